@@ -1,0 +1,1 @@
+// Placeholder translation unit for libraries that hold headers only.
