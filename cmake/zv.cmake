@@ -8,8 +8,8 @@ function(zv_library NAME)
   set(lib_sources)
   set(test_sources)
   foreach(src ${all_sources})
-    if(src MATCHES "/testing/")
-      # Test support of a folder is built by that folder's CMakeLists.txt.
+    if(src MATCHES "/(testing|program)/")
+      # Test support and program entry points are built by their folder's CMakeLists.txt.
     elseif(src MATCHES "_test\\.cpp$")
       list(APPEND test_sources ${src})
     else()
