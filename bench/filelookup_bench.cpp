@@ -1,0 +1,62 @@
+// File lookup among a few thousand archived files: the archive index answers from memory.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "tools/archivewriter.h"
+
+namespace {
+
+constexpr int kArchives = 30;
+constexpr int kFoldersPerArchive = 10;
+constexpr int kFilesPerFolder = 12; // 3,600 files
+
+std::string FilePath(int archive, int folder, int file)
+{
+    return "Data" + std::to_string(archive) + "/Folder" + std::to_string(folder) + "/File" +
+           std::to_string(file) + ".bin";
+}
+
+void MountBenchArchives()
+{
+    static bool mounted = false;
+    if (mounted) return;
+    mounted = true;
+    UnmountDataArchives();
+    for (int a = 0; a < kArchives; ++a) {
+        CArchiveWriter writer;
+        for (int f = 0; f < kFoldersPerArchive; ++f)
+            for (int n = 0; n < kFilesPerFolder; ++n) writer.AddText(FilePath(a, f, n), "x");
+        RegisterArchiveIndex(writer.Build("bench.dat").index);
+    }
+}
+
+void BM_LookupArchivedFile(benchmark::State& state)
+{
+    MountBenchArchives();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 97; ++i) {
+        std::string p = "./" + FilePath(i % kArchives, i % kFoldersPerArchive, i % kFilesPerFolder);
+        for (char& c : p)
+            if (c >= 'a' && c <= 'z' && (i & 1)) c = char(c - 'a' + 'A'); // any letter case
+        paths.push_back(p);
+    }
+    size_t i = 0;
+    ArchivedFileEntry entry;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LookupArchivedFile(paths[i++ % paths.size()].c_str(), &entry));
+    }
+}
+BENCHMARK(BM_LookupArchivedFile);
+
+void BM_LookupMissingFile(benchmark::State& state)
+{
+    MountBenchArchives();
+    for (auto _ : state) benchmark::DoNotOptimize(LookupArchivedFile("Data7/Folder3/Nothing.bin", nullptr));
+}
+BENCHMARK(BM_LookupMissingFile);
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "code/main/framepace.h"
+
+#include "code/main/gamethread.h"
+#include "host/clock.h"
+
+namespace {
+constexpr float kFrameTime = 1.0f / 60.0f;  // 0.016666668 in single precision
+}
+
+CFramePacer::CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption)
+    : now_(now), frequency_(frequency > 0 ? frequency : 1), refreshCaption_(refreshCaption)
+{
+    start_ = now_();
+    last_ = start_;
+}
+
+float CFramePacer::SecondsSinceStart(int64_t now) const
+{
+    return static_cast<float>(static_cast<double>(now - start_) / static_cast<double>(frequency_));
+}
+
+int32_t CFramePacer::PaceFrame(float period)
+{
+    period_ = period;
+    float elapsed = SecondsSinceStart(now_());
+    debt_ = debt_ + period - kFrameTime;
+    int32_t result;
+    if (debt_ >= kFrameTime) {
+        debt_ -= kFrameTime;
+        result = 0;
+    } else {
+        result = 1;
+        // A busy wait for precision: sleeping would overshoot by up to a timer tick.
+        while (elapsed < kFrameTime) {
+            elapsed = SecondsSinceStart(now_());
+        }
+        elapsed = SecondsSinceStart(now_());
+    }
+    const int64_t now = now_();
+    start_ = now;
+    last_ = now;
+
+    secondAccumulator_ += elapsed;
+    if (secondAccumulator_ >= 1.0f || refreshCaptionNow_) {
+        lastSecondCount_ = currentCount_;
+        if (refreshCaption_ != nullptr) {
+            refreshCaption_();
+        }
+        if (refreshCaptionNow_) {
+            refreshCaptionNow_ = false;
+            ++currentCount_;
+        } else {
+            while (secondAccumulator_ >= 1.0f) {
+                secondAccumulator_ -= 1.0f;
+            }
+            currentCount_ = 1;
+        }
+    } else {
+        ++currentCount_;
+    }
+    return result;
+}
+
+int32_t CFramePacer::RecordFrameRateSample()
+{
+    ring_[ringPosition_] = static_cast<uint8_t>(lastSecondCount_);
+    ringPosition_ = ringPosition_ + 1 >= kRingSize ? 0 : ringPosition_ + 1;
+    return 0;
+}
+
+int32_t CFramePacer::GetFrameRateStatsOrZero()
+{
+    int64_t sum = 0;
+    int32_t count = 0;
+    for (const uint8_t entry : ring_) {
+        if (entry == 0) {
+            continue;
+        }
+        if (minimum_ == 0 || entry < minimum_) {
+            minimum_ = entry;
+        }
+        sum += entry;
+        ++count;
+    }
+    average_ = count > 0 ? static_cast<int32_t>(sum / count) : 0;
+    return average_;
+}
+
+int32_t CFramePacer::GetFrameRateStats()
+{
+    const int32_t average = GetFrameRateStatsOrZero();
+    return average != 0 ? average : minimum_;
+}
+
+CFramePacer& GetFramePacer()
+{
+    static CFramePacer pacer(host::QueryPerformanceCounter, host::QueryPerformanceFrequency(), ResetCaptionText);
+    return pacer;
+}
+
+int32_t PaceFrame(float period)
+{
+    return GetFramePacer().PaceFrame(period);
+}

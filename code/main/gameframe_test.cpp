@@ -1,0 +1,132 @@
+#include "code/main/gameframe.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "code/main/gamethread.h"
+#include "code/savedata/savedata.h"
+
+namespace {
+
+TEST(ScreenLayout, LetterboxesToTheModesAspect)
+{
+    struct Case {
+        int32_t width, height, mode;
+        ScreenLayout expected;
+    };
+    const Case cases[] = {
+        {1280, 720, 3, {0, 0, 1280, 720, false}},
+        {1920, 1080, 3, {0, 0, 1920, 1080, false}},
+        {1280, 720, 1, {0, 0, 1280, 720, false}},
+        {1280, 720, 2, {0, 90, 1280, 540, true}},      // 4:3: bars top and bottom
+        {1280, 1024, 5, {0, 152, 1280, 720, true}},    // 5:4
+        {1920, 1200, 4, {0, 60, 1920, 1080, true}},    // 16:10
+        {2560, 1080, 7, {305, 0, 1950, 1080, true}},   // 21:9: bars left and right
+        {1280, 720, 6, {0, 22, 1280, 675, true}},      // 15:9 is narrower than 16:9
+    };
+    for (const Case& c : cases) {
+        const ScreenLayout layout = ComputeScreenLayout(c.width, c.height, c.mode);
+        EXPECT_EQ(layout.x, c.expected.x) << c.width << "x" << c.height << " mode " << c.mode;
+        EXPECT_EQ(layout.y, c.expected.y) << c.width << "x" << c.height << " mode " << c.mode;
+        EXPECT_EQ(layout.width, c.expected.width) << c.width << "x" << c.height << " mode " << c.mode;
+        EXPECT_EQ(layout.height, c.expected.height) << c.width << "x" << c.height << " mode " << c.mode;
+        EXPECT_EQ(layout.bars, c.expected.bars) << c.width << "x" << c.height << " mode " << c.mode;
+    }
+}
+
+TEST(ScreenLayout, CompositionRequestFlags)
+{
+    struct Case {
+        bool hold;
+        int32_t width, height, aspect, filter;
+        int32_t dstY, dstHeight;
+        uint8_t scaled, shrink;
+    };
+    const Case cases[] = {
+        {false, 1280, 720, 0, 0, 0, 720, 0, 0},
+        {false, 1280, 720, 0, 1, 0, 720, 1, 0},   // the filter option forces scaling
+        {false, 1920, 1080, 0, 0, 0, 1080, 1, 0},
+        {false, 1280, 720, 1, 0, 90, 540, 1, 1},  // 4:3 letterbox
+        {false, 1280, 720, 9, 0, 0, 720, 0, 0},   // unknown setting: 16:9
+        {true, 1024, 600, 1, 1, 0, 600, 0, 0},    // held: the whole back buffer, no flags
+    };
+    for (const Case& c : cases) {
+        const ScreenCompositionRequest request = BuildCompositionRequest(c.hold, c.width, c.height, c.aspect, c.filter);
+        SCOPED_TRACE(testing::Message() << c.hold << " " << c.width << "x" << c.height << " aspect " << c.aspect);
+        EXPECT_EQ(request.dstY, c.dstY);
+        EXPECT_EQ(request.dstHeight, c.dstHeight);
+        EXPECT_EQ(request.scaled, c.scaled);
+        EXPECT_EQ(request.shrink, c.shrink);
+        EXPECT_EQ(request.srcWidth, c.hold ? c.width : 1280);
+        EXPECT_EQ(request.srcHeight, c.hold ? c.height : 720);
+    }
+}
+
+TEST(KeyGuide, PhaseCycles)
+{
+    struct Case {
+        int32_t phase;
+        bool secondKeyboard;
+        int32_t scene, padType, expected;
+    };
+    const Case cases[] = {
+        {0, false, 3, 0, 1}, {1, false, 3, 0, 0}, {2, false, 3, 1, 1},   // alternates 1 and 0
+        {0, true, 3, 0, 1},  {1, true, 44, 0, 2}, {2, true, 46, 0, 0},   // all three in those scenes
+        {0, true, 10, 0, 1}, {1, true, 10, 0, 0},                         // pad type 0: 0 and 1
+        {0, true, 10, 1, 2}, {2, true, 10, 1, 0}, {1, true, 10, 1, 2},   // other pad type: 0 and 2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NextKeyGuidePhase(c.phase, c.secondKeyboard, c.scene, c.padType), c.expected)
+            << c.phase << " " << c.secondKeyboard << " scene " << c.scene << " pad " << c.padType;
+    }
+}
+
+class GameFrameSteps : public ::testing::Test {
+protected:
+    void SetUp() override { ResetFrameControl(); }
+    void TearDown() override { ResetFrameControl(); }
+};
+
+TEST_F(GameFrameSteps, StepCountdownHoldsTheSystemStepAndPacingModeTwoSkipsPacing)
+{
+    FrameControl& frame = GetFrameControl();
+    SaveLayerCountdown& save = GetSaveLayerCountdown();
+    const int32_t stepsBefore = save.frames;
+    const int32_t composedBefore = GetComposedFrameCount();
+
+    frame.stepCountdown = 3;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        frame.pacingMode = 2;
+        EXPECT_EQ(GameFrame(), 1);
+        EXPECT_EQ(frame.pacingMode, 0);  // reset at the end of every frame
+    }
+    const auto held = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(frame.stepCountdown, 0);
+    EXPECT_EQ(save.frames, stepsBefore);              // the system step did not run
+    EXPECT_EQ(GetComposedFrameCount(), composedBefore);  // nor the drawing
+    EXPECT_EQ(frame.frameCounter, 3);
+    // Pacing mode 2 frames neither wait nor sleep.
+    EXPECT_LT(held, std::chrono::milliseconds(40));
+
+    EXPECT_EQ(GameFrame(), 1);
+    EXPECT_EQ(save.frames, stepsBefore + 1);
+    EXPECT_EQ(GetComposedFrameCount(), composedBefore + 1);
+    EXPECT_EQ(frame.frameCounter, 4);
+}
+
+TEST_F(GameFrameSteps, SaveLayerCountdownIsClampedTo300)
+{
+    SaveLayerCountdown& save = GetSaveLayerCountdown();
+    save.countdown = 1000;
+    GetFrameControl().pacingMode = 2;
+    GameFrame();
+    EXPECT_EQ(save.countdown, 299);
+    GetFrameControl().pacingMode = 2;
+    GameFrame();
+    EXPECT_EQ(save.countdown, 298);
+    save.countdown = 0;
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// The program: the data folder is the working directory; the arguments form the command line.
+#include <string>
+
+#include "code/main/apprunstate.h"
+#include "code/main/winmain.h"
+
+int main(int argc, char** argv)
+{
+    const std::string commandLine = JoinCommandLine(argc, argv);
+    return WinMain(commandLine.c_str());
+}

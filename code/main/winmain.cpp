@@ -1,0 +1,275 @@
+#include "code/main/winmain.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "code/main/appconfig.h"
+#include "code/main/apprunstate.h"
+#include "code/main/devicebridge.h"
+#include "code/main/framepace.h"
+#include "code/main/gamethread.h"
+#include "code/main/mainwindow.h"
+#include "code/savedata/savedata.h"
+#include "host/clock.h"
+#include "host/msgbox.h"
+#include "host/timer.h"
+#include "host/window_glcontext.h"
+#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "platform/input.h"
+#include "platform/storefront.h"
+
+namespace {
+int64_t g_performanceFrequency = 0;
+
+void FillSaveDataHeader()
+{
+    SaveDataHeader& header = GetSaveDataHeader();
+    std::memset(header.tag, 0, sizeof(header.tag));
+    std::memcpy(header.tag, "SDCM", 4);
+    header.version = 112;
+    header.blockSize = 2560;
+    header.slotCount = 16;
+}
+}  // namespace
+
+int64_t GetPerformanceFrequency()
+{
+    return g_performanceFrequency;
+}
+
+int32_t WinMain(CAppSystem& system, const char* commandLine)
+{
+    // The pacing stopwatch measures the first frame from program start.
+    GetFramePacer();
+
+    if (system.AcquireInstanceLock() == host::InstanceLockResult::kAlreadyRunning) {
+        system.BringRunningInstanceToFront();
+        system.ShowMessage("Error! Already running.", "");
+        return 0;
+    }
+    system.WriteEventLog("WinMain", 250, "start-up");
+
+    const CommandLineRequest request = ParseCommandLine(commandLine);
+    if (request.toolMode) {
+        SetToolMode();
+    }
+    system.BeginTimerPeriod();
+    system.SetConfirmCancelSwap(1);
+
+    std::string problem;
+    if (!system.MountDataArchives(&problem)) {
+        system.PrintError(problem.empty() ? std::string("a data archive index is missing") : problem);
+        return kFatalExitCode;
+    }
+    system.LoadAppConfig();
+    if (!system.StartStorefront()) {
+        system.ShowMessage("Failure! Steam initialized.", "");
+        return kFatalExitCode;
+    }
+    system.ReadStorefrontEnvironment();
+    if (request.lobbyId != 0) {
+        system.JoinLobby(request.lobbyId);
+    }
+    system.CreateRunState(GetToolMode());
+    FillSaveDataHeader();
+
+    if (!system.InitInstance()) {
+        system.WriteEventLog("InitInstance", 617, "can not maked window");
+        return 0;
+    }
+
+    const bool started = system.StartUpInit() != 0;
+    if (started) {
+        system.InitApplication();
+    }
+    // The game thread starts only after a successful start-up: its first step waits for the
+    // message loop, which a failed start-up never runs.
+    const bool threadRunning = started && system.CreateGameThread();
+    g_performanceFrequency = host::QueryPerformanceFrequency();
+
+    uintptr_t lastWParam = 0;
+    if (started && threadRunning) {
+        lastWParam = system.RunMessageLoop();
+    }
+
+    system.JoinGameThread();
+    system.ShutdownApplication();
+    system.ShutdownGraphics();
+    system.ReleaseInputDevices();
+    system.SaveAppConfig();
+    system.DestroyMainWindow();
+    system.DeleteRunState();
+    system.EndTimerPeriod();
+    system.DeleteArchiveLock();
+    system.DeleteAchievements();
+    return static_cast<int32_t>(lastWParam);
+}
+
+int32_t WinMain(const char* commandLine)
+{
+    CDefaultAppSystem system;
+    return WinMain(system, commandLine);
+}
+
+void StopGameThread()
+{
+    JoinGameThread();
+    ShutdownApplication();
+}
+
+void AbandonStartUp()
+{
+    GfxFreeFrameTempList();
+    GfxShutdownDirect3D();
+    plx::GetInputDeviceManager().Release();
+    SaveAppConfig();
+}
+
+host::InstanceLockResult CDefaultAppSystem::AcquireInstanceLock()
+{
+    return host::AcquireInstanceLock(kProductTitle);
+}
+
+void CDefaultAppSystem::BringRunningInstanceToFront()
+{
+    host::RequestActivation(kProductTitle);
+}
+
+void CDefaultAppSystem::ShowMessage(const char* text, const char* caption)
+{
+    host::MessageBox(nullptr, text, caption, host::MB_OK);
+}
+
+void CDefaultAppSystem::PrintError(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void CDefaultAppSystem::WriteEventLog(const char* function, int line, const char* text)
+{
+    GetEventLog().Write(function, line, "%s", text);
+}
+
+void CDefaultAppSystem::BeginTimerPeriod()
+{
+    host::TimeBeginPeriod(1);
+}
+
+void CDefaultAppSystem::EndTimerPeriod()
+{
+    host::TimeEndPeriod(1);
+}
+
+void CDefaultAppSystem::SetConfirmCancelSwap(int32_t) {}
+
+bool CDefaultAppSystem::MountDataArchives(std::string* problem)
+{
+    return ::MountDataArchives(problem);
+}
+
+void CDefaultAppSystem::LoadAppConfig()
+{
+    ::LoadAppConfig();
+}
+
+void CDefaultAppSystem::SaveAppConfig()
+{
+    ::SaveAppConfig();
+}
+
+bool CDefaultAppSystem::StartStorefront()
+{
+    if (!SteamAPI_Init()) {
+        return false;
+    }
+    auto* achievements = new CSteamAchievements;
+    SetSteamAchievements(achievements);
+    return achievements->RequestCurrentStats();
+}
+
+void CDefaultAppSystem::ReadStorefrontEnvironment()
+{
+    ::ReadStorefrontEnvironment();
+}
+
+void CDefaultAppSystem::JoinLobby(uint64_t lobbyId)
+{
+    JoinLobbyFromCommandLine(lobbyId);
+}
+
+void CDefaultAppSystem::CreateRunState(int32_t toolMode)
+{
+    CreateAppRunState(toolMode);
+}
+
+void CDefaultAppSystem::DeleteRunState()
+{
+    DeleteAppRunState();
+}
+
+bool CDefaultAppSystem::InitInstance()
+{
+    return ::InitInstance() != 0;
+}
+
+int32_t CDefaultAppSystem::StartUpInit()
+{
+    return ::StartUpInit();
+}
+
+int32_t CDefaultAppSystem::InitApplication()
+{
+    return ::InitApplication();
+}
+
+bool CDefaultAppSystem::CreateGameThread()
+{
+    // Start-up made the device on this thread; from now on the frames use it.
+    host::ReleaseGlContext();
+    return CGameThread::Initialize();
+}
+
+uintptr_t CDefaultAppSystem::RunMessageLoop()
+{
+    return ::RunMessageLoop();
+}
+
+void CDefaultAppSystem::JoinGameThread()
+{
+    ::JoinGameThread();
+    host::AcquireGlContext();
+}
+
+int32_t CDefaultAppSystem::ShutdownApplication()
+{
+    return ::ShutdownApplication();
+}
+
+void CDefaultAppSystem::ShutdownGraphics()
+{
+    GfxFreeFrameTempList();
+    GfxShutdownDirect3D();
+}
+
+void CDefaultAppSystem::ReleaseInputDevices()
+{
+    plx::GetInputDeviceManager().Release();
+}
+
+void CDefaultAppSystem::DestroyMainWindow()
+{
+    host::DestroyMainWindow(GetMainWindowHandle());
+    SetMainWindowHandle(nullptr);
+}
+
+void CDefaultAppSystem::DeleteArchiveLock()
+{
+    ::DeleteArchiveLock();
+}
+
+void CDefaultAppSystem::DeleteAchievements()
+{
+    DeleteSteamAchievements();
+}

@@ -1,0 +1,12 @@
+#include "code/scene/frontend.h"
+
+bool FrontEndNeedsRefresh()
+{
+    return false;
+}
+
+void RefreshFrontEndText() {}
+void ReleaseFrontEndCache() {}
+void ReleaseReplayViewerList() {}
+void UpdateRoom() {}
+void ClearNetworkMessageTable() {}

@@ -1,0 +1,34 @@
+// The mode front end, the extras and the online menus as the application core reaches them:
+// resources re-made after a device reset, cached data released at exit, the per-frame room update.
+#pragma once
+
+#include <cstdint>
+
+// True when the front end's scene object needs its text texture re-made after a device reset.
+bool FrontEndNeedsRefresh();
+void RefreshFrontEndText();
+void ReleaseFrontEndCache();
+
+// Frees the replay viewer's list of replays.
+void ReleaseReplayViewerList();
+
+// Per-frame update of the online room.
+void UpdateRoom();
+
+// Frees the online menus' message table.
+void ClearNetworkMessageTable();
+
+// What the pad layer reads of the front end and the online menus.
+struct PlayModeState {
+    int32_t playType = 0;    // 0 single, 1 versus player, 2 versus CPU, 3 demo, 4 tutorial, 5 skill training, 6 other
+    int32_t playerSide = 0;  // 0 or 1
+};
+PlayModeState& GetPlayModeState();
+// First word of a side's character-select record: 1 leaves that side out of the button checks.
+int32_t& CharaSelectSideWord(int side);
+// Non-null while character select shows a message dialog.
+const void*& CharaSelectMessageDialog();
+// Non-zero while the extra menu of an online room is shown.
+int32_t& RoomExtraMenuShown();
+// Non-zero (1 or 2) while the online menus run: the pad check then looks at pad 0 for each player.
+int32_t& OnlineMenuPadZeroWord();

@@ -1,0 +1,17 @@
+#include "code/scene/frontend.h"
+
+namespace {
+
+PlayModeState g_playModeState;
+int32_t g_charaSelectSideWord[2] = {};
+const void* g_charaSelectMessageDialog = nullptr;
+int32_t g_roomExtraMenuShown = 0;
+int32_t g_onlineMenuPadZeroWord = 0;
+
+}  // namespace
+
+PlayModeState& GetPlayModeState() { return g_playModeState; }
+int32_t& CharaSelectSideWord(int side) { return g_charaSelectSideWord[side & 1]; }
+const void*& CharaSelectMessageDialog() { return g_charaSelectMessageDialog; }
+int32_t& RoomExtraMenuShown() { return g_roomExtraMenuShown; }
+int32_t& OnlineMenuPadZeroWord() { return g_onlineMenuPadZeroWord; }

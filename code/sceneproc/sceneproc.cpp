@@ -1,0 +1,122 @@
+#include "code/sceneproc/sceneproc.h"
+
+#include <cstdio>
+
+#include "host/clock.h"
+
+namespace {
+SceneState g_sceneState;
+int32_t g_keyGuideKind = 0;
+int32_t g_keyGuidePhase = 0;
+int64_t g_keyGuideLastChange = 0;
+int32_t g_keyGuideSecond = 0;
+}  // namespace
+
+SceneState& GetSceneState()
+{
+    return g_sceneState;
+}
+
+void ChangeScene(int32_t sceneId)
+{
+    g_sceneState.sceneId = sceneId;
+    g_sceneState.entryParameter = 1;
+}
+
+int32_t SceneProc(int32_t keepRunning)
+{
+    if (keepRunning == 0) {
+        return 0;
+    }
+    // No screens yet: a scene only takes its entry.
+    g_sceneState.entryParameter = 0;
+    return 1;
+}
+
+void UpdateNoticeDialog() {}
+
+void SetKeyGuideDeviceKind(int32_t kind)
+{
+    if (kind == g_keyGuideKind) {
+        return;
+    }
+    g_keyGuideKind = kind;
+    g_keyGuideLastChange = KeyGuideStopwatchNow();
+    UpdateKeyGuideIconStyle();
+}
+
+int32_t GetKeyGuideDeviceKind()
+{
+    return g_keyGuideKind;
+}
+
+void UpdateKeyGuideIconStyle()
+{
+    if (g_keyGuideKind == 1) {
+        g_keyGuidePhase = 0;
+    } else if (g_keyGuideKind == 2 && g_keyGuidePhase < 1) {
+        g_keyGuidePhase = 1;
+    }
+}
+
+int32_t& KeyGuidePhase()
+{
+    return g_keyGuidePhase;
+}
+
+int64_t& KeyGuideLastChange()
+{
+    return g_keyGuideLastChange;
+}
+
+void SetKeyGuideSecondValue(int32_t value)
+{
+    g_keyGuideSecond = value;
+}
+
+int32_t GetKeyGuidePadType()
+{
+    return 0;
+}
+
+int64_t KeyGuideStopwatchNow()
+{
+    return host::QueryPerformanceCounter();
+}
+
+int64_t KeyGuideStopwatchFrequency()
+{
+    return host::QueryPerformanceFrequency();
+}
+
+void ApplyVoiceSeVolume() {}
+void ReleaseBattleCharacters() {}
+void SetupNowLoading() {}
+void LoadAppMovieList() {}
+void StopAppMovie() {}
+void DeleteAppMovie() {}
+void SetCurrentMovieIndex(int32_t) {}
+void ReleaseAllScenes() {}
+void ReleaseSharedWindowTextures() {}
+void ReleaseSceneResourceObject() {}
+
+void CSceneResourceThread::JoinTracked() {}
+
+CPadSetting_Manager::CPadSetting_Manager()
+{
+    for (auto& player : slots_) {
+        for (int i = 0; i < kSlotCount; ++i) {
+            player[i] = i < 10 ? i : -1;
+        }
+    }
+}
+
+bool CPadSetting_Manager::Load()
+{
+    return false;
+}
+
+const int32_t* CPadSetting_Manager::GetPlayerSlots(int player) const
+{
+    return slots_[player == 0 ? 0 : 1];
+}

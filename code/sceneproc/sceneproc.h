@@ -1,0 +1,72 @@
+// The scene framework as the application core drives it: the scene switch run once per frame,
+// the scene state, the notice dialog step, the key guide, set-up and teardown of the shared
+// screen parts. Until the screens exist the scene switch only keeps the program running.
+#pragma once
+
+#include <cstdint>
+
+struct SceneState {
+    int32_t sceneId = 0;
+    int32_t entryParameter = 0;
+    int32_t sceneFlag = 0;
+};
+SceneState& GetSceneState();
+// A scene change: the next id with an entry parameter of 1.
+void ChangeScene(int32_t sceneId);
+
+// Runs the current scene's frame function once; keepRunning 0 forces the quit scene. Returns 1
+// while the program is to keep running.
+int32_t SceneProc(int32_t keepRunning);
+
+void UpdateNoticeDialog();
+
+// Key guide: the device kind shown, the phase that picks its icon set, the second key-guide value
+// and the pad-type value of the menus and of the battle.
+void SetKeyGuideDeviceKind(int32_t kind);
+int32_t GetKeyGuideDeviceKind();
+void UpdateKeyGuideIconStyle();
+int32_t& KeyGuidePhase();
+int64_t& KeyGuideLastChange();
+void SetKeyGuideSecondValue(int32_t value);
+int32_t GetKeyGuidePadType();
+// Performance-counter reading and frequency of the key-guide stopwatch (frequency 0: no counter).
+int64_t KeyGuideStopwatchNow();
+int64_t KeyGuideStopwatchFrequency();
+
+void ApplyVoiceSeVolume();
+void ReleaseBattleCharacters();
+void SetupNowLoading();
+void LoadAppMovieList();
+void StopAppMovie();
+void DeleteAppMovie();
+void SetCurrentMovieIndex(int32_t index);
+void ReleaseAllScenes();
+void ReleaseSharedWindowTextures();
+void ReleaseSceneResourceObject();
+
+class CSceneResourceThread {
+public:
+    // Marks scene teardown and waits for the tracked loader thread, when there is one.
+    static void JoinTracked();
+};
+
+// The pad-settings file "./winsave/_save_padsetting.dat": 32 button slots per player.
+class CPadSetting_Manager {
+public:
+    static constexpr int kSlotCount = 32;
+    CPadSetting_Manager();
+    // Loads the file; a missing or short file leaves the defaults (slot n = n for 10 slots, -1 after).
+    bool Load();
+    [[nodiscard]] const int32_t* GetPlayerSlots(int player) const;
+
+private:
+    int32_t slots_[2][kSlotCount];
+};
+
+class CPadState;
+// One pad's button configuration: word 0, then 10 logical buttons, each a pad button byte number
+// or negative for none.
+const int32_t* GetPadButtonConfiguration(int pad);
+// The masks of the configuration's logical buttons pressed in the snapshot (0 = none); flags bit 0
+// skips the confirm button, bit 1 the cancel button.
+int32_t IsAnyListedButtonPressed(const int32_t* configuration, const CPadState& snapshot, int32_t flags);

@@ -1,0 +1,115 @@
+#include "code/sysgrpfont/languagetables.h"
+
+#include "host/file.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class LanguageData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zv_lang_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(dir_ / "System" / "str_jp");
+        host::SetDataFolder(dir_.string());
+        for (int i = 0; i < 4; ++i) SetSearchRoot(i, "");
+    }
+    void TearDown() override
+    {
+        ReleaseAllFontSlots();
+        ClearReplaceWordLists();
+        CReplaceWordListBase::Register(nullptr);
+        for (int i = 0; i < 4; ++i) SetSearchRoot(i, "");
+        host::SetDataFolder(".");
+        std::filesystem::remove_all(dir_);
+    }
+    void Write(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories((dir_ / path).parent_path());
+        std::ofstream(dir_ / path, std::ios::binary) << text;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(LanguageData, SearchRootsFollowTheListsAndNeverLoseTheBaseRoot)
+{
+    // Without a language list the base root stays and the region takes the next root.
+    Write("System/RegionPathList.csv", "0,REG/\r\n");
+    int next = 0;
+    EXPECT_FALSE(SetupLanguageSearchRoots(next));
+    EXPECT_TRUE(SetupRegionSearchRoot(next));
+    EXPECT_EQ(GetSearchRoot(0), "___St/");
+    EXPECT_EQ(GetSearchRoot(1), "REG/");
+    EXPECT_EQ(next, 2);
+
+    // With it, the storefront's language (English without a storefront) picks the folder.
+    for (int i = 0; i < 4; ++i) SetSearchRoot(i, "");
+    Write("System/LanguageFirstPathList.csv", "jp,\r\nen,EN/\r\ntc,TC/\r\n");
+    next = 0;
+    EXPECT_TRUE(SetupLanguageSearchRoots(next));
+    EXPECT_TRUE(SetupRegionSearchRoot(next));
+    EXPECT_EQ(GetSearchRoot(0), "___St/");
+    EXPECT_EQ(GetSearchRoot(1), "EN/");
+    EXPECT_EQ(GetSearchRoot(2), "REG/");
+    EXPECT_STREQ(GetLanguageFolderName(2), "TC/");
+    SetLanguageSearchRoot(2);
+    EXPECT_EQ(GetSearchRoot(1), "TC/");
+    SetLanguageSearchRoot(9);  // no font set: nothing changes
+    EXPECT_EQ(GetSearchRoot(1), "TC/");
+}
+
+TEST_F(LanguageData, ReplaceWordsAndSystemMessages)
+{
+    Write("System/str_jp/key_guide_replace_word.csv", "A,Button A\r\nB,\r\nC,never\r\n");
+    Write("System/str_jp/global_replace_word.csv", "x,y\r\n");
+    EXPECT_TRUE(LoadReplaceWordLists());
+    EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 1u);  // the empty replacement ends the list
+    int length = 0;
+    EXPECT_STREQ(GetReplaceWordList()->ReplaceAt("<A> rest", length), "Button A");
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<Z>", length), nullptr);
+    EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<>", length), nullptr);
+    EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<A", length), nullptr);
+    SetReplaceWordSwitch(1);
+    EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<A>", length), nullptr);
+    SetReplaceWordSwitch(0);
+
+    Write("System/str_jp/SystemMessage.csv", "0,first\r\n1,\r\n2,third\r\n");
+    EXPECT_TRUE(LoadSystemMessages());
+    EXPECT_STREQ(GetSystemMessage(0), "first");
+    EXPECT_EQ(GetSystemMessage(1), nullptr);
+    EXPECT_STREQ(GetSystemMessage(2), "third");
+    EXPECT_EQ(GetSystemMessage(4), nullptr);
+    ReleaseSystemMessageTable();
+    EXPECT_EQ(GetSystemMessage(0), nullptr);
+}
+
+TEST_F(LanguageData, LanguageFontsKeepTheJapaneseSlots)
+{
+    // Missing .fnt files leave unloaded fonts in their slots, enough to follow the slot plan.
+    EXPECT_TRUE(SetupBitmapFontsForLanguage(0));
+    CBMFont* japanese = GetBMFont(4);
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(GetBMFont(0), japanese);
+    EXPECT_EQ(GetPlayerNameFontSlot(), 2);
+
+    EXPECT_TRUE(SetupBitmapFontsForLanguage(5));
+    EXPECT_EQ(GetBMFont(4), japanese);
+    ASSERT_NE(GetBMFont(0), nullptr);
+    EXPECT_NE(GetBMFont(0), japanese);
+    EXPECT_EQ(GetBMFont(0)->codePageType, 5);
+    EXPECT_EQ(GetPlayerNameFontSlot(), 6);
+
+    EXPECT_TRUE(SetupBitmapFontsForLanguage(0));
+    EXPECT_EQ(GetBMFont(0), japanese);  // shared again, not loaded again
+    EXPECT_EQ(GetBMFont(4), japanese);
+}
+
+}  // namespace

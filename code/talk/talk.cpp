@@ -1,0 +1,5 @@
+#include "code/talk/talk.h"
+
+void CTalkMessageConfig::UnloadAll() {}
+void FreeTalkResourceRecorder() {}
+void RestoreTalkSceneAfterReset() {}

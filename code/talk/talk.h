@@ -1,0 +1,12 @@
+// Story mode as the application core reaches it: the talk configurations released at exit, the
+// talk resource recorder, and the talk scene restored after a device reset.
+#pragma once
+
+class CTalkMessageConfig {
+public:
+    static void UnloadAll();
+};
+
+void FreeTalkResourceRecorder();
+// When the talk scene exists: re-makes its font render texture and text layers.
+void RestoreTalkSceneAfterReset();

@@ -1,0 +1,124 @@
+#include "host/app_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace host {
+
+ChildProcess::~ChildProcess()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (errorPipe_ >= 0) {
+        close(errorPipe_);
+    }
+}
+
+bool ChildProcess::Start(const ProcessOptions& options)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    std::vector<std::string> argumentStrings;
+    argumentStrings.push_back(options.program);
+    argumentStrings.insert(argumentStrings.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentStrings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
+            _exit(127);
+        }
+        for (const auto& [name, value] : options.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        execv(options.program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    pid_ = pid;
+    errorPipe_ = pipeFds[0];
+    timeoutMs_ = options.timeoutMs;
+    return true;
+}
+
+ProcessResult ChildProcess::Wait()
+{
+    ProcessResult result;
+    if (pid_ <= 0) {
+        return result;
+    }
+    result.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    bool pipeOpen = true;
+    int status = 0;
+    for (;;) {
+        if (pipeOpen) {
+            pollfd descriptor{errorPipe_, POLLIN, 0};
+            if (poll(&descriptor, 1, 10) > 0) {
+                char buffer[4096];
+                const ssize_t count = read(errorPipe_, buffer, sizeof(buffer));
+                if (count > 0) {
+                    result.standardError.append(buffer, static_cast<size_t>(count));
+                } else {
+                    pipeOpen = false;
+                }
+            }
+        } else {
+            usleep(10000);
+        }
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+    }
+    // What the child wrote just before it ended.
+    char buffer[4096];
+    ssize_t count;
+    while (pipeOpen && (count = read(errorPipe_, buffer, sizeof(buffer))) > 0) {
+        result.standardError.append(buffer, static_cast<size_t>(count));
+    }
+    pid_ = -1;
+    close(errorPipe_);
+    errorPipe_ = -1;
+    if (!result.timedOut && WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+ProcessResult RunProcess(const ProcessOptions& options)
+{
+    ChildProcess child;
+    if (!child.Start(options)) {
+        return ProcessResult{};
+    }
+    return child.Wait();
+}
+
+}  // namespace host

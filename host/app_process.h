@@ -1,0 +1,46 @@
+// Starting a program as a child process with its own working folder and environment additions,
+// collecting its standard error and exit code: used by tests that run the built game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct ProcessOptions {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string workingDirectory;
+    std::vector<std::pair<std::string, std::string>> environment;  // added to the parent's
+    uint32_t timeoutMs = 30000;
+};
+
+struct ProcessResult {
+    bool started = false;
+    bool timedOut = false;   // the child was killed after the time-out
+    int32_t exitCode = -1;   // 0-255; -1 when it did not end normally
+    std::string standardError;
+};
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Start(const ProcessOptions& options);
+    // Waits for the end (killing the child after the options' time-out) and returns the result.
+    ProcessResult Wait();
+
+private:
+    int pid_ = -1;
+    int errorPipe_ = -1;
+    uint32_t timeoutMs_ = 0;
+};
+
+ProcessResult RunProcess(const ProcessOptions& options);
+
+}  // namespace host

@@ -1,0 +1,286 @@
+#include "host/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+
+namespace host {
+namespace {
+
+std::mutex g_folderLock;
+std::string g_dataFolder = ".";
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+PathKind KindOfHostPath(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISDIR(st.st_mode)) return PathKind::Directory;
+    return PathKind::File;
+}
+
+// The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
+// lowest-sorting case-insensitive match (so the choice does not depend on directory order).
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
+{
+    if (KindOfHostPath(folder + "/" + name) != PathKind::Missing) return name;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (dirent* entry = readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
+            best = std::string(candidate);
+    }
+    closedir(dir);
+    return best;
+}
+
+// Resolves every part but the last `leave` parts case-insensitively; the rest are appended as
+// given. Nullopt when the path is refused or a resolved part is missing.
+std::optional<std::string> ResolveParts(std::string_view path, size_t leave)
+{
+    auto parts = SplitDataPath(path);
+    if (!parts) return std::nullopt;
+    std::string result = GetDataFolder();
+    for (size_t i = 0; i < parts->size(); ++i) {
+        const std::string& part = (*parts)[i];
+        if (i + leave >= parts->size()) {
+            result += "/" + part;
+            continue;
+        }
+        auto found = FindEntry(result, part);
+        if (!found) return std::nullopt;
+        result += "/" + *found;
+    }
+    return result;
+}
+
+// The host path for creating the last part of a game path: the folders above it resolved, and
+// the last part itself when it exists under another letter case.
+std::optional<std::string> ResolveForCreate(std::string_view path)
+{
+    auto parts = SplitDataPath(path);
+    if (!parts || parts->empty()) return std::nullopt;
+    auto parent = ResolveParts(path, 1);
+    if (!parent) return std::nullopt;
+    const std::string folder = parent->substr(0, parent->size() - parts->back().size() - 1);
+    auto existing = FindEntry(folder, parts->back());
+    return folder + "/" + (existing ? *existing : parts->back());
+}
+
+} // namespace
+
+void SetDataFolder(std::string folder)
+{
+    std::lock_guard lock(g_folderLock);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    g_dataFolder = folder.empty() ? "." : std::move(folder);
+}
+
+std::string GetDataFolder()
+{
+    std::lock_guard lock(g_folderLock);
+    return g_dataFolder;
+}
+
+std::optional<std::vector<std::string>> SplitDataPath(std::string_view path)
+{
+    if (!path.empty() && IsSeparator(path.front())) return std::nullopt;
+    if (path.size() >= 2 && path[1] == ':') return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end])) ++end;
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+PathKind GetPathKind(std::string_view path)
+{
+    auto resolved = ResolveParts(path, 0);
+    return resolved ? KindOfHostPath(*resolved) : PathKind::Missing;
+}
+
+std::optional<std::string> ResolveExistingPath(std::string_view path)
+{
+    auto resolved = ResolveParts(path, 0);
+    if (!resolved || KindOfHostPath(*resolved) == PathKind::Missing) return std::nullopt;
+    return resolved;
+}
+
+bool CreateOneDirectory(std::string_view path)
+{
+    auto target = ResolveForCreate(path);
+    if (!target || KindOfHostPath(*target) != PathKind::Missing) return false;
+    return mkdir(target->c_str(), 0755) == 0;
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool File::OpenRead(std::string_view path)
+{
+    Close();
+    auto resolved = ResolveExistingPath(path);
+    if (!resolved || KindOfHostPath(*resolved) != PathKind::File) return false;
+    fd_ = open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool File::Create(std::string_view path)
+{
+    Close();
+    auto target = ResolveForCreate(path);
+    if (!target || KindOfHostPath(*target) == PathKind::Directory) return false;
+    fd_ = open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return fd_ >= 0;
+}
+
+void File::Close()
+{
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+int64_t File::Size() const
+{
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+int64_t File::ReadAt(uint64_t offset, void* buffer, size_t n) const
+{
+    if (fd_ < 0) return -1;
+    for (;;) {
+        const ssize_t got = pread(fd_, buffer, n, off_t(offset));
+        if (got >= 0) return got;
+        if (errno != EINTR) return -1;
+    }
+}
+
+int64_t File::Write(const void* buffer, size_t n)
+{
+    if (fd_ < 0) return -1;
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t put = write(fd_, static_cast<const char*>(buffer) + done, n - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += size_t(put);
+    }
+    return int64_t(done);
+}
+
+int64_t File::Seek(int64_t distance, int origin)
+{
+    if (fd_ < 0) return -1;
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    return lseek(fd_, off_t(distance), whence);
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept { *this = std::move(other); }
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
+{
+    if (this != &other) {
+        Unmap();
+        std::swap(view_, other.view_);
+        std::swap(view_size_, other.view_size_);
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+    }
+    return *this;
+}
+
+bool MappedFile::Map(std::string_view path, uint64_t offset, uint64_t length)
+{
+    Unmap();
+    const auto resolved = ResolveExistingPath(path);
+    if (!resolved || KindOfHostPath(*resolved) != PathKind::File) return false;
+    const int fd = open(resolved->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const uint64_t fileSize = fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+    if (length == 0 && offset < fileSize) length = fileSize - offset;
+    if (offset >= fileSize || length == 0 || length > fileSize - offset) {
+        close(fd);
+        return false;
+    }
+    const uint64_t start = offset - offset % MappingGranularity();
+    const size_t viewSize = size_t(length + (offset - start));
+    void* view = mmap(nullptr, viewSize, PROT_READ, MAP_PRIVATE, fd, off_t(start));
+    close(fd);
+    if (view == MAP_FAILED) return false;
+    view_ = view;
+    view_size_ = viewSize;
+    data_ = static_cast<const uint8_t*>(view) + (offset - start);
+    size_ = size_t(length);
+    return true;
+}
+
+void MappedFile::Unmap()
+{
+    if (view_) munmap(view_, view_size_);
+    view_ = nullptr;
+    view_size_ = 0;
+    data_ = nullptr;
+    size_ = 0;
+}
+
+size_t MappingGranularity()
+{
+    static const size_t granularity = size_t(sysconf(_SC_PAGESIZE));
+    return granularity;
+}
+
+LocalTime GetLocalTime()
+{
+    timeval now {};
+    gettimeofday(&now, nullptr);
+    const time_t seconds = now.tv_sec;
+    tm parts {};
+    localtime_r(&seconds, &parts);
+    return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                     parts.tm_min,         parts.tm_sec,     int(now.tv_usec / 1000)};
+}
+
+} // namespace host

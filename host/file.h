@@ -1,0 +1,104 @@
+// Files on the host: game paths resolved under the data folder, case-insensitively, with "\" and
+// "/" both separators. The data came from a case-insensitive file system, so "System/Foo.CSV"
+// finds "system/foo.csv". A game path never leaves the data folder: absolute paths and ".." parts
+// that climb above it are refused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// The folder every game path is relative to; "." (the working directory) unless set. Set it
+// before any file is opened (tests point it at a temporary folder).
+void SetDataFolder(std::string folder);
+std::string GetDataFolder();
+
+// The parts of a game path with "." parts dropped and ".." parts resolved; nullopt when the path
+// is absolute (leading separator or drive letter) or climbs above the data folder.
+std::optional<std::vector<std::string>> SplitDataPath(std::string_view path);
+
+enum class PathKind { Missing, File, Directory };
+
+// What a game path names on disk (case-insensitive). A refused path is Missing.
+PathKind GetPathKind(std::string_view path);
+
+// The host path of an existing file or folder named by a game path (case-insensitive).
+std::optional<std::string> ResolveExistingPath(std::string_view path);
+
+// Creates one folder whose parent exists; false when it exists already or cannot be made.
+bool CreateOneDirectory(std::string_view path);
+
+// An open file. Move-only; closes on destruction.
+class File {
+public:
+    File() = default;
+    ~File() { Close(); }
+    File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens an existing file for reading (case-insensitive lookup).
+    bool OpenRead(std::string_view path);
+    // Creates or truncates a file for writing; its folder must exist. An existing file is found
+    // case-insensitively and keeps its name.
+    bool Create(std::string_view path);
+    [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+    void Close();
+
+    // Size in bytes, -1 on failure.
+    [[nodiscard]] int64_t Size() const;
+    // Reads up to n bytes at an absolute offset: the count read (0 at the end), -1 on error.
+    int64_t ReadAt(uint64_t offset, void* buffer, size_t n) const;
+    // Writes at the file pointer: the count written, -1 on error.
+    int64_t Write(const void* buffer, size_t n);
+    // Moves the file pointer (origin 0 start, 1 current, 2 end): the new position, -1 on error.
+    int64_t Seek(int64_t distance, int origin);
+
+private:
+    int fd_ = -1;
+};
+
+// A read-only mapping of a stretch of a file. Move-only; unmaps on destruction.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { Unmap(); }
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Maps `length` bytes from `offset` (length 0: to the end of the file). The offset need not be
+    // a multiple of the mapping granularity: the view starts below it and data() points at it.
+    // False when the file is missing or the stretch passes its end.
+    bool Map(std::string_view path, uint64_t offset, uint64_t length);
+    void Unmap();
+    [[nodiscard]] bool IsMapped() const { return view_ != nullptr; }
+    [[nodiscard]] const uint8_t* data() const { return data_; }
+    [[nodiscard]] size_t size() const { return size_; }
+    // Bytes of the whole view (the part below the offset included); 0 when not mapped.
+    [[nodiscard]] size_t view_size() const { return view_size_; }
+
+private:
+    void* view_ = nullptr;
+    size_t view_size_ = 0;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+// The granularity mapping offsets are rounded down to.
+size_t MappingGranularity();
+
+// Local wall-clock time, for log stamps.
+struct LocalTime {
+    int year, month, day, hour, minute, second, millisecond;
+};
+LocalTime GetLocalTime();
+
+} // namespace host

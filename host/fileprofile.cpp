@@ -1,0 +1,116 @@
+#include "host/fileprofile.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file.h"
+
+namespace host {
+namespace {
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The section name of a "[name]" line, or nullopt for other lines.
+bool SectionName(std::string_view line, std::string_view& name)
+{
+    line = Trim(line);
+    if (line.size() < 2 || line.front() != '[') return false;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos) return false;
+    name = Trim(line.substr(1, close - 1));
+    return true;
+}
+
+bool KeyOfLine(std::string_view line, std::string_view& key)
+{
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = Trim(line.substr(0, eq));
+    return true;
+}
+
+bool ReadLines(std::string_view path, std::vector<std::string>& lines)
+{
+    File file;
+    if (!file.OpenRead(path)) return GetPathKind(path) == PathKind::Missing; // a new file
+    const int64_t size = file.Size();
+    if (size < 0) return false;
+    std::string text(size_t(size), '\0');
+    if (size > 0 && file.ReadAt(0, text.data(), text.size()) != size) return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteProfileString(const char* section, const char* key, const char* value, const char* path)
+{
+    if (!section || !path) return false;
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines)) return false;
+
+    // Find the section: its header line and the line after its last non-blank line.
+    size_t header = lines.size(), end = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (!SectionName(lines[i], name)) continue;
+        if (header != lines.size()) {
+            end = i;
+            break;
+        }
+        if (EqualsIgnoringCase(name, section)) header = i;
+    }
+    if (header == lines.size()) {
+        if (!key || !value) return true; // nothing to delete
+        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(std::string(key) + "=" + value);
+    } else if (!key) {
+        lines.erase(lines.begin() + std::ptrdiff_t(header), lines.begin() + std::ptrdiff_t(end));
+    } else {
+        size_t found = end, lastUsed = header;
+        for (size_t i = header + 1; i < end; ++i) {
+            if (!Trim(lines[i]).empty()) lastUsed = i;
+            std::string_view lineKey;
+            if (found == end && KeyOfLine(lines[i], lineKey) && EqualsIgnoringCase(lineKey, key)) found = i;
+        }
+        if (found != end) {
+            if (value) lines[found] = std::string(key) + "=" + value;
+            else lines.erase(lines.begin() + std::ptrdiff_t(found));
+        } else if (value) {
+            lines.insert(lines.begin() + std::ptrdiff_t(lastUsed + 1), std::string(key) + "=" + value);
+        }
+    }
+
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    File file;
+    if (!file.Create(path)) return false;
+    return file.Write(text.data(), text.size()) == int64_t(text.size());
+}
+
+} // namespace host

@@ -1,0 +1,98 @@
+#include "host/image_decode.h"
+#include "host/dds_reader.h"
+#include "host/gl_internal.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+#include <climits>
+
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 8192
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace plx {
+
+bool ReadImageInfo(std::span<const uint8_t> data, uint32_t& width, uint32_t& height)
+{
+    width = height = 0;
+    if (data.empty() || data.size() > size_t(INT_MAX)) return false;
+    if (IsDdsData(data)) {
+        bytes::ByteReader r(data);
+        r.skip(12);
+        height = r.u32le();
+        width = r.u32le();
+        return r.ok() && width && height;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &comp)) return false;
+    if (w <= 0 || h <= 0) return false;
+    width = uint32_t(w);
+    height = uint32_t(h);
+    return true;
+}
+
+std::optional<CpuImage> DecodeImage(std::span<const uint8_t> data, std::string* error)
+{
+    if (IsDdsData(data)) {
+        auto dds = ReadDds(data, error);
+        if (!dds) return std::nullopt;
+        return CpuImage{dds->format, dds->width, dds->height, dds->pitch, std::move(dds->data)};
+    }
+    if (data.empty() || data.size() > size_t(INT_MAX)) {
+        if (error) *error = "no image data";
+        return std::nullopt;
+    }
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &comp, 4);
+    if (!rgba) {
+        if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return std::nullopt;
+    }
+    CpuImage img;
+    if (w <= 0 || h <= 0 || uint32_t(w) > kMaxTextureSize || uint32_t(h) > kMaxTextureSize) {
+        stbi_image_free(rgba);
+        if (error) *error = "image size out of range";
+        return std::nullopt;
+    }
+    img.width = uint32_t(w);
+    img.height = uint32_t(h);
+    img.pitch = img.width * 4;
+    img.pixels.resize(size_t(img.pitch) * img.height);
+    // RGBA bytes to the A8R8G8B8 memory order (B, G, R, A).
+    for (size_t i = 0; i < size_t(img.width) * img.height; ++i) {
+        img.pixels[i * 4 + 0] = rgba[i * 4 + 2];
+        img.pixels[i * 4 + 1] = rgba[i * 4 + 1];
+        img.pixels[i * 4 + 2] = rgba[i * 4 + 0];
+        img.pixels[i * 4 + 3] = rgba[i * 4 + 3];
+    }
+    stbi_image_free(rgba);
+    return img;
+}
+
+std::vector<uint8_t> EncodeBmp32(const uint8_t* bgra, uint32_t width, uint32_t height, uint32_t pitch)
+{
+    const uint32_t imageBytes = width * height * 4;
+    bytes::ByteWriter w;
+    w.bytes("BM", 2);
+    w.u32le(14 + 40 + imageBytes);
+    w.u32le(0);
+    w.u32le(14 + 40);
+    w.u32le(40);
+    w.i32le(int32_t(width));
+    w.i32le(int32_t(height));  // positive: rows bottom-up
+    w.u16le(1);
+    w.u16le(32);
+    w.u32le(0);  // uncompressed
+    w.u32le(imageBytes);
+    w.u32le(2835);
+    w.u32le(2835);
+    w.u32le(0);
+    w.u32le(0);
+    for (uint32_t y = height; y-- > 0;) w.bytes(bgra + size_t(y) * pitch, size_t(width) * 4);
+    return w.take();
+}
+
+}  // namespace plx

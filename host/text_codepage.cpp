@@ -1,0 +1,53 @@
+#include "host/text_codepage.h"
+
+#include <iconv.h>
+
+#include <map>
+#include <mutex>
+
+namespace host {
+namespace {
+
+const char* IconvName(int codePage)
+{
+    switch (codePage) {
+    case 932: return "CP932";
+    case 950: return "CP950";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 28591: return "ISO-8859-1";
+    case 28605: return "ISO-8859-15";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage)
+{
+    const char* name = IconvName(codePage);
+    // One UTF-16 unit: surrogate halves alone have no mapping.
+    if (!name || unit > 0xFFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return {};
+    static std::mutex lock;
+    static std::map<int, iconv_t> converters;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = converters.find(codePage);
+    if (it == converters.end()) {
+        iconv_t cd = iconv_open(name, "UTF-32LE");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+        it = converters.emplace(codePage, cd).first;
+    }
+    iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    char in[4] = {static_cast<char>(unit), static_cast<char>(unit >> 8), 0, 0};
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = sizeof(in);
+    std::size_t outLeft = sizeof(out);
+    if (iconv(it->second, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
+    const std::size_t n = sizeof(out) - outLeft;
+    if (n == 0 || n > 2) return {};
+    return std::string(out, n);
+}
+
+}  // namespace host

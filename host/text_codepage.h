@@ -1,0 +1,14 @@
+// Conversion of single Unicode characters into the Windows code pages of the game's languages
+// (932 Shift-JIS, 950 Big5, 936 GBK, 949 UHC, 28591 Latin-1, 28605 Latin-9), through glibc iconv.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The bytes of one UTF-16 unit in the code page (at most 2); empty when it has no mapping or the
+// code page is unknown.
+std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage);
+
+}  // namespace host

@@ -1,0 +1,241 @@
+// Bounds-checked little- and big-endian byte streams: the one helper every reader and writer of
+// the game's binary formats is built on.
+//
+// ByteReader walks a read-only span. A read that would pass the end reads nothing, returns 0 (or an
+// empty value) and sets a sticky failure flag, so a reader can take a whole record field by field
+// and test ok() once at the end. Nothing ever reads outside the span.
+//
+// ByteWriter appends to a growable vector; SpanWriter fills a fixed buffer (snapshots written into
+// one block per saved frame) and fails, without writing, where the buffer would overflow.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bytes {
+
+// Plain value decoders for callers that already checked the length.
+inline uint16_t LoadU16LE(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t LoadU32LE(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint16_t LoadU16BE(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint32_t LoadU32BE(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline void StoreU16LE(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+inline void StoreU32LE(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+}
+inline void StoreU16BE(uint8_t* p, uint16_t v) { p[0] = uint8_t(v >> 8); p[1] = uint8_t(v); }
+inline void StoreU32BE(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v >> 24); p[1] = uint8_t(v >> 16); p[2] = uint8_t(v >> 8); p[3] = uint8_t(v);
+}
+
+// Length of a NUL-terminated text inside a fixed field: never looks past the field.
+inline size_t FieldLength(const uint8_t* field, size_t width)
+{
+    const void* nul = std::memchr(field, 0, width);
+    return nul ? size_t(static_cast<const uint8_t*>(nul) - field) : width;
+}
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+    ByteReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data), size) {}
+
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] size_t size() const { return data_.size(); }
+    [[nodiscard]] size_t position() const { return pos_; }
+    [[nodiscard]] size_t remaining() const { return data_.size() - pos_; }
+    [[nodiscard]] bool at_end() const { return pos_ == data_.size(); }
+    [[nodiscard]] std::span<const uint8_t> data() const { return data_; }
+
+    // True when n more bytes can be read; does not fail the stream.
+    [[nodiscard]] bool has(size_t n) const { return n <= remaining(); }
+
+    // Moves to an absolute position; a position past the end fails the stream.
+    bool seek(size_t position)
+    {
+        if (!ok_ || position > data_.size()) return fail();
+        pos_ = position;
+        return true;
+    }
+    bool skip(size_t n)
+    {
+        if (!ok_ || !has(n)) return fail();
+        pos_ += n;
+        return true;
+    }
+    // Marks the stream failed (a reader found a value it cannot accept).
+    bool fail() { ok_ = false; return false; }
+
+    uint8_t u8() { const uint8_t* p = take(1); return p ? p[0] : 0; }
+    int8_t i8() { return int8_t(u8()); }
+    uint16_t u16le() { const uint8_t* p = take(2); return p ? LoadU16LE(p) : 0; }
+    uint32_t u32le() { const uint8_t* p = take(4); return p ? LoadU32LE(p) : 0; }
+    uint16_t u16be() { const uint8_t* p = take(2); return p ? LoadU16BE(p) : 0; }
+    uint32_t u32be() { const uint8_t* p = take(4); return p ? LoadU32BE(p) : 0; }
+    int16_t i16le() { return int16_t(u16le()); }
+    int32_t i32le() { return int32_t(u32le()); }
+    int16_t i16be() { return int16_t(u16be()); }
+    int32_t i32be() { return int32_t(u32be()); }
+    uint64_t u64le() { uint64_t lo = u32le(); return lo | (uint64_t(u32le()) << 32); }
+    uint64_t u64be() { uint64_t hi = u32be(); return (hi << 32) | u32be(); }
+    float f32le() { return std::bit_cast<float>(u32le()); }
+    float f32be() { return std::bit_cast<float>(u32be()); }
+    double f64le() { return std::bit_cast<double>(u64le()); }
+
+    // Copies n bytes; on failure the destination is zero-filled.
+    bool bytes(void* out, size_t n)
+    {
+        const uint8_t* p = take(n);
+        if (!p) { if (n) std::memset(out, 0, n); return false; }
+        if (n) std::memcpy(out, p, n);
+        return true;
+    }
+    // A view of the next n bytes (empty on failure).
+    std::span<const uint8_t> span(size_t n)
+    {
+        const uint8_t* p = take(n);
+        return p ? std::span<const uint8_t>(p, n) : std::span<const uint8_t>();
+    }
+    // A reader over the next n bytes; this stream moves past them.
+    ByteReader sub(size_t n)
+    {
+        const uint8_t* p = take(n);
+        ByteReader r(p ? std::span<const uint8_t>(p, n) : std::span<const uint8_t>());
+        if (!p) r.fail();
+        return r;
+    }
+    // A text stored in a fixed field of `width` bytes, ended by the first NUL or by the field end.
+    std::string fixed_string(size_t width)
+    {
+        const uint8_t* p = take(width);
+        return p ? std::string(reinterpret_cast<const char*>(p), FieldLength(p, width)) : std::string();
+    }
+
+private:
+    const uint8_t* take(size_t n)
+    {
+        if (!ok_ || !has(n)) { fail(); return nullptr; }
+        const uint8_t* p = data_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+
+    std::span<const uint8_t> data_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+// The put operations shared by both writers; Derived supplies `uint8_t* reserve(size_t n)`
+// (null when the bytes do not fit).
+template <class Derived>
+class ByteWriterOps {
+public:
+    bool u8(uint8_t v) { return put(&v, 1); }
+    bool i8(int8_t v) { return u8(uint8_t(v)); }
+    bool u16le(uint16_t v) { uint8_t b[2]; StoreU16LE(b, v); return put(b, 2); }
+    bool u32le(uint32_t v) { uint8_t b[4]; StoreU32LE(b, v); return put(b, 4); }
+    bool u16be(uint16_t v) { uint8_t b[2]; StoreU16BE(b, v); return put(b, 2); }
+    bool u32be(uint32_t v) { uint8_t b[4]; StoreU32BE(b, v); return put(b, 4); }
+    bool i16le(int16_t v) { return u16le(uint16_t(v)); }
+    bool i32le(int32_t v) { return u32le(uint32_t(v)); }
+    bool i16be(int16_t v) { return u16be(uint16_t(v)); }
+    bool i32be(int32_t v) { return u32be(uint32_t(v)); }
+    bool u64le(uint64_t v) { return u32le(uint32_t(v)) && u32le(uint32_t(v >> 32)); }
+    bool u64be(uint64_t v) { return u32be(uint32_t(v >> 32)) && u32be(uint32_t(v)); }
+    bool f32le(float v) { return u32le(std::bit_cast<uint32_t>(v)); }
+    bool f32be(float v) { return u32be(std::bit_cast<uint32_t>(v)); }
+    bool f64le(double v) { return u64le(std::bit_cast<uint64_t>(v)); }
+    bool bytes(const void* data, size_t n) { return put(data, n); }
+    bool bytes(std::span<const uint8_t> data) { return put(data.data(), data.size()); }
+    bool zeros(size_t n)
+    {
+        uint8_t* p = self().reserve(n);
+        if (p && n) std::memset(p, 0, n);
+        return p != nullptr;
+    }
+    // A text in a fixed field of `width` bytes: cut to width - 1 bytes, NUL-padded.
+    bool fixed_string(std::string_view text, size_t width)
+    {
+        uint8_t* p = self().reserve(width);
+        if (!p) return false;
+        std::memset(p, 0, width);
+        if (width) std::memcpy(p, text.data(), std::min(text.size(), width - 1));
+        return true;
+    }
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+    bool put(const void* data, size_t n)
+    {
+        uint8_t* p = self().reserve(n);
+        if (p && n) std::memcpy(p, data, n);
+        return p != nullptr;
+    }
+};
+
+class ByteWriter : public ByteWriterOps<ByteWriter> {
+public:
+    [[nodiscard]] size_t size() const { return out_.size(); }
+    [[nodiscard]] const std::vector<uint8_t>& data() const { return out_; }
+    std::vector<uint8_t> take() { return std::move(out_); }
+    // Overwrites bytes already written (offsets patched in after the records they point to).
+    bool patch_u32le(size_t at, uint32_t v)
+    {
+        if (at > out_.size() || out_.size() - at < 4) return false;
+        StoreU32LE(out_.data() + at, v);
+        return true;
+    }
+    bool patch_u32be(size_t at, uint32_t v)
+    {
+        if (at > out_.size() || out_.size() - at < 4) return false;
+        StoreU32BE(out_.data() + at, v);
+        return true;
+    }
+    uint8_t* reserve(size_t n)
+    {
+        const size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
+
+private:
+    std::vector<uint8_t> out_;
+};
+
+class SpanWriter : public ByteWriterOps<SpanWriter> {
+public:
+    explicit SpanWriter(std::span<uint8_t> buffer) : buf_(buffer) {}
+    [[nodiscard]] bool ok() const { return ok_; }
+    [[nodiscard]] size_t position() const { return pos_; }
+    [[nodiscard]] size_t remaining() const { return buf_.size() - pos_; }
+    uint8_t* reserve(size_t n)
+    {
+        if (!ok_ || n > remaining()) { ok_ = false; return nullptr; }
+        uint8_t* p = buf_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+
+private:
+    std::span<uint8_t> buf_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace bytes

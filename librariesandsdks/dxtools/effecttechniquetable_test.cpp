@@ -1,0 +1,41 @@
+#include "librariesandsdks/dxtools/effecttechniquetable.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "host/gl_device.h"
+#include "librariesandsdks/dxtools/d3d_tools.h"
+
+namespace {
+
+TEST(TechniqueTable, SlotsAreNumberedInOrder) {
+  std::set<std::string> names;
+  for (int i = 0; i < 47; ++i) {
+    EXPECT_EQ(kCharaTechniqueSlots[i].slot, i + 1);
+    EXPECT_TRUE(names.insert(kCharaTechniqueSlots[i].technique).second) << i;
+  }
+}
+
+// Every technique of the table is a GLSL program of ours; each must compile and link.
+TEST(TechniqueTable, EveryTechniqueCompilesAndLinks) {
+  GraphicsDeviceSettings settings;
+  auto device = plx::CreateGlDevice(nullptr, BuildPresentParameters(settings));
+  ASSERT_NE(device, nullptr);
+  RegisterTechniqueEffectSources();
+  for (const CharaTechniqueSlot& s : kCharaTechniqueSlots) {
+    const plx::GfxEffectDesc* desc = plx::FindEffectSource(s.file);
+    ASSERT_NE(desc, nullptr) << s.file;
+    plx::GfxEffect* effect = plx::GfxEffect::Create(device.get(), *desc);
+    ASSERT_NE(effect, nullptr);
+    device->CompileEffect(effect);
+    plx::GfxHandle t = effect->GetTechniqueByName(s.technique);
+    ASSERT_NE(t, 0u) << s.technique;
+    ASSERT_LE(t, effect->programs.size());
+    for (uint32_t program : effect->programs[t - 1]) EXPECT_NE(program, 0u) << s.technique;
+    effect->Release();
+  }
+}
+
+}  // namespace

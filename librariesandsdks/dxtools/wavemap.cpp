@@ -1,0 +1,119 @@
+#include "librariesandsdks/dxtools/wavemap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+
+namespace {
+
+// The first occurrence of a four-byte tag in [from, end), searched byte by byte.
+const uint8_t* FindTag(const uint8_t* from, const uint8_t* end, const char* tag)
+{
+    if (!from || end - from < 4) return nullptr;
+    const std::string_view haystack(reinterpret_cast<const char*>(from), size_t(end - from));
+    const size_t at = haystack.find(std::string_view(tag, 4));
+    return at == std::string_view::npos ? nullptr : from + at;
+}
+
+} // namespace
+
+int CWaveDataView::Open(const char* path)
+{
+    Close();
+    if (!path) return 0;
+    ArchivedFileEntry entry;
+    bool mapped = false;
+    if (LookupArchivedFile(path, &entry)) {
+        // An empty archived entry has nothing to map; never map the whole data file for it.
+        mapped = entry.size != 0 &&
+                 mapping_.Map(std::string("d\\") + entry.dataFileName, entry.offset, entry.size);
+    } else {
+        mapped = mapping_.Map(path, 0, 0);
+    }
+    if (!mapped) return 0;
+    storage_ = kMapping;
+    if (!ParseRiff(mapping_.data(), mapping_.size())) {
+        LogDataError(__func__, __LINE__, "not a usable RIFF WAVE file: %s", path);
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+int CWaveDataView::ParseRiff(const uint8_t* image, size_t length)
+{
+    if (!image || length < 4 || std::memcmp(image, "RIFF", 4) != 0) return 0;
+    const uint8_t* end = image + length;
+    const uint8_t* wave = FindTag(image + 2, end, "WAVE");
+    const uint8_t* fmt = wave ? FindTag(wave + 4, end, "fmt ") : nullptr;
+    if (!fmt || size_t(end - fmt) < 8 + kMinFormatSize) return 0;
+    const uint8_t* format = fmt + 8;
+    const uint8_t* data = FindTag(format, end, "data");
+    if (!data || end - data < 8) return 0;
+    const uint32_t sampleBytes = bytes::LoadU32LE(data + 4);
+    if (sampleBytes > size_t(end - (data + 8))) return 0; // the chunk runs past the file
+    image_ = image;
+    format_ = format;
+    samples_ = data + 8;
+    sampleBytes_ = sampleBytes;
+    return 1;
+}
+
+WaveFormat CWaveDataView::GetFormat() const
+{
+    WaveFormat f;
+    if (!format_) return f;
+    bytes::ByteReader in(format_, kMinFormatSize);
+    f.formatTag = in.u16le();
+    f.channels = in.u16le();
+    f.samplesPerSec = in.u32le();
+    f.avgBytesPerSec = in.u32le();
+    f.blockAlign = in.u16le();
+    f.bitsPerSample = in.u16le();
+    return f;
+}
+
+uint32_t CWaveDataView::Read(void* destination, uint32_t length, bool loop)
+{
+    if (!samples_ || !destination) return 0;
+    auto* out = static_cast<uint8_t*>(destination);
+    if (readPosition_ >= sampleBytes_) {
+        if (!loop) {
+            std::memset(out, 0, length);
+            return 0;
+        }
+        readPosition_ = 0;
+    }
+    uint32_t filled = 0;
+    while (filled < length) {
+        if (readPosition_ >= sampleBytes_) {
+            if (!loop || sampleBytes_ == 0) {
+                std::memset(out + filled, 0, length - filled);
+                break;
+            }
+            readPosition_ = 0; // a looping sound shorter than the read repeats
+        }
+        const uint32_t n = std::min(length - filled, sampleBytes_ - readPosition_);
+        std::memcpy(out + filled, samples_ + readPosition_, n);
+        readPosition_ += n;
+        filled += n;
+    }
+    return length;
+}
+
+int CWaveDataView::Close()
+{
+    mapping_.Unmap();
+    image_ = nullptr;
+    samples_ = nullptr;
+    format_ = nullptr;
+    sampleBytes_ = 0;
+    readPosition_ = 0;
+    storage_ = kNone;
+    return 1;
+}

@@ -1,0 +1,618 @@
+// Object model: interned strings, open-addressing tables, classes and instances, weak references,
+// deferred freeing and the cycle collector.
+#include "librariesandsdks/squirrel/sqobject.h"
+
+#include <cstdlib>
+
+// ------------------------------------------------------------------- freeing without recursion
+namespace {
+thread_local bool g_draining = false;
+thread_local std::vector<SQRefCounted*>* g_pending = nullptr;
+}  // namespace
+
+void sq_freeobject(SQRefCounted* o) {
+  if (g_draining) {
+    g_pending->push_back(o);
+    return;
+  }
+  std::vector<SQRefCounted*> pending;
+  g_pending = &pending;
+  g_draining = true;
+  delete o;
+  while (!pending.empty()) {
+    SQRefCounted* p = pending.back();
+    pending.pop_back();
+    delete p;
+  }
+  g_draining = false;
+  g_pending = nullptr;
+}
+
+const char* sq_typename(SQObjectType t) {
+  switch (_RAW_TYPE(t)) {
+    case _RT_NULL: return "null";
+    case _RT_INTEGER: return "integer";
+    case _RT_FLOAT: return "float";
+    case _RT_BOOL: return "bool";
+    case _RT_STRING: return "string";
+    case _RT_TABLE: return "table";
+    case _RT_ARRAY: return "array";
+    case _RT_USERDATA: return "userdata";
+    case _RT_CLOSURE: return "function";
+    case _RT_NATIVECLOSURE: return "function";
+    case _RT_GENERATOR: return "generator";
+    case _RT_USERPOINTER: return "userpointer";
+    case _RT_THREAD: return "thread";
+    case _RT_FUNCPROTO: return "function";
+    case _RT_CLASS: return "class";
+    case _RT_INSTANCE: return "instance";
+    case _RT_WEAKREF: return "weakref";
+  }
+  return "unknown";
+}
+
+bool sq_isequal(const SQObject& a, const SQObject& b) {
+  if (a._type != b._type) return false;
+  switch (a._type) {
+    case OT_NULL: return true;
+    case OT_INTEGER:
+    case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
+    case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
+    default: return a._unVal.pRefCounted == b._unVal.pRefCounted;
+  }
+}
+
+// ------------------------------------------------------------------- ref counted / weak refs
+SQRefCounted::~SQRefCounted() {
+  if (_weakref) {
+    _weakref->_obj._type = OT_NULL;
+    _weakref->_obj._unVal.pRefCounted = nullptr;
+  }
+}
+
+SQWeakRef* SQRefCounted::GetWeakRef(SQObjectType type) {
+  if (!_weakref) {
+    _weakref = new SQWeakRef();
+    _weakref->_obj._type = type;
+    _weakref->_obj._unVal.pRefCounted = this;
+  }
+  return _weakref;
+}
+
+SQWeakRef::~SQWeakRef() {
+  if (ISREFCOUNTED(_obj._type) && _obj._unVal.pRefCounted) _obj._unVal.pRefCounted->_weakref = nullptr;
+}
+
+// ------------------------------------------------------------------- strings
+SQHash sq_hashstring(const char* s, SQInteger len) {
+  uint32_t h = 2166136261u;
+  for (SQInteger i = 0; i < len; ++i) h = (h ^ (unsigned char)s[i]) * 16777619u;
+  return h;
+}
+
+SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
+  SQHash h = sq_hashstring(s, len);
+  size_t b = h & (_buckets.size() - 1);
+  for (SQString* p = _buckets[b]; p; p = p->_next)
+    if (p->_len == len && p->_hash == h && memcmp(p->_val, s, len) == 0) return p;
+  SQString* n = new SQString();
+  n->_ss = ss;
+  n->_len = len;
+  n->_hash = h;
+  n->_val = (char*)malloc(len + 1);
+  if (len) memcpy(n->_val, s, len);
+  n->_val[len] = 0;
+  n->_next = _buckets[b];
+  _buckets[b] = n;
+  if (++_count > (SQInteger)_buckets.size()) {
+    std::vector<SQString*> nb(_buckets.size() * 2, nullptr);
+    for (SQString* head : _buckets) {
+      while (head) {
+        SQString* nx = head->_next;
+        size_t i = head->_hash & (nb.size() - 1);
+        head->_next = nb[i];
+        nb[i] = head;
+        head = nx;
+      }
+    }
+    _buckets.swap(nb);
+  }
+  return n;
+}
+
+void SQStringTable::Remove(SQString* s) {
+  size_t b = s->_hash & (_buckets.size() - 1);
+  SQString** pp = &_buckets[b];
+  while (*pp) {
+    if (*pp == s) {
+      *pp = s->_next;
+      --_count;
+      return;
+    }
+    pp = &(*pp)->_next;
+  }
+}
+
+SQString::~SQString() {
+  if (_ss) _ss->_strings.Remove(this);
+  free(_val);
+}
+
+// ------------------------------------------------------------------- collectable
+SQCollectable::SQCollectable(SQSharedState* ss) : _ss(ss) {
+  if (ss) {
+    _gcnext = ss->_gcchain;
+    if (_gcnext) _gcnext->_gcprev = this;
+    ss->_gcchain = this;
+  }
+}
+
+SQCollectable::~SQCollectable() {
+  if (_ss) {
+    if (_gcprev) _gcprev->_gcnext = _gcnext;
+    else _ss->_gcchain = _gcnext;
+    if (_gcnext) _gcnext->_gcprev = _gcprev;
+  }
+}
+
+static void visit_collectable(const SQObject& o, const std::function<void(SQCollectable*)>& f) {
+  switch (o._type) {
+    case OT_TABLE: case OT_ARRAY: case OT_USERDATA: case OT_CLOSURE: case OT_NATIVECLOSURE:
+    case OT_GENERATOR: case OT_THREAD: case OT_FUNCPROTO: case OT_CLASS: case OT_INSTANCE:
+      if (o._unVal.pRefCounted) f(static_cast<SQCollectable*>(o._unVal.pRefCounted));
+      break;
+    default: break;
+  }
+}
+
+// Trial deletion: an object whose count is not explained by references from other collectable
+// objects is held from outside (host, stack, shared state); everything not reachable from such
+// objects is garbage.
+SQInteger SQSharedState::CollectGarbage() {
+  std::vector<SQCollectable*> all;
+  for (SQCollectable* c = _gcchain; c; c = c->_gcnext) {
+    c->_gcrefs = c->_uiRef;
+    c->_gcmark = false;
+    all.push_back(c);
+  }
+  auto dec = [](SQCollectable* c) { --c->_gcrefs; };
+  SQVisitor decv = [&](const SQObject& o) { visit_collectable(o, dec); };
+  for (SQCollectable* c : all) c->Traverse(decv);
+  std::vector<SQCollectable*> stack;
+  for (SQCollectable* c : all)
+    if (c->_gcrefs > 0 && !c->_gcmark) {
+      c->_gcmark = true;
+      stack.push_back(c);
+    }
+  auto push = [&](SQCollectable* c) {
+    if (!c->_gcmark) {
+      c->_gcmark = true;
+      stack.push_back(c);
+    }
+  };
+  SQVisitor markv = [&](const SQObject& o) { visit_collectable(o, push); };
+  while (!stack.empty()) {
+    SQCollectable* c = stack.back();
+    stack.pop_back();
+    c->Traverse(markv);
+  }
+  std::vector<SQCollectable*> garbage;
+  for (SQCollectable* c : all)
+    if (!c->_gcmark) garbage.push_back(c);
+  for (SQCollectable* c : garbage) sq_addref_raw(c);
+  for (SQCollectable* c : garbage) c->Clear();
+  SQInteger n = (SQInteger)garbage.size();
+  for (SQCollectable* c : garbage) sq_release_raw(c);
+  return n;
+}
+
+// ------------------------------------------------------------------- delegable
+bool SQDelegable::SetDelegate(SQTable* t) {
+  for (SQTable* p = t; p; p = p->_delegate)
+    if (p == static_cast<SQCollectable*>(this)) return false;
+  if (t) sq_addref_raw(t);
+  SQTable* old = _delegate;
+  _delegate = t;
+  if (old) sq_release_raw(old);
+  return true;
+}
+
+SQDelegable::~SQDelegable() {
+  if (_delegate) sq_release_raw(_delegate);
+}
+
+// ------------------------------------------------------------------- table
+SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
+  SQInteger n = 4;
+  while (n < hint * 2) n <<= 1;
+  _nodes.resize(n);
+}
+
+static inline uint32_t mix32(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+SQHash SQTable::HashKey(const SQObject& k) {
+  switch (k._type) {
+    case OT_STRING: return k._unVal.pString->_hash;
+    case OT_INTEGER: case OT_BOOL: return mix32((uint32_t)k._unVal.nInteger);
+    case OT_FLOAT: {
+      uint32_t u;
+      memcpy(&u, &k._unVal.fFloat, 4);
+      return mix32(u ^ 0x9e3779b9u);
+    }
+    default: {
+      uintptr_t p = (uintptr_t)k._unVal.pRefCounted;
+      return mix32((uint32_t)(p >> 3) ^ (uint32_t)(p >> 32));
+    }
+  }
+}
+
+SQInteger SQTable::FindNode(const SQObject& key) const {
+  size_t mask = _nodes.size() - 1;
+  size_t i = HashKey(key) & mask;
+  for (size_t n = 0; n <= mask; ++n) {
+    const Node& nd = _nodes[i];
+    if (nd.state == 0) return -1;
+    if (nd.state == 1 && sq_isequal(nd.key, key)) return (SQInteger)i;
+    i = (i + 1) & mask;
+  }
+  return -1;
+}
+
+bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {
+  SQInteger i = FindNode(key);
+  if (i < 0) return false;
+  val = _nodes[i].val;
+  return true;
+}
+
+bool SQTable::Set(const SQObject& key, const SQObject& val) {
+  SQInteger i = FindNode(key);
+  if (i < 0) return false;
+  _nodes[i].val = val;
+  return true;
+}
+
+void SQTable::Rehash(SQInteger newsize) {
+  std::vector<Node> old;
+  old.swap(_nodes);
+  _nodes.resize(newsize);
+  _count = 0;
+  _used = 0;
+  size_t mask = newsize - 1;
+  for (Node& nd : old) {
+    if (nd.state != 1) continue;
+    size_t i = HashKey(nd.key) & mask;
+    while (_nodes[i].state != 0) i = (i + 1) & mask;
+    _nodes[i].key = std::move(nd.key);
+    _nodes[i].val = std::move(nd.val);
+    _nodes[i].state = 1;
+    ++_count;
+    ++_used;
+  }
+}
+
+void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
+  SQInteger f = FindNode(key);
+  if (f >= 0) {
+    _nodes[f].val = val;
+    return;
+  }
+  if ((_used + 1) * 4 > (SQInteger)_nodes.size() * 3) {
+    SQInteger ns = (SQInteger)_nodes.size();
+    if ((_count + 1) * 2 > ns) ns *= 2;
+    Rehash(ns);
+  }
+  size_t mask = _nodes.size() - 1;
+  size_t i = HashKey(key) & mask;
+  while (_nodes[i].state == 1) i = (i + 1) & mask;
+  if (_nodes[i].state == 0) ++_used;
+  _nodes[i].key = key;
+  _nodes[i].val = val;
+  _nodes[i].state = 1;
+  ++_count;
+}
+
+bool SQTable::Remove(const SQObject& key) {
+  SQInteger i = FindNode(key);
+  if (i < 0) return false;
+  Node& nd = _nodes[i];
+  nd.state = 2;
+  --_count;
+  SQObjectPtr k = std::move(nd.key), v = std::move(nd.val);
+  return true;
+}
+
+SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const {
+  if (pos < 0) pos = 0;
+  for (SQInteger i = pos; i < (SQInteger)_nodes.size(); ++i) {
+    if (_nodes[i].state == 1) {
+      key = _nodes[i].key;
+      val = _nodes[i].val;
+      return i;
+    }
+  }
+  return -1;
+}
+
+SQTable* SQTable::Clone() {
+  SQTable* t = new SQTable(_ss, _count);
+  for (const Node& nd : _nodes)
+    if (nd.state == 1) t->NewSlot(nd.key, nd.val);
+  t->SetDelegate(_delegate);
+  return t;
+}
+
+void SQTable::Traverse(const SQVisitor& v) {
+  for (const Node& nd : _nodes)
+    if (nd.state == 1) {
+      v(nd.key);
+      v(nd.val);
+    }
+  if (_delegate) {
+    SQObject o;
+    o._type = OT_TABLE;
+    o._unVal.pTable = _delegate;
+    v(o);
+  }
+}
+
+void SQTable::ClearSlots() {
+  std::vector<Node> old;
+  old.swap(_nodes);
+  _nodes.resize(4);
+  _count = 0;
+  _used = 0;
+}
+
+void SQTable::Clear() {
+  ClearSlots();
+  SetDelegate(nullptr);
+}
+
+// ------------------------------------------------------------------- user data
+SQUserData::~SQUserData() {
+  if (_hook) _hook(_data.data(), _size);
+}
+void SQUserData::Traverse(const SQVisitor& v) {
+  if (_delegate) {
+    SQObject o;
+    o._type = OT_TABLE;
+    o._unVal.pTable = _delegate;
+    v(o);
+  }
+}
+void SQUserData::Clear() { SetDelegate(nullptr); }
+
+// ------------------------------------------------------------------- functions
+void SQFunctionProto::Traverse(const SQVisitor& v) {
+  for (auto& o : _literals) v(o);
+  for (auto& o : _functions) v(o);
+}
+void SQFunctionProto::Clear() {
+  std::vector<SQObjectPtr>().swap(_literals);
+  std::vector<SQObjectPtr>().swap(_functions);
+}
+
+SQClosure* SQClosure::Clone() {
+  SQClosure* c = new SQClosure(_ss, Proto());
+  c->_outervalues = _outervalues;
+  c->_defaultparams = _defaultparams;
+  c->_env = _env;
+  return c;
+}
+void SQClosure::Traverse(const SQVisitor& v) {
+  v(_function);
+  for (auto& o : _outervalues) v(o);
+  for (auto& o : _defaultparams) v(o);
+}
+void SQClosure::Clear() {
+  std::vector<SQObjectPtr>().swap(_outervalues);
+  std::vector<SQObjectPtr>().swap(_defaultparams);
+  _env.Null();
+}
+
+SQNativeClosure* SQNativeClosure::Clone() {
+  SQNativeClosure* c = new SQNativeClosure(_ss, _function);
+  c->_outervalues = _outervalues;
+  c->_typecheck = _typecheck;
+  c->_nparamscheck = _nparamscheck;
+  c->_name = _name;
+  c->_env = _env;
+  return c;
+}
+void SQNativeClosure::Traverse(const SQVisitor& v) {
+  for (auto& o : _outervalues) v(o);
+}
+void SQNativeClosure::Clear() {
+  std::vector<SQObjectPtr>().swap(_outervalues);
+  _env.Null();
+}
+
+void SQGenerator::Traverse(const SQVisitor& v) {
+  v(_closureobj);
+  for (auto& o : _stack) v(o);
+  for (auto& o : _vargs) v(o);
+}
+void SQGenerator::Clear() {
+  std::vector<SQObjectPtr>().swap(_stack);
+  std::vector<SQObjectPtr>().swap(_vargs);
+  _closureobj.Null();
+  _state = eDead;
+}
+
+// ------------------------------------------------------------------- classes
+SQClass::SQClass(SQSharedState* ss, SQClass* base) : SQCollectable(ss) {
+  _base = base;
+  if (base) {
+    sq_addref_raw(base);
+    _members = base->_members->Clone();
+    _defaultvalues = base->_defaultvalues;
+    _methods = base->_methods;
+    _typetag = nullptr;
+    _hook = base->_hook;
+    _udsize = base->_udsize;
+  } else {
+    _members = new SQTable(ss, 0);
+  }
+  sq_addref_raw(_members);
+}
+
+SQClass::~SQClass() {
+  if (_members) sq_release_raw(_members);
+  if (_base) sq_release_raw(_base);
+}
+
+bool SQClass::NewSlot(const SQObject& key, const SQObject& val, bool bstatic) {
+  SQObjectPtr idx;
+  if (_members->Get(key, idx)) {
+    if (_isfield(idx)) _defaultvalues[_member_idx(idx)].val = val;
+    else _methods[_member_idx(idx)].val = val;
+    return true;
+  }
+  if (_locked) return false;
+  bool ismethod = bstatic || sqtype(val) == OT_CLOSURE || sqtype(val) == OT_NATIVECLOSURE;
+  if (ismethod) {
+    _members->NewSlot(key, SQObjectPtr((SQInteger)(((SQInteger)_methods.size() << 2) | MEMBER_TYPE_METHOD)));
+    _methods.push_back({SQObjectPtr(val), SQObjectPtr()});
+  } else {
+    _members->NewSlot(key, SQObjectPtr((SQInteger)(((SQInteger)_defaultvalues.size() << 2) | MEMBER_TYPE_FIELD)));
+    _defaultvalues.push_back({SQObjectPtr(val), SQObjectPtr()});
+  }
+  return true;
+}
+
+bool SQClass::Get(const SQObject& key, SQObjectPtr& val) {
+  SQObjectPtr idx;
+  if (!_members->Get(key, idx)) return false;
+  val = _isfield(idx) ? _defaultvalues[_member_idx(idx)].val : _methods[_member_idx(idx)].val;
+  return true;
+}
+
+bool SQClass::SetAttributes(const SQObject& key, const SQObject& val) {
+  SQObjectPtr idx;
+  if (!_members->Get(key, idx)) return false;
+  if (_isfield(idx)) _defaultvalues[_member_idx(idx)].attrs = val;
+  else _methods[_member_idx(idx)].attrs = val;
+  return true;
+}
+
+bool SQClass::GetAttributes(const SQObject& key, SQObjectPtr& out) {
+  SQObjectPtr idx;
+  if (!_members->Get(key, idx)) return false;
+  out = _isfield(idx) ? _defaultvalues[_member_idx(idx)].attrs : _methods[_member_idx(idx)].attrs;
+  return true;
+}
+
+SQInstance* SQClass::CreateInstance() {
+  _locked = true;
+  return new SQInstance(_ss, this);
+}
+
+void SQClass::Traverse(const SQVisitor& v) {
+  SQObject o;
+  o._type = OT_TABLE;
+  o._unVal.pTable = _members;
+  if (_members) v(o);
+  if (_base) {
+    o._type = OT_CLASS;
+    o._unVal.pClass = _base;
+    v(o);
+  }
+  for (auto& m : _defaultvalues) {
+    v(m.val);
+    v(m.attrs);
+  }
+  for (auto& m : _methods) {
+    v(m.val);
+    v(m.attrs);
+  }
+  v(_attributes);
+}
+
+void SQClass::Clear() {
+  std::vector<SQClassMember>().swap(_defaultvalues);
+  std::vector<SQClassMember>().swap(_methods);
+  _attributes.Null();
+  if (_members) _members->ClearSlots();
+  if (_base) {
+    SQClass* b = _base;
+    _base = nullptr;
+    sq_release_raw(b);
+  }
+}
+
+SQInstance::SQInstance(SQSharedState* ss, SQClass* c) : SQDelegable(ss) {
+  _class = c;
+  sq_addref_raw(c);
+  _values.reserve(c->_defaultvalues.size());
+  for (auto& m : c->_defaultvalues) _values.push_back(m.val);
+  _hook = c->_hook;
+  if (c->_udsize > 0) {
+    _udmem.resize(c->_udsize);
+    _memsize = c->_udsize;
+    _userpointer = _udmem.data();
+  }
+}
+
+SQInstance::~SQInstance() {
+  if (_hook) _hook(_userpointer, _memsize);
+  if (_class) sq_release_raw(_class);
+}
+
+bool SQInstance::Get(const SQObject& key, SQObjectPtr& val) {
+  if (!_class) return false;
+  SQObjectPtr idx;
+  if (!_class->_members->Get(key, idx)) return false;
+  if (_isfield(idx)) {
+    SQInteger i = _member_idx(idx);
+    if (i >= (SQInteger)_values.size()) return false;
+    val = _values[i];
+  } else {
+    val = _class->_methods[_member_idx(idx)].val;
+  }
+  return true;
+}
+
+bool SQInstance::Set(const SQObject& key, const SQObject& val) {
+  if (!_class) return false;
+  SQObjectPtr idx;
+  if (!_class->_members->Get(key, idx) || !_isfield(idx)) return false;
+  SQInteger i = _member_idx(idx);
+  if (i >= (SQInteger)_values.size()) return false;
+  _values[i] = val;
+  return true;
+}
+
+bool SQInstance::InstanceOf(SQClass* c) const {
+  for (SQClass* p = _class; p; p = p->_base)
+    if (p == c) return true;
+  return false;
+}
+
+SQInstance* SQInstance::Clone() {
+  SQInstance* n = new SQInstance(_ss, _class);
+  n->_values = _values;
+  return n;
+}
+
+void SQInstance::Traverse(const SQVisitor& v) {
+  SQObject o;
+  if (_class) {
+    o._type = OT_CLASS;
+    o._unVal.pClass = _class;
+    v(o);
+  }
+  for (auto& x : _values) v(x);
+}
+
+void SQInstance::Clear() {
+  std::vector<SQObjectPtr>().swap(_values);
+  // the class is kept so the release hook and type tag stay valid until the instance goes
+}

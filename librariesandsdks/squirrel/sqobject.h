@@ -1,0 +1,437 @@
+// Internal object model: reference-counted values, strings, tables, arrays, closures, classes,
+// instances, generators, user data and weak references, with a trial-deletion cycle collector.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "librariesandsdks/squirrel/squirrel.h"
+
+struct SQSharedState;
+
+struct SQRefCounted {
+  SQUnsignedInteger _uiRef = 0;
+  SQWeakRef* _weakref = nullptr;
+  virtual ~SQRefCounted();
+  SQWeakRef* GetWeakRef(SQObjectType type);
+};
+
+// Frees an object whose count reached zero; nested frees are queued so that a long chain of
+// objects never recurses through the C stack.
+void sq_freeobject(SQRefCounted* o);
+
+inline void sq_addref_raw(SQRefCounted* o) { ++o->_uiRef; }
+inline void sq_release_raw(SQRefCounted* o) {
+  if (--o->_uiRef == 0) sq_freeobject(o);
+}
+
+struct SQObjectPtr : public SQObject {
+  SQObjectPtr() {
+    _type = OT_NULL;
+    _unVal.pRefCounted = nullptr;
+  }
+  SQObjectPtr(const SQObjectPtr& o) : SQObject(o) {
+    if (ISREFCOUNTED(_type)) sq_addref_raw(_unVal.pRefCounted);
+  }
+  SQObjectPtr(const SQObject& o) : SQObject(o) {
+    if (ISREFCOUNTED(_type)) sq_addref_raw(_unVal.pRefCounted);
+  }
+  SQObjectPtr(SQObjectPtr&& o) noexcept : SQObject(o) {
+    o._type = OT_NULL;
+    o._unVal.pRefCounted = nullptr;
+  }
+  explicit SQObjectPtr(SQInteger n) {
+    _unVal.pRefCounted = nullptr;
+    _type = OT_INTEGER;
+    _unVal.nInteger = n;
+  }
+  explicit SQObjectPtr(SQFloat f) {
+    _unVal.pRefCounted = nullptr;
+    _type = OT_FLOAT;
+    _unVal.fFloat = f;
+  }
+  explicit SQObjectPtr(bool b) {
+    _unVal.pRefCounted = nullptr;
+    _type = OT_BOOL;
+    _unVal.nInteger = b ? 1 : 0;
+  }
+  SQObjectPtr(SQObjectType t, SQRefCounted* p) {
+    _type = t;
+    _unVal.pRefCounted = p;
+    if (ISREFCOUNTED(t)) sq_addref_raw(p);
+  }
+  static SQObjectPtr UserPointer(SQUserPointer p) {
+    SQObjectPtr o;
+    o._type = OT_USERPOINTER;
+    o._unVal.pUserPointer = p;
+    return o;
+  }
+  ~SQObjectPtr() {
+    if (ISREFCOUNTED(_type)) sq_release_raw(_unVal.pRefCounted);
+  }
+  SQObjectPtr& operator=(const SQObjectPtr& o) { return Assign(o); }
+  SQObjectPtr& operator=(const SQObject& o) { return Assign(o); }
+  SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
+    if (this != &o) {
+      SQObject old = *this;
+      _type = o._type;
+      _unVal = o._unVal;
+      o._type = OT_NULL;
+      o._unVal.pRefCounted = nullptr;
+      if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
+    }
+    return *this;
+  }
+  SQObjectPtr& Assign(const SQObject& o) {
+    SQObject old = *this;
+    _type = o._type;
+    _unVal = o._unVal;
+    if (ISREFCOUNTED(_type)) sq_addref_raw(_unVal.pRefCounted);
+    if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
+    return *this;
+  }
+  void Null() {
+    SQObject old = *this;
+    _type = OT_NULL;
+    _unVal.pRefCounted = nullptr;
+    if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
+  }
+  void SetInt(SQInteger n) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = OT_INTEGER;
+    _unVal.pRefCounted = nullptr;
+    _unVal.nInteger = n;
+  }
+  void SetFloat(SQFloat f) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = OT_FLOAT;
+    _unVal.pRefCounted = nullptr;
+    _unVal.fFloat = f;
+  }
+  void SetBool(bool b) {
+    if (ISREFCOUNTED(_type)) Null();
+    _type = OT_BOOL;
+    _unVal.pRefCounted = nullptr;
+    _unVal.nInteger = b ? 1 : 0;
+  }
+};
+
+#define sqtype(o) ((o)._type)
+#define _integer(o) ((o)._unVal.nInteger)
+#define _float(o) ((o)._unVal.fFloat)
+#define _string(o) ((o)._unVal.pString)
+#define _table(o) ((o)._unVal.pTable)
+#define _array(o) ((o)._unVal.pArray)
+#define _closure(o) ((o)._unVal.pClosure)
+#define _nativeclosure(o) ((o)._unVal.pNativeClosure)
+#define _generator(o) ((o)._unVal.pGenerator)
+#define _funcproto(o) ((o)._unVal.pFunctionProto)
+#define _class(o) ((o)._unVal.pClass)
+#define _instance(o) ((o)._unVal.pInstance)
+#define _userdata(o) ((o)._unVal.pUserData)
+#define _weakref(o) ((o)._unVal.pWeakRef)
+#define _thread(o) ((o)._unVal.pThread)
+#define _refcounted(o) ((o)._unVal.pRefCounted)
+#define _userpointer(o) ((o)._unVal.pUserPointer)
+#define sq_isfalse(o) (((o)._type & SQOBJECT_CANBEFALSE) && ((o)._type == OT_FLOAT ? _float(o) == 0.0f : _integer(o) == 0))
+
+inline SQFloat tofloat(const SQObject& o) {
+  return sqtype(o) == OT_INTEGER ? (SQFloat)_integer(o) : _float(o);
+}
+// Float to integer the way the 32-bit machine converted: truncation, and the "integer
+// indefinite" value for NaN and out-of-range inputs instead of undefined behaviour.
+inline SQInteger sq_ftoi(SQFloat f) {
+  if (!(f > -2147483648.0f && f < 2147483648.0f)) return (SQInteger)INT32_MIN;
+  return (SQInteger)f;
+}
+inline SQInteger tointeger(const SQObject& o) {
+  return sqtype(o) == OT_FLOAT ? sq_ftoi(_float(o)) : _integer(o);
+}
+
+const char* sq_typename(SQObjectType t);
+inline const char* sq_typename(const SQObject& o) { return sq_typename(sqtype(o)); }
+
+// ---------------------------------------------------------------------------------------------
+struct SQString : public SQRefCounted {
+  SQSharedState* _ss = nullptr;
+  SQString* _next = nullptr;
+  SQInteger _len = 0;
+  SQHash _hash = 0;
+  char* _val = nullptr;
+  ~SQString() override;
+};
+
+struct SQWeakRef : public SQRefCounted {
+  SQObject _obj;  // not owned
+  ~SQWeakRef() override;
+};
+
+using SQVisitor = std::function<void(const SQObject&)>;
+
+// Objects that can hold references to others; all of them are linked in the shared state's list so
+// the collector can find cycles.
+struct SQCollectable : public SQRefCounted {
+  SQSharedState* _ss = nullptr;
+  SQCollectable* _gcnext = nullptr;
+  SQCollectable* _gcprev = nullptr;
+  SQInteger _gcrefs = 0;
+  bool _gcmark = false;
+  explicit SQCollectable(SQSharedState* ss);
+  ~SQCollectable() override;
+  virtual void Traverse(const SQVisitor& v) = 0;
+  virtual void Clear() = 0;  // drops every reference this object holds
+};
+
+struct SQDelegable : public SQCollectable {
+  using SQCollectable::SQCollectable;
+  SQTable* _delegate = nullptr;  // owned reference
+  bool SetDelegate(SQTable* t);
+  ~SQDelegable() override;
+};
+
+struct SQTable : public SQDelegable {
+  struct Node {
+    SQObjectPtr key;
+    SQObjectPtr val;
+    uint8_t state = 0;  // 0 empty, 1 used, 2 deleted
+  };
+  std::vector<Node> _nodes;
+  SQInteger _count = 0;
+  SQInteger _used = 0;  // used + deleted
+  explicit SQTable(SQSharedState* ss, SQInteger hint = 0);
+  static SQHash HashKey(const SQObject& k);
+  SQInteger FindNode(const SQObject& key) const;
+  bool Get(const SQObject& key, SQObjectPtr& val) const;
+  SQObjectPtr* GetPtr(const SQObject& key) {
+    SQInteger i = FindNode(key);
+    return i < 0 ? nullptr : &_nodes[i].val;
+  }
+  bool Set(const SQObject& key, const SQObject& val);  // only existing
+  void NewSlot(const SQObject& key, const SQObject& val);
+  bool Remove(const SQObject& key);
+  SQInteger CountUsed() const { return _count; }
+  // Iteration: returns the next node index >= pos, or -1.
+  SQInteger Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const;
+  SQTable* Clone();
+  void Rehash(SQInteger newsize);
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+  void ClearSlots();
+};
+
+struct SQArray : public SQCollectable {
+  std::vector<SQObjectPtr> _values;
+  SQArray(SQSharedState* ss, SQInteger n) : SQCollectable(ss), _values(n > 0 ? n : 0) {}
+  void Traverse(const SQVisitor& v) override {
+    for (auto& o : _values) v(o);
+  }
+  void Clear() override { std::vector<SQObjectPtr>().swap(_values); }
+  SQInteger Size() const { return (SQInteger)_values.size(); }
+};
+
+struct SQUserData : public SQDelegable {
+  SQUserPointer _typetag = nullptr;
+  SQRELEASEHOOK _hook = nullptr;
+  SQInteger _size = 0;
+  std::vector<unsigned char> _data;
+  SQUserData(SQSharedState* ss, SQInteger size) : SQDelegable(ss), _size(size), _data(size > 0 ? size : 1) {}
+  ~SQUserData() override;
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+struct SQLineInfo {
+  SQInteger line;
+};
+
+struct SQLocalVarInfo {
+  SQObjectPtr name;
+  SQInteger reg;
+  SQInteger startpc;
+  SQInteger endpc;
+};
+
+struct SQInstruction {
+  uint8_t op;
+  uint8_t a;
+  uint8_t b;
+  uint8_t c;
+  int32_t arg;
+};
+
+struct SQFunctionProto : public SQCollectable {
+  std::vector<SQInstruction> _instructions;
+  std::vector<SQInteger> _lines;  // one per instruction
+  std::vector<SQObjectPtr> _literals;
+  std::vector<SQObjectPtr> _functions;
+  std::vector<SQObjectPtr> _outervalnames;
+  std::vector<SQLocalVarInfo> _localvarinfos;
+  SQObjectPtr _name;
+  SQObjectPtr _sourcename;
+  SQInteger _nparams = 1;  // includes 'this'
+  SQInteger _ndefaultparams = 0;
+  SQInteger _stacksize = 1;
+  bool _varparams = false;
+  bool _bgenerator = false;
+  explicit SQFunctionProto(SQSharedState* ss) : SQCollectable(ss) {}
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+  SQInteger GetLine(SQInteger pc) const {
+    if (_lines.empty()) return 0;
+    if (pc < 0) pc = 0;
+    if (pc >= (SQInteger)_lines.size()) pc = (SQInteger)_lines.size() - 1;
+    return _lines[pc];
+  }
+};
+
+struct SQClosure : public SQCollectable {
+  SQObjectPtr _function;  // proto
+  std::vector<SQObjectPtr> _outervalues;
+  std::vector<SQObjectPtr> _defaultparams;
+  SQObjectPtr _env;  // weak reference or null
+  SQClosure(SQSharedState* ss, SQFunctionProto* p) : SQCollectable(ss), _function(OT_FUNCPROTO, p) {}
+  SQFunctionProto* Proto() const { return _funcproto(_function); }
+  SQClosure* Clone();
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+struct SQNativeClosure : public SQCollectable {
+  SQFUNCTION _function;
+  std::vector<SQObjectPtr> _outervalues;
+  std::vector<SQInteger> _typecheck;
+  SQInteger _nparamscheck = 0;
+  SQObjectPtr _name;
+  SQObjectPtr _env;
+  SQNativeClosure(SQSharedState* ss, SQFUNCTION f) : SQCollectable(ss), _function(f) {}
+  SQNativeClosure* Clone();
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+struct SQClassMember {
+  SQObjectPtr val;
+  SQObjectPtr attrs;
+};
+
+#define MEMBER_TYPE_FIELD 0x01
+#define MEMBER_TYPE_METHOD 0x02
+#define _member_idx(o) (_integer(o) >> 2)
+#define _isfield(o) (_integer(o) & MEMBER_TYPE_FIELD)
+
+struct SQClass : public SQCollectable {
+  SQTable* _members;  // owned: name -> encoded index
+  SQClass* _base = nullptr;  // owned
+  std::vector<SQClassMember> _defaultvalues;
+  std::vector<SQClassMember> _methods;
+  SQObjectPtr _attributes;
+  SQUserPointer _typetag = nullptr;
+  SQRELEASEHOOK _hook = nullptr;
+  SQInteger _udsize = 0;
+  bool _locked = false;
+  SQObjectPtr _metamethods[4];  // cached lookups are not used; reserved
+  SQClass(SQSharedState* ss, SQClass* base);
+  ~SQClass() override;
+  bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);
+  bool Get(const SQObject& key, SQObjectPtr& val);
+  bool GetRawMember(const SQObject& key, SQObjectPtr& val) { return Get(key, val); }
+  bool SetAttributes(const SQObject& key, const SQObject& val);
+  bool GetAttributes(const SQObject& key, SQObjectPtr& out);
+  SQInstance* CreateInstance();
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+struct SQInstance : public SQDelegable {
+  SQClass* _class;  // owned
+  std::vector<SQObjectPtr> _values;
+  SQUserPointer _userpointer = nullptr;
+  SQRELEASEHOOK _hook = nullptr;
+  SQInteger _memsize = 0;
+  std::vector<unsigned char> _udmem;
+  SQInstance(SQSharedState* ss, SQClass* c);
+  ~SQInstance() override;
+  bool Get(const SQObject& key, SQObjectPtr& val);
+  bool Set(const SQObject& key, const SQObject& val);
+  bool InstanceOf(SQClass* c) const;
+  SQInstance* Clone();
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+enum SQGeneratorState { eRunning, eSuspended, eDead };
+
+struct SQGenerator : public SQCollectable {
+  SQObjectPtr _closureobj;
+  std::vector<SQObjectPtr> _stack;
+  std::vector<SQObjectPtr> _vargs;
+  struct Trap {
+    SQInteger stackbase_rel;
+    int32_t target;
+    SQInteger catchreg;
+  };
+  std::vector<Trap> _traps;
+  SQInteger _ip = 0;
+  SQGeneratorState _state = eSuspended;
+  SQGenerator(SQSharedState* ss, SQClosure* c) : SQCollectable(ss), _closureobj(OT_CLOSURE, c) {}
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+};
+
+// Strings are interned: equal byte strings share one object, so keys compare by pointer.
+struct SQStringTable {
+  std::vector<SQString*> _buckets;
+  SQInteger _count = 0;
+  SQStringTable() : _buckets(256, nullptr) {}
+  SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
+  void Remove(SQString* s);
+};
+
+SQHash sq_hashstring(const char* s, SQInteger len);
+
+struct SQSharedState {
+  SQStringTable _strings;
+  SQCollectable* _gcchain = nullptr;
+  SQObjectPtr _registry;
+  SQObjectPtr _consts;
+  SQObjectPtr _table_default_delegate, _array_default_delegate, _string_default_delegate,
+      _number_default_delegate, _closure_default_delegate, _generator_default_delegate,
+      _thread_default_delegate, _class_default_delegate, _instance_default_delegate,
+      _weakref_default_delegate;
+  SQObjectPtr _constructoridx;
+  SQObjectPtr _mm[20];  // metamethod names
+  struct RefEntry {
+    SQObjectPtr obj;
+    SQUnsignedInteger count;
+  };
+  std::unordered_map<SQRefCounted*, RefEntry> _refs;
+  SQCOMPILERERROR _compilererrorhandler = nullptr;
+  SQPRINTFUNCTION _printfunc = nullptr;
+  bool _debuginfo = false;
+  bool _notifyallexceptions = false;
+  std::vector<char> _scratchpad;
+  SQObjectPtr _root_vm;
+  bool _closing = false;
+  char* GetScratchPad(SQInteger size) {
+    if (size < 0) size = 0;
+    if ((SQInteger)_scratchpad.size() < size + 1) _scratchpad.resize(size + 1 + size / 2);
+    return _scratchpad.data();
+  }
+  SQString* NewString(const char* s, SQInteger len = -1) {
+    if (len < 0) len = (SQInteger)strlen(s);
+    return _strings.Add(s, len, this);
+  }
+  SQObjectPtr Str(const char* s, SQInteger len = -1) { return SQObjectPtr(OT_STRING, NewString(s, len)); }
+  SQInteger CollectGarbage();
+};
+
+enum SQMetaMethod {
+  MT_ADD = 0, MT_SUB, MT_MUL, MT_DIV, MT_UNM, MT_MODULO, MT_SET, MT_GET, MT_TYPEOF, MT_NEXTI,
+  MT_CMP, MT_CALL, MT_CLONED, MT_NEWSLOT, MT_DELSLOT, MT_TOSTRING, MT_NEWMEMBER, MT_INHERITED,
+  MT_LAST
+};
+
+bool sq_isequal(const SQObject& a, const SQObject& b);  // raw identity (same type and value)

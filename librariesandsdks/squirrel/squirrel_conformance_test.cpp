@@ -1,0 +1,61 @@
+// Conformance scripts: each area of the language runs one script from testdata/ and compares
+// everything it prints with the expected output written by hand.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "librariesandsdks/squirrel/squirrel.h"
+
+namespace {
+
+std::string g_out;
+
+void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
+  char buf[4096];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  g_out += buf;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string DataPath(const std::string& name) {
+  const char* root = getenv("ZV_SOURCE_DIR");
+  return std::string(root ? root : ".") + "/librariesandsdks/squirrel/testdata/" + name;
+}
+
+class Conformance : public testing::TestWithParam<const char*> {};
+
+TEST_P(Conformance, PrintsExpectedOutput) {
+  const std::string name = GetParam();
+  const std::string src = ReadFile(DataPath(name + ".nut"));
+  const std::string expected = ReadFile(DataPath(name + ".expected"));
+  ASSERT_FALSE(src.empty()) << "missing script " << name;
+  HSQUIRRELVM v = sq_open(1024);
+  sq_setprintfunc(v, CapturePrint);
+  g_out.clear();
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), name.c_str(), SQFalse)));
+  sq_pushroottable(v);
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse)));
+  sq_pop(v, 1);
+  EXPECT_EQ(0, sq_gettop(v));
+  sq_close(v);
+  EXPECT_EQ(expected, g_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, Conformance,
+                         testing::Values("arith", "conversions", "tables", "classes", "closures",
+                                         "generators", "exceptions", "weakrefs"));
+
+}  // namespace

@@ -1,0 +1,1419 @@
+// The interpreter loop and the object operations it relies on. Script-to-script calls do not
+// recurse in C: every frame lives on the VM's call stack, so deep script recursion ends in a script
+// error. Native functions and metamethods nest through C and are limited in depth.
+#include "librariesandsdks/squirrel/sqvm.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+const SQInteger kMaxStackSlots = 1 << 21;
+const size_t kMaxCallFrames = 60000;
+const SQInteger kMaxNativeDepth = 100;
+thread_local SQInteger g_nativedepth = 0;
+
+struct NativeDepth {
+  bool ok;
+  NativeDepth() { ok = ++g_nativedepth <= kMaxNativeDepth; }
+  ~NativeDepth() { --g_nativedepth; }
+};
+}  // namespace
+
+SQVM::SQVM(SQSharedState* ss) : SQCollectable(ss) {}
+
+SQVM::~SQVM() { delete[] _stack; }
+
+void SQVM::Init(SQVM* friendvm, SQInteger stacksize) {
+  GrowStack(stacksize < 256 ? 256 : stacksize);
+  if (friendvm) {
+    _roottable = friendvm->_roottable;
+    _errorhandler = friendvm->_errorhandler;
+    _debughook = friendvm->_debughook;
+  } else {
+    _roottable = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0));
+  }
+}
+
+bool SQVM::GrowStack(SQInteger needed) {
+  if (needed <= _stacksize) return true;
+  if (needed > kMaxStackSlots) return false;
+  SQInteger ns = _stacksize ? _stacksize : 256;
+  while (ns < needed) ns *= 2;
+  SQObjectPtr* n = new SQObjectPtr[ns];
+  for (SQInteger i = 0; i < _stacksize; ++i) n[i] = std::move(_stack[i]);
+  delete[] _stack;
+  _stack = n;
+  _stacksize = ns;
+  return true;
+}
+
+void SQVM::Traverse(const SQVisitor& v) {
+  for (SQInteger i = 0; i < _stacksize; ++i) v(_stack[i]);
+  for (auto& ci : _callstack) v(ci.closure);
+  for (auto& o : _vargsstack) v(o);
+  v(_roottable);
+  v(_errorhandler);
+  v(_debughook);
+  v(_lasterror);
+  v(_suspendvalue);
+  v(_tmp);
+}
+
+void SQVM::Clear() {
+  for (SQInteger i = 0; i < _stacksize; ++i) _stack[i].Null();
+  _callstack.clear();
+  _traps.clear();
+  _vargsstack.clear();
+  _roottable.Null();
+  _errorhandler.Null();
+  _debughook.Null();
+  _lasterror.Null();
+  _suspendvalue.Null();
+  _tmp.Null();
+  _top = _stackbase = 0;
+}
+
+// --------------------------------------------------------------------------------- errors
+bool SQVM::Raise_Error(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  _lasterror = _ss->Str(buf);
+  _errorhandled = false;
+  return false;
+}
+
+bool SQVM::Raise_IdxError(const SQObject& key) {
+  SQObjectPtr s;
+  std::string k;
+  sq_vm_tostring_fmt(key, k);
+  return Raise_Error("the index '%.50s' does not exist", k.c_str());
+}
+
+void SQVM::CallErrorHandler(const SQObjectPtr& e) {
+  if (sqtype(_errorhandler) != OT_CLOSURE && sqtype(_errorhandler) != OT_NATIVECLOSURE) return;
+  SQObjectPtr h = _errorhandler;
+  SQObjectPtr saved = _lasterror;
+  Push(_roottable);
+  Push(e);
+  SQObjectPtr dummy;
+  Call(h, 2, _top - 2, dummy, false);
+  Pop(2);
+  _lasterror = saved;
+}
+
+// --------------------------------------------------------------------------------- formatting
+void sq_vm_tostring_fmt(const SQObject& o, std::string& out) {
+  char buf[64];
+  switch (sqtype(o)) {
+    case OT_STRING: out.assign(_string(o)->_val, _string(o)->_len); return;
+    case OT_INTEGER: snprintf(buf, sizeof buf, "%d", (int)_integer(o)); break;
+    case OT_FLOAT: snprintf(buf, sizeof buf, "%g", (double)_float(o)); break;
+    case OT_BOOL: snprintf(buf, sizeof buf, "%s", _integer(o) ? "true" : "false"); break;
+    case OT_NULL: snprintf(buf, sizeof buf, "null"); break;
+    default: snprintf(buf, sizeof buf, "(%s : 0x%p)", sq_typename(o), (void*)_refcounted(o)); break;
+  }
+  out = buf;
+}
+
+bool sq_str2num(const char* s, SQObjectPtr& res) {
+  const char* p = s;
+  bool isfloat = false;
+  for (const char* q = s; *q; ++q)
+    if (*q == '.' || *q == 'e' || *q == 'E') isfloat = true;
+  char* end = nullptr;
+  if (isfloat) {
+    double d = strtod(p, &end);
+    if (end == p) return false;
+    res = SQObjectPtr((SQFloat)d);
+    return true;
+  }
+  long long v = strtoll(p, &end, 10);
+  if (end == p) return false;
+  res = SQObjectPtr((SQInteger)(uint32_t)(unsigned long long)v);
+  return true;
+}
+
+SQTable* SQVM::DefaultDelegate(const SQObject& o) {
+  const SQObjectPtr* d = nullptr;
+  switch (sqtype(o)) {
+    case OT_TABLE: d = &_ss->_table_default_delegate; break;
+    case OT_ARRAY: d = &_ss->_array_default_delegate; break;
+    case OT_STRING: d = &_ss->_string_default_delegate; break;
+    case OT_INTEGER: case OT_FLOAT: case OT_BOOL: d = &_ss->_number_default_delegate; break;
+    case OT_CLOSURE: case OT_NATIVECLOSURE: d = &_ss->_closure_default_delegate; break;
+    case OT_GENERATOR: d = &_ss->_generator_default_delegate; break;
+    case OT_THREAD: d = &_ss->_thread_default_delegate; break;
+    case OT_CLASS: d = &_ss->_class_default_delegate; break;
+    case OT_INSTANCE: d = &_ss->_instance_default_delegate; break;
+    case OT_WEAKREF: d = &_ss->_weakref_default_delegate; break;
+    default: return nullptr;
+  }
+  return sqtype(*d) == OT_TABLE ? _table(*d) : nullptr;
+}
+
+// --------------------------------------------------------------------------------- metamethods
+bool SQVM::GetMetaMethod(const SQObjectPtr& o, SQMetaMethod mm, SQObjectPtr& closure) {
+  const SQObjectPtr& name = _ss->_mm[mm];
+  switch (sqtype(o)) {
+    case OT_TABLE: case OT_USERDATA:
+      for (SQTable* d = static_cast<SQDelegable*>(_refcounted(o))->_delegate; d; d = d->_delegate)
+        if (d->Get(name, closure)) return true;
+      return false;
+    case OT_INSTANCE: return _instance(o)->_class && _instance(o)->_class->Get(name, closure);
+    case OT_CLASS: return _class(o)->Get(name, closure);
+    default: return false;
+  }
+}
+
+bool SQVM::CallMetaMethod(const SQObjectPtr& closure, const SQObjectPtr& self, SQInteger nargs,
+                          const SQObjectPtr* args, SQObjectPtr& res) {
+  SQInteger base = _top;
+  Push(self);
+  for (SQInteger i = 0; i < nargs; ++i) Push(args[i]);
+  bool ok = Call(closure, nargs + 1, base, res, false);
+  while (_top > base) Pop();
+  return ok;
+}
+
+// --------------------------------------------------------------------------------- get / set
+bool SQVM::Get(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQObjectPtr& dest, bool raw, bool root) {
+  SQObjectPtr self = selfref, key = keyref;
+  switch (sqtype(self)) {
+    case OT_TABLE:
+      if (_table(self)->Get(key, dest)) {
+        if (sqtype(dest) == OT_WEAKREF) dest = sq_weakvalue(dest);
+        return true;
+      }
+      break;
+    case OT_ARRAY:
+      if (sq_isnumeric(key)) {
+        SQInteger i = tointeger(key);
+        if (i >= 0 && i < _array(self)->Size()) {
+          dest = sq_weakvalue(_array(self)->_values[i]);
+          return true;
+        }
+        return Raise_IdxError(key);
+      }
+      break;
+    case OT_INSTANCE:
+      if (_instance(self)->Get(key, dest)) {
+        if (sqtype(dest) == OT_WEAKREF) dest = sq_weakvalue(dest);
+        return true;
+      }
+      break;
+    case OT_CLASS:
+      if (_class(self)->Get(key, dest)) {
+        if (sqtype(dest) == OT_WEAKREF) dest = sq_weakvalue(dest);
+        return true;
+      }
+      break;
+    case OT_STRING:
+      if (sq_isnumeric(key)) {
+        SQInteger i = tointeger(key);
+        if (i >= 0 && i < _string(self)->_len) {
+          dest = SQObjectPtr((SQInteger)(signed char)_string(self)->_val[i]);
+          return true;
+        }
+        return Raise_IdxError(key);
+      }
+      break;
+    default: break;
+  }
+  if (!raw) {
+    bool metafailed = false;
+    if (sqtype(self) == OT_TABLE || sqtype(self) == OT_USERDATA) {
+      for (SQTable* d = static_cast<SQDelegable*>(_refcounted(self))->_delegate; d; d = d->_delegate)
+        if (d->Get(key, dest)) {
+          if (sqtype(dest) == OT_WEAKREF) dest = sq_weakvalue(dest);
+          return true;
+        }
+    }
+    if (sqtype(self) == OT_TABLE || sqtype(self) == OT_USERDATA || sqtype(self) == OT_INSTANCE) {
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_GET, mm)) {
+        if (CallMetaMethod(mm, self, 1, &key, dest)) return true;
+        metafailed = true;
+      }
+    }
+    if (SQTable* dd = DefaultDelegate(self)) {
+      if (dd->Get(key, dest)) return true;
+    }
+    if (metafailed) {
+      // a failing _get means "not here": the root table may still resolve a bare name
+      SQObjectPtr err = _lasterror;
+      if (root && sqtype(_roottable) == OT_TABLE && Get(_roottable, key, dest, false, false)) return true;
+      _lasterror = err;
+      return false;
+    }
+  }
+  if (root && sqtype(_roottable) == OT_TABLE) {
+    if (Get(_roottable, key, dest, false, false)) return true;
+  }
+  return Raise_IdxError(key);
+}
+
+bool SQVM::Set(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQObjectPtr& valref, bool root) {
+  SQObjectPtr self = selfref, key = keyref, val = valref;
+  switch (sqtype(self)) {
+    case OT_TABLE:
+      if (_table(self)->Set(key, val)) return true;
+      for (SQTable* d = _table(self)->_delegate; d; d = d->_delegate)
+        if (d->Set(key, val)) return true;
+      break;
+    case OT_ARRAY:
+      if (!sq_isnumeric(key)) return Raise_Error("indexing %s with %s", "array", sq_typename(key));
+      {
+        SQInteger i = tointeger(key);
+        if (i >= 0 && i < _array(self)->Size()) {
+          _array(self)->_values[i] = val;
+          return true;
+        }
+      }
+      return Raise_IdxError(key);
+    case OT_INSTANCE:
+      if (_instance(self)->Set(key, val)) return true;
+      break;
+    case OT_CLASS: {
+      SQObjectPtr tmp;
+      if (_class(self)->Get(key, tmp)) {
+        _class(self)->NewSlot(key, val, false);
+        return true;
+      }
+      break;
+    }
+    case OT_USERDATA: break;
+    default:
+      if (!root) return Raise_Error("trying to set '%s'", sq_typename(self));
+      break;
+  }
+  if (sqtype(self) == OT_TABLE || sqtype(self) == OT_USERDATA || sqtype(self) == OT_INSTANCE) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(self, MT_SET, mm)) {
+      SQObjectPtr args[2] = {key, val};
+      SQObjectPtr res;
+      return CallMetaMethod(mm, self, 2, args, res);
+    }
+  }
+  if (root && sqtype(_roottable) == OT_TABLE && _refcounted(_roottable) != _refcounted(self)) {
+    if (_table(_roottable)->Set(key, val)) return true;
+  }
+  return Raise_IdxError(key);
+}
+
+bool SQVM::NewSlot(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQObjectPtr& valref, bool bstatic) {
+  SQObjectPtr self = selfref, key = keyref, val = valref;
+  if (sqtype(key) == OT_NULL) return Raise_Error("null cannot be used as index");
+  switch (sqtype(self)) {
+    case OT_TABLE: {
+      if (_table(self)->Set(key, val)) return true;
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_NEWSLOT, mm)) {
+        SQObjectPtr args[2] = {key, val};
+        SQObjectPtr res;
+        return CallMetaMethod(mm, self, 2, args, res);
+      }
+      _table(self)->NewSlot(key, val);
+      return true;
+    }
+    case OT_CLASS:
+      if (!_class(self)->NewSlot(key, val, bstatic))
+        return Raise_Error("trying to modify a class that has already been instantiated");
+      return true;
+    case OT_INSTANCE: return Raise_Error("class instances do not support the new slot operator");
+    default: return Raise_Error("indexing %s with %s", sq_typename(self), sq_typename(key));
+  }
+}
+
+bool SQVM::DeleteSlot(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQObjectPtr& res) {
+  SQObjectPtr self = selfref, key = keyref;
+  switch (sqtype(self)) {
+    case OT_TABLE: case OT_USERDATA: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(self, MT_DELSLOT, mm)) return CallMetaMethod(mm, self, 1, &key, res);
+      if (sqtype(self) == OT_TABLE) {
+        SQObjectPtr t;
+        if (!_table(self)->Get(key, t)) return Raise_IdxError(key);
+        _table(self)->Remove(key);
+        res = t;
+        return true;
+      }
+      return Raise_Error("cannot delete a slot from %s", sq_typename(self));
+    }
+    default: return Raise_Error("attempt to delete a slot from a %s", sq_typename(self));
+  }
+}
+
+bool SQVM::Clone(const SQObjectPtr& selfref, SQObjectPtr& target) {
+  SQObjectPtr self = selfref;
+  switch (sqtype(self)) {
+    case OT_TABLE: {
+      SQObjectPtr n(OT_TABLE, _table(self)->Clone());
+      SQObjectPtr mm;
+      if (GetMetaMethod(n, MT_CLONED, mm)) {
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, n, 1, &self, r)) return false;
+      }
+      target = n;
+      return true;
+    }
+    case OT_INSTANCE: {
+      SQObjectPtr n(OT_INSTANCE, _instance(self)->Clone());
+      SQObjectPtr mm;
+      if (GetMetaMethod(n, MT_CLONED, mm)) {
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, n, 1, &self, r)) return false;
+      }
+      target = n;
+      return true;
+    }
+    case OT_ARRAY: {
+      SQArray* a = new SQArray(_ss, 0);
+      a->_values = _array(self)->_values;
+      target = SQObjectPtr(OT_ARRAY, a);
+      return true;
+    }
+    case OT_NULL: case OT_INTEGER: case OT_FLOAT: case OT_BOOL: case OT_STRING:
+      target = self;
+      return true;
+    default: return Raise_Error("cloning a %s", sq_typename(self));
+  }
+}
+
+bool SQVM::ToString(const SQObjectPtr& o, SQObjectPtr& res) {
+  if (sqtype(o) == OT_STRING) {
+    res = o;
+    return true;
+  }
+  if (sqtype(o) == OT_TABLE || sqtype(o) == OT_INSTANCE || sqtype(o) == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(o, MT_TOSTRING, mm)) {
+      SQObjectPtr r;
+      if (CallMetaMethod(mm, o, 0, nullptr, r) && sqtype(r) == OT_STRING) {
+        res = r;
+        return true;
+      }
+    }
+  }
+  std::string s;
+  sq_vm_tostring_fmt(o, s);
+  res = _ss->Str(s.data(), (SQInteger)s.size());
+  return true;
+}
+
+bool SQVM::TypeOf(const SQObjectPtr& o, SQObjectPtr& res) {
+  if (sqtype(o) == OT_TABLE || sqtype(o) == OT_INSTANCE || sqtype(o) == OT_USERDATA) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(o, MT_TYPEOF, mm)) return CallMetaMethod(mm, o, 0, nullptr, res);
+  }
+  res = _ss->Str(sq_typename(o));
+  return true;
+}
+
+bool SQVM::StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
+  SQObjectPtr sa, sb;
+  if (!ToString(a, sa) || !ToString(b, sb)) return false;
+  SQInteger la = _string(sa)->_len, lb = _string(sb)->_len;
+  char* buf = _ss->GetScratchPad(la + lb);
+  memcpy(buf, _string(sa)->_val, la);
+  memcpy(buf + la, _string(sb)->_val, lb);
+  res = _ss->Str(buf, la + lb);
+  return true;
+}
+
+static const char kArithChar[] = {'+', '-', '*', '/', '%'};
+
+bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
+  // op: 0 add, 1 sub, 2 mul, 3 div, 4 mod
+  if (sqtype(a) == OT_INTEGER && sqtype(b) == OT_INTEGER) {
+    uint32_t x = (uint32_t)_integer(a), y = (uint32_t)_integer(b);
+    switch (op) {
+      case 0: res.SetInt((SQInteger)(x + y)); return true;
+      case 1: res.SetInt((SQInteger)(x - y)); return true;
+      case 2: res.SetInt((SQInteger)(x * y)); return true;
+      case 3:
+        if (y == 0) return Raise_Error("division by zero");
+        if (_integer(b) == -1) res.SetInt((SQInteger)(0u - x));
+        else res.SetInt(_integer(a) / _integer(b));
+        return true;
+      case 4:
+        if (y == 0) return Raise_Error("modulo by zero");
+        if (_integer(b) == -1) res.SetInt(0);
+        else res.SetInt(_integer(a) % _integer(b));
+        return true;
+    }
+  }
+  if (sq_isnumeric(a) && sq_isnumeric(b)) {
+    SQFloat x = tofloat(a), y = tofloat(b);
+    switch (op) {
+      case 0: res.SetFloat(x + y); return true;
+      case 1: res.SetFloat(x - y); return true;
+      case 2: res.SetFloat(x * y); return true;
+      case 3: res.SetFloat(x / y); return true;
+      case 4: res.SetFloat(fmodf(x, y)); return true;
+    }
+  }
+  if (op == 0 && (sqtype(a) == OT_STRING || sqtype(b) == OT_STRING)) return StringCat(a, b, res);
+  if (sqtype(a) == OT_TABLE || sqtype(a) == OT_INSTANCE || sqtype(a) == OT_USERDATA) {
+    static const SQMetaMethod mms[] = {MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_MODULO};
+    SQObjectPtr mm;
+    if (GetMetaMethod(a, mms[op], mm)) return CallMetaMethod(mm, a, 1, &b, res);
+  }
+  return Raise_Error("arith op %c on between '%s' and '%s'", kArithChar[op], sq_typename(a), sq_typename(b));
+}
+
+bool SQVM::BitwOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
+  if (sqtype(a) != OT_INTEGER || sqtype(b) != OT_INTEGER)
+    return Raise_Error("bitwise op between '%s' and '%s'", sq_typename(a), sq_typename(b));
+  uint32_t x = (uint32_t)_integer(a), y = (uint32_t)_integer(b);
+  switch (op) {
+    case OP_BAND: res.SetInt((SQInteger)(x & y)); break;
+    case OP_BOR: res.SetInt((SQInteger)(x | y)); break;
+    case OP_BXOR: res.SetInt((SQInteger)(x ^ y)); break;
+    // shift counts use the low five bits, as the 32-bit machine did
+    case OP_SHL: res.SetInt((SQInteger)(x << (y & 31))); break;
+    case OP_SHR: res.SetInt(_integer(a) >> (y & 31)); break;
+    case OP_USHR: res.SetInt((SQInteger)(x >> (y & 31))); break;
+    default: return Raise_Error("internal vm error bitwise op failed");
+  }
+  return true;
+}
+
+bool SQVM::Neg(const SQObjectPtr& a, SQObjectPtr& res) {
+  switch (sqtype(a)) {
+    case OT_INTEGER: res.SetInt((SQInteger)(0u - (uint32_t)_integer(a))); return true;
+    case OT_FLOAT: res.SetFloat(-_float(a)); return true;
+    case OT_TABLE: case OT_USERDATA: case OT_INSTANCE: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(a, MT_UNM, mm)) return CallMetaMethod(mm, a, 0, nullptr, res);
+      break;
+    }
+    default: break;
+  }
+  return Raise_Error("attempt to negate a %s", sq_typename(a));
+}
+
+bool SQVM::IsEqual(const SQObjectPtr& a, const SQObjectPtr& b) {
+  if (sqtype(a) == sqtype(b)) return sq_isequal(a, b);
+  if (sq_isnumeric(a) && sq_isnumeric(b)) return tofloat(a) == tofloat(b);
+  return false;
+}
+
+bool SQVM::ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
+  if (sqtype(a) == OT_INTEGER && sqtype(b) == OT_INTEGER) {
+    res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
+    return true;
+  }
+  if (sq_isnumeric(a) && sq_isnumeric(b)) {
+    SQFloat x = tofloat(a), y = tofloat(b);
+    res = x < y ? -1 : (x > y ? 1 : 0);
+    return true;
+  }
+  if (sqtype(a) == OT_STRING && sqtype(b) == OT_STRING) {
+    SQString *x = _string(a), *y = _string(b);
+    SQInteger n = x->_len < y->_len ? x->_len : y->_len;
+    int c = memcmp(x->_val, y->_val, n);
+    if (c == 0) c = x->_len < y->_len ? -1 : (x->_len > y->_len ? 1 : 0);
+    res = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return true;
+  }
+  if (sqtype(a) == sqtype(b)) {
+    if (sqtype(a) == OT_TABLE || sqtype(a) == OT_INSTANCE || sqtype(a) == OT_USERDATA) {
+      SQObjectPtr mm;
+      if (GetMetaMethod(a, MT_CMP, mm)) {
+        SQObjectPtr r;
+        if (!CallMetaMethod(mm, a, 1, &b, r)) return false;
+        if (sqtype(r) != OT_INTEGER && sqtype(r) != OT_FLOAT) return Raise_Error("compare func failed");
+        res = tointeger(r);
+        return true;
+      }
+    }
+    if (sq_isequal(a, b)) {
+      res = 0;
+      return true;
+    }
+  }
+  return Raise_Error("comparsion between '%.50s' and '%.50s'", sq_typename(a), sq_typename(b));
+}
+
+// --------------------------------------------------------------------------------- calls
+bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval, bool& suspend) {
+  suspend = false;
+  NativeDepth depth;
+  if (!depth.ok) return Raise_Error("Native stack overflow");
+  if (_callstack.size() >= kMaxCallFrames) return Raise_Error("stack overflow");
+  SQInteger n = nc->_nparamscheck;
+  if ((n > 0 && n != nargs) || (n < 0 && nargs < -n)) return Raise_Error("wrong number of parameters");
+  SQInteger ntc = (SQInteger)nc->_typecheck.size();
+  for (SQInteger i = 0; i < ntc && i < nargs; ++i) {
+    SQInteger mask = nc->_typecheck[i];
+    if (mask != -1 && !(_RAW_TYPE(sqtype(_stack[newbase + i])) & mask)) {
+      std::string expected;
+      static const char* names[] = {"null", "integer", "float", "bool", "string", "table", "array", "userdata",
+                                    "closure", "nativeclosure", "generator", "userpointer", "thread",
+                                    "function", "class", "instance", "weakref"};
+      for (int b = 0; b < 17; ++b)
+        if (mask & (1 << b)) {
+          if (!expected.empty()) expected += "|";
+          expected += names[b];
+        }
+      return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
+                         sq_typename(_stack[newbase + i]), expected.c_str());
+    }
+  }
+  SQInteger nouters = (SQInteger)nc->_outervalues.size();
+  if (!GrowStack(newbase + nargs + nouters + 64)) return Raise_Error("stack overflow");
+  if (sqtype(nc->_env) == OT_WEAKREF && sqtype(_weakref(nc->_env)->_obj) != OT_NULL)
+    _stack[newbase] = _weakref(nc->_env)->_obj;
+  CallInfo ci;
+  ci.closure = SQObjectPtr(OT_NATIVECLOSURE, nc);
+  ci.base = newbase;
+  ci.prevtop = _top;
+  ci.vargsbase = (SQInteger)_vargsstack.size();
+  SQInteger prevbase = _stackbase, prevtop = _top;
+  _callstack.push_back(std::move(ci));
+  _stackbase = newbase;
+  _top = newbase + nargs;
+  for (SQInteger i = 0; i < nouters; ++i) _stack[_top++] = nc->_outervalues[i];
+  SQInteger ret = nc->_function(this);
+  bool ok = true;
+  if (ret == SQ_SUSPEND_FLAG) {
+    suspend = true;
+    retval = _suspendvalue;
+  } else if (ret < 0) {
+    ok = false;
+    if (sqtype(_lasterror) == OT_NULL) _lasterror = _ss->Str("unknown error");
+  } else if (ret > 0 && _top > _stackbase) {
+    retval = _stack[_top - 1];
+  } else {
+    retval.Null();
+  }
+  for (SQInteger i = newbase; i < _top; ++i) _stack[i].Null();
+  _callstack.pop_back();
+  _stackbase = prevbase;
+  _top = prevtop;
+  return ok;
+}
+
+// Pushes a frame for a script closure whose 'this' and arguments sit at newbase. A generator
+// function does not run: the new generator is written to the target instead (pushed == false).
+bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger nargs, SQInteger newbase,
+                     bool tailcall, bool root) {
+  SQObjectPtr clo = cloref;
+  SQClosure* c = _closure(clo);
+  SQFunctionProto* p = c->Proto();
+  SQInteger np = p->_nparams;
+  if (_callstack.size() >= kMaxCallFrames) return Raise_Error("stack overflow");
+  if (!GrowStack(newbase + p->_stacksize + 8)) return Raise_Error("stack overflow");
+  SQInteger nvargs = 0;
+  SQInteger vargsbase = (SQInteger)_vargsstack.size();
+  if (nargs != np) {
+    if (nargs < np) {
+      SQInteger nd = p->_ndefaultparams;
+      if (nargs < np - nd || (SQInteger)c->_defaultparams.size() < nd) return Raise_Error("wrong number of parameters");
+      for (SQInteger i = nargs; i < np; ++i) _stack[newbase + i] = c->_defaultparams[i - (np - nd)];
+    } else if (p->_varparams) {
+      nvargs = nargs - np;
+      for (SQInteger i = 0; i < nvargs; ++i) {
+        _vargsstack.push_back(std::move(_stack[newbase + np + i]));
+      }
+    } else {
+      return Raise_Error("wrong number of parameters");
+    }
+  }
+  if (sqtype(c->_env) == OT_WEAKREF && sqtype(_weakref(c->_env)->_obj) != OT_NULL)
+    _stack[newbase] = _weakref(c->_env)->_obj;
+  for (SQInteger i = np; i < p->_stacksize; ++i) _stack[newbase + i].Null();
+  if (p->_bgenerator) {
+    SQGenerator* g = new SQGenerator(_ss, c);
+    SQObjectPtr gobj(OT_GENERATOR, g);
+    g->_stack.resize(p->_stacksize);
+    for (SQInteger i = 0; i < np; ++i) g->_stack[i] = _stack[newbase + i];
+    for (SQInteger i = 0; i < nvargs; ++i) g->_vargs.push_back(_vargsstack[vargsbase + i]);
+    _vargsstack.resize(vargsbase);
+    _tmp = gobj;
+    return true;
+  }
+  CallInfo ci;
+  ci.closure = clo;
+  ci.ip = p->_instructions.data();
+  ci.base = newbase;
+  ci.prevtop = _top;
+  ci.target = target;
+  ci.vargsbase = vargsbase;
+  ci.nvargs = nvargs;
+  ci.root = root;
+  _callstack.push_back(std::move(ci));
+  _stackbase = newbase;
+  _top = newbase + p->_stacksize;
+  (void)tailcall;
+  return true;
+}
+
+void SQVM::LeaveFrame() {
+  CallInfo& ci = _callstack.back();
+  SQInteger idx = (SQInteger)_callstack.size() - 1;
+  while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+  _vargsstack.resize(ci.vargsbase);
+  SQInteger end = _top;
+  for (SQInteger i = ci.base; i < end; ++i) _stack[i].Null();
+  _top = ci.prevtop;
+  _callstack.pop_back();
+  _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
+}
+
+bool SQVM::CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res) {
+  SQObjectPtr inst(OT_INSTANCE, cls->CreateInstance());
+  SQObjectPtr ctor;
+  if (cls->Get(_ss->_constructoridx, ctor)) {
+    _stack[stackbase] = inst;
+    SQObjectPtr dummy;
+    if (!Call(ctor, nargs, stackbase, dummy, false)) return false;
+  }
+  res = inst;
+  return true;
+}
+
+bool SQVM::Call(const SQObjectPtr& cloref, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres, bool raiseerror) {
+  SQObjectPtr clo = cloref;
+  switch (sqtype(clo)) {
+    case OT_CLOSURE: {
+      SQInteger entry = (SQInteger)_callstack.size();
+      _tmp.Null();
+      SQInteger savedtop = _top, savedbase = _stackbase;
+      if (!StartCall(clo, -1, nargs, stackbase, false, true)) {
+        if (raiseerror && _traps.empty()) CallErrorHandler(_lasterror);
+        return false;
+      }
+      if ((SQInteger)_callstack.size() == entry) {  // generator created
+        outres = _tmp;
+        _tmp.Null();
+        _top = savedtop;
+        _stackbase = savedbase;
+        return true;
+      }
+      return Execute(entry, outres, raiseerror, false);
+    }
+    case OT_NATIVECLOSURE: {
+      bool suspend;
+      bool ok = CallNative(_nativeclosure(clo), nargs, stackbase, outres, suspend);
+      if (!ok && raiseerror && _traps.empty() && !_errorhandled) {
+        _errorhandled = true;
+        CallErrorHandler(_lasterror);
+      }
+      return ok;
+    }
+    case OT_CLASS: return CreateClassInstance(_class(clo), nargs, stackbase, outres);
+    case OT_TABLE: case OT_INSTANCE: case OT_USERDATA: {
+      SQObjectPtr mm;
+      if (GetMetaMethod(clo, MT_CALL, mm)) {
+        // _call receives the object as 'this', then the original 'this' and the arguments
+        SQInteger base = _top;
+        Push(clo);
+        for (SQInteger i = 0; i < nargs; ++i) Push(SQObjectPtr(_stack[stackbase + i]));
+        bool ok = Call(mm, nargs + 1, base, outres, raiseerror);
+        while (_top > base) Pop();
+        return ok;
+      }
+      break;
+    }
+    default: break;
+  }
+  return Raise_Error("attempt to call '%s'", sq_typename(clo));
+}
+
+bool SQVM::Resume(SQGenerator* g, SQInteger target) {
+  if (g->_state == eRunning) return Raise_Error("resuming active generator");
+  if (g->_state == eDead) return Raise_Error("resuming dead generator");
+  if (_callstack.size() >= kMaxCallFrames) return Raise_Error("stack overflow");
+  SQClosure* c = _closure(g->_closureobj);
+  SQFunctionProto* p = c->Proto();
+  SQInteger newbase = _top;
+  if (!GrowStack(newbase + p->_stacksize + 8)) return Raise_Error("stack overflow");
+  for (SQInteger i = 0; i < (SQInteger)g->_stack.size(); ++i) _stack[newbase + i] = std::move(g->_stack[i]);
+  g->_stack.clear();
+  CallInfo ci;
+  ci.closure = g->_closureobj;
+  ci.ip = p->_instructions.data() + g->_ip;
+  ci.base = newbase;
+  ci.prevtop = _top;
+  ci.target = target;
+  ci.vargsbase = (SQInteger)_vargsstack.size();
+  ci.nvargs = (SQInteger)g->_vargs.size();
+  for (auto& o : g->_vargs) _vargsstack.push_back(o);
+  ci.generator = g;
+  SQInteger idx = (SQInteger)_callstack.size();
+  _callstack.push_back(std::move(ci));
+  for (auto& t : g->_traps) _traps.push_back({idx, newbase, p->_instructions.data() + t.target, t.catchreg});
+  g->_traps.clear();
+  g->_state = eRunning;
+  _stackbase = newbase;
+  _top = newbase + p->_stacksize;
+  return true;
+}
+
+// Exhausted: the loop ends. For generators a frame is pushed (jumpgen = 1).
+bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, SQInteger& jumpgen) {
+  SQObjectPtr o = oref;
+  SQInteger b = _stackbase + kr;
+  exhausted = false;
+  jumpgen = 0;
+  SQObjectPtr itr = _stack[b + 2];
+  switch (sqtype(o)) {
+    case OT_ARRAY: {
+      SQInteger i = sqtype(itr) == OT_NULL ? 0 : _integer(itr);
+      if (i >= _array(o)->Size()) {
+        exhausted = true;
+        return true;
+      }
+      _stack[b].SetInt(i);
+      _stack[b + 1] = sq_weakvalue(_array(o)->_values[i]);
+      _stack[b + 2].SetInt(i + 1);
+      return true;
+    }
+    case OT_TABLE: {
+      SQInteger i = sqtype(itr) == OT_NULL ? 0 : _integer(itr);
+      SQObjectPtr k, v;
+      SQInteger n = _table(o)->Next(i, k, v);
+      if (n < 0) {
+        exhausted = true;
+        return true;
+      }
+      _stack[b] = k;
+      _stack[b + 1] = sq_weakvalue(v);
+      _stack[b + 2].SetInt(n + 1);
+      return true;
+    }
+    case OT_CLASS: {
+      SQInteger i = sqtype(itr) == OT_NULL ? 0 : _integer(itr);
+      SQObjectPtr k, v;
+      SQInteger n = _class(o)->_members->Next(i, k, v);
+      if (n < 0) {
+        exhausted = true;
+        return true;
+      }
+      SQObjectPtr val;
+      _class(o)->Get(k, val);
+      _stack[b] = k;
+      _stack[b + 1] = sq_weakvalue(val);
+      _stack[b + 2].SetInt(n + 1);
+      return true;
+    }
+    case OT_STRING: {
+      SQInteger i = sqtype(itr) == OT_NULL ? 0 : _integer(itr);
+      if (i >= _string(o)->_len) {
+        exhausted = true;
+        return true;
+      }
+      _stack[b].SetInt(i);
+      _stack[b + 1].SetInt((SQInteger)(signed char)_string(o)->_val[i]);
+      _stack[b + 2].SetInt(i + 1);
+      return true;
+    }
+    case OT_INSTANCE: case OT_USERDATA: {
+      SQObjectPtr mm;
+      if (!GetMetaMethod(o, MT_NEXTI, mm)) return Raise_Error("cannot iterate %s", sq_typename(o));
+      SQObjectPtr next;
+      if (!CallMetaMethod(mm, o, 1, &itr, next)) return false;
+      if (sqtype(next) == OT_NULL) {
+        exhausted = true;
+        return true;
+      }
+      SQObjectPtr val;
+      if (!Get(o, next, val, false, false)) return false;
+      b = _stackbase + kr;
+      _stack[b] = next;
+      _stack[b + 1] = val;
+      _stack[b + 2] = next;
+      return true;
+    }
+    case OT_GENERATOR: {
+      SQGenerator* g = _generator(o);
+      if (g->_state == eDead) {
+        exhausted = true;
+        return true;
+      }
+      SQInteger i = sqtype(itr) == OT_NULL ? 0 : _integer(itr);
+      _stack[b].SetInt(i);
+      _stack[b + 2].SetInt(i + 1);
+      if (!Resume(g, kr + 1)) return false;
+      jumpgen = 1;
+      return true;
+    }
+    default: return Raise_Error("cannot iterate %s", sq_typename(o));
+  }
+}
+
+#define STK(x) (_stack[base + (x)])
+#define ARITH_INT(opc, expr)                                                   \
+  case opc: {                                                                  \
+    const SQObjectPtr& l = STK(in.b);                                          \
+    const SQObjectPtr& r = STK(in.c);                                          \
+    if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
+      uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
+      STK(in.a).SetInt((SQInteger)(expr));                                     \
+    } else if (sqtype(l) == OT_FLOAT && sqtype(r) == OT_FLOAT) {               \
+      SQFloat fx = _float(l), fy = _float(r);                                  \
+      (void)fx; (void)fy;                                                      \
+      goto arith_slow;                                                         \
+    } else {                                                                   \
+      goto arith_slow;                                                         \
+    }                                                                          \
+    break;                                                                     \
+  }
+
+bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool) {
+  NativeDepth depth;
+  if (!depth.ok) {
+    Raise_Error("Native stack overflow");
+    while ((SQInteger)_callstack.size() > entryci) LeaveFrame();
+    return false;
+  }
+  struct ExecDepth {
+    SQInteger& d;
+    explicit ExecDepth(SQInteger& x) : d(x) { ++d; }
+    ~ExecDepth() { --d; }
+  } execdepth(_execdepth);
+  SQInteger prevstate = _state;
+  _state = SQ_VMSTATE_RUNNING;
+  const SQInstruction* ip;
+  SQInteger base;
+  SQClosure* cl;
+  const SQObjectPtr* lits;
+
+newframe:
+  {
+    CallInfo& ci = _callstack.back();
+    cl = _closure(ci.closure);
+    ip = ci.ip;
+    base = ci.base;
+    lits = cl->Proto()->_literals.data();
+  }
+  for (;;) {
+    const SQInstruction& in = *ip++;
+    switch (in.op) {
+      case OP_LOADNULL: STK(in.a).Null(); break;
+      case OP_LOADBOOL: STK(in.a).SetBool(in.b != 0); break;
+      case OP_LOADINT: STK(in.a).SetInt(in.arg); break;
+      case OP_LOADFLOAT: {
+        SQFloat f;
+        memcpy(&f, &in.arg, 4);
+        STK(in.a).SetFloat(f);
+        break;
+      }
+      case OP_LOAD: STK(in.a) = lits[in.arg]; break;
+      case OP_MOVE: STK(in.a) = STK(in.b); break;
+      case OP_LOADROOT: STK(in.a) = _roottable; break;
+      case OP_LOADFREEVAR:
+        if (in.arg < (SQInteger)cl->_outervalues.size()) STK(in.a) = cl->_outervalues[in.arg];
+        else STK(in.a).Null();
+        break;
+      case OP_VARGC: STK(in.a).SetInt(_callstack.back().nvargs); break;
+      case OP_GETVARGV: {
+        const SQObjectPtr& idx = STK(in.b);
+        if (!sq_isnumeric(idx)) {
+          Raise_Error("indexing 'vargv' with %s", sq_typename(idx));
+          goto exception;
+        }
+        SQInteger i = tointeger(idx);
+        CallInfo& ci = _callstack.back();
+        if (i < 0 || i >= ci.nvargs) {
+          Raise_Error("vargv index out of range");
+          goto exception;
+        }
+        STK(in.a) = _vargsstack[ci.vargsbase + i];
+        break;
+      }
+      case OP_GET: {
+        const SQObjectPtr& o = STK(in.b);
+        if (sqtype(o) == OT_TABLE) {
+          SQObjectPtr* v = _table(o)->GetPtr(STK(in.c));
+          if (v && sqtype(*v) != OT_WEAKREF) {
+            STK(in.a) = *v;
+            break;
+          }
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!Get(STK(in.b), STK(in.c), res, false, false)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_GETK: {
+        const SQObjectPtr& o = STK(in.b);
+        const SQObjectPtr& k = lits[in.arg];
+        if (sqtype(o) == OT_TABLE) {
+          SQObjectPtr* v = _table(o)->GetPtr(k);
+          if (v && sqtype(*v) != OT_WEAKREF) {
+            STK(in.a) = *v;
+            break;
+          }
+        } else if (sqtype(o) == OT_INSTANCE) {
+          SQInstance* inst = _instance(o);
+          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(k) : nullptr;
+          if (idx) {
+            const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
+                                                  : inst->_class->_methods[_member_idx(*idx)].val;
+            if (sqtype(v) != OT_WEAKREF) {
+              STK(in.a) = v;
+              break;
+            }
+          }
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!Get(STK(in.b), k, res, false, in.c != 0)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_SET: {
+        _callstack.back().ip = ip;
+        SQObjectPtr& o = STK(in.a);
+        if (sqtype(o) == OT_TABLE && _table(o)->Set(STK(in.b), STK(in.c))) break;
+        if (!Set(STK(in.a), STK(in.b), STK(in.c), false)) goto exception;
+        break;
+      }
+      case OP_SETK: {
+        _callstack.back().ip = ip;
+        SQObjectPtr& o = STK(in.a);
+        if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in.arg], STK(in.c))) break;
+        if (sqtype(o) == OT_INSTANCE && _instance(o)->Set(lits[in.arg], STK(in.c))) break;
+        if (!Set(STK(in.a), lits[in.arg], STK(in.c), in.b != 0)) goto exception;
+        break;
+      }
+      case OP_NEWSLOT:
+        _callstack.back().ip = ip;
+        if (!NewSlot(STK(in.a), STK(in.b), STK(in.c), false)) goto exception;
+        break;
+      case OP_NEWSLOTK:
+        _callstack.back().ip = ip;
+        if (!NewSlot(STK(in.a), lits[in.arg], STK(in.c), false)) goto exception;
+        break;
+      case OP_CLASSSLOT: {
+        _callstack.back().ip = ip;
+        SQObjectPtr cls = STK(in.a), key = STK(in.b), val = STK(in.c);
+        SQInteger ar = (in.arg & 0xFFFF) - 1;
+        bool bstatic = (in.arg & 0x10000) != 0;
+        SQObjectPtr attrs;
+        if (ar >= 0) attrs = STK(ar);
+        if (sqtype(cls) != OT_CLASS) {
+          Raise_Error("invalid class");
+          goto exception;
+        }
+        SQObjectPtr mm;
+        if (_class(cls)->Get(_ss->_mm[MT_NEWMEMBER], mm) && (sqtype(mm) == OT_CLOSURE || sqtype(mm) == OT_NATIVECLOSURE)) {
+          SQObjectPtr args[3] = {key, val, attrs};
+          SQObjectPtr r;
+          if (!CallMetaMethod(mm, cls, 3, args, r)) goto exception;
+          break;
+        }
+        if (!NewSlot(cls, key, val, bstatic)) goto exception;
+        if (ar >= 0) _class(cls)->SetAttributes(key, attrs);
+        break;
+      }
+      case OP_DELETE: {
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!DeleteSlot(STK(in.b), STK(in.c), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      ARITH_INT(OP_ADD, x + y)
+      ARITH_INT(OP_SUB, x - y)
+      ARITH_INT(OP_MUL, x * y)
+      case OP_DIV: case OP_MOD: {
+      arith_slow:
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!ArithOp(in.op - OP_ADD, STK(in.b), STK(in.c), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_ADDI: {
+        const SQObjectPtr& l = STK(in.b);
+        if (sqtype(l) == OT_INTEGER) {
+          STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
+          break;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!ArithOp(0, l, SQObjectPtr((SQInteger)in.arg), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
+        SQObjectPtr res;
+        if (!BitwOp(in.op, STK(in.b), STK(in.c), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_EQ: STK(in.a).SetBool(IsEqual(STK(in.b), STK(in.c))); break;
+      case OP_NE: STK(in.a).SetBool(!IsEqual(STK(in.b), STK(in.c))); break;
+      case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
+        const SQObjectPtr& l = STK(in.b);
+        const SQObjectPtr& r = STK(in.c);
+        SQInteger c;
+        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {
+          c = _integer(l) < _integer(r) ? -1 : (_integer(l) > _integer(r) ? 1 : 0);
+        } else {
+          _callstack.back().ip = ip;
+          if (!ObjCmp(SQObjectPtr(l), SQObjectPtr(r), c)) goto exception;
+        }
+        bool res = in.op == OP_LT ? c < 0 : in.op == OP_LE ? c <= 0 : in.op == OP_GT ? c > 0 : c >= 0;
+        STK(in.a).SetBool(res);
+        break;
+      }
+      case OP_NEG: {
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!Neg(STK(in.b), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_NOT: STK(in.a).SetBool(sq_isfalse(STK(in.b))); break;
+      case OP_BNOT:
+        if (sqtype(STK(in.b)) != OT_INTEGER) {
+          Raise_Error("attempt to perform a bitwise op on a %s", sq_typename(STK(in.b)));
+          goto exception;
+        }
+        STK(in.a).SetInt((SQInteger)~(uint32_t)_integer(STK(in.b)));
+        break;
+      case OP_TYPEOF: {
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!TypeOf(STK(in.b), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_CLONE: {
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
+        if (!Clone(STK(in.b), res)) goto exception;
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_GETPARENT: {
+        const SQObjectPtr& o = STK(in.b);
+        SQObjectPtr res;
+        if (sqtype(o) == OT_TABLE || sqtype(o) == OT_USERDATA) {
+          SQTable* d = static_cast<SQDelegable*>(_refcounted(o))->_delegate;
+          if (d) res = SQObjectPtr(OT_TABLE, d);
+        } else if (sqtype(o) == OT_CLASS) {
+          if (_class(o)->_base) res = SQObjectPtr(OT_CLASS, _class(o)->_base);
+        } else {
+          Raise_Error("the %s type doesn't have a parent slot", sq_typename(o));
+          goto exception;
+        }
+        STK(in.a) = std::move(res);
+        break;
+      }
+      case OP_IN: {
+        SQObjectPtr key = STK(in.b), obj = STK(in.c), tmp;
+        bool found = false;
+        switch (sqtype(obj)) {
+          case OT_TABLE: case OT_USERDATA:
+            if (sqtype(obj) == OT_TABLE) found = _table(obj)->GetPtr(key) != nullptr;
+            for (SQTable* d = static_cast<SQDelegable*>(_refcounted(obj))->_delegate; d && !found; d = d->_delegate)
+              found = d->GetPtr(key) != nullptr;
+            break;
+          case OT_ARRAY:
+            found = sq_isnumeric(key) && tointeger(key) >= 0 && tointeger(key) < _array(obj)->Size();
+            break;
+          case OT_INSTANCE: found = _instance(obj)->Get(key, tmp); break;
+          case OT_CLASS: found = _class(obj)->Get(key, tmp); break;
+          case OT_STRING:
+            found = sq_isnumeric(key) && tointeger(key) >= 0 && tointeger(key) < _string(obj)->_len;
+            break;
+          default:
+            Raise_Error("indexing %s with %s", sq_typename(obj), sq_typename(key));
+            goto exception;
+        }
+        STK(in.a).SetBool(found);
+        break;
+      }
+      case OP_INSTANCEOF: {
+        const SQObjectPtr& o = STK(in.b);
+        const SQObjectPtr& c = STK(in.c);
+        if (sqtype(c) != OT_CLASS) {
+          Raise_Error("cannot apply instanceof between a %s and a %s", sq_typename(o), sq_typename(c));
+          goto exception;
+        }
+        STK(in.a).SetBool(sqtype(o) == OT_INSTANCE && _instance(o)->InstanceOf(_class(c)));
+        break;
+      }
+      case OP_DELEGATE: {
+        SQObjectPtr p = STK(in.b), t = STK(in.c);
+        if (sqtype(t) != OT_TABLE && sqtype(t) != OT_USERDATA) {
+          Raise_Error("delegating a '%s'", sq_typename(t));
+          goto exception;
+        }
+        if (sqtype(p) != OT_TABLE && sqtype(p) != OT_NULL) {
+          Raise_Error("using '%s' as delegate", sq_typename(p));
+          goto exception;
+        }
+        if (!static_cast<SQDelegable*>(_refcounted(t))->SetDelegate(sqtype(p) == OT_TABLE ? _table(p) : nullptr)) {
+          Raise_Error("delegate cycle detected");
+          goto exception;
+        }
+        STK(in.a) = t;
+        break;
+      }
+      case OP_JMP: ip += in.arg; break;
+      case OP_JZ:
+        if (sq_isfalse(STK(in.a))) ip += in.arg;
+        break;
+      case OP_JNZ:
+        if (!sq_isfalse(STK(in.a))) ip += in.arg;
+        break;
+      case OP_CALL: case OP_TAILCALL: {
+        SQObjectPtr clo = STK(in.b);
+        SQInteger nargs = in.c;
+        SQInteger newbase = base + in.b + 1;
+        SQInteger target = in.a == SQ_NOREG ? -1 : in.a;
+        _callstack.back().ip = ip;
+        switch (sqtype(clo)) {
+          case OT_CLOSURE: {
+            CallInfo& cur = _callstack.back();
+            if (in.op == OP_TAILCALL && !cur.generator && (SQInteger)_callstack.size() - 1 > entryci &&
+                !_closure(clo)->Proto()->_bgenerator) {
+              // reuse the frame: move 'this' and the arguments down to the current base
+              SQInteger dst = cur.base;
+              SQInteger tgt = cur.target;
+              SQInteger prevtop = cur.prevtop;
+              for (SQInteger i = 0; i < nargs; ++i) _stack[dst + i] = std::move(_stack[newbase + i]);
+              for (SQInteger i = dst + nargs; i < _top; ++i) _stack[i].Null();
+              SQInteger idx = (SQInteger)_callstack.size() - 1;
+              while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+              _vargsstack.resize(cur.vargsbase);
+              _callstack.pop_back();
+              _top = prevtop;
+              if (!StartCall(clo, tgt, nargs, dst, true, false)) goto exception_noframe;
+              _callstack.back().prevtop = prevtop;
+              goto newframe;
+            }
+            _tmp.Null();
+            SQInteger depthbefore = (SQInteger)_callstack.size();
+            if (!StartCall(clo, target, nargs, newbase, false, false)) goto exception;
+            if ((SQInteger)_callstack.size() == depthbefore) {
+              if (target >= 0) STK(target) = _tmp;
+              _tmp.Null();
+              break;
+            }
+            goto newframe;
+          }
+          case OT_NATIVECLOSURE: {
+            SQObjectPtr ret;
+            bool suspend = false;
+            if (!CallNative(_nativeclosure(clo), nargs, newbase, ret, suspend)) goto exception;
+            if (suspend) {
+              if (entryci != 0 || _execdepth != 1) {
+                Raise_Error("cannot suspend through a native call");
+                goto exception;
+              }
+              _suspended = true;
+              _suspend_target = target;
+              _state = SQ_VMSTATE_SUSPENDED;
+              outres = ret;
+              return true;
+            }
+            if (target >= 0) STK(target) = std::move(ret);
+            break;
+          }
+          case OT_CLASS: {
+            SQObjectPtr inst;
+            if (!CreateClassInstance(_class(clo), nargs, newbase, inst)) goto exception;
+            if (target >= 0) STK(target) = std::move(inst);
+            break;
+          }
+          default: {
+            SQObjectPtr ret;
+            if (!Call(clo, nargs, newbase, ret, false)) goto exception;
+            if (target >= 0) STK(target) = std::move(ret);
+            break;
+          }
+        }
+        break;
+      }
+      case OP_RETURN: case OP_YIELD: {
+        SQObjectPtr ret;
+        if (in.b) ret = STK(in.a);
+        CallInfo& ci = _callstack.back();
+        SQInteger idx = (SQInteger)_callstack.size() - 1;
+        if (in.op == OP_YIELD) {
+          SQGenerator* g = ci.generator;
+          if (!g) {
+            Raise_Error("trying to yield a '%s',only genenerator can be yielded", sq_typename(ci.closure));
+            goto exception;
+          }
+          SQInteger ss = cl->Proto()->_stacksize;
+          g->_stack.resize(ss);
+          for (SQInteger i = 0; i < ss; ++i) g->_stack[i] = std::move(_stack[base + i]);
+          g->_ip = (SQInteger)(ip - cl->Proto()->_instructions.data());
+          g->_traps.clear();
+          for (auto& t : _traps)
+            if (t.ciindex == idx)
+              g->_traps.push_back({0, (int32_t)(t.ip - cl->Proto()->_instructions.data()), t.catchreg});
+          g->_vargs.assign(_vargsstack.begin() + ci.vargsbase, _vargsstack.end());
+          g->_state = eSuspended;
+        } else if (ci.generator) {
+          ci.generator->_state = eDead;
+        }
+        SQInteger target = ci.target;
+        bool root = ci.root || idx == entryci;
+        LeaveFrame();
+        if (root) {
+          outres = std::move(ret);
+          _state = prevstate == SQ_VMSTATE_RUNNING ? SQ_VMSTATE_RUNNING : SQ_VMSTATE_IDLE;
+          return true;
+        }
+        if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
+        goto newframe;
+      }
+      case OP_NEWTABLE: STK(in.a) = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0)); break;
+      case OP_NEWARRAY: {
+        SQArray* a = new SQArray(_ss, 0);
+        if (in.arg > 0) a->_values.reserve(in.arg);
+        STK(in.a) = SQObjectPtr(OT_ARRAY, a);
+        break;
+      }
+      case OP_APPEND: _array(STK(in.a))->_values.push_back(STK(in.b)); break;
+      case OP_CLOSURE: {
+        SQFunctionProto* fp = cl->Proto();
+        if (in.arg < 0 || in.arg >= (SQInteger)fp->_functions.size()) {
+          Raise_Error("invalid or corrupted closure stream");
+          goto exception;
+        }
+        SQFunctionProto* np = _funcproto(fp->_functions[in.arg]);
+        SQClosure* c = new SQClosure(_ss, np);
+        SQObjectPtr co(OT_CLOSURE, c);
+        SQInteger nd = np->_ndefaultparams;
+        for (SQInteger i = 0; i < nd; ++i) c->_defaultparams.push_back(STK(in.b + i));
+        for (size_t i = 0; i < np->_outervalnames.size(); ++i) c->_outervalues.push_back(STK(in.b + nd + i));
+        STK(in.a) = std::move(co);
+        break;
+      }
+      case OP_CLASS: {
+        SQClass* basecls = nullptr;
+        if (in.b != SQ_NOREG) {
+          const SQObjectPtr& b = STK(in.b);
+          if (sqtype(b) != OT_CLASS) {
+            Raise_Error("trying to inherit from a %s", sq_typename(b));
+            goto exception;
+          }
+          basecls = _class(b);
+        }
+        SQObjectPtr cls(OT_CLASS, new SQClass(_ss, basecls));
+        SQObjectPtr attrs;
+        if (in.c != SQ_NOREG) attrs = STK(in.c);
+        _class(cls)->_attributes = attrs;
+        STK(in.a) = cls;
+        if (basecls) {
+          SQObjectPtr mm;
+          if (basecls->Get(_ss->_mm[MT_INHERITED], mm)) {
+            _callstack.back().ip = ip;
+            SQObjectPtr r;
+            if (!CallMetaMethod(mm, cls, 1, &attrs, r)) goto exception;
+          }
+        }
+        break;
+      }
+      case OP_FOREACH: {
+        bool exhausted;
+        SQInteger gen;
+        _callstack.back().ip = ip;
+        if (!FOREACH_Step(STK(in.a), in.b, exhausted, gen)) goto exception;
+        if (gen) goto newframe;
+        if (exhausted) ip += in.arg;
+        else ip += 1;  // skip POSTFOREACH
+        break;
+      }
+      case OP_POSTFOREACH:
+        if (sqtype(STK(in.a)) == OT_GENERATOR && _generator(STK(in.a))->_state == eDead) ip += in.arg;
+        break;
+      case OP_PUSHTRAP:
+        _traps.push_back({(SQInteger)_callstack.size() - 1, base, ip + in.arg, in.a});
+        break;
+      case OP_POPTRAP:
+        for (SQInteger n = 0; n < in.arg && !_traps.empty(); ++n) _traps.pop_back();
+        break;
+      case OP_THROW:
+        _lasterror = STK(in.a);
+        _errorhandled = false;
+        _callstack.back().ip = ip;
+        goto exception;
+      case OP_RESUME: {
+        const SQObjectPtr& g = STK(in.b);
+        if (sqtype(g) != OT_GENERATOR) {
+          Raise_Error("trying to resume a '%s',only genenerator can be resumed", sq_typename(g));
+          goto exception;
+        }
+        _callstack.back().ip = ip;
+        if (!Resume(_generator(g), in.a)) goto exception;
+        goto newframe;
+      }
+      default:
+        Raise_Error("internal vm error, invalid opcode");
+        goto exception;
+    }
+    continue;
+
+  exception_noframe:
+    // the current frame was already replaced by a failed tail call
+    if ((SQInteger)_callstack.size() <= entryci) {
+      _state = prevstate == SQ_VMSTATE_RUNNING ? SQ_VMSTATE_RUNNING : SQ_VMSTATE_IDLE;
+      return false;
+    }
+    goto newframe_exception;
+  exception:
+    _callstack.back().ip = ip;
+  newframe_exception:
+    if (!_errorhandled && (_ss->_notifyallexceptions || (raiseerror && _traps.empty()))) {
+      _errorhandled = true;
+      CallErrorHandler(_lasterror);
+    }
+    for (;;) {
+      SQInteger idx = (SQInteger)_callstack.size() - 1;
+      if (!_traps.empty() && _traps.back().ciindex == idx) {
+        Trap t = _traps.back();
+        _traps.pop_back();
+        CallInfo& ci = _callstack.back();
+        SQFunctionProto* p = _closure(ci.closure)->Proto();
+        // drop whatever natives pushed above this frame
+        for (SQInteger i = ci.base + p->_stacksize; i < _top; ++i) _stack[i].Null();
+        _stackbase = ci.base;
+        _top = ci.base + p->_stacksize;
+        ci.ip = t.ip;
+        _stack[ci.base + t.catchreg] = _lasterror;
+        _errorhandled = false;
+        goto newframe;
+      }
+      CallInfo& ci = _callstack.back();
+      if (ci.generator) ci.generator->_state = eDead;
+      bool root = ci.root || idx == entryci;
+      LeaveFrame();
+      if (root || (SQInteger)_callstack.size() <= entryci) {
+        _state = prevstate == SQ_VMSTATE_RUNNING ? SQ_VMSTATE_RUNNING : SQ_VMSTATE_IDLE;
+        return false;
+      }
+    }
+  }
+}
+
+bool SQVM::WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror) {
+  if (!_suspended) return Raise_Error("cannot resume a vm that is not running any code");
+  SQObjectPtr val;
+  if (wakeupret && _top > _stackbase) {
+    val = _stack[_top - 1];
+    Pop();
+  }
+  _suspended = false;
+  if (_callstack.empty()) return Raise_Error("cannot resume a vm that is not running any code");
+  if (_suspend_target >= 0) _stack[_callstack.back().base + _suspend_target] = val;
+  _stackbase = _callstack.back().base;
+  _top = _stackbase + _closure(_callstack.back().closure)->Proto()->_stacksize;
+  _state = SQ_VMSTATE_IDLE;
+  return Execute(0, retval, raiseerror, true);
+}

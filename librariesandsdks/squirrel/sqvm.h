@@ -1,0 +1,131 @@
+// The virtual machine: one per thread of execution, sharing a state with its sibling threads.
+#pragma once
+
+#include "librariesandsdks/squirrel/sqobject.h"
+#include "librariesandsdks/squirrel/sqopcodes.h"
+
+struct SQVM : public SQCollectable {
+  struct CallInfo {
+    SQObjectPtr closure;
+    const SQInstruction* ip = nullptr;
+    SQInteger base = 0;
+    SQInteger prevtop = 0;
+    SQInteger target = -1;  // register in caller frame, -1 none
+    SQInteger vargsbase = 0;
+    SQInteger nvargs = 0;
+    SQInteger ntraps = 0;
+    SQGenerator* generator = nullptr;
+    bool root = false;  // returns to native code
+  };
+  struct Trap {
+    SQInteger ciindex;
+    SQInteger stackbase;
+    const SQInstruction* ip;
+    SQInteger catchreg;
+  };
+
+  SQObjectPtr* _stack = nullptr;
+  SQInteger _stacksize = 0;
+  SQInteger _top = 0;
+  SQInteger _stackbase = 0;
+  std::vector<CallInfo> _callstack;
+  std::vector<Trap> _traps;
+  std::vector<SQObjectPtr> _vargsstack;
+  SQObjectPtr _roottable;
+  SQObjectPtr _errorhandler;
+  SQObjectPtr _debughook;
+  SQObjectPtr _lasterror;
+  SQUserPointer _foreignptr = nullptr;
+  SQInteger _nnativecalls = 0;
+  SQInteger _state = SQ_VMSTATE_IDLE;
+  SQInteger _execdepth = 0;
+  bool _suspended = false;
+  SQObjectPtr _suspendvalue;
+  SQInteger _suspend_target = -1;
+  bool _errorhandled = false;
+  SQObjectPtr _tmp;
+
+  explicit SQVM(SQSharedState* ss);
+  ~SQVM() override;
+  void Init(SQVM* friendvm, SQInteger stacksize);
+  void Traverse(const SQVisitor& v) override;
+  void Clear() override;
+
+  // stack
+  bool GrowStack(SQInteger needed);
+  void Push(const SQObject& o) {
+    if (_top >= _stacksize) GrowStack(_top + 1);
+    _stack[_top++] = o;
+  }
+  void Pop() { _stack[--_top].Null(); }
+  void Pop(SQInteger n) {
+    for (SQInteger i = 0; i < n && _top > 0; ++i) Pop();
+  }
+  SQObjectPtr& GetUp(SQInteger n) { return _stack[_top + n]; }
+  SQObjectPtr& GetAt(SQInteger n) { return _stack[n]; }
+  SQObjectPtr& StackAt(SQInteger idx) {
+    return idx >= 0 ? _stack[_stackbase + idx - 1] : _stack[_top + idx];
+  }
+  bool ValidIndex(SQInteger idx) const {
+    SQInteger a = idx >= 0 ? _stackbase + idx - 1 : _top + idx;
+    return idx != 0 && a >= _stackbase && a < _top && a >= 0;
+  }
+
+  // errors
+  bool Raise_Error(const char* fmt, ...);
+  bool Raise_Error(const SQObject& o) {
+    _lasterror = o;
+    return false;
+  }
+  bool Raise_IdxError(const SQObject& key);
+  void CallErrorHandler(const SQObjectPtr& e);
+
+  // object operations (all may call metamethods)
+  bool Get(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& dest, bool raw, bool root);
+  bool Set(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool root);
+  bool NewSlot(const SQObjectPtr& self, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic);
+  bool DeleteSlot(const SQObjectPtr& self, const SQObjectPtr& key, SQObjectPtr& res);
+  bool Clone(const SQObjectPtr& self, SQObjectPtr& target);
+  bool ToString(const SQObjectPtr& o, SQObjectPtr& res);
+  bool TypeOf(const SQObjectPtr& o, SQObjectPtr& res);
+  bool ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res);
+  bool IsEqual(const SQObjectPtr& a, const SQObjectPtr& b);
+  bool ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool BitwOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool Neg(const SQObjectPtr& a, SQObjectPtr& res);
+  bool GetMetaMethod(const SQObjectPtr& o, SQMetaMethod mm, SQObjectPtr& closure);
+  bool CallMetaMethod(const SQObjectPtr& closure, const SQObjectPtr& self, SQInteger nargs,
+                      const SQObjectPtr* args, SQObjectPtr& res);
+  bool FOREACH_Step(const SQObjectPtr& o, SQInteger keyreg, bool& exhausted, SQInteger& jumpgen);
+  SQTable* DefaultDelegate(const SQObject& o);
+
+  // calls
+  bool Call(const SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
+            bool raiseerror);
+  bool Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool resuming);
+  bool StartCall(const SQObjectPtr& closure, SQInteger target, SQInteger nargs, SQInteger newbase,
+                 bool tailcall, bool root);
+  bool CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, SQObjectPtr& retval,
+                  bool& suspend);
+  bool Resume(SQGenerator* g, SQInteger target);
+  bool Yield(SQObjectPtr* val);
+  void LeaveFrame();
+  bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);
+  bool WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror);
+  SQSharedState* SS() const { return _ss; }
+};
+
+inline SQObjectPtr sq_weakvalue(const SQObjectPtr& o) {
+  if (sqtype(o) == OT_WEAKREF) return SQObjectPtr(_weakref(o)->_obj);
+  return o;
+}
+
+// Compiles a source into a closure pushed by the caller; reports errors through the handler.
+bool sq_compile_source(SQVM* v, const char* src, SQInteger len, const char* sourcename,
+                       bool raiseerror, SQObjectPtr& out);
+void sq_base_register(SQVM* v);
+void sq_init_default_delegates(SQSharedState* ss);
+void sq_vm_tostring_fmt(const SQObject& o, std::string& out);
+bool sq_str2num(const char* s, SQObjectPtr& res);
+bool sq_compiletypemask(std::vector<SQInteger>& res, const SQChar* typemask);

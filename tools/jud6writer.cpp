@@ -1,0 +1,119 @@
+#include "tools/jud6writer.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr char kSignature[] = "Judra6DataFile";
+
+void WriteLayer(CJudraFileWriter& w, int index, const CJudraLayer& layer) {
+  const CJudraLayer defaults;
+  w.Tag("AFGX").Word(index).Word(layer.kind).Word(layer.sprite);
+  if (layer.offsetX != 0 || layer.offsetY != 0) w.Tag("AFOF").Word(layer.offsetX).Word(layer.offsetY);
+  if (layer.red != 255 || layer.green != 255 || layer.blue != 255) {
+    w.Tag("AFRG").Word(layer.red).Word(layer.green).Word(layer.blue);
+  }
+  if (layer.blend != 0 || layer.alpha != 0) w.Tag("AFAL").Word(layer.blend).Word(layer.alpha);
+  if (layer.rotX != 0.0f) w.Tag("AFAX").Float(layer.rotX);
+  if (layer.rotY != 0.0f) w.Tag("AFAY").Float(layer.rotY);
+  if (layer.rotZ != 0.0f) w.Tag("AFAZ").Float(layer.rotZ);
+  if (layer.rotOrder != 0) w.Tag("AFRT").Word(layer.rotOrder);
+  if (layer.zoomX != defaults.zoomX || layer.zoomY != defaults.zoomY) {
+    w.Tag("AFZM").Float(layer.zoomX).Float(layer.zoomY);
+  }
+  if (layer.drawLayer != 0) w.Tag("AFPL").Word(layer.drawLayer);
+}
+
+void WriteGraphics(CJudraFileWriter& w, const CJudraGraphics& g) {
+  w.Tag("AFST");
+  for (int i = 0; i < kJudraLayerCount; ++i) {
+    if (g.layers[i].sprite >= 0) WriteLayer(w, i, g.layers[i]);
+  }
+  w.Tag("AFDL").Word(g.duration).Tag("AFFL").Word(g.endCode).Tag("AFFE").Word(g.endFlags);
+  w.Tag("AFJP").Word(g.jumpFrame).Tag("AFJC").Word(g.jumpPattern);
+  w.Tag("AFCT").Word(g.loopCount).Tag("AFLP").Word(g.loopFrame);
+  if (g.afhk) w.Tag("AFHK").Word(g.afhk);
+  if (g.afpr) w.Tag("AFPR").Word(g.afpr);
+  if (g.afid) w.Tag("AFID").Word(g.afid);
+  if (g.afjh) w.Tag("AFJH").Word(g.afjh);
+  w.Tag("AFED");
+}
+
+void WriteBox(CJudraFileWriter& w, const char* tag, int slot, const CJudraBox& box) {
+  w.Tag(tag).Word(slot).Word(box.x1).Word(box.y1).Word(box.x2).Word(box.y2);
+  if (box.flag) w.Tag("HRFF").Word((std::strcmp(tag, "HRAT") == 0 ? 0x80000000u : 0u) | static_cast<uint32_t>(slot)).Word(box.flag);
+}
+
+}  // namespace
+
+CJudraFileWriter::CJudraFileWriter() {
+  out_.fixed_string(kSignature, 32);
+  Tag("_STR").Word(0);
+}
+
+CJudraFileWriter& CJudraFileWriter::Tag(const char* tag) {
+  out_.bytes(tag, 4);
+  return *this;
+}
+
+CJudraFileWriter& CJudraFileWriter::Word(int64_t value) {
+  out_.u32le(static_cast<uint32_t>(value));
+  return *this;
+}
+
+CJudraFileWriter& CJudraFileWriter::Float(float value) {
+  out_.f32le(value);
+  return *this;
+}
+
+CJudraFileWriter& CJudraFileWriter::Bytes(const void* data, size_t count) {
+  out_.bytes(data, count);
+  return *this;
+}
+
+std::vector<uint8_t> CJudraFileWriter::Finish() {
+  Tag("_END");
+  return out_.take();
+}
+
+void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternSpec& p) {
+  w.Tag("PSTR").Word(p.number);
+  if (!p.name.empty()) {
+    w.Tag("PTT2").Word(static_cast<int64_t>(std::min<size_t>(p.name.size(), 32)));
+    w.Bytes(p.name.data(), std::min<size_t>(p.name.size(), 32));
+  }
+  if (!p.lookupName.empty()) {
+    w.Tag("PTCN").Word(static_cast<int64_t>(p.lookupName.size() + 1)).Bytes(p.lookupName.c_str(), p.lookupName.size() + 1);
+  }
+  if (p.flags) w.Tag("PFLG").Word(p.flags);
+  if (p.defaultPalette) w.Tag("PUPS").Word(p.defaultPalette);
+  size_t boxes = 0, attacks = 0;
+  for (const JudraFrameSpec& f : p.frames) {
+    boxes += f.bodyBoxes.size() + f.attackBoxes.size();
+    attacks += f.hasAttack ? 1 : 0;
+  }
+  if (!p.frames.empty()) {
+    w.Tag("PDS2").Word(32);
+    w.Word(static_cast<int64_t>(p.frames.size())).Word(static_cast<int64_t>(boxes)).Word(0).Word(0);
+    w.Word(static_cast<int64_t>(attacks)).Word(0).Word(static_cast<int64_t>(p.frames.size())).Word(0);
+    for (const JudraFrameSpec& f : p.frames) {
+      w.Word(0);
+      w.Tag("FSNH").Word(static_cast<int64_t>(f.bodyBoxes.size()));
+      w.Tag("FSNA").Word(static_cast<int64_t>(f.attackBoxes.size()));
+      WriteGraphics(w, f.graphics);
+      w.Tag("ASST").Tag("ASED");
+      if (f.hasAttack) w.Tag("ATST").Tag("ATED");
+      for (size_t i = 0; i < f.bodyBoxes.size(); ++i) WriteBox(w, "HRNM", static_cast<int>(i), f.bodyBoxes[i]);
+      for (size_t i = 0; i < f.attackBoxes.size(); ++i) WriteBox(w, "HRAT", static_cast<int>(i), f.attackBoxes[i]);
+      w.Tag("FEND");
+    }
+  }
+  w.Tag("PEND");
+}
+
+std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternSpec>& patterns) {
+  CJudraFileWriter w;
+  for (const JudraPatternSpec& p : patterns) WriteJudraPattern(w, p);
+  return w.Finish();
+}

@@ -1,0 +1,42 @@
+// Writer of hit-box data files ("Judra6DataFile"): a tag-level writer, and whole patterns written
+// in pooled form ("PDS2" with exact pool sizes) from frame descriptions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/jud6files.h"
+
+class CJudraFileWriter {
+ public:
+  CJudraFileWriter();  // writes the signature and "_STR"
+  CJudraFileWriter& Tag(const char* tag);  // four bytes, as written
+  CJudraFileWriter& Word(int64_t value);
+  CJudraFileWriter& Float(float value);
+  CJudraFileWriter& Bytes(const void* data, size_t count);
+  std::vector<uint8_t> Finish();  // writes "_END"
+
+ private:
+  bytes::ByteWriter out_;
+};
+
+struct JudraFrameSpec {
+  CJudraGraphics graphics;           // layers and timing fields (defaults: empty layers)
+  std::vector<CJudraBox> bodyBoxes;  // slot i holds box i
+  std::vector<CJudraBox> attackBoxes;
+  bool hasAttack = false;            // writes an attack record (needed for merged attack boxes)
+};
+
+struct JudraPatternSpec {
+  int number = 0;
+  std::string name;
+  std::string lookupName;
+  uint32_t flags = 0;
+  uint8_t defaultPalette = 0;
+  std::vector<JudraFrameSpec> frames;
+};
+
+void WriteJudraPattern(CJudraFileWriter& writer, const JudraPatternSpec& pattern);
+std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternSpec>& patterns);
