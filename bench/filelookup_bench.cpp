@@ -60,3 +60,50 @@ void BM_LookupMissingFile(benchmark::State& state)
 BENCHMARK(BM_LookupMissingFile);
 
 } // namespace
+
+// Loose files found case-insensitively: an exact name costs a stat per path part; another letter
+// case costs a folder scan.
+#include <filesystem>
+#include <fstream>
+
+#include "host/file.h"
+
+namespace {
+
+class LooseFolder {
+public:
+    LooseFolder()
+    {
+        root_ = std::filesystem::temp_directory_path() / "zv-bench-loose";
+        std::filesystem::create_directories(root_ / "Data" / "Chara");
+        for (int i = 0; i < 1000; ++i) std::ofstream(root_ / "Data" / "Chara" / ("File" + std::to_string(i) + ".bin")) << "x";
+        previous_ = host::GetDataFolder();
+        host::SetDataFolder(root_.string());
+    }
+    ~LooseFolder()
+    {
+        host::SetDataFolder(previous_);
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+
+private:
+    std::filesystem::path root_;
+    std::string previous_;
+};
+
+void BM_LooseFileExactCase(benchmark::State& state)
+{
+    LooseFolder folder;
+    for (auto _ : state) benchmark::DoNotOptimize(host::GetPathKind("Data/Chara/File500.bin"));
+}
+BENCHMARK(BM_LooseFileExactCase);
+
+void BM_LooseFileOtherCase(benchmark::State& state)
+{
+    LooseFolder folder;
+    for (auto _ : state) benchmark::DoNotOptimize(host::GetPathKind("data/chara/FILE500.BIN"));
+}
+BENCHMARK(BM_LooseFileOtherCase);
+
+} // namespace

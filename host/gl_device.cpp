@@ -920,8 +920,10 @@ void GlDevice::ApplySamplers(GfxTexture* tex, uint32_t unit, uint32_t sampler)
         glSamplerParameteri(name, GL_TEXTURE_WRAP_T, wrap(s.addressV));
         s.dirty = false;
     }
+    // The upload of a fresh texture switches the active unit: name it before choosing the unit.
+    const GLuint texture = TextureName(tex);
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, TextureName(tex));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindSampler(unit, name);
 }
 

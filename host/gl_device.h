@@ -115,11 +115,14 @@ private:
     GfxTexture* texture_ = nullptr;
 };
 
-// One shader pass of a technique: GLSL sources of our own. The vertex stage receives the
+// One shader pass of a technique: GLSL 3.30 sources of our own. The vertex stage receives the
 // vertex of the draw call (attributes a_pos, a_diffuse, a_specular, a_uv) and the uniforms
-// u_screen (1 for pre-transformed screen vertices), u_viewport (width, height) and u_wvp; the
-// fragment stage receives v_diffuse, v_specular, v_uv and the parameters by name. An empty
-// vertex source uses the standard vertex stage.
+// u_screen (1 for pre-transformed screen vertices), u_viewport (width, height) and u_wvp; an
+// empty vertex source uses the standard vertex stage, which passes v_diffuse, v_specular (vec4,
+// RGBA 0..1) and v_uv on. The fragment stage has `uniform sampler2D u_tex` (the stage-0
+// texture) and the effect's parameters as uniforms of the same names: floats as float / vec2 /
+// vec3 / vec4 (arrays of vec4 beyond four floats), 16 floats as a mat4 uploaded so that
+// `M * v` is the row-vector product the drawing code computes, textures as sampler2D.
 struct GfxPassDesc {
     std::string vertexSource;
     std::string fragmentSource;

@@ -51,3 +51,31 @@ std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage)
 }
 
 }  // namespace host
+
+namespace host {
+
+std::string Utf8ToCodePage(std::string_view utf8, int codePage)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t cp = b;
+        std::size_t n = 1;
+        if (b >= 0xF0) { cp = b & 0x07; n = 4; }
+        else if (b >= 0xE0) { cp = b & 0x0F; n = 3; }
+        else if (b >= 0xC0) { cp = b & 0x1F; n = 2; }
+        if (i + n > utf8.size()) break;
+        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const std::string bytes = UnicodeUnitToCodePage(cp, codePage);
+        out += bytes.empty() ? std::string("?") : bytes;
+    }
+    return out;
+}
+
+}  // namespace host

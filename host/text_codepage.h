@@ -4,11 +4,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 
 // The bytes of one UTF-16 unit in the code page (at most 2); empty when it has no mapping or the
 // code page is unknown.
 std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage);
+
+}  // namespace host
+
+namespace host {
+
+// A UTF-8 text in the code page, character by character; characters without a mapping become "?".
+std::string Utf8ToCodePage(std::string_view utf8, int codePage);
 
 }  // namespace host

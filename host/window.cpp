@@ -232,6 +232,13 @@ void SetWindowFullscreen(Window* window, bool fullscreen)
     SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void DisableTextInput(Window* window)
+{
+    if (window != nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_StopTextInput();
+    }
+}
+
 void SetWindowSizeLimits(Window* window, int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
 {
     if (window == nullptr || window->sdl == nullptr) {

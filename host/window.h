@@ -76,6 +76,9 @@ void RaiseWindow(Window* window);
 // Exclusive full-screen on the window's display (the desktop's resolution), or back to a window.
 void SetWindowFullscreen(Window* window, bool fullscreen);
 
+// No input-method composition for the window: keys arrive as keys.
+void DisableTextInput(Window* window);
+
 // Smallest and largest size the user can drag the client area to.
 void SetWindowSizeLimits(Window* window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
                          int32_t maxHeight);

@@ -31,3 +31,32 @@ TEST(SpinLock, KeepsCriticalSectionsApart)
 }
 
 }  // namespace
+
+#include "platform/namedmutex.h"
+
+namespace {
+
+TEST(CNamedMutex, EachHolderNamesItsOwnMutex)
+{
+    CNamedMutex first;
+    CNamedMutex second;
+    first.Create();
+    second.Create();
+    ASSERT_NE(first.Handle(), nullptr);
+    first.Lock();
+    // Another holder's mutex is free while the first is held.
+    bool secondTaken = false;
+    std::thread other([&] {
+        second.Lock();
+        secondTaken = true;
+        second.Unlock();
+    });
+    other.join();
+    EXPECT_TRUE(secondTaken);
+    first.Unlock();
+    first.Close();
+    first.Close();
+    second.Close();
+}
+
+}  // namespace

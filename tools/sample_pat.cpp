@@ -1,7 +1,10 @@
 #include "tools/sample_pat.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
+#include "librariesandsdks/dxtools/effecttechniquetable.h"
 #include "tools/patwriter.h"
 #include "tools/sampledata.h"
 
@@ -76,11 +79,12 @@ std::vector<uint8_t> EmblemFile() {
   for (int i = 0; i < 4; ++i) {
     CPaniPattern p;
     p.name = "round0" + std::to_string(i);
-    Place(p, 0, 1, 0, keys[i].zoom * 2, 0, keys[i].colour);
-    Place(p, 1, 4, 1, keys[i].zoom, keys[i].angle, keys[i].colour, 1);
+    // Within a layer the part queued first ends up on top: the lowest priority is the top part.
+    Place(p, 0, 1, 4, keys[i].zoom * 2, 0, keys[i].colour);
+    Place(p, 1, 4, 3, keys[i].zoom, keys[i].angle, keys[i].colour, 1);
     Place(p, 2, 3, 2, keys[i].zoom, -keys[i].angle, keys[i].colour, 1);
-    Place(p, 3, 0, 3, keys[i].zoom, keys[i].angle, keys[i].colour);
-    Place(p, 4, 2, 4, keys[i].zoom * 0.8f, -keys[i].angle, keys[i].colour, 1);
+    Place(p, 3, 0, 1, keys[i].zoom, keys[i].angle, keys[i].colour);
+    Place(p, 4, 2, 0, keys[i].zoom * 0.8f, -keys[i].angle, keys[i].colour, 1);
     w.AddPattern(i, p);
   }
   return w.Finish();
@@ -92,4 +96,10 @@ void AddPatSampleData(CSampleDataBuilder& data) {
   auto file = EmblemFile();
   data.AddLoose("grpdat/Announce/round_d00.pat", file);
   data.AddLoose("grpdat/Announce/round_tutorial00.pat", file);
+  // The effect files the technique table opens; the programs behind their techniques are the
+  // program's own, so the files only have to be there.
+  std::set<std::string> files;
+  for (const CharaTechniqueSlot& slot : kCharaTechniqueSlots) files.insert(slot.file);
+  for (const std::string& f : files)
+    data.AddLooseText(f, "// Techniques of this effect file are built into the program.\r\n");
 }

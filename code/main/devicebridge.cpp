@@ -1,5 +1,7 @@
 #include "code/main/devicebridge.h"
 
+#include "code/btlbg/screencompose.h"
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxeffect.h"
 #include "librariesandsdks/dxtools/spritetexcache.h"
@@ -144,7 +146,13 @@ void GfxResetDrawLists()
 
 void GfxFlushDefaultDrawList()
 {
+    // Targets 0 to 2 are put back after the flush, whatever the queued commands set.
+    CDxTargetArray saved(3);
+    saved.SaveTargets(3, false);
+    SetScreenRenderTarget();
     FlushDrawList(GetDefaultDrawList());
+    saved.RestoreTargets(false);
+    saved.ReleaseAll();
 }
 
 void GfxSetScreenScalingOff()

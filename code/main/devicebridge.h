@@ -43,4 +43,5 @@ void GfxFreeFrameTempAllocs();
 void GfxAgeSpriteTextureCache();
 void GfxEndFrameEffectTags();
 void GfxResetDrawLists();
+// Flushes the default draw list into the current screen texture, render targets 0-2 kept.
 void GfxFlushDefaultDrawList();

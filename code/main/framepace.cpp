@@ -102,3 +102,13 @@ int32_t PaceFrame(float period)
 {
     return GetFramePacer().PaceFrame(period);
 }
+
+int32_t RecordFrameRateSample()
+{
+    return GetFramePacer().RecordFrameRateSample();
+}
+
+int32_t GetFrameRateStats()
+{
+    return GetFramePacer().GetFrameRateStats();
+}

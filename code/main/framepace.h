@@ -59,3 +59,5 @@ private:
 // first frame).
 CFramePacer& GetFramePacer();
 int32_t PaceFrame(float period);
+int32_t RecordFrameRateSample();
+int32_t GetFrameRateStats();

@@ -6,13 +6,19 @@
 #include "code/main/devicebridge.h"
 #include "code/main/framepace.h"
 #include "code/main/gamethread.h"
+#include "code/main/winmain.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/keyboardbuttons.h"
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/screenshot.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/netplay.h"
-#include "platform/input.h"
 #include "platform/storefront.h"
 
 namespace {
@@ -114,8 +120,14 @@ void DrawAndCompose(bool drawingAllowed)
 {
     if (drawingAllowed) {
         GfxDisableDepthTest();
-        SetScreenRenderTarget();
         GfxFlushDefaultDrawList();
+        SCREEN_TARGET_SET& targets = GetScreenTargetSet();
+        if (IsScreenshotRequested()) {
+            SaveScreenshot(targets.Current());
+        }
+        if (targets.created && targets.captureRequested) {
+            targets.Capture();
+        }
     }
     int32_t width = 0;
     int32_t height = 0;
@@ -123,6 +135,8 @@ void DrawAndCompose(bool drawingAllowed)
     ComposeScreen(BuildCompositionRequest(IsAppHold(), width, height, GetAppConfig().GetAspectRatio(),
                                           GetGameSettings().filterOption));
     ++g_composedFrames;
+    FlushDrawList(GetCompositionDrawList());
+    SetDrawFilterMode(1);
 }
 
 }  // namespace
@@ -214,8 +228,7 @@ int32_t GetComposedFrameCount()
 
 int32_t UpdateSystemFrame()
 {
-    plx::PollInputDevices();
-    plx::GetInputDeviceManager().RescanXInput();
+    CheckPadConnection(true);
 
     CAppRunState* runState = GetAppRunState();
     if (runState != nullptr) {
@@ -236,6 +249,12 @@ int32_t UpdateSystemFrame()
     }
     ++save.frames;
 
+    if (IsQuitRequested()) {
+        GetFrameControl().keepRunning = 0;
+    }
+    if (CheckScreenshotKey()) {
+        RequestScreenshot();
+    }
     CAppCredit::Update();
     return 1;
 }
@@ -280,6 +299,11 @@ int32_t GameFrame()
         UpdateSystemFrame();
     }
     GfxResetDrawLists();
+    if (!waitFrame) {
+        GetMainPadInput().Update();
+        GetSecondaryPadInput().Update();
+        UpdateKeyboardButtons();
+    }
     PollWebApiJobs();
     UpdateRoom();
     UpdateNetworkNotice();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
+#include "code/main/framepace.h"
 #include "code/main/gamethread.h"
 #include "code/savedata/savedata.h"
 
@@ -96,19 +96,20 @@ TEST_F(GameFrameSteps, StepCountdownHoldsTheSystemStepAndPacingModeTwoSkipsPacin
     const int32_t composedBefore = GetComposedFrameCount();
 
     frame.stepCountdown = 3;
-    const auto start = std::chrono::steady_clock::now();
+    const float accumulatorBefore = GetFramePacer().GetSecondAccumulator();
+    const int32_t pacedBefore = GetFramePacer().GetCurrentSecondFrameCount();
     for (int i = 0; i < 3; ++i) {
         frame.pacingMode = 2;
         EXPECT_EQ(GameFrame(), 1);
         EXPECT_EQ(frame.pacingMode, 0);  // reset at the end of every frame
     }
-    const auto held = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(frame.stepCountdown, 0);
     EXPECT_EQ(save.frames, stepsBefore);              // the system step did not run
     EXPECT_EQ(GetComposedFrameCount(), composedBefore);  // nor the drawing
     EXPECT_EQ(frame.frameCounter, 3);
-    // Pacing mode 2 frames neither wait nor sleep.
-    EXPECT_LT(held, std::chrono::milliseconds(40));
+    // Pacing mode 2 frames are not paced.
+    EXPECT_EQ(GetFramePacer().GetSecondAccumulator(), accumulatorBefore);
+    EXPECT_EQ(GetFramePacer().GetCurrentSecondFrameCount(), pacedBefore);
 
     EXPECT_EQ(GameFrame(), 1);
     EXPECT_EQ(save.frames, stepsBefore + 1);

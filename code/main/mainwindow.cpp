@@ -123,6 +123,7 @@ int32_t InitInstance()
         return 0;
     }
     g_window = window;
+    host::DisableTextInput(window);
     host::ShowWindow(window, true);
     return 1;
 }
@@ -297,10 +298,16 @@ intptr_t MainWndProc(host::Window* window, uint32_t message, uintptr_t wParam, i
     }
 }
 
-bool StoreDisplayRequest(const DisplayModeRequest& request)
+bool StoreDisplayRequest(const DisplayModeRequest& asked)
 {
     CAppConfig& config = GetAppConfig();
     const DisplayModeRequest current = MakeConfiguredRequest();
+    // A mode outside 0..2 (Alt+Enter from an unknown configured mode asks for -1) becomes the
+    // framed window, so the configuration always names a mode the window can take.
+    DisplayModeRequest request = asked;
+    if (request.fullScreen < 0 || request.fullScreen > 2) {
+        request.fullScreen = 0;
+    }
     if (request == current) {
         return false;
     }

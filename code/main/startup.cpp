@@ -10,18 +10,57 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sysgrpfont/languagetables.h"
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talk.h"
 #include "host/msgbox.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/netplay.h"
-#include "platform/input.h"
 
 namespace {
+
 constexpr int32_t kFullVolume = 10000;
+
+// The draw lists start-up makes besides the default list: the 4-layer list, the composition list
+// and the 10-layer list.
+CDrawList g_fourLayerList;
+CDrawList g_compositionList;
+CDrawList g_tenLayerList;
+bool g_fourLayerListMade = false;
+bool g_compositionListMade = false;
+
+void InitListOnce(CDrawList& list, bool& made, int32_t layers, int32_t commands)
+{
+    if (!made) {
+        InitDrawList(&list, layers, commands);
+        made = true;
+    }
+}
+
+void ReleaseListWhenMade(CDrawList& list, bool& made)
+{
+    if (made) {
+        ReleaseDrawList(&list);
+        made = false;
+    }
+}
+
+}  // namespace
+
+CDrawList* GetCompositionDrawList()
+{
+    return &g_compositionList;
 }
 
 int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, bool soundInQuietState)
@@ -55,7 +94,7 @@ int32_t StartUpInit()
 {
     host::Window* window = GetMainWindowHandle();
     ResetSystemSaveImage();
-    if (!plx::GetInputDeviceManager().Initialize(window)) {
+    if (!InitializeInputDevices(window)) {
         GetEventLog().Write("StartUpInit", 280, "failure hid initialized");
         return 0;
     }
@@ -68,6 +107,10 @@ int32_t StartUpInit()
     if (InitGraphics(window) != 1) {
         return 0;
     }
+    SetStorefrontLanguageQuery(LanguageIndexFromStorefront);
+    int32_t nextRoot = 0;
+    SetupLanguageSearchRoots(nextRoot);
+    SetupRegionSearchRoot(nextRoot);
     return 1;
 }
 
@@ -84,6 +127,9 @@ int32_t InitApplication()
     StrFormatAssignW(wide, L"%d", 0);
 
     ReseedAll();
+
+    GetScreenTargetSet().Create1280x720();
+    GetDepthOverlayLayer().Create1280x720();
 
     CSaveDataSet::AttachSettingBlocks();
     CSaveDataSet::AttachRecordBlocks();
@@ -108,10 +154,23 @@ int32_t InitApplication()
     FreeTalkResourceRecorder();
 
     if (GetToolMode() == 0) {
+        // The technique table is built with the device.
+        GetSysGrpFont().Load();
+        ReleaseAllBMFontSlots();
+        LoadLanguageFontSizes();
+        SetupBitmapFontsForLanguage(0);
+        const int32_t storefrontLanguage = LanguageIndexFromStorefront();
+        if (storefrontLanguage != 0) {
+            SetupBitmapFontsForLanguage(storefrontLanguage);
+        }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
         SetupModelShader();
+        InitListOnce(g_fourLayerList, g_fourLayerListMade, 4, 200);
+        InitListOnce(g_compositionList, g_compositionListMade, 2, 10);
         SetupNowLoading();
+        ReleaseGlyphDrawList();
+        InitGlyphDrawList();
         ApplyBgmVolume();
         LoadAppMovieList();
         SceneState& scene = GetSceneState();
@@ -119,6 +178,7 @@ int32_t InitApplication()
         scene.entryParameter = 1;
         scene.sceneFlag = 1;
     }
+    InitDrawList(&g_tenLayerList, 10, 64);
     return 1;
 }
 
@@ -126,6 +186,8 @@ int32_t ShutdownApplication()
 {
     CSceneResourceThread::JoinTracked();
 
+    ClearReplaceWordLists();
+    GetImageFontSet().Release();
     ReleaseNetworkTables();
     ReleaseReplayViewerList();
     ReleaseProfileTables();
@@ -138,19 +200,29 @@ int32_t ShutdownApplication()
     ReleasePauseAndTrainingMenus();
     ReleaseFrontEndCache();
 
+    GetScreenTargetSet().Release();
+    GetDepthOverlayLayer().Release();
+    ReleaseGlyphDrawList();
+    GetSysGrpFont().Release();
+    ReleaseDebugFontTexture();
+    ReleaseAllBMFontSlots();
+
     ReleaseSceneResourceObject();
     StopAppMovie();
     SetCurrentMovieIndex(-1);
     DeleteAppMovie();
 
+    ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);
+    ReleaseListWhenMade(g_compositionList, g_compositionListMade);
     ReleaseModelShader();
 
     ReleaseAllScenes();
+    ResetDrawList(GetDefaultDrawList());
     GfxClearSpriteTextureCache();
     CSoundEffect_Manager::RemoveAllLists();
     ReleaseSoundDevice();
 
-    plx::GetInputDeviceManager().Release();
+    ReleaseInputDevices();
     GfxShutdownDirect3D();
     GfxShutdownDefaultDrawList();
     return 1;

@@ -16,7 +16,8 @@
 #include "host/window_glcontext.h"
 #include "librariesandsdks/dxtools/dataarchive.h"
 #include "librariesandsdks/dxtools/eventlog.h"
-#include "platform/input.h"
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
 #include "platform/storefront.h"
 
 namespace {
@@ -122,7 +123,7 @@ void AbandonStartUp()
 {
     GfxFreeFrameTempList();
     GfxShutdownDirect3D();
-    plx::GetInputDeviceManager().Release();
+    ::ReleaseInputDevices();
     SaveAppConfig();
 }
 
@@ -162,7 +163,10 @@ void CDefaultAppSystem::EndTimerPeriod()
     host::TimeEndPeriod(1);
 }
 
-void CDefaultAppSystem::SetConfirmCancelSwap(int32_t) {}
+void CDefaultAppSystem::SetConfirmCancelSwap(int32_t swap)
+{
+    ::SetConfirmCancelSwap(swap);
+}
 
 bool CDefaultAppSystem::MountDataArchives(std::string* problem)
 {
@@ -255,7 +259,7 @@ void CDefaultAppSystem::ShutdownGraphics()
 
 void CDefaultAppSystem::ReleaseInputDevices()
 {
-    plx::GetInputDeviceManager().Release();
+    ::ReleaseInputDevices();
 }
 
 void CDefaultAppSystem::DestroyMainWindow()

@@ -102,5 +102,9 @@ void AbandonStartUp();
 int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, bool soundInQuietState);
 void ApplyBgmVolume();
 
+class CDrawList;
+// The draw list the finished screen is composed through (2 layers, 10 commands).
+CDrawList* GetCompositionDrawList();
+
 // The performance-counter frequency read just before the message loop.
 int64_t GetPerformanceFrequency();

@@ -2,6 +2,7 @@
 
 #include "code/savedata/savedata.h"
 #include "host/input_keys.h"
+#include "librariesandsdks/dxtools/screenshot.h"
 #include "platform/input.h"
 #include "platform/steam.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 KeyboardButtonState g_keyboardButtons;
-int32_t g_screenshotRequest = 0;
 
 enum BattleKey { kKeyUp = 0, kKeyRight = 1, kKeyDown = 2, kKeyLeft = 3, kKeyAllButtons = 12, kKeyExtra = 13 };
 
@@ -263,11 +263,6 @@ bool IsNamedKey(int vk)
 bool CheckScreenshotKey()
 {
     if (!plx::IsKeyboardKeyPressed(host::kVkSnapshot)) return false;
-    g_screenshotRequest = 1;
+    RequestScreenshot();
     return true;
-}
-
-int32_t& ScreenshotRequest()
-{
-    return g_screenshotRequest;
 }

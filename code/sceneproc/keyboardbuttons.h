@@ -54,6 +54,3 @@ bool IsNamedKey(int vk);
 
 // Requests one screenshot when Print Screen went down this frame; returns whether it did.
 bool CheckScreenshotKey();
-// The screenshot request the frame acts on when it composes the screen: 0 none, 1 once (cleared
-// after the attempt), 2 every frame.
-int32_t& ScreenshotRequest();

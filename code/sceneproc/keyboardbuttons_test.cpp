@@ -177,11 +177,11 @@ TEST_F(PadLayerTest, PrintScreenRequestsAScreenshot)
     Key(host::kVkSnapshot, true);
     plx::TakeKeyboardSnapshot();
     EXPECT_TRUE(CheckScreenshotKey());
-    EXPECT_EQ(ScreenshotRequest(), 1);
-    ScreenshotRequest() = 0;
+    EXPECT_TRUE(IsScreenshotRequested());
+    SetScreenshotRequest(0);
     plx::TakeKeyboardSnapshot();
     EXPECT_FALSE(CheckScreenshotKey());  // held, not pressed again
-    EXPECT_EQ(ScreenshotRequest(), 0);
+    EXPECT_FALSE(IsScreenshotRequested());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "host/input_fake.h"
 #include "host/input_keys.h"
+#include "librariesandsdks/dxtools/screenshot.h"
 #include "platform/input.h"
 #include "platform/steam.h"
 
@@ -37,7 +38,7 @@ protected:
         AssignPlayerPad(0, 0, 0);
         AssignPlayerPad(1, 1, 0);
         GetPadConnectionCheck() = PadConnectionCheck{};
-        ScreenshotRequest() = 0;
+        SetScreenshotRequest(0);
         plx::Steam::overlayActive = 0;
     }
     ~PadLayerTest() override

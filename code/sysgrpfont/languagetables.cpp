@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -333,4 +334,20 @@ void ClearReplaceWordLists()
 {
     GetKeyGuideReplaceWords().Clear();
     GetGlobalReplaceWords().Clear();
+}
+
+// ---- local clock ----
+
+int CSysTimeAccess_Win::ReadLocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (const std::tm* t = std::localtime(&now)) local = *t;
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+    hour = local.tm_hour;
+    minute = local.tm_min;
+    second = local.tm_sec;
+    return 1;
 }

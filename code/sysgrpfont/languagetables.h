@@ -73,3 +73,18 @@ CReplaceSystemWordData& GetKeyGuideReplaceWords();
 CReplaceSystemWordData& GetGlobalReplaceWords();
 bool LoadReplaceWordLists();
 void ClearReplaceWordLists();
+
+// The local clock.
+class CSysTimeAccess_Base {
+public:
+    virtual ~CSysTimeAccess_Base() = default;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class CSysTimeAccess_Win : public CSysTimeAccess_Base {
+public:
+    // Reads the local date and time into the six fields; 1.
+    virtual int ReadLocalTime();
+};
+
+class CSysTimeAccess : public CSysTimeAccess_Win {};

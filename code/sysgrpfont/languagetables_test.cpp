@@ -3,6 +3,7 @@
 #include "host/file.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxfile.h"
+#include "tools/fntwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,53 @@ TEST_F(LanguageData, LanguageFontsKeepTheJapaneseSlots)
     EXPECT_TRUE(SetupBitmapFontsForLanguage(0));
     EXPECT_EQ(GetBMFont(0), japanese);  // shared again, not loaded again
     EXPECT_EQ(GetBMFont(4), japanese);
+}
+
+TEST_F(LanguageData, FontSizesFitAndOverride)
+{
+    // A French font file (type 5) whose line height is 40; its row has the size 14.
+    FntDesc desc = MakeGridFntDesc(40, {}, "p.png");
+    const auto bytes = WriteFnt(desc);
+    Write("grpdat/Font/TT_RodinCattleya-B_14.fnt", std::string(bytes.begin(), bytes.end()));
+    desc.lineHeight = 120;  // 101 or more: never fitted
+    const auto tall = WriteFnt(desc);
+    Write("grpdat/Font/TT_RodinCattleya-B_18.fnt", std::string(tall.begin(), tall.end()));
+    // Size rows: French row 20 gets 28 x 21 pixels, row 21 a vertical size of 0 (no override).
+    std::string sizes = "No,Name,W,H\r\n";
+    for (int k = 0; k < 36; ++k)
+        sizes += std::to_string(k) + ",f," + (k == 20 ? "28,21" : k == 21 ? "28,0" : "0,0") + "\r\n";
+    Write("System/str_jp/LanguageFontSize.csv", sizes);
+    ASSERT_TRUE(LoadLanguageFontSizes());
+    EXPECT_TRUE(SetupBitmapFontsForLanguage(5));
+    CBMFont* fitted = GetBMFont(0);
+    ASSERT_NE(fitted, nullptr);
+    ASSERT_TRUE(fitted->loaded());
+    EXPECT_EQ(fitted->lineHeight, 14);
+    EXPECT_EQ(fitted->GetVerticalOffset(), 0);  // European fonts keep no offset
+    EXPECT_EQ(fitted->scaleA, 28 * 100 / 14);
+    EXPECT_EQ(fitted->scaleC, 21 * 100 / 14);
+    EXPECT_TRUE(fitted->alternativeRounding);
+    CBMFont* unfitted = GetBMFont(1);
+    ASSERT_NE(unfitted, nullptr);
+    EXPECT_EQ(unfitted->lineHeight, 120);
+    EXPECT_EQ(unfitted->scaleA, 100);
+    EXPECT_EQ(unfitted->scaleC, 100);
+    EXPECT_EQ(GetBMFont(2)->rubyOffset, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SysTimeAccess, ReadsAPlausibleLocalTime)
+{
+    CSysTimeAccess clock;
+    EXPECT_EQ(clock.year, 0);
+    EXPECT_EQ(clock.ReadLocalTime(), 1);
+    EXPECT_GE(clock.year, 2020);
+    EXPECT_GE(clock.month, 1);
+    EXPECT_LE(clock.month, 12);
+    EXPECT_LE(clock.second, 60);
 }
 
 }  // namespace

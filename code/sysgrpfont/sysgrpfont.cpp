@@ -1,5 +1,7 @@
 #include "code/sysgrpfont/sysgrpfont.h"
 
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
+
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/inifile.h"
@@ -89,7 +91,7 @@ void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const ch
     double pen = x;
     for (const char* p = text; *p; ++p) {
         const auto b = static_cast<std::uint8_t>(*p);
-        if (lib::IsLeadByteForCodePageType(languageType, b)) {
+        if (IsLeadByte(b, languageType)) {
             // The lead byte is not drawn; the trail byte is taken as a byte of its own.
             pen += e->advance[0] * scale;
             continue;
@@ -129,7 +131,7 @@ int CSysGrpFont::GetTextWidth(int entry, const char* text) const
     int width = 0;
     for (const char* p = text; *p; ++p) {
         const auto b = static_cast<std::uint8_t>(*p);
-        width += lib::IsLeadByteForCodePageType(languageType, b) ? e->advance[0] : e->advance[b];
+        width += IsLeadByte(b, languageType) ? e->advance[0] : e->advance[b];
     }
     return width;
 }
@@ -188,7 +190,7 @@ void DrawDebugText(IBMGlyphSink& sink, int x, const char* text)
     const int language = GetSysGrpFont().languageType;
     for (const char* p = text; *p; ++p, x += 14) {
         const auto b = static_cast<std::uint8_t>(*p);
-        if (lib::IsLeadByteForCodePageType(language, b) || b == ' ' || b < 32) continue;
+        if (IsLeadByte(b, language) || b == ' ' || b < 32) continue;
         BMGlyphQuad quad;
         quad.texture = g_debugLineFont;
         quad.x = x;

@@ -1,6 +1,7 @@
 #include "code/sysgrpfont/sysgrpfont.h"
 
 #include "host/file.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ protected:
         std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;
+    RecordingGraphics graphics;  // textures need a device
     CSysGrpFont font;
     Recorder sink;
 };

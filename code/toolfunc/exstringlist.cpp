@@ -2,6 +2,7 @@
 
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
+#include "librariesandsdks/dxtools/inifile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,27 +53,6 @@ void ForEachLine(std::string_view text, F&& f)
     }
 }
 
-// The body of the ini section [name] (the text after its header line), or nullopt.
-std::optional<std::string_view> FindIniSection(std::string_view text, std::string_view name)
-{
-    std::optional<std::string_view> body;
-    const char* const base = text.data();
-    ForEachLine(text, [&](std::string_view line) {
-        const std::string_view t = SkipLeft(line);
-        if (t.size() >= name.size() + 2 && t.front() == '[' && t.substr(1, name.size()) == name &&
-            t[name.size() + 1] == ']') {
-            const std::size_t after = (line.data() + line.size()) - base;
-            std::string_view rest = text.substr(after);
-            if (rest.size() && rest.front() == '\r') rest.remove_prefix(1);
-            if (rest.size() && rest.front() == '\n') rest.remove_prefix(1);
-            body = rest;
-            return false;
-        }
-        return true;
-    });
-    return body;
-}
-
 // Walks a section body: blank and "//" lines skipped, stops at a line beginning with '['.
 template <typename F>
 void ForEachSectionLine(std::string_view body, F&& f)
@@ -98,39 +78,25 @@ std::string_view TextOf(const std::optional<std::vector<char>>& data)
 bool CExStringList::Load(const char* path)
 {
     Clear();
-    const auto data = ReadWholeTextFile(path);
-    if (!data) return false;
-    return LoadFromText(TextOf(data));
+    CIniFile ini;
+    if (!ini.Load(path)) return false;
+    return LoadFromIni(ini);
 }
 
-bool CExStringList::LoadFromText(std::string_view iniText)
+bool CExStringList::LoadFromIni(CIniFile& ini)
 {
     Clear();
-    const auto body = FindIniSection(iniText, "data");
-    if (!body) return true;
+    if (!ini.HasSection("data")) return true;
     std::vector<std::pair<int, std::string>> found;
-    int largest = -1;
-    ForEachSectionLine(*body, [&](std::string_view line) {
-        const std::size_t sep = line.find_first_of("=,\t");
-        if (sep == std::string_view::npos) return;
-        const std::string_view key = TrimRight(SkipLeft(line.substr(0, sep)));
-        if (key.size() != 3 || !std::all_of(key.begin(), key.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            return;
-        const int index = (key[0] - '0') * 100 + (key[1] - '0') * 10 + (key[2] - '0');
-        if (index >= Capacity()) return;
-        const std::string_view value = ValueText(SkipLeft(line.substr(sep + 1)), kMaxListValueLength);
-        if (value.empty()) return;
-        found.emplace_back(index, std::string(value));
-        largest = std::max(largest, index);
-    });
-    if (largest >= 0) {
-        entries_.resize(static_cast<std::size_t>(largest) + 1);
-        // The first line of a key wins, as a key lookup finds the first occurrence.
-        for (auto& [index, value] : found) {
-            if (!entries_[index]) entries_[index] = std::make_unique<std::string>(std::move(value));
-        }
+    for (int i = 0; i < Capacity(); ++i) {
+        char key[8];
+        std::snprintf(key, sizeof(key), "%03d", i);
+        char value[kMaxListValueLength + 1];
+        if (ini.GetString("data", key, value, sizeof(value)) > 0) found.emplace_back(i, value);
+    }
+    if (!found.empty()) {
+        entries_.resize(static_cast<std::size_t>(found.back().first) + 1);
+        for (auto& [index, value] : found) entries_[index] = std::make_unique<std::string>(std::move(value));
     }
     return true;
 }
@@ -226,15 +192,20 @@ void CExStringKeyList::LoadSectionText(std::string_view text)
     });
 }
 
-bool CExStringKeyList::Load(const char* iniText, const char* const* sectionNames, int count,
-                            bool keepExisting)
+bool CExStringKeyList::Load(CIniFile* ini, const char* const* sectionNames, int count, bool keepExisting)
 {
     if (!keepExisting) Clear();
-    if (!iniText) return false;
-    const std::string_view text(iniText);
+    if (!ini) return false;
     for (int i = 0; i < count; ++i) {
         if (!sectionNames || !sectionNames[i]) continue;
-        if (const auto body = FindIniSection(text, sectionNames[i])) LoadSectionText(*body);
+        const char* header = ini->FindSection(sectionNames[i]);
+        if (!header) continue;
+        // The section's lines start after its header line.
+        std::string_view body(header);
+        const std::size_t lineEnd = body.find_first_of("\r\n");
+        if (lineEnd == std::string_view::npos) continue;
+        body.remove_prefix(lineEnd);
+        LoadSectionText(body);
     }
     return true;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class CIniFile;
+
 // Entries 000, 001, ... of the section "data" of an ini file.
 class CExStringList {
 public:
@@ -25,8 +27,8 @@ public:
     std::size_t GetCount() const { return entries_.size(); }
     bool Has(int index) const;
 
-    // The list from an ini text already held (what Load does after reading the file).
-    bool LoadFromText(std::string_view iniText);
+    // The list from an ini file already read (what Load does after reading the file).
+    bool LoadFromIni(CIniFile& ini);
 
 private:
     std::vector<std::unique_ptr<std::string>> entries_;
@@ -36,9 +38,8 @@ private:
 class CExStringKeyList {
 public:
     virtual ~CExStringKeyList() = default;
-    // `iniText` is the whole ini text (null: false); each named section that exists is walked.
-    virtual bool Load(const char* iniText, const char* const* sectionNames, int count,
-                      bool keepExisting);
+    // Each named section of the ini file that exists is walked; a null ini gives false.
+    virtual bool Load(CIniFile* ini, const char* const* sectionNames, int count, bool keepExisting);
     virtual void Clear();
 
     // 0: empty key, nothing done; 1: added; 2: value replaced.

@@ -2,6 +2,7 @@
 #include "code/toolfunc/exstringlist.h"
 
 #include "host/file.h"
+#include "librariesandsdks/dxtools/inifile.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,9 @@ TEST(ExStringKeyList, SetAndLoadSections)
         "[b]\r\n"
         "other=x\r\n";
     const char* sections[] = {"a", "missing"};
-    ASSERT_TRUE(list.Load(ini, sections, 2, false));
+    CIniFile file;
+    ASSERT_TRUE(file.LoadFromMemory(ini));
+    ASSERT_TRUE(list.Load(&file, sections, 2, false));
     EXPECT_STREQ(list.GetValue("name"), "value");
     EXPECT_STREQ(list.GetValue("eq"), "v2");
     EXPECT_STREQ(list.GetValue("nosep"), "");
@@ -105,7 +108,9 @@ TEST(ExStringKeyList, SetAndLoadSections)
 TEST(ExStringList, NumberedEntries)
 {
     CExStringList list;
-    ASSERT_TRUE(list.LoadFromText("[data]\r\n000=zero\r\n002=abc  // note\r\n005=five\r\n[x]\r\n006=no\r\n"));
+    CIniFile ini;
+    ASSERT_TRUE(ini.LoadFromMemory("[data]\r\n000=zero\r\n002=abc  // note\r\n005=five\r\n[x]\r\n006=no\r\n"));
+    ASSERT_TRUE(list.LoadFromIni(ini));
     EXPECT_EQ(list.GetCount(), 6u);
     EXPECT_STREQ(list.GetAt(0), "zero");
     EXPECT_STREQ(list.GetAt(2), "abc");
@@ -116,7 +121,9 @@ TEST(ExStringList, NumberedEntries)
     EXPECT_STREQ(list.GetAt(-1), "");
     EXPECT_STREQ(list.GetAt(99), "");
 
-    EXPECT_TRUE(list.LoadFromText("[other]\r\n000=x\r\n"));
+    CIniFile other;
+    ASSERT_TRUE(other.LoadFromMemory("[other]\r\n000=x\r\n"));
+    EXPECT_TRUE(list.LoadFromIni(other));
     EXPECT_EQ(list.GetCount(), 0u);
     list.SetAt(3, "s");
     EXPECT_EQ(list.GetCount(), 4u);

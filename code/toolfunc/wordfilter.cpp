@@ -1,7 +1,10 @@
 #include "code/toolfunc/wordfilter.h"
 
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
+
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
+#include "librariesandsdks/dxtools/strformat.h"
 #include "librariesandsdks/dxtools/stringgetutility.h"
 
 #include <algorithm>
@@ -33,18 +36,14 @@ void ForEachCsvRow(std::string_view text, F&& f)
 
 bool CWordFilter::IsLeadByte(std::uint8_t b) const
 {
-    return lib::IsLeadByteForCodePageType(codePageType_, b);
+    return ::IsLeadByte(b, codePageType_) != 0;
 }
 
-std::size_t CWordFilter::FindAtCharBoundary(std::string_view text, std::string_view pattern) const
+std::size_t CWordFilter::FindAtCharBoundary(const std::string& text, const std::string& pattern) const
 {
-    if (pattern.empty()) return std::string_view::npos;
-    std::size_t p = 0;
-    while (p + pattern.size() <= text.size()) {
-        if (text.compare(p, pattern.size(), pattern) == 0) return p;
-        p += (IsLeadByte(static_cast<std::uint8_t>(text[p])) && p + 1 < text.size()) ? 2 : 1;
-    }
-    return std::string_view::npos;
+    if (pattern.empty()) return std::string::npos;
+    const char* found = FindTextDbcs(text.c_str(), pattern.c_str(), codePageType_);
+    return found ? static_cast<std::size_t>(found - text.c_str()) : std::string::npos;
 }
 
 // ---- loading ----
@@ -190,11 +189,11 @@ std::string CWordFilter::NormalizeFilterText(std::string_view text,
 
 // ---- queries ----
 
-const char* CWordFilter::FindBannedWord(std::string_view text) const
+const char* CWordFilter::FindBannedWord(const std::string& text) const
 {
     if (text.empty()) return nullptr;
     for (const std::string& word : bannedWords_) {
-        if (FindAtCharBoundary(text, word) != std::string_view::npos) return word.c_str();
+        if (FindAtCharBoundary(text, word) != std::string::npos) return word.c_str();
     }
     return nullptr;
 }
@@ -236,7 +235,7 @@ bool CWordFilter::MaskBannedWords(std::string& t, std::vector<int>& ids) const
     for (;;) {
         const char* word = FindBannedWord(t);
         if (!word) break;
-        const std::string_view w(word);
+        const std::string w(word);
         const std::size_t at = FindAtCharBoundary(t, w);
         for (std::size_t k = 0; k < w.size(); ++k) {
             t[at + k] = '*';
@@ -326,6 +325,12 @@ CWordFilter& GetWordFilter()
 {
     static CWordFilter filter;
     return filter;
+}
+
+void SetWordFilterCodePageType(int type)
+{
+    GetWordFilter().SetCodePageType(type);
+    SetTextSearchCodePage(type);
 }
 
 bool LoadBannedWords() { return GetWordFilter().LoadBannedWords(); }

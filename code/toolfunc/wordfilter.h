@@ -29,7 +29,7 @@ public:
     // at p (L = input length). The map stays right through replacements that change the length.
     std::string NormalizeFilterText(std::string_view text, std::vector<int>* positionMap) const;
     // The first banned word (list order) found at a character boundary, or null.
-    const char* FindBannedWord(std::string_view text) const;
+    const char* FindBannedWord(const std::string& text) const;
     bool IsTextClean(std::string_view text) const;
     bool IsTextFreeOfPhoneNumbers(std::string_view text) const;
     // True when clean; otherwise masks the banned parts of `text` in place, fills wordIds (one per
@@ -46,7 +46,7 @@ public:
 private:
     bool IsLeadByte(std::uint8_t b) const;
     // Byte offset of the first occurrence of the pattern at a character boundary, or npos.
-    std::size_t FindAtCharBoundary(std::string_view text, std::string_view pattern) const;
+    std::size_t FindAtCharBoundary(const std::string& text, const std::string& pattern) const;
     // One normalisation pass; `sources` receives, per output byte, the input offset of the
     // character it came from.
     std::string NormalizePass(std::string_view text, std::vector<int>* sources,
@@ -65,7 +65,9 @@ private:
 // The one filter of the game.
 CWordFilter& GetWordFilter();
 
-// Shortcuts on the global filter, called by game-data initialisation in this order.
+// Shortcuts on the global filter, called by game-data initialisation in this order: the type
+// (0) is set right before the lists load; it is also the code page of the text search helper.
+void SetWordFilterCodePageType(int type);
 bool LoadBannedWords();
 bool LoadInputConvertTable();
 bool LoadBannedPhoneNumbers();

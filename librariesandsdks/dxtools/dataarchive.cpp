@@ -180,7 +180,7 @@ bool RegisterArchiveIndex(std::vector<uint8_t> image, std::string* problem)
 bool MountDataArchives(std::string* problem)
 {
     for (int i = 0; i < kArchiveIndexFileCount; ++i) {
-        const std::string path = std::string("d\\") + kIndexFileNames[i];
+        const std::string path = std::string("d/") + kIndexFileNames[i];
         CDxFile file;
         if (!file.OpenRead(path.c_str()))
             return Refuse(problem, "missing archive index " + path);
@@ -190,6 +190,7 @@ bool MountDataArchives(std::string* problem)
         FileBytes buffer = file.TakeBuffer();
         std::vector<uint8_t> image(buffer.get(), buffer.get() + size);
         std::string why;
+        if (GetArchiveIndexCount() >= kMaxArchiveIndexes) continue; // the table is full: ignored
         if (!RegisterArchiveIndex(std::move(image), &why)) {
             GetEventLog().Write(__func__, __LINE__, "corrupt archive index %s: %s", path.c_str(),
                                 why.c_str());
@@ -220,7 +221,8 @@ namespace {
 
 // Finds the first registered folder record equal to the path's folder part and the file record
 // of the path's name in it (-1 when none). Outputs are -1 when the folder is not listed.
-bool FindFolderAndFile(const char* path, int* index, int* folder, int* file)
+bool FindFolderAndFile(const char* path, int* index, int* folder, int* file,
+                       ArchivedFileEntry* entry = nullptr)
 {
     *index = *folder = *file = -1;
     const std::string full = path ? std::string(path).substr(0, kMaxPath - 1) : std::string();
@@ -235,7 +237,15 @@ bool FindFolderAndFile(const char* path, int* index, int* folder, int* file)
     // The first folder with this path decides: a later index listing it too is not consulted.
     const FolderRecord& record = table.indexes[size_t(*index)].folders[size_t(*folder)];
     const auto found = record.files.find(FoldedKey(name));
-    if (found != record.files.end()) *file = found->second;
+    if (found == record.files.end()) return true;
+    *file = found->second;
+    if (entry) {
+        const MountedIndex& mounted = table.indexes[size_t(*index)];
+        entry->size = mounted.files[size_t(*file)].size;
+        entry->offset = mounted.files[size_t(*file)].offset;
+        std::memcpy(entry->dataFileName, mounted.dataFileName, sizeof entry->dataFileName);
+        entry->headerWord = mounted.headerWord;
+    }
     return true;
 }
 
@@ -262,17 +272,10 @@ bool FindFileInArchiveIndex(const char* path, int* index, int* file)
 bool LookupArchivedFile(const char* path, ArchivedFileEntry* entry)
 {
     const std::string indexPath = IndexPath(path);
-    int index = -1, file = -1;
-    if (!FindFileInArchiveIndex(indexPath.c_str(), &index, &file)) return false;
-    if (entry) {
-        ArchiveTable& table = Table();
-        std::shared_lock lock(table.lock);
-        const MountedIndex& mounted = table.indexes[size_t(index)];
-        entry->size = mounted.files[size_t(file)].size;
-        entry->offset = mounted.files[size_t(file)].offset;
-        std::memcpy(entry->dataFileName, mounted.dataFileName, sizeof entry->dataFileName);
-        entry->headerWord = mounted.headerWord;
-    }
+    int index, folder, file;
+    ArchivedFileEntry found;
+    if (!FindFolderAndFile(indexPath.c_str(), &index, &folder, &file, &found) || file < 0) return false;
+    if (entry) *entry = found;
     return true;
 }
 

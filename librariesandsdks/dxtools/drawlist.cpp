@@ -10,6 +10,8 @@
 namespace {
 
 DrawState g_drawState;
+// Declared before the default list so that it outlives the list's destructor at exit.
+std::recursive_mutex g_drawListLock;
 CDrawList g_defaultList;
 bool g_defaultListSetUp = false;
 
@@ -127,11 +129,7 @@ void SetScreenScale(float x, float y)
 }
 void SetScreenScaleSwitch(bool on) { g_drawState.screenScale = on; }
 
-std::recursive_mutex& DrawListLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
+std::recursive_mutex& DrawListLock() { return g_drawListLock; }
 
 CDrawList* GetDefaultDrawList() { return &g_defaultList; }
 

@@ -173,6 +173,25 @@ TEST_F(DxFileTest, ArchivedFilesReadTheirStretchInSmallChunksOnTheWorker)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.GetBuffer())), "0123456789abcdef");
 }
 
+TEST_F(DxFileTest, CancelStopsTheWorkerAfterItsChunk)
+{
+    folder_.Write("slow.bin", std::string(1000, 's'));
+    CDxFile file;
+    ASSERT_TRUE(file.OpenRead("slow.bin"));
+    file.SetChunkSize(1);
+    file.SetPause(2);
+    ASSERT_TRUE(file.ReadAsync(nullptr, 0, 0));
+    EXPECT_EQ(file.Poll(0), 1);
+    file.WaitDone(true);
+    EXPECT_EQ(file.Poll(0), 2);
+    EXPECT_LT(file.GetBytesDone(), 1000u);
+
+    ASSERT_TRUE(file.OpenRead("slow.bin"));
+    ASSERT_TRUE(file.ReadAsync(nullptr, 0, 0));
+    file.Close(); // cancels and waits; must not hang on a running worker
+    EXPECT_EQ(file.GetMode(), CDxFile::kClosed);
+}
+
 TEST_F(DxFileTest, TruncatedArchiveEntryEndsTheReadWithAnError)
 {
     // The index claims 100 bytes at offset 4 of a data file that holds 10.

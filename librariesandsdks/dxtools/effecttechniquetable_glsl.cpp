@@ -44,7 +44,7 @@ void main()
 )";
 
 // Declarations every fragment stage shares, and the palette lookup of indexed sprite images:
-// the red channel holds the colour index, "fPalPlusV" selects the palette row.
+// the alpha channel (an A8 texture) holds the colour index, "fPalPlusV" selects the palette row.
 const char* kFragmentHead = R"(#version 330 core
 in vec4 v_diffuse;
 in vec4 v_specular;
@@ -58,7 +58,7 @@ uniform sampler2D tex_Palette;
 uniform float fPalPlusV;
 vec4 Pal(vec2 uv)
 {
-    float index = floor(texture(u_tex, uv).r * 255.0 + 0.5);
+    float index = floor(texture(u_tex, uv).a * 255.0 + 0.5);
     return texture(tex_Palette, vec2((index + 0.5) / 256.0, fPalPlusV));
 }
 vec3 Gray(vec3 c) { return vec3(dot(c, vec3(0.299, 0.587, 0.114))); }
@@ -141,7 +141,7 @@ void main()
     // Rows of the palette blend from the character's feet upwards.
     float t = clamp(g_fZeroPosV.x * v_uv.y + 1.0, 0.0, 1.0);
     float row = fPalPlusV + t * max(g_fPalCount - 1.0, 0.0) / 32.0;
-    float index = floor(texture(u_tex, v_uv).r * 255.0 + 0.5);
+    float index = floor(texture(u_tex, v_uv).a * 255.0 + 0.5);
     vec4 c = texture(tex_Palette, vec2((index + 0.5) / 256.0, row)) * v_diffuse;
     c.rgb = min(c.rgb + v_specular.rgb, vec3(1.0));
     o_color = c;
@@ -152,7 +152,7 @@ void main()
   const char* paletteShadow =
       "void main()\n{\n    o_color = vec4(0.0, 0.0, 0.0, Pal(v_uv).a * v_diffuse.a);\n}\n";
   const char* indexShadow =
-      "void main()\n{\n    float i = texture(u_tex, v_uv).r;\n"
+      "void main()\n{\n    float i = texture(u_tex, v_uv).a;\n"
       "    o_color = vec4(0.0, 0.0, 0.0, (i > 0.0 ? 1.0 : 0.0) * v_diffuse.a);\n}\n";
   const char* charaEx =
       "void main()\n{\n    vec4 c = Pal(v_uv) * v_diffuse;\n"

@@ -39,3 +39,35 @@ TEST(TechniqueTable, EveryTechniqueCompilesAndLinks) {
 }
 
 }  // namespace
+
+#include "librariesandsdks/dxtools/dxeffect.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+TEST(TechniqueTable, FilesAreSharedAndAMissingFileLeavesItsSlotEmpty) {
+  TempDataFolder folder;
+  for (const CharaTechniqueSlot& s : kCharaTechniqueSlots)
+    if (std::string(s.file) != "Shader/bg5_5.txt") folder.Write(s.file, "effect\r\n");
+  ASSERT_EQ(CreateDirect3D(), 1);
+  GraphicsDeviceSettings settings;
+  settings.width = 64;
+  settings.height = 64;
+  ASSERT_EQ(InitGraphicsDevice(settings), 1);
+  RegisterCharaTechniques();
+  EXPECT_EQ(GetTechniqueCount(), 48);
+  for (const CharaTechniqueSlot& s : kCharaTechniqueSlots) {
+    const CEffectTechniqueEntry* e = GetEffectTechniqueEntry(s.slot);
+    ASSERT_NE(e, nullptr) << s.slot;
+    EXPECT_EQ(e->technique != 0, s.slot != 41) << s.technique;
+  }
+  EXPECT_EQ(GetEffectTechniqueEntry(2)->holder->effect, GetEffectTechniqueEntry(1)->holder->effect);
+  EXPECT_EQ(GetEffectTechniqueEntry(3)->holder->effect, GetEffectTechniqueEntry(1)->holder->effect);
+  EXPECT_EQ(CDxEffTag::CreateById(41), nullptr);
+  CDxEffTag* tag = CDxEffTag::CreateByName("TecCharaPtDraw_V");
+  EXPECT_NE(tag, nullptr);
+  EndFrameEffectTags();
+  ShutdownDirect3D();
+}
+
+}  // namespace

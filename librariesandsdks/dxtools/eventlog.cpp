@@ -99,8 +99,10 @@ int AsyncWriteFileJob(AsyncWriteRequest* request)
     delete request;
     if (job) {
         if (job->thread.joinable() && !job->done) {
-            if (job->detached) job->thread.detach();
-            else if (job->thread.get_id() != std::this_thread::get_id()) job->thread.join();
+            // A job running on the very thread its record names cannot wait for itself: it lets
+            // the thread go instead of deadlocking.
+            if (job->detached || job->thread.get_id() == std::this_thread::get_id()) job->thread.detach();
+            else job->thread.join();
         }
         job->done = true;
     }

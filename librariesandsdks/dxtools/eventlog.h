@@ -92,8 +92,8 @@ struct AsyncWriteRequest {
 };
 
 // Writes the request's buffer to its file through the file layer; an uncreatable file is skipped.
-// Ends the job record: a detached job's thread is let go, another one's is joined, unless it is
-// the thread running this routine. Returns 0.
+// Ends the job record: a detached job's thread, or the thread running this routine, is let go;
+// another one's is joined. Returns 0.
 int AsyncWriteFileJob(AsyncWriteRequest* request);
 
 class CAsyncWriteLog {

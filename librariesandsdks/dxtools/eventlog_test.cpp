@@ -84,6 +84,18 @@ TEST(AsyncWriteTest, JobWritesItsFileAndEndsItsRecord)
     AsyncWriteFileJob(new AsyncWriteRequest{"no/folder/x.bin", {1}, &failed});
     EXPECT_TRUE(failed.done); // skipped silently, still marked done
 
+    // A job whose record names the thread running it lets that thread go instead of waiting.
+    AsyncWriteJobRecord self;
+    std::atomic<bool> go{false};
+    self.thread = std::thread([&self, &go] {
+        while (!go) std::this_thread::yield();
+        AsyncWriteFileJob(new AsyncWriteRequest{"self.bin", {7}, &self});
+    });
+    go = true;
+    while (!self.done) std::this_thread::yield();
+    EXPECT_FALSE(self.thread.joinable());
+    EXPECT_EQ(folder.Read("self.bin"), std::string("\7"));
+
     CStackLog<int> stack;
     stack.Push(1);
     stack.Push(2);

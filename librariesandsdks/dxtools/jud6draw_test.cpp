@@ -26,10 +26,7 @@ std::unique_ptr<CSlicedSpriteSet> TwoImageSet() {
   HandContainer c(0, 32);
   c.Image(1, 0, 8, 112, 192, 143, 223, {}, {{112, 192, 32, 32, 0, 0, 0, 0}}, std::vector<uint8_t>(1024, 1));
   c.Image(2, 0, 8, 112, 192, 143, 223, {}, {{112, 192, 32, 32, 32, 0, 0, 0}}, std::vector<uint8_t>(1024, 2));
-  auto set = LoadSlicedSpriteSet(c.Finish());
-  CSpritePalette pal{};
-  CSpritePalette* p = &pal;
-  BuildSpritePages(set.get(), &p, 1);
+  auto set = LoadHandSpriteSet(c);
   return set;
 }
 
@@ -37,12 +34,6 @@ class JudraDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitDrawList(&list, 8, 64);
-    CSpriteTextureHooks hooks;
-    hooks.create = [](const CSpriteSurface&) { return new D3DTEX_ST{}; };
-    hooks.release = [](D3DTEX_ST* t) { delete t; };
-    hooks.allocatedWidth = [](const D3DTEX_ST*) { return 32; };
-    hooks.allocatedHeight = [](const D3DTEX_ST*) { return 32; };
-    SetSpriteTextureHooks(hooks);
     DisableSpriteTextureCache();
     Choices().clear();
     SetCharaTechniqueObserver([](const CCharaTechniqueChoice& c) { Choices().push_back(c); });
@@ -59,8 +50,6 @@ class JudraDrawTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCharaTechniqueObserver(nullptr);
-    DisableSpriteTextureCache();
-    SetSpriteTextureHooks({});
     DestroyDrawList(&list);
   }
   void Show(int layer, int sprite) {
@@ -74,6 +63,8 @@ class JudraDrawTest : public ::testing::Test {
     return CollectDrawPrims(&list);
   }
 
+  ScopedSpriteFormats formats_{true, false};
+  ScopedFakeSpriteTextures textures_;
   CDrawList list;
   std::unique_ptr<CSlicedSpriteSet> set;
   CJudraData data;

@@ -21,7 +21,9 @@ Bytes FullFile() {
   for (int s = 0; s < 2; ++s)
     for (int w = 0; w < 20; ++w) f.I(s * 100 + w);
   f.Tag("VNST").Str("ring", 32).Str("cone", 32).Tag("VNED");
-  f.Tag("PGST").I(1).Tag("PGNM").Str("Menu\x83" "A_PAGE", 32).Tag("PGTP").I(3).Tag("PGED");
+  f.Tag("PGST").I(1).Tag("PGNM").Str("Menu\x83" "A_PAGE", 32).Tag("PGTP").I(3);
+  f.Tag("PGT2").I(4).I(1).I(1).I(0).I(0).I(0).Raw({1, 2, 3, 4});  // passed over by its byte count
+  f.Tag("PGTX").I(1).I(2).I(24).Raw({1, 2, 3, 4, 5, 6}).Tag("PGED");  // and by its rows
   f.Tag("PPST").I(7).Tag("PPNA").Raw({4}).Str("part", 4).Tag("PPTP").I(1).Tag("PPTX").I(2);
   f.Tag("PPUV").I(10).I(20).I(30).I(40).Tag("PPCC").I(5).I(6).Tag("PPSS").I(31).I(41);
   f.Tag("PPJP").I(-1).I(-2).Tag("PPPA").I(0x1F3).Tag("PPPP").I(1).I(0x0BADF00D).Tag("PPED");

@@ -201,6 +201,17 @@ TEST(PaniLayer, WorldPathWithInvisibleColourQueuesNothing) {
   req.colour = 0x00FFFFFF;
   DrawPaniLayerWorld(req);
   EXPECT_TRUE(f.Drawn().empty());
+
+  // Visible: the world quad with untransformed corners, then the technique's empty rectangle.
+  req.colour = 0xFFFFFFFF;
+  DrawPaniLayerWorld(req);
+  auto drawn = f.Drawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0]->kind, DPK_SCREEN_QUAD);
+  EXPECT_EQ(drawn[1]->kind, DPK_WORLD_QUAD);
+  EXPECT_EQ(drawn[1]->world[0].x, -5.0f);
+  EXPECT_EQ(drawn[1]->world[3].y, 5.0f);
+  EXPECT_EQ(GetDrawEffectTagIndex(), 0);
 }
 
 TEST(PaniLayer, BlendByteThreeCallsTheRenderHooks) {
@@ -258,6 +269,8 @@ TEST(PaniShape, QuadCounts) {
       {{4, 0, 0, 50, 10, 6, 5000}, 6},
       {{5, 0, 0, 50, 8, 4, 10000, 10000}, 32},
       {{5, 0, 0, 50, 0, 4, 10000, 10000}, 0},
+      {{5, 0, 0, 50, 65536, 65536, 10000, 10000}, 0},  // a damaged count draws nothing
+      {{3, 0, 0, 50, 2, -4, 10000}, 0},
       {{6, 0, 0, 50, 80, 6, 3, 10000}, 18},
       {{9, 0, 0, 50}, 0},
   };
@@ -374,6 +387,75 @@ TEST(PaniShape, ProjectionKeepsPointsOfDepthZero) {
   EXPECT_NEAR(p.y / p.w, -45, 1e-3);
   D3DXVECTOR4 q = pani::Transform(m, 100, 0, -50);  // nearer the eye: larger
   EXPECT_GT(q.x / q.w, 100);
+}
+
+}  // namespace
+
+namespace {
+
+void ExpectPoint(const D3DXVECTOR3& p, float x, float y, float z) {
+  EXPECT_NEAR(p.x, x, 1e-3);
+  EXPECT_NEAR(p.y, y, 1e-3);
+  EXPECT_NEAR(p.z, z, 1e-3);
+}
+
+TEST(PaniShape, SphereRowsRunFromPoleToPole) {
+  CPaniShape s;
+  s.words = {5, 0, 0, 10, 4, 2, 10000, 10000};
+  CPAniPrimRender_Sphere sphere(s);
+  sphere.Setup(0, 0, 64, 64, nullptr, 0);
+  ASSERT_EQ(sphere.GetQuadCount(), 8);
+  D3DXVECTOR3 p;
+  sphere.BeginQuad(0);
+  sphere.GetCorner0(p);
+  ExpectPoint(p, 0, 0, -10);
+  sphere.GetCorner2(p);
+  ExpectPoint(p, 0, 10, 0);
+  sphere.GetCorner3(p);
+  ExpectPoint(p, 10, 0, 0);  // a quarter turn round Z
+  EXPECT_FLOAT_EQ(sphere.GetUSize(), 0.0625f);
+  for (int i = 0; i < 4; ++i) sphere.EndQuad(), sphere.BeginQuad(i + 1);
+  sphere.GetCorner2(p);
+  ExpectPoint(p, 0, 0, 10);  // the second row ends at the other pole
+  EXPECT_FLOAT_EQ(sphere.GetU(), 0.0f);
+  EXPECT_FLOAT_EQ(sphere.GetV(), 0.125f);
+}
+
+TEST(PaniShape, ConeClimbsFromItsBaseToTheTip) {
+  CPaniShape s;
+  s.words = {6, 0, 0, 100, 50, 4, 2, 10000};
+  CPAniPrimRender_Corn cone(s);
+  cone.Setup(0, 0, 64, 64, nullptr, 0);
+  ASSERT_EQ(cone.GetQuadCount(), 8);
+  D3DXVECTOR3 p;
+  cone.BeginQuad(0);
+  cone.GetCorner0(p);
+  ExpectPoint(p, 0, -100, 0);
+  cone.GetCorner1(p);
+  ExpectPoint(p, -100, 0, 0);
+  cone.GetCorner2(p);
+  ExpectPoint(p, 0, -50, 25);
+  for (int i = 0; i < 4; ++i) cone.EndQuad(), cone.BeginQuad(i + 1);
+  cone.GetCorner2(p);
+  ExpectPoint(p, 0, 0, 50);
+}
+
+TEST(PaniShape, DonutBandRunsFromInnerToOuterEdge) {
+  CPaniShape s;
+  s.words = {4, 0, 0, 100, 30, 4, 10000, 0, 0};
+  CPAniPrimRender_Donuts donut(s);
+  donut.Setup(0, 0, 64, 64, nullptr, 0);
+  ASSERT_EQ(donut.GetQuadCount(), 4);
+  D3DXVECTOR3 p;
+  donut.BeginQuad(0);
+  donut.GetCorner0(p);
+  ExpectPoint(p, 0, -70, 0);
+  donut.GetCorner1(p);
+  ExpectPoint(p, 0, -100, 0);
+  donut.GetCorner2(p);
+  ExpectPoint(p, 70, 0, 0);
+  donut.GetCorner3(p);
+  ExpectPoint(p, 100, 0, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/panifile.h"
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr float kDegree = 3.14159265f / 180.0f;
+// More quads than this in one shape come only from a damaged file; such a shape draws nothing
+// rather than flooding the draw list (and rows x columns cannot overflow).
+constexpr int64_t kMaxShapeQuads = 65536;
 
 uint8_t Channel(uint32_t c, int shift) { return uint8_t(c >> shift); }
 
@@ -212,8 +216,11 @@ bool PreparePaniPartChara(CPaniPartDraw& d, const CPaniDrawRequest& request,
 void CPAniPrimRender_base::BlendWords(int first, int last, const CPaniShape* next, float weight) {
   for (int i = 0; i < 16; ++i) words_[i] = shape_.words[size_t(i)];
   if (!next || next->type() != shape_.type()) return;
-  for (int i = first; i <= last; ++i)
-    words_[i] += int32_t(float(next->words[size_t(i)] - words_[i]) * weight);
+  for (int i = first; i <= last; ++i) {
+    // In 64 bits: extreme words of a damaged file must not overflow.
+    const float step = float(int64_t(next->words[size_t(i)]) - words_[i]) * weight;
+    words_[i] = int32_t(std::clamp<int64_t>(words_[i] + int64_t(step), INT32_MIN, INT32_MAX));
+  }
 }
 
 void CPAniPrimRender_Rect::Setup(int32_t u, int32_t v, int32_t width, int32_t height,
@@ -239,7 +246,7 @@ void CPAniPrimRender_Rect::GetCorner3(D3DXVECTOR3& p) const {
 // Ring words: 3 radius R, 4 half depth T, 5 segments N, 6 arc A, 7 depth rise D, 8 shrink S.
 void CPAniPrimRender_Ring::SetupSteps(int32_t v, int32_t height) {
   const int32_t radius = w(3), n = w(5), arc = w(6), rise = w(7), shrink = w(8);
-  segments_ = std::max(n, 0);
+  segments_ = n > 0 && n <= kMaxShapeQuads ? n : 0;
   fullCircle_ = arc == 10000;
   if (segments_ == 0) return;
   vSize_ = float(height) / 256 / float(n);
@@ -316,8 +323,9 @@ void CPAniPrimRender_Donuts::EndQuad() {
 
 void CPAniPrimRender_Sphere::SetupGrid(int32_t u, int32_t v, int32_t width, int32_t height,
                                        int32_t columns, int32_t rows) {
-  columns_ = std::max(columns, 0);
-  rows_ = std::max(rows, 0);
+  const bool usable = columns > 0 && rows > 0 && int64_t(columns) * rows <= kMaxShapeQuads;
+  columns_ = usable ? columns : 0;
+  rows_ = usable ? rows : 0;
   u_ = uStart_ = float(u) / 256;
   v_ = float(v) / 256;
   uSize_ = columns_ ? float(width) / 256 / float(columns_) : 0;

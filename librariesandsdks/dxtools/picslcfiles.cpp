@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/dxeffect.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/jud6files_io.h"
 
@@ -260,9 +261,18 @@ bool IsSlicedSpriteFile(const char* path) {
 
 void SetSpriteFormatQueries(const CSpriteFormatQueries& queries) { FormatQueries = queries; }
 bool SpritePaletteShaderAvailable() {
-  return FormatQueries.paletteShaderAvailable ? FormatQueries.paletteShaderAvailable() : true;
+  if (FormatQueries.paletteShaderAvailable) return FormatQueries.paletteShaderAvailable();
+  return GetTechniqueCount() > 1;
 }
-bool SpriteDisplay16Bit() { return FormatQueries.display16Bit ? FormatQueries.display16Bit() : false; }
+bool SpriteDisplay16Bit() {
+  if (FormatQueries.display16Bit) return FormatQueries.display16Bit();
+  switch (GetBackBufferFormat()) {
+    case D3DFMT_R5G6B5: case D3DFMT_X1R5G5B5: case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void PrepareSpritePalette(CSpritePalette& palette) {
   palette[0].r = palette[0].g = palette[0].b = 0;

@@ -120,7 +120,7 @@ bool IsSlicedSpriteFile(const char* path);
 
 // The format questions the page building asks of the graphics layer: whether the palette shader
 // can look colours up (more than one entry in the technique table), and whether the display has
-// 16 bits per pixel. Start-up installs the real answers; the defaults are "yes" and "no".
+// 16 bits per pixel. Without installed answers the technique table and the device are asked.
 struct CSpriteFormatQueries {
   bool (*paletteShaderAvailable)() = nullptr;
   bool (*display16Bit)() = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ TEST(SpriteContainer, TilesCellsAndRuns) {
 }
 
 TEST(SpriteContainer, PagesFollowTheTileRules) {
+  std::optional<ScopedSpriteFormats> formats(std::in_place, true, false);
   HandContainer c(1, 16);
   std::vector<uint8_t> pal2(256 * 4, 0);
   pal2[4 * 9 + 0] = 200;  // entry 9 of the image's own palette: (200, 100, 50)
@@ -93,9 +95,9 @@ TEST(SpriteContainer, PagesFollowTheTileRules) {
   EXPECT_EQ(set->paletteTexture->ArgbAt(5, 4), 0xFF050000u);
 
   // Without the palette shader, index pages hold colours in A1R5G5B5.
-  SetSpriteFormatQueries({[] { return false; }, [] { return true; }});
+  formats.reset();
+  formats.emplace(false, true);
   ASSERT_EQ(BuildSpritePages(set.get(), palettes, 2), 1);
-  SetSpriteFormatQueries({});
   const CSpriteSurface& colours = *set->pages[0];
   EXPECT_EQ(colours.format, D3DFMT_A1R5G5B5);
   const uint16_t texel = static_cast<uint16_t>(colours.Row(0)[32] | colours.Row(0)[33] << 8);

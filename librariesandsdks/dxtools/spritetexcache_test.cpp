@@ -51,6 +51,7 @@ class SpriteCacheTest : public ::testing::Test {
     (pinned ? e.pinnedBytes : e.trimmableBytes) = bytes;
     AddSpriteTextureCache(e);
   }
+  ScopedSpriteFormats formats_{true, false};
   static std::vector<int> Keys() {
     std::vector<int> keys;
     for (int i = 0; i < GetSpriteTextureCacheCount(); ++i) keys.push_back(GetSpriteTextureCacheEntry(i)->key);
@@ -108,10 +109,7 @@ std::unique_ptr<CSlicedSpriteSet> SmallSet() {
   std::vector<uint8_t> pixels(32 * 32);
   for (int i = 0; i < 32 * 32; ++i) pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(1 + (i % 32) + 2 * (i / 32));
   c.Image(4, 0, 8, 128, 224, 147, 233, {}, {{128, 224, 32, 32, 32, 0, 0, 0}}, pixels);
-  auto set = LoadSlicedSpriteSet(c.Finish());
-  CSpritePalette pal{};
-  CSpritePalette* p = &pal;
-  BuildSpritePages(set.get(), &p, 1);
+  auto set = LoadHandSpriteSet(c);
   return set;
 }
 

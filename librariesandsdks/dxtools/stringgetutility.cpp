@@ -148,20 +148,6 @@ bool IsLeadByteForLanguage(int language, std::uint8_t b)
     }
 }
 
-bool IsLeadByteForCodePageType(int type, std::uint8_t b)
-{
-    switch (type) {
-    case 0: case 1:
-        return InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFE);
-    case 2:
-        return InRange(b, 0xA1, 0xC6) || InRange(b, 0xC9, 0xF9);
-    case 3: case 4:
-        return InRange(b, 0x81, 0xFE);
-    default:
-        return false;
-    }
-}
-
 bool IsTrailByteForLanguage(int language, std::uint8_t b)
 {
     switch (language) {

@@ -22,10 +22,6 @@ inline constexpr int kCsvDataEnd = 2;
 // 5-8 European languages; other numbers have no double-byte characters.
 bool IsLeadByteForLanguage(int language, std::uint8_t byte);
 bool IsTrailByteForLanguage(int language, std::uint8_t byte);
-// The wider lead-byte rule of the fonts and the word filter (code-page types 0-1: 0x81-0x9F and
-// 0xE0-0xFE; 2: 0xA1-0xC6 and 0xC9-0xF9; 3-4: 0x81-0xFE; others none). It differs from the
-// tokenizer's rule above, and the two stay separate.
-bool IsLeadByteForCodePageType(int type, std::uint8_t byte);
 // A lead byte at the position and a trail byte after it, both before the end.
 bool IsDoubleByteAt(int language, const char* data, std::uint32_t position, std::uint32_t end);
 // 1: a double-byte character starts at the position; 0: a single-byte character; 2: the position

@@ -1,5 +1,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
+
 #include "host/text_codepage.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -93,19 +95,24 @@ void CBMFont::Unload()
 
 bool CBMFont::IsLeadByte(std::uint8_t b) const
 {
-    return lib::IsLeadByteForCodePageType(codePageType, b);
+    return ::IsLeadByte(b, codePageType) != 0;
+}
+
+std::uint32_t BMFontCharCodeFromUnicode(int type, std::uint32_t value)
+{
+    if (type < 0 || type > 8) return value;
+    const std::string bytes = host::UnicodeUnitToCodePage(value, WindowsCodePage(type));
+    if (bytes.empty()) return value;
+    const auto first = static_cast<std::uint8_t>(bytes[0]);
+    if (bytes.size() == 2 && ::IsLeadByte(first, type)) return first * 256u + static_cast<std::uint8_t>(bytes[1]);
+    const bool singleByteKana = type <= 1 || type >= 5;
+    if (bytes.size() == 1 && singleByteKana && first >= 0xA0 && first <= 0xDF) return first;
+    return value;
 }
 
 std::uint32_t CBMFont::CharCodeFromUnicode(std::uint32_t value) const
 {
-    if (codePageType < 0 || codePageType > 8) return value;
-    const std::string bytes = host::UnicodeUnitToCodePage(value, WindowsCodePage(codePageType));
-    if (bytes.empty()) return value;
-    const auto first = static_cast<std::uint8_t>(bytes[0]);
-    if (bytes.size() == 2 && IsLeadByte(first)) return first * 256u + static_cast<std::uint8_t>(bytes[1]);
-    const bool singleByteKana = codePageType <= 1 || codePageType >= 5;
-    if (bytes.size() == 1 && singleByteKana && first >= 0xA0 && first <= 0xDF) return first;
-    return value;
+    return BMFontCharCodeFromUnicode(codePageType, value);
 }
 
 bool CBMFont::ParseFontData(std::span<const std::uint8_t> data)

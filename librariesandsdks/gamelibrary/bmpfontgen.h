@@ -62,6 +62,10 @@ using BMFontTextureLoader = D3DTEX_ST* (*)(const char* name);
 using BMFontTextureRelease = void (*)(D3DTEX_ST* texture);
 void SetBMFontTextureFunctions(BMFontTextureLoader load, BMFontTextureRelease release);
 
+// The character code of a Unicode value in the code page of a font's code-page type: a double-byte
+// code as lead x 256 + trail, a single-byte kana as its byte, anything else unchanged.
+std::uint32_t BMFontCharCodeFromUnicode(int codePageType, std::uint32_t value);
+
 struct BMGlyph {
     std::uint32_t id = 0;
     int x = 0, y = 0, width = 0, height = 0;

@@ -2,6 +2,7 @@
 
 #include "host/file.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,29 @@ TEST_F(FontFile, DrawQueuesOneQuadPerGlyph)
     EXPECT_EQ(sink.quads[0].x, 100 - 9 + 1);
 }
 
+TEST_F(FontFile, DrawListTextEndsWithPointFiltering)
+{
+    RecordingGraphics graphics;
+    SetDrawFilterMode(2);
+    EXPECT_EQ(font.DrawText(nullptr, 100, 50, "A", 0xFFFFFFFF, 3), 11u);
+    EXPECT_EQ(GetDrawFilterMode(), 1);
+    const auto prims = CollectDrawPrims(nullptr);
+    ASSERT_EQ(prims.size(), 1u);
+    EXPECT_EQ(prims[0]->kind, DPK_SCREEN_QUAD);
+    EXPECT_EQ(prims[0]->screen[0].x, 101.0f);
+    EXPECT_EQ(prims[0]->screen[0].y, 52.0f);
+    EXPECT_EQ(prims[0]->filter, 1);
+
+    // A Simplified Chinese font of line height 33 draws 5 pixels higher.
+    ResetDrawList(nullptr);
+    font.codePageType = 3;
+    font.lineHeight = 33;
+    font.DrawText(nullptr, 100, 50, "A", 0xFFFFFFFF, 3);
+    ASSERT_EQ(CollectDrawPrims(nullptr).size(), 1u);
+    EXPECT_EQ(CollectDrawPrims(nullptr)[0]->screen[0].y, 47.0f);
+    ResetDrawList(nullptr);
+}
+
 class ReplaceList : public CReplaceWordListBase {
 public:
     const char* FindReplacement(const char* word) const override
@@ -251,6 +275,51 @@ TEST_F(FontFile, SlotsShareAndReleaseByOwner)
     EXPECT_EQ(GetBMFont(4)->GetVerticalOffset(), 0);
     ReleaseAllBMFontSlots();
     EXPECT_EQ(GetBMFont(4), nullptr);
+}
+
+}  // namespace
+
+#include "librariesandsdks/gamelibrary/bmpglyphfont.h"
+
+namespace {
+
+// A glyph file written by hand: version, name, header values, two glyph records.
+std::vector<std::uint8_t> TinyGlyphFile(std::uint32_t count)
+{
+    std::vector<std::uint8_t> v(62, 0);
+    std::memcpy(v.data(), "1.2.2", 5);
+    std::memcpy(v.data() + 32, "gly", 3);
+    v[48] = 7;
+    v[52] = static_cast<std::uint8_t>(count);
+    v[56] = 1;  // page count
+    auto record = [&](std::uint32_t code, std::uint16_t first) {
+        Put32(v, code);
+        for (int i = 0; i < 9; ++i) Put16(v, first + i);
+    };
+    record('A', 10);
+    record(0x3042, 20);
+    return v;
+}
+
+TEST(BMGlyphFont, ParsesAndChecksItsRecords)
+{
+    CBMGlyphFont_base font;
+    font.codePageType = 0;
+    ASSERT_TRUE(font.ParseData(TinyGlyphFile(2))) << font.GetParseError();
+    EXPECT_EQ(font.name, "gly");
+    EXPECT_EQ(font.header1, 7);
+    EXPECT_EQ(font.pageCount, 1);
+    EXPECT_EQ(font.GetGlyphIndex('A'), 0);
+    EXPECT_EQ(font.GetGlyphIndex(0x82A0), 1);
+    EXPECT_EQ(font.glyphs()[1].values[8], 28);
+    // A count beyond the records, a wrong version, a cut header.
+    EXPECT_FALSE(font.ParseData(TinyGlyphFile(3)));
+    auto wrong = TinyGlyphFile(2);
+    wrong[4] = '3';
+    EXPECT_FALSE(font.ParseData(wrong));
+    EXPECT_FALSE(font.ParseData(std::vector<std::uint8_t>(40, 0)));
+    EXPECT_EQ(BMFontCharLengthSJIS(0x82), 2);
+    EXPECT_EQ(BMFontCharLengthSJIS(0xFD), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "librariesandsdks/gamelibrary/fontmanage.h"
 
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
+
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/stringgetutility.h"
@@ -166,7 +168,7 @@ int CD3DXFontManage::StyleCodePageType(const FONT_STYLE& style) const
 
 bool CD3DXFontManage::IsStyleLeadByte(const FONT_STYLE& style, uint8_t b) const
 {
-    return lib::IsLeadByteForCodePageType(StyleCodePageType(style), b);
+    return ::IsLeadByte(b, StyleCodePageType(style)) != 0;
 }
 
 namespace {

@@ -305,6 +305,24 @@ TEST_F(Layout, TagsEscapesAndCallbacks)
     EXPECT_EQ(std::string(buffer, 4), "ABx!");
 }
 
+TEST_F(Layout, SimplifiedChineseFollowsItsPartnerFont)
+{
+    WriteFont("partner.fnt", 10);
+    LoadBMFontSlot("main.fnt", 3, 2, 2);
+    LoadBMFontSlot("partner.fnt", 3, 12, 12);
+    CD3DXFontManage m;
+    m.SetGlyphSink(&sink);
+    m.SetRenderingForSink(true);
+    m.mainStyle().fontSlot = 2;
+    m.mainStyle().size = 20;
+    m.DrawText(0, 0, "A", 0xFFFFFFFF, 0);
+    ASSERT_EQ(sink.quads.size(), 1u);
+    // Height difference 10: the glyph is scaled by 20 / (20 - 10), and moved by the base
+    // difference less the height difference (16 - 8 - 10).
+    EXPECT_EQ(sink.quads[0].height, 40);
+    EXPECT_EQ(sink.quads[0].y, 16 - 8 - 10);
+}
+
 TEST(MarkupTagCursor, ReadsParameters)
 {
     CMarkupTagCursor cursor;

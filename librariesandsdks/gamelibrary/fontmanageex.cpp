@@ -1,5 +1,7 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
+
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/stringgetutility.h"
@@ -45,7 +47,7 @@ constexpr std::size_t kMaxMarkText = 64;
 
 void CMarkupTagCursor::StepChar()
 {
-    if (lib::IsLeadByteForCodePageType(language_, static_cast<uint8_t>(*position_)) && position_[1])
+    if (IsLeadByte(static_cast<uint8_t>(*position_), language_) && position_[1])
         position_ += 2;
     else
         ++position_;
@@ -565,7 +567,7 @@ const char* CD3DXFontManageEx::RunCommandTag(int& penX, int& penY, int lineStart
             const bool second = params.ReadInt(first, true);
             if (first == 0 && second && params.ReadInt(n, false) && cgImage_ && cgImage_->cellWidth > 0 &&
                 cgImage_->cellHeight > 0) {
-                const int width = cgImage_->texture ? GetTextureWidth(cgImage_->texture) : 0;
+                const int width = cgImage_->texture ? GetTextureUsedWidth(cgImage_->texture) : 0;
                 const int columns = std::max(1, width / cgImage_->cellWidth);
                 const int size = mainStyle_.size;
                 DrawImageCell(cgImage_->texture, cgImage_->cellWidth * (n % columns),
@@ -621,7 +623,7 @@ int CD3DXFontManageEx::RunSpecialChar(int& penX, int& penY, int lineStartX, int 
             return 3;
         }
         if (cursor.offset + 3 < cursor.length &&
-            lib::IsLeadByteForCodePageType(type, static_cast<uint8_t>(text[2]))) {
+            IsLeadByte(static_cast<uint8_t>(text[2]), type)) {
             cursor.code = CodeAt(text + 2);
             cursor.consumed += 2;
             cursor.copyCount += 2;

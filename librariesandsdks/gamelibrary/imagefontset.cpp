@@ -28,8 +28,8 @@ bool IMAGE_FONT_PAGES::Load(const IMAGE_FONT_ROW& row)
             return false;
         }
     }
-    columns = GetTextureWidth(pages[0]) / cellSize;
-    rows = GetTextureHeight(pages[0]) / cellSize;
+    columns = GetTextureUsedWidth(pages[0]) / cellSize;
+    rows = GetTextureUsedHeight(pages[0]) / cellSize;
     if (columns <= 0 || rows <= 0) {
         Release();
         return false;

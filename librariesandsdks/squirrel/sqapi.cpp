@@ -7,7 +7,7 @@
 #include "librariesandsdks/squirrel/sqvm.h"
 
 namespace {
-SQObjectPtr g_nullobj;
+thread_local SQObjectPtr g_nullobj;
 
 SQObjectPtr& Slot(HSQUIRRELVM v, SQInteger idx) {
   if (!v->ValidIndex(idx)) {
@@ -841,8 +841,9 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
   if (params < 1 || sq_gettop(v) < params + 1) return Fail(v, "not enough params in the stack");
   SQObjectPtr clo = v->_stack[v->_top - params - 1];
   SQObjectPtr res;
+  bool wassuspended = v->_suspended;
   bool ok = v->Call(clo, params, v->_top - params, res, raiseerror != 0);
-  if (v->_suspended) {
+  if (!wassuspended && v->_suspended) {
     if (retval) v->Push(res);
     return SQ_OK;
   }
@@ -913,15 +914,6 @@ SQInteger sq_objtointeger(HSQOBJECT* o) { return sq_isnumeric(*o) ? tointeger(*o
 SQFloat sq_objtofloat(HSQOBJECT* o) { return sq_isnumeric(*o) ? tofloat(*o) : 0.0f; }
 
 SQInteger sq_collectgarbage(HSQUIRRELVM v) { return v->SS()->CollectGarbage(); }
-
-// Bytecode serialization is not supported: closures are always compiled from source.
-SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) {
-  SQObjectPtr& o = Slot(v, -1);
-  return Fail(v, sqtype(o) == OT_CLOSURE ? "io error (write function failure)" : "the object is not a closure");
-}
-SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) {
-  return Fail(v, "io error, read function failure, the origin stream could be corrupted/trucated");
-}
 
 // ------------------------------------------------------------------------- debug
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si) {

@@ -50,6 +50,7 @@ struct FuncState {
   std::unordered_map<SQRefCounted*, int> litmap;
   int ntraps = 0;
   std::vector<Loop> loops;
+  SQInteger lastline = -1;
 };
 
 class Compiler {
@@ -466,6 +467,12 @@ class Compiler {
       Emit(OP_ADDI, t, l, 0, (int32_t)k);
       return Temp(t);
     }
+    if (op >= OP_EQ && op <= OP_GE && right.k == E_INT) {
+      FreeExp(left);
+      int t = AllocReg();
+      Emit(OP_CMPI, t, l, op, (int32_t)right.i);
+      return Temp(t);
+    }
     int r = ToAnyReg(right);
     FreeExp(right);
     FreeExp(left);
@@ -734,9 +741,8 @@ class Compiler {
         Emit(OP_MOVE, self, 0);
         Emit(OP_GETK, f, 0, 1, fn.key);
       } else {
-        Emit(OP_MOVE, self, fn.r);
-        if (fn.k == E_FIELD) Emit(OP_GET, f, fn.r, fn.key);
-        else Emit(OP_GETK, f, fn.r, 0, fn.key);
+        if (fn.k == E_FIELD) Emit(OP_PREPCALL, f, fn.r, fn.key);
+        else Emit(OP_PREPCALLK, f, fn.r, 0, fn.key);
       }
     } else {
       Exp tmp = fn;
@@ -1118,6 +1124,10 @@ class Compiler {
 
   void Statement() {
     DepthGuard g(this);
+    if (_ss->_debuginfo && _tok != '{' && _lex._currentline != _fs->lastline) {
+      _fs->lastline = _lex._currentline;
+      Emit(OP_LINE, 0, 0, 0, (int32_t)_lex._currentline);
+    }
     switch (_tok) {
       case ';': Lex(); break;
       case TK_IF: IfStatement(); break;
@@ -1409,11 +1419,11 @@ class Compiler {
 
   void BreakContinue() {
     bool isbreak = _tok == TK_BREAK;
-    Lex();
     int i = (int)_fs->loops.size() - 1;
     if (!isbreak)
       while (i >= 0 && _fs->loops[i].isswitch) --i;
     if (i < 0) Error(isbreak ? "'break' has to be in a loop block" : "'continue' has to be in a loop block");
+    Lex();
     Loop& l = _fs->loops[i];
     if (_fs->ntraps > l.ntraps) Emit(OP_POPTRAP, 0, 0, 0, _fs->ntraps - l.ntraps);
     int j = Emit(OP_JMP);

@@ -51,17 +51,6 @@ const char* sq_typename(SQObjectType t) {
   return "unknown";
 }
 
-bool sq_isequal(const SQObject& a, const SQObject& b) {
-  if (a._type != b._type) return false;
-  switch (a._type) {
-    case OT_NULL: return true;
-    case OT_INTEGER:
-    case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
-    case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
-    default: return a._unVal.pRefCounted == b._unVal.pRefCounted;
-  }
-}
-
 // ------------------------------------------------------------------- ref counted / weak refs
 SQRefCounted::~SQRefCounted() {
   if (_weakref) {
@@ -84,9 +73,13 @@ SQWeakRef::~SQWeakRef() {
 }
 
 // ------------------------------------------------------------------- strings
+// Long strings hash a sample of at most 64 bytes plus their length, so building long strings by
+// concatenation does not pay for hashing every byte again.
 SQHash sq_hashstring(const char* s, SQInteger len) {
-  uint32_t h = 2166136261u;
-  for (SQInteger i = 0; i < len; ++i) h = (h ^ (unsigned char)s[i]) * 16777619u;
+  uint32_t h = 2166136261u ^ (uint32_t)len;
+  SQInteger step = len > 64 ? len / 64 : 1;
+  for (SQInteger i = 0; i < len; i += step) h = (h ^ (unsigned char)s[i]) * 16777619u;
+  if (len > 0) h = (h ^ (unsigned char)s[len - 1]) * 16777619u;
   return h;
 }
 
@@ -251,18 +244,6 @@ SQHash SQTable::HashKey(const SQObject& k) {
       return mix32((uint32_t)(p >> 3) ^ (uint32_t)(p >> 32));
     }
   }
-}
-
-SQInteger SQTable::FindNode(const SQObject& key) const {
-  size_t mask = _nodes.size() - 1;
-  size_t i = HashKey(key) & mask;
-  for (size_t n = 0; n <= mask; ++n) {
-    const Node& nd = _nodes[i];
-    if (nd.state == 0) return -1;
-    if (nd.state == 1 && sq_isequal(nd.key, key)) return (SQInteger)i;
-    i = (i + 1) & mask;
-  }
-  return -1;
 }
 
 bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {

@@ -154,6 +154,17 @@ inline SQInteger tointeger(const SQObject& o) {
 const char* sq_typename(SQObjectType t);
 inline const char* sq_typename(const SQObject& o) { return sq_typename(sqtype(o)); }
 
+// Raw identity: same type and same value (strings are interned, so equal strings are one object).
+inline bool sq_isequal(const SQObject& a, const SQObject& b) {
+  if (a._type != b._type) return false;
+  switch (a._type) {
+    case OT_NULL: return true;
+    case OT_INTEGER: case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
+    case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
+    default: return a._unVal.pRefCounted == b._unVal.pRefCounted;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 struct SQString : public SQRefCounted {
   SQSharedState* _ss = nullptr;
@@ -203,7 +214,17 @@ struct SQTable : public SQDelegable {
   SQInteger _used = 0;  // used + deleted
   explicit SQTable(SQSharedState* ss, SQInteger hint = 0);
   static SQHash HashKey(const SQObject& k);
-  SQInteger FindNode(const SQObject& key) const;
+  SQInteger FindNode(const SQObject& key) const {
+    size_t mask = _nodes.size() - 1;
+    size_t i = HashKey(key) & mask;
+    for (size_t n = 0; n <= mask; ++n) {
+      const Node& nd = _nodes[i];
+      if (nd.state == 0) return -1;
+      if (nd.state == 1 && sq_isequal(nd.key, key)) return (SQInteger)i;
+      i = (i + 1) & mask;
+    }
+    return -1;
+  }
   bool Get(const SQObject& key, SQObjectPtr& val) const;
   SQObjectPtr* GetPtr(const SQObject& key) {
     SQInteger i = FindNode(key);
@@ -434,4 +455,3 @@ enum SQMetaMethod {
   MT_LAST
 };
 
-bool sq_isequal(const SQObject& a, const SQObject& b);  // raw identity (same type and value)

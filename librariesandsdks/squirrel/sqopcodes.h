@@ -9,6 +9,8 @@ enum SQOpcode : uint8_t {
   OP_LOADFLOAT,   // a = float bits of arg
   OP_LOAD,        // a = literal[arg]
   OP_MOVE,        // a = b
+  OP_PREPCALL,    // a = b[c], a+1 = 'this' for calling it (see below)
+  OP_PREPCALLK,   // a = b[literal arg], a+1 = 'this' for calling it
   OP_LOADROOT,    // a = root table
   OP_LOADFREEVAR, // a = outer value arg
   OP_VARGC,       // a = number of extra arguments
@@ -25,6 +27,7 @@ enum SQOpcode : uint8_t {
   OP_BAND, OP_BOR, OP_BXOR, OP_SHL, OP_SHR, OP_USHR,
   OP_EQ, OP_NE, OP_LT, OP_LE, OP_GT, OP_GE,
   OP_ADDI,        // a = b + arg (integer constant)
+  OP_CMPI,        // a = b <op> arg (integer constant); c is the comparison opcode (OP_EQ..OP_GE)
   OP_NEG, OP_NOT, OP_BNOT, OP_TYPEOF, OP_CLONE,   // a = op b
   OP_GETPARENT,   // a = b.parent
   OP_IN,          // a = b in c
@@ -48,6 +51,8 @@ enum SQOpcode : uint8_t {
   OP_POPTRAP,     // pop arg traps
   OP_THROW,       // throw a
   OP_RESUME,      // a = resume b
+  OP_LINE,        // debug line event for line arg (emitted only with debug info enabled)
+  OP_COUNT_
 };
 
 #define SQ_NOREG 255

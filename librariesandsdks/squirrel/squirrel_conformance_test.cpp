@@ -2,26 +2,15 @@
 // everything it prints with the expected output written by hand.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "librariesandsdks/squirrel/squirrel.h"
+#include "librariesandsdks/squirrel/testing/sqtest.h"
 
 namespace {
-
-std::string g_out;
-
-void CapturePrint(HSQUIRRELVM, const SQChar* fmt, ...) {
-  char buf[4096];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  g_out += buf;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,15 +32,15 @@ TEST_P(Conformance, PrintsExpectedOutput) {
   const std::string expected = ReadFile(DataPath(name + ".expected"));
   ASSERT_FALSE(src.empty()) << "missing script " << name;
   HSQUIRRELVM v = sq_open(1024);
-  sq_setprintfunc(v, CapturePrint);
-  g_out.clear();
+  sq_setprintfunc(v, sqtest::CapturePrint);
+  sqtest::Printed().clear();
   ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), name.c_str(), SQFalse)));
   sq_pushroottable(v);
   EXPECT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse)));
   sq_pop(v, 1);
   EXPECT_EQ(0, sq_gettop(v));
   sq_close(v);
-  EXPECT_EQ(expected, g_out);
+  EXPECT_EQ(expected, sqtest::Printed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Areas, Conformance,

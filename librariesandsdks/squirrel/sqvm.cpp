@@ -607,7 +607,8 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
   SQFunctionProto* p = c->Proto();
   SQInteger np = p->_nparams;
   if (_callstack.size() >= kMaxCallFrames) return Raise_Error("stack overflow");
-  if (!GrowStack(newbase + p->_stacksize + 8)) return Raise_Error("stack overflow");
+  if (newbase + p->_stacksize + 8 > _stacksize && !GrowStack(newbase + p->_stacksize + 8))
+    return Raise_Error("stack overflow");
   SQInteger nvargs = 0;
   SQInteger vargsbase = (SQInteger)_vargsstack.size();
   if (nargs != np) {
@@ -637,8 +638,8 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  CallInfo ci;
-  ci.closure = clo;
+  CallInfo& ci = _callstack.emplace_back();
+  ci.closure = std::move(clo);
   ci.ip = p->_instructions.data();
   ci.base = newbase;
   ci.prevtop = _top;
@@ -646,18 +647,48 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
   ci.vargsbase = vargsbase;
   ci.nvargs = nvargs;
   ci.root = root;
-  _callstack.push_back(std::move(ci));
   _stackbase = newbase;
   _top = newbase + p->_stacksize;
   (void)tailcall;
+  if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
+}
+
+// Calls the debug hook with (event, source, line, function name); events raised while the hook
+// itself runs are not reported.
+void SQVM::CallDebugHook(SQInteger type, SQInteger line) {
+  if (_inhook || _callstack.empty()) return;
+  _inhook = true;
+  CallInfo& ci = _callstack.back();
+  SQObjectPtr src, name;
+  if (sqtype(ci.closure) == OT_CLOSURE) {
+    SQFunctionProto* p = _closure(ci.closure)->Proto();
+    src = p->_sourcename;
+    name = p->_name;
+    if (line < 0) {
+      SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) : 0;
+      line = p->GetLine(pc > 0 ? pc - 1 : 0);
+    }
+  }
+  SQObjectPtr hook = _debughook, saved = _lasterror;
+  SQInteger base = _top;
+  Push(_roottable);
+  Push(SQObjectPtr(type));
+  Push(src);
+  Push(SQObjectPtr(line));
+  Push(name);
+  SQObjectPtr res;
+  Call(hook, 5, base, res, false);
+  while (_top > base) Pop();
+  _lasterror = saved;
+  _inhook = false;
 }
 
 void SQVM::LeaveFrame() {
   CallInfo& ci = _callstack.back();
   SQInteger idx = (SQInteger)_callstack.size() - 1;
   while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
-  _vargsstack.resize(ci.vargsbase);
+  if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   SQInteger end = _top;
   for (SQInteger i = ci.base; i < end; ++i) _stack[i].Null();
   _top = ci.prevtop;
@@ -906,6 +937,46 @@ newframe:
       }
       case OP_LOAD: STK(in.a) = lits[in.arg]; break;
       case OP_MOVE: STK(in.a) = STK(in.b); break;
+      case OP_PREPCALL: case OP_PREPCALLK: {
+        // A method fetched from a class object runs on the caller's 'this' (so a derived class can
+        // call its base's methods); class utilities from the default delegate run on the class.
+        const SQObjectPtr& o = STK(in.b);
+        const SQObjectPtr& key = in.op == OP_PREPCALLK ? lits[in.arg] : STK(in.c);
+        if (sqtype(o) == OT_INSTANCE) {
+          SQInstance* inst = _instance(o);
+          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
+          if (idx && !_isfield(*idx)) {
+            const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
+            if (sqtype(m) != OT_WEAKREF) {
+              STK(in.a) = m;
+              STK(in.a + 1) = o;
+              break;
+            }
+          }
+        } else if (sqtype(o) == OT_TABLE) {
+          SQObjectPtr* m = _table(o)->GetPtr(key);
+          if (m && sqtype(*m) != OT_WEAKREF) {
+            STK(in.a) = *m;
+            STK(in.a + 1) = o;
+            break;
+          }
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr obj = o, k = key, res;
+        if (sqtype(obj) == OT_CLASS) {
+          if (_class(obj)->Get(k, res)) {
+            STK(in.a) = sq_weakvalue(res);
+            STK(in.a + 1) = STK(0);
+            break;
+          }
+          if (!Get(obj, k, res, false, false)) goto exception;
+        } else if (!Get(obj, k, res, false, false)) {
+          goto exception;
+        }
+        STK(in.a) = std::move(res);
+        STK(in.a + 1) = obj;
+        break;
+      }
       case OP_LOADROOT: STK(in.a) = _roottable; break;
       case OP_LOADFREEVAR:
         if (in.arg < (SQInteger)cl->_outervalues.size()) STK(in.a) = cl->_outervalues[in.arg];
@@ -954,7 +1025,7 @@ newframe:
         } else if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
           SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(k) : nullptr;
-          if (idx) {
+          if (idx && (!_isfield(*idx) || _member_idx(*idx) < (SQInteger)inst->_values.size())) {
             const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
                                                   : inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(v) != OT_WEAKREF) {
@@ -980,14 +1051,27 @@ newframe:
         _callstack.back().ip = ip;
         SQObjectPtr& o = STK(in.a);
         if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in.arg], STK(in.c))) break;
-        if (sqtype(o) == OT_INSTANCE && _instance(o)->Set(lits[in.arg], STK(in.c))) break;
+        if (sqtype(o) == OT_INSTANCE) {
+          SQInstance* inst = _instance(o);
+          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(lits[in.arg]) : nullptr;
+          if (idx && _isfield(*idx) && _member_idx(*idx) < (SQInteger)inst->_values.size()) {
+            inst->_values[_member_idx(*idx)] = STK(in.c);
+            break;
+          }
+        }
         if (!Set(STK(in.a), lits[in.arg], STK(in.c), in.b != 0)) goto exception;
         break;
       }
-      case OP_NEWSLOT:
+      case OP_NEWSLOT: {
+        SQObjectPtr& o = STK(in.a);
+        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(STK(in.b)) != OT_NULL) {
+          _table(o)->NewSlot(STK(in.b), STK(in.c));
+          break;
+        }
         _callstack.back().ip = ip;
         if (!NewSlot(STK(in.a), STK(in.b), STK(in.c), false)) goto exception;
         break;
+      }
       case OP_NEWSLOTK:
         _callstack.back().ip = ip;
         if (!NewSlot(STK(in.a), lits[in.arg], STK(in.c), false)) goto exception;
@@ -1063,6 +1147,33 @@ newframe:
           if (!ObjCmp(SQObjectPtr(l), SQObjectPtr(r), c)) goto exception;
         }
         bool res = in.op == OP_LT ? c < 0 : in.op == OP_LE ? c <= 0 : in.op == OP_GT ? c > 0 : c >= 0;
+        STK(in.a).SetBool(res);
+        break;
+      }
+      case OP_CMPI: {
+        const SQObjectPtr& l = STK(in.b);
+        bool res;
+        if (sqtype(l) == OT_INTEGER) {
+          SQInteger x = _integer(l), y = in.arg;
+          switch (in.c) {
+            case OP_EQ: res = x == y; break;
+            case OP_NE: res = x != y; break;
+            case OP_LT: res = x < y; break;
+            case OP_LE: res = x <= y; break;
+            case OP_GT: res = x > y; break;
+            default: res = x >= y; break;
+          }
+        } else {
+          SQObjectPtr r((SQInteger)in.arg);
+          if (in.c == OP_EQ || in.c == OP_NE) {
+            res = IsEqual(l, r) == (in.c == OP_EQ);
+          } else {
+            _callstack.back().ip = ip;
+            SQInteger c;
+            if (!ObjCmp(SQObjectPtr(l), r, c)) goto exception;
+            res = in.c == OP_LT ? c < 0 : in.c == OP_LE ? c <= 0 : in.c == OP_GT ? c > 0 : c >= 0;
+          }
+        }
         STK(in.a).SetBool(res);
         break;
       }
@@ -1263,6 +1374,10 @@ newframe:
         }
         SQInteger target = ci.target;
         bool root = ci.root || idx == entryci;
+        if (sqtype(_debughook) != OT_NULL) {
+          ci.ip = ip;
+          CallDebugHook('r', -1);
+        }
         LeaveFrame();
         if (root) {
           outres = std::move(ret);
@@ -1354,6 +1469,12 @@ newframe:
         if (!Resume(_generator(g), in.a)) goto exception;
         goto newframe;
       }
+      case OP_LINE:
+        if (sqtype(_debughook) != OT_NULL) {
+          _callstack.back().ip = ip;
+          CallDebugHook('l', in.arg);
+        }
+        break;
       default:
         Raise_Error("internal vm error, invalid opcode");
         goto exception;

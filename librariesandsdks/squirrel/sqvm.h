@@ -113,6 +113,8 @@ struct SQVM : public SQCollectable {
   void LeaveFrame();
   bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);
   bool WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror);
+  void CallDebugHook(SQInteger type, SQInteger line);
+  bool _inhook = false;
   SQSharedState* SS() const { return _ss; }
 };
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sampledata.h"
+#include "tools/sample_text.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     CSampleDataBuilder data(argv[1]);
     AddCoreSampleData(data);
     AddPatSampleData(data);
+    AddTextSampleData(data);
+    AddCharacterSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

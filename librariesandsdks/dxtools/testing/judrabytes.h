@@ -1,6 +1,7 @@
 // Test support: hit-box files built word by word from the layout, independent of the writer.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,8 @@ class JudraBytes {
   JudraBytes& Sig(const char* text = "Judra6DataFile", const char* tail = "") {
     std::vector<uint8_t> field(32, 0);
     std::memcpy(field.data(), text, std::strlen(text));
-    std::memcpy(field.data() + std::strlen(text) + 1, tail, std::strlen(tail));
+    const size_t at = std::strlen(text) + 1;
+    std::memcpy(field.data() + at, tail, std::min(std::strlen(tail), field.size() - at));
     b.insert(b.end(), field.begin(), field.end());
     return *this;
   }

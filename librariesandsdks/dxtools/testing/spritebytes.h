@@ -74,3 +74,62 @@ class HandContainer {
   std::vector<Chunk> table;
 };
 
+
+#include "librariesandsdks/dxtools/picslcfiles.h"
+
+// Fixes the page-format answers (palette shader present, 16-bit display) for one test.
+class ScopedSpriteFormats {
+ public:
+  ScopedSpriteFormats(bool paletteShader, bool display16) {
+    Shader() = paletteShader;
+    Sixteen() = display16;
+    SetSpriteFormatQueries({[] { return Shader(); }, [] { return Sixteen(); }});
+  }
+  ~ScopedSpriteFormats() { SetSpriteFormatQueries({}); }
+  ScopedSpriteFormats(const ScopedSpriteFormats&) = delete;
+  ScopedSpriteFormats& operator=(const ScopedSpriteFormats&) = delete;
+
+ private:
+  static bool& Shader() {
+    static bool value = true;
+    return value;
+  }
+  static bool& Sixteen() {
+    static bool value = false;
+    return value;
+  }
+};
+
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/spritetexcache.h"
+
+// Sprite-image textures without a device for one test: bare handles of 32 x 32 texels.
+class ScopedFakeSpriteTextures {
+ public:
+  ScopedFakeSpriteTextures() {
+    CSpriteTextureHooks hooks;
+    hooks.create = [](const CSpriteSurface&) { return new D3DTEX_ST{}; };
+    hooks.release = [](D3DTEX_ST* t) { delete t; };
+    hooks.allocatedWidth = [](const D3DTEX_ST*) { return 32; };
+    hooks.allocatedHeight = [](const D3DTEX_ST*) { return 32; };
+    SetSpriteTextureHooks(hooks);
+  }
+  ~ScopedFakeSpriteTextures() {
+    DisableSpriteTextureCache();
+    SetSpriteTextureHooks({});
+  }
+  ScopedFakeSpriteTextures(const ScopedFakeSpriteTextures&) = delete;
+  ScopedFakeSpriteTextures& operator=(const ScopedFakeSpriteTextures&) = delete;
+};
+
+#include <memory>
+
+// The hand-made container loaded, with its pages built for one all-zero palette.
+inline std::unique_ptr<CSlicedSpriteSet> LoadHandSpriteSet(HandContainer& container) {
+  auto set = LoadSlicedSpriteSet(container.Finish());
+  if (!set) return set;
+  CSpritePalette palette{};
+  CSpritePalette* palettes[1] = {&palette};
+  BuildSpritePages(set.get(), palettes, 1);
+  return set;
+}

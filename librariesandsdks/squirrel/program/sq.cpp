@@ -16,6 +16,10 @@
 #include "librariesandsdks/squirrel/sqstdio.h"
 #define ZV_HAVE_SQSTDIO 1
 #endif
+#if __has_include("librariesandsdks/squirrel/sqstdsystem.h")
+#include "librariesandsdks/squirrel/sqstdsystem.h"
+#define ZV_HAVE_SQSTDSYSTEM 1
+#endif
 #if __has_include("librariesandsdks/squirrel/sqstdmath.h")
 #include "librariesandsdks/squirrel/sqstdmath.h"
 #define ZV_HAVE_SQSTDMATH 1
@@ -24,10 +28,7 @@
 #include "librariesandsdks/squirrel/sqstdstring.h"
 #define ZV_HAVE_SQSTDSTRING 1
 #endif
-#if __has_include("librariesandsdks/squirrel/sqstdsystem.h")
-#include "librariesandsdks/squirrel/sqstdsystem.h"
-#define ZV_HAVE_SQSTDSYSTEM 1
-#endif
+
 
 namespace {
 
@@ -60,6 +61,8 @@ SQInteger RuntimeError(HSQUIRRELVM v) {
 
 }  // namespace
 
+// Errors go to stderr through handlers of our own (the library's handlers print through the print
+// function, which is stdout here).
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: sq FILE.nut [args]\n");
@@ -86,16 +89,17 @@ int main(int argc, char** argv) {
 #ifdef ZV_HAVE_SQSTDIO
   sqstd_register_iolib(v);
 #endif
+#ifdef ZV_HAVE_SQSTDSYSTEM
+  sqstd_register_systemlib(v);
+#endif
 #ifdef ZV_HAVE_SQSTDMATH
   sqstd_register_mathlib(v);
 #endif
 #ifdef ZV_HAVE_SQSTDSTRING
   sqstd_register_stringlib(v);
 #endif
-#ifdef ZV_HAVE_SQSTDSYSTEM
-  sqstd_register_systemlib(v);
-#endif
   sq_pop(v, 1);
+
 
   int status = 0;
   if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), argv[1], SQTrue))) {

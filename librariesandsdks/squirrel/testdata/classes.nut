@@ -8,7 +8,7 @@ class Shape </ kind = "abstract" /> {
   static ORIGIN = [0, 0]
 }
 class Rect extends Shape {
-  constructor(w, h) { Shape.constructor.call(this, w + "x" + h); width = w; height = h }
+  constructor(w, h) { Shape.constructor(w + "x" + h); width = w; height = h }
   function area() { return width * height }
   width = 0; height = 0
 }
@@ -61,3 +61,6 @@ class Counter {
 }
 class Sub extends Counter </ tag = "t" /> { function foo() {} }
 print(("foo" in Sub) + "\n")
+class Base1 { function Who() { return "base" } function Call() { return Who() } }
+class Derived1 extends Base1 { function Who() { return "derived" } function Call() { return "via " + ::Base1.Call() } }
+print(Derived1().Call() + " " + Base1.Who() + "\n")

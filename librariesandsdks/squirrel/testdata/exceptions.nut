@@ -25,6 +25,8 @@ try { local q = vargv[0] } catch (e) { print(e + "\n") }
 try { compilestring("local = 1")() } catch (e) { print(e + "\n") }
 function recurse(n) { return 1 + recurse(n + 1) }
 try { recurse(0) } catch (e) { print(e + "\n") }
+function viacall(n) { return ::viacall.call(this, n + 1) }
+try { viacall(0) } catch (e) { print(e + "\n") }
 local tbl = { function _get(k) { throw "custom " + k } }
 try { (delegate tbl : {}).foo } catch (e) { print(e + "\n") }
 try { throw 1.5 } catch (e) { print(typeof e + "\n") }

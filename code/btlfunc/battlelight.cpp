@@ -1,0 +1,23 @@
+#include "code/btlfunc/battlelight.h"
+
+int32_t StageLightingSwitch = 0;
+
+namespace {
+
+int32_t* LightState = nullptr;
+float CameraZoom = 1.0f;
+
+}  // namespace
+
+int32_t* GetBattleLightState() { return LightState; }
+void SetBattleLightState(int32_t* state) { LightState = state; }
+
+float GetBattleCameraZoom() { return CameraZoom; }
+void SetBattleCameraZoom(float zoom) { CameraZoom = zoom; }
+
+// The battle's placement records are not built yet: every placement is the identity.
+void GetCharaPlacementMatrix(const CharaPlacement* placement, float out[4][4]) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) out[r][c] = r == c ? 1.0f : 0.0f;
+  }
+}

@@ -1,0 +1,21 @@
+// What character drawing reads of the running battle: the stage-lighting switch, the battle's
+// light state, the camera zoom and a character's placement matrix.
+#pragma once
+
+#include <cstdint>
+
+// Non-zero makes the stage-light mode 1 for character drawing (set by the draw-priority code).
+extern int32_t StageLightingSwitch;
+
+// The light state of the running battle object; null while no battle runs. The value 2 makes
+// the stage-light mode 1.
+int32_t* GetBattleLightState();
+void SetBattleLightState(int32_t* state);
+
+// Zoom of the battle camera element (1.0 = not zoomed).
+float GetBattleCameraZoom();
+void SetBattleCameraZoom(float zoom);
+
+// A character's placement (position, facing, scale) as a row-vector 4 x 4 matrix.
+struct CharaPlacement;
+void GetCharaPlacementMatrix(const CharaPlacement* placement, float out[4][4]);

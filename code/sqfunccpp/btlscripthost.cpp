@@ -1,0 +1,43 @@
+#include "code/sqfunccpp/btlscripthost.h"
+
+void CMvRequest::Clear()
+{
+    *this = CMvRequest{};
+}
+
+int CMvRequest::AssignIfPriority(const CMvRequest& source, bool force)
+{
+    if (!force && source.Priority() < Priority()) return 0;
+    if (&source != this) {
+        kind1 = source.kind1;
+        kind2 = source.kind2;
+        name = source.name;
+        words = source.words;
+    }
+    if (name == "...") erase = 1;
+    return 1;
+}
+
+void PREV_MOVE_RECORD::Clear()
+{
+    kind1 = kind2 = 0;
+    std::string().swap(name);
+    words.fill(0);
+}
+
+int32_t CHARA_DEFINITION::LifeToPerMille(int32_t life) const
+{
+    if (maxLife <= 0) return 0;
+    return int32_t(int64_t(life) * 1000 / maxLife);
+}
+
+void ResetCharaDefinition(CHARA_DEFINITION& def)
+{
+    def = CHARA_DEFINITION{};
+    def.rates.fill(100);
+    def.rates[6] = 20000;
+    def.rates[7] = 90;
+    for (auto& level : def.levels) level = {100, 100, 100, 100, 0};
+    def.word1 = 1;
+    def.word2 = 2;
+}

@@ -1,0 +1,87 @@
+// What the battle asks of the battle script VM: call an event of a character's script table, call
+// a function of the root table, and read a table file's root slots with a default for every key.
+// The battle engine talks to scripts only through this interface, so the VM can be replaced by a
+// scripted fake in tests; the move request and character definition records live here because
+// scripts fill them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CHARA_DATA;
+
+// The move request record: what the next move change takes, and what the current move was.
+struct CMvRequest {
+    int32_t kind1 = 0;
+    int32_t kind2 = 0;
+    std::string name;
+    // Command number, command parameter, move code, finalize state and code, spark words, move
+    // action, eight parameters, priority, start value and three further words.
+    std::array<int32_t, 16> words{};
+    uint8_t erase = 0;
+
+    static constexpr int kPriorityWord = 8;
+
+    int32_t Priority() const { return words[kPriorityWord]; }
+    void SetPriority(int32_t p) { words[kPriorityWord] = p; }
+    void Clear();
+    // Copies `source` when forced or when its priority is not lower than this one's; a copied
+    // request named "..." is marked for erasure. 1 when copied.
+    int AssignIfPriority(const CMvRequest& source, bool force);
+};
+
+// The previous-move record: two kind words, the move name and eleven words.
+struct PREV_MOVE_RECORD {
+    int32_t kind1 = 0;
+    int32_t kind2 = 0;
+    std::string name;
+    std::array<int32_t, 11> words{};
+    void Clear();
+};
+
+// A character's definition as its status script fills it ("Battle_Status"); the battle reads the
+// gauge settings, the life regeneration amount and the life display conversion.
+struct CHARA_DEFINITION {
+    int32_t gaugeMax = 0;
+    int32_t gaugeStart = 0;
+    std::array<int32_t, 2> gaugeDrain{};
+    std::array<int32_t, 3> gaugeTimers{};
+    int32_t regenAmount = 0;
+    int32_t regenDelay = 0;
+    int32_t maxLife = 0;
+    std::array<int32_t, 8> rates{};
+    std::array<std::array<int32_t, 5>, 32> levels{};
+    int32_t word1 = 0;
+    int32_t word2 = 0;
+    std::string name;
+    std::string shortName;
+
+    // Life as the gauge shows it, in per mille of the maximum life (0 without one).
+    int32_t LifeToPerMille(int32_t life) const;
+};
+
+// Clears a definition before the status reader fills it: words 0, rates 100 (one 20000, one 90),
+// per-level entries {100, 100, 100, 100, 0}, the two words 1 and 2, names empty.
+void ResetCharaDefinition(CHARA_DEFINITION& def);
+
+class IBattleScriptHost {
+public:
+    virtual ~IBattleScriptHost() = default;
+    // Calls the function `event` ("Update", "FrameUpdate", "Finalize", ...) of the object's script
+    // table with the object on the status stack. A missing function is not an error: false.
+    virtual bool CallMoveEvent(CHARA_DATA& object, std::string_view event) = 0;
+    // Calls a function of the root table that answers an integer; `fallback` when it is missing.
+    virtual int32_t CallRootEvent(std::string_view table, std::string_view function, int32_t fallback) = 0;
+    // Runs a table file and reads a root slot; `fallback` for a missing file, key or null slot.
+    virtual int32_t ReadTableInt(std::string_view path, std::string_view key, int32_t fallback) = 0;
+};
+
+// A host with no scripts: every event is missing, every read takes its default.
+class CNullBattleScriptHost final : public IBattleScriptHost {
+public:
+    bool CallMoveEvent(CHARA_DATA&, std::string_view) override { return false; }
+    int32_t CallRootEvent(std::string_view, std::string_view, int32_t fallback) override { return fallback; }
+    int32_t ReadTableInt(std::string_view, std::string_view, int32_t fallback) override { return fallback; }
+};

@@ -1,0 +1,178 @@
+// DDS headers written by hand from the layout, DXT blocks decoded to known colours, and the
+// other image kinds from small files made here.
+#include "host/dds_reader.h"
+#include "host/image_decode.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// "DDS " + 124-byte header. Pixel format: flags, fourCC, bits, r, g, b, a masks.
+std::vector<uint8_t> DdsHeader(uint32_t width, uint32_t height, uint32_t pfFlags, uint32_t fourCC, uint32_t bits,
+                               uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+{
+    bytes::ByteWriter w;
+    w.bytes("DDS ", 4);
+    w.u32le(124);
+    w.u32le(0x1007);  // caps, height, width, pixel format
+    w.u32le(height);
+    w.u32le(width);
+    w.u32le(0);
+    w.u32le(0);
+    w.u32le(1);
+    w.zeros(44);
+    w.u32le(32);
+    w.u32le(pfFlags);
+    w.u32le(fourCC);
+    w.u32le(bits);
+    w.u32le(r);
+    w.u32le(g);
+    w.u32le(b);
+    w.u32le(a);
+    w.u32le(0x1000);
+    w.zeros(16);
+    return w.take();
+}
+
+uint32_t TexelAt(const std::vector<uint8_t>& bgra, uint32_t width, uint32_t x, uint32_t y)
+{
+    return bytes::LoadU32LE(bgra.data() + (size_t(y) * width + x) * 4);
+}
+
+}  // namespace
+
+TEST(DdsReader, Dxt1BlockDecodesToItsFourColours)
+{
+    std::vector<uint8_t> file = DdsHeader(4, 4, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0);
+    ASSERT_EQ(file.size(), 128u);
+    // c0 = pure red (0xF800) > c1 = pure blue (0x001F): four-colour mode. Row 0 indices 0,1,2,3.
+    const uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0b11100100, 0, 0, 0};
+    file.insert(file.end(), block, block + 8);
+    auto img = plx::ReadDds(file);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->format, D3DFMT_DXT1);
+    EXPECT_EQ(img->width, 4u);
+    std::vector<uint8_t> bgra(4 * 4 * 4);
+    ASSERT_TRUE(plx::DecodeDxt(img->format, img->data.data(), img->data.size(), 4, 4, bgra.data()));
+    EXPECT_EQ(TexelAt(bgra, 4, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(TexelAt(bgra, 4, 1, 0), 0xFF0000FFu);
+    EXPECT_EQ(TexelAt(bgra, 4, 2, 0), 0xFFAA0055u);  // (2 red + blue) / 3
+    EXPECT_EQ(TexelAt(bgra, 4, 3, 0), 0xFF5500AAu);
+    EXPECT_EQ(TexelAt(bgra, 4, 0, 3), 0xFFFF0000u);  // index 0 elsewhere
+}
+
+TEST(DdsReader, Dxt1ThreeColourModeHasTransparentBlack)
+{
+    // c0 <= c1: index 3 is transparent black, index 2 the midpoint.
+    const uint8_t block[8] = {0x1F, 0x00, 0x00, 0xF8, 0b11100100, 0, 0, 0};
+    std::vector<uint8_t> bgra(16 * 4);
+    ASSERT_TRUE(plx::DecodeDxt(D3DFMT_DXT1, block, 8, 4, 4, bgra.data()));
+    EXPECT_EQ(TexelAt(bgra, 4, 2, 0), 0xFF7F007Fu);
+    EXPECT_EQ(TexelAt(bgra, 4, 3, 0), 0x00000000u);
+}
+
+TEST(DdsReader, Dxt3AndDxt5Alpha)
+{
+    // DXT3: explicit 4-bit alpha, texel 0 = 0xF, texel 1 = 0x8; colour block all c0 white.
+    const uint8_t dxt3[16] = {0x8F, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> bgra(16 * 4);
+    ASSERT_TRUE(plx::DecodeDxt(D3DFMT_DXT3, dxt3, 16, 4, 4, bgra.data()));
+    EXPECT_EQ(TexelAt(bgra, 4, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(TexelAt(bgra, 4, 1, 0), 0x88FFFFFFu);
+    EXPECT_EQ(TexelAt(bgra, 4, 2, 0) >> 24, 0u);
+    // DXT5: a0 = 255, a1 = 0 (eight-value mode); texel 0 index 0 (255), texel 1 index 1 (0),
+    // texel 2 index 2 ((6 x 255 + 0) / 7 = 218).
+    const uint8_t dxt5[16] = {255, 0, 0b10001000, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(plx::DecodeDxt(D3DFMT_DXT5, dxt5, 16, 4, 4, bgra.data()));
+    EXPECT_EQ(TexelAt(bgra, 4, 0, 0) >> 24, 255u);
+    EXPECT_EQ(TexelAt(bgra, 4, 1, 0) >> 24, 0u);
+    EXPECT_EQ(TexelAt(bgra, 4, 2, 0) >> 24, 218u);
+}
+
+TEST(DdsReader, UncompressedLayouts)
+{
+    // A8R8G8B8 is taken as it is; A8B8G8R8 is converted; 24-bit R8G8B8 is converted.
+    auto argb = DdsHeader(1, 1, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    for (uint8_t b : {0x11, 0x22, 0x33, 0x44}) argb.push_back(b);
+    auto img = plx::ReadDds(argb);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(bytes::LoadU32LE(img->data.data()), 0x44332211u);
+
+    auto abgr = DdsHeader(1, 1, 0x41, 0, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    for (uint8_t b : {0x11, 0x22, 0x33, 0x44}) abgr.push_back(b);  // R 11, G 22, B 33, A 44
+    img = plx::ReadDds(abgr);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->format, D3DFMT_A8R8G8B8);
+    EXPECT_EQ(bytes::LoadU32LE(img->data.data()), 0x44112233u);
+
+    auto rgb = DdsHeader(1, 1, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (uint8_t b : {0x10, 0x20, 0x30}) rgb.push_back(b);
+    img = plx::ReadDds(rgb);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(bytes::LoadU32LE(img->data.data()), 0xFF302010u);
+}
+
+TEST(DdsReader, DamagedFilesAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+    };
+    auto truncated = DdsHeader(8, 8, 0x4, D3DFMT_DXT5, 0, 0, 0, 0, 0);
+    truncated.resize(truncated.size() + 40);  // 4 blocks of 16 bytes needed
+    auto huge = DdsHeader(100000, 4, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0);
+    auto badHeader = DdsHeader(4, 4, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0);
+    badHeader[4] = 100;
+    auto unknownFourCC = DdsHeader(4, 4, 0x4, MakeFourCC('A', 'T', 'I', '2'), 0, 0, 0, 0, 0);
+    unknownFourCC.resize(unknownFourCC.size() + 16);
+    const Case cases[] = {
+        {"not DDS", {'B', 'M', 0, 0}},
+        {"header cut", std::vector<uint8_t>(truncated.begin(), truncated.begin() + 60)},
+        {"pixels cut", truncated},
+        {"size too large", huge},
+        {"header size wrong", badHeader},
+        {"unknown block format", unknownFourCC},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(plx::ReadDds(c.data, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    std::vector<uint8_t> out(16);
+    const uint8_t block[8] = {};
+    EXPECT_FALSE(plx::DecodeDxt(D3DFMT_DXT1, block, 8, 8, 8, out.data()));  // needs 4 blocks
+}
+
+TEST(ImageDecode, BmpTgaAndGarbage)
+{
+    // A 2 x 1 BMP written by our encoder decodes back to the same texels.
+    const uint8_t bgra[8] = {1, 2, 3, 255, 10, 20, 30, 128};
+    const auto bmp = plx::EncodeBmp32(bgra, 2, 1, 8);
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE(plx::ReadImageInfo(bmp, w, h));
+    EXPECT_EQ(w, 2u);
+    EXPECT_EQ(h, 1u);
+    auto img = plx::DecodeImage(bmp);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->pixels[0], 1);
+    EXPECT_EQ(img->pixels[2], 3);
+    EXPECT_EQ(img->pixels[6], 30);
+
+    // An uncompressed 24-bit TGA of 1 x 2, written by hand: bottom-up rows (blue, green, red).
+    std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 24, 0,
+                                0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
+    img = plx::DecodeImage(tga);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->height, 2u);
+    EXPECT_EQ(bytes::LoadU32LE(img->pixels.data()), 0xFF605040u);  // top row is the second stored
+    EXPECT_EQ(bytes::LoadU32LE(img->pixels.data() + 4), 0xFF302010u);
+
+    std::string error;
+    const std::vector<uint8_t> garbage = {'x', 'y', 'z', 0, 1, 2, 3};
+    EXPECT_FALSE(plx::DecodeImage(garbage, &error));
+    EXPECT_FALSE(plx::DecodeImage({}, &error));
+}

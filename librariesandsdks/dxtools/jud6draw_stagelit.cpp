@@ -1,0 +1,57 @@
+#include "librariesandsdks/dxtools/jud6draw_stagelit.h"
+
+#include <algorithm>
+
+#include "code/btlbg/stagelight.h"
+#include "code/btlfunc/battlelight.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/panimath.h"
+
+namespace {
+
+int StageLightMode = 0;
+constexpr float kDefaultStandardHeight = 400.0f;
+
+}  // namespace
+
+int UpdateStageLightMode() {
+  const int32_t* state = GetBattleLightState();
+  StageLightMode = StageLightingSwitch != 0 || (state && *state == 2) ? 1 : 0;
+  return StageLightMode;
+}
+
+int GetStageLightMode() { return StageLightMode; }
+
+void ClearStageLightMode() { StageLightMode = 0; }
+
+bool IsBattleCameraZoomedIn() { return GetBattleCameraZoom() > 1.0f; }
+
+void DrawCharaFrameStageLit(CJudraDrawRequest& request, const CharaPlacement* placement, int32_t screenX,
+                            int32_t charaIndex, uint8_t filterFlag) {
+  const int mode = UpdateStageLightMode();
+  CCharaBgColorParam bg;
+  bg.passMode = 0;
+  bg.filterFlag = filterFlag;
+  SampleStageLightColors(mode, static_cast<float>(screenX), bg.specularBase, bg.specularHeight);
+
+  const StageLightStrip* strip = GetStageLightStrip(mode);
+  if (strip && strip->IsOneRowStrip()) {
+    const int32_t column = std::clamp(screenX + strip->width / 2, 0, strip->width - 1);
+    bg.blurAlpha = static_cast<float>(strip->Red(column, 0)) / 255.0f;
+  }
+  const StageStandardHeights* heights = GetStageStandardHeights(mode);
+  if (heights) {
+    // A character index outside the stage's table reads the default, not past the table.
+    const bool inTable = charaIndex >= 0 && charaIndex < kStageStandardHeightSlots;
+    bg.standardPixelHeight = heights->present && inTable ? static_cast<float>(heights->heights[charaIndex])
+                                                         : kDefaultStandardHeight;
+  }
+  bg.localMatrix = pani::Identity();
+  if (placement) GetCharaPlacementMatrix(placement, bg.localMatrix.m);
+
+  // The record lives for this draw only: the request gets its own record back afterwards.
+  CCharaBgColorParam* previous = request.bgColor;
+  request.bgColor = &bg;
+  request.Draw();
+  request.bgColor = previous;
+}

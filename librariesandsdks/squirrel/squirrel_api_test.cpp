@@ -1,0 +1,515 @@
+// The embedding API as the host uses it: calls by name, native closures with parameter checks,
+// instances with user pointers and type tags, release hooks, references across collections, and
+// error reporting with source and line.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "librariesandsdks/squirrel/squirrel.h"
+#include "librariesandsdks/squirrel/testing/sqtest.h"
+
+namespace {
+
+std::string& g_print = sqtest::Printed();
+std::vector<std::string> g_compile_errors;
+std::string g_runtime_error;
+std::string g_runtime_where;
+int g_released = 0;
+SQInteger g_released_size = -1;
+
+void CompileError(HSQUIRRELVM, const SQChar* desc, const SQChar* source, SQInteger line, SQInteger column) {
+  g_compile_errors.push_back(std::string(source) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + desc);
+}
+
+SQInteger RuntimeError(HSQUIRRELVM v) {
+  const SQChar* msg = "";
+  sq_getstring(v, 2, &msg);
+  g_runtime_error = msg;
+  SQStackInfos si;
+  if (SQ_SUCCEEDED(sq_stackinfos(v, 1, &si))) g_runtime_where = std::string(si.funcname) + "@" + si.source + ":" + std::to_string(si.line);
+  return 0;
+}
+
+SQInteger Hook(SQUserPointer p, SQInteger size) {
+  ++g_released;
+  g_released_size = size;
+  return 1;
+}
+
+class Vm : public testing::Test {
+ protected:
+  HSQUIRRELVM v = nullptr;
+  void SetUp() override {
+    v = sq_open(1024);
+    sq_setprintfunc(v, sqtest::CapturePrint);
+    sq_setcompilererrorhandler(v, CompileError);
+    sq_newclosure(v, RuntimeError, 0);
+    sq_seterrorhandler(v);
+    g_print.clear();
+    g_compile_errors.clear();
+    g_runtime_error.clear();
+    g_runtime_where.clear();
+    g_released = 0;
+    g_released_size = -1;
+  }
+  void TearDown() override {
+    if (v) sq_close(v);
+  }
+  bool Run(const std::string& src, const char* name = "test.nut") {
+    if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), name, SQTrue))) return false;
+    sq_pushroottable(v);
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue));
+    sq_pop(v, 1);
+    return ok;
+  }
+  // Calls root function `name` with integer arguments; returns its integer result.
+  SQRESULT CallByName(const char* name, std::vector<SQInteger> args, SQInteger* out) {
+    SQInteger top = sq_gettop(v);
+    sq_pushroottable(v);
+    sq_pushstring(v, name, -1);
+    if (SQ_FAILED(sq_get(v, -2))) {
+      sq_settop(v, top);
+      return SQ_ERROR;
+    }
+    sq_pushroottable(v);
+    for (SQInteger a : args) sq_pushinteger(v, a);
+    SQRESULT r = sq_call(v, (SQInteger)args.size() + 1, SQTrue, SQTrue);
+    if (SQ_SUCCEEDED(r)) sq_getinteger(v, -1, out);
+    sq_settop(v, top);
+    return r;
+  }
+  void Register(const char* name, SQFUNCTION f, SQInteger nparams, const char* mask) {
+    sq_pushroottable(v);
+    sq_pushstring(v, name, -1);
+    sq_newclosure(v, f, 0);
+    sq_setparamscheck(v, nparams, mask);
+    sq_setnativeclosurename(v, -1, name);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+  }
+};
+
+TEST_F(Vm, CallsScriptFunctionsByNameAndReadsResults) {
+  ASSERT_TRUE(Run("function mul(a, b) { return a * b }\nfunction wrap(a) { return a + 2147483647 }"));
+  SQInteger r = 0;
+  ASSERT_TRUE(SQ_SUCCEEDED(CallByName("mul", {6, 7}, &r)));
+  EXPECT_EQ(42, r);
+  ASSERT_TRUE(SQ_SUCCEEDED(CallByName("wrap", {1}, &r)));
+  EXPECT_EQ(INT32_MIN, r);
+  EXPECT_TRUE(SQ_FAILED(CallByName("missing", {}, &r)));
+  EXPECT_TRUE(SQ_FAILED(CallByName("mul", {1}, &r)));
+  sq_getlasterror(v);
+  const SQChar* msg = nullptr;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getstring(v, -1, &msg)));
+  EXPECT_STREQ("wrong number of parameters", msg);
+  sq_pop(v, 1);
+  EXPECT_EQ(0, sq_gettop(v));
+  // the VM stays usable after errors
+  ASSERT_TRUE(SQ_SUCCEEDED(CallByName("mul", {2, 3}, &r)));
+  EXPECT_EQ(6, r);
+}
+
+SQInteger NativeSum(HSQUIRRELVM v) {
+  SQInteger n = sq_gettop(v), total = 0;
+  for (SQInteger i = 2; i <= n; ++i) {
+    SQInteger x;
+    sq_getinteger(v, i, &x);
+    total += x;
+  }
+  sq_pushinteger(v, total);
+  return 1;
+}
+
+SQInteger NativeConcat(HSQUIRRELVM v) {
+  const SQChar *a, *b;
+  sq_getstring(v, 2, &a);
+  sq_getstring(v, 3, &b);
+  std::string r = std::string(a) + b;
+  sq_pushstring(v, r.c_str(), -1);
+  return 1;
+}
+
+SQInteger NativeFail(HSQUIRRELVM v) { return sq_throwerror(v, "native failure"); }
+
+TEST_F(Vm, NativeClosuresCheckParameterCountAndTypes) {
+  Register("sum", NativeSum, -1, nullptr);
+  Register("concat", NativeConcat, 3, ".ss");
+  Register("fail", NativeFail, 0, nullptr);
+  ASSERT_TRUE(Run(R"(
+print(sum() + " " + sum(1, 2, 3) + " " + concat("ab", "cd") + "\n")
+try { concat("a") } catch (e) { print(e + "\n") }
+try { concat("a", 5) } catch (e) { print(e + "\n") }
+try { fail() } catch (e) { print(e + "\n") }
+)"));
+  EXPECT_EQ(
+      "0 6 abcd\nwrong number of parameters\n"
+      "parameter 2 has an invalid type 'integer' ; expected: 'string'\nnative failure\n",
+      g_print);
+  sq_pushroottable(v);
+  sq_newclosure(v, NativeSum, 0);
+  EXPECT_TRUE(SQ_FAILED(sq_setparamscheck(v, 2, "z")));
+  sq_pop(v, 2);
+}
+
+const int kTagA = 0, kTagB = 0;
+
+SQInteger CounterCtor(HSQUIRRELVM v) {
+  SQInteger start = 0;
+  sq_getinteger(v, 2, &start);
+  int* p = new int((int)start);
+  sq_setinstanceup(v, 1, p);
+  sq_setreleasehook(v, 1, [](SQUserPointer up, SQInteger) -> SQInteger {
+    delete static_cast<int*>(up);
+    ++g_released;
+    return 1;
+  });
+  return 0;
+}
+
+SQInteger CounterBump(HSQUIRRELVM v) {
+  SQUserPointer up = nullptr;
+  if (SQ_FAILED(sq_getinstanceup(v, 1, &up, (SQUserPointer)&kTagA))) return SQ_ERROR;
+  int* p = static_cast<int*>(up);
+  sq_pushinteger(v, ++*p);
+  return 1;
+}
+
+TEST_F(Vm, InstancesCarryUserPointersTypeTagsAndReleaseHooks) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "Counter", -1);
+  sq_newclass(v, SQFalse);
+  sq_settypetag(v, -1, (SQUserPointer)&kTagA);
+  sq_pushstring(v, "constructor", -1);
+  sq_newclosure(v, CounterCtor, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "bump", -1);
+  sq_newclosure(v, CounterBump, 0);
+  sq_newslot(v, -3, SQFalse);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run(R"(
+local c = Counter(10)
+c.bump(); print(c.bump() + "\n")
+class Derived extends Counter { function twice() { bump(); return bump() } }
+local d = Derived(0)
+print(d.twice() + " " + (d instanceof Counter) + "\n")
+)"));
+  EXPECT_EQ("12\n2 true\n", g_print);
+  EXPECT_EQ(2, g_released);  // both locals released when the main function returned
+
+  // the type tag is checked through the class chain; a foreign tag is refused
+  ASSERT_TRUE(Run("keep <- Counter(1)"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "keep", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  SQUserPointer up = nullptr, tag = nullptr;
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, (SQUserPointer)&kTagA)));
+  EXPECT_EQ(1, *static_cast<int*>(up));
+  EXPECT_TRUE(SQ_FAILED(sq_getinstanceup(v, -1, &up, (SQUserPointer)&kTagB)));
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_gettypetag(v, -1, &tag)));
+  EXPECT_EQ((SQUserPointer)&kTagA, tag);
+  sq_pop(v, 2);
+  sq_close(v);
+  v = nullptr;
+  EXPECT_EQ(3, g_released);  // closing the VM releases what the root table held
+}
+
+TEST_F(Vm, ReferencesSurviveCollectionsUntilReleased) {
+  ASSERT_TRUE(Run("function make() { local a = {}, b = { other = a }; a.other <- b; return a }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "make", -1);
+  sq_get(v, -2);
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue)));
+  HSQOBJECT cyc;
+  sq_getstackobj(v, -1, &cyc);
+  sq_addref(v, &cyc);
+  sq_addref(v, &cyc);
+  sq_pop(v, 3);
+  EXPECT_EQ(0, sq_collectgarbage(v));
+  EXPECT_FALSE(sq_release(v, &cyc));
+  EXPECT_EQ(0, sq_collectgarbage(v));
+  sq_pushobject(v, cyc);
+  EXPECT_EQ(1, sq_getsize(v, -1));
+  sq_pop(v, 1);
+  EXPECT_TRUE(sq_release(v, &cyc));
+  EXPECT_EQ(2, sq_collectgarbage(v));  // the two tables of the cycle
+}
+
+TEST_F(Vm, CollectorFreesInstanceCyclesAndRunsTheirHooks) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "Holder", -1);
+  sq_newclass(v, SQFalse);
+  sq_pushstring(v, "other", -1);
+  sq_pushnull(v);
+  sq_newslot(v, -3, SQFalse);
+  sq_newslot(v, -3, SQFalse);
+  sq_pop(v, 1);
+  ASSERT_TRUE(Run("function make() { local a = Holder(), b = Holder(); a.other = b; b.other = a; return a }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "make", -1);
+  sq_get(v, -2);
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue)));
+  sq_setreleasehook(v, -1, Hook);
+  sq_pop(v, 3);
+  EXPECT_EQ(0, g_released);  // the cycle keeps both alive
+  EXPECT_EQ(2, sq_collectgarbage(v));
+  EXPECT_EQ(1, g_released);
+  EXPECT_EQ(0, sq_collectgarbage(v));
+}
+
+TEST_F(Vm, DebugHookSeesCallsLinesAndReturns) {
+  ASSERT_TRUE(Run("events <- []\nfunction hook(ev, src, line, fn) { ::events.append(ev.tochar() + line + (fn ? fn : \"?\")) }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "hook", -1);
+  sq_get(v, -2);
+  sq_setdebughook(v);
+  sq_pop(v, 1);
+  sq_enabledebuginfo(v, SQTrue);
+  ASSERT_TRUE(Run("function f() {\n  return 1\n}\nf()", "dbg.nut"));
+  sq_pushnull(v);
+  sq_setdebughook(v);
+  ASSERT_TRUE(Run("local s = \"\"; foreach (e in events) s += e + \" \"; print(s)"));
+  EXPECT_EQ("c1main l1main l4main c1f l2f r2f r4main ", g_print);
+}
+
+TEST_F(Vm, UserDataReleaseHookRunsWhenLastReferenceGoes) {
+  SQUserPointer p = sq_newuserdata(v, 16);
+  ASSERT_NE(nullptr, p);
+  sq_setreleasehook(v, -1, Hook);
+  sq_settypetag(v, -1, (SQUserPointer)&kTagA);
+  SQUserPointer data = nullptr, tag = nullptr;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getuserdata(v, -1, &data, &tag)));
+  EXPECT_EQ(p, data);
+  EXPECT_EQ((SQUserPointer)&kTagA, tag);
+  EXPECT_EQ(16, sq_getsize(v, -1));
+  sq_weakref(v, -1);
+  EXPECT_EQ(OT_WEAKREF, sq_gettype(v, -1));
+  sq_remove(v, -2);
+  EXPECT_EQ(1, g_released);
+  EXPECT_EQ(16, g_released_size);
+  sq_getweakrefval(v, -1);
+  EXPECT_EQ(OT_NULL, sq_gettype(v, -1));
+  sq_pop(v, 2);
+}
+
+TEST_F(Vm, CompileErrorsReportSourceLineAndColumn) {
+  const struct {
+    const char* src;
+    const char* expected;
+  } cases[] = {
+      {"local a = 1\nlocal b = (2 +\n", "bad.nut:3:1: expression expected"},
+      {"x <- \"unterminated", "bad.nut:1:19: unfinished string"},
+      {"function f() {\n  break\n}", "bad.nut:2:8: 'break' has to be in a loop block"},
+      {"local a = 1 local b = 2", "bad.nut:1:18: end of statement expected (; or lf)"},
+      {"local s = \"a\\qb\"", "bad.nut:1:14: unrecognised escaper char"},
+  };
+  for (const auto& c : cases) {
+    g_compile_errors.clear();
+    EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, c.src, (SQInteger)strlen(c.src), "bad.nut", SQTrue))) << c.src;
+    ASSERT_EQ(1u, g_compile_errors.size()) << c.src;
+    EXPECT_EQ(c.expected, g_compile_errors[0]) << c.src;
+  }
+  EXPECT_EQ(0, sq_gettop(v));
+  EXPECT_TRUE(Run("print(\"still works\")"));
+  EXPECT_EQ("still works", g_print);
+}
+
+TEST_F(Vm, RuntimeErrorsReachTheHandlerWithFunctionSourceAndLine) {
+  EXPECT_FALSE(Run("function inner(t) {\n  return t.missing\n}\nfunction outer() { return inner({}) }\nouter()", "rt.nut"));
+  EXPECT_EQ("the index 'missing' does not exist", g_runtime_error);
+  EXPECT_EQ("inner@rt.nut:2", g_runtime_where);
+  sq_getlasterror(v);
+  const SQChar* msg = nullptr;
+  sq_getstring(v, -1, &msg);
+  EXPECT_STREQ("the index 'missing' does not exist", msg);
+  sq_pop(v, 1);
+  // a caught error does not reach the handler
+  g_runtime_error.clear();
+  EXPECT_TRUE(Run("try { throw \"x\" } catch (e) {}"));
+  EXPECT_EQ("", g_runtime_error);
+}
+
+SQInteger NativeSuspend(HSQUIRRELVM v) {
+  sq_pushinteger(v, 99);
+  return sq_suspendvm(v);
+}
+
+TEST_F(Vm, ThreadsSuspendFromNativeAndWakeUpFromHost) {
+  Register("pause", NativeSuspend, 1, nullptr);
+  ASSERT_TRUE(Run("function body() { local r = pause(); return r * 2 }"));
+  HSQUIRRELVM t = sq_newthread(v, 256);
+  HSQOBJECT thread;
+  sq_getstackobj(v, -1, &thread);
+  sq_addref(v, &thread);
+  sq_pop(v, 1);
+  sq_pushroottable(t);
+  sq_pushstring(t, "body", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(t, -2)));
+  sq_pushroottable(t);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(t, 1, SQTrue, SQTrue)));
+  EXPECT_EQ(SQ_VMSTATE_SUSPENDED, sq_getvmstate(t));
+  SQInteger r = 0;
+  sq_getinteger(t, -1, &r);
+  EXPECT_EQ(99, r);
+  sq_pop(t, 1);
+  sq_pushinteger(t, 21);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_wakeupvm(t, SQTrue, SQTrue, SQTrue, SQFalse)));
+  sq_getinteger(t, -1, &r);
+  EXPECT_EQ(42, r);
+  EXPECT_EQ(SQ_VMSTATE_IDLE, sq_getvmstate(t));
+  EXPECT_TRUE(SQ_FAILED(sq_wakeupvm(t, SQFalse, SQFalse, SQFalse, SQFalse)));
+  sq_release(v, &thread);
+}
+
+TEST_F(Vm, MalformedScriptsFailCleanly) {
+  const char* cases[] = {
+      "((((((((((", "}", "local", "function", "class A extends {", "a.b.c = ", "foreach(in x)", "@\"",
+      "1 +* 2", "switch(x) { case }", "enum E { A = x }", "const c = {}", "try {} catch", "'ab'", "''",
+      "0x", "0xFFFFFFFFF", "1.e", "local x = 09", "return ..", "/* unterminated", "\x01", "a <- [1,2",
+      "local t = { [1] 2 }", "this = 5", "delete x()", "::", "vargv", "x = y = ", "if (1) else",
+  };
+  for (const char* src : cases) {
+    EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "m.nut", SQFalse))) << src;
+    EXPECT_EQ(0, sq_gettop(v)) << src;
+  }
+  std::string deep = "return " + std::string(5000, '(') + "1" + std::string(5000, ')');
+  EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, deep.data(), (SQInteger)deep.size(), "deep.nut", SQFalse)));
+  // random bytes never crash the compiler
+  std::mt19937 rng(1234);
+  const char alphabet[] = "(){}[];.,:+-*/%<>=!&|^~?@\"'abcdefxyz0123456789 \n\tlocalfunctionclassifwhile";
+  for (int i = 0; i < 2000; ++i) {
+    std::string s;
+    int n = rng() % 60;
+    for (int k = 0; k < n; ++k) s.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+    if (SQ_SUCCEEDED(sq_compilebuffer(v, s.data(), (SQInteger)s.size(), "r.nut", SQFalse))) {
+      sq_pushroottable(v);
+      sq_call(v, 1, SQFalse, SQFalse);
+      sq_pop(v, 1);
+    }
+    ASSERT_EQ(0, sq_gettop(v)) << s;
+  }
+}
+
+TEST_F(Vm, HostileScriptsRaiseErrorsAndLeaveTheVmUsable) {
+  const char* cases[] = {
+      "local a = []; a.resize(-1)",
+      "delegate 5 : {}",
+      "local a = {}; local b = delegate a : {}; delegate b : a",
+      "resume null",
+      "foreach (k, v in null) {}",
+      "class A {}; local a = A(); A.y <- 2",
+      "local s = \"abc\"; s[10]",
+      "::print.call()",
+      "array(-5)",
+      "\"x\".slice(5)",
+      "local x = 1; x.foo()",
+      "newthread(5)",
+      "local t = newthread(function() {}); t.wakeup()",
+      "[2, 1].sort(function(a, b) { return suspend(1) })",
+      "[1, 2].sort(function(a, b) { throw \"x\" })",
+      "[3, 1, 2].sort(function(a, b) { return \"s\" })",
+      "local a = [1]; a.insert(5, 1)",
+      "compilestring(5)",
+      "local t = {}; t.rawget(\"x\")",
+      "setroottable(5)",
+      "local f = function(...) { return vargv[\"x\"] }; f(1)",
+      "local t = delegate { function _tostring() { return this + \"\" } } : {}; throw t + \"\"",
+      "local t = delegate { function _get(k) { return this[k] } } : {}; t.x",
+      "local t = delegate { function _cmp(o) { return this < o } } : {}; t < t",
+      "local c = class { function _cmp(o) { return \"no\" } }; c() < c()",
+      "local f; f = function() { return f() }; f()",
+      "local t = {}; for (local i = 0; i < 100; i++) t = { next = t }; throw \"done\"",
+      "getroottable().clear(); print(1)",
+  };
+  for (const char* src : cases) {
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "h.nut", SQFalse))) << src;
+    sq_pushroottable(v);
+    EXPECT_TRUE(SQ_FAILED(sq_call(v, 1, SQFalse, SQFalse))) << src;
+    sq_pop(v, 1);
+    EXPECT_EQ(0, sq_gettop(v)) << src;
+  }
+}
+
+struct ByteStream {
+  std::string data;
+  size_t pos = 0;
+  static SQInteger Write(SQUserPointer up, SQUserPointer p, SQInteger n) {
+    static_cast<ByteStream*>(up)->data.append(static_cast<const char*>(p), (size_t)n);
+    return n;
+  }
+  static SQInteger Read(SQUserPointer up, SQUserPointer p, SQInteger n) {
+    ByteStream* s = static_cast<ByteStream*>(up);
+    SQInteger avail = (SQInteger)(s->data.size() - s->pos);
+    if (n > avail) n = avail;
+    memcpy(p, s->data.data() + s->pos, (size_t)n);
+    s->pos += (size_t)n;
+    return n;
+  }
+};
+
+TEST_F(Vm, ClosuresRoundTripThroughStreamsAndCorruptStreamsAreRefused) {
+  const char* src = "local t = { a = 1.5, b = \"s\" }\nfunction sq(x, y = 2) { return x * y }\n"
+                    "foreach (k, v in t) print(k)\nprint(sq(4) + \" \" + sq(2, 5) + \"\\n\")";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "ser.nut", SQTrue)));
+  ByteStream out;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_writeclosure(v, ByteStream::Write, &out)));
+  sq_pop(v, 1);
+  ASSERT_GE(out.data.size(), 2u);
+  EXPECT_EQ('\xFA', out.data[0]);
+  EXPECT_EQ('\xFA', out.data[1]);
+  ByteStream in{out.data};
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &in)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue)));
+  sq_pop(v, 1);
+  EXPECT_NE(std::string::npos, g_print.find("8 10\n"));
+
+  // every truncation and a few thousand corruptions fail cleanly (or load a closure that still
+  // only touches its own frame)
+  for (size_t n = 0; n < out.data.size(); ++n) {
+    ByteStream cut{out.data.substr(0, n)};
+    EXPECT_TRUE(SQ_FAILED(sq_readclosure(v, ByteStream::Read, &cut))) << n;
+    EXPECT_EQ(0, sq_gettop(v));
+  }
+  std::mt19937 rng(99);
+  for (int i = 0; i < 3000; ++i) {
+    ByteStream bad{out.data};
+    for (int k = 0; k < 3; ++k) bad.data[rng() % bad.data.size()] = (char)rng();
+    if (SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &bad))) {
+      sq_pushroottable(v);
+      sq_call(v, 1, SQFalse, SQFalse);
+      sq_pop(v, 1);
+    }
+    ASSERT_EQ(0, sq_gettop(v));
+  }
+  sq_pushinteger(v, 1);
+  EXPECT_TRUE(SQ_FAILED(sq_writeclosure(v, ByteStream::Write, &out)));
+  sq_pop(v, 1);
+}
+
+TEST_F(Vm, SourceIsBytesAndNulEndsIt) {
+  const char src[] = "print(\"\x82\xa0\x82\xa2\" + \"|\")\0print(\"never\")";
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, sizeof src - 1, "sjis.nut", SQFalse)));
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse)));
+  sq_pop(v, 1);
+  EXPECT_EQ("\x82\xa0\x82\xa2|", g_print);
+}
+
+TEST_F(Vm, ApiRejectsInvalidStackIndexes) {
+  SQInteger i = 0;
+  EXPECT_TRUE(SQ_FAILED(sq_getinteger(v, 5, &i)));
+  EXPECT_TRUE(SQ_FAILED(sq_getinteger(v, -3, &i)));
+  EXPECT_EQ(OT_NULL, sq_gettype(v, 100));
+  EXPECT_TRUE(SQ_FAILED(sq_get(v, 1)));
+  EXPECT_TRUE(SQ_FAILED(sq_call(v, 3, SQFalse, SQFalse)));
+  sq_pop(v, 10);
+  EXPECT_EQ(0, sq_gettop(v));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "tools/sample_character.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/jud6writer.h"
+#include "tools/picslcwriter.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 160;
+
+// A figure of palette indices: head, body and legs, and an arm reaching `reach` pixels forward;
+// `bob` lowers the upper body. Index 0 is transparent; 1..63 shade from dark to light.
+std::vector<uint8_t> Figure(int bob, int reach) {
+  std::vector<uint8_t> px(kWidth * kHeight, 0);
+  auto put = [&](int x, int y, int shade) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) px[static_cast<size_t>(y * kWidth + x)] = static_cast<uint8_t>(shade);
+  };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const float dx = static_cast<float>(x - 40);
+      const float hy = static_cast<float>(y - 22 - bob);
+      if (dx * dx + hy * hy < 17 * 17) put(x, y, 40 + static_cast<int>(20 - std::sqrt(dx * dx + hy * hy)));
+      if (y >= 40 + bob && y < 100 && std::abs(x - 40) < 18) put(x, y, 20 + (x - 22));
+      if (y >= 100 && y < kHeight && (std::abs(x - 31) < 7 || std::abs(x - 49) < 7)) put(x, y, 12 + (y - 100) / 4);
+    }
+  }
+  for (int x = 40; x < 40 + 14 + reach && x < kWidth; ++x) {
+    for (int y = 50 + bob; y < 58 + bob; ++y) put(x, y, 55);
+  }
+  return px;
+}
+
+CSpritePalette Blues() {
+  CSpritePalette p{};
+  for (int i = 1; i < 256; ++i) {
+    const int v = std::min(255, i * 4);
+    p[i] = {static_cast<uint8_t>(v / 4), static_cast<uint8_t>(v / 2), static_cast<uint8_t>(v), 255};
+  }
+  return p;
+}
+
+JudraFrameSpec Frame(int image, int duration, uint8_t endCode) {
+  JudraFrameSpec f;
+  f.graphics.layers[0].kind = 0;
+  f.graphics.layers[0].sprite = static_cast<int16_t>(image);
+  f.graphics.duration = static_cast<uint16_t>(duration);
+  f.graphics.endCode = endCode;
+  f.bodyBoxes = {{-24, -150, 24, 0, 0}};
+  return f;
+}
+
+}  // namespace
+
+void AddCharacterSampleData(CSampleDataBuilder& data) {
+  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch.
+  CPicslcPacker packer(32);
+  const int bobs[] = {0, 1, 2, 1};
+  const int reaches[] = {10, 40, 20};
+  const int left = kSpriteOriginX - 40, top = kSpriteOriginY - kHeight;
+  for (int i = 0; i < 4; ++i) {
+    packer.AddIndexedImage(i, "stand" + std::to_string(i), left, top, kWidth, kHeight, Figure(bobs[i], 0));
+  }
+  for (int i = 0; i < 3; ++i) {
+    packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kWidth, kHeight, Figure(0, reaches[i]));
+  }
+  packer.Spec().sharedPalette = Blues();
+  data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Spec()));
+
+  JudraPatternSpec stand;
+  stand.number = 0;
+  stand.name = "stand";
+  stand.lookupName = "stand";
+  for (int i = 0; i < 4; ++i) stand.frames.push_back(Frame(i, 8, 1));
+  stand.frames.back().graphics.endCode = 0;  // end of pattern: back to pattern 0
+  JudraPatternSpec punch;
+  punch.number = 1;
+  punch.name = "punch";
+  punch.lookupName = "punch";
+  for (int i = 0; i < 3; ++i) punch.frames.push_back(Frame(4 + i, i == 1 ? 6 : 4, 1));
+  punch.frames[1].hasAttack = true;
+  punch.frames[1].attackBoxes = {{10, -110, 58, -94, 0}};
+  punch.frames.back().graphics.endCode = 0;
+  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch}));
+
+  data.AddLooseText("data/sample/sample.txt",
+                    "[System]\r\nProjectName = sample\r\n"
+                    "[DataFile]\r\nFileNum = 1\r\nFile00 = sample.dat\r\n"
+                    "[PicslcFile]\r\nFileNum = 1\r\nFile00 = sample.pic\r\n");
+}

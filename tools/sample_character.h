@@ -1,0 +1,10 @@
+// The sample character of the sample data folder.
+#pragma once
+
+class CSampleDataBuilder;
+
+// "data/sample/sample.txt" with its hit-box file "sample.dat" and sprite container "sample.pic":
+// a small figure in a palette of blues, standing (pattern 0, "stand": four frames looping) and
+// punching (pattern 1, "punch": three frames with an attack box, then back to standing). Its
+// images are palette-indexed; the container's shared palette is the figure's colours.
+void AddCharacterSampleData(CSampleDataBuilder& data);
