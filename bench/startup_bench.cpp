@@ -1,5 +1,5 @@
 // Start-up: the whole program started in the sample data folder until its first frame (it closes
-// itself after that frame, so the time includes the shut-down), and the start-up pieces that take
+// itself after that frame, so the time includes the shut-down), and the start-up steps that take
 // the time: mounting the archives, and the window with its device.
 #include <benchmark/benchmark.h>
 

@@ -73,6 +73,9 @@ bool TranslateEvent(const SDL_Event& event, Window* window, Message* out)
         out->message = WM_CLOSE;
         return true;
     case SDL_WINDOWEVENT:
+        if (event.window.windowID != SDL_GetWindowID(window->sdl)) {
+            return false;  // another window (a device's hidden one)
+        }
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             out->message = WM_CLOSE;

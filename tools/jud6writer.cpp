@@ -77,7 +77,7 @@ std::vector<uint8_t> CJudraFileWriter::Finish() {
   return out_.take();
 }
 
-void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternSpec& p) {
+void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternDesc& p) {
   w.Tag("PSTR").Word(p.number);
   if (!p.name.empty()) {
     w.Tag("PTT2").Word(static_cast<int64_t>(std::min<size_t>(p.name.size(), 32)));
@@ -89,7 +89,7 @@ void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternSpec& p) {
   if (p.flags) w.Tag("PFLG").Word(p.flags);
   if (p.defaultPalette) w.Tag("PUPS").Word(p.defaultPalette);
   size_t boxes = 0, attacks = 0;
-  for (const JudraFrameSpec& f : p.frames) {
+  for (const JudraFrameDesc& f : p.frames) {
     boxes += f.bodyBoxes.size() + f.attackBoxes.size();
     attacks += f.hasAttack ? 1 : 0;
   }
@@ -97,7 +97,7 @@ void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternSpec& p) {
     w.Tag("PDS2").Word(32);
     w.Word(static_cast<int64_t>(p.frames.size())).Word(static_cast<int64_t>(boxes)).Word(0).Word(0);
     w.Word(static_cast<int64_t>(attacks)).Word(0).Word(static_cast<int64_t>(p.frames.size())).Word(0);
-    for (const JudraFrameSpec& f : p.frames) {
+    for (const JudraFrameDesc& f : p.frames) {
       w.Word(0);
       w.Tag("FSNH").Word(static_cast<int64_t>(f.bodyBoxes.size()));
       w.Tag("FSNA").Word(static_cast<int64_t>(f.attackBoxes.size()));
@@ -112,8 +112,8 @@ void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternSpec& p) {
   w.Tag("PEND");
 }
 
-std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternSpec>& patterns) {
+std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternDesc>& patterns) {
   CJudraFileWriter w;
-  for (const JudraPatternSpec& p : patterns) WriteJudraPattern(w, p);
+  for (const JudraPatternDesc& p : patterns) WriteJudraPattern(w, p);
   return w.Finish();
 }

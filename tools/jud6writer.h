@@ -22,21 +22,21 @@ class CJudraFileWriter {
   bytes::ByteWriter out_;
 };
 
-struct JudraFrameSpec {
+struct JudraFrameDesc {
   CJudraGraphics graphics;           // layers and timing fields (defaults: empty layers)
   std::vector<CJudraBox> bodyBoxes;  // slot i holds box i
   std::vector<CJudraBox> attackBoxes;
   bool hasAttack = false;            // writes an attack record (needed for merged attack boxes)
 };
 
-struct JudraPatternSpec {
+struct JudraPatternDesc {
   int number = 0;
   std::string name;
   std::string lookupName;
   uint32_t flags = 0;
   uint8_t defaultPalette = 0;
-  std::vector<JudraFrameSpec> frames;
+  std::vector<JudraFrameDesc> frames;
 };
 
-void WriteJudraPattern(CJudraFileWriter& writer, const JudraPatternSpec& pattern);
-std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternSpec>& patterns);
+void WriteJudraPattern(CJudraFileWriter& writer, const JudraPatternDesc& pattern);
+std::vector<uint8_t> WriteJudraFile(const std::vector<JudraPatternDesc>& patterns);

@@ -5,13 +5,13 @@
 namespace {
 
 TEST(JudraWriter, PatternsReadBackPooled) {
-  JudraPatternSpec p;
+  JudraPatternDesc p;
   p.number = 12;
   p.name = "Walk";
   p.lookupName = "walk";
   p.defaultPalette = 2;
   for (int i = 0; i < 3; ++i) {
-    JudraFrameSpec f;
+    JudraFrameDesc f;
     f.graphics.layers[0].sprite = static_cast<int16_t>(10 + i);
     f.graphics.layers[0].offsetX = -i;
     f.graphics.layers[1].kind = 1;

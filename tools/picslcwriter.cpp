@@ -15,15 +15,15 @@ void PutEntry(bytes::ByteWriter& w, const CSpritePaletteEntry& e) {
 
 }  // namespace
 
-std::vector<uint8_t> WritePicslcFile(const PicslcFileSpec& spec) {
+std::vector<uint8_t> WritePicslcFile(const PicslcFileDesc& desc) {
   bytes::ByteWriter w;
   w.bytes(kSpriteSignature, sizeof kSpriteSignature - 1);
   w.zeros(20 - w.size());
-  for (const auto& e : spec.sharedPalette) PutEntry(w, e);
+  for (const auto& e : desc.sharedPalette) PutEntry(w, e);
   w.zeros(8212 - w.size());
-  w.i32le(spec.lastPage);
+  w.i32le(desc.lastPage);
   w.zeros(8228 - w.size());
-  w.i32le(spec.tileSize);
+  w.i32le(desc.tileSize);
   w.zeros(8260 - w.size());
   std::vector<int32_t> offsets(kSpriteImageSlots, -1);
   w.zeros(4 * kSpriteImageSlots);
@@ -31,7 +31,7 @@ std::vector<uint8_t> WritePicslcFile(const PicslcFileSpec& spec) {
   w.zeros(kSpriteHeaderSize - w.size());
 
   int32_t firstChunk = 0;
-  for (const PicslcImageSpec& image : spec.images) {
+  for (const PicslcImageDesc& image : desc.images) {
     offsets[static_cast<size_t>(image.number)] = static_cast<int32_t>(w.size());
     w.fixed_string(image.name, 32);
     w.i32le(image.type);
@@ -46,13 +46,13 @@ std::vector<uint8_t> WritePicslcFile(const PicslcFileSpec& spec) {
     w.zeros(2);
     if (image.bitsPerPixel != 0) {
       for (const auto& e : image.palette) PutEntry(w, e);
-      for (const PicslcChunkSpec& c : image.chunks) w.bytes(c.pixels);
+      for (const PicslcChunkDesc& c : image.chunks) w.bytes(c.pixels);
     }
     firstChunk += static_cast<int32_t>(image.chunks.size());
   }
   const size_t chunkTable = w.size();
-  for (const PicslcImageSpec& image : spec.images) {
-    for (const PicslcChunkSpec& c : image.chunks) {
+  for (const PicslcImageDesc& image : desc.images) {
+    for (const PicslcChunkDesc& c : image.chunks) {
       w.u32le(static_cast<uint32_t>(c.canvasX));
       w.u32le(static_cast<uint32_t>(c.canvasY));
       w.i32le(c.width);
@@ -71,7 +71,7 @@ std::vector<uint8_t> WritePicslcFile(const PicslcFileSpec& spec) {
 
 void CPicslcPacker::AddIndexedImage(int number, const std::string& name, int left, int top, int width,
                                     int height, const std::vector<uint8_t>& pixels) {
-  PicslcImageSpec image;
+  PicslcImageDesc image;
   image.number = number;
   image.name = name;
   image.type = 0;
@@ -97,7 +97,7 @@ void CPicslcPacker::AddIndexedImage(int number, const std::string& name, int lef
     int runHeight = ((last - first) / t + 1) * t;
     while (runHeight > 0) {
       const int h = std::min(runHeight, kSpritePageSize - pageY_);
-      PicslcChunkSpec chunk;
+      PicslcChunkDesc chunk;
       chunk.canvasX = left + cx;
       chunk.canvasY = top + first;
       chunk.width = t;
@@ -113,7 +113,7 @@ void CPicslcPacker::AddIndexedImage(int number, const std::string& name, int lef
         }
       }
       image.chunks.push_back(std::move(chunk));
-      spec_.lastPage = page_;
+      desc_.lastPage = page_;
       first += h;
       runHeight -= h;
       pageY_ += h;
@@ -127,5 +127,5 @@ void CPicslcPacker::AddIndexedImage(int number, const std::string& name, int lef
       }
     }
   }
-  spec_.images.push_back(std::move(image));
+  desc_.images.push_back(std::move(image));
 }

@@ -15,8 +15,8 @@ TEST(PicslcWriter, PackedImagesReadBackAndBuildPages) {
   packer.AddIndexedImage(7, "tall", 100, 0, 40, 300, pixels);
   std::vector<uint8_t> small(16 * 16, 9);
   packer.AddIndexedImage(8, "small", 120, 200, 16, 16, small);
-  for (int i = 0; i < 256; ++i) packer.Spec().sharedPalette[i] = {static_cast<uint8_t>(i), 0, 0, 255};
-  auto set = LoadSlicedSpriteSet(WritePicslcFile(packer.Spec()));
+  for (int i = 0; i < 256; ++i) packer.Desc().sharedPalette[i] = {static_cast<uint8_t>(i), 0, 0, 255};
+  auto set = LoadSlicedSpriteSet(WritePicslcFile(packer.Desc()));
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(GetSpriteImageCount(set.get()), 2);
   const CSlicedSpriteImage* tall = GetSpriteImage(set.get(), 7);

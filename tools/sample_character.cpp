@@ -46,8 +46,8 @@ CSpritePalette Blues() {
   return p;
 }
 
-JudraFrameSpec Frame(int image, int duration, uint8_t endCode) {
-  JudraFrameSpec f;
+JudraFrameDesc Frame(int image, int duration, uint8_t endCode) {
+  JudraFrameDesc f;
   f.graphics.layers[0].kind = 0;
   f.graphics.layers[0].sprite = static_cast<int16_t>(image);
   f.graphics.duration = static_cast<uint16_t>(duration);
@@ -70,16 +70,16 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   for (int i = 0; i < 3; ++i) {
     packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kWidth, kHeight, Figure(0, reaches[i]));
   }
-  packer.Spec().sharedPalette = Blues();
-  data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Spec()));
+  packer.Desc().sharedPalette = Blues();
+  data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Desc()));
 
-  JudraPatternSpec stand;
+  JudraPatternDesc stand;
   stand.number = 0;
   stand.name = "stand";
   stand.lookupName = "stand";
   for (int i = 0; i < 4; ++i) stand.frames.push_back(Frame(i, 8, 1));
   stand.frames.back().graphics.endCode = 0;  // end of pattern: back to pattern 0
-  JudraPatternSpec punch;
+  JudraPatternDesc punch;
   punch.number = 1;
   punch.name = "punch";
   punch.lookupName = "punch";

@@ -64,6 +64,13 @@ std::vector<uint8_t> GridFontTexture(const std::string& ttf, int cell)
 
 std::string Sjis(std::string_view utf8) { return host::Utf8ToCodePage(utf8, 932); }
 
+// Full-width digit d (U+FF10 + d) in Shift-JIS.
+std::string FullWidthDigit(int d)
+{
+    const char utf8[3] = {static_cast<char>(0xEF), static_cast<char>(0xBC), static_cast<char>(0x90 + d)};
+    return Sjis(std::string_view(utf8, 3));
+}
+
 }  // namespace
 
 void AddTextSampleData(CSampleDataBuilder& data)
@@ -104,12 +111,11 @@ void AddTextSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/bannedword.txt", "badword\r\nnastyword\r\n");
     // Full-width digits (U+FF10 onwards) fold to ASCII digits before the word checks.
     std::string convert;
-    for (int d = 0; d < 10; ++d) {
-        const std::string wide = {static_cast<char>(0xEF), static_cast<char>(0xBC), static_cast<char>(0x90 + d)};
-        convert += Sjis(wide) + "," + std::string(1, static_cast<char>('0' + d)) + "\r\n";
-    }
+    for (int d = 0; d < 10; ++d) convert += FullWidthDigit(d) + "," + std::string(1, static_cast<char>('0' + d)) + "\r\n";
     data.AddLooseText("System/str_jp/InputCharacterConvertTable.csv", convert);
+    // Digits, ASCII and full-width: a text with more than 8 of them is refused.
     std::string phones;
     for (int d = 0; d < 10; ++d) phones += std::to_string(d) + "\r\n";
+    for (int d = 0; d < 10; ++d) phones += FullWidthDigit(d) + "\r\n";
     data.AddLooseText("System/str_jp/bannedPhoneNumber.txt", phones);
 }

@@ -80,7 +80,11 @@ PaniDataRegistry& Registry() {
 
 PaniSePlayer g_sePlayer = nullptr;
 
-int32_t Truncate(float f) { return int32_t(f); }
+// Float to int32 as the processor truncates it: values out of range (and NaN) give INT32_MIN.
+int32_t Truncate(float f) {
+  if (!(f > -2147483904.0f && f < 2147483648.0f)) return INT32_MIN;
+  return int32_t(f);
+}
 
 }  // namespace
 
@@ -577,8 +581,10 @@ void CPaniData_Anime::Render() {
   int32_t p = priority;
   if (overrideFlag && overridePriority > 0) p = overridePriority;
   if (basePriority >= 0) {
-    p = priorityFactor > 0 ? basePriority + Truncate(float(basePriority) * priorityFactor)
-                           : basePriority;
+    // 32-bit sums wrap, as they did on the original machines.
+    p = priorityFactor > 0
+            ? int32_t(uint32_t(basePriority) + uint32_t(Truncate(float(basePriority) * priorityFactor)))
+            : basePriority;
     if (p < 0) p = 0;
   }
   data->priority = p;

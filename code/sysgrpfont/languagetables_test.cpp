@@ -78,6 +78,8 @@ TEST_F(LanguageData, ReplaceWordsAndSystemMessages)
     EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<Z>", length), nullptr);
     EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<>", length), nullptr);
     EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<A", length), nullptr);
+    // A word longer than 1,023 bytes stays text.
+    EXPECT_EQ(GetReplaceWordList()->ReplaceAt(("<" + std::string(1100, 'A') + ">").c_str(), length), nullptr);
     SetReplaceWordSwitch(1);
     EXPECT_EQ(GetReplaceWordList()->ReplaceAt("<A>", length), nullptr);
     SetReplaceWordSwitch(0);

@@ -7,6 +7,9 @@
 
 #include "host/gl_device.h"
 #include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/dxeffect.h"
+#include "librariesandsdks/dxtools/testing/gl_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -38,22 +41,12 @@ TEST(TechniqueTable, EveryTechniqueCompilesAndLinks) {
   }
 }
 
-}  // namespace
-
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-
-namespace {
-
 TEST(TechniqueTable, FilesAreSharedAndAMissingFileLeavesItsSlotEmpty) {
   TempDataFolder folder;
   for (const CharaTechniqueSlot& s : kCharaTechniqueSlots)
     if (std::string(s.file) != "Shader/bg5_5.txt") folder.Write(s.file, "effect\r\n");
-  ASSERT_EQ(CreateDirect3D(), 1);
-  GraphicsDeviceSettings settings;
-  settings.width = 64;
-  settings.height = 64;
-  ASSERT_EQ(InitGraphicsDevice(settings), 1);
+  GlGraphics gl;
+  ASSERT_TRUE(gl.ok()) << "no GL device";
   RegisterCharaTechniques();
   EXPECT_EQ(GetTechniqueCount(), 48);
   for (const CharaTechniqueSlot& s : kCharaTechniqueSlots) {
@@ -67,7 +60,6 @@ TEST(TechniqueTable, FilesAreSharedAndAMissingFileLeavesItsSlotEmpty) {
   CDxEffTag* tag = CDxEffTag::CreateByName("TecCharaPtDraw_V");
   EXPECT_NE(tag, nullptr);
   EndFrameEffectTags();
-  ShutdownDirect3D();
 }
 
 }  // namespace

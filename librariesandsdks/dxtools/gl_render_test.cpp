@@ -213,4 +213,28 @@ TEST_F(GlRender, MultisampledBackBufferAfterAnAntialiasReset)
     EXPECT_EQ(PresentFrame(0.0), 1);
 }
 
+TEST_F(GlRender, WorldQuadGoesThroughTheTransforms)
+{
+    // Identity world and view; a projection that scales x by 0.5: the quad spanning clip x
+    // -1..1 and y 0..1 covers the middle half of the width and the top half of the height.
+    D3DXMATRIX identity = IdentityMatrix();
+    D3DXMATRIX projection = IdentityMatrix();
+    projection.m[0][0] = 0.5f;
+    QueueTransform(nullptr, D3DTS_WORLD, identity, 0);
+    QueueTransform(nullptr, D3DTS_VIEW, identity, 0);
+    QueueTransform(nullptr, D3DTS_PROJECTION, projection, 0);
+    DRAW_PRIM* quad = AllocWorldQuadPrim(nullptr);
+    ASSERT_NE(quad, nullptr);
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
+    for (int i = 0; i < 4; ++i) quad->world[i] = {corners[i][0], corners[i][1], 0.5f, 0xFFFFFF00u, 0, 0, 0};
+    ASSERT_EQ(InsertDrawPrim(nullptr, 1, quad), 1);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF000000);
+    FlushDrawList(nullptr);
+    ExpectNear(Pixel(32, 10), {255, 255, 0, 255}, 0);  // centre of the top half
+    ExpectNear(Pixel(32, 50), {0, 0, 0, 255}, 0);      // bottom half untouched
+    ExpectNear(Pixel(5, 10), {0, 0, 0, 255}, 0);       // left quarter untouched
+    ExpectNear(Pixel(60, 10), {0, 0, 0, 255}, 0);      // right quarter untouched
+    ResetDrawList(nullptr);
+}
+
 }  // namespace

@@ -4,14 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxeffect.h"
 #include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/effecttechniquetable.h"
+#include "librariesandsdks/dxtools/panifile.h"
 #include "librariesandsdks/dxtools/panimath.h"
 #include "librariesandsdks/dxtools/spritetexcache.h"
+#include "librariesandsdks/dxtools/testing/patbytes.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -299,6 +306,125 @@ TEST_F(JudraDrawTest, BackgroundRecordDrawsThreePasses) {
   EXPECT_EQ(prims[1]->blend, 2);
   EXPECT_EQ(prims[2]->blend, 2);
   EXPECT_EQ(prims[0]->kind, DPK_WORLD_QUAD);
+}
+
+}  // namespace
+
+
+namespace {
+
+// On a recording device, the queued quad carries an effect tag of the palette technique with the
+// parameters the drawing set on it.
+TEST(JudraDrawRecording, QueuedQuadCarriesItsTechniqueAndParameters) {
+  TempDataFolder folder;
+  folder.Write("Shader/sh_chara.txt", "the palette techniques");
+  RecordingGraphics graphics;
+  InitEffectTechniqueTable();
+  RegisterCharaTechniques();
+  ScopedSpriteFormats formats(true, false);
+  {
+    HandContainer c(0, 32);
+    c.Image(1, 0, 8, 112, 192, 143, 223, {}, {{112, 192, 32, 32, 0, 0, 0, 0}}, std::vector<uint8_t>(1024, 1));
+    auto set = LoadHandSpriteSet(c);
+    CJudraData data;
+    data.patterns[0] = std::make_unique<CJudraPattern>();
+    data.patterns[0]->frames.emplace_back(std::make_unique<CJudraFrame>())->layers[0].sprite = 1;
+    const D3DXMATRIX world = pani::Translation(100, 200, 0);
+    CJudraDrawRequest request;
+    request.data = &data;
+    request.spriteSet = set.get();
+    request.worldMatrix = &world;
+    request.paletteIndex = 4;
+    request.Draw();
+
+    const auto prims = CollectDrawPrims(nullptr);
+    ASSERT_EQ(prims.size(), 1u);
+    EXPECT_EQ(prims[0]->kind, DPK_WORLD_QUAD);
+    EXPECT_NE(prims[0]->texture, nullptr);
+    CDxEffTag* tag = GetEffectTagByIndex(prims[0]->effectTag);
+    ASSERT_NE(tag, nullptr);
+    ID3DXEffect* effect = tag->holder->effect;
+    const CEffectTechniqueEntry* entry = GetEffectTechniqueEntry(2);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->techniqueName, "TecCharaDraw_V");
+    EXPECT_EQ(tag->technique, entry->technique);
+    std::vector<std::string> names;
+    float palPlusV = -1.0f;
+    for (int32_t offset : tag->records) {
+      const EffectParamRecord* r = GetEffectParamRecord(offset);
+      ASSERT_NE(r->parameter, 0u);
+      names.push_back(effect->Desc().parameters[r->parameter - 1].name);
+      if (names.back() == "fPalPlusV") std::memcpy(&palPlusV, GetEffectParamValue(r->valueOffset), 4);
+    }
+    for (const char* want : {"g_GrayScale", "fPalPlusV", "g_fTexel", "tex_Palette", "g_mWorld", "g_mView", "g_mProj"}) {
+      EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+    }
+    EXPECT_FLOAT_EQ(palPlusV, 4.0f / 32.0f);
+    EXPECT_EQ(GetDrawBlendMode(), 1);
+    ResetDrawList(nullptr);
+    ClearSpriteTextureCache();
+  }
+  FreeEffectTechniques();
+}
+
+}  // namespace
+
+namespace {
+
+// A ".pat" file of one 64 x 64 page and one pattern placing one 16 x 16 part at (10, 10).
+std::vector<uint8_t> OnePartPat() {
+  PatBytes f;
+  f.Header();
+  f.Tag("PGST").I(0).Tag("PGTX").I(64).I(64).I(32);
+  for (int i = 0; i < 64 * 64; ++i) f.I(static_cast<int32_t>(0xFFFF0000u));
+  f.Tag("PGED");
+  f.Tag("PPST").I(0).Tag("PPUV").I(0).I(0).I(16).I(16).Tag("PPSS").I(16).I(16).Tag("PPED");
+  f.Tag("P_ST").I(0).Tag("PANM").Str("one", 32);
+  f.Tag("PRST").I(0).Tag("PRID").I(0).Tag("PRXY").I(10).I(10).Tag("PRED");
+  f.Tag("P_ED").Tag("_END");
+  return f.b;
+}
+
+// A kind-1 layer draws its pattern of the character's ".pat" file at the layer's place, on the
+// draw-list layer its index selects, unless the request hides ".pat" layers.
+TEST(JudraDrawRecording, PatternLayersFollowTheLayer) {
+  RecordingGraphics graphics;
+  auto pani = ParsePaniFile(OnePartPat(), true);
+  ASSERT_NE(pani, nullptr);
+  CJudraData data;
+  data.patterns[0] = std::make_unique<CJudraPattern>();
+  CJudraFrame& frame = *data.patterns[0]->frames.emplace_back(std::make_unique<CJudraFrame>());
+  frame.layers[2].kind = 1;
+  frame.layers[2].sprite = 0;
+  frame.layers[2].drawLayer = 3;
+  const D3DXMATRIX place = pani::Translation(300, 200, 0);
+  CJudraDrawRequest request;
+  request.data = &data;
+  request.pani = pani.get();
+  request.extraMatrix = &place;
+  request.layers[3] = 7;
+  auto queued = [&] {
+    ResetDrawList(nullptr);
+    request.Draw();
+    return CollectDrawPrims(nullptr);
+  };
+  const auto at = queued();
+  ASSERT_EQ(at.size(), 1u);
+  const float x0 = at[0]->screen[0].x, y0 = at[0]->screen[0].y;
+  frame.layers[2].offsetX = 5;
+  frame.layers[2].offsetY = -4;
+  const auto moved = queued();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_FLOAT_EQ(moved[0]->screen[0].x, x0 + 5.0f);
+  EXPECT_FLOAT_EQ(moved[0]->screen[0].y, y0 - 4.0f);
+  // Layer 7 is the last draw-list layer used: a command queued on layer 0 is drawn before it.
+  QueueRenderState(nullptr, D3DRS_ALPHATESTENABLE, 0, 0);
+  const auto order = CollectDrawPrims(nullptr);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0]->kind, DPK_RENDER_STATE);
+  request.flags = kJudraHidePaniLayers;
+  EXPECT_TRUE(queued().empty());
+  ResetDrawList(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct FrameSpec {
+struct FrameDesc {
   uint16_t duration;
   uint8_t endCode;
   uint8_t endFlags = 0;
@@ -17,9 +17,9 @@ struct FrameSpec {
   int16_t loopFrame = 0;
 };
 
-void AddPattern(CJudraData& data, int number, const std::vector<FrameSpec>& frames) {
+void AddPattern(CJudraData& data, int number, const std::vector<FrameDesc>& frames) {
   auto pattern = std::make_unique<CJudraPattern>();
-  for (const FrameSpec& s : frames) {
+  for (const FrameDesc& s : frames) {
     auto f = std::make_unique<CJudraFrame>();
     f->duration = s.duration;
     f->endCode = s.endCode;

@@ -138,6 +138,9 @@ TEST(JudraProject, LoadsLayeredDataAndPageUsage) {
   EXPECT_FALSE(MarkSpriteImagePages(7, graphics.spriteSet.get(), blob->bytes.data()));
   EXPECT_EQ(MarkJudraUsedPages(graphics.data.get(), graphics.spriteSet.get(), nullptr), 5);
 
+  EXPECT_TRUE(IsSlicedSpriteFile("chara/x/x.pic"));
+  EXPECT_FALSE(IsSlicedSpriteFile("a.txt"));
+  EXPECT_FALSE(IsSlicedSpriteFile("missing.pic"));
   auto bad = CJudraProject::Load("bad.txt");
   ASSERT_NE(bad, nullptr);
   EXPECT_EQ(bad->LoadSpriteSet(), nullptr);

@@ -422,3 +422,30 @@ TEST(JudraFile, AttackAndBoxBlocksRoundTripBigEndian) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of a valid file (bytes overwritten, the file cut short) load or are refused,
+// and never read outside the file (the address-sanitised build checks the reads).
+TEST(JudraFile, DamagedFilesNeverReadOutside) {
+  Bytes f = Bytes().Head();
+  Bytes sep = SeparatePattern(1);
+  f.b.insert(f.b.end(), sep.b.begin(), sep.b.end());
+  Bytes pooled = PooledPattern(2, 0, 100, 3, true);
+  f.b.insert(f.b.end(), pooled.b.begin(), pooled.b.end());
+  f.T("_END");
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> damaged = f.b;
+    for (int k = 0; k < 3; ++k) damaged[32 + next() % (damaged.size() - 32)] = static_cast<uint8_t>(next());
+    if (round % 4 == 0) damaged.resize(32 + next() % (damaged.size() - 32));
+    CJudraDataPtr data(NewJudraData());
+    LoadJudraMemory(damaged, data.get(), round % 2 ? kJudraModePooled : kJudraModeSeparate);
+  }
+}
+
+}  // namespace

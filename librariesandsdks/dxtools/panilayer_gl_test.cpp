@@ -8,6 +8,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/panifile.h"
 #include "librariesandsdks/dxtools/panilayer.h"
+#include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/patbytes.h"
 
 namespace {
@@ -56,45 +57,33 @@ std::vector<uint8_t> TwoColourFile() {
 }
 
 TEST(PaniLayerGl, PatternDrawsItsPageTexels) {
-  ASSERT_EQ(CreateDirect3D(), 1);
-  GraphicsDeviceSettings settings;
-  settings.width = 64;
-  settings.height = 64;
-  ASSERT_EQ(InitGraphicsDevice(settings), 1) << "no GL device";
-  InitDefaultDrawList();
-  ResetDrawList(nullptr);
-  {
-    auto file = ParsePaniFile(TwoColourFile(), true);
-    ASSERT_NE(file, nullptr);
-    ASSERT_NE(file->GetPage(0)->texture, nullptr);
-    EXPECT_EQ(GetTextureUsedWidth(file->GetPage(0)->texture), 256);
-    ASSERT_NE(file->GetPage(1)->texture, nullptr);
-    EXPECT_EQ(GetTextureUsedWidth(file->GetPage(1)->texture), 256);  // the chunk's size
+  GlGraphics gl;
+  ASSERT_TRUE(gl.ok()) << "no GL device";
+  auto file = ParsePaniFile(TwoColourFile(), true);
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(file->GetPage(0)->texture, nullptr);
+  EXPECT_EQ(GetTextureUsedWidth(file->GetPage(0)->texture), 256);
+  ASSERT_NE(file->GetPage(1)->texture, nullptr);
+  EXPECT_EQ(GetTextureUsedWidth(file->GetPage(1)->texture), 256);  // the chunk's size
 
-    ClearTarget(D3DCLEAR_TARGET, 0xFF000000);
-    CPaniDrawRequest req;
-    req.colour = 0xFFFFFFFF;
-    req.patternIndex = 0;
-    req.fileData = file.get();
-    DrawPaniLayerScreen(req);
-    FlushDrawList(nullptr);
-    std::vector<uint8_t> px;
-    uint32_t w = 0, h = 0;
-    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), px, w, h));
-    auto at = [&](int x, int y) {  // B, G, R, A in memory
-      const uint8_t* p = px.data() + (size_t(y) * w + size_t(x)) * 4;
-      return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    };
-    EXPECT_EQ(at(12, 12), 0xFFFF0000u);
-    EXPECT_EQ(at(25, 25), 0xFFFF0000u);
-    EXPECT_EQ(at(45, 20), 0xFF0000FFu);
-    EXPECT_EQ(at(30, 15), 0xFF000000u);
-    EXPECT_EQ(at(12, 30), 0xFF000000u);
-    EXPECT_EQ(at(12, 45), 0xFF00FF00u);
-    ResetDrawList(nullptr);
+  ClearTarget(D3DCLEAR_TARGET, 0xFF000000);
+  CPaniDrawRequest req;
+  req.colour = 0xFFFFFFFF;
+  req.patternIndex = 0;
+  req.fileData = file.get();
+  DrawPaniLayerScreen(req);
+  FlushDrawList(nullptr);
+  struct {
+    int x, y, r, g, b;
+  } cases[] = {{12, 12, 255, 0, 0}, {25, 25, 255, 0, 0}, {45, 20, 0, 0, 255},
+               {30, 15, 0, 0, 0},   {12, 30, 0, 0, 0},   {12, 45, 0, 255, 0}};
+  for (auto& c : cases) {
+    GlGraphics::Rgba p = gl.Pixel(c.x, c.y);
+    EXPECT_EQ(p.r, c.r) << c.x << "," << c.y;
+    EXPECT_EQ(p.g, c.g) << c.x << "," << c.y;
+    EXPECT_EQ(p.b, c.b) << c.x << "," << c.y;
   }
-  ShutdownDefaultDrawList();
-  ShutdownDirect3D();
+  ResetDrawList(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/dxeffect.h"
+#include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/jud6files_io.h"
 
@@ -253,10 +254,13 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteFile(const char* path) {
 }
 
 bool IsSlicedSpriteFile(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadJudraWholeFile(path, bytes)) return false;
-  return bytes.size() >= sizeof kSpriteSignature - 1 &&
-         std::memcmp(bytes.data(), kSpriteSignature, sizeof kSpriteSignature - 1) == 0;
+  if (!path || !*path) return false;
+  CDxFile file;
+  uint8_t head[32] = {};
+  if (!file.OpenRead(path)) return false;
+  file.Read(head, sizeof head, sizeof head);
+  return file.GetBytesDone() >= sizeof kSpriteSignature - 1 &&
+         std::memcmp(head, kSpriteSignature, sizeof kSpriteSignature - 1) == 0;
 }
 
 void SetSpriteFormatQueries(const CSpriteFormatQueries& queries) { FormatQueries = queries; }

@@ -200,3 +200,34 @@ TEST(SpriteContainer, ReleaseLeavesAnEmptySet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of a valid container load or are refused without reading outside it, and a
+// loaded one builds its pages without writing outside them.
+TEST(SpriteContainer, DamagedContainersNeverReachOutside) {
+  HandContainer c(1, 16);
+  c.Image(0, 0, 8, 0, 0, 31, 15, {}, {{128, 224, 16, 16, 0, 0, 0, 0}, {144, 224, 16, 16, 16, 0, 0, 1}}, Fill(512, 1));
+  std::vector<uint8_t> planes = Fill(512, 9);
+  c.Image(3, 4, 8, 0, 0, 15, 15, std::vector<uint8_t>(1024, 7), {{128, 224, 16, 16, 32, 0, 1, 0}}, planes);
+  const std::vector<uint8_t> good = c.Finish();
+  // The bytes worth damaging: the header fields, the records and the chunk table.
+  std::vector<size_t> spots = {8212, 8213, 8228, 8260, 8261, 8272, 8273, 20260, 20261};
+  for (size_t i = 20272; i < good.size(); ++i) spots.push_back(i);
+  uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  CSpritePalette palette{};
+  CSpritePalette* palettes[1] = {&palette};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint8_t> damaged = good;
+    for (int k = 0; k < 2; ++k) damaged[spots[next() % spots.size()]] = static_cast<uint8_t>(next());
+    if (round % 5 == 0) damaged.resize(20272 + next() % (damaged.size() - 20272));
+    auto set = LoadSlicedSpriteSet(damaged);
+    if (set) BuildSpritePages(set.get(), palettes, 1);
+  }
+}
+
+}  // namespace

@@ -172,7 +172,7 @@ D3DTEX_ST* BuildSpriteImageTexture(const CSlicedSpriteSet* set, int spriteNumber
 
   TrimSpriteTextureCache();
   CSpriteTextureCacheEntry entry;
-  std::strncpy(entry.name, image->name, sizeof entry.name - 1);
+  std::memcpy(entry.name, image->name, strnlen(image->name, sizeof entry.name - 1));
   entry.key = key;
   entry.texture = texture;
   const int bytes = AllocatedWidth(texture) * AllocatedHeight(texture) * (image->IsPalettised() ? 1 : 4);

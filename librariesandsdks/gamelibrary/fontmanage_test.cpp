@@ -251,6 +251,31 @@ TEST_F(Layout, InlineMarkersRubyAndEmphasis)
     EXPECT_TRUE(Is(Cells(20)[0], 0x25CF, 20));
 }
 
+TEST_F(Layout, EuropeanMarkersAreThreeCharacters)
+{
+    LoadBMFontSlot("main.fnt", 5, 0, 0);
+    LoadBMFontSlot("small.fnt", 5, 1, 1);
+    manager.DrawText(0, 20, "#>1AB#>3a#>4C", 0xFFFFFFFF, 0);
+    ASSERT_EQ(Cells(20).size(), 3u);
+    ASSERT_EQ(Cells(10).size(), 1u);
+    EXPECT_TRUE(Is(Cells(10)[0], 'a', 10));
+
+    // Emphasis: the mark is a full stop, three times the emphasis height, moved by (5, 2).
+    sink.quads.clear();
+    manager.DrawText(0, 20, "#>2#>3A#>4B", 0xFFFFFFFF, 0);
+    std::vector<BMGlyphQuad> marks;
+    for (const auto& q : sink.quads)
+        if (q.height == 30) marks.push_back(q);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(std::make_pair(marks[0].srcX, marks[0].srcY) == SrcOf('.', 10));
+    EXPECT_EQ(marks[0].x, (21 - 30) / 2 + 5);
+    EXPECT_EQ(marks[0].y, 20 + 3 - 30 + 2);
+    // "#>" near the end of the text is no marker.
+    sink.quads.clear();
+    manager.DrawText(0, 0, "#>1", 0xFFFFFFFF, 0);
+    EXPECT_EQ(Cells(20).size(), 3u);
+}
+
 TEST_F(Layout, TagsEscapesAndCallbacks)
 {
     struct Case {

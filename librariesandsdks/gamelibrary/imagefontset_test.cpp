@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -92,6 +93,16 @@ TEST_F(ImageSets, AMissingPageEmptiesTheWholeSet)
     EXPECT_EQ(GetImageFontSet().GetEntryCount(), 0);
     int x, y, w, h;
     EXPECT_EQ(GetImageFontSet().FindGlyph(0, 24, x, y, w, h), nullptr);
+
+    // A cell size of 0, or one larger than the page, loads nothing (no division by zero).
+    for (int cell : {0, 200}) {
+        IMAGE_FONT_ROW row;
+        row.cellSize = cell;
+        std::snprintf(row.baseName, sizeof(row.baseName), "grpdat/FontEx/b32");
+        row.pageCount = 1;
+        EXPECT_FALSE(GetImageFontSet().Load(&row, 1)) << cell;
+        EXPECT_EQ(GetImageFontSet().GetEntryCount(), 0) << cell;
+    }
 }
 
 }  // namespace

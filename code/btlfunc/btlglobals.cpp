@@ -1,0 +1,193 @@
+#include "code/btlfunc/btlglobals.h"
+
+#include "code/btlfunc/btlstate.h"
+
+namespace {
+
+CBattleWorld* g_current = nullptr;
+
+} // namespace
+
+CBattleWorld& Battle()
+{
+    if (g_current) return *g_current;
+    // The program's own battle exists from the first use to exit.
+    static CBattleWorld programBattle;
+    return programBattle;
+}
+
+CBattleWorld* CurrentBattle()
+{
+    return g_current;
+}
+
+void SetCurrentBattle(CBattleWorld* battle)
+{
+    g_current = battle;
+}
+
+CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
+{
+    for (int i = 0; i < kObjectCount; ++i) Object(ObjectId(i + 1))->id = ObjectId(i + 1);
+    stopList.Reset();
+    trainingSnapshot.reserve(0);
+}
+
+CBattleWorld::~CBattleWorld()
+{
+    if (g_current == this) g_current = nullptr;
+}
+
+CHARA_DATA* CBattleWorld::Object(ObjectId id)
+{
+    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
+    const int index = int(id) - 1;
+    if (index < kFighterSlots) return &players_[size_t(index)];
+    if (index == kCommonEffectIndex) return &commonEffect_;
+    return &effects_[size_t(index - kFirstEffectIndex)];
+}
+
+PL_EFFECT* CBattleWorld::AcquireEffect()
+{
+    // Once around the pool from the cursor: with every object in use the search ends empty.
+    for (int n = 0; n < kEffectPoolSize; ++n) {
+        const int index = (effectCursor + n) % kEffectPoolSize;
+        PL_EFFECT& e = effects_[size_t(index)];
+        if (!e.inUse) {
+            effectCursor = (index + 1) % kEffectPoolSize;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+void CBattleWorld::SetServices(IBattleFrameServices* services)
+{
+    services_ = services ? services : &defaultServices_;
+}
+
+void CBattleWorld::SetScriptHost(IBattleScriptHost* host)
+{
+    scripts_ = host ? host : &defaultScripts_;
+}
+
+namespace {
+
+template <class IO>
+void VisitGlobals(IO& io, CBattleWorld& w)
+{
+    BATTLE_PROCESS_STATE& g = w.g;
+    io.i32(g.BattleStartRequest);
+    io.u8(g.BattleFastForward);
+    io.u8(g.BattleSkipDraw);
+    for (int32_t* v : {&g.NetworkStop, &g.NetworkStopPending, &g.PauseFlag, &g.SlowMotionSkip, &g.CharaMoveMode,
+                       &g.BattleEndCommand}) {
+        io.i32(*v);
+    }
+    io.u8(g.BattleCreated);
+    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState, &g.RoundFlowState,
+                       &g.KoDelay}) {
+        io.i32(*v);
+    }
+    BTL_STATUS& s = w.status;
+    io.i32(s.frameAdvanced);
+    for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames, &s.battleFrameCounter[0], &s.battleFrameCounter[1]}) {
+        io.u32(*v);
+    }
+    for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay}) io.i32(*v);
+    io.i32(w.patternSerial);
+    io.i16(w.nextAttackSerial);
+    io.i32(w.moveSerial);
+    io.i32(w.effectCursor);
+}
+
+struct GlobalsSaver {
+    bytes::ByteWriter& w;
+    void u8(const uint8_t& v) { w.u8(v); }
+    void i16(const int16_t& v) { w.i16be(v); }
+    void i32(const int32_t& v) { w.i32be(v); }
+    void u32(const uint32_t& v) { w.u32be(v); }
+};
+
+struct GlobalsLoader {
+    bytes::ByteReader& r;
+    void u8(uint8_t& v) { v = r.u8(); }
+    void i16(int16_t& v) { v = r.i16be(); }
+    void i32(int32_t& v) { v = r.i32be(); }
+    void u32(uint32_t& v) { v = r.u32be(); }
+};
+
+} // namespace
+
+std::vector<uint8_t> CBattleWorld::SaveState() const
+{
+    CBattleWorld& self = const_cast<CBattleWorld&>(*this);
+    CBattleScope scope(self);
+    bytes::ByteWriter out;
+    GlobalsSaver gs{out};
+    VisitGlobals(gs, self);
+    uint8_t tables[kDirectionTablesBytes];
+    SaveDirectionTables(tables, sizeof tables);
+    out.bytes(tables, sizeof tables);
+    uint8_t rng[CRandomGenerator::kStateSize];
+    random.SaveState(rng);
+    out.bytes(rng, sizeof rng);
+    stopList.SaveState(out);
+    slowMotion.SaveState(out, g.SlowMotionSkip);
+    out.u32be(uint32_t(charaList.count));
+    for (int i = 0; i < charaList.count; ++i) {
+        out.u32be(charaList.entries[size_t(i)].object);
+        out.u8(charaList.entries[size_t(i)].flags);
+    }
+    for (const PLAYER_DATA& p : players_) SavePlayerState(out, p);
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        const PL_EFFECT& e = effects_[size_t(i)];
+        out.u8(e.inUse);
+        if (e.inUse) SaveCharaState(out, e);
+    }
+    SavePlayerState(out, commonEffect_);
+    return out.take();
+}
+
+bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
+{
+    CBattleScope scope(*this);
+    bytes::ByteReader in(image);
+    GlobalsLoader gl{in};
+    VisitGlobals(gl, *this);
+    if (!in.has(kDirectionTablesBytes) || !LoadDirectionTables(in.span(kDirectionTablesBytes).data(), kDirectionTablesBytes)) {
+        return false;
+    }
+    if (!in.has(CRandomGenerator::kStateSize) ||
+        !random.LoadState(in.span(CRandomGenerator::kStateSize).data(), CRandomGenerator::kStateSize)) {
+        return false;
+    }
+    if (!stopList.LoadState(in) || !slowMotion.LoadState(in, g.SlowMotionSkip)) return false;
+    const uint32_t count = in.u32be();
+    if (!in.ok() || count > uint32_t(kCharaListCapacity)) return false;
+    charaList.count = int32_t(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        charaList.entries[i].object = in.u32be();
+        charaList.entries[i].flags = in.u8();
+        if (charaList.entries[i].object > ObjectId(kObjectCount)) return false;
+    }
+    for (PLAYER_DATA& p : players_) {
+        if (!LoadPlayerState(p, in)) return false;
+    }
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        PL_EFFECT& e = effects_[size_t(i)];
+        e.inUse = in.u8();
+        if (e.inUse && !LoadCharaState(e, in)) return false;
+    }
+    if (!LoadPlayerState(commonEffect_, in)) return false;
+    return in.ok() && in.at_end();
+}
+
+bool CBattleWorld::LoadState(std::span<const uint8_t> image)
+{
+    // A corrupt image must lose nothing: keep the present state and put it back on failure.
+    const std::vector<uint8_t> backup = SaveState();
+    if (LoadStateUnchecked(image)) return true;
+    LoadStateUnchecked(backup);
+    return false;
+}

@@ -1,0 +1,159 @@
+// The running battle: every object and list a snapshot saves, in one place that a test can
+// create, step, save, load and compare. The game keeps one battle for the whole run; the frame
+// functions act on the current battle (SetCurrentBattle).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/btlstop.h"
+#include "librariesandsdks/dxtools/randomgenerator.h"
+
+constexpr int kFighterSlots = 12;
+constexpr int kEffectPoolSize = 2000;
+constexpr int kCharaListCapacity = 2048;
+constexpr int kCommonEffectIndex = kFighterSlots;
+constexpr int kFirstEffectIndex = kFighterSlots + 1;
+constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
+
+// CharaMoveMode values.
+constexpr int32_t kCharaMoveModeEnable = 0;
+constexpr int32_t kCharaMoveModeLimit = 1;
+constexpr int32_t kCharaMoveModeDisable = 2;
+
+// Character list entry flags.
+constexpr uint8_t kCharaListAdded = 1;
+constexpr uint8_t kCharaListRemoved = 4;
+
+struct CHARA_LIST_ENTRY {
+    ObjectId object = 0;
+    uint8_t flags = 0;
+};
+
+// The battle's character list: fighters on stage, standby fighters, effects in slot order, then the
+// objects created during the frame. Fixed capacity: nothing is allocated in a frame.
+class CHARA_LIST {
+public:
+    std::array<CHARA_LIST_ENTRY, kCharaListCapacity> entries{};
+    int32_t count = 0;
+
+    void Build();
+    void Compact();
+    // Appends an object created during the frame (flag 1). False when the list is full.
+    bool Append(ObjectId object, uint8_t flags);
+    // The object of a valid entry (exists, active, not removed), else null.
+    CHARA_DATA* Valid(int index) const;
+    int32_t Capacity() const { return kCharaListCapacity; }
+};
+
+// The battle status words the frame step counts.
+struct BTL_STATUS {
+    int32_t frameAdvanced = 0;
+    uint32_t logicFrames = 0, fightFrames = 0, liveFrames = 0;
+    int32_t demo = 0, demoCancelled = 0;
+    int32_t localSide = 0;
+    int32_t battleMode = 0;  // 0 single, 1-2 versus, 3 training, 4-5 lessons
+    int32_t playKind = 0;
+    int32_t inputDelay = 0;
+    std::array<uint32_t, 2> battleFrameCounter{};  // per side, single play
+};
+
+// What the battle process keeps between frames (the battle-process globals).
+struct BATTLE_PROCESS_STATE {
+    int32_t BattleStartRequest = 0;
+    uint8_t BattleFastForward = 0;
+    uint8_t BattleSkipDraw = 0;
+    int32_t NetworkStop = 0, NetworkStopPending = 0;
+    int32_t PauseFlag = 0;
+    int32_t SlowMotionSkip = 0;
+    int32_t CharaMoveMode = kCharaMoveModeEnable;
+    int32_t BattleEndCommand = 0;
+    uint8_t BattleCreated = 0;
+    int32_t TrainingSnapshotRequest = 0;
+    int32_t TrainingSnapshotSaved = 0;
+    int32_t TrainingSnapshotHold = 0;
+    uint8_t TrainingSnapshotBusy = 0;
+    int32_t CharaLightOverride = 0;
+    int32_t ListFilter = 0;
+    int32_t TalkPause = 0;
+    int32_t SequencerState = 0;      // the battle sequencer's state word
+    int32_t RoundFlowState = 0, KoDelay = 0;
+    int32_t NetworkWaitCounter = 0, PeerSeen = 0;
+};
+
+class CBattleWorld {
+public:
+    CBattleWorld();
+    ~CBattleWorld();
+    CBattleWorld(const CBattleWorld&) = delete;
+    CBattleWorld& operator=(const CBattleWorld&) = delete;
+
+    CHARA_DATA* Object(ObjectId id);
+    PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
+    PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
+    PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
+
+    // A free effect object from the pool, searched from the cursor once around; null when all
+    // 2,000 are in use.
+    PL_EFFECT* AcquireEffect();
+
+    // Services and the script host; both default to the least forms.
+    IBattleFrameServices& Services() { return *services_; }
+    IBattleScriptHost& Scripts() { return *scripts_; }
+    void SetServices(IBattleFrameServices* services);
+    void SetScriptHost(IBattleScriptHost* host);
+
+    // Whole-battle state image (big-endian): globals, lists, random generator, the 12 fighters,
+    // the effect pool, the common-effect player.
+    std::vector<uint8_t> SaveState() const;
+    // False for a short or corrupt image; the battle is then left exactly as it was.
+    bool LoadState(std::span<const uint8_t> image);
+
+    BATTLE_PROCESS_STATE g;
+    BTL_STATUS status;
+    BTL_STOP_LIST stopList;
+    SLOW_MOTION_LIST slowMotion;
+    CHARA_LIST charaList;
+    CRandomGenerator random;
+    int32_t patternSerial = 0;
+    int16_t nextAttackSerial = 0;
+    int32_t moveSerial = 0;
+    int32_t effectCursor = 0;
+    std::vector<uint8_t> trainingSnapshot;
+
+    // Scratch of the draw-order sort: one counter per priority bucket.
+    std::array<uint32_t, 2000> sortBuckets{};
+
+private:
+    bool LoadStateUnchecked(std::span<const uint8_t> image);
+
+    std::array<PLAYER_DATA, kFighterSlots> players_;
+    PLAYER_DATA commonEffect_;
+    std::unique_ptr<PL_EFFECT[]> effects_;
+    IBattleFrameServices defaultServices_;
+    CNullBattleScriptHost defaultScripts_;
+    IBattleFrameServices* services_ = &defaultServices_;
+    IBattleScriptHost* scripts_ = &defaultScripts_;
+};
+
+// The battle the frame functions act on.
+CBattleWorld& Battle();
+CBattleWorld* CurrentBattle();
+void SetCurrentBattle(CBattleWorld* battle);
+
+// Makes a battle current for a scope and restores the previous one.
+class CBattleScope {
+public:
+    explicit CBattleScope(CBattleWorld& battle) : previous_(CurrentBattle()) { SetCurrentBattle(&battle); }
+    ~CBattleScope() { SetCurrentBattle(previous_); }
+    CBattleScope(const CBattleScope&) = delete;
+    CBattleScope& operator=(const CBattleScope&) = delete;
+
+private:
+    CBattleWorld* previous_;
+};

@@ -1,0 +1,370 @@
+#include "code/btlfunc/btlprocess.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlupdate.h"
+
+namespace {
+
+bool Frozen(const CBattleWorld& w)
+{
+    return w.g.NetworkStop || w.g.PauseFlag;
+}
+
+void CountLocalBattleFrame(CBattleWorld& w)
+{
+    if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.g.RoundFlowState == 0 &&
+        w.g.KoDelay == 0 && !Frozen(w)) {
+        uint32_t& c = w.status.battleFrameCounter[size_t(w.status.localSide & 1)];
+        ++c;
+    }
+}
+
+} // namespace
+
+int IsRoundFlowIdle()
+{
+    const CBattleWorld& w = Battle();
+    return w.g.RoundFlowState == 0 && w.g.KoDelay == 0;
+}
+
+int IsFightInProgress()
+{
+    return Battle().g.CharaMoveMode == kCharaMoveModeEnable && IsRoundFlowIdle();
+}
+
+int IsBattleTimeFlowing()
+{
+    CBattleWorld& w = Battle();
+    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && !w.Services().IsCutInRequestActive();
+}
+
+bool IsBattleFastForwarding()
+{
+    const CBattleWorld& w = Battle();
+    return w.g.BattleFastForward && !Frozen(w);
+}
+
+FIGHTER_ORDER GetFightersByDrawPriority()
+{
+    CBattleWorld& w = Battle();
+    FIGHTER_ORDER order;
+    for (int i = 0; i < w.charaList.count && order.count < int(order.fighters.size()); ++i) {
+        CHARA_DATA* o = w.charaList.Valid(i);
+        if (o && o->IsFighter()) order.fighters[size_t(order.count++)] = o;
+    }
+    std::stable_sort(order.fighters.begin(), order.fighters.begin() + order.count,
+                     [](const CHARA_DATA* a, const CHARA_DATA* b) { return a->sortOrder < b->sortOrder; });
+    return order;
+}
+
+void RunPlayerPrePass()
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        if (w.Player(slot).inUse) w.Services().RunPatternCommands(w.Player(slot), 3);
+    }
+}
+
+void RunFighterCommandPass()
+{
+    CBattleWorld& w = Battle();
+    const FIGHTER_ORDER order = GetFightersByDrawPriority();
+    for (int i = 0; i < order.count; ++i) w.Services().RunPatternCommands(*order.fighters[size_t(i)], 0);
+}
+
+void RunPlayerFrameCommands()
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (!p.inUse || p.changeKind == 0 || Frozen(w) || p.held || !p.currentFrame) continue;
+        for (const CJudraEffect* command : p.currentFrame->effectSlots) {
+            if (command) w.Services().ExecEffectCommand(p, *command);
+        }
+        p.changeKind = 0;
+    }
+}
+
+void StopMusicIfChanged(int mode)
+{
+    CBattleWorld& w = Battle();
+    if (mode == 1) w.Services().StopMusic();
+    w.stopList.Reset();
+}
+
+void StopBattleSounds(int mode)
+{
+    CBattleWorld& w = Battle();
+    if (mode == 1) {
+        w.Services().StopMusic();
+        w.Services().StopAllSoundEffects();
+    }
+    w.g.BattleFastForward = 0;
+}
+
+int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
+    if (flags.draw) {
+        s.ComputeNetworkStopPending();
+        w.g.NetworkStopPending = s.ComputeNetworkStopPending();
+        w.g.NetworkStop = w.g.NetworkStopPending;
+        if (w.status.demo) {
+            s.DrawDemoLogo();
+            if (w.status.fightFrames > 3600u || w.status.liveFrames > 3600u) {
+                s.WriteBattleLogLine("DemoBattle TimeOut", true);
+                w.g.BattleEndCommand = 1;
+            }
+            if (s.CreditInserted()) w.status.demoCancelled = 1;
+        }
+        for (int i = 0; i < kObjectCount; ++i) {
+            CHARA_DATA* o = w.Object(ObjectId(i + 1));
+            if (o->IsActive()) o->objNumberMark = 0;
+        }
+    }
+    if (flags.logic || flags.draw) s.StepDeferredAchievements(flags.logic != 0, flags.draw != 0);
+    return 1;
+}
+
+void StepBattleStartFrames()
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
+    for (int n = 0; n < 6; ++n) {
+        ResolveAllFighterFrames();
+        RunPlayerPrePass();
+        RunFighterCommandPass();
+        s.RunEffectPatternCommands();
+        UpdateBattleCharacters();
+        RunPlayerFrameCommands();
+        s.RunEffectFrameCommands();
+    }
+}
+
+int CreateBattleRound()
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
+    const int32_t heldStop = w.g.NetworkStop;
+    if (heldStop) w.g.NetworkStop = w.g.NetworkStopPending = 0;
+    if (s.IsNetworkBattle()) w.random.Seed(s.TakeNetworkBattleCounter());
+    s.WriteBattleLogLine("BattleProc Create", true);
+    w.g.BattleStartRequest = 0;
+    w.stopList.Reset();
+    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.ResetTrainingForRound();
+    s.WriteBattleLogLine("InitRound", true);
+    w.slowMotion.Clear();
+    w.g.SlowMotionSkip = 0;
+    w.g.PauseFlag = 0;
+    w.g.BattleFastForward = 0;
+    w.g.CharaMoveMode = kCharaMoveModeDisable;
+    w.g.SequencerState = 0;
+    w.g.CharaLightOverride = 0;
+    s.InitBattleRound();
+    s.WriteBattleLogLine("StepBattleStartFrame", true);
+    StepBattleStartFrames();
+    if (heldStop) w.g.NetworkStop = w.g.NetworkStopPending = 1;
+    w.g.BattleCreated = 1;
+    s.ResetRttProbeRing();
+    return 1;
+}
+
+int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
+    const bool logic = flags.logic != 0;
+    const bool draw = flags.draw != 0;
+    const bool drawingAllowed = w.g.BattleSkipDraw == 0;
+
+    if (logic) {
+        if (w.g.SequencerState != 0) s.BattleSystemFrame();
+        const int stopLevel = Frozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
+        const bool sequencer = w.g.SequencerState != 0;
+        ResolveAllFighterFrames();
+        CountLocalBattleFrame(w);
+        if (sequencer && stopLevel == 0) RunPlayerPrePass();
+        if (stopLevel < 2) s.RunEffectCollisionPass();
+        if (sequencer && stopLevel == 0) {
+            s.ResolveHits();
+            RunFighterCommandPass();
+        }
+        if (stopLevel < 2) s.RunEffectPatternCommands();
+        w.status.frameAdvanced = 0;
+        if (stopLevel < 2) {
+            ++w.status.logicFrames;
+            if (w.g.CharaMoveMode == kCharaMoveModeEnable) {
+                ++w.status.fightFrames;
+                w.status.frameAdvanced = 1;
+            }
+            w.g.SlowMotionSkip = w.slowMotion.Step();
+            if (IsRoundFlowIdle() && !w.g.SlowMotionSkip && w.g.CharaMoveMode == kCharaMoveModeEnable) {
+                ++w.status.liveFrames;
+            }
+        }
+    }
+    if (logic || draw) s.SequencerStep(logic, draw);
+    if (logic) {
+        const bool run = w.g.SequencerState != 0 && !Frozen(w) && !w.g.SlowMotionSkip;
+        s.RoundFlowFrame(run);
+        if (run) {
+            UpdateBattleCharacters();
+            if (!w.stopList.IsStopped(kFullStopId, 0)) {
+                s.ResolvePushBoxes();
+                const FIGHTER_ORDER order = GetFightersByDrawPriority();
+                for (int i = 0; i < order.count; ++i) {
+                    CHARA_DATA& f = *order.fighters[size_t(i)];
+                    s.RunPatternCommands(f, 1);
+                    if (f.hitStop == 0) s.CheckAttackCatch(f);
+                    s.CheckSousai(f);
+                }
+                for (int i = 0; i < order.count; ++i) s.DetectHits(*order.fighters[size_t(i)]);
+                for (int i = 0; i < order.count; ++i) {
+                    CHARA_DATA& f = *order.fighters[size_t(i)];
+                    if (s.PendingHitCount(f) == 0) s.DetectCatchHits(f);
+                }
+            }
+        }
+    }
+    if (draw) {
+        s.DrawRoundFlowOverlay();
+        s.DrawConnectionDisplay();
+    }
+    if (logic) {
+        RunPlayerFrameCommands();
+        s.RunEffectFrameCommands();
+        s.UpdateBattleCamera(1);
+        s.StageFrame();
+        w.g.CharaLightOverride = (s.IsCutInActive() || s.TalkState() == 2) ? 1 : 0;
+    }
+    if (logic || draw) {
+        for (int i = 0; i < w.charaList.count; ++i) {
+            CHARA_DATA* o = w.charaList.Valid(i);
+            if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
+            if (logic && !Frozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
+                !chara::IsStoppedNow(*o)) {
+                s.BoundEffectUpdate(*o);
+            }
+            if (drawingAllowed) s.VisualStep(logic, draw, *o);
+        }
+        s.TutorialStep(logic, draw);
+    }
+    if (logic) s.FeedBattleHud();
+    if (draw) {
+        s.TrainingAndReplayOverlays(logic, drawingAllowed);
+        if (drawingAllowed) {
+            s.DrawCockpit();
+            s.DrawStage();
+        }
+    }
+    if (logic) SortDrawOrder();
+    if (draw) s.DrawMatchOverlays();
+    if (logic) s.BattleEndDispatch();
+    if (logic || draw) s.SpectatorStep(logic, draw);
+    if (draw) s.OnlineMenusStep();
+    if (flags.housekeeping && s.CheckSceneInterrupt()) {
+        s.LeaveSceneForInterrupt();
+        ReleaseBattle(1, 1);
+    }
+    if (s.NextSceneDiffers() && draw) w.g.CharaLightOverride = 0;
+    if (draw) s.FinalOverlays();
+    return 1;
+}
+
+int RunBattleFrame(int logic, int draw, int housekeeping)
+{
+    CBattleWorld& w = Battle();
+    const BATTLE_FRAME_FLAGS flags{uint8_t(logic != 0), uint8_t(draw != 0), uint8_t(housekeeping != 0)};
+    PrepareBattleFrame(flags);
+    if (w.g.BattleStartRequest && logic) CreateBattleRound();
+    const uint8_t skipDraw = w.g.BattleSkipDraw;
+    for (int extra = 0;; ++extra) {
+        BattleFrameStep(flags);
+        w.g.BattleSkipDraw = skipDraw;
+        if (!logic || !w.g.BattleFastForward || Frozen(w)) break;
+        // The sequencer clears the flag when the skipped part is over; a flag nobody clears must
+        // not hold the game frame forever.
+        if (extra + 1 >= kFastForwardFrameLimit) {
+            w.g.BattleFastForward = 0;
+            break;
+        }
+        w.Services().EndOfFrameWork();
+        w.g.BattleSkipDraw = 1;
+    }
+    return 0;
+}
+
+bool BattleSceneFrame()
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
+    w.g.BattleSkipDraw = 0;
+    if ((w.status.battleMode == 1 || w.status.battleMode == 2) && s.ReplayFastForwarding() &&
+        w.g.CharaMoveMode != kCharaMoveModeDisable && !Frozen(w) && w.g.SequencerState > 1) {
+        w.g.BattleSkipDraw = (s.ReplayFrameCounter() % 4u) != 0 ? 1 : 0;
+    }
+    const int32_t request = w.g.TrainingSnapshotRequest;
+    const bool blocked = Frozen(w);
+    bool keepPending = false;
+    if (request == 1 || (request == 2 && w.g.TrainingSnapshotSaved)) {
+        if (blocked && w.g.TrainingSnapshotHold) {
+            keepPending = true;
+        } else if (!blocked) {
+            w.g.TrainingSnapshotBusy = 1;
+            if (request == 1) {
+                w.trainingSnapshot = w.SaveState();
+                w.g.TrainingSnapshotSaved = 1;
+            } else {
+                s.StopAllSoundEffects();
+                // The image holds the slot words as they were at the save; they are this slot's.
+                const BATTLE_PROCESS_STATE keep = w.g;
+                const std::vector<uint8_t> image = w.trainingSnapshot;
+                w.LoadState(image);
+                w.g.TrainingSnapshotSaved = keep.TrainingSnapshotSaved;
+            }
+            w.g.TrainingSnapshotHold = 0;
+            w.g.TrainingSnapshotBusy = 0;
+        }
+    }
+    if (!keepPending && request != 0) {
+        w.g.TrainingSnapshotRequest = 0;
+        if (request == 2) s.ResetTrainingDummy();
+    }
+    if (w.g.BattleStartRequest == 0) s.StepReplay();
+    if (!s.IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;
+
+    const int32_t rc = s.RollbackFrameStep();
+    if (rc == 0x7FFFFFFF) {
+        w.g.NetworkWaitCounter = std::min(1800, w.g.NetworkWaitCounter + 1);
+    } else {
+        w.g.NetworkWaitCounter = 0;
+        w.g.PeerSeen = 1;
+    }
+    if (w.g.BattleCreated) RunBattleFrame(0, 1, 0);
+    RunBattleFrame(0, 0, 1);
+    return rc != -1;
+}
+
+void ReleaseBattle(int fullRelease, int mode)
+{
+    CBattleWorld& w = Battle();
+    w.g.PauseFlag = 0;
+    w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
+    w.g.TrainingSnapshotBusy = 0;
+    w.slowMotion.Clear();
+    w.g.SlowMotionSkip = 0;
+    if (fullRelease) {
+        for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
+    }
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        if (w.Effect(i).inUse) w.Effect(i).ResetState(kObjClassEffectReset);
+    }
+    w.g.SequencerState = 0;
+    w.g.BattleEndCommand = 0;
+    if (mode == 1) StopBattleSounds(1);
+}

@@ -1,0 +1,49 @@
+// The battle process: the battle scene's frame function, one battle frame with its logic, draw
+// and housekeeping halves, round creation, the ordered frame step, the battle release, and the
+// three object passes the frame step runs at fixed points.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "code/btlfunc/btlobject.h"
+
+struct BATTLE_FRAME_FLAGS {
+    uint8_t logic = 0;
+    uint8_t draw = 0;
+    uint8_t housekeeping = 0;
+};
+
+// Fast-forward frames one game frame may run at most: a sequencer that never clears the flag
+// cannot hold the game thread (one minute of battle).
+constexpr int kFastForwardFrameLimit = 3600;
+
+bool BattleSceneFrame();
+int RunBattleFrame(int logic, int draw, int housekeeping);
+int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags);
+int CreateBattleRound();
+int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags);
+void ReleaseBattle(int fullRelease, int mode);
+void StopBattleSounds(int mode);
+void StopMusicIfChanged(int mode);
+bool IsBattleFastForwarding();
+// Six silent frames of commands and character updates after the round set-up.
+void StepBattleStartFrames();
+
+// Object passes of the frame step.
+void RunPlayerPrePass();
+void RunFighterCommandPass();
+void RunPlayerFrameCommands();
+
+// The fighters of the character list in drawing-rank order.
+struct FIGHTER_ORDER {
+    std::array<CHARA_DATA*, 12> fighters{};
+    int count = 0;
+};
+FIGHTER_ORDER GetFightersByDrawPriority();
+
+// Time-flow queries.
+int IsBattleTimeFlowing();
+int IsRoundFlowIdle();
+int IsFightInProgress();

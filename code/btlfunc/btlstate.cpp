@@ -1,0 +1,455 @@
+#include "code/btlfunc/btlstate.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "code/btlfunc/btlglobals.h"
+
+namespace {
+
+// The save side of a field list: every call appends the value.
+struct ImageSaver {
+    static constexpr bool kLoad = false;
+    bytes::ByteWriter& w;
+
+    void u8(const uint8_t& v) { w.u8(v); }
+    void flag(const uint8_t& v) { w.u8(v ? 1 : 0); }
+    void i16(const int16_t& v) { w.i16be(v); }
+    void u16(const uint16_t& v) { w.u16be(v); }
+    void i32(const int32_t& v) { w.i32be(v); }
+    void u32(const uint32_t& v) { w.u32be(v); }
+    void f32native(const float& v) { w.f32le(v); }
+    void ref(const ObjectId& v) { w.u32be(v); }
+    void str(const std::string& s)
+    {
+        w.u32be(uint32_t(s.size()));
+        w.bytes(s.data(), s.size());
+    }
+    // Writes the presence byte; answers whether the record follows.
+    bool Presence(bool present) { w.u8(present ? 1 : 0); return present; }
+    // A counted array: writes the count.
+    uint32_t Count(uint32_t n, size_t) { w.u32be(n); return n; }
+    template <class S, class L> void Block(size_t size, S&& save, L&&) { save(w.reserve(size)); }
+    bool ok() const { return true; }
+};
+
+// The load side: every call reads into the field; a failed read fails the whole load.
+struct ImageLoader {
+    static constexpr bool kLoad = true;
+    bytes::ByteReader& r;
+
+    void u8(uint8_t& v) { v = r.u8(); }
+    void flag(uint8_t& v) { v = r.u8() ? 1 : 0; }
+    void i16(int16_t& v) { v = r.i16be(); }
+    void u16(uint16_t& v) { v = r.u16be(); }
+    void i32(int32_t& v) { v = r.i32be(); }
+    void u32(uint32_t& v) { v = r.u32be(); }
+    void f32native(float& v) { v = r.f32le(); }
+    // An object reference must name an object of the battle.
+    void ref(ObjectId& v)
+    {
+        const uint32_t id = r.u32be();
+        if (id > uint32_t(kObjectCount)) r.fail();
+        v = r.ok() ? id : 0;
+    }
+    void str(std::string& s)
+    {
+        const uint32_t n = r.u32be();
+        if (!r.ok() || !r.has(n)) { r.fail(); return; }
+        s.assign(reinterpret_cast<const char*>(r.span(n).data()), n);
+    }
+    bool Presence(bool) { return r.u8() != 0; }
+    // A count from the image: each element takes at least `minElementSize` bytes, so a count
+    // larger than the rest of the image is corrupt.
+    uint32_t Count(uint32_t, size_t minElementSize)
+    {
+        const uint32_t n = r.u32be();
+        if (!r.ok() || (minElementSize && size_t(n) > r.remaining() / minElementSize)) {
+            r.fail();
+            return 0;
+        }
+        return n;
+    }
+    template <class S, class L> void Block(size_t size, S&&, L&& load)
+    {
+        if (!r.has(size)) { r.fail(); return; }
+        load(r.span(size).data());
+    }
+    bool ok() const { return r.ok(); }
+};
+
+template <class IO, class T>
+void Override(IO& io, TIMED_OVERRIDE<T>& o)
+{
+    if (io.Presence(o.frames != 0)) {
+        if constexpr (sizeof(T) == 1) io.u8(o.value);
+        else if constexpr (sizeof(T) == 2) io.u16(o.value);
+        else io.u32(o.value);
+        io.u32(o.extra);
+        io.u8(o.clearMask);
+        io.i32(o.frames);
+    } else if constexpr (IO::kLoad) {
+        o.Clear();
+    }
+}
+
+template <class IO>
+void Motion(IO& io, BTLVECTOR& m)
+{
+    if (io.Presence(m.IsMoving())) {
+        for (int32_t* v : {&m.vx, &m.ax, &m.vy, &m.ay, &m.curX, &m.curY}) io.i32(*v);
+    } else if constexpr (IO::kLoad) {
+        m = BTLVECTOR{};
+    }
+}
+
+template <class IO>
+void Wave(IO& io, WAVE_RECORD& wv)
+{
+    io.u8(wv.mode);
+    if (wv.mode) {
+        for (int32_t* v : {&wv.amplitude, &wv.phase, &wv.period, &wv.delta}) io.i32(*v);
+    } else if constexpr (IO::kLoad) {
+        wv = WAVE_RECORD{};
+    }
+}
+
+template <class IO>
+void Bound(IO& io, BOUND_RECORD& b)
+{
+    for (int32_t& v : b.words) io.i32(v);
+}
+
+template <class IO>
+void Input(IO& io, CHARA_INPUT& in)
+{
+    for (uint32_t* v : {&in.current, &in.previous, &in.pressed, &in.released}) io.u32(*v);
+}
+
+template <class IO>
+void Flash(IO& io, FLASH_STATE& f)
+{
+    io.i32(f.word);
+    for (int16_t& h : f.halves) io.i16(h);
+    io.u8(f.byte);
+}
+
+template <class IO>
+void MoveRequest(IO& io, CMvRequest& m)
+{
+    io.i32(m.kind1);
+    io.i32(m.kind2);
+    io.str(m.name);
+    for (int32_t& v : m.words) io.i32(v);
+}
+
+template <class IO>
+void HitRect(IO& io, HIT_RECT_ENTRY& h)
+{
+    io.i32(h.number);
+    io.u32(h.frameRef);
+    for (int32_t& v : h.rect) io.i32(v);
+    if (h.frameRef != 0) {
+        io.Block(kJudraAttackBlockSize, [&](uint8_t* out) { SaveJudraAttack(h.attack, out); },
+                 [&](const uint8_t* in) { LoadJudraAttack(h.attack, in); });
+    }
+}
+
+template <class IO>
+void Gauge(IO& io, SP_GAUGE& g)
+{
+    for (int32_t& v : g.words) io.i32(v);
+    io.flag(g.over);
+    for (int32_t& v : g.combo) io.i32(v);
+    io.flag(g.flag2);
+    for (int32_t& v : g.tail) io.i32(v);
+}
+
+// Pattern data is referred to by data-set id and by pattern and frame number + 1.
+uint32_t PatternRef(const CHARA_DATA& c) { return c.currentPattern ? uint32_t(c.player.pattern) + 1u : 0u; }
+uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.player.frame) + 1u : 0u; }
+
+template <class IO>
+void VisitChara(IO& io, CHARA_DATA& c)
+{
+    for (uint8_t* v : {&c.ownerSlot, &c.charaNumber, &c.controlByte, &c.dataOwner, &c.selectedColour}) io.u8(*v);
+    io.i32(c.roundWord);
+    for (uint8_t* v : {&c.setupByte, &c.drawType, &c.attackBoxMark, &c.hurtBoxMark}) io.u8(*v);
+    for (int32_t* v : {&c.posX, &c.posY, &c.posZ, &c.baseX, &c.baseY}) io.i32(*v);
+    io.u8(c.changeKind);
+    io.u16(c.objectCountKey);
+    for (int32_t* v : {&c.health, &c.recoverableHealth, &c.regenDelay}) io.i32(*v);
+    io.u8(c.lowLifeMark);
+    io.u8(c.stateByte);
+    for (int32_t* v : {&c.cameraShiftX, &c.cameraShiftY, &c.lastKnockVx}) io.i32(*v);
+    io.i16(c.vxLimit);
+    io.u32(c.contactFlags);
+    io.u16(c.contactKind);
+    io.u32(c.lastContactFlags);
+    io.i16(c.drawPriority);
+    io.u16(c.priorityKind);
+    io.i32(c.sortOrder);
+    for (uint8_t* v : {&c.commandDelayMode, &c.commandDelay, &c.commandByte}) io.u8(*v);
+    io.i16(c.hitStop);
+    io.i16(c.hitStopDelay);
+    for (uint8_t* v : {&c.moveState, &c.surgeByte, &c.guardFlag, &c.guardCompanion, &c.shieldKind, &c.shieldResult,
+                       &c.vguardTime, &c.pendingHitStop, &c.offStage, &c.wallCount, &c.captureByte,
+                       &c.hitLimitCancel, &c.inputLock, &c.kxtConvertCount, &c.spareByte, &c.hitsLeft,
+                       &c.attackHits, &c.hitCountCopy}) {
+        io.u8(*v);
+    }
+    io.i16(c.attackSerial);
+    io.i16(Battle().nextAttackSerial);
+    io.i32(c.skillLevel);
+    io.u8(c.counterHitByte);
+    for (uint8_t& v : c.perMoveBytes) io.u8(v);
+    io.u8(c.hitMarkByte);
+    for (uint8_t& v : c.invincibility) io.u8(v);
+    io.i16(c.dashCounter);
+    io.i16(c.stanceCounter);
+    io.u8(c.vectorRestart);
+    for (int16_t& v : c.vectorFrames) io.i16(v);
+    for (uint8_t* v : {&c.recoveryScaling, &c.airRecoveryAllowed, &c.groundRecoveryAllowed, &c.wallRecoveryAllowed}) io.u8(*v);
+    io.i16(c.airRecoveryTime);
+    io.i16(c.minAirRecoveryTime);
+    for (uint8_t* v : {&c.recoverByte, &c.hitsTakenThisFrame, &c.hitShakeTime, &c.boundEffectNumber,
+                       &c.boundEffectFrames, &c.hitResultByte, &c.minScaling}) {
+        io.u8(*v);
+    }
+    io.u8(c.boundFlag);
+    for (uint8_t& v : c.objectCounters) io.u8(v);
+    for (size_t k = 0; k < 10; ++k) {
+        io.i32(c.patternVariables[k]);
+        io.i32(c.patternVariables[k + 10]);
+    }
+    for (int16_t& v : c.startCorrectTiming) io.i16(v);
+    for (int16_t* v : {&c.boundCorrection, &c.comboCorrection, &c.attackHitCounter}) io.i16(*v);
+    for (ObjectId* v : {&c.lastDamaged, &c.lastCaught, &c.lastHit, &c.linked}) io.ref(*v);
+    io.u8(c.linkActive);
+    for (ObjectId* v : {&c.owner, &c.parent, &c.root}) io.ref(*v);
+    io.u8(c.stopKeyByte);
+    io.u16(c.stopKey);
+    io.u8(c.side);
+    io.u8(c.killByte);
+    io.i32(c.objectNumber);
+    io.u8(c.overrides.limitByte);
+    io.u8(c.overrides.hitThrough);
+    for (int32_t& v : c.angle) io.i32(v);
+    io.f32native(c.scaleX);
+    io.f32native(c.scaleY);
+    for (uint8_t* v : {&c.facing, &c.requestedFacing, &c.enemyFacing, &c.framesSinceTurn, &c.landed,
+                       &c.landingPending, &c.guardPlus}) {
+        io.u8(*v);
+    }
+    uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
+    uint32_t tableId = GetJudraDataId(c.patternTable);
+    io.u32(patternRef);
+    io.u32(frameRef);
+    io.u32(c.frameExtra);
+    io.ref(c.playerLink);
+    io.u32(tableId);
+    io.i32(c.frameCounter);
+    for (uint8_t& v : c.perMoveFlags) io.u8(v);
+    for (uint8_t* v : {&c.airJump, &c.frameUpdatePasses, &c.frameUpdateCalls}) io.u8(*v);
+    for (int32_t& v : c.updateCounters) io.i32(v);
+    for (int32_t* v : {&c.moveUniqueId, &c.parentMoveUniqueId, &c.moveWord}) io.i32(*v);
+    for (uint8_t& v : c.cancelSnapshot) io.u8(v);
+    for (int32_t* v : {&c.hitCheckFlags, &c.tutorialFlags, &c.recoverFlags, &c.paletteSlots[0], &c.paletteSlots[1],
+                       &c.stuckCounter, &c.enabledWord}) {
+        io.i32(*v);
+    }
+    io.i32(c.objectClass);
+    io.i32(c.objectType);
+    io.u8(c.held);
+    Bound(io, c.knockState);
+    Bound(io, c.knockRequest);
+    io.i32(c.pendingDx);
+    io.i32(c.pendingDy);
+    Motion(io, c.ownMotion);
+    Motion(io, c.knockMotion);
+    for (BTLVECTOR& m : c.decayMotion) Motion(io, m);
+    for (uint32_t* v : {&c.objectFlags, &c.processFlags, &c.existFlags}) io.u32(*v);
+    CHARA_OVERRIDES& o = c.overrides;
+    Override(io, o.moveable1);
+    Override(io, o.hitFilter1);
+    Override(io, o.moveable2);
+    Override(io, o.hitFilter2);
+    for (TIMED_OVERRIDE<uint8_t>* b : {&o.posStatus, &o.captureHit, &o.noScaling, &o.noScalingHit, &o.noRecoveryLimit,
+                                       &o.damageSourceMode, &o.virtualGuard, &o.alive, &o.counterHit, &o.partner,
+                                       &o.forcedRecoveryLimit, &o.superArmour, &o.pushValue, &o.drawAlpha,
+                                       &o.atkAttribute, &o.defAttribute}) {
+        Override(io, *b);
+    }
+    Override(io, o.clashClass);
+    Override(io, o.status);
+    for (TIMED_OVERRIDE<uint32_t>* w : {&o.vsValue, &o.vsAtkValue, &o.vsDefValue, &o.asFlags, &o.atkGuardFlags, &o.chipDamage}) {
+        Override(io, *w);
+    }
+    io.u8(c.hitProcessByte);
+    io.u8(o.layerMask);
+    io.u32(o.flagWord);
+    io.i32(c.hitRectCount);
+    for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(io, h);
+    io.i32(c.attackHitX);
+    io.i32(c.attackHitY);
+    MoveRequest(io, c.currentMove);
+    MoveRequest(io, c.pendingMove);
+    io.i32(c.previousMove.kind1);
+    io.i32(c.previousMove.kind2);
+    io.str(c.previousMove.name);
+    for (int32_t& v : c.previousMove.words) io.i32(v);
+    io.Block(kJudraPlayerStateSize, [&](uint8_t* out) { c.player.SaveState(out); },
+             [&](const uint8_t* in) { c.player.LoadState(in); });
+    Gauge(io, c.gauge);
+    Flash(io, c.flash);
+    Flash(io, c.colour);
+    io.i32(c.childCount);
+    const uint32_t slots = io.Count(uint32_t(c.children.size()), 4);
+    if constexpr (IO::kLoad) {
+        if (io.ok()) c.children.assign(slots, 0);
+    }
+    for (ObjectId& child : c.children) io.ref(child);
+    Input(io, c.input);
+    Input(io, c.rawInput);
+    io.u32(o.catchRequest.successFlags);
+    io.u32(o.catchRequest.catchFlags);
+    if (io.Presence(o.catchRequest.frames != 0)) {
+        io.i16(o.catchRequest.boxIndex);
+        io.u32(o.catchRequest.extra);
+        io.u8(o.catchRequest.clearMask);
+        io.i32(o.catchRequest.frames);
+    } else if constexpr (IO::kLoad) {
+        o.catchRequest.boxIndex = 0;
+        o.catchRequest.extra = 0;
+        o.catchRequest.clearMask = 0;
+        o.catchRequest.frames = 0;
+    }
+    Wave(io, c.sineX);
+    Wave(io, c.sineY);
+
+    if constexpr (IO::kLoad) {
+        // Pointers into pattern data are found again from the data set and the numbers.
+        c.patternTable = FindJudraDataById(tableId);
+        const CJudraData* data = c.patternTable ? c.patternTable : c.player.data;
+        c.currentPattern = (patternRef && data) ? data->Pattern(int(patternRef - 1)) : nullptr;
+        c.currentFrame = (frameRef && data) ? data->Frame(int(patternRef - 1), int(frameRef - 1)) : nullptr;
+    }
+}
+
+template <class IO>
+void VisitPlayer(IO& io, PLAYER_DATA& p)
+{
+    io.u8(p.inUse);
+    if (!p.inUse) return;
+    io.u32(p.playerFlags);
+    for (int32_t* v : {&p.playerWord, &p.playerWord2, &p.airSkillState, &p.airSkillWord, &p.shieldTiming}) io.i32(*v);
+    for (int32_t& v : p.valueTable) io.i32(v);
+    io.flag(p.flagByte);
+    io.flag(p.armourSuppress);
+    io.i32(p.positionBufferFlag);
+    io.i32(p.positionBufferWord);
+    for (int32_t* v : {&p.seType, &p.chordStates[0], &p.chordStates[1], &p.reductionValue, &p.reductionDelay, &p.modeWord}) {
+        io.i32(*v);
+    }
+    for (int32_t& v : p.fiveWords) io.i32(v);
+    io.i32(p.comInput.buttons);
+    io.i32(p.comInput.stick);
+    // Extra gauge: presence byte, then its own image (length and bytes).
+    if (io.Presence(p.extraGauge != nullptr)) {
+        if constexpr (IO::kLoad) {
+            if (!p.extraGauge) p.extraGauge = std::make_unique<std::vector<uint8_t>>();
+        }
+        const uint32_t n = io.Count(uint32_t(p.extraGauge->size()), 1);
+        if constexpr (IO::kLoad) {
+            if (io.ok()) p.extraGauge->assign(n, 0);
+        }
+        for (uint8_t& b : *p.extraGauge) io.u8(b);
+    } else if constexpr (IO::kLoad) {
+        p.extraGauge.reset();
+    }
+    // Used-move names and used patterns.
+    {
+        std::vector<std::string> names = p.usedMoves.Items();
+        const uint32_t n = io.Count(uint32_t(names.size()), 4);
+        if constexpr (IO::kLoad) names.assign(io.ok() ? n : 0, std::string());
+        for (std::string& s : names) io.str(s);
+        if constexpr (IO::kLoad) {
+            p.usedMoves.Clear();
+            for (const std::string& s : names) p.usedMoves.Add(s);
+        }
+    }
+    {
+        std::vector<CBtlSkillBuf_PatSet> pats = p.usedPatterns.Items();
+        const uint32_t n = io.Count(uint32_t(pats.size()), 8);
+        if constexpr (IO::kLoad) pats.assign(io.ok() ? n : 0, CBtlSkillBuf_PatSet{});
+        for (CBtlSkillBuf_PatSet& e : pats) {
+            io.i32(e.pattern);
+            io.i32(e.serial);
+        }
+        if constexpr (IO::kLoad) {
+            p.usedPatterns.Clear();
+            for (const CBtlSkillBuf_PatSet& e : pats) p.usedPatterns.Add(e);
+        }
+    }
+    for (int32_t& v : p.twoWords) io.i32(v);
+    io.u8(p.roundEndFlags);
+    for (int32_t& v : p.roundWords) io.i32(v);
+    io.i32(p.history.newest);
+    io.i32(p.history.extra);
+    const uint32_t entries = io.Count(uint32_t(p.history.entries.size()), 32);
+    if (entries != p.history.entries.size()) {
+        if constexpr (IO::kLoad) io.r.fail();
+        return;
+    }
+    if constexpr (IO::kLoad) {
+        if (p.history.newest < 0 || p.history.newest >= kInputHistorySize) io.r.fail();
+    }
+    for (INPUT_HISTORY_ENTRY& e : p.history.entries) {
+        for (uint32_t* v : {&e.duration, &e.state, &e.pressed, &e.released}) io.u32(*v);
+        for (uint16_t& h : e.hold) io.u16(h);
+    }
+    for (PLAYER_DATA::SKILL_CHECK& s : p.skillChecks) {
+        io.i32(s.last);
+        for (int32_t& v : s.first) io.i32(v);
+        for (int32_t& v : s.second) io.i32(v);
+    }
+    VisitChara(io, p);
+    for (int32_t& v : p.perCombo) io.i32(v);
+    io.i32(p.lastHitIndex);
+    for (int32_t& v : p.lastMoveStatus) io.i32(v);
+    for (int16_t& v : p.lastHitStatus) io.i16(v);
+}
+
+} // namespace
+
+size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object)
+{
+    const size_t start = out.size();
+    ImageSaver io{out};
+    VisitChara(io, const_cast<CHARA_DATA&>(object));
+    return out.size() - start;
+}
+
+size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
+{
+    const size_t start = in.position();
+    ImageLoader io{in};
+    VisitChara(io, object);
+    return in.ok() ? in.position() - start : 0;
+}
+
+size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
+{
+    const size_t start = out.size();
+    ImageSaver io{out};
+    VisitPlayer(io, const_cast<PLAYER_DATA&>(player));
+    return out.size() - start;
+}
+
+size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in)
+{
+    const size_t start = in.position();
+    ImageLoader io{in};
+    VisitPlayer(io, player);
+    return in.ok() ? in.position() - start : 0;
+}

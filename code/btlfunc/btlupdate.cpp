@@ -1,0 +1,371 @@
+#include "code/btlfunc/btlupdate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpattern.h"
+
+// ---- character list ----
+
+bool CHARA_LIST::Append(ObjectId object, uint8_t flags)
+{
+    if (count >= kCharaListCapacity) return false;
+    entries[size_t(count++)] = {object, flags};
+    return true;
+}
+
+CHARA_DATA* CHARA_LIST::Valid(int index) const
+{
+    if (index < 0 || index >= count) return nullptr;
+    const CHARA_LIST_ENTRY& e = entries[size_t(index)];
+    if (e.flags & kCharaListRemoved) return nullptr;
+    CHARA_DATA* o = ResolveObject(e.object);
+    return (o && o->IsActive()) ? o : nullptr;
+}
+
+namespace {
+
+bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)
+{
+    (void)o;
+    return !w.g.ListFilter || (slot >= 4 && slot <= 10);
+}
+
+} // namespace
+
+void CHARA_LIST::Build()
+{
+    CBattleWorld& w = Battle();
+    count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int slot = 0; slot < kFighterSlots; ++slot) {
+            PLAYER_DATA& p = w.Player(slot);
+            const bool standby = (p.playerFlags & 4) != 0;
+            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) Append(p.id, 0);
+        }
+    }
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        PL_EFFECT& e = w.Effect(i);
+        if (e.inUse && PassesFilter(w, e, e.ownerSlot)) Append(e.id, 0);
+    }
+}
+
+void CHARA_LIST::Compact()
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const CHARA_LIST_ENTRY e = entries[size_t(i)];
+        const CHARA_DATA* o = ResolveObject(e.object);
+        if (o && o->IsActive()) entries[size_t(kept++)] = e;
+    }
+    for (int i = kept; i < count; ++i) entries[size_t(i)] = CHARA_LIST_ENTRY{};
+    count = kept;
+    std::stable_partition(entries.begin(), entries.begin() + count, [](const CHARA_LIST_ENTRY& e) {
+        const CHARA_DATA* o = ResolveObject(e.object);
+        return o && o->IsFighter();
+    });
+}
+
+// ---- per-object steps ----
+
+namespace chara {
+
+bool IsStopExempt(const CHARA_DATA& o)
+{
+    return !o.IsFighter() && (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll));
+}
+
+bool IsStoppedNow(const CHARA_DATA& o)
+{
+    if (!o.IsActive()) return true;
+    return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
+}
+
+namespace {
+
+// Objects carrying "from parent stop" take the moving state of the first ancestor without it.
+bool IsParentChainMoving(const CHARA_DATA& o)
+{
+    const CHARA_DATA* cur = &o;
+    constexpr uint32_t kFollow = kObjFlagFromParentStop | kObjFlagParentStopAlt;
+    // A parent chain is at most as long as the object table; a looped chain ends there.
+    for (int n = 0; n < kObjectCount && (cur->objectFlags & kFollow); ++n) {
+        const CHARA_DATA* parent = ResolveObject(cur->parent);
+        if (!parent) break;
+        cur = parent;
+    }
+    return cur->moveState != 0;
+}
+
+PLAYER_DATA* OwningPlayer(CHARA_DATA& o)
+{
+    if (PLAYER_DATA* p = o.GetRootPlayer()) return p;
+    return o.GetKind() == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
+}
+
+} // namespace
+
+bool CanUpdate(const CHARA_DATA& o)
+{
+    if (!o.IsActive()) return false;
+    if (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o)) return false;
+    if (!IsParentChainMoving(o)) return false;
+    return o.held == 0;
+}
+
+bool BeginFrame(CHARA_DATA& o)
+{
+    if (o.hitShakeTime) --o.hitShakeTime;
+    if (o.boundEffectFrames) --o.boundEffectFrames;
+    o.frameCounter = int32_t(uint32_t(o.frameCounter) + 1u);
+    o.frameUpdateCalls = 0;
+    if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    Battle().Services().BoundStateStep(o);
+    RunUpdateEvent(o, true);
+    return true;
+}
+
+void StepHitStop(CHARA_DATA& o)
+{
+    CBattleWorld& w = Battle();
+    uint8_t m = 1;
+    if (o.hitStop > 0) {
+        m = 0;
+        if (o.hitStopDelay > 0) {
+            m = 255;
+            --o.hitStopDelay;
+        } else if (o.hitStopDelay < 0) {
+            ++o.hitStopDelay;
+        } else {
+            if (o.hitStop == 1) m = 1;
+            --o.hitStop;
+        }
+    }
+    if (o.hitStop == 0) {
+        o.overrides.hitThrough = 0;
+        o.hitStopDelay = 0;
+    }
+    if (o.vguardTime) --o.vguardTime;
+    if (!w.stopList.IsStopped(kFullStopId, 1)) {
+        for (uint8_t& t : o.invincibility) {
+            if (t != 0 && t != 255) --t;
+        }
+    }
+    o.moveState = m;
+}
+
+bool PreUpdate(CHARA_DATA& o)
+{
+    if (IsStoppedNow(o)) return false;
+    StepHitStop(o);
+    Battle().Services().TurnToEnemy(o);
+    if (!CanUpdate(o)) return false;
+    TickOverrides(o);
+    return true;
+}
+
+int32_t ReductionDecayStep(int32_t v)
+{
+    static constexpr struct { int32_t from, step; } kSteps[] = {
+        {9001, 25}, {8001, 32}, {7001, 35}, {6001, 38}, {5001, 40},
+        {4001, 42}, {3001, 45}, {2001, 55}, {1001, 60}, {1, 70},
+    };
+    for (const auto& s : kSteps) {
+        if (v >= s.from) return s.step;
+    }
+    return 0;
+}
+
+void EndOfFrameStep(CHARA_DATA& o)
+{
+    if (o.IsFighter()) {
+        if (PLAYER_DATA* p = OwningPlayer(o)) {
+            if (p->reductionDelay > 0) --p->reductionDelay;
+            if (p->reductionDelay == 0 && p->reductionValue != 0) {
+                p->reductionValue = std::max(0, p->reductionValue - ReductionDecayStep(p->reductionValue));
+            }
+        }
+    }
+    FollowParentPrio(o);
+    if (o.IsActive() && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
+        o.updateCounters[1] = int32_t(uint32_t(o.updateCounters[1]) + 1u);
+    }
+}
+
+} // namespace chara
+
+using namespace chara;
+
+void UpdateCharaData_Func(CHARA_DATA& o)
+{
+    IBattleFrameServices& services = Battle().Services();
+    for (int pass = 1;; ++pass) {
+        Chara_FrameUpdate(o);
+        if (o.moveState == 255) {
+            if (CHARA_DATA* linked = ResolveObject(o.linked)) {
+                linked->baseX = o.posX + o.baseX;
+                linked->baseY = o.posY + o.baseY;
+            }
+        } else {
+            services.MovementStep(o);
+        }
+        services.CheckWallBound(o);
+        services.ClampToScreen(o);
+        if (!o.IsActive() || !o.landed) break;
+        if (pass >= kLoopGuardPasses) {
+            RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
+            break;
+        }
+    }
+    if (CHARA_DATA* linked = ResolveObject(o.linked)) services.MovementStep(*linked);
+}
+
+void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
+{
+    CBattleWorld& w = Battle();
+    PLAYER_DATA* p = OwningPlayer(f);
+    if (!stopped) {
+        w.Services().CheckAirRecover(f);
+        if (p) {
+            const bool press = (CHARA_INPUT::Buttons(f.input.pressed) & 0xF) != 0;
+            int32_t& win = p->PressWindow();
+            int32_t& cool = p->PressCooldown();
+            int32_t& contact = p->PressContact();
+            if (win < 1) {
+                if (cool < 1) {
+                    if (press) {
+                        win = 4;
+                        cool = 0;
+                    }
+                } else if (--cool == 0) {
+                    win = 0;
+                }
+            } else if (contact == 0) {
+                if (--win < 1) {
+                    cool = 6;
+                    win = 0;
+                }
+            } else {
+                win = cool = 0;
+                if (press) win = 4;
+            }
+            contact = 0;
+        }
+        if (w.g.CharaMoveMode == kCharaMoveModeEnable && w.g.RoundFlowState == 0 && w.g.KoDelay == 0 &&
+            !w.stopList.IsStopped(kFullStopId, 0)) {
+            if (f.regenDelay > 0) {
+                --f.regenDelay;
+            } else if (f.health < f.recoverableHealth) {
+                const CHARA_DEFINITION* def = f.GetCharaDef();
+                const int32_t amount = def ? def->regenAmount : 0;
+                f.health = std::min(f.recoverableHealth, f.health + amount);
+            }
+        }
+        if (p && IsParentChainMoving(f) && p->ContactTimer() != 0) {
+            if (++p->ContactDelay() > 6) ++p->ContactTimer();
+            if (p->ContactTimer() > 99) p->ContactTimer() = p->ContactDelay() = 0;
+        }
+    }
+    if (p) {
+        ++p->FramesSinceSkill();
+        if (p->SkillWindowState() == 1) ++p->SkillWindowCounter();
+    }
+    if (!stopped) {
+        if (p && (p->playerFlags & 4) && IsMoveAble(f)) SetPrio(f, kCharaPrioFar, 0);
+        RunSkillCheckAndUpdate(f, false);
+        if (p) {
+            p->lastSkillCount = 0;
+            for (auto& name : p->lastSkillNames) name.fill(0);
+        }
+    }
+}
+
+bool RunSkillCheckAndUpdate(CHARA_DATA& f, bool secondPass)
+{
+    bool started = false;
+    if (secondPass || IsMoveAble(f)) started = Battle().Services().RunSkillCheck(f, secondPass);
+    if (f.IsFighter() && started && secondPass) UpdateCharaData_Func(f);
+    return started;
+}
+
+namespace {
+
+template <class Fn>
+void ForEachValid(CBattleWorld& w, Fn&& fn)
+{
+    // The count is read again after every object: objects created during the walk are visited.
+    for (int i = 0; i < w.charaList.count; ++i) {
+        if (CHARA_DATA* o = w.charaList.Valid(i)) fn(*o, w.charaList.entries[size_t(i)]);
+    }
+}
+
+// A stop with boundErase ends when its fighter is seized, or knocked back without guarding.
+bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
+{
+    for (int i = 0; i < w.charaList.count; ++i) {
+        CHARA_DATA* o = w.charaList.Valid(i);
+        if (!o || !o->IsFighter()) continue;
+        if (int16_t(o->stopKey) != entry.stopId && o->ownerSlot != entry.ownerSlot) continue;
+        if (const PLAYER_DATA* p = o->GetRootPlayer(); p && (p->roundEndFlags & 2)) continue;
+        const bool knockedBack = o->knockState.words[0] != 0 && o->guardFlag == 0;
+        if (o->held || knockedBack) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void UpdateBattleCharacters()
+{
+    CBattleWorld& w = Battle();
+    IBattleFrameServices& services = w.Services();
+    if (w.g.TalkPause) return;
+    w.charaList.Build();
+    w.charaList.Compact();
+    const bool halted = w.g.NetworkStop || w.g.PauseFlag;
+    if (!halted) {
+        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+            if ((e.flags & kCharaListAdded) && !o.pendingMove.name.empty()) RunUpdateEvent(o, true);
+            BeginFrame(o);
+            e.flags &= uint8_t(~kCharaListAdded);
+        });
+        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { PreUpdate(o); });
+        w.stopList.Step([&w](const BTL_STOP_ENTRY& e) { return StopEndsByBound(w, e); });
+    }
+    const bool training = (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;
+    if (!training || w.status.inputDelay >= 9) w.status.inputDelay = 0;
+    services.DistributeInput();
+
+    ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+        if (e.flags & kCharaListAdded) {
+            BeginFrame(o);
+            PreUpdate(o);
+            e.flags &= uint8_t(~kCharaListAdded);
+        }
+        const bool stopped = IsStoppedNow(o);
+        if (o.IsFighter()) UpdateFighterFrame(o, stopped);
+        if (!stopped) {
+            if (CanUpdate(o)) UpdateCharaData_Func(o);
+            services.EndOfMoveStep(o);
+        }
+    });
+    services.ApplyPendingMoves(false);
+    ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+        if (!o.IsFighter()) {
+            if (!(e.flags & kCharaListAdded)) return;
+            PreUpdate(o);
+            if (!IsStoppedNow(o)) {
+                if (CanUpdate(o)) UpdateCharaData_Func(o);
+                services.EndOfMoveStep(o);
+            }
+        } else if (!IsStoppedNow(o)) {
+            if (CanUpdate(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
+            services.EndOfMoveStep(o);
+        }
+    });
+    services.ApplyPendingMoves(true);
+    for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
+    ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
+}
