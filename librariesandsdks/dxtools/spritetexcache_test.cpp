@@ -158,4 +158,33 @@ TEST_F(SpriteCacheTest, BuildsOncePerKey) {
   EXPECT_EQ(GetSpriteTextureCacheTrimmableBytes() + GetSpriteTextureCachePinnedBytes(), 0);
 }
 
+// A texture that alone fills the budget is still handed out alive: the trim after adding it
+// removes everything else instead of the texture the build returns.
+TEST_F(SpriteCacheTest, TheBuiltTextureSurvivesItsOwnTrim) {
+  auto set = SmallSet();
+  EnableSpriteTextureCache();
+  Add(1, 4 * MiB, 0);
+  CSpriteTextureHooks hooks;
+  hooks.create = [](const CSpriteSurface&) {
+    auto* t = new D3DTEX_ST{};
+    FakeSizes()[t] = {8192, 8192};  // 64 MiB of palette indices
+    return t;
+  };
+  hooks.release = [](D3DTEX_ST* t) {
+    if (!t) return;
+    ++Released;
+    FakeSizes().erase(t);
+    delete t;
+  };
+  hooks.allocatedWidth = [](const D3DTEX_ST* t) { return FakeSizes().at(t).first; };
+  hooks.allocatedHeight = [](const D3DTEX_ST* t) { return FakeSizes().at(t).second; };
+  SetSpriteTextureHooks(hooks);
+  D3DTEX_ST* big = BuildSpriteImageTexture(set.get(), 4, 7, 0);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(Released, 0);
+  ASSERT_EQ(GetSpriteTextureCacheCount(), 1);
+  EXPECT_EQ(GetSpriteTextureCacheFirst()->texture, big);
+  EXPECT_EQ(FakeSizes().count(big), 1u);  // not released
+}
+
 }  // namespace

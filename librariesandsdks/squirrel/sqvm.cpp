@@ -1394,7 +1394,13 @@ newframe:
         STK(in.a) = SQObjectPtr(OT_ARRAY, a);
         break;
       }
-      case OP_APPEND: _array(STK(in.a))->_values.push_back(STK(in.b)); break;
+      case OP_APPEND:
+        if (sqtype(STK(in.a)) != OT_ARRAY) {
+          Raise_Error("invalid or corrupted closure stream");
+          goto exception;
+        }
+        _array(STK(in.a))->_values.push_back(STK(in.b));
+        break;
       case OP_CLOSURE: {
         SQFunctionProto* fp = cl->Proto();
         if (in.arg < 0 || in.arg >= (SQInteger)fp->_functions.size()) {
