@@ -99,4 +99,12 @@ void BM_SquirrelStringConcat(benchmark::State& state) {
 }
 BENCHMARK(BM_SquirrelStringConcat)->Unit(benchmark::kMillisecond);
 
+// What the battle does many times a frame: look a script function up by name and call it.
+void BM_SquirrelCallByNameFromHost(benchmark::State& state) {
+  Script s;
+  SQInteger i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(s.Call("fib", (i++ & 1), true));
+}
+BENCHMARK(BM_SquirrelCallByNameFromHost)->Unit(benchmark::kNanosecond);
+
 }  // namespace

@@ -59,7 +59,7 @@ inline CJudraDataPtr MakeData(const std::vector<std::pair<int, std::vector<Frame
 }
 
 // Pattern 0: a moveable stand loop of two frames; 1: a three-frame attack ending (end code 3);
-// 2: a frame looping three times, then moving on; 3: jumps to pattern 0; 4: an effect's loop.
+// 2: 32 frames that never settle; 3: jumps to pattern 0; 4: an effect's loop.
 inline CJudraDataPtr MakeStandardData()
 {
     FrameDef stand{3, 1};
@@ -72,17 +72,13 @@ inline CJudraDataPtr MakeStandardData()
     attack.attackBox = true;
     FrameDef recovery{2, 1};
     FrameDef end{1, 3};
-    FrameDef loop{1, 2};
-    loop.loopCount = 3;
-    loop.endFlags = kJudraEndLoopExit;
-    loop.jumpFrame = 0;
-    loop.loopFrame = 1;
-    FrameDef after{4, 3};
+    // 32 frames of duration 0 that each move on at once: playback never settles within a frame.
+    const std::vector<FrameDef> racing(32, FrameDef{0, 1});
     FrameDef toStand{2, 0};
     toStand.jumpFrame = 0;
     FrameDef effect{1, 2};
     effect.jumpFrame = 0;
-    return MakeData({{0, {stand, standLast}}, {1, {attack, recovery, end}}, {2, {loop, after}}, {3, {toStand}},
+    return MakeData({{0, {stand, standLast}}, {1, {attack, recovery, end}}, {2, racing}, {3, {toStand}},
                      {4, {effect}}});
 }
 
@@ -214,6 +210,9 @@ struct SyntheticBattle {
         SetupFighter(world, 1, data.get(), 1, 20000);
         world.g.SequencerState = 2;
         world.g.CharaMoveMode = kCharaMoveModeEnable;
+        // The list as the previous frame's update pass left it.
+        world.charaList.Build();
+        world.charaList.Compact();
     }
 
     PLAYER_DATA& P(int slot) { return world.Player(slot); }

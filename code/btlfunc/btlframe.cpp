@@ -18,4 +18,3 @@ int64_t GetPlayTimeStopwatchSeconds()
 
 void ResetPlayTimers() {}
 void ReserveTutorialCharacters(int32_t) {}
-void ReleasePauseAndTrainingMenus() {}

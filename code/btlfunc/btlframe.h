@@ -1,5 +1,5 @@
-// The battle as the frame sees it: the keep-screen flag, the credit overlay's per-frame step, the
-// play-time stopwatches, and the pause and training menu buffers released at exit.
+// The battle as the frame sees it: the keep-screen flag, the credit overlay's per-frame step and
+// the play-time stopwatches.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +18,3 @@ void ResetPlayTimers();
 
 // Tutorial character list: room for at least the given number of entries.
 void ReserveTutorialCharacters(int32_t count);
-void ReleasePauseAndTrainingMenus();

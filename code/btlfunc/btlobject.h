@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/btlcockpit.h"
 #include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/btlskillstate.h"
 #include "code/sqfunccpp/btlscripthost.h"
 #include "librariesandsdks/dxtools/jud6files.h"
 #include "librariesandsdks/dxtools/jud6files_player.h"
@@ -310,6 +311,7 @@ public:
     uint8_t roundEndFlags = 0;
     std::array<int32_t, 5> roundWords{};
     INPUT_HISTORY history;
+    PLAYER_SKILL_STATE skillState;
     struct SKILL_CHECK {
         int32_t last = 0;
         std::array<int32_t, 10> first{};

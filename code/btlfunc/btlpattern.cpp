@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlscriptevent.h"
 
 namespace chara {
 
@@ -82,8 +83,10 @@ bool HasAttackFlags(const CHARA_DATA& o)
 
 bool IsMoveAble(const CHARA_DATA& o)
 {
+    if (!o.currentFrame) return false;
     if (o.overrides.moveable1.Active()) return o.overrides.moveable1.value != 0;
-    return o.currentFrame && o.currentFrame->state && o.currentFrame->state->asmv != 0;
+    if (o.overrides.moveable2.Active()) return o.overrides.moveable2.value != 0;
+    return o.currentFrame->state && o.currentFrame->state->asmv != 0;
 }
 
 void ResolveFrame(CHARA_DATA& o)
@@ -190,19 +193,7 @@ void ChangePattern(CHARA_DATA& o, int pattern, int frame)
 
 bool StartPendingMove(CHARA_DATA& o)
 {
-    if (o.pendingMove.name.empty()) return false;
-    CBattleWorld& w = Battle();
-    o.previousMove.kind1 = o.currentMove.kind1;
-    o.previousMove.kind2 = o.currentMove.kind2;
-    o.previousMove.name = o.currentMove.name;
-    o.currentMove = o.pendingMove;
-    o.pendingMove.Clear();
-    Finalize(o) = 0;
-    w.moveSerial = int32_t(uint32_t(w.moveSerial) + 1u);
-    o.moveUniqueId = w.moveSerial;
-    ClearOverrides(o, kClearFlagChangeMv);
-    w.Services().StartMove(o);
-    return true;
+    return ApplyMoveRequest(o, true);
 }
 
 void FinalizeCheck(CHARA_DATA& o)

@@ -4,6 +4,7 @@
 #include "code/btlfunc/btlframe.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
+#include "code/main/gamedata.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/main/winmain.h"
@@ -197,7 +198,7 @@ int32_t ShutdownApplication()
     CloseNetworkDialog();
     CTalkMessageConfig::UnloadAll();
     ReleaseSharedWindowTextures();
-    ReleasePauseAndTrainingMenus();
+    ReleaseGameData();
     ReleaseFrontEndCache();
 
     GetScreenTargetSet().Release();

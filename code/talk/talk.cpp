@@ -1,5 +1,10 @@
 #include "code/talk/talk.h"
 
-void CTalkMessageConfig::UnloadAll() {}
+#include "code/talk/talkconfig.h"
+
+void CTalkMessageConfig::UnloadAll()
+{
+    UnloadTalkMessageConfigs();
+}
 void FreeTalkResourceRecorder() {}
 void RestoreTalkSceneAfterReset() {}

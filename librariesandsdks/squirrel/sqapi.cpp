@@ -26,9 +26,6 @@ const char* kMetaNames[] = {"_add", "_sub", "_mul", "_div", "_unm", "_modulo", "
                             "_nexti", "_cmp", "_call", "_cloned", "_newslot", "_delslot", "_tostring",
                             "_newmember", "_inherited"};
 
-SQInteger AbsIndex(HSQUIRRELVM v, SQInteger idx) {
-  return idx < 0 ? (v->_top - v->_stackbase) + idx + 1 : idx;
-}
 }  // namespace
 
 HSQUIRRELVM sq_open(SQInteger initialstacksize) {

@@ -39,9 +39,8 @@ SQInteger base_getconsttable(HSQUIRRELVM v) { return Ret(v, v->SS()->_consts); }
 SQInteger base_setconsttable(HSQUIRRELVM v) {
   SQObjectPtr o = Arg(v, 2);
   if (sqtype(o) != OT_TABLE) return Err(v, "ivalid type, expected table");
-  SQObjectPtr old = v->SS()->_consts;
   v->SS()->_consts = o;
-  return Ret(v, old);
+  return 0;
 }
 SQInteger base_assert(HSQUIRRELVM v) {
   if (sq_isfalse(Arg(v, 2))) return Err(v, "assertion failed");

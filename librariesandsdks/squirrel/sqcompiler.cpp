@@ -11,7 +11,8 @@
 namespace {
 
 const int kMaxRegisters = 250;
-const int kMaxNesting = 180;
+const int kMaxNesting = 4000;
+const ptrdiff_t kMaxCompilerStack = 192 * 1024;
 
 struct CompileError {
   std::string msg;
@@ -62,6 +63,8 @@ class Compiler {
 
   bool Compile(SQObjectPtr& out, std::string& err, SQInteger& line, SQInteger& col) {
     FuncState main;
+    char top;
+    _stacktop = &top;
     try {
       OpenFunction(main, nullptr, _ss->Str("main"));
       main.proto->_varparams = true;
@@ -89,13 +92,18 @@ class Compiler {
   FuncState* _fs = nullptr;
   int _depth = 0;
 
+  // Nesting is limited by the C stack the parser has used so far, so that deeply nested source
+  // ends in a compile error on any thread instead of overflowing the stack.
   struct DepthGuard {
     Compiler* c;
     explicit DepthGuard(Compiler* cc) : c(cc) {
-      if (++c->_depth > kMaxNesting) c->Error("expression too complex (nesting too deep)");
+      char here;
+      if (++c->_depth > kMaxNesting || c->_stacktop - &here > kMaxCompilerStack)
+        c->Error("expression too complex (nesting too deep)");
     }
     ~DepthGuard() { --c->_depth; }
   };
+  const char* _stacktop = nullptr;
 
   [[noreturn]] void Error(const std::string& msg) { throw CompileError{msg}; }
   [[noreturn]] void Errorf(const char* fmt, ...) {
@@ -361,6 +369,7 @@ class Compiler {
   }
 
   Exp Assignment() {
+    DepthGuard g(this);
     Exp e = Ternary();
     SQInteger op = _tok;
     if (op != '=' && op != TK_NEWSLOT && ArithOpFor(op) < 0) return e;
@@ -420,39 +429,45 @@ class Compiler {
     return Temp(t);
   }
 
+  // Short-circuit chains are compiled in a loop: every operand lands in one register and each
+  // decisive value jumps to the end.
   Exp LogicalOr() {
     Exp e = LogicalAnd();
+    if (_tok != TK_OR) return e;
+    int t = ToTempReg(e);
+    std::vector<int> jumps;
     while (_tok == TK_OR) {
       Lex();
-      int t = ToTempReg(e);
-      int j = Emit(OP_JNZ, t);
-      Exp r = LogicalOr();
+      jumps.push_back(Emit(OP_JNZ, t));
+      Exp r = LogicalAnd();
       ToReg(r, t);
       FreeExp(r);
-      PatchHere(j);
-      e = Temp(t);
     }
-    return e;
+    for (int j : jumps) PatchHere(j);
+    return Temp(t);
   }
 
   Exp LogicalAnd() {
     Exp e = BitOr();
+    std::vector<int> jumps;
+    int t = -1;
     for (;;) {
       if (_tok == TK_AND) {
         Lex();
-        int t = ToTempReg(e);
-        int j = Emit(OP_JZ, t);
-        Exp r = LogicalAnd();
+        if (t < 0) t = ToTempReg(e);
+        jumps.push_back(Emit(OP_JZ, t));
+        Exp r = BitOr();
         ToReg(r, t);
         FreeExp(r);
-        PatchHere(j);
         e = Temp(t);
-      } else if (_tok == TK_IN) {
-        Lex();
-        e = BinaryWith(OP_IN, e, &Compiler::BitOr);
-      } else {
-        return e;
+        continue;
       }
+      for (int j : jumps) PatchHere(j);
+      jumps.clear();
+      t = -1;
+      if (_tok != TK_IN) return e;
+      Lex();
+      e = BinaryWith(OP_IN, e, &Compiler::BitOr);
     }
   }
 
@@ -615,14 +630,14 @@ class Compiler {
           e.k = E_INT;
           e.i = (SQInteger)(0u - (uint32_t)_lex._nvalue);
           Lex();
-          return PostfixOps(e);
+          return e;
         }
         if (_tok == TK_FLOAT) {
           Exp e;
           e.k = E_FLT;
           e.f = -_lex._fvalue;
           Lex();
-          return PostfixOps(e);
+          return e;
         }
         Exp e = Unary();
         int r = ToAnyReg(e);
@@ -672,8 +687,6 @@ class Compiler {
       default: return Prefixed();
     }
   }
-
-  Exp PostfixOps(Exp e) { return e; }
 
   Exp Prefixed() {
     Exp e = Factor();
@@ -883,7 +896,7 @@ class Compiler {
         Lex();
         int t = AllocReg();
         Emit(OP_NEWTABLE, t);
-        TableBody(t, '}', false);
+        TableBody(t, '}');
         return Temp(t);
       }
       case TK_FUNCTION: {
@@ -932,7 +945,7 @@ class Compiler {
   }
 
   // Table or attribute body; `t` holds the table.
-  void TableBody(int t, SQInteger terminator, bool) {
+  void TableBody(int t, SQInteger terminator) {
     while (_tok != terminator) {
       Exp key, val;
       if (_tok == TK_FUNCTION) {
@@ -988,7 +1001,7 @@ class Compiler {
       Lex();
       attrs = AllocReg();
       Emit(OP_NEWTABLE, attrs);
-      TableBody(attrs, TK_ATTR_CLOSE, true);
+      TableBody(attrs, TK_ATTR_CLOSE);
       ae = Temp(attrs);
     }
     Expect('{');
@@ -1002,7 +1015,7 @@ class Compiler {
         Lex();
         attr = AllocReg();
         Emit(OP_NEWTABLE, attr);
-        TableBody(attr, TK_ATTR_CLOSE, true);
+        TableBody(attr, TK_ATTR_CLOSE);
       }
       bool isstatic = false;
       if (_tok == TK_STATIC) {
@@ -1106,7 +1119,7 @@ class Compiler {
       }
       Lex();
     }
-    Statement(false);
+    Statement();
     EmitReturnNull();
     CloseFunction(child);
     _fs = parent;
@@ -1120,8 +1133,6 @@ class Compiler {
   }
 
   // ----------------------------------------------------------------- statements
-  void Statement(bool) { Statement(); }
-
   void Statement() {
     DepthGuard g(this);
     if (_ss->_debuginfo && _tok != '{' && _lex._currentline != _fs->lastline) {
@@ -1183,20 +1194,26 @@ class Compiler {
     return r;
   }
 
+  // An else-if chain is compiled in a loop, so long chains do not nest in the compiler.
   void IfStatement() {
-    Lex();
-    int c = CondReg();
-    int jz = Emit(OP_JZ, c);
-    Statement();
-    if (_tok == TK_ELSE) {
-      int jend = Emit(OP_JMP);
-      PatchHere(jz);
-      Lex();
+    std::vector<int> ends;
+    for (;;) {
+      Lex();  // 'if'
+      int c = CondReg();
+      int jz = Emit(OP_JZ, c);
       Statement();
-      PatchHere(jend);
-    } else {
+      if (_tok != TK_ELSE) {
+        PatchHere(jz);
+        break;
+      }
+      ends.push_back(Emit(OP_JMP));
       PatchHere(jz);
+      Lex();  // 'else'
+      if (_tok == TK_IF) continue;
+      Statement();
+      break;
     }
+    for (int e : ends) PatchHere(e);
   }
 
   void BeginLoop(bool isswitch = false) {

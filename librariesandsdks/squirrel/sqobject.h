@@ -353,7 +353,6 @@ struct SQClass : public SQCollectable {
   SQRELEASEHOOK _hook = nullptr;
   SQInteger _udsize = 0;
   bool _locked = false;
-  SQObjectPtr _metamethods[4];  // cached lookups are not used; reserved
   SQClass(SQSharedState* ss, SQClass* base);
   ~SQClass() override;
   bool NewSlot(const SQObject& key, const SQObject& val, bool bstatic);

@@ -2,6 +2,7 @@
 #include "librariesandsdks/squirrel/sqstdblob.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "librariesandsdks/squirrel/sqstdstream.h"
@@ -13,7 +14,7 @@ const SQUserPointer kBlobTag = (SQUserPointer)&kBlobTagAnchor;
 
 class SQBlob : public SQStream {
  public:
-  explicit SQBlob(SQInteger size) : buf_((size_t)size, 0) {}
+  SQBlob() = default;
   SQInteger Read(void* buffer, SQInteger size) override {
     const SQInteger n = size < Len() - pos_ ? size : Len() - pos_;
     if (n <= 0) return 0;
@@ -24,7 +25,7 @@ class SQBlob : public SQStream {
   SQInteger Write(const void* buffer, SQInteger size) override {
     if (size <= 0) return 0;
     if ((int64_t)pos_ + size > 0x7FFFFFFF) return 0;
-    if (pos_ + size > Len()) buf_.resize((size_t)(pos_ + size));
+    if (pos_ + size > Len() && !Resize(pos_ + size)) return 0;
     memcpy(buf_.data() + pos_, buffer, (size_t)size);
     pos_ += size;
     return size;
@@ -47,9 +48,15 @@ class SQBlob : public SQStream {
   bool IsValid() override { return true; }
   bool EOS() override { return pos_ >= Len(); }
 
-  void Resize(SQInteger n) {
-    buf_.resize((size_t)n, 0);
+  // False when the memory is not there; the blob is then unchanged.
+  [[nodiscard]] bool Resize(SQInteger n) {
+    try {
+      buf_.resize((size_t)n, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     if (pos_ > n) pos_ = n;
+    return true;
   }
   unsigned char* Data() { return buf_.data(); }
 
@@ -57,6 +64,15 @@ class SQBlob : public SQStream {
   std::vector<unsigned char> buf_;
   SQInteger pos_ = 0;
 };
+
+// A blob of `size` zero bytes, or nullptr with an error raised when the memory is not there.
+SQBlob* NewBlob(HSQUIRRELVM v, SQInteger size) {
+  SQBlob* b = new SQBlob();
+  if (b->Resize(size)) return b;
+  delete b;
+  sq_throwerror(v, "cannot allocate the blob");
+  return nullptr;
+}
 
 SQBlob* SelfBlob(HSQUIRRELVM v) { return static_cast<SQBlob*>(sqstd::SelfStream(v, kBlobTag)); }
 
@@ -68,7 +84,9 @@ SQInteger BlobConstructor(HSQUIRRELVM v) {
   SQInteger size = 0;
   if (sq_gettop(v) > 1) sq_getinteger(v, 2, &size);
   if (size < 0) return sq_throwerror(v, "cannot create blob with negative size");
-  sqstd::AttachStream(v, 1, new SQBlob(size));
+  SQBlob* b = NewBlob(v, size);
+  if (!b) return SQ_ERROR;
+  sqstd::AttachStream(v, 1, b);
   return 0;
 }
 
@@ -76,8 +94,7 @@ SQInteger BlobResize(HSQUIRRELVM v) {
   SQSTD_BLOB();
   SQInteger size;
   sq_getinteger(v, 2, &size);
-  if (size < 0) return sq_throwerror(v, "resize failed");
-  self->Resize(size);
+  if (size < 0 || !self->Resize(size)) return sq_throwerror(v, "resize failed");
   return 0;
 }
 
@@ -149,7 +166,8 @@ SQInteger BlobCloned(HSQUIRRELVM v) {
   SQUserPointer p = nullptr;
   if (SQ_FAILED(sq_getinstanceup(v, 2, &p, kBlobTag)) || !p) return sq_throwerror(v, "invalid type tag");
   SQBlob* src = static_cast<SQBlob*>(p);
-  SQBlob* copy = new SQBlob(src->Len());
+  SQBlob* copy = NewBlob(v, src->Len());
+  if (!copy) return SQ_ERROR;
   if (src->Len() > 0) memcpy(copy->Data(), src->Data(), (size_t)src->Len());
   sqstd::AttachStream(v, 1, copy);
   return 0;
@@ -235,10 +253,14 @@ SQUserPointer sqstd_createblob(HSQUIRRELVM v, SQInteger size) {
     sq_throwerror(v, "cannot create blob with negative size");
     return nullptr;
   }
-  if (SQ_FAILED(PushBlobClass(v))) return nullptr;
+  SQBlob* b = NewBlob(v, size);
+  if (!b) return nullptr;
+  if (SQ_FAILED(PushBlobClass(v))) {
+    delete b;
+    return nullptr;
+  }
   sq_createinstance(v, -1);
   sq_remove(v, -2);
-  SQBlob* b = new SQBlob(size);
   sqstd::AttachStream(v, -1, b);
   return b->Data();
 }

@@ -6,7 +6,8 @@
 
 extern "C" {
 
-// Creates a blob of `size` zero bytes, pushes it and returns its payload (nullptr on failure).
+// Creates a blob of `size` zero bytes, pushes it and returns its payload (nullptr on failure,
+// with nothing pushed; an empty blob may also have a null payload).
 SQUserPointer sqstd_createblob(HSQUIRRELVM v, SQInteger size);
 // Payload of the blob at `idx`.
 SQRESULT sqstd_getblob(HSQUIRRELVM v, SQInteger idx, SQUserPointer* ptr);

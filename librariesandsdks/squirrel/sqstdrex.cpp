@@ -40,21 +40,21 @@ bool IsWord(int c) { return c == '_' || isalnum(c); }
 
 // Fills `set` with the predefined class of escape letter `c`; false when `c` names none.
 bool PredefinedClass(int c, CharSet& set) {
-  int (*test)(int) = nullptr;
-  switch (tolower(c)) {
-    case 'a': test = isalpha; break;
-    case 'w': test = [](int ch) { return IsWord(ch) ? 1 : 0; }; break;
-    case 's': test = isspace; break;
-    case 'd': test = isdigit; break;
-    case 'x': test = isxdigit; break;
-    case 'c': test = iscntrl; break;
-    case 'p': test = ispunct; break;
-    case 'l': test = islower; break;
-    case 'u': test = isupper; break;
-    default: return false;
-  }
   // \l and \u are the lower- and upper-case letter classes; their capitals are not classes.
   if (c == 'L' || c == 'U') return false;
+  int (*test)(int) = nullptr;
+  switch (tolower(c)) {
+    case 'a': test = [](int ch) { return isalpha(ch); }; break;
+    case 'w': test = [](int ch) { return IsWord(ch) ? 1 : 0; }; break;
+    case 's': test = [](int ch) { return isspace(ch); }; break;
+    case 'd': test = [](int ch) { return isdigit(ch); }; break;
+    case 'x': test = [](int ch) { return isxdigit(ch); }; break;
+    case 'c': test = [](int ch) { return iscntrl(ch); }; break;
+    case 'p': test = [](int ch) { return ispunct(ch); }; break;
+    case 'l': test = [](int ch) { return islower(ch); }; break;
+    case 'u': test = [](int ch) { return isupper(ch); }; break;
+    default: return false;
+  }
   const bool negate = isupper(c);
   for (int ch = 0; ch < 256; ++ch)
     if ((test(ch) != 0) != negate) set[ch] = true;
@@ -76,7 +76,7 @@ class Parser {
   Parser(const char* p, std::vector<CharSet>& sets) : p_(p), sets_(sets) {}
   std::unique_ptr<Node> Parse() {
     auto n = Alternation(0);
-    if (!error_ && *p_) Fail(*p_ == ')' ? "unexpected ')'" : "unexpected character");
+    if (!error_ && *p_) return Fail(*p_ == ')' ? "unexpected ')'" : "unexpected character");
     return n;
   }
   const char* error() const { return error_; }
@@ -347,8 +347,10 @@ struct SQRex {
   std::vector<Entry> stack;
 
   // Runs the program anchored at `start`; `exact` requires the match to end at `end`.
+  std::vector<int> regs;
+
   bool Run(const char* begin, const char* end, const char* start, bool exact, long& steps) {
-    std::vector<int> regs((size_t)nslots, -1);
+    regs.assign((size_t)nslots, -1);
     stack.clear();
     int pc = 0;
     int sp = (int)(start - begin);

@@ -65,6 +65,8 @@ SQInteger ReleaseStream(SQUserPointer p, SQInteger) {
   SQStream* self = SelfStream(v, kStreamTag);        \
   if (!self) return SQ_ERROR
 
+const SQInteger kReadChunk = 65536;
+
 SQInteger StreamReadBlob(HSQUIRRELVM v) {
   SQSTD_SELF();
   SQInteger size;
@@ -74,8 +76,16 @@ SQInteger StreamReadBlob(HSQUIRRELVM v) {
     sqstd_createblob(v, 0);
     return 1;
   }
-  std::vector<unsigned char> data((size_t)size);
-  const SQInteger got = self->Read(data.data(), size);
+  // Read in chunks so that a large size asks for memory only as data actually arrives.
+  std::vector<unsigned char> data;
+  SQInteger got = 0;
+  while (got < size) {
+    const SQInteger want = size - got < kReadChunk ? size - got : kReadChunk;
+    data.resize((size_t)(got + want));
+    const SQInteger n = self->Read(data.data() + got, want);
+    if (n > 0) got += n;
+    if (n < want) break;
+  }
   if (got <= 0) return sq_throwerror(v, "no data left to read");
   SQUserPointer dst = sqstd_createblob(v, got);
   if (!dst) return SQ_ERROR;

@@ -234,7 +234,7 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
     }
     std::string spec = "%";
     ++p;
-    while (p < fmtend && strchr("-+ #0", *p) && *p) spec += *p++;
+    while (p < fmtend && *p && strchr("-+ #0", *p)) spec += *p++;
     if (!CopyDigits(p, spec)) return sq_throwerror(v, "width format too long");
     if (p < fmtend && *p == '.') {
       spec += *p++;
@@ -248,7 +248,8 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
         SQInteger i;
         if (SQ_FAILED(sq_getinteger(v, nparam, &i))) return sq_throwerror(v, "integer expected for the specified format");
         spec += conv;
-        AppendFormatted(out, spec, (int)i);
+        if (conv == 'd' || conv == 'i' || conv == 'c') AppendFormatted(out, spec, (int)i);
+        else AppendFormatted(out, spec, (unsigned int)(uint32_t)i);
         break;
       }
       case 'e': case 'E': case 'f': case 'g': case 'G': {

@@ -488,6 +488,165 @@ TEST_F(Vm, ClosuresRoundTripThroughStreamsAndCorruptStreamsAreRefused) {
   sq_pop(v, 1);
 }
 
+TEST_F(Vm, TablesArraysAndClassesThroughTheStackApi) {
+  // table: slots, raw access, iteration, delegate, clone, delete
+  sq_newtable(v);
+  for (SQInteger i = 0; i < 3; ++i) {
+    sq_pushinteger(v, i);
+    sq_pushinteger(v, i * 10);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+  }
+  EXPECT_EQ(3, sq_getsize(v, -1));
+  SQInteger sum = 0, n = 0;
+  sq_pushnull(v);
+  while (SQ_SUCCEEDED(sq_next(v, -2))) {
+    SQInteger k, val;
+    sq_getinteger(v, -2, &k);
+    sq_getinteger(v, -1, &val);
+    sum += k + val;
+    ++n;
+    sq_pop(v, 2);
+  }
+  sq_pop(v, 1);
+  EXPECT_EQ(3, n);
+  EXPECT_EQ(33, sum);
+  sq_newtable(v);
+  sq_pushstring(v, "inherited", -1);
+  sq_pushbool(v, SQTrue);
+  sq_newslot(v, -3, SQFalse);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setdelegate(v, -2)));
+  sq_pushstring(v, "inherited", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  SQBool b = SQFalse;
+  sq_getbool(v, -1, &b);
+  EXPECT_TRUE(b);
+  sq_pop(v, 1);
+  sq_pushstring(v, "inherited", -1);
+  EXPECT_TRUE(SQ_FAILED(sq_rawget(v, -2)));
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_clone(v, -1)));
+  sq_getdelegate(v, -1);
+  EXPECT_EQ(OT_TABLE, sq_gettype(v, -1));
+  sq_pop(v, 2);
+  sq_pushinteger(v, 1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_deleteslot(v, -2, SQTrue)));
+  SQInteger removed = 0;
+  sq_getinteger(v, -1, &removed);
+  EXPECT_EQ(10, removed);
+  sq_pop(v, 2);
+
+  // array: append, insert, remove, pop, resize, reverse
+  sq_newarray(v, 0);
+  for (SQInteger i = 1; i <= 3; ++i) {
+    sq_pushinteger(v, i);
+    sq_arrayappend(v, -2);
+  }
+  sq_pushinteger(v, 0);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_arrayinsert(v, -2, 0)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_arrayremove(v, -1, 1)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_arrayreverse(v, -1)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_arraypop(v, -1, SQTrue)));
+  SQInteger popped = 0;
+  sq_getinteger(v, -1, &popped);
+  EXPECT_EQ(0, popped);
+  sq_pop(v, 1);
+  EXPECT_EQ(2, sq_getsize(v, -1));
+  EXPECT_TRUE(SQ_FAILED(sq_arrayresize(v, -1, -1)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_arrayresize(v, -1, 4)));
+  sq_pushinteger(v, 0);
+  sq_rawget(v, -2);
+  SQInteger first = 0;
+  sq_getinteger(v, -1, &first);
+  EXPECT_EQ(3, first);
+  sq_pop(v, 2);
+
+  // classes: base, attributes, instances with user data memory, instanceof
+  sq_newclass(v, SQFalse);
+  sq_pushstring(v, "x", -1);
+  sq_pushinteger(v, 5);
+  sq_newslot(v, -3, SQFalse);
+  sq_pushstring(v, "x", -1);
+  sq_pushstring(v, "attr", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setattributes(v, -3)));
+  sq_pop(v, 1);
+  sq_pushstring(v, "x", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getattributes(v, -2)));
+  const SQChar* attr = nullptr;
+  sq_getstring(v, -1, &attr);
+  EXPECT_STREQ("attr", attr);
+  sq_pop(v, 1);
+  sq_push(v, -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(v, SQTrue)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setclassudsize(v, -1, 24)));
+  sq_getbase(v, -1);
+  EXPECT_EQ(OT_CLASS, sq_gettype(v, -1));
+  sq_pop(v, 1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_createinstance(v, -1)));
+  SQUserPointer up = nullptr;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getinstanceup(v, -1, &up, nullptr)));
+  EXPECT_NE(nullptr, up);
+  sq_push(v, -3);
+  EXPECT_TRUE(sq_instanceof(v));
+  sq_pop(v, 1);
+  sq_pushstring(v, "x", -1);
+  sq_get(v, -2);
+  SQInteger x = 0;
+  sq_getinteger(v, -1, &x);
+  EXPECT_EQ(5, x);
+  sq_pop(v, 4);
+  EXPECT_TRUE(SQ_FAILED(sq_setclassudsize(v, 1, 4)));
+
+  // comparisons, conversions, closures
+  sq_pushinteger(v, 3);
+  sq_pushfloat(v, 2.5f);
+  EXPECT_EQ(1, sq_cmp(v));
+  sq_tostring(v, -1);
+  const SQChar* text = nullptr;
+  sq_getstring(v, -1, &text);
+  EXPECT_STREQ("2.5", text);
+  sq_pop(v, 3);
+  ASSERT_TRUE(Run("base <- 0\nfunction withfree(a) : (base) { return a + base }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "withfree", -1);
+  sq_get(v, -2);
+  SQUnsignedInteger np = 0, nf = 0;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getclosureinfo(v, -1, &np, &nf)));
+  EXPECT_EQ(2u, np);
+  EXPECT_EQ(1u, nf);
+  sq_pushinteger(v, 100);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_setfreevariable(v, -2, 0)));
+  EXPECT_STREQ("base", sq_getfreevariable(v, -1, 0));
+  sq_pop(v, 1);
+  sq_pushroottable(v);
+  sq_pushinteger(v, 1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 2, SQTrue, SQTrue)));
+  SQInteger r = 0;
+  sq_getinteger(v, -1, &r);
+  EXPECT_EQ(101, r);
+  sq_pop(v, 3);
+  EXPECT_EQ(0, sq_gettop(v));
+}
+
+TEST_F(Vm, GeneratorsResumeFromTheHost) {
+  ASSERT_TRUE(Run("function count() { yield 1; yield 2 }"));
+  sq_pushroottable(v);
+  sq_pushstring(v, "count", -1);
+  sq_get(v, -2);
+  sq_pushroottable(v);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQTrue)));
+  ASSERT_EQ(OT_GENERATOR, sq_gettype(v, -1));
+  for (SQInteger want = 1; want <= 2; ++want) {
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_resume(v, SQTrue, SQTrue)));
+    SQInteger got = 0;
+    sq_getinteger(v, -1, &got);
+    EXPECT_EQ(want, got);
+    sq_pop(v, 1);
+  }
+  EXPECT_TRUE(SQ_SUCCEEDED(sq_resume(v, SQFalse, SQFalse)));  // runs to the end
+  EXPECT_TRUE(SQ_FAILED(sq_resume(v, SQFalse, SQFalse)));     // dead now
+  sq_pop(v, 3);
+  EXPECT_EQ(0, sq_gettop(v));
+}
+
 TEST_F(Vm, SourceIsBytesAndNulEndsIt) {
   const char src[] = "print(\"\x82\xa0\x82\xa2\" + \"|\")\0print(\"never\")";
   ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, sizeof src - 1, "sjis.nut", SQFalse)));

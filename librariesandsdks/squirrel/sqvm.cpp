@@ -87,7 +87,6 @@ bool SQVM::Raise_Error(const char* fmt, ...) {
 }
 
 bool SQVM::Raise_IdxError(const SQObject& key) {
-  SQObjectPtr s;
   std::string k;
   sq_vm_tostring_fmt(key, k);
   return Raise_Error("the index '%.50s' does not exist", k.c_str());
@@ -551,15 +550,15 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   for (SQInteger i = 0; i < ntc && i < nargs; ++i) {
     SQInteger mask = nc->_typecheck[i];
     if (mask != -1 && !(_RAW_TYPE(sqtype(_stack[newbase + i])) & mask)) {
+      // the expected types are named as typeof names them
       std::string expected;
-      static const char* names[] = {"null", "integer", "float", "bool", "string", "table", "array", "userdata",
-                                    "closure", "nativeclosure", "generator", "userpointer", "thread",
-                                    "function", "class", "instance", "weakref"};
-      for (int b = 0; b < 17; ++b)
-        if (mask & (1 << b)) {
-          if (!expected.empty()) expected += "|";
-          expected += names[b];
-        }
+      for (int b = 0; b < 17; ++b) {
+        if (!(mask & (1 << b))) continue;
+        std::string name = sq_typename((SQObjectType)(1 << b));
+        if (("|" + expected + "|").find("|" + name + "|") != std::string::npos) continue;
+        if (!expected.empty()) expected += "|";
+        expected += name;
+      }
       return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
                          sq_typename(_stack[newbase + i]), expected.c_str());
     }
@@ -1288,7 +1287,7 @@ newframe:
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
             CallInfo& cur = _callstack.back();
-            if (in.op == OP_TAILCALL && !cur.generator && (SQInteger)_callstack.size() - 1 > entryci &&
+            if (in.op == OP_TAILCALL && !cur.generator && !cur.ctor && (SQInteger)_callstack.size() - 1 > entryci &&
                 !_closure(clo)->Proto()->_bgenerator) {
               // reuse the frame: move 'this' and the arguments down to the current base
               SQInteger dst = cur.base;
@@ -1334,8 +1333,25 @@ newframe:
             break;
           }
           case OT_CLASS: {
+            // a script constructor runs as an ordinary frame that returns the new instance
+            SQClass* cls = _class(clo);
+            SQObjectPtr ctor;
+            if (cls->Get(_ss->_constructoridx, ctor) && sqtype(ctor) == OT_CLOSURE) {
+              SQObjectPtr inst(OT_INSTANCE, cls->CreateInstance());
+              _stack[newbase] = inst;
+              size_t before = _callstack.size();
+              _tmp.Null();
+              if (!StartCall(ctor, target, nargs, newbase, false, false)) goto exception;
+              if (_callstack.size() == before) {
+                _tmp.Null();
+                if (target >= 0) STK(target) = inst;
+                break;
+              }
+              _callstack.back().ctor = true;
+              goto newframe;
+            }
             SQObjectPtr inst;
-            if (!CreateClassInstance(_class(clo), nargs, newbase, inst)) goto exception;
+            if (!CreateClassInstance(cls, nargs, newbase, inst)) goto exception;
             if (target >= 0) STK(target) = std::move(inst);
             break;
           }
@@ -1352,6 +1368,7 @@ newframe:
         SQObjectPtr ret;
         if (in.b) ret = STK(in.a);
         CallInfo& ci = _callstack.back();
+        if (ci.ctor) ret = STK(0);
         SQInteger idx = (SQInteger)_callstack.size() - 1;
         if (in.op == OP_YIELD) {
           SQGenerator* g = ci.generator;

@@ -16,6 +16,7 @@ struct SQVM : public SQCollectable {
     SQInteger ntraps = 0;
     SQGenerator* generator = nullptr;
     bool root = false;  // returns to native code
+    bool ctor = false;  // a constructor frame: returns its 'this' (the new instance)
   };
   struct Trap {
     SQInteger ciindex;

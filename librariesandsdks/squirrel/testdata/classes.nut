@@ -64,3 +64,6 @@ print(("foo" in Sub) + "\n")
 class Base1 { function Who() { return "base" } function Call() { return Who() } }
 class Derived1 extends Base1 { function Who() { return "derived" } function Call() { return "via " + ::Base1.Call() } }
 print(Derived1().Call() + " " + Base1.Who() + "\n")
+class Deep { n = 0; child = null; constructor(k) { n = k; if (k > 0) child = Deep(k - 1) } }
+local deep = Deep(500)
+print(deep.child.child.n + " " + (deep instanceof Deep) + "\n")

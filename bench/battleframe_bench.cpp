@@ -1,0 +1,56 @@
+// One battle frame with two fighters and a few hundred effects, and the whole-battle state save
+// and load a rollback or training slot makes every frame.
+#include <benchmark/benchmark.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
+
+namespace {
+
+using namespace battletest;
+
+struct BenchBattle : SyntheticBattle {
+    explicit BenchBattle(int effects)
+    {
+        for (int i = 0; i < effects; ++i) SpawnEffect(world, P(i % 2), data.get(), 4, false);
+        world.charaList.Build();
+        world.charaList.Compact();
+    }
+};
+
+void BM_BattleFrame(benchmark::State& state)
+{
+    BenchBattle b(int(state.range(0)));
+    for (auto _ : state) {
+        RunBattleFrame(1, 1, 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(300);
+
+void BM_BattleStateSave(benchmark::State& state)
+{
+    BenchBattle b(int(state.range(0)));
+    RunBattleFrame(1, 1, 1);
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> image = b.world.SaveState();
+        size = image.size();
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_BattleStateSave)->Arg(300);
+
+void BM_BattleStateLoad(benchmark::State& state)
+{
+    BenchBattle b(int(state.range(0)));
+    RunBattleFrame(1, 1, 1);
+    const std::vector<uint8_t> image = b.world.SaveState();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.world.LoadState(image));
+    }
+}
+BENCHMARK(BM_BattleStateLoad)->Arg(300);
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "code/btlfunc/btldrawprio.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+
+namespace {
+
+using namespace battletest;
+
+TEST(DrawPriority, FightersMoveBetweenTheNearAndFarBands)
+{
+    SyntheticBattle b;
+    SetupFighter(b.world, 2, b.data.get(), 0, 0);
+    SetupFighter(b.world, 3, b.data.get(), 1, 0);
+    SetupFighter(b.world, 5, b.data.get(), 1, 0);
+    b.P(0).drawPriority = 131;
+    b.P(1).drawPriority = 131;
+    b.P(2).drawPriority = 104;
+    b.P(3).drawPriority = 128;
+    b.P(5).drawPriority = 131;
+    SetPrio(b.P(3), kCharaPrioNear, 0);
+    EXPECT_EQ(b.P(0).drawPriority, 124);
+    EXPECT_EQ(b.P(1).drawPriority, 124);
+    EXPECT_EQ(b.P(2).drawPriority, 104);  // below the asker: unchanged
+    EXPECT_EQ(b.P(3).drawPriority, 131);
+    EXPECT_EQ(b.P(5).drawPriority, 131);  // slot 5 is never shifted
+    b.P(2).drawPriority = 104;
+    b.P(0).drawPriority = 100;
+    SetPrio(b.P(0), kCharaPrioNear, 0);
+    EXPECT_EQ(b.P(2).drawPriority, 101);  // not below 101
+    SetPrio(b.P(1), kCharaPrioFar, 0);
+    EXPECT_EQ(b.P(1).drawPriority, 98);
+    EXPECT_EQ(b.P(1).priorityKind, kCharaPrioFar);
+}
+
+TEST(DrawPriority, EffectKindsTakeTheirValues)
+{
+    struct Case { int kind; int plus; int16_t expected; };
+    const Case cases[] = {
+        {1, 0, 147}, {2, 0, 82}, {3, 0, 146}, {12, 0, 137}, {13, 0, 83}, {22, 0, 92},
+        {23, 0, 129}, {24, 0, 127}, {25, 0, 15}, {26, 0, 148}, {27, 0, 460}, {28, 0, 74},
+        {0, 0, 100}, {29, 0, 100}, {3, -200, 0}, {1, 10, 157},
+    };
+    SyntheticBattle b;
+    for (const Case& c : cases) {
+        PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+        ASSERT_NE(e, nullptr);
+        SetPrio(*e, c.kind, c.plus);
+        EXPECT_EQ(e->drawPriority, c.expected) << "kind " << c.kind << " plus " << c.plus;
+    }
+}
+
+TEST(DrawPriority, FollowersTrackTheirParent)
+{
+    SyntheticBattle b;
+    PL_EFFECT* above = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    PL_EFFECT* below = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    SetPrio(*above, kCharaPrioAboveParent, 0);
+    SetPrio(*below, kCharaPrioBelowParent, 0);
+    b.P(0).drawPriority = 98;
+    FollowParentPrio(*above);
+    FollowParentPrio(*below);
+    EXPECT_EQ(above->drawPriority, 99);
+    EXPECT_EQ(below->drawPriority, 97);
+}
+
+TEST(DrawPriority, SortGivesDenseRanksWithLaterEntriesFirstInABucket)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e1 = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    PL_EFFECT* e2 = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    PL_EFFECT* e3 = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    b.P(0).drawPriority = 128;
+    b.P(1).drawPriority = 128;
+    e1->drawPriority = -5;     // bucket 0
+    e2->drawPriority = 0;      // bucket 0, later entry: lower rank
+    e3->drawPriority = 2500;   // bucket 1999
+    b.world.charaList.Build();
+    b.world.charaList.Compact();
+    SortDrawOrder();
+    EXPECT_EQ(e2->sortOrder, 0);
+    EXPECT_EQ(e1->sortOrder, 1);
+    EXPECT_EQ(b.P(1).sortOrder, 2);
+    EXPECT_EQ(b.P(0).sortOrder, 3);
+    EXPECT_EQ(e3->sortOrder, 4);
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+#include "code/btlfunc/btlprocess.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btldrawprio.h"
+
+namespace {
+
+using namespace battletest;
+
+struct FrameStepTest : ::testing::Test {
+    SyntheticBattle b;
+    RecordingServices rec;
+    FrameStepTest() { b.world.SetServices(&rec); }
+
+    std::vector<std::string> Step(uint8_t logic, uint8_t draw, uint8_t housekeeping = 0)
+    {
+        rec.calls.clear();
+        BattleFrameStep({logic, draw, housekeeping});
+        return rec.calls;
+    }
+};
+
+TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
+{
+    const std::vector<std::string> expected = {
+        "BattleSystemFrame",
+        "RunPatternCommands3", "RunPatternCommands3",
+        "RunEffectCollisionPass",
+        "ResolveHits", "RunPatternCommands0", "RunPatternCommands0",
+        "RunEffectPatternCommands",
+        "SequencerStepLD",
+        "RoundFlowFrame(run)",
+        "DistributeInput",
+        "ResolvePushBoxes",
+        "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
+        "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
+        "DetectHits", "DetectHits", "DetectCatchHits", "DetectCatchHits",
+        "DrawRoundFlowOverlay", "DrawConnectionDisplay",
+        "ExecEffectCommand", "ExecEffectCommand",
+        "RunEffectFrameCommands", "UpdateBattleCamera", "StageFrame",
+        "TutorialStep", "FeedBattleHud",
+        "TrainingAndReplayOverlays", "DrawCockpit", "DrawStage",
+        "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
+    };
+    EXPECT_EQ(Step(1, 1), expected);
+}
+
+TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
+{
+    const auto logic = Step(1, 0);
+    for (const char* drawStep : {"DrawRoundFlowOverlay", "DrawCockpit", "DrawStage", "TrainingAndReplayOverlays",
+                                 "DrawMatchOverlays", "FinalOverlays", "OnlineMenusStep"}) {
+        EXPECT_EQ(std::count(logic.begin(), logic.end(), drawStep), 0) << drawStep;
+    }
+    const uint32_t frames = b.world.status.logicFrames;
+    const int32_t counter = b.P(0).updateCounters[0];
+    b.world.slowMotion.Add({0, 10, 5000, 0, 0, 0}, 0);
+    const auto draw = Step(0, 1);
+    EXPECT_EQ(b.world.status.logicFrames, frames);
+    EXPECT_EQ(b.P(0).updateCounters[0], counter);
+    EXPECT_EQ(b.world.slowMotion.entries[0].time, 10);
+    EXPECT_EQ(std::count(draw.begin(), draw.end(), "BattleSystemFrame"), 0);
+    EXPECT_EQ(std::count(draw.begin(), draw.end(), "BattleEndDispatch"), 0);
+    EXPECT_EQ(std::count(draw.begin(), draw.end(), "DrawCockpit"), 1);
+}
+
+TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
+{
+    b.world.g.PauseFlag = 1;
+    const uint32_t frames = b.world.status.logicFrames;
+    const auto calls = Step(1, 1);
+    EXPECT_EQ(b.world.status.logicFrames, frames);
+    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "ResolveHits",
+                                "ResolvePushBoxes", "ExecEffectCommand"}) {
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), skipped), 0) << skipped;
+    }
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "RoundFlowFrame"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DistributeInput"), 0);
+}
+
+TEST_F(FrameStepTest, VisualStepRunsWhileFrozenAndNotWhileDrawingIsSkipped)
+{
+    rec.recordObjects = true;
+    b.world.charaList.Build();
+    b.world.charaList.Compact();
+    b.world.g.PauseFlag = 1;
+    auto calls = Step(1, 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "VisualStepLD:1"), 1);
+    b.world.g.BattleSkipDraw = 1;
+    calls = Step(1, 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "VisualStepLD:1"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawCockpit"), 0);
+}
+
+TEST_F(FrameStepTest, CountersAndSlowMotion)
+{
+    // Power 5000 drops every second frame; a dropped frame skips the character update.
+    b.world.slowMotion.Add({0, 100, 5000, 0, 0, 0}, 0);
+    std::vector<int32_t> skips;
+    std::vector<int32_t> updates;
+    for (int i = 0; i < 6; ++i) {
+        Step(1, 0);
+        skips.push_back(b.world.g.SlowMotionSkip);
+        updates.push_back(b.P(0).updateCounters[0]);
+    }
+    EXPECT_EQ(skips, (std::vector<int32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(updates, (std::vector<int32_t>{1, 1, 2, 2, 3, 3}));
+    // Frames after a dropped one have stop level 1: the fighters' command passes wait.
+    EXPECT_EQ(b.world.status.logicFrames, 6u);
+    EXPECT_EQ(b.world.status.fightFrames, 6u);
+    EXPECT_EQ(b.world.status.liveFrames, 3u);
+    EXPECT_EQ(b.world.status.battleFrameCounter[0], 6u);
+}
+
+TEST_F(FrameStepTest, DrawRanksAreRecomputedWhileFrozen)
+{
+    b.world.g.PauseFlag = 1;
+    b.world.charaList.Build();
+    b.P(1).drawPriority = 5;
+    Step(1, 0);
+    EXPECT_EQ(b.P(1).sortOrder, 0);
+    EXPECT_EQ(b.P(0).sortOrder, 1);
+}
+
+TEST_F(FrameStepTest, FastForwardRepeatsLogicFramesUntilCleared)
+{
+    struct Skipper : RecordingServices {
+        int left = 3;
+        void SequencerStep(bool logic, bool) override
+        {
+            if (logic && --left == 0) Battle().g.BattleFastForward = 0;
+        }
+    } skipper;
+    b.world.SetServices(&skipper);
+    b.world.g.BattleFastForward = 1;
+    RunBattleFrame(1, 1, 0);
+    EXPECT_EQ(b.world.status.logicFrames, 3u);
+    EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "EndOfFrameWork"), 2);
+    EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "DrawCockpit"), 1);
+    EXPECT_EQ(b.world.g.BattleSkipDraw, 0);
+
+    // Frozen: no loop at all.
+    b.world.g.BattleFastForward = 1;
+    b.world.g.PauseFlag = 1;
+    skipper.calls.clear();
+    RunBattleFrame(1, 1, 0);
+    EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "EndOfFrameWork"), 0);
+}
+
+TEST_F(FrameStepTest, FastForwardHasAFrameLimit)
+{
+    // Nothing clears the flag: the game frame still ends.
+    b.world.g.BattleFastForward = 1;
+    RunBattleFrame(1, 0, 0);
+    EXPECT_EQ(b.world.status.logicFrames, uint32_t(kFastForwardFrameLimit));
+    EXPECT_EQ(b.world.g.BattleFastForward, 0);
+}
+
+TEST_F(FrameStepTest, RoundCreationRunsTheSilentStartFrames)
+{
+    b.world.g.BattleStartRequest = 1;
+    b.world.g.NetworkStop = 1;
+    b.world.stopList.Add({0, 5, 0, 10, 0});
+    b.world.slowMotion.Add({0, 10, 5000, 0, 0, 0}, 0);
+    struct HeldNetwork : RecordingServices {
+        int32_t ComputeNetworkStopPending() override { return Battle().g.NetworkStop; }
+        void InitBattleRound() override
+        {
+            RecordingServices::InitBattleRound();
+            // The network stop is lifted for the duration of the set-up.
+            calls.push_back(Battle().g.NetworkStop ? "stopped" : "free");
+        }
+    } net;
+    b.world.SetServices(&net);
+    CreateBattleRound();
+    EXPECT_EQ(net.logLines, (std::vector<std::string>{"BattleProc Create", "InitRound", "StepBattleStartFrame"}));
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "free"), 1);
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "DistributeInput"), 6);
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "DetectHits"), 0);
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "UpdateBattleCamera"), 0);
+    EXPECT_EQ(net.calls.back(), "ResetRttProbeRing");
+    EXPECT_EQ(b.world.g.BattleStartRequest, 0);
+    EXPECT_EQ(b.world.g.BattleCreated, 1);
+    EXPECT_EQ(b.world.g.NetworkStop, 1);
+    EXPECT_EQ(b.world.g.CharaMoveMode, kCharaMoveModeDisable);
+    EXPECT_TRUE(b.world.stopList.entries.empty());
+    EXPECT_TRUE(b.world.slowMotion.entries.empty());
+    EXPECT_EQ(b.P(0).updateCounters[0], 6);
+}
+
+TEST_F(FrameStepTest, BattleSceneFrameServesTrainingSnapshots)
+{
+    b.world.g.PauseFlag = 0;
+    rec.calls.clear();
+    // Load before any save: nothing is loaded, the dummy is still reset.
+    b.world.g.TrainingSnapshotRequest = 2;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 0);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "ResetTrainingDummy"), 1);
+
+    b.world.g.TrainingSnapshotRequest = 1;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.TrainingSnapshotSaved, 1);
+    const int32_t savedX = b.P(0).posX;
+    const uint32_t savedFrames = b.world.status.logicFrames;
+    b.P(0).posX += 5000;
+    BattleSceneFrame();
+
+    // Frozen with hold: kept pending; frozen without hold: dropped.
+    b.world.g.PauseFlag = 1;
+    b.world.g.TrainingSnapshotRequest = 2;
+    b.world.g.TrainingSnapshotHold = 1;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 2);
+    b.world.g.PauseFlag = 0;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 0);
+    // The load restored the saved frame, and the frame then ran once.
+    EXPECT_EQ(b.P(0).posX, savedX);
+    EXPECT_EQ(b.world.status.logicFrames, savedFrames);
+    EXPECT_EQ(b.world.g.TrainingSnapshotSaved, 1);
+
+    b.world.g.PauseFlag = 1;
+    b.world.g.TrainingSnapshotHold = 0;
+    b.world.g.TrainingSnapshotRequest = 2;
+    b.P(0).posX = 77;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 0);
+    EXPECT_EQ(b.P(0).posX, 77);
+}
+
+TEST_F(FrameStepTest, PlayerFrameCommandsWaitForAHeldPlayerAndAPause)
+{
+    rec.recordObjects = true;
+    b.P(0).changeKind = 1;
+    b.P(1).changeKind = 1;
+    b.P(1).held = 1;
+    b.world.g.PauseFlag = 1;
+    rec.calls.clear();
+    RunPlayerFrameCommands();
+    EXPECT_TRUE(rec.calls.empty());
+    b.world.g.PauseFlag = 0;
+    RunPlayerFrameCommands();
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"ExecEffectCommand:1"}));
+    EXPECT_EQ(b.P(0).changeKind, 0);
+    EXPECT_EQ(b.P(1).changeKind, 1);
+    b.P(1).held = 0;
+    RunPlayerFrameCommands();
+    EXPECT_EQ(rec.calls.back(), "ExecEffectCommand:2");
+}
+
+TEST_F(FrameStepTest, TimeFlowQueries)
+{
+    EXPECT_EQ(IsBattleTimeFlowing(), 1);
+    b.world.stopList.AddFullStop(5);
+    EXPECT_EQ(IsBattleTimeFlowing(), 1);  // not in force before the list's step
+    b.world.stopList.Step([](const BTL_STOP_ENTRY&) { return false; });
+    EXPECT_EQ(IsBattleTimeFlowing(), 0);
+    b.world.stopList.Reset();
+    b.world.g.KoDelay = 3;
+    EXPECT_EQ(IsRoundFlowIdle(), 0);
+    EXPECT_EQ(IsFightInProgress(), 0);
+    b.world.g.KoDelay = 0;
+    b.world.g.CharaMoveMode = kCharaMoveModeLimit;
+    EXPECT_EQ(IsRoundFlowIdle(), 1);
+    EXPECT_EQ(IsFightInProgress(), 0);
+}
+
+} // namespace

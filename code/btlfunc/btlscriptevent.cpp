@@ -1,0 +1,154 @@
+#include "code/btlfunc/btlscriptevent.h"
+
+#include <algorithm>
+#include <array>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/btlstatusstack.h"
+
+namespace {
+
+IMoveChangeHooks g_defaultHooks;
+IMoveChangeHooks* g_hooks = &g_defaultHooks;
+std::array<COMBO_START_CORRECTION, 2> g_sideCorrection{};
+
+int32_t& FinalizeState(CHARA_DATA& o) { return o.currentMove.words[kMoveFinalizeWord]; }
+
+// The move frame counter and the move's hit counter: the two counters a move start zeroes.
+int32_t& MoveFrameCounter(CHARA_DATA& o) { return o.updateCounters[1]; }
+
+bool CallEvent(CHARA_DATA& o, const char* event)
+{
+    CBtlStatusStack_Auto guard(o);
+    return Battle().Scripts().CallMoveEvent(o, event);
+}
+
+} // namespace
+
+bool IMoveChangeHooks::IsComboInProgress(int) { return false; }
+
+COMBO_START_CORRECTION* IMoveChangeHooks::StartCorrection(int side)
+{
+    return (side == 0 || side == 1) ? &g_sideCorrection[size_t(side)] : nullptr;
+}
+
+void IMoveChangeHooks::Erase(CHARA_DATA& o) { Battle().Services().EraseObject(o); }
+
+void IMoveChangeHooks::EraseChildren(CHARA_DATA& o, uint32_t mask) { Battle().Services().EraseChildren(o, mask); }
+
+IMoveChangeHooks& MoveChangeHooks() { return *g_hooks; }
+
+void SetMoveChangeHooks(IMoveChangeHooks* hooks) { g_hooks = hooks ? hooks : &g_defaultHooks; }
+
+namespace chara {
+
+int32_t NextMoveSerial(int32_t serial)
+{
+    const int32_t next = int32_t(uint32_t(serial) + 1u);
+    return next == 0 ? 1 : next;
+}
+
+bool CanStartPendingMove(const CHARA_DATA& o) { return o.hitStop == 0 || o.hitStopDelay != 0; }
+
+int RunFinalize(CHARA_DATA& o)
+{
+    if (FinalizeState(o) != kFinalizeRequested) return 1;
+    if (!o.currentMove.name.empty()) {
+        CallEvent(o, "Finalize");
+        FinalizeState(o) = kFinalized;
+    } else if (o.IsEffect()) {
+        MoveChangeHooks().Erase(o);
+    }
+    return 1;
+}
+
+bool RunMoveEvent(CHARA_DATA& o, const char* event)
+{
+    if (!o.IsActive()) return false;
+    if (!o.currentMove.erase) {
+        CBtlStatusStack_Auto guard(o);
+        const std::string_view name(event);
+        if (name != "FrameUpdate") {
+            CallEvent(o, event);
+        } else if (FinalizeState(o) == 0) {
+            CallEvent(o, event);
+            o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
+        }
+        RunFinalize(o);
+    }
+    return !o.pendingMove.name.empty();
+}
+
+void ApplyStartCorrection(CHARA_DATA& o, COMBO_START_CORRECTION& side)
+{
+    int16_t& mode = o.startCorrectTiming[0];
+    int16_t& value = o.startCorrectTiming[1];
+    if (mode == -3 && value > 0) {
+        mode = -2;  // armed: the next move start applies it
+        return;
+    }
+    if (mode == -2 && value > 0) {
+        const int32_t rate = side.rate <= 0 ? 100 : side.rate;
+        side.rate = std::max<int32_t>(1, std::min<int32_t>(rate, value));
+        side.lastStartCorrection = value;
+    }
+    mode = 0;
+    value = 0;
+}
+
+bool ApplyMoveRequest(CHARA_DATA& o, bool run)
+{
+    if (!run) return !o.pendingMove.name.empty();
+    CBtlStatusStack_Auto guard(o);
+    if (o.pendingMove.name.empty()) return false;
+    IMoveChangeHooks& hooks = MoveChangeHooks();
+    PLAYER_DATA* player = o.GetRootPlayer();
+
+    if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && hooks.IsComboInProgress(o.side) &&
+        player) {
+        player->usedMoves.Add(o.currentMove.name);
+    }
+    CallEvent(o, "LastUpdate");
+    hooks.EraseChildren(o, 0);
+    hooks.EraseChildren(o, 2);
+
+    // The cancel snapshot of the move being left, then the move itself becomes the previous one.
+    o.cancelSnapshot[0] = IsMoveAble(o) ? 255 : 0;
+    static constexpr int kCancelKinds[5] = {1, 2, 4, 8, 6};
+    for (size_t k = 0; k < 5; ++k) o.cancelSnapshot[k + 1] = uint8_t(CheckCancel(o, kCancelKinds[k]));
+    o.previousMove.kind1 = o.currentMove.kind1;
+    o.previousMove.kind2 = o.currentMove.kind2;
+    o.previousMove.name = o.currentMove.name;
+    std::copy_n(o.currentMove.words.begin(), o.previousMove.words.size(), o.previousMove.words.begin());
+
+    if (o.IsFighter() && player) hooks.NotifyMoveEnded(*player);
+
+    o.currentMove.words[kMoveLocalWord] = 0;
+    o.perMoveFlags[kMoveLocalFlag] = 0;
+    o.currentMove.kind1 = o.pendingMove.kind1;
+    o.currentMove.kind2 = o.pendingMove.kind2;
+    o.currentMove.name = o.pendingMove.name;
+    o.currentMove.words = o.pendingMove.words;
+    o.currentMove.erase = o.pendingMove.erase;
+    FinalizeState(o) = 0;
+
+    if (o.currentMove.erase) {
+        if (o.IsEffect()) hooks.Erase(o);
+    } else {
+        ClearOverrides(o, kClearFlagChangeMv);
+        o.moveWord = o.currentMove.words[kMoveStartValueWord];
+        if (COMBO_START_CORRECTION* side = hooks.StartCorrection(o.side)) ApplyStartCorrection(o, *side);
+        MoveFrameCounter(o) = 0;
+        o.attackHitCounter = 0;
+        CBattleWorld& w = Battle();
+        w.moveSerial = NextMoveSerial(w.moveSerial);
+        o.moveUniqueId = w.moveSerial;
+        CallEvent(o, "Init");
+    }
+    o.pendingMove.Clear();
+    return true;
+}
+
+} // namespace chara

@@ -1,0 +1,42 @@
+// What a fighter's skill check remembers between frames: the skill it started last with the
+// cancel state it was started from, and the record before it. Part of the player's state image.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "librariesandsdks/dxtools/bytestream.h"
+
+class CBtlSkillCommandList;
+
+struct LAST_SKILL_RECORD {
+    int32_t skill = -1;
+    int32_t partnerIndex = 0;
+    uint8_t moveable = 0;                // 255 when the fighter was move-able, else 0
+    std::array<uint8_t, 5> cancels{};    // CheckCancel for the kinds 1, 2, 4, 8, 6
+    int32_t cancelType1 = 0, cancelType2 = 0;
+    bool operator==(const LAST_SKILL_RECORD&) const = default;
+};
+
+struct PLAYER_SKILL_STATE {
+    LAST_SKILL_RECORD last;
+    LAST_SKILL_RECORD previous;
+    int32_t framesAtPrevious = 0;  // the frames-since-skill count when `previous` was taken
+    // The character's skill command list (filled from its command table); not part of the image.
+    std::shared_ptr<CBtlSkillCommandList> commands;
+
+    void Reset()
+    {
+        last = previous = LAST_SKILL_RECORD{};
+        framesAtPrevious = 0;
+    }
+};
+
+constexpr size_t kSkillStateImageBytes = 2 * 21 + 4;
+// Big-endian image: both records (skill, partner index, move-able, five cancels, two cancel
+// types), then the frames count. Save returns the bytes written; load the bytes consumed, 0 for a
+// short image (the state is then unchanged).
+size_t SavePlayerSkillState(const PLAYER_SKILL_STATE& state, bytes::ByteWriter& out);
+size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in);

@@ -1,0 +1,169 @@
+#include "code/btlfunc/btlstate.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
+
+namespace {
+
+using namespace battletest;
+
+std::vector<uint8_t> SaveChara(const CHARA_DATA& o)
+{
+    bytes::ByteWriter w;
+    SaveCharaState(w, o);
+    return w.take();
+}
+
+std::vector<uint8_t> SavePlayer(const PLAYER_DATA& p)
+{
+    bytes::ByteWriter w;
+    SavePlayerState(w, p);
+    return w.take();
+}
+
+TEST(StateImage, FreeFighterSlotIsOneByte)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    EXPECT_EQ(SavePlayer(world.Player(4)), std::vector<uint8_t>{0});
+    const std::vector<uint8_t> image = {0, 0xAA};
+    bytes::ByteReader r(image);
+    PLAYER_DATA& p = world.Player(5);
+    p.inUse = 1;
+    EXPECT_EQ(LoadPlayerState(p, r), 1u);
+    EXPECT_EQ(p.inUse, 0);
+}
+
+TEST(StateImage, OptionalRecordsWriteOneByteWhenEmpty)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    const size_t base = SaveChara(p).size();
+    struct Case { const char* name; std::function<void(CHARA_DATA&)> set; size_t extra; };
+    const Case cases[] = {
+        {"override value without frames", [](CHARA_DATA& o) { o.overrides.superArmour.value = 9; }, 0},
+        {"byte override running", [](CHARA_DATA& o) { o.overrides.superArmour = {9, 1, 2, 3}; }, 10},
+        {"16-bit override running", [](CHARA_DATA& o) { o.overrides.status = {9, 1, 2, 3}; }, 11},
+        {"32-bit override running", [](CHARA_DATA& o) { o.overrides.chipDamage = {9, 1, 2, 3}; }, 13},
+        {"motion with only current speeds", [](CHARA_DATA& o) { o.ownMotion.curX = 5; o.ownMotion.curY = 6; }, 0},
+        {"motion moving", [](CHARA_DATA& o) { o.knockMotion.ay = 5; }, 24},
+        {"wave running", [](CHARA_DATA& o) { o.sineX.mode = 1; }, 16},
+        {"catch request running", [](CHARA_DATA& o) { o.overrides.catchRequest.frames = 2; }, 11},
+        {"hit rect with frame data", [](CHARA_DATA& o) { o.hitRects[3].frameRef = 1; }, 71},
+        {"two child slots", [](CHARA_DATA& o) { o.children = {0, 0}; }, 8},
+    };
+    for (const Case& c : cases) {
+        SyntheticBattle fresh;
+        c.set(fresh.P(0));
+        EXPECT_EQ(SaveChara(fresh.P(0)).size(), base + c.extra) << c.name;
+    }
+    // An override whose frames are 0 loads back cleared, value included.
+    p.overrides.superArmour.value = 9;
+    p.ownMotion.curX = 5;
+    const auto image = SaveChara(p);
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadCharaState(p, r), image.size());
+    EXPECT_EQ(p.overrides.superArmour.value, 0);
+    EXPECT_EQ(p.ownMotion.curX, 0);
+}
+
+TEST(StateImage, ScaleIsStoredInMachineOrderAmongBigEndianWords)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    p.angle = {0x01020304, 0x05060708, 0x0A0B0C0D};
+    p.scaleX = 1.0f;  // 0x3F800000
+    const auto image = SaveChara(p);
+    const uint8_t angle3[] = {0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x00, 0x80, 0x3F};
+    EXPECT_NE(std::search(image.begin(), image.end(), std::begin(angle3), std::end(angle3)), image.end());
+}
+
+TEST(StateImage, PlayerRoundTripsAndKeepsItsExtraGauge)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    for (int i = 0; i < 10; ++i) RunBattleFrame(1, 1, 1);
+    p.extraGauge = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+    p.usedMoves.Add("Mv_Attack");
+    p.usedPatterns.Add({1, 7});
+    p.children = {b.P(1).id, 0};
+    p.childCount = 1;
+    p.hitRects[0].frameRef = 5;
+    p.hitRects[0].attack.atsn = 321;
+    p.previousMove.name = "Mv_Neutral";
+    p.SetPatternVariable(13, -4);
+    PushInputHistoryWord(p.history, 0x123, false);
+    const auto image = SavePlayer(p);
+
+    PLAYER_DATA& q = b.P(2);
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadPlayerState(q, r), image.size());
+    // The copy differs only by its own id, which is not in the image.
+    EXPECT_EQ(SavePlayer(q), image);
+    EXPECT_EQ(q.extraGauge->size(), 3u);
+    EXPECT_EQ(q.currentFrame, p.currentFrame);
+    EXPECT_EQ(q.patternTable, b.data.get());
+    EXPECT_EQ(q.hitRects[0].attack.atsn, 321);
+    EXPECT_EQ(q.GetPatternVariable(13), -4);
+
+    // Loading an image without a gauge deletes the gauge.
+    p.extraGauge.reset();
+    const auto noGauge = SavePlayer(p);
+    bytes::ByteReader r2(noGauge);
+    ASSERT_EQ(LoadPlayerState(q, r2), noGauge.size());
+    EXPECT_EQ(q.extraGauge, nullptr);
+}
+
+TEST(StateImage, TruncatedOrCorruptImagesFail)
+{
+    SyntheticBattle b;
+    const auto image = SavePlayer(b.P(0));
+    for (size_t cut : {size_t(1), size_t(40), image.size() / 2, image.size() - 1}) {
+        bytes::ByteReader r(std::span<const uint8_t>(image.data(), cut));
+        EXPECT_EQ(LoadPlayerState(b.P(3), r), 0u) << "cut at " << cut;
+    }
+}
+
+TEST(BattleState, SaveStepLoadCompareAfterFrames)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 5; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
+    b.world.slowMotion.Add({0, 40, 3000, 0, 0, 0}, 0);
+    for (int i = 0; i < 20; ++i) RunBattleFrame(1, 1, 1);
+    chara::ChangePattern(b.P(0), 1, 0);
+    b.world.stopList.Add({1, 4, 0, 10, 1});
+    const std::vector<uint8_t> saved = b.world.SaveState();
+
+    std::vector<std::vector<uint8_t>> run1;
+    for (int i = 0; i < 30; ++i) {
+        RunBattleFrame(1, 1, 1);
+        run1.push_back(b.world.SaveState());
+    }
+    ASSERT_NE(run1.back(), saved);
+    ASSERT_TRUE(b.world.LoadState(saved));
+    EXPECT_EQ(b.world.SaveState(), saved);
+    for (int i = 0; i < 30; ++i) {
+        RunBattleFrame(1, 1, 1);
+        ASSERT_EQ(b.world.SaveState(), run1[size_t(i)]) << "frame " << i;
+    }
+}
+
+TEST(BattleState, ACorruptImageIsRefusedAndLosesNothing)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 3; ++i) RunBattleFrame(1, 1, 1);
+    const auto before = b.world.SaveState();
+    auto corrupt = before;
+    corrupt.resize(corrupt.size() / 3);
+    EXPECT_FALSE(b.world.LoadState(corrupt));
+    EXPECT_EQ(b.world.SaveState(), before);
+    EXPECT_FALSE(b.world.LoadState({}));
+    auto trailing = before;
+    trailing.push_back(0);
+    EXPECT_FALSE(b.world.LoadState(trailing));
+    EXPECT_EQ(b.world.SaveState(), before);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "code/loadcharaset/sqtablesource.h"
+
+#include <algorithm>
+
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+
+CSqTableSource::CSqTableSource() : vm_(sq_open(kStackSize)) {}
+
+CSqTableSource::~CSqTableSource()
+{
+    if (vm_) sq_close(vm_);
+}
+
+bool CSqTableSource::RunText(const std::string& text, const char* scriptName)
+{
+    if (!vm_) return false;
+    const SQInteger top = sq_gettop(vm_);
+    const char* name = scriptName ? scriptName : "";
+    bool ok = SQ_SUCCEEDED(sq_compilebuffer(vm_, text.data(), static_cast<SQInteger>(text.size()), name, SQFalse));
+    if (ok) {
+        sq_pushroottable(vm_);
+        ok = SQ_SUCCEEDED(sq_call(vm_, 1, SQFalse, SQFalse));
+    }
+    sq_settop(vm_, top);
+    if (ok) scripts_.emplace_back(name);
+    return ok;
+}
+
+bool CSqTableSource::LoadFile(const char* path, const char* scriptName)
+{
+    if (!path) return false;
+    const std::optional<WholeFile> file = ReadWholeFile(path);
+    if (!file) return false;
+    const std::string text(file->text(), file->size);
+    if (!RunText(text, scriptName)) {
+        LogDataError(__func__, __LINE__, "script file does not compile or run: %s", path);
+        return false;
+    }
+    return true;
+}
+
+CTableValue CSqTableSource::ReadTop(int depth)
+{
+    switch (sq_gettype(vm_, -1)) {
+    case OT_INTEGER: {
+        SQInteger i = 0;
+        sq_getinteger(vm_, -1, &i);
+        return CTableValue::Int(i);
+    }
+    case OT_FLOAT: {
+        SQFloat f = 0;
+        sq_getfloat(vm_, -1, &f);
+        return CTableValue::Float(f);
+    }
+    case OT_BOOL: {
+        SQBool b = SQFalse;
+        sq_getbool(vm_, -1, &b);
+        return CTableValue::Bool(b != SQFalse);
+    }
+    case OT_STRING: {
+        const SQChar* s = nullptr;
+        sq_getstring(vm_, -1, &s);
+        return CTableValue::Str(std::string(s ? s : "", static_cast<size_t>(std::max<SQInteger>(0, sq_getsize(vm_, -1)))));
+    }
+    case OT_ARRAY: {
+        if (depth >= kMaxDepth) return {};
+        std::vector<CTableValue> items;
+        const SQInteger n = sq_getsize(vm_, -1);
+        items.reserve(static_cast<size_t>(std::max<SQInteger>(0, n)));
+        for (SQInteger i = 0; i < n; ++i) {
+            sq_pushinteger(vm_, i);
+            if (SQ_FAILED(sq_get(vm_, -2))) {
+                items.emplace_back();
+                continue;
+            }
+            items.push_back(ReadTop(depth + 1));
+            sq_poptop(vm_);
+        }
+        return CTableValue::Array(std::move(items));
+    }
+    case OT_TABLE: {
+        if (depth >= kMaxDepth) return {};
+        std::vector<std::pair<std::string, CTableValue>> slots;
+        sq_pushnull(vm_);
+        while (SQ_SUCCEEDED(sq_next(vm_, -2))) {
+            // key at -2, value at -1; only string keys name slots the loaders read
+            if (sq_gettype(vm_, -2) == OT_STRING) {
+                const SQChar* key = nullptr;
+                sq_getstring(vm_, -2, &key);
+                std::string name(key ? key : "");
+                slots.emplace_back(std::move(name), ReadTop(depth + 1));
+            }
+            sq_pop(vm_, 2);
+        }
+        sq_poptop(vm_);  // the iterator
+        return CTableValue::Table(std::move(slots));
+    }
+    default:
+        return {};
+    }
+}
+
+CTableValue CSqTableSource::GetRootSlot(std::string_view name)
+{
+    if (!vm_) return {};
+    const SQInteger top = sq_gettop(vm_);
+    sq_pushroottable(vm_);
+    sq_pushstring(vm_, name.data(), static_cast<SQInteger>(name.size()));
+    CTableValue value;
+    if (SQ_SUCCEEDED(sq_get(vm_, -2))) value = ReadTop(0);
+    sq_settop(vm_, top);
+    return value;
+}
+
+void CSqTableSource::RemoveScripts(const char* scriptName)
+{
+    const std::string name = scriptName ? scriptName : "";
+    scripts_.erase(std::remove(scripts_.begin(), scripts_.end(), name), scripts_.end());
+}
+
+void CSqTableSource::ClearLastError()
+{
+    if (vm_) sq_reseterror(vm_);
+}

@@ -1,0 +1,382 @@
+#include "code/main/gamedata.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btltables.h"
+#include "code/main/apprunstate.h"
+#include "code/main/winmain.h"
+#include "code/panimanager/pani_frame.h"
+#include "code/playerresult/profiletables.h"
+#include "code/savedata/recordblocks.h"
+#include "code/scene/frontendtables.h"
+#include "code/sceneproc/screentables.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sysgrpfont/languagetables.h"
+#include "code/talk/talkconfig.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "code/toolfunc/exstringlist.h"
+#include "code/toolfunc/wordfilter.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/netdialogtables.h"
+#include "network/netplay.h"
+
+namespace {
+
+constexpr const char* kStepNames[] = {
+    "LoadExStringFile", "ReleaseBattleScript", "LoadBattleScript", "RegisterBattleConstants",
+    "LoadVectorTable", "LoadBattleInfo", "LoadBoundEffTable", "LoadBtlCharaTable", "FreeStageList",
+    "LoadStageList", "SetupBattleInfoEntries", "SetupNameEntryChars", "ResetSaveDataInitValue",
+    "AttachDefaultSaveRecord", "RegisterTalkCallback", "LoadAnnouncementAnimations",
+    "CancelAsyncSoundLoader", "LoadMonitorTexture", "LoadSystemWindowResources", "LoadMenuDefinitions",
+    "LoadSystemSoundEffect", "LoadNormalSeList", "ReloadNormalSeList", "ApplyBgmVolume",
+    "LoadArcadeTalkConfig", "LoadTalkConfig", "SelectArcadeTalkConfig", "LoadNetworkMenuCsvFiles",
+    "LoadCommandDefinitions", "SetupTutorialCharacters", "LoadBgmList", "ResetNetworkDialog",
+    "LoadNetworkDialogTables", "LoadNetworkMessageCsv", "LoadDlcTexts", "LoadPlayerBoardResourceTables",
+    "LoadSaveLoadTexts", "LoadReplaySaveTexts", "LoadUtf8TextData", "LoadOptionTexts",
+    "LoadOptionHelpTexts", "LoadCustomizeLists", "SetWordFilterCodePage", "LoadBannedWords",
+    "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
+    "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
+    "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
+    "LoadColorEditInfo", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
+    "LoadTalkEndingInfo", "LoadNetworkBootText",
+};
+static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::LoadNetworkBootText) + 1);
+
+constexpr const char* kArcadeTalkConfig = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
+constexpr const char* kTalkConfig = "BattleRes/talk/script/TalkMessageConfig.ini";
+constexpr const char* kDlcFile = "System/str_jp/DLC.csv";
+constexpr const char* kNetworkBootFile = "grpdat/Network/csv/netowrk_boot_read.csv";
+constexpr std::size_t kNetworkBootTextSize = 256;
+
+// What the game data keeps between runs and until exit.
+struct GameDataState {
+    std::optional<WholeFile> dlcFile;
+    CCsvRowList dlcRows;
+    std::array<const char*, kDlcTextCount> dlcTexts{};
+    std::array<char, kNetworkBootTextSize> networkBootText{};
+    std::array<CPaniData, 2> announcements;
+    CPaniData_AnimeManager announcementManager;
+    D3DTEX_ST* monitorTexture = nullptr;
+    bool monitorLoaded = false;
+    char* pauseMenuIni = nullptr;
+    char* trainingMenuIni = nullptr;
+    std::unique_ptr<CSoundEffect_Element> systemSound;
+    CustomizeListCounts customizeCounts;
+    int32_t modeValue = 0;
+};
+GameDataState& State()
+{
+    static GameDataState state;
+    return state;
+}
+
+void Run(CGameDataServices& services, std::initializer_list<GameDataStep> steps)
+{
+    for (const GameDataStep step : steps) {
+        services.Run(step);
+    }
+}
+
+void FreeMenuDefinitions()
+{
+    GameDataState& state = State();
+    FreeMenuIniBuffer(state.pauseMenuIni);
+    FreeMenuIniBuffer(state.trainingMenuIni);
+    state.pauseMenuIni = nullptr;
+    state.trainingMenuIni = nullptr;
+}
+
+void ReleaseMonitorTexture()
+{
+    GameDataState& state = State();
+    if (state.monitorLoaded) {
+        ReleaseTexture(state.monitorTexture);
+        state.monitorTexture = nullptr;
+        state.monitorLoaded = false;
+    }
+}
+
+void LoadAnnouncementAnimations()
+{
+    GameDataState& state = State();
+    state.announcements[0].Load("./grpdat/Announce/round_d00.pat");
+    state.announcements[1].Load("./grpdat/Announce/round_tutorial00.pat");
+    state.announcementManager.Finalize();
+}
+
+void LoadMonitorTexture()
+{
+    ReleaseMonitorTexture();
+    GameDataState& state = State();
+    state.monitorTexture = LoadTextureFile("./grpdat/System/monitor");
+    state.monitorLoaded = true;
+}
+
+void LoadSystemSoundEffect()
+{
+    GameDataState& state = State();
+    state.systemSound = std::make_unique<CSoundEffect_Element>();
+    state.systemSound->LoadFile("se/normal_se/announce/system/Sys00_1000");
+}
+
+void LoadCustomizeLists()
+{
+    GameDataState& state = State();
+    CustomizeListCounts& counts = state.customizeCounts;
+    counts.titles = LoadTitleList();
+    counts.frames = LoadCustomizeFrameList();
+    counts.panels = LoadCustomizePanelList();
+    counts.charas = LoadCustomizeCharaList();
+    counts.bases = LoadCustomizeBaseList();
+    counts.playerInfoItems = LoadPlayerInfoItemTexts();
+    state.modeValue = 0;
+}
+
+bool SelectArcadeTalkConfig()
+{
+    const int32_t slot = FindTalkMessageConfig(kArcadeTalkConfig);
+    if (slot == -1) {
+        return false;
+    }
+    SetCurrentTalkMessageConfig(slot);
+    return true;
+}
+
+bool LoadBoundEffTableThroughTemporaryVm()
+{
+    CSquirrel vm(1024);
+    return LoadBoundEffTable(&vm, 0);
+}
+
+}  // namespace
+
+const char* GameDataStepName(GameDataStep step)
+{
+    const auto index = static_cast<std::size_t>(step);
+    return index < std::size(kStepNames) ? kStepNames[index] : "";
+}
+
+bool CDefaultGameDataServices::Run(GameDataStep step)
+{
+    GameDataState& state = State();
+    switch (step) {
+    case GameDataStep::LoadExStringFile: return LoadExStringFile();
+    case GameDataStep::ReleaseBattleScript: ReleaseBattleScript(); return true;
+    case GameDataStep::LoadBattleScript: return LoadBattleScript();
+    case GameDataStep::RegisterBattleConstants: RegisterBattleConstants(); return true;
+    case GameDataStep::LoadVectorTable: return LoadVectorTable();
+    case GameDataStep::LoadBattleInfo: return LoadBattleInfo();
+    case GameDataStep::LoadBoundEffTable: return LoadBoundEffTableThroughTemporaryVm();
+    case GameDataStep::LoadBtlCharaTable: return LoadBtlCharaTable();
+    case GameDataStep::FreeStageList: FreeStageList(); return true;
+    case GameDataStep::LoadStageList: return LoadStageList();
+    case GameDataStep::SetupBattleInfoEntries: return SetupBattleInfoEntries() != 0;
+    case GameDataStep::SetupNameEntryChars: SetupNameEntryChars(); return true;
+    case GameDataStep::ResetSaveDataInitValue: ResetSaveDataInitValue(); return true;
+    case GameDataStep::AttachDefaultSaveRecord: AttachDefaultSaveRecord(); return true;
+    case GameDataStep::RegisterTalkCallback: {
+        CSquirrel* vm = GetBattleScriptVM();
+        return vm != nullptr && vm->RegisterNativeTable("TalkSqCallback", "UseFileInSquirrel", UseFileInSquirrel);
+    }
+    case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
+    case GameDataStep::CancelAsyncSoundLoader: CAsyncSoundLoader::Cancel(); return true;
+    case GameDataStep::LoadMonitorTexture: LoadMonitorTexture(); return state.monitorTexture != nullptr;
+    case GameDataStep::LoadSystemWindowResources: LoadSystemWindowResources(); return true;
+    case GameDataStep::LoadMenuDefinitions:
+        FreeMenuDefinitions();
+        state.pauseMenuIni = LoadPauseMenuIni();
+        state.trainingMenuIni = LoadTrainingMenuIni();
+        return state.pauseMenuIni != nullptr && state.trainingMenuIni != nullptr;
+    case GameDataStep::LoadSystemSoundEffect: LoadSystemSoundEffect(); return state.systemSound->IsLoaded();
+    case GameDataStep::LoadNormalSeList: return LoadNormalSeList();
+    case GameDataStep::ReloadNormalSeList: return ReloadSeList("normal_se") > 0;
+    case GameDataStep::ApplyBgmVolume: ApplyBgmVolume(); return true;
+    case GameDataStep::LoadArcadeTalkConfig: return LoadTalkMessageConfig(kArcadeTalkConfig);
+    case GameDataStep::LoadTalkConfig: return LoadTalkMessageConfig(kTalkConfig);
+    case GameDataStep::SelectArcadeTalkConfig: return SelectArcadeTalkConfig();
+    case GameDataStep::LoadNetworkMenuCsvFiles: return LoadNetworkMenuCsvFiles();
+    case GameDataStep::LoadCommandDefinitions: return LoadCommandDefinitions();
+    case GameDataStep::SetupTutorialCharacters: SetupTutorialCharacters(); return true;
+    case GameDataStep::LoadBgmList: return CBgSelect::LoadBgmList();
+    case GameDataStep::ResetNetworkDialog: CloseNetworkDialog(); ResetNetworkDialogState(); return true;
+    case GameDataStep::LoadNetworkDialogTables: {
+        const bool table = LoadNetworkDialogTable();
+        return LoadNetworkDialogKeyTable() && table;
+    }
+    case GameDataStep::LoadNetworkMessageCsv: return LoadNetworkMessageCsv();
+    case GameDataStep::LoadDlcTexts: LoadDlcTexts(); return GetDlcText(0) != nullptr;
+    case GameDataStep::LoadPlayerBoardResourceTables: return LoadPlayerBoardResourceTables();
+    case GameDataStep::LoadSaveLoadTexts: return LoadSaveLoadTexts();
+    case GameDataStep::LoadReplaySaveTexts: return LoadReplaySaveTexts();
+    case GameDataStep::LoadUtf8TextData: return GetUtf8TextData().data().Load();
+    case GameDataStep::LoadOptionTexts: return LoadOptionTexts();
+    case GameDataStep::LoadOptionHelpTexts: return LoadOptionHelpTexts();
+    case GameDataStep::LoadCustomizeLists: LoadCustomizeLists(); return true;
+    case GameDataStep::SetWordFilterCodePage: SetWordFilterCodePageType(0); return true;
+    case GameDataStep::LoadBannedWords: return ::LoadBannedWords();
+    case GameDataStep::LoadInputConvertTable: return ::LoadInputConvertTable();
+    case GameDataStep::LoadBannedPhoneNumbers: return ::LoadBannedPhoneNumbers();
+    case GameDataStep::NormalizeBannedWords: ::NormalizeBannedWords(); return true;
+    case GameDataStep::LoadGalleryLists: return LoadGalleryLists();
+    case GameDataStep::LoadAnnounceCharaList: return LoadAnnounceCharaList();
+    case GameDataStep::LoadSystemMessages: return LoadSystemMessages();
+    case GameDataStep::LoadIpPlusDialogText: return LoadIpPlusDialogText();
+    case GameDataStep::ResetTutorialSelection: ResetTutorialSelection(); return true;
+    case GameDataStep::LoadPlayBonusTable: return LoadPlayBonusTable();
+    case GameDataStep::LoadEndingCgInfo: return LoadEndingCgInfo();
+    case GameDataStep::LoadTalkFontDrawInfo: return LoadTalkFontDrawInfo();
+    case GameDataStep::LoadBootLogoList: return LoadBootLogoList();
+    case GameDataStep::LoadColorEditInfo: return LoadColorEditInfo();
+    case GameDataStep::LoadSinglePlayRankText: return LoadSinglePlayRankText();
+    case GameDataStep::LoadImageFontSets: {
+        const bool loaded = LoadImageFontSets();
+        UseImageFontSet(&GetImageFontSet());
+        return loaded;
+    }
+    case GameDataStep::LoadReplaceWordLists: return LoadReplaceWordLists();
+    case GameDataStep::LoadTalkEndingInfo: return LoadTalkEndingInfo();
+    case GameDataStep::LoadNetworkBootText: LoadNetworkBootText(); return GetNetworkBootText()[0] != '\0';
+    }
+    return false;
+}
+
+bool CDefaultGameDataServices::BattleScriptExists()
+{
+    return GetBattleScriptVM() != nullptr;
+}
+
+bool CDefaultGameDataServices::SceneTeardownBegun()
+{
+    // Teardown joins the loader before it releases anything, so a run that reaches this step
+    // during teardown is the last one; the scene framework marks teardown in JoinTracked.
+    return false;
+}
+
+CDefaultGameDataServices& GetDefaultGameDataServices()
+{
+    static CDefaultGameDataServices services;
+    return services;
+}
+
+void InitBattleScriptHost(CGameDataServices& services)
+{
+    Run(services, {GameDataStep::ReleaseBattleScript, GameDataStep::LoadBattleScript,
+                   GameDataStep::RegisterBattleConstants});
+}
+
+void InitBattleTables(CGameDataServices& services)
+{
+    Run(services, {GameDataStep::LoadVectorTable, GameDataStep::LoadBattleInfo, GameDataStep::LoadBoundEffTable,
+                   GameDataStep::LoadBtlCharaTable, GameDataStep::FreeStageList, GameDataStep::LoadStageList,
+                   GameDataStep::SetupBattleInfoEntries, GameDataStep::SetupNameEntryChars,
+                   GameDataStep::ResetSaveDataInitValue, GameDataStep::AttachDefaultSaveRecord});
+}
+
+int32_t InitGameData()
+{
+    return InitGameData(GetDefaultGameDataServices());
+}
+
+int32_t InitGameData(CGameDataServices& services)
+{
+    if (GetToolMode() != 0) {
+        return 1;
+    }
+    using S = GameDataStep;
+    services.Run(S::LoadExStringFile);
+    InitBattleScriptHost(services);
+    InitBattleTables(services);
+    if (services.BattleScriptExists()) {
+        services.Run(S::RegisterTalkCallback);
+    }
+    Run(services, {S::LoadAnnouncementAnimations, S::CancelAsyncSoundLoader, S::LoadMonitorTexture,
+                   S::LoadSystemWindowResources, S::LoadMenuDefinitions, S::LoadSystemSoundEffect,
+                   S::LoadNormalSeList, S::ReloadNormalSeList, S::ApplyBgmVolume, S::LoadArcadeTalkConfig,
+                   S::LoadTalkConfig, S::SelectArcadeTalkConfig, S::LoadNetworkMenuCsvFiles,
+                   S::LoadCommandDefinitions, S::SetupTutorialCharacters, S::LoadBgmList, S::ResetNetworkDialog,
+                   S::LoadNetworkDialogTables, S::LoadNetworkMessageCsv, S::LoadDlcTexts,
+                   S::LoadPlayerBoardResourceTables, S::LoadSaveLoadTexts, S::LoadReplaySaveTexts,
+                   S::LoadUtf8TextData, S::LoadOptionTexts, S::LoadOptionHelpTexts, S::LoadCustomizeLists,
+                   S::SetWordFilterCodePage, S::LoadBannedWords, S::LoadInputConvertTable,
+                   S::LoadBannedPhoneNumbers, S::NormalizeBannedWords, S::LoadGalleryLists,
+                   S::LoadAnnounceCharaList, S::LoadSystemMessages, S::LoadIpPlusDialogText});
+    if (!services.SceneTeardownBegun()) {
+        services.Run(S::ResetTutorialSelection);
+    }
+    Run(services, {S::LoadPlayBonusTable, S::LoadEndingCgInfo, S::LoadTalkFontDrawInfo, S::LoadBootLogoList,
+                   S::LoadColorEditInfo, S::LoadSinglePlayRankText, S::LoadImageFontSets,
+                   S::LoadReplaceWordLists, S::LoadTalkEndingInfo, S::LoadNetworkBootText});
+    return 1;
+}
+
+const char* GetDlcText(int32_t row)
+{
+    return row >= 0 && row < kDlcTextCount ? State().dlcTexts[row] : nullptr;
+}
+
+void LoadDlcTexts()
+{
+    GameDataState& state = State();
+    state.dlcTexts.fill(nullptr);
+    state.dlcRows.Clear();
+    state.dlcFile = ReadWholeFile(kDlcFile);
+    if (!state.dlcFile) {
+        return;
+    }
+    // The whole-file read ends the bytes with two NULs, so the rows are split in place.
+    char* text = reinterpret_cast<char*>(state.dlcFile->data.get());
+    state.dlcRows.Parse(text, state.dlcFile->size);
+    for (int32_t row = 0; row < kDlcTextCount; ++row) {
+        const char* cell = state.dlcRows.GetCell(0, static_cast<std::size_t>(row));
+        if (cell != nullptr && cell[0] != '\r' && cell[0] != '\n') {
+            state.dlcTexts[row] = cell;
+        }
+    }
+}
+
+const char* GetNetworkBootText()
+{
+    return State().networkBootText.data();
+}
+
+void LoadNetworkBootText()
+{
+    std::array<char, kNetworkBootTextSize>& buffer = State().networkBootText;
+    buffer.fill('\0');
+    std::optional<WholeFile> file = ReadWholeFile(kNetworkBootFile);
+    if (!file) {
+        return;
+    }
+    CCsvRowList rows(reinterpret_cast<char*>(file->data.get()), file->size);
+    const char* cell = rows.GetCell(0, 0);
+    if (cell == nullptr) {
+        return;  // a file without a first cell leaves the text empty
+    }
+    std::strncpy(buffer.data(), cell, buffer.size() - 1);
+}
+
+const CustomizeListCounts& GetCustomizeListCounts()
+{
+    return State().customizeCounts;
+}
+
+void ReleaseGameData()
+{
+    GameDataState& state = State();
+    state.dlcTexts.fill(nullptr);
+    state.dlcRows.Clear();
+    state.dlcFile.reset();
+    FreeMenuDefinitions();
+    state.systemSound.reset();
+    ReleaseMonitorTexture();
+    for (CPaniData& data : state.announcements) {
+        data.Free();
+    }
+}

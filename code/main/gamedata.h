@@ -1,0 +1,131 @@
+// Game-data initialisation: every game-wide table and script set the screens and the battle need,
+// loaded in one fixed order on the wake-up scene's loader thread once the window, the device and
+// the application set-up exist. Each step reaches its subsystem through CGameDataServices, so the
+// order can be checked with a recording stand-in; the few values this step sets itself (the DLC
+// texts and the network boot text) live here.
+#pragma once
+
+#include <cstdint>
+
+// The steps in the order InitGameData runs them.
+enum class GameDataStep : int32_t {
+    LoadExStringFile,
+    ReleaseBattleScript,
+    LoadBattleScript,
+    RegisterBattleConstants,
+    LoadVectorTable,
+    LoadBattleInfo,
+    LoadBoundEffTable,
+    LoadBtlCharaTable,
+    FreeStageList,
+    LoadStageList,
+    SetupBattleInfoEntries,
+    SetupNameEntryChars,
+    ResetSaveDataInitValue,
+    AttachDefaultSaveRecord,
+    RegisterTalkCallback,
+    LoadAnnouncementAnimations,
+    CancelAsyncSoundLoader,
+    LoadMonitorTexture,
+    LoadSystemWindowResources,
+    LoadMenuDefinitions,
+    LoadSystemSoundEffect,
+    LoadNormalSeList,
+    ReloadNormalSeList,
+    ApplyBgmVolume,
+    LoadArcadeTalkConfig,
+    LoadTalkConfig,
+    SelectArcadeTalkConfig,
+    LoadNetworkMenuCsvFiles,
+    LoadCommandDefinitions,
+    SetupTutorialCharacters,
+    LoadBgmList,
+    ResetNetworkDialog,
+    LoadNetworkDialogTables,
+    LoadNetworkMessageCsv,
+    LoadDlcTexts,
+    LoadPlayerBoardResourceTables,
+    LoadSaveLoadTexts,
+    LoadReplaySaveTexts,
+    LoadUtf8TextData,
+    LoadOptionTexts,
+    LoadOptionHelpTexts,
+    LoadCustomizeLists,
+    SetWordFilterCodePage,
+    LoadBannedWords,
+    LoadInputConvertTable,
+    LoadBannedPhoneNumbers,
+    NormalizeBannedWords,
+    LoadGalleryLists,
+    LoadAnnounceCharaList,
+    LoadSystemMessages,
+    LoadIpPlusDialogText,
+    ResetTutorialSelection,
+    LoadPlayBonusTable,
+    LoadEndingCgInfo,
+    LoadTalkFontDrawInfo,
+    LoadBootLogoList,
+    LoadColorEditInfo,
+    LoadSinglePlayRankText,
+    LoadImageFontSets,
+    LoadReplaceWordLists,
+    LoadTalkEndingInfo,
+    LoadNetworkBootText,
+};
+const char* GameDataStepName(GameDataStep step);
+
+// What InitGameData asks of the other subsystems. The default runs the real loaders.
+class CGameDataServices {
+public:
+    virtual ~CGameDataServices() = default;
+    // Runs one step; the result is the step's success.
+    virtual bool Run(GameDataStep step) = 0;
+    // Whether the battle script VM exists (the talk callback table goes into it).
+    virtual bool BattleScriptExists() = 0;
+    // Whether the scene teardown has begun (the tutorial selection is then left alone).
+    virtual bool SceneTeardownBegun() = 0;
+};
+
+class CDefaultGameDataServices : public CGameDataServices {
+public:
+    bool Run(GameDataStep step) override;
+    bool BattleScriptExists() override;
+    bool SceneTeardownBegun() override;
+};
+CDefaultGameDataServices& GetDefaultGameDataServices();
+
+// Returns 1; in tool mode nothing is loaded. Runs on a loader thread, nothing else on it meanwhile.
+int32_t InitGameData();
+int32_t InitGameData(CGameDataServices& services);
+
+// Out-of-line pieces of the same work: the script host alone (step 2) and the battle tables alone
+// (steps 3 to 6).
+void InitBattleScriptHost(CGameDataServices& services);
+void InitBattleTables(CGameDataServices& services);
+
+// The DLC texts of "System/str_jp/DLC.csv": column 0 of rows 0-3; null for a missing row, an empty
+// cell or a cell that starts with a line break.
+constexpr int32_t kDlcTextCount = 4;
+const char* GetDlcText(int32_t row);
+// Reads the DLC file again (what the DLC step does); the previous buffer is freed first.
+void LoadDlcTexts();
+
+// The first cell of "grpdat/Network/csv/netowrk_boot_read.csv"; empty when the file cannot be read
+// whole or has no first cell.
+const char* GetNetworkBootText();
+void LoadNetworkBootText();
+
+// The customise list counts kept by the customisation step.
+struct CustomizeListCounts {
+    int32_t titles = 0;
+    int32_t frames = 0;
+    int32_t panels = 0;
+    int32_t charas = 0;
+    int32_t bases = 0;
+    int32_t playerInfoItems = 0;
+};
+const CustomizeListCounts& GetCustomizeListCounts();
+
+// Frees what the game data keeps until exit: DLC buffer, menu definitions, the system sound
+// effect, the monitor texture and the announcement animations.
+void ReleaseGameData();

@@ -1,0 +1,196 @@
+#include "code/main/gamedata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "code/main/apprunstate.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sysgrpfont/languagetables.h"
+#include "code/talk/talkconfig.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+class CRecordingGameDataServices : public CGameDataServices {
+public:
+    bool Run(GameDataStep step) override
+    {
+        steps.emplace_back(GameDataStepName(step));
+        return true;
+    }
+    bool BattleScriptExists() override { return scriptExists; }
+    bool SceneTeardownBegun() override { return teardown; }
+
+    std::vector<std::string> steps;
+    bool scriptExists = true;
+    bool teardown = false;
+};
+
+const std::vector<std::string> kFullOrder = {
+    "LoadExStringFile", "ReleaseBattleScript", "LoadBattleScript", "RegisterBattleConstants",
+    "LoadVectorTable", "LoadBattleInfo", "LoadBoundEffTable", "LoadBtlCharaTable", "FreeStageList",
+    "LoadStageList", "SetupBattleInfoEntries", "SetupNameEntryChars", "ResetSaveDataInitValue",
+    "AttachDefaultSaveRecord", "RegisterTalkCallback", "LoadAnnouncementAnimations",
+    "CancelAsyncSoundLoader", "LoadMonitorTexture", "LoadSystemWindowResources", "LoadMenuDefinitions",
+    "LoadSystemSoundEffect", "LoadNormalSeList", "ReloadNormalSeList", "ApplyBgmVolume",
+    "LoadArcadeTalkConfig", "LoadTalkConfig", "SelectArcadeTalkConfig", "LoadNetworkMenuCsvFiles",
+    "LoadCommandDefinitions", "SetupTutorialCharacters", "LoadBgmList", "ResetNetworkDialog",
+    "LoadNetworkDialogTables", "LoadNetworkMessageCsv", "LoadDlcTexts", "LoadPlayerBoardResourceTables",
+    "LoadSaveLoadTexts", "LoadReplaySaveTexts", "LoadUtf8TextData", "LoadOptionTexts",
+    "LoadOptionHelpTexts", "LoadCustomizeLists", "SetWordFilterCodePage", "LoadBannedWords",
+    "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
+    "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
+    "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
+    "LoadColorEditInfo", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
+    "LoadTalkEndingInfo", "LoadNetworkBootText",
+};
+
+std::vector<std::string> Without(std::vector<std::string> steps, const std::string& name)
+{
+    std::erase(steps, name);
+    return steps;
+}
+
+class GameDataInit : public ::testing::Test {
+protected:
+    void SetUp() override { ClearToolMode(); }
+    void TearDown() override
+    {
+        ClearToolMode();
+        ReleaseGameData();
+        ReleaseBattleScript();
+        UnloadTalkMessageConfigs();
+    }
+};
+
+}  // namespace
+
+TEST_F(GameDataInit, RunsEveryStepInItsFixedOrder)
+{
+    struct Case {
+        const char* name;
+        bool scriptExists;
+        bool teardown;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"all", true, false, kFullOrder},
+        {"no battle VM: no talk callback table", false, false, Without(kFullOrder, "RegisterTalkCallback")},
+        {"teardown begun: tutorial selection kept", true, true, Without(kFullOrder, "ResetTutorialSelection")},
+    };
+    for (const Case& c : cases) {
+        CRecordingGameDataServices services;
+        services.scriptExists = c.scriptExists;
+        services.teardown = c.teardown;
+        EXPECT_EQ(InitGameData(services), 1) << c.name;
+        EXPECT_EQ(services.steps, c.expected) << c.name;
+    }
+}
+
+TEST_F(GameDataInit, ToolModeLoadsNothingAndStillSucceeds)
+{
+    SetToolMode();
+    CRecordingGameDataServices services;
+    EXPECT_EQ(InitGameData(services), 1);
+    EXPECT_TRUE(services.steps.empty());
+}
+
+TEST_F(GameDataInit, OutOfLinePiecesRunTheirStepsAlone)
+{
+    CRecordingGameDataServices host;
+    InitBattleScriptHost(host);
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"ReleaseBattleScript", "LoadBattleScript", "RegisterBattleConstants"}));
+    CRecordingGameDataServices tables;
+    InitBattleTables(tables);
+    EXPECT_EQ(tables.steps, std::vector<std::string>(kFullOrder.begin() + 4, kFullOrder.begin() + 14));
+}
+
+TEST_F(GameDataInit, DlcTextsTakeColumnZeroOfTheFirstFourRows)
+{
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {"two rows", "PackA,x\r\nPackB,y\r\n", {"PackA", "PackB", nullptr, nullptr}},
+        {"empty cell and CR LF row", "PackA\r\n,z\r\n\r\nPackD\r\nPackE\r\n", {"PackA", nullptr, nullptr, "PackD"}},
+        {"missing file", nullptr, {nullptr, nullptr, nullptr, nullptr}},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        if (c.file != nullptr) {
+            folder.Write("System/str_jp/DLC.csv", c.file);
+        }
+        LoadDlcTexts();
+        for (int32_t row = 0; row < kDlcTextCount; ++row) {
+            const char* text = GetDlcText(row);
+            if (c.expected[row] == nullptr) {
+                EXPECT_EQ(text, nullptr) << c.name << " row " << row;
+            } else {
+                ASSERT_NE(text, nullptr) << c.name << " row " << row;
+                EXPECT_STREQ(text, c.expected[row]) << c.name << " row " << row;
+            }
+        }
+    }
+    EXPECT_EQ(GetDlcText(-1), nullptr);
+    EXPECT_EQ(GetDlcText(kDlcTextCount), nullptr);
+}
+
+TEST_F(GameDataInit, NetworkBootTextIsTheFirstCellOrEmpty)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string expected;
+    };
+    const std::string longCell(400, 'n');
+    const Case cases[] = {
+        {"first cell", "Connecting...,b\r\nsecond\r\n", "Connecting..."},
+        {"no first cell", "", ""},
+        {"empty first cell", ",b\r\n", ""},
+        {"missing file", nullptr, ""},
+        {"long cell is cut to the buffer", longCell.c_str(), std::string(255, 'n')},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        if (c.file != nullptr) {
+            folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", c.file);
+        }
+        LoadNetworkBootText();
+        EXPECT_EQ(std::string(GetNetworkBootText()), c.expected) << c.name;
+    }
+}
+
+TEST_F(GameDataInit, MissingDataFilesLeaveTablesEmptyAndTheRunGoesOn)
+{
+    TempDataFolder folder;
+    EXPECT_EQ(InitGameData(), 1);
+    EXPECT_EQ(GetBattleScriptVM(), nullptr);
+    EXPECT_EQ(GetDlcText(0), nullptr);
+    EXPECT_STREQ(GetNetworkBootText(), "");
+    EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 0u);
+}
+
+TEST_F(GameDataInit, ScriptsAndTablesFromTheDataFolderAreLoaded)
+{
+    TempDataFolder folder;
+    folder.Write("script/Battle_Init.txt", "InitDone <- 1;\n");
+    folder.Write("script/Battle_Std.txt", "StdDone <- 1;\n");
+    folder.Write("data/_combase.txt", "ComDone <- 1;\n");
+    folder.Write("BattleRes/talk/script/ArcadeTalkMessageConfig.ini", "[a]\r\n");
+    folder.Write("BattleRes/talk/script/TalkMessageConfig.ini", "[b]\r\n");
+    folder.Write("System/str_jp/global_replace_word.csv", "<A>,a\r\n");
+    EXPECT_EQ(InitGameData(), 1);
+    CSquirrel* vm = GetBattleScriptVM();
+    ASSERT_NE(vm, nullptr);
+    EXPECT_TRUE(vm->HasRootSlot("ComDone"));
+    EXPECT_TRUE(vm->HasRootSlot("TalkSqCallback"));
+    // The arcade configuration is made current after both loaded.
+    EXPECT_EQ(GetCurrentTalkMessageConfig(), FindTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
+    EXPECT_NE(GetCurrentTalkMessageConfig(), -1);
+    // Without the key-guide list the global list is not loaded either.
+    EXPECT_EQ(GetGlobalReplaceWords().GetCount(), 0u);
+}

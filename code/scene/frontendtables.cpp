@@ -1,0 +1,9 @@
+#include "code/scene/frontendtables.h"
+
+// The screens that read these tables are not built yet; the tables load nothing.
+bool LoadNetworkMenuCsvFiles() { return false; }
+bool LoadNetworkMessageCsv() { return false; }
+bool LoadOptionTexts() { return false; }
+bool LoadOptionHelpTexts() { return false; }
+bool LoadGalleryLists() { return false; }
+bool LoadBootLogoList() { return false; }
