@@ -32,11 +32,12 @@ void BM_BattleStateSave(benchmark::State& state)
 {
     BenchBattle b(int(state.range(0)));
     RunBattleFrame(1, 1, 1);
+    // Into one fixed snapshot block, as a rollback session saves every frame.
+    std::vector<uint8_t> block(kSnapshotBlockSize);
     size_t size = 0;
     for (auto _ : state) {
-        const std::vector<uint8_t> image = b.world.SaveState();
-        size = image.size();
-        benchmark::DoNotOptimize(image.data());
+        size = b.world.SaveState(std::span<uint8_t>(block));
+        benchmark::DoNotOptimize(block.data());
     }
     state.counters["bytes"] = double(size);
 }

@@ -1,6 +1,7 @@
 // Start-up: the whole program started in the sample data folder until its first frame (it closes
 // itself after that frame, so the time includes the shut-down), and the start-up steps that take
-// the time: mounting the archives, and the window with its device.
+// the time: mounting the archives, and the window with its device. Run it with
+// SDL_VIDEODRIVER=offscreen where no display is.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -86,7 +87,6 @@ BENCHMARK(BM_MountSampleArchives)->Unit(benchmark::kMillisecond);
 
 void BM_WindowAndDevice(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GetAppConfig().ResetToDefaults();
     for (auto _ : state) {
         host::ResetMessageQueue();

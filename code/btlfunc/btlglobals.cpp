@@ -102,7 +102,7 @@ void VisitGlobals(IO& io, CBattleWorld& w)
 }
 
 struct GlobalsSaver {
-    bytes::ByteWriter& w;
+    bytes::SpanWriter& w;
     void u8(const uint8_t& v) { w.u8(v); }
     void i16(const int16_t& v) { w.i16be(v); }
     void i32(const int32_t& v) { w.i32be(v); }
@@ -119,19 +119,15 @@ struct GlobalsLoader {
 
 } // namespace
 
-std::vector<uint8_t> CBattleWorld::SaveState() const
+size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
 {
     CBattleWorld& self = const_cast<CBattleWorld&>(*this);
     CBattleScope scope(self);
-    bytes::ByteWriter out;
+    bytes::SpanWriter out(buffer);
     GlobalsSaver gs{out};
     VisitGlobals(gs, self);
-    uint8_t tables[kDirectionTablesBytes];
-    SaveDirectionTables(tables, sizeof tables);
-    out.bytes(tables, sizeof tables);
-    uint8_t rng[CRandomGenerator::kStateSize];
-    random.SaveState(rng);
-    out.bytes(rng, sizeof rng);
+    if (uint8_t* tables = out.reserve(kDirectionTablesBytes)) SaveDirectionTables(tables, kDirectionTablesBytes);
+    if (uint8_t* rng = out.reserve(CRandomGenerator::kStateSize)) random.SaveState(rng);
     stopList.SaveState(out);
     slowMotion.SaveState(out, g.SlowMotionSkip);
     out.u32be(uint32_t(charaList.count));
@@ -146,7 +142,21 @@ std::vector<uint8_t> CBattleWorld::SaveState() const
         if (e.inUse) SaveCharaState(out, e);
     }
     SavePlayerState(out, commonEffect_);
-    return out.take();
+    return out.ok() ? out.position() : 0;
+}
+
+std::vector<uint8_t> CBattleWorld::SaveState() const
+{
+    // One snapshot block is 1 MiB; a battle with most of its effects alive may need more.
+    std::vector<uint8_t> image(kSnapshotBlockSize);
+    for (;;) {
+        const size_t n = SaveState(std::span<uint8_t>(image));
+        if (n) {
+            image.resize(n);
+            return image;
+        }
+        image.resize(image.size() * 2);
+    }
 }
 
 bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
@@ -186,8 +196,13 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
 bool CBattleWorld::LoadState(std::span<const uint8_t> image)
 {
     // A corrupt image must lose nothing: keep the present state and put it back on failure.
-    const std::vector<uint8_t> backup = SaveState();
+    if (loadBackup_.size() < kSnapshotBlockSize) loadBackup_.resize(kSnapshotBlockSize);
+    size_t n = SaveState(std::span<uint8_t>(loadBackup_));
+    if (n == 0) {
+        loadBackup_ = SaveState();
+        n = loadBackup_.size();
+    }
     if (LoadStateUnchecked(image)) return true;
-    LoadStateUnchecked(backup);
+    LoadStateUnchecked(std::span<const uint8_t>(loadBackup_.data(), n));
     return false;
 }

@@ -20,6 +20,7 @@ constexpr int kCharaListCapacity = 2048;
 constexpr int kCommonEffectIndex = kFighterSlots;
 constexpr int kFirstEffectIndex = kFighterSlots + 1;
 constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
+constexpr size_t kSnapshotBlockSize = 1u << 20;
 
 // CharaMoveMode values.
 constexpr int32_t kCharaMoveModeEnable = 0;
@@ -111,6 +112,8 @@ public:
     // Whole-battle state image (big-endian): globals, lists, random generator, the 12 fighters,
     // the effect pool, the common-effect player.
     std::vector<uint8_t> SaveState() const;
+    // The same into a caller's buffer (a 1 MiB snapshot block); 0 when it does not fit.
+    size_t SaveState(std::span<uint8_t> buffer) const;
     // False for a short or corrupt image; the battle is then left exactly as it was.
     bool LoadState(std::span<const uint8_t> image);
 
@@ -131,6 +134,8 @@ public:
 
 private:
     bool LoadStateUnchecked(std::span<const uint8_t> image);
+
+    std::vector<uint8_t> loadBackup_;  // the state before a load, kept until the load succeeded
 
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;

@@ -370,7 +370,7 @@ void ComputerFighterInput(CBattleWorld& w, CHARA_DATA& f)
     f.input.SetButtons(ci.buttons);
 }
 
-void HumanFighterInput(CBattleWorld& w, CHARA_DATA& f, int sourceSide)
+void HumanFighterInput(CHARA_DATA& f, int sourceSide)
 {
     IBattleInputSources& src = BattleInput().Sources();
     const bool standby = IsStandby(f);
@@ -387,7 +387,6 @@ void HumanFighterInput(CBattleWorld& w, CHARA_DATA& f, int sourceSide)
     f.input.SetDirection(direction);
     f.input.SetButtons(buttons & 15u);
     RecordOrPlayReplayInput(f, f.ownerSlot);
-    (void)w;
 }
 
 } // namespace
@@ -411,7 +410,7 @@ void DistributeCharacterInput()
             if (f.controlByte != 0) {
                 ComputerFighterInput(w, f);
             } else {
-                HumanFighterInput(w, f, sourceSide);
+                HumanFighterInput(f, sourceSide);
             }
             f.rawInput.SetDirection(int(CHARA_INPUT::Direction(f.input.current)));
             f.rawInput.SetButtons(CHARA_INPUT::Buttons(f.input.current));
@@ -463,3 +462,26 @@ int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording)
         return src.TakeLessonSkill(o);
     return 0;
 }
+
+void ReadAndDistributeInput()
+{
+    CBattleWorld& w = Battle();
+    BATTLE_INPUT_STATE& in = BattleInput();
+    IBattleInputSources& src = in.Sources();
+    in.delay = ClampDelay(w.status.inputDelay);
+    for (int side = 0; side < 2; ++side) {
+        if (src.HasNetworkInput()) {
+            int direction = 0;
+            uint32_t buttons = 0;
+            src.NetworkInput(side, direction, buttons);
+            SIDE_INPUT_SLOT& slot = in.sides[size_t(side)].slots[0];
+            slot.direction = uint8_t(direction);
+            slot.SetButtonBits(buttons);
+        } else {
+            ReadSidePadInputs(side);
+        }
+    }
+    DistributeCharacterInput();
+}
+
+void IBattleFrameServices::DistributeInput() { ReadAndDistributeInput(); }

@@ -170,3 +170,8 @@ int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording);
 // The history word of a fighter's main record as seen on the screen (mirrored back when it faces
 // left).
 uint32_t ScreenHistoryWord(const CHARA_DATA& o);
+
+// The input steps of the character update: the side inputs of this frame (the network's when
+// present, else both pads through the delay line of the battle's current delay), then
+// DistributeCharacterInput.
+void ReadAndDistributeInput();

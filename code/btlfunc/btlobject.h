@@ -271,6 +271,8 @@ public:
     // Saved words that the playback code uses under these names.
     uint8_t& PositionState() { return perMoveBytes[0]; }
     int32_t& AirFrames() { return threeCounters[0]; }
+    int32_t& HeldFrames() { return threeCounters[1]; }
+    int32_t& ContactFrames() { return threeCounters[2]; }
 
     // Not saved: the object-number mark is cleared every drawn frame; script suppression is set
     // only while the object is being torn down.

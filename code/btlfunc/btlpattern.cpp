@@ -163,6 +163,8 @@ void ApplyFrameStart(CHARA_DATA& o)
         UpdatePosStateFromFrame(o);
     }
     ClearOverrides(o, kClearFlagChangeFrame);
+    Battle().Services().ApplyFrameMotion(o);
+    Battle().Services().ApplyFrameObjectCommands(o);
 }
 
 void ApplyPatternStart(CHARA_DATA& o)
@@ -352,6 +354,8 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
                 ApplyFrameStart(o);
                 if (mode == 1) o.landed = 0;
             }
+            // A landing inside a knock-back vector runs the vector's next step, changed frame or not.
+            if (mode == 1 && o.knockState.words[0] != 0) services.LandingVectorStep(o);
             ++inner;
             step = CJudraAnimStep{};
             if (inner > kLoopGuardPasses - 1 || stable) break;

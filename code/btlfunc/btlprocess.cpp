@@ -96,6 +96,16 @@ void StopMusicIfChanged(int mode)
     w.stopList.Reset();
 }
 
+void CloseBattlePauseMenuAndRelease(int mode)
+{
+    CBattleWorld& w = Battle();
+    w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
+    w.g.TrainingSnapshotBusy = 0;
+    StopMusicIfChanged(mode);
+    StopBattleSounds(mode);
+    ReleaseBattle(1, 1);
+}
+
 void StopBattleSounds(int mode)
 {
     CBattleWorld& w = Battle();
@@ -104,6 +114,7 @@ void StopBattleSounds(int mode)
         w.Services().StopAllSoundEffects();
     }
     w.g.BattleFastForward = 0;
+    w.Services().SetBattleSoundsStopped();
 }
 
 int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
@@ -122,9 +133,12 @@ int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
             }
             if (s.CreditInserted()) w.status.demoCancelled = 1;
         }
-        for (int i = 0; i < kObjectCount; ++i) {
-            CHARA_DATA* o = w.Object(ObjectId(i + 1));
-            if (o->IsActive()) o->objNumberMark = 0;
+        // The per-frame object-number marks of every object in use.
+        for (int slot = 0; slot < kFighterSlots; ++slot) {
+            if (w.Player(slot).inUse) w.Player(slot).objNumberMark = 0;
+        }
+        for (int i = 0; i < kEffectPoolSize; ++i) {
+            if (w.Effect(i).inUse) w.Effect(i).objNumberMark = 0;
         }
     }
     if (flags.logic || flags.draw) s.StepDeferredAchievements(flags.logic != 0, flags.draw != 0);
@@ -269,7 +283,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     if (draw) s.OnlineMenusStep();
     if (flags.housekeeping && s.CheckSceneInterrupt()) {
         s.LeaveSceneForInterrupt();
-        ReleaseBattle(1, 1);
+        CloseBattlePauseMenuAndRelease(1);
     }
     if (s.NextSceneDiffers() && draw) w.g.CharaLightOverride = 0;
     if (draw) s.FinalOverlays();
@@ -296,6 +310,16 @@ int RunBattleFrame(int logic, int draw, int housekeeping)
         w.Services().EndOfFrameWork();
         w.g.BattleSkipDraw = 1;
     }
+    return 0;
+}
+
+int32_t NetworkWaitLimit(int32_t lobbyKind, int32_t role, bool peerSeen)
+{
+    if (lobbyKind == 1) return 360;
+    if (lobbyKind != 2) return 0;
+    if (role < 0) return 600;
+    if (role == 0) return peerSeen ? 960 : 600;
+    if (role == 1) return 960;
     return 0;
 }
 
@@ -338,9 +362,17 @@ bool BattleSceneFrame()
     if (w.g.BattleStartRequest == 0) s.StepReplay();
     if (!s.IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;
 
+    if (s.LocalNetworkPlayer() >= 0) s.StepPingDisplay();
+    if (s.HasRollbackSession()) s.RollbackIdle();
     const int32_t rc = s.RollbackFrameStep();
-    if (rc == 0x7FFFFFFF) {
+    if (rc == kPeerNotAnswering) {
         w.g.NetworkWaitCounter = std::min(1800, w.g.NetworkWaitCounter + 1);
+        const int32_t limit = NetworkWaitLimit(s.LobbyKind(), s.MatchRole(), w.g.PeerSeen != 0);
+        if (limit > 0 && w.g.NetworkWaitCounter >= limit && !s.NetworkErrorPending()) {
+            s.SetNetworkError(s.LobbyKind() == 2 ? 16 : 11);
+            s.EndOnlineSession();
+            return true;
+        }
     } else {
         w.g.NetworkWaitCounter = 0;
         w.g.PeerSeen = 1;
@@ -353,18 +385,23 @@ bool BattleSceneFrame()
 void ReleaseBattle(int fullRelease, int mode)
 {
     CBattleWorld& w = Battle();
+    IBattleFrameServices& s = w.Services();
     w.g.PauseFlag = 0;
     w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
     w.g.TrainingSnapshotBusy = 0;
+    if (fullRelease) s.ReleaseBattleResources();
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;
+    s.ResetCutIn();
     if (fullRelease) {
         for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
     }
+    // The effects go back to the pool.
     for (int i = 0; i < kEffectPoolSize; ++i) {
         if (w.Effect(i).inUse) w.Effect(i).ResetState(kObjClassEffectReset);
     }
+    w.effectCursor = 0;
+    s.AfterBattleRelease(mode);
     w.g.SequencerState = 0;
     w.g.BattleEndCommand = 0;
-    if (mode == 1) StopBattleSounds(1);
 }

@@ -20,12 +20,16 @@ struct BATTLE_FRAME_FLAGS {
 constexpr int kFastForwardFrameLimit = 3600;
 
 bool BattleSceneFrame();
+// Frames a network battle waits for a silent peer before the session ends (0: no limit).
+constexpr int32_t kPeerNotAnswering = 0x7FFFFFFF;
+int32_t NetworkWaitLimit(int32_t lobbyKind, int32_t matchRole, bool peerSeen);
 int RunBattleFrame(int logic, int draw, int housekeeping);
 int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags);
 int CreateBattleRound();
 int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags);
 void ReleaseBattle(int fullRelease, int mode);
 void StopBattleSounds(int mode);
+void CloseBattlePauseMenuAndRelease(int mode);
 void StopMusicIfChanged(int mode);
 bool IsBattleFastForwarding();
 // Six silent frames of commands and character updates after the round set-up.

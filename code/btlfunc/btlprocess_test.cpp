@@ -270,3 +270,111 @@ TEST_F(FrameStepTest, TimeFlowQueries)
 }
 
 } // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST(NetworkBattle, WaitLimitsByLobbyAndRole)
+{
+    struct Case { int32_t lobby, role; bool seen; int32_t limit; };
+    const Case cases[] = {
+        {1, 0, false, 360}, {2, -1, true, 600}, {2, 0, false, 600}, {2, 0, true, 960},
+        {2, 1, false, 960}, {2, 2, true, 0}, {0, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NetworkWaitLimit(c.lobby, c.role, c.seen), c.limit) << c.lobby << "/" << c.role << "/" << c.seen;
+    }
+}
+
+TEST(NetworkBattle, SilentPeerEndsTheSessionWithoutDrawing)
+{
+    SyntheticBattle b;
+    struct Net : RecordingServices {
+        int32_t rc = kPeerNotAnswering;
+        int32_t error = 0;
+        int ended = 0;
+        bool IsNetworkBattle() override { return true; }
+        int32_t RollbackFrameStep() override { return rc; }
+        int32_t LobbyKind() override { return 1; }
+        bool NetworkErrorPending() override { return error != 0; }
+        void SetNetworkError(int32_t code) override { error = code; }
+        void EndOnlineSession() override { ++ended; }
+    } net;
+    b.world.SetServices(&net);
+    b.world.g.BattleCreated = 1;
+    for (int i = 0; i < 359; ++i) EXPECT_TRUE(BattleSceneFrame());
+    EXPECT_EQ(net.ended, 0);
+    net.calls.clear();
+    EXPECT_TRUE(BattleSceneFrame());
+    EXPECT_EQ(net.ended, 1);
+    EXPECT_EQ(net.error, 11);
+    EXPECT_EQ(net.calls, std::vector<std::string>{"StepReplay"});  // no battle frame, no drawing
+    net.rc = 0;
+    BattleSceneFrame();
+    EXPECT_EQ(b.world.g.NetworkWaitCounter, 0);
+    EXPECT_EQ(b.world.g.PeerSeen, 1);
+    net.rc = -1;
+    EXPECT_FALSE(BattleSceneFrame());
+}
+
+} // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST(BattleRelease, ReturnsObjectsAndListsToTheirStartState)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 4; ++i) SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    b.world.slowMotion.Add({0, 10, 5000, 0, 0, 0}, 0);
+    b.world.g.SlowMotionSkip = 1;
+    b.world.g.TrainingSnapshotSaved = 1;
+    b.world.g.BattleEndCommand = 255;
+    ReleaseBattle(0, 0);
+    EXPECT_TRUE(b.world.slowMotion.entries.empty());
+    EXPECT_EQ(b.world.g.SlowMotionSkip, 0);
+    EXPECT_EQ(b.world.g.TrainingSnapshotSaved, 0);
+    EXPECT_EQ(b.world.g.BattleEndCommand, 0);
+    EXPECT_EQ(b.world.g.SequencerState, 0);
+    EXPECT_FALSE(b.world.Effect(0).IsActive());
+    EXPECT_EQ(b.world.Effect(0).objectClass, kObjClassEffectReset);
+    EXPECT_TRUE(b.P(0).IsActive());  // a partial release keeps the fighters
+    ReleaseBattle(1, 0);
+    EXPECT_FALSE(b.P(0).IsActive());
+}
+
+} // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
+{
+    SyntheticBattle b;
+    struct Replay : RecordingServices {
+        uint32_t counter = 0;
+        bool ReplayFastForwarding() override { return true; }
+        uint32_t ReplayFrameCounter() override { return counter; }
+    } replay;
+    b.world.SetServices(&replay);
+    b.world.status.battleMode = 1;
+    std::vector<int> drawn;
+    for (uint32_t frame = 0; frame < 8; ++frame) {
+        replay.counter = frame;
+        replay.calls.clear();
+        BattleSceneFrame();
+        drawn.push_back(int(std::count(replay.calls.begin(), replay.calls.end(), "DrawCockpit")));
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0}));
+    // During the round introduction every frame is drawn.
+    b.world.g.CharaMoveMode = kCharaMoveModeDisable;
+    replay.counter = 1;
+    replay.calls.clear();
+    BattleSceneFrame();
+    EXPECT_EQ(std::count(replay.calls.begin(), replay.calls.end(), "DrawCockpit"), 1);
+}
+
+} // namespace

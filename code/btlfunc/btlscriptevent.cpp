@@ -4,11 +4,16 @@
 #include <array>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/sqfunccpp/battlescript.h"
 
 namespace {
+
+// Process flag of an effect that ends when its parent changes move.
+constexpr uint32_t kProcFlagEraseParentMoveChange = 2;
 
 IMoveChangeHooks g_defaultHooks;
 IMoveChangeHooks* g_hooks = &g_defaultHooks;
@@ -34,10 +39,6 @@ COMBO_START_CORRECTION* IMoveChangeHooks::StartCorrection(int side)
     return (side == 0 || side == 1) ? &g_sideCorrection[size_t(side)] : nullptr;
 }
 
-void IMoveChangeHooks::Erase(CHARA_DATA& o) { Battle().Services().EraseObject(o); }
-
-void IMoveChangeHooks::EraseChildren(CHARA_DATA& o, uint32_t mask) { Battle().Services().EraseChildren(o, mask); }
-
 IMoveChangeHooks& MoveChangeHooks() { return *g_hooks; }
 
 void SetMoveChangeHooks(IMoveChangeHooks* hooks) { g_hooks = hooks ? hooks : &g_defaultHooks; }
@@ -59,7 +60,7 @@ int RunFinalize(CHARA_DATA& o)
         CallEvent(o, "Finalize");
         FinalizeState(o) = kFinalized;
     } else if (o.IsEffect()) {
-        MoveChangeHooks().Erase(o);
+        Erase(o);
     }
     return 1;
 }
@@ -111,13 +112,13 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
         player->usedMoves.Add(o.currentMove.name);
     }
     CallEvent(o, "LastUpdate");
-    hooks.EraseChildren(o, 0);
-    hooks.EraseChildren(o, 2);
+    // Children that end with their parent's move, each after its own "LastUpdate".
+    EraseChildren(o, 0, kProcFlagEraseParentMoveChange);
 
     // The cancel snapshot of the move being left, then the move itself becomes the previous one.
     o.cancelSnapshot[0] = IsMoveAble(o) ? 255 : 0;
-    static constexpr int kCancelKinds[5] = {1, 2, 4, 8, 6};
-    for (size_t k = 0; k < 5; ++k) o.cancelSnapshot[k + 1] = uint8_t(CheckCancel(o, kCancelKinds[k]));
+    const std::array<uint8_t, 5> cancels = CancelResults(o);
+    std::copy(cancels.begin(), cancels.end(), o.cancelSnapshot.begin() + 1);
     o.previousMove.kind1 = o.currentMove.kind1;
     o.previousMove.kind2 = o.currentMove.kind2;
     o.previousMove.name = o.currentMove.name;
@@ -135,7 +136,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     FinalizeState(o) = 0;
 
     if (o.currentMove.erase) {
-        if (o.IsEffect()) hooks.Erase(o);
+        Erase(o);  // effects only
     } else {
         ClearOverrides(o, kClearFlagChangeMv);
         o.moveWord = o.currentMove.words[kMoveStartValueWord];
@@ -152,3 +153,28 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
 }
 
 } // namespace chara
+
+bool CallInitRoundScript() { return CallInitRoundScript(GetBattleScriptVM()); }
+
+bool CallInitRoundScript(CSquirrel* script)
+{
+    if (!script || !script->GetVM()) return false;
+    HSQUIRRELVM vm = script->GetVM();
+    const SQInteger top = sq_gettop(vm);
+    bool called = false;
+    sq_pushroottable(vm);
+    sq_pushstring(vm, "stage_bgm", -1);
+    if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) != OT_NULL) {
+        sq_pushstring(vm, "initround", -1);
+        if (SQ_SUCCEEDED(sq_get(vm, -2))) {
+            const SQObjectType type = sq_gettype(vm, -1);
+            if (type == OT_CLOSURE || type == OT_NATIVECLOSURE) {
+                sq_push(vm, -2);  // the table is the function's environment
+                called = true;
+                sq_call(vm, 1, SQFalse, SQTrue);
+            }
+        }
+    }
+    sq_settop(vm, top);
+    return called;
+}

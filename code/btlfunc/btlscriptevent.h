@@ -19,17 +19,15 @@ struct COMBO_START_CORRECTION {
     int32_t lastStartCorrection = 0;
 };
 
-// What the move change needs of the parts built around it. The defaults are the least forms:
-// no combo runs, the combo correction is a record kept here per side, erasing goes through the
-// frame services, and the skill lists are not told anything.
+// What the move change needs of the combo manager and of the skill lists' bookkeeping. The
+// defaults are the least forms: no combo runs, the combo correction is a record kept here per
+// side, and the skill lists are not told anything.
 class IMoveChangeHooks {
 public:
     virtual ~IMoveChangeHooks() = default;
     virtual bool IsComboInProgress(int side);
     virtual COMBO_START_CORRECTION* StartCorrection(int side);
     virtual void NotifyMoveEnded(PLAYER_DATA&) {}
-    virtual void Erase(CHARA_DATA& o);
-    virtual void EraseChildren(CHARA_DATA& o, uint32_t mask);
 };
 IMoveChangeHooks& MoveChangeHooks();
 // Null restores the least forms.
@@ -53,3 +51,10 @@ void ApplyStartCorrection(CHARA_DATA& o, COMBO_START_CORRECTION& side);
 int32_t NextMoveSerial(int32_t serial);
 
 } // namespace chara
+
+class CSquirrel;
+// At a round start: when the root table of the battle script VM holds a non-null "stage_bgm",
+// calls its function "initround" with that table as environment. False when nothing was called
+// (no VM, no table, no function).
+bool CallInitRoundScript();
+bool CallInitRoundScript(CSquirrel* vm);

@@ -78,12 +78,21 @@ public:
     virtual void StopMusic() {}
     virtual void ResetTrainingDummy() {}
     virtual bool IsNetworkBattle() { return false; }
+    virtual int32_t LocalNetworkPlayer() { return -1; }
+    virtual void StepPingDisplay() {}
+    virtual bool HasRollbackSession() { return false; }
+    virtual void RollbackIdle() {}  // the session's idle poll, with deferred sound play around it
     virtual int32_t RollbackFrameStep() { return 0; }
+    virtual int32_t LobbyKind() { return 0; }   // 1 rank match, 2 player match
+    virtual int32_t MatchRole() { return 0; }
+    virtual bool NetworkErrorPending() { return false; }
+    virtual void SetNetworkError(int32_t) {}
     virtual void EndOnlineSession() {}
 
     // Character update pass.
     virtual void CheckAirRecover(CHARA_DATA&) {}
-    virtual bool RunSkillCheck(CHARA_DATA&, bool) { return false; }
+    // The skill command check and the input distribution (defined with them).
+    virtual bool RunSkillCheck(CHARA_DATA& fighter, bool secondPass);
     virtual void BoundStateStep(CHARA_DATA&) {}
     virtual void TurnToEnemy(CHARA_DATA&) {}
     virtual void MovementStep(CHARA_DATA&) {}
@@ -91,10 +100,25 @@ public:
     virtual void ClampToScreen(CHARA_DATA&) {}
     virtual void EndOfMoveStep(CHARA_DATA&) {}
     virtual void ApplyPendingMoves(bool) {}
-    virtual void DistributeInput() {}
+    virtual void DistributeInput();
     virtual void EraseObject(CHARA_DATA&) {}
     virtual void EraseChildren(CHARA_DATA&, uint32_t) {}
     virtual bool CheckGroundRecover(CHARA_DATA&) { return false; }
     virtual void StartMove(CHARA_DATA&) {}
     virtual void RecoverFromLoopTrace(const CHARA_DATA&, std::string_view) {}
+    virtual void StepInputPairStream() {}
+    virtual void StepReplayClocks() {}
+    virtual void StepGlobalCountdowns() {}
+
+    // Pattern playback.
+    virtual void LandingVectorStep(CHARA_DATA&) {}  // a landing during a knock-back vector
+    virtual void ApplyFrameMotion(CHARA_DATA&) {}
+    virtual void ApplyFrameObjectCommands(CHARA_DATA&) {}
+
+    // Battle release: the HUD, stage, training and announcer resources (full release), then the
+    // talk, texture cache, room menu, achievements, tutorial and replay take-over steps.
+    virtual void ReleaseBattleResources() {}
+    virtual void ResetCutIn() {}
+    virtual void AfterBattleRelease(int) {}
+    virtual void SetBattleSoundsStopped() {}
 };

@@ -56,7 +56,10 @@ SKILL_COMMAND_ENTRY& CBtlSkillCommandList::Add(int32_t number, std::initializer_
     e.number = number;
     e.posStatus = posStatus;
     e.flags = flags;
-    for (const char* text : commands) CompileCommand(e.commands.emplace_back(), text);
+    for (const char* text : commands) {
+        CMD_PATTERN& pattern = e.commands.emplace_back();
+        pattern.valid = CompileCommand(pattern, text);
+    }
     return e;
 }
 
@@ -202,8 +205,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             r.skill = list->entries[size_t(found)].number;
             r.partnerIndex = g_partner.index;
             r.moveable = chara::IsMoveAble(fighter) ? 255 : 0;
-            static constexpr int kKinds[5] = {1, 2, 4, 8, 6};
-            for (size_t k = 0; k < 5; ++k) r.cancels[k] = uint8_t(CheckCancel(fighter, kKinds[k]));
+            r.cancels = CancelResults(fighter);
             r.cancelType1 = CurrentCancelType1(fighter);
             r.cancelType2 = CurrentCancelType2(fighter);
         }
@@ -260,6 +262,14 @@ int CheckCancel(const CHARA_DATA& o, int kinds)
     return 0;
 }
 
+std::array<uint8_t, 5> CancelResults(const CHARA_DATA& o)
+{
+    static constexpr int kKinds[5] = {1, 2, 4, 8, 6};
+    std::array<uint8_t, 5> out{};
+    for (size_t k = 0; k < out.size(); ++k) out[k] = uint8_t(CheckCancel(o, kKinds[k]));
+    return out;
+}
+
 // ---- proximity guard ----
 
 void SetProximityGuardQueries(IProximityGuardQueries* queries)
@@ -285,8 +295,8 @@ int CheckProximityGuard(CHARA_DATA& o)
     const PLAYER_DATA* p = o.GetRootPlayer();
     if (p && IsStandby(*p)) return 0;
     if (PositionStatus(o) == 1 || o.held) return 0;
-    const CBattleWorld& w = Battle();
-    if (w.stopList.IsStopped(o.stopKey, 0) || w.stopList.IsStopped(kFullStopId, 1)) return 0;
+    // A stop added on this frame already holds the object.
+    if (Battle().stopList.IsStopped(o.stopKey, 1)) return 0;
     if (!IsGuardOpen(o, chara::IsMoveAble(o))) return 0;
     if (o.overrides.asFlags.Active() && (o.overrides.asFlags.value & kAsFlagGuardRev)) return 0;
     if (!g_guardQueries->IsEnemyAttackNear(o, g_guardQueries->GuardDistance(o))) return 0;
@@ -335,3 +345,16 @@ size_t LoadPlayerSkillState(PLAYER_SKILL_STATE& state, bytes::ByteReader& in)
     state.framesAtPrevious = in.i32be();
     return kSkillStateImageBytes;
 }
+
+bool RunFighterSkillCheck(CHARA_DATA& fighter)
+{
+    PLAYER_DATA* p = fighter.GetRootPlayer();
+    if (!p || p != &fighter) return false;
+    int fromRecording = 0;
+    const int direct = ReadInputForSkillCheck(fighter, fromRecording);
+    const int32_t before = fighter.moveUniqueId;
+    CheckSkillCommands(*p, direct);
+    return fighter.moveUniqueId != before;
+}
+
+bool IBattleFrameServices::RunSkillCheck(CHARA_DATA& fighter, bool) { return RunFighterSkillCheck(fighter); }

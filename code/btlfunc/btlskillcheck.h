@@ -4,6 +4,7 @@
 // proximity-guard test that starts the virtual guard moves.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,6 +83,9 @@ int SkillCommandEntryCheck(CHARA_DATA& fighter, const SKILL_COMMAND_ENTRY& entry
 int GetCommandMirror(const CHARA_DATA& o, int kind);
 
 int CheckCancel(const CHARA_DATA& o, int kinds);
+// CheckCancel for the kinds 1, 2, 4, 8 and 6, in that order (the move-change and last-skill
+// snapshots).
+std::array<uint8_t, 5> CancelResults(const CHARA_DATA& o);
 bool CancelTypeAllows(int type, int contact);
 // The cancel types of the current frame or of the running status override.
 int CurrentCancelType1(const CHARA_DATA& o);
@@ -101,3 +105,8 @@ void SetProximityGuardQueries(IProximityGuardQueries* queries);
 bool IsGuardOpen(const CHARA_DATA& o, bool moveable);
 // 0, or 1 stand guard / 2 crouch guard when an enemy attack comes near an idle fighter.
 int CheckProximityGuard(CHARA_DATA& o);
+
+// The skill check of one fighter as the character update runs it: the direct choice of the
+// training dummy, computer or lesson (ReadInputForSkillCheck), then CheckSkillCommands. True when a
+// move was started.
+bool RunFighterSkillCheck(CHARA_DATA& fighter);

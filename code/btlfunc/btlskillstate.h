@@ -34,7 +34,7 @@ struct PLAYER_SKILL_STATE {
     }
 };
 
-constexpr size_t kSkillStateImageBytes = 2 * 21 + 4;
+constexpr size_t kSkillStateImageBytes = 2 * 22 + 4;
 // Big-endian image: both records (skill, partner index, move-able, five cancels, two cancel
 // types), then the frames count. Save returns the bytes written; load the bytes consumed, 0 for a
 // short image (the state is then unchanged).

@@ -8,9 +8,10 @@
 namespace {
 
 // The save side of a field list: every call appends the value.
+template <class Writer>
 struct ImageSaver {
     static constexpr bool kLoad = false;
-    bytes::ByteWriter& w;
+    Writer& w;
 
     void u8(const uint8_t& v) { w.u8(v); }
     void flag(const uint8_t& v) { w.u8(v ? 1 : 0); }
@@ -422,13 +423,31 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
 
 } // namespace
 
-size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object)
+namespace {
+
+size_t WriterPosition(const bytes::ByteWriter& w) { return w.size(); }
+size_t WriterPosition(const bytes::SpanWriter& w) { return w.position(); }
+
+// Runs a record's field list with the save side; the record is only read.
+template <class Writer, class Record>
+size_t SaveRecord(Writer& out, const Record& record)
 {
-    const size_t start = out.size();
-    ImageSaver io{out};
-    VisitChara(io, const_cast<CHARA_DATA&>(object));
-    return out.size() - start;
+    const size_t start = WriterPosition(out);
+    ImageSaver<Writer> io{out};
+    if constexpr (std::is_same_v<Record, PLAYER_DATA>) {
+        VisitPlayer(io, const_cast<PLAYER_DATA&>(record));
+    } else {
+        VisitChara(io, const_cast<CHARA_DATA&>(record));
+    }
+    return WriterPosition(out) - start;
 }
+
+} // namespace
+
+size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return SaveRecord(out, object); }
+size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object) { return SaveRecord(out, object); }
+size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
+size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
 
 size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
@@ -436,14 +455,6 @@ size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
     ImageLoader io{in};
     VisitChara(io, object);
     return in.ok() ? in.position() - start : 0;
-}
-
-size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player)
-{
-    const size_t start = out.size();
-    ImageSaver io{out};
-    VisitPlayer(io, const_cast<PLAYER_DATA&>(player));
-    return out.size() - start;
 }
 
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in)

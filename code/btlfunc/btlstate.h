@@ -13,6 +13,8 @@ class PLAYER_DATA;
 
 // Each returns the bytes written or consumed; a load answers 0 for a short or corrupt image.
 size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object);
+size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object);
 size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in);
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player);
+size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player);
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in);

@@ -3,6 +3,7 @@
 // the call returns, so the stack follows the nesting of script calls and is empty between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

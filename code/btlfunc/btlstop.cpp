@@ -53,21 +53,6 @@ uint16_t BTL_STOP_LIST::AcquireId(int32_t key)
     return nextId++;
 }
 
-size_t BTL_STOP_LIST::SaveState(bytes::ByteWriter& out) const
-{
-    const size_t start = out.size();
-    out.u16be(nextId);
-    out.u32be(uint32_t(entries.size()));
-    for (const BTL_STOP_ENTRY& e : entries) {
-        out.u32be(uint32_t(e.isNew));
-        out.u16be(uint16_t(e.stopId));
-        out.u32be(uint32_t(e.ownerSlot));
-        out.u32be(uint32_t(e.time));
-        out.u8(e.boundErase);
-    }
-    return out.size() - start;
-}
-
 bool BTL_STOP_LIST::LoadState(bytes::ByteReader& in)
 {
     const uint16_t id = in.u16be();
@@ -124,17 +109,6 @@ int32_t SLOW_MOTION_LIST::Step()
         }
     }
     return (best > 0 && chosen) ? chosen->drop : 0;
-}
-
-size_t SLOW_MOTION_LIST::SaveState(bytes::ByteWriter& out, int32_t slowMotionSkip) const
-{
-    const size_t start = out.size();
-    out.u32be(uint32_t(slowMotionSkip));
-    out.u32be(uint32_t(entries.size()));
-    for (const SLOW_MOTION_ENTRY& e : entries) {
-        for (int32_t w : {e.owner, e.time, e.power, e.powerMinus, e.accumulator, e.drop}) out.u32be(uint32_t(w));
-    }
-    return out.size() - start;
 }
 
 bool SLOW_MOTION_LIST::LoadState(bytes::ByteReader& in, int32_t& slowMotionSkip)

@@ -54,7 +54,22 @@ public:
         }
     }
 
-    size_t SaveState(bytes::ByteWriter& out) const;
+    template <class Writer>
+    size_t SaveState(Writer& out) const
+    {
+        size_t n = 6;
+        out.u16be(nextId);
+        out.u32be(uint32_t(entries.size()));
+        for (const BTL_STOP_ENTRY& e : entries) {
+            out.u32be(uint32_t(e.isNew));
+            out.u16be(uint16_t(e.stopId));
+            out.u32be(uint32_t(e.ownerSlot));
+            out.u32be(uint32_t(e.time));
+            out.u8(e.boundErase);
+            n += kEntryImageSize;
+        }
+        return n;
+    }
     // Reads a record written by SaveState; false on a short record (nothing changes then).
     bool LoadState(bytes::ByteReader& in);
 };
@@ -76,6 +91,15 @@ public:
     int32_t Step();
     void Clear() { entries.clear(); }
 
-    size_t SaveState(bytes::ByteWriter& out, int32_t slowMotionSkip) const;
+    template <class Writer>
+    size_t SaveState(Writer& out, int32_t slowMotionSkip) const
+    {
+        out.u32be(uint32_t(slowMotionSkip));
+        out.u32be(uint32_t(entries.size()));
+        for (const SLOW_MOTION_ENTRY& e : entries) {
+            for (int32_t w : {e.owner, e.time, e.power, e.powerMinus, e.accumulator, e.drop}) out.u32be(uint32_t(w));
+        }
+        return 8 + kEntryImageSize * entries.size();
+    }
     bool LoadState(bytes::ByteReader& in, int32_t& slowMotionSkip);
 };

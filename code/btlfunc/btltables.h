@@ -1,6 +1,5 @@
 // The battle's game-wide tables as game-data initialisation loads them: knock-back vectors,
-// battle parameters, bound effects, the character table with its short names, the battle
-// information entries and the single-play rank texts; and the training and tutorial tables: the
+// battle parameters, bound effects, the battle information entries and the single-play rank texts; and the training and tutorial tables: the
 // tag-keyed extra strings, the pause and training menu definitions and the tutorial characters.
 #pragma once
 
@@ -14,19 +13,6 @@ bool LoadVectorTable();
 bool LoadBattleInfo();
 // Reads "./data/BoundEff.txt" (table "Chara_BoundEff_Table") through the caller's VM.
 bool LoadBoundEffTable(CSquirrel* vm, int32_t flags);
-// Loads "./System/BtlCharaTbl.txt".
-bool LoadBtlCharaTable();
-
-// Character table entries (101 indexes): the short name is the character's data folder name.
-constexpr int32_t kCharaTableSize = 101;
-// Fills an entry (what the character table loader does for every living entry); an empty or null
-// name clears it.
-void SetCharaTableEntry(int32_t index, const char* shortName);
-void ClearCharaTable();
-// Copies the short name of a living entry into `out` (a buffer of `capacity` bytes, the text cut
-// to fit) and returns `out`; for an invalid index or an entry without data `out` receives an empty
-// text and the result is null.
-char* CopyCharaShortName(int32_t index, char* out, int32_t capacity);
 
 // Registers the flagged entries of the battle information list; 0 when the list is empty.
 int32_t SetupBattleInfoEntries();
@@ -44,3 +30,6 @@ void FreeMenuIniBuffer(char* buffer);
 void SetupTutorialCharacters();
 // Clears the tutorial list's 32 selection entries and rebuilds them from the tutorial characters.
 void ResetTutorialSelection();
+
+// The battle's hit-box debug display (0-2), copied from the debug view settings.
+int32_t& BattleHitBoxViewMode();

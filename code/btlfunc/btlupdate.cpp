@@ -119,6 +119,8 @@ bool BeginFrame(CHARA_DATA& o)
 {
     if (o.hitShakeTime) --o.hitShakeTime;
     if (o.boundEffectFrames) --o.boundEffectFrames;
+    o.HeldFrames() = o.held ? o.HeldFrames() + 1 : 0;
+    if (o.contactFlags) ++o.ContactFrames();
     o.frameCounter = int32_t(uint32_t(o.frameCounter) + 1u);
     o.frameUpdateCalls = 0;
     if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
@@ -336,7 +338,12 @@ void UpdateBattleCharacters()
     }
     const bool training = (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;
     if (!training || w.status.inputDelay >= 9) w.status.inputDelay = 0;
+    if (w.g.SequencerState != 0 && w.status.frameAdvanced && !w.g.NetworkStop &&
+        w.g.CharaMoveMode == kCharaMoveModeEnable) {
+        services.StepInputPairStream();
+    }
     services.DistributeInput();
+    if (w.g.SequencerState >= 2) services.StepReplayClocks();
 
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (e.flags & kCharaListAdded) {
@@ -368,4 +375,5 @@ void UpdateBattleCharacters()
     services.ApplyPendingMoves(true);
     for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
     ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
+    services.StepGlobalCountdowns();
 }

@@ -201,7 +201,7 @@ int32_t GetDefaultCharaResultCounted(int32_t chara)
     return chara >= 0 && chara < kCountedCharacters ? DefaultCounted[chara] : 0;
 }
 
-bool IsCharaIndexAvailable(int32_t chara)
+bool IsCharaAvailableForRandom(int32_t chara)
 {
     return Services.isCharaIndexAvailable ? Services.isCharaIndexAvailable(chara) : true;
 }

@@ -102,7 +102,8 @@ void SetBtlCharaTableServices(const BtlCharaTableServices& services);
 const BtlCharaTableServices& GetBtlCharaTableServices();
 // The counted flag the default service keeps for characters 0-63 (0 outside).
 int32_t GetDefaultCharaResultCounted(int32_t chara);
-bool IsCharaIndexAvailable(int32_t chara);
+// Availability of a character for random opponents, through the installed service.
+bool IsCharaAvailableForRandom(int32_t chara);
 
 CBtlCharaTable& GetBtlCharaTable();
 

@@ -128,6 +128,20 @@ int32_t AddCacheEntry(const char* name, CJudraDataPtr data, std::unique_ptr<CSli
     return id;
 }
 
+bool ShareCacheEntry(const char* name, CJudraDataPtr hitboxData, CharaCacheData& out, int32_t& userId)
+{
+    if (!name) return false;
+    std::lock_guard guard(CharaDataCacheLock());
+    for (auto& entry : Entries()) {
+        if (entry->name != name) continue;
+        if (!entry->data) entry->data = std::move(hitboxData);
+        out = {entry->data.get(), entry->spriteSet.get(), entry->pani.get()};
+        userId = AddUserLocked(*entry);
+        return true;
+    }
+    return false;
+}
+
 void DropHitboxDataOfUser(int32_t id)
 {
     std::lock_guard guard(CharaDataCacheLock());

@@ -48,6 +48,10 @@ int32_t FindCacheEntry(const char* name);
 // Appends an entry owning the data and registers a first user on it; returns the user id.
 int32_t AddCacheEntry(const char* name, CJudraDataPtr data, std::unique_ptr<CSlicedSpriteSet> spriteSet,
                       std::unique_ptr<CPaniFileData> pani);
+// In one step under the array's lock: finds the entry named `name`, gives it `hitboxData` when it
+// has none (hit-box data loaded for it by the caller; dropped otherwise), takes its data pointers
+// and registers a new user on it. False (nothing registered) when there is no such entry.
+bool ShareCacheEntry(const char* name, CJudraDataPtr hitboxData, CharaCacheData& out, int32_t& userId);
 // Frees the hit-box data of every entry the id uses.
 void DropHitboxDataOfUser(int32_t id);
 void ClearCharaDataCache();

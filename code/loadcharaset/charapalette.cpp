@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
@@ -17,16 +18,11 @@ void FillGreyRamp(CCharaPalette::Page& page)
     }
 }
 
-uint32_t ReadLe32(std::span<const uint8_t> data, size_t offset)
-{
-    return static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-           static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24;
-}
-
+// The caller checked that palette `index` lies inside the list.
 void ReadPaletteInto(CCharaPalette::Row& row, std::span<const uint8_t> palettes, uint32_t index)
 {
-    const size_t base = static_cast<size_t>(index) * kPaletteBytes;
-    for (size_t k = 0; k < 256; ++k) row[k] = ReadLe32(palettes, base + 4 * k);
+    bytes::ByteReader reader(palettes.subspan(static_cast<size_t>(index) * kPaletteBytes, kPaletteBytes));
+    for (uint32_t& colour : row) colour = reader.u32le();
 }
 
 bool ValidRow(int row) { return row >= 0 && row < CCharaPalette::kVariants; }
@@ -95,30 +91,26 @@ bool CCharaPalette::LoadFile(const char* path, int row)
 bool CCharaPalette::ReadPalettes(std::span<const uint8_t> data, int row)
 {
     if (!ValidRow(row)) return false;
-    if (data.size() < 4) {
-        LogDataError(__func__, __LINE__, "palette file shorter than its header (%zu bytes)", data.size());
-        return false;
-    }
-    const uint32_t first = ReadLe32(data, 0);
+    bytes::ByteReader header(data);
+    const uint32_t first = header.u32le();
     const bool extended = first == kExtendedHeader;
-    size_t headerSize = 4;
     uint32_t count = first;
     bool split = true;
     if (extended) {
-        headerSize = 16;
-        if (data.size() < headerSize) {
-            LogDataError(__func__, __LINE__, "palette file shorter than its extended header");
-            return false;
-        }
-        split = ReadLe32(data, 4) != 0;
-        count = ReadLe32(data, 12);
+        split = header.u32le() != 0;
+        header.skip(4);
+        count = header.u32le();
+    }
+    if (!header.ok()) {
+        LogDataError(__func__, __LINE__, "palette file shorter than its header (%zu bytes)", data.size());
+        return false;
     }
     // The palette list must lie inside the image: a count the file cannot hold is corrupt.
-    if (static_cast<uint64_t>(count) * kPaletteBytes > data.size() - headerSize) {
+    if (static_cast<uint64_t>(count) * kPaletteBytes > header.remaining()) {
         LogDataError(__func__, __LINE__, "palette file names %u palettes but holds %zu bytes", count, data.size());
         return false;
     }
-    const std::span<const uint8_t> palettes = data.subspan(headerSize);
+    const std::span<const uint8_t> palettes = data.subspan(header.position());
 
     count_ = static_cast<int32_t>(std::max<uint32_t>(count, kPageCount));
     const uint32_t half = count / 2;

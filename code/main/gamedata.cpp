@@ -4,15 +4,18 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btltables.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/apprunstate.h"
 #include "code/main/winmain.h"
 #include "code/panimanager/pani_frame.h"
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/recordblocks.h"
 #include "code/scene/frontendtables.h"
+#include "code/scene/wakeupthread.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -263,6 +266,12 @@ CDefaultGameDataServices& GetDefaultGameDataServices()
 {
     static CDefaultGameDataServices services;
     return services;
+}
+
+std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread()
+{
+    return std::make_unique<CWakeupResourceThread>(std::vector<CWakeupResourceThread::Job>{
+        static_cast<int32_t (*)()>(&InitGameData)});
 }
 
 void InitBattleScriptHost(CGameDataServices& services)

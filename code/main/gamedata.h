@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class CWakeupResourceThread;
 
 // The steps in the order InitGameData runs them.
 enum class GameDataStep : int32_t {
@@ -97,6 +100,9 @@ CDefaultGameDataServices& GetDefaultGameDataServices();
 // Returns 1; in tool mode nothing is loaded. Runs on a loader thread, nothing else on it meanwhile.
 int32_t InitGameData();
 int32_t InitGameData(CGameDataServices& services);
+
+// The wake-up scene's loader with InitGameData as job 0, not started yet.
+std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread();
 
 // Out-of-line pieces of the same work: the script host alone (step 2) and the battle tables alone
 // (steps 3 to 6).

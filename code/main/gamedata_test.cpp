@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code/main/apprunstate.h"
+#include "code/scene/wakeupthread.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
@@ -193,4 +194,17 @@ TEST_F(GameDataInit, ScriptsAndTablesFromTheDataFolderAreLoaded)
     EXPECT_NE(GetCurrentTalkMessageConfig(), -1);
     // Without the key-guide list the global list is not loaded either.
     EXPECT_EQ(GetGlobalReplaceWords().GetCount(), 0u);
+}
+
+TEST_F(GameDataInit, WakeupLoaderRunsTheInitialisationOnItsThread)
+{
+    TempDataFolder folder;
+    folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Booting\r\n");
+    std::unique_ptr<CWakeupResourceThread> loader = MakeWakeupResourceThread();
+    ASSERT_TRUE(loader->Start());
+    EXPECT_FALSE(loader->Start());
+    loader->Join();
+    ASSERT_TRUE(loader->IsFinished());
+    EXPECT_EQ(loader->GetResults(), std::vector<int32_t>{1});
+    EXPECT_STREQ(GetNetworkBootText(), "Booting");
 }

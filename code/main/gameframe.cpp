@@ -10,6 +10,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
@@ -299,6 +300,7 @@ int32_t GameFrame()
         UpdateSystemFrame();
     }
     GfxResetDrawLists();
+    ResetDebugTextList();
     if (!waitFrame) {
         GetMainPadInput().Update();
         GetSecondaryPadInput().Update();

@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/debugview.h"
 #include "code/talk/talk.h"
 #include "host/events.h"
 #include "host/msgbox.h"
@@ -16,8 +17,6 @@
 namespace {
 
 host::Window* g_window = nullptr;
-int32_t g_clientWidth = 0;
-int32_t g_clientHeight = 0;
 
 // The configured screen size, replaced by the adapter's nearest display mode when asked.
 void ScreenSize(bool nearestDisplayMode, int32_t* width, int32_t* height)
@@ -72,12 +71,12 @@ bool HasWindowFocus()
 
 int32_t GetClientWidth()
 {
-    return g_clientWidth;
+    return GetDebugViewSettings().clientWidth;
 }
 
 int32_t GetClientHeight()
 {
-    return g_clientHeight;
+    return GetDebugViewSettings().clientHeight;
 }
 
 int32_t GetDesktopClientWidth()
@@ -230,6 +229,7 @@ intptr_t MainWndProc(host::Window* window, uint32_t message, uintptr_t wParam, i
 {
     switch (message) {
     case host::WM_CREATE:
+        LoadAndApplyDebugViewSettings();
         host::SetWindowText(window, StrFormat("%s", kProductTitle).c_str());
         return 0;
     case host::WM_DESTROY:
@@ -240,8 +240,8 @@ intptr_t MainWndProc(host::Window* window, uint32_t message, uintptr_t wParam, i
     case host::WM_USER + 1:
         return 0;
     case host::WM_SIZE:
-        g_clientWidth = static_cast<int32_t>(lParam & 0xFFFF);
-        g_clientHeight = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
+        GetDebugViewSettings().clientWidth = static_cast<int32_t>(lParam & 0xFFFF);
+        GetDebugViewSettings().clientHeight = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
         return 0;
     case host::WM_SETFOCUS:
         GetGameThread().focus = 1;

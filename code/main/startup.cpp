@@ -11,6 +11,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -33,11 +34,10 @@ namespace {
 
 constexpr int32_t kFullVolume = 10000;
 
-// The draw lists start-up makes besides the default list: the 4-layer list, the composition list
-// and the 10-layer list.
+// The draw lists start-up makes besides the default list and the debug text list: the 4-layer list
+// and the composition list.
 CDrawList g_fourLayerList;
 CDrawList g_compositionList;
-CDrawList g_tenLayerList;
 bool g_fourLayerListMade = false;
 bool g_compositionListMade = false;
 
@@ -179,7 +179,7 @@ int32_t InitApplication()
         scene.entryParameter = 1;
         scene.sceneFlag = 1;
     }
-    InitDrawList(&g_tenLayerList, 10, 64);
+    InitDebugTextList();
     return 1;
 }
 

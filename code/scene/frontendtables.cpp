@@ -7,3 +7,9 @@ bool LoadOptionTexts() { return false; }
 bool LoadOptionHelpTexts() { return false; }
 bool LoadGalleryLists() { return false; }
 bool LoadBootLogoList() { return false; }
+
+int32_t& PlayEntryLockFlag()
+{
+    static int32_t flag = 0;
+    return flag;
+}

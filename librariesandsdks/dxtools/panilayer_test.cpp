@@ -353,6 +353,9 @@ TEST(PaniShape, ColourTurnAndTextureHelpers) {
   EXPECT_FLOAT_EQ(LerpPaniTurn(0.2f, 0.4f, 0.5f), 0.3f);
   EXPECT_FLOAT_EQ(LerpPaniTurn(0.2f, 0.4f, 0.0f), 0.4f);
   EXPECT_FLOAT_EQ(LerpPaniTurn(0.2f, 0.4f, 1.0f), 0.2f);
+  EXPECT_FLOAT_EQ(LerpPaniTurn(1.25f, 1.75f, 0.5f), 0.5f);  // whole turns dropped
+  EXPECT_FLOAT_EQ(LerpPaniTurn(-1.25f, -1.5f, 0.5f), -0.375f);
+  EXPECT_LT(std::fabs(LerpPaniTurn(3e20f, -5e20f, 0.5f)), 1.0f);  // a damaged angle: no endless loop
   EXPECT_FLOAT_EQ(PaniBlendEase(4, 0.25f), 0.125f);
   EXPECT_FLOAT_EQ(PaniBlendEase(3, 0.5f), 0.25f);
   EXPECT_FLOAT_EQ(PaniBlendEase(0, 0.5f), 1.0f);

@@ -75,8 +75,10 @@ float LerpPaniTurn(float a, float b, float x) {
   else if (d <= -0.5f)
     d += 1.0f;
   float r = a + d * w;
-  while (r >= 1.0f) r -= 1.0f;
-  while (r <= -1.0f) r += 1.0f;
+  // Whole turns are dropped at once: stepping by 1 would never end for the huge angles of a
+  // damaged file (and gives the same result, exactly, for the turns of a sound one).
+  if (r >= 1.0f || r <= -1.0f) r = std::fmod(r, 1.0f);
+  if (r == 0.0f) r = 0.0f;  // no negative zero from a reduced -1
   return r;
 }
 

@@ -89,6 +89,7 @@ class Compiler {
   SQObjectPtr _sourcename;
   SQLexer _lex;
   SQInteger _tok = 0;
+  SQInteger _prevtok = 0;
   FuncState* _fs = nullptr;
   int _depth = 0;
 
@@ -116,6 +117,7 @@ class Compiler {
   }
 
   void Lex() {
+    _prevtok = _tok;
     _tok = _lex.Lex();
     if (_tok == -2) Error(_lex._error);
   }
@@ -153,8 +155,10 @@ class Compiler {
     return s;
   }
 
+  // A statement ends at ';', a new line, '}' or the end; one whose last token was '}' needs none.
   bool IsEndOfStatement() const {
-    return _lex._lasttokenline != _lex._currentline || _tok == TK_EOS || _tok == '}' || _tok == ';';
+    return _lex._lasttokenline != _lex._currentline || _tok == TK_EOS || _tok == '}' || _tok == ';' ||
+           _prevtok == '}';
   }
   void OptionalSemicolon() {
     if (_tok == ';') {

@@ -268,18 +268,18 @@ void SQTable::Rehash(SQInteger newsize) {
   _used = 0;
   size_t mask = newsize - 1;
   for (Node& nd : old) {
-    if (nd.state != 1) continue;
+    if (!nd.Used()) continue;
     size_t i = HashKey(nd.key) & mask;
-    while (_nodes[i].state != 0) i = (i + 1) & mask;
+    while (!_nodes[i].Empty()) i = (i + 1) & mask;
     _nodes[i].key = std::move(nd.key);
     _nodes[i].val = std::move(nd.val);
-    _nodes[i].state = 1;
     ++_count;
     ++_used;
   }
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
+  if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
   SQInteger f = FindNode(key);
   if (f >= 0) {
     _nodes[f].val = val;
@@ -292,28 +292,28 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   }
   size_t mask = _nodes.size() - 1;
   size_t i = HashKey(key) & mask;
-  while (_nodes[i].state == 1) i = (i + 1) & mask;
-  if (_nodes[i].state == 0) ++_used;
+  while (_nodes[i].Used()) i = (i + 1) & mask;
+  if (_nodes[i].Empty()) ++_used;
   _nodes[i].key = key;
   _nodes[i].val = val;
-  _nodes[i].state = 1;
   ++_count;
 }
 
 bool SQTable::Remove(const SQObject& key) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
-  Node& nd = _nodes[i];
-  nd.state = 2;
+  // the old key and value are released after the slot is marked, so a release hook that looks
+  // at this table sees it consistent
+  SQObjectPtr k = _nodes[i].key, v = _nodes[i].val;
+  _nodes[i].MarkDeleted();
   --_count;
-  SQObjectPtr k = std::move(nd.key), v = std::move(nd.val);
   return true;
 }
 
 SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const {
   if (pos < 0) pos = 0;
   for (SQInteger i = pos; i < (SQInteger)_nodes.size(); ++i) {
-    if (_nodes[i].state == 1) {
+    if (_nodes[i].Used()) {
       key = _nodes[i].key;
       val = _nodes[i].val;
       return i;
@@ -325,14 +325,14 @@ SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const
 SQTable* SQTable::Clone() {
   SQTable* t = new SQTable(_ss, _count);
   for (const Node& nd : _nodes)
-    if (nd.state == 1) t->NewSlot(nd.key, nd.val);
+    if (nd.Used()) t->NewSlot(nd.key, nd.val);
   t->SetDelegate(_delegate);
   return t;
 }
 
 void SQTable::Traverse(const SQVisitor& v) {
   for (const Node& nd : _nodes)
-    if (nd.state == 1) {
+    if (nd.Used()) {
       v(nd.key);
       v(nd.val);
     }

@@ -204,10 +204,18 @@ struct SQDelegable : public SQCollectable {
 };
 
 struct SQTable : public SQDelegable {
+  // A slot is free when its key is null; a deleted slot keeps a marker in the null key's value so
+  // that probing continues past it.
   struct Node {
     SQObjectPtr key;
     SQObjectPtr val;
-    uint8_t state = 0;  // 0 empty, 1 used, 2 deleted
+    bool Used() const { return key._type != OT_NULL; }
+    bool Empty() const { return key._type == OT_NULL && key._unVal.pRefCounted == nullptr; }
+    void MarkDeleted() {
+      key.Null();
+      val.Null();
+      key._unVal.nInteger = 1;
+    }
   };
   std::vector<Node> _nodes;
   SQInteger _count = 0;
@@ -219,8 +227,8 @@ struct SQTable : public SQDelegable {
     size_t i = HashKey(key) & mask;
     for (size_t n = 0; n <= mask; ++n) {
       const Node& nd = _nodes[i];
-      if (nd.state == 0) return -1;
-      if (nd.state == 1 && sq_isequal(nd.key, key)) return (SQInteger)i;
+      if (nd.Empty()) return -1;
+      if (sq_isequal(nd.key, key)) return (SQInteger)i;
       i = (i + 1) & mask;
     }
     return -1;

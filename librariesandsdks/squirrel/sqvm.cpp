@@ -1300,6 +1300,7 @@ newframe:
               _vargsstack.resize(cur.vargsbase);
               _callstack.pop_back();
               _top = prevtop;
+              _stackbase = _callstack.back().base;
               if (!StartCall(clo, tgt, nargs, dst, true, false)) goto exception_noframe;
               _callstack.back().prevtop = prevtop;
               goto newframe;

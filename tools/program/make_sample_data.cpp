@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sampledata.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     AddPatSampleData(data);
     AddTextSampleData(data);
     AddCharacterSampleData(data);
+    AddBattleDataSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -3,9 +3,13 @@
 
 #include "code/main/apprunstate.h"
 #include "code/main/winmain.h"
+#include "code/sceneproc/debugview.h"
 
 int main(int argc, char** argv)
 {
     const std::string commandLine = JoinCommandLine(argc, argv);
-    return WinMain(commandLine.c_str());
+    InitDebugViewSettings();
+    const int32_t result = WinMain(commandLine.c_str());
+    ReleaseDebugViewSettings();
+    return result;
 }

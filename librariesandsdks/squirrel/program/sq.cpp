@@ -8,27 +8,11 @@
 
 #include "librariesandsdks/squirrel/squirrel.h"
 
-#if __has_include("librariesandsdks/squirrel/sqstdblob.h")
 #include "librariesandsdks/squirrel/sqstdblob.h"
-#define ZV_HAVE_SQSTDBLOB 1
-#endif
-#if __has_include("librariesandsdks/squirrel/sqstdio.h")
 #include "librariesandsdks/squirrel/sqstdio.h"
-#define ZV_HAVE_SQSTDIO 1
-#endif
-#if __has_include("librariesandsdks/squirrel/sqstdsystem.h")
-#include "librariesandsdks/squirrel/sqstdsystem.h"
-#define ZV_HAVE_SQSTDSYSTEM 1
-#endif
-#if __has_include("librariesandsdks/squirrel/sqstdmath.h")
 #include "librariesandsdks/squirrel/sqstdmath.h"
-#define ZV_HAVE_SQSTDMATH 1
-#endif
-#if __has_include("librariesandsdks/squirrel/sqstdstring.h")
 #include "librariesandsdks/squirrel/sqstdstring.h"
-#define ZV_HAVE_SQSTDSTRING 1
-#endif
-
+#include "librariesandsdks/squirrel/sqstdsystem.h"
 
 namespace {
 
@@ -83,21 +67,11 @@ int main(int argc, char** argv) {
   sq_newclosure(v, RuntimeError, 0);
   sq_seterrorhandler(v);
   sq_pushroottable(v);
-#ifdef ZV_HAVE_SQSTDBLOB
   sqstd_register_bloblib(v);
-#endif
-#ifdef ZV_HAVE_SQSTDIO
   sqstd_register_iolib(v);
-#endif
-#ifdef ZV_HAVE_SQSTDSYSTEM
   sqstd_register_systemlib(v);
-#endif
-#ifdef ZV_HAVE_SQSTDMATH
   sqstd_register_mathlib(v);
-#endif
-#ifdef ZV_HAVE_SQSTDSTRING
   sqstd_register_stringlib(v);
-#endif
   sq_pop(v, 1);
 
 

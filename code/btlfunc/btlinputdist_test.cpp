@@ -1,0 +1,249 @@
+#include "code/btlfunc/btlinputdist.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlinputtestsources.h"
+
+using namespace battletest;
+
+namespace {
+
+constexpr uint32_t kA = 1;
+
+struct InputBattle : SyntheticBattle {
+    InputSourcesScope input;
+    InputBattle() { world.charaList.Build(); }
+    ScriptedInputSources& Src() { return input.sources; }
+    void Frame() { ReadAndDistributeInput(); }
+};
+
+uint32_t HistoryDirBit(int dir) { return CommandDirectionBit(dir) << kHistoryDirectionShift; }
+
+} // namespace
+
+TEST(InputDistribution, DelayLineShowsInputAfterDelayFrames)
+{
+    struct Case {
+        int32_t delaySetting;
+        int battleMode;
+        int seenAfter;
+    };
+    const Case cases[] = {{0, 3, 0}, {3, 3, 3}, {8, 3, 8}, {9, 3, 0}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        InputBattle b;
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.inputDelay = c.battleMode == 3 ? c.delaySetting : 0;
+        b.Src().Hold(0, 0, 0, 2);
+        b.Src().Hold(0, 0, kA, 1);  // pressed in frame 2
+        int seen = -1;
+        for (int frame = 0; frame < 14 && seen < 0; ++frame) {
+            b.Frame();
+            if (CHARA_INPUT::Buttons(b.P(0).input.pressed) & kA) seen = frame;
+        }
+        EXPECT_EQ(seen, 2 + c.seenAfter) << "delay " << c.delaySetting << " mode " << c.battleMode;
+    }
+}
+
+TEST(InputDistribution, LeftFacingFighterHoldsRelativeDirectionAndScreenHistory)
+{
+    InputBattle b;
+    b.Src().Hold(1, 4, kA, 1);  // fighter 1 faces left: 4 on the screen is forward
+    b.Frame();
+    const PLAYER_DATA& p = b.P(1);
+    EXPECT_EQ(CHARA_INPUT::Direction(p.input.current), 6u);
+    EXPECT_EQ(CHARA_INPUT::Buttons(p.input.current), kA);
+    EXPECT_EQ(p.history.Newest().state, HistoryDirBit(4) | kA);
+    EXPECT_EQ(p.history.Newest().pressed & kA, kA);
+    // The second record follows the main one.
+    EXPECT_EQ(p.rawInput.current, p.input.current);
+}
+
+TEST(InputDistribution, HoldingTwoFramesShowsPressOnlyOnce)
+{
+    InputBattle b;
+    b.Src().Hold(0, 2, kA, 2);
+    b.Frame();
+    EXPECT_EQ(CHARA_INPUT::Buttons(b.P(0).input.pressed), kA);
+    EXPECT_EQ(CHARA_INPUT::Direction(b.P(0).input.pressed), 2u);
+    b.Frame();
+    const CHARA_INPUT& in = b.P(0).input;
+    EXPECT_EQ(CHARA_INPUT::Buttons(in.pressed), 0u);
+    EXPECT_EQ(CHARA_INPUT::Direction(in.pressed), kNoDirectionChange);
+    EXPECT_EQ(CHARA_INPUT::Buttons(in.current), kA);
+    EXPECT_EQ(CHARA_INPUT::Buttons(in.previous), kA);
+    // The press frame is a run of its own; the held frames form the next run.
+    EXPECT_EQ(b.P(0).history.Newest().pressed, 0u);
+    b.Src().Hold(0, 2, kA, 1);
+    b.Frame();
+    EXPECT_EQ(b.P(0).history.Newest().duration, 2u);
+}
+
+TEST(InputDistribution, HoldCounterSaturates)
+{
+    InputBattle b;
+    b.Src().keyboardButtons[0] = kA;  // the keyboard keeps A held without queueing 70,000 frames
+    for (int i = 0; i < 70000; ++i) b.Frame();
+    EXPECT_EQ(b.P(0).history.Newest().hold[0], kHoldCounterMax);
+    b.Src().keyboardButtons[0] = 0;
+    b.Frame();
+    EXPECT_EQ(b.P(0).history.Newest().hold[0], 0);
+}
+
+TEST(InputDistribution, KeyboardButtonsHideThePadFor18Frames)
+{
+    InputBattle b;
+    b.Src().keyboardButtons[0] = 2;
+    b.Frame();
+    EXPECT_EQ(CHARA_INPUT::Buttons(b.P(0).input.current), 2u);
+    b.Src().keyboardButtons[0] = 0;
+    b.Src().Hold(0, 0, kA, 19);
+    int firstPad = -1;
+    for (int frame = 1; frame <= 19 && firstPad < 0; ++frame) {
+        b.Frame();
+        if (CHARA_INPUT::Buttons(b.P(0).input.current) & kA) firstPad = frame;
+    }
+    EXPECT_EQ(firstPad, 19);
+}
+
+TEST(InputDistribution, DisabledFightClearsInputButComputerStillDecides)
+{
+    InputBattle b;
+    b.world.g.CharaMoveMode = kCharaMoveModeDisable;
+    b.P(1).controlByte = 1;
+    b.Src().computer = {6, kA, 3};
+    b.Src().Hold(0, 6, kA, 1);
+    b.Frame();
+    EXPECT_EQ(b.Src().computerDecisions, 1);
+    for (int slot : {0, 1}) {
+        const CHARA_INPUT& in = b.P(slot).input;
+        EXPECT_EQ(in.current, 0u) << slot;
+        EXPECT_EQ(CHARA_INPUT::Direction(in.pressed), kNoDirectionChange) << slot;
+    }
+    // The history still takes the frame.
+    EXPECT_EQ(b.P(0).history.Newest().duration, 1u);
+}
+
+TEST(InputDistribution, SequencerIdleOnlyPushesHistory)
+{
+    InputBattle b;
+    b.world.g.SequencerState = 0;
+    b.Src().Hold(0, 6, kA, 1);
+    b.Frame();
+    EXPECT_EQ(b.P(0).input.current, 0u);
+    EXPECT_EQ(b.P(0).history.Newest().state, HistoryDirBit(0));
+}
+
+TEST(ReplayChannel, RunsSplitAt248AndRoundTrip)
+{
+    ReplayChannel c;
+    for (int i = 0; i < 300; ++i) c.Append({0x61, 1});
+    c.Append({0x02, 1});
+    ASSERT_EQ(c.Pairs().size(), 3u);
+    EXPECT_EQ(c.Pairs()[0], (REPLAY_PAIR{0x61, 248}));
+    EXPECT_EQ(c.Pairs()[1], (REPLAY_PAIR{0x61, 52}));
+    EXPECT_EQ(c.Pairs()[2], (REPLAY_PAIR{0x02, 1}));
+    EXPECT_EQ(c.Frames(), 301u);
+
+    bytes::ByteWriter out;
+    c.Save(out);
+    ReplayChannel back;
+    bytes::ByteReader in(out.data());
+    ASSERT_EQ(back.Load(in), out.size());
+    EXPECT_EQ(back.Pairs(), c.Pairs());
+    EXPECT_EQ(back.LastPair(), 2);
+    int reads61 = 0;
+    while (back.ReadNext() == 0x61) ++reads61;
+    EXPECT_EQ(reads61, 300);
+    EXPECT_EQ(back.ReadNext(), 0);  // past the end
+}
+
+TEST(ReplayChannel, CorruptImageIsRefusedAndChangesNothing)
+{
+    ReplayChannel c;
+    c.Append({5, 1});
+    // A pair count far beyond the image, then a last index outside the pairs.
+    const std::vector<uint8_t> huge = {0x7F, 0xFF, 0xFF, 0xFF, 0, 0};
+    bytes::ByteReader r1(huge);
+    EXPECT_EQ(c.Load(r1), 0u);
+    std::vector<uint8_t> badLast = {0, 0, 0, 1, 9, 1, 0, 0, 0, 5};
+    badLast.resize(badLast.size() + 16, 0);
+    bytes::ByteReader r2(badLast);
+    EXPECT_EQ(c.Load(r2), 0u);
+    EXPECT_EQ(c.Pairs(), (std::vector<REPLAY_PAIR>{{5, 1}}));
+}
+
+TEST(InputDistribution, ReplayRecordsAndPlaysBackOneBytePerFrame)
+{
+    InputBattle b;
+    b.Src().replays = true;
+    b.Src().inputPairState = 1;
+    b.Src().Hold(0, 3, kA, 2);
+    b.Src().Hold(0, 5, 0, 1);
+    for (int i = 0; i < 3; ++i) b.Frame();
+    const ReplayChannel& rec = b.Src().channels[0];
+    ASSERT_EQ(rec.Pairs().size(), 2u);
+    EXPECT_EQ(rec.Pairs()[0], (REPLAY_PAIR{uint8_t(kA | 3 << 4), 2}));
+    EXPECT_EQ(rec.Pairs()[1], (REPLAY_PAIR{uint8_t(5 << 4), 1}));
+
+    InputBattle play;
+    play.Src().replays = true;
+    play.Src().inputPairState = 2;
+    play.Src().channels[0] = rec;
+    play.Src().channels[0].Rewind();
+    play.Frame();
+    EXPECT_EQ(CHARA_INPUT::Direction(play.P(0).input.current), 3u);
+    EXPECT_EQ(CHARA_INPUT::Buttons(play.P(0).input.current), kA);
+}
+
+TEST(InputDistribution, InputStateRoundTripsBigEndian)
+{
+    InputSourcesScope scope;
+    BATTLE_INPUT_STATE& s = BattleInput();
+    s.sides[1].slots[4].direction = 7;
+    s.sides[1].slots[4].SetButtonBits(0x805);
+    s.delay = 4;
+    s.keyboardButtonHold[2] = 11;
+    s.replayPair[1] = 0x0603;
+    s.comChosenSkill[5] = 1234;
+    bytes::ByteWriter out;
+    s.Save(out);
+    EXPECT_EQ(out.data()[2 * 9 * 13], 0);  // delay word, big-endian
+    EXPECT_EQ(out.data()[2 * 9 * 13 + 3], 4);
+
+    BATTLE_INPUT_STATE back;
+    bytes::ByteReader in(out.data());
+    ASSERT_EQ(back.Load(in), out.size());
+    EXPECT_EQ(back.sides[1].slots[4], s.sides[1].slots[4]);
+    EXPECT_EQ(back.keyboardButtonHold, s.keyboardButtonHold);
+    EXPECT_EQ(back.replayPair, s.replayPair);
+    EXPECT_EQ(back.comChosenSkill, s.comChosenSkill);
+
+    bytes::ByteReader shortImage(std::span<const uint8_t>(out.data().data(), 10));
+    EXPECT_EQ(back.Load(shortImage), 0u);
+}
+
+TEST(InputDistribution, NetworkInputReplacesThePads)
+{
+    struct NetSources : ScriptedInputSources {
+        bool HasNetworkInput() override { return true; }
+        void NetworkInput(int side, int& direction, uint32_t& buttons) override
+        {
+            direction = side == 0 ? 3 : 8;
+            buttons = side == 0 ? 2u : 0u;
+        }
+    };
+    SyntheticBattle b;
+    b.world.charaList.Build();
+    NetSources net;
+    BattleInput().Reset();
+    BattleInput().SetSources(&net);
+    net.Hold(0, 6, kA, 1);
+    net.keyboardDirection[0] = 4;  // the keyboard does not count in a network battle
+    ReadAndDistributeInput();
+    EXPECT_EQ(CHARA_INPUT::Direction(b.P(0).input.current), 3u);
+    EXPECT_EQ(CHARA_INPUT::Buttons(b.P(0).input.current), 2u);
+    EXPECT_EQ(CHARA_INPUT::Direction(b.P(1).input.current), 8u);  // up stays up when mirrored
+    BattleInput().SetSources(nullptr);
+    BattleInput().Reset();
+}

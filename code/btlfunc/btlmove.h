@@ -1,0 +1,111 @@
+// Movement of battle objects: frame motion, the per-update movement step with landing, the
+// pending displacements and the maximum fighter distance, wall bounces, the screen clamp with the
+// attacker's corner push-back, turning toward the enemy, facing hand-down to children, parent
+// links and erasing objects with their children.
+#pragma once
+
+#include <cstdint>
+
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlservices.h"
+
+// Object flags ("_ObjFlags_"), exist flags ("_Exist_") and process flags read by movement.
+constexpr uint32_t kObjFlagParentMove = 0x4;
+constexpr uint32_t kObjFlagNoGround = 0x40;
+constexpr uint32_t kObjFlagMukiInvert = 0x800;
+constexpr uint32_t kObjFlagParentMuki = 0x1000;
+constexpr uint32_t kObjFlagMukiXPosMove = 0x2000;
+constexpr uint32_t kExistFlagNoCamera = 1;
+constexpr uint32_t kExistFlagNoWall = 2;
+constexpr uint32_t kExistFlagNoKasanariJudra = 256;
+constexpr uint32_t kProcFlagEraseParentNull = 1;
+constexpr uint32_t kProcFlagUnEraseDamageEx = 4;
+constexpr uint32_t kProcFlagEraseParentDelete = 8;
+
+// Knock-back vector step flags.
+constexpr uint32_t kVectorFlagBoundWall = 0x1;
+constexpr uint32_t kVectorFlagNoBoundMutekiPlus = 0x200;
+constexpr uint32_t kVectorFlagBoundWallStageSide = 0x1000;
+
+// The greatest distance between two fighters (1,400 pixels).
+constexpr int32_t kMaxFighterDistance = 179200;
+
+// What movement reads of a running knock-back vector step.
+struct KNOCK_STEP_INFO {
+    uint32_t flags = 0;
+    int32_t returnTime = 0;   // "vector_returntime"
+    int32_t returnValue = 0;  // "vector_returnvalue", percent
+};
+
+// The knock-back vector tables and state as movement and the push step use them. The least form
+// knows no vector: no wall bounce, no corner push-back, no push-box erase.
+class IKnockBackQueries {
+public:
+    virtual ~IKnockBackQueries() = default;
+    // The running step of o's knock-back vector; null without one.
+    virtual const KNOCK_STEP_INFO* RunningStep(const CHARA_DATA&) { return nullptr; }
+    // The vector set's "wallbound_vector" (-1: ask the battle script).
+    virtual int32_t WallBoundVector(const CHARA_DATA&) { return -1; }
+    // Starts the running knock-back record with the wall-bound vector; its step 0's flags.
+    virtual uint32_t StartWallBound(CHARA_DATA&, int32_t /*vector*/, bool /*rightWall*/) { return 0; }
+    // The object that last hit o.
+    virtual CHARA_DATA* LastAttacker(const CHARA_DATA&) { return nullptr; }
+    // Whether o's knock-back vector record has "erasekasanari".
+    virtual bool VectorErasesPushBox(const CHARA_DATA&) { return false; }
+};
+IKnockBackQueries& KnockBackQueries();
+void SetKnockBackQueries(IKnockBackQueries* queries);
+
+// The motion record of a frame: mode byte (high nibble x, low nibble y; 1 sets, other non-zero
+// modes add), velocities and accelerations.
+struct FRAME_MOTION {
+    uint8_t mode = 0;
+    int16_t vx = 0, vy = 0, ax = 0, ay = 0;
+};
+struct FRAME_SINE {
+    uint8_t mode = 0;
+    int16_t amplitudeX = 0, amplitudeY = 0, periodX = 0, periodY = 0;
+    float startX = 0, startY = 0;
+};
+
+namespace chara {
+
+// Frame motion, applied when a frame with a motion record is entered.
+void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, const FRAME_SINE* sine);
+void StartWave(WAVE_RECORD& w, uint8_t mode, int32_t amplitude, int32_t period, float start);
+void StepWave(WAVE_RECORD& w);
+
+void MoveStep(CHARA_DATA& o);
+bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep);
+void CheckWallBound(CHARA_DATA& o);
+void ClampToScreen(CHARA_DATA& o, bool accumulate);
+bool TurnToEnemy(CHARA_DATA& o);
+void Erase(CHARA_DATA& o);
+
+} // namespace chara
+
+void ApplyPendingMoves(bool onlyNew);
+void PropagateFacingToChildren(CHARA_DATA& parent);
+void SetOwnedEffectsFacing(CHARA_DATA& owner);
+
+void FollowParentMove(CHARA_DATA& o);
+void AddChild(CHARA_DATA& parent, CHARA_DATA& child);
+int DetachFromParent(CHARA_DATA& o);
+void ReparentObject(CHARA_DATA& o, CHARA_DATA* newParent);
+void DetachChildren(CHARA_DATA& o);
+void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask);
+void VanishByCommand(CHARA_DATA& o);
+
+// The frame step's movement, push and camera services over the functions above; the battle's
+// service object derives from it (or forwards to it).
+class CBattleMovementServices : public IBattleFrameServices {
+public:
+    void TurnToEnemy(CHARA_DATA& o) override;
+    void MovementStep(CHARA_DATA& o) override;
+    void CheckWallBound(CHARA_DATA& o) override;
+    void ClampToScreen(CHARA_DATA& o) override;
+    void ApplyPendingMoves(bool onlyNew) override;
+    void ResolvePushBoxes() override;
+    void UpdateBattleCamera(int skipWhenPaused) override;
+    void EraseObject(CHARA_DATA& o) override;
+};

@@ -1,0 +1,81 @@
+// Small operations the battle performs on one object from many places: hit results, hit stop,
+// attack start, turning, presence and super-armour tests, the low-life mark, the health gauge in
+// per mille, the fighter's chord detectors, the drawing transform and the child helpers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "code/btlfunc/btlobject.h"
+
+// Words of the running knock-back record (BOUND_RECORD) that movement and the routines read.
+constexpr int kBoundWordFramesInStep = 3;
+constexpr int kBoundWordVectorState = 5;
+constexpr int kBoundWordStatus = 6;
+constexpr int kBoundWordStep = 7;
+constexpr int kBoundWordDown = 10;
+
+// Object flags read here.
+constexpr uint32_t kObjFlagToParentStop = 0x80000;
+constexpr uint32_t kObjFlagToParentHitStatus = 0x40000;
+
+// The health gauge of a character definition: five parts and four display weights (percent).
+struct HEALTH_GAUGE {
+    std::array<int32_t, 5> parts{};
+    std::array<int32_t, 4> weights{};  // w1..w4
+};
+
+// One corner of a drawn quad.
+struct DRAW_POINT {
+    float x = 0, y = 0, z = 0;
+};
+
+namespace chara {
+
+inline int32_t WorldX(const CHARA_DATA& o) { return int32_t(uint32_t(o.posX) + uint32_t(o.baseX)); }
+inline int32_t WorldY(const CHARA_DATA& o) { return int32_t(uint32_t(o.posY) + uint32_t(o.baseY)); }
+inline bool IsInKnockBack(const CHARA_DATA& o) { return o.knockState.words[kBoundWordVectorState] != 0; }
+
+void RecordHitResult(CHARA_DATA& o, CHARA_DATA* other, int positionState, uint32_t flags);
+void SetHitStop(CHARA_DATA& o, int32_t frames, bool onlyIncrease);
+void StartAttack(CHARA_DATA& o, int hits);
+void DecrementHitsLeft(CHARA_DATA& o);
+// facing < 0 turns round. Returns whether the facing changed.
+bool SetFacing(CHARA_DATA& o, int facing, bool restartTurnCount);
+bool IsAbsent(const CHARA_DATA& o);
+bool IsSuperArmourActive(const CHARA_DATA& o);
+bool UpdateLowLifeMark(CHARA_DATA& o, bool allowClear);
+// The command-input lock byte becomes "not enable"; globalLock is the battle-wide command lock.
+bool SetCommandInputLock(CHARA_DATA& o, bool enable, bool globalLock);
+void StepChordDetectors(PLAYER_DATA& p);
+void ApplyDrawTransform(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad);
+// The drawing variant: the global draw scale, mirrored for a left-facing object, y flipped.
+void ApplyDrawTransformForDraw(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad, float drawScaleX,
+                               float drawScaleY);
+void DetachAllChildren(CHARA_DATA& o);
+void ClearMotion(CHARA_DATA& o);
+int ValidatePatternPosition(CHARA_DATA& o);
+
+} // namespace chara
+
+// The gauge of a definition. The definition record carries one maximum life; it reads as a single
+// segment of weight 100 until the record holds the five parts and four weights.
+HEALTH_GAUGE HealthGaugeOf(const CHARA_DEFINITION& def);
+int GetHealthPerMille(const HEALTH_GAUGE& gauge, int32_t health);
+// pairs: {threshold, result} flattened.
+int LookupThresholdTable(std::span<const int32_t> pairs, int32_t value);
+
+// Walks a parent's child list: empty slots are skipped, a filter >= 0 passes over children whose
+// object number differs (they still count as visited).
+class ChildIterator {
+public:
+    explicit ChildIterator(const CHARA_DATA& parent) : parent_(&parent) {}
+    CHARA_DATA* Next(int filter = -1);
+
+private:
+    const CHARA_DATA* parent_;
+    bool done_ = false;
+    size_t slot_ = 0;
+    int32_t visited_ = 0;
+};

@@ -1,0 +1,236 @@
+#include "code/btlfunc/btlroutine.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlside.h"
+
+namespace {
+
+TEST(HealthGauge, PerMilleBySegments)
+{
+    HEALTH_GAUGE g;
+    g.parts = {1000, 1000, 1000, 1000, 0};
+    g.weights = {25, 25, 25, 25};
+    const struct { int32_t health; int expected; } cases[] = {
+        {0, 0}, {1, 1},          // never below 1 inside a segment
+        {500, 125}, {1000, 250},  // a segment boundary: a multiple of 10
+        {1001, 251}, {2500, 625}, {3999, 999}, {4000, 1000}, {99999, 1000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetHealthPerMille(g, c.health), c.expected) << c.health;
+    // A zero weight skips its segment: h2 no longer counts below h1.
+    g.weights = {50, 0, 25, 25};
+    EXPECT_EQ(GetHealthPerMille(g, 2500), 750);
+    EXPECT_EQ(GetHealthPerMille(HEALTH_GAUGE{}, 10), 0);
+}
+
+TEST(ThresholdTable, FirstThresholdAtOrAboveTheValue)
+{
+    const int32_t pairs[] = {10, 1, 20, -1, 30, 3};
+    const struct { int32_t value; int expected; } cases[] = {{5, 1}, {10, 1}, {15, 3}, {25, 3}, {99, 3}};
+    for (const auto& c : cases) EXPECT_EQ(LookupThresholdTable(pairs, c.value), c.expected) << c.value;
+    const int32_t negativeLast[] = {10, 4, 20, -5};
+    EXPECT_EQ(LookupThresholdTable(negativeLast, 50), 0);
+    EXPECT_EQ(LookupThresholdTable({}, 5), 0);
+}
+
+class RoutineTest : public ::testing::Test {
+protected:
+    battletest::SyntheticBattle b;
+};
+
+TEST_F(RoutineTest, AttackSerialSkipsZeroWhenItWraps)
+{
+    CHARA_DATA& o = b.P(0);
+    b.world.nextAttackSerial = int16_t(-1);  // 65535
+    chara::StartAttack(o, 2);
+    EXPECT_EQ(uint16_t(o.attackSerial), 65535);
+    EXPECT_EQ(b.world.nextAttackSerial, 1);
+    EXPECT_EQ(o.hitsLeft, 2);
+    chara::StartAttack(o, 0);
+    EXPECT_EQ(o.hitsLeft, 0);
+    EXPECT_EQ(uint16_t(o.attackSerial), 65535);
+    chara::DecrementHitsLeft(o);
+    EXPECT_EQ(o.hitsLeft, 0);
+}
+
+TEST_F(RoutineTest, HitStopOnlyIncreaseNeverLowers)
+{
+    CHARA_DATA& o = b.P(0);
+    o.hitStop = 8;
+    chara::SetHitStop(o, 5, true);
+    EXPECT_EQ(o.hitStop, 8);
+    chara::SetHitStop(o, 12, true);
+    EXPECT_EQ(o.hitStop, 12);
+    o.overrides.hitThrough = 1;
+    o.hitStopDelay = 1;
+    chara::SetHitStop(o, -3, false);
+    EXPECT_EQ(o.hitStop, 0);
+    EXPECT_EQ(o.overrides.hitThrough, 0);
+    EXPECT_EQ(o.hitStopDelay, 0);
+}
+
+TEST_F(RoutineTest, AnEffectWithToParentStopStopsItsParent)
+{
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->objectFlags |= kObjFlagToParentStop;
+    chara::SetHitStop(*e, 9, false);
+    EXPECT_EQ(b.P(0).hitStop, 9);
+    EXPECT_EQ(e->hitStop, 0);
+}
+
+TEST_F(RoutineTest, FacingTurnsAndPresence)
+{
+    CHARA_DATA& o = b.P(0);
+    EXPECT_TRUE(chara::SetFacing(o, -1, false));
+    EXPECT_EQ(o.facing, 1);
+    EXPECT_EQ(o.framesSinceTurn, 200);
+    EXPECT_FALSE(chara::SetFacing(o, 1, true));
+    EXPECT_FALSE(chara::IsAbsent(o));
+    o.offStage = 1;
+    EXPECT_TRUE(chara::IsAbsent(o));
+    o.overrides.alive = {1, 0, 0, 3};
+    EXPECT_FALSE(chara::IsAbsent(o));
+    o.overrides.superArmour = {1, 0, 0, 3};
+    EXPECT_TRUE(chara::IsSuperArmourActive(o));
+    b.P(0).armourSuppress = 1;
+    EXPECT_FALSE(chara::IsSuperArmourActive(o));
+}
+
+TEST_F(RoutineTest, HitResultFlagsAndEffectPropagation)
+{
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    chara::RecordHitResult(*e, &b.P(1), 1, 0x2);
+    // Air position (0x20); the target stands move-able (0x1000).
+    EXPECT_EQ(e->contactFlags, 0x2u | 0x2000u | 0x20u | 0x1000u);
+    EXPECT_EQ(e->lastHit, b.P(1).id);
+    EXPECT_EQ(b.P(0).lastContactFlags, e->contactFlags);
+    EXPECT_EQ(b.P(0).lastHit, b.P(1).id);
+    // In knock-back nothing is recorded.
+    b.P(1).knockState.words[kBoundWordVectorState] = 2;
+    chara::RecordHitResult(b.P(1), &b.P(0), 0, 0x2);
+    EXPECT_EQ(b.P(1).contactFlags, 0u);
+}
+
+TEST_F(RoutineTest, CommandInputLock)
+{
+    CHARA_DATA& o = b.P(0);
+    EXPECT_FALSE(chara::SetCommandInputLock(o, true, false));  // not locked before: not enable
+    EXPECT_EQ(o.inputLock, 0);
+    EXPECT_TRUE(chara::SetCommandInputLock(o, false, false));
+    EXPECT_EQ(o.inputLock, 1);
+    EXPECT_TRUE(chara::SetCommandInputLock(o, true, false));
+}
+
+TEST_F(RoutineTest, ChildIteratorSkipsEmptySlotsAndFilters)
+{
+    CHARA_DATA& parent = b.P(0);
+    PL_EFFECT* a = battletest::SpawnEffect(b.world, parent, b.data.get(), 4, false);
+    PL_EFFECT* c = battletest::SpawnEffect(b.world, parent, b.data.get(), 4, false);
+    a->objectNumber = 3;
+    c->objectNumber = 5;
+    parent.children = {0, a->id, 0, c->id};
+    parent.childCount = 2;
+    ChildIterator all(parent);
+    EXPECT_EQ(all.Next(), a);
+    EXPECT_EQ(all.Next(), c);
+    EXPECT_EQ(all.Next(), nullptr);
+    ChildIterator five(parent);
+    EXPECT_EQ(five.Next(5), c);
+    EXPECT_EQ(five.Next(5), nullptr);
+    chara::DetachAllChildren(parent);
+    EXPECT_EQ(parent.childCount, 0);
+    EXPECT_EQ(a->parent, 0u);
+}
+
+TEST_F(RoutineTest, PatternPositionFallsBackToTheFirstPattern)
+{
+    CHARA_DATA& o = b.P(0);
+    o.player.frame = 7;
+    EXPECT_EQ(chara::ValidatePatternPosition(o), 2);
+    EXPECT_EQ(o.player.frame, 0);
+    o.player.pattern = 77;
+    EXPECT_EQ(chara::ValidatePatternPosition(o), 2);
+    EXPECT_EQ(o.player.pattern, 0);
+}
+
+TEST_F(RoutineTest, DrawTransformScalesRotatesAndMirrors)
+{
+    CHARA_DATA& o = b.P(0);
+    o.scaleX = 2.0f;
+    o.scaleY = 1.0f;
+    o.angle = {0, 0, 2500};  // a quarter turn
+    std::array<DRAW_POINT, 4> q{{{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 0}}};
+    chara::ApplyDrawTransform(o, q);
+    EXPECT_NEAR(q[0].x, 0.0f, 1e-5);
+    EXPECT_NEAR(q[0].y, 2.0f, 1e-5);
+    o.angle = {};
+    o.facing = 1;
+    std::array<DRAW_POINT, 4> d{{{1, 1, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+    chara::ApplyDrawTransformForDraw(o, d, 1.5f, 1.0f);
+    EXPECT_FLOAT_EQ(d[0].x, -3.0f);
+    EXPECT_FLOAT_EQ(d[0].y, -1.0f);
+}
+
+// Side queries.
+
+TEST_F(RoutineTest, NearestEnemyByDistanceLimitAndActiveMember)
+{
+    CHARA_DATA& o = b.P(0);
+    o.posX = 0;
+    b.P(1).posX = 1001;
+    b.world.charaList.Build();
+    EXPECT_EQ(FindNearestEnemy(o, 0, 1000), nullptr);
+    b.P(1).posX = 1000;
+    EXPECT_EQ(FindNearestEnemy(o, 0, 1000), &b.P(1));
+    b.P(1).posX = 3000;
+    b.P(1).posY = -4000;
+    int32_t d = 0;
+    EXPECT_EQ(FindNearestEnemy(o, 1, 5000), &b.P(1));
+    EXPECT_EQ(FindNearestEnemy(o, 1, 4999), nullptr);
+    EXPECT_EQ(GetSpawnTarget(o, d), &b.P(1));
+    EXPECT_EQ(d, 3000);
+    // A fighter in slot 3 on side 1 is not its side's active member.
+    battletest::SetupFighter(b.world, 3, b.data.get(), 1, 100);
+    b.world.charaList.Build();
+    EXPECT_EQ(FindNearestEnemy(o, 0, 0), &b.P(1));
+    SideTeamInfo(1) = {1, {1, 3}, 1};
+    EXPECT_EQ(FindNearestEnemy(o, 0, 0), &b.P(3));
+    EXPECT_TRUE(IsSideActivePlayer(b.P(3)));
+    EXPECT_FALSE(IsSideActivePlayer(b.P(1)));
+    SideTeamInfo(1) = {};
+}
+
+TEST_F(RoutineTest, KxtGainStopsForLimitedObjectsAndKnockBack)
+{
+    b.world.charaList.Build();
+    EXPECT_TRUE(IsSideKxtGainAllowed(0));
+    b.P(1).overrides.limitByte = 1;
+    EXPECT_FALSE(IsSideKxtGainAllowed(0));
+    b.P(1).overrides.limitByte = 0;
+    b.P(0).knockState.words[kBoundWordVectorState] = 1;
+    EXPECT_FALSE(IsSideKxtGainAllowed(0));
+    EXPECT_TRUE(IsSideKxtGainAllowed(1));
+    b.world.g.KoDelay = 5;
+    EXPECT_FALSE(IsSideKxtGainAllowed(1));
+}
+
+TEST_F(RoutineTest, IncomingProjectileIsPredictedInFrames)
+{
+    // Fighter 0 at -20000; its hurt box spans 12 pixels either side.
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 1, true);
+    ASSERT_NE(e, nullptr);
+    b.world.charaList.Build();
+    e->hitsLeft = 1;
+    e->facing = 1;
+    e->posX = 0;
+    e->ownMotion.vx = -1000;
+    // The attack box {0..40} mirrored: x from -5120 to 0; the fighter's right edge is -18464.
+    EXPECT_EQ(PredictIncomingHit(b.P(0)), 13);
+    e->ownMotion.vx = -100;  // not faster than 100
+    EXPECT_EQ(PredictIncomingHit(b.P(0)), 0);
+}
+
+} // namespace

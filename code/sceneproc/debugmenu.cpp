@@ -1,0 +1,411 @@
+#include "code/sceneproc/debugmenu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "host/msgbox.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "network/netdialogtables.h"
+
+namespace {
+
+DebugMenuEntry g_table[kDebugMenuPageCount][kDebugMenuPageSize] = {};
+DebugMenuState g_menu;
+CDrawList g_debugTextList;
+bool g_debugTextListMade = false;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kMenuGreen = 0xFF008C40u;
+constexpr uint32_t kDebugTextBox = 0xA0000000u;
+constexpr int32_t kMenuLayer = 100;
+constexpr int32_t kSecondSideScene = 15;
+
+int32_t LabelledCount(int32_t page)
+{
+    int32_t count = 0;
+    while (count < kDebugMenuPageSize && g_table[page][count].label != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
+void DrawMenuText(int32_t x, int32_t y, const char* text)
+{
+    if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot())) {
+        font->DrawText(nullptr, x, y, text, kWhite, kMenuLayer);
+    }
+}
+
+// The storage-delete wait: the text every frame until the request of slot 0 is done.
+bool WaitStorageDelete(const char* text)
+{
+    DrawMenuText(64, 32, text);
+    if (PollCloudStorageRequest(0)) {
+        return false;
+    }
+    StopRequestWorker();
+    g_menu.pendingKey = 0;
+    return true;
+}
+
+}  // namespace
+
+DebugMenuEntry (&GetDebugMenuTable())[kDebugMenuPageCount][kDebugMenuPageSize]
+{
+    return g_table;
+}
+
+DebugMenuState& GetDebugMenuState()
+{
+    return g_menu;
+}
+
+void SetDebugPlayerPad(int32_t pad)
+{
+    // C++ remainder keeps the sign: an odd negative pad gives -1, which is side 1 (slot 1), never
+    // slot -1.
+    const int32_t side = pad % 2 != 0 ? 1 : 0;
+    PlayerPadAssignment& assignment = GetPlayerPadAssignment();
+    assignment.padSlot[0] = assignment.padSlot[1] = -1;
+    assignment.companion[0] = assignment.companion[1] = 0;
+    assignment.secondSide = side;
+    assignment.padSlot[side] = pad;
+    assignment.companion[side] = 0;
+}
+
+int32_t DebugMenuInputFrom(int32_t direction, bool confirm, int32_t pressedPad, int32_t* pad)
+{
+    const int32_t last = LabelledCount(g_menu.page) - 1;
+    switch (direction) {
+    case 2:
+        ++g_menu.cursor;
+        if (g_menu.cursor >= kDebugMenuPageSize || g_table[g_menu.page][g_menu.cursor].label == nullptr) {
+            g_menu.cursor = 0;
+        }
+        break;
+    case 8:
+        --g_menu.cursor;
+        if (g_menu.cursor < 0) {
+            g_menu.cursor = last;
+        }
+        break;
+    case 4:
+    case 6:
+        g_menu.page = (g_menu.page + 1) % kDebugMenuPageCount;  // two pages: left and right both flip
+        g_menu.cursor = 0;
+        break;
+    default:
+        break;
+    }
+    if (!confirm) {
+        return 0;
+    }
+    if (pad != nullptr) {
+        *pad = pressedPad >= 0 ? pressedPad : 0;
+    }
+    if (g_menu.cursor < 0 || g_menu.cursor >= kDebugMenuPageSize) {
+        return 0;
+    }
+    return g_table[g_menu.page][g_menu.cursor].keyCode;
+}
+
+int32_t DebugMenuInput(int32_t* pad)
+{
+    CPadState state;
+    state.ReadAll();
+    const int32_t direction = static_cast<int32_t>(state.Direction() & 0xFFu);
+    return DebugMenuInputFrom(direction, state.IsConfirm(1), state.FindPadWithAnyPress(), pad);
+}
+
+void RunDebugMenuKey()
+{
+    for (int32_t page = 0; page < kDebugMenuPageCount; ++page) {
+        for (int32_t i = 0; i < kDebugMenuPageSize && g_table[page][i].label != nullptr; ++i) {
+            if (g_table[page][i].keyCode == g_menu.pendingKey) {
+                if (g_table[page][i].handler != nullptr) {
+                    g_table[page][i].handler(i);
+                }
+                return;
+            }
+        }
+    }
+    g_menu.pendingKey = 0;
+}
+
+int32_t ClearDebugMenuKey()
+{
+    g_menu.pendingKey = 0;
+    return 0;
+}
+
+int32_t GetDebugMenuModeKind()
+{
+    return g_menu.modeKind;
+}
+
+bool WaitMultiSlotDelete()
+{
+    return WaitStorageDelete("WAIT... MultiSlotVariableData Deleting...");
+}
+
+bool WaitTusDataDelete()
+{
+    return WaitStorageDelete("WAIT... TusData Deleting...");
+}
+
+void DrawDebugMenu()
+{
+    char header[64];
+    std::snprintf(header, sizeof header, "DEBUG MENU < PAGE %d/%d >", g_menu.page + 1, kDebugMenuPageCount);
+    DrawMenuText(64, 32, header);
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font != nullptr) {
+        font->scaleC = 60;
+        font->scaleA = 100;
+    }
+    int32_t x = 0;
+    int32_t y = 64;
+    for (int32_t i = 0; i < kDebugMenuPageSize && g_table[g_menu.page][i].label != nullptr; ++i) {
+        if (i > 0) {
+            x += g_table[g_menu.page][i - 1].xStep;
+            y += g_table[g_menu.page][i - 1].yStep;
+        }
+        const char* label = g_table[g_menu.page][i].label;
+        const int32_t width = font != nullptr ? static_cast<int32_t>(font->GetTextWidth(label)) : 0;
+        const bool underCursor = i == g_menu.cursor;
+        const int32_t drawX = underCursor ? x - 24 : x;
+        DrawMenuText(drawX, y, label);
+        if (underCursor) {
+            DrawColorRectSolid(nullptr, 0, y + 12, drawX + width + 4, 2, kWhite, 10, true);
+        }
+    }
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, kMenuGreen, 0, true);
+    if (font != nullptr) {
+        font->scaleC = 100;
+        font->scaleA = 100;
+    }
+}
+
+int32_t DebugMenuSceneFrame()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        g_menu.modeKind = 0;
+        StopBgm();
+        g_menu.pendingKey = 0;
+        g_menu.cursor = 0;
+        g_menu.page = 0;
+        scene.entryParameter = 0;
+    }
+    if (g_menu.pendingKey != 0) {
+        if (g_menu.pendingKey == ';') {
+            WaitTusDataDelete();
+        } else if (g_menu.pendingKey == '=') {
+            WaitMultiSlotDelete();
+        } else {
+            RunDebugMenuKey();
+        }
+        return 0;
+    }
+    int32_t pad = 0;
+    const int32_t c = DebugMenuInput(&pad);
+    int32_t result = c;
+    if (c == 1) {
+        SetDebugPlayerPad(pad);
+        result = -2;
+    } else if (c >= 47 && c <= 52) {
+        SetDebugPlayerPad(pad);
+        result = -6 - (c - 47);
+    } else if (c >= 53 && c <= 57) {
+        SetDebugPlayerPad(pad);
+        g_menu.modeKind = c - 52;
+    } else if (c == kDebugMenuLeaveKey) {
+        result = -1;
+    } else {
+        g_menu.pendingKey = c;
+    }
+    DrawDebugMenu();
+    return result;
+}
+
+void DrawDebugFontText(int32_t x, int32_t y, const char* text, float scaleX, float scaleY, uint32_t color,
+                       int32_t layer)
+{
+    if (text == nullptr) {
+        return;
+    }
+    const int32_t advance = static_cast<int32_t>(6.0f * scaleX);
+    const int32_t cellWidth = static_cast<int32_t>(8.0f * scaleX);
+    const int32_t cellHeight = static_cast<int32_t>(10.0f * scaleY);
+    const int32_t lineStep = static_cast<int32_t>(10.0f * scaleX);
+    D3DTEX_ST* font = GetDebugFontTexture();
+    CDrawList* list = GetDefaultDrawList();
+    int32_t penX = x;
+    int32_t lineLength = 0;
+    const auto closeLine = [&] {
+        if (lineLength > 0) {
+            DrawTextureRectUnscaled(list, nullptr, x - 1, y - 1, cellWidth - advance + lineLength, cellHeight, 0, 0, 0,
+                                    0, kDebugTextBox, 0, layer);
+        }
+    };
+    for (const char* p = text; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\n') {
+            closeLine();
+            y += lineStep;
+            penX = x;
+            lineLength = 0;
+            continue;
+        }
+        float u = 0.0f;
+        float v = 0.0f;
+        if (font != nullptr) {
+            GetDebugGlyphUV(c, &u, &v);
+        }
+        DrawTextureRectUnscaled(list, font, penX, y, cellWidth, cellHeight, static_cast<int32_t>(u * 256.0f),
+                                static_cast<int32_t>(v * 256.0f), 8, 10, color, 0, layer);
+        penX += advance;
+        lineLength += advance;
+    }
+    closeLine();
+}
+
+void DrawDebugFontTextAt(int32_t x, int32_t y, const char* text)
+{
+    DrawDebugFontText(x, y, text, 1.0f, 1.0f, kWhite, 0);
+}
+
+void InitDebugTextList()
+{
+    if (!g_debugTextListMade) {
+        InitDrawList(&g_debugTextList, 10, 64);
+        g_debugTextListMade = true;
+    }
+}
+
+void ResetDebugTextList()
+{
+    if (g_debugTextListMade) {
+        ResetDrawList(&g_debugTextList);
+    }
+}
+
+void ReleaseDebugTextList()
+{
+    if (g_debugTextListMade) {
+        ReleaseDrawList(&g_debugTextList);
+        g_debugTextListMade = false;
+    }
+}
+
+CDrawList* GetDebugTextList()
+{
+    return g_debugTextListMade ? &g_debugTextList : nullptr;
+}
+
+void ShowErrorBox(void* window, const char* text)
+{
+    host::MessageBox(static_cast<host::Window*>(window), text, "Error", host::MB_OK);
+}
+
+int32_t DrawBlackScreen()
+{
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
+    return 1;
+}
+
+int32_t GoToScene16()
+{
+    ChangeScene(16);
+    return 1;
+}
+
+int32_t ResetBlackWaitScreen()
+{
+    ResetScreenTimers(1);
+    GetSceneState().entryParameter = 0;
+    return 1;
+}
+
+int32_t StepSceneSeconds()
+{
+    ScreenTimers& timers = GetScreenTimers();
+    if (timers.bootActive != 0) {
+        ++timers.bootFrames;
+    }
+    ++timers.frames;
+    timers.seconds = static_cast<float>(timers.frames) / 60.0f;
+    return 1;
+}
+
+int32_t BlackWaitSceneFrame()
+{
+    if (GetSceneState().entryParameter != 0) {
+        ResetBlackWaitScreen();
+    }
+    StepSceneSeconds();
+    DrawBlackScreen();
+    if (CheckSceneInterrupt()) {
+        LeaveSceneForInterrupt();
+    } else if (GetScreenTimers().seconds > 2.5f) {
+        ChangeScene(kSecondSideScene);
+    }
+    return 1;
+}
+
+CounterRecord* SetupCounterRecord(CounterRecord* record)
+{
+    if (record != nullptr) {
+        *record = CounterRecord{1, 0, 1000};
+    }
+    return record;
+}
+
+int32_t AdvanceStateOneToTwo(CounterRecord* record)
+{
+    if (record == nullptr || record->state != 1) {
+        return 0;
+    }
+    record->state = 2;
+    return 1;
+}
+
+void SetupPairRecord(PairRecord* record)
+{
+    if (record != nullptr) {
+        *record = PairRecord{1, 0};
+    }
+}
+
+namespace {
+// A first value of 0 has no ratio: it sorts as 0 instead of dividing by zero.
+int64_t Ratio(const PairRecord& r)
+{
+    return r.first != 0 ? int64_t{r.second} * 1000 / r.first : 0;
+}
+}  // namespace
+
+bool GreaterByRatio(const PairRecord& a, const PairRecord& b)
+{
+    return Ratio(a) > Ratio(b);
+}
+
+bool GreaterByField(int32_t a, int32_t b)
+{
+    return a > b;
+}
+
+bool LessUnsigned(uint32_t a, uint32_t b)
+{
+    return a < b;
+}
+
+void DebugPrintf(const char*, ...) {}

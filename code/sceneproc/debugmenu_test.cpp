@@ -1,0 +1,188 @@
+#include "code/sceneproc/debugmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+
+namespace {
+
+struct Rect {
+    float x, y, width, height;
+    uint32_t color;
+};
+
+std::vector<Rect> QueuedRects(const CDrawList* list)
+{
+    std::vector<Rect> rects;
+    for (const DRAW_PRIM* prim : CollectDrawPrims(list)) {
+        float minX = prim->screen[0].x, maxX = minX, minY = prim->screen[0].y, maxY = minY;
+        for (const SCREEN_VERTEX& v : prim->screen) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        rects.push_back({minX, minY, maxX - minX, maxY - minY, prim->screen[0].diffuse});
+    }
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    return rects;
+}
+
+const char* const kLabels[3] = {"one", "two", "three"};
+
+class DebugMenu : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        for (auto& page : GetDebugMenuTable()) {
+            for (DebugMenuEntry& entry : page) {
+                entry = DebugMenuEntry{};
+            }
+        }
+        GetDebugMenuState() = DebugMenuState{};
+    }
+};
+
+}  // namespace
+
+TEST(DebugPlayerPad, SideFollowsTheParityAndNeverWritesSlotMinusOne)
+{
+    struct Case {
+        int32_t pad;
+        int32_t slot0, slot1, secondSide;
+    };
+    const Case cases[] = {
+        {0, 0, -1, 0},
+        {1, -1, 1, 1},
+        {2, 2, -1, 0},
+        {3, -1, 3, 1},
+        {-1, -1, -1, 1},  // negative odd: side 1, slot 1 receives the pad
+        {-3, -1, -3, 1},
+        {-2, -2, -1, 0},
+    };
+    for (const Case& c : cases) {
+        PlayerPadAssignment& assignment = GetPlayerPadAssignment();
+        assignment.padSlot[0] = assignment.padSlot[1] = 7;
+        assignment.companion[0] = assignment.companion[1] = 9;
+        SetDebugPlayerPad(c.pad);
+        EXPECT_EQ(assignment.padSlot[0], c.slot0) << c.pad;
+        EXPECT_EQ(assignment.padSlot[1], c.slot1) << c.pad;
+        EXPECT_EQ(assignment.secondSide, c.secondSide) << c.pad;
+        EXPECT_EQ(assignment.companion[0], 0) << c.pad;
+        EXPECT_EQ(assignment.companion[1], 0) << c.pad;
+    }
+}
+
+TEST_F(DebugMenu, CursorAndPageMoves)
+{
+    for (int i = 0; i < 3; ++i) {
+        GetDebugMenuTable()[0][i] = {100 + i, kLabels[i], nullptr, 0, 20};
+    }
+    DebugMenuState& state = GetDebugMenuState();
+    struct Step {
+        int32_t direction;
+        int32_t cursor, page;
+    };
+    const Step steps[] = {
+        {2, 1, 0}, {2, 2, 0}, {2, 0, 0},   // down past the last labelled entry wraps to 0
+        {8, 2, 0},                          // up from 0 wraps to the last labelled entry
+        {6, 0, 1},                          // right: page 1, cursor 0
+        {8, -1, 1},                         // an empty page leaves the cursor before its first entry
+        {6, 0, 0},                          // right on page 1 wraps to page 0
+        {4, 0, 1},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(DebugMenuInputFrom(s.direction, false, -1, nullptr), 0);
+        EXPECT_EQ(state.cursor, s.cursor) << s.direction;
+        EXPECT_EQ(state.page, s.page) << s.direction;
+    }
+    state.page = 0;
+    state.cursor = 1;
+    int32_t pad = -5;
+    EXPECT_EQ(DebugMenuInputFrom(5, true, 3, &pad), 101);
+    EXPECT_EQ(pad, 3);
+    EXPECT_EQ(DebugMenuInputFrom(5, true, -1, &pad), 101);
+    EXPECT_EQ(pad, 0);  // no pad pressed: pad 0
+}
+
+TEST_F(DebugMenu, EmptyTableConfirmGivesKeyZero)
+{
+    int32_t pad = 0;
+    EXPECT_EQ(DebugMenuInputFrom(5, true, 0, &pad), 0);
+    GetDebugMenuState().pendingKey = 77;
+    RunDebugMenuKey();
+    EXPECT_EQ(GetDebugMenuState().pendingKey, 0);
+}
+
+TEST_F(DebugMenu, PendingStorageDeleteKeyWaitsUntilTheRequestIsDone)
+{
+    // With no busy storage request the wait ends at once and clears the key.
+    GetDebugMenuState().pendingKey = ';';
+    EXPECT_TRUE(WaitTusDataDelete());
+    EXPECT_EQ(GetDebugMenuState().pendingKey, 0);
+    GetDebugMenuState().pendingKey = '=';
+    EXPECT_TRUE(WaitMultiSlotDelete());
+    EXPECT_EQ(GetDebugMenuState().pendingKey, 0);
+}
+
+TEST(DebugFontText, TwoCellsSixPixelsApartOverOneBox)
+{
+    InitDefaultDrawList();
+    ResetDrawList(GetDefaultDrawList());
+    DrawDebugFontText(100, 50, "AB", 1.0f, 1.0f, 0xFFFFFFFFu, 3);
+    const std::vector<Rect> rects = QueuedRects(GetDefaultDrawList());
+    ASSERT_EQ(rects.size(), 3u);
+    const Rect& box = rects[0];
+    EXPECT_EQ(box.color, 0xA0000000u);
+    EXPECT_FLOAT_EQ(box.width, 14.0f);
+    EXPECT_FLOAT_EQ(box.height, 10.0f);
+    EXPECT_FLOAT_EQ(rects[1].x - box.x, 1.0f);
+    EXPECT_FLOAT_EQ(rects[1].y - box.y, 1.0f);
+    EXPECT_FLOAT_EQ(rects[2].x - rects[1].x, 6.0f);
+    EXPECT_FLOAT_EQ(rects[1].width, 8.0f);
+    EXPECT_FLOAT_EQ(rects[1].height, 10.0f);
+    ResetDrawList(GetDefaultDrawList());
+    DrawDebugFontText(0, 0, nullptr, 1.0f, 1.0f, 0xFFFFFFFFu, 3);
+    DrawDebugFontText(0, 0, "\n", 1.0f, 1.0f, 0xFFFFFFFFu, 3);  // a line without characters has no box
+    EXPECT_TRUE(QueuedRects(GetDefaultDrawList()).empty());
+    ShutdownDefaultDrawList();
+}
+
+TEST(SmallSceneSteps, RecordsAndPredicates)
+{
+    CounterRecord counter;
+    EXPECT_EQ(SetupCounterRecord(&counter), &counter);
+    EXPECT_EQ(counter.state, 1);
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(counter.limit, 1000);
+    EXPECT_EQ(AdvanceStateOneToTwo(&counter), 1);
+    EXPECT_EQ(counter.state, 2);
+    EXPECT_EQ(AdvanceStateOneToTwo(&counter), 0);
+    EXPECT_EQ(counter.state, 2);
+    PairRecord pair{5, 5};
+    SetupPairRecord(&pair);
+    EXPECT_EQ(pair.first, 1);
+    EXPECT_EQ(pair.second, 0);
+    EXPECT_TRUE(GreaterByRatio({2, 3}, {3, 4}));   // 1500 > 1333
+    EXPECT_FALSE(GreaterByRatio({0, 9}, {3, 1}));  // a zero first value sorts as 0
+    EXPECT_TRUE(LessUnsigned(1, 0x80000000u));
+}
+
+TEST(BlackWaitScreen, MovesOnAfterTwoAndAHalfSeconds)
+{
+    ChangeScene(40);
+    int frames = 0;
+    while (GetSceneState().sceneId == 40 && frames < 1000) {
+        BlackWaitSceneFrame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 151);  // 151 / 60 is the first count above 2.5 seconds
+    EXPECT_EQ(GetSceneState().sceneId, 15);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
+}

@@ -1,0 +1,33 @@
+// The per-frame overlay: the credit overlay and, with the arcade card service switched on, the hint
+// or offline line and the closing-time notice at the bottom of the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDrawList;
+
+struct FrameOverlayState {
+    bool entryLock = false;     // character select's play-entry lock
+    bool hold = false;          // the run state's hold flag
+    int32_t serviceOn = 0;
+    int32_t noticesOn = 0;
+    int32_t offlineCounter = 0;
+    int32_t minutesToClosing = 0;  // negative: closed; 0: no notice
+};
+
+// One notice line: its text centred on x 640 at textY, over a 1280 x 28 band at bandY.
+struct FrameOverlayLine {
+    std::string text;
+    int32_t textY = 0;
+    int32_t bandY = 0;
+};
+
+// The notice lines the overlay draws for a state.
+std::vector<FrameOverlayLine> ChooseFrameOverlayLines(const FrameOverlayState& state);
+// The state from the card-service state, the entry lock and the run state's hold flag.
+FrameOverlayState CurrentFrameOverlayState(bool hold);
+// Makes the screen texture the render target, resets the overlay list, queues the notice lines
+// with the current bitmap font and flushes the list; 1.
+int32_t DrawFrameOverlay(CDrawList* overlay, bool hold);
