@@ -183,12 +183,12 @@ BATTLE_INPUT_STATE& BattleInput()
 
 // ---- algorithms ----
 
-namespace {
-
 bool IsTrainingBattle(const CBattleWorld& w)
 {
     return (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;
 }
+
+namespace {
 
 bool IsStandby(const CHARA_DATA& o)
 {

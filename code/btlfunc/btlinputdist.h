@@ -115,6 +115,8 @@ public:
     virtual bool FindTrainingMove(int32_t, TRAINING_MOVE&) { return false; }
     // The tutorial input hook may replace a fighter's direction and buttons.
     virtual void TutorialInput(CHARA_DATA&, int&, uint32_t&) {}
+    // The training recorder is told of a skill chosen directly for the non-local side.
+    virtual void NotifyDirectSkill(CHARA_DATA&, int32_t) {}
     // Lessons (battle modes 4 and 5): the skill of a pending lesson request, taken once.
     virtual int32_t TakeLessonSkill(CHARA_DATA&) { return 0; }
 
@@ -157,6 +159,10 @@ private:
     IBattleInputSources* sources_ = nullptr;
 };
 BATTLE_INPUT_STATE& BattleInput();
+
+class CBattleWorld;
+// TrainingAC (battle mode 0, play kind 1) or training (battle mode 3).
+bool IsTrainingBattle(const CBattleWorld& w);
 
 void ReadSidePadInputs(int side);
 void ReadPadSnapshot(int side, int& direction, unsigned& buttons);

@@ -522,3 +522,4 @@ void CBattleMovementServices::ApplyPendingMoves(bool onlyNew) { ::ApplyPendingMo
 void CBattleMovementServices::ResolvePushBoxes() { ::ResolvePushBoxes(); }
 void CBattleMovementServices::UpdateBattleCamera(int skip) { ::UpdateBattleCamera(skip != 0); }
 void CBattleMovementServices::EraseObject(CHARA_DATA& o) { chara::Erase(o); }
+void CBattleMovementServices::EraseChildren(CHARA_DATA& o, uint32_t mask) { ::EraseChildren(o, mask, 0); }

@@ -108,4 +108,6 @@ public:
     void ResolvePushBoxes() override;
     void UpdateBattleCamera(int skipWhenPaused) override;
     void EraseObject(CHARA_DATA& o) override;
+    // Children erased by object flags alone (the pattern and frame changes).
+    void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask) override;
 };

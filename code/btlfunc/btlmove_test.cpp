@@ -178,6 +178,43 @@ TEST_F(MoveTest, ACorneredVictimPushesItsAttackerBack)
     EXPECT_EQ(attacker.pendingDx, 0);
 }
 
+TEST_F(MoveTest, TheSecondSweepMovesTheAttackerPushedBackInTheFirst)
+{
+    SetKnockBackQueries(&kb);
+    CHARA_DATA& attacker = b.P(0);
+    CHARA_DATA& victim = b.P(1);
+    kb.attacker = &attacker;
+    kb.step.returnTime = 10;
+    kb.step.returnValue = 100;
+    attacker.posX = 80000;
+    victim.posX = 89000;
+    victim.knockState.words[kBoundWordVectorState] = 2;
+    victim.lastKnockVx = 1000;
+    victim.pendingDx = 1000;  // carried into the corner this frame
+    b.world.charaList.Build();
+    ApplyPendingMoves(false);
+    EXPECT_EQ(victim.posX, 89600);
+    EXPECT_EQ(attacker.pendingDx, 0);
+    EXPECT_EQ(attacker.posX, 80000 - 1000);
+}
+
+TEST_F(MoveTest, VanishEndsChildrenButLeavesTheObject)
+{
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true);
+    PL_EFFECT* child = battletest::SpawnEffect(b.world, *e, b.data.get(), 4, true);
+    ASSERT_TRUE(e && child);
+    AddChild(*e, *child);
+    child->objectFlags |= kObjFlagEraseParentPatChange;
+    b.P(0).objectCounters[2] = 3;
+    e->objectCountKey = 21;  // counter 2, one less
+    VanishByCommand(*e);
+    VanishByCommand(*e);  // only once
+    EXPECT_EQ(e->killByte, 1);
+    EXPECT_EQ(e->inUse, 1);
+    EXPECT_EQ(child->inUse, 0);
+    EXPECT_EQ(b.P(0).objectCounters[2], 2);
+}
+
 TEST_F(MoveTest, WallBoundTurnsTheKnockBackAround)
 {
     SetKnockBackQueries(&kb);
@@ -266,6 +303,34 @@ TEST_F(MoveTest, LinksKeepWorldPositions)
     EXPECT_EQ(e->baseX, 0);
     EXPECT_EQ(e->posX, 1500);
     EXPECT_FALSE(e->objectFlags & kObjFlagParentMove);
+}
+
+TEST_F(MoveTest, FacingIsHandedToChildrenAndOwnedEffects)
+{
+    CHARA_DATA& parent = b.P(0);
+    PL_EFFECT* c = battletest::SpawnEffect(b.world, parent, b.data.get(), 4, false);
+    PL_EFFECT* inv = battletest::SpawnEffect(b.world, parent, b.data.get(), 4, false);
+    ASSERT_TRUE(c && inv);
+    c->parent = inv->parent = 0;
+    ReparentObject(*c, &parent);
+    ReparentObject(*inv, &parent);
+    c->objectFlags |= kObjFlagParentMuki | kObjFlagMukiXPosMove | kObjFlagParentMove;
+    inv->objectFlags |= kObjFlagParentMuki | kObjFlagMukiInvert;
+    c->posX = 300;
+    chara::SetFacing(parent, 1, true);
+    PropagateFacingToChildren(parent);
+    EXPECT_EQ(c->facing, 1);
+    EXPECT_EQ(c->posX, -300);
+    EXPECT_EQ(inv->facing, 0);
+
+    PL_EFFECT* owned = battletest::SpawnEffect(b.world, parent, b.data.get(), 4, false);
+    owned->objectFlags |= kObjFlagParentMuki | kObjFlagMukiXPosMove;
+    owned->facing = 0;
+    owned->posX = parent.posX + 1000;
+    SetOwnedEffectsFacing(parent);
+    EXPECT_EQ(owned->facing, 1);
+    EXPECT_EQ(owned->requestedFacing, 1);
+    EXPECT_EQ(owned->posX, parent.posX - 1000);
 }
 
 TEST_F(MoveTest, EraseTakesChildrenAlongAndDropsLinks)

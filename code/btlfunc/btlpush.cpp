@@ -89,7 +89,8 @@ bool Joins(const RankElement& first, const RankElement& e, bool attackerRule)
     return IsComboingTarget(*e.object, *first.object) && PositionFlagSet(*e.object);
 }
 
-void KeepGroupedOrder(std::vector<RankElement>& row, bool attackerRule)
+template <class Row>
+void KeepGroupedOrder(Row& row, bool attackerRule)
 {
     const auto& rank0 = g_positionBuffers.rank[0];
     // Each pass can only move elements toward their previous order, so the walk ends; the bound
@@ -185,34 +186,52 @@ void ResolvePushBoxes()
     }
 }
 
+namespace {
+
+// A row of at most one element per fighter slot: the ranking allocates nothing in a frame.
+struct RankRow {
+    std::array<RankElement, kFighterSlots> items{};
+    size_t count = 0;
+
+    void Add(const RankElement& e)
+    {
+        if (count < items.size()) items[count++] = e;
+    }
+    RankElement* begin() { return items.data(); }
+    RankElement* end() { return items.data() + count; }
+    size_t size() const { return count; }
+    RankElement& operator[](size_t i) { return items[i]; }
+};
+
+} // namespace
+
 void UpdatePositionBuffers(bool roundStart)
 {
     CBattleWorld& w = Battle();
-    std::vector<RankElement> listed;
+    RankRow listed;
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o || !o->IsFighter() || !o->currentFrame) continue;
         const int slot = SlotOf(*o);
         if (slot < 0) continue;
         const CHARA_DATA* holder = FighterHolding(*o);
-        listed.push_back({slot, chara::WorldX(holder ? *holder : *o), o});
+        listed.Add({slot, chara::WorldX(holder ? *holder : *o), o});
     }
     // Previous ranks first, then the unranked in list order.
     const auto& rank0 = g_positionBuffers.rank[0];
-    std::vector<RankElement> row;
-    row.reserve(listed.size());
-    std::vector<bool> taken(listed.size(), false);
+    RankRow row;
+    std::array<bool, kFighterSlots> taken{};
     for (int32_t n = 0; n < kNotRanked; ++n) {
         for (size_t i = 0; i < listed.size(); ++i) {
             if (!taken[i] && rank0[size_t(listed[i].slot)] == n) {
-                row.push_back(listed[i]);
+                row.Add(listed[i]);
                 taken[i] = true;
                 break;
             }
         }
     }
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (!taken[i]) row.push_back(listed[i]);
+        if (!taken[i]) row.Add(listed[i]);
     }
     for (bool swapped = true; swapped;) {
         swapped = false;
@@ -223,7 +242,7 @@ void UpdatePositionBuffers(bool roundStart)
             }
         }
     }
-    std::vector<RankElement> row1 = row, row0 = row;
+    RankRow row1 = row, row0 = row;
     if (!roundStart) {
         KeepGroupedOrder(row0, true);
         KeepGroupedOrder(row1, false);

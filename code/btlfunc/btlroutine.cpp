@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/cmdmatch.h"
+#include "librariesandsdks/dxtools/bytestream.h"
 
 namespace chara {
 
@@ -161,13 +162,14 @@ void StepChordDetectors(PLAYER_DATA& p)
         CMD_PATTERN start[2], holdFirst[2], holdSecond[2];
         Patterns()
         {
-            CompileCommand(start[0], "2+A+B");
-            CompileCommand(holdFirst[0], "@H,A@");
-            CompileCommand(holdSecond[0], "@H,B@");
-            CompileCommand(start[1], "B+C");
-            CompileCommand(holdFirst[1], "@H,B@");
-            CompileCommand(holdSecond[1], "@H,C@");
+            Compile(start[0], "2+A+B");
+            Compile(holdFirst[0], "@H,A@");
+            Compile(holdSecond[0], "@H,B@");
+            Compile(start[1], "B+C");
+            Compile(holdFirst[1], "@H,B@");
+            Compile(holdSecond[1], "@H,C@");
         }
+        static void Compile(CMD_PATTERN& p, const char* text) { p.valid = CompileCommand(p, text); }
     };
     static const Patterns patterns;
     const CMD_MATCHER matcher(p.history, 100);
@@ -226,6 +228,21 @@ void ApplyDrawTransformForDraw(const CHARA_DATA& o, std::span<DRAW_POINT, 4> qua
         if (o.facing == 1) p.x = -p.x;
         p.y = -p.y;
     }
+}
+
+void GetMoveNames(const CHARA_DATA& o, MOVE_NAMES& out)
+{
+    out = {};
+    out.names[0] = o.currentMove.name;
+    out.count = 1;
+    const PLAYER_DATA* p = o.GetKind() == 1 ? static_cast<const PLAYER_DATA*>(&o) : nullptr;
+    if (!p) return;
+    const int32_t ring = std::clamp<int32_t>(p->lastSkillCount, 0, int32_t(p->lastSkillNames.size()));
+    for (int32_t i = 0; i < ring; ++i) {
+        const auto& name = p->lastSkillNames[size_t(i)];
+        out.names[size_t(1 + i)].assign(name.data(), bytes::FieldLength(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+    }
+    out.count = 1 + ring;
 }
 
 void DetachAllChildren(CHARA_DATA& o)

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "code/btlfunc/btlobject.h"
 
@@ -24,6 +25,12 @@ constexpr uint32_t kObjFlagToParentHitStatus = 0x40000;
 struct HEALTH_GAUGE {
     std::array<int32_t, 5> parts{};
     std::array<int32_t, 4> weights{};  // w1..w4
+};
+
+// The current move's name and the fighter's last skill names (the script's move-name query).
+struct MOVE_NAMES {
+    int32_t count = 0;
+    std::array<std::string, 3> names;
 };
 
 // One corner of a drawn quad.
@@ -53,6 +60,7 @@ void ApplyDrawTransform(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad);
 // The drawing variant: the global draw scale, mirrored for a left-facing object, y flipped.
 void ApplyDrawTransformForDraw(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad, float drawScaleX,
                                float drawScaleY);
+void GetMoveNames(const CHARA_DATA& o, MOVE_NAMES& out);
 void DetachAllChildren(CHARA_DATA& o);
 void ClearMotion(CHARA_DATA& o);
 int ValidatePatternPosition(CHARA_DATA& o);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlside.h"
 
@@ -172,6 +174,42 @@ TEST_F(RoutineTest, DrawTransformScalesRotatesAndMirrors)
     chara::ApplyDrawTransformForDraw(o, d, 1.5f, 1.0f);
     EXPECT_FLOAT_EQ(d[0].x, -3.0f);
     EXPECT_FLOAT_EQ(d[0].y, -1.0f);
+}
+
+TEST_F(RoutineTest, MoveNamesTakeTheLastSkillRing)
+{
+    PLAYER_DATA& p = b.P(0);
+    p.currentMove.name = "Mv_Walk";
+    std::snprintf(p.lastSkillNames[0].data(), 64, "Mv_Skill");
+    p.lastSkillCount = 1;
+    MOVE_NAMES names;
+    chara::GetMoveNames(p, names);
+    EXPECT_EQ(names.count, 2);
+    EXPECT_EQ(names.names[0], "Mv_Walk");
+    EXPECT_EQ(names.names[1], "Mv_Skill");
+    p.lastSkillCount = 99;  // a corrupt count reads no further than the ring
+    chara::GetMoveNames(p, names);
+    EXPECT_EQ(names.count, 3);
+}
+
+TEST_F(RoutineTest, ChordDetectorHoldsWhileEitherButtonStaysDown)
+{
+    constexpr uint32_t A = 1, B = 2;
+    PLAYER_DATA& p = b.P(0);
+    ClearInputHistory(p.history);
+    auto push = [&](int dir, uint32_t buttons) {
+        PushInputHistoryWord(p.history, buttons | (CommandDirectionBit(dir) << kHistoryDirectionShift), false);
+        chara::StepChordDetectors(p);
+    };
+    push(5, 0);
+    EXPECT_EQ(p.chordStates[0], 0);
+    push(2, A | B);
+    EXPECT_EQ(p.chordStates[0], 1);
+    push(5, A);
+    EXPECT_EQ(p.chordStates[0], 1);
+    push(5, 0);
+    EXPECT_EQ(p.chordStates[0], 0);
+    EXPECT_EQ(p.chordStates[1], 0);
 }
 
 // Side queries.

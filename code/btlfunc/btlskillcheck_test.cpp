@@ -414,3 +414,28 @@ TEST(SkillCheck, DirectChoicesComeFromDummyComputerOrLesson)
         BattleInput().Reset();
     }
 }
+
+TEST(SkillCheck, TrainingRecorderHearsOfDirectChoicesForTheOtherSide)
+{
+    struct Recorder : ScriptedInputSources {
+        std::vector<int32_t> told;
+        void NotifyDirectSkill(CHARA_DATA&, int32_t skill) override { told.push_back(skill); }
+    };
+    struct Case {
+        int battleMode, localSide, direct;
+        bool told;
+    };
+    const Case cases[] = {{3, 1, 6, true}, {3, 0, 6, false}, {1, 1, 6, false}, {3, 1, 0, false}};
+    for (const Case& c : cases) {
+        SkillBattle b;
+        Recorder rec;
+        BattleInput().SetSources(&rec);
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.localSide = c.localSide;
+        b.Add(6, "!", "Mv_Direct");
+        b.Check(c.direct);
+        EXPECT_EQ(rec.told, c.told ? std::vector<int32_t>{6} : std::vector<int32_t>{})
+            << c.battleMode << "/" << c.localSide << "/" << c.direct;
+        BattleInput().SetSources(nullptr);
+    }
+}

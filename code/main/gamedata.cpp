@@ -16,6 +16,7 @@
 #include "code/savedata/recordblocks.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -272,6 +273,44 @@ std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread()
 {
     return std::make_unique<CWakeupResourceThread>(std::vector<CWakeupResourceThread::Job>{
         static_cast<int32_t (*)()>(&InitGameData)});
+}
+
+namespace {
+constexpr int32_t kWakeupScene = 2;
+constexpr int32_t kBootScene = 10;
+std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
+bool g_wakeupLoaderJoined = false;
+}  // namespace
+
+int32_t WakeupSceneFrame()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        g_wakeupLoaderJoined = false;
+        g_wakeupLoader = MakeWakeupResourceThread();
+        g_wakeupLoader->Start();
+    }
+    if (g_wakeupLoader != nullptr && g_wakeupLoader->IsFinished()) {
+        JoinWakeupLoaderOnQuit();
+        ChangeScene(kBootScene);
+    }
+    return 1;
+}
+
+int32_t JoinWakeupLoaderOnQuit()
+{
+    if (GetSceneState().sceneId == kWakeupScene && g_wakeupLoader != nullptr) {
+        g_wakeupLoader->Join();
+        g_wakeupLoader.reset();
+        g_wakeupLoaderJoined = true;
+    }
+    return 1;
+}
+
+bool IsWakeupLoaderJoined()
+{
+    return g_wakeupLoaderJoined;
 }
 
 void InitBattleScriptHost(CGameDataServices& services)

@@ -104,6 +104,13 @@ int32_t InitGameData(CGameDataServices& services);
 // The wake-up scene's loader with InitGameData as job 0, not started yet.
 std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread();
 
+// One frame of the wake-up scene (2): on entry it starts the loader; once the loader has finished
+// it is joined and the scene moves on to the boot screens (10). Returns 1.
+int32_t WakeupSceneFrame();
+// On a forced quit in the wake-up scene: waits for the loader and marks it joined. Returns 1.
+int32_t JoinWakeupLoaderOnQuit();
+[[nodiscard]] bool IsWakeupLoaderJoined();
+
 // Out-of-line pieces of the same work: the script host alone (step 2) and the battle tables alone
 // (steps 3 to 6).
 void InitBattleScriptHost(CGameDataServices& services);

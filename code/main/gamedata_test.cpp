@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code/main/apprunstate.h"
 #include "code/scene/wakeupthread.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
@@ -63,6 +66,7 @@ protected:
         ReleaseGameData();
         ReleaseBattleScript();
         UnloadTalkMessageConfigs();
+        GetSceneState() = SceneState{};
     }
 };
 
@@ -207,4 +211,20 @@ TEST_F(GameDataInit, WakeupLoaderRunsTheInitialisationOnItsThread)
     ASSERT_TRUE(loader->IsFinished());
     EXPECT_EQ(loader->GetResults(), std::vector<int32_t>{1});
     EXPECT_STREQ(GetNetworkBootText(), "Booting");
+}
+
+TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
+{
+    TempDataFolder folder;
+    folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
+    ChangeScene(2);
+    int frames = 0;
+    while (GetSceneState().sceneId == 2 && frames < 10000) {
+        WakeupSceneFrame();
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the game thread's frame sleep
+    }
+    EXPECT_EQ(GetSceneState().sceneId, 10);
+    EXPECT_TRUE(IsWakeupLoaderJoined());
+    EXPECT_STREQ(GetNetworkBootText(), "Ready");  // the tables are filled before the scene moves on
 }
