@@ -1,5 +1,8 @@
 #include "code/btlfunc/btlglobals.h"
 
+#include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlpush.h"
+
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -142,6 +145,12 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
         if (e.inUse) SaveCharaState(out, e);
     }
     SavePlayerState(out, commonEffect_);
+    // The camera and the push-box position buffers travel with the battle, so a rollback puts
+    // the view back where the fighters are.
+    bytes::ByteWriter tail;
+    GetBattleCamera().SaveState(tail);
+    PositionBuffers().SaveState(tail);
+    out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
 
@@ -190,6 +199,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
         if (e.inUse && !LoadCharaState(e, in)) return false;
     }
     if (!LoadPlayerState(commonEffect_, in)) return false;
+    if (!GetBattleCamera().LoadState(in) || !PositionBuffers().LoadState(in)) return false;
     return in.ok() && in.at_end();
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
@@ -140,7 +141,7 @@ private:
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;
     std::unique_ptr<PL_EFFECT[]> effects_;
-    IBattleFrameServices defaultServices_;
+    CBattleMovementServices defaultServices_;
     CNullBattleScriptHost defaultScripts_;
     IBattleFrameServices* services_ = &defaultServices_;
     IBattleScriptHost* scripts_ = &defaultScripts_;

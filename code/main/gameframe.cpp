@@ -11,6 +11,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/debugmenu.h"
+#include "code/sceneproc/frameoverlay.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
@@ -129,6 +130,9 @@ void DrawAndCompose(bool drawingAllowed)
         if (targets.created && targets.captureRequested) {
             targets.Capture();
         }
+        if (CDrawList* overlay = GetFrameOverlayDrawList()) {
+            DrawFrameOverlay(overlay, IsAppHold());
+        }
     }
     int32_t width = 0;
     int32_t height = 0;
@@ -136,7 +140,9 @@ void DrawAndCompose(bool drawingAllowed)
     ComposeScreen(BuildCompositionRequest(IsAppHold(), width, height, GetAppConfig().GetAspectRatio(),
                                           GetGameSettings().filterOption));
     ++g_composedFrames;
-    FlushDrawList(GetCompositionDrawList());
+    if (CDrawList* composition = GetCompositionDrawList()) {
+        FlushDrawList(composition);
+    }
     SetDrawFilterMode(1);
 }
 

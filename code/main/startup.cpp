@@ -61,7 +61,12 @@ void ReleaseListWhenMade(CDrawList& list, bool& made)
 
 CDrawList* GetCompositionDrawList()
 {
-    return &g_compositionList;
+    return g_compositionListMade ? &g_compositionList : nullptr;
+}
+
+CDrawList* GetFrameOverlayDrawList()
+{
+    return g_fourLayerListMade ? &g_fourLayerList : nullptr;
 }
 
 int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, bool soundInQuietState)

@@ -103,8 +103,11 @@ int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, boo
 void ApplyBgmVolume();
 
 class CDrawList;
-// The draw list the finished screen is composed through (2 layers, 10 commands).
+// The draw list the finished screen is composed through (2 layers, 10 commands), and the one the
+// per-frame overlay is drawn through (4 layers, 200 commands); null until start-up made them (tool
+// mode makes neither).
 CDrawList* GetCompositionDrawList();
+CDrawList* GetFrameOverlayDrawList();
 
 // The performance-counter frequency read just before the message loop.
 int64_t GetPerformanceFrequency();
