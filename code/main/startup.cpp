@@ -8,8 +8,10 @@
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/main/winmain.h"
+#include "code/panimanager/panirenderpass.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/bootscene.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/padinput.h"
@@ -20,8 +22,10 @@
 #include "host/msgbox.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/effecttechniquetable.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/spritetexcache.h"
 #include "librariesandsdks/dxtools/strformat.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/fontmanage.h"
@@ -160,8 +164,13 @@ int32_t InitApplication()
     FreeTalkResourceRecorder();
 
     if (GetToolMode() == 0) {
-        // The technique table is built with the device.
+        RegisterCharaTechniques();
+        EnableSpriteTextureCache();
+        InstallPaniBlurHooks();
+        InstallPaniMaskHooks();
         GetSysGrpFont().Load();
+        ReleaseDebugLineFontTexture();
+        LoadDebugLineFontTexture();
         ReleaseAllBMFontSlots();
         LoadLanguageFontSizes();
         SetupBitmapFontsForLanguage(0);
@@ -179,6 +188,8 @@ int32_t InitApplication()
         InitGlyphDrawList();
         ApplyBgmVolume();
         LoadAppMovieList();
+        SetSceneFrameFunction(2, &WakeupSceneFrame);
+        SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;
@@ -191,6 +202,8 @@ int32_t InitApplication()
 int32_t ShutdownApplication()
 {
     CSceneResourceThread::JoinTracked();
+    JoinWakeupLoaderOnQuit();
+    ReleaseBootScene();
 
     ClearReplaceWordLists();
     GetImageFontSet().Release();
@@ -210,7 +223,7 @@ int32_t ShutdownApplication()
     GetDepthOverlayLayer().Release();
     ReleaseGlyphDrawList();
     GetSysGrpFont().Release();
-    ReleaseDebugFontTexture();
+    ReleaseDebugLineFontTexture();
     ReleaseAllBMFontSlots();
 
     ReleaseSceneResourceObject();

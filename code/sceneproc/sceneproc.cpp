@@ -10,7 +10,24 @@ int32_t g_keyGuideKind = 0;
 int32_t g_keyGuidePhase = 0;
 int64_t g_keyGuideLastChange = 0;
 int32_t g_keyGuideSecond = 0;
+SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
 }  // namespace
+
+bool SetSceneFrameFunction(int32_t sceneId, SceneFrameFunction frame)
+{
+    if (sceneId < 0 || sceneId >= kSceneIdCount) {
+        return false;
+    }
+    g_sceneFrames[sceneId] = frame;
+    return true;
+}
+
+void ClearSceneFrameFunctions()
+{
+    for (SceneFrameFunction& frame : g_sceneFrames) {
+        frame = nullptr;
+    }
+}
 
 SceneState& GetSceneState()
 {
@@ -28,9 +45,13 @@ int32_t SceneProc(int32_t keepRunning)
     if (keepRunning == 0) {
         return 0;
     }
-    // No screens yet: a scene only takes its entry.
-    g_sceneState.entryParameter = 0;
-    return 1;
+    const int32_t id = g_sceneState.sceneId;
+    const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
+    if (frame == nullptr) {
+        g_sceneState.entryParameter = 0;
+        return 1;
+    }
+    return frame();
 }
 
 void UpdateNoticeDialog() {}

@@ -14,8 +14,16 @@ SceneState& GetSceneState();
 // A scene change: the next id with an entry parameter of 1.
 void ChangeScene(int32_t sceneId);
 
+// The frame function of one scene id: update, then queue its drawing; returns 1 while the program
+// is to keep running. The screens register theirs at application set-up.
+using SceneFrameFunction = int32_t (*)();
+constexpr int32_t kSceneIdCount = 128;
+// A function for an id outside 0..127 is refused (false).
+bool SetSceneFrameFunction(int32_t sceneId, SceneFrameFunction frame);
+void ClearSceneFrameFunctions();
+
 // Runs the current scene's frame function once; keepRunning 0 forces the quit scene. Returns 1
-// while the program is to keep running.
+// while the program is to keep running. A scene without a frame function only takes its entry.
 int32_t SceneProc(int32_t keepRunning);
 
 void UpdateNoticeDialog();

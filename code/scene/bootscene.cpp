@@ -1,0 +1,105 @@
+// The boot screen in its least form. Until the logo, caution and title screens exist it shows what
+// the data folder offers of the drawing paths: the round announcement animation, one line of
+// Japanese and English text in the first loaded bitmap font, and the sample character playing its
+// stand pattern. Anything missing from the data is simply not shown.
+#include "code/scene/bootscene.h"
+
+#include <memory>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/jud6files.h"
+#include "librariesandsdks/dxtools/jud6files_player.h"
+#include "librariesandsdks/dxtools/jud6files_project.h"
+#include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+// "日本語の文字表示" in the game's text encoding (Shift-JIS), then the English half.
+constexpr const char* kSampleLine = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8E\x9A\x95\x5C\x8E\xA6 / Japanese and English text";
+constexpr int32_t kTextLayer = 100;
+
+struct BootScreen {
+    CPaniData announce;
+    std::unique_ptr<CPaniData_Anime> anime;
+    std::unique_ptr<CJudraProject> project;
+    CJudraCharaGraphics chara;
+    CJudraAnimPlayer player;
+    bool charaReady = false;
+};
+
+std::unique_ptr<BootScreen> g_boot;
+
+void LoadAnnouncement(BootScreen& s)
+{
+    if (!s.announce.Load("grpdat/Announce/round_d00.pat")) return;
+    s.anime = std::make_unique<CPaniData_Anime>(&s.announce);
+    s.anime->AddFrame("round00", 0.25f);
+    s.anime->AddFrameEx("round01", 0.25f, 2);
+    s.anime->AddFrame("round02", 0.25f);
+    s.anime->AddFrame("round03", 0.25f);
+    s.anime->AddJump(0);
+    s.anime->SetPosition(640, 300);
+}
+
+void LoadSampleCharacter(BootScreen& s)
+{
+    s.project = CJudraProject::Load("data/sample/sample.txt");
+    if (!s.project || !LoadJudraCharaGraphics(s.chara, *s.project) || !s.chara.data || !s.chara.spriteSet) return;
+    CSpritePalette* palettes[2] = {&s.chara.spriteSet->palettes[0], &s.chara.spriteSet->palettes[1]};
+    if (BuildSpritePages(s.chara.spriteSet.get(), palettes, 2) != 1) return;
+    s.player.data = s.chara.data.get();
+    s.charaReady = s.player.GetFrame() != nullptr;
+}
+
+CBMFont* FirstLoadedFont()
+{
+    for (int slot = 0; slot < 128; ++slot) {
+        CBMFont* font = GetBMFont(slot);
+        if (font != nullptr && font->GetTextWidth("A") > 0) return font;
+    }
+    return nullptr;
+}
+
+void DrawSampleCharacter(BootScreen& s)
+{
+    CJudraAnimStep step;
+    s.player.Step(step);
+    const D3DXMATRIX place = pani::Translation(640.0f - 128.0f, 560.0f - 224.0f, 0.0f);
+    CJudraDrawRequest request;
+    request.data = s.player.data;
+    request.spriteSet = s.chara.spriteSet.get();
+    request.position.pattern = s.player.pattern;
+    request.position.frame = s.player.frame;
+    request.extraMatrix = &place;
+    request.Draw();
+}
+
+} // namespace
+
+int32_t BootSceneFrame()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        g_boot = std::make_unique<BootScreen>();
+        LoadAnnouncement(*g_boot);
+        LoadSampleCharacter(*g_boot);
+    }
+    if (!g_boot) return 1;
+    if (g_boot->anime) {
+        g_boot->anime->Update();
+        g_boot->anime->Render();
+    }
+    if (CBMFont* font = FirstLoadedFont()) font->DrawText(nullptr, 80, 620, kSampleLine, 0xFFFFFFFF, kTextLayer);
+    if (g_boot->charaReady) DrawSampleCharacter(*g_boot);
+    return 1;
+}
+
+void ReleaseBootScene()
+{
+    g_boot.reset();
+}
