@@ -146,8 +146,9 @@ void GfxResetDrawLists()
 
 void GfxFlushDefaultDrawList()
 {
-    // Targets 0 to 2 are put back after the flush, whatever the queued commands set.
-    CDxTargetArray saved(3);
+    // Targets 0 to 2 are put back after the flush, whatever the queued commands set. The array
+    // starts empty: SaveTargets appends, and slot i of the array is restored into target i.
+    CDxTargetArray saved(0);
     saved.SaveTargets(3, false);
     SetScreenRenderTarget();
     FlushDrawList(GetDefaultDrawList());

@@ -21,6 +21,9 @@ namespace {
 // "日本語の文字表示" in the game's text encoding (Shift-JIS), then the English half.
 constexpr const char* kSampleLine = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8E\x9A\x95\x5C\x8E\xA6 / Japanese and English text";
 constexpr int32_t kTextLayer = 100;
+// Where the sample character stands: its origin (between the feet) on the screen.
+constexpr float kCharacterOriginX = 640.0f;
+constexpr float kCharacterOriginY = 560.0f;
 
 struct BootScreen {
     CPaniData announce;
@@ -68,7 +71,9 @@ void DrawSampleCharacter(BootScreen& s)
 {
     CJudraAnimStep step;
     s.player.Step(step);
-    const D3DXMATRIX place = pani::Translation(640.0f - 128.0f, 560.0f - 224.0f, 0.0f);
+    // The drawer already lays the sprites out around the character's origin: the matrix only
+    // moves that origin to its place on the screen.
+    const D3DXMATRIX place = pani::Translation(kCharacterOriginX, kCharacterOriginY, 0.0f);
     CJudraDrawRequest request;
     request.data = s.player.data;
     request.spriteSet = s.chara.spriteSet.get();
