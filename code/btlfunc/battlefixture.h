@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,37 @@ public:
     }
     int32_t CallRootEvent(std::string_view, std::string_view, int32_t fallback) override { return fallback; }
     int32_t ReadTableInt(std::string_view, std::string_view, int32_t fallback) override { return fallback; }
+
+    // Scripted move-list functions: a function answers only when it has an entry here.
+    std::map<std::string, int32_t, std::less<>> intFunctions;
+    std::map<std::string, std::string, std::less<>> stringFunctions;
+    std::set<std::string, std::less<>> argFunctions;
+    std::set<std::string, std::less<>> moves;
+    // "function:id:kind" per call with an argument, with ":value" for the interrupt info.
+    std::vector<std::string> argCalls;
+
+    bool CallMoveFunctionWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument) override
+    {
+        if (!argFunctions.contains(function)) return false;
+        std::string call = std::string(function) + ":" + std::to_string(o.id) + ":" + std::to_string(int(kind));
+        if (kind == ScriptArgKind::InterruptInfo && argument)
+            call += ":" + std::to_string(*static_cast<const int32_t*>(argument));
+        argCalls.push_back(call);
+        return true;
+    }
+    std::optional<int32_t> CallMoveFunctionInt(CHARA_DATA&, std::string_view function) override
+    {
+        const auto it = intFunctions.find(function);
+        if (it == intFunctions.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::string> CallMoveFunctionString(CHARA_DATA&, std::string_view function) override
+    {
+        const auto it = stringFunctions.find(function);
+        if (it == stringFunctions.end()) return std::nullopt;
+        return it->second;
+    }
+    bool HasMove(CHARA_DATA&, std::string_view name) override { return moves.contains(name); }
 };
 
 // Two fighters facing each other, the sequencer running, the fight enabled.

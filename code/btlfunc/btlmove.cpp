@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
@@ -11,6 +12,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
 
@@ -358,6 +360,7 @@ bool TurnToEnemy(CHARA_DATA& o)
 void Erase(CHARA_DATA& o)
 {
     if (o.IsFighter()) return;
+    if (COMBO_START_CORRECTION* side = MoveChangeHooks().StartCorrection(o.side)) ApplyStartCorrection(o, *side);
     EraseChildren(o, kObjFlagEraseParentPatChange, kProcFlagEraseParentDelete);
     DetachChildren(o);
     if (CHARA_DATA* owner = ResolveObject(o.owner)) owner->LowerObjectCounter(o.objectCountKey);
@@ -486,8 +489,13 @@ void DetachChildren(CHARA_DATA& o)
 
 void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask)
 {
-    // Damage extension: bit 8 of the running as-flags override.
-    const bool damageEx = o.overrides.asFlags.Active() && (o.overrides.asFlags.value & 0x100);
+    // Damage extension: bit 8 of the running as-flags override, else bit 30 of the frame's status
+    // flags.
+    bool damageEx = false;
+    if (o.overrides.asFlags.Active())
+        damageEx = (o.overrides.asFlags.value & 0x100) != 0;
+    else if (o.currentFrame && o.currentFrame->state)
+        damageEx = (o.currentFrame->state->asf0 & (1u << 30)) != 0;
     const std::vector<ObjectId> children = o.children;
     for (ObjectId id : children) {
         CHARA_DATA* c = ResolveObject(id);
@@ -513,6 +521,28 @@ void VanishByCommand(CHARA_DATA& o)
 }
 
 // ---- services ----
+
+void CBattleMovementServices::InitBattleRound()
+{
+    GetBattleCamera().Reset();
+    UpdatePositionBuffers(true);
+}
+
+void CBattleMovementServices::ApplyFrameMotion(CHARA_DATA& o)
+{
+    const CJudraFrame* f = o.currentFrame;
+    if (!f || !f->state || !f->state->move) return;
+    const CJudraState& st = *f->state;
+    const CJudraMove& mv = *st.move;
+    // Pair A holds the velocities, pair B the accelerations; the extra record is the sine record.
+    const FRAME_MOTION motion{mv.flags, mv.pairA[0], mv.pairA[1], mv.pairB[0], mv.pairB[1]};
+    std::optional<FRAME_SINE> sine;
+    if (st.extra) {
+        const CJudraStateExtra& e = *st.extra;
+        sine = FRAME_SINE{e.value, e.words[0], e.words[1], e.words[2], e.words[3], e.floats[0], e.floats[1]};
+    }
+    chara::ApplyFrameMotion(o, motion, st.asmx, sine ? &*sine : nullptr);
+}
 
 void CBattleMovementServices::TurnToEnemy(CHARA_DATA& o) { chara::TurnToEnemy(o); }
 void CBattleMovementServices::MovementStep(CHARA_DATA& o) { chara::MoveStep(o); }

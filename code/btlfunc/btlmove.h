@@ -100,6 +100,11 @@ void VanishByCommand(CHARA_DATA& o);
 // service object derives from it (or forwards to it).
 class CBattleMovementServices : public IBattleFrameServices {
 public:
+    // Round start: the camera is reset and the position buffers are rebuilt for the placed
+    // fighters (a derived round set-up calls this after placing them).
+    void InitBattleRound() override;
+    // The entered frame's motion record (with its velocity limit and sine record), when it has one.
+    void ApplyFrameMotion(CHARA_DATA& o) override;
     void TurnToEnemy(CHARA_DATA& o) override;
     void MovementStep(CHARA_DATA& o) override;
     void CheckWallBound(CHARA_DATA& o) override;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlupdate.h"
 
 namespace {
@@ -347,6 +350,103 @@ TEST_F(MoveTest, EraseTakesChildrenAlongAndDropsLinks)
     EXPECT_EQ(b.P(1).lastHit, 0u);
     chara::Erase(b.P(0));  // fighters are never erased
     EXPECT_EQ(b.P(0).inUse, 1);
+}
+
+TEST_F(MoveTest, EnteringAFrameAppliesItsMotionAndSineRecords)
+{
+    CJudraState& st = *b.data->patterns[1]->frames[0]->state;
+    st.move = CJudraMove{0x12, {300, -200}, {-10, 5}};  // x set, y add
+    st.asmx = 100;
+    st.extra = CJudraStateExtra{0x10, {8, 4, 10, 20}, {0.5f, 0.0f}};
+    PLAYER_DATA& o = b.P(1);  // facing left
+    o.ownMotion.vy = 50;
+    o.ownMotion.vx = 999;
+    chara::ChangePattern(o, 1, 0);
+    EXPECT_EQ(o.ownMotion.vx, -300);
+    EXPECT_EQ(o.ownMotion.ax, 10);
+    EXPECT_EQ(o.ownMotion.vy, -150);
+    EXPECT_EQ(o.ownMotion.ay, 5);
+    EXPECT_EQ(o.vxLimit, -100);
+    EXPECT_EQ(o.sineX.mode, 1);
+    EXPECT_EQ(o.sineX.amplitude, -8);
+    EXPECT_EQ(o.sineX.period, 10);
+    EXPECT_EQ(o.sineY.amplitude, 4);
+    EXPECT_EQ(o.sineY.period, 20);
+
+    // A frame without a motion record leaves the motion alone, even with a sine record.
+    st.move.reset();
+    PLAYER_DATA& q = b.P(0);
+    q.ownMotion.vx = 77;
+    chara::ChangePattern(q, 1, 0);
+    EXPECT_EQ(q.ownMotion.vx, 77);
+    EXPECT_EQ(q.sineX.mode, 0);
+}
+
+TEST_F(MoveTest, RoundSetUpResetsTheCameraAndRebuildsThePositionBuffers)
+{
+    GetBattleCamera().ClearPoints();
+    bytes::ByteWriter fresh;
+    GetBattleCamera().SaveState(fresh);
+    b.P(0).posX = -80000;
+    b.P(1).posX = 60000;
+    for (int f = 0; f < 30; ++f) UpdateBattleCamera(true);
+    bytes::ByteWriter moved;
+    GetBattleCamera().SaveState(moved);
+    ASSERT_NE(moved.data(), fresh.data());
+
+    UpdatePositionBuffers(true);
+    bytes::ByteWriter buffers;
+    PositionBuffers().SaveState(buffers);
+    PositionBuffers().Reset();
+
+    Battle().Services().InitBattleRound();
+    GetBattleCamera().ClearPoints();  // the points are the frame's collection, not reset state
+    bytes::ByteWriter camera, after;
+    GetBattleCamera().SaveState(camera);
+    PositionBuffers().SaveState(after);
+    // All but the last two words, the box minimum of the last update, which a reset keeps.
+    ASSERT_EQ(camera.data().size(), fresh.data().size());
+    EXPECT_TRUE(std::equal(camera.data().begin(), camera.data().end() - 8, fresh.data().begin()));
+    EXPECT_EQ(after.data(), buffers.data());
+}
+
+TEST_F(MoveTest, EraseAppliesThePendingStartCorrection)
+{
+    COMBO_START_CORRECTION* side = MoveChangeHooks().StartCorrection(0);
+    ASSERT_NE(side, nullptr);
+    const COMBO_START_CORRECTION saved = *side;
+    *side = {};
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true);
+    ASSERT_NE(e, nullptr);
+    e->startCorrectTiming = {-2, 60};
+    chara::Erase(*e);
+    EXPECT_EQ(side->rate, 60);
+    EXPECT_EQ(side->lastStartCorrection, 60);
+    *side = saved;
+}
+
+TEST_F(MoveTest, DamageExtensionFrameKeepsMarkedChildren)
+{
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true);
+    ASSERT_NE(e, nullptr);
+    CJudraState& st = *b.data->patterns[4]->frames[0]->state;
+    const struct { uint32_t frameFlags; uint32_t procFlags; bool kept; } cases[] = {
+        {1u << 30, kProcFlagUnEraseDamageEx, true},
+        {1u << 30, 0, false},
+        {0, kProcFlagUnEraseDamageEx, false},
+    };
+    for (const auto& c : cases) {
+        st.asf0 = c.frameFlags;
+        PL_EFFECT* child = battletest::SpawnEffect(b.world, *e, b.data.get(), 4, true);
+        ASSERT_NE(child, nullptr);
+        AddChild(*e, *child);
+        child->objectFlags |= kObjFlagEraseParentPatChange;
+        child->processFlags |= c.procFlags;
+        EraseChildren(*e, kObjFlagEraseParentPatChange, 0);
+        EXPECT_EQ(child->inUse != 0, c.kept) << c.frameFlags << " " << c.procFlags;
+        if (child->inUse) chara::Erase(*child);
+    }
+    st.asf0 = 0;
 }
 
 // Two fighters walk into each other, stop at their push boxes, and the camera holds both.

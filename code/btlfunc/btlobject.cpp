@@ -212,10 +212,11 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     usedPatterns.Release();
     twoWords.fill(0);
     armourSuppress = 0;
-    for (SKILL_CHECK& check : skillChecks) {
-        check = SKILL_CHECK{};
-        check.first[0] = -1;
-        check.last = -1;
+    // Both skill-check records: each half starts with skill -1, every other word 0.
+    skillState.Reset();
+    for (std::array<int32_t, 10>& half : secondSkillCheck) {
+        half.fill(0);
+        half[0] = -1;
     }
     airSkillState = airSkillWord = shieldTiming = 0;
     positionBufferFlag = 1;

@@ -314,12 +314,9 @@ public:
     std::array<int32_t, 5> roundWords{};
     INPUT_HISTORY history;
     PLAYER_SKILL_STATE skillState;
-    struct SKILL_CHECK {
-        int32_t last = 0;
-        std::array<int32_t, 10> first{};
-        std::array<int32_t, 10> second{};
-    };
-    std::array<SKILL_CHECK, 2> skillChecks{};
+    // The second skill-check record of the image: its two halves of ten words, kept as saved (its
+    // leading word is skillState.framesSinceSkill; the first record is skillState itself).
+    std::array<std::array<int32_t, 10>, 2> secondSkillCheck{};
     int32_t airSkillState = 0, airSkillWord = 0, shieldTiming = 0;
     int32_t positionBufferFlag = 1, positionBufferWord = 0;
     std::array<int32_t, 64> valueTable{};
@@ -333,15 +330,17 @@ public:
     std::array<int32_t, 11> lastMoveStatus{};
     std::array<int16_t, 7> lastHitStatus{};
     // Saved words that the fighter step uses under these names: the press window, its cool-down
-    // and contact mark; the contact timer and its delay; the skill-window counters.
+    // and contact mark; the contact timer and its delay; the frames since the last skill start;
+    // the skill window, which is the air-skill state and word (1 counts, 10 hands the count to the
+    // next skill check as an extended window).
     int32_t& PressWindow() { return fiveWords[0]; }
     int32_t& PressCooldown() { return fiveWords[1]; }
     int32_t& PressContact() { return fiveWords[2]; }
     int32_t& ContactTimer() { return twoWords[0]; }
     int32_t& ContactDelay() { return twoWords[1]; }
-    int32_t& FramesSinceSkill() { return skillChecks[0].first[1]; }
-    int32_t& SkillWindowState() { return skillChecks[0].first[2]; }
-    int32_t& SkillWindowCounter() { return skillChecks[0].first[3]; }
+    int32_t& FramesSinceSkill() { return skillState.framesSinceSkill; }
+    int32_t& SkillWindowState() { return airSkillState; }
+    int32_t& SkillWindowCounter() { return airSkillWord; }
     // Extra gauge image, present only when the player has one.
     std::unique_ptr<std::vector<uint8_t>> extraGauge;
 };

@@ -1,11 +1,15 @@
 #include "code/btlfunc/btlroutine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmath.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/cmdmatch.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
@@ -243,6 +247,77 @@ void GetMoveNames(const CHARA_DATA& o, MOVE_NAMES& out)
         out.names[size_t(1 + i)].assign(name.data(), bytes::FieldLength(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
     }
     out.count = 1 + ring;
+}
+
+void CallScriptWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument)
+{
+    CBtlStatusStack_Auto onStack(o);
+    Battle().Scripts().CallMoveFunctionWithArg(o, function, kind, argument);
+}
+
+int32_t CallScriptInt(CHARA_DATA& o, std::string_view function)
+{
+    CBtlStatusStack_Auto onStack(o);
+    return Battle().Scripts().CallMoveFunctionInt(o, function).value_or(1);
+}
+
+namespace {
+
+// Offers o's pending request the named move with priority 0; whether it was taken.
+bool OfferMove(CHARA_DATA& o, const std::string& name)
+{
+    CMvRequest request;
+    request.name = name;
+    request.SetPriority(0);
+    return o.pendingMove.AssignIfPriority(request, false) != 0;
+}
+
+// The move named by a move-list function when the move list has it.
+std::optional<std::string> NamedMove(CHARA_DATA& o, std::string_view function)
+{
+    IBattleScriptHost& scripts = Battle().Scripts();
+    std::optional<std::string> name = scripts.CallMoveFunctionString(o, function);
+    if (name && !name->empty() && scripts.HasMove(o, *name)) return name;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool SetEntranceMove(CHARA_DATA& o)
+{
+    CBtlStatusStack_Auto onStack(o);
+    if (const std::optional<std::string> name = NamedMove(o, "GetEntranceMvName")) {
+        OfferMove(o, *name);
+    } else {
+        OfferMove(o, "Mv_Neutral");
+        if (PLAYER_DATA* p = o.GetRootPlayer()) p->roundEndFlags |= 1;
+    }
+    return ApplyMoveRequest(o, true);
+}
+
+bool RequestResultMove(CHARA_DATA& o)
+{
+    CBtlStatusStack_Auto onStack(o);
+    const std::optional<std::string> name = NamedMove(o, "GetResultMvName");
+    if (!name) {
+        if (PLAYER_DATA* p = o.GetRootPlayer()) p->roundEndFlags |= 2;
+        return false;
+    }
+    OfferMove(o, *name);
+    return ApplyMoveRequest(o, true);
+}
+
+bool RequestCommandMove(CHARA_DATA& o, int32_t number)
+{
+    PLAYER_DATA* p = o.GetRootPlayer();
+    if (!p || !p->skillState.commands) return false;
+    const CBtlSkillCommandList& list = *p->skillState.commands;
+    const int i = list.FindIndex(number);
+    if (i < 0 || i >= int(list.entries.size())) return false;
+    CMvRequest request = list.entries[size_t(i)].request;
+    request.kind1 = number;
+    request.SetPriority(int32_t(list.entries.size()) - i);
+    return o.pendingMove.AssignIfPriority(request, false) != 0;
 }
 
 void DetachAllChildren(CHARA_DATA& o)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "code/btlfunc/btlobject.h"
 
@@ -61,6 +62,19 @@ void ApplyDrawTransform(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad);
 void ApplyDrawTransformForDraw(const CHARA_DATA& o, std::span<DRAW_POINT, 4> quad, float drawScaleX,
                                float drawScaleY);
 void GetMoveNames(const CHARA_DATA& o, MOVE_NAMES& out);
+// Move-list functions called with o on the status stack: one with an argument instance of `kind`
+// referring to `argument` (no result), one answering an integer (1 when the function is missing).
+void CallScriptWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument);
+int32_t CallScriptInt(CHARA_DATA& o, std::string_view function);
+// The entrance move named by "GetEntranceMvName" (else "Mv_Neutral", marking round-end flag bit 0),
+// started at once; the result of the move start.
+bool SetEntranceMove(CHARA_DATA& o);
+// The result move named by "GetResultMvName"; without one round-end flag bit 1 is set and nothing
+// is requested (false).
+bool RequestResultMove(CHARA_DATA& o);
+// Offers o's pending request the skill command entry with that command number, with the entry's
+// list priority; whether it was taken.
+bool RequestCommandMove(CHARA_DATA& o, int32_t number);
 void DetachAllChildren(CHARA_DATA& o);
 void ClearMotion(CHARA_DATA& o);
 int ValidatePatternPosition(CHARA_DATA& o);

@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlskillcheck.h"
 
 namespace {
 
@@ -269,6 +270,117 @@ TEST_F(RoutineTest, IncomingProjectileIsPredictedInFrames)
     EXPECT_EQ(PredictIncomingHit(b.P(0)), 13);
     e->ownMotion.vx = -100;  // not faster than 100
     EXPECT_EQ(PredictIncomingHit(b.P(0)), 0);
+}
+
+// The script host is declared before the battle so that it outlives the world that points at it.
+class ScriptRoutineTest : public ::testing::Test {
+protected:
+    battletest::ScriptedHost host;
+    battletest::SyntheticBattle b;
+    void SetUp() override { b.world.SetScriptHost(&host); }
+};
+
+TEST_F(ScriptRoutineTest, IntegerFunctionsAnswerOneWhenMissing)
+{
+    EXPECT_EQ(chara::CallScriptInt(b.P(0), "CheckSousai"), 1);  // the clash is allowed
+    host.intFunctions["CheckSousai"] = 0;
+    host.intFunctions["KoCheck"] = -7;
+    EXPECT_EQ(chara::CallScriptInt(b.P(0), "CheckSousai"), 0);
+    EXPECT_EQ(chara::CallScriptInt(b.P(0), "KoCheck"), -7);
+    EXPECT_EQ(chara::CallScriptInt(b.P(0), "CheckAttackCatch"), 1);
+}
+
+TEST_F(ScriptRoutineTest, GeneralInterruptCarriesItsValueToTheSide)
+{
+    SendGeneralInterrupt(1, 42);  // no such function: nothing is called
+    EXPECT_TRUE(host.argCalls.empty());
+    host.argFunctions.insert("GeneralInterrupt");
+    SendGeneralInterrupt(1, 42);
+    SendGeneralInterrupt(-1, -3);
+    const std::string p0 = std::to_string(b.P(0).id), p1 = std::to_string(b.P(1).id);
+    const std::vector<std::string> expected = {"GeneralInterrupt:" + p1 + ":2:42", "GeneralInterrupt:" + p0 + ":2:-3",
+                                               "GeneralInterrupt:" + p1 + ":2:-3"};
+    EXPECT_EQ(host.argCalls, expected);
+}
+
+TEST_F(ScriptRoutineTest, EntranceMoveFallsBackToNeutralAndMarksTheRound)
+{
+    const struct {
+        const char* name;  // null: the function is missing
+        bool moveExists;
+        const char* started;
+        uint8_t flags;
+    } cases[] = {
+        {"Mv_Entrance", true, "Mv_Entrance", 0},
+        {"Mv_Entrance", false, "Mv_Neutral", 1},  // the named move is not in the move list
+        {"", true, "Mv_Neutral", 1},
+        {nullptr, false, "Mv_Neutral", 1},
+    };
+    for (const auto& c : cases) {
+        PLAYER_DATA& p = b.P(0);
+        p.roundEndFlags = 0;
+        p.pendingMove.Clear();
+        host.stringFunctions.clear();
+        host.moves.clear();
+        if (c.name) host.stringFunctions["GetEntranceMvName"] = c.name;
+        if (c.moveExists) host.moves.insert(c.name ? c.name : "");
+        EXPECT_TRUE(chara::SetEntranceMove(p)) << c.started;
+        EXPECT_EQ(p.currentMove.name, c.started);
+        EXPECT_EQ(p.roundEndFlags, c.flags) << c.started;
+    }
+}
+
+TEST_F(ScriptRoutineTest, EntranceMoveYieldsToAHigherPendingRequest)
+{
+    PLAYER_DATA& p = b.P(0);
+    host.stringFunctions["GetEntranceMvName"] = "Mv_Entrance";
+    host.moves.insert("Mv_Entrance");
+    p.pendingMove.Clear();
+    p.pendingMove.name = "Mv_Other";
+    p.pendingMove.SetPriority(5);
+    EXPECT_TRUE(chara::SetEntranceMove(p));
+    EXPECT_EQ(p.currentMove.name, "Mv_Other");
+}
+
+TEST_F(ScriptRoutineTest, ResultMoveWithoutAMoveMarksTheRoundAndRequestsNothing)
+{
+    PLAYER_DATA& p = b.P(1);
+    p.currentMove.name = "Mv_Neutral";
+    EXPECT_FALSE(chara::RequestResultMove(p));
+    EXPECT_EQ(p.roundEndFlags, 2);
+    EXPECT_EQ(p.currentMove.name, "Mv_Neutral");
+    EXPECT_TRUE(p.pendingMove.name.empty());
+
+    p.roundEndFlags = 0;
+    host.stringFunctions["GetResultMvName"] = "Mv_Win";
+    host.moves.insert("Mv_Win");
+    EXPECT_TRUE(chara::RequestResultMove(p));
+    EXPECT_EQ(p.currentMove.name, "Mv_Win");
+    EXPECT_EQ(p.roundEndFlags, 0);
+}
+
+TEST_F(ScriptRoutineTest, CommandMoveTakesTheEntryWithItsListPriority)
+{
+    PLAYER_DATA& p = b.P(0);
+    EXPECT_FALSE(chara::RequestCommandMove(p, 20));  // no command list
+    auto list = std::make_shared<CBtlSkillCommandList>();
+    for (int32_t number : {10, 20, 30}) list->Add(number, {}).request.name = "Mv_Skill" + std::to_string(number);
+    p.skillState.commands = list;
+    p.pendingMove.Clear();
+
+    EXPECT_FALSE(chara::RequestCommandMove(p, 99));  // not in the list
+    EXPECT_TRUE(chara::RequestCommandMove(p, 20));
+    EXPECT_EQ(p.pendingMove.name, "Mv_Skill20");
+    EXPECT_EQ(p.pendingMove.kind1, 20);
+    EXPECT_EQ(p.pendingMove.Priority(), 2);
+    EXPECT_FALSE(chara::RequestCommandMove(p, 30));  // further back: lower priority
+    EXPECT_EQ(p.pendingMove.name, "Mv_Skill20");
+    // An effect asks through its owner's player and fills its own pending request.
+    PL_EFFECT* e = battletest::SpawnEffect(b.world, p, b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(chara::RequestCommandMove(*e, 10));
+    EXPECT_EQ(e->pendingMove.name, "Mv_Skill10");
+    EXPECT_EQ(e->pendingMove.Priority(), 3);
 }
 
 } // namespace

@@ -99,13 +99,10 @@ CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance)
 
 void SendGeneralInterrupt(int side, int32_t value)
 {
-    CBattleWorld& w = Battle();
     ForEachValidEntry([&](CHARA_DATA& c) {
         if (c.IsFighter() && (side < 0 || c.side == side) && IsSideActivePlayer(c)) {
-            // The interrupt-info argument instance belongs to the script bindings; until the host
-            // takes arguments the event is called without it.
-            (void)value;
-            w.Scripts().CallMoveEvent(c, "GeneralInterrupt");
+            int32_t info = value;
+            chara::CallScriptWithArg(c, "GeneralInterrupt", ScriptArgKind::InterruptInfo, &info);
         }
         return true;
     });

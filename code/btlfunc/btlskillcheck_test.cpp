@@ -5,6 +5,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinputtestsources.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btlstate.h"
 #include "code/btlfunc/btlupdate.h"
 
 using namespace battletest;
@@ -438,4 +439,80 @@ TEST(SkillCheck, TrainingRecorderHearsOfDirectChoicesForTheOtherSide)
             << c.battleMode << "/" << c.localSide << "/" << c.direct;
         BattleInput().SetSources(nullptr);
     }
+}
+
+TEST(SkillState, ResetStartsBothRecordsEmptyAndTheCountersSitApart)
+{
+    SkillBattle b;
+    PLAYER_DATA& p = b.P(0);
+    p.skillState.last.skill = 4;
+    p.skillState.framesAtPrevious = 9;
+    p.FramesSinceSkill() = 30;
+    p.ResetState(kObjClassFighter);
+    EXPECT_EQ(p.skillState.last, LAST_SKILL_RECORD{});
+    EXPECT_EQ(p.skillState.last.skill, -1);
+    EXPECT_EQ(p.skillState.previous.skill, -1);
+    EXPECT_EQ(p.skillState.framesAtPrevious, 0);
+    EXPECT_EQ(p.FramesSinceSkill(), 0);
+    EXPECT_EQ(p.skillState.commands, b.list);  // the command list is the character's, not reset here
+    EXPECT_EQ(p.secondSkillCheck[0][0], -1);
+    EXPECT_EQ(p.secondSkillCheck[1][0], -1);
+
+    // Counting frames and the skill window never touches the last-skill records.
+    const LAST_SKILL_RECORD last = {12, 1, 255, {255, 1, 0, 1, 0}, 3, 2};
+    p.skillState.last = last;
+    p.skillState.previous = last;
+    ++p.FramesSinceSkill();
+    p.SkillWindowState() = 1;
+    ++p.SkillWindowCounter();
+    EXPECT_EQ(p.skillState.last, last);
+    EXPECT_EQ(p.skillState.previous, last);
+    EXPECT_EQ(p.FramesSinceSkill(), 1);
+    // The skill window is the air-skill state and word the scripts set.
+    EXPECT_EQ(p.airSkillState, 1);
+    EXPECT_EQ(p.airSkillWord, 1);
+}
+
+TEST(SkillState, PlayerImageRestoresWhatTheSkillCheckNeeds)
+{
+    SkillBattle b;
+    b.Add(3, "!", "Mv_Always");
+    PLAYER_DATA& p = b.P(0);
+    p.FramesSinceSkill() = 17;
+    ASSERT_EQ(b.Check(), 0);
+    ASSERT_EQ(p.skillState.previous.skill, 3);
+    ASSERT_EQ(p.skillState.framesAtPrevious, 17);
+    // Every word of both records in use, including values above a byte's range in the words.
+    p.skillState.last = {9, 2, 0, {1, 0, 1, 0, 255}, 3, -2};
+    p.skillState.previous.partnerIndex = 0x01020304;
+    p.FramesSinceSkill() = 5;
+    p.SkillWindowState() = 10;
+    p.SkillWindowCounter() = 6;
+    p.secondSkillCheck[1][9] = 77;
+    const PLAYER_SKILL_STATE saved = p.skillState;
+    bytes::ByteWriter w;
+    SavePlayerState(w, p);
+    const std::vector<uint8_t> image = w.take();
+
+    // Change: a further start moves the records on and closes the window.
+    b.Check();
+    p.skillState.previous = LAST_SKILL_RECORD{};
+    p.secondSkillCheck[1][9] = 0;
+    ASSERT_NE(p.skillState.last, saved.last);
+    ASSERT_NE(p.FramesSinceSkill(), 5);
+    ASSERT_EQ(p.SkillWindowState(), 0);
+
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadPlayerState(p, r), image.size());
+    EXPECT_EQ(p.skillState.last, saved.last);
+    EXPECT_EQ(p.skillState.previous, saved.previous);
+    EXPECT_EQ(p.skillState.framesAtPrevious, 17);
+    EXPECT_EQ(p.FramesSinceSkill(), 5);
+    EXPECT_EQ(p.SkillWindowState(), 10);
+    EXPECT_EQ(p.SkillWindowCounter(), 6);
+    EXPECT_EQ(p.secondSkillCheck[1][9], 77);
+    EXPECT_EQ(p.skillState.commands, b.list);
+    bytes::ByteWriter again;
+    SavePlayerState(again, p);
+    EXPECT_EQ(again.take(), image);
 }

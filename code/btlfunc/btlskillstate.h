@@ -1,5 +1,8 @@
 // What a fighter's skill check remembers between frames: the skill it started last with the
-// cancel state it was started from, and the record before it. Part of the player's state image.
+// cancel state it was started from, the record before it, and the frames since the last start.
+// The player's state image holds these as its first skill-check record (the frames count at the
+// previous record, then the last and the previous record as ten words each); the running
+// frames-since-skill counter is the leading word of the second record.
 #pragma once
 
 #include <array>
@@ -24,6 +27,7 @@ struct PLAYER_SKILL_STATE {
     LAST_SKILL_RECORD last;
     LAST_SKILL_RECORD previous;
     int32_t framesAtPrevious = 0;  // the frames-since-skill count when `previous` was taken
+    int32_t framesSinceSkill = 0;  // counted every fighter frame, restarted when a skill starts
     // The character's skill command list (filled from its command table); not part of the image.
     std::shared_ptr<CBtlSkillCommandList> commands;
 
@@ -31,6 +35,7 @@ struct PLAYER_SKILL_STATE {
     {
         last = previous = LAST_SKILL_RECORD{};
         framesAtPrevious = 0;
+        framesSinceSkill = 0;
     }
 };
 

@@ -166,6 +166,22 @@ void Gauge(IO& io, SP_GAUGE& g)
     for (int32_t& v : g.tail) io.i32(v);
 }
 
+// A last-skill record as ten words: skill, partner index, move-able, the five cancel results and
+// the two cancel types. The byte values load back as the low byte of their word.
+template <class IO>
+void VisitLastSkill(IO& io, LAST_SKILL_RECORD& r)
+{
+    io.i32(r.skill);
+    io.i32(r.partnerIndex);
+    for (uint8_t* b : {&r.moveable, &r.cancels[0], &r.cancels[1], &r.cancels[2], &r.cancels[3], &r.cancels[4]}) {
+        int32_t word = *b;
+        io.i32(word);
+        if constexpr (IO::kLoad) *b = uint8_t(word);
+    }
+    io.i32(r.cancelType1);
+    io.i32(r.cancelType2);
+}
+
 // Pattern data is referred to by data-set id and by pattern and frame number + 1.
 uint32_t PatternRef(const CHARA_DATA& c) { return c.currentPattern ? uint32_t(c.player.pattern) + 1u : 0u; }
 uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.player.frame) + 1u : 0u; }
@@ -409,10 +425,13 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
         for (uint32_t* v : {&e.duration, &e.state, &e.pressed, &e.released}) io.u32(*v);
         for (uint16_t& h : e.hold) io.u16(h);
     }
-    for (PLAYER_DATA::SKILL_CHECK& s : p.skillChecks) {
-        io.i32(s.last);
-        for (int32_t& v : s.first) io.i32(v);
-        for (int32_t& v : s.second) io.i32(v);
+    // Two skill-check records, each a leading word and two halves of ten words.
+    io.i32(p.skillState.framesAtPrevious);
+    VisitLastSkill(io, p.skillState.last);
+    VisitLastSkill(io, p.skillState.previous);
+    io.i32(p.skillState.framesSinceSkill);
+    for (std::array<int32_t, 10>& half : p.secondSkillCheck) {
+        for (int32_t& v : half) io.i32(v);
     }
     VisitChara(io, p);
     for (int32_t& v : p.perCombo) io.i32(v);

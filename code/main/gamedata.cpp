@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btltables.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/apprunstate.h"
@@ -14,6 +15,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/savedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
@@ -49,9 +51,10 @@ constexpr const char* kStepNames[] = {
     "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
     "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
     "LoadColorEditInfo", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
-    "LoadTalkEndingInfo", "LoadNetworkBootText",
+    "LoadTalkEndingInfo", "LoadNetworkBootText", "ReloadCommandLists", "PointReplaceWordLists",
+    "AttachRecordBlocks", "ResetPlayTimers", "TakeStoredPlayTimeBase",
 };
-static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::LoadNetworkBootText) + 1);
+static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::TakeStoredPlayTimeBase) + 1);
 
 constexpr const char* kArcadeTalkConfig = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
 constexpr const char* kTalkConfig = "BattleRes/talk/script/TalkMessageConfig.ini";
@@ -247,6 +250,13 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadReplaceWordLists: return LoadReplaceWordLists();
     case GameDataStep::LoadTalkEndingInfo: return LoadTalkEndingInfo();
     case GameDataStep::LoadNetworkBootText: LoadNetworkBootText(); return GetNetworkBootText()[0] != '\0';
+    case GameDataStep::ReloadCommandLists: return ::ReloadCommandLists();
+    case GameDataStep::PointReplaceWordLists: CReplaceWordListBase::Register(&GetKeyGuideReplaceWords()); return true;
+    case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
+    case GameDataStep::TakeStoredPlayTimeBase:
+        GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
+        return true;
     }
     return false;
 }
@@ -325,6 +335,18 @@ void InitBattleTables(CGameDataServices& services)
                    GameDataStep::LoadBtlCharaTable, GameDataStep::FreeStageList, GameDataStep::LoadStageList,
                    GameDataStep::SetupBattleInfoEntries, GameDataStep::SetupNameEntryChars,
                    GameDataStep::ResetSaveDataInitValue, GameDataStep::AttachDefaultSaveRecord});
+}
+
+void ReloadLanguageData(CGameDataServices& services)
+{
+    Run(services, {GameDataStep::ReloadCommandLists, GameDataStep::LoadColorEditInfo,
+                   GameDataStep::PointReplaceWordLists});
+}
+
+void InitRecordsAndPlayTime(CGameDataServices& services)
+{
+    Run(services, {GameDataStep::AttachRecordBlocks, GameDataStep::ResetPlayTimers,
+                   GameDataStep::TakeStoredPlayTimeBase});
 }
 
 int32_t InitGameData()

@@ -74,6 +74,12 @@ enum class GameDataStep : int32_t {
     LoadReplaceWordLists,
     LoadTalkEndingInfo,
     LoadNetworkBootText,
+    // Steps of the out-of-line pieces only.
+    ReloadCommandLists,
+    PointReplaceWordLists,
+    AttachRecordBlocks,
+    ResetPlayTimers,
+    TakeStoredPlayTimeBase,
 };
 const char* GameDataStepName(GameDataStep step);
 
@@ -115,6 +121,12 @@ int32_t JoinWakeupLoaderOnQuit();
 // (steps 3 to 6).
 void InitBattleScriptHost(CGameDataServices& services);
 void InitBattleTables(CGameDataServices& services);
+// After a language change: every character's command list and the colour-edit information are
+// read again, and bitmap-font texts take their replace words from the key-guide list.
+void ReloadLanguageData(CGameDataServices& services);
+// When the records are reset: the record blocks are attached again, the play timers reset and the
+// play time stored in the save data becomes the base the frame adds the stopwatch to.
+void InitRecordsAndPlayTime(CGameDataServices& services);
 
 // The DLC texts of "System/str_jp/DLC.csv": column 0 of rows 0-3; null for a missing row, an empty
 // cell or a cell that starts with a line break.

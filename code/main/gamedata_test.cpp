@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "code/main/apprunstate.h"
+#include "code/savedata/recordblocks.h"
+#include "code/savedata/savedata.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -110,6 +113,48 @@ TEST_F(GameDataInit, OutOfLinePiecesRunTheirStepsAlone)
     CRecordingGameDataServices tables;
     InitBattleTables(tables);
     EXPECT_EQ(tables.steps, std::vector<std::string>(kFullOrder.begin() + 4, kFullOrder.begin() + 14));
+    CRecordingGameDataServices language;
+    ReloadLanguageData(language);
+    EXPECT_EQ(language.steps,
+              (std::vector<std::string>{"ReloadCommandLists", "LoadColorEditInfo", "PointReplaceWordLists"}));
+    CRecordingGameDataServices records;
+    InitRecordsAndPlayTime(records);
+    EXPECT_EQ(records.steps,
+              (std::vector<std::string>{"AttachRecordBlocks", "ResetPlayTimers", "TakeStoredPlayTimeBase"}));
+}
+
+TEST_F(GameDataInit, OutOfLineStepsAreNotPartOfTheFullRun)
+{
+    CRecordingGameDataServices services;
+    InitGameData(services);
+    for (const char* step : {"ReloadCommandLists", "PointReplaceWordLists", "AttachRecordBlocks", "ResetPlayTimers",
+                             "TakeStoredPlayTimeBase"}) {
+        EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), step), 0) << step;
+    }
+}
+
+TEST_F(GameDataInit, RecordsPieceTakesTheStoredPlayTimeAsTheFrameBase)
+{
+    PlayTimeBlock& block = GetPlayTimeBlock();
+    const PlayTimeBlock blockBefore = block;
+    CSaveData_PlayTime& saved = GetSaveDataPlayTime();
+    const uint32_t savedBefore = saved.totalSeconds;
+    for (const uint32_t seconds : {0u, 59u, 4000000000u}) {
+        saved.totalSeconds = seconds;
+        block.storedSeconds = -1;
+        InitRecordsAndPlayTime(GetDefaultGameDataServices());
+        EXPECT_EQ(block.storedSeconds, static_cast<int64_t>(seconds));  // no sign wrap for large values
+    }
+    saved.totalSeconds = savedBefore;
+    block = blockBefore;
+}
+
+TEST_F(GameDataInit, LanguagePieceHandsTheKeyGuideListToTheBitmapFonts)
+{
+    CReplaceWordListBase::Register(nullptr);
+    ReloadLanguageData(GetDefaultGameDataServices());
+    EXPECT_EQ(GetReplaceWordList(), &GetKeyGuideReplaceWords());
+    CReplaceWordListBase::Register(nullptr);
 }
 
 TEST_F(GameDataInit, DlcTextsTakeColumnZeroOfTheFirstFourRows)

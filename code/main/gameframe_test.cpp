@@ -117,6 +117,49 @@ TEST_F(GameFrameSteps, StepCountdownHoldsTheSystemStepAndPacingModeTwoSkipsPacin
     EXPECT_EQ(frame.frameCounter, 4);
 }
 
+TEST_F(GameFrameSteps, SetFrameStepCountdownHoldsTheSceneStepForThatManyFrames)
+{
+    FrameControl& frame = GetFrameControl();
+    SaveLayerCountdown& save = GetSaveLayerCountdown();
+    for (const int32_t frames : {1, 2, 4, 9}) {
+        SetFrameStepCountdown(frames);
+        EXPECT_EQ(frame.stepCountdown, frames);
+        const int32_t stepsBefore = save.frames;
+        for (int32_t i = 0; i < frames; ++i) {
+            frame.pacingMode = 2;
+            GameFrame();
+        }
+        EXPECT_EQ(save.frames, stepsBefore) << frames;
+        EXPECT_EQ(frame.stepCountdown, 0) << frames;
+        frame.pacingMode = 2;
+        GameFrame();
+        EXPECT_EQ(save.frames, stepsBefore + 1) << frames;
+    }
+}
+
+TEST_F(GameFrameSteps, InitFrameControlRestoresTheCountersAndLeavesThePacingMode)
+{
+    FrameControl& frame = GetFrameControl();
+    frame.frameCounter = 77;
+    frame.keepRunning = 0;
+    frame.presentResult = -5;
+    frame.framePeriod = 0.5f;
+    frame.holdSampleBefore = 3;
+    frame.holdSampleAfter = 4;
+    frame.stepCountdown = 9;
+    frame.pacingMode = 2;
+
+    InitFrameControl();
+    EXPECT_EQ(frame.frameCounter, 0);
+    EXPECT_EQ(frame.keepRunning, 1);
+    EXPECT_EQ(frame.presentResult, 1);
+    EXPECT_FLOAT_EQ(frame.framePeriod, 0.016666668f);
+    EXPECT_EQ(frame.holdSampleBefore, 0);
+    EXPECT_EQ(frame.holdSampleAfter, 0);
+    EXPECT_EQ(frame.stepCountdown, 0);
+    EXPECT_EQ(frame.pacingMode, 2);
+}
+
 TEST_F(GameFrameSteps, SaveLayerCountdownIsClampedTo300)
 {
     SaveLayerCountdown& save = GetSaveLayerCountdown();

@@ -112,6 +112,23 @@ void ResetFrameControl()
     g_frameControl = FrameControl{};
 }
 
+void InitFrameControl()
+{
+    FrameControl& frame = g_frameControl;
+    frame.frameCounter = 0;
+    frame.keepRunning = 1;
+    frame.presentResult = 1;
+    frame.framePeriod = 1.0f / 60.0f;
+    frame.holdSampleBefore = 0;
+    frame.holdSampleAfter = 0;
+    frame.stepCountdown = 0;
+}
+
+void SetFrameStepCountdown(int32_t frames)
+{
+    g_frameControl.stepCountdown = frames;
+}
+
 uint32_t GameThreadMain(void*)
 {
     CGameThread& thread = g_gameThread;

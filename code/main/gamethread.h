@@ -65,6 +65,11 @@ struct FrameControl {
 };
 FrameControl& GetFrameControl();
 void ResetFrameControl();
+// Puts the counters back to their start values: frame counter 0, keep-running 1, present result 1,
+// period 1/60 s, no hold samples, no step countdown. The pacing mode is left as it is.
+void InitFrameControl();
+// The scene step is skipped while the countdown runs down.
+void SetFrameStepCountdown(int32_t frames);
 
 // The game thread's routine; returns 0.
 uint32_t GameThreadMain(void* parameter);

@@ -13,6 +13,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/netdialogtables.h"
 
 namespace {
@@ -353,6 +354,8 @@ int32_t BlackWaitSceneFrame()
     }
     StepSceneSeconds();
     DrawBlackScreen();
+    CAsyncSoundLoader::Poll();
+    GetScreenTimers().screenActive = 1;
     if (CheckSceneInterrupt()) {
         LeaveSceneForInterrupt();
     } else if (GetScreenTimers().seconds > 2.5f) {
@@ -383,6 +386,27 @@ void SetupPairRecord(PairRecord* record)
     if (record != nullptr) {
         *record = PairRecord{1, 0};
     }
+}
+
+SideRequests& GetSideRequests()
+{
+    static SideRequests requests;
+    return requests;
+}
+
+int32_t RequestCurrentSide()
+{
+    constexpr int32_t kSideRequestValue = 14;
+    SideRequests& requests = GetSideRequests();
+    if (requests.busy != 0) {
+        return -1;
+    }
+    // The flag is 0 or 1 when the pad assignment set it; any other value counts as the first side
+    // rather than reaching past the two records.
+    const int32_t side = GetPlayerPadAssignment().secondSide == 1 ? 1 : 0;
+    requests.sides[side].request = 0;
+    requests.sides[side].next = kSideRequestValue;
+    return kSideRequestValue;
 }
 
 namespace {

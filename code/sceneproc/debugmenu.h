@@ -86,6 +86,20 @@ struct PairRecord {
 };
 void SetupPairRecord(PairRecord* record);
 
+// One request record per side, and the busy flag that holds requests back.
+struct SideRequestRecord {
+    int32_t request = 0;
+    int32_t next = 0;
+};
+struct SideRequests {
+    int32_t busy = 0;
+    SideRequestRecord sides[2];
+};
+SideRequests& GetSideRequests();
+// Unless busy (result -1): the current side's record (the second-side flag of the pad assignment)
+// gets request 0 and next value 14; result 14.
+int32_t RequestCurrentSide();
+
 // Sort predicates ("greater" comparisons): by second x 1000 / first, descending (a zero first
 // value counts as ratio 0); by one 32-bit field, descending; by an unsigned value, ascending.
 bool GreaterByRatio(const PairRecord& a, const PairRecord& b);

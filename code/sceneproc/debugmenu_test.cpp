@@ -174,6 +174,40 @@ TEST(SmallSceneSteps, RecordsAndPredicates)
     EXPECT_TRUE(LessUnsigned(1, 0x80000000u));
 }
 
+TEST(SmallSceneSteps, SideRequestWritesOnlyTheCurrentSideUnlessBusy)
+{
+    struct Case {
+        const char* name;
+        int32_t busy;
+        int32_t secondSide;
+        int32_t result;
+        int32_t touchedSide;  // -1: none
+    };
+    const Case cases[] = {
+        {"first side", 0, 0, 14, 0},
+        {"second side", 0, 1, 14, 1},
+        {"stray flag value stays in range", 0, 7, 14, 0},
+        {"busy", 1, 1, -1, -1},
+    };
+    const PlayerPadAssignment assignmentBefore = GetPlayerPadAssignment();
+    for (const Case& c : cases) {
+        SideRequests& requests = GetSideRequests();
+        requests.busy = c.busy;
+        for (SideRequestRecord& side : requests.sides) {
+            side = SideRequestRecord{5, 6};
+        }
+        GetPlayerPadAssignment().secondSide = c.secondSide;
+        EXPECT_EQ(RequestCurrentSide(), c.result) << c.name;
+        for (int32_t side = 0; side < 2; ++side) {
+            const bool touched = side == c.touchedSide;
+            EXPECT_EQ(requests.sides[side].request, touched ? 0 : 5) << c.name << " side " << side;
+            EXPECT_EQ(requests.sides[side].next, touched ? 14 : 6) << c.name << " side " << side;
+        }
+    }
+    GetSideRequests() = SideRequests{};
+    GetPlayerPadAssignment() = assignmentBefore;
+}
+
 TEST(BlackWaitScreen, MovesOnAfterTwoAndAHalfSeconds)
 {
     ChangeScene(40);
@@ -185,4 +219,16 @@ TEST(BlackWaitScreen, MovesOnAfterTwoAndAHalfSeconds)
     EXPECT_EQ(frames, 151);  // 151 / 60 is the first count above 2.5 seconds
     EXPECT_EQ(GetSceneState().sceneId, 15);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
+}
+
+TEST(BlackWaitScreen, EveryFrameMarksTheScreenActive)
+{
+    ChangeScene(40);
+    GetScreenTimers().screenActive = 0;
+    BlackWaitSceneFrame();
+    EXPECT_EQ(GetScreenTimers().screenActive, 1);
+    GetScreenTimers().screenActive = 0;
+    BlackWaitSceneFrame();  // not only on entry
+    EXPECT_EQ(GetScreenTimers().screenActive, 1);
+    GetScreenTimers() = ScreenTimers{};
 }

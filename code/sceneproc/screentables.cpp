@@ -17,6 +17,7 @@ ScreenTimers g_screenTimers;
 // The shared screen parts are not built yet: their tables load nothing.
 void LoadSystemWindowResources() {}
 bool LoadCommandDefinitions() { return false; }
+bool ReloadCommandLists() { return false; }
 bool CBgSelect::LoadBgmList() { return false; }
 bool LoadColorEditInfo() { return FileExists("./grpdat/coloredit/coloreditinfo.txt"); }
 bool LoadIpPlusDialogText() { return false; }

@@ -8,6 +8,8 @@
 
 void LoadSystemWindowResources();
 bool LoadCommandDefinitions();
+// Reads every character's command list again (after a language change).
+bool ReloadCommandLists();
 class CBgSelect {
 public:
     static bool LoadBgmList();
@@ -40,6 +42,7 @@ struct ScreenTimers {
     float seconds = 0.0f;
     int32_t bootActive = 0;
     int32_t bootFrames = 0;
+    int32_t screenActive = 0;  // set by every frame of the black waiting screen
 };
 ScreenTimers& GetScreenTimers();
 // Stores the flag, zeroes the frame counter and seconds, stops the BGM and resets the boot record.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ struct CHARA_DEFINITION {
 // per-level entries {100, 100, 100, 100, 0}, the two words 1 and 2, names empty.
 void ResetCharaDefinition(CHARA_DEFINITION& def);
 
+// The script class of the argument instance a move function is called with; the instance refers
+// to the native record passed along (an int32_t value for the interrupt info).
+enum class ScriptArgKind : uint8_t { HitEffectInfo, HitImpactInfo, InterruptInfo };
+
 class IBattleScriptHost {
 public:
     virtual ~IBattleScriptHost() = default;
@@ -76,6 +81,23 @@ public:
     virtual int32_t CallRootEvent(std::string_view table, std::string_view function, int32_t fallback) = 0;
     // Runs a table file and reads a root slot; `fallback` for a missing file, key or null slot.
     virtual int32_t ReadTableInt(std::string_view path, std::string_view key, int32_t fallback) = 0;
+
+    // Functions of the object's move list table, called with the object as the running script
+    // object. A missing function gives false / no value; so does a result of the wrong type.
+    virtual bool CallMoveFunctionWithArg(CHARA_DATA&, std::string_view /*function*/, ScriptArgKind, void* /*argument*/)
+    {
+        return false;
+    }
+    virtual std::optional<int32_t> CallMoveFunctionInt(CHARA_DATA&, std::string_view /*function*/)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> CallMoveFunctionString(CHARA_DATA&, std::string_view /*function*/)
+    {
+        return std::nullopt;
+    }
+    // Whether the object's move list has a move of that name.
+    virtual bool HasMove(CHARA_DATA&, std::string_view /*name*/) { return false; }
 };
 
 // A host with no scripts: every event is missing, every read takes its default.

@@ -67,3 +67,8 @@ void CAsyncSoundLoader::Cancel()
 {
     // No asynchronous read runs until the sound loader is built.
 }
+
+void CAsyncSoundLoader::Poll()
+{
+    // Nothing to advance until the sound loader is built.
+}

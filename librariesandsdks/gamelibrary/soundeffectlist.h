@@ -29,4 +29,6 @@ class CAsyncSoundLoader {
 public:
     // Cancels a running read, joins the loader thread and frees everything; nothing when idle.
     static void Cancel();
+    // Advances a running load (buffer creation once the read is done; playback when started).
+    static void Poll();
 };
