@@ -72,6 +72,7 @@ struct BATTLE_PROCESS_STATE {
     uint8_t BattleSkipDraw = 0;
     int32_t NetworkStop = 0, NetworkStopPending = 0;
     int32_t PauseFlag = 0;
+    int32_t PauseRequest = 0, BattleHalted = 0;  // the pending pause; network stop or pause flag
     int32_t SlowMotionSkip = 0;
     int32_t CharaMoveMode = kCharaMoveModeEnable;
     int32_t BattleEndCommand = 0;

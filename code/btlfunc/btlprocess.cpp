@@ -48,6 +48,14 @@ bool IsBattleFastForwarding()
     return w.g.BattleFastForward && !Frozen(w);
 }
 
+int32_t RefreshBattleHaltFlags()
+{
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    g.PauseFlag = g.PauseRequest;
+    g.BattleHalted = (g.NetworkStop != 0 || g.PauseFlag != 0) ? 1 : 0;
+    return g.BattleHalted;
+}
+
 FIGHTER_ORDER GetFightersByDrawPriority()
 {
     CBattleWorld& w = Battle();

@@ -32,6 +32,9 @@ void StopBattleSounds(int mode);
 void CloseBattlePauseMenuAndRelease(int mode);
 void StopMusicIfChanged(int mode);
 bool IsBattleFastForwarding();
+// The pause flag takes the pending pause request; the halt flag is set while the battle is paused
+// or stopped by the network. Returns the halt flag.
+int32_t RefreshBattleHaltFlags();
 // Six silent frames of commands and character updates after the round set-up.
 void StepBattleStartFrames();
 

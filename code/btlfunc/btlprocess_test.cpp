@@ -378,3 +378,22 @@ TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
 }
 
 } // namespace
+
+TEST(RefreshBattleHaltFlags, PauseFlagFollowsTheRequestAndHaltFollowsPauseOrNetworkStop)
+{
+    struct Case {
+        int32_t request, networkStop, oldPause, pause, halted;
+    };
+    for (const Case& c : {Case{0, 0, 1, 0, 0}, Case{1, 0, 0, 1, 1}, Case{0, 1, 1, 0, 1}, Case{1, 1, 0, 1, 1}}) {
+        CBattleWorld world;
+        CBattleScope scope(world);
+        world.g.PauseRequest = c.request;
+        world.g.NetworkStop = c.networkStop;
+        world.g.PauseFlag = c.oldPause;
+        world.g.BattleHalted = 1 - c.halted;
+        EXPECT_EQ(RefreshBattleHaltFlags(), c.halted) << c.request << c.networkStop;
+        EXPECT_EQ(world.g.PauseFlag, c.pause);
+        EXPECT_EQ(world.g.BattleHalted, c.halted);
+        EXPECT_EQ(world.g.PauseRequest, c.request);
+    }
+}

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/scene/frontend.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
@@ -359,7 +362,9 @@ int32_t BlackWaitSceneFrame()
     if (CheckSceneInterrupt()) {
         LeaveSceneForInterrupt();
     } else if (GetScreenTimers().seconds > 2.5f) {
+        // The versus screen is entered with a full presentation and a fresh load.
         ChangeScene(kSecondSideScene);
+        GetVsScreenEntryWords() = VsScreenEntryWords{};
     }
     return 1;
 }
@@ -407,6 +412,58 @@ int32_t RequestCurrentSide()
     requests.sides[side].request = 0;
     requests.sides[side].next = kSideRequestValue;
     return kSideRequestValue;
+}
+
+uint8_t& BattleHaltRefreshRequest()
+{
+    static uint8_t request = 0;
+    return request;
+}
+
+void RefreshBattleHalt()
+{
+    uint8_t& request = BattleHaltRefreshRequest();
+    if (request != 1) {
+        return;
+    }
+    request = 0;
+    Battle().g.PauseRequest = 1;
+    RefreshBattleHaltFlags();
+}
+
+GlobalCharaData& GetGlobalCharaData()
+{
+    static GlobalCharaData data;
+    return data;
+}
+
+void DestroyGlobalCharaData()
+{
+    GlobalCharaData& global = GetGlobalCharaData();
+    if (global.set) {
+        global.set->Clear();
+    }
+    global.patState = CJudraAnimPlayer{};
+    global.count = 0;
+}
+
+void DestroyGlobalCharaDataWithPalette()
+{
+    DestroyGlobalCharaData();
+    GlobalCharaData& global = GetGlobalCharaData();
+    if (global.set) {
+        global.set->palette.Release();
+    }
+}
+
+void ConstructGlobalCharaData()
+{
+    GlobalCharaData& global = GetGlobalCharaData();
+    // Constructing over a live set would leak its cache reference and palette: replace it instead.
+    global.set.emplace();
+    global.patState = CJudraAnimPlayer{};
+    global.count = 0;
+    global.link = -1;
 }
 
 namespace {

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "code/loadcharaset/charadataset.h"
+#include "librariesandsdks/dxtools/jud6files_player.h"
 
 class CDrawList;
 
@@ -99,6 +103,29 @@ SideRequests& GetSideRequests();
 // Unless busy (result -1): the current side's record (the second-side flag of the pad assignment)
 // gets request 0 and next value 14; result 14.
 int32_t RequestCurrentSide();
+
+// The developer tools' one-shot request to refresh the battle's halt flags.
+uint8_t& BattleHaltRefreshRequest();
+// When the request is 1: it is cleared, the battle's pause request becomes 1 and the battle's halt
+// flags are refreshed.
+void RefreshBattleHalt();
+
+// One process-wide character data set with its pattern state. The set exists only between the
+// construct operation and the end of the process; the destroy operations clear it and leave it in
+// place, and do nothing before it was constructed.
+struct GlobalCharaData {
+    std::optional<CCharaDataSet> set;
+    CJudraAnimPlayer patState;
+    int32_t count = 0;
+    int32_t link = -1;
+};
+GlobalCharaData& GetGlobalCharaData();
+// Clears the set, resets the pattern state, count 0.
+void DestroyGlobalCharaData();
+// The same, and the set's palette is released as well.
+void DestroyGlobalCharaDataWithPalette();
+// A fresh set (a set already there is destroyed first), the pattern state reset, count 0, link -1.
+void ConstructGlobalCharaData();
 
 // Sort predicates ("greater" comparisons): by second x 1000 / first, descending (a zero first
 // value counts as ratio 0); by one 32-bit field, descending; by an unsigned value, ascending.

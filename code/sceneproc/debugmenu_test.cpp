@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/scene/frontend.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -221,6 +223,21 @@ TEST(BlackWaitScreen, MovesOnAfterTwoAndAHalfSeconds)
     EXPECT_EQ(GetSceneState().entryParameter, 1);
 }
 
+TEST(BlackWaitScreen, ZeroesTheVersusEntryWordsOnlyWhenItMovesOn)
+{
+    ChangeScene(40);
+    GetVsScreenEntryWords() = VsScreenEntryWords{1, 1};
+    BlackWaitSceneFrame();  // still waiting: the words are not touched yet
+    EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 1);
+    EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 1);
+    for (int frames = 0; GetSceneState().sceneId == 40 && frames < 1000; ++frames) {
+        BlackWaitSceneFrame();
+    }
+    EXPECT_EQ(GetSceneState().sceneId, 15);
+    EXPECT_EQ(GetVsScreenEntryWords().quickLoad, 0);
+    EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0);
+}
+
 TEST(BlackWaitScreen, EveryFrameMarksTheScreenActive)
 {
     ChangeScene(40);
@@ -231,4 +248,89 @@ TEST(BlackWaitScreen, EveryFrameMarksTheScreenActive)
     BlackWaitSceneFrame();  // not only on entry
     EXPECT_EQ(GetScreenTimers().screenActive, 1);
     GetScreenTimers() = ScreenTimers{};
+}
+
+namespace {
+// Puts the global set and its pattern state in a used state.
+void DirtyGlobalCharaData()
+{
+    GlobalCharaData& global = GetGlobalCharaData();
+    global.set->charaNo = 7;
+    global.set->customFlag = 1;
+    global.set->customColours[3] = 5;
+    global.patState.pattern = 12;
+    global.patState.frame = 3;
+    global.patState.pendingPattern = 4;
+    global.patState.speed = 64;
+    global.count = 9;
+    global.link = 2;
+}
+
+void ExpectPatStateReset(const CJudraAnimPlayer& state)
+{
+    EXPECT_EQ(state.pattern, 0);
+    EXPECT_EQ(state.frame, 0);
+    EXPECT_EQ(state.pendingPattern, -1);
+    EXPECT_EQ(state.pendingFrame, -1);
+    EXPECT_EQ(state.speed, 128);
+}
+}  // namespace
+
+TEST(GlobalCharaData, DestroyBeforeConstructLeavesNoSet)
+{
+    GetGlobalCharaData().set.reset();
+    DestroyGlobalCharaData();
+    DestroyGlobalCharaDataWithPalette();
+    EXPECT_FALSE(GetGlobalCharaData().set.has_value());
+    EXPECT_EQ(GetGlobalCharaData().count, 0);
+}
+
+TEST(GlobalCharaData, ConstructGivesAFreshSetAndResetState)
+{
+    ConstructGlobalCharaData();
+    DirtyGlobalCharaData();
+    ConstructGlobalCharaData();  // again over a used set
+    const GlobalCharaData& global = GetGlobalCharaData();
+    ASSERT_TRUE(global.set.has_value());
+    EXPECT_EQ(global.set->charaNo, -1);
+    EXPECT_EQ(global.set->customFlag, 0);
+    EXPECT_EQ(global.set->data, nullptr);
+    ExpectPatStateReset(global.patState);
+    EXPECT_EQ(global.count, 0);
+    EXPECT_EQ(global.link, -1);
+}
+
+TEST(GlobalCharaData, BothDestroysClearTheSetAndResetTheState)
+{
+    for (void (*destroy)() : {&DestroyGlobalCharaData, &DestroyGlobalCharaDataWithPalette}) {
+        ConstructGlobalCharaData();
+        DirtyGlobalCharaData();
+        destroy();
+        const GlobalCharaData& global = GetGlobalCharaData();
+        ASSERT_TRUE(global.set.has_value());  // cleared, not destroyed
+        EXPECT_EQ(global.set->charaNo, -1);
+        EXPECT_EQ(global.set->customFlag, 0);
+        EXPECT_EQ(global.set->customColours[3], 0);
+        ExpectPatStateReset(global.patState);
+        EXPECT_EQ(global.count, 0);
+        EXPECT_EQ(global.link, 2);  // only the construct sets the link
+    }
+}
+
+TEST(BattleHaltRefresh, OnlyARequestOfOnePausesAndHaltsTheBattle)
+{
+    for (uint8_t request : {uint8_t{0}, uint8_t{2}, uint8_t{1}}) {
+        CBattleWorld world;
+        CBattleScope scope(world);
+        BattleHaltRefreshRequest() = request;
+        RefreshBattleHalt();
+        const bool taken = request == 1;
+        EXPECT_EQ(BattleHaltRefreshRequest(), taken ? 0 : request);
+        EXPECT_EQ(world.g.PauseRequest, taken ? 1 : 0);
+        EXPECT_EQ(world.g.PauseFlag, taken ? 1 : 0);
+        EXPECT_EQ(world.g.BattleHalted, taken ? 1 : 0);
+        RefreshBattleHalt();  // one-shot: a second call finds nothing to do
+        EXPECT_EQ(world.g.PauseFlag, taken ? 1 : 0);
+    }
+    BattleHaltRefreshRequest() = 0;
 }
