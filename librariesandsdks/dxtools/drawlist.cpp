@@ -557,35 +557,35 @@ int DrawTextureRectUV(CDrawList* list, D3DTEX_ST* texture, int32_t x, int32_t y,
     return InsertDrawPrim(list, layer, r);
 }
 
+namespace {
+
+// Cuts one axis of a destination span and its source span to [low, high): what is cut from the
+// start moves the source start by the same amount.
+void ClipSpan(int32_t& pos, int32_t& size, int32_t& srcPos, int32_t& srcSize, int32_t low, int32_t high)
+{
+    if (pos < low) {
+        const int32_t d = low - pos;
+        pos = low;
+        size -= d;
+        srcSize -= d;
+        srcPos += d;
+    }
+    if (pos + size > high) {
+        const int32_t d = pos + size - high;
+        size -= d;
+        srcSize -= d;
+    }
+}
+
+} // namespace
+
 int DrawTextureRectClipped(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t width, int32_t height,
                            int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
                            uint32_t diffuse, int32_t layer, int32_t left, int32_t top, int32_t right,
                            int32_t bottom)
 {
-    if (x < left) {
-        const int32_t d = left - x;
-        x = left;
-        width -= d;
-        srcWidth -= d;
-        srcX += d;
-    }
-    if (x + width > right) {
-        const int32_t d = x + width - right;
-        width -= d;
-        srcWidth -= d;
-    }
-    if (y < top) {
-        const int32_t d = top - y;
-        y = top;
-        height -= d;
-        srcHeight -= d;
-        srcY += d;
-    }
-    if (y + height > bottom) {
-        const int32_t d = y + height - bottom;
-        height -= d;
-        srcHeight -= d;
-    }
+    ClipSpan(x, width, srcX, srcWidth, left, right);
+    ClipSpan(y, height, srcY, srcHeight, top, bottom);
     if (width < 0 || height < 0) return 1;
     return DrawTextureRect(nullptr, texture, x, y, width, height, srcX, srcY, srcWidth, srcHeight,
                            diffuse, 0, layer, true);
