@@ -17,12 +17,38 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace plx {
 
 namespace {
 
 std::atomic<uint32_t> g_nextGeneration{1};
+
+// The system report asks for these from another thread than the device's.
+std::mutex g_driverStringsLock;
+GlDriverStrings g_driverStrings;
+
+std::string GlText(GLenum name)
+{
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? text : "";
+}
+
+// Called with the new context current.
+void NoteDriverStrings()
+{
+    GlDriverStrings strings;
+    strings.vendor = GlText(GL_VENDOR);
+    strings.renderer = GlText(GL_RENDERER);
+    strings.version = GlText(GL_VERSION);
+    strings.shadingLanguage = GlText(GL_SHADING_LANGUAGE_VERSION);
+    glGetIntegerv(GL_MAJOR_VERSION, &strings.majorVersion);
+    glGetIntegerv(GL_MINOR_VERSION, &strings.minorVersion);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &strings.maxTextureSize);
+    const std::lock_guard<std::mutex> hold(g_driverStringsLock);
+    g_driverStrings = std::move(strings);
+}
 
 const char* kStandardVertexSource = R"(#version 330 core
 layout(location = 0) in vec4 a_pos;
@@ -409,6 +435,7 @@ bool GlDevice::Init(void* window, const D3DPRESENT_PARAMETERS& params)
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(params_.PresentationInterval == D3DPRESENT_INTERVAL_ONE ? 1 : 0);
     gen_ = g_nextGeneration.fetch_add(1);
+    NoteDriverStrings();
     s3tc_ = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc") == SDL_TRUE;
 
     fixedProgram_ = LinkProgram(kStandardVertexSource, kFixedFragmentSource);
@@ -1095,6 +1122,12 @@ GfxAdapterInfo QueryGfxAdapter()
     if (info.modes.empty()) info.modes.push_back(info.currentMode);
     info.description = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     return info;
+}
+
+GlDriverStrings GetGlDriverStrings()
+{
+    const std::lock_guard<std::mutex> hold(g_driverStringsLock);
+    return g_driverStrings;
 }
 
 std::unique_ptr<GfxDevice> CreateGlDevice(void* window, const D3DPRESENT_PARAMETERS& params)

@@ -202,6 +202,14 @@ struct GfxAdapterInfo {
     uint32_t maxSamples = 1;
 };
 
+// What the GL driver reports of itself, read when the last device was made; empty before that.
+struct GlDriverStrings {
+    std::string vendor, renderer, version, shadingLanguage;
+    int32_t majorVersion = 0, minorVersion = 0;
+    int32_t maxTextureSize = 0;
+};
+GlDriverStrings GetGlDriverStrings();
+
 // The device. Every call is made on the thread that created it (the game thread), except
 // Reset, which the frame lock serialises with drawing.
 class GfxDevice {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/gl_device.h"
+#include "host/machineinfo.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/inifile.h"
@@ -230,9 +232,26 @@ std::string BuildSystemInfoReport(const SystemInfoProperties& p, const FormatSup
 SystemInfoProperties ReadSystemInfoProperties()
 {
     SystemInfoProperties p;
+    const host::MachineInfo machine = host::ReadMachineInfo();
+    p.manufacturer = machine.manufacturer;
+    p.model = machine.model;
+    p.os = machine.os;
+    p.cpu = machine.cpu;
+    p.ram = machine.ram;
+    // The graphics API lines name the GL driver the device runs on.
+    const plx::GlDriverStrings driver = plx::GetGlDriverStrings();
+    if (driver.majorVersion > 0) {
+        p.graphicsApiVersion = Format("OpenGL %d.%d (GLSL %s)", driver.majorVersion, driver.minorVersion,
+                                      driver.shadingLanguage.c_str());
+        p.adapter = driver.renderer;
+        p.driverVersion = driver.vendor + " " + driver.version;
+        p.maxTextureWidth = p.maxTextureHeight = driver.maxTextureSize;
+    }
     CDxGraphicsDevice* device = GetGraphicsDevice();
     if (device != nullptr && device->hasDirect3D) {
-        p.adapter = device->adapterDescription;
+        if (p.adapter.empty()) {
+            p.adapter = device->adapterDescription;
+        }
         const D3DDISPLAYMODE& mode = device->displayModes.current;
         if (mode.Width != 0) {
             p.displayMode = Format("%u x %u (%d bit) (%uHz)", mode.Width, mode.Height,

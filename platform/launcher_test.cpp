@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/machineinfo.h"
+#include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/input.h"
 
@@ -130,4 +132,35 @@ TEST(Launcher, WritesTheReportFile)
     TempDataFolder folder;
     const std::string text = WriteSystemInfoReport();
     EXPECT_EQ(folder.Read("_Sysinfo.txt"), text);
+}
+
+TEST(Launcher, MachineFactsFromTheSystemFiles)
+{
+    EXPECT_EQ(host::OsNameFromOsRelease("NAME=\"X\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+              "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(host::OsNameFromOsRelease("PRETTY_NAME_EXTRA=1\n"), "");
+    EXPECT_EQ(host::CpuFromCpuInfo("processor\t: 0\nmodel name\t: Some CPU @ 3.00GHz\nmodel name\t: second\n"),
+              "Some CPU @ 3.00GHz");
+    EXPECT_EQ(host::RamFromMemInfo("MemFree: 1 kB\nMemTotal:       24682148 kB\n"), "24103MB RAM");
+    EXPECT_EQ(host::RamFromMemInfo("MemTotal: lots\n"), "");
+    EXPECT_EQ(host::RamFromMemInfo(""), "");
+
+    // On this machine the report's operating-system and memory lines are filled.
+    const SystemInfoProperties p = ReadSystemInfoProperties();
+    EXPECT_FALSE(p.os.empty());
+    EXPECT_NE(p.ram.find("MB RAM"), std::string::npos);
+}
+
+TEST(Launcher, ReportNamesTheGlDriverOnceADeviceExists)
+{
+    GlGraphics graphics;
+    if (!graphics.ok()) {
+        GTEST_SKIP() << "no GL device here";
+    }
+    const SystemInfoProperties p = ReadSystemInfoProperties();
+    EXPECT_EQ(p.graphicsApiVersion.rfind("OpenGL ", 0), 0u) << p.graphicsApiVersion;
+    EXPECT_FALSE(p.adapter.empty());
+    EXPECT_FALSE(p.driverVersion.empty());
+    EXPECT_GE(p.maxTextureWidth, 2048);
+    EXPECT_NE(BuildSystemInfoReport(p, nullptr).find("DisplayAdapter : " + p.adapter + "\r\n"), std::string::npos);
 }

@@ -11,10 +11,55 @@ uint8_t& KeepScreenFlag()
 
 void CAppCredit::Update() {}
 
-int64_t GetPlayTimeStopwatchSeconds()
+void CAppCredit::SetCreditTextKind(int32_t kind)
 {
-    return 0;
+    idleLineKind_[0] = kind;
+    idleLineKind_[1] = kind;
 }
 
-void ResetPlayTimers() {}
+int32_t CAppCredit::GetCreditTextKind(int32_t side) const
+{
+    return (side == 0 || side == 1) ? idleLineKind_[side] : -1;
+}
+
+CAppCredit& GetAppCredit()
+{
+    static CAppCredit credit;
+    return credit;
+}
+
+namespace {
+PlayTimeStopwatch g_playTime;
+CStopwatch g_versusPlayTime;
+CStopwatch g_sessionTimers[2];
+}  // namespace
+
+PlayTimeStopwatch& GetPlayTimeStopwatch()
+{
+    return g_playTime;
+}
+
+void RestartPlayTimeStopwatch()
+{
+    g_playTime.running = 0;
+    g_playTime.watch.Control(0);
+    g_playTime.running = 1;
+}
+
+int64_t GetPlayTimeStopwatchSeconds()
+{
+    if (g_playTime.running == 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(g_playTime.watch.Control(5));
+}
+
+void ResetPlayTimers()
+{
+    g_playTime.watch.Control(0);
+    g_versusPlayTime.Control(0);
+    for (CStopwatch& timer : g_sessionTimers) {
+        timer.Control(0);
+    }
+}
 void ReserveTutorialCharacters(int32_t) {}

@@ -9,15 +9,19 @@
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btltables.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/apprunstate.h"
 #include "code/main/winmain.h"
 #include "code/panimanager/pani_frame.h"
+#include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -50,11 +54,13 @@ constexpr const char* kStepNames[] = {
     "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
     "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
     "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
-    "LoadColorEditInfo", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
-    "LoadTalkEndingInfo", "LoadNetworkBootText", "ReloadCommandLists", "PointReplaceWordLists",
-    "AttachRecordBlocks", "ResetPlayTimers", "TakeStoredPlayTimeBase",
+    "LoadColorEditInfoFile", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
+    "LoadTalkEndingInfo", "LoadNetworkBootText", "ReloadCommandLists", "LoadColorEditInfo",
+    "FreeColorEditInfoFile", "ResetCustomColors", "PointReplaceWordLists", "ResetPcInfoSides",
+    "AttachRecordBlocks", "ResetPlayerRecords", "RestartPlayTimeStopwatch", "ResetPlayTimers",
+    "TakeStoredPlayTimeBase", "UseDefaultImageFontSet",
 };
-static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::TakeStoredPlayTimeBase) + 1);
+static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::UseDefaultImageFontSet) + 1);
 
 constexpr const char* kArcadeTalkConfig = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
 constexpr const char* kTalkConfig = "BattleRes/talk/script/TalkMessageConfig.ini";
@@ -193,7 +199,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         return vm != nullptr && vm->RegisterNativeTable("TalkSqCallback", "UseFileInSquirrel", UseFileInSquirrel);
     }
     case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
-    case GameDataStep::CancelAsyncSoundLoader: CAsyncSoundLoader::Cancel(); return true;
+    case GameDataStep::CancelAsyncSoundLoader: GetSystemSoundLoader().Cancel(); return true;
     case GameDataStep::LoadMonitorTexture: LoadMonitorTexture(); return state.monitorTexture != nullptr;
     case GameDataStep::LoadSystemWindowResources: LoadSystemWindowResources(); return true;
     case GameDataStep::LoadMenuDefinitions:
@@ -240,7 +246,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadEndingCgInfo: return LoadEndingCgInfo();
     case GameDataStep::LoadTalkFontDrawInfo: return LoadTalkFontDrawInfo();
     case GameDataStep::LoadBootLogoList: return LoadBootLogoList();
-    case GameDataStep::LoadColorEditInfo: return LoadColorEditInfo();
+    case GameDataStep::LoadColorEditInfoFile: return ::LoadColorEditInfoFile();
     case GameDataStep::LoadSinglePlayRankText: return LoadSinglePlayRankText();
     case GameDataStep::LoadImageFontSets: {
         const bool loaded = LoadImageFontSets();
@@ -251,12 +257,22 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadTalkEndingInfo: return LoadTalkEndingInfo();
     case GameDataStep::LoadNetworkBootText: LoadNetworkBootText(); return GetNetworkBootText()[0] != '\0';
     case GameDataStep::ReloadCommandLists: return ::ReloadCommandLists();
-    case GameDataStep::PointReplaceWordLists: CReplaceWordListBase::Register(&GetKeyGuideReplaceWords()); return true;
+    case GameDataStep::LoadColorEditInfo: ::LoadColorEditInfo(); return true;
+    case GameDataStep::FreeColorEditInfoFile: ::FreeColorEditInfoFile(); return true;
+    case GameDataStep::ResetCustomColors: ::ResetCustomColors(); return true;
+    case GameDataStep::PointReplaceWordLists:
+        SetSceneDialogReplaceWords(&GetGlobalReplaceWords());
+        CReplaceWordListBase::Register(&GetKeyGuideReplaceWords());
+        return true;
+    case GameDataStep::ResetPcInfoSides: InitPcInfoSides(); return true;
     case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::ResetPlayerRecords: ResetSidePlayerRecords(); return true;
+    case GameDataStep::RestartPlayTimeStopwatch: ::RestartPlayTimeStopwatch(); return true;
     case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
     case GameDataStep::TakeStoredPlayTimeBase:
         GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
         return true;
+    case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     }
     return false;
 }
@@ -268,9 +284,9 @@ bool CDefaultGameDataServices::BattleScriptExists()
 
 bool CDefaultGameDataServices::SceneTeardownBegun()
 {
-    // Teardown joins the loader before it releases anything, so a run that reaches this step
-    // during teardown is the last one; the scene framework marks teardown in JoinTracked.
-    return false;
+    // Shut-down marks teardown before it joins the loader, so a run still going then leaves the
+    // tutorial selection alone.
+    return IsSceneTeardownBegun();
 }
 
 CDefaultGameDataServices& GetDefaultGameDataServices()
@@ -303,6 +319,10 @@ int32_t WakeupSceneFrame()
     }
     if (g_wakeupLoader != nullptr && g_wakeupLoader->IsFinished()) {
         JoinWakeupLoaderOnQuit();
+        if (GetToolMode() == 0) {
+            ReloadLanguageData(GetDefaultGameDataServices());
+            InitRecordsAndPlayTime(GetDefaultGameDataServices());
+        }
         ChangeScene(kBootScene);
     }
     return 1;
@@ -340,13 +360,16 @@ void InitBattleTables(CGameDataServices& services)
 void ReloadLanguageData(CGameDataServices& services)
 {
     Run(services, {GameDataStep::ReloadCommandLists, GameDataStep::LoadColorEditInfo,
+                   GameDataStep::FreeColorEditInfoFile, GameDataStep::ResetCustomColors,
                    GameDataStep::PointReplaceWordLists});
 }
 
 void InitRecordsAndPlayTime(CGameDataServices& services)
 {
-    Run(services, {GameDataStep::AttachRecordBlocks, GameDataStep::ResetPlayTimers,
-                   GameDataStep::TakeStoredPlayTimeBase});
+    Run(services, {GameDataStep::ResetPcInfoSides, GameDataStep::AttachRecordBlocks,
+                   GameDataStep::ResetPlayerRecords, GameDataStep::RestartPlayTimeStopwatch,
+                   GameDataStep::ResetPlayTimers, GameDataStep::TakeStoredPlayTimeBase,
+                   GameDataStep::UseDefaultImageFontSet});
 }
 
 int32_t InitGameData()
@@ -381,7 +404,7 @@ int32_t InitGameData(CGameDataServices& services)
         services.Run(S::ResetTutorialSelection);
     }
     Run(services, {S::LoadPlayBonusTable, S::LoadEndingCgInfo, S::LoadTalkFontDrawInfo, S::LoadBootLogoList,
-                   S::LoadColorEditInfo, S::LoadSinglePlayRankText, S::LoadImageFontSets,
+                   S::LoadColorEditInfoFile, S::LoadSinglePlayRankText, S::LoadImageFontSets,
                    S::LoadReplaceWordLists, S::LoadTalkEndingInfo, S::LoadNetworkBootText});
     return 1;
 }

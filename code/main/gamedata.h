@@ -68,7 +68,7 @@ enum class GameDataStep : int32_t {
     LoadEndingCgInfo,
     LoadTalkFontDrawInfo,
     LoadBootLogoList,
-    LoadColorEditInfo,
+    LoadColorEditInfoFile,
     LoadSinglePlayRankText,
     LoadImageFontSets,
     LoadReplaceWordLists,
@@ -76,10 +76,17 @@ enum class GameDataStep : int32_t {
     LoadNetworkBootText,
     // Steps of the out-of-line pieces only.
     ReloadCommandLists,
+    LoadColorEditInfo,
+    FreeColorEditInfoFile,
+    ResetCustomColors,
     PointReplaceWordLists,
+    ResetPcInfoSides,
     AttachRecordBlocks,
+    ResetPlayerRecords,
+    RestartPlayTimeStopwatch,
     ResetPlayTimers,
     TakeStoredPlayTimeBase,
+    UseDefaultImageFontSet,
 };
 const char* GameDataStepName(GameDataStep step);
 
@@ -111,7 +118,8 @@ int32_t InitGameData(CGameDataServices& services);
 std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread();
 
 // One frame of the wake-up scene (2): on entry it starts the loader; once the loader has finished
-// it is joined and the scene moves on to the boot screens (10). Returns 1.
+// it is joined, the language-dependent data and the records are set up (ReloadLanguageData,
+// InitRecordsAndPlayTime) and the scene moves on to the boot screens (10). Returns 1.
 int32_t WakeupSceneFrame();
 // On a forced quit in the wake-up scene: waits for the loader and marks it joined. Returns 1.
 int32_t JoinWakeupLoaderOnQuit();
@@ -122,10 +130,13 @@ int32_t JoinWakeupLoaderOnQuit();
 void InitBattleScriptHost(CGameDataServices& services);
 void InitBattleTables(CGameDataServices& services);
 // After a language change: every character's command list and the colour-edit information are
-// read again, and bitmap-font texts take their replace words from the key-guide list.
+// read again, the custom colours go back to the information file's defaults, the dialogs take
+// their replace words from the global list and bitmap-font texts from the key-guide list.
 void ReloadLanguageData(CGameDataServices& services);
-// When the records are reset: the record blocks are attached again, the play timers reset and the
-// play time stored in the save data becomes the base the frame adds the stopwatch to.
+// When the records are reset: both sides' play records get their side numbers, the record blocks
+// are attached again, both side player records are reset, the play-time stopwatch restarts, the
+// play timers are reset, the play time stored in the save data becomes the base the frame adds the
+// stopwatch to, and inline images come from the default image-glyph set again.
 void InitRecordsAndPlayTime(CGameDataServices& services);
 
 // The DLC texts of "System/str_jp/DLC.csv": column 0 of rows 0-3; null for a missing row, an empty

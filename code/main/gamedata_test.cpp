@@ -8,7 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/apprunstate.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/wakeupthread.h"
@@ -50,7 +56,7 @@ const std::vector<std::string> kFullOrder = {
     "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
     "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
     "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
-    "LoadColorEditInfo", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
+    "LoadColorEditInfoFile", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
     "LoadTalkEndingInfo", "LoadNetworkBootText",
 };
 
@@ -116,19 +122,24 @@ TEST_F(GameDataInit, OutOfLinePiecesRunTheirStepsAlone)
     CRecordingGameDataServices language;
     ReloadLanguageData(language);
     EXPECT_EQ(language.steps,
-              (std::vector<std::string>{"ReloadCommandLists", "LoadColorEditInfo", "PointReplaceWordLists"}));
+              (std::vector<std::string>{"ReloadCommandLists", "LoadColorEditInfo", "FreeColorEditInfoFile",
+                                        "ResetCustomColors", "PointReplaceWordLists"}));
     CRecordingGameDataServices records;
     InitRecordsAndPlayTime(records);
     EXPECT_EQ(records.steps,
-              (std::vector<std::string>{"AttachRecordBlocks", "ResetPlayTimers", "TakeStoredPlayTimeBase"}));
+              (std::vector<std::string>{"ResetPcInfoSides", "AttachRecordBlocks", "ResetPlayerRecords",
+                                        "RestartPlayTimeStopwatch", "ResetPlayTimers", "TakeStoredPlayTimeBase",
+                                        "UseDefaultImageFontSet"}));
 }
 
 TEST_F(GameDataInit, OutOfLineStepsAreNotPartOfTheFullRun)
 {
     CRecordingGameDataServices services;
     InitGameData(services);
-    for (const char* step : {"ReloadCommandLists", "PointReplaceWordLists", "AttachRecordBlocks", "ResetPlayTimers",
-                             "TakeStoredPlayTimeBase"}) {
+    for (const char* step : {"ReloadCommandLists", "LoadColorEditInfo", "FreeColorEditInfoFile", "ResetCustomColors",
+                             "PointReplaceWordLists", "ResetPcInfoSides", "AttachRecordBlocks", "ResetPlayerRecords",
+                             "RestartPlayTimeStopwatch", "ResetPlayTimers", "TakeStoredPlayTimeBase",
+                             "UseDefaultImageFontSet"}) {
         EXPECT_EQ(std::count(services.steps.begin(), services.steps.end(), step), 0) << step;
     }
 }
@@ -149,12 +160,57 @@ TEST_F(GameDataInit, RecordsPieceTakesTheStoredPlayTimeAsTheFrameBase)
     block = blockBefore;
 }
 
-TEST_F(GameDataInit, LanguagePieceHandsTheKeyGuideListToTheBitmapFonts)
+TEST_F(GameDataInit, RecordsPieceResetsBothSidesAndRestartsThePlayTime)
 {
+    GetPcInfo(1) = BATTLE_PC_INFO{};
+    GetPcInfo(1).tagWord = 7;
+    CPlayerResult& second = GetSidePlayerResult(1);
+    second.inUse = 1;
+    second.setupCount = 9;
+    second.block[100] = 0xAB;
+    GetPlayTimeStopwatch().running = 0;
+    UseImageFontSet(nullptr);
+
+    InitRecordsAndPlayTime(GetDefaultGameDataServices());
+
+    for (const int32_t side : {0, 1}) {
+        const BATTLE_PC_INFO& info = GetPcInfo(side);
+        EXPECT_EQ(info.side, side);
+        EXPECT_EQ(info.acTraining.ownerSide, side);
+        EXPECT_EQ(info.tagWord, -1);
+        EXPECT_EQ(info.tagWord2, 0);
+        const CPlayerResult& record = GetSidePlayerResult(side);
+        const std::vector<int32_t> header{record.kind, record.ownerIndex, record.inUse, record.guest,
+                                          record.setupCount, record.lastRatingChange, record.ratingChangeAux};
+        EXPECT_EQ(header, (std::vector<int32_t>{0, side, 0, 1, 0, 0, 0}));
+    }
+    EXPECT_EQ(second.block[100], 0);
+    EXPECT_GE(PlayerResultCount(), 1);
+    EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
+    EXPECT_EQ(GetPlayTimeStopwatchSeconds(), 0);
+    EXPECT_EQ(GetUsedImageFontSet(), &GetImageFontSet());
+}
+
+TEST_F(GameDataInit, LanguagePieceHandsOverReplaceWordsAndResetsCustomColours)
+{
+    TempDataFolder folder;
+    folder.Write("grpdat/coloredit/coloreditinfo.txt",
+                  "coloreditinfo <- { chara05_default = { color02 = [4, 3] }, chara63_default = { color00 = [6] } }");
+    ASSERT_TRUE(LoadColorEditInfoFile());
     CReplaceWordListBase::Register(nullptr);
+    SetSceneDialogReplaceWords(nullptr);
     ReloadLanguageData(GetDefaultGameDataServices());
+    EXPECT_FALSE(GetColorEditInfo().HasFile());
+    EXPECT_EQ(GetCustomColorTable().GetSlot(5, 2)[1], 3);
+    EXPECT_EQ(GetCustomColorTable().GetSlot(63, 0)[0], 0) << "the last character's base is cleared";
     EXPECT_EQ(GetReplaceWordList(), &GetKeyGuideReplaceWords());
+    EXPECT_EQ(GetSceneDialogReplaceWords(), &GetGlobalReplaceWords());
+
+    // A second reload finds no held file: the defaults read before stay.
+    ReloadLanguageData(GetDefaultGameDataServices());
+    EXPECT_EQ(GetCustomColorTable().GetSlot(5, 2)[0], 4);
     CReplaceWordListBase::Register(nullptr);
+    SetSceneDialogReplaceWords(nullptr);
 }
 
 TEST_F(GameDataInit, DlcTextsTakeColumnZeroOfTheFirstFourRows)
@@ -262,6 +318,8 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
 {
     TempDataFolder folder;
     folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
+    folder.Write("grpdat/coloredit/coloreditinfo.txt", "coloreditinfo <- { chara01_default = { color00 = [8] } }");
+    GetPlayTimeStopwatch().running = 0;
     ChangeScene(2);
     int frames = 0;
     while (GetSceneState().sceneId == 2 && frames < 10000) {
@@ -272,4 +330,16 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     EXPECT_EQ(GetSceneState().sceneId, 10);
     EXPECT_TRUE(IsWakeupLoaderJoined());
     EXPECT_STREQ(GetNetworkBootText(), "Ready");  // the tables are filled before the scene moves on
+    // The hand-over sets up the custom colours and the records as the settings step does.
+    EXPECT_EQ(GetCustomColorTable().GetSlot(1, 0)[0], 8);
+    EXPECT_FALSE(GetColorEditInfo().HasFile());
+    EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
+}
+
+TEST(GameDataTeardown, ShutDownsTeardownMarkReachesTheLoadersStep)
+{
+    // Shut-down marks teardown before it waits for the loader; the mark stays for the process.
+    CSceneResourceThread::JoinTracked();
+    EXPECT_TRUE(IsSceneTeardownBegun());
+    EXPECT_TRUE(GetDefaultGameDataServices().SceneTeardownBegun());
 }

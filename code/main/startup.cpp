@@ -13,6 +13,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
@@ -155,6 +156,7 @@ int32_t InitApplication()
     bgm.quietState = 1;
 
     CreateSoundDevice();
+    InitStreamedSoundRequest();
     StopBgm();
     bgm.bgmState = 2;
     ApplyBgmVolume();
@@ -239,6 +241,7 @@ int32_t ShutdownApplication()
     ResetDrawList(GetDefaultDrawList());
     GfxClearSpriteTextureCache();
     CSoundEffect_Manager::RemoveAllLists();
+    ReleaseStreamedSoundRequest();
     ReleaseSoundDevice();
 
     ReleaseInputDevices();

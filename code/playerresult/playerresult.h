@@ -1,12 +1,40 @@
 // The player record and the card-service state as the application core uses them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+// A player record: who plays and the 16,384-byte record block of what the player has done.
 class CPlayerResult {
 public:
+    static constexpr std::size_t kBlockSize = 16384;
+
+    // Prepares the player record; called by the application set-up.
     static void Setup();
+    // The record block back to its defaults; the header words stay.
+    void Reset();
+    // The header words a side record starts a run with: kind 0, owner index = side, not in use,
+    // guest, never set up, no rating change.
+    void InitSideHeader(int32_t side);
+
+    int32_t kind = 0;        // 1 local record, 0 named profile
+    int32_t ownerIndex = 0;
+    int32_t inUse = 0;
+    int32_t guest = 0;
+    int32_t setupCount = 0;
+    int32_t lastRatingChange = 0;
+    int32_t ratingChangeAux = 0;
+    std::array<uint8_t, kBlockSize> block{};
+    int32_t resetCount = 0;  // how often Reset ran
 };
+
+// The two side records (side 0 or 1; another number gives side 0's).
+CPlayerResult& GetSidePlayerResult(int32_t side);
+// How many side records the play uses; at least 1 once the records were reset.
+int32_t& PlayerResultCount();
+// When the records are reset: the count becomes at least 1 and each side record gets its side
+// header words and is reset.
+void ResetSidePlayerRecords();
 
 // Six profile tables and eight cached text buffers, released at exit.
 void ReleaseProfileTables();

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
@@ -16,7 +18,6 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/netdialogtables.h"
 
 namespace {
@@ -322,7 +323,7 @@ void ShowErrorBox(void* window, const char* text)
 
 int32_t DrawBlackScreen()
 {
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
+    DrawChallengerBlackout();
     return 1;
 }
 
@@ -335,18 +336,14 @@ int32_t GoToScene16()
 int32_t ResetBlackWaitScreen()
 {
     ResetScreenTimers(1);
+    GetAppCredit().SetCreditTextKind(1);
     GetSceneState().entryParameter = 0;
     return 1;
 }
 
 int32_t StepSceneSeconds()
 {
-    ScreenTimers& timers = GetScreenTimers();
-    if (timers.bootActive != 0) {
-        ++timers.bootFrames;
-    }
-    ++timers.frames;
-    timers.seconds = static_cast<float>(timers.frames) / 60.0f;
+    ChallengerSceneTick();
     return 1;
 }
 
@@ -357,11 +354,12 @@ int32_t BlackWaitSceneFrame()
     }
     StepSceneSeconds();
     DrawBlackScreen();
-    CAsyncSoundLoader::Poll();
-    GetScreenTimers().screenActive = 1;
+    // A sound asked for meanwhile is handed to the system sound loader, which is polled.
+    StepStreamedSoundRequest();
+    ScreenInterruptibleFlag() = 1;
     if (CheckSceneInterrupt()) {
         LeaveSceneForInterrupt();
-    } else if (GetScreenTimers().seconds > 2.5f) {
+    } else if (IsChallengerTimeUp()) {
         // The versus screen is entered with a full presentation and a fresh load.
         ChangeScene(kSecondSideScene);
         GetVsScreenEntryWords() = VsScreenEntryWords{};

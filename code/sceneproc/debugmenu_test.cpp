@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
@@ -238,16 +241,56 @@ TEST(BlackWaitScreen, ZeroesTheVersusEntryWordsOnlyWhenItMovesOn)
     EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0);
 }
 
-TEST(BlackWaitScreen, EveryFrameMarksTheScreenActive)
+TEST(BlackWaitScreen, EveryFrameMarksTheScreenInterruptible)
 {
     ChangeScene(40);
-    GetScreenTimers().screenActive = 0;
+    ScreenInterruptibleFlag() = 0;
     BlackWaitSceneFrame();
-    EXPECT_EQ(GetScreenTimers().screenActive, 1);
-    GetScreenTimers().screenActive = 0;
+    EXPECT_EQ(ScreenInterruptibleFlag(), 1);
+    ScreenInterruptibleFlag() = 0;
     BlackWaitSceneFrame();  // not only on entry
-    EXPECT_EQ(GetScreenTimers().screenActive, 1);
-    GetScreenTimers() = ScreenTimers{};
+    EXPECT_EQ(ScreenInterruptibleFlag(), 1);
+    ScreenInterruptibleFlag() = 0;
+}
+
+TEST(BlackWaitScreen, EntryShowsTheAlternativeCreditLineAndAsksForTheChallengerSound)
+{
+    SoundEffectManagerState savedManager = std::move(GetSoundEffectManagerState());
+    GetSoundEffectManagerState() = SoundEffectManagerState{};
+    CSEff_ElementList* list = AddSeList("normal_se");
+    list->elements.resize(156);
+    const uint8_t bytes[] = {1, 2};
+    list->elements[155] = std::make_unique<CSoundEffect_Element>();
+    list->elements[155]->LoadFromMemory(bytes);
+    GetAppCredit().SetCreditTextKind(0);
+
+    ChangeScene(40);
+    BlackWaitSceneFrame();
+    EXPECT_EQ(GetSceneState().entryParameter, 0);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1);
+    EXPECT_EQ(GetAppCredit().GetCreditTextKind(1), 1);
+    const std::vector<SE_PLAY_REQUEST>& queue = GetSoundEffectManagerState().playQueue;
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].listIndex, list->index);
+    EXPECT_EQ(queue[0].element, 155);
+    EXPECT_EQ(GetChallengerState().soundChoice, 1);
+    EXPECT_EQ(GetChallengerState().frames, 1);  // the entry frame counts
+
+    // A sound asked for while the screen waits goes to the idle loader, which has nothing to play.
+    GetStreamedSoundRequest().state = 2;
+    BlackWaitSceneFrame();
+    EXPECT_EQ(GetStreamedSoundRequest().state, 3);
+    EXPECT_EQ(GetStreamedSoundLoader().state, CAsyncSoundLoader::kEnded);
+    EXPECT_EQ(queue.size(), 1u);  // only the entry plays the sound
+
+    ResetBlackWaitScreen();  // the entry step alone
+    EXPECT_EQ(GetStreamedSoundRequest().state, 0);
+    EXPECT_EQ(GetStreamedSoundLoader().state, CAsyncSoundLoader::kIdle);
+    EXPECT_EQ(GetChallengerState().frames, 0);
+    EXPECT_EQ(queue.size(), 2u);
+
+    GetAppCredit().SetCreditTextKind(0);
+    GetSoundEffectManagerState() = std::move(savedManager);
 }
 
 namespace {

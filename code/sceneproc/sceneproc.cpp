@@ -1,5 +1,6 @@
 #include "code/sceneproc/sceneproc.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "host/clock.h"
@@ -121,7 +122,20 @@ void ReleaseAllScenes() {}
 void ReleaseSharedWindowTextures() {}
 void ReleaseSceneResourceObject() {}
 
-void CSceneResourceThread::JoinTracked() {}
+namespace {
+// Written by the main thread at shut-down, read by a loader thread that may still run.
+std::atomic<bool> g_sceneTeardown{false};
+}  // namespace
+
+void CSceneResourceThread::JoinTracked()
+{
+    g_sceneTeardown = true;
+}
+
+bool IsSceneTeardownBegun()
+{
+    return g_sceneTeardown;
+}
 
 CPadSetting_Manager::CPadSetting_Manager()
 {

@@ -57,6 +57,9 @@ public:
     // Marks scene teardown and waits for the tracked loader thread, when there is one.
     static void JoinTracked();
 };
+// True once shut-down has begun to tear the scenes down; a loader still running then leaves the
+// scene state it would reset alone.
+[[nodiscard]] bool IsSceneTeardownBegun();
 
 // The pad-settings file "./winsave/_save_padsetting.dat": 32 button slots per player.
 class CPadSetting_Manager {

@@ -1,8 +1,8 @@
 #include "code/sceneproc/screentables.h"
 
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/gamelibrary/sound.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr const char* kNameEntryChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._&
 
 const char* g_nameEntryChars = nullptr;
 PlayerPadAssignment g_padAssignment;
-ScreenTimers g_screenTimers;
+int32_t g_screenInterruptible = 0;
 
 }  // namespace
 
@@ -19,7 +19,6 @@ void LoadSystemWindowResources() {}
 bool LoadCommandDefinitions() { return false; }
 bool ReloadCommandLists() { return false; }
 bool CBgSelect::LoadBgmList() { return false; }
-bool LoadColorEditInfo() { return FileExists("./grpdat/coloredit/coloreditinfo.txt"); }
 bool LoadIpPlusDialogText() { return false; }
 
 void SetupNameEntryChars()
@@ -55,17 +54,12 @@ void LeaveSceneForInterrupt()
     ChangeScene(3);
 }
 
-ScreenTimers& GetScreenTimers()
+int32_t& ScreenInterruptibleFlag()
 {
-    return g_screenTimers;
+    return g_screenInterruptible;
 }
 
 void ResetScreenTimers(int32_t flag)
 {
-    g_screenTimers.flag = flag;
-    g_screenTimers.frames = 0;
-    g_screenTimers.seconds = 0.0f;
-    StopBgm();
-    g_screenTimers.bootActive = 1;
-    g_screenTimers.bootFrames = 0;
+    ResetChallengerScene(flag);
 }

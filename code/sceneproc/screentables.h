@@ -1,5 +1,5 @@
 // The shared screen parts' tables as game-data initialisation loads them (window resources,
-// command definitions, the stage select's BGM list, colour-edit information, the point-gain
+// command definitions, the stage select's BGM list, the point-gain
 // notice text, the name-entry characters), and the few scene-framework steps the debug menu and
 // the black waiting screen take.
 #pragma once
@@ -14,8 +14,6 @@ class CBgSelect {
 public:
     static bool LoadBgmList();
 };
-// Reads "./grpdat/coloredit/coloreditinfo.txt".
-bool LoadColorEditInfo();
 bool LoadIpPlusDialogText();
 // The name-entry characters "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @".
 void SetupNameEntryChars();
@@ -35,15 +33,9 @@ void DebugMenuResultToScene(int32_t result);
 bool CheckSceneInterrupt();
 void LeaveSceneForInterrupt();
 
-// The screen timers of the waiting screens.
-struct ScreenTimers {
-    int32_t flag = 0;
-    int32_t frames = 0;
-    float seconds = 0.0f;
-    int32_t bootActive = 0;
-    int32_t bootFrames = 0;
-    int32_t screenActive = 0;  // set by every frame of the black waiting screen
-};
-ScreenTimers& GetScreenTimers();
-// Stores the flag, zeroes the frame counter and seconds, stops the BGM and resets the boot record.
+// Set by every frame of a screen that an online event may pull back (the black waiting screen).
+int32_t& ScreenInterruptibleFlag();
+
+// The waiting screens' timers and sound are those of the new-challenger interruption: the flag
+// chooses the sound (ResetChallengerScene).
 void ResetScreenTimers(int32_t flag);

@@ -1,5 +1,7 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
 namespace {
 BgmVolumeState g_bgm;
 bool g_device = false;
@@ -23,7 +25,13 @@ bool IsMoviePlaying()
     return false;
 }
 
-void CSoundEffect_Manager::RemoveAllLists() {}
+void CSoundEffect_Manager::RemoveAllLists()
+{
+    // Requests name lists by index, so they go with the lists.
+    SoundEffectManagerState& manager = GetSoundEffectManagerState();
+    manager.lists.clear();
+    manager.playQueue.clear();
+}
 
 void ReleaseSoundDevice()
 {

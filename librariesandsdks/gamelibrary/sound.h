@@ -33,6 +33,9 @@ bool IsMoviePlaying();
 class CSoundEffect_Manager {
 public:
     static void RemoveAllLists();
+    // Requests element n of the named sound-effect list; false when the manager is disabled, the
+    // list is unknown or the number is past the list or empty.
+    static bool Play(const char* list, int32_t element);
 };
 
 // Deletes the BGM buffer, the device's duplicate buffers and the device.

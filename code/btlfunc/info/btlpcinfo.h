@@ -1,0 +1,27 @@
+// The per-side record of one player's play. Two records exist, one per side; the side numbers
+// and the remembered character of the character selection are set when a play is prepared.
+#pragma once
+
+#include <cstdint>
+
+// The arcade-training clock a side's record holds.
+struct MATCH_WAIT_PANEL {
+    int32_t ownerSide = 0;
+    int32_t remainingFrames = 0;
+    int32_t maximumFrames = 0;
+};
+
+struct BATTLE_PC_INFO {
+    int32_t side = 0;
+    int32_t tagWord = -1;   // remembered character of the character selection; -1 none
+    int32_t tagWord2 = 0;
+    MATCH_WAIT_PANEL acTraining;
+
+    // The side number (also the clock's owner); the remembered character forgotten.
+    void SetSide(int32_t newSide);
+};
+
+// Side 0 or 1; any other number gives side 0's record.
+BATTLE_PC_INFO& GetPcInfo(int32_t side);
+// Record 0 becomes side 0 and record 1 side 1 (SetSide).
+void InitPcInfoSides();

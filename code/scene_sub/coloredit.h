@@ -1,0 +1,97 @@
+// Colour-edit information and the player's custom colours. A custom colour names, for each of up
+// to eight body parts of a character, the standard palette (0-41) that part takes its colours
+// from; slots 42-49 of a character are its eight custom colours. The information file
+// "./grpdat/coloredit/coloreditinfo.txt" describes per character its parts (palette-index lists,
+// swatch indices, guide-line points) and the defaults of its eight custom slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class ITableSource;
+
+constexpr int32_t kColorEditCharaCount = 64;
+constexpr int32_t kColorEditPartCount = 8;
+constexpr int32_t kCustomColorSlotCount = 8;
+// A default part colour outside 0..kMaxDefaultColor reads as 0.
+constexpr int32_t kMaxDefaultColor = 21;
+
+// Eight colour numbers, one per part; part 0 is the base the whole palette starts from.
+using ColorRecord = std::array<int32_t, kColorEditPartCount>;
+// The eight custom slots of one character.
+using CharaColorSlots = std::array<ColorRecord, kCustomColorSlotCount>;
+
+// What the information file says of one part of a character.
+struct ColorEditPartRecord {
+    std::array<int32_t, 4> listStart{};   // start of palette-index list p in the shared pool
+    std::array<int32_t, 4> listLength{};
+    int32_t viewCount = 0;                // swatch indices, 0-5
+    std::array<int32_t, 5> views{};
+    int32_t positionCount = 0;            // guide-line point sets, 0-5
+    std::array<int32_t, 5> pointCount{};  // points of set q, 0-4
+    std::array<std::array<std::array<int32_t, 2>, 4>, 5> points{};  // (x, y) from the preview origin
+};
+
+// The information table: part records of 64 characters, the shared index pool and the default
+// custom colours. A character number above 63 uses the records of character 63.
+class CColorEditInfo {
+public:
+    // Frees a held file, then reads the information file whole when it exists. True when the file
+    // exists, even when it could not be read.
+    bool LoadFile();
+    void FreeFile();
+    [[nodiscard]] bool HasFile() const { return !file_.empty(); }
+
+    // Runs the held file in a temporary script VM and reads its table; nothing without a file.
+    // A file that does not compile or run leaves the table as it was.
+    void Load();
+    // Clears the table, then reads the script table `coloreditinfo` from the source's root table.
+    int32_t Read(ITableSource& source);
+    // Part records emptied, index pool emptied (the defaults stay).
+    void Clear();
+
+    // Element k of character c: 0 is the base part, 1-7 parts 1-7.
+    [[nodiscard]] const ColorEditPartRecord& GetRecord(int32_t chara, int32_t element) const;
+    // Index i of list p of part element k; 0 outside the list.
+    [[nodiscard]] int32_t GetListItem(int32_t chara, int32_t element, int32_t i, int32_t list) const;
+    [[nodiscard]] const CharaColorSlots& GetDefaults(int32_t chara) const;
+
+private:
+    void ReadPart(const class CTableValue& part, ColorEditPartRecord& record);
+
+    std::vector<char> file_;
+    std::array<std::array<ColorEditPartRecord, kColorEditPartCount>, kColorEditCharaCount> parts_{};
+    std::vector<int32_t> indexPool_;
+    std::array<CharaColorSlots, kColorEditCharaCount> defaults_{};
+};
+CColorEditInfo& GetColorEditInfo();
+
+// Reads one "chara%02d_default" table into the eight default slots (zeroed first): array
+// "color%02d" of slot s gives at most eight part colours. 0 when the value is not a table.
+int32_t ReadDefaultColors(const class CTableValue& table, CharaColorSlots& out);
+
+bool LoadColorEditInfoFile();
+void LoadColorEditInfo();
+void FreeColorEditInfoFile();
+
+// The working table of the player's custom colours: 64 characters x 8 slots x one colour record.
+class CCustomColorTable {
+public:
+    // The whole table from the defaults, then part 0 of slot 0 of character 63 cleared.
+    void ResetAll(const CColorEditInfo& info);
+    void ResetChara(const CColorEditInfo& info, int32_t chara);
+    void ResetSlot(const CColorEditInfo& info, int32_t chara, int32_t slot);
+    // Part 0 of slot 0 of character 63 := 0 (the last step of ResetAll alone).
+    void ClearLastCharaBase();
+    // Slot s of character c; a character above 63 or a slot above 7 uses the last one.
+    [[nodiscard]] const ColorRecord& GetSlot(int32_t chara, int32_t slot) const;
+
+private:
+    std::array<CharaColorSlots, kColorEditCharaCount> slots_{};
+};
+CCustomColorTable& GetCustomColorTable();
+
+void ResetCustomColors();
+void ResetCustomColorsOfChara(int32_t chara);
+void ResetCustomColorSlot(int32_t chara, int32_t slot);
