@@ -21,6 +21,38 @@
 
 namespace plx {
 
+const char* const kDeviceVertexPrelude = R"(#version 330 core
+layout(location = 0) in vec4 a_pos;
+layout(location = 1) in vec4 a_diffuse;
+layout(location = 2) in vec4 a_specular;
+layout(location = 3) in vec2 a_uv;
+uniform int u_screen;
+uniform vec2 u_viewport;
+out vec4 v_diffuse;
+out vec4 v_specular;
+out vec2 v_uv;
+// Writes the vertex's outputs: pre-transformed screen vertices (pixel coordinates, z 0..1 and
+// 1/w) or, otherwise, the row-vector transform by `wvp`. Clip y points up while rows are stored
+// top-down; pixel centres sit half a pixel from the GL ones; depth 0..1 maps onto GL's -1..1.
+void DeviceVertexOut(mat4 wvp)
+{
+    vec4 p;
+    if (u_screen != 0) {
+        float w = a_pos.w != 0.0 ? 1.0 / a_pos.w : 1.0;
+        vec2 ndc = (a_pos.xy + 0.5) * 2.0 / u_viewport - 1.0;
+        p = vec4(ndc * w, a_pos.z * w, w);
+    } else {
+        p = wvp * vec4(a_pos.xyz, 1.0);
+        p.y = -p.y;
+        p.xy += p.w / u_viewport;
+    }
+    gl_Position = vec4(p.x, p.y, 2.0 * p.z - p.w, p.w);
+    v_diffuse = a_diffuse;
+    v_specular = a_specular;
+    v_uv = a_uv;
+}
+)";
+
 namespace {
 
 std::atomic<uint32_t> g_nextGeneration{1};
@@ -50,36 +82,11 @@ void NoteDriverStrings()
     g_driverStrings = std::move(strings);
 }
 
-const char* kStandardVertexSource = R"(#version 330 core
-layout(location = 0) in vec4 a_pos;
-layout(location = 1) in vec4 a_diffuse;
-layout(location = 2) in vec4 a_specular;
-layout(location = 3) in vec2 a_uv;
-uniform int u_screen;
-uniform vec2 u_viewport;
+const std::string kStandardVertexSource = std::string(kDeviceVertexPrelude) + R"(
 uniform mat4 u_wvp;
-out vec4 v_diffuse;
-out vec4 v_specular;
-out vec2 v_uv;
 void main()
 {
-    vec4 p;
-    if (u_screen != 0) {
-        // Pre-transformed vertex: pixel coordinates, z 0..1 and 1/w.
-        float w = a_pos.w != 0.0 ? 1.0 / a_pos.w : 1.0;
-        vec2 ndc = (a_pos.xy + 0.5) * 2.0 / u_viewport - 1.0;
-        p = vec4(ndc * w, a_pos.z * w, w);
-    } else {
-        // Row-vector transform; clip y points up, rows are stored top-down; pixel centres sit
-        // half a pixel from the GL ones.
-        p = u_wvp * vec4(a_pos.xyz, 1.0);
-        p.y = -p.y;
-        p.xy += p.w / u_viewport;
-    }
-    gl_Position = vec4(p.x, p.y, 2.0 * p.z - p.w, p.w);
-    v_diffuse = a_diffuse;
-    v_specular = a_specular;
-    v_uv = a_uv;
+    DeviceVertexOut(u_wvp);
 }
 )";
 
@@ -438,7 +445,7 @@ bool GlDevice::Init(void* window, const D3DPRESENT_PARAMETERS& params)
     NoteDriverStrings();
     s3tc_ = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc") == SDL_TRUE;
 
-    fixedProgram_ = LinkProgram(kStandardVertexSource, kFixedFragmentSource);
+    fixedProgram_ = LinkProgram(kStandardVertexSource.c_str(), kFixedFragmentSource);
     if (!fixedProgram_) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -911,7 +918,7 @@ void GlDevice::CompileEffect(GfxEffect* effect)
     for (const GfxTechniqueDesc& t : effect->Desc().techniques) {
         std::vector<uint32_t> passes;
         for (const GfxPassDesc& p : t.passes) {
-            const char* vs = p.vertexSource.empty() ? kStandardVertexSource : p.vertexSource.c_str();
+            const char* vs = p.vertexSource.empty() ? kStandardVertexSource.c_str() : p.vertexSource.c_str();
             passes.push_back(LinkProgram(vs, p.fragmentSource.c_str()));
         }
         effect->programs.push_back(std::move(passes));

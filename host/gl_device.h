@@ -202,6 +202,11 @@ struct GfxAdapterInfo {
     uint32_t maxSamples = 1;
 };
 
+// The start of every vertex stage the device runs: the vertex attributes, the screen-vertex switch
+// and viewport uniforms, the outputs the fragment stages read, and DeviceVertexOut(wvp), which
+// writes them for a pre-transformed or a transformed vertex.
+extern const char* const kDeviceVertexPrelude;
+
 // What the GL driver reports of itself, read when the last device was made; empty before that.
 struct GlDriverStrings {
     std::string vendor, renderer, version, shadingLanguage;

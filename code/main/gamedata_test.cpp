@@ -41,24 +41,16 @@ public:
     bool teardown = false;
 };
 
-const std::vector<std::string> kFullOrder = {
-    "LoadExStringFile", "ReleaseBattleScript", "LoadBattleScript", "RegisterBattleConstants",
-    "LoadVectorTable", "LoadBattleInfo", "LoadBoundEffTable", "LoadBtlCharaTable", "FreeStageList",
-    "LoadStageList", "SetupBattleInfoEntries", "SetupNameEntryChars", "ResetSaveDataInitValue",
-    "AttachDefaultSaveRecord", "RegisterTalkCallback", "LoadAnnouncementAnimations",
-    "CancelAsyncSoundLoader", "LoadMonitorTexture", "LoadSystemWindowResources", "LoadMenuDefinitions",
-    "LoadSystemSoundEffect", "LoadNormalSeList", "ReloadNormalSeList", "ApplyBgmVolume",
-    "LoadArcadeTalkConfig", "LoadTalkConfig", "SelectArcadeTalkConfig", "LoadNetworkMenuCsvFiles",
-    "LoadCommandDefinitions", "SetupTutorialCharacters", "LoadBgmList", "ResetNetworkDialog",
-    "LoadNetworkDialogTables", "LoadNetworkMessageCsv", "LoadDlcTexts", "LoadPlayerBoardResourceTables",
-    "LoadSaveLoadTexts", "LoadReplaySaveTexts", "LoadUtf8TextData", "LoadOptionTexts",
-    "LoadOptionHelpTexts", "LoadCustomizeLists", "SetWordFilterCodePage", "LoadBannedWords",
-    "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
-    "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
-    "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
-    "LoadColorEditInfoFile", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
-    "LoadTalkEndingInfo", "LoadNetworkBootText",
-};
+// The header declares the steps in the order InitGameData runs them, up to the network boot text.
+std::vector<std::string> FullOrder()
+{
+    std::vector<std::string> steps;
+    for (int32_t step = 0; step <= static_cast<int32_t>(GameDataStep::LoadNetworkBootText); ++step) {
+        steps.emplace_back(GameDataStepName(static_cast<GameDataStep>(step)));
+    }
+    return steps;
+}
+const std::vector<std::string> kFullOrder = FullOrder();
 
 std::vector<std::string> Without(std::vector<std::string> steps, const std::string& name)
 {

@@ -11,35 +11,13 @@ namespace {
 
 // Vertex stage for techniques drawn with their own world, view and projection matrices; screen
 // vertices (pre-transformed) pass as in the standard stage.
-const char* kWorldVertex = R"(#version 330 core
-layout(location = 0) in vec4 a_pos;
-layout(location = 1) in vec4 a_diffuse;
-layout(location = 2) in vec4 a_specular;
-layout(location = 3) in vec2 a_uv;
-uniform int u_screen;
-uniform vec2 u_viewport;
+const std::string kWorldVertex = std::string(plx::kDeviceVertexPrelude) + R"(
 uniform mat4 g_mWorld;
 uniform mat4 g_mView;
 uniform mat4 g_mProj;
-out vec4 v_diffuse;
-out vec4 v_specular;
-out vec2 v_uv;
 void main()
 {
-    vec4 p;
-    if (u_screen != 0) {
-        float w = a_pos.w != 0.0 ? 1.0 / a_pos.w : 1.0;
-        vec2 ndc = (a_pos.xy + 0.5) * 2.0 / u_viewport - 1.0;
-        p = vec4(ndc * w, a_pos.z * w, w);
-    } else {
-        p = g_mProj * g_mView * g_mWorld * vec4(a_pos.xyz, 1.0);
-        p.y = -p.y;
-        p.xy += p.w / u_viewport;
-    }
-    gl_Position = vec4(p.x, p.y, 2.0 * p.z - p.w, p.w);
-    v_diffuse = a_diffuse;
-    v_specular = a_specular;
-    v_uv = a_uv;
+    DeviceVertexOut(g_mProj * g_mView * g_mWorld);
 }
 )";
 

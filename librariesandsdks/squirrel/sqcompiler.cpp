@@ -3,6 +3,7 @@
 // register only when an instruction needs them, which keeps temporaries to a minimum.
 #include <cstdarg>
 #include <cstdio>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "librariesandsdks/squirrel/sqlexer.h"
@@ -500,90 +501,41 @@ class Compiler {
     return Temp(t);
   }
 
-  Exp BitOr() {
-    Exp e = BitXor();
-    while (_tok == '|') {
-      Lex();
-      e = BinaryWith(OP_BOR, e, &Compiler::BitXor);
-    }
-    return e;
-  }
-  Exp BitXor() {
-    Exp e = BitAnd();
-    while (_tok == '^') {
-      Lex();
-      e = BinaryWith(OP_BXOR, e, &Compiler::BitAnd);
-    }
-    return e;
-  }
-  Exp BitAnd() {
-    Exp e = Equality();
-    while (_tok == '&') {
-      Lex();
-      e = BinaryWith(OP_BAND, e, &Compiler::Equality);
-    }
-    return e;
-  }
-  Exp Equality() {
-    Exp e = Compare();
+  // One binary precedence level: operands of the next tighter level joined, left to right, by any
+  // of the level's operator tokens.
+  struct BinaryToken {
+    int token;
+    int op;
+  };
+  Exp BinaryLevel(Exp (Compiler::*next)(), std::initializer_list<BinaryToken> tokens) {
+    Exp e = (this->*next)();
     for (;;) {
-      if (_tok == TK_EQ) { Lex(); e = BinaryWith(OP_EQ, e, &Compiler::Compare); }
-      else if (_tok == TK_NE) { Lex(); e = BinaryWith(OP_NE, e, &Compiler::Compare); }
-      else return e;
-    }
-  }
-  Exp Compare() {
-    Exp e = Shift();
-    for (;;) {
-      int op;
-      switch (_tok) {
-        case '<': op = OP_LT; break;
-        case '>': op = OP_GT; break;
-        case TK_LE: op = OP_LE; break;
-        case TK_GE: op = OP_GE; break;
-        case TK_INSTANCEOF: op = OP_INSTANCEOF; break;
-        default: return e;
+      int op = -1;
+      for (const BinaryToken& t : tokens) {
+        if (_tok == t.token) {
+          op = t.op;
+          break;
+        }
       }
+      if (op < 0) return e;
       Lex();
-      e = BinaryWith(op, e, &Compiler::Shift);
+      e = BinaryWith(op, e, next);
     }
+  }
+
+  Exp BitOr() { return BinaryLevel(&Compiler::BitXor, {{'|', OP_BOR}}); }
+  Exp BitXor() { return BinaryLevel(&Compiler::BitAnd, {{'^', OP_BXOR}}); }
+  Exp BitAnd() { return BinaryLevel(&Compiler::Equality, {{'&', OP_BAND}}); }
+  Exp Equality() { return BinaryLevel(&Compiler::Compare, {{TK_EQ, OP_EQ}, {TK_NE, OP_NE}}); }
+  Exp Compare() {
+    return BinaryLevel(&Compiler::Shift, {{'<', OP_LT}, {'>', OP_GT}, {TK_LE, OP_LE}, {TK_GE, OP_GE},
+                                          {TK_INSTANCEOF, OP_INSTANCEOF}});
   }
   Exp Shift() {
-    Exp e = Additive();
-    for (;;) {
-      int op;
-      switch (_tok) {
-        case TK_SHIFTL: op = OP_SHL; break;
-        case TK_SHIFTR: op = OP_SHR; break;
-        case TK_USHIFTR: op = OP_USHR; break;
-        default: return e;
-      }
-      Lex();
-      e = BinaryWith(op, e, &Compiler::Additive);
-    }
+    return BinaryLevel(&Compiler::Additive, {{TK_SHIFTL, OP_SHL}, {TK_SHIFTR, OP_SHR}, {TK_USHIFTR, OP_USHR}});
   }
-  Exp Additive() {
-    Exp e = Multiplicative();
-    for (;;) {
-      if (_tok == '+') { Lex(); e = BinaryWith(OP_ADD, e, &Compiler::Multiplicative); }
-      else if (_tok == '-') { Lex(); e = BinaryWith(OP_SUB, e, &Compiler::Multiplicative); }
-      else return e;
-    }
-  }
-  Exp Multiplicative() {
-    Exp e = Unary();
-    for (;;) {
-      int op;
-      switch (_tok) {
-        case '*': op = OP_MUL; break;
-        case '/': op = OP_DIV; break;
-        case '%': op = OP_MOD; break;
-        default: return e;
-      }
-      Lex();
-      e = BinaryWith(op, e, &Compiler::Unary);
-    }
-  }
+  Exp Additive() { return BinaryLevel(&Compiler::Multiplicative, {{'+', OP_ADD}, {'-', OP_SUB}}); }
+  Exp Multiplicative() { return BinaryLevel(&Compiler::Unary, {{'*', OP_MUL}, {'/', OP_DIV}, {'%', OP_MOD}}); }
 
   Exp UnaryOp(int op) {
     Lex();
@@ -1453,6 +1405,32 @@ class Compiler {
     OptionalSemicolon();
   }
 
+  // One step down a dotted declaration name (a::b::c, a.b.c): the first step resolves the first
+  // name; each later one makes that name a field of the container so far.
+  void DeclarationStep(Exp& obj, const SQObjectPtr& name, bool& first) {
+    if (first) {
+      obj = ResolveName(name);
+      first = false;
+      return;
+    }
+    Exp f;
+    f.k = E_FIELDK;
+    f.r = ToAnyReg(obj);
+    f.key = Lit(name);
+    obj = f;
+  }
+
+  // Creates the slot `name` of the container with the value the maker compiles.
+  template <typename MakeValue>
+  void DeclareSlot(Exp& obj, const SQObjectPtr& name, MakeValue makeValue) {
+    int objr = ToAnyReg(obj);
+    Exp value = makeValue();
+    int v = ToAnyReg(value);
+    Emit(OP_NEWSLOTK, objr, 0, v, Lit(name));
+    FreeExp(value);
+    FreeExp(obj);
+  }
+
   void FunctionStatement() {
     Lex();
     SQObjectPtr name = ExpectId();
@@ -1462,17 +1440,7 @@ class Compiler {
     bool first = true;
     while (_tok == TK_DOUBLE_COLON) {
       Lex();
-      if (first) {
-        obj = ResolveName(name);
-        first = false;
-      } else {
-        int r = ToAnyReg(obj);
-        Exp f;
-        f.k = E_FIELDK;
-        f.r = r;
-        f.key = Lit(name);
-        obj = f;
-      }
+      DeclarationStep(obj, name, first);
       if (_tok == TK_CONSTRUCTOR) {
         Lex();
         name = _ss->Str("constructor");
@@ -1480,12 +1448,7 @@ class Compiler {
         name = ExpectId();
       }
     }
-    int objr = ToAnyReg(obj);
-    Exp f = FunctionExp(name);
-    int v = ToAnyReg(f);
-    Emit(OP_NEWSLOTK, objr, 0, v, Lit(name));
-    FreeExp(f);
-    FreeExp(obj);
+    DeclareSlot(obj, name, [&] { return FunctionExp(name); });
   }
 
   void ClassStatement() {
@@ -1502,25 +1465,10 @@ class Compiler {
     }
     while (_tok == '.') {
       Lex();
-      if (first) {
-        obj = ResolveName(name);
-        first = false;
-      } else {
-        int r = ToAnyReg(obj);
-        Exp f;
-        f.k = E_FIELDK;
-        f.r = r;
-        f.key = Lit(name);
-        obj = f;
-      }
+      DeclarationStep(obj, name, first);
       name = ExpectId();
     }
-    int objr = ToAnyReg(obj);
-    Exp c = ClassExp();
-    int v = ToAnyReg(c);
-    Emit(OP_NEWSLOTK, objr, 0, v, Lit(name));
-    FreeExp(c);
-    FreeExp(obj);
+    DeclareSlot(obj, name, [&] { return ClassExp(); });
   }
 
   SQObjectPtr ExpectScalar() {

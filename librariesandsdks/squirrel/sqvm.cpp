@@ -348,27 +348,19 @@ bool SQVM::DeleteSlot(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQO
 
 bool SQVM::Clone(const SQObjectPtr& selfref, SQObjectPtr& target) {
   SQObjectPtr self = selfref;
+  // A cloned table or instance is told of its original through its _cloned metamethod.
+  const auto announce = [&](SQObjectPtr n) {
+    SQObjectPtr mm;
+    if (GetMetaMethod(n, MT_CLONED, mm)) {
+      SQObjectPtr r;
+      if (!CallMetaMethod(mm, n, 1, &self, r)) return false;
+    }
+    target = n;
+    return true;
+  };
   switch (sqtype(self)) {
-    case OT_TABLE: {
-      SQObjectPtr n(OT_TABLE, _table(self)->Clone());
-      SQObjectPtr mm;
-      if (GetMetaMethod(n, MT_CLONED, mm)) {
-        SQObjectPtr r;
-        if (!CallMetaMethod(mm, n, 1, &self, r)) return false;
-      }
-      target = n;
-      return true;
-    }
-    case OT_INSTANCE: {
-      SQObjectPtr n(OT_INSTANCE, _instance(self)->Clone());
-      SQObjectPtr mm;
-      if (GetMetaMethod(n, MT_CLONED, mm)) {
-        SQObjectPtr r;
-        if (!CallMetaMethod(mm, n, 1, &self, r)) return false;
-      }
-      target = n;
-      return true;
-    }
+    case OT_TABLE: return announce(SQObjectPtr(OT_TABLE, _table(self)->Clone()));
+    case OT_INSTANCE: return announce(SQObjectPtr(OT_INSTANCE, _instance(self)->Clone()));
     case OT_ARRAY: {
       SQArray* a = new SQArray(_ss, 0);
       a->_values = _array(self)->_values;
