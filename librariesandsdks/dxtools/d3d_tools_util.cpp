@@ -1,6 +1,7 @@
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 
 #include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/panimath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,21 +108,12 @@ void RotateMatrixZ(D3DXMATRIX& m, float turns) { RotateColumns(m, 0, 1, turns, f
 
 D3DXMATRIX IdentityMatrix()
 {
-    D3DXMATRIX m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-    return m;
+    return pani::Identity();
 }
 
 D3DXMATRIX MultiplyMatrix(const D3DXMATRIX& a, const D3DXMATRIX& b)
 {
-    D3DXMATRIX r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0.0f;
-            for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = s;
-        }
-    return r;
+    return pani::Mul(a, b);
 }
 
 void ProjectQuadPoints(void* quad)
