@@ -396,12 +396,8 @@ GlDevice::~GlDevice()
         if (t) t->Release();
         t = nullptr;
     }
-    for (auto*& s : targets_) {
-        if (s) s->Release();
-        s = nullptr;
-    }
-    if (depth_) depth_->Release();
     if (effect_) effect_ = nullptr;
+    // Releases the bound targets and the depth surface once each.
     DestroyBackBuffer();
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);

@@ -21,6 +21,36 @@ const char* IconvName(int codePage)
     }
 }
 
+// The open converters, one per code page, closed at exit.
+class ConverterCache {
+public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache()
+    {
+        for (const auto& [codePage, converter] : converters_) {
+            iconv_close(converter);
+        }
+    }
+    // The converter from UTF-32LE to the code page; null when iconv has none. Call under lock.
+    iconv_t Get(int codePage, const char* name)
+    {
+        auto it = converters_.find(codePage);
+        if (it == converters_.end()) {
+            iconv_t cd = iconv_open(name, "UTF-32LE");
+            if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+            it = converters_.emplace(codePage, cd).first;
+        }
+        return it->second;
+    }
+
+    std::mutex lock;
+
+private:
+    std::map<int, iconv_t> converters_;
+};
+
 }  // namespace
 
 std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage)
@@ -28,23 +58,18 @@ std::string UnicodeUnitToCodePage(std::uint32_t unit, int codePage)
     const char* name = IconvName(codePage);
     // One UTF-16 unit: surrogate halves alone have no mapping.
     if (!name || unit > 0xFFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return {};
-    static std::mutex lock;
-    static std::map<int, iconv_t> converters;
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = converters.find(codePage);
-    if (it == converters.end()) {
-        iconv_t cd = iconv_open(name, "UTF-32LE");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-        it = converters.emplace(codePage, cd).first;
-    }
-    iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+    static ConverterCache cache;
+    std::lock_guard<std::mutex> guard(cache.lock);
+    iconv_t converter = cache.Get(codePage, name);
+    if (!converter) return {};
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char in[4] = {static_cast<char>(unit), static_cast<char>(unit >> 8), 0, 0};
     char out[8];
     char* inPtr = in;
     char* outPtr = out;
     std::size_t inLeft = sizeof(in);
     std::size_t outLeft = sizeof(out);
-    if (iconv(it->second, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
+    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return {};
     const std::size_t n = sizeof(out) - outLeft;
     if (n == 0 || n > 2) return {};
     return std::string(out, n);
