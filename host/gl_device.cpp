@@ -78,6 +78,10 @@ void NoteDriverStrings()
     glGetIntegerv(GL_MAJOR_VERSION, &strings.majorVersion);
     glGetIntegerv(GL_MINOR_VERSION, &strings.minorVersion);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &strings.maxTextureSize);
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &strings.textureUnits);
+    GLfloat pointSizes[2] = {0.0f, 0.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    strings.maxPointSize = static_cast<int32_t>(pointSizes[1]);
     const std::lock_guard<std::mutex> hold(g_driverStringsLock);
     g_driverStrings = std::move(strings);
 }

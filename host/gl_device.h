@@ -212,6 +212,8 @@ struct GlDriverStrings {
     std::string vendor, renderer, version, shadingLanguage;
     int32_t majorVersion = 0, minorVersion = 0;
     int32_t maxTextureSize = 0;
+    int32_t textureUnits = 0;   // textures one fragment stage can sample
+    int32_t maxPointSize = 0;
 };
 GlDriverStrings GetGlDriverStrings();
 

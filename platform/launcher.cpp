@@ -86,7 +86,8 @@ bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots])
     for (int32_t n = 0; n < kKeyConfigSlots; ++n) {
         KeyConfigSlot& slot = slots[n];
         slot.deviceSelection = ini.GetInt(kKeyConfigSection, Format("P%01d_Num", n).c_str(), -1);
-        slot.deviceName = ini.GetString(kKeyConfigSection, Format("P%01d_Name", n).c_str(), std::string());
+        // The name is read into the slot's own text, which a missing key leaves as it was.
+        slot.deviceName = ini.GetString(kKeyConfigSection, Format("P%01d_Name", n).c_str(), slot.deviceName);
         if (slot.deviceName.size() > 255) {
             slot.deviceName.resize(255);
         }
@@ -246,6 +247,8 @@ SystemInfoProperties ReadSystemInfoProperties()
         p.adapter = driver.renderer;
         p.driverVersion = driver.vendor + " " + driver.version;
         p.maxTextureWidth = p.maxTextureHeight = driver.maxTextureSize;
+        p.maxTextureBlendStages = driver.textureUnits;
+        p.maxPointSize = driver.maxPointSize;
     }
     CDxGraphicsDevice* device = GetGraphicsDevice();
     if (device != nullptr && device->hasDirect3D) {

@@ -31,7 +31,8 @@ struct KeyConfigSlot {
 constexpr const char* kKeyConfigFile = "./winsave/_KeyConfig.ini";
 // The default assignments of rows 0-23.
 const int32_t* GetDefaultKeyAssignments();
-// Reads the four slots; a missing file leaves them as they were, a missing number reads -1.
+// Reads the four slots; a missing file leaves them as they were, a missing number reads -1 and a
+// missing name leaves the slot's name.
 bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots]);
 bool SaveKeyConfig(const KeyConfigSlot (&slots)[kKeyConfigSlots]);
 

@@ -63,6 +63,7 @@ TEST(Launcher, KeyConfigRoundTripAndMissingKeys)
     slots[0].deviceName = "Pad A";
     std::copy(GetDefaultKeyAssignments(), GetDefaultKeyAssignments() + kKeyConfigRows, slots[0].assignments);
     slots[3].assignments[23] = 34;
+    slots[3].deviceName.assign(300, 'n');  // a device name holds at most 255 bytes
     ASSERT_TRUE(SaveKeyConfig(slots));
     EXPECT_NE(folder.Read("winsave/_KeyConfig.ini").find("P0_Val00= 24"), std::string::npos);
 
@@ -74,11 +75,16 @@ TEST(Launcher, KeyConfigRoundTripAndMissingKeys)
     EXPECT_EQ(loaded[0].assignments[23], 25);
     EXPECT_EQ(loaded[1].deviceSelection, -1);
     EXPECT_EQ(loaded[3].assignments[23], 34);
+    EXPECT_EQ(loaded[3].deviceName, std::string(255, 'n'));
 
-    folder.Write("winsave/_KeyConfig.ini", "[KeyConfig]\r\nP0_Num= 1\r\n");
+    folder.Write("winsave/_KeyConfig.ini", "[KeyConfig]\r\nP0_Num= 1\r\nP1_Name=Pad B\r\n");
+    loaded[2].deviceName = "kept";
     ASSERT_TRUE(LoadKeyConfig(loaded));
     EXPECT_EQ(loaded[0].deviceSelection, 1);
     EXPECT_EQ(loaded[0].assignments[5], -1);  // a missing number reads -1
+    EXPECT_EQ(loaded[1].deviceSelection, -1);
+    EXPECT_EQ(loaded[1].deviceName, "Pad B");
+    EXPECT_EQ(loaded[2].deviceName, "kept");  // a missing name leaves the slot's text
 
     TempDataFolder empty;
     loaded[2].deviceSelection = 7;
@@ -99,6 +105,8 @@ TEST(Launcher, ResolutionList)
     EXPECT_EQ(windowOnly.entries[2].Format, 0);
     EXPECT_EQ(windowOnly.selected, 1);  // the stored resolution
     EXPECT_EQ(BuildResolutionList({Mode(1024, 768), Mode(1920, 1080)}, 1, 1).selected, 0);
+    // Equally far from 1280 x 720 (half again as large): the first one is the nearest.
+    EXPECT_EQ(BuildResolutionList({Mode(2560, 720), Mode(1280, 1440)}, 0, 0).selected, 0);
 }
 
 TEST(Launcher, SystemInfoReport)
@@ -162,5 +170,7 @@ TEST(Launcher, ReportNamesTheGlDriverOnceADeviceExists)
     EXPECT_FALSE(p.adapter.empty());
     EXPECT_FALSE(p.driverVersion.empty());
     EXPECT_GE(p.maxTextureWidth, 2048);
+    EXPECT_GE(p.maxTextureBlendStages, 16);  // GL 3.3 guarantees 16 texture units
+    EXPECT_GE(p.maxPointSize, 1);
     EXPECT_NE(BuildSystemInfoReport(p, nullptr).find("DisplayAdapter : " + p.adapter + "\r\n"), std::string::npos);
 }

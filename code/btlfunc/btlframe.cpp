@@ -22,6 +22,8 @@ int32_t CAppCredit::GetCreditTextKind(int32_t side) const
     return (side == 0 || side == 1) ? idleLineKind_[side] : -1;
 }
 
+void CAppCredit::Draw(CDrawList*) {}
+
 CAppCredit& GetAppCredit()
 {
     static CAppCredit credit;

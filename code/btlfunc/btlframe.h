@@ -6,6 +6,8 @@
 
 #include "librariesandsdks/dxtools/dxfile.h"
 
+class CDrawList;
+
 // Set by the battle while it draws the whole screen itself.
 uint8_t& KeepScreenFlag();
 
@@ -20,6 +22,9 @@ public:
     void SetCreditTextKind(int32_t kind);
     // The idle line kind side 0 or 1 shows; -1 for another side.
     [[nodiscard]] int32_t GetCreditTextKind(int32_t side) const;
+    // Queues the credit lines into the given list (the frame's overlay list); the overlay's lines
+    // are not built yet, so nothing is queued.
+    void Draw(CDrawList* list);
 
 private:
     int32_t idleLineKind_[2] = {0, 0};

@@ -192,6 +192,7 @@ int32_t InitApplication()
         LoadAppMovieList();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
+        SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;
@@ -235,6 +236,7 @@ int32_t ShutdownApplication()
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);
     ReleaseListWhenMade(g_compositionList, g_compositionListMade);
+    ReleaseDebugTextList();
     ReleaseModelShader();
 
     ReleaseAllScenes();

@@ -14,6 +14,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "host/msgbox.h"
+#include "librariesandsdks/dxtools/d3d_tools.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -75,15 +76,17 @@ DebugMenuState& GetDebugMenuState()
 
 void SetDebugPlayerPad(int32_t pad)
 {
-    // C++ remainder keeps the sign: an odd negative pad gives -1, which is side 1 (slot 1), never
-    // slot -1.
-    const int32_t side = pad % 2 != 0 ? 1 : 0;
+    // The remainder keeps the sign: an odd negative pad gives side -1, which is neither side. It
+    // leaves both slots empty and the flag 0 rather than writing before the first slot.
+    const int32_t side = pad % 2;
     PlayerPadAssignment& assignment = GetPlayerPadAssignment();
     assignment.padSlot[0] = assignment.padSlot[1] = -1;
     assignment.companion[0] = assignment.companion[1] = 0;
-    assignment.secondSide = side;
-    assignment.padSlot[side] = pad;
-    assignment.companion[side] = 0;
+    assignment.secondSide = side == 1 ? 1 : 0;
+    if (side >= 0) {
+        assignment.padSlot[side] = pad;
+        assignment.companion[side] = 0;
+    }
 }
 
 int32_t DebugMenuInputFrom(int32_t direction, bool confirm, int32_t pressedPad, int32_t* pad)
@@ -250,7 +253,8 @@ void DrawDebugFontText(int32_t x, int32_t y, const char* text, float scaleX, flo
     const int32_t advance = static_cast<int32_t>(6.0f * scaleX);
     const int32_t cellWidth = static_cast<int32_t>(8.0f * scaleX);
     const int32_t cellHeight = static_cast<int32_t>(10.0f * scaleY);
-    const int32_t lineStep = static_cast<int32_t>(10.0f * scaleX);
+    // A line is one cell high, so the next line starts one cell height further down.
+    const int32_t lineStep = cellHeight;
     D3DTEX_ST* font = GetDebugFontTexture();
     CDrawList* list = GetDefaultDrawList();
     int32_t penX = x;
@@ -314,6 +318,13 @@ void ReleaseDebugTextList()
 CDrawList* GetDebugTextList()
 {
     return g_debugTextListMade ? &g_debugTextList : nullptr;
+}
+
+int32_t ShutdownGraphicsLayer()
+{
+    FreeFrameTempList();
+    ShutdownDirect3D();
+    return 1;
 }
 
 void ShowErrorBox(void* window, const char* text)
@@ -488,3 +499,9 @@ bool LessUnsigned(uint32_t a, uint32_t b)
 }
 
 void DebugPrintf(const char*, ...) {}
+
+int32_t DebugMenuScene()
+{
+    DebugMenuResultToScene(DebugMenuSceneFrame());
+    return 1;
+}

@@ -36,6 +36,9 @@ constexpr int32_t kDebugMenuLeaveKey = static_cast<int32_t>(0xF0000000u);
 
 // One frame of the debug menu scene; the result goes to DebugMenuResultToScene.
 int32_t DebugMenuSceneFrame();
+constexpr int32_t kDebugMenuSceneId = 31;
+// The scene switch's frame of scene 31: one menu frame, its result acted on. Returns 1.
+int32_t DebugMenuScene();
 // Moves the cursor and page by the numpad direction; with confirm, the key code under the cursor
 // and the confirming pad (0 when none pressed); else 0.
 int32_t DebugMenuInputFrom(int32_t direction, bool confirm, int32_t pressedPad, int32_t* pad);
@@ -45,8 +48,8 @@ void RunDebugMenuKey();
 int32_t ClearDebugMenuKey();
 int32_t GetDebugMenuModeKind();
 
-// The side is the pad's parity (odd negative pads are side 1); both slots are cleared, the side's
-// slot receives the pad and the second-side flag follows the side.
+// The side is the pad's parity; both slots are cleared, the side's slot receives the pad and the
+// second-side flag is 1 for side 1. An odd negative pad (side -1) fills no slot.
 void SetDebugPlayerPad(int32_t pad);
 
 // Storage-delete wait screens: true when the storage request of slot 0 is done (the request jobs
@@ -55,7 +58,7 @@ bool WaitMultiSlotDelete();
 bool WaitTusDataDelete();
 
 // Debug text with the built-in debug font: 8 x 10 cells 6 pixels apart at scale 1, each line over a
-// box of black at alpha 160.
+// box of black at alpha 160; a line feed moves down one cell height.
 void DrawDebugFontText(int32_t x, int32_t y, const char* text, float scaleX, float scaleY, uint32_t color,
                        int32_t layer);
 void DrawDebugFontTextAt(int32_t x, int32_t y, const char* text);
@@ -63,6 +66,9 @@ void InitDebugTextList();
 void ResetDebugTextList();
 void ReleaseDebugTextList();
 CDrawList* GetDebugTextList();
+
+// Frees the per-frame temporary list and shuts the graphics device down; 1.
+int32_t ShutdownGraphicsLayer();
 
 // A message box titled "Error" with an OK button.
 void ShowErrorBox(void* window, const char* text);

@@ -56,7 +56,7 @@ protected:
 
 }  // namespace
 
-TEST(DebugPlayerPad, SideFollowsTheParityAndNeverWritesSlotMinusOne)
+TEST(DebugPlayerPad, SideFollowsTheParityAndNeverWritesBeforeTheFirstSlot)
 {
     struct Case {
         int32_t pad;
@@ -67,8 +67,8 @@ TEST(DebugPlayerPad, SideFollowsTheParityAndNeverWritesSlotMinusOne)
         {1, -1, 1, 1},
         {2, 2, -1, 0},
         {3, -1, 3, 1},
-        {-1, -1, -1, 1},  // negative odd: side 1, slot 1 receives the pad
-        {-3, -1, -3, 1},
+        {-1, -1, -1, 0},  // negative odd is side -1: no slot is written, the flag stays 0
+        {-3, -1, -1, 0},
         {-2, -2, -1, 0},
     };
     for (const Case& c : cases) {
@@ -156,6 +156,31 @@ TEST(DebugFontText, TwoCellsSixPixelsApartOverOneBox)
     DrawDebugFontText(0, 0, nullptr, 1.0f, 1.0f, 0xFFFFFFFFu, 3);
     DrawDebugFontText(0, 0, "\n", 1.0f, 1.0f, 0xFFFFFFFFu, 3);  // a line without characters has no box
     EXPECT_TRUE(QueuedRects(GetDefaultDrawList()).empty());
+    ShutdownDefaultDrawList();
+}
+
+TEST(DebugFontText, LineFeedMovesDownOneCellHeightAtAnyScale)
+{
+    struct Case {
+        float scaleX, scaleY;
+        float lineStep;  // the second line's cell top minus the first's
+    };
+    const Case cases[] = {{1.0f, 1.0f, 10.0f}, {1.0f, 2.0f, 20.0f}, {2.0f, 1.0f, 10.0f}, {1.0f, 1.55f, 15.0f}};
+    InitDefaultDrawList();
+    for (const Case& c : cases) {
+        ResetDrawList(GetDefaultDrawList());
+        DrawDebugFontText(100, 50, "A\nB", c.scaleX, c.scaleY, 0xFFFFFFFFu, 3);
+        std::vector<Rect> cells;
+        for (const Rect& r : QueuedRects(GetDefaultDrawList())) {
+            if (r.color == 0xFFFFFFFFu) {
+                cells.push_back(r);
+            }
+        }
+        ASSERT_EQ(cells.size(), 2u) << c.scaleX << "/" << c.scaleY;
+        std::sort(cells.begin(), cells.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
+        EXPECT_FLOAT_EQ(cells[1].y - cells[0].y, c.lineStep) << c.scaleX << "/" << c.scaleY;
+        EXPECT_FLOAT_EQ(cells[0].height, c.lineStep) << c.scaleX << "/" << c.scaleY;  // lines meet, never overlap
+    }
     ShutdownDefaultDrawList();
 }
 

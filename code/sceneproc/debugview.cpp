@@ -225,6 +225,16 @@ void PlaceDebugWindow(int32_t)
     // No debug window exists on this platform: nothing to place.
 }
 
+void ReleaseDebugWindow()
+{
+    // No debug window exists on this platform: nothing to release.
+}
+
+CDrawList* GetDebugWindowDrawList()
+{
+    return nullptr;
+}
+
 bool IsDebugConsoleShown()
 {
     return g_consoleShown;

@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+class CDrawList;
+
 // One dialog control and the integer it edits.
 struct DEBUG_VIEW_SETTING {
     const char* type = "Button";  // "Button" (check box) or "Radio"
@@ -96,6 +98,8 @@ void ReadDebugViewSetDlg(const CDebugViewSetDlg& dialog);
 int32_t DebugViewSetDlgProc(CDebugViewSetDlg& dialog, CDebugViewSetDlg::Message message, int32_t command);
 
 // The debug window placed under the main window; this platform opens no second window, so the
-// placement finds none.
+// placement finds none, the release has nothing to free and there is no debug-window draw list.
 void PlaceDebugWindow(int32_t showCommand);
+void ReleaseDebugWindow();
+CDrawList* GetDebugWindowDrawList();
 bool IsDebugConsoleShown();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "code/btlbg/screencompose.h"
+#include "code/btlfunc/btlframe.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
 #include "code/scene/frontendtables.h"
@@ -57,6 +58,7 @@ int32_t DrawFrameOverlay(CDrawList* overlay, bool hold)
 {
     SetScreenRenderTarget();
     ResetDrawList(overlay);
+    GetAppCredit().Draw(overlay);
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     for (const FrameOverlayLine& line : ChooseFrameOverlayLines(CurrentFrameOverlayState(hold))) {
         if (font != nullptr) {

@@ -28,6 +28,6 @@ struct FrameOverlayLine {
 std::vector<FrameOverlayLine> ChooseFrameOverlayLines(const FrameOverlayState& state);
 // The state from the card-service state, the entry lock and the run state's hold flag.
 FrameOverlayState CurrentFrameOverlayState(bool hold);
-// Makes the screen texture the render target, resets the overlay list, queues the notice lines
-// with the current bitmap font and flushes the list; 1.
+// Makes the screen texture the render target, resets the overlay list, lets the credit overlay
+// queue its lines, queues the notice lines with the current bitmap font and flushes the list; 1.
 int32_t DrawFrameOverlay(CDrawList* overlay, bool hold);

@@ -1,5 +1,6 @@
 #include "librariesandsdks/dxtools/memallocator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cstdio>
@@ -207,6 +208,9 @@ void SetLink(uint8_t* pool, uint8_t* field, uint8_t* block)
 void CTlsfAllocator::Init(void* memory, uint32_t total, uint32_t largest, uint32_t shift)
 {
     *this = CTlsfAllocator{};
+    // The memory is remembered even when it cannot hold the tables and one block, so that Detach
+    // still hands it back to the caller who frees it.
+    memory_ = static_cast<uint8_t*>(memory);
     if (memory == nullptr || shift > 30) {
         return;
     }
@@ -219,7 +223,6 @@ void CTlsfAllocator::Init(void* memory, uint32_t total, uint32_t largest, uint32
         shift_ = 0;
         return;
     }
-    memory_ = static_cast<uint8_t*>(memory);
     listCount_ = listCount;
     bitmap_ = memory_ + listCount * 4;
     bitmapWords_ = bitmapWords;
@@ -237,7 +240,11 @@ void CTlsfAllocator::Init(void* memory, uint32_t total, uint32_t largest, uint32
 
 void CTlsfAllocator::InsertFreeBlock(uint8_t* block)
 {
-    // A block larger than the largest size goes to the last list.
+    if (listCount_ == 0) {
+        return;  // no tables: the allocator was never given a usable memory
+    }
+    // A block larger than the largest size goes to the last list (a pool bigger than the largest
+    // size starts as such a block); its list number would lie past the table.
     uint32_t list = ListOf(Word(block - 12) >> 1);
     if (list >= listCount_) {
         list = listCount_ - 1;

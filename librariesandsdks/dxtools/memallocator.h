@@ -39,7 +39,8 @@ class CTlsfAllocator {
 public:
     // The free-list table and the bitmap are placed at the start of the memory; the rest is the
     // pool. `largest` fixes the list count; `shift` (S) splits each power of two into 2^S lists.
-    // Memory too small for the tables and one block leaves the allocator empty.
+    // Memory too small for the tables and one block leaves the allocator empty (Detach still
+    // returns it).
     void Init(void* memory, uint32_t total, uint32_t largest, uint32_t shift);
     // Null when nothing fits, and for a request of 0 bytes (no block has an empty payload).
     void* Malloc(uint32_t n);

@@ -202,6 +202,40 @@ TEST(TlsfAllocator, ZeroTooLargeDoubleFreeAndDetach)
     CTlsfAllocator tiny;
     tiny.Init(memory, 8, 256, 3);  // no room for the tables and a block
     EXPECT_EQ(tiny.Malloc(1), nullptr);
+    EXPECT_EQ(tiny.GetLeakReport(), "");
+    EXPECT_EQ(tiny.Detach(), memory);  // the caller still gets its memory back to free it
+}
+
+TEST(TlsfAllocator, FreedBlocksJoinAfterTheHeadAndTooSmallOnesAreSkipped)
+{
+    alignas(8) uint8_t memory[1024] = {};
+    CTlsfAllocator allocator;
+    allocator.Init(memory, sizeof memory, 512, 4);
+    // The first block is larger than the largest size: it sits in the last list.
+    EXPECT_EQ(allocator.FindNonEmptyList(0), allocator.GetListCount() - 1);
+
+    // Six blocks of 32 bytes (list 16), taken from the pool's tail downwards; the sixth keeps the
+    // fifth away from the free front, so that no freed block below merges.
+    std::vector<uint8_t*> blocks;
+    for (int i = 0; i < 6; ++i) {
+        blocks.push_back(static_cast<uint8_t*>(allocator.Malloc(32)));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    for (const int i : {0, 2, 4}) {
+        allocator.Free(blocks[i]);
+    }
+    EXPECT_EQ(allocator.FindNonEmptyList(0), 16u);
+    // A 33-byte request maps to list 16 too, but its 32-byte blocks are too small: it is served
+    // from the front block of the last list.
+    uint8_t* larger = static_cast<uint8_t*>(allocator.Malloc(33));
+    ASSERT_NE(larger, nullptr);
+    EXPECT_LT(larger, blocks[5]);
+    // A freed block joins its list right after the head: the head (first freed) stays first, then
+    // the last freed, then the one before it. Each fits whole (32 is not above 32 + 16).
+    EXPECT_EQ(allocator.Malloc(32), blocks[0]);
+    EXPECT_EQ(allocator.Malloc(32), blocks[4]);
+    EXPECT_EQ(allocator.Malloc(32), blocks[2]);
+    EXPECT_EQ(WordAt(blocks[2] - 12), 32u * 2 + 1);
 }
 
 TEST(FileAllocMemoyData, LoadAppendAndFailures)
