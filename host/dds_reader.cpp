@@ -47,9 +47,10 @@ bool Fail(std::string* error, const char* text)
 uint8_t Channel(uint32_t pixel, uint32_t mask, uint8_t whenMissing)
 {
     if (mask == 0) return whenMissing;
+    // In 64 bits: a channel wider than 24 bits would overflow v x 255.
     const uint32_t shift = std::countr_zero(mask);
-    const uint32_t max = mask >> shift;
-    const uint32_t v = (pixel & mask) >> shift;
+    const uint64_t max = mask >> shift;
+    const uint64_t v = (pixel & mask) >> shift;
     return uint8_t((v * 255 + max / 2) / max);
 }
 

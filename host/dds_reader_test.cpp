@@ -116,6 +116,19 @@ TEST(DdsReader, UncompressedLayouts)
     EXPECT_EQ(bytes::LoadU32LE(img->data.data()), 0xFF302010u);
 }
 
+TEST(DdsReader, ChannelsWiderThan24BitsScaleWithoutOverflow)
+{
+    // A 32-bit luminance mask: full white must stay 255, half must be about 128.
+    for (const auto& [pixel, expected] : {std::pair{0xFFFFFFFFu, 255}, {0x80000000u, 128}, {0u, 0}}) {
+        auto lum = DdsHeader(1, 1, 0x20000, 0, 32, 0xFFFFFFFF, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) lum.push_back(uint8_t(pixel >> (8 * i)));
+        auto img = plx::ReadDds(lum);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->data[0], expected) << std::hex << pixel;
+        EXPECT_EQ(img->data[3], 255);
+    }
+}
+
 TEST(DdsReader, DamagedFilesAreRefused)
 {
     struct Case {
@@ -175,4 +188,44 @@ TEST(ImageDecode, BmpTgaAndGarbage)
     const std::vector<uint8_t> garbage = {'x', 'y', 'z', 0, 1, 2, 3};
     EXPECT_FALSE(plx::DecodeImage(garbage, &error));
     EXPECT_FALSE(plx::DecodeImage({}, &error));
+}
+
+TEST(ImageDecode, ClaimsLargerThanTheDataAreRefused)
+{
+    // A PNG whose data chunk claims about 2 GB within a 60-byte file, and a 54-byte BMP header
+    // that claims 8192 x 8192 texels: both refused before anything that size is reserved.
+    bytes::ByteWriter png;
+    png.bytes("\x89PNG\r\n\x1A\n", 8);
+    png.u32be(13);
+    png.bytes("IHDR", 4);
+    png.u32be(2);
+    png.u32be(2);
+    for (uint8_t b : {8, 2, 0, 0, 0}) png.u8(b);
+    png.u32be(0);  // CRC (not checked)
+    png.u32be(0x7FFFFF00);
+    png.bytes("IDAT", 4);
+    png.zeros(16);
+    std::string error;
+    EXPECT_FALSE(plx::DecodeImage(png.take(), &error));
+    EXPECT_EQ(error, "PNG chunk runs past the end of the data");
+
+    const uint8_t bgra[4] = {1, 2, 3, 4};
+    auto bmp = plx::EncodeBmp32(bgra, 1, 1, 4);
+    bmp.resize(54);
+    for (size_t at : {18u, 22u}) {  // width and height
+        bmp[at] = 0;
+        bmp[at + 1] = 0x20;
+    }
+    EXPECT_FALSE(plx::DecodeImage(bmp, &error));
+    EXPECT_EQ(error, "image size larger than its data can hold");
+
+    // A run-length TGA that claims 4096 x 4096 in 100 bytes is refused; one of 64 x 64 still loads.
+    for (const auto& [side, loads] : {std::pair{4096, false}, {64, true}}) {
+        const uint8_t lo = uint8_t(side), hi = uint8_t(side >> 8);
+        std::vector<uint8_t> tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, lo, hi, lo, hi, 24, 0};
+        while (tga.size() < 100) {
+            for (uint8_t b : {0xFF, 1, 2, 3}) tga.push_back(b);  // a run of 128 texels
+        }
+        EXPECT_EQ(bool(plx::DecodeImage(tga, &error)), loads) << side;
+    }
 }

@@ -3,7 +3,9 @@
 #include "host/gl_internal.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
@@ -14,6 +16,41 @@
 #include <stb_image.h>
 
 namespace plx {
+
+namespace {
+
+// The most texels one byte of a valid image can stand for. PNG: a deflate stream expands at most
+// 1032 times, and one byte of a 1-bit row holds 8 texels. TGA: a run of 128 texels of one byte
+// takes 2 bytes (BMP, read uncompressed, holds at most 8 texels per byte).
+constexpr uint64_t kMaxTexelsPerPngByte = 8 * 1032;
+constexpr uint64_t kMaxTexelsPerOtherByte = 64;
+
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool IsPng(std::span<const uint8_t> data)
+{
+    return data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0;
+}
+
+// False when a PNG chunk before the end chunk claims more bytes than the data holds: the decoder
+// reserves a chunk's claimed size before it reads it, so a few bytes could ask for gigabytes.
+bool PngChunksFit(std::span<const uint8_t> data)
+{
+    if (!IsPng(data)) return true;
+    size_t pos = 8;
+    while (data.size() - pos >= 8) {
+        const uint32_t length = bytes::LoadU32BE(data.data() + pos);
+        const bool end = std::memcmp(data.data() + pos + 4, "IEND", 4) == 0;
+        pos += 8;
+        if (length > data.size() - pos) return false;
+        if (end) return true;
+        pos += length;
+        pos += std::min<size_t>(4, data.size() - pos);  // CRC
+    }
+    return true;  // a cut header is the decoder's to report
+}
+
+}  // namespace
 
 bool ReadImageInfo(std::span<const uint8_t> data, uint32_t& width, uint32_t& height)
 {
@@ -45,7 +82,17 @@ std::optional<CpuImage> DecodeImage(std::span<const uint8_t> data, std::string* 
         if (error) *error = "no image data";
         return std::nullopt;
     }
+    if (!PngChunksFit(data)) {
+        if (error) *error = "PNG chunk runs past the end of the data";
+        return std::nullopt;
+    }
     int w = 0, h = 0, comp = 0;
+    if (stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &comp) && w > 0 && h > 0 &&
+        uint64_t(w) * uint64_t(h) >
+            uint64_t(data.size()) * (IsPng(data) ? kMaxTexelsPerPngByte : kMaxTexelsPerOtherByte)) {
+        if (error) *error = "image size larger than its data can hold";
+        return std::nullopt;
+    }
     stbi_uc* rgba = stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &comp, 4);
     if (!rgba) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";

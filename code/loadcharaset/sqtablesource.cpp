@@ -42,6 +42,11 @@ bool CSqTableSource::LoadFile(const char* path, const char* scriptName)
 
 CTableValue CSqTableSource::ReadTop(int depth)
 {
+    if (valuesLeft_ <= 0) {
+        valuesLeft_ = -1;  // marks the read as cut short
+        return {};
+    }
+    --valuesLeft_;
     switch (sq_gettype(vm_, -1)) {
     case OT_INTEGER: {
         SQInteger i = 0;
@@ -108,7 +113,11 @@ CTableValue CSqTableSource::GetRootSlot(std::string_view name)
     sq_pushroottable(vm_);
     sq_pushstring(vm_, name.data(), static_cast<SQInteger>(name.size()));
     CTableValue value;
+    valuesLeft_ = kMaxValues;
     if (SQ_SUCCEEDED(sq_get(vm_, -2))) value = ReadTop(0);
+    if (valuesLeft_ < 0)
+        LogDataError(__func__, __LINE__, "table %.*s holds more than %d values; the rest read as null",
+                     static_cast<int>(name.size()), name.data(), kMaxValues);
     sq_settop(vm_, top);
     return value;
 }

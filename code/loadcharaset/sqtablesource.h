@@ -13,6 +13,9 @@ public:
     static constexpr int kStackSize = 1024;
     // Nesting below this depth reads as null: a table that holds itself cannot recurse forever.
     static constexpr int kMaxDepth = 32;
+    // One root slot reads at most this many values; the rest read as null. A table that holds
+    // itself (or one shared array) twice per level would otherwise double the work at every level.
+    static constexpr int kMaxValues = 1 << 18;
 
     CSqTableSource();
     ~CSqTableSource() override;
@@ -32,5 +35,6 @@ private:
     CTableValue ReadTop(int depth);
 
     HSQUIRRELVM vm_ = nullptr;
+    int valuesLeft_ = 0;
     std::vector<std::string> scripts_;
 };

@@ -42,6 +42,27 @@ TEST(SqTableSource, ReadsRootSlotsAsValueTrees)
     EXPECT_FALSE(vm.LoadFile("throws.txt", "x"));
 }
 
+// Containers shared twice per level double the tree at every level: the read stops at a fixed
+// number of values instead of building billions of them.
+TEST(SqTableSource, SharedContainersReadWithinABoundedNumberOfValues)
+{
+    CSqTableSource vm;
+    ASSERT_TRUE(vm.RunText("T <- { a = null, b = null, n = 1 }; T.a = T; T.b = T;\n"
+                           "local x = [1, 2]; for (local i = 0; i < 40; i++) x = [x, x]; A <- x;\n",
+                           "shared"));
+    const CTableValue t = vm.GetRootSlot("T");
+    ASSERT_TRUE(t.IsTable());
+    // whichever self slot is read first takes the budget; the other reads as null
+    EXPECT_TRUE((t.Find("a") != nullptr) != (t.Find("b") != nullptr));
+    const CTableValue a = vm.GetRootSlot("A");
+    ASSERT_TRUE(a.IsArray());
+    ASSERT_EQ(a.Size(), 2u);
+    EXPECT_TRUE(a.At(0).IsArray());
+    // The budget is per read: a small slot read afterwards is whole.
+    ASSERT_TRUE(vm.RunText("S <- [[1, 2], [3]];", "small"));
+    EXPECT_EQ(vm.GetRootSlot("S").At(1).At(0).AsInt(0), 3);
+}
+
 TEST(SqTableSource, CharacterTableFromAScriptFile)
 {
     TempDataFolder folder;

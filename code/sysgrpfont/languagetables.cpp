@@ -172,8 +172,8 @@ void ApplyFontSizeOverride(int row, int slot)
     CBMFont* font = GetBMFont(slot);
     const FontSizeRow& size = g_fontSizes[row];
     if (!font || size.width <= 0 || size.height <= 0 || font->lineHeight <= 0) return;
-    font->scaleA = static_cast<int>(size.width * 100.0 / font->lineHeight);
-    font->scaleC = static_cast<int>(size.height * 100.0 / font->lineHeight);
+    font->scaleA = BMFontClampToInt(size.width * 100.0 / font->lineHeight);
+    font->scaleC = BMFontClampToInt(size.height * 100.0 / font->lineHeight);
 }
 
 void LoadLanguageFont(int row, int slot)

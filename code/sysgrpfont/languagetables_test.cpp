@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -145,6 +146,33 @@ TEST_F(LanguageData, FontSizesFitAndOverride)
     EXPECT_EQ(unfitted->scaleA, 100);
     EXPECT_EQ(unfitted->scaleC, 100);
     EXPECT_EQ(GetBMFont(2)->rubyOffset, 5);
+}
+
+TEST_F(LanguageData, HugeFontSizesSaturateTheScale)
+{
+    // A size row of two billion pixels on a 14-pixel line: the scale stops at the int range, and
+    // text with it still measures and draws.
+    FntDesc desc = MakeGridFntDesc(14, {}, "p.png");
+    const auto bytes = WriteFnt(desc);
+    Write("grpdat/Font/TT_RodinCattleya-B_14.fnt", std::string(bytes.begin(), bytes.end()));
+    std::string sizes = "No,Name,W,H\r\n";
+    for (int k = 0; k < 36; ++k)
+        sizes += std::to_string(k) + ",f," + (k == 20 ? "2000000000,2000000000" : "0,0") + "\r\n";
+    Write("System/str_jp/LanguageFontSize.csv", sizes);
+    ASSERT_TRUE(LoadLanguageFontSizes());
+    LoadLanguageFont(20, 0);
+    CBMFont* font = GetBMFont(0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->loaded());
+    EXPECT_EQ(font->scaleA, INT_MAX);
+    EXPECT_EQ(font->scaleC, INT_MAX);
+    struct Count : IBMGlyphSink {
+        int quads = 0;
+        void DrawGlyphQuad(const BMGlyphQuad&) override { ++quads; }
+    } sink;
+    EXPECT_GT(font->GetTextWidth("AB"), 0u);
+    font->DrawText(sink, 0, 0, "AB", 0xFFFFFFFF, 0);
+    EXPECT_EQ(sink.quads, 2);
 }
 
 }  // namespace

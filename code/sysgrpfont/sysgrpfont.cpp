@@ -25,6 +25,13 @@ void RestoreModes()
     SetDrawBlendMode(1);
 }
 
+// cell x size + origin in texels. Sizes and origins come from the ini: the sum wraps in 32 bits.
+int CellOrigin(int cell, int size, int origin)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(BMFontMul(cell, size)) +
+                            static_cast<std::uint32_t>(origin));
+}
+
 }  // namespace
 
 const SYS_FONT_ENTRY* CSysGrpFont::GetEntry(int entry) const
@@ -99,12 +106,12 @@ void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const ch
         if (b != ' ' && b >= 32) {  // control bytes have no cell
             BMGlyphQuad quad;
             quad.texture = e->texture;
-            quad.x = static_cast<int>(pen);
+            quad.x = BMFontClampToInt(pen);
             quad.y = y;
             quad.width = w;
             quad.height = drawHeight;
-            quad.srcX = ((b - 32) % e->cellsPerRow) * e->cellWidth + e->firstU;
-            quad.srcY = ((b - 32) / e->cellsPerRow) * e->cellHeight + e->firstV;
+            quad.srcX = CellOrigin((b - 32) % e->cellsPerRow, e->cellWidth, e->firstU);
+            quad.srcY = CellOrigin((b - 32) / e->cellsPerRow, e->cellHeight, e->firstV);
             quad.srcWidth = e->cellWidth;
             quad.srcHeight = e->cellHeight;
             quad.color = color;
@@ -128,12 +135,14 @@ int CSysGrpFont::GetTextWidth(int entry, const char* text) const
 {
     const SYS_FONT_ENTRY* e = GetEntry(entry);
     if (!text || !e || !e->valid) return 0;
-    int width = 0;
+    // Advances come from the ini: the sum wraps in 32 bits.
+    std::uint32_t width = 0;
     for (const char* p = text; *p; ++p) {
         const auto b = static_cast<std::uint8_t>(*p);
-        width += IsLeadByte(b, languageType) ? e->advance[0] : e->advance[b];
+        const int advance = IsLeadByte(b, languageType) ? e->advance[0] : e->advance[b];
+        width += static_cast<std::uint32_t>(advance);
     }
-    return width;
+    return static_cast<int>(width);
 }
 
 CSysGrpFont& GetSysGrpFont()

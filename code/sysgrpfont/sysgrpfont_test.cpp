@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -100,6 +101,29 @@ TEST_F(GridFontData, DrawQueuesCellsAndSkipsBlanks)
     font.DrawText(2, sink, 0, 0, "A", -1, -1, 0xFFFFFFFF, 0);  // invalid entry
     font.DrawText(0, sink, 0, 0, nullptr, -1, -1, 0xFFFFFFFF, 0);
     EXPECT_TRUE(sink.quads.empty());
+}
+
+TEST_F(GridFontData, HugeIniValuesWrapOrSaturate)
+{
+    // Origins and advances at the top of the int range, and a draw width that scales the pen past
+    // it: sums wrap in 32 bits, pen positions stop at the int range.
+    std::ofstream(dir_ / "System" / "big.ini", std::ios::binary)
+        << "[DATA00]\r\nFontWidth=1\r\nFontHeight=8\r\nFontWidthNum=16\r\nDefault=2147483647\r\n"
+           "FontStartU=2147483647\r\nFontStartV=2147483647\r\nTexWidth=128\r\nTexHeight=128\r\n"
+           "FileName=grid\r\n";
+    CSysGrpFont big;
+    ASSERT_TRUE(big.Load("System/big.ini"));
+    ASSERT_TRUE(big.GetEntry(0)->valid);
+    EXPECT_EQ(big.GetTextWidth(0, "AB"), -2);  // 2 x (2^31 - 1), wrapped
+    big.DrawText(0, sink, 0, 0, "AAA", 2000000000, -1, 0xFFFFFFFF, 0);
+    ASSERT_EQ(sink.quads.size(), 3u);
+    EXPECT_EQ(sink.quads[0].x, 0);
+    EXPECT_EQ(sink.quads[1].x, INT_MAX);
+    EXPECT_EQ(sink.quads[2].x, INT_MAX);
+    // 'A' is cell 33: column 1, row 2.
+    EXPECT_EQ(sink.quads[0].srcX, INT_MIN);
+    EXPECT_EQ(sink.quads[0].srcY, INT_MIN + 15);
+    big.Release();
 }
 
 TEST(GridFont, MissingIniLeavesEveryEntryInvalid)

@@ -339,6 +339,7 @@ void CDxFile::Close()
     handle_.Close();
     if (!callerOwned_) FreeUnlessPacked(buffer_);
     buffer_ = nullptr;
+    capacity_ = 0;
     position_ = 0;
     size_ = 0;
     done_ = 0;
@@ -364,6 +365,15 @@ uint32_t CDxFile::GetSize()
     return size_;
 }
 
+uint32_t CDxFile::GetReadableSize()
+{
+    const uint32_t size = GetSize();
+    if (!archived_ || !handle_.IsOpen()) return size;
+    const int64_t dataFileSize = handle_.Size();
+    if (dataFileSize <= 0 || uint64_t(dataFileSize) <= entry_.offset) return 0;
+    return uint32_t(std::min<uint64_t>(size, uint64_t(dataFileSize) - entry_.offset));
+}
+
 uint32_t CDxFile::Seek(int32_t distance, int origin)
 {
     if (origin == FILE_BEGIN) position_ = 0;
@@ -382,18 +392,23 @@ bool CDxFile::ReadAsync(void* buffer, uint32_t capacity, uint32_t count)
     const uint32_t size = GetSize();
     uint32_t requested = count == 0 ? size : std::min(count, size);
     if (!buffer) {
-        const size_t bytes = ((size_t(size) + 4095) / 4096) * 4096 + 8;
+        // Sized by what the file really holds: an archive entry longer than its data file reads
+        // what is there and then ends with a transfer error, without a buffer of the claimed size.
+        const uint32_t readable = GetReadableSize();
+        const size_t bytes = ((size_t(readable) + 4095) / 4096) * 4096 + 8;
         auto* block = static_cast<uint8_t*>(std::malloc(bytes));
         if (!block) return false;
-        block[size] = 0;
-        block[size + 1] = 0;
+        block[readable] = 0;
+        block[readable + 1] = 0;
         if (!callerOwned_) FreeUnlessPacked(buffer_);
         buffer_ = block;
+        capacity_ = readable;
         callerOwned_ = false;
     } else {
         if (capacity == 0) return false;
         if (!callerOwned_) FreeUnlessPacked(buffer_);
         buffer_ = static_cast<uint8_t*>(buffer);
+        capacity_ = capacity;
         callerOwned_ = true;
         requested = std::min(requested, capacity);
     }
@@ -419,6 +434,9 @@ bool CDxFile::ReadStep(uint32_t n)
         done_ = done + n;
         return true;
     }
+    // Never past the buffer, even when the file grew since the buffer was sized.
+    n = std::min(n, capacity_ - std::min(capacity_, done));
+    if (n == 0) return false;
     const uint64_t at = uint64_t(position_) + (archived_ ? entry_.offset : 0);
     const int64_t got = handle_.ReadAt(at, buffer_ + done, n);
     // Nothing more arrives at the end of the file: a file or archive entry shorter than its size

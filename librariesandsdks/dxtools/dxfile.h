@@ -98,6 +98,10 @@ public:
     void Close();
 
     uint32_t GetSize();
+    // What the source really holds from the start of the file: the size, except that for an
+    // archived entry it is no more than its data file holds after the entry's offset (a corrupt
+    // index can claim gigabytes that are not there). Whole-file buffers are sized by this.
+    uint32_t GetReadableSize();
     uint32_t Seek(int32_t distance, int origin);
 
     // Starts a read of `count` bytes (0: the whole file) from the position. With a null buffer the
@@ -151,6 +155,7 @@ private:
     uint32_t size_ = 0;
     uint32_t position_ = 0;
     uint8_t* buffer_ = nullptr;
+    uint32_t capacity_ = 0; // bytes the buffer holds for a read
     bool callerOwned_ = false;
     std::thread worker_;
     std::atomic<bool> workerRunning_{false};

@@ -206,6 +206,27 @@ TEST_F(DxFileTest, TruncatedArchiveEntryEndsTheReadWithAnError)
     EXPECT_FALSE(ReadWholeFile("x/big.dat").has_value());
 }
 
+TEST_F(DxFileTest, ArchiveEntryClaimingGigabytesGetsABufferOfWhatIsThere)
+{
+    // The index claims nearly 4 GiB at offset 4 of a data file that holds 10 bytes: the whole-file
+    // buffer is sized by the 6 bytes there, not by the claim, and the read still ends in an error.
+    RegisterArchiveIndex(HandIndex("huge.bin", 0, {{2, 0, "x"}}, {{0xFFFFFFF0u, 4, "big.dat"}, {8, 20, "past.dat"}}));
+    folder_.Write("d/huge.bin", "0123456789");
+    CDxFile file;
+    ASSERT_TRUE(file.OpenRead("x/big.dat"));
+    EXPECT_EQ(file.GetSize(), 0xFFFFFFF0u);
+    EXPECT_EQ(file.GetReadableSize(), 6u);
+    EXPECT_FALSE(file.Read(nullptr, 0, 0));
+    EXPECT_TRUE(file.HasTransferError());
+    ASSERT_EQ(file.GetBytesDone(), 6u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.GetBuffer()), "456789");
+
+    ASSERT_TRUE(file.OpenRead("x/past.dat")); // starts after the data file's end
+    EXPECT_EQ(file.GetReadableSize(), 0u);
+    EXPECT_FALSE(file.Read(nullptr, 0, 0));
+    EXPECT_EQ(file.GetBytesDone(), 0u);
+}
+
 TEST_F(DxFileTest, WritesGoUnderTheFirstRootAndReadBack)
 {
     const std::string text(20000, 'w');

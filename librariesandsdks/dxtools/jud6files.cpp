@@ -64,7 +64,9 @@ T*& Slot(std::vector<T*>& slots, uint32_t index) {
 // Reads the patterns of one file into a data set.
 class JudraPatternReader {
  public:
-  JudraPatternReader(JudraReader& in, CJudraData& data) : in_(in), data_(data) {}
+  JudraPatternReader(JudraReader& in, CJudraData& data) : in_(in), data_(data) {
+    for (uint64_t& budget : poolBudget_) budget = in.Remaining() / 4;
+  }
 
   void ReadPattern(int32_t number) {
     const bool accepted = number >= 0 && number < kJudraPatternSlots && CanStoreJudraPattern(&data_, number);
@@ -136,11 +138,11 @@ class JudraPatternReader {
     if (pattern_->loadMode == kJudraModePooled && number >= 0) {
       // Every pooled record needs at least its tag in the file.
       auto pools = std::make_unique<CJudraRecordStore>();
-      pools->boxes.resize(in_.Count(h[1], 4));
-      pools->effects.resize(in_.Count(h[2], 4));
-      pools->ifRecords.resize(in_.Count(h[3], 4));
-      pools->attacks.resize(in_.Count(h[4], 4));
-      pools->states.resize(in_.Count(h[6] != 0 ? h[6] : h[0], 4));
+      pools->boxes.resize(ClaimPooled(h[1], poolBudget_[0]));
+      pools->effects.resize(ClaimPooled(h[2], poolBudget_[1]));
+      pools->ifRecords.resize(ClaimPooled(h[3], poolBudget_[2]));
+      pools->attacks.resize(ClaimPooled(h[4], poolBudget_[3]));
+      pools->states.resize(ClaimPooled(h[6] != 0 ? h[6] : h[0], poolBudget_[4]));
       if (pools->states.size() > 0x7FFF) throw JudraCorrupt{};
       // A second pool header must not strand the frames already read from the first.
       if (pattern_->pools) pattern_->retained.push_back(std::move(pattern_->pools));
@@ -148,6 +150,16 @@ class JudraPatternReader {
       usedBoxes_ = usedIfs_ = usedEffects_ = usedAttacks_ = usedStates_ = 0;
     }
     ReadFrames(frameCount);
+  }
+
+  // Records of one kind announced by all pool headers of the file: no word of the file can be
+  // the tag of two records, so together they may not outnumber the file's words. Without this,
+  // header after header (or pattern after pattern) could each size pools from the same bytes.
+  uint32_t ClaimPooled(uint32_t count, uint64_t& budget) {
+    in_.Count(count, 4);
+    if (count > budget) throw JudraCorrupt{};
+    budget -= count;
+    return count;
   }
 
   bool Pooled() const { return pattern_->loadMode == kJudraModePooled && pattern_->pools; }
@@ -594,6 +606,7 @@ class JudraPatternReader {
   size_t usedBoxes_ = 0, usedIfs_ = 0, usedEffects_ = 0, usedAttacks_ = 0, usedStates_ = 0;
   std::vector<CJudraBox*> definedBoxes_;   // boxes of "HRNM"/"HRAT" in file order
   std::vector<CJudraState*> readStates_;   // separate mode: state blocks in file order
+  uint64_t poolBudget_[5] = {};            // boxes, effects, IF records, attacks, states
 };
 
 constexpr char kJudraSignature[] = "Judra6DataFile";

@@ -154,7 +154,8 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
     }
     subStep = static_cast<int32_t>(sub);
 
-    const uint16_t counted = static_cast<uint16_t>(ticks + (subStep > 0 ? 1 : 0));
+    // Wraps as the 32-bit original did: a restored tick count may stand at the top of its range.
+    const uint16_t counted = static_cast<uint16_t>(static_cast<uint32_t>(ticks) + (subStep > 0 ? 1u : 0u));
     if (current && current->duration < counted) {
       result = 1;
       switch (current->endCode) {

@@ -198,6 +198,32 @@ TEST(JudraAnimPlayer, ProgressWithinFrame) {
   EXPECT_EQ(q.progress, 0.0f);
 }
 
+// A restored state block may hold any tick count: at the top of the range the count wraps as a
+// 32-bit word, and its low 16 bits are what the frame's duration is compared with.
+TEST(JudraAnimPlayer, TickCountAtTheTopOfItsRangeWraps) {
+  CJudraDataPtr data(NewJudraData());
+  AddPattern(*data, 0, {{4, 1}, {4, 1}});
+  struct Case {
+    const char* name;
+    int32_t subStep, speed;
+    int32_t ticksAfter;
+  };
+  const Case cases[] = {
+      {"counted with the started sub-step", 1, 0, INT32_MAX},
+      {"ticked past the top", 0, 128, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    CJudraAnimPlayer p = PlayerAt(*data, 0, 0, c.speed);
+    p.ticks = INT32_MAX;
+    p.subStep = c.subStep;
+    CJudraAnimStep step;
+    p.Step(step);
+    EXPECT_EQ(p.ticks, c.ticksAfter) << c.name;
+    EXPECT_EQ(step.frameChanged, 0) << c.name;  // 0x80000000 counts as 0 ticks of the frame
+    EXPECT_EQ(p.frame, 0) << c.name;
+  }
+}
+
 TEST(JudraAnimPlayer, StateBlockBytes) {
   CJudraDataPtr data(NewJudraData());
   AddPattern(*data, 3, {{6, 1}, {6, 2, kJudraEndLoopExit, 0, 0, 0, 0}});

@@ -340,6 +340,16 @@ TEST(JudraFile, CorruptRecordsAreRefused) {
     cases.push_back({"frame count beyond the file", f});
   }
   {
+    // Each header alone fits in what follows it; together they announce more boxes than the
+    // file has words.
+    Bytes f;
+    f.T("PSTR").W({2});
+    for (int header = 0; header < 2; ++header) f.T("PDS2").W({32}).W({0, 1000, 0, 0, 0, 0, 0, 0});
+    for (int pad = 0; pad < 1010; ++pad) f.W({0});
+    f.T("PEND");
+    cases.push_back({"pool headers announcing more records than the file holds", f});
+  }
+  {
     Bytes f = separate();
     f.T("ATST").T("ATHV").W({0x40000000}).T("ATED").T("FEND").T("PEND");
     cases.push_back({"vector count beyond the file", f});

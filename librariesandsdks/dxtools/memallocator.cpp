@@ -433,7 +433,9 @@ std::unique_ptr<uint8_t[]> ReadAfter(const char* path, const uint8_t* prefix, ui
         return nullptr;
     }
     const uint32_t size = file.GetSize();
-    if (size == 0 || uint64_t{prefixSize} + size + 1 > UINT32_MAX) {
+    // An archive entry that claims more than its data file holds cannot read whole: refuse it
+    // before allocating the size it claims.
+    if (size == 0 || file.GetReadableSize() < size || uint64_t{prefixSize} + size + 1 > UINT32_MAX) {
         return nullptr;
     }
     auto data = std::make_unique<uint8_t[]>(std::size_t{prefixSize} + size + 1);

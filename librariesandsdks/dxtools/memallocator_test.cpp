@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/archivefixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -260,4 +261,13 @@ TEST(FileAllocMemoyData, LoadAppendAndFailures)
     EXPECT_EQ(data.GetData(), nullptr);
     EXPECT_EQ(data.GetSize(), 0u);
     EXPECT_FALSE(data.LoadFile("missing.txt"));
+
+    // An archive entry claiming far more than its data file holds is refused before the claimed
+    // size is allocated, and the data held stays.
+    RegisterArchiveIndex(HandIndex("huge.bin", 0, {{1, 0, "x"}}, {{0xFFFFFF00u, 2, "big.dat"}}));
+    folder.Write("d/huge.bin", "0123456789");
+    EXPECT_FALSE(data.LoadFile("x/big.dat"));
+    ASSERT_TRUE(data.LoadFile("a.txt"));
+    EXPECT_FALSE(data.AppendFile("x/big.dat"));
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.GetData()), "abc");
 }

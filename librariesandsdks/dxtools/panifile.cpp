@@ -90,6 +90,9 @@ bool ReadShapes(PatReader& r, CPaniFileData& d) {
   int32_t n = r.I32();
   int32_t k = r.I32();
   if (!r.ok() || n < 0 || n > kMaxShapeCount || k < 0) return false;
+  // Every record takes its words from the file: records of no words would let a few bytes make
+  // tens of thousands of shapes, chunk after chunk.
+  if (n > 0 && k == 0) return false;
   if (uint64_t(n) * uint64_t(k) * 4 > r.Remaining()) return false;
   d.shapes.clear();
   d.shapeNames.assign(size_t(n), std::string());
@@ -357,7 +360,8 @@ bool UnpackPaniImagePayload(std::span<const uint8_t> payload, std::vector<uint8_
       unpacked > kMaxUnpackedSize)
     return false;
   out.clear();
-  out.reserve(unpacked);
+  // Reserved no further than the packed bytes can reach (a run of three bytes gives at most 255).
+  out.reserve(std::min<size_t>(unpacked, (payload.size() - headerLength) * 85));
   size_t i = headerLength;
   while (out.size() < unpacked) {
     if (i >= payload.size()) return false;

@@ -176,6 +176,7 @@ TEST(PaniFile, CorruptFilesAreRefused) {
       {"name length 32", Bytes().Tag("P_ST").I(0).Tag("PANA").Raw({32}).Str("x", 32).Tag("P_ED")},
       {"shape count past the data", Bytes().Tag("VEST").I(1000).I(16).Tag("VNED").I(0)},
       {"negative words per shape", Bytes().Tag("VEST").I(1).I(-1).Tag("VNED").I(0)},
+      {"shapes of no words", Bytes().Tag("VEST").I(65536).I(0).Tag("VNED").I(0)},
       {"image rows past the data", Bytes().Tag("PGST").I(0).Tag("PGTX").I(4).I(4).I(32).I(0)},
       {"zero-sized image", Bytes().Tag("PGST").I(0).Tag("PGTX").I(0).I(4).I(32).Tag("PGED")},
       {"image byte count past the data",

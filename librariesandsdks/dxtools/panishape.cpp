@@ -28,6 +28,18 @@ uint32_t LerpChannels(uint32_t c, uint32_t n, float w, bool withAlpha) {
   return out;
 }
 
+// Shape words come from the file: their sums and negations are taken in 64 bits, so extreme words
+// of a damaged file give far-away points rather than overflowing.
+float WordSum(int32_t a, int32_t b) { return float(int64_t(a) + b); }
+float WordDiff(int32_t a, int32_t b) { return float(int64_t(a) - b); }
+float WordNeg(int32_t a) { return float(-int64_t(a)); }
+int32_t WrapWord(int64_t x) { return int32_t(uint32_t(uint64_t(x))); }
+// Truncation towards zero, held inside the 32-bit range (NaN gives 0).
+int32_t TruncateWord(float x) {
+  if (!(x == x)) return 0;
+  return int32_t(std::clamp<double>(double(x), double(INT32_MIN), double(INT32_MAX)));
+}
+
 D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
   D3DXVECTOR4 r = pani::Transform(m, p.x, p.y, p.z);
   return {r.x, r.y, r.z};
@@ -139,21 +151,22 @@ void GetPaniPartUV(const CPaniPartDraw& d, int32_t& u, int32_t& v, int32_t& widt
   const uint8_t flip = d.placement->flip;
   auto flipped = [flip](const CPaniPart& p, int32_t& pu, int32_t& pv, int32_t& pw, int32_t& ph) {
     pu = p.u, pv = p.v, pw = p.width, ph = p.height;
+    // The rectangle comes from the file: flipping wraps as 32-bit words rather than overflowing.
     if (flip & 1) {
-      pu += pw - 1;
-      pw = -pw;
+      pu = WrapWord(int64_t(pu) + pw - 1);
+      pw = WrapWord(-int64_t(pw));
     }
     if (flip & 2) {
-      pv += ph - 1;
-      ph = -ph;
+      pv = WrapWord(int64_t(pv) + ph - 1);
+      ph = WrapWord(-int64_t(ph));
     }
   };
   flipped(*d.part, u, v, width, height);
   if ((d.partBlendFlags & 2) && d.nextPart) {
     int32_t nu, nv, nw, nh;
     flipped(*d.nextPart, nu, nv, nw, nh);
-    u = int32_t(float(u) + d.weight * float(nu - u));
-    v = int32_t(float(v) + d.weight * float(nv - v));
+    u = TruncateWord(float(u) + d.weight * float(int64_t(nu) - u));
+    v = TruncateWord(float(v) + d.weight * float(int64_t(nv) - v));
   }
 }
 
@@ -236,13 +249,13 @@ void CPAniPrimRender_Rect::Setup(int32_t u, int32_t v, int32_t width, int32_t he
 
 void CPAniPrimRender_Rect::GetCorner0(D3DXVECTOR3& p) const { p = {float(w(5)), float(w(6)), 0}; }
 void CPAniPrimRender_Rect::GetCorner1(D3DXVECTOR3& p) const {
-  p = {float(w(5) + w(3)), float(w(6)), 0};
+  p = {WordSum(w(5), w(3)), float(w(6)), 0};
 }
 void CPAniPrimRender_Rect::GetCorner2(D3DXVECTOR3& p) const {
-  p = {float(w(5)), float(w(6) + w(4)), 0};
+  p = {float(w(5)), WordSum(w(6), w(4)), 0};
 }
 void CPAniPrimRender_Rect::GetCorner3(D3DXVECTOR3& p) const {
-  p = {float(w(5) + w(3)), float(w(6) + w(4)), 0};
+  p = {WordSum(w(5), w(3)), WordSum(w(6), w(4)), 0};
 }
 
 // Ring words: 3 radius R, 4 half depth T, 5 segments N, 6 arc A, 7 depth rise D, 8 shrink S.
@@ -273,7 +286,7 @@ void CPAniPrimRender_Ring::Setup(int32_t u, int32_t v, int32_t width, int32_t he
   u_ = float(u) / 256;
   uSize_ = float(width) / 256;
   SetupSteps(v, height);
-  p_ = start_ = {0, float(-w(3)), 0};
+  p_ = start_ = {0, WordNeg(w(3)), 0};
 }
 
 void CPAniPrimRender_Ring::BeginQuad(int32_t i) {
@@ -306,7 +319,7 @@ void CPAniPrimRender_Ring::GetCorner3(D3DXVECTOR3& p) const {
 void CPAniPrimRender_Donuts::Setup(int32_t u, int32_t v, int32_t width, int32_t height,
                                    const CPaniShape* next, float weight) {
   CPAniPrimRender_Ring::Setup(u, v, width, height, next, weight);
-  inner_ = innerStart_ = {0, float(w(4) - w(3)), 0};
+  inner_ = innerStart_ = {0, WordDiff(w(4), w(3)), 0};
 }
 
 void CPAniPrimRender_Donuts::BeginQuad(int32_t i) {
@@ -342,7 +355,7 @@ void CPAniPrimRender_Sphere::Setup(int32_t u, int32_t v, int32_t width, int32_t 
   if (GetQuadCount() == 0) return;
   row_ = pani::RotationX(float(w(7)) / 10000.0f * 180.0f / float(rows_) * kDegree);
   column_ = pani::RotationZ(-(360.0f / float(columns_)) * float(w(6)) / 10000.0f * kDegree);
-  cursor_ = {0, 0, float(-w(3))};
+  cursor_ = {0, 0, WordNeg(w(3))};
 }
 
 void CPAniPrimRender_Sphere::NextColumn() {
@@ -376,7 +389,7 @@ void CPAniPrimRender_Corn::Setup(int32_t u, int32_t v, int32_t width, int32_t he
   SetupGrid(u, v, width, height, w(5), w(6));
   if (GetQuadCount() == 0) return;
   column_ = pani::RotationZ(float(w(7)) / 10000.0f * (-360.0f / float(columns_)) * kDegree);
-  cursor_ = {0, float(-w(3)), 0};
+  cursor_ = {0, WordNeg(w(3)), 0};
   rise_ = float(w(3)) / float(rows_);
   climb_ = float(w(4)) / float(rows_);
 }

@@ -133,7 +133,11 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
   for (int32_t& o : offsets) o = head.i32le();
 
   // First pass: every record, palette, chunk and pixel run must lie inside the container.
-  size_t totalChunks = 0;
+  // Every image owns its chunk records and its palette and pixels: images that share them would
+  // copy the same bytes once per image slot, so together they may not claim more than the
+  // container holds.
+  uint64_t totalChunks = 0;
+  uint64_t totalPixelBytes = 0;
   std::vector<CSlicedSpriteImage> records;
   for (int n = 0; n < kSpriteImageSlots; ++n) {
     if (offsets[n] == -1) continue;
@@ -170,9 +174,12 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
         need += static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * SpriteTypePixelBytes(image.type);
       }
       if (need > r.remaining()) return nullptr;
+      totalPixelBytes += need;
+      if (totalPixelBytes > container.size()) return nullptr;
     }
     records.push_back(image);
     totalChunks += image.chunkCount;
+    if (totalChunks * kSpriteChunkRecordSize > container.size()) return nullptr;
   }
   const int64_t pageCount = static_cast<int64_t>(lastPage) + 1;
   if (pageCount > kSpriteMaxPages) return nullptr;
@@ -185,7 +192,7 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
   set->pixels.resize(kSpriteImageSlots);
   set->decodedBytes.assign(kSpriteImageSlots, 0);
   set->images.reserve(records.size());
-  set->tiles.reserve(totalChunks);
+  set->tiles.reserve(static_cast<size_t>(totalChunks));
 
   const int cellsPerRow = kSpritePageSize / tileSize;
   const int cellsPerPage = cellsPerRow * cellsPerRow;

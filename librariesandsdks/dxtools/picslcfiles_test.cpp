@@ -182,6 +182,32 @@ TEST(SpriteContainer, CorruptContainersAreRefused) {
   EXPECT_NE(LoadSlicedSpriteSet(ok.Finish()), nullptr);
 }
 
+// Image slots that point at one record would copy its chunks and pixels once per slot: up to
+// 3000 copies of the container. Sharing is refused; the same images with their own bytes load.
+TEST(SpriteContainer, ImagesSharingTheirBytesAreRefused) {
+  struct Case {
+    const char* name;
+    int tileSize, type, bpp;
+    std::vector<HandContainer::Chunk> chunks;
+    size_t pixelBytes;
+  };
+  const Case cases[] = {
+      {"pixels", 256, 1, 8, {{128, 224, 256, 256, 0, 0, 0, 0}}, 256 * 256 * 4},
+      {"chunk records", 32, 0, 0,
+       std::vector<HandContainer::Chunk>(1000, HandContainer::Chunk{128, 224, 32, 32, 0, 0, 0, 0}), 0},
+  };
+  for (const Case& c : cases) {
+    HandContainer h(0, c.tileSize);
+    h.Image(5, c.type, c.bpp, 0, 0, 31, 31, {}, c.chunks, Fill(c.pixelBytes, 3));
+    std::vector<uint8_t> bytes = h.Finish();
+    auto own = LoadSlicedSpriteSet(bytes);
+    ASSERT_NE(own, nullptr) << c.name;
+    EXPECT_EQ(own->tiles.size(), c.chunks.size()) << c.name;
+    for (int slot = 6; slot < 8; ++slot) std::memcpy(&bytes[8260 + 4 * slot], &bytes[8260 + 4 * 5], 4);
+    EXPECT_EQ(LoadSlicedSpriteSet(bytes), nullptr) << c.name;
+  }
+}
+
 TEST(SpriteContainer, ReleaseLeavesAnEmptySet) {
   HandContainer c(0, 32);
   c.Image(1, 0, 8, 0, 0, 31, 31, {}, {{128, 224, 32, 32, 0, 0, 0, 0}}, Fill(1024, 3));

@@ -67,7 +67,8 @@ int32_t CRandomGenerator::Next()
     const int j = index_ <= 34 ? index_ + 21 : index_ - 34;
     const int32_t v = SubtractWrapped(table_[index_], table_[j]);
     table_[index_] = v;
-    ++drawCount_;
+    // A restored counter can stand at 2^31 - 1: it wraps as the 32-bit build's did.
+    drawCount_ = static_cast<int32_t>(static_cast<uint32_t>(drawCount_) + 1u);
     return v;
 }
 

@@ -99,6 +99,20 @@ TEST(CRandomGenerator, CorruptOrShortStateIsRefused)
     EXPECT_EQ(target.TableEntry(1), before);
 }
 
+TEST(CRandomGenerator, RestoredDrawCounterAtTheTopWraps)
+{
+    CRandomGenerator generator;
+    generator.Seed(5);
+    uint8_t buffer[CRandomGenerator::kStateSize];
+    generator.SaveState(buffer);
+    buffer[228] = 0x7F;  // draw counter 2^31 - 1
+    buffer[229] = buffer[230] = buffer[231] = 0xFF;
+    CRandomGenerator restored;
+    ASSERT_EQ(restored.LoadState(buffer, sizeof(buffer)), 232u);
+    EXPECT_EQ(restored.Next(), generator.Next());
+    EXPECT_EQ(restored.DrawCount(), INT32_MIN);
+}
+
 TEST(CRandomGenerator, ReseedAllGivesEachPurposeItsOwnSequence)
 {
     ReseedAll();

@@ -131,13 +131,16 @@ bool CCGImageRead::Read(CAccess& stream)
     format_ = int32_t(format);
     if (!word(width_) || !word(height_)) return false;
     // The pixel count comes from the stream: it must fit in what the stream still holds.
-    const uint64_t bytes = uint64_t(width_) * height_ * BytesPerPixel(format_);
+    // Width times height fits in 64 bits, but times the pixel size it can wrap (2^31 by 2^31 at
+    // four bytes is 2^64, read as 0): compare the pixel count with what the stream can hold.
+    const uint64_t pixelCount = uint64_t(width_) * height_;
     const uint32_t left = stream.GetSize() - std::min(stream.Tell(), stream.GetSize());
-    if (bytes > left) {
-        LogDataError(__func__, __LINE__, "image stream holds %u bytes for %llu bytes of pixels", left,
-                     static_cast<unsigned long long>(bytes));
+    if (pixelCount > left / BytesPerPixel(format_)) {
+        LogDataError(__func__, __LINE__, "image stream holds %u bytes for %ux%u pixels", left, width_,
+                     height_);
         return false;
     }
+    const uint64_t bytes = pixelCount * BytesPerPixel(format_);
     pixels_.resize(size_t(bytes));
     if (bytes && stream.Read(pixels_.data(), uint32_t(bytes)) != bytes) return false;
     loaded_ = true;

@@ -66,6 +66,8 @@ TEST(ImageReadTest, HeadersFormatsAndPixels)
         {"format 4", ImageStream({1, 4, 1, 1}, {1, 2, 3, 4}), false},
         {"short pixels", ImageStream({1, 2, 2, 2}, {1, 2, 3, 4}), false},
         {"huge size", ImageStream({1, 2, 0xFFFFFFFF, 0xFFFFFFFF}, {}), false},
+        // 2^31 by 2^31 pixels of 4 bytes is 2^64 bytes: the size must not wrap to an empty image.
+        {"size wrapping to zero", ImageStream({1, 2, 0x80000000, 0x80000000}, {}), false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = c.stream;

@@ -9,6 +9,7 @@
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/stringgetutility.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,18 @@ int WindowsCodePage(int type)
 }
 
 }  // namespace
+
+int BMFontClampToInt(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN))) return INT_MIN;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+int BMFontMul(int a, int b)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
 
 // ---- replace words ----
 
@@ -246,20 +259,21 @@ bool CBMFont::GetGlyph(int index, BMGlyph& glyph) const
 
 void CBMFont::GlyphOffset(const BMGlyph& glyph, int& dx, int& dy) const
 {
-    const int sx = scaleA * sizeB / 100;
-    const int sy = scaleC * sizeD / 100;
-    dx = sx >= 100 ? glyph.xOffset * sx / 100 : (letterSpacing + glyph.xOffset) * sx / 100;
-    dy = sy < 100 ? static_cast<int>(std::lround(glyph.yOffset * sy / 100.0))
-                  : glyph.yOffset * sy / 100;
+    const int sx = BMFontMul(scaleA, sizeB) / 100;
+    const int sy = BMFontMul(scaleC, sizeD) / 100;
+    dx = sx >= 100 ? BMFontMul(glyph.xOffset, sx) / 100
+                   : BMFontMul(letterSpacing + glyph.xOffset, sx) / 100;
+    dy = sy < 100 ? static_cast<int>(std::lround(BMFontMul(glyph.yOffset, sy) / 100.0))
+                  : BMFontMul(glyph.yOffset, sy) / 100;
 }
 
 float CBMFont::WalkText(IBMGlyphSink* sink, float x, int y, const char* text, std::uint32_t color,
                         int layer)
 {
-    const int sx = scaleA * sizeB / 100;
-    const int sy = scaleC * sizeD / 100;
-    const int scaleProduct = scaleA * sizeB;
-    const int scaleProductV = scaleC * sizeD;
+    const int sx = BMFontMul(scaleA, sizeB) / 100;
+    const int sy = BMFontMul(scaleC, sizeD) / 100;
+    const int scaleProduct = BMFontMul(scaleA, sizeB);
+    const int scaleProductV = BMFontMul(scaleC, sizeD);
     const bool linear = scaleProduct < 10000 || scaleProduct > 10099 || scaleProductV < 10000 ||
                         scaleProductV > 10099 || rotation != 0;
     if (sink && codePageType == 3 && lineHeight == 33) y -= 5;
@@ -310,10 +324,12 @@ float CBMFont::WalkText(IBMGlyphSink* sink, float x, int y, const char* text, st
                 BMGlyphQuad quad;
                 const bool pageOk = glyph.page >= 0 && glyph.page < kMaxPages;
                 quad.texture = pageOk ? pages[glyph.page] : nullptr;
-                quad.x = static_cast<int>(pen + dx);
-                quad.y = y + dy + verticalOffset_;
-                quad.width = sx * glyph.width / 100;
-                quad.height = sy * glyph.height / 100;
+                quad.x = BMFontClampToInt(pen + static_cast<float>(dx));
+                quad.y = static_cast<int>(static_cast<std::uint32_t>(y) +
+                                          static_cast<std::uint32_t>(dy) +
+                                          static_cast<std::uint32_t>(verticalOffset_));
+                quad.width = BMFontMul(sx, glyph.width) / 100;
+                quad.height = BMFontMul(sy, glyph.height) / 100;
                 quad.srcX = glyph.x;
                 quad.srcY = glyph.y;
                 quad.srcWidth = glyph.width;
@@ -362,17 +378,23 @@ unsigned CBMFont::GetTextWidthAtScale(const char* text, int percentage)
 void CBMFont::DrawTextRightAligned(IBMGlyphSink& sink, int x, int y, const char* text,
                                    std::uint32_t color, int layer)
 {
-    DrawText(sink, x - static_cast<int>(GetTextWidth(text)), y, text, color, layer);
+    // In 32 bits, wrapping: a width from a font with negative advances can exceed the int range.
+    DrawText(sink, static_cast<int>(static_cast<unsigned>(x) - GetTextWidth(text)), y, text, color,
+             layer);
 }
 
 void CBMFont::DrawTextCentered(IBMGlyphSink& sink, int x, int y, const char* text,
                                std::uint32_t color, int layer)
 {
-    DrawText(sink, x - static_cast<int>(GetTextWidth(text) / 2), y, text, color, layer);
+    DrawText(sink, static_cast<int>(static_cast<unsigned>(x) - GetTextWidth(text) / 2), y, text,
+             color, layer);
 }
 
 // A font without a line height (a file without its common block) keeps its scale.
-int CBMFont::PercentForHeight(int pixels) const { return lineHeight ? pixels * 100 / lineHeight : 100; }
+int CBMFont::PercentForHeight(int pixels) const
+{
+    return lineHeight ? BMFontMul(pixels, 100) / lineHeight : 100;
+}
 
 int CBMFont::SetPixelHeight(int pixels)
 {
@@ -381,7 +403,7 @@ int CBMFont::SetPixelHeight(int pixels)
     return percent;
 }
 
-int CBMFont::GetScaledLineHeight() const { return sizeD * lineHeight / 100; }
+int CBMFont::GetScaledLineHeight() const { return BMFontMul(sizeD, lineHeight) / 100; }
 
 // ---- the font table ----
 

@@ -29,11 +29,15 @@ unsigned CBMFont::DrawText(CDrawList* list, int x, int y, const char* text, std:
 void CBMFont::DrawTextRightAligned(CDrawList* list, int x, int y, const char* text,
                                    std::uint32_t color, int layer)
 {
-    DrawText(list, x - static_cast<int>(GetTextWidth(text)), y, text, color, layer);
+    CDrawListGlyphSink sink(list);
+    DrawTextRightAligned(sink, x, y, text, color, layer);
+    SetDrawFilterMode(1);
 }
 
 void CBMFont::DrawTextCentered(CDrawList* list, int x, int y, const char* text, std::uint32_t color,
                                int layer)
 {
-    DrawText(list, x - static_cast<int>(GetTextWidth(text) / 2), y, text, color, layer);
+    CDrawListGlyphSink sink(list);
+    DrawTextCentered(sink, x, y, text, color, layer);
+    SetDrawFilterMode(1);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,40 @@ TEST_F(FontFile, DrawListTextEndsWithPointFiltering)
     ASSERT_EQ(CollectDrawPrims(nullptr).size(), 1u);
     EXPECT_EQ(CollectDrawPrims(nullptr)[0]->screen[0].y, 47.0f);
     ResetDrawList(nullptr);
+}
+
+TEST_F(FontFile, NegativeAdvancesCarryThePenOutOfRangeSafely)
+{
+    // 'B' with the most negative advance: 70,000 of them move the pen below the int range. The
+    // quads stay at the lowest int instead of an undefined conversion, and aligned text wraps in
+    // 32 bits.
+    auto bytes = TinyFont();
+    constexpr std::size_t kAdvanceOfB = 65 + 20 + 16;  // header, glyph 'A', offset in the record
+    bytes[kAdvanceOfB] = 0x00;
+    bytes[kAdvanceOfB + 1] = 0x80;
+    std::ofstream(dir_ / "Font" / "back.fnt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    CBMFont back;
+    back.codePageType = 0;
+    ASSERT_TRUE(back.Load("Font/back.fnt"));
+    const std::string text(70000, 'B');
+    back.DrawText(sink, 0, 0, text.c_str(), 0xFFFFFFFF, 0);
+    ASSERT_EQ(sink.quads.size(), text.size());
+    EXPECT_EQ(sink.quads.front().x, 0);
+    EXPECT_EQ(sink.quads[1].x, -32767);
+    EXPECT_EQ(sink.quads.back().x, INT_MIN);
+    const unsigned width = back.GetTextWidth(text.c_str());
+    for (const int x : {0, INT_MAX - 5, INT_MIN + 5}) {
+        sink.quads.clear();
+        back.DrawTextRightAligned(sink, x, 0, "BB", 0xFFFFFFFF, 0);
+        ASSERT_EQ(sink.quads.size(), 2u);
+        // The pen is a float: far from 0 it keeps 24 bits.
+        const int rightStart = static_cast<int>(static_cast<unsigned>(x) - back.GetTextWidth("BB"));
+        EXPECT_NEAR(sink.quads[0].x, rightStart, 256);
+        sink.quads.clear();
+        back.DrawTextCentered(sink, x, 0, text.c_str(), 0xFFFFFFFF, 0);
+        EXPECT_NEAR(sink.quads.front().x, static_cast<int>(static_cast<unsigned>(x) - width / 2), 256);
+    }
 }
 
 class ReplaceList : public CReplaceWordListBase {

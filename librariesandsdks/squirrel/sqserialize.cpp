@@ -2,6 +2,9 @@
 // tell it from source text), then our own tag and version, then the function tree. A stream is
 // outside input: the reader checks every count, index, register and jump before anything runs,
 // and refuses a corrupt stream with an error instead of building a closure from it.
+#include <algorithm>
+#include <cstdint>
+
 #include "librariesandsdks/squirrel/sqvm.h"
 
 namespace {
@@ -97,8 +100,14 @@ class Reader {
       return allownull || Corrupt();
     }
     if (n > kMaxCount) return Corrupt();
-    std::string s(n, '\0');
-    if (!Bytes(s.data(), n)) return false;
+    // read in pieces, so that a corrupt length costs no more memory than the stream delivers
+    std::string s;
+    for (uint32_t got = 0; got < n;) {
+      const uint32_t piece = std::min<uint32_t>(n - got, 1u << 16);
+      s.resize(got + piece);
+      if (!Bytes(&s[got], piece)) return false;
+      got += piece;
+    }
     out = v_->SS()->Str(s.data(), (SQInteger)n);
     return true;
   }
@@ -123,8 +132,9 @@ bool Verify(const SQFunctionProto* p) {
   if (last != OP_RETURN && last != OP_JMP && last != OP_THROW) return false;
   for (SQInteger pc = 0; pc < n; ++pc) {
     const SQInstruction& in = p->_instructions[pc];
-    SQInteger target = pc + 1 + (SQInteger)in.arg;
-    bool jumpok = in.arg >= -(pc + 1) && target >= 0 && target < n;
+    // in 64 bits: a corrupt offset near the 32-bit limits must not overflow
+    const int64_t target = (int64_t)pc + 1 + (int64_t)in.arg;
+    bool jumpok = target >= 0 && target < (int64_t)n;
     bool ok = true;
     switch (in.op) {
       case OP_LOADNULL: case OP_LOADBOOL: case OP_LOADINT: case OP_LOADFLOAT: case OP_LOADROOT:

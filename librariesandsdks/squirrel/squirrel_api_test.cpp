@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/squirrel/sqopcodes.h"
 #include "librariesandsdks/squirrel/squirrel.h"
 #include "librariesandsdks/squirrel/testing/sqtest.h"
 
@@ -486,6 +488,50 @@ TEST_F(Vm, ClosuresRoundTripThroughStreamsAndCorruptStreamsAreRefused) {
   sq_pushinteger(v, 1);
   EXPECT_TRUE(SQ_FAILED(sq_writeclosure(v, ByteStream::Write, &out)));
   sq_pop(v, 1);
+}
+
+// A one-function stream written by hand: one JMP with the given offset, optionally a name whose
+// length field promises more bytes than follow.
+std::string OneJumpStream(int32_t jump, uint32_t namelen = 0xFFFFFFFFu) {
+  std::string s = "\xFA\xFA";
+  auto u32 = [&s](uint32_t x) {
+    for (int i = 0; i < 4; ++i) s += (char)(x >> (8 * i));
+  };
+  u32(0x5153565Au);  // tag
+  u32(1);            // version
+  u32(0x544F5250u);  // function tag
+  u32(namelen);      // name (0xFFFFFFFF: none)
+  if (namelen != 0xFFFFFFFFu) return s;  // the promised name never comes
+  u32(0xFFFFFFFFu);  // source name
+  u32(1); u32(0); u32(1); u32(0);  // params, default params, stack size, flags
+  u32(0); u32(0); u32(0);          // literals, outer values, locals
+  u32(1);                          // one instruction
+  s += (char)OP_JMP; s += '\0'; s += '\0'; s += '\0';
+  u32((uint32_t)jump);
+  u32(1);  // its line
+  u32(0);  // no nested functions
+  return s;
+}
+
+TEST_F(Vm, ClosureStreamJumpOffsetsAndLengthsAreCheckedWithoutOverflow) {
+  const struct {
+    int32_t jump;
+    uint32_t namelen;
+    bool ok;
+  } cases[] = {
+      {-1, 0xFFFFFFFFu, true},           // jumps to itself: inside the code
+      {0, 0xFFFFFFFFu, false},           // runs past the end
+      {INT32_MAX, 0xFFFFFFFFu, false},   // offset at the 32-bit limits
+      {INT32_MIN, 0xFFFFFFFFu, false},
+      {-1, 0x00FFFFFFu, false},          // a name of 16 MB that the stream does not hold
+  };
+  for (const auto& c : cases) {
+    ByteStream in{OneJumpStream(c.jump, c.namelen)};
+    const bool ok = SQ_SUCCEEDED(sq_readclosure(v, ByteStream::Read, &in));
+    EXPECT_EQ(c.ok, ok) << c.jump << " " << c.namelen;
+    if (ok) sq_pop(v, 1);
+    EXPECT_EQ(0, sq_gettop(v));
+  }
 }
 
 TEST_F(Vm, TablesArraysAndClassesThroughTheStackApi) {
