@@ -133,9 +133,11 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
   for (int32_t& o : offsets) o = head.i32le();
 
   // First pass: every record, palette, chunk and pixel run must lie inside the container.
-  // Every image owns its chunk records and its palette and pixels: images that share them would
-  // copy the same bytes once per image slot, so together they may not claim more than the
-  // container holds.
+  // Each image number copies its record's chunks and pixels, so image numbers that share one
+  // record copy the same bytes again. Some sharing is allowed; together the images may claim at
+  // most kMaxSharedClaim times the container's bytes, so a small file cannot ask for gigabytes.
+  constexpr uint64_t kMaxSharedClaim = 8;
+  const uint64_t claimLimit = kMaxSharedClaim * container.size();
   uint64_t totalChunks = 0;
   uint64_t totalPixelBytes = 0;
   std::vector<CSlicedSpriteImage> records;
@@ -175,11 +177,11 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
       }
       if (need > r.remaining()) return nullptr;
       totalPixelBytes += need;
-      if (totalPixelBytes > container.size()) return nullptr;
+      if (totalPixelBytes > claimLimit) return nullptr;
     }
     records.push_back(image);
     totalChunks += image.chunkCount;
-    if (totalChunks * kSpriteChunkRecordSize > container.size()) return nullptr;
+    if (totalChunks * kSpriteChunkRecordSize > claimLimit) return nullptr;
   }
   const int64_t pageCount = static_cast<int64_t>(lastPage) + 1;
   if (pageCount > kSpriteMaxPages) return nullptr;

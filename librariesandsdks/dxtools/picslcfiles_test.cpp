@@ -184,7 +184,7 @@ TEST(SpriteContainer, CorruptContainersAreRefused) {
 
 // Image slots that point at one record would copy its chunks and pixels once per slot: up to
 // 3000 copies of the container. Sharing is refused; the same images with their own bytes load.
-TEST(SpriteContainer, ImagesSharingTheirBytesAreRefused) {
+TEST(SpriteContainer, ImagesSharingTheirBytesAreBoundedByTheContainer) {
   struct Case {
     const char* name;
     int tileSize, type, bpp;
@@ -203,7 +203,13 @@ TEST(SpriteContainer, ImagesSharingTheirBytesAreRefused) {
     auto own = LoadSlicedSpriteSet(bytes);
     ASSERT_NE(own, nullptr) << c.name;
     EXPECT_EQ(own->tiles.size(), c.chunks.size()) << c.name;
+    // A few image numbers may share a record: each copies it.
     for (int slot = 6; slot < 8; ++slot) std::memcpy(&bytes[8260 + 4 * slot], &bytes[8260 + 4 * 5], 4);
+    auto shared = LoadSlicedSpriteSet(bytes);
+    ASSERT_NE(shared, nullptr) << c.name;
+    EXPECT_EQ(shared->tiles.size(), 3 * c.chunks.size()) << c.name;
+    // Many sharing it would claim far more than the container holds.
+    for (int slot = 8; slot < 48; ++slot) std::memcpy(&bytes[8260 + 4 * slot], &bytes[8260 + 4 * 5], 4);
     EXPECT_EQ(LoadSlicedSpriteSet(bytes), nullptr) << c.name;
   }
 }
