@@ -11,6 +11,7 @@
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/strformat.h"
 #include "platform/input.h"
 
 namespace {
@@ -40,13 +41,6 @@ constexpr D3DFORMAT kReportFormats[] = {
     D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_A32B32G32R32F,
 };
 static_assert(std::size(kReportFormats) == 55);
-
-std::string Format(const char* format, auto... values)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -85,14 +79,14 @@ bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots])
     }
     for (int32_t n = 0; n < kKeyConfigSlots; ++n) {
         KeyConfigSlot& slot = slots[n];
-        slot.deviceSelection = ini.GetInt(kKeyConfigSection, Format("P%01d_Num", n).c_str(), -1);
+        slot.deviceSelection = ini.GetInt(kKeyConfigSection, StrFormat("P%01d_Num", n).c_str(), -1);
         // The name is read into the slot's own text, which a missing key leaves as it was.
-        slot.deviceName = ini.GetString(kKeyConfigSection, Format("P%01d_Name", n).c_str(), slot.deviceName);
+        slot.deviceName = ini.GetString(kKeyConfigSection, StrFormat("P%01d_Name", n).c_str(), slot.deviceName);
         if (slot.deviceName.size() > 255) {
             slot.deviceName.resize(255);
         }
         for (int32_t v = 0; v < kKeyConfigRows; ++v) {
-            slot.assignments[v] = ini.GetInt(kKeyConfigSection, Format("P%01d_Val%02d", n, v).c_str(), -1);
+            slot.assignments[v] = ini.GetInt(kKeyConfigSection, StrFormat("P%01d_Val%02d", n, v).c_str(), -1);
         }
     }
     return true;
@@ -107,10 +101,10 @@ bool SaveKeyConfig(const KeyConfigSlot (&slots)[kKeyConfigSlots])
     bool ok = true;
     for (int32_t n = 0; n < kKeyConfigSlots; ++n) {
         const KeyConfigSlot& slot = slots[n];
-        ok = ini.WriteInt(kKeyConfigSection, Format("P%01d_Num", n).c_str(), slot.deviceSelection) != 0 && ok;
-        ok = ini.WriteString(kKeyConfigSection, Format("P%01d_Name", n).c_str(), slot.deviceName.c_str()) != 0 && ok;
+        ok = ini.WriteInt(kKeyConfigSection, StrFormat("P%01d_Num", n).c_str(), slot.deviceSelection) != 0 && ok;
+        ok = ini.WriteString(kKeyConfigSection, StrFormat("P%01d_Name", n).c_str(), slot.deviceName.c_str()) != 0 && ok;
         for (int32_t v = 0; v < kKeyConfigRows; ++v) {
-            ok = ini.WriteInt(kKeyConfigSection, Format("P%01d_Val%02d", n, v).c_str(), slot.assignments[v]) != 0 && ok;
+            ok = ini.WriteInt(kKeyConfigSection, StrFormat("P%01d_Val%02d", n, v).c_str(), slot.assignments[v]) != 0 && ok;
         }
     }
     return ok;
@@ -133,7 +127,7 @@ ResolutionList BuildResolutionList(const std::vector<D3DDISPLAYMODE>& modes, int
         }
         const bool is720p = mode.Width == 1280 && mode.Height == 720;
         has720p = has720p || is720p;
-        list.texts.push_back(Format("%d x %d", mode.Width, mode.Height) + (is720p ? " (default)" : ""));
+        list.texts.push_back(StrFormat("%d x %d", mode.Width, mode.Height) + (is720p ? " (default)" : ""));
         list.entries.push_back(mode);
     }
     int32_t nearest = -1;
@@ -219,12 +213,12 @@ std::string BuildSystemInfoReport(const SystemInfoProperties& p, const FormatSup
         line(marks);
         line(marks);
     }
-    line(Format("VertexShader %d.%d", p.vertexShaderMajor, p.vertexShaderMinor));
-    line(Format("PixelShader %d.%d", p.pixelShaderMajor, p.pixelShaderMinor));
-    line(Format("MaxTextureSize : %dx%d", p.maxTextureWidth, p.maxTextureHeight));
-    line(Format("MaxTextureBlendStages : %d", p.maxTextureBlendStages));
-    line(Format("MaxPointSize : %d", p.maxPointSize));
-    line(Format("MaxPrimitiveCount : %d", p.maxPrimitiveCount));
+    line(StrFormat("VertexShader %d.%d", p.vertexShaderMajor, p.vertexShaderMinor));
+    line(StrFormat("PixelShader %d.%d", p.pixelShaderMajor, p.pixelShaderMinor));
+    line(StrFormat("MaxTextureSize : %dx%d", p.maxTextureWidth, p.maxTextureHeight));
+    line(StrFormat("MaxTextureBlendStages : %d", p.maxTextureBlendStages));
+    line(StrFormat("MaxPointSize : %d", p.maxPointSize));
+    line(StrFormat("MaxPrimitiveCount : %d", p.maxPrimitiveCount));
     line("");
     AppendTextureFormatTable(text, query);
     return text;
@@ -242,7 +236,7 @@ SystemInfoProperties ReadSystemInfoProperties()
     // The graphics API lines name the GL driver the device runs on.
     const plx::GlDriverStrings driver = plx::GetGlDriverStrings();
     if (driver.majorVersion > 0) {
-        p.graphicsApiVersion = Format("OpenGL %d.%d (GLSL %s)", driver.majorVersion, driver.minorVersion,
+        p.graphicsApiVersion = StrFormat("OpenGL %d.%d (GLSL %s)", driver.majorVersion, driver.minorVersion,
                                       driver.shadingLanguage.c_str());
         p.adapter = driver.renderer;
         p.driverVersion = driver.vendor + " " + driver.version;
@@ -257,7 +251,7 @@ SystemInfoProperties ReadSystemInfoProperties()
         }
         const D3DDISPLAYMODE& mode = device->displayModes.current;
         if (mode.Width != 0) {
-            p.displayMode = Format("%u x %u (%d bit) (%uHz)", mode.Width, mode.Height,
+            p.displayMode = StrFormat("%u x %u (%d bit) (%uHz)", mode.Width, mode.Height,
                                    GetFormatBits(mode.Format), mode.RefreshRate);
         }
         // The device runs the system's shaders as its own programs: shader model 3.0 level.

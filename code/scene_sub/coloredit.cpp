@@ -6,7 +6,7 @@
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
 #include "librariesandsdks/dxtools/dxfile.h"
-#include <cstdio>
+#include "librariesandsdks/dxtools/strformat.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ constexpr int32_t kListCount = 4;
 int32_t ClampChara(int32_t chara)
 {
     return std::clamp(chara, 0, kColorEditCharaCount - 1);
-}
-
-std::string Numbered(const char* format, int32_t n)
-{
-    char name[32];
-    std::snprintf(name, sizeof(name), format, n);
-    return name;
 }
 
 }  // namespace
@@ -76,9 +69,9 @@ int32_t CColorEditInfo::Read(ITableSource& source)
         return 1;
     }
     for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
-        const CTableValue* defaults = info.Find(Numbered("chara%02d_default", c));
+        const CTableValue* defaults = info.Find(StrFormat("chara%02d_default", c));
         ReadDefaultColors(defaults != nullptr ? *defaults : CTableValue::NullValue(), defaults_[c]);
-        const CTableValue* parts = info.Find(Numbered("chara%02d", c));
+        const CTableValue* parts = info.Find(StrFormat("chara%02d", c));
         if (parts == nullptr || !parts->IsArray()) {
             continue;
         }
@@ -109,7 +102,7 @@ void CColorEditInfo::ReadPart(const CTableValue& part, ColorEditPartRecord& reco
     std::array<const CTableValue*, kMaxPositionSets> positions{};
     int32_t positionCount = 0;
     for (int32_t q = 0; q < kMaxPositionSets; ++q) {
-        const CTableValue* array = part.Find(Numbered("Position%d", q));
+        const CTableValue* array = part.Find(StrFormat("Position%d", q));
         if (array != nullptr && array->IsArray()) {
             positions[q] = array;
             positionCount += array->Size() > 0 ? 1 : 0;
@@ -127,7 +120,7 @@ void CColorEditInfo::ReadPart(const CTableValue& part, ColorEditPartRecord& reco
 
     // Palette-index lists, appended to the shared pool in reading order.
     for (int32_t p = 0; p < kListCount; ++p) {
-        const CTableValue* list = part.Find(Numbered("List_p%d", p));
+        const CTableValue* list = part.Find(StrFormat("List_p%d", p));
         if (p == 0 && (list == nullptr || !list->IsArray())) {
             list = part.Find("List");
         }
@@ -173,7 +166,7 @@ int32_t ReadDefaultColors(const CTableValue& table, CharaColorSlots& out)
         return 0;
     }
     for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
-        const CTableValue* colours = table.Find(Numbered("color%02d", s));
+        const CTableValue* colours = table.Find(StrFormat("color%02d", s));
         if (colours == nullptr || !colours->IsArray()) {
             continue;
         }
