@@ -13,7 +13,6 @@ void CPlayerResult::Setup() {}
 void CPlayerResult::Reset()
 {
     block.fill(0);
-    ++resetCount;
 }
 
 void CPlayerResult::InitSideHeader(int32_t side)

@@ -25,7 +25,6 @@ public:
     int32_t lastRatingChange = 0;
     int32_t ratingChangeAux = 0;
     std::array<uint8_t, kBlockSize> block{};
-    int32_t resetCount = 0;  // how often Reset ran
 };
 
 // The two side records (side 0 or 1; another number gives side 0's).

@@ -2,6 +2,7 @@
 
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
@@ -172,8 +173,8 @@ void ApplyFontSizeOverride(int row, int slot)
     CBMFont* font = GetBMFont(slot);
     const FontSizeRow& size = g_fontSizes[row];
     if (!font || size.width <= 0 || size.height <= 0 || font->lineHeight <= 0) return;
-    font->scaleA = BMFontClampToInt(size.width * 100.0 / font->lineHeight);
-    font->scaleC = BMFontClampToInt(size.height * 100.0 / font->lineHeight);
+    font->scaleA = SaturateToInt32(size.width * 100.0 / font->lineHeight);
+    font->scaleC = SaturateToInt32(size.height * 100.0 / font->lineHeight);
 }
 
 void LoadLanguageFont(int row, int slot)

@@ -3,6 +3,7 @@
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/stringgetutility.h"
@@ -28,8 +29,7 @@ void RestoreModes()
 // cell x size + origin in texels. Sizes and origins come from the ini: the sum wraps in 32 bits.
 int CellOrigin(int cell, int size, int origin)
 {
-    return static_cast<int>(static_cast<std::uint32_t>(BMFontMul(cell, size)) +
-                            static_cast<std::uint32_t>(origin));
+    return AddWrap32(MulWrap32(cell, size), origin);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void CSysGrpFont::DrawText(int entry, IBMGlyphSink& sink, int x, int y, const ch
         if (b != ' ' && b >= 32) {  // control bytes have no cell
             BMGlyphQuad quad;
             quad.texture = e->texture;
-            quad.x = BMFontClampToInt(pen);
+            quad.x = SaturateToInt32(pen);
             quad.y = y;
             quad.width = w;
             quad.height = drawHeight;

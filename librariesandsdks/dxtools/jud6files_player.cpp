@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
 
 // Adds a relative value as the 32-bit original did: wrapping, never signed overflow.
 int32_t Offset(int32_t base, int32_t value, bool relative) {
-  return relative ? static_cast<int32_t>(static_cast<uint32_t>(base) + static_cast<uint32_t>(value)) : value;
+  return relative ? AddWrap32(base, value) : value;
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
     int64_t sub = static_cast<int64_t>(subStep) + speed;
     if (sub >= 128) {
       sub %= 128;
-      ticks = static_cast<int32_t>(static_cast<uint32_t>(ticks) + 1u);
+      ticks = AddWrap32(ticks, 1);
       request.ticked = 1;
     }
     subStep = static_cast<int32_t>(sub);
@@ -176,8 +177,8 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
   progress = numerator > 0 && duration > 0
                  ? static_cast<float>(numerator) / static_cast<float>(static_cast<int64_t>(duration) * 128)
                  : 0.0f;
-  stepCount = static_cast<int32_t>(static_cast<uint32_t>(stepCount) + 1u);
-  secondStepCount = static_cast<int32_t>(static_cast<uint32_t>(secondStepCount) + 1u);
+  stepCount = AddWrap32(stepCount, 1);
+  secondStepCount = AddWrap32(secondStepCount, 1);
   stepped = true;
   return result;
 }

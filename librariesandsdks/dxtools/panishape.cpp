@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 #include "librariesandsdks/dxtools/panifile.h"
 #include "librariesandsdks/dxtools/panimath.h"
 
@@ -33,12 +34,6 @@ uint32_t LerpChannels(uint32_t c, uint32_t n, float w, bool withAlpha) {
 float WordSum(int32_t a, int32_t b) { return float(int64_t(a) + b); }
 float WordDiff(int32_t a, int32_t b) { return float(int64_t(a) - b); }
 float WordNeg(int32_t a) { return float(-int64_t(a)); }
-int32_t WrapWord(int64_t x) { return int32_t(uint32_t(uint64_t(x))); }
-// Truncation towards zero, held inside the 32-bit range (NaN gives 0).
-int32_t TruncateWord(float x) {
-  if (!(x == x)) return 0;
-  return int32_t(std::clamp<double>(double(x), double(INT32_MIN), double(INT32_MAX)));
-}
 
 D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
   D3DXVECTOR4 r = pani::Transform(m, p.x, p.y, p.z);
@@ -153,20 +148,20 @@ void GetPaniPartUV(const CPaniPartDraw& d, int32_t& u, int32_t& v, int32_t& widt
     pu = p.u, pv = p.v, pw = p.width, ph = p.height;
     // The rectangle comes from the file: flipping wraps as 32-bit words rather than overflowing.
     if (flip & 1) {
-      pu = WrapWord(int64_t(pu) + pw - 1);
-      pw = WrapWord(-int64_t(pw));
+      pu = WrapToInt32(int64_t(pu) + pw - 1);
+      pw = WrapToInt32(-int64_t(pw));
     }
     if (flip & 2) {
-      pv = WrapWord(int64_t(pv) + ph - 1);
-      ph = WrapWord(-int64_t(ph));
+      pv = WrapToInt32(int64_t(pv) + ph - 1);
+      ph = WrapToInt32(-int64_t(ph));
     }
   };
   flipped(*d.part, u, v, width, height);
   if ((d.partBlendFlags & 2) && d.nextPart) {
     int32_t nu, nv, nw, nh;
     flipped(*d.nextPart, nu, nv, nw, nh);
-    u = TruncateWord(float(u) + d.weight * float(int64_t(nu) - u));
-    v = TruncateWord(float(v) + d.weight * float(int64_t(nv) - v));
+    u = SaturateToInt32(float(u) + d.weight * float(int64_t(nu) - u));
+    v = SaturateToInt32(float(v) + d.weight * float(int64_t(nv) - v));
   }
 }
 

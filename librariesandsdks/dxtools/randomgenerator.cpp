@@ -1,6 +1,7 @@
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
 #include "host/clock.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int32_t CRandomGenerator::Next()
     const int32_t v = SubtractWrapped(table_[index_], table_[j]);
     table_[index_] = v;
     // A restored counter can stand at 2^31 - 1: it wraps as the 32-bit build's did.
-    drawCount_ = static_cast<int32_t>(static_cast<uint32_t>(drawCount_) + 1u);
+    drawCount_ = AddWrap32(drawCount_, 1);
     return v;
 }
 

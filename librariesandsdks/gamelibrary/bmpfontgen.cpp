@@ -1,6 +1,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 #include "host/text_codepage.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -37,18 +38,6 @@ int WindowsCodePage(int type)
 }
 
 }  // namespace
-
-int BMFontClampToInt(double value)
-{
-    if (!(value > static_cast<double>(INT_MIN))) return INT_MIN;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(value);
-}
-
-int BMFontMul(int a, int b)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 
 // ---- replace words ----
 
@@ -259,21 +248,21 @@ bool CBMFont::GetGlyph(int index, BMGlyph& glyph) const
 
 void CBMFont::GlyphOffset(const BMGlyph& glyph, int& dx, int& dy) const
 {
-    const int sx = BMFontMul(scaleA, sizeB) / 100;
-    const int sy = BMFontMul(scaleC, sizeD) / 100;
-    dx = sx >= 100 ? BMFontMul(glyph.xOffset, sx) / 100
-                   : BMFontMul(letterSpacing + glyph.xOffset, sx) / 100;
-    dy = sy < 100 ? static_cast<int>(std::lround(BMFontMul(glyph.yOffset, sy) / 100.0))
-                  : BMFontMul(glyph.yOffset, sy) / 100;
+    const int sx = MulWrap32(scaleA, sizeB) / 100;
+    const int sy = MulWrap32(scaleC, sizeD) / 100;
+    dx = sx >= 100 ? MulWrap32(glyph.xOffset, sx) / 100
+                   : MulWrap32(letterSpacing + glyph.xOffset, sx) / 100;
+    dy = sy < 100 ? static_cast<int>(std::lround(MulWrap32(glyph.yOffset, sy) / 100.0))
+                  : MulWrap32(glyph.yOffset, sy) / 100;
 }
 
 float CBMFont::WalkText(IBMGlyphSink* sink, float x, int y, const char* text, std::uint32_t color,
                         int layer)
 {
-    const int sx = BMFontMul(scaleA, sizeB) / 100;
-    const int sy = BMFontMul(scaleC, sizeD) / 100;
-    const int scaleProduct = BMFontMul(scaleA, sizeB);
-    const int scaleProductV = BMFontMul(scaleC, sizeD);
+    const int sx = MulWrap32(scaleA, sizeB) / 100;
+    const int sy = MulWrap32(scaleC, sizeD) / 100;
+    const int scaleProduct = MulWrap32(scaleA, sizeB);
+    const int scaleProductV = MulWrap32(scaleC, sizeD);
     const bool linear = scaleProduct < 10000 || scaleProduct > 10099 || scaleProductV < 10000 ||
                         scaleProductV > 10099 || rotation != 0;
     if (sink && codePageType == 3 && lineHeight == 33) y -= 5;
@@ -324,12 +313,10 @@ float CBMFont::WalkText(IBMGlyphSink* sink, float x, int y, const char* text, st
                 BMGlyphQuad quad;
                 const bool pageOk = glyph.page >= 0 && glyph.page < kMaxPages;
                 quad.texture = pageOk ? pages[glyph.page] : nullptr;
-                quad.x = BMFontClampToInt(pen + static_cast<float>(dx));
-                quad.y = static_cast<int>(static_cast<std::uint32_t>(y) +
-                                          static_cast<std::uint32_t>(dy) +
-                                          static_cast<std::uint32_t>(verticalOffset_));
-                quad.width = BMFontMul(sx, glyph.width) / 100;
-                quad.height = BMFontMul(sy, glyph.height) / 100;
+                quad.x = SaturateToInt32(pen + static_cast<float>(dx));
+                quad.y = AddWrap32(AddWrap32(y, dy), verticalOffset_);
+                quad.width = MulWrap32(sx, glyph.width) / 100;
+                quad.height = MulWrap32(sy, glyph.height) / 100;
                 quad.srcX = glyph.x;
                 quad.srcY = glyph.y;
                 quad.srcWidth = glyph.width;
@@ -393,7 +380,7 @@ void CBMFont::DrawTextCentered(IBMGlyphSink& sink, int x, int y, const char* tex
 // A font without a line height (a file without its common block) keeps its scale.
 int CBMFont::PercentForHeight(int pixels) const
 {
-    return lineHeight ? BMFontMul(pixels, 100) / lineHeight : 100;
+    return lineHeight ? MulWrap32(pixels, 100) / lineHeight : 100;
 }
 
 int CBMFont::SetPixelHeight(int pixels)
@@ -403,7 +390,7 @@ int CBMFont::SetPixelHeight(int pixels)
     return percent;
 }
 
-int CBMFont::GetScaledLineHeight() const { return BMFontMul(sizeD, lineHeight) / 100; }
+int CBMFont::GetScaledLineHeight() const { return MulWrap32(sizeD, lineHeight) / 100; }
 
 // ---- the font table ----
 

@@ -66,11 +66,6 @@ void SetBMFontTextureFunctions(BMFontTextureLoader load, BMFontTextureRelease re
 // code as lead x 256 + trail, a single-byte kana as its byte, anything else unchanged.
 std::uint32_t BMFontCharCodeFromUnicode(int codePageType, std::uint32_t value);
 
-// A position, size or scale as a whole number held inside the int range: values from font files,
-// grid-font inis and size tables can carry text far beyond the screen.
-int BMFontClampToInt(double value);
-// a x b in 32 bits, wrapping as two's complement (scales and advances from data can overflow).
-int BMFontMul(int a, int b);
 
 struct BMGlyph {
     std::uint32_t id = 0;
