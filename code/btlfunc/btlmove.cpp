@@ -15,6 +15,7 @@
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ IKnockBackQueries* g_knockBack = &g_noKnockBack;
 // corrupt image with a cycle cannot recurse without end.
 constexpr int kMaxLinkDepth = 64;
 
-int32_t Add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-
 bool IsStandbyFighter(const CHARA_DATA& o) { return IsStandbyPartner(o); }
 
 void StepDecay(int32_t& value, int32_t& step)
@@ -35,7 +34,7 @@ void StepDecay(int32_t& value, int32_t& step)
         step = 0;
         return;
     }
-    const int32_t next = Add32(value, step);
+    const int32_t next = AddWrap32(value, step);
     if (next == 0 || (next < 0) != (value < 0)) {
         value = step = 0;
     } else {
@@ -165,13 +164,13 @@ void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, con
         o.decayMotion[0].vy = o.decayMotion[0].ay = o.decayMotion[0].curY = 0;
     }
     if (xMode != 0) {
-        o.ownMotion.vx = Add32(o.ownMotion.vx, s * m.vx);
-        o.ownMotion.ax = Add32(o.ownMotion.ax, s * m.ax);
+        o.ownMotion.vx = AddWrap32(o.ownMotion.vx, s * m.vx);
+        o.ownMotion.ax = AddWrap32(o.ownMotion.ax, s * m.ax);
         o.vxLimit = int16_t(s * vxLimit);
     }
     if (yMode != 0) {
-        o.ownMotion.vy = Add32(o.ownMotion.vy, m.vy);
-        o.ownMotion.ay = Add32(o.ownMotion.ay, m.ay);
+        o.ownMotion.vy = AddWrap32(o.ownMotion.vy, m.vy);
+        o.ownMotion.ay = AddWrap32(o.ownMotion.ay, m.ay);
     }
     if (sine) {
         StartWave(o.sineX, uint8_t(sine->mode >> 4), s * sine->amplitudeX, sine->periodX, sine->startX);
@@ -181,34 +180,34 @@ void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, con
 
 void MoveStep(CHARA_DATA& o)
 {
-    const int32_t vx = Add32(o.ownMotion.vx, WaveDelta(o.sineX));
-    const int32_t vy = Add32(o.ownMotion.vy, WaveDelta(o.sineY));
-    int32_t dx = Add32(Add32(o.decayMotion[0].vx, o.knockMotion.vx), Add32(vx, o.decayMotion[2].vx));
-    int32_t dy = Add32(Add32(vy, o.decayMotion[2].vy), Add32(o.knockMotion.vy, o.decayMotion[0].vy));
+    const int32_t vx = AddWrap32(o.ownMotion.vx, WaveDelta(o.sineX));
+    const int32_t vy = AddWrap32(o.ownMotion.vy, WaveDelta(o.sineY));
+    int32_t dx = AddWrap32(AddWrap32(o.decayMotion[0].vx, o.knockMotion.vx), AddWrap32(vx, o.decayMotion[2].vx));
+    int32_t dy = AddWrap32(AddWrap32(vy, o.decayMotion[2].vy), AddWrap32(o.knockMotion.vy, o.decayMotion[0].vy));
     o.lastKnockVx = o.knockMotion.vx;
 
     const bool noGround = o.IsEffect() && (o.objectFlags & kObjFlagNoGround);
     if (!o.held && !noGround && int64_t(o.posY) + dy > 0) {
         // Only the part of the step before touching the ground moves the object sideways.
         if (dy != 0) dx = int32_t(float(-o.posY) / float(dy) * float(dx));
-        o.posX = Add32(o.posX, dx);
+        o.posX = AddWrap32(o.posX, dx);
         o.posY = 0;
         o.landed = o.landingPending = 1;
         dx = dy = 0;
     }
-    o.pendingDx = Add32(o.pendingDx, dx);
-    o.pendingDy = Add32(o.pendingDy, dy);
+    o.pendingDx = AddWrap32(o.pendingDx, dx);
+    o.pendingDy = AddWrap32(o.pendingDy, dy);
     LinkedFollows(o);
     FollowParentMove(o);
 
     BTLVECTOR& m = o.ownMotion;
-    m.vx = Add32(m.vx, m.ax);
-    m.vy = Add32(m.vy, m.ay);
+    m.vx = AddWrap32(m.vx, m.ax);
+    m.vy = AddWrap32(m.vy, m.ay);
     m.curX = m.vx;
     m.curY = m.vy;
     BTLVECTOR& k = o.knockMotion;
-    k.vx = Add32(k.vx, k.ax);
-    k.vy = Add32(k.vy, k.ay);
+    k.vx = AddWrap32(k.vx, k.ax);
+    k.vy = AddWrap32(k.vy, k.ay);
     k.curX = k.vx;
     k.curY = k.vy;
     StepDecayMotion(o.decayMotion[0]);
@@ -230,8 +229,8 @@ void MoveStep(CHARA_DATA& o)
 bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
 {
     if (secondSweep && o.pendingDx == 0 && o.pendingDy == 0) return false;
-    o.posX = Add32(o.posX, o.pendingDx);
-    o.posY = Add32(o.posY, o.pendingDy);
+    o.posX = AddWrap32(o.posX, o.pendingDx);
+    o.posY = AddWrap32(o.posY, o.pendingDy);
 
     CBattleWorld& w = Battle();
     bool any = false;
@@ -290,7 +289,7 @@ void CheckWallBound(CHARA_DATA& o)
     cam.SetQuake(16, 0, 0);
     SetHitStop(o, 10, false);
     o.hitStopDelay = 1;
-    o.posX = Add32(o.posX, side == 1 ? 64 : -64);
+    o.posX = AddWrap32(o.posX, side == 1 ? 64 : -64);
     FollowParentMove(o);
 }
 
@@ -300,12 +299,12 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
     const auto [left, right] = GetBattleCamera().GetGoalXRange();
     bool clamped = false;
     if (o.posX < left) {
-        if (accumulate) o.pendingDx = Add32(o.pendingDx, o.posX - left);
+        if (accumulate) o.pendingDx = AddWrap32(o.pendingDx, o.posX - left);
         o.posX = left;
         clamped = true;
     }
     if (o.posX > right) {
-        if (accumulate) o.pendingDx = Add32(o.pendingDx, o.posX - right);
+        if (accumulate) o.pendingDx = AddWrap32(o.pendingDx, o.posX - right);
         o.posX = right;
         clamped = true;
     }
@@ -324,7 +323,7 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
                 const int32_t p = ax - h;
                 if (p > right) h = right - p;
                 else if (p < left) h = left - p;
-                if (h != 0) a->pendingDx = Add32(a->pendingDx, int32_t(int64_t(h) * step->returnValue / -100));
+                if (h != 0) a->pendingDx = AddWrap32(a->pendingDx, int32_t(int64_t(h) * step->returnValue / -100));
             }
         }
     }
@@ -466,8 +465,8 @@ void ReparentObject(CHARA_DATA& o, CHARA_DATA* newParent)
         return;
     }
     o.objectFlags &= ~kObjFlagParentMove;
-    o.posX = Add32(o.posX, o.baseX);
-    o.posY = Add32(o.posY, o.baseY);
+    o.posX = AddWrap32(o.posX, o.baseX);
+    o.posY = AddWrap32(o.posY, o.baseY);
     o.baseX = o.baseY = 0;
     o.parent = 0;
 }

@@ -5,6 +5,7 @@
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace chara {
 
@@ -63,7 +64,7 @@ void PatternStartBody(CHARA_DATA& o)
 {
     CBattleWorld& w = Battle();
     o.player.reserved = w.patternSerial;
-    w.patternSerial = int32_t(uint32_t(w.patternSerial) + 1u);
+    w.patternSerial = AddWrap32(w.patternSerial, 1);
     o.changeKind = 2;
     o.PositionState() = 0;
     ResolveFrame(o);
@@ -372,7 +373,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
         }
         if (!started) break;
     }
-    o.updateCounters[0] = int32_t(uint32_t(o.updateCounters[0]) + 1u);
+    o.updateCounters[0] = AddWrap32(o.updateCounters[0], 1);
     return started;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "code/btlfunc/btlobject.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 // Words of the running knock-back record (BOUND_RECORD) that movement and the routines read.
 constexpr int kBoundWordFramesInStep = 3;
@@ -41,8 +42,8 @@ struct DRAW_POINT {
 
 namespace chara {
 
-inline int32_t WorldX(const CHARA_DATA& o) { return int32_t(uint32_t(o.posX) + uint32_t(o.baseX)); }
-inline int32_t WorldY(const CHARA_DATA& o) { return int32_t(uint32_t(o.posY) + uint32_t(o.baseY)); }
+inline int32_t WorldX(const CHARA_DATA& o) { return AddWrap32(o.posX, o.baseX); }
+inline int32_t WorldY(const CHARA_DATA& o) { return AddWrap32(o.posY, o.baseY); }
 inline bool IsInKnockBack(const CHARA_DATA& o) { return o.knockState.words[kBoundWordVectorState] != 0; }
 
 void RecordHitResult(CHARA_DATA& o, CHARA_DATA* other, int positionState, uint32_t flags);

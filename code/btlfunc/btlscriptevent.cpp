@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/battlescript.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ namespace chara {
 
 int32_t NextMoveSerial(int32_t serial)
 {
-    const int32_t next = int32_t(uint32_t(serial) + 1u);
+    const int32_t next = AddWrap32(serial, 1);
     return next == 0 ? 1 : next;
 }
 

@@ -1,5 +1,7 @@
 #include "code/btlfunc/btlstop.h"
 
+#include "librariesandsdks/dxtools/int32wrap.h"
+
 void BTL_STOP_LIST::Reset()
 {
     mode = 1;
@@ -94,9 +96,9 @@ int32_t SLOW_MOTION_LIST::Step()
     for (SLOW_MOTION_ENTRY& e : entries) {
         if (e.time <= 0) continue;
         e.time -= 1;
-        e.accumulator = int32_t(uint32_t(e.accumulator) + uint32_t(e.power));
+        e.accumulator = AddWrap32(e.accumulator, e.power);
         e.drop = 0;
-        e.power = int32_t(uint32_t(e.power) - uint32_t(e.powerMinus));
+        e.power = SubWrap32(e.power, e.powerMinus);
         if (e.accumulator >= 10000) {
             e.accumulator -= 10000;
             e.drop = 1;

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 // ---- character list ----
 
@@ -121,7 +122,7 @@ bool BeginFrame(CHARA_DATA& o)
     if (o.boundEffectFrames) --o.boundEffectFrames;
     o.HeldFrames() = o.held ? o.HeldFrames() + 1 : 0;
     if (o.contactFlags) ++o.ContactFrames();
-    o.frameCounter = int32_t(uint32_t(o.frameCounter) + 1u);
+    o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
     if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
     Battle().Services().BoundStateStep(o);
@@ -192,7 +193,7 @@ void EndOfFrameStep(CHARA_DATA& o)
     }
     FollowParentPrio(o);
     if (o.IsActive() && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
-        o.updateCounters[1] = int32_t(uint32_t(o.updateCounters[1]) + 1u);
+        o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "librariesandsdks/dxtools/int32wrap.h"
 #include "librariesandsdks/dxtools/panifile.h"
 #include "librariesandsdks/dxtools/panilayer.h"
 #include "librariesandsdks/dxtools/panimath.h"
@@ -424,7 +425,7 @@ void CPaniData_Anime::AddNumberedFrames(const char* baseName, int32_t first, int
     char name[64];
     std::snprintf(name, sizeof name, "%s%0*d", baseName ? baseName : "", 3, number);
     AddFrameEx(name, duration, 0);
-    number = int32_t(uint32_t(number) + uint32_t(step));
+    number = AddWrap32(number, step);
   }
 }
 
@@ -583,7 +584,7 @@ void CPaniData_Anime::Render() {
   if (basePriority >= 0) {
     // 32-bit sums wrap, as they did on the original machines.
     p = priorityFactor > 0
-            ? int32_t(uint32_t(basePriority) + uint32_t(Truncate(float(basePriority) * priorityFactor)))
+            ? AddWrap32(basePriority, Truncate(float(basePriority) * priorityFactor))
             : basePriority;
     if (p < 0) p = 0;
   }

@@ -11,6 +11,7 @@
 
 #include "host/gl_d3dtypes.h"
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 class CDrawList;
 class CPaniFileData;
@@ -241,7 +242,7 @@ class CPaniData_Anime {
   int32_t GetView() const { return visible; }
   void SetMode(int32_t m) { mode = m; }
   int32_t GetMode() const { return mode; }
-  void AddMode(int32_t delta) { mode = int32_t(uint32_t(mode) + uint32_t(delta)); }
+  void AddMode(int32_t delta) { mode = AddWrap32(mode, delta); }
   bool IsNull() const { return data == nullptr; }
   void SetCDat(CPaniData* d) { data = d; }
   void SetPosition(int32_t px, int32_t py) { x = px; y = py; }

@@ -1,5 +1,7 @@
 #include "librariesandsdks/dxtools/fadetimer.h"
 
+#include "librariesandsdks/dxtools/int32wrap.h"
+
 void FADE_TIMER::Reset()
 {
     active = 0;
@@ -56,7 +58,7 @@ void FADE_TIMER::FadeOut(int32_t kind)
 void FADE_TIMER::SetRange(int32_t from, int32_t to)
 {
     start = from;
-    delta = int32_t(uint32_t(to) - uint32_t(from));
+    delta = SubWrap32(to, from);
 }
 
 void FADE_TIMER::SetPayload(int32_t x, int32_t y, int32_t z)
