@@ -469,6 +469,12 @@ void ReleaseGameData()
     FreeMenuDefinitions();
     state.systemSound.reset();
     ReleaseMonitorTexture();
+}
+
+void FinalizeAnnouncementAnimations()
+{
+    GameDataState& state = State();
+    state.announcementManager.Finalize();
     for (CPaniData& data : state.announcements) {
         data.Free();
     }

@@ -65,6 +65,7 @@ protected:
     {
         ClearToolMode();
         ReleaseGameData();
+        FinalizeAnnouncementAnimations();
         ReleaseBattleScript();
         UnloadTalkMessageConfigs();
         GetSceneState() = SceneState{};
