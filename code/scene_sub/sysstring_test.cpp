@@ -44,3 +44,26 @@ TEST(SystemStrings, MissingFileGivesAnEmptyTable)
 }
 
 }  // namespace
+
+#include "tools/sample_screenparts.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+TEST(SystemStrings, SampleDataHoldsEveryKey)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddScreenPartSampleData(data);
+    ASSERT_TRUE(data.Finish(nullptr));
+    LoadSystemStrings();
+    for (int32_t id = 0; id < kSysStringTableSize; ++id) {
+        if (!GetSysStringKey(id)) continue;
+        ASSERT_NE(GetSysString(id), nullptr) << id;
+        EXPECT_STRNE(GetSysString(id), "*") << GetSysStringKey(id);
+    }
+    EXPECT_STREQ(GetSysString(SYSSTR_OK_E), "%OK%OK");
+    FreeSysStrings();
+}
+
+}  // namespace
