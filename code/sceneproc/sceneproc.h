@@ -28,12 +28,21 @@ int32_t SceneProc(int32_t keepRunning);
 
 void UpdateNoticeDialog();
 
-// Key guide: the device kind shown, the phase that picks its icon set, the second key-guide value
-// and the pad-type value of the menus and of the battle.
+// Key guide: the active input device kind (1 pad, 2 keyboard), the icon style it leads to (0 pad
+// icons, 1 the keys of player 1, 2 those of player 2), the second key-guide value and the pad type
+// (1 picks the second button sheet while pad icons show).
+// A change of the device kind records the change time and chooses the icon style again.
 void SetKeyGuideDeviceKind(int32_t kind);
 int32_t GetKeyGuideDeviceKind();
+// Pad: style 0. Keyboard: style 1 (or the 2 it has); outside the title, main menu, options,
+// gallery, customize and replay viewer, style 2 when the player concerned is player 2 (the player
+// who opened the pause menu in a versus match, else the main player's side).
 void UpdateKeyGuideIconStyle();
+void ResetKeyGuideIconStyle();
 int32_t& KeyGuidePhase();
+// The player (0 or 1) who opened the pause menu.
+int32_t& PauseMenuPlayer();
+void SetKeyGuidePadType(int32_t padType);
 int64_t& KeyGuideLastChange();
 void SetKeyGuideSecondValue(int32_t value);
 int32_t GetKeyGuidePadType();
@@ -49,6 +58,7 @@ void StopAppMovie();
 void DeleteAppMovie();
 void SetCurrentMovieIndex(int32_t index);
 void ReleaseAllScenes();
+// Releases the shared window sheets, the cursor animation and the system strings.
 void ReleaseSharedWindowTextures();
 void ReleaseSceneResourceObject();
 
