@@ -266,12 +266,12 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         CReplaceWordListBase::Register(&GetKeyGuideReplaceWords());
         return true;
     case GameDataStep::ResetPcInfoSides: InitPcInfoSides(); return true;
-    case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::AttachRecordBlocks: GetSaveDataSet().AttachRecordBlocks(); return true;
     case GameDataStep::ResetPlayerRecords: ResetSidePlayerRecords(); return true;
     case GameDataStep::RestartPlayTimeStopwatch: ::RestartPlayTimeStopwatch(); return true;
     case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
     case GameDataStep::TakeStoredPlayTimeBase:
-        GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
+        GetSaveDataPlayTime().TakeStartTotal();
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     }

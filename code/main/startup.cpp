@@ -109,7 +109,7 @@ void ApplyBgmVolume()
 int32_t StartUpInit()
 {
     host::Window* window = GetMainWindowHandle();
-    ResetSystemSaveImage();
+    ResetSystemSaveData();
     if (!InitializeInputDevices(window)) {
         GetEventLog().Write("StartUpInit", 280, "failure hid initialized");
         return 0;
@@ -147,9 +147,9 @@ int32_t InitApplication()
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();
 
-    CSaveDataSet::AttachSettingBlocks();
-    CSaveDataSet::AttachRecordBlocks();
-    CSaveDataSet::AttachSoundBlock();
+    GetSaveDataSet().AttachSettingBlocks();
+    GetSaveDataSet().AttachRecordBlocks();
+    GetSaveDataSet().AttachSoundBlock();
 
     InitPadConfigs();
 
