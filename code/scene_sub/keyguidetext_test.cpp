@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/scenepart_testfixture.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
@@ -87,9 +88,9 @@ TEST_F(KeyGuideText, OutlineQueuesFourBlackCopies)
 
 TEST_F(KeyGuideText, KeyboardStyleShowsTheAssignedKeyCaps)
 {
-    GameSettingKeyMaps& maps = GetGameSettingKeyMaps();
-    maps.padKeys[0][0] = 0x26;  // up
-    maps.padKeys[0][2] = 0x28;  // down
+    uint8_t* keys = GetSystemSettingData().KeyTable2(0);
+    keys[0] = 0x26;  // up
+    keys[2] = 0x28;  // down
     KeyGuidePhase() = 1;
     int width = 0;
     DrawKeyGuideText(0, 0, "%DPAD_V%", Sheet(1), 0xFFFFFFFF, 5, Font(), &width, 0, -1, -1, 0);
@@ -105,7 +106,7 @@ TEST_F(KeyGuideText, KeyboardStyleShowsTheAssignedKeyCaps)
     DrawKeyGuideText(0, 0, "%MARK_WIN%", Sheet(1), 0xFFFFFFFF, 5, Font(), &width, 0, -1, -1, 0);
     ASSERT_EQ(sink.quads.size(), 1u);
     EXPECT_EQ(sink.quads[0].texture, Sheet(1));
-    maps = GameSettingKeyMaps{};
+    GetSystemSettingData().ResetAll();
 }
 
 TEST_F(KeyGuideText, ReplaceWordsNestAndMeasureAgreesWithDrawing)
@@ -138,15 +139,15 @@ TEST_F(KeyGuideText, LeadByteBeforeTheEndStopsAtTheTerminator)
 
 TEST_F(KeyGuideText, MeasuringCountsLineBreaksAndTheWiderOfIconAndKeyCaps)
 {
-    GameSettingKeyMaps& maps = GetGameSettingKeyMaps();
-    maps.padKeys[1][0] = 0x26;
-    maps.padKeys[1][2] = 0x28;
+    uint8_t* keys = GetSystemSettingData().KeyTable2(1);
+    keys[0] = 0x26;
+    keys[2] = 0x28;
     KeyGuidePhase() = 0;
     EXPECT_EQ(MeasureKeyGuideText(-1, "%DPAD_V%", -1, 0), 64) << "two key caps of player 2 beat the 40-pixel icon";
     EXPECT_EQ(MeasureKeyGuideText(-1, "%OK%", -1, 0), 32);
     EXPECT_EQ(MeasureKeyGuideText(-1, "A\r\nB", -1, 0), 2 * CharWidth() + CharWidth2("\r\n"));
     EXPECT_EQ(MeasureKeyGuideText(-1, "", -1, 0), 0);
-    maps = GameSettingKeyMaps{};
+    GetSystemSettingData().ResetAll();
 }
 
 TEST_F(KeyGuideText, CentredTextStartsHalfItsWidthLeft)
