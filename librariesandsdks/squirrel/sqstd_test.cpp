@@ -112,7 +112,8 @@ TEST_P(LibraryScript, PrintsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, LibraryScript,
-                         testing::Values("format", "regexp", "blob", "io", "math", "string", "system"));
+                         testing::Values("format", "regexp", "blob", "io", "math", "string", "system",
+                                         "members"));
 
 // Each line of script must fail with an error containing the given text.
 TEST_F(StdLib, BadInputIsAScriptError) {
