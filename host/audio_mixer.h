@@ -142,6 +142,10 @@ private:
 // Mixed floats to clipped 16-bit samples.
 void FloatToPcm16(std::span<const float> in, std::span<int16_t> out);
 
+// Chooses the audio driver for the next AudioOutput::Open ("dummy", "disk", ...), over what the
+// environment names.
+void UseAudioDriver(const char* name);
+
 // The sound card behind a mixer: SDL's audio callback pulls 44,100 Hz stereo 16-bit frames from
 // it. Opening uses the configured driver; when no driver was chosen and the default one fails,
 // the dummy driver is used so the program runs on with silent but working sound.

@@ -79,6 +79,11 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(AudioMixer& mixer)
     return output;
 }
 
+void UseAudioDriver(const char* name)
+{
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, SDL_HINT_OVERRIDE);
+}
+
 const char* AudioOutput::DriverName() const
 {
     const char* name = SDL_GetCurrentAudioDriver();

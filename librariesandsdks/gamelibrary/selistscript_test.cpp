@@ -6,6 +6,8 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
+#include "tools/sample_sound.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -138,4 +140,30 @@ SeList_Table <- { Path = ["se/menu/"], Status = {
     EXPECT_FALSE(list->Get(143)->IsLoaded()) << "neither WAV nor Ogg";
     EXPECT_FALSE(list->Get(160)->IsLoaded());
     EXPECT_TRUE(list->Get(150)->fileName.empty()) << "the name goes once loaded";
+}
+
+TEST_F(SoundManagerTest, SampleSystemListLoadsEverySound)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddSoundSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadNormalSeList());
+    ASSERT_EQ(ReloadSeList("normal_se"), 1);
+    const CSEff_ElementList* list = CSoundEffect_Manager::GetList("normal_se");
+    ASSERT_NE(list, nullptr);
+    std::vector<int32_t> numbers = {143, 150, 151, 153, 155, 156, 160, 280};
+    for (int32_t n = 251; n <= 260; ++n) numbers.push_back(n);
+    for (int32_t n : numbers) {
+        ASSERT_NE(list->Get(n), nullptr) << n;
+        EXPECT_TRUE(list->Get(n)->IsLoaded()) << n;
+    }
+    EXPECT_EQ(list->CountElements(), int32_t(numbers.size()));
+    EXPECT_EQ(list->Get(151)->type, 1);
+    EXPECT_EQ(list->Get(255)->volumeType, 1);
+    EXPECT_EQ(list->Get(280)->volume, 8000);
+    ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
+    UpdateSoundEffects();
+    EXPECT_TRUE(list->Get(156)->IsPlaying());
 }

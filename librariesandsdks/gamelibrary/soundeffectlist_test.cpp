@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
 
@@ -305,4 +310,37 @@ TEST_F(SoundManagerTest, RemovingAListRenumbersTheOthersAndTheirRequests)
     EXPECT_TRUE(c->IsPlaying());
     EXPECT_EQ(CSoundEffect_Manager::RemoveAllLists(), 2);
     EXPECT_EQ(CSoundEffect_Manager::RemoveList("b"), 0);
+}
+
+TEST_F(SoundManagerTest, RequestIsHeardThroughTheDiskDriver)
+{
+    // The real device on SDL's disk driver: the element's samples land in the driver's file.
+    const std::string file = testing::TempDir() + "zv_disk_audio.raw";
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    host::UseAudioDriver("disk");
+    {
+        CDSoundDevice device;
+        ASSERT_EQ(device.Init(nullptr), 1);
+        GetSoundEffectManagerState().device = &device;
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+        AddElement(*list, 156, 0.5f, 44100);
+        SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 5000}});
+        ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
+        UpdateSoundEffects();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CSoundEffect_Manager::RemoveAllLists();
+        GetSoundEffectManagerState().device = &device_;
+    }
+    host::UseAudioDriver("dummy");
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    const int16_t expected = int16_t(std::lrint(0.5f * Gain(5000) * 32768.0f));
+    size_t found = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t sample = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+        found += std::abs(sample - expected) <= 1 ? 1 : 0;
+    }
+    EXPECT_GT(found, 1000u) << bytes.size() << " bytes written";
 }
