@@ -8,6 +8,7 @@
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
+#include "tools/sample_sound.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
+    AddSoundSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
