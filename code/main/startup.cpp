@@ -146,10 +146,7 @@ int32_t InitApplication()
     CSaveDataSet::AttachRecordBlocks();
     CSaveDataSet::AttachSoundBlock();
 
-    {
-        CPadSetting_Manager padSettings;
-        padSettings.Load();
-    }
+    InitPadConfigs();
 
     CPlayerResult::Setup();
     BgmVolumeState& bgm = GetBgmVolumeState();

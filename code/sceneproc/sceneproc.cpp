@@ -173,22 +173,3 @@ bool IsSceneTeardownBegun()
 {
     return g_sceneTeardown;
 }
-
-CPadSetting_Manager::CPadSetting_Manager()
-{
-    for (auto& player : slots_) {
-        for (int i = 0; i < kSlotCount; ++i) {
-            player[i] = i < 10 ? i : -1;
-        }
-    }
-}
-
-bool CPadSetting_Manager::Load()
-{
-    return false;
-}
-
-const int32_t* CPadSetting_Manager::GetPlayerSlots(int player) const
-{
-    return slots_[player == 0 ? 0 : 1];
-}

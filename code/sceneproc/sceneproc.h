@@ -71,23 +71,4 @@ public:
 // scene state it would reset alone.
 [[nodiscard]] bool IsSceneTeardownBegun();
 
-// The pad-settings file "./winsave/_save_padsetting.dat": 32 button slots per player.
-class CPadSetting_Manager {
-public:
-    static constexpr int kSlotCount = 32;
-    CPadSetting_Manager();
-    // Loads the file; a missing or short file leaves the defaults (slot n = n for 10 slots, -1 after).
-    bool Load();
-    [[nodiscard]] const int32_t* GetPlayerSlots(int player) const;
-
-private:
-    int32_t slots_[2][kSlotCount];
-};
-
-class CPadState;
-// One pad's button configuration: word 0, then 10 logical buttons, each a pad button byte number
-// or negative for none.
-const int32_t* GetPadButtonConfiguration(int pad);
-// The masks of the configuration's logical buttons pressed in the snapshot (0 = none); flags bit 0
-// skips the confirm button, bit 1 the cancel button.
-int32_t IsAnyListedButtonPressed(const int32_t* configuration, const CPadState& snapshot, int32_t flags);
+#include "code/sceneproc/padsetting.h"
