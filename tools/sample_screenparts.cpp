@@ -146,16 +146,23 @@ std::vector<uint8_t> CursorAnimation()
     part.centreX = 32, part.centreY = 16;
     part.sizeX = 64, part.sizeY = 32;
     w.AddPart(0, part);
-    for (int i = 0; i < 4; ++i) {
+    // The frames of every cursor style: four per style, a glow that breathes.
+    std::vector<std::string> frames;
+    for (const char* style : {"cursor384", "cursor576", "cursor768", "cursor960", "comm_cursor", "Rcursor800", "Rcursor848"})
+        for (int i = 0; i < 4; ++i) frames.push_back(std::string(style) + "_ac_10" + std::to_string(i));
+    frames.push_back("shiori_ac_100");
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const int i = int(n % 4);
         CPaniPattern p;
-        p.name = "cursor0" + std::to_string(i);
+        p.name = frames[n];
         auto pl = std::make_unique<CPaniPlacement>();
         pl->partId = 0;
-        pl->zoomX = pl->zoomY = 1.0f + 0.05f * float(i);
+        pl->zoomX = 6.0f;
+        pl->zoomY = 1.0f + 0.05f * float(i);
         pl->colour = 0xFFFFFFFF - uint32_t(i) * 0x20000000u;
         pl->filter = 1;
         p.placements[0] = std::move(pl);
-        w.AddPattern(i, p);
+        w.AddPattern(int32_t(n), p);
     }
     return w.Finish();
 }
@@ -218,4 +225,5 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     AddSheet(data, kSheetTutorial1, Banners(8));
     AddSheet(data, kSheetCommandListIcons, Banners(8));
     data.AddLoose("grpdat/System/cursor_ef00.pat", CursorAnimation());
+    data.AddLooseText("System/str_jp/IpPlusDialog.csv", "Gained \r\n points.\r\n");
 }

@@ -58,8 +58,6 @@ int32_t SceneProc(int32_t keepRunning)
     return frame();
 }
 
-void UpdateNoticeDialog() {}
-
 void SetKeyGuideDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
