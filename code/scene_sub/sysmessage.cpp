@@ -115,11 +115,6 @@ void UpdateSystemMessageQueue()
     }
 }
 
-void UpdateNoticeDialog()
-{
-    UpdateSystemMessageQueue();
-}
-
 void DrawSystemMessage()
 {
     CSceneMessageDlg& dialog = GetSystemMessageDialog();

@@ -26,7 +26,7 @@ void ClearSceneFrameFunctions();
 // while the program is to keep running. A scene without a frame function only takes its entry.
 int32_t SceneProc(int32_t keepRunning);
 
-// Steps the system message queue once per frame.
+// The pad join check's message step, once per frame before the scene switch.
 void UpdateNoticeDialog();
 
 // Key guide: the active input device kind (1 pad, 2 keyboard), the icon style it leads to (0 pad
