@@ -92,3 +92,35 @@ TEST(PadConfig, PadSettingFileAtStartUp)
 }
 
 }  // namespace
+
+#include "code/sceneproc/padlayer_testfixture.h"
+
+namespace {
+
+using PadConfigOnPads = PadLayerTest;
+
+TEST_F(PadConfigOnPads, ListedButtonsSkipConfirmAndCancelUnderTheSwap)
+{
+    fake->controllers[0] = host::ControllerState{};
+    Start();
+    Frame();
+    CPadConfigSys config;
+    config.slots[0] = 3;  // button byte 3 (A)
+    config.slots[1] = 2;  // button byte 2 (B)
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadA | host::kPadB};
+    Frame();
+    CPadState s;
+    s.ReadPadRaw(0);
+    const struct {
+        int swap, flags;
+        int32_t mask;
+    } cases[] = {{1, 0, 3}, {1, 1, 2}, {1, 2, 1}, {1, 3, 0}, {0, 1, 1}, {0, 2, 2}};
+    for (const auto& c : cases) {
+        SetConfirmCancelSwap(c.swap);
+        EXPECT_EQ(IsAnyListedButtonPressed(&config, s, c.flags), c.mask) << c.swap << "/" << c.flags;
+    }
+    EXPECT_EQ(config.GetHeldMask(s), 3);
+    EXPECT_EQ(IsAnyListedButtonPressed(nullptr, s, 0), 0);
+}
+
+}  // namespace
