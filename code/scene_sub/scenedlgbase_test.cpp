@@ -231,6 +231,34 @@ TEST_F(MessageDialog, FittedWindowIsTextPlus64)
     EXPECT_TRUE(found);
 }
 
+TEST_F(MessageDialog, CountDownNumberBlinksInTheLastFiveSeconds)
+{
+    const struct {
+        int32_t framesLeft;
+        uint32_t numberColour;
+    } cases[] = {{600, 0xFFFFFFFFu}, {250, 0xFFFFD0D0u}, {256, 0xFFFF0000u}};
+    for (const auto& c : cases) {
+        CSceneMessageDlg dlg;
+        dlg.Setup(4, 2);
+        dlg.AddLine("ABCDEFGHIJ", 0);
+        dlg.visible = 1;
+        dlg.textAlpha = 255;
+        dlg.timeout.enabled = 1;
+        dlg.timeout.framesLeft = c.framesLeft;
+        sink.quads.clear();
+        dlg.Draw();
+        int numberGlyphs = 0;
+        for (const BMGlyphQuad& q : sink.quads)
+            if (q.texture == nullptr && q.color == c.numberColour && q.layer == 1000) ++numberGlyphs;
+        EXPECT_GE(numberGlyphs, 1) << c.framesLeft;
+        // The line stands centred: 100 pixels wide at x 590.
+        bool centred = false;
+        for (const BMGlyphQuad& q : sink.quads)
+            if (q.x == 590 && q.layer == 1000) centred = true;
+        EXPECT_TRUE(centred) << c.framesLeft;
+    }
+}
+
 TEST_F(MessageDialog, SystemMessageChainFollowsItsKinds)
 {
     SystemMessageQueue& queue = GetSystemMessageQueue();
