@@ -64,7 +64,7 @@ int32_t SceneProc(int32_t keepRunning)
     return result;
 }
 
-void SetKeyGuideDeviceKind(int32_t kind)
+void SetInputDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
         return;

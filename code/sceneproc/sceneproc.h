@@ -33,7 +33,7 @@ void UpdateNoticeDialog();
 // icons, 1 the keys of player 1, 2 those of player 2), the second key-guide value and the pad type
 // (1 picks the second button sheet while pad icons show).
 // A change of the device kind records the change time and chooses the icon style again.
-void SetKeyGuideDeviceKind(int32_t kind);
+void SetInputDeviceKind(int32_t kind);
 int32_t GetKeyGuideDeviceKind();
 // Pad: style 0. Keyboard: style 1 (or the 2 it has); outside the title, main menu, options,
 // gallery, customize and replay viewer, style 2 when the player concerned is player 2 (the player
