@@ -1,0 +1,119 @@
+#include "code/scene_sub/scenemessagedlg.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<SceneDialogInputFn> g_input{nullptr};
+}  // namespace
+
+void SetSceneDialogInputSource(SceneDialogInputFn source) { g_input = source; }
+
+void CSceneMessageDlg::Setup(int kind, int)
+{
+    Reset();
+    kind_ = kind;
+    switch (kind) {
+    case 0:
+        items_ = {{"ACCEPT", 2}, {"CANCEL", 1}};
+        cursor_ = 1;
+        break;
+    case 1: items_ = {{"YES_E", 2}, {"NO_E", 1}}; break;
+    case 2: items_ = {{"OK_E", 2}}; break;
+    default: break;
+    }
+}
+
+void CSceneMessageDlg::SetMessageText(const std::string& text)
+{
+    lines_.assign(1, text);
+}
+
+void CSceneMessageDlg::AddLine(const std::string& text)
+{
+    lines_.push_back(text);
+}
+
+void CSceneMessageDlg::SelectItemById(int32_t id)
+{
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id == id) cursor_ = int(i);
+    }
+}
+
+int32_t CSceneMessageDlg::GetCursorId() const
+{
+    return cursor_ >= 0 && size_t(cursor_) < items_.size() ? items_[size_t(cursor_)].id : -1;
+}
+
+void CSceneMessageDlg::Open()
+{
+    state_ = State::kOpening;
+    frames_ = 0;
+    finishCode_ = 0;
+    pendingCode_ = 1;
+}
+
+void CSceneMessageDlg::Update()
+{
+    switch (state_) {
+    case State::kClosed: return;
+    case State::kOpening:
+        if (++frames_ >= kFadeFrames) state_ = State::kOpen;
+        return;
+    case State::kOpen: {
+        if (kind_ == 5 && timeout > 0 && --timeout == 0) {
+            Close(0);
+            return;
+        }
+        const SceneDialogInputFn source = g_input.load();
+        if (acceptedButtons_ == 0 || items_.empty() || source == nullptr) return;
+        const uint32_t input = source();
+        if (input & (kDialogInputLeft | kDialogInputUp)) cursor_ = cursor_ > 0 ? cursor_ - 1 : int(items_.size()) - 1;
+        if (input & (kDialogInputRight | kDialogInputDown)) cursor_ = (cursor_ + 1) % int(items_.size());
+        if (input & kDialogInputCancel) {
+            pendingCode_ = 1;
+            state_ = State::kClosing;
+            frames_ = 0;
+        } else if (input & kDialogInputConfirm) {
+            pendingCode_ = GetCursorId() == 2 ? 2 : 1;
+            state_ = State::kClosing;
+            frames_ = 0;
+        }
+        return;
+    }
+    case State::kClosing:
+        if (++frames_ >= kFadeFrames) Finish(pendingCode_);
+        return;
+    }
+}
+
+void CSceneMessageDlg::Close(int mode)
+{
+    if (state_ == State::kClosed) return;
+    if (mode == 1) {
+        Finish(state_ == State::kClosing ? pendingCode_ : 1);
+    } else if (state_ != State::kClosing) {
+        pendingCode_ = 1;
+        state_ = State::kClosing;
+        frames_ = 0;
+    }
+}
+
+void CSceneMessageDlg::Reset()
+{
+    state_ = State::kClosed;
+    kind_ = -1;
+    frames_ = 0;
+    cursor_ = 0;
+    pendingCode_ = 1;
+    finishCode_ = 0;
+    acceptedButtons_ = 0;
+    lines_.clear();
+    items_.clear();
+}
+
+void CSceneMessageDlg::Finish(int32_t code)
+{
+    state_ = State::kClosed;
+    finishCode_ = code;
+}
