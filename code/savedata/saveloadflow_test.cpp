@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <deque>
+#include <thread>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -191,4 +195,27 @@ TEST_F(SaveLoadFlow, AnOlderImageLoadsAndIsWrittenBackAsVersion21)
     BeginSystemSave();
     Run();
     EXPECT_EQ(folder_.Read("Save/SYS-DATA")[16], 21);
+}
+
+TEST_F(SaveLoadFlow, NoFrameOfASaveWaitsForTheDisk)
+{
+    BeginSystemLoad();
+    Answer({true});
+    Run();
+    using Clock = std::chrono::steady_clock;
+    double longest = 0;
+    const auto timed = [&longest](auto step) {
+        const auto start = Clock::now();
+        step();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    };
+    GetSystemSaveData().CountG1(1);
+    timed([] { BeginSystemSave(); });
+    while (IsSaveLoadBusy()) {
+        timed([] { UpdateSaveLoadDialog(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::printf("system save: longest frame %.2f ms, image write %.2f ms on its worker\n", longest,
+                GetLastSystemSaveMilliseconds());
+    EXPECT_LT(longest, 16.7);
 }

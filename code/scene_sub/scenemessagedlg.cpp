@@ -1,6 +1,9 @@
 #include "code/scene_sub/scenemessagedlg.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {
 std::atomic<SceneDialogInputFn> g_input{nullptr};
@@ -17,8 +20,8 @@ void CSceneMessageDlg::Setup(int kind, int)
         items_ = {{"ACCEPT", 2}, {"CANCEL", 1}};
         cursor_ = 1;
         break;
-    case 1: items_ = {{"YES_E", 2}, {"NO_E", 1}}; break;
-    case 2: items_ = {{"OK_E", 2}}; break;
+    case 1: items_ = {{"YES", 2}, {"NO", 1}}; break;
+    case 2: items_ = {{"OK", 2}}; break;
     default: break;
     }
 }
@@ -84,6 +87,31 @@ void CSceneMessageDlg::Update()
     case State::kClosing:
         if (++frames_ >= kFadeFrames) Finish(pendingCode_);
         return;
+    }
+}
+
+void CSceneMessageDlg::Draw()
+{
+    if (state_ == State::kClosed) return;
+    CBMFont* font = nullptr;
+    for (int slot = 0; slot < 128 && font == nullptr; ++slot) {
+        CBMFont* candidate = GetBMFont(slot);
+        if (candidate != nullptr && candidate->GetTextWidth("A") > 0) font = candidate;
+    }
+    if (font == nullptr) return;
+    // The fades show as the text's alpha.
+    const int step = state_ == State::kOpening ? frames_ : state_ == State::kClosing ? kFadeFrames - frames_ : kFadeFrames;
+    const uint32_t alpha = uint32_t(255 * std::max(0, std::min(step, kFadeFrames)) / kFadeFrames) << 24;
+    int y = 300;
+    for (const std::string& line : lines_) {
+        font->DrawText(nullptr, 640 - int(font->GetTextWidth(line.c_str())) / 2, y, line.c_str(), alpha | 0xFFFFFF, layer[0]);
+        y += 40;
+    }
+    int x = 640 - 120 * int(items_.size()) / 2;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const std::string text = (int(i) == cursor_ ? "> " : "  ") + items_[i].text;
+        font->DrawText(nullptr, x, y + 20, text.c_str(), alpha | (int(i) == cursor_ ? 0xFFFF40 : 0xC0C0C0), layer[1]);
+        x += 120;
     }
 }
 

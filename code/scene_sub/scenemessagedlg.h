@@ -1,8 +1,8 @@
 // The modal message window: a message with optional choices (ACCEPT / CANCEL, YES / NO, OK), an
 // opening fade, input, a closing fade and a finish code its owner polls. This form keeps the
-// window's states, texts, choices and answers; the window is not drawn yet (the shared window
-// textures come with the scene framework). Its answers come from an input source the scene layer
-// installs (the pads), or from a test.
+// window's states, texts, choices and answers and draws its lines and choices in the first loaded
+// bitmap font (the framed window with its textures comes with the scene framework). Its answers
+// come from an input source the scene layer installs (the pads), or from a test.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
     void Open();
     // One frame: the opening fade, input, the closing fade.
     void Update();
-    void Draw() {}
+    void Draw();
     // 0: with the closing fade; 1: at once.
     void Close(int mode = 0);
     void Reset();
@@ -46,6 +46,8 @@ public:
     [[nodiscard]] int32_t GetFinishCode() const { return finishCode_; }
     [[nodiscard]] bool IsOpen() const { return state_ != State::kClosed; }
     [[nodiscard]] bool IsVisible() const { return IsOpen(); }
+    // Past its opening fade and waiting for an answer.
+    [[nodiscard]] bool IsTakingInput() const { return state_ == State::kOpen && acceptedButtons_ != 0 && !items_.empty(); }
     [[nodiscard]] const std::vector<std::string>& GetLines() const { return lines_; }
     [[nodiscard]] const std::vector<Item>& GetItems() const { return items_; }
     [[nodiscard]] int32_t GetCursorId() const;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     AddCoreSampleData(data);
     AddPatSampleData(data);
     AddTextSampleData(data);
+    AddSaveDataSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
 
