@@ -13,6 +13,7 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"
+#include "tools/saveimagewriter.h"
 
 namespace {
 
@@ -293,4 +294,26 @@ TEST_F(SystemSaveImage, TrainingSettingsDefaultsAndValidity)
     EXPECT_EQ(store.cursorMemory, (std::array<int32_t, 4>{5, 0, 0, 0}));
     EXPECT_EQ(store.runtime, (std::array<int32_t, 3>{0, 0, 0}));
     EXPECT_STREQ(store.recoveryMoveNames[0].data(), "Rising Cut");
+}
+
+TEST_F(SystemSaveImage, OlderImagesWithTheOtherTagLoad)
+{
+    std::vector<uint8_t> image = BuildSystemSaveImage(5, "ZVHst-SaveData ");
+    image[61 + 4] = 3;                       // language
+    image[79585 + 10079] = 7;                // version 5 has no online mode byte: this is list A2
+    image[89825 + 4421] = 9;                 // the single byte, not in version 5
+    EXPECT_EQ(CheckSystemSaveImage(image), SaveImageProblem::kOk);
+    GetSaveDataNetwork().SetOnlineMode(4);
+    UnpackSystemSaveImage139(View(image));
+    EXPECT_EQ(GetSystemSaveData().Word(16), 21u);
+    EXPECT_EQ(GetSystemSettingData().GetLanguage(), 3);
+    EXPECT_EQ(GetSaveDataNetwork().GetOnlineMode(), 0);
+    EXPECT_EQ(GetSystemSaveData().GetSingleByte(), 0);
+    EXPECT_EQ(GetSystemSaveData().GetFlag(CSystemSaveData::FlagTable::CharaFlags, 0), 1);  // defaults
+    EXPECT_EQ(GetMessageOptionRecord().GetOption0(), 1);
+
+    image = BuildSystemSaveImage(21);
+    image[89825 + 4421] = 9;
+    UnpackSystemSaveImage139(View(image));
+    EXPECT_EQ(GetSystemSaveData().GetSingleByte(), 9);
 }
