@@ -557,6 +557,11 @@ bool IsAchievementDeferred()
     return false;
 }
 
+bool IsAchievement27Done()
+{
+    return IsAchievementDone(27);
+}
+
 void UnlockAchievementUnrecorded(int32_t id)
 {
     UnlockTrophy(id);
