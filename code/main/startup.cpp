@@ -22,6 +22,7 @@
 #include "code/sysgrpfont/languagetables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talk.h"
+#include "code/toolfunc/exstringlist.h"
 #include "host/msgbox.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
@@ -47,6 +48,10 @@ CDrawList g_fourLayerList;
 CDrawList g_compositionList;
 bool g_fourLayerListMade = false;
 bool g_compositionListMade = false;
+// Room for 2,048 record pointers in the default list, made once per process with the technique
+// table.
+constexpr size_t kDefaultListPointerReserve = 2048;
+bool g_defaultListPointersReserved = false;
 
 void InitListOnce(CDrawList& list, bool& made, int32_t layers, int32_t commands)
 {
@@ -150,10 +155,7 @@ int32_t InitApplication()
     GetSaveDataSet().AttachRecordBlocks();
     GetSaveDataSet().AttachSoundBlock();
 
-    {
-        CPadSetting_Manager padSettings;
-        padSettings.Load();
-    }
+    InitPadConfigs();
 
     CPlayerResult::Setup();
     BgmVolumeState& bgm = GetBgmVolumeState();
@@ -171,6 +173,10 @@ int32_t InitApplication()
 
     if (GetToolMode() == 0) {
         RegisterCharaTechniques();
+        if (!g_defaultListPointersReserved) {
+            GetDefaultDrawList()->pool.reserve(kDefaultListPointerReserve);
+            g_defaultListPointersReserved = true;
+        }
         EnableSpriteTextureCache();
         InstallPaniBlurHooks();
         InstallPaniMaskHooks();
@@ -233,9 +239,12 @@ int32_t ShutdownApplication()
     ReleaseDebugLineFontTexture();
     ReleaseAllBMFontSlots();
 
+    FinalizeAnnouncementAnimations();
     ReleaseSceneResourceObject();
+    GetGlobalStringKeyList().Clear();
     StopAppMovie();
     SetCurrentMovieIndex(-1);
+    StopAppMovie();
     DeleteAppMovie();
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);

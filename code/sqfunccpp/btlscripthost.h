@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CHARA_DATA;
 
@@ -19,17 +20,19 @@ struct CMvRequest {
     int32_t kind2 = 0;
     std::string name;
     // Command number, command parameter, move code, finalize state and code, spark words, move
-    // action, eight parameters, priority, start value and three further words.
+    // action, eight parameters, priority, start value and three further words; the last one is the
+    // erase flag, so it travels with the request in every state image.
     std::array<int32_t, 16> words{};
-    uint8_t erase = 0;
 
     static constexpr int kPriorityWord = 8;
+    static constexpr int kEraseWord = 15;
 
     int32_t Priority() const { return words[kPriorityWord]; }
     void SetPriority(int32_t p) { words[kPriorityWord] = p; }
+    bool IsErase() const { return words[kEraseWord] != 0; }
     void Clear();
-    // Copies `source` when forced or when its priority is not lower than this one's; a copied
-    // request named "..." is marked for erasure. 1 when copied.
+    // Copies `source` when forced or when its priority is not lower than this one's; the erase
+    // flag then says whether the copied request is named "...". 1 when copied.
     int AssignIfPriority(const CMvRequest& source, bool force);
 };
 
@@ -56,6 +59,8 @@ struct CHARA_DEFINITION {
     std::array<std::array<int32_t, 5>, 32> levels{};
     int32_t word1 = 0;
     int32_t word2 = 0;
+    // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
+    std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;
     std::string shortName;
 
@@ -98,6 +103,8 @@ public:
     }
     // Whether the object's move list has a move of that name.
     virtual bool HasMove(CHARA_DATA&, std::string_view /*name*/) { return false; }
+    // Whether the battle script VM's root table holds a non-null slot of that name.
+    virtual bool HasRootTable(std::string_view /*name*/) { return false; }
 };
 
 // A host with no scripts: every event is missing, every read takes its default.
