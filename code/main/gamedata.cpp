@@ -311,6 +311,7 @@ constexpr int32_t kWakeupScene = 2;
 constexpr int32_t kBootScene = 10;
 std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
 bool g_wakeupLoaderJoined = false;
+bool g_systemLoadRunning = false;
 }  // namespace
 
 int32_t WakeupSceneFrame()
@@ -319,6 +320,7 @@ int32_t WakeupSceneFrame()
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
         g_wakeupLoaderJoined = false;
+        g_systemLoadRunning = false;
         g_wakeupLoader = MakeWakeupResourceThread();
         g_wakeupLoader->Start();
     }
@@ -327,8 +329,20 @@ int32_t WakeupSceneFrame()
         if (GetToolMode() == 0) {
             ReloadLanguageData(GetDefaultGameDataServices());
             InitRecordsAndPlayTime(GetDefaultGameDataServices());
+            // The system save data is loaded (or created) before the boot screens.
+            BeginSystemLoad();
+            g_systemLoadRunning = true;
+        } else {
+            ChangeScene(kBootScene);
         }
-        ChangeScene(kBootScene);
+    }
+    if (g_systemLoadRunning) {
+        UpdateSaveLoadDialog();
+        DrawSaveLoadDialog();
+        if (!IsSaveLoadBusy()) {
+            g_systemLoadRunning = false;
+            ChangeScene(kBootScene);
+        }
     }
     return 1;
 }
