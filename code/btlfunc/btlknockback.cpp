@@ -200,7 +200,7 @@ uint32_t StartWallBound(CHARA_DATA& o, int32_t vector, bool rightWall)
     const BTLVECTORSTEP* s = FindStep(uint32_t(vector), 0);
     W(req, kBoundWordStatus) = vector;
     W(req, kBoundWordStep) = 0;
-    W(req, kBoundWordVectorState) = (s && s->vector_type == 2) ? 2 : 1;
+    W(req, kBoundWordVectorState) = (s && s->vector_type != 0) ? 2 : 1;
     if (s) {
         const int32_t reaction = StepReaction(o, *s, false);
         if (reaction > 0) W(req, kBoundWordReaction) = reaction;
