@@ -299,6 +299,10 @@ void StartKnockBack(CHARA_DATA& o)
     o.knockMotion = v;
     o.vxLimit = 0;
     const BTLVECTORSTEP* step = FindStep(s, i);
+    if (step && !step->out_effect_name.empty()) {
+        const int32_t pattern = FindPatternByName(Battle().CommonEffectPlayer(), step->out_effect_name);
+        if (pattern >= 0) Battle().Services().parts->SpawnCommonEffect(o, pattern);
+    }
     int32_t t = step ? step->ukemitime : 0;
     if (W(run, kBoundWordVectorState) != 2) {
         o.guardCompanion = 0;

@@ -134,6 +134,9 @@ public:
     virtual void RunEffectPatternCommands() {}
     virtual void RunEffectFrameCommands() {}
     virtual bool IsCutInRequestActive() { return false; }
+    // A common effect of the given pattern spawned on an object by the effect command
+    // {type 8, no = pattern, operand 2 = 64, operand 3 = 4096} (a knock-back step's out effect).
+    virtual void SpawnCommonEffect(CHARA_DATA&, int32_t /*pattern*/) {}
     virtual void BoundEffectUpdate(CHARA_DATA&) {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
     // Hits, clashes and catches.
