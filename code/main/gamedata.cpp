@@ -22,6 +22,7 @@
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -196,7 +197,10 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::AttachDefaultSaveRecord: AttachDefaultSaveRecord(); return true;
     case GameDataStep::RegisterTalkCallback: {
         CSquirrel* vm = GetBattleScriptVM();
-        return vm != nullptr && vm->RegisterNativeTable("TalkSqCallback", "UseFileInSquirrel", UseFileInSquirrel);
+        if (vm == nullptr || vm->GetVM() == nullptr) return false;
+        Sqrat::RootTable(vm->GetVM())
+            .Bind("TalkSqCallback", Sqrat::Table(vm->GetVM()).SquirrelFunc("UseFileInSquirrel", UseFileInSquirrel));
+        return true;
     }
     case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
     case GameDataStep::CancelAsyncSoundLoader: GetSystemSoundLoader().Cancel(); return true;
@@ -265,12 +269,12 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         CReplaceWordListBase::Register(&GetKeyGuideReplaceWords());
         return true;
     case GameDataStep::ResetPcInfoSides: InitPcInfoSides(); return true;
-    case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::AttachRecordBlocks: GetSaveDataSet().AttachRecordBlocks(); return true;
     case GameDataStep::ResetPlayerRecords: ResetSidePlayerRecords(); return true;
     case GameDataStep::RestartPlayTimeStopwatch: ::RestartPlayTimeStopwatch(); return true;
     case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
     case GameDataStep::TakeStoredPlayTimeBase:
-        GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
+        GetSaveDataPlayTime().TakeStartTotal();
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     }
@@ -469,6 +473,12 @@ void ReleaseGameData()
     FreeMenuDefinitions();
     state.systemSound.reset();
     ReleaseMonitorTexture();
+}
+
+void FinalizeAnnouncementAnimations()
+{
+    GameDataState& state = State();
+    state.announcementManager.Finalize();
     for (CPaniData& data : state.announcements) {
         data.Free();
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/file.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
@@ -19,10 +20,29 @@ constexpr const char* kIndexFileNames[kArchiveIndexFileCount] = {
     "ZvSystemIndex", "ZvScriptIndex",  "ZvDataIndex",    "ZvBattleIndex",  "ZvCharaIndexA",
     "ZvCharaIndexB", "ZvCharaIndexC",  "ZvCharaIndexD",  "ZvCharaIndexE",  "ZvCharaIndexF",
     "ZvStageIndex",  "ZvBgModelIndex", "ZvEffectIndex",  "ZvSoundIndex",   "ZvVoiceIndexA",
-    "ZvVoiceIndexB", "ZvBgmIndex",     "ZvMovieIndex",   "ZvShaderIndex",  "ZvFontIndex",
+    "ZvVoiceIndexB", "ZvMusicIndex",   "ZvMovieIndex",   "ZvShaderIndex",  "ZvFontIndex",
     "ZvMenuIndex",   "ZvOnlineIndex",  "ZvStoryIndex",   "ZvTalkIndex",    "ZvGalleryIndex",
     "ZvTitleIndex",  "ZvCardIndex",    "ZvTutorialIdx",  "ZvLanguageIdx",  "ZvExtraIndex01",
 };
+
+// Every index-file name is 11 to 21 ASCII letters and digits.
+constexpr bool IsIndexFileName(const char* name)
+{
+    int length = 0;
+    for (; name[length] != '\0'; ++length) {
+        const char c = name[length];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return length >= 11 && length <= 21;
+}
+constexpr bool AllIndexFileNamesValid()
+{
+    for (const char* name : kIndexFileNames) {
+        if (!IsIndexFileName(name)) return false;
+    }
+    return true;
+}
+static_assert(AllIndexFileNamesValid(), "index-file names are 11 to 21 letters and digits");
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -177,6 +197,29 @@ bool RegisterArchiveIndex(std::vector<uint8_t> image, std::string* problem)
     return true;
 }
 
+namespace {
+
+// The start goes on without an index's data file (its files are then not found), but the log says
+// which one is missing.
+void ReportMissingDataFile(const std::string& indexPath)
+{
+    std::string dataFile;
+    {
+        ArchiveTable& table = Table();
+        std::shared_lock lock(table.lock);
+        if (table.indexes.empty()) return;
+        const char* name = table.indexes.back().dataFileName;
+        dataFile = "d/" + std::string(name, bytes::FieldLength(reinterpret_cast<const uint8_t*>(name),
+                                                                kArchiveDataFileNameSize));
+    }
+    if (host::GetPathKind(dataFile) != host::PathKind::File) {
+        LogDataError("MountDataArchives", __LINE__, "archive data file %s of index %s is missing",
+                     dataFile.c_str(), indexPath.c_str());
+    }
+}
+
+}  // namespace
+
 bool MountDataArchives(std::string* problem)
 {
     for (int i = 0; i < kArchiveIndexFileCount; ++i) {
@@ -196,6 +239,7 @@ bool MountDataArchives(std::string* problem)
                                 why.c_str());
             return Refuse(problem, "corrupt archive index " + path + ": " + why);
         }
+        ReportMissingDataFile(path);
     }
     return true;
 }
