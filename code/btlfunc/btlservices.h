@@ -139,13 +139,9 @@ public:
     virtual void SpawnCommonEffect(CHARA_DATA&, int32_t /*pattern*/) {}
     virtual void BoundEffectUpdate(CHARA_DATA&) {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
-    // Hits, clashes and catches.
-    virtual void ResolveHits() {}
+    // Clashes and catches.
     virtual void CheckAttackCatch(CHARA_DATA&) {}
     virtual void CheckSousai(CHARA_DATA&) {}
-    virtual void DetectHits(CHARA_DATA&) {}
-    virtual int PendingHitCount(const CHARA_DATA&) { return 0; }
-    virtual void DetectCatchHits(CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };
 
