@@ -66,12 +66,6 @@ uint32_t EffectiveGuardFlags(const CHARA_DATA& attacker, const CJudraAttack& dat
     return g == kGuardFlagNoData ? 0 : g;
 }
 
-int PositionStatus(const CHARA_DATA& o)
-{
-    if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
-    return o.currentFrame && o.currentFrame->state ? o.currentFrame->state->asss : 0;
-}
-
 } // namespace
 
 bool PENDING_HITS::Append(const PENDING_HIT& hit)
@@ -183,7 +177,7 @@ bool IsHitAllowedByState(const CHARA_DATA& attacker, const CHARA_DATA& target)
 {
     const CJudraAttack* data = AttackData(attacker);
     const uint32_t g = data ? EffectiveGuardFlags(attacker, *data) : 0;
-    const int p = PositionStatus(target);
+    const int p = chara::PositionStatus(target);
     const int f = target.currentFrame && target.currentFrame->state ? target.currentFrame->state->asys : 0;
     const bool knocked = chara::IsInKnockBack(target);
     const bool down = knocked && target.knockState.words[kBoundWordDown] != 0;
