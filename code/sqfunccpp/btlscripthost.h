@@ -59,6 +59,8 @@ struct CHARA_DEFINITION {
     std::array<std::array<int32_t, 5>, 32> levels{};
     int32_t word1 = 0;
     int32_t word2 = 0;
+    // "GuardRange": how far ahead an enemy attack makes the character guard (0: the default).
+    int32_t guardRange = 0;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;
