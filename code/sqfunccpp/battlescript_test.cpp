@@ -103,6 +103,38 @@ TEST(MoveDataImages, StatusRecordsRoundTripByteForByte)
     EXPECT_EQ(hitOut, hit);
 }
 
+TEST(MoveDataImages, StatusStackKeepsBattleIdsNotAddresses)
+{
+    SyntheticBattle b;
+    CBtlStatusStack stack;
+    stack.Push({&b.P(1), 0});
+    stack.Push({&b.P(0), 7});
+    std::vector<uint8_t> image(StatusStackImageSize(stack));
+    ASSERT_EQ(image.size(), 28u);
+    ASSERT_EQ(WriteStatusStack(stack, image), 28u);
+    const uint8_t id1 = uint8_t(b.P(1).id);
+    const uint8_t id0 = uint8_t(b.P(0).id);
+    const std::vector<uint8_t> expected = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, id1, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, id0, 0, 0, 0, 7};
+    EXPECT_EQ(image, expected);
+    CBtlStatusStack loaded;
+    loaded.Push({&b.P(2), 0});
+    ASSERT_EQ(ReadStatusStack(loaded, image), 28u);
+    ASSERT_EQ(loaded.Depth(), 2u);
+    EXPECT_EQ(loaded.Entry(0).object, &b.P(1));
+    EXPECT_EQ(loaded.Top().object, &b.P(0));
+    EXPECT_EQ(loaded.Top().word, 7u);
+    // A record claiming more entries than it holds is refused and changes nothing.
+    std::vector<uint8_t> lying = image;
+    lying[3] = 200;
+    EXPECT_EQ(ReadStatusStack(loaded, lying), 0u);
+    EXPECT_EQ(loaded.Depth(), 2u);
+    // An id that names no object reads as an empty entry.
+    std::vector<uint8_t> unknown = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(ReadStatusStack(loaded, unknown), 16u);
+    EXPECT_EQ(loaded.Top().object, nullptr);
+}
+
 TEST(MoveRequest, DeleteFlagOnlyForThreeDotsAndPriorityRule)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "code/sqfunccpp/btlmvdata.h"
 
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 using namespace BtlMvFunc;
@@ -76,6 +78,39 @@ std::size_t ReadMvHitStatus(MvHitStatus& s, std::span<const uint8_t> in)
     ByteReader r(in);
     for (int16_t* w : HitWords(s)) *w = r.i16be();
     return kMvHitStatusImageSize;
+}
+
+std::size_t StatusStackImageSize(const CBtlStatusStack& stack) { return 4 + 12 * stack.Depth(); }
+
+std::size_t WriteStatusStack(const CBtlStatusStack& stack, std::span<uint8_t> out)
+{
+    const std::size_t size = StatusStackImageSize(stack);
+    if (out.size() < size) return 0;
+    uint8_t* p = out.data();
+    Put32(p, int32_t(stack.Depth()));
+    for (std::size_t i = 0; i < stack.Depth(); ++i) {
+        const BTL_STATUS_ENTRY e = stack.Entry(i);
+        const uint32_t id = e.object ? e.object->id : 0;
+        Put32(p, 0);  // the high half of the 64-bit object word
+        Put32(p, int32_t(id));
+        Put32(p, int32_t(e.word));
+    }
+    return size;
+}
+
+std::size_t ReadStatusStack(CBtlStatusStack& stack, std::span<const uint8_t> in)
+{
+    ByteReader r(in);
+    const uint32_t count = r.u32be();
+    if (!r.ok() || count > (in.size() - 4) / 12) return 0;
+    stack.Clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t object = r.u64be();
+        const uint32_t word = r.u32be();
+        CHARA_DATA* o = object <= UINT32_MAX ? ResolveObject(uint32_t(object)) : nullptr;
+        stack.Push({o, word});
+    }
+    return 4 + 12 * std::size_t(count);
 }
 
 void RegisterMoveDataClasses(HSQUIRRELVM vm, Sqrat::Table& table)

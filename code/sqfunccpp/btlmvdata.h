@@ -11,6 +11,8 @@
 #include "code/btlfunc/btlscripthost.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
+class CBtlStatusStack;
+
 namespace BtlMvFunc {
 
 struct CCharaVector {
@@ -100,6 +102,14 @@ std::size_t WriteMvStatus(const BtlMvFunc::MvStatus& s, std::span<uint8_t> out);
 std::size_t ReadMvStatus(BtlMvFunc::MvStatus& s, std::span<const uint8_t> in);
 std::size_t WriteMvHitStatus(const BtlMvFunc::MvHitStatus& s, std::span<uint8_t> out);
 std::size_t ReadMvHitStatus(BtlMvFunc::MvHitStatus& s, std::span<const uint8_t> in);
+
+// The status-stack record: u32 entry count, then per entry the object as a signed 64-bit value and
+// the u32 add-command word. The object is written as its battle id (never an address) and read
+// back through the battle's object table; an id that names no object reads as an empty entry.
+// Reading replaces every entry; a short or oversized record is refused (0) and changes nothing.
+std::size_t StatusStackImageSize(const CBtlStatusStack& stack);
+std::size_t WriteStatusStack(const CBtlStatusStack& stack, std::span<uint8_t> out);
+std::size_t ReadStatusStack(CBtlStatusStack& stack, std::span<const uint8_t> in);
 
 // Binds the thirteen data classes into `table` (a BMvTbl under construction), in their order.
 void RegisterMoveDataClasses(HSQUIRRELVM vm, Sqrat::Table& table);
