@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
@@ -54,11 +55,12 @@ void BattleScriptHost::RegisterAll()
     sq_collectgarbage(vm);
     Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "BMvDeb", "sqfunc", "tPAni",
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tPAni",
                               "tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
         // Tables whose functions belong to neighbours not built yet: present and empty.
         Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
     }
+    RegisterBMvDebTable(vm);
     for (const char* name : {"BCMDConst", "tPAniConst", "WinMesTableConst"}) {
         Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
     }

@@ -10,6 +10,7 @@
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -296,6 +297,39 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     EXPECT_EQ(RootInt(b.squirrel, "Q"), -1);
     ASSERT_EQ(RunText(b.squirrel, "local n = BMvTbl.MvNetworkInfo(); M <- n.NetworkVsMode;"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "M"), -1);
+}
+
+TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
+{
+    ScriptedBattle b(kMoveTable);
+    RegisterBMvDebTable(b.squirrel.GetVM());
+    CRandomGenerator& random = b.battle.world.random;
+    struct Case {
+        const char* call;
+        int32_t draws;
+    };
+    const Case cases[] = {
+        {"BSound.SE_Play({ num = 3 });", 0},
+        {"BSound.SE_Play({ avg = 100, num = [5, -1, 7] });", 1},
+        {"BSound.SE_Play({ avg = 50, num = [5, -1, 7] });", -1},  // one or two draws: see below
+        {"BSound.SE_Play({ num = [-1, null] });", 0},
+        {"BSound.SE_Play(5);", 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = random.DrawCount();
+        ASSERT_EQ(RunText(b.squirrel, c.call), 1) << c.call;
+        const int32_t drawn = random.DrawCount() - before;
+        if (c.draws >= 0) EXPECT_EQ(drawn, c.draws) << c.call;
+        else EXPECT_TRUE(drawn == 1 || drawn == 2) << c.call;
+    }
+    ASSERT_EQ(RunText(b.squirrel, "local t = BMvDeb.ProcTimer(); for (local i = 0; i < 2000; i++) {}\n"
+                                  "Running <- t.GetNowTime() > 0 ? 1 : 0; t.End(); local a = t.GetTime();\n"
+                                  "for (local i = 0; i < 2000; i++) {} Frozen <- (t.GetNowTime() == a) ? 1 : 0;\n"
+                                  "t.ReStart(); Again <- t.GetNowTime() < a + 1 ? 1 : 0;"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "Running"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "Frozen"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "Again"), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlsqdebug.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
@@ -491,6 +492,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     bmvIf.Func("StdCall", &StdCall);
     root.Bind("BMvIf", bmvIf);
     RegisterBMvCoreTable(vm);
+    RegisterBSoundTable(vm);
     RegisterBMvConstFunctions(vm);
     Sqrat::RootTable(vm).Bind("BCom", Sqrat::Table(vm));
     return 1;
