@@ -61,7 +61,8 @@ void BattleScriptHost::RegisterAll()
         Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
     }
     RegisterBMvDebTable(vm);
-    for (const char* name : {"BCMDConst", "tPAniConst", "WinMesTableConst"}) {
+    RegisterPAniConstants(vm);
+    for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
         Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
     }
     for (const ScriptFile& script : kBattleScripts) {

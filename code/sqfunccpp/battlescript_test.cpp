@@ -47,6 +47,10 @@ TEST(BattleScriptHost, RegistrationLoadsTheScriptsInOrderOncePerName)
     EXPECT_EQ(GetBattleScriptVM(), sq);
     EXPECT_EQ(RootInt(*sq, "InitSawConst"), 0);  // vConst comes after the battle scripts
     EXPECT_EQ(RunText(*sq, "assert(vConst._ValAdd == 2 && BMvConst._ValAdd == 2 && BMvTbl.GetMvName() == \"\");"), 1);
+    // Constants written before a script is compiled are bare names in it.
+    EXPECT_EQ(RunText(*sq, "assert(_StatusFlag1_GuardRev == -2147483648 && _JudraFlag_FlagEx24 == 0x20000000 && "
+                           "_AtkFlag_ArmorBreak == 0x8000 && tPAniConst._PAniFrame_IpNone == 7);"),
+              1);
     // Run twice: one entry per script, the two battle scripts at the end of the list.
     ReloadBattleScriptData();
     for (const char* name : {"BattleInit", "BattleScript", "_com_base_"}) {

@@ -1,6 +1,7 @@
 #include "code/sqfunccpp/charadatsq_sc.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
@@ -376,6 +377,95 @@ constexpr NamedConstant kMoveTableConstants[] = {
     {"_Judra_Error", -7654321},
 };
 
+// The flag and state constants of vConst, in registration order; the values are the battle
+// engine's own flag bits. The hit-box extra flags _JudraFlag_FlagEx00..24 follow the table.
+constexpr NamedConstant kVConstConstants[] = {
+    {"_Status_Stand", 0},
+    {"_Status_Air", 1},
+    {"_Status_Crouch", 2},
+    {"_GuardFlag_Stand", 1},
+    {"_GuardFlag_Air", 2},
+    {"_GuardFlag_Crouch", 4},
+    {"_GuardFlag_ShStand", 0x10},
+    {"_GuardFlag_ShAir", 0x20},
+    {"_GuardFlag_ShCrouch", 0x40},
+    {"_GuardFlag_ShXStand", 0x80000},
+    {"_GuardFlag_ShXAir", 0x100000},
+    {"_GuardFlag_ShXCrouch", 0x200000},
+    {"_GuardFlag_XStand", 0x100},
+    {"_GuardFlag_XAir", 0x200},
+    {"_GuardFlag_XCrouch", 0x400},
+    {"_GuardFlag_XBound", 0x800},
+    {"_GuardFlag_XGuard", 0x1000},
+    {"_GuardFlag_XDown", 0x2000},
+    {"_GuardFlag_XExceptGuard", 0x4000},
+    {"_GuardFlag_XExceptDown", 0x8000},
+    {"_GuardFlag_XRemoveBound", 0x10000},
+    {"_GuardFlag_XRemoveDamage", 0x20000},
+    {"_GuardFlag_XRemoveDamagePlus", 0x40000},
+    {"_ThrowType_IsDone", 1},
+    {"_ThrowType_Kasanari", 2},
+    {"_ThrowType_Center", 4},
+    {"_ThrowType_HitNageMuteki", 8},
+    {"_ThrowType_NoRecover", 0x10},
+    {"_ThrowType_NoRecoverEx", 0x20},
+    {"_ThrowType_TypeBlow", 0x40},
+    {"_FrameFlagEx_ChakutiEnd", 1},
+    {"_FrameFlagEx_LoopCheck", 2},
+    {"_FrameFlagEx_JumpRel", 4},
+    {"_FrameFlagEx_LEJumpRel", 8},
+    {"_StatusFlag0_GuardS", 0x100},
+    {"_StatusFlag0_GuardC", 0x200},
+    {"_StatusFlag0_GuardA", 0x400},
+    {"_StatusFlag1_ExCancel", 1},
+    {"_StatusFlag1_JumpCancel", 4},
+    {"_StatusFlag1_RelayTurn", 8},
+    {"_StatusFlag1_GuardRev", INT32_MIN},
+    {"_StatusFlag1_HitEraseDisable", 0x10},
+    {"_AtkFlag_HpCut", 1},
+    {"_AtkFlag_NoKo", 2},
+    {"_AtkFlag_ComboEnd", 4},
+    {"_AtkFlag_ChgCounterVec", 0x10},
+    {"_AtkFlag_NoHitPlus", 0x20},
+    {"_AtkFlag_HitYure", 0x40},
+    {"_AtkFlag_NoAirUkemi", 0x80},
+    {"_AtkFlag_NoGroundUkemi", 0x100},
+    {"_AtkFlag_TeamHit", 0x200},
+    {"_AtkFlag_NoHitStop", 0x400},
+    {"_AtkFlag_NoFirstAttack", 0x1000},
+    {"_AtkFlag_ChgReflexHitVec", 0x4000},
+    {"_AtkFlag_GuardStop", 0x10000},
+    {"_AtkFlag_NoBoundCorrect", 0x20000},
+    {"_AtkFlag_NoCounter", 0x40000},
+    {"_AtkFlag_VectorSp", 0x80000},
+    {"_AtkFlag_NoBoundCorrectPlus", 0x100000},
+    {"_AtkFlag_NoPrio", 0x200000},
+    {"_AtkFlag_NoWallUkemi", 0x800000},
+    {"_AtkFlag_SwingPlus", 0x1000000},
+    {"_AtkFlag_AttackStop", 0x2000000},
+    {"_AtkFlag_ChgHitFlagVec", 0x4000000},
+    {"_AtkFlag_TimeCorrect", 0x8000000},
+    {"_AtkFlag_NoBurst", 0x20000000},
+    {"_AtkFlag_ArmorBreak", 0x8000},
+    {"_JudraFlag_Head", 1},
+    {"_JudraFlag_Body", 2},
+    {"_JudraFlag_Legs", 4},
+    {"_JudraFlag_FireBall", 8},
+    {"_JudraFlag_Throw", 0x10},
+    {"_JudraFlag_Reverse", 0x40000000},
+    {"_Jud6Judra_Attack", 0},
+    {"_Jud6Judra_Kasanari", 1},
+    {"_Jud6Judra_Kurai", 2},
+    {"_Jud6Judra_Etc", 3},
+};
+
+constexpr NamedConstant kPAniConstants[] = {
+    {"_PAniFlag_JpEqual", 1},    {"_PAniFlag_JpGrater", 2},  {"_PAniFlag_JpLess", 3},
+    {"_PAniFrame_IpNormal", 0},  {"_PAniFrame_IpAccel", 1},  {"_PAniFrame_IpDecel", 2},
+    {"_PAniFrame_IpAccelEx", 3}, {"_PAniFrame_IpDecelEx", 4}, {"_PAniFrame_IpAtoD", 5},
+    {"_PAniFrame_IpDtoA", 6},    {"_PAniFrame_IpNone", 7},
+};
+
 void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
 {
     Sqrat::ConstTable consts(vm);
@@ -501,5 +591,19 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
 void RegisterVConstTable(HSQUIRRELVM vm)
 {
     if (vm == nullptr) return;
-    Sqrat::RootTable(vm).Bind("vConst", Sqrat::ConstTable(vm));
+    RegisterConstants(vm, kVConstConstants);
+    Sqrat::ConstTable consts(vm);
+    for (int n = 0; n <= 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_JudraFlag_FlagEx%02d", n);
+        consts.Const(name, int32_t(1u << (5 + n)));
+    }
+    Sqrat::RootTable(vm).Bind("vConst", consts);
+}
+
+void RegisterPAniConstants(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return;
+    RegisterConstants(vm, kPAniConstants);
+    Sqrat::RootTable(vm).Bind("tPAniConst", Sqrat::ConstTable(vm));
 }

@@ -34,3 +34,5 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm);
 void RegisterBMvConstFunctions(HSQUIRRELVM vm);
 // The constants `vConst` (after the battle scripts were compiled).
 void RegisterVConstTable(HSQUIRRELVM vm);
+// The animation constants, bound as `tPAniConst`.
+void RegisterPAniConstants(HSQUIRRELVM vm);
