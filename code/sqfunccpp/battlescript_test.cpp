@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/sqfunccpp/charastatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_battlescript.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -334,6 +338,56 @@ TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
     EXPECT_EQ(RootInt(b.squirrel, "Running"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "Frozen"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "Again"), 1);
+}
+
+TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    CSampleDataBuilder data(folder.path().string());
+    AddBattleScriptSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadBattleScript());
+    RegisterBattleConstants();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    ASSERT_NE(sq->FindScript("_com_base_"), -1);
+
+    std::unique_ptr<CharaStatusData> status;
+    ASSERT_EQ(CharaStatusData_LoadFromFile_Sq("./data/sample/sample_status.txt", sq, status), 1);
+    EXPECT_EQ(status->HpDivRatio, (std::array<int32_t, 4>{100, 0, 0, 0}));
+    EXPECT_EQ(status->KXT.MaxKeepTime, 600);
+    EXPECT_EQ(status->KXT.BreakTime, 600);
+
+    SyntheticBattle b;
+    std::strcpy(b.data->patterns[0]->name, "stand");
+    std::strcpy(b.data->patterns[1]->name, "punch");
+    CBtlMoveList list;
+    ASSERT_TRUE(list.Load(sq, "data/sample/sample_mv.txt", "sample_MoveTable"));
+    CBattleMoveScripts scripts;
+    for (int i = 0; i < 2; ++i) scripts.SetMoveList(b.P(i).id, &list);
+    b.world.SetScriptHost(&scripts);
+    for (int i = 0; i < 2; ++i) {
+        CMvRequest r;
+        r.name = "Mv_Neutral";
+        b.P(i).pendingMove.AssignIfPriority(r, true);
+        chara::ApplyMoveRequest(b.P(i), true);
+    }
+    CMvRequest punch;
+    punch.name = "Mv_Punch";
+    b.P(1).pendingMove.AssignIfPriority(punch, true);
+    bool punched = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        UpdateBattleCharacters();
+        punched = punched || (b.P(1).currentMove.name == "Mv_Punch" && b.P(1).player.pattern == 1);
+        if (punched && b.P(1).currentMove.name == "Mv_Neutral") break;
+    }
+    EXPECT_TRUE(punched);
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(b.P(1).player.pattern, 0);
+    EXPECT_EQ(b.P(1).previousMove.words[0], 1);  // the punch's move code
+    EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
+    b.world.SetScriptHost(nullptr);
 }
 
 }  // namespace

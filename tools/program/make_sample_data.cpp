@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
+    AddBattleScriptSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
