@@ -305,6 +305,31 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     EXPECT_EQ(RootInt(b.squirrel, "Q"), -1);
     ASSERT_EQ(RunText(b.squirrel, "local n = BMvTbl.MvNetworkInfo(); M <- n.NetworkVsMode;"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "M"), -1);
+
+    // The children walk: every child in slot order, then nothing.
+    PL_EFFECT* e1 = SpawnEffect(b.battle.world, p, b.battle.data.get(), 4, false);
+    PL_EFFECT* e2 = SpawnEffect(b.battle.world, p, b.battle.data.get(), 4, false);
+    ASSERT_TRUE(e1 && e2);
+    p.children = {e1->id, 0, e2->id};
+    p.childCount = 2;
+    ASSERT_EQ(RunText(b.squirrel, "local f = BMvCore.CFindObject(); local a = f.Get(-1), b = f.Get(-1), c = f.Get(-1);\n"
+                                  "F <- a.isdone() + b.isdone() * 10 + c.isdone() * 100;\n"
+                                  "f.SetFirst(); a = f.Get(-1); a.push(); K <- BMvTbl.GetMvName() == \"\" ? 1 : 0; a.pop();"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "F"), 11);
+    EXPECT_EQ(RootInt(b.squirrel, "K"), 1);
+
+    struct ModeCase {
+        int32_t mode, kind, single;
+    };
+    const ModeCase modes[] = {{0, 0, 1}, {0, 2, 1}, {0, 5, 0}, {1, 0, 0}, {2, 0, 0}, {5, 9, 1}};
+    for (const ModeCase& m : modes) {
+        b.battle.world.status.battleMode = m.mode;
+        b.battle.world.status.playKind = m.kind;
+        ASSERT_EQ(RunText(b.squirrel, "S <- tKVB.IsSingleMode(); T <- BMvCore.GetTagStatus();"), 1);
+        EXPECT_EQ(RootInt(b.squirrel, "S"), m.single) << m.mode << "/" << m.kind;
+        EXPECT_EQ(RootInt(b.squirrel, "T"), -1);
+    }
 }
 
 TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
@@ -301,6 +303,70 @@ int GetCharaNo()
     return o ? o->charaNumber : -1;
 }
 int AlwaysZero() { return 0; }
+int MinusOneWithoutTeam() { return -1; }  // no team battles: -1 with or without an object
+
+CCharaData GetNearEnemyCharaData()
+{
+    CHARA_DATA* o = Current();
+    return o ? Record(FindNearestEnemy(*o, 0, 0)) : CCharaData{};
+}
+
+CCharaData GetEnemyCharaData(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    const bool table = args.GetType() == OT_TABLE;
+    const int32_t type = table ? SqGetIntSlot(args, "type", 0) : 0;
+    const int32_t length = table ? SqGetIntSlot(args, "length", 0) : 0;
+    return Record(FindNearestEnemy(*o, type, length));
+}
+
+CCharaData GetActiveCharaData()
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    CHARA_DATA* root = ResolveObject(o->root);
+    return Record(GetSideActivePlayer(root ? root : o));
+}
+
+int CallEntryBCCachePreTransfer(Sqrat::Object) { return Current() ? 1 : 0; }
+
+// BtlSqCoreFunc::CFindObject: walks the current object's children by battle id.
+struct CFindObjectState {
+    int32_t done = 1;
+    int32_t next = 0;
+    int32_t examined = 0;
+    ObjectId owner = 0;
+
+    CFindObjectState()
+    {
+        if (CHARA_DATA* o = Current()) owner = o->id;
+        SetFirst();
+    }
+    void SetFirst()
+    {
+        next = 0;
+        examined = 0;
+        const CHARA_DATA* o = ResolveObject(owner);
+        done = (o == nullptr || o->childCount <= 0) ? 1 : 0;
+    }
+    CCharaData Get(int id)
+    {
+        const CHARA_DATA* o = ResolveObject(owner);
+        while (!done && o != nullptr) {
+            if (next >= int32_t(o->children.size())) {
+                done = 1;
+                break;
+            }
+            CHARA_DATA* child = ResolveObject(o->children[size_t(next++)]);
+            if (child == nullptr) continue;
+            ++examined;
+            if (examined >= o->childCount) done = 1;
+            if (id < 0 || int32_t(child->objectNumber) == id) return Record(child);
+        }
+        return {};
+    }
+};
 CCharaData GetParamCharaData(int) { return {}; }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
@@ -319,7 +385,16 @@ void NothingNoArgs() {}
 void NothingInt(int) {}
 void NothingIntInt(int, int) {}
 
-int IsSingleModeStub() { return 0; }
+int IsSingleMode()
+{
+    if (CurrentBattle() == nullptr) return 0;
+    const BTL_STATUS& st = Battle().status;
+    if (st.battleMode == 5) return 1;
+    return st.battleMode == 0 && (st.playKind == 0 || st.playKind == 2 || st.playKind == 3 || st.playKind == 4) ? 1 : 0;
+}
+
+int IsNotPlayMode() { return CurrentBattle() != nullptr && Battle().status.demo != 0 ? 1 : 0; }
+int IsNotEnemySide() { return 0; }  // the match layer's side numbers are not reachable: offline
 
 void RegisterKvbStubs(Sqrat::Table& t)
 {
@@ -517,7 +592,15 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
         .Func("SetLastDamageCharaData", &SetLastDamageCharaData)
         .Func("GetLastHitCharaData", &GetLastHitCharaData)
         .Func("GetLastCatchCharaData", &GetLastCatchCharaData)
+        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
+        .Func("GetEnemyCharaData", &GetEnemyCharaData)
+        .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
+        .Func("Brannwe_CallSwitch", &AlwaysZero)
+        .Func("GetTagStatus", &MinusOneWithoutTeam)
         .Func("GetCharaNo", &GetCharaNo)
+        .Func("GetBossFlag", &AlwaysZero)
+        .Func("GetBossRushFlag", &AlwaysZero)
+        .Func("GetActiveCharaData", &GetActiveCharaData)
         .Func("IsJud6Squirrel", &AlwaysZero)
         .Func("PushCharaData", &PushCharaData)
         .Func("PopCharaData", &PopCharaData)
@@ -528,13 +611,15 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
                              .Func("pop", &CCharaData::pop)
                              .Func("isdone", &CCharaData::isdone)
                              .Func("isPlayer", &CCharaData::isPlayer));
+    t.Bind("CFindObject",
+           Sqrat::Class<CFindObjectState>(vm).Func("SetFirst", &CFindObjectState::SetFirst).Func("Get", &CFindObjectState::Get));
     Sqrat::RootTable(vm).Bind("BMvCore", t);
 }
 
 void RegisterBMvConstFunctions(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
-    t.Func("IsSingleMode", &IsSingleModeStub);
+    t.Func("IsNotEnemySide", &IsNotEnemySide).Func("IsNotPlayMode", &IsNotPlayMode).Func("IsSingleMode", &IsSingleMode);
     RegisterKvbStubs(t);
     Sqrat::RootTable(vm).Bind("tKVB", t).Bind("BMvConst", Sqrat::ConstTable(vm));
 }
