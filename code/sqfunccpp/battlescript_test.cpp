@@ -289,6 +289,14 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.Frame_Proc(-3, _ValAdd); P <- BMvTbl.CheckPattern([0, 2]);"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "A"), 2);
     EXPECT_EQ(RootInt(b.squirrel, "P"), 1);
+    // Pattern 1 frame 2 ends the pattern (one tick long); frame 0 does not.
+    chara::ChangePattern(p, 1, 2);
+    ASSERT_EQ(RunText(b.squirrel, "E <- BMvTbl.CheckFrameFinalize(1);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "E"), 1);
+    chara::ChangePattern(p, 1, 0);
+    ASSERT_EQ(RunText(b.squirrel, "E <- BMvTbl.CheckFrameFinalize(1);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "E"), 0);
+    chara::ChangePattern(p, 2, 5);
     // A record names its object by id and pushes it as the current object.
     ASSERT_EQ(RunText(b.squirrel, "local me = BMvCore.GetMyCharaData(); D <- me.isdone(); me.push();"
                               "N <- BMvCore.GetCharaNo(); me.pop(); BMvCore.PopCharaData(); BMvCore.PopCharaData();"),

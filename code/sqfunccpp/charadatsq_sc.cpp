@@ -112,6 +112,15 @@ int Frame_Proc(int n, int op)
     return o->player.frame;
 }
 
+// 1 when the current frame ends its pattern (end action 3) and its timer plus n reaches the
+// frame length.
+int CheckFrameFinalize(int n)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || o->currentFrame == nullptr || o->currentFrame->endCode != 3) return 0;
+    return int64_t(o->player.ticks) + n >= int64_t(o->player.duration) ? 1 : 0;
+}
+
 int CheckPosState(int kind)
 {
     CHARA_DATA* o = Current();
@@ -632,6 +641,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("SetPattern_Reserve", &SetPattern_Reserve)
         .Func("CheckPattern", &CheckPattern)
         .Func("Frame_Proc", &Frame_Proc)
+        .Func("CheckFrameFinalize", &CheckFrameFinalize)
         .Func("CheckPosState", &CheckPosState)
         .Func("SetNextMoveTable", &SetNextMoveTable)
         .Func("SetDeleteMoveTable", &SetDeleteMoveTable)
