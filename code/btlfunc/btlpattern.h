@@ -9,7 +9,7 @@
 #include "code/btlfunc/btlobject.h"
 
 // The finalize-state word of the current move: 0 normal, 1 requested, 255 finalized.
-constexpr int kMoveFinalizeWord = 3;
+constexpr int kMoveFinalizeWord = CMvRequest::kKindWord;
 constexpr int32_t kFinalizeRequested = 1;
 constexpr int32_t kFinalized = 255;
 
