@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "librariesandsdks/dxtools/directsoundapp.h"
+
 class CSoundProc_Fade {
 public:
     static constexpr size_t kSavedBytes = 20;
@@ -62,8 +64,6 @@ size_t SeFadesLoad(std::span<const uint8_t> in);
 
 // ---- music --------------------------------------------------------------------------------------
 
-class CDSoundDevice;
-class CDSoundStreamBuffer;
 
 // The fade of the music; every change of its level re-applies the music volume.
 class CSoundProc_Fade_Bgm : public CSoundProc_Fade {

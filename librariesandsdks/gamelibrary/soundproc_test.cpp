@@ -5,7 +5,10 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
+#include "tools/sample_sound.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -203,4 +206,29 @@ TEST_F(MusicTest, LoopingMusicContinuesPastItsEnd)
     Render(44100 * 3);
     EXPECT_EQ(GetCurrentBgm(), 1);
     EXPECT_GT(GetBgmState().stream->GetOggSource()->GetDecodedBytes(), 44100u * 4 * 2);
+}
+
+TEST_F(SoundManagerTest, SampleMusicOpensAndLoops)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddSoundSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    SetSoundDeviceForTesting(&device_);
+    LoadBgmTable();
+    EXPECT_EQ(GetBgmEntry(1)->loop, 1);
+    EXPECT_NEAR(GetBgmEntry(1)->loopPosition, 2.0, 1e-6);
+    EXPECT_EQ(GetBgmEntry(120)->source, 1);
+    for (int32_t n : {1, 82, 83, 120}) {
+        EXPECT_EQ(OpenBgmStream(n), 1) << n;
+        StartBgm();
+        EXPECT_EQ(GetCurrentBgm(), n) << n;
+    }
+    CloseBgm();
+    std::string path;
+    EXPECT_EQ(FindSoundFile("voice/win_p2", &path), 1);
+    EXPECT_EQ(path, "voice/win_p2.wav");
+    GetBgmState() = BgmMusicState{};
+    SetSoundDeviceForTesting(nullptr);
 }
