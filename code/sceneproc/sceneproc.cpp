@@ -62,9 +62,7 @@ int32_t SceneProc(int32_t keepRunning)
     return result;
 }
 
-void UpdateNoticeDialog() {}
-
-void SetKeyGuideDeviceKind(int32_t kind)
+void SetInputDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
         return;
@@ -176,4 +174,3 @@ bool IsSceneTeardownBegun()
 {
     return g_sceneTeardown;
 }
-
