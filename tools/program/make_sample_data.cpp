@@ -6,6 +6,7 @@
 #include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
+#include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     AddTextSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
+    AddStorefrontSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
