@@ -280,6 +280,8 @@ void CheckWallBound(CHARA_DATA& o)
     if (side == 0) return;
 
     if (!RequestMove(o, "Mv_Bound", 0)) return;
+    // Without the battle's standard script table there is no wall-bound rule to ask.
+    if (!Battle().Scripts().HasRootTable("Battle_Std")) return;
     int32_t vector = kb.WallBoundVector(o);
     if (vector == -1) vector = Battle().Scripts().CallRootEvent("Battle_Std", "GetWallBoundVector", -1);
     if (vector == -1) return;
@@ -519,15 +521,15 @@ void VanishByCommand(CHARA_DATA& o)
     if (CHARA_DATA* owner = ResolveObject(o.owner)) owner->LowerObjectCounter(o.objectCountKey);
 }
 
-// ---- services ----
+// ---- round start and frame motion ----
 
-void CBattleMovementServices::InitBattleRound()
+void StartRoundView()
 {
     GetBattleCamera().Reset();
     UpdatePositionBuffers(true);
 }
 
-void CBattleMovementServices::ApplyFrameMotion(CHARA_DATA& o)
+void chara::ApplyFrameMotion(CHARA_DATA& o)
 {
     const CJudraFrame* f = o.currentFrame;
     if (!f || !f->state || !f->state->move) return;
@@ -540,15 +542,5 @@ void CBattleMovementServices::ApplyFrameMotion(CHARA_DATA& o)
         const CJudraStateExtra& e = *st.extra;
         sine = FRAME_SINE{e.value, e.words[0], e.words[1], e.words[2], e.words[3], e.floats[0], e.floats[1]};
     }
-    chara::ApplyFrameMotion(o, motion, st.asmx, sine ? &*sine : nullptr);
+    ApplyFrameMotion(o, motion, st.asmx, sine ? &*sine : nullptr);
 }
-
-void CBattleMovementServices::TurnToEnemy(CHARA_DATA& o) { chara::TurnToEnemy(o); }
-void CBattleMovementServices::MovementStep(CHARA_DATA& o) { chara::MoveStep(o); }
-void CBattleMovementServices::CheckWallBound(CHARA_DATA& o) { chara::CheckWallBound(o); }
-void CBattleMovementServices::ClampToScreen(CHARA_DATA& o) { chara::ClampToScreen(o, true); }
-void CBattleMovementServices::ApplyPendingMoves(bool onlyNew) { ::ApplyPendingMoves(onlyNew); }
-void CBattleMovementServices::ResolvePushBoxes() { ::ResolvePushBoxes(); }
-void CBattleMovementServices::UpdateBattleCamera(int skip) { ::UpdateBattleCamera(skip != 0); }
-void CBattleMovementServices::EraseObject(CHARA_DATA& o) { chara::Erase(o); }
-void CBattleMovementServices::EraseChildren(CHARA_DATA& o, uint32_t mask) { ::EraseChildren(o, mask, 0); }

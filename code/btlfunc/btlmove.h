@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlservices.h"
 
 // Object flags ("_ObjFlags_"), exist flags ("_Exist_") and process flags read by movement.
 constexpr uint32_t kObjFlagParentMove = 0x4;
@@ -72,6 +71,8 @@ namespace chara {
 
 // Frame motion, applied when a frame with a motion record is entered.
 void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, const FRAME_SINE* sine);
+// The entered frame's motion record (with its velocity limit and sine record), when it has one.
+void ApplyFrameMotion(CHARA_DATA& o);
 void StartWave(WAVE_RECORD& w, uint8_t mode, int32_t amplitude, int32_t period, float start);
 void StepWave(WAVE_RECORD& w);
 
@@ -96,23 +97,6 @@ void DetachChildren(CHARA_DATA& o);
 void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask);
 void VanishByCommand(CHARA_DATA& o);
 
-// The frame step's movement, push and camera services over the functions above; the battle's
-// service object derives from it (or forwards to it).
-class CBattleMovementServices : public IBattleFrameServices {
-public:
-    // Round start: the camera is reset and the position buffers are rebuilt for the placed
-    // fighters (a derived round set-up calls this after placing them).
-    void InitBattleRound() override;
-    // The entered frame's motion record (with its velocity limit and sine record), when it has one.
-    void ApplyFrameMotion(CHARA_DATA& o) override;
-    void TurnToEnemy(CHARA_DATA& o) override;
-    void MovementStep(CHARA_DATA& o) override;
-    void CheckWallBound(CHARA_DATA& o) override;
-    void ClampToScreen(CHARA_DATA& o) override;
-    void ApplyPendingMoves(bool onlyNew) override;
-    void ResolvePushBoxes() override;
-    void UpdateBattleCamera(int skipWhenPaused) override;
-    void EraseObject(CHARA_DATA& o) override;
-    // Children erased by object flags alone (the pattern and frame changes).
-    void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask) override;
-};
+// Round start, after the round set-up has placed the fighters: the camera is reset and the
+// position buffers are rebuilt from the fighters' positions.
+void StartRoundView();

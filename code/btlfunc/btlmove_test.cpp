@@ -221,12 +221,22 @@ TEST_F(MoveTest, VanishEndsChildrenButLeavesTheObject)
 TEST_F(MoveTest, WallBoundTurnsTheKnockBackAround)
 {
     SetKnockBackQueries(&kb);
+    battletest::ScriptedHost host;
+    b.world.SetScriptHost(&host);
     kb.step.flags = kVectorFlagBoundWall;
     CHARA_DATA& o = b.P(1);
     o.knockState.words[kBoundWordVectorState] = 2;
     o.knockMotion.vx = -800;
     o.posX = -89600;  // the left screen edge
     o.posY = -3000;
+    // Without the standard script table the request is offered but nothing bounces.
+    chara::CheckWallBound(o);
+    EXPECT_EQ(o.pendingMove.name, "Mv_Bound");
+    EXPECT_TRUE(kb.started.empty());
+    EXPECT_EQ(o.hitStop, 0);
+    EXPECT_EQ(o.posX, -89600);
+    o.pendingMove.Clear();
+    host.rootTables.insert("Battle_Std");
     chara::CheckWallBound(o);
     ASSERT_EQ(kb.started.size(), 1u);
     EXPECT_EQ(kb.started[0], (std::pair<int32_t, bool>{7, false}));
@@ -250,6 +260,7 @@ TEST_F(MoveTest, WallBoundTurnsTheKnockBackAround)
     o.posX = 89600;
     chara::CheckWallBound(o);
     EXPECT_EQ(kb.started.size(), 2u);
+    b.world.SetScriptHost(nullptr);
 }
 
 TEST_F(MoveTest, TurnToEnemyRequestsTheTurnAndScriptsApplyIt)
@@ -399,7 +410,7 @@ TEST_F(MoveTest, RoundSetUpResetsTheCameraAndRebuildsThePositionBuffers)
     PositionBuffers().SaveState(buffers);
     PositionBuffers().Reset();
 
-    Battle().Services().InitBattleRound();
+    StartRoundView();
     GetBattleCamera().ClearPoints();  // the points are the frame's collection, not reset state
     bytes::ByteWriter camera, after;
     GetBattleCamera().SaveState(camera);
@@ -458,8 +469,6 @@ std::vector<uint8_t> RunWalkScenario(const CJudraData* data, int frames)
         b.P(slot).player.data = b.P(slot).patternTable = data;
         chara::ChangePattern(b.P(slot), 0, 0);
     }
-    CBattleMovementServices services;
-    b.world.SetServices(&services);
     GetBattleCamera().Reset();
     PositionBuffers().Reset();
     b.P(0).posX = -120000;

@@ -18,7 +18,6 @@ constexpr uint32_t kProcFlagEraseParentMoveChange = 2;
 
 IMoveChangeHooks g_defaultHooks;
 IMoveChangeHooks* g_hooks = &g_defaultHooks;
-std::array<COMBO_START_CORRECTION, 2> g_sideCorrection{};
 
 int32_t& FinalizeState(CHARA_DATA& o) { return o.currentMove.words[kMoveFinalizeWord]; }
 
@@ -37,7 +36,7 @@ bool IMoveChangeHooks::IsComboInProgress(int) { return false; }
 
 COMBO_START_CORRECTION* IMoveChangeHooks::StartCorrection(int side)
 {
-    return (side == 0 || side == 1) ? &g_sideCorrection[size_t(side)] : nullptr;
+    return (side == 0 || side == 1) ? &Battle().startCorrection[size_t(side)] : nullptr;
 }
 
 IMoveChangeHooks& MoveChangeHooks() { return *g_hooks; }
@@ -69,13 +68,13 @@ int RunFinalize(CHARA_DATA& o)
 bool RunMoveEvent(CHARA_DATA& o, const char* event)
 {
     if (!o.IsActive()) return false;
-    if (!o.currentMove.erase) {
+    if (!o.currentMove.IsErase() && !o.scriptSuppressed) {
         CBtlStatusStack_Auto guard(o);
         const std::string_view name(event);
         if (name != "FrameUpdate") {
-            CallEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, event);
         } else if (FinalizeState(o) == 0) {
-            CallEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, event);
             o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
         }
         RunFinalize(o);
@@ -133,10 +132,9 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     o.currentMove.kind2 = o.pendingMove.kind2;
     o.currentMove.name = o.pendingMove.name;
     o.currentMove.words = o.pendingMove.words;
-    o.currentMove.erase = o.pendingMove.erase;
-    FinalizeState(o) = 0;
+        FinalizeState(o) = 0;
 
-    if (o.currentMove.erase) {
+    if (o.currentMove.IsErase()) {
         Erase(o);  // effects only
     } else {
         ClearOverrides(o, kClearFlagChangeMv);

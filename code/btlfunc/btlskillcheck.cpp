@@ -360,4 +360,3 @@ bool RunFighterSkillCheck(CHARA_DATA& fighter)
     return fighter.moveUniqueId != before;
 }
 
-bool IBattleFrameServices::RunSkillCheck(CHARA_DATA& fighter, bool) { return RunFighterSkillCheck(fighter); }

@@ -269,10 +269,6 @@ TEST(SkillState, RoundTripsBigEndian)
 // "Init" of the move starts its pattern, all inside the frame the button reaches the fighter.
 TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
 {
-    // The recording stand-in, with the battle's own input distribution and skill check.
-    struct LiveServices : RecordingServices {
-        void DistributeInput() override { IBattleFrameServices::DistributeInput(); }
-    };
     struct Case {
         int delay;
         int startFrame;
@@ -280,12 +276,12 @@ TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
     for (const Case c : {Case{0, 4}, Case{3, 7}}) {
         SkillBattle b;
         InputSourcesScope input;
-        LiveServices services;
+        RecordingServices services;
         ScriptedHost host;
         host.onEvent = [](CHARA_DATA& o, std::string_view event) {
             if (event == "Init" && o.currentMove.name == "Mv_Hadou") chara::ChangePattern(o, 1, 0);
         };
-        b.world.SetServices(&services);
+        b.world.ConnectServices(services);
         b.world.SetScriptHost(&host);
         b.world.status.battleMode = 3;
         b.world.status.inputDelay = c.delay;
@@ -306,9 +302,29 @@ TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
         }
         EXPECT_EQ(started, c.startFrame) << "delay " << c.delay;
         EXPECT_EQ(b.P(0).skillState.previous.skill, 20);
-        b.world.SetServices(nullptr);
+        b.world.ResetServices();
         b.world.SetScriptHost(nullptr);
     }
+}
+
+// The chord detectors run in every fighter frame: 2+A+B pressed together sets the first one, it
+// holds while A or B stays down, and it drops when both are let go.
+TEST(SkillScenario, ChordHeldThroughBattleFramesIsSeen)
+{
+    constexpr uint32_t kB = 2;
+    SkillBattle b;
+    InputSourcesScope input;
+    ScriptedInputSources& pad = input.sources;
+    pad.Hold(0, 2, kA | kB, 1);
+    pad.Hold(0, 5, kA, 3);
+    pad.Hold(0, 5, 0, 1);
+    std::vector<int32_t> states;
+    for (int frame = 0; frame < 5; ++frame) {
+        UpdateBattleCharacters();
+        states.push_back(b.P(0).chordStates[0]);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 1, 1, 0}));
+    EXPECT_EQ(b.P(1).chordStates[0], 0);
 }
 
 TEST(SkillScenario, LeftFacingFighterMatchesTheMirroredCommand)

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlroutine.h"
 
 namespace {
 
@@ -178,20 +179,48 @@ TEST(UpdatePass, LandingLoopIsStoppedByTheGuard)
 {
     SyntheticBattle b;
     PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
-    // A movement step that lands the object on every pass would repeat the update forever.
-    struct Lander : IBattleFrameServices {
-        int moves = 0;
-        int erased = 0;
-        void MovementStep(CHARA_DATA& o) override { ++moves; o.landed = 1; o.landingPending = 1; }
-        void EraseObject(CHARA_DATA& o) override { ++erased; static_cast<PL_EFFECT&>(o).inUse = 0; }
-    } lander;
-    b.world.SetServices(&lander);
+    // A script that lands the object on every pass would repeat the update forever.
+    ScriptedHost host;
+    host.onEvent = [](CHARA_DATA& o, std::string_view event) {
+        if (event == "FrameUpdate") o.landed = o.landingPending = 1;
+    };
+    b.world.SetScriptHost(&host);
     e->landed = 0;
+    e->ownMotion.vy = 300;
+    const int32_t before = e->updateCounters[0];
     UpdateCharaData_Func(*e);
-    EXPECT_EQ(lander.moves, kLoopGuardPasses);
+    EXPECT_EQ(e->updateCounters[0] - before, kLoopGuardPasses);
     // The object was landed: its vertical motion is cleared rather than the object erased.
-    EXPECT_EQ(lander.erased, 0);
+    EXPECT_EQ(e->inUse, 1);
+    b.world.SetScriptHost(nullptr);
     EXPECT_EQ(e->ownMotion.vy, 0);
+}
+
+// "In a knock-back vector" is the vector state word, not the request flag: a fighter whose vector
+// runs lands through the vector's landing step, and a bound-erased stop ends on it.
+TEST(UpdatePass, RunningKnockBackVectorIsSeenByLandingAndStops)
+{
+    struct Vector : IBattlePartsToBuild {
+        int landings = 0;
+        void LandingVectorStep(CHARA_DATA&) override { ++landings; }
+    } vector;
+    for (const int32_t state : {0, 2}) {
+        SyntheticBattle b;
+        b.world.ConnectServices(vector);
+        vector.landings = 0;
+        PLAYER_DATA& p = b.P(1);
+        p.knockState.words[kBoundWordVectorState] = state;
+        p.knockState.words[0] = 0;  // no request pending
+        p.landed = p.landingPending = 1;
+        Chara_FrameUpdate(p);
+        EXPECT_EQ(vector.landings, state ? 1 : 0) << state;
+
+        b.world.stopList.Add({1, 40, 1, 30, 1});  // owner slot 1, ends when its fighter is knocked back
+        b.world.g.CharaMoveMode = kCharaMoveModeEnable;
+        UpdateBattleCharacters();
+        EXPECT_EQ(b.world.stopList.entries.empty(), state != 0) << state;
+        b.world.ResetServices();
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -265,12 +266,12 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         CReplaceWordListBase::Register(&GetKeyGuideReplaceWords());
         return true;
     case GameDataStep::ResetPcInfoSides: InitPcInfoSides(); return true;
-    case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::AttachRecordBlocks: GetSaveDataSet().AttachRecordBlocks(); return true;
     case GameDataStep::ResetPlayerRecords: ResetSidePlayerRecords(); return true;
     case GameDataStep::RestartPlayTimeStopwatch: ::RestartPlayTimeStopwatch(); return true;
     case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
     case GameDataStep::TakeStoredPlayTimeBase:
-        GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
+        GetSaveDataPlayTime().TakeStartTotal();
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     }
@@ -469,6 +470,12 @@ void ReleaseGameData()
     FreeMenuDefinitions();
     state.systemSound.reset();
     ReleaseMonitorTexture();
+}
+
+void FinalizeAnnouncementAnimations()
+{
+    GameDataState& state = State();
+    state.announcementManager.Finalize();
     for (CPaniData& data : state.announcements) {
         data.Free();
     }

@@ -163,5 +163,7 @@ struct CustomizeListCounts {
 const CustomizeListCounts& GetCustomizeListCounts();
 
 // Frees what the game data keeps until exit: DLC buffer, menu definitions, the system sound
-// effect, the monitor texture and the announcement animations.
+// effect and the monitor texture.
 void ReleaseGameData();
+// Shut-down: the announcement animations and their data.
+void FinalizeAnnouncementAnimations();

@@ -17,6 +17,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -65,6 +66,7 @@ protected:
     {
         ClearToolMode();
         ReleaseGameData();
+        FinalizeAnnouncementAnimations();
         ReleaseBattleScript();
         UnloadTalkMessageConfigs();
         GetSceneState() = SceneState{};
@@ -138,18 +140,17 @@ TEST_F(GameDataInit, OutOfLineStepsAreNotPartOfTheFullRun)
 
 TEST_F(GameDataInit, RecordsPieceTakesTheStoredPlayTimeAsTheFrameBase)
 {
-    PlayTimeBlock& block = GetPlayTimeBlock();
-    const PlayTimeBlock blockBefore = block;
+    TempDataFolder folder;
     CSaveData_PlayTime& saved = GetSaveDataPlayTime();
-    const uint32_t savedBefore = saved.totalSeconds;
     for (const uint32_t seconds : {0u, 59u, 4000000000u}) {
-        saved.totalSeconds = seconds;
-        block.storedSeconds = -1;
+        saved.record.totalPlaySeconds = seconds;
         InitRecordsAndPlayTime(GetDefaultGameDataServices());
-        EXPECT_EQ(block.storedSeconds, static_cast<int64_t>(seconds));  // no sign wrap for large values
+        saved.record.totalPlaySeconds = 1;
+        saved.StoreRunningTotal(0);  // the frame adds the stopwatch to the base taken at start
+        EXPECT_EQ(saved.record.totalPlaySeconds, seconds);  // no sign wrap for large values
     }
-    saved.totalSeconds = savedBefore;
-    block = blockBefore;
+    GetSaveDataSet().ReleaseAll();
+    saved.ResetRecord();
 }
 
 TEST_F(GameDataInit, RecordsPieceResetsBothSidesAndRestartsThePlayTime)

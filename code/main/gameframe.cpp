@@ -50,7 +50,7 @@ void UpdateKeyGuidePhaseTimer()
         return;
     }
     last = now;
-    KeyGuidePhase() = NextKeyGuidePhase(KeyGuidePhase(), GetGameSettings().secondKeyboardPlayer != 0,
+    KeyGuidePhase() = NextKeyGuidePhase(KeyGuidePhase(), GetSystemSettingData().GetSecondKeyboardPlayer() != 0,
                                         GetSceneState().sceneId, GetKeyGuidePadType());
     UpdateKeyGuideIconStyle();
 }
@@ -81,14 +81,7 @@ bool TakeWaitFrame()
 
 void CountPlayTime()
 {
-    PlayTimeBlock& block = GetPlayTimeBlock();
-    const int64_t total = GetPlayTimeStopwatchSeconds() + block.storedSeconds;
-    if (block.exists && total != block.lastValue) {
-        block.lastValue = total;
-        if (block.enabled) {
-            block.Update();
-        }
-    }
+    GetSaveDataPlayTime().StoreRunningTotal(GetPlayTimeStopwatchSeconds());
 }
 
 void RunSceneStep()

@@ -20,6 +20,7 @@
 #include "code/sysgrpfont/languagetables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talk.h"
+#include "code/toolfunc/exstringlist.h"
 #include "host/msgbox.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
@@ -45,6 +46,10 @@ CDrawList g_fourLayerList;
 CDrawList g_compositionList;
 bool g_fourLayerListMade = false;
 bool g_compositionListMade = false;
+// Room for 2,048 record pointers in the default list, made once per process with the technique
+// table.
+constexpr size_t kDefaultListPointerReserve = 2048;
+bool g_defaultListPointersReserved = false;
 
 void InitListOnce(CDrawList& list, bool& made, int32_t layers, int32_t commands)
 {
@@ -104,7 +109,7 @@ void ApplyBgmVolume()
 int32_t StartUpInit()
 {
     host::Window* window = GetMainWindowHandle();
-    ResetSystemSaveImage();
+    ResetSystemSaveData();
     if (!InitializeInputDevices(window)) {
         GetEventLog().Write("StartUpInit", 280, "failure hid initialized");
         return 0;
@@ -142,14 +147,11 @@ int32_t InitApplication()
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();
 
-    CSaveDataSet::AttachSettingBlocks();
-    CSaveDataSet::AttachRecordBlocks();
-    CSaveDataSet::AttachSoundBlock();
+    GetSaveDataSet().AttachSettingBlocks();
+    GetSaveDataSet().AttachRecordBlocks();
+    GetSaveDataSet().AttachSoundBlock();
 
-    {
-        CPadSetting_Manager padSettings;
-        padSettings.Load();
-    }
+    InitPadConfigs();
 
     CPlayerResult::Setup();
     BgmVolumeState& bgm = GetBgmVolumeState();
@@ -167,6 +169,10 @@ int32_t InitApplication()
 
     if (GetToolMode() == 0) {
         RegisterCharaTechniques();
+        if (!g_defaultListPointersReserved) {
+            GetDefaultDrawList()->pool.reserve(kDefaultListPointerReserve);
+            g_defaultListPointersReserved = true;
+        }
         EnableSpriteTextureCache();
         InstallPaniBlurHooks();
         InstallPaniMaskHooks();
@@ -229,9 +235,12 @@ int32_t ShutdownApplication()
     ReleaseDebugLineFontTexture();
     ReleaseAllBMFontSlots();
 
+    FinalizeAnnouncementAnimations();
     ReleaseSceneResourceObject();
+    GetGlobalStringKeyList().Clear();
     StopAppMovie();
     SetCurrentMovieIndex(-1);
+    StopAppMovie();
     DeleteAppMovie();
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);

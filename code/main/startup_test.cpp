@@ -4,7 +4,12 @@
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
 #include "code/sceneproc/sceneproc.h"
+#include "host/file.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,53 @@ TEST_F(InitApplicationModes, ToolModeSelectsNoScene)
     EXPECT_EQ(GetSceneState().sceneId, 0);
     EXPECT_EQ(GetSceneState().entryParameter, 0);
     EXPECT_EQ(ShutdownApplication(), 1);
+}
+
+// The pad-settings file places the buttons of pads 0 and 1: their first 10 slots, the rest
+// unassigned; pads 2 and 3 keep the default buttons.
+TEST_F(InitApplicationModes, PadSettingsFileMovesTheButtonsOfTheFirstTwoPads)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "zv_startup_padsettings";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "winsave");
+    host::SetDataFolder(dir.string());
+    auto writeValues = [&](const std::vector<int32_t>& values) {
+        std::ofstream out(dir / "winsave" / "_save_padsetting.dat", std::ios::binary);
+        for (int32_t v : values) {
+            const uint32_t u = static_cast<uint32_t>(v);
+            const char le[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+            out.write(le, 4);
+        }
+    };
+    std::vector<int32_t> full(64, -1);
+    full[0] = 5;    // player 1's weak attack on button byte 5
+    full[10] = 7;   // slot 10 is beyond the logical buttons: stays unassigned
+    full[32 + 3] = 0;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> file;  // empty: no file
+        int32_t pad0[11], pad1[11];
+    };
+    const Case cases[] = {
+        {"no file: defaults", {}, {0, 1, 2, 3, -1, -1, -1, -1, -1, 9, -1}, {0, 1, 2, 3, -1, -1, -1, -1, -1, 9, -1}},
+        {"a moved button", full, {5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, 0, -1, -1, -1, -1, -1, -1, -1}},
+        {"a short file reads 0 for what it lacks", {4, 6}, {4, 6, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}},
+    };
+    SetToolMode();
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "winsave" / "_save_padsetting.dat");
+        if (!c.file.empty()) writeValues(c.file);
+        EXPECT_EQ(InitApplication(), 1);
+        for (int slot = 0; slot < 11; ++slot) {
+            EXPECT_EQ(GetPadButtonConfiguration(0)[1 + slot], c.pad0[slot]) << c.name << " slot " << slot;
+            EXPECT_EQ(GetPadButtonConfiguration(1)[1 + slot], c.pad1[slot]) << c.name << " slot " << slot;
+        }
+        EXPECT_EQ(GetPadButtonConfiguration(2)[1], 0) << c.name;
+        EXPECT_EQ(GetPadButtonConfiguration(2)[10], 9) << c.name;
+        EXPECT_EQ(ShutdownApplication(), 1);
+    }
+    host::SetDataFolder(".");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "librariesandsdks/dxtools/panifile.h"
 #include "librariesandsdks/dxtools/panilayer.h"
 #include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/gamelibrary/sound.h"
 
 namespace {
 
@@ -79,8 +80,6 @@ PaniDataRegistry& Registry() {
   return r;
 }
 
-PaniSePlayer g_sePlayer = nullptr;
-
 // Float to int32 as the processor truncates it: values out of range (and NaN) give INT32_MIN.
 int32_t Truncate(float f) {
   if (!(f > -2147483904.0f && f < 2147483648.0f)) return INT32_MIN;
@@ -125,7 +124,6 @@ uint32_t& PaniSharedAnimeColour() {
   return colour;
 }
 
-void SetPaniSePlayer(PaniSePlayer player) { g_sePlayer = player; }
 
 // ---------------------------------------------------------------------------------------------
 // Tags
@@ -520,7 +518,7 @@ int32_t CPaniData_Anime::Advance(int32_t start, bool apply) {
         if (apply) mode = tag->GetMode();
         break;
       case CPaniData_AniFrameTag::kSe:
-        if (apply && g_sePlayer) g_sePlayer(tag->GetSeNumber());
+        if (apply) CSoundEffect_Manager::Play(kAnimeSeList, tag->GetSeNumber());
         break;
       case CPaniData_AniFrameTag::kEnd: {
         stopped = 1;

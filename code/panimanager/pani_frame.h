@@ -323,7 +323,5 @@ class CPaniData_AnimeManager {
 // The program-wide colour that CPaniData_AnimeManager::SetAllColour gives every anime.
 uint32_t& PaniSharedAnimeColour();
 
-// Plays a sound-effect number of the list "normal_se" for a sound tag. The sound layer installs
-// the player; without one sound tags are silent.
-using PaniSePlayer = void (*)(int32_t se);
-void SetPaniSePlayer(PaniSePlayer player);
+// The sound-effect list whose element numbers the sound tags of animations play.
+inline constexpr const char* kAnimeSeList = "normal_se";

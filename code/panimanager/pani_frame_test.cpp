@@ -1,8 +1,11 @@
 #include "code/panimanager/pani_frame.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <functional>
 
 namespace {
@@ -205,30 +208,40 @@ TEST(PaniAnime, TagListsWithoutFramesEnd) {
 }
 
 TEST(PaniAnime, TranslationModeAndSoundTags) {
-  static std::vector<int32_t> played;
-  played.clear();
-  SetPaniSePlayer([](int32_t se) { played.push_back(se); });
+  // A recording sound-effect manager: "normal_se" with element 17; requests are recorded in its
+  // play queue.
+  SoundEffectManagerState saved = std::move(GetSoundEffectManagerState());
+  GetSoundEffectManagerState() = SoundEffectManagerState{};
+  CSEff_ElementList* list = AddSeList("normal_se");
+  list->elements.resize(18);
+  list->elements[17] = std::make_unique<CSoundEffect_Element>();
+  const auto& requests = GetSoundEffectManagerState().playQueue;
+
   CPaniData_Anime a;
-  a.AddFrame("A", 0.0f);
+  a.AddFrame("A", 2.0f / 60.0f);
   a.AddTranslation(10, 20, 0);
   a.AddModeTag(4);
   a.AddSe(17);
   a.AddFrame("B", 1.0f);
   a.Update();
+  EXPECT_TRUE(requests.empty());  // still in the first frame
+  a.Update();                     // the sound tag is reached in this frame
   EXPECT_EQ(a.index, 4);
   EXPECT_EQ(a.GetMode(), 4);
   EXPECT_EQ(a.localMatrix.m[3][0], 10.0f);
   EXPECT_EQ(a.localMatrix.m[3][1], 20.0f);
-  EXPECT_EQ(played, std::vector<int32_t>{17});
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].listIndex, list->index);
+  EXPECT_EQ(requests[0].element, 17);
 
   // Drawing looks ahead without applying: no second sound, no second move.
   CPaniData data;
   a.SetCDat(&data);
   a.index = 0;
   a.Render();
-  EXPECT_EQ(played.size(), 1u);
+  EXPECT_EQ(requests.size(), 1u);
   EXPECT_EQ(a.localMatrix.m[3][0], 10.0f);
-  SetPaniSePlayer(nullptr);
+  GetSoundEffectManagerState() = std::move(saved);
 }
 
 TEST(PaniAnime, EndTagStopsAndHides) {

@@ -120,9 +120,10 @@ bool CPadState::MergePad(CPadInput* padInput, int pad, int kind)
         std::uint8_t& s = buttons_[b];
         const std::uint8_t t = block.buttons[b];
         if (s & kPadButtonPressed) {
-            // The merged button was already down when another pad holds it from an earlier frame;
-            // a second pad pressing in the same frame keeps the press.
-            if ((t & kPadButtonHeld) && !(t & kPadButtonPressed)) s = kPadButtonHeld;
+            // A press merged with any other pad holding the same button becomes a plain hold,
+            // also when that pad pressed it in the same frame: only a press on one pad alone
+            // counts as pressed.
+            if (t & kPadButtonHeld) s = kPadButtonHeld;
         } else if (!(s & kPadButtonHeld)) {
             s = t;
         }

@@ -90,17 +90,18 @@ TEST_F(PadStateTest, SnapshotQueries)
     EXPECT_EQ(empty.Direction(), kNeutralDirectionWord);
 }
 
-TEST_F(PadStateTest, SamePressOnTwoPadsInOneFrameIsKept)
+TEST_F(PadStateTest, SamePressOnTwoPadsMergesToHeld)
 {
     StartWithTwoControllers();
-    // Both pads press A in the same frame: the merged button went down this frame.
+    // Both pads press A in the same frame: the merge gives held without the pressed bit.
     fake->controllers[0] = ControllerState{.buttons = host::kPadA};
     fake->controllers[1] = ControllerState{.buttons = host::kPadA};
     Frame();
     CPadState s;
     s.ReadAll();
-    EXPECT_EQ(s.Button(3), kPadButtonHeld | kPadButtonPressed);
-    EXPECT_TRUE(s.IsConfirm(1));
+    EXPECT_EQ(s.Button(3), kPadButtonHeld);
+    EXPECT_FALSE(s.IsConfirm(1));
+    EXPECT_TRUE(s.IsConfirm(0));
     // Pad 1 already holds A when pad 0 presses it: the merged button was down before.
     fake->controllers[0] = ControllerState{};
     Frame();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "code/scene/frontend.h"
 #include "host/clock.h"
 
 namespace {
@@ -11,6 +12,8 @@ int32_t g_keyGuideKind = 0;
 int32_t g_keyGuidePhase = 0;
 int64_t g_keyGuideLastChange = 0;
 int32_t g_keyGuideSecond = 0;
+int32_t g_keyGuidePadType = 0;
+int32_t g_pauseMenuPlayer = 0;
 SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
 }  // namespace
 
@@ -76,9 +79,39 @@ void UpdateKeyGuideIconStyle()
 {
     if (g_keyGuideKind == 1) {
         g_keyGuidePhase = 0;
-    } else if (g_keyGuideKind == 2 && g_keyGuidePhase < 1) {
+        return;
+    }
+    if (g_keyGuideKind != 2) {
+        return;
+    }
+    if (g_keyGuidePhase == 0) {
         g_keyGuidePhase = 1;
     }
+    // The menus outside a match show player 1's keys; in a match, the keys of the player concerned.
+    switch (g_sceneState.sceneId) {
+    case 3: case 5: case 22: case 44: case 45: case 46:
+        return;
+    default:
+        break;
+    }
+    const PlayModeState& play = GetPlayModeState();
+    if (play.playType == 1) {
+        if (g_pauseMenuPlayer == 1) {
+            g_keyGuidePhase = 2;
+        }
+    } else if (play.playerSide == 1) {
+        g_keyGuidePhase = 2;
+    }
+}
+
+int32_t& PauseMenuPlayer()
+{
+    return g_pauseMenuPlayer;
+}
+
+void ResetKeyGuideIconStyle()
+{
+    g_keyGuidePhase = 0;
 }
 
 int32_t& KeyGuidePhase()
@@ -98,7 +131,12 @@ void SetKeyGuideSecondValue(int32_t value)
 
 int32_t GetKeyGuidePadType()
 {
-    return 0;
+    return g_keyGuidePadType;
+}
+
+void SetKeyGuidePadType(int32_t padType)
+{
+    g_keyGuidePadType = padType;
 }
 
 int64_t KeyGuideStopwatchNow()
@@ -119,7 +157,6 @@ void StopAppMovie() {}
 void DeleteAppMovie() {}
 void SetCurrentMovieIndex(int32_t) {}
 void ReleaseAllScenes() {}
-void ReleaseSharedWindowTextures() {}
 void ReleaseSceneResourceObject() {}
 
 namespace {
@@ -137,21 +174,3 @@ bool IsSceneTeardownBegun()
     return g_sceneTeardown;
 }
 
-CPadSetting_Manager::CPadSetting_Manager()
-{
-    for (auto& player : slots_) {
-        for (int i = 0; i < kSlotCount; ++i) {
-            player[i] = i < 10 ? i : -1;
-        }
-    }
-}
-
-bool CPadSetting_Manager::Load()
-{
-    return false;
-}
-
-const int32_t* CPadSetting_Manager::GetPlayerSlots(int player) const
-{
-    return slots_[player == 0 ? 0 : 1];
-}

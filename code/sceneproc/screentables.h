@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-void LoadSystemWindowResources();
 bool LoadCommandDefinitions();
 // Reads every character's command list again (after a language change).
 bool ReloadCommandLists();

@@ -14,7 +14,7 @@ int CMvRequest::AssignIfPriority(const CMvRequest& source, bool force)
         name = source.name;
         words = source.words;
     }
-    if (name == "...") erase = 1;
+    words[kEraseWord] = name == "..." ? 1 : 0;
     return 1;
 }
 

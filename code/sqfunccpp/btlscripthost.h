@@ -19,17 +19,19 @@ struct CMvRequest {
     int32_t kind2 = 0;
     std::string name;
     // Command number, command parameter, move code, finalize state and code, spark words, move
-    // action, eight parameters, priority, start value and three further words.
+    // action, eight parameters, priority, start value and three further words; the last one is the
+    // erase flag, so it travels with the request in every state image.
     std::array<int32_t, 16> words{};
-    uint8_t erase = 0;
 
     static constexpr int kPriorityWord = 8;
+    static constexpr int kEraseWord = 15;
 
     int32_t Priority() const { return words[kPriorityWord]; }
     void SetPriority(int32_t p) { words[kPriorityWord] = p; }
+    bool IsErase() const { return words[kEraseWord] != 0; }
     void Clear();
-    // Copies `source` when forced or when its priority is not lower than this one's; a copied
-    // request named "..." is marked for erasure. 1 when copied.
+    // Copies `source` when forced or when its priority is not lower than this one's; the erase
+    // flag then says whether the copied request is named "...". 1 when copied.
     int AssignIfPriority(const CMvRequest& source, bool force);
 };
 
@@ -98,6 +100,8 @@ public:
     }
     // Whether the object's move list has a move of that name.
     virtual bool HasMove(CHARA_DATA&, std::string_view /*name*/) { return false; }
+    // Whether the battle script VM's root table holds a non-null slot of that name.
+    virtual bool HasRootTable(std::string_view /*name*/) { return false; }
 };
 
 // A host with no scripts: every event is missing, every read takes its default.

@@ -122,6 +122,12 @@ void CExStringList::SetAt(int index, const char* text)
 
 // ---- CExStringKeyList ----
 
+CExStringKeyList& GetGlobalStringKeyList()
+{
+    static CExStringKeyList list;
+    return list;
+}
+
 namespace {
 
 // CRC-32 table: any fixed table with T[0] = 0 serves, keys are also compared by their bytes.

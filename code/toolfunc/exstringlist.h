@@ -61,6 +61,9 @@ private:
     std::array<std::vector<std::unique_ptr<Entry>>, 256> buckets_;
 };
 
+// The program's one global key -> value list; emptied at shut-down.
+CExStringKeyList& GetGlobalStringKeyList();
+
 // A CSV file parsed into rows of string cells.
 class CCsvStringTable {
 public:

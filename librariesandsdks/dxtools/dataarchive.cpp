@@ -19,10 +19,29 @@ constexpr const char* kIndexFileNames[kArchiveIndexFileCount] = {
     "ZvSystemIndex", "ZvScriptIndex",  "ZvDataIndex",    "ZvBattleIndex",  "ZvCharaIndexA",
     "ZvCharaIndexB", "ZvCharaIndexC",  "ZvCharaIndexD",  "ZvCharaIndexE",  "ZvCharaIndexF",
     "ZvStageIndex",  "ZvBgModelIndex", "ZvEffectIndex",  "ZvSoundIndex",   "ZvVoiceIndexA",
-    "ZvVoiceIndexB", "ZvBgmIndex",     "ZvMovieIndex",   "ZvShaderIndex",  "ZvFontIndex",
+    "ZvVoiceIndexB", "ZvMusicIndex",   "ZvMovieIndex",   "ZvShaderIndex",  "ZvFontIndex",
     "ZvMenuIndex",   "ZvOnlineIndex",  "ZvStoryIndex",   "ZvTalkIndex",    "ZvGalleryIndex",
     "ZvTitleIndex",  "ZvCardIndex",    "ZvTutorialIdx",  "ZvLanguageIdx",  "ZvExtraIndex01",
 };
+
+// Every index-file name is 11 to 21 ASCII letters and digits.
+constexpr bool IsIndexFileName(const char* name)
+{
+    int length = 0;
+    for (; name[length] != '\0'; ++length) {
+        const char c = name[length];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return length >= 11 && length <= 21;
+}
+constexpr bool AllIndexFileNamesValid()
+{
+    for (const char* name : kIndexFileNames) {
+        if (!IsIndexFileName(name)) return false;
+    }
+    return true;
+}
+static_assert(AllIndexFileNamesValid(), "index-file names are 11 to 21 letters and digits");
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 

@@ -314,10 +314,9 @@ void DrawSpriteLayerScreen(const CJudraSpriteLayerParams& p) {
     allBelow = allBelow && sy >= 720.0f;
     behind = behind || sz < -1.0f;
   }
-  if (allLeft || allAbove || allRight || allBelow || behind) {
-    EndSpriteQuad();
-    return;
-  }
+  // A culled quad queues nothing and leaves the drawing state as it is: blend, filter and effect
+  // tag go back to their defaults only after a quad was queued.
+  if (allLeft || allAbove || allRight || allBelow || behind) return;
   BuildSpriteQuadTexture(p, q);
   DRAW_PRIM prim;
   ProjectQuadCorners(&prim, points);
@@ -390,10 +389,11 @@ void CJudraFrameDrawer::DrawLayer(uint8_t blendMode, CCharaBgColorParam* bg, int
   int red = layer.red, green = layer.green, blue = layer.blue;
   int alpha = layer.blend == 0 ? 255 : layer.alpha;
   const uint8_t mode = blendMode != 0 ? blendMode : layer.blend == 2 ? 2 : layer.blend == 3 ? 3 : 1;
-  // The request's layer-0 alpha fades the whole character. Layer 0's own colour setting is
-  // that same colour and is modulated in below, so layer 0 takes the fade only once.
+  // The request's layer-0 alpha fades the whole character. Layer 0's own colour setting is that
+  // same colour and is modulated in below as well, so layer 0 takes the fade twice (an opaque
+  // layer 0 under alpha 128 ends at 64, the other layers at 128).
   const uint8_t fade = AlphaOf(layer0Colour_);
-  if (fade != 255 && layerIndex != 0) alpha = alpha * fade / 255;
+  if (fade != 255) alpha = alpha * fade / 255;
 
   int nextPattern = -1;
   if (target_) {

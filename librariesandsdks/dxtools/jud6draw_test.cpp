@@ -129,8 +129,9 @@ TEST_F(JudraDrawTest, ColoursBlendsAndTheLayerZeroFade) {
       {"blend 0 with alpha 0 is opaque", 0, 0, 0xFFFFFFFF, 2, 0xFFFFFFFF, 0xFFFFFFFF, 1},
       {"blend 1 with alpha 0 queues nothing", 1, 0, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF, 0},
       {"additive layers use blend mode 2", 2, 200, 0xFFFFFFFF, 2, 0xC8FFFFFF, 0xFFFFFFFF, 2},
-      // The request's layer-0 alpha fades every layer once: layer 0 is not faded a second time.
-      {"layer-0 alpha 128 halves every layer", 0, 0, 0x80FFFFFF, 2, 0x80FFFFFF, 0x80FFFFFF, 1},
+      // The request's layer-0 alpha fades every layer; layer 0 is modulated by that same colour
+      // once more, so an opaque layer 0 ends at 64 and the others at 128.
+      {"layer-0 alpha 128 halves every layer", 0, 0, 0x80FFFFFF, 2, 0x40FFFFFF, 0x80FFFFFF, 1},
   };
   for (const Case& c : cases) {
     frame->layers[0].blend = c.blend;
@@ -208,20 +209,30 @@ TEST_F(JudraDrawTest, ColoursEaseTowardTheTargetFrame) {
 
 TEST_F(JudraDrawTest, ScreenCullingAndPaletteRows) {
   Show(0, 1);
+  // A queued quad puts blend and filter back to 1; a culled one leaves the blend mode it set
+  // (the layer's additive 2) and the caller's filter mode.
   struct Case {
     const char* name;
     float x;
     size_t queued;
+    uint8_t blendAfter, filterAfter;
   };
   const Case cases[] = {
-      {"entirely right of the screen", 1296.0f + 1.0f, 0},
-      {"crossing the right edge", 1290.0f, 1},
-      {"entirely left", -17.0f, 0},
+      {"entirely right of the screen", 1296.0f + 1.0f, 0, 2, 3},
+      {"crossing the right edge", 1290.0f, 1, 1, 1},
+      {"entirely left", -17.0f, 0, 2, 3},
   };
+  request.settings[0].blendMode = 2;
   for (const Case& c : cases) {
     place = pani::Translation(c.x, 400, 0);
+    SetDrawFilterMode(3);
     EXPECT_EQ(Draw().size(), c.queued) << c.name;
+    EXPECT_EQ(GetDrawBlendMode(), c.blendAfter) << c.name;
+    EXPECT_EQ(GetDrawFilterMode(), c.filterAfter) << c.name;
   }
+  request.settings[0].blendMode = 0;
+  SetDrawBlendMode(1);
+  SetDrawFilterMode(1);
   place = pani::Translation(640, 400, 0);
   Draw();
   ASSERT_EQ(Choices().size(), 1u);

@@ -1,6 +1,7 @@
 #include "librariesandsdks/dxtools/picslcfiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -77,9 +78,14 @@ void Put4444(uint8_t* p, uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
+void CSpriteSurface::ZeroedBytes::Free::operator()(uint8_t* p) const { std::free(p); }
+
+CSpriteSurface::ZeroedBytes::ZeroedBytes(size_t size)
+    : bytes_(static_cast<uint8_t*>(std::calloc(size == 0 ? 1 : size, 1))), size_(size) {}
+
 CSpriteSurface::CSpriteSurface(D3DFORMAT fmt, int w, int h)
     : format(fmt), width(w), height(h), pitch(w * SpriteFormatBytes(fmt)),
-      bits(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0) {}
+      bits(static_cast<size_t>(pitch) * static_cast<size_t>(h)) {}
 
 uint32_t CSpriteSurface::ArgbAt(int px, int py) const {
   if (format != D3DFMT_A8R8G8B8 || px < 0 || py < 0 || px >= width || py >= height) return 0;
@@ -365,15 +371,12 @@ int BuildSpritePages(CSlicedSpriteSet* set, CSpritePalette* const* palettes, int
   ReleaseSpritePages(set);
   const D3DFORMAT indexed = SpritePaletteShaderAvailable() ? D3DFMT_A8 : D3DFMT_A1R5G5B5;
   const D3DFORMAT direct = SpriteDisplay16Bit() ? D3DFMT_A4R4G4B4 : D3DFMT_A8R8G8B8;
-  // Only pages that hold a tile get an image: the page count comes from the file, and pages
-  // nothing is drawn from need no memory.
+  // Every page number gets its page, also one that holds no tile.
   set->pages.resize(static_cast<size_t>(set->pageCount));
-  const int cellsPerPage = (kSpritePageSize / set->tileSize) * (kSpritePageSize / set->tileSize);
-  for (const CSlicedSpriteTile& tile : set->tiles) {
-    const int p = tile.cell / cellsPerPage;
-    if (set->pages[static_cast<size_t>(p)]) continue;
-    const D3DFORMAT format = static_cast<uint32_t>(p) < set->firstDirectPage ? indexed : direct;
-    set->pages[static_cast<size_t>(p)] = std::make_unique<CSpriteSurface>(format, kSpritePageSize, kSpritePageSize);
+  for (size_t p = 0; p < set->pages.size(); ++p) {
+    const D3DFORMAT format = p < set->firstDirectPage ? indexed : direct;
+    set->pages[p] = std::make_unique<CSpriteSurface>(format, kSpritePageSize, kSpritePageSize);
+    if (!set->pages[p]->bits.data()) set->pages[p].reset();  // a page that cannot be made stays empty
   }
 
   std::vector<CSpritePalette*> use;

@@ -41,7 +41,24 @@ struct CSpriteSurface {
   int width = 0;
   int height = 0;
   int pitch = 0;
-  std::vector<uint8_t> bits;
+  // Zeroed bytes from calloc, which leaves the memory of a page that is never written to the
+  // system until it is touched, so a set with many empty pages costs little. Null when the
+  // memory could not be had.
+  class ZeroedBytes {
+   public:
+    explicit ZeroedBytes(size_t size);
+    [[nodiscard]] uint8_t* data() { return bytes_.get(); }
+    [[nodiscard]] const uint8_t* data() const { return bytes_.get(); }
+    [[nodiscard]] size_t size() const { return bytes_ ? size_ : 0; }
+
+   private:
+    struct Free {
+      void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t[], Free> bytes_;
+    size_t size_ = 0;
+  };
+  ZeroedBytes bits;
 
   CSpriteSurface(D3DFORMAT fmt, int w, int h);
   uint8_t* Row(int y) { return bits.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch); }

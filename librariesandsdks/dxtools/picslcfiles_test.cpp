@@ -107,6 +107,28 @@ TEST(SpriteContainer, PagesFollowTheTileRules) {
   EXPECT_EQ(four, 0x8F00);  // alpha 128 -> 8, red 255 -> 15
 }
 
+TEST(SpriteContainer, EveryPageNumberGetsAPage) {
+  // Four pages; tiles only on page 1 (palette-indexed) and page 2 (direct colour).
+  ScopedSpriteFormats formats(true, false);
+  HandContainer c(3, 16);
+  c.Image(0, 0, 8, 0, 0, 15, 15, {}, {{128, 224, 16, 16, 0, 0, 1, 0}}, Fill(16 * 16, 1));
+  c.Image(1, 3, 8, 0, 0, 15, 15, {255, 0, 0, 255}, {{128, 224, 16, 16, 0, 0, 2, 0}}, Fill(16 * 16, 128));
+  auto set = LoadSlicedSpriteSet(c.Finish());
+  ASSERT_NE(set, nullptr);
+  CSpritePalette* palettes[1] = {nullptr};
+  ASSERT_EQ(BuildSpritePages(set.get(), palettes, 1), 1);
+  ASSERT_EQ(set->pages.size(), 4u);
+  const D3DFORMAT want[4] = {D3DFMT_A8, D3DFMT_A8, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8};
+  for (size_t p = 0; p < 4; ++p) {
+    ASSERT_NE(set->pages[p], nullptr) << p;
+    EXPECT_EQ(set->pages[p]->width, 256) << p;
+    EXPECT_EQ(set->pages[p]->height, 256) << p;
+    EXPECT_EQ(set->pages[p]->format, want[p]) << p;
+  }
+  EXPECT_EQ(set->pages[0]->Row(255)[255], 0);  // an empty page is cleared
+  EXPECT_EQ(set->pages[1]->Row(0)[0], 1);
+}
+
 TEST(SpriteContainer, PalettePreparationAndTexture) {
   CSpritePalette p{};
   p[0] = {10, 20, 30, 255};

@@ -325,7 +325,7 @@ float CBMFont::WalkText(IBMGlyphSink* sink, float x, int y, const char* text, st
                 quad.layer = layer;
                 quad.scaled = !noScreenScale;
                 quad.uvOffset = uvOffset;
-                quad.filterMode = linear ? 2 : 1;
+                quad.filterMode = linear ? 2 : 0;  // unscaled glyphs keep the caller's filter
                 sink->DrawGlyphQuad(quad);
             }
         }

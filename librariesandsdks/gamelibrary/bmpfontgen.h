@@ -21,7 +21,7 @@ struct BMGlyphQuad {
     int layer = 0;
     bool scaled = true;              // screen-scale flag
     const float* uvOffset = nullptr; // four texture-coordinate offsets, or null
-    int filterMode = 1;              // 2 (linear) while the font draws scaled or rotated
+    int filterMode = 0;              // 2 (linear) for scaled or rotated text; 0 keeps the caller's
 };
 
 // Where a font's glyphs go: a draw list in the game, a recorder in tests.
@@ -32,7 +32,7 @@ public:
 };
 
 // Queues glyph quads into a draw list with DrawTextureRect (DrawTextureRectUV with an offset
-// record), under the quad's filter mode.
+// record), under the quad's filter mode (the current one when the quad names none).
 class CDrawListGlyphSink : public IBMGlyphSink {
 public:
     explicit CDrawListGlyphSink(CDrawList* list) : list_(list) {}

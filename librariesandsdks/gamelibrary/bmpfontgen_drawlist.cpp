@@ -4,7 +4,7 @@
 
 void CDrawListGlyphSink::DrawGlyphQuad(const BMGlyphQuad& quad)
 {
-    SetDrawFilterMode(static_cast<uint8_t>(quad.filterMode));
+    if (quad.filterMode != 0) SetDrawFilterMode(static_cast<uint8_t>(quad.filterMode));
     if (quad.uvOffset) {
         DrawTextureRectUV(list_, quad.texture, quad.x, quad.y, quad.width, quad.height, quad.srcX,
                           quad.srcY, quad.srcWidth, quad.srcHeight, quad.color, 0, quad.layer,

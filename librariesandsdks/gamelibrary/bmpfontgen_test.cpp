@@ -181,7 +181,7 @@ TEST_F(FontFile, DrawQueuesOneQuadPerGlyph)
     EXPECT_EQ(a.color, 0xFF112233u);
     EXPECT_EQ(a.layer, 7);
     EXPECT_TRUE(a.scaled);
-    EXPECT_EQ(a.filterMode, 1);
+    EXPECT_EQ(a.filterMode, 0);  // unscaled: the caller's filter
     EXPECT_EQ(sink.quads[1].x, 111);  // the double-byte glyph after 10 + 1
     EXPECT_EQ(sink.quads[1].texture, nullptr);  // its page does not exist
     EXPECT_EQ(sink.quads[2].x, 132);
@@ -205,15 +205,37 @@ TEST_F(FontFile, DrawQueuesOneQuadPerGlyph)
 TEST_F(FontFile, DrawListTextEndsWithPointFiltering)
 {
     RecordingGraphics graphics;
-    SetDrawFilterMode(2);
+    // Unscaled glyphs are queued under the caller's filter; scaled ones linear. Either way the
+    // filter mode is point after the text.
+    struct Case {
+        const char* name;
+        uint8_t callerFilter;
+        int pixelHeight;  // the font's line height is 20
+        uint8_t glyphFilter;
+    };
+    const Case cases[] = {
+        {"unscaled keeps linear", 2, 20, 2},
+        {"unscaled keeps anisotropic", 3, 20, 3},
+        {"scaled turns linear", 1, 40, 2},
+    };
+    for (const Case& c : cases) {
+        ResetDrawList(nullptr);
+        font.SetPixelHeight(c.pixelHeight);
+        SetDrawFilterMode(c.callerFilter);
+        font.DrawText(nullptr, 100, 50, "A", 0xFFFFFFFF, 3);
+        EXPECT_EQ(GetDrawFilterMode(), 1) << c.name;
+        const auto prims = CollectDrawPrims(nullptr);
+        ASSERT_EQ(prims.size(), 1u) << c.name;
+        EXPECT_EQ(prims[0]->filter, c.glyphFilter) << c.name;
+    }
+    font.SetPixelHeight(20);
+    ResetDrawList(nullptr);
     EXPECT_EQ(font.DrawText(nullptr, 100, 50, "A", 0xFFFFFFFF, 3), 11u);
-    EXPECT_EQ(GetDrawFilterMode(), 1);
     const auto prims = CollectDrawPrims(nullptr);
     ASSERT_EQ(prims.size(), 1u);
     EXPECT_EQ(prims[0]->kind, DPK_SCREEN_QUAD);
     EXPECT_EQ(prims[0]->screen[0].x, 101.0f);
     EXPECT_EQ(prims[0]->screen[0].y, 52.0f);
-    EXPECT_EQ(prims[0]->filter, 1);
 
     // A Simplified Chinese font of line height 33 draws 5 pixels higher.
     ResetDrawList(nullptr);

@@ -1,4 +1,5 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
+#include "librariesandsdks/gamelibrary/imagefontset.h"
 
 #include "host/file.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -274,6 +275,43 @@ TEST_F(Layout, EuropeanMarkersAreThreeCharacters)
     sink.quads.clear();
     manager.DrawText(0, 0, "#>1", 0xFFFFFFFF, 0);
     EXPECT_EQ(Cells(20).size(), 3u);
+}
+
+TEST_F(Layout, ImageGlyphEscapeReadsThreeBytesAsANumber)
+{
+    // An image glyph set without pages: every glyph is queued untextured, size x size at the pen,
+    // with linear filtering, and the pen moves by the size.
+    CImageFontSet set;
+    ASSERT_TRUE(set.Load(nullptr, 0));
+    UseImageFontSet(&set);
+    struct Case {
+        const char* name;
+        const char* text;
+        int images;
+        std::vector<uint32_t> glyphs;  // main-font glyphs after the image, in order
+    };
+    const Case cases[] = {
+        {"three digits", "A\\sf001B", 1, {'B'}},
+        {"a number cut short by a letter still takes three bytes", "A\\sf1xBC", 1, {'C'}},
+        {"no digits at all", "A\\sfxyzB", 1, {'B'}},
+        {"the text ends inside the number", "A\\sf1", 1, {}},
+        {"the text ends right after sf", "A\\sf", 1, {}},
+    };
+    for (const Case& c : cases) {
+        sink.quads.clear();
+        manager.DrawText(0, 0, c.text, 0xFFFFFFFF, 0);
+        ASSERT_EQ(sink.quads.size(), 2u + c.glyphs.size()) << c.name;
+        EXPECT_TRUE(Is(sink.quads[0], 'A', 20)) << c.name;
+        const BMGlyphQuad& image = sink.quads[1];
+        EXPECT_EQ(image.texture, nullptr) << c.name;
+        EXPECT_EQ(image.filterMode, 2) << c.name;
+        EXPECT_EQ(image.x, 21) << c.name;
+        for (std::size_t i = 0; i < c.glyphs.size(); ++i) {
+            EXPECT_TRUE(Is(sink.quads[2 + i], c.glyphs[i], 20)) << c.name << i;
+            EXPECT_EQ(sink.quads[2 + i].x, 41) << c.name << i;
+        }
+    }
+    UseImageFontSet(nullptr);
 }
 
 TEST_F(Layout, TagsEscapesAndCallbacks)

@@ -493,20 +493,26 @@ void CD3DXFontManageEx::DrawImageCell(D3DTEX_ST* texture, int srcX, int srcY, in
 const char* CD3DXFontManageEx::RunEscape(int& penX, int& penY, int lineStartX, int lineStartY,
                                          const char* text, FONT_LAYOUT_CURSOR& cursor)
 {
-    // "\sf" and three digits: image glyph n of the image glyph sets, size x size at the pen.
-    const bool digits = text[0] == 's' && text[1] == 'f' && lib::IsDigitChar(text[2]) &&
-                        lib::IsDigitChar(text[3]) && lib::IsDigitChar(text[4]);
-    if (!digits) return text;
-    const int n = (text[2] - '0') * 100 + (text[3] - '0') * 10 + (text[4] - '0');
+    // "\sf" and three bytes read as a number (atoi: blanks, a sign, digits up to the first other
+    // byte): image glyph n of the image glyph sets, size x size at the pen. A text that ends
+    // within the three bytes is read and consumed only up to its end.
+    if (text[0] != 's' || text[1] != 'f') return text;
+    char number[4] = {};
+    std::size_t taken = 0;
+    while (taken < 3 && text[2 + taken] != '\0') {
+        number[taken] = text[2 + taken];
+        ++taken;
+    }
+    const int n = std::atoi(number);
     if (CImageFontSet* set = GetUsedImageFontSet()) {
         const int size = mainStyle_.size;
         int cx = 0, cy = 0, cw = 0, ch = 0;
         D3DTEX_ST* page = set->FindGlyph(n, size, cx, cy, cw, ch);
         DrawImageCell(page, cx, cy, cw, ch, penX, penY, size);
         penX += size;
-        cursor.copyCount = 6;
+        cursor.copyCount = 3 + static_cast<int>(taken);  // the backslash, "sf" and the number
     }
-    return text + 5;
+    return text + 2 + taken;
 }
 
 // ---- tags ----

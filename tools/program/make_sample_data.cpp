@@ -6,6 +6,7 @@
 #include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
+#include "tools/sample_screenparts.h"
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     AddCoreSampleData(data);
     AddPatSampleData(data);
     AddTextSampleData(data);
+    AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddStorefrontSampleData(data);

@@ -1,0 +1,22 @@
+// What the save data asks of the player profile about unlocks: the achievement table with its
+// done marks, the per-row colour masks kept beside the customisation flag rows, and which colours
+// are available to a character. The full profile replaces these with its own tables.
+#pragma once
+
+#include <cstdint>
+
+// Unlocks an achievement through the storefront and marks it done in the achievement table.
+void UnlockAchievement(int32_t id);
+// Unlocks an achievement through the storefront only.
+void UnlockTrophy(int32_t id);
+[[nodiscard]] bool IsAchievementDone(int32_t id);
+[[nodiscard]] bool IsTrophyUnlocked(int32_t id);
+void ResetAchievementTable();
+
+// The 32-bit colour mask of one of the 28 customisation rows (bit n - 10 for flag n, n = 10..41).
+[[nodiscard]] uint32_t GetCharaColorMask(int32_t row);
+void SetCharaColorMaskBit(int32_t row, int32_t bit);
+
+// Whether colour 0..46 is available to character 0..27: every colour until the profile keeps its
+// own availability table.
+[[nodiscard]] bool IsColorAvailable(int32_t chara, int32_t colour);
