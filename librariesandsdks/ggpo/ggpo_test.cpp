@@ -235,6 +235,22 @@ void StartMatch(host::store::Hub& hub, KitPeer& a, KitPeer& b)
 
 }  // namespace
 
+namespace {
+
+void PlayFrame(KitPeer& peer, int number, std::mt19937& random, int lastFrame = 1 << 30)
+{
+    if (!peer.running || peer.game.state.frame >= lastFrame) return;
+    uint8_t input[KitTestGame::kInputSize] = {uint8_t(random()), uint8_t(random())};
+    if (peer.session->AddLocalInput(number, input, sizeof input) != GGPO_OK) return;
+    uint8_t inputs[KitTestGame::kInputSize * 2];
+    int flags = 0;
+    if (peer.session->SyncInput(inputs, sizeof inputs, &flags) != GGPO_OK) return;
+    peer.game.Step(inputs);
+    peer.session->IncrementFrame();
+}
+
+}  // namespace
+
 TEST(KitSession, PlayersAndSpectatorsAreCheckedAndASilentSpectatorIsDropped)
 {
     host::store::Hub hub;
@@ -311,24 +327,12 @@ TEST(KitScenario, TwoPlayersAndASpectatorOverALossyNetworkAgree)
 
     constexpr int kFrames = 3000;
     std::mt19937 random(42);
-    auto play = [&](KitPeer& peer, int number) {
-        if (!peer.running || peer.game.state.frame >= kFrames + 60) return;
-        uint8_t input[KitTestGame::kInputSize] = {};
-        input[0] = uint8_t(random());
-        input[1] = uint8_t(random());
-        if (peer.session->AddLocalInput(number, input, sizeof input) != GGPO_OK) return;
-        uint8_t inputs[KitTestGame::kInputSize * 2];
-        int flags = 0;
-        if (peer.session->SyncInput(inputs, sizeof inputs, &flags) != GGPO_OK) return;
-        peer.game.Step(inputs);
-        peer.session->IncrementFrame();
-    };
     for (int tick = 0; tick < 20000; ++tick) {
         a.session->DoPoll(0);
         b.session->DoPoll(0);
         watcher.session->DoPoll(0);
-        play(a, 1);
-        play(b, 2);
+        PlayFrame(a, 1, random, kFrames + 60);
+        PlayFrame(b, 2, random, kFrames + 60);
         uint8_t inputs[KitTestGame::kInputSize * 2];
         int flags = 0;
         while (watcher.running && watcher.game.state.frame < kFrames &&
@@ -353,6 +357,87 @@ TEST(KitScenario, TwoPlayersAndASpectatorOverALossyNetworkAgree)
     }
 }
 
+
+TEST(KitSession, HostileInputMessagesFromThePeerAreDropped)
+{
+    host::store::Hub hub;
+    KitPeer a(hub, "a");
+    KitPeer b(hub, "b");
+    StartMatch(hub, a, b);
+    hub.SetLatencyMs(20);
+    std::mt19937 random(5);
+    for (int tick = 0; tick < 200; ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        PlayFrame(a, 1, random);
+        PlayFrame(b, 2, random);
+        hub.AdvanceMs(16);
+    }
+    ASSERT_GT(a.game.state.frame, 100);
+    // Learn the peer's magic and sequence from one of its packets on the way to a.
+    hub.AdvanceMs(100);
+    uint8_t packet[4096];
+    uint32_t size = 0;
+    uint64_t sender = 0;
+    ASSERT_TRUE(a.client->ReadP2PPacket(packet, sizeof packet, &size, &sender, 1));
+    UdpMsg seen;
+    ASSERT_TRUE(ReadUdpMsg(packet, size, &seen, nullptr));
+    uint16_t sequence = uint16_t(seen.hdr.sequence_number + 1);
+    auto input = [&](uint16_t bits, uint8_t inputSize, uint32_t startFrame, std::vector<uint8_t> stream) {
+        UdpMsg msg(UdpMsg::Input);
+        msg.hdr.magic = seen.hdr.magic;
+        msg.hdr.sequence_number = sequence++;
+        msg.input.num_bits = bits;
+        msg.input.input_size = inputSize;
+        msg.input.start_frame = startFrame;
+        msg.input.ack_frame = -1;
+        std::copy(stream.begin(), stream.end(), msg.input.bits);
+        return Wire(msg);
+    };
+    const uint32_t next = uint32_t(seen.input.start_frame);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    // A change of bit 200 (1, value 1, index 200 least significant bit first): beyond 16 bytes.
+    const std::vector<uint8_t> index200 = {0x03, 0x20, 0x03, 0x00};
+    const std::vector<Case> cases = {
+        {"bit index beyond the input", input(20, 16, next, index200)},
+        {"input size not the session's", input(1, 8, next, {0})},
+        {"frames far ahead", input(1, 16, next + 500, {0})},
+        {"stream ends inside a change", input(5, 16, next, {0x1F})},
+        {"wrong magic", [&] {
+             auto b2 = input(1, 16, next, {0});
+             b2[0] ^= 0xFF;
+             return b2;
+         }()},
+        {"garbage", {0xDE, 0xAD, 0xBE, 0xEF, 0x03, 1, 2}},
+    };
+    const uint32_t before = static_cast<Peer2PeerBackend*>(a.session.get())->RejectedMessages();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(b.client->SendP2PPacket(a.client->GetSteamID(), c.bytes.data(), uint32_t(c.bytes.size()),
+                                            host::store::kReliable, 1))
+            << c.name;
+    }
+    // A stranger's packets are ignored whatever they hold.
+    auto stranger = hub.Connect("stranger");
+    stranger->SendP2PPacket(a.client->GetSteamID(), cases[0].bytes.data(), uint32_t(cases[0].bytes.size()),
+                            host::store::kReliable, 1);
+    for (int tick = 0; tick < 300; ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        PlayFrame(a, 1, random);
+        PlayFrame(b, 2, random);
+        hub.AdvanceMs(16);
+    }
+    EXPECT_EQ(static_cast<Peer2PeerBackend*>(a.session.get())->RejectedMessages() - before, cases.size());
+    const int common = std::min(a.game.state.frame, b.game.state.frame) - 20;
+    ASSERT_GT(common, 300);
+    for (int frame = 1; frame <= common; ++frame) {
+        ASSERT_EQ(a.game.checksums[size_t(frame)], b.game.checksums[size_t(frame)]) << frame;
+    }
+}
+
 TEST(KitSyncTest, AnInjectedDivergenceIsReportedWithItsFrame)
 {
     for (const bool diverge : {false, true}) {
@@ -367,16 +452,7 @@ TEST(KitSyncTest, AnInjectedDivergenceIsReportedWithItsFrame)
         raw = &session;
         session.DoPoll(0);
         std::mt19937 random(3);
-        for (int frame = 0; frame < 1200; ++frame) {
-            for (int player = 1; player <= 2; ++player) {
-                uint8_t input[KitTestGame::kInputSize] = {uint8_t(random())};
-                ASSERT_EQ(session.AddLocalInput(player, input, sizeof input), GGPO_OK);
-            }
-            uint8_t inputs[KitTestGame::kInputSize * 2];
-            session.SyncInput(inputs, sizeof inputs, nullptr);
-            game.Step(inputs);
-            session.IncrementFrame();
-        }
+        RunSyncTestFrames(session, game, random, 1200);
         if (diverge) {
             EXPECT_EQ(session.FirstMismatch().frame, 1000);
             EXPECT_NE(session.FirstMismatch().expected, session.FirstMismatch().actual);

@@ -357,6 +357,14 @@ void Peer2PeerBackend::OnMsg(const PeerAddress& from, UdpMsg* msg, int len)
     // A sender this session does not know: ignored.
 }
 
+uint32_t Peer2PeerBackend::RejectedMessages() const
+{
+    uint32_t total = udp_.Dropped();
+    for (const UdpProtocol& endpoint : endpoints_) total += endpoint.Rejected();
+    for (int i = 0; i < numSpectators_; ++i) total += spectators_[i]->Rejected();
+    return total;
+}
+
 void Peer2PeerBackend::CheckInitialSync()
 {
     if (!synchronizing_) return;

@@ -44,6 +44,8 @@ public:
     void OnMsg(const PeerAddress& from, UdpMsg* msg, int len) override;
     [[nodiscard]] int FrameCount() const { return sync_.GetFrameCount(); }
     [[nodiscard]] int SpectatorCount() const { return numSpectators_; }
+    // Packets and messages dropped as malformed or out of range.
+    [[nodiscard]] uint32_t RejectedMessages() const;
     Sync& GetSync() { return sync_; }
 
 protected:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "librariesandsdks/ggpo/ggponet.h"
@@ -84,3 +85,18 @@ public:
         return cb;
     }
 };
+
+// Runs frames of a sync-test session: both players' random inputs, the step, the next frame.
+inline void RunSyncTestFrames(GGPOSession& session, KitTestGame& game, std::mt19937& random, int frames)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int player = 1; player <= 2; ++player) {
+            uint8_t input[KitTestGame::kInputSize] = {uint8_t(random())};
+            session.AddLocalInput(player, input, sizeof input);
+        }
+        uint8_t inputs[KitTestGame::kInputSize * 2];
+        session.SyncInput(inputs, sizeof inputs, nullptr);
+        game.Step(inputs);
+        session.IncrementFrame();
+    }
+}
