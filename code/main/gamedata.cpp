@@ -197,7 +197,10 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::AttachDefaultSaveRecord: AttachDefaultSaveRecord(); return true;
     case GameDataStep::RegisterTalkCallback: {
         CSquirrel* vm = GetBattleScriptVM();
-        return vm != nullptr && vm->RegisterNativeTable("TalkSqCallback", "UseFileInSquirrel", UseFileInSquirrel);
+        if (vm == nullptr || vm->GetVM() == nullptr) return false;
+        Sqrat::RootTable(vm->GetVM())
+            .Bind("TalkSqCallback", Sqrat::Table(vm->GetVM()).SquirrelFunc("UseFileInSquirrel", UseFileInSquirrel));
+        return true;
     }
     case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
     case GameDataStep::CancelAsyncSoundLoader: GetSystemSoundLoader().Cancel(); return true;

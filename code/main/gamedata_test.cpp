@@ -285,8 +285,8 @@ TEST_F(GameDataInit, ScriptsAndTablesFromTheDataFolderAreLoaded)
     EXPECT_EQ(InitGameData(), 1);
     CSquirrel* vm = GetBattleScriptVM();
     ASSERT_NE(vm, nullptr);
-    EXPECT_TRUE(vm->HasRootSlot("ComDone"));
-    EXPECT_TRUE(vm->HasRootSlot("TalkSqCallback"));
+    EXPECT_FALSE(Sqrat::RootTable(vm->GetVM()).GetSlot("ComDone").IsNull());
+    EXPECT_FALSE(Sqrat::RootTable(vm->GetVM()).GetSlot("TalkSqCallback").IsNull());
     // The arcade configuration is made current after both loaded.
     EXPECT_EQ(GetCurrentTalkMessageConfig(), FindTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
     EXPECT_NE(GetCurrentTalkMessageConfig(), -1);
