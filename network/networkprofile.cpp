@@ -290,14 +290,13 @@ void CNetworkCharaRecord::Read(bytes::ByteReader& reader)
 
 void CNetworkRecentResults::Push(bool win)
 {
-    // Shift every bit one place older; the 101st result falls off.
-    const bool droppedWin = count >= 100 && (bits[99 / 8] & (1 << (99 % 8))) != 0;
+    // The 13 bytes shift up by one bit as one 104-bit number; the newest result is bit 0.
     for (int i = 12; i > 0; --i) bits[i] = uint8_t((bits[i] << 1) | (bits[i - 1] >> 7));
     bits[0] = uint8_t((bits[0] << 1) | (win ? 1 : 0));
-    bits[12] &= 0x0F;  // bits 100-103 are unused
     if (count < 100) ++count;
-    if (win) ++wins;
-    if (droppedWin) --wins;
+    uint32_t set = 0;
+    for (int i = 0; i < 100; ++i) set += (bits[i / 8] >> (i % 8)) & 1;
+    wins = set;
 }
 
 // ---------------------------------------------------------------------------------------------

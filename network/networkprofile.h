@@ -140,6 +140,30 @@ public:
         return uint64_t(uint32_t(stored.memberWords[0])) | uint64_t(uint32_t(stored.memberWords[1])) << 32;
     }
 
+    // Statistics and rank (networkstats.cpp).
+    [[nodiscard]] bool CheckCounterRatio() const;
+    [[nodiscard]] int32_t GetRankClass() const;
+    void StepRankUp();
+    void StepRankDown();
+    void RaiseRank();
+    void SetRankWords(int32_t rank, int32_t points, int32_t subRank);
+    void ApplyRankMatch(int side, int32_t ownRank, int32_t opponentRank, bool win);
+    void AddMatchPlayed(int c, bool ownRandom, int o, bool opponentRandom, bool win);
+    void AddMatchStreaks(int c, bool ownRandom, int o, bool opponentRandom, bool win);
+    void AddMonthlyMatch(int c, bool ownRandom, int o, bool opponentRandom, bool win);
+    void AddKindTotals(int c, bool win);
+    void AddKindStreak(int c, bool win);
+    void AddThirdKind(int c);
+    void SetCharaRating(int c, uint32_t value);
+    void SetPeriodNow();
+    void ClearMonthlyStats();
+    void FillVersusStats(uint32_t played, uint32_t won, uint32_t streak);
+    [[nodiscard]] uint64_t GetTotalMatches(int c) const;
+    [[nodiscard]] int FindFavouriteChara() const;
+    [[nodiscard]] int FindBestRatedChara() const;
+    [[nodiscard]] uint32_t GetBestRating() const;
+    [[nodiscard]] uint32_t IsThirdKindPlayed(int c) const { return c < 0 || c >= kProfileCharas ? 0 : stored.thirdKindPlayed[c]; }
+
     int64_t disconnectCount = 0;
     int64_t matchCount = 0;
     uint16_t regionCode = 0;
