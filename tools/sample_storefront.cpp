@@ -12,4 +12,6 @@ void AddStorefrontSampleData(CSampleDataBuilder& data)
         list += name;
     }
     data.AddLooseText("storefront/achievements.txt", list);
+    // The network version peers compare before they meet: one value.
+    data.AddLooseText("grpdat/Network/csv/ver.csv", "1\r\n");
 }
