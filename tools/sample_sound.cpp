@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <numbers>
 #include <string>
 
+#include "host/movie_player.h"
 #include "tools/sampledata.h"
 #include "tools/soundwriter.h"
 
@@ -100,6 +105,25 @@ void AddMusicSampleData(CSampleDataBuilder& data)
     data.AddLoose("voice/win_p2.wav", Wav(1, 22050, 16, 0.6, 360.0));
 }
 
+// The opening movie: a few seconds of changing colour fields with a tone, WMV2 and WMA2 in ASF.
+void AddMovieSampleData(CSampleDataBuilder& data)
+{
+    data.AddLooseText("Movie/appmovie.txt",
+                      "// Application movies\r\n[data]\r\ndatamax = 1\r\n[data_00]\r\nFile = Movie/opening\r\nVolume = 10000\r\n");
+    const std::filesystem::path temporary =
+        std::filesystem::temp_directory_path() / ("zv_opening_" + std::to_string(std::random_device{}()) + ".wmv");
+    std::string error;
+    if (!host::WriteSampleMovie(temporary.string(), 640, 360, 3.0, &error)) {
+        std::fprintf(stderr, "sample movie not written: %s\n", error.c_str());
+        return;
+    }
+    std::ifstream in(temporary, std::ios::binary);
+    data.AddLoose("Movie/opening.wmv", std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    in.close();
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+}
+
 }  // namespace
 
 void AddSoundSampleData(CSampleDataBuilder& data)
@@ -121,4 +145,5 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     }
     data.AddLoose("se/normal_se/announce/system/Sys00_1000.wav", Wav(1, 44100, 16, 0.3, 600.0));
     AddMusicSampleData(data);
+    AddMovieSampleData(data);
 }

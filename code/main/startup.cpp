@@ -189,7 +189,7 @@ int32_t InitApplication()
         ReleaseGlyphDrawList();
         InitGlyphDrawList();
         ApplyBgmVolume();
-        LoadAppMovieList();
+        LoadAppMovieTable();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
@@ -235,7 +235,7 @@ int32_t ShutdownApplication()
     StopAppMovie();
     SetCurrentMovieIndex(-1);
     StopAppMovie();
-    DeleteAppMovie();
+    FreeAppMovieManager();
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);
     ReleaseListWhenMade(g_compositionList, g_compositionListMade);

@@ -153,10 +153,6 @@ int64_t KeyGuideStopwatchFrequency()
 
 void ReleaseBattleCharacters() {}
 void SetupNowLoading() {}
-void LoadAppMovieList() {}
-void StopAppMovie() {}
-void DeleteAppMovie() {}
-void SetCurrentMovieIndex(int32_t) {}
 void ReleaseAllScenes() {}
 void ReleaseSceneResourceObject() {}
 

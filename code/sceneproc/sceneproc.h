@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/volumes.h"
 
 struct SceneState {
@@ -56,10 +57,6 @@ int64_t KeyGuideStopwatchFrequency();
 
 void ReleaseBattleCharacters();
 void SetupNowLoading();
-void LoadAppMovieList();
-void StopAppMovie();
-void DeleteAppMovie();
-void SetCurrentMovieIndex(int32_t index);
 void ReleaseAllScenes();
 // Releases the shared window sheets, the cursor animation and the system strings.
 void ReleaseSharedWindowTextures();

@@ -1,9 +1,11 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 
-bool IsMoviePlaying()
+void ProcessMovieEvents()
 {
-    return false;
+    PumpMovieEvents();
 }
 
-void ProcessMovieEvents() {}
-void ReopenMovieAfterReset() {}
+void ReopenMovieAfterReset()
+{
+    RestartMovie(GetBgmVolumeValue());
+}

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/dshowtool.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-
-bool IsMoviePlaying();
 
 // Movie events posted to the window (completion, user abort), taken without waiting.
 void ProcessMovieEvents();

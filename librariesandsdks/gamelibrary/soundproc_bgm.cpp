@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/dshowtool.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
@@ -84,6 +85,7 @@ int32_t InitSound()
     }
     LoadBgmTable();
     GetSoundEffectManagerState().device = GetSoundDevice();
+    SetMovieAudioMixer(g_device->GetMixer());
     return 1;
 }
 
@@ -92,6 +94,7 @@ void ShutdownSound()
     CSoundEffect_Manager::RemoveAllLists();
     g_music.stream.reset();
     GetSoundEffectManagerState().device = g_testDevice;
+    SetMovieAudioMixer(nullptr);
     if (g_device) g_device->Shutdown();
     g_device.reset();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/movie_player.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -229,6 +230,11 @@ TEST_F(SoundManagerTest, SampleMusicOpensAndLoops)
     std::string path;
     EXPECT_EQ(FindSoundFile("voice/win_p2", &path), 1);
     EXPECT_EQ(path, "voice/win_p2.wav");
+    std::string error;
+    auto movie = host::MoviePlayer::Open("Movie/opening.wmv", nullptr, &error);
+    ASSERT_NE(movie, nullptr) << error;
+    EXPECT_EQ(movie->Width(), 640);
+    EXPECT_TRUE(movie->HasAudio());
     GetBgmState() = BgmMusicState{};
     SetSoundDeviceForTesting(nullptr);
 }
