@@ -84,7 +84,12 @@ Client::Client(std::unique_ptr<Transport> transport, StoreId self, std::string p
 {
 }
 
-Client::~Client() = default;
+Client::~Client()
+{
+    // The transport's reader thread posts events into this client: stop it before the event
+    // queue and the handlers it reaches are destroyed.
+    transport_.reset();
+}
 
 Client::Reply Client::Call(std::vector<uint8_t> request)
 {

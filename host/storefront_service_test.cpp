@@ -1,6 +1,7 @@
 #include "host/storefront_service.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,23 @@ using namespace host::store;
 
 namespace {
 
+// Starts a program with its output sent to /dev/null, so that a process left behind by a failed
+// test never holds the test runner's output pipe open. Returns its pid, or 0.
+pid_t SpawnQuiet(const std::string& program, std::vector<std::string> args, char** env)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
 // Runs the service program in its own process on a free port of its choosing.
 class ServiceProcess {
 public:
@@ -26,11 +44,8 @@ public:
         const char* binary = std::getenv("ZV_BINARY_DIR");
         const std::string program = std::string(binary ? binary : ".") + "/zv_storeservice";
         std::remove((folder + "/service.port").c_str());
-        std::vector<std::string> args = {program, "--folder", folder};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        const std::vector<std::string> args = {program, "--folder", folder};
+        pid_ = SpawnQuiet(program, args, environ);
         for (int i = 0; i < 200 && pid_ && port_ == 0; ++i) {
             port_ = ReadServicePort(folder);
             if (!port_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -60,11 +75,11 @@ std::string TempFolder(const char* name)
     return path.string();
 }
 
-// Pumps until the condition holds or a second has passed.
+// Pumps until the condition holds or the time (about a second by default) has passed.
 template <class Condition>
-bool PumpUntil(Client& client, Condition condition)
+bool PumpUntil(Client& client, Condition condition, int milliseconds = 1000)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < milliseconds / 5; ++i) {
         client.RunCallbacks();
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -133,32 +148,44 @@ TEST(StorefrontService, KilledClientLeavesTheLobby)
     owner->SetCallResult(owner->CreateLobby(2, 4), [&](const Event& e) { lobby = e.id[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return lobby != 0; }));
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The member's own process: joins, reports, then waits to be killed.
-        auto member = ConnectToService(service.Port(), folder, "member", nullptr);
-        char status = 0;
-        if (member) {
-            member->SetCallResult(member->JoinLobby(lobby), [&](const Event& e) { status = e.result == 1 ? 1 : 0; });
-            PumpUntil(*member, [&] { return status != 0; });
-        }
-        (void)!::write(ready[1], &status, 1);
-        for (;;) ::pause();
-    }
-    char status = 0;
-    ASSERT_EQ(::read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 1);
-    EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 2u);
+    // The member runs in a process of its own (this test program, started again in child mode),
+    // so that killing it drops its connection the way a crashed game would.
+    const std::string env = "ZV_STORE_CHILD=" + std::to_string(service.Port()) + " " + std::to_string(lobby) + " " + folder;
+    std::vector<char*> childEnv;
+    for (char** e = environ; *e; ++e) childEnv.push_back(*e);
+    std::string envCopy = env;
+    childEnv.push_back(envCopy.data());
+    childEnv.push_back(nullptr);
+    const pid_t child = SpawnQuiet("/proc/self/exe", {"child", "--gtest_filter=StorefrontServiceChild.JoinsTheLobbyAndWaits"},
+                                   childEnv.data());
+    ASSERT_NE(child, 0);
+    const bool joined = PumpUntil(*owner, [&] { return owner->GetLobbyMembers(lobby).size() == 2u; }, 5000);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(joined);
     int64_t state = 0;
     owner->RegisterCallback(kLobbyChatUpdate, [&](const Event& e) { state = e.value[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return state == kChatMemberDisconnected; }));
     EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 1u);
-    ::close(ready[0]);
-    ::close(ready[1]);
+}
+
+// The member process of KilledClientLeavesTheLobby: joins the lobby it is given, then waits to be
+// killed. Skipped in a normal run.
+TEST(StorefrontServiceChild, JoinsTheLobbyAndWaits)
+{
+    const char* spec = std::getenv("ZV_STORE_CHILD");
+    if (!spec) GTEST_SKIP() << "runs only as the member process of another test";
+    unsigned port = 0;
+    unsigned long long lobby = 0;
+    char folder[512] = {};
+    ASSERT_EQ(std::sscanf(spec, "%u %llu %511s", &port, &lobby, folder), 3);
+    auto member = ConnectToService(uint16_t(port), folder, "member", nullptr);
+    ASSERT_TRUE(member);
+    member->JoinLobby(StoreId(lobby));
+    for (int i = 0; i < 3000; ++i) {  // at most a minute, should the parent never come back
+        member->RunCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 TEST(StorefrontService, CloudBoardAndAchievementSurviveARestart)
