@@ -105,6 +105,12 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.i32(c.rate);
         io.i32(c.lastStartCorrection);
     }
+    for (int64_t& b : w.bonusPoints) {
+        int32_t v = int32_t(b);
+        io.i32(v);
+        b = v;
+    }
+    io.i32(g.ExtraRound);
 }
 
 struct GlobalsSaver {

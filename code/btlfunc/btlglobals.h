@@ -92,6 +92,7 @@ struct BATTLE_PROCESS_STATE {
     int32_t TalkPause = 0;
     int32_t SequencerState = 0;      // the battle sequencer's state word
     int32_t RoundFlowState = 0, KoDelay = 0;
+    int32_t ExtraRound = 0;  // the round-win records' extra-round flag
     int32_t NetworkWaitCounter = 0, PeerSeen = 0;
 };
 
@@ -162,6 +163,8 @@ public:
     std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
     // Each fighter's hits detected this frame, applied at the start of the next.
     std::array<PENDING_HITS, 12> pendingHits{};
+    // Each side's bonus points from damage scores (the HUD's side record keeps them).
+    std::array<int64_t, 2> bonusPoints{};
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};

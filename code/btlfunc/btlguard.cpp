@@ -1,5 +1,7 @@
 #include "code/btlfunc/btlguard.h"
 
+#include <algorithm>
+
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlknockback.h"
@@ -161,3 +163,64 @@ bool IsEnemyAttackNear(const CHARA_DATA& o)
 }
 
 } // namespace chara
+
+namespace {
+
+// A running versus override: mode 0 replaces, mode 1 scales in percent; a value of 0 changes
+// nothing.
+int64_t ApplyVersusOverride(int64_t c, const TIMED_OVERRIDE<uint32_t>& o)
+{
+    if (!o.Active() || o.value == 0) return c;
+    const int64_t v = int32_t(o.value);
+    return o.extra == 1 ? c * v / 100 : v;
+}
+
+// The health quarter index of a character: 0 to 3 by health against a quarter of its maximum.
+size_t HealthQuarter(const CHARA_DATA& o, const CHARA_DEFINITION& def)
+{
+    const HEALTH_GAUGE g = HealthGaugeOf(def);
+    int64_t sum = 0;
+    for (int32_t part : g.parts) sum += part;
+    const int64_t q = std::max<int64_t>(sum, 0) / 4;
+    if (q == 0) return 0;
+    return size_t(std::clamp<int64_t>(o.health / q, 0, 3));
+}
+
+const CHARA_DATA& RootOf(const CHARA_DATA& o)
+{
+    const CHARA_DATA* owner = ResolveObject(o.owner);
+    return owner ? *owner : o;
+}
+
+} // namespace
+
+int32_t CalcVersusPart(const CHARA_DATA& attacker, const CHARA_DATA& target, int32_t damage, int32_t attackValue)
+{
+    const CHARA_DEFINITION* ad = attacker.GetCharaDef();
+    const CHARA_DEFINITION* td = target.GetCharaDef();
+    if (!ad || !td) return 0;
+    const CHARA_DATA& a = RootOf(attacker);
+    const CHARA_DATA& t = RootOf(target);
+    int64_t c = attackValue > 0 ? attackValue : ad->vsAtkVal;
+    c = ApplyVersusOverride(c, a.overrides.vsValue);
+    c = ApplyVersusOverride(c, a.overrides.vsAtkValue);
+    int64_t e = int64_t(damage) * c / 100;
+    if (const int64_t share = ad->vsAtkValHp[HealthQuarter(attacker, *ad)]; share != 0) e += (damage - e) * share / 100;
+    // The target's share answers to the target root's versus attack override (the defence one is
+    // never read).
+    const int64_t share = ApplyVersusOverride(td->vsDefValHp[HealthQuarter(target, *td)], t.overrides.vsAtkValue);
+    if (share != 0) e += (damage - e) * share / 100;
+    return int32_t(std::clamp<int64_t>(e, 0, INT32_MAX));
+}
+
+int32_t CounterSettingToValue(int32_t setting)
+{
+    // The second value when the drawn bit is 0.
+    switch (setting) {
+    case 1: return 2;
+    case 2: return 1;
+    case 3: return (Battle().random.Next() & 1) ? 0 : 2;
+    case 4: return (Battle().random.Next() & 1) ? 0 : 1;
+    default: return 0;
+    }
+}

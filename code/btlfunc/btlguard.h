@@ -28,6 +28,12 @@ bool IsEnemyAttackNear(const CHARA_DATA& o);
 
 } // namespace chara
 
+// The part of a hit's damage the target can recover; 0 when either side has no definition.
+int32_t CalcVersusPart(const CHARA_DATA& attacker, const CHARA_DATA& target, int32_t damage, int32_t attackValue);
+// A counter-hit setting of the training menu as a counter value: 1 → 2, 2 → 1, 3 → 0 or 2 and
+// 4 → 0 or 1 by one draw of the battle random generator, anything else 0.
+int32_t CounterSettingToValue(int32_t setting);
+
 // The training settings the guard reads (their least form: none).
 struct GUARD_TRAINING_SETTINGS {
     int32_t guardSetting = 0;      // 3: the dummy never guards unless its second word says so

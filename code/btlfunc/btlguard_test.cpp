@@ -97,4 +97,51 @@ TEST(GuardStance, CanGuardWhenOpenOrAlreadyGuarding)
     EXPECT_TRUE(chara::CanGuard(o)) << "already guarding";
 }
 
+TEST(VersusPart, AttackValueAndHealthShares)
+{
+    struct Case {
+        const char* what;
+        int32_t attackValue, attackerHealth, targetHealth;
+        uint32_t vsAtk, vsAtkMode;
+        int32_t expected;
+    };
+    // Maximum health 4000: quarters of 1000. Shares {0, 5, 10, 15} by quarter index.
+    const Case cases[] = {
+        {"default value, both low", 0, 500, 500, 0, 0, 200},                // 1000 x 20% = 200
+        {"own value 50", 50, 500, 500, 0, 0, 500},
+        {"attacker at full health", 0, 4000, 500, 0, 0, 320},               // + (1000-200) x 15%
+        {"target at full health", 0, 500, 4000, 0, 0, 320},
+        {"both full", 0, 4000, 4000, 0, 0, 422},                            // 320 + 680 x 15% = 422
+        {"attack override replaces", 0, 500, 500, 40, 0, 400},
+        {"attack override scales", 0, 500, 500, 50, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SyntheticBattle b;
+        for (int slot = 0; slot < 2; ++slot) {
+            b.P(slot).definition = std::make_unique<CHARA_DEFINITION>();
+            b.P(slot).definition->maxLife = 4000;
+        }
+        b.P(0).health = c.attackerHealth;
+        b.P(1).health = c.targetHealth;
+        if (c.vsAtk) b.P(0).overrides.vsAtkValue = {c.vsAtk, c.vsAtkMode, 0, 5};
+        EXPECT_EQ(CalcVersusPart(b.P(0), b.P(1), 1000, c.attackValue), c.expected) << c.what;
+    }
+    SyntheticBattle b;
+    EXPECT_EQ(CalcVersusPart(b.P(0), b.P(1), 1000, 0), 0) << "no definitions";
+}
+
+TEST(VersusPart, CounterSettings)
+{
+    SyntheticBattle b;
+    EXPECT_EQ(CounterSettingToValue(1), 2);
+    EXPECT_EQ(CounterSettingToValue(2), 1);
+    EXPECT_EQ(CounterSettingToValue(9), 0);
+    // The random settings draw once each: the result follows the drawn bit.
+    CRandomGenerator copy = b.world.random;
+    const int32_t bit = copy.Next() & 1;
+    EXPECT_EQ(CounterSettingToValue(3), bit ? 0 : 2);
+    const int32_t bit2 = copy.Next() & 1;
+    EXPECT_EQ(CounterSettingToValue(4), bit2 ? 0 : 1);
+}
+
 } // namespace

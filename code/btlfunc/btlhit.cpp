@@ -323,6 +323,33 @@ CHARA_DATA* FindTouchingObject(CHARA_DATA& self, int ownKind, int otherKind, int
     return nullptr;
 }
 
+int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage)
+{
+    CBattleWorld& w = Battle();
+    const BTL_STATUS& s = w.status;
+    if (s.battleMode == 1 || s.battleMode == 2 || (s.battleMode == 0 && s.playKind == 1)) return 0;
+    if (w.g.ExtraRound || w.g.RoundFlowState != 0 || w.g.KoDelay != 0 || attacker.controlByte != 0) return 0;
+    static constexpr struct { int32_t damage, score; } kPoints[] = {
+        {0, 0},         {255, 300},     {355, 800},     {855, 3000},    {1555, 8000},
+        {2333, 12500},  {4013, 15800},  {5550, 19500},  {33000, 25600}, {-1, 150000},
+    };
+    const int64_t d = std::min(damage, 30000);
+    int64_t score = 0;
+    for (size_t k = 1; k < std::size(kPoints); ++k) {
+        if (kPoints[k].damage > d || kPoints[k].damage < 0) {
+            const int64_t d0 = kPoints[k - 1].damage, d1 = kPoints[k].damage;
+            const int64_t s0 = kPoints[k - 1].score, s1 = kPoints[k].score;
+            const int64_t p = d1 == d0 ? 100 : (d - d0) * 100 / (d1 - d0);
+            score = s0 + (s1 - s0) * p / 100;
+            break;
+        }
+    }
+    if (score <= 0) score = 1;
+    int64_t& bonus = w.bonusPoints[size_t(attacker.side & 1)];
+    bonus = std::clamp<int64_t>(bonus + score, 0, 999999999);
+    return int32_t(score);
+}
+
 void ResolveHits()
 {
     CBattleWorld& w = Battle();

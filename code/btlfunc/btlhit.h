@@ -87,6 +87,11 @@ void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters);
 void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters);
 // The scripts' box query: the first object whose boxes of otherKind touch self's boxes of ownKind.
 CHARA_DATA* FindTouchingObject(CHARA_DATA& self, int ownKind, int otherKind, int sideMode, int sets, int condition);
+// Scores a hit's damage for the attacker's side (bonus points, capped to 0 .. 999,999,999) and
+// returns the score; 0 where nothing is scored (versus battles, TrainingAC, an extra round, outside
+// the fight, a computer attacker).
+int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage);
+
 // Least form of the hit resolution until the hit application is built: every fighter's pending
 // hits of the last frame, its hits-taken count and catch mark are cleared.
 void ResolveHits();

@@ -176,4 +176,31 @@ TEST(HitDetection, BoxQueriesFindTheTouchingObject)
     EXPECT_EQ(FindTouchingObject(h.b.P(0), 0, 2, 0, 1, 0), &h.b.P(1));
 }
 
+TEST(HitDetection, DamageScoresInterpolateTheTable)
+{
+    SyntheticBattle b;
+    const struct { int32_t damage, score; } cases[] = {
+        {0, 1}, {255, 300}, {300, 525}, {855, 3000}, {30000, 24929}, {90000, 24929},
+    };
+    int64_t total = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddDamageScore(b.P(0), c.damage), c.score) << c.damage;
+        total += c.score;
+    }
+    EXPECT_EQ(b.world.bonusPoints[0], total);
+    EXPECT_EQ(b.world.bonusPoints[1], 0);
+    b.P(0).controlByte = 1;
+    EXPECT_EQ(AddDamageScore(b.P(0), 500), 0) << "a computer attacker";
+    b.P(0).controlByte = 0;
+    b.world.status.battleMode = 1;
+    EXPECT_EQ(AddDamageScore(b.P(0), 500), 0) << "versus";
+    b.world.status.battleMode = 0;
+    b.world.g.KoDelay = 3;
+    EXPECT_EQ(AddDamageScore(b.P(0), 500), 0) << "a KO is pending";
+    b.world.bonusPoints[0] = 999999990;
+    b.world.g.KoDelay = 0;
+    AddDamageScore(b.P(0), 855);
+    EXPECT_EQ(b.world.bonusPoints[0], 999999999);
+}
+
 } // namespace

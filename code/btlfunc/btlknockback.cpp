@@ -80,6 +80,65 @@ int32_t LookupComboPointReduction(const CHARA_DEFINITION* definition, int32_t ke
     return table.back()[1];
 }
 
+void HIT_VECTOR_REQUEST::Apply(CHARA_DATA& o) const
+{
+    const BTLVECTORSTEP* s = FindStep(uint32_t(vector), uint32_t(step));
+    BOUND_RECORD& req = o.knockRequest;
+    req = BOUND_RECORD{};
+    int32_t t = s ? s->vector_time : 0;
+    if (s && !(flags & 0x10000)) t = ScaleRecoveryTime(o, t, o.comboCorrection);
+    W(req, kBoundWordRequestFlag) = 1;
+    W(req, kBoundWordStatus) = vector;
+    W(req, kBoundWordStep) = step;
+    W(req, kBoundWordFramesLeft) = W(req, kBoundWordStepTime) = t;
+    W(req, kBoundWordVectorState) = (s && s->vector_type != 0) ? 2 : 1;
+    W(req, kBoundWordDown) = (s && (s->flags & kStepDown)) ? 1 : 0;
+    W(req, kBoundWordWallSide) = facing;
+    W(req, kBoundWordRequestFlags) = int32_t((flags & 3) | (flags & 0x10000) | (flags & 0x8000));
+    if (s) {
+        const int32_t reaction = StepReaction(o, *s, false);
+        if (reaction > 0) W(req, kBoundWordReaction) = reaction;
+    }
+    o.invincibility.fill(0);
+    o.landed = o.landingPending = 0;
+}
+
+int HIT_VECTOR_REQUEST::ReleaseAndApply(CHARA_DATA* holder, CHARA_DATA& held) const
+{
+    if (holder) {
+        CHARA_DATA* owner = ResolveObject(holder->owner);
+        (owner ? *owner : *holder).linked = 0;
+        holder->linked = 0;
+        holder->linkActive = 0;
+    }
+    held.airRecoveryTime = -1;
+    held.held = 0;
+    held.recoveryScaling = held.airRecoveryAllowed = held.groundRecoveryAllowed = held.wallRecoveryAllowed = 1;
+    held.recoverByte = 0;
+    held.hitStop = 0;
+    held.overrides.hitThrough = 0;
+    held.vectorFrames[0] = 0;
+    held.surgeByte = 0;
+    held.contactFlags = held.lastContactFlags = 0;
+    if (holder && holder->IsFighter()) {
+        if (PLAYER_DATA* p = OwningPlayer(*holder)) {
+            p->perCombo.fill(0);
+            p->lastHitIndex = -1;
+        }
+    }
+    held.angle.fill(0);
+    if (flags & 0x20) held.wallRecoveryAllowed = 0;
+    if (flags & 0x10) held.groundRecoveryAllowed = 0;
+    if (flags & 0x40) held.wallCount = 10;
+    if (flags & 0x4000) held.surgeByte = 1;
+    if (time >= 0) {
+        if (flags & 0x10000) held.recoveryScaling = 0;
+        if (time == 0) held.airRecoveryAllowed = 0;
+        else held.airRecoveryTime = int16_t(std::clamp(time, int32_t(INT16_MIN), int32_t(INT16_MAX)));
+    }
+    return 1;
+}
+
 namespace chara {
 
 int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name)
@@ -221,17 +280,13 @@ void ForceRecoveryVector(CHARA_DATA& o)
                      kStuckReleaseStatus);
         logged = true;
     }
-    o.held = 0;
+    HIT_VECTOR_REQUEST request;
+    request.vector = int32_t(kStuckReleaseStatus);
+    request.facing = o.facing == 0 ? 1 : 0;
+    request.ReleaseAndApply(nullptr, o);
+    request.Apply(o);
     BOUND_RECORD& req = o.knockRequest;
-    req = BOUND_RECORD{};
-    W(req, kBoundWordStatus) = int32_t(kStuckReleaseStatus);
-    W(req, kBoundWordWallSide) = o.facing == 0 ? 1 : 0;
-    W(req, kBoundWordVectorState) = 2;
-    if (s) {
-        W(req, kBoundWordFramesLeft) = W(req, kBoundWordStepTime) = s->vector_time;
-        const int32_t reaction = s->hitPatternNumber != 0 ? s->hitPatternNumber : FindPatternByName(o, s->hitPatternName);
-        W(req, kBoundWordReaction) = reaction;
-    }
+    W(req, kBoundWordReaction) = s ? (s->hitPatternNumber != 0 ? s->hitPatternNumber : FindPatternByName(o, s->hitPatternName)) : 0;
     W(req, kBoundWordGuard) = 0;
     W(req, kBoundWordRequestFlag) = 1;
     o.posX = AddWrap32(o.posX, o.baseX);

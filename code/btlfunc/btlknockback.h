@@ -34,6 +34,20 @@ struct COM_RECOVERY_WORDS {
 };
 COM_RECOVERY_WORDS& ComRecoveryWords(int slot);
 
+// The knock-back a hit (or a release) asks for: vector status, step, time word, facing word and
+// flags (1 and 2 kind bits; 0x10 no ground recovery, 0x20 no wall recovery, 0x40 wall count 10,
+// 0x4000 surge, 0x8000 short recovery floor, 0x10000 unscaled time).
+struct HIT_VECTOR_REQUEST {
+    int32_t vector = 0, step = 0, time = 0, facing = 0;
+    uint32_t flags = 0;
+
+    // Fills o's pending knock-back request from the vector's step; clears invincibility and the
+    // landing pair.
+    void Apply(CHARA_DATA& o) const;
+    // Frees a held object (and its holder's links) for the knock-back of this request; 1.
+    int ReleaseAndApply(CHARA_DATA* holder, CHARA_DATA& held) const;
+};
+
 // Whether the record has a step after its step index (a missing status: only while step + 1 < 0).
 bool HasNextVectorStep(const BOUND_RECORD& record);
 // The step record, null when the table, the status or the step is missing.

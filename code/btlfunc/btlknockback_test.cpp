@@ -305,4 +305,49 @@ TEST(KnockBack, GroundRecoveryNeedsPermissionOrItsStepSetting)
     EXPECT_EQ(RecoveryMarks(p), 3);
 }
 
+TEST(KnockBack, ReleaseFreesTheHeldAndApplySetsTheRequest)
+{
+    TableScope table({{3, {Step(9, kStepDown)}}});
+    SyntheticBattle b;
+    PLAYER_DATA& holder = b.P(0);
+    PLAYER_DATA& held = b.P(1);
+    holder.linked = held.id;
+    holder.linkActive = 1;
+    holder.perCombo[0] = 5;
+    held.held = 1;
+    held.hitStop = 7;
+    held.invincibility = {3, 3, 0, 0};
+    held.landed = 1;
+    const struct { uint32_t flags; int32_t time; } cases[] = {{0x20 | 0x40, 15}, {0x10 | 0x4000 | 0x10000, 0}};
+    for (const auto& c : cases) {
+        HIT_VECTOR_REQUEST r;
+        r.vector = 3;
+        r.facing = 1;
+        r.flags = c.flags | 2;
+        r.time = c.time;
+        EXPECT_EQ(r.ReleaseAndApply(&holder, held), 1);
+        r.Apply(held);
+        EXPECT_EQ(holder.linked, 0u);
+        EXPECT_EQ(holder.linkActive, 0);
+        EXPECT_EQ(holder.perCombo[0], 0);
+        EXPECT_EQ(held.held, 0);
+        EXPECT_EQ(held.hitStop, 0);
+        EXPECT_EQ(held.wallRecoveryAllowed, (c.flags & 0x20) ? 0 : 1);
+        EXPECT_EQ(held.groundRecoveryAllowed, (c.flags & 0x10) ? 0 : 1);
+        EXPECT_EQ(held.surgeByte, (c.flags & 0x4000) ? 1 : 0);
+        EXPECT_EQ(held.recoveryScaling, (c.flags & 0x10000) ? 0 : 1);
+        EXPECT_EQ(held.airRecoveryAllowed, c.time ? 1 : 0);
+        if (c.time) EXPECT_EQ(held.airRecoveryTime, c.time);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordRequestFlag], 1);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordStatus], 3);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordFramesLeft], 9);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordDown], 1);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordWallSide], 1);
+        EXPECT_EQ(held.knockRequest.words[kBoundWordRequestFlags] & 3, 2);
+        EXPECT_EQ(held.invincibility[0], 0);
+        EXPECT_EQ(held.landed, 0);
+    }
+    EXPECT_EQ(held.wallCount, 10) << "flag 0x40";
+}
+
 } // namespace

@@ -75,6 +75,11 @@ struct CHARA_DEFINITION {
     std::array<std::array<int32_t, 5>, 32> levels{};
     int32_t word1 = 0;
     int32_t word2 = 0;
+    // "VS_AtkVal", "VS_AtkVal_HP", "VS_DefVal_HP": the recoverable part of a hit's damage (percent)
+    // and its shares by the attacker's and the target's health quarter.
+    int32_t vsAtkVal = 20;
+    std::array<int32_t, 4> vsAtkValHp{0, 5, 10, 15};
+    std::array<int32_t, 4> vsDefValHp{0, 5, 10, 15};
     // "GuardRange": how far ahead an enemy attack makes the character guard (0: the default).
     int32_t guardRange = 0;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
