@@ -61,6 +61,11 @@ bool ChildProcess::Start(const ProcessOptions& options)
     return true;
 }
 
+bool ChildProcess::Signal(int signalNumber)
+{
+    return pid_ > 0 && kill(pid_, signalNumber) == 0;
+}
+
 ProcessResult ChildProcess::Wait()
 {
     ProcessResult result;

@@ -34,6 +34,8 @@ public:
     bool Start(const ProcessOptions& options);
     // Waits for the end (killing the child after the options' time-out) and returns the result.
     ProcessResult Wait();
+    // Sends a signal (SIGTERM, SIGHUP...) to the running child; false when it is not running.
+    bool Signal(int signalNumber);
 
 private:
     int pid_ = -1;

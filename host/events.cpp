@@ -1,6 +1,9 @@
 #include "host/events.h"
 
 #include <SDL.h>
+#include <signal.h>
+
+#include <atomic>
 
 #include <condition_variable>
 #include <deque>
@@ -146,6 +149,29 @@ bool TranslateEvent(const SDL_Event& event, Window* window, Message* out)
 
 }  // namespace
 
+namespace {
+
+// Set by the hang-up signal; the message pump turns it into a quit event, as SDL does for SIGINT
+// and SIGTERM, so the program shuts down and saves its settings.
+std::atomic<bool> g_hangUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnHangUp(int) { g_hangUp.store(true); }
+
+}  // namespace
+
+void CloseOnHangUp()
+{
+    struct sigaction previous {};
+    if (sigaction(SIGHUP, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) {
+        return;  // ignored (nohup) or handled by someone else: left as it is
+    }
+    struct sigaction action {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 bool PeekMessage(Message* message)
 {
     HandleSentMessages();
@@ -163,6 +189,11 @@ bool PeekMessage(Message* message)
     }
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return false;
+    }
+    if (g_hangUp.exchange(false)) {
+        SDL_Event quit {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -71,6 +71,9 @@ struct MinMaxInfo {
 // message or SDL event and turns it into a message. False when there was none. WM_QUIT is
 // returned like any other message (its wParam is the exit code).
 bool PeekMessage(Message* message);
+// A hang-up signal (SIGHUP) closes the window like SIGINT and SIGTERM do; installed with the video
+// system, unless the signal is ignored or handled already.
+void CloseOnHangUp();
 
 // Hands a message to the procedure of its window; the procedure's result (0 without a window).
 intptr_t DispatchMessage(const Message& message);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
@@ -142,6 +143,79 @@ bool CreateOneDirectory(std::string_view path)
     auto target = ResolveForCreate(path);
     if (!target || KindOfHostPath(*target) != PathKind::Missing) return false;
     return mkdir(target->c_str(), 0755) == 0;
+}
+
+std::optional<std::string> ResolvePathForCreate(std::string_view path)
+{
+    return ResolveForCreate(path);
+}
+
+bool IsSymbolicLink(std::string_view path)
+{
+    const auto target = ResolveForCreate(path);
+    struct stat st {};
+    return target && lstat(target->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
+{
+    const auto target = ResolveForCreate(path);
+    if (!target) return ReplaceResult::Failed;
+    ReplaceResult replaced = ReplaceResult::Replaced;
+    mode_t mode = 0644;
+    struct stat st {};
+    if (lstat(target->c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            replaced = ReplaceResult::ReplacedLink;
+        } else if (!S_ISREG(st.st_mode)) {
+            return ReplaceResult::NotAFile;
+        } else if ((st.st_mode & 0222) == 0 || access(target->c_str(), W_OK) != 0) {
+            return ReplaceResult::ReadOnly;
+        } else {
+            mode = st.st_mode & 07777;
+        }
+    }
+    // The new text goes to a file of its own beside the old one ("<name>.tmp", made exclusively
+    // after a leftover of an interrupted write is removed); only a complete, flushed file is
+    // renamed over it, so a failure at any step leaves the old file as it was.
+    const std::string temporary = *target + ".tmp";
+    struct stat leftover {};
+    if (lstat(temporary.c_str(), &leftover) == 0 && !S_ISDIR(leftover.st_mode)) unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return ReplaceResult::Failed;
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) ok = false;
+        else done += size_t(wrote);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    // rename replaces a link itself, never the file it points to.
+    ok = ok && rename(temporary.c_str(), target->c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return ReplaceResult::Failed;
+    }
+    // The rename itself reaches the disk with the folder's flush.
+    const std::string folder = target->substr(0, target->find_last_of('/'));
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return replaced;
+}
+
+bool RenameToNewPath(std::string_view from, std::string_view to)
+{
+    const auto source = ResolveForCreate(from);
+    const auto target = ResolveForCreate(to);
+    struct stat st {};
+    if (!source || !target || lstat(source->c_str(), &st) != 0) return false;
+    if (lstat(target->c_str(), &st) == 0 || errno != ENOENT) return false;
+    return rename(source->c_str(), target->c_str()) == 0;
 }
 
 File& File::operator=(File&& other) noexcept

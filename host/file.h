@@ -33,6 +33,31 @@ std::optional<std::string> ResolveExistingPath(std::string_view path);
 // Creates one folder whose parent exists; false when it exists already or cannot be made.
 bool CreateOneDirectory(std::string_view path);
 
+// The host path for creating or replacing the last part of a game path: the folders above it
+// resolved case-insensitively, the last part too when it exists under another letter case.
+// Nullopt when the path is refused or a folder above it is missing.
+std::optional<std::string> ResolvePathForCreate(std::string_view path);
+
+// True when the game path names a symbolic link (the link itself, whatever it points to).
+bool IsSymbolicLink(std::string_view path);
+
+// How ReplaceFile ended.
+enum class ReplaceResult {
+    Replaced,      // the file holds the new bytes (it was made when missing)
+    ReplacedLink,  // a symbolic link stood there: it is now a regular file, its target untouched
+    NotAFile,      // a folder or another non-file is there: nothing changed
+    ReadOnly,      // the file is read-only: nothing changed
+    Failed,        // the new file could not be written or renamed: nothing changed
+};
+// Replaces the file at a game path by `bytes` in one step: a new file beside it is written,
+// flushed and renamed over it, so the path holds either the old text or the new one, never a
+// part. Keeps the old file's permission bits.
+ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes);
+
+// Renames a file (or a link) to a game path that does not exist yet; false when that name is
+// taken or the rename fails.
+bool RenameToNewPath(std::string_view from, std::string_view to);
+
 // An open file. Move-only; closes on destruction.
 class File {
 public:

@@ -65,15 +65,14 @@ bool ReadLines(std::string_view path, std::vector<std::string>& lines)
     return true;
 }
 
-} // namespace
-
-bool WriteProfileString(const char* section, const char* key, const char* value, const char* path)
+// One change applied to the lines of the file; false when it changed nothing (a deletion of
+// what is not there).
+bool ApplyProfileValue(std::vector<std::string>& lines, const ProfileValue& change)
 {
-    if (!section || !path) return false;
-    std::vector<std::string> lines;
-    if (!ReadLines(path, lines)) return false;
-
-    // Find the section: its header line and the line after its last non-blank line.
+    const char* section = change.section;
+    const char* key = change.key;
+    const char* value = change.value;
+    // Find the section: its header line and the line after its last line.
     size_t header = lines.size(), end = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view name;
@@ -85,7 +84,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
         if (EqualsIgnoringCase(name, section)) header = i;
     }
     if (header == lines.size()) {
-        if (!key || !value) return true; // nothing to delete
+        if (!key || !value) return false; // nothing to delete
         if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
         lines.push_back("[" + std::string(section) + "]");
         lines.push_back(std::string(key) + "=" + value);
@@ -103,14 +102,39 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
             else lines.erase(lines.begin() + std::ptrdiff_t(found));
         } else if (value) {
             lines.insert(lines.begin() + std::ptrdiff_t(lastUsed + 1), std::string(key) + "=" + value);
+        } else {
+            return false;
         }
     }
+    return true;
+}
 
+} // namespace
+
+ReplaceResult WriteProfileStrings(const char* path, std::span<const ProfileValue> values)
+{
+    if (!path) return ReplaceResult::Failed;
+    const bool link = IsSymbolicLink(path);
+    if (!link && GetPathKind(path) == PathKind::Directory) return ReplaceResult::NotAFile;
+    std::vector<std::string> lines;
+    // A link may point outside the data folder: its target is neither read nor written.
+    if (!link && !ReadLines(path, lines)) return ReplaceResult::Failed;
+    bool changed = false;
+    for (const ProfileValue& change : values) {
+        if (change.section && ApplyProfileValue(lines, change)) changed = true;
+    }
+    if (!changed && !link) return ReplaceResult::Replaced; // nothing to write
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    File file;
-    if (!file.Create(path)) return false;
-    return file.Write(text.data(), text.size()) == int64_t(text.size());
+    return ReplaceFile(path, text);
+}
+
+bool WriteProfileString(const char* section, const char* key, const char* value, const char* path)
+{
+    if (!section) return false;
+    const ProfileValue change{section, key, value};
+    const ReplaceResult result = WriteProfileStrings(path, std::span(&change, 1));
+    return result == ReplaceResult::Replaced || result == ReplaceResult::ReplacedLink;
 }
 
 } // namespace host

@@ -43,6 +43,7 @@ bool EnsureVideo()
         std::fprintf(stderr, "SDL video could not start: %s\n", SDL_GetError());
         return false;
     }
+    CloseOnHangUp();
     return true;
 }
 
@@ -228,6 +229,18 @@ void SetWindowFullscreen(Window* window, bool fullscreen)
 {
     if (window == nullptr || window->sdl == nullptr) {
         return;
+    }
+    if (fullscreen) {
+        // The window covers its display before full screen is asked for: full screen is the window
+        // manager's to grant, and on an X server without one the request changes nothing, so the
+        // window keeps this size. Once full screen, SDL no longer resizes the window itself.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window->sdl)), &bounds) == 0 && bounds.w > 0 &&
+            bounds.h > 0) {
+            SDL_SetWindowBordered(window->sdl, SDL_FALSE);
+            SDL_SetWindowPosition(window->sdl, bounds.x, bounds.y);
+            SDL_SetWindowSize(window->sdl, bounds.w, bounds.h);
+        }
     }
     SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

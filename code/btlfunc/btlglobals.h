@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpush.h"
@@ -156,6 +157,8 @@ public:
     BTL_POSITION_BUFFERS positionBuffers;
     // Each side's combo correction as move starts lower it.
     std::array<COMBO_START_CORRECTION, 2> startCorrection{};
+    // The computer opponents' recovery words, by fighter slot (their reader's own state).
+    std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};

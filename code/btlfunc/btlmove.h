@@ -21,39 +21,9 @@ constexpr uint32_t kProcFlagEraseParentNull = 1;
 constexpr uint32_t kProcFlagUnEraseDamageEx = 4;
 constexpr uint32_t kProcFlagEraseParentDelete = 8;
 
-// Knock-back vector step flags.
-constexpr uint32_t kVectorFlagBoundWall = 0x1;
-constexpr uint32_t kVectorFlagNoBoundMutekiPlus = 0x200;
-constexpr uint32_t kVectorFlagBoundWallStageSide = 0x1000;
 
 // The greatest distance between two fighters (1,400 pixels).
 constexpr int32_t kMaxFighterDistance = 179200;
-
-// What movement reads of a running knock-back vector step.
-struct KNOCK_STEP_INFO {
-    uint32_t flags = 0;
-    int32_t returnTime = 0;   // "vector_returntime"
-    int32_t returnValue = 0;  // "vector_returnvalue", percent
-};
-
-// The knock-back vector tables and state as movement and the push step use them. The least form
-// knows no vector: no wall bounce, no corner push-back, no push-box erase.
-class IKnockBackQueries {
-public:
-    virtual ~IKnockBackQueries() = default;
-    // The running step of o's knock-back vector; null without one.
-    virtual const KNOCK_STEP_INFO* RunningStep(const CHARA_DATA&) { return nullptr; }
-    // The vector set's "wallbound_vector" (-1: ask the battle script).
-    virtual int32_t WallBoundVector(const CHARA_DATA&) { return -1; }
-    // Starts the running knock-back record with the wall-bound vector; its step 0's flags.
-    virtual uint32_t StartWallBound(CHARA_DATA&, int32_t /*vector*/, bool /*rightWall*/) { return 0; }
-    // The object that last hit o.
-    virtual CHARA_DATA* LastAttacker(const CHARA_DATA&) { return nullptr; }
-    // Whether o's knock-back vector record has "erasekasanari".
-    virtual bool VectorErasesPushBox(const CHARA_DATA&) { return false; }
-};
-IKnockBackQueries& KnockBackQueries();
-void SetKnockBackQueries(IKnockBackQueries* queries);
 
 // The motion record of a frame: mode byte (high nibble x, low nibble y; 1 sets, other non-zero
 // modes add), velocities and accelerations.

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlscriptevent.h"
@@ -207,8 +208,11 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
         m = false;
         const bool allowed = o.hitStop == 0 || o.hitStopDelay != 0;
         if (allowed) {
+            const bool wasKnockedBack = IsInKnockBack(o);
             m = StartPendingMove(o);
             if (m && starting) o.updateCounters.fill(0);
+            // The new move left the knock-back vector: the combo against this object is over.
+            if (m && wasKnockedBack && !IsInKnockBack(o)) EndKnockBackState(o);
         }
         if (!starting) {
             if (allowed && !o.pendingMove.name.empty()) {
@@ -301,7 +305,6 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
 bool Chara_FrameUpdate(CHARA_DATA& o)
 {
     CBattleWorld& w = Battle();
-    BATTLE_SERVICES& services = w.Services();
     if (o.player.data) o.patternTable = o.player.data;
     o.frameUpdatePasses = 0;
     int outer = 0;
@@ -310,7 +313,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
     for (;;) {
         CJudraAnimStep step{};
         if (o.landed && o.landingPending) {
-            step.mode = services.parts->CheckGroundRecover(o) ? 0 : 1;
+            step.mode = CheckGroundRecover(o) ? 0 : 1;
             EraseChildren(o, kObjFlagEraseParentPatChange | kObjFlagPatChangeNoLanding);
             o.landingPending = 0;
         }
@@ -338,7 +341,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
                 if (mode == 1) o.landed = 0;
             }
             // A landing inside a knock-back vector runs the vector's next step, changed frame or not.
-            if (mode == 1 && IsInKnockBack(o)) services.parts->LandingVectorStep(o);
+            if (mode == 1) AdvanceVectorOnLanding(o);
             ++inner;
             step = CJudraAnimStep{};
             if (inner > kLoopGuardPasses - 1 || stable) break;

@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroutine.h"
@@ -281,7 +282,7 @@ void PushApart(CHARA_DATA& self)
 bool IsPushSolid(const CHARA_DATA& o)
 {
     if (chara::IsAbsent(o) || o.held || (o.existFlags & kExistFlagNoKasanariJudra)) return false;
-    if (o.IsFighter() && chara::IsInKnockBack(o) && KnockBackQueries().VectorErasesPushBox(o)) return false;
+    if (o.IsFighter() && chara::RunningStepHasFlag(o, kStepEraseKasanari)) return false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CHARA_DATA;
 
@@ -74,6 +75,8 @@ struct CHARA_DEFINITION {
     std::array<std::array<int32_t, 5>, 32> levels{};
     int32_t word1 = 0;
     int32_t word2 = 0;
+    // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
+    std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;
     std::string shortName;
 

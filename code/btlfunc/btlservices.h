@@ -5,7 +5,7 @@
 // object it provides (BATTLE_SERVICES).
 //
 // IBattlePartsToBuild holds the least forms of the battle's own steps that are not built yet
-// (hits, clashes, catches, knock-back state, recovery, effect passes, rounds); each leaves it when
+// (hits, clashes, catches, effect passes, rounds); each leaves it when
 // its step is built and called directly.
 #pragma once
 
@@ -144,12 +144,6 @@ public:
     virtual int PendingHitCount(const CHARA_DATA&) { return 0; }
     virtual void DetectCatchHits(CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
-    // Knock-back state and recovery.
-    virtual void CheckAirRecover(CHARA_DATA&) {}
-    virtual bool CheckGroundRecover(CHARA_DATA&) { return false; }
-    virtual void BoundStateStep(CHARA_DATA&) {}
-    virtual void EndOfMoveStep(CHARA_DATA&) {}
-    virtual void LandingVectorStep(CHARA_DATA&) {}  // a landing during a knock-back vector
 };
 
 // One object per neighbour; a null pointer is never stored (the battle falls back to its least

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroutine.h"
@@ -129,7 +130,7 @@ bool BeginFrame(CHARA_DATA& o)
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
     if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
-    Battle().Services().parts->BoundStateStep(o);
+    StepBoundState(o);
     RunUpdateEvent(o, true);
     return true;
 }
@@ -234,7 +235,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
     CBattleWorld& w = Battle();
     PLAYER_DATA* p = OwningPlayer(f);
     if (!stopped) {
-        w.Services().parts->CheckAirRecover(f);
+        CheckAirRecover(f);
         if (p) {
             const bool press = (CHARA_INPUT::Buttons(f.input.pressed) & 0xF) != 0;
             int32_t& win = p->PressWindow();
@@ -362,7 +363,7 @@ void UpdateBattleCharacters()
         if (o.IsFighter()) UpdateFighterFrame(o, stopped);
         if (!stopped) {
             if (CanUpdate(o)) UpdateCharaData_Func(o);
-            services.parts->EndOfMoveStep(o);
+            StepStuckRelease(o);
         }
     });
     ApplyPendingMoves(false);
@@ -372,11 +373,11 @@ void UpdateBattleCharacters()
             PreUpdate(o);
             if (!IsStoppedNow(o)) {
                 if (CanUpdate(o)) UpdateCharaData_Func(o);
-                services.parts->EndOfMoveStep(o);
+                StepStuckRelease(o);
             }
         } else if (!IsStoppedNow(o)) {
             if (CanUpdate(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
-            services.parts->EndOfMoveStep(o);
+            StepStuckRelease(o);
         }
     });
     ApplyPendingMoves(true);

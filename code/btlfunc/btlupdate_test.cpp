@@ -197,29 +197,26 @@ TEST(UpdatePass, LandingLoopIsStoppedByTheGuard)
 }
 
 // "In a knock-back vector" is the vector state word, not the request flag: a fighter whose vector
-// runs lands through the vector's landing step, and a bound-erased stop ends on it.
+// runs lands through the vector's landing step (its motion stops, the vector without a next step
+// runs out, the bounce is counted), and a bound-erased stop ends on it.
 TEST(UpdatePass, RunningKnockBackVectorIsSeenByLandingAndStops)
 {
-    struct Vector : IBattlePartsToBuild {
-        int landings = 0;
-        void LandingVectorStep(CHARA_DATA&) override { ++landings; }
-    } vector;
     for (const int32_t state : {0, 2}) {
         SyntheticBattle b;
-        b.world.ConnectServices(vector);
-        vector.landings = 0;
         PLAYER_DATA& p = b.P(1);
+        chara::ChangePattern(p, 1, 0);  // not move-able: the bounce count is kept
         p.knockState.words[kBoundWordVectorState] = state;
-        p.knockState.words[0] = 0;  // no request pending
+        p.knockState.words[kBoundWordRequestFlag] = 0;
+        p.knockMotion.vx = 500;
         p.landed = p.landingPending = 1;
         Chara_FrameUpdate(p);
-        EXPECT_EQ(vector.landings, state ? 1 : 0) << state;
+        EXPECT_EQ(p.knockMotion.vx, state ? 0 : 500) << state;
+        EXPECT_EQ(p.wallCount, state ? 1 : 0) << state;
+        EXPECT_EQ(p.knockState.words[kBoundWordVectorState], state ? 1 : 0) << state;
 
         b.world.stopList.Add({1, 40, 1, 30, 1});  // owner slot 1, ends when its fighter is knocked back
-        b.world.g.CharaMoveMode = kCharaMoveModeEnable;
         UpdateBattleCharacters();
         EXPECT_EQ(b.world.stopList.entries.empty(), state != 0) << state;
-        b.world.ResetServices();
     }
 }
 

@@ -3,8 +3,12 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "host/atomicfile.h"
+#include "host/file.h"
 #include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
 
@@ -19,6 +23,17 @@ constexpr RenderSize kRenderSizes[] = {
 
 constexpr const char* kConfigFileName = "zvhst.ini";
 constexpr int kMaxLanguageText = 31;
+
+struct ConfigKey {
+    const char* section;
+    const char* key;
+};
+constexpr ConfigKey kConfigKeys[] = {
+    {"System", "Language"},  {"System", "UseVSync"},   {"Display", "PosX"},
+    {"Display", "PosY"},     {"Display", "ResolutionType"}, {"Display", "FullScreen"},
+    {"Display", "Antialias"}, {"Display", "Brightness"}, {"Display", "AspectRatio"},
+    {"Display", "CharacterQualityUp"},
+};
 
 std::atomic<CAppConfig::DisplayModeQuery> g_displayModeQuery{nullptr};
 std::atomic<StorefrontUserIdQuery> g_userIdQuery{nullptr};
@@ -92,12 +107,50 @@ CAppConfig& GetAppConfig()
     return config;
 }
 
+namespace {
+
+bool ConfigurationYieldsNoKey(CIniFile& ini)
+{
+    for (const ConfigKey& key : kConfigKeys) {
+        if (ini.FindValue(key.section, key.key) != nullptr) return false;
+    }
+    return true;
+}
+
+// Renames the file to "<name>.damaged" (then ".damaged.1", ... when taken); false, with a log line,
+// when it cannot be kept aside.
+bool KeepDamagedConfiguration(const std::string& path)
+{
+    const std::optional<std::string> keptPath = host::KeepDamagedFile(path);
+    if (!keptPath) {
+        LogDataError("LoadAppConfig", __LINE__,
+                     "%s yields no setting and could not be kept aside: it is left as it is and not written",
+                     path.c_str());
+        return false;
+    }
+    LogDataError("LoadAppConfig", __LINE__, "%s yields no setting: kept as %s, defaults written in its place",
+                 path.c_str(), (path + keptPath->substr(keptPath->rfind(".damaged"))).c_str());
+    return true;
+}
+
+}  // namespace
+
 void LoadAppConfig()
 {
     CAppConfig& config = GetAppConfig();
     CIniFile& ini = config.GetIniFile();
     const std::string path = MakeSaveFilePath(kConfigFileName, false);
-    if (ini.Load(path.c_str())) {
+    bool loaded = ini.Load(path.c_str());
+    // A file with text but none of the keys (one saved with LF line ends reads as one line) would
+    // be overwritten by the defaults at exit: it is kept beside the new one instead.
+    if (loaded && ini.GetText() != nullptr && ini.GetText()[0] != '\0' && ConfigurationYieldsNoKey(ini)) {
+        if (!KeepDamagedConfiguration(path)) {
+            ini.Clear();
+            return;  // not in write mode: nothing is written over it
+        }
+        loaded = false;
+    }
+    if (loaded) {
         char language[kMaxLanguageText + 1] = {};
         ini.GetString("System", "Language", language, sizeof language);
         config.SetLanguage(ParseAppLanguageName(language));
@@ -122,12 +175,12 @@ void SaveAppConfig()
     CIniFile& ini = config.GetIniFile();
     const char* language = GetAppLanguageName(config.GetLanguage());
     if (!language) language = kLanguageNames[kLanguageEnglish];
-    struct Value {
+    struct Number {
         const char* section;
         const char* key;
         int32_t value;
     };
-    const Value numbers[] = {
+    const Number numbers[] = {
         {"System", "UseVSync", config.GetUseVSync()},
         {"Display", "PosX", config.GetStoredPosX()},
         {"Display", "PosY", config.GetStoredPosY()},
@@ -139,11 +192,10 @@ void SaveAppConfig()
         {"Display", "CharacterQualityUp", config.GetCharacterQualityUp()},
     };
     if (!ini.IsWriteMode()) return;
-    ini.WriteString("System", "Language", language);
-    for (const Value& v : numbers) {
-        if (!ini.IsWriteMode()) return;
-        ini.WriteInt(v.section, v.key, v.value);
-    }
+    // All keys in one write: the file is read once, its other lines kept, and replaced in one step.
+    std::vector<IniValue> values = {{"System", "Language", language}};
+    for (const Number& n : numbers) values.push_back({n.section, n.key, CIniFile::FormatInt(n.value)});
+    ini.WriteValues(values);
 }
 
 void SetStorefrontUserIdQuery(StorefrontUserIdQuery query) { g_userIdQuery = query; }

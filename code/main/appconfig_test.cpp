@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -77,6 +80,100 @@ TEST_F(AppConfigTest, RoundTripAndMissingKeysReadAsZero)
     EXPECT_EQ(config.GetBrightness(), 0);
     EXPECT_EQ(config.GetCharacterQualityUp(), 0);
     EXPECT_TRUE(config.GetIniFile().IsWriteMode());
+}
+
+std::string ReadHostFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file that holds text but none of the keys (here: saved with LF line ends, which the ini
+// reader takes as one line) is kept beside the new one, numbered when the name is taken, and a
+// log line says so; the defaults are then written in its place.
+TEST_F(AppConfigTest, AFileYieldingNoKeyIsKeptBesideTheDefaults)
+{
+    const std::string lfOnly = "[System]\nLanguage=Japanese\nUseVSync= 0\n[Display]\nBrightness= 9\n";
+    struct Case {
+        const char* name;
+        bool earlierCopy;  // a "zvhst.ini.damaged" is there already
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"first copy", false, "Save/zvhst.ini.damaged"},
+        {"name taken", true, "Save/zvhst.ini.damaged.1"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder_.path() / "Save");
+        folder_.Write("Save/zvhst.ini", lfOnly);
+        if (c.earlierCopy) folder_.Write("Save/zvhst.ini.damaged", "older");
+        GetAppConfig().ResetToDefaults();
+        testing::internal::CaptureStderr();
+        LoadAppConfig();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("kept as Save\\zvhst.ini.damaged"), std::string::npos) << c.name << log;
+        EXPECT_EQ(GetAppConfig().GetUseVSync(), 1) << c.name;  // defaults, not zeros
+        EXPECT_EQ(GetAppConfig().GetBrightness(), 4) << c.name;
+        SaveAppConfig();
+        EXPECT_EQ(folder_.Read(c.kept), lfOnly) << c.name;
+        EXPECT_NE(folder_.Read("Save/zvhst.ini").find("Brightness= 4\r\n"), std::string::npos) << c.name;
+        if (c.earlierCopy) {
+            EXPECT_EQ(folder_.Read("Save/zvhst.ini.damaged"), "older") << c.name;
+        }
+    }
+    // An empty file and a file with one key are ordinary files: nothing is kept aside.
+    for (const char* text : {"", "[System]\r\nUseVSync= 0\r\n"}) {
+        std::filesystem::remove_all(folder_.path() / "Save");
+        folder_.Write("Save/zvhst.ini", text);
+        LoadAppConfig();
+        EXPECT_FALSE(folder_.Exists("Save/zvhst.ini.damaged")) << text;
+    }
+}
+
+// The settings are written into the data folder whatever "Save/zvhst.ini" is: a link to a file
+// outside is replaced by a regular file (its target untouched); a folder stays, with a log line.
+TEST_F(AppConfigTest, SavingNeverWritesThroughALinkOrOverAFolder)
+{
+    // A file outside the data folder.
+    const std::filesystem::path outside = folder_.path().string() + "-outside";
+    std::filesystem::create_directories(outside);
+    const std::string original = "[Display]\r\nBrightness= 2\r\n";
+    std::ofstream(outside / "elsewhere.ini", std::ios::binary) << original;
+    folder_.Write("Save/keep.txt", "");
+    std::filesystem::create_symlink(outside / "elsewhere.ini", folder_.path() / "Save" / "zvhst.ini");
+    LoadAppConfig();
+    GetAppConfig().SetBrightness(6);
+    testing::internal::CaptureStderr();
+    SaveAppConfig();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+    EXPECT_EQ(ReadHostFile(outside / "elsewhere.ini"), original);
+    std::filesystem::remove_all(outside);
+    EXPECT_FALSE(std::filesystem::is_symlink(folder_.path() / "Save" / "zvhst.ini"));
+    EXPECT_NE(folder_.Read("Save/zvhst.ini").find("Brightness= 6\r\n"), std::string::npos);
+
+    std::filesystem::remove(folder_.path() / "Save" / "zvhst.ini");
+    std::filesystem::create_directories(folder_.path() / "Save" / "zvhst.ini" / "inside");
+    LoadAppConfig();
+    testing::internal::CaptureStderr();
+    SaveAppConfig();
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("not a file"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_directory(folder_.path() / "Save" / "zvhst.ini" / "inside"));
+}
+
+// Saving changes the keys in the existing text and keeps every other line.
+TEST_F(AppConfigTest, SavingKeepsTheOtherLinesOfTheFile)
+{
+    folder_.Write("Save/zvhst.ini", "; kept comment\r\n[System]\r\nLanguage=French\r\nExtra=1\r\n\r\n"
+                                    "[Mine]\r\nA=b\r\n");
+    LoadAppConfig();
+    EXPECT_EQ(GetAppConfig().GetLanguage(), 5);
+    SaveAppConfig();
+    const std::string text = folder_.Read("Save/zvhst.ini");
+    EXPECT_EQ(text.rfind("; kept comment\r\n[System]\r\nLanguage=French\r\nExtra=1\r\nUseVSync= 0\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("[Mine]\r\nA=b\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Display]\r\nPosX= 0\r\n"), std::string::npos) << text;
 }
 
 TEST(AppConfigTables, LanguagesAndRenderSizes)

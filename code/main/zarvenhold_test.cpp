@@ -1,9 +1,12 @@
 // The built program itself, run headless in a generated data folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -64,6 +67,22 @@ protected:
         return options;
     }
 
+    void WriteConfiguration(const std::string& text) const
+    {
+        fs::create_directories(data_ / "Save");
+        std::ofstream(data_ / "Save" / "zvhst.ini", std::ios::binary) << text;
+    }
+
+    // Waits until the running copy holds the single-instance lock.
+    bool WaitForInstanceSocket() const
+    {
+        const fs::path socket = runtime_ / "ZARVENHOLD.sock";
+        for (int i = 0; i < 1000 && !fs::exists(socket); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return fs::exists(socket);
+    }
+
     fs::path program_;
     fs::path root_;
     fs::path data_;
@@ -122,6 +141,103 @@ TEST_F(ProgramRun, SecondCopyReportsAlreadyRunningAndEnds)
 
     const host::ProcessResult firstResult = first.Wait();
     EXPECT_EQ(firstResult.exitCode, 0) << firstResult.standardError;
+}
+
+// SIGHUP ends the game the way SIGTERM does: the window closes, shut-down runs and the settings
+// are written.
+TEST_F(ProgramRun, HangUpAndTerminateCloseCleanlyAndSaveTheSettings)
+{
+    MakeSampleData();
+    for (const int signalNumber : {SIGHUP, SIGTERM}) {
+        fs::remove_all(data_ / "Save");
+        host::ChildProcess child;
+        ASSERT_TRUE(child.Start(Options(60 * 60)));
+        ASSERT_TRUE(WaitForInstanceSocket()) << signalNumber;
+        // Past start-up: the window and its signal handling exist.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(child.Signal(signalNumber));
+        const host::ProcessResult result = child.Wait();
+        EXPECT_FALSE(result.timedOut) << signalNumber;
+        EXPECT_EQ(result.exitCode, 0) << signalNumber << result.standardError;
+        EXPECT_TRUE(fs::exists(data_ / "Save" / "zvhst.ini")) << signalNumber;
+        fs::remove(runtime_ / "ZARVENHOLD.sock");
+    }
+}
+
+// An X server of its own, without a window manager: Xvfb on a free display number.
+class VirtualDisplay {
+public:
+    bool Start(int width, int height)
+    {
+        if (!fs::exists("/usr/bin/Xvfb")) return false;
+        for (int n = 90 + int(std::random_device{}() % 100), tries = 0; tries < 50; ++n, ++tries) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            host::ProcessOptions options;
+            options.program = "/usr/bin/Xvfb";
+            options.arguments = {":" + std::to_string(n), "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"};
+            options.timeoutMs = 120000;
+            if (!server_.Start(options)) return false;
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int i = 0; i < 500 && !fs::exists(socket); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!fs::exists(socket)) return false;
+            name_ = ":" + std::to_string(n);
+            return true;
+        }
+        return false;
+    }
+    [[nodiscard]] const std::string& name() const { return name_; }
+
+    // The size of the top-level window with that caption, or {0, 0} while there is none.
+    std::pair<int, int> WindowSize(const std::string& caption) const
+    {
+        host::ProcessOptions options;
+        options.program = "/bin/sh";
+        options.arguments = {"-c", "xwininfo -display " + name_ + " -name " + caption + " 1>&2"};
+        const std::string out = host::RunProcess(options).standardError;
+        auto number = [&](const std::string& label) {
+            const size_t at = out.find(label);
+            return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + label.size());
+        };
+        return {number("Width: "), number("Height: ")};
+    }
+
+private:
+    host::ChildProcess server_;  // killed with the object
+    std::string name_;
+};
+
+// "FullScreen" 1 on an X server without a window manager: the window covers the screen.
+TEST_F(ProgramRun, FullScreenCoversTheScreenWithoutAWindowManager)
+{
+    if (!fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
+    VirtualDisplay display;
+    if (!display.Start(1600, 900)) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    MakeSampleData();
+    WriteConfiguration("[System]\r\nLanguage=English\r\nUseVSync= 1\r\n[Display]\r\nFullScreen= 1\r\n"
+                       "Brightness= 4\r\nCharacterQualityUp= 1\r\n");
+    host::ProcessOptions options = Options(60 * 60);
+    options.environment.emplace_back("SDL_VIDEODRIVER", "x11");
+    options.environment.emplace_back("DISPLAY", display.name());
+    host::ChildProcess child;
+    ASSERT_TRUE(child.Start(options));
+    ASSERT_TRUE(WaitForInstanceSocket());
+    std::pair<int, int> size{0, 0};
+    for (int i = 0; i < 100 && size != std::pair<int, int>{1600, 900}; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        size = display.WindowSize("ZARVENHOLD");
+    }
+    EXPECT_EQ(size.first, 1600);
+    EXPECT_EQ(size.second, 900);
+    ASSERT_TRUE(child.Signal(SIGTERM));
+    const host::ProcessResult result = child.Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    // The full-screen state is what the next start finds.
+    std::ifstream saved(data_ / "Save" / "zvhst.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("FullScreen= 1"), std::string::npos) << text;
 }
 
 }  // namespace

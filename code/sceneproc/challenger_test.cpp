@@ -14,7 +14,7 @@ protected:
     {
         savedManager_ = std::move(GetSoundEffectManagerState());
         GetSoundEffectManagerState() = SoundEffectManagerState{};
-        CSEff_ElementList* list = AddSeList("normal_se");
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
         list->elements.resize(156);
         const uint8_t bytes[] = {1, 2, 3, 4};
         for (const int32_t n : {153, 155}) {

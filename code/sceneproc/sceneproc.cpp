@@ -1,5 +1,7 @@
 #include "code/sceneproc/sceneproc.h"
 
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -51,16 +53,18 @@ int32_t SceneProc(int32_t keepRunning)
     }
     const int32_t id = g_sceneState.sceneId;
     const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
+    int32_t result = 1;
     if (frame == nullptr) {
         g_sceneState.entryParameter = 0;
-        return 1;
+    } else {
+        result = frame();
     }
-    return frame();
+    // The requests the frame made start now, by their category rules.
+    UpdateSoundEffects();
+    return result;
 }
 
-void UpdateNoticeDialog() {}
-
-void SetKeyGuideDeviceKind(int32_t kind)
+void SetInputDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
         return;
@@ -173,4 +177,3 @@ bool IsSceneTeardownBegun()
 {
     return g_sceneTeardown;
 }
-

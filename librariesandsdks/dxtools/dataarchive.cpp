@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "host/file.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
@@ -196,6 +197,29 @@ bool RegisterArchiveIndex(std::vector<uint8_t> image, std::string* problem)
     return true;
 }
 
+namespace {
+
+// The start goes on without an index's data file (its files are then not found), but the log says
+// which one is missing.
+void ReportMissingDataFile(const std::string& indexPath)
+{
+    std::string dataFile;
+    {
+        ArchiveTable& table = Table();
+        std::shared_lock lock(table.lock);
+        if (table.indexes.empty()) return;
+        const char* name = table.indexes.back().dataFileName;
+        dataFile = "d/" + std::string(name, bytes::FieldLength(reinterpret_cast<const uint8_t*>(name),
+                                                                kArchiveDataFileNameSize));
+    }
+    if (host::GetPathKind(dataFile) != host::PathKind::File) {
+        LogDataError("MountDataArchives", __LINE__, "archive data file %s of index %s is missing",
+                     dataFile.c_str(), indexPath.c_str());
+    }
+}
+
+}  // namespace
+
 bool MountDataArchives(std::string* problem)
 {
     for (int i = 0; i < kArchiveIndexFileCount; ++i) {
@@ -215,6 +239,7 @@ bool MountDataArchives(std::string* problem)
                                 why.c_str());
             return Refuse(problem, "corrupt archive index " + path + ": " + why);
         }
+        ReportMissingDataFile(path);
     }
     return true;
 }

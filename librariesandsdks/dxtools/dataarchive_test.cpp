@@ -132,10 +132,22 @@ TEST_F(DataArchiveTest, MountReadsAllThirtyAndNamesAMissingOne)
     EXPECT_NE(problem.find(GetArchiveIndexFileName(7)), std::string::npos) << problem;
     EXPECT_EQ(GetArchiveIndexCount(), 7); // those before it stay registered
 
+    // Every index names the data file "x.dat", which is not there: the start goes on, and the log
+    // names the missing data file (once per index that names it).
     UnmountDataArchives();
     writeIndex(7);
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(MountDataArchives(&problem)) << problem;
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("archive data file d/x.dat"), std::string::npos) << log;
+    EXPECT_NE(log.find(GetArchiveIndexFileName(0)), std::string::npos) << log;
     EXPECT_EQ(GetArchiveIndexCount(), kArchiveIndexFileCount);
+    UnmountDataArchives();
+    folder_.Write("d/X.DAT", "data");  // found in any letter case: nothing to report
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(MountDataArchives(&problem)) << problem;
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("is missing"), std::string::npos) << log;
 
     UnmountDataArchives();
     folder_.WriteBytes(std::string("d/") + GetArchiveIndexFileName(12), std::vector<uint8_t>(10, 1));

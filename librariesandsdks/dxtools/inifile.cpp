@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/fileprofile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
 
@@ -262,15 +263,58 @@ int CIniFile::GetCurrentValue(char* buffer)
     return n;
 }
 
-int CIniFile::WriteString(const char* section, const char* key, const char* text)
+namespace {
+
+// 1 when the file holds the values; a log line for everything but a plain replacement.
+int ReportProfileWrite(host::ReplaceResult result, const std::string& path)
+{
+    switch (result) {
+    case host::ReplaceResult::Replaced:
+        return 1;
+    case host::ReplaceResult::ReplacedLink:
+        LogDataError("CIniFile::WriteValues", __LINE__,
+                     "%s was a symbolic link: replaced by a regular file, the file it pointed to is untouched",
+                     path.c_str());
+        return 1;
+    case host::ReplaceResult::NotAFile:
+        LogDataError("CIniFile::WriteValues", __LINE__, "%s is not a file: nothing written", path.c_str());
+        return 0;
+    case host::ReplaceResult::ReadOnly:
+        LogDataError("CIniFile::WriteValues", __LINE__, "%s is read-only: nothing written", path.c_str());
+        return 0;
+    case host::ReplaceResult::Failed:
+        break;
+    }
+    LogDataError("CIniFile::WriteValues", __LINE__, "%s could not be written: left as it was", path.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int CIniFile::WriteValues(std::span<const IniValue> values)
 {
     if (!writeMode_) return 0;
-    return host::WriteProfileString(section, key, text, fileName_.c_str()) ? 1 : 0;
+    std::vector<host::ProfileValue> changes;
+    changes.reserve(values.size());
+    for (const IniValue& v : values) changes.push_back({v.section.c_str(), v.key.c_str(), v.text.c_str()});
+    return ReportProfileWrite(host::WriteProfileStrings(fileName_.c_str(), changes), fileName_);
+}
+
+int CIniFile::WriteString(const char* section, const char* key, const char* text)
+{
+    if (!writeMode_ || !section) return 0;
+    const host::ProfileValue change{section, key, text};
+    return ReportProfileWrite(host::WriteProfileStrings(fileName_.c_str(), std::span(&change, 1)), fileName_);
+}
+
+std::string CIniFile::FormatInt(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, " %d", value);
+    return text;
 }
 
 int CIniFile::WriteInt(const char* section, const char* key, int value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, " %d", value);
-    return WriteString(section, key, text);
+    return WriteString(section, key, FormatInt(value).c_str());
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ int CopyIniKey(const char* line, char* buffer, int length);
 const char* FindIniValueStart(const char* line);
 // The "[" of the first line that begins with "[name]", or null.
 const char* FindIniSectionInText(const char* text, const char* name);
+
+// One value of a batch write: section/key to text.
+struct IniValue {
+    std::string section;
+    std::string key;
+    std::string text;
+};
 
 struct CIniSection {
     char name[32];
@@ -64,8 +72,15 @@ public:
     int GetCurrentValue(char* buffer);
     [[nodiscard]] int GetKeySteps() const { return keySteps_; }
 
+    // Write-mode writes through the profile functions: each call reads the file once, changes its
+    // keys, keeps every other line and replaces the file in one step. 1 when written; what keeps
+    // a write from happening (a folder or a read-only file there, a failed write) is logged, and a
+    // symbolic link in the file's place is replaced by a regular file with a log line.
     int WriteString(const char* section, const char* key, const char* text);
     int WriteInt(const char* section, const char* key, int value);
+    int WriteValues(std::span<const IniValue> values);
+    // The text WriteInt writes for a number (" %d").
+    static std::string FormatInt(int value);
 
 private:
     void IndexSections();

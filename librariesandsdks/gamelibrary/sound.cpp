@@ -1,10 +1,13 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 
+#include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
+#include <memory>
 
 namespace {
 BgmVolumeState g_bgm;
-bool g_device = false;
+std::unique_ptr<CDSoundDevice> g_device;
 }  // namespace
 
 BgmVolumeState& GetBgmVolumeState()
@@ -14,8 +17,18 @@ BgmVolumeState& GetBgmVolumeState()
 
 int32_t CreateSoundDevice()
 {
-    g_device = true;
+    g_device = std::make_unique<CDSoundDevice>();
+    g_device->SetPrimaryFormat(2, 44100, 16);
+    if (g_device->Init(nullptr) < 0) {
+        LogDataError(__func__, __LINE__, "no audio device: the game runs without sound");
+    }
+    GetSoundEffectManagerState().device = g_device.get();
     return 1;
+}
+
+CDSoundDevice* GetSoundDevice()
+{
+    return g_device.get();
 }
 
 void StopBgm() {}
@@ -25,18 +38,11 @@ bool IsMoviePlaying()
     return false;
 }
 
-void CSoundEffect_Manager::RemoveAllLists()
-{
-    // Requests name lists by index, so they go with the lists.
-    SoundEffectManagerState& manager = GetSoundEffectManagerState();
-    manager.lists.clear();
-    manager.playQueue.clear();
-}
-
 void ReleaseSoundDevice()
 {
     g_bgm.bgmBuffer = nullptr;
-    g_device = false;
+    GetSoundEffectManagerState().device = nullptr;
+    g_device.reset();
 }
 
 void ProcessMovieEvents() {}

@@ -4,15 +4,8 @@
 
 #include <cstdint>
 
-class CDSoundBuffer {
-public:
-    // Linear volume 0..10,000.
-    void SetVolume(int32_t volume) { volume_ = volume; }
-    [[nodiscard]] int32_t GetVolume() const { return volume_; }
-
-private:
-    int32_t volume_ = 10000;
-};
+#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 struct BgmVolumeState {
     int32_t bgmState = 0;            // volumes apply only while it is at most 5
@@ -25,18 +18,13 @@ struct BgmVolumeState {
 };
 BgmVolumeState& GetBgmVolumeState();
 
-// Creates the sound device (44,100 Hz, 16 bit, 2 channels). 0 on failure: no sound.
+// Creates the sound device (44,100 Hz, 16 bit, 2 channels) and hands it to the sound-effect
+// manager. Without an audio driver the device has no interface and the game runs silent (1).
 int32_t CreateSoundDevice();
+// The device of the run (null before CreateSoundDevice and after ReleaseSoundDevice).
+CDSoundDevice* GetSoundDevice();
 void StopBgm();
 bool IsMoviePlaying();
-
-class CSoundEffect_Manager {
-public:
-    static void RemoveAllLists();
-    // Requests element n of the named sound-effect list; false when the manager is disabled, the
-    // list is unknown or the number is past the list or empty.
-    static bool Play(const char* list, int32_t element);
-};
 
 // Deletes the BGM buffer, the device's duplicate buffers and the device.
 void ReleaseSoundDevice();

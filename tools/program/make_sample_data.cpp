@@ -1,30 +1,51 @@
 // make_sample_data <folder>: writes a data folder the program can start in. Each content group
 // adds its files with one call below.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
+#include "tools/sample_sound.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
+namespace {
+
+void PrintUsage(std::FILE* to)
+{
+    std::fprintf(to, "usage: make_sample_data <folder>\n"
+                     "Writes a data folder the game can start in (the folder is made when missing).\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample_data <folder>\n");
+    // One argument, the folder; anything that looks like an option is not taken for a folder name.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage(stdout);
+        return 2;
+    }
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        if (argc == 2 && argv[1][0] == '-') std::fprintf(stderr, "make_sample_data: unknown option %s\n", argv[1]);
+        PrintUsage(stderr);
         return 2;
     }
     CSampleDataBuilder data(argv[1]);
     AddCoreSampleData(data);
     AddPatSampleData(data);
     AddTextSampleData(data);
+    AddSaveDataSampleData(data);
     AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddBattleScriptSampleData(data);
+    AddSoundSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
