@@ -1,5 +1,7 @@
 #include "code/btlbg/screencompose.h"
 
+#include "code/fbxex/fbxexrender.h"
+
 #include "librariesandsdks/dxtools/d3d_tools.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -7,8 +9,6 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 
 namespace {
-int32_t g_modelReleaseCountdown = 0;
-
 // The composition's own list: one quad a frame.
 CDrawList& ComposeList()
 {
@@ -55,12 +55,22 @@ void GetDisplayAspect(int32_t* width, int32_t* height)
     if (height != nullptr) *height = 9;
 }
 
-void SetupModelShader() {}
-void ReleaseModelShader() {}
+void SetupModelShader()
+{
+    LoadFbxShader();
+}
+
+void ReleaseModelShader()
+{
+    ReleaseFbxShader();
+}
 
 int32_t& ModelReleaseCountdown()
 {
-    return g_modelReleaseCountdown;
+    return ModelReleaseDelay();
 }
 
-void ReleasePendingModelScene() {}
+void ReleasePendingModelScene()
+{
+    ReleaseModelScene();
+}
