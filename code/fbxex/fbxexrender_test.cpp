@@ -8,7 +8,9 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/fbxexwriter.h"
+#include "tools/sample_stage.h"
 
 namespace {
 
@@ -152,6 +154,66 @@ TEST(FbxExRenderer, StageFrameOnTheGlDevice)
 
     r.ReleaseTextures();
     r.Reset();
+    ReleaseFbxShader();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FbxExRenderer, SampleStageShowsTexturedFoggedShapesAndItsMovingNode)
+{
+    TempDataFolder data;
+    data.WriteBytes("bg/BG01/bg.fbx.bin", WriteFbxEx(BuildSampleStageModel(0xFFFFFFFFu)));
+    for (auto& [name, bytes] : BuildSampleStageTextures()) data.WriteBytes("bg/BG01/" + name, bytes);
+    GlGraphics gl(320, 180);
+    if (!gl.ok()) GTEST_SKIP() << "no GL device";
+    ASSERT_EQ(LoadFbxShader(), 1);
+    ASSERT_EQ(LoadModelScene("bg/BG01/bg.fbx"), 1);
+    CFbxExp_Renderer& r = GetFbxExpRenderer();
+    ASSERT_NE(GetCurrentModelScene(), nullptr);
+    ASSERT_EQ(GetCurrentModelScene()->nodes.size(), 9u);
+    EXPECT_EQ(r.folder, "bg/BG01");
+    ASSERT_EQ(r.textures.size(), 2u);
+    EXPECT_NE(r.textures[0], nullptr);
+    EXPECT_NE(r.textures[1], nullptr);
+
+    SetCamera(320.0f, 180.0f, 1.3962634f);
+    auto frame = [&](uint32_t f, int32_t fog) {
+        r.frame = f;
+        const float colour[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+        SetStage3DFog(fog, 100.0f, 1000.0f, colour);
+        DrawStage3DFrame(false, true);
+    };
+    frame(0, 0);
+    const auto sky = gl.Pixel(160, 10);
+    const auto ground = gl.Pixel(160, 175);
+    EXPECT_GT(sky.b, sky.r);  // the sky texture's blue
+    EXPECT_GT(ground.g, ground.b);  // the ground texture's green
+    // The moving box crosses the row at the height of its centre.
+    auto row = [&] {
+        std::vector<int> values;
+        for (int x = 0; x < 320; x += 2) {
+            const auto p = gl.Pixel(x, 128);
+            values.push_back(p.r << 16 | p.g << 8 | p.b);
+        }
+        return values;
+    };
+    const std::vector<int> first = row();
+
+    frame(0, 1);
+    const auto foggedSky = gl.Pixel(160, 10);
+    EXPECT_GT(foggedSky.r, sky.r + 30);  // pulled toward the magenta fog
+    frame(15, 0);
+    const std::vector<int> moved = row();
+    int changed = 0;
+    for (size_t i = 0; i < first.size(); ++i) changed += first[i] != moved[i] ? 1 : 0;
+    EXPECT_GT(changed, 10);
+    frame(60, 0);
+    EXPECT_EQ(row(), first);  // 60 frames loop back to frame 0
+
+    ReleaseModelScene();
+    EXPECT_EQ(GetCurrentModelScene(), nullptr);
     ReleaseFbxShader();
 }
 

@@ -10,6 +10,7 @@
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
+#include "tools/sample_stage.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddSoundSampleData(data);
+    AddStageSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
