@@ -83,10 +83,33 @@ void ComposeScreen(const ScreenCompositionRequest& request)
     SetDrawFilterMode(1);
 }
 
+namespace {
+WindowClientSizeSource SizeSource;
+}  // namespace
+
+void SetWindowClientSizeSource(const WindowClientSizeSource& source)
+{
+    SizeSource = source;
+}
+
+void GetWindowClientSize(int32_t* width, int32_t* height)
+{
+    int32_t w = 1280;
+    int32_t h = 720;
+    const int32_t fullScreen = SizeSource.fullScreen ? SizeSource.fullScreen() : 0;
+    const bool fixed = SizeSource.fixedResolution && SizeSource.fixedResolution();
+    if (fixed || fullScreen == 0 || fullScreen == 2) {
+        if (SizeSource.clientSize) SizeSource.clientSize(&w, &h);
+    } else if (SizeSource.configuredSize) {
+        SizeSource.configuredSize(&w, &h);
+    }
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
+}
+
 void GetDisplayAspect(int32_t* width, int32_t* height)
 {
-    if (width != nullptr) *width = 16;
-    if (height != nullptr) *height = 9;
+    GetWindowClientSize(width, height);
 }
 
 void SetupModelShader()

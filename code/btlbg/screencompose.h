@@ -28,7 +28,19 @@ ScreenBrightnessColors GetScreenBrightnessColors(int32_t brightness);
 // Renders the frame's default draw list into the current screen texture, with depth off and
 // render targets 0 to 2 put back afterwards.
 int RenderFrameToScreenTexture();
-// The numbers that describe the display's aspect, for letterbox mode 0.
+// What the window size query reads; the application start-up installs it.
+struct WindowClientSizeSource {
+    int32_t (*fullScreen)() = nullptr;                       // the "FullScreen" setting
+    void (*configuredSize)(int32_t* width, int32_t* height) = nullptr;
+    bool (*clientSize)(int32_t* width, int32_t* height) = nullptr;  // the main window's client area
+    bool (*fixedResolution)() = nullptr;                     // the storefront's fixed-resolution flag
+};
+void SetWindowClientSizeSource(const WindowClientSizeSource& source);
+// The client area of the main window when the resolution is fixed or "FullScreen" is 0 or 2;
+// otherwise the configured screen size. 1280 x 720 until a source is installed.
+void GetWindowClientSize(int32_t* width, int32_t* height);
+// The numbers that describe the display's aspect, for the window-shaped letterbox modes: the
+// window size of GetWindowClientSize.
 void GetDisplayAspect(int32_t* width, int32_t* height);
 
 // Model shader: the old holder released, "./shader/fbxshader.txt" compiled, and released at exit.

@@ -103,3 +103,38 @@ TEST(ScreenComposition, BrightnessAndLetterboxPixels)
 }
 
 }  // namespace
+
+namespace {
+
+int32_t FullScreenSetting = 0;
+
+TEST(ScreenComposition, WindowClientSizeFollowsTheFullScreenSetting)
+{
+    WindowClientSizeSource source;
+    source.fullScreen = [] { return FullScreenSetting; };
+    source.configuredSize = [](int32_t* w, int32_t* h) { *w = 1920, *h = 1080; };
+    source.clientSize = [](int32_t* w, int32_t* h) { return *w = 800, *h = 600, true; };
+    SetWindowClientSizeSource(source);
+    struct Case {
+        int32_t fullScreen, width, height;
+    };
+    const Case cases[] = {{0, 800, 600}, {1, 1920, 1080}, {2, 800, 600}, {3, 1920, 1080}};
+    for (const Case& c : cases) {
+        FullScreenSetting = c.fullScreen;
+        int32_t w = 0, h = 0;
+        GetWindowClientSize(&w, &h);
+        EXPECT_EQ(w, c.width) << c.fullScreen;
+        EXPECT_EQ(h, c.height) << c.fullScreen;
+    }
+    source.fixedResolution = [] { return true; };
+    SetWindowClientSizeSource(source);
+    FullScreenSetting = 1;
+    int32_t w = 0, h = 0;
+    GetWindowClientSize(&w, &h);
+    EXPECT_EQ(w, 800);
+    SetWindowClientSizeSource({});
+    GetDisplayAspect(&w, &h);
+    EXPECT_EQ(w * 9, h * 16);
+}
+
+}  // namespace
