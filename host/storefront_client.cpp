@@ -511,8 +511,8 @@ bool Client::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, Stor
     const auto data = reader.blob();
     if (!reader.ok() || status == 0) return false;
     if (size) *size = fullSize;
-    if (status == 2) return false;  // larger than the capacity: dropped
     if (sender) *sender = from;
+    if (status == 2) return false;  // larger than the capacity: dropped
     if (!data.empty()) std::memcpy(buffer, data.data(), data.size());
     return true;
 }

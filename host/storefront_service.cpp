@@ -522,3 +522,17 @@ std::unique_ptr<Client> ConnectOrStartService(const std::string& folder, const s
 }
 
 }  // namespace host::store
+
+namespace host::store {
+
+std::string DefaultServiceProgram()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "zv_storeservice";
+    std::string self(path, size_t(n));
+    const size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "zv_storeservice";
+}
+
+}  // namespace host::store

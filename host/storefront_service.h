@@ -67,3 +67,8 @@ std::unique_ptr<Client> ConnectOrStartService(const std::string& folder, const s
 std::string UserFileName(const std::string& userName);
 
 }  // namespace host::store
+
+namespace host::store {
+// The service program beside the running program.
+std::string DefaultServiceProgram();
+}  // namespace host::store

@@ -55,28 +55,14 @@ void UpdateKeyGuidePhaseTimer()
     UpdateKeyGuideIconStyle();
 }
 
-// One wait frame of an online match, when one is due and not spread out: true when this frame
-// is a wait frame.
+// One wait frame of an online match: true when this frame is a wait frame. Asked only in the
+// battle scene of a network match.
 bool TakeWaitFrame()
 {
-    WaitFrameSpreading& spreading = GetWaitFrameSpreading();
-    if (GetSceneState().sceneId != 1 || !IsMatchLayerRunning() || spreading.dueWaitFrames <= 0) {
+    if (GetSceneState().sceneId != 1 || !IsMatchLayerRunning()) {
         return false;
     }
-    if (spreading.spreadingCounter > 0) {
-        --spreading.spreadingCounter;
-        return false;
-    }
-    --spreading.dueWaitFrames;
-    if (spreading.dueWaitFrames > 0) {
-        spreading.spreadingCounter = spreading.spreadingInterval;
-    } else if (spreading.recommendedCount > 1) {
-        SpreadWaitFrames();
-    } else {
-        spreading.recommendedCount = 0;
-        spreading.spreadingCounter = 0;
-    }
-    return true;
+    return TakeRollbackWaitFrame();
 }
 
 void CountPlayTime()
@@ -237,7 +223,7 @@ int32_t UpdateSystemFrame()
     if (runState != nullptr) {
         runState->moviePlaying = IsMoviePlaying() ? 1 : 0;
         if (runState->hold != 0) {
-            GetBgmVolumeState().quietState = 1;
+            GetSceneState().attractFlag = 1;
         }
     }
 

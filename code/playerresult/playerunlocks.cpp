@@ -1,6 +1,7 @@
 #include "code/playerresult/playerunlocks.h"
 
 #include "code/playerresult/playerresult.h"
+#include "platform/storefront.h"
 
 #include <array>
 #include <cstddef>
@@ -18,13 +19,9 @@ bool IsAchievementId(int32_t id) { return id >= 0 && id < kAchievementCount; }
 
 }  // namespace
 
-void UnlockTrophy(int32_t id)
-{
-    if (IsAchievementId(id)) g_unlocked[std::size_t(id)] = true;
-}
-
 void UnlockAchievement(int32_t id)
 {
+    if (IsAchievementId(id)) g_unlocked[std::size_t(id)] = true;
     UnlockTrophy(id);
     if (IsAchievementId(id)) g_done[std::size_t(id)] = true;
 }

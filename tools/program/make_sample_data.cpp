@@ -6,11 +6,13 @@
 
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_stage.h"
+#include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     AddBattleDataSampleData(data);
     AddSoundSampleData(data);
     AddStageSampleData(data);
+    AddBattleScriptSampleData(data);
+    AddStorefrontSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
