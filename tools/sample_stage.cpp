@@ -126,6 +126,38 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildSampleStageTextur
     return {{"tex/ground.tga", WriteTga(n, n, ground)}, {"tex/sky.tga", WriteTga(n, n, sky)}};
 }
 
+std::vector<uint8_t> WriteStageStrip(int32_t width, int32_t height, const std::vector<uint32_t>& rgba)
+{
+    std::vector<uint8_t> out;
+    auto word = [&out](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    for (uint32_t w : {0u, 6u, 2u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)}) word(w);
+    for (uint32_t p : rgba) word(p);
+    return out;
+}
+
+namespace {
+
+// The lighting strips of a stage folder, 256 columns: a warm highlight over a cooler base that
+// brightens toward the middle, and a blur alpha strongest at the edges.
+void AddStageStrips(CSampleDataBuilder& data, const std::string& folder, uint32_t baseRgb)
+{
+    std::vector<uint32_t> light, blur;
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 256; ++x) {
+            const uint32_t centre = static_cast<uint32_t>(128 - (x < 128 ? 128 - x : x - 128) / 2);
+            const uint32_t rgb = y == 0 ? (0xFFu | 0xE0u << 8 | (centre + 60) << 16) : baseRgb;
+            light.push_back(0xFF000000u | rgb);
+        }
+    }
+    for (int32_t x = 0; x < 256; ++x) blur.push_back(0xFF000000u | static_cast<uint32_t>(x < 128 ? 128 - x : x - 128));
+    data.AddLoose(folder + "stage_specular.img", WriteStageStrip(256, 2, light));
+    data.AddLoose(folder + "stage_bokashi_alpha.img", WriteStageStrip(256, 1, blur));
+}
+
+}  // namespace
+
 void AddStageSampleData(CSampleDataBuilder& data)
 {
     const struct {
@@ -136,7 +168,11 @@ void AddStageSampleData(CSampleDataBuilder& data)
         const std::string folder = std::string("bg/") + s.folder + "/";
         data.AddLoose(folder + "bg.fbx.bin", WriteFbxEx(BuildSampleStageModel(s.tint)));
         for (auto& [name, bytes] : BuildSampleStageTextures()) data.AddLoose(folder + name, bytes);
+        AddStageStrips(data, folder, s.tint == 0xFFFFFFFFu ? 0x00504840u : 0x00202040u);
     }
+    // The common stage: the lighting of screens without a stage and of super-move cut-ins.
+    AddStageStrips(data, "bg/bg65535/", 0x00404040u);
+    data.AddLooseText("bg/bg_chara_height.csv", "name,1,2,65535\r\nsample,380,380,400\r\n");
     // Stage 2 is fought as stage 1's night version when character 1 is on either side.
     data.AddLooseText("bg/BgList.txt",
                       "BgList <- {\r\n"

@@ -19,4 +19,7 @@ std::vector<uint8_t> WriteTga(int32_t width, int32_t height, const std::vector<u
 // The textures the stage model names, as (file name, bytes).
 std::vector<std::pair<std::string, std::vector<uint8_t>>> BuildSampleStageTextures();
 
+// A stage lighting strip: the uncompressed 8-8-8-8 image stream (RGBA bytes per pixel).
+std::vector<uint8_t> WriteStageStrip(int32_t width, int32_t height, const std::vector<uint32_t>& rgba);
+
 void AddStageSampleData(CSampleDataBuilder& data);
