@@ -1,5 +1,6 @@
 #include "tools/sample_stage.h"
 
+#include "tools/patwriter.h"
 #include "tools/sampledata.h"
 
 #include <array>
@@ -156,6 +157,55 @@ void AddStageStrips(CSampleDataBuilder& data, const std::string& folder, uint32_
     data.AddLoose(folder + "stage_bokashi_alpha.img", WriteStageStrip(256, 1, blur));
 }
 
+// The background objects' animation: a 64 x 64 page with a lamp (a yellow disc) and a pennant
+// (a red band), and the patterns the objects play.
+std::vector<uint8_t> StageObjectPat()
+{
+    std::vector<uint32_t> page(64 * 64, 0);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            if ((x - 16) * (x - 16) + (y - 16) * (y - 16) < 196) page[static_cast<size_t>(y * 64 + x)] = 0xFFFFE060u;
+    for (int32_t y = 32; y < 48; ++y)
+        for (int32_t x = 0; x < 64; ++x) page[static_cast<size_t>(y * 64 + x)] = 0xFFC03030u;
+    CPatWriter w;
+    CPaniShape quad;
+    quad.words[0] = 1;
+    const CPaniShape shapes[] = {quad};
+    const std::string names[] = {"DefaultRect"};
+    w.AddShapes(shapes, names);
+    w.AddPage(0, "objects", 0, 64, 64, page);
+    auto part = [](const char* name, int32_t v, int32_t w, int32_t h) {
+        CPaniPart p;
+        p.name = name;
+        p.v = v;
+        p.width = w, p.height = h;
+        p.centreX = w / 2, p.centreY = h / 2;
+        p.sizeX = w, p.sizeY = h;
+        return p;
+    };
+    w.AddPart(0, part("lamp", 0, 32, 32));
+    w.AddPart(1, part("pennant", 32, 64, 16));
+    const struct {
+        const char* name;
+        int32_t part;
+        float zoom;
+        uint32_t colour;
+    } patterns[] = {{"lamp0", 0, 1.0f, 0xFFFFFFFFu}, {"lamp1", 0, 1.2f, 0xFFFFD0A0u},
+                    {"flag0", 1, 1.0f, 0xFFFFFFFFu}, {"flag1", 1, 1.1f, 0xFFE0E0E0u}};
+    for (int i = 0; i < 4; ++i) {
+        CPaniPattern p;
+        p.name = patterns[i].name;
+        auto pl = std::make_unique<CPaniPlacement>();
+        pl->partId = patterns[i].part;
+        pl->zoomX = pl->zoomY = patterns[i].zoom;
+        pl->colour = patterns[i].colour;
+        pl->filter = 1;
+        p.placements[0] = std::move(pl);
+        w.AddPattern(i, p);
+    }
+    return w.Finish();
+}
+
 }  // namespace
 
 void AddStageSampleData(CSampleDataBuilder& data)
@@ -169,6 +219,23 @@ void AddStageSampleData(CSampleDataBuilder& data)
         data.AddLoose(folder + "bg.fbx.bin", WriteFbxEx(BuildSampleStageModel(s.tint)));
         for (auto& [name, bytes] : BuildSampleStageTextures()) data.AddLoose(folder + name, bytes);
         AddStageStrips(data, folder, s.tint == 0xFFFFFFFFu ? 0x00504840u : 0x00202040u);
+        data.AddLoose(folder + "object.pat", StageObjectPat());
+        // Two lamps behind the stage picture's layer and a pennant in front of the fighters.
+        data.AddLooseText(folder + "object.txt",
+                          "BgObject <- {\r\n"
+                          "  panidata = \"" + folder + "object.pat\",\r\n"
+                          "  data000 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -300, y = -200, z = 0 },\r\n"
+                          "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
+                          "              { tag = \"jmp\", val = 0 } ],\r\n"
+                          "  data001 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = 300, y = -200, z = 0 },\r\n"
+                          "              { tag = \"startdelay\", val = 10 },\r\n"
+                          "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
+                          "              { tag = \"jmp\", val = 0 } ],\r\n"
+                          "  data002 = [ { tag = \"prio\", val = 400 }, { tag = \"prio_ex\", val = 240 },\r\n"
+                          "              { tag = \"startpos\", x = 0, y = -300, z = 0 },\r\n"
+                          "              { tag = \"frm\", name = \"flag0\" }, { tag = \"frm\", name = \"flag1\", wait = 6 },\r\n"
+                          "              { tag = \"jmp\", val = 0 } ],\r\n"
+                          "};\r\n");
     }
     // The common stage: the lighting of screens without a stage and of super-move cut-ins.
     AddStageStrips(data, "bg/bg65535/", 0x00404040u);
