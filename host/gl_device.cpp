@@ -1004,7 +1004,15 @@ bool GlDevice::SetupVertexLayout(uint32_t stride)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, screen ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(0)));
     offset += screen ? 16 : 12;
-    if (fvf & D3DFVF_NORMAL) offset += 12;
+    // Normals feed attribute 4, which only the model shader's vertex stage reads.
+    if (fvf & D3DFVF_NORMAL) {
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));
+        offset += 12;
+    } else {
+        glDisableVertexAttribArray(4);
+        glVertexAttrib3f(4, 0, 0, -1);
+    }
     if (fvf & D3DFVF_DIFFUSE) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));

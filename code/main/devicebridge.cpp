@@ -146,14 +146,8 @@ void GfxResetDrawLists()
 
 void GfxFlushDefaultDrawList()
 {
-    // Targets 0 to 2 are put back after the flush, whatever the queued commands set. The array
-    // starts empty: SaveTargets appends, and slot i of the array is restored into target i.
-    CDxTargetArray saved(0);
-    saved.SaveTargets(3, false);
-    SetScreenRenderTarget();
-    FlushDrawList(GetDefaultDrawList());
-    saved.RestoreTargets(false);
-    saved.ReleaseAll();
+    // Targets 0 to 2 are put back after the flush, whatever the queued commands set.
+    RenderFrameToScreenTexture();
 }
 
 void GfxSetScreenScalingOff()

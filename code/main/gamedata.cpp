@@ -23,6 +23,7 @@
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysmessage.h"
+#include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
@@ -191,7 +192,9 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadBoundEffTable: return LoadBoundEffTableThroughTemporaryVm();
     case GameDataStep::LoadBtlCharaTable: return LoadBtlCharaTable();
     case GameDataStep::FreeStageList: FreeStageList(); return true;
-    case GameDataStep::LoadStageList: return LoadStageList();
+    case GameDataStep::LoadStageList:
+        SetStageRandomSelectNameSource([] { return GetSysString(76); });  // "RANDOMSELECT"
+        return LoadStageList();
     case GameDataStep::SetupBattleInfoEntries: return SetupBattleInfoEntries() != 0;
     case GameDataStep::SetupNameEntryChars: SetupNameEntryChars(); return true;
     case GameDataStep::ResetSaveDataInitValue: ResetSaveDataInitValue(); return true;

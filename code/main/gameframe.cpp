@@ -116,8 +116,11 @@ void DrawAndCompose(bool drawingAllowed)
     int32_t width = 0;
     int32_t height = 0;
     GfxBackBufferSize(&width, &height);
-    ComposeScreen(BuildCompositionRequest(IsAppHold(), width, height, GetAppConfig().GetAspectRatio(),
-                                          GetGameSettings().filterOption));
+    ScreenCompositionRequest request = BuildCompositionRequest(IsAppHold(), width, height,
+                                                               GetAppConfig().GetAspectRatio(),
+                                                               GetGameSettings().filterOption);
+    request.brightness = GetAppConfig().GetBrightness();
+    ComposeScreen(request);
     ++g_composedFrames;
     if (CDrawList* composition = GetCompositionDrawList()) {
         FlushDrawList(composition);

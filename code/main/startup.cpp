@@ -24,6 +24,7 @@
 #include "code/talk/talk.h"
 #include "code/toolfunc/exstringlist.h"
 #include "host/msgbox.h"
+#include "host/window.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/effecttechniquetable.h"
@@ -183,6 +184,13 @@ int32_t InitApplication()
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
         SetupModelShader();
+        SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
+                                   [](int32_t* w, int32_t* h) {
+                                       *w = GetAppConfig().GetScreenWidth();
+                                       *h = GetAppConfig().GetScreenHeight();
+                                   },
+                                   [](int32_t* w, int32_t* h) { return host::GetClientSize(GetMainWindowHandle(), w, h); },
+                                   nullptr});
         InitListOnce(g_fourLayerList, g_fourLayerListMade, 4, 200);
         InitListOnce(g_compositionList, g_compositionListMade, 2, 10);
         SetupNowLoading();

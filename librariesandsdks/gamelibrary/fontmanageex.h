@@ -41,6 +41,22 @@ public:
     bool IsAtParamEnd() const { return position_ && (*position_ == ',' || *position_ == '>'); }
     void SkipToEnd();
 
+    // Character-level helpers (markupcursor.cpp).
+    // The position minus `base`, a place in the same text.
+    [[nodiscard]] int32_t OffsetFrom(const char* base) const;
+    // The byte `offset` places from the position; the cursor stays.
+    [[nodiscard]] char PeekAt(int32_t offset) const;
+    // Moves the position forward by `n` bytes; returns `n`.
+    int32_t Advance(int32_t n);
+    // 2 at CR LF, 1 at a lone CR or at LF, else 0 (also at the end of the text).
+    [[nodiscard]] int NewlineLength() const;
+    // 1 for LF or CR, 3 for the first byte of a double-byte character of the cursor's code-page
+    // type (0 to 8), else 2.
+    [[nodiscard]] int CharClass(uint8_t ch) const;
+    // Reads the current parameter up to a dash (which stays unread), dropping blanks, into
+    // `buffer` of `capacity` bytes (cut to fit, NUL-terminated). Returns 1.
+    int ReadUntilDash(char* buffer, std::size_t capacity);
+
 private:
     void StepChar();
     int language_ = -1;

@@ -11,6 +11,7 @@
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
+#include "tools/sample_stage.h"
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddSoundSampleData(data);
+    AddStageSampleData(data);
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
 

@@ -1,0 +1,34 @@
+#include "code/btlbg/stagecolor.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+TEST(StageColors, SnapshotBlockAndReset)
+{
+    ResetStageColors();
+    EXPECT_EQ(GetStageBgColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(GetStageBgSpecular(), 0u);
+    EXPECT_EQ(GetStageCharaTint(), 0xFFFFFFFFu);
+
+    SetStageBgColor(0x80102030u);
+    SetStageBgSpecular(0x00FF8000u);
+    std::array<uint8_t, 12> block{};
+    ASSERT_EQ(SaveStageColorState(block), 12);
+    const std::array<uint8_t, 12> expected{0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x10, 0x20, 0x30, 0x00, 0xFF, 0x80, 0x00};
+    EXPECT_EQ(block, expected);
+
+    ResetStageColors();
+    ASSERT_EQ(LoadStageColorState(block), 12);
+    EXPECT_EQ(GetStageBgColor(), 0x80102030u);
+    EXPECT_EQ(GetStageBgSpecular(), 0x00FF8000u);
+
+    const std::array<uint8_t, 8> shortBlock{};
+    EXPECT_EQ(LoadStageColorState(shortBlock), 0);
+    EXPECT_EQ(GetStageBgColor(), 0x80102030u);
+    ResetStageColors();
+}
+
+}  // namespace

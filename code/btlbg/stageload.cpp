@@ -1,0 +1,59 @@
+#include "code/btlbg/stageload.h"
+
+#include <cstdio>
+
+#include "code/btlbg/stagelight.h"
+#include "code/btlbg/stagelist.h"
+#include "code/fbxex/fbxexrender.h"
+
+namespace {
+
+int32_t SceneLoaded = 0;
+int32_t TargetsCreated = 0;
+
+}  // namespace
+
+int LoadStageFbxScene(int32_t index)
+{
+    const STAGE_LIST_ENTRY* entry = GetStageListEntry(index);
+    if (entry == nullptr) return 0;
+    int result = 0;
+    if (entry->dataFile[0] != '\0') {
+        char path[96];
+        std::snprintf(path, sizeof(path), "%s\\%s\\bg.fbx", GetStageRootFolder(), entry->dataFile);
+        LoadModelScene(path);
+        SceneLoaded = 1;
+        // The folder is recorded so that the loaded-folder query answers for this stage.
+        SetLoadedStageFolder(entry->dataFile);
+        // Targets made for another stage do not belong to this one.
+        TargetsCreated = 0;
+        result = 1;
+    }
+    LoadStageLighting(index);
+    SetCurrentStageIndex(index);
+    return result;
+}
+
+int EnsureStageRenderTargets()
+{
+    TargetsCreated = 1;
+    return 1;
+}
+
+bool IsStageSceneLoaded() { return SceneLoaded != 0; }
+bool AreStageTargetsCreated() { return TargetsCreated != 0; }
+
+void ReleaseStageScene()
+{
+    SetCurrentStageIndex(-1);
+    SceneLoaded = 0;
+    SetLoadedStageFolder("");
+    ReleaseModelScene();
+    TargetsCreated = 0;
+}
+
+void ReleaseStage()
+{
+    ClearStageLighting();
+    ReleaseStageScene();
+}

@@ -1,0 +1,20 @@
+// Bringing a battle's stage in and releasing it: the stage model and lighting of the current
+// stage, and the per-battle flags that make each step run once until the next release.
+#pragma once
+
+#include <cstdint>
+
+// Loads stage `index`'s model ("bg\<dataFile>\bg.fbx" + ".bin") and lighting and makes it the
+// current stage. 1 when the entry has a data folder; 0 (nothing done) for an index outside 0-99
+// or without an entry, and 0 with the lighting and current index still set for an entry without
+// a folder.
+int LoadStageFbxScene(int32_t index);
+// Sets the flag that the stage targets exist (the stage drawing creates them); runs once per
+// battle.
+int EnsureStageRenderTargets();
+bool IsStageSceneLoaded();
+bool AreStageTargetsCreated();
+// The model and its flags back to the released state: no current stage, no model, no folder.
+void ReleaseStageScene();
+// The full release of the stage: lighting, then the scene.
+void ReleaseStage();

@@ -1,0 +1,104 @@
+#include "code/btlbg/stageobjects.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlbg/stagelist.h"
+#include "code/panimanager/pani_frame.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/patwriter.h"
+
+namespace {
+
+std::vector<uint8_t> TwoPatterns()
+{
+    CPatWriter w;
+    for (int i = 0; i < 2; ++i) {
+        CPaniPattern pattern;
+        pattern.name = i == 0 ? "a" : "b";
+        w.AddPattern(i, pattern);
+    }
+    return w.Finish();
+}
+
+TEST(StageObjects, ObjectTagsFromObjectTxt)
+{
+    TempDataFolder data;
+    data.Write("bg/S1/keep", "");
+    data.WriteBytes("bg/S1/obj.pat", TwoPatterns());
+    data.Write("bg/BgList.txt", "BgList <- { Bg_001 = { DataFile = \"S1\" } };\n");
+    data.Write("bg/S1/object.txt",
+               "BgObject <- {\n"
+               "  panidata = \"bg/S1/obj.pat\",\n"
+               "  data000 = [ { tag = \"frm\", name = \"a\", wait = 10 }, { tag = \"frm\", name = \"b\", wait = 20 },\n"
+               "              { tag = \"jmp\", val = 0 }, { tag = \"prio\", val = 300 }, { tag = \"prio_ex\", val = 5 },\n"
+               "              { tag = \"startpos\", x = 10, y = -20, z = 3 }, { tag = \"startdelay\", val = 30 },\n"
+               "              { name = \"skipped\" }, { tag = \"FRM\", name = \"b\" } ],\n"
+               "  data007 = [ { tag = \"frm\", name = \"a\" }, { tag = \"flag\", flag = [\"alpha\", \"zenable\", 3, \"x\"] } ],\n"
+               "};\n");
+    LoadStageList();
+    EXPECT_EQ(LoadStageObjects(), 0);  // no current stage
+    SetCurrentStageIndex(1);
+    ASSERT_EQ(ReloadStageObjects(), 1);
+
+    CPaniData_AnimeManager& manager = GetStageObjectManager();
+    ASSERT_EQ(manager.animes.size(), 2u);
+    EXPECT_EQ(manager.names[0], "data000");
+    EXPECT_EQ(manager.names[1], "data007");
+    const CPaniData_Anime& first = *manager.animes[0];
+    ASSERT_EQ(first.tags.size(), 3u);  // two frames and the jump; unknown and nameless tags add none
+    EXPECT_FLOAT_EQ(first.tags[0]->GetDuration(), 10.0f / 60.0f);
+    EXPECT_FLOAT_EQ(first.tags[1]->GetDuration(), 20.0f / 60.0f);
+    EXPECT_EQ(first.tags[2]->type, CPaniData_AniFrameTag::kJump);
+    EXPECT_EQ(first.tags[2]->GetJumpIndex(), 0);
+    EXPECT_EQ(first.priority, 300);
+    EXPECT_EQ(first.overridePriority, 5);
+    EXPECT_FLOAT_EQ(first.localMatrix.m[3][1], -20.0f);
+    EXPECT_FLOAT_EQ(first.startWait, 0.5f);
+    const CPaniData_Anime& second = *manager.animes[1];
+    EXPECT_FLOAT_EQ(second.tags[0]->GetDuration(), 3.0f / 60.0f);
+    EXPECT_EQ(second.flags, 3);  // "zenable" bit 0 hides it from the sorted drawing
+
+    // A script that fails to run gives no objects but counts as read.
+    data.Write("bg/S1/object.txt", "BgObject <- { data000 = [");
+    EXPECT_EQ(ReloadStageObjects(), 1);
+    EXPECT_TRUE(manager.animes.empty());
+
+    ReleaseStageObjects();
+    SetCurrentStageIndex(-1);
+    FreeStageList();
+}
+
+}  // namespace
+
+#include "code/btlbg/stagelight.h"
+#include "code/btlbg/stageload.h"
+#include "tools/sample_stage.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+// The sample data's stages load as the game loads them: the list, a stage's model and lighting,
+// and its objects.
+TEST(StageObjects, SampleStagesLoad)
+{
+    TempDataFolder data;
+    CSampleDataBuilder builder(data.path().string());
+    AddStageSampleData(builder);
+    std::string problem;
+    ASSERT_TRUE(builder.Finish(&problem)) << problem;
+
+    EXPECT_EQ(LoadStageList(), 1);
+    ASSERT_TRUE(StageListEntryExists(1));
+    ASSERT_TRUE(StageListEntryExists(2));
+    EXPECT_EQ(GetStageBranch(1, 1, 0), 2);
+    EXPECT_EQ(GetStageListEntry(1)->msaa, 4);
+    ASSERT_EQ(LoadStageFbxScene(1), 1);
+    EXPECT_EQ(ReloadStageObjects(), 1);
+    EXPECT_EQ(GetStageObjectManager().animes.size(), 3u);
+    EXPECT_EQ(GetStageCharaHeight(0, 0), 400);  // no character table: no names found
+    ReleaseStageObjects();
+    ReleaseStage();
+    FreeStageList();
+}
+
+}  // namespace
