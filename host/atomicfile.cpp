@@ -66,21 +66,6 @@ std::optional<HostTarget> LocateTarget(std::string_view path, std::string* error
     return target;
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (put == 0) return false;
-        done += size_t(put);
-    }
-    return true;
-}
-
 void SyncFolder(const std::string& folder)
 {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -88,12 +73,6 @@ void SyncFolder(const std::string& folder)
         fsync(fd);
         close(fd);
     }
-}
-
-bool Fail(std::string* error, const char* what)
-{
-    if (error) *error = std::string(what) + ": " + std::strerror(errno);
-    return false;
 }
 
 } // namespace
@@ -115,46 +94,38 @@ bool RemoveLeftoverTemporaryFile(std::string_view path)
 
 bool ReplaceFileAtomically(std::string_view path, std::span<const uint8_t> bytes, std::string* error)
 {
-    auto target = LocateTarget(path, error);
-    if (!target) return false;
-    const std::string finalPath = target->folder + "/" + target->name;
-    const std::string temporary = finalPath + ".tmp";
-    RemoveLeftoverTemporaryFile(path);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create the temporary file");
-    const bool written = WriteAll(fd, bytes);
-    const int writeErrno = errno;
-    const bool synced = written && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !synced || !closed) {
-        if (!written) errno = writeErrno;
-        Fail(error, written ? "cannot flush the temporary file" : "cannot write the temporary file");
-        unlink(temporary.c_str());
+    if (!LocateTarget(path, error)) return false;
+    const ReplaceResult result =
+        ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    switch (result) {
+    case ReplaceResult::Replaced:
+    case ReplaceResult::ReplacedLink: return true;
+    case ReplaceResult::NotAFile:
+        if (error) *error = "something other than a file is in its place";
         return false;
-    }
-    if (rename(temporary.c_str(), finalPath.c_str()) != 0) {
-        Fail(error, "cannot rename the temporary file");
-        unlink(temporary.c_str());
+    case ReplaceResult::ReadOnly:
+        if (error) *error = "the file is read-only";
         return false;
+    case ReplaceResult::Failed: break;
     }
-    SyncFolder(target->folder);
-    return true;
+    if (error) *error = std::string("the new file could not be written whole or renamed: ") + std::strerror(errno);
+    return false;
 }
 
 std::optional<std::string> KeepDamagedFile(std::string_view path)
 {
     auto target = LocateTarget(path, nullptr);
     if (!target) return std::nullopt;
-    const std::string current = target->folder + "/" + target->name;
     struct stat st {};
-    if (lstat(current.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (lstat((target->folder + "/" + target->name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::string current = target->gameFolder.empty() ? target->name : target->gameFolder + "/" + target->name;
     for (int n = 0; n < 10000; ++n) {
         const std::string name = target->name + ".damaged" + (n ? "." + std::to_string(n) : "");
-        const std::string candidate = target->folder + "/" + name;
-        if (EntryExists(candidate)) continue;
-        if (rename(current.c_str(), candidate.c_str()) != 0) return std::nullopt;
+        if (EntryExists(target->folder + "/" + name)) continue;
+        const std::string kept = target->gameFolder.empty() ? name : target->gameFolder + "/" + name;
+        if (!RenameToNewPath(current, kept)) return std::nullopt;
         SyncFolder(target->folder);
-        return target->gameFolder.empty() ? name : target->gameFolder + "/" + name;
+        return kept;
     }
     return std::nullopt;
 }

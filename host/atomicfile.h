@@ -1,8 +1,9 @@
-// Whole-file replacement that never leaves a half-written file, and keeping a damaged file aside.
+// Save files on the host: whole-file replacement that never leaves a half-written file, and keeping
+// a damaged file aside.
 //
-// A settings or save file is replaced by writing a temporary file beside it (created exclusively,
-// written whole, flushed to disk), renaming that over the target and flushing the folder. A crash or
-// a full disk at any point leaves either the old file or the new one, never a mix. A file that its
+// A save file is replaced through ReplaceFile (host/file.h): a temporary file beside it (created
+// exclusively), written whole, flushed, renamed over the target, the folder flushed. A crash or a
+// full disk at any point leaves either the old file or the new one, never a mix. A file that its
 // reader found damaged is renamed to the first free "<name>.damaged", "<name>.damaged.1", ... so
 // that nothing the player had is lost when defaults are written in its place.
 //

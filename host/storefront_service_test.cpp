@@ -133,23 +133,32 @@ TEST(StorefrontService, KilledClientLeavesTheLobby)
     owner->SetCallResult(owner->CreateLobby(2, 4), [&](const Event& e) { lobby = e.id[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return lobby != 0; }));
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // The member's own process: joins, reports, then waits to be killed.
-        auto member = ConnectToService(service.Port(), folder, "member", nullptr);
-        char status = 0;
-        if (member) {
-            member->SetCallResult(member->JoinLobby(lobby), [&](const Event& e) { status = e.result == 1 ? 1 : 0; });
-            PumpUntil(*member, [&] { return status != 0; });
-        }
-        (void)!::write(ready[1], &status, 1);
-        for (;;) ::pause();
+    // The member runs in a process of its own: it joins, reports, and is killed.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* binary = std::getenv("ZV_BINARY_DIR");
+    const std::string program = std::string(binary ? binary : ".") + "/zv_store_peer";
+    std::vector<std::string> args = {program, std::to_string(service.Port()), folder, "member", std::to_string(lobby)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char said[16] = {};
+    ssize_t got = 0;
+    while (got < 7) {
+        const ssize_t n = ::read(out[0], said + got, sizeof said - 1 - size_t(got));
+        if (n <= 0) break;
+        got += n;
     }
-    char status = 0;
-    ASSERT_EQ(::read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 1);
+    ::close(out[0]);
+    ASSERT_STREQ(said, "joined\n");
     EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 2u);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -157,8 +166,6 @@ TEST(StorefrontService, KilledClientLeavesTheLobby)
     owner->RegisterCallback(kLobbyChatUpdate, [&](const Event& e) { state = e.value[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return state == kChatMemberDisconnected; }));
     EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 1u);
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST(StorefrontService, CloudBoardAndAchievementSurviveARestart)

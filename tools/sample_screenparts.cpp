@@ -125,7 +125,7 @@ Image KeyCapSheet()
     return im;
 }
 
-std::vector<uint8_t> CursorAnimation()
+std::vector<uint8_t> GlowAnimation(const std::vector<std::string>& frames)
 {
     CPatWriter w;
     CPaniShape quad;
@@ -146,18 +146,55 @@ std::vector<uint8_t> CursorAnimation()
     part.centreX = 32, part.centreY = 16;
     part.sizeX = 64, part.sizeY = 32;
     w.AddPart(0, part);
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const int i = int(n % 4);
         CPaniPattern p;
-        p.name = "cursor0" + std::to_string(i);
+        p.name = frames[n];
         auto pl = std::make_unique<CPaniPlacement>();
         pl->partId = 0;
-        pl->zoomX = pl->zoomY = 1.0f + 0.05f * float(i);
+        pl->zoomX = 6.0f;
+        pl->zoomY = 1.0f + 0.05f * float(i);
         pl->colour = 0xFFFFFFFF - uint32_t(i) * 0x20000000u;
         pl->filter = 1;
         p.placements[0] = std::move(pl);
-        w.AddPattern(i, p);
+        w.AddPattern(int32_t(n), p);
     }
     return w.Finish();
+}
+
+// The frames of every cursor style: four per style, a glow that breathes.
+std::vector<std::string> CursorFrames()
+{
+    std::vector<std::string> frames;
+    for (const char* style : {"cursor384", "cursor576", "cursor768", "cursor960", "comm_cursor", "Rcursor800", "Rcursor848"})
+        for (int i = 0; i < 4; ++i) frames.push_back(std::string(style) + "_ac_10" + std::to_string(i));
+    frames.push_back("shiori_ac_100");
+    return frames;
+}
+
+// The controller pictures of the pad select: four pads' label strips and number tags, the
+// controller in its open and decided looks, and the panel with its arrows.
+Image ControllerSheet(uint32_t body)
+{
+    Image im(512, 512);
+    im.Panel({0, 0, 256, 160}, body);
+    im.Disc({64, 40, 48, 48}, 0xFF202020);
+    im.Disc({160, 40, 48, 48}, 0xFF202020);
+    im.Panel({0, 160, 256, 160}, body | 0x00303030);
+    for (int pad = 0; pad < 5; ++pad) im.Panel({256, 48 * pad, 160, 48}, Hue(pad));
+    for (int pad = 0; pad < 4; ++pad) im.Panel({416, 16 * pad, 48, 16}, Hue(pad + 5));
+    return im;
+}
+
+Image ControllerPanel()
+{
+    Image im(1024, 512);
+    im.Panel({0, 0, 448, 352}, 0xC0203050);
+    im.Panel({0, 352, 384, 48}, 0xE0304070);
+    im.Panel({0, 400, 384, 48}, 0xE0703040);
+    im.Disc({0, 448, 64, 64}, 0xFFFFFFFF);
+    im.Disc({64, 448, 64, 64}, 0xFFFFFFFF);
+    return im;
 }
 
 // Readable captions for the keys: a few chosen texts, the rest from the key's own words.
@@ -217,5 +254,12 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     AddSheet(data, kSheetTutorial0, Banners(8));
     AddSheet(data, kSheetTutorial1, Banners(8));
     AddSheet(data, kSheetCommandListIcons, Banners(8));
-    data.AddLoose("grpdat/System/cursor_ef00.pat", CursorAnimation());
+    data.AddLoose("grpdat/System/cursor_ef00.pat", GlowAnimation(CursorFrames()));
+    std::vector<std::string> flame;
+    for (int i = 0; i < 6; ++i) flame.push_back("Cursor_0" + std::to_string(i));
+    data.AddLoose("grpdat/MainMenuCS/honoo00.pat", GlowAnimation(flame));
+    data.AddLoose("grpdat/System/sys_controller00.tga", ControllerPanel().Tga());
+    data.AddLoose("grpdat/System/sys_controller_ps4.tga", ControllerSheet(0xFF2050A0).Tga());
+    data.AddLoose("grpdat/System/sys_controller_steam.tga", ControllerSheet(0xFF505860).Tga());
+    data.AddLooseText("System/str_jp/IpPlusDialog.csv", "Gained \r\n points.\r\n");
 }

@@ -22,6 +22,7 @@
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
@@ -310,6 +311,7 @@ constexpr int32_t kWakeupScene = 2;
 constexpr int32_t kBootScene = 10;
 std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
 bool g_wakeupLoaderJoined = false;
+bool g_systemLoadRunning = false;
 }  // namespace
 
 int32_t WakeupSceneFrame()
@@ -318,6 +320,7 @@ int32_t WakeupSceneFrame()
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
         g_wakeupLoaderJoined = false;
+        g_systemLoadRunning = false;
         g_wakeupLoader = MakeWakeupResourceThread();
         g_wakeupLoader->Start();
     }
@@ -326,8 +329,20 @@ int32_t WakeupSceneFrame()
         if (GetToolMode() == 0) {
             ReloadLanguageData(GetDefaultGameDataServices());
             InitRecordsAndPlayTime(GetDefaultGameDataServices());
+            // The system save data is loaded (or created) before the boot screens.
+            BeginSystemLoad();
+            g_systemLoadRunning = true;
+        } else {
+            ChangeScene(kBootScene);
         }
-        ChangeScene(kBootScene);
+    }
+    if (g_systemLoadRunning) {
+        UpdateSaveLoadDialog();
+        DrawSaveLoadDialog();
+        if (!IsSaveLoadBusy()) {
+            g_systemLoadRunning = false;
+            ChangeScene(kBootScene);
+        }
     }
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
+#include "code/scene_sub/scenemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
@@ -313,6 +314,11 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
     folder.Write("grpdat/coloredit/coloreditinfo.txt", "coloreditinfo <- { chara01_default = { color00 = [8] } }");
     GetPlayTimeStopwatch().running = 0;
+    // The system save data is created on the way: its question is answered "yes".
+    SetSceneDialogInputSource([] {
+        static int frame = 0;
+        return (frame++ % 2) ? uint32_t(kDialogInputConfirm) : uint32_t(kDialogInputLeft);
+    });
     ChangeScene(2);
     int frames = 0;
     while (GetSceneState().sceneId == 2 && frames < 10000) {
@@ -327,6 +333,11 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     EXPECT_EQ(GetCustomColorTable().GetSlot(1, 0)[0], 8);
     EXPECT_FALSE(GetColorEditInfo().HasFile());
     EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
+    std::string image = GetSystemSaveFilePath();
+    for (char& c : image) c = c == '\\' ? '/' : c;
+    EXPECT_TRUE(folder.Exists(image));
+    SetSceneDialogInputSource(nullptr);
+    GetSaveDataSet().ReleaseAll();
 }
 
 TEST(GameDataTeardown, ShutDownsTeardownMarkReachesTheLoadersStep)

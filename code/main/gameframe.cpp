@@ -264,7 +264,7 @@ int32_t GameFrame()
     FrameControl& frame = GetFrameControl();
     SteamAPI_RunCallbacks();
 
-    SetKeyGuideDeviceKind(GetGameSettings().keyGuideKind);
+    SetInputDeviceKind(GetGameSettings().keyGuideKind);
     SetKeyGuideSecondValue(GetGameSettings().keyGuideSecond);
     UpdateKeyGuidePhaseTimer();
 

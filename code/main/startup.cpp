@@ -2,6 +2,7 @@
 // first frame and releases after the last, in that order.
 #include "code/btlbg/screencompose.h"
 #include "code/btlfunc/btlframe.h"
+#include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
@@ -15,6 +16,7 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
+#include "code/sceneproc/dialoginput.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -147,6 +149,8 @@ int32_t InitApplication()
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();
 
+    SetSystemSaveFolderQuery(MakeSaveFolderPath);
+    InstallSceneDialogPadInput();
     GetSaveDataSet().AttachSettingBlocks();
     GetSaveDataSet().AttachRecordBlocks();
     GetSaveDataSet().AttachSoundBlock();

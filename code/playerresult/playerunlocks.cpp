@@ -1,5 +1,6 @@
 #include "code/playerresult/playerunlocks.h"
 
+#include "code/playerresult/playerresult.h"
 #include "platform/storefront.h"
 
 #include <array>
@@ -47,4 +48,27 @@ void SetCharaColorMaskBit(int32_t row, int32_t bit)
 bool IsColorAvailable(int32_t chara, int32_t colour)
 {
     return chara >= 0 && chara < kColorRows && colour >= 0 && colour <= 46;
+}
+
+CPlayerResult& GetLocalPlayerResult()
+{
+    static CPlayerResult record;
+    return record;
+}
+
+void CalcLocalPlayerCheckWord()
+{
+    // The record's own check word belongs to the profile; nothing to compute until it is built.
+}
+
+std::array<uint32_t, 4096>& GetLocalPlayerWordTable()
+{
+    static std::array<uint32_t, 4096> table{};
+    return table;
+}
+
+uint32_t& PointWallet()
+{
+    static uint32_t wallet = 0;
+    return wallet;
 }

@@ -3,6 +3,7 @@
 // are available to a character. The full profile replaces these with its own tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Unlocks an achievement through the storefront and marks it done in the achievement table.
@@ -19,3 +20,13 @@ void SetCharaColorMaskBit(int32_t row, int32_t bit);
 // Whether colour 0..46 is available to character 0..27: every colour until the profile keeps its
 // own availability table.
 [[nodiscard]] bool IsColorAvailable(int32_t chara, int32_t colour);
+
+// The local player record (16,384-byte block) that the system save image carries, its check word
+// recomputed before it is saved, and the table of 4,096 words its owner rebuilds from bytes
+// 7,168..11,263 of the block on every import.
+class CPlayerResult;
+CPlayerResult& GetLocalPlayerResult();
+void CalcLocalPlayerCheckWord();
+std::array<uint32_t, 4096>& GetLocalPlayerWordTable();
+// The point wallet (capped at 999,999,999).
+uint32_t& PointWallet();

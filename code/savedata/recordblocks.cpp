@@ -187,6 +187,5 @@ void ResetSaveDataInitValue()
     g_initValue = 0;
 }
 
-// The save layer's text tables are not built yet.
-bool LoadSaveLoadTexts() { return false; }
+// The replay save texts come with the replay save dialog.
 bool LoadReplaySaveTexts() { return false; }

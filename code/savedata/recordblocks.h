@@ -223,5 +223,4 @@ void AttachDefaultSaveRecord();
 // The save-data value game-data initialisation sets after the name-entry table.
 void ResetSaveDataInitValue();
 
-bool LoadSaveLoadTexts();
 bool LoadReplaySaveTexts();

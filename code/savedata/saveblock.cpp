@@ -45,6 +45,14 @@ int CSaveDataBlock::AttachAndCheck(const SaveDataHeader* storage)
         RepairRecord();
         return 1;
     }
+    if (!readNow && IsAttached()) {
+        // A copy put into an attached block (the system save image's) failed its test: the block
+        // goes back to what its file holds, and the file is left as it is.
+        if (GetFileImage().empty() || !DecodeImage(GetFileImage())) ResetRecord();
+        LogDataError("CSaveDataBlock::AttachAndCheck", __LINE__, "stored copy of %s refused: the file's contents kept",
+                     FilePath());
+        return 0;
+    }
     ResetRecord();
     if (readNow && state != FileState::kMissing) {
         // The stored file goes aside before the defaults replace it; when it cannot, it stays

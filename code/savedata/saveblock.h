@@ -61,7 +61,9 @@ public:
     // A block that is not attached, whose file does not have the block's size or whose check fails
     // gets its defaults, written at once, and the result is 0; the damaged file is first kept
     // beside it under a ".damaged" name and logged. Otherwise the block's in-place repair runs and
-    // the result is 1. An already attached block is only checked again.
+    // the result is 1. An already attached block is only checked again; when that check fails (a
+    // copy from the system save image), the block takes back what its file holds and nothing is
+    // written.
     int AttachAndCheck(const SaveDataHeader* storage);
 
     [[nodiscard]] virtual const char* FilePath() const = 0;

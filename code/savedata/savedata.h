@@ -7,8 +7,12 @@
 #include <cstdint>
 
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/saveloadflow.h"
+#include "code/savedata/savedatanetwork.h"
 #include "code/savedata/settingblocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
+#include "code/savedata/trainingsetting.h"
 
 // The save-storage descriptor: tag (6 bytes, NUL-ended) and three numbers, filled once at start
 // ("SDCM", 112, 2560, 16). Blocks hand it to their file descriptions, which ignore it.

@@ -466,24 +466,6 @@ CSystemSettingData& GetSystemSettingData()
     return settings;
 }
 
-void ResetSystemSaveData()
-{
-    CSystemSaveData& data = GetSystemSaveData();
-    std::memset(data.bytes.data(), 0, CSystemSaveData::kReplayOptions);
-    static constexpr char kTag[16] = "ZVHOR-SaveData ";
-    std::memcpy(data.bytes.data(), kTag, sizeof(kTag));
-    data.SetWord(16, 21);
-    data.SetWord(20, 0);
-    data.SetWord(24, 0x1234);
-    data.SetWord(28, 514053);
-    GetSystemSettingData().ResetAll();
-    data.ClearReplayOptions();
-    data.ResetSelectionFlags();
-    data.ClearGalleryHighFlags();
-    data.ClearSingleByte();
-    data.ResetProgressDefaults();
-}
-
 int32_t LanguageIndexFromStorefront()
 {
     static const char* const kNames[] = {"japanese", "english", "tchinese", "schinese", "koreana",
@@ -573,6 +555,11 @@ bool IsAchievementDeferred()
 {
     // Battles that roll back run only in online matches, which this build does not play yet.
     return false;
+}
+
+bool IsAchievement27Done()
+{
+    return IsAchievementDone(27);
 }
 
 void UnlockAchievementUnrecorded(int32_t id)

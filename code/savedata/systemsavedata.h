@@ -241,3 +241,5 @@ void BuildCharaColorLists();
 // can roll back, else made at once.
 void UnlockAchievementUnrecorded(int32_t id);
 [[nodiscard]] bool IsAchievementDeferred();
+// The done mark of achievement 27 in the achievement table.
+[[nodiscard]] bool IsAchievement27Done();

@@ -95,19 +95,19 @@ TEST(KeyGuideIconStyle, FollowsDeviceSceneAndPlayer)
         {3, 40, 0, 1, 0, 1, 1},  // another kind changes nothing
     };
     for (const auto& c : cases) {
-        SetKeyGuideDeviceKind(0);
+        SetInputDeviceKind(0);
         GetSceneState().sceneId = c.scene;
         GetPlayModeState() = PlayModeState{c.playType, c.side};
         PauseMenuPlayer() = c.pausePlayer;
         KeyGuidePhase() = c.before;
-        SetKeyGuideDeviceKind(c.kind);
+        SetInputDeviceKind(c.kind);
         EXPECT_EQ(KeyGuidePhase(), c.expected) << c.kind << " scene " << c.scene;
     }
     const int64_t changed = KeyGuideLastChange();
     KeyGuidePhase() = 0;
-    SetKeyGuideDeviceKind(3);
+    SetInputDeviceKind(3);
     EXPECT_EQ(KeyGuideLastChange(), changed) << "the same kind again changes nothing";
-    SetKeyGuideDeviceKind(0);
+    SetInputDeviceKind(0);
     GetSceneState() = SceneState{};
     GetPlayModeState() = PlayModeState{};
     PauseMenuPlayer() = 0;

@@ -64,9 +64,7 @@ int32_t SceneProc(int32_t keepRunning)
     return result;
 }
 
-void UpdateNoticeDialog() {}
-
-void SetKeyGuideDeviceKind(int32_t kind)
+void SetInputDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
         return;
@@ -179,4 +177,3 @@ bool IsSceneTeardownBegun()
 {
     return g_sceneTeardown;
 }
-

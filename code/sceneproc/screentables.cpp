@@ -18,7 +18,6 @@ int32_t g_screenInterruptible = 0;
 bool LoadCommandDefinitions() { return false; }
 bool ReloadCommandLists() { return false; }
 bool CBgSelect::LoadBgmList() { return false; }
-bool LoadIpPlusDialogText() { return false; }
 
 void SetupNameEntryChars()
 {

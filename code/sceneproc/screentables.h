@@ -13,7 +13,6 @@ class CBgSelect {
 public:
     static bool LoadBgmList();
 };
-bool LoadIpPlusDialogText();
 // The name-entry characters "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @".
 void SetupNameEntryChars();
 const char* GetNameEntryChars();

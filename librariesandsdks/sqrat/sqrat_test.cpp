@@ -156,11 +156,13 @@ TEST(Binding, MemberVariablesKeepTheirWidthAndUnknownNamesRaise)
     EXPECT_EQ(v.RootInt("F"), 1);
     EXPECT_EQ(v.RootInt("V"), 5);
     EXPECT_EQ(v.RootInt("I"), 2);
+    // The accessor raises "Member Variable not found"; as for any failing _get or _set, the
+    // script then sees the language's own missing-index error.
     EXPECT_FALSE(v.Run("local r = tTest.CRecord(); local x = r.Missing;"));
-    EXPECT_NE(sqtest::Printed().find("Member Variable not found"), std::string::npos) << sqtest::Printed();
+    EXPECT_NE(sqtest::Printed().find("the index 'Missing' does not exist"), std::string::npos) << sqtest::Printed();
     sqtest::Printed().clear();
     EXPECT_FALSE(v.Run("local r = tTest.CRecord(); r.Missing = 1;"));
-    EXPECT_NE(sqtest::Printed().find("Member Variable not found"), std::string::npos) << sqtest::Printed();
+    EXPECT_NE(sqtest::Printed().find("the index 'Missing' does not exist"), std::string::npos) << sqtest::Printed();
     // A method taken off one class and called on something else is refused, not misread.
     EXPECT_FALSE(v.Run("local f = tTest.CRecord.Twice; f.call({});"));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     AddCoreSampleData(data);
     AddPatSampleData(data);
     AddTextSampleData(data);
+    AddSaveDataSampleData(data);
     AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
