@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace host {
@@ -193,6 +195,23 @@ TEST(AudioOutput, OpensOnTheDummyDriver)
     auto output = AudioOutput::Open(mixer);
     ASSERT_NE(output, nullptr);
     EXPECT_STREQ(output->DriverName(), "dummy");
+}
+
+TEST(AudioOutput, WithoutAChosenDriverAFailedOpenFallsBackToDummy)
+{
+    const char* environment = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = environment != nullptr ? environment : "";
+    unsetenv("SDL_AUDIODRIVER");
+    UseAudioDriver("");
+    {
+        AudioMixer mixer;
+        auto output = AudioOutput::Open(mixer);
+        ASSERT_NE(output, nullptr) << "a device always opens";
+        // On a machine without a sound server the default drivers fail here and dummy takes over.
+        EXPECT_STRNE(output->DriverName(), "");
+    }
+    if (!saved.empty()) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    UseAudioDriver("dummy");
 }
 
 }  // namespace

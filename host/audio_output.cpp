@@ -67,7 +67,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(AudioMixer& mixer)
     if (output->device_ == 0 && !DriverChosen()) {
         // The machine's default driver failed: run on the dummy driver, silent but with buffers,
         // notifications and streams working as on a sound card.
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             output->device_ = OpenDevice(output.get(), &AudioOutput::Callback);
             if (output->device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);

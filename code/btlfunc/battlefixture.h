@@ -153,7 +153,6 @@ public:
         Note("RunPatternCommands" + std::to_string(phase) + (recordObjects ? ":" + std::to_string(o.id) : ""));
     }
     void RunEffectCollisionPass() override { Note("RunEffectCollisionPass"); }
-    void ResolveHits() override { Note("ResolveHits"); }
     void RunEffectPatternCommands() override { Note("RunEffectPatternCommands"); }
     void SequencerStep(bool logic, bool draw) override
     {
@@ -162,11 +161,6 @@ public:
     void RoundFlowFrame(bool run) override { Note(run ? "RoundFlowFrame(run)" : "RoundFlowFrame"); }
     void CheckAttackCatch(CHARA_DATA&) override { Note("CheckAttackCatch"); }
     void CheckSousai(CHARA_DATA&) override { Note("CheckSousai"); }
-    void DetectHits(CHARA_DATA& o) override
-    {
-        Note("DetectHits" + (recordObjects ? ":" + std::to_string(o.id) : std::string()));
-    }
-    void DetectCatchHits(CHARA_DATA&) override { Note("DetectCatchHits"); }
     void DrawRoundFlowOverlay() override { Note("DrawRoundFlowOverlay"); }
     void DrawConnectionDisplay() override { Note("DrawConnectionDisplay"); }
     void ExecEffectCommand(CHARA_DATA& o, const CJudraEffect&) override

@@ -153,6 +153,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     bytes::ByteWriter tail;
     camera.SaveState(tail);
     positionBuffers.SaveState(tail);
+    for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -203,6 +204,9 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     }
     if (!LoadPlayerState(commonEffect_, in)) return false;
     if (!camera.LoadState(in) || !positionBuffers.LoadState(in)) return false;
+    for (PENDING_HITS& p : pendingHits) {
+        if (!LoadPendingHits(in, p)) return false;
+    }
     return in.ok() && in.at_end();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
@@ -159,6 +160,8 @@ public:
     std::array<COMBO_START_CORRECTION, 2> startCorrection{};
     // The computer opponents' recovery words, by fighter slot (their reader's own state).
     std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
+    // Each fighter's hits detected this frame, applied at the start of the next.
+    std::array<PENDING_HITS, 12> pendingHits{};
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};

@@ -200,7 +200,7 @@ uint32_t StartWallBound(CHARA_DATA& o, int32_t vector, bool rightWall)
     const BTLVECTORSTEP* s = FindStep(uint32_t(vector), 0);
     W(req, kBoundWordStatus) = vector;
     W(req, kBoundWordStep) = 0;
-    W(req, kBoundWordVectorState) = (s && s->vector_type == 2) ? 2 : 1;
+    W(req, kBoundWordVectorState) = (s && s->vector_type != 0) ? 2 : 1;
     if (s) {
         const int32_t reaction = StepReaction(o, *s, false);
         if (reaction > 0) W(req, kBoundWordReaction) = reaction;
@@ -299,6 +299,10 @@ void StartKnockBack(CHARA_DATA& o)
     o.knockMotion = v;
     o.vxLimit = 0;
     const BTLVECTORSTEP* step = FindStep(s, i);
+    if (step && !step->out_effect_name.empty()) {
+        const int32_t pattern = FindPatternByName(Battle().CommonEffectPlayer(), step->out_effect_name);
+        if (pattern >= 0) Battle().Services().parts->SpawnCommonEffect(o, pattern);
+    }
     int32_t t = step ? step->ukemitime : 0;
     if (W(run, kBoundWordVectorState) != 2) {
         o.guardCompanion = 0;

@@ -85,6 +85,12 @@ bool HasAttackFlags(const CHARA_DATA& o)
                        [](const CJudraBox* b) { return b != nullptr; });
 }
 
+int PositionStatus(const CHARA_DATA& o)
+{
+    if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
+    return o.currentFrame && o.currentFrame->state ? o.currentFrame->state->asss : -1;
+}
+
 bool IsMoveAble(const CHARA_DATA& o)
 {
     if (!o.currentFrame) return false;
@@ -253,9 +259,7 @@ void AfterFrameUpdate(CHARA_DATA& o)
             }
         }
     }
-    const int status = o.overrides.posStatus.Active() ? o.overrides.posStatus.value
-                       : o.currentFrame->state        ? o.currentFrame->state->asss
-                                                      : -1;
+    const int status = PositionStatus(o);
     if (status == 1) {
         if (CHARA_INPUT::Direction(o.input.current) <= 3) o.airJump = 1;
         o.AirFrames() += 1;

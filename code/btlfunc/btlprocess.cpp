@@ -5,6 +5,7 @@
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
@@ -221,7 +222,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         if (sequencer && stopLevel == 0) RunPlayerPrePass();
         if (stopLevel < 2) s.parts->RunEffectCollisionPass();
         if (sequencer && stopLevel == 0) {
-            s.parts->ResolveHits();
+            ResolveHits();
             RunFighterCommandPass();
         }
         if (stopLevel < 2) s.parts->RunEffectPatternCommands();
@@ -253,10 +254,10 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
                     if (f.hitStop == 0) s.parts->CheckAttackCatch(f);
                     s.parts->CheckSousai(f);
                 }
-                for (int i = 0; i < order.count; ++i) s.parts->DetectHits(*order.fighters[size_t(i)]);
-                for (int i = 0; i < order.count; ++i) {
-                    CHARA_DATA& f = *order.fighters[size_t(i)];
-                    if (s.parts->PendingHitCount(f) == 0) s.parts->DetectCatchHits(f);
+                const std::span<CHARA_DATA* const> fighters(order.fighters.data(), size_t(order.count));
+                for (CHARA_DATA* f : fighters) DetectHits(*f, fighters);
+                for (CHARA_DATA* f : fighters) {
+                    if (PendingHitCount(*f) == 0) DetectCatchHits(*f, fighters);
                 }
             }
         }

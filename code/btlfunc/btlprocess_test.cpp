@@ -28,13 +28,12 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
         "BattleSystemFrame",
         "RunPatternCommands3", "RunPatternCommands3",
         "RunEffectCollisionPass",
-        "ResolveHits", "RunPatternCommands0", "RunPatternCommands0",
+        "RunPatternCommands0", "RunPatternCommands0",
         "RunEffectPatternCommands",
         "SequencerStepLD",
         "RoundFlowFrame(run)",
         "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
         "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
-        "DetectHits", "DetectHits", "DetectCatchHits", "DetectCatchHits",
         "DrawRoundFlowOverlay", "DrawConnectionDisplay",
         "ExecEffectCommand", "ExecEffectCommand",
         "RunEffectFrameCommands", "StageFrame",
@@ -45,17 +44,18 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
     EXPECT_EQ(Step(1, 1), expected);
 }
 
-// Hit detection walks the fighters highest draw priority first; equal priorities keep list order.
-TEST_F(FrameStepTest, DetectionFollowsDrawPriorityHighestFirst)
+// The fighters' commands, catches, clashes and hit detection walk the fighters highest draw
+// priority first; equal priorities keep list order.
+TEST_F(FrameStepTest, FightersAreWalkedHighestDrawPriorityFirst)
 {
     const struct {
         std::vector<int16_t> priorities;  // slots 0, 1, 2 ...
         std::vector<std::string> order;
     } cases[] = {
-        {{128, 131}, {"DetectHits:2", "DetectHits:1"}},
-        {{131, 128}, {"DetectHits:1", "DetectHits:2"}},
-        {{128, 128, 128}, {"DetectHits:1", "DetectHits:2", "DetectHits:3"}},
-        {{100, 131, 131, 131}, {"DetectHits:2", "DetectHits:3", "DetectHits:4", "DetectHits:1"}},
+        {{128, 131}, {"2", "1"}},
+        {{131, 128}, {"1", "2"}},
+        {{128, 128, 128}, {"1", "2", "3"}},
+        {{100, 131, 131, 131}, {"2", "3", "4", "1"}},
     };
     rec.recordObjects = true;
     for (const auto& c : cases) {
@@ -66,7 +66,7 @@ TEST_F(FrameStepTest, DetectionFollowsDrawPriorityHighestFirst)
         const auto calls = Step(1, 0);
         std::vector<std::string> detected;
         for (const std::string& call : calls) {
-            if (call.rfind("DetectHits:", 0) == 0) detected.push_back(call);
+            if (call.rfind("RunPatternCommands1:", 0) == 0) detected.push_back(call.substr(20));
         }
         EXPECT_EQ(detected, c.order) << c.priorities.size() << " fighters";
     }
@@ -122,8 +122,8 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
     const uint32_t frames = b.world.status.logicFrames;
     const auto calls = Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
-    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "ResolveHits",
-                                "DetectHits", "ExecEffectCommand"}) {
+    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "RunPatternCommands1",
+                                "ExecEffectCommand"}) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), skipped), 0) << skipped;
     }
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "RoundFlowFrame"), 1);

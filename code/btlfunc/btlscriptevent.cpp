@@ -8,7 +8,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
-#include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
@@ -119,10 +119,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     o.cancelSnapshot[0] = IsMoveAble(o) ? 255 : 0;
     const std::array<uint8_t, 5> cancels = CancelResults(o);
     std::copy(cancels.begin(), cancels.end(), o.cancelSnapshot.begin() + 1);
-    o.previousMove.kind1 = o.currentMove.kind1;
-    o.previousMove.kind2 = o.currentMove.kind2;
-    o.previousMove.name = o.currentMove.name;
-    std::copy_n(o.currentMove.words.begin(), o.previousMove.words.size(), o.previousMove.words.begin());
+    o.previousMove.TakeFrom(o.currentMove);
 
     if (o.IsFighter() && player) hooks.NotifyMoveEnded(*player);
 

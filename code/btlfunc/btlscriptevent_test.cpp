@@ -7,7 +7,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlstatusstack.h"
-#include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 
 using namespace battletest;
 

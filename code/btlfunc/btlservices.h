@@ -134,15 +134,14 @@ public:
     virtual void RunEffectPatternCommands() {}
     virtual void RunEffectFrameCommands() {}
     virtual bool IsCutInRequestActive() { return false; }
+    // A common effect of the given pattern spawned on an object by the effect command
+    // {type 8, no = pattern, operand 2 = 64, operand 3 = 4096} (a knock-back step's out effect).
+    virtual void SpawnCommonEffect(CHARA_DATA&, int32_t /*pattern*/) {}
     virtual void BoundEffectUpdate(CHARA_DATA&) {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
-    // Hits, clashes and catches.
-    virtual void ResolveHits() {}
+    // Clashes and catches.
     virtual void CheckAttackCatch(CHARA_DATA&) {}
     virtual void CheckSousai(CHARA_DATA&) {}
-    virtual void DetectHits(CHARA_DATA&) {}
-    virtual int PendingHitCount(const CHARA_DATA&) { return 0; }
-    virtual void DetectCatchHits(CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };
 

@@ -268,7 +268,9 @@ TEST_F(GameDataInit, MissingDataFilesLeaveTablesEmptyAndTheRunGoesOn)
 {
     TempDataFolder folder;
     EXPECT_EQ(InitGameData(), 1);
-    EXPECT_EQ(GetBattleScriptVM(), nullptr);
+    // The battle VM stays with its tables; the battle scripts are missing from its list.
+    ASSERT_NE(GetBattleScriptVM(), nullptr);
+    EXPECT_EQ(GetBattleScriptVM()->FindScript("BattleInit"), -1);
     EXPECT_EQ(GetDlcText(0), nullptr);
     EXPECT_STREQ(GetNetworkBootText(), "");
     EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 0u);

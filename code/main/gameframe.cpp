@@ -220,7 +220,7 @@ int32_t UpdateSystemFrame()
     if (runState != nullptr) {
         runState->moviePlaying = IsMoviePlaying() ? 1 : 0;
         if (runState->hold != 0) {
-            GetBgmVolumeState().quietState = 1;
+            GetSceneState().attractFlag = 1;
         }
     }
 

@@ -97,15 +97,7 @@ int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, boo
 
 void ApplyBgmVolume()
 {
-    BgmVolumeState& bgm = GetBgmVolumeState();
-    const int32_t volume = ComputeBgmVolume(bgm.bgmSetting, bgm.masterPercent, bgm.quietState != 0,
-                                            GetGameSettings().soundInQuietState != 0);
-    if (bgm.bgmState <= 5 && bgm.bgmBuffer != nullptr) {
-        bgm.bgmBuffer->SetVolume(volume);
-    }
-    bgm.fullVolume = kFullVolume;
-    bgm.settingVolume = ComputeBgmVolume(bgm.bgmSetting, bgm.masterPercent, false, true);
-    ApplyVoiceSeVolume();
+    ReapplyAllVolumes();
 }
 
 int32_t StartUpInit()
@@ -158,13 +150,11 @@ int32_t InitApplication()
     InitPadConfigs();
 
     CPlayerResult::Setup();
-    BgmVolumeState& bgm = GetBgmVolumeState();
-    bgm.quietState = 1;
+    GetSceneState().attractFlag = 1;
 
-    CreateSoundDevice();
+    InitSound();
     InitStreamedSoundRequest();
-    StopBgm();
-    bgm.bgmState = 2;
+    StopBgmAndResetKind();
     ApplyBgmVolume();
 
     ReserveTutorialCharacters(100);
@@ -199,7 +189,7 @@ int32_t InitApplication()
         ReleaseGlyphDrawList();
         InitGlyphDrawList();
         ApplyBgmVolume();
-        LoadAppMovieList();
+        LoadAppMovieTable();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
@@ -245,7 +235,7 @@ int32_t ShutdownApplication()
     StopAppMovie();
     SetCurrentMovieIndex(-1);
     StopAppMovie();
-    DeleteAppMovie();
+    FreeAppMovieManager();
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);
     ReleaseListWhenMade(g_compositionList, g_compositionListMade);
@@ -257,7 +247,7 @@ int32_t ShutdownApplication()
     GfxClearSpriteTextureCache();
     CSoundEffect_Manager::RemoveAllLists();
     ReleaseStreamedSoundRequest();
-    ReleaseSoundDevice();
+    ShutdownSound();
 
     ReleaseInputDevices();
     GfxShutdownDirect3D();

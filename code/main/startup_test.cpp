@@ -35,9 +35,9 @@ TEST_F(InitApplicationModes, NormalStartSelectsTheWakeUpScene)
     EXPECT_EQ(GetSceneState().sceneId, 2);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     EXPECT_EQ(GetSceneState().sceneFlag, 1);
-    EXPECT_EQ(GetBgmVolumeState().bgmState, 2);
-    EXPECT_EQ(GetBgmVolumeState().quietState, 1);
-    EXPECT_EQ(GetBgmVolumeState().fullVolume, 10000);
+    EXPECT_EQ(GetBgmState().fileKind, 2);
+    EXPECT_EQ(GetSceneState().attractFlag, 1);
+    EXPECT_EQ(GetBgmVolumeValue(), 10000);
 
     // Every release accepts what is released already: shut-down repeats some of them.
     EXPECT_EQ(ShutdownApplication(), 1);

@@ -1,6 +1,5 @@
 #include "code/sceneproc/sceneproc.h"
 
-#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 #include <atomic>
 #include <cstdio>
@@ -59,8 +58,7 @@ int32_t SceneProc(int32_t keepRunning)
     } else {
         result = frame();
     }
-    // The requests the frame made start now, by their category rules.
-    UpdateSoundEffects();
+    StepSoundFrame();
     return result;
 }
 
@@ -153,13 +151,8 @@ int64_t KeyGuideStopwatchFrequency()
     return host::QueryPerformanceFrequency();
 }
 
-void ApplyVoiceSeVolume() {}
 void ReleaseBattleCharacters() {}
 void SetupNowLoading() {}
-void LoadAppMovieList() {}
-void StopAppMovie() {}
-void DeleteAppMovie() {}
-void SetCurrentMovieIndex(int32_t) {}
 void ReleaseAllScenes() {}
 void ReleaseSceneResourceObject() {}
 

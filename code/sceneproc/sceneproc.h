@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "code/sceneproc/appmovie.h"
+#include "code/sceneproc/volumes.h"
+
 struct SceneState {
     int32_t sceneId = 0;
     int32_t entryParameter = 0;
     int32_t sceneFlag = 0;
+    int32_t attractFlag = 0;  // 1 while the attract demo runs: sound only with the attract-sound switch
 };
 SceneState& GetSceneState();
 // A scene change: the next id with an entry parameter of 1.
@@ -51,13 +55,8 @@ int32_t GetKeyGuidePadType();
 int64_t KeyGuideStopwatchNow();
 int64_t KeyGuideStopwatchFrequency();
 
-void ApplyVoiceSeVolume();
 void ReleaseBattleCharacters();
 void SetupNowLoading();
-void LoadAppMovieList();
-void StopAppMovie();
-void DeleteAppMovie();
-void SetCurrentMovieIndex(int32_t index);
 void ReleaseAllScenes();
 // Releases the shared window sheets, the cursor animation and the system strings.
 void ReleaseSharedWindowTextures();

@@ -1,43 +1,109 @@
 #include "code/sqfunccpp/battlescript.h"
 
-#include <memory>
+#include <cstdarg>
+
+#include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
 
-std::unique_ptr<CSquirrel> g_battleScript;
+struct ScriptFile {
+    const char* name;
+    const char* path;
+};
 
-constexpr const char* kBattleScripts[] = {
-    "./script/Battle_Init.txt",
-    "./script/Battle_Std.txt",
-    "./data/_combase.txt",
+constexpr ScriptFile kBattleScripts[] = {
+    {"BattleInit", "./script/Battle_Init.txt"},
+    {"BattleScript", "./script/Battle_Std.txt"},
+    {"_com_base_", "./data/_combase.txt"},
 };
 
 }  // namespace
 
-void ReleaseBattleScript()
+void BattleScriptPrint(HSQUIRRELVM, const SQChar* format, ...)
 {
-    g_battleScript.reset();
+    va_list args;
+    va_start(args, format);
+    SqLogVPrint(format, args);
+    va_end(args);
 }
+
+BattleScriptHost& GetBattleScriptHost()
+{
+    static BattleScriptHost host;
+    return host;
+}
+
+void BattleScriptHost::Create()
+{
+    if (created_) return;
+    squirrel_ = std::make_unique<CSquirrel>(2048);
+    if (squirrel_->GetVM() != nullptr) {
+        sq_setprintfunc(squirrel_->GetVM(), &BattleScriptPrint);
+        SetSqDefaultPrintFunction(&BattleScriptPrint);
+        SetBattleScriptVM(squirrel_.get());
+    }
+    created_ = 1;
+}
+
+void BattleScriptHost::RegisterAll()
+{
+    if (!created_ || squirrel_ == nullptr || squirrel_->GetVM() == nullptr) return;
+    HSQUIRRELVM vm = squirrel_->GetVM();
+    squirrel_->RemoveScripts("BattleInit");
+    squirrel_->RemoveScripts("BattleScript");
+    sq_collectgarbage(vm);
+    Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
+    RegisterMoveTableScriptApi(vm);
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tPAni",
+                              "tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
+        // Tables whose functions belong to neighbours not built yet: present and empty.
+        Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
+    }
+    RegisterBMvDebTable(vm);
+    RegisterPAniConstants(vm);
+    for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
+        Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
+    }
+    for (const ScriptFile& script : kBattleScripts) {
+        if (!squirrel_->LoadFile(script.path, script.name)) break;
+    }
+}
+
+void BattleScriptHost::CollectGarbage()
+{
+    if (created_ && squirrel_ && squirrel_->GetVM()) sq_collectgarbage(squirrel_->GetVM());
+}
+
+void BattleScriptHost::Destroy()
+{
+    if (!created_) return;
+    if (GetBattleScriptVM() == squirrel_.get()) SetBattleScriptVM(nullptr);
+    squirrel_.reset();
+    created_ = 0;
+}
+
+int ReloadBattleScriptData()
+{
+    BattleScriptHost& host = GetBattleScriptHost();
+    host.Create();
+    host.RegisterAll();
+    if (CSquirrel* squirrel = host.GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
+    return 1;
+}
+
+void ReleaseBattleScript() {}
 
 bool LoadBattleScript()
 {
-    g_battleScript.reset();
-    auto vm = std::make_unique<CSquirrel>(2048);
-    for (const char* path : kBattleScripts) {
-        if (!vm->LoadFile(path, path)) {
-            return false;
-        }
-    }
-    g_battleScript = std::move(vm);
-    return true;
+    BattleScriptHost& host = GetBattleScriptHost();
+    host.Create();
+    host.RegisterAll();
+    CSquirrel* squirrel = host.GetSquirrel();
+    return squirrel != nullptr && squirrel->FindScript("BattleInit") >= 0 && squirrel->FindScript("BattleScript") >= 0;
 }
 
 void RegisterBattleConstants()
 {
-    // The constant tables are registered by the battle bindings; the least form has none.
-}
-
-CSquirrel* GetBattleScriptVM()
-{
-    return g_battleScript.get();
+    if (CSquirrel* squirrel = GetBattleScriptHost().GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
 }

@@ -1,15 +1,37 @@
-// The battle script VM as game-data initialisation builds it: one CSquirrel with the battle's
-// common scripts, the battle constants, and named tables of native functions in its root table.
+// The battle script host: the one long-lived script VM of the game (2048 stack slots), its print
+// hook, and the registration sequence that binds every battle table and loads the common battle
+// scripts and the computer opponent's base script.
 #pragma once
 
 #include "code/squirrelfunc/sqsquirrel.h"
 
-// Releases the battle script VM and its scripts.
+class BattleScriptHost {
+public:
+    // Makes the VM once (the created flag is set even when opening failed) and installs
+    // BattleScriptPrint as its print function and as the default of every later VM.
+    void Create();
+    // The registration sequence: tables, classes and constants, then "BattleInit",
+    // "BattleScript" and "_com_base_" (each only when the one before it loaded).
+    void RegisterAll();
+    void CollectGarbage();
+    void Destroy();
+
+    [[nodiscard]] int IsCreated() const { return created_; }
+    [[nodiscard]] CSquirrel* GetSquirrel() const { return squirrel_.get(); }
+
+private:
+    int created_ = 0;
+    std::unique_ptr<CSquirrel> squirrel_;
+};
+
+BattleScriptHost& GetBattleScriptHost();
+// Script output and error reports of the battle VM and of every VM made after it: the log.
+void BattleScriptPrint(HSQUIRRELVM vm, const SQChar* format, ...);
+// Create, RegisterAll and the vConst constants again; 1.
+int ReloadBattleScriptData();
+
+// The game-data steps: the host's VM stays; loading runs Create and RegisterAll (true when the
+// two battle scripts loaded); the constants step registers vConst.
 void ReleaseBattleScript();
-// Builds the battle script VM again with "./script/Battle_Init.txt", "./script/Battle_Std.txt"
-// and "./data/_combase.txt"; the VM stays null when one of them does not load.
 bool LoadBattleScript();
-// Registers the battle script constants in the VM (nothing without a VM).
 void RegisterBattleConstants();
-// The battle script VM, or null.
-CSquirrel* GetBattleScriptVM();

@@ -19,6 +19,7 @@
 namespace {
 
 std::atomic<SQPRINTFUNCTION> g_defaultPrint{&SqNoPrint};
+std::atomic<CSquirrel*> g_battleVm{nullptr};
 
 void EventLogSink(const char* text) { GetEventLog().Write("script", 0, "%s", text); }
 
@@ -51,6 +52,9 @@ void DeleteRootSlotRaw(HSQUIRRELVM vm, const char* name)
 
 }  // namespace
 
+CSquirrel* GetBattleScriptVM() { return g_battleVm; }
+void SetBattleScriptVM(CSquirrel* squirrel) { g_battleVm = squirrel; }
+
 // ---- Print output --------------------------------------------------------------------------------
 
 void SetSqDefaultPrintFunction(SQPRINTFUNCTION print) { g_defaultPrint = print ? print : &SqNoPrint; }
@@ -58,14 +62,19 @@ SQPRINTFUNCTION GetSqDefaultPrintFunction() { return g_defaultPrint; }
 
 void SqNoPrint(HSQUIRRELVM, const SQChar*, ...) {}
 
-void SqLogPrint(HSQUIRRELVM, const SQChar* format, ...)
+void SqLogVPrint(const SQChar* format, va_list args)
 {
     std::string text;
+    SqVFormat(text, format, args);
+    if (SqLogSinkFn sink = g_logSink.load()) sink(text.c_str());
+}
+
+void SqLogPrint(HSQUIRRELVM, const SQChar* format, ...)
+{
     va_list args;
     va_start(args, format);
-    SqVFormat(text, format, args);
+    SqLogVPrint(format, args);
     va_end(args);
-    if (SqLogSinkFn sink = g_logSink.load()) sink(text.c_str());
 }
 
 void SetSqLogSink(SqLogSinkFn sink) { g_logSink = sink ? sink : &EventLogSink; }

@@ -8,6 +8,7 @@
 // leaves the data folder; commands, file removal and renaming do not exist.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +82,11 @@ int RunScriptFile(HSQUIRRELVM vm, const char* path);
 // before in every case.
 int RunScriptText(HSQUIRRELVM vm, const char* text, int32_t length, const char* source = "");
 
+// The process-wide battle VM (null until the battle script host made it). Character select, the
+// scripted screens, talk and the battle engine read it from here.
+CSquirrel* GetBattleScriptVM();
+void SetBattleScriptVM(CSquirrel* squirrel);
+
 // ---- Print output --------------------------------------------------------------------------------
 
 // The print function every CSquirrel constructed from now on installs. It starts as one that
@@ -91,6 +97,7 @@ SQPRINTFUNCTION GetSqDefaultPrintFunction();
 void SqNoPrint(HSQUIRRELVM vm, const SQChar* format, ...);
 // Sends script print output and error reports to the script log sink.
 void SqLogPrint(HSQUIRRELVM vm, const SQChar* format, ...);
+void SqLogVPrint(const SQChar* format, va_list args);
 // Where SqLogPrint's text goes; the default writes it to the event log. Null restores it.
 using SqLogSinkFn = void (*)(const char* text);
 void SetSqLogSink(SqLogSinkFn sink);

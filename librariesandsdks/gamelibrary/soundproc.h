@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
+
+#include "librariesandsdks/dxtools/directsoundapp.h"
 
 class CSoundProc_Fade {
 public:
@@ -57,3 +61,78 @@ void SeFadesReset();
 // Both fades in table order: bytes written or read (0 when the span is too small).
 size_t SeFadesSave(std::span<uint8_t> out);
 size_t SeFadesLoad(std::span<const uint8_t> in);
+
+// ---- music --------------------------------------------------------------------------------------
+
+
+// The fade of the music; every change of its level re-applies the music volume.
+class CSoundProc_Fade_Bgm : public CSoundProc_Fade {
+public:
+    void Reset() override;
+    int32_t Step() override;
+    size_t LoadValues(std::span<const uint8_t> in, bool* changed) override;
+};
+CSoundProc_Fade_Bgm& GetBgmFade();
+
+// One numbered music of the table read from the two "bgm.txt" files.
+struct BGM_TABLE_ENTRY {
+    int32_t source = 0;   // 0: "Bgm/", 1: "BattleRes/talk/st_bgm/"
+    int32_t present = 0;
+    uint8_t loop = 0;
+    double loopPosition = 0.0;  // seconds
+    int32_t volume = 0;
+    int32_t noRecording = 0;
+    char file[32] = {};
+};
+constexpr int32_t kBgmTableSize = 200;
+
+// The current music.
+struct BgmMusicState {
+    std::unique_ptr<CDSoundStreamBuffer> stream;
+    int32_t opened = 0;
+    int32_t currentNumber = -1;
+    int32_t musicState = 0;  // 0 stopped, 1 playing, 2 paused
+    int32_t lock = 0;
+    int32_t fileKind = 2;    // volume changes apply while it is 0..5
+    int32_t musicVolume = 10000;
+    int32_t tableVolume = 10000;
+    int32_t battleBgmNumber = 0;
+};
+BgmMusicState& GetBgmState();
+
+// Creates the sound device for the run (without an audio driver it has no interface and the game
+// runs silent), reads the music table and gives the sound-effect manager the device; 1.
+int32_t InitSound();
+void ShutdownSound();
+CDSoundDevice* GetSoundDevice();
+// Uses an offline device (tests); null gives the device back to InitSound's.
+void SetSoundDeviceForTesting(CDSoundDevice* device);
+
+void LoadBgmTable();
+[[nodiscard]] const BGM_TABLE_ENTRY* GetBgmEntry(int32_t number);
+// The entry's folder and file name (empty without a name); loop position and flag through the outputs.
+std::string GetBgmFilePath(int32_t number, double* loopPosition, uint8_t* loop);
+[[nodiscard]] const char* GetBgmFileName(int32_t number);
+[[nodiscard]] int32_t GetBgmTableVolume(int32_t number);
+[[nodiscard]] int32_t IsBgmRecordable(int32_t number);
+// The path music is opened under: the archives find packed files by their own paths, so it is
+// passed on as it is.
+[[nodiscard]] std::string MapMusicPath(const std::string& path);
+
+int32_t OpenBgmStream(int32_t number);
+void StartBgm();
+void PauseBgm();
+void StopBgm();
+void CloseBgm();
+void DeleteBgmStream();
+[[nodiscard]] int32_t GetCurrentBgm();
+[[nodiscard]] int32_t GetCurrentBgmNumber();
+void SetBgmVolume(int32_t volume, int32_t tableVolume);
+void SetBgmVolumeDirect(int32_t volume);
+[[nodiscard]] int32_t IsBgmLocked();
+void SetBgmLock(int32_t flag);
+void StopBgmAndResetKind();
+void SetBgmSourceLoop();
+[[nodiscard]] int32_t GetBgmVolumeValue();
+[[nodiscard]] int32_t GetBattleBgmNumber();
+void SetBattleBgmNumber(int32_t number);

@@ -6,6 +6,7 @@
 
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddSoundSampleData(data);
+    AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
 
     std::string problem;

@@ -1,4 +1,4 @@
-#include "code/sqfunccpp/btlscripthost.h"
+#include "code/btlfunc/btlscripthost.h"
 
 #include <gtest/gtest.h>
 
