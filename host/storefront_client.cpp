@@ -86,8 +86,8 @@ Client::Client(std::unique_ptr<Transport> transport, StoreId self, std::string p
 
 Client::~Client()
 {
-    // The transport's reader thread posts events into this client: stop it before the event
-    // queue and the handlers it reaches are destroyed.
+    // The transport goes first: its reader thread may still post events into this client, so it
+    // must end while the queue and its lock are alive.
     transport_.reset();
 }
 
@@ -518,6 +518,7 @@ bool Client::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, Stor
     if (size) *size = fullSize;
     if (sender) *sender = from;
     if (status == 2) return false;  // larger than the capacity: dropped
+    if (fullSize != data.size() || data.size() > capacity) return false;
     if (!data.empty()) std::memcpy(buffer, data.data(), data.size());
     return true;
 }

@@ -19,23 +19,6 @@ using namespace host::store;
 
 namespace {
 
-// Starts a program with its output sent to /dev/null, so that a process left behind by a failed
-// test never holds the test runner's output pipe open. Returns its pid, or 0.
-pid_t SpawnQuiet(const std::string& program, std::vector<std::string> args, char** env)
-{
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) != 0) pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 // Runs the service program in its own process on a free port of its choosing.
 class ServiceProcess {
 public:
@@ -44,8 +27,18 @@ public:
         const char* binary = std::getenv("ZV_BINARY_DIR");
         const std::string program = std::string(binary ? binary : ".") + "/zv_storeservice";
         std::remove((folder + "/service.port").c_str());
-        const std::vector<std::string> args = {program, "--folder", folder};
-        pid_ = SpawnQuiet(program, args, environ);
+        std::vector<std::string> args = {program, "--folder", folder};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // Its output goes to /dev/null, so that a service left behind by a crashed test never
+        // holds the test runner's output pipe open.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, program.c_str(), &quiet, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&quiet);
         for (int i = 0; i < 200 && pid_ && port_ == 0; ++i) {
             port_ = ReadServicePort(folder);
             if (!port_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -75,11 +68,11 @@ std::string TempFolder(const char* name)
     return path.string();
 }
 
-// Pumps until the condition holds or the time (about a second by default) has passed.
+// Pumps until the condition holds or a second has passed.
 template <class Condition>
-bool PumpUntil(Client& client, Condition condition, int milliseconds = 1000)
+bool PumpUntil(Client& client, Condition condition)
 {
-    for (int i = 0; i < milliseconds / 5; ++i) {
+    for (int i = 0; i < 200; ++i) {
         client.RunCallbacks();
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -148,44 +141,39 @@ TEST(StorefrontService, KilledClientLeavesTheLobby)
     owner->SetCallResult(owner->CreateLobby(2, 4), [&](const Event& e) { lobby = e.id[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return lobby != 0; }));
 
-    // The member runs in a process of its own (this test program, started again in child mode),
-    // so that killing it drops its connection the way a crashed game would.
-    const std::string env = "ZV_STORE_CHILD=" + std::to_string(service.Port()) + " " + std::to_string(lobby) + " " + folder;
-    std::vector<char*> childEnv;
-    for (char** e = environ; *e; ++e) childEnv.push_back(*e);
-    std::string envCopy = env;
-    childEnv.push_back(envCopy.data());
-    childEnv.push_back(nullptr);
-    const pid_t child = SpawnQuiet("/proc/self/exe", {"child", "--gtest_filter=StorefrontServiceChild.JoinsTheLobbyAndWaits"},
-                                   childEnv.data());
-    ASSERT_NE(child, 0);
-    const bool joined = PumpUntil(*owner, [&] { return owner->GetLobbyMembers(lobby).size() == 2u; }, 5000);
+    // The member runs in a process of its own: it joins, reports, and is killed.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* binary = std::getenv("ZV_BINARY_DIR");
+    const std::string program = std::string(binary ? binary : ".") + "/zv_store_peer";
+    std::vector<std::string> args = {program, std::to_string(service.Port()), folder, "member", std::to_string(lobby)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char said[16] = {};
+    ssize_t got = 0;
+    while (got < 7) {
+        const ssize_t n = ::read(out[0], said + got, sizeof said - 1 - size_t(got));
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(out[0]);
+    ASSERT_STREQ(said, "joined\n");
+    EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 2u);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    ASSERT_TRUE(joined);
     int64_t state = 0;
     owner->RegisterCallback(kLobbyChatUpdate, [&](const Event& e) { state = e.value[0]; });
     ASSERT_TRUE(PumpUntil(*owner, [&] { return state == kChatMemberDisconnected; }));
     EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 1u);
-}
-
-// The member process of KilledClientLeavesTheLobby: joins the lobby it is given, then waits to be
-// killed. Skipped in a normal run.
-TEST(StorefrontServiceChild, JoinsTheLobbyAndWaits)
-{
-    const char* spec = std::getenv("ZV_STORE_CHILD");
-    if (!spec) GTEST_SKIP() << "runs only as the member process of another test";
-    unsigned port = 0;
-    unsigned long long lobby = 0;
-    char folder[512] = {};
-    ASSERT_EQ(std::sscanf(spec, "%u %llu %511s", &port, &lobby, folder), 3);
-    auto member = ConnectToService(uint16_t(port), folder, "member", nullptr);
-    ASSERT_TRUE(member);
-    member->JoinLobby(StoreId(lobby));
-    for (int i = 0; i < 3000; ++i) {  // at most a minute, should the parent never come back
-        member->RunCallbacks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 TEST(StorefrontService, CloudBoardAndAchievementSurviveARestart)

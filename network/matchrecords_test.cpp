@@ -181,3 +181,38 @@ TEST(MatchMemberRecord, CardOf126BytesRoundTripsAndHostileCardsAreRefused)
     ASSERT_TRUE(read.Read(hostile.data(), hostile.size()));
     EXPECT_EQ(std::strlen(read.name), 63u);
 }
+
+#include "network/matchflowrecords.h"
+
+TEST(MatchFlowRecords, SidesTimeStampsAndEntries)
+{
+    CMatchSideSlots& slots = GetMatchSideSlots();
+    slots.Reset();
+    slots.SetAccountId(1, 42);
+    slots.SetAccountId(2, 43);  // no such side
+    EXPECT_EQ(slots.GetAccountId(1), 42u);
+    EXPECT_EQ(slots.GetAccountId(2), 0u);
+    slots.SetName(0, std::string(60, 'n').c_str());
+    EXPECT_EQ(std::strlen(slots.name[0]), 47u);
+
+    LocalUser user;
+    CTimeStampRecord stamp;
+    stamp.SetFromSeconds(1577836740);
+    EXPECT_EQ(stamp.valid, 1);
+    EXPECT_TRUE(stamp.tick.local);
+    CTimeStampRecord now;
+    now.SetNow();
+    EXPECT_EQ(now.valid, 0);
+    EXPECT_EQ(now.seconds, int64_t(user.context.client->GetServerRealTime()));
+
+    CListPlayerEntry entry;
+    entry.zeroOnSet = 9;
+    entry.Set(3, CNetworkCharaRecord(), 4, "Ann", 1, 2, 1);
+    EXPECT_EQ(entry.zeroOnSet, 0);
+    EXPECT_STREQ(entry.name, "Ann");
+    CWaitPair pair;
+    pair.cleared = 5;
+    pair.Set(1, 2);
+    EXPECT_EQ(pair.cleared, 0);
+    EXPECT_EQ(pair.b, 2);
+}

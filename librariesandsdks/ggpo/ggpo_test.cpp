@@ -11,6 +11,7 @@
 #include "librariesandsdks/ggpo/testgame.h"
 #include "librariesandsdks/ggpo/timesync.h"
 #include "librariesandsdks/ggpo/udp_msg.h"
+#include "librariesandsdks/ggpo/udp_proto.h"
 
 namespace {
 
@@ -59,6 +60,25 @@ TEST(KitWire, MessagesAsTheyLieOnTheWire)
     EXPECT_EQ(back.input.peer_connect_status[0].last_frame, 5);
     EXPECT_EQ(back.input.ack_frame, -1);
     EXPECT_TRUE(back.input.disconnect_requested);
+}
+
+TEST(KitWire, TwoInputsAsABitStream)
+{
+    GameInput base;
+    base.Init(-1, nullptr, 16);
+    GameInput first = base;
+    first.Set(0);
+    GameInput second = first;
+    second.Set(9);
+    uint8_t bits[8] = {};
+    int offset = AppendInputBits(base, first, 16, bits, 0);
+    EXPECT_EQ(offset, 19);
+    offset = AppendInputBits(first, second, 16, bits, offset);
+    EXPECT_EQ(offset, 38);
+    // Bit 0 on (1, 1, index 0), end; bit 9 on (1, 1, index 9 = 1001 from its low bit), end.
+    EXPECT_EQ(std::vector<uint8_t>(bits, bits + 5), (std::vector<uint8_t>{0x03, 0x00, 0x38, 0x01, 0x00}));
+    // An unchanged input is a single 0 bit.
+    EXPECT_EQ(AppendInputBits(second, second, 16, bits, offset), 39);
 }
 
 TEST(KitWire, MalformedPacketsAreRefused)

@@ -38,6 +38,21 @@ bool ReadBit(const uint8_t* bits, int* offset, int limit, bool* on)
 
 }  // namespace
 
+int AppendInputBits(const GameInput& previous, const GameInput& current, int inputSize, uint8_t* bits, int offset)
+{
+    const int bitsPerInput = inputSize * 8;
+    if (std::memcmp(current.bits, previous.bits, size_t(inputSize)) != 0) {
+        for (int j = 0; j < bitsPerInput; ++j) {
+            if (current.Value(j) == previous.Value(j)) continue;
+            WriteBit(bits, &offset, true);
+            WriteBit(bits, &offset, current.Value(j));
+            for (int k = 0; k < 16; ++k) WriteBit(bits, &offset, ((j >> k) & 1) != 0);
+        }
+    }
+    WriteBit(bits, &offset, false);
+    return offset;
+}
+
 EndpointOptions EndpointOptions::FromEnvironment()
 {
     EndpointOptions o;
@@ -127,15 +142,7 @@ void UdpProtocol::SendPendingOutput()
         for (int i = 0; i < pendingOutput_.size(); ++i) {
             if (offset + worst > 65535 || offset + worst > UdpMsg::kMaxCompressedBits) break;
             const GameInput& current = pendingOutput_.item(i);
-            if (std::memcmp(current.bits, last->bits, size_t(inputSize_)) != 0) {
-                for (int j = 0; j < bitsPerInput; ++j) {
-                    if (current.Value(j) == last->Value(j)) continue;
-                    WriteBit(msg.input.bits, &offset, true);
-                    WriteBit(msg.input.bits, &offset, current.Value(j));
-                    for (int k = 0; k < 16; ++k) WriteBit(msg.input.bits, &offset, ((j >> k) & 1) != 0);
-                }
-            }
-            WriteBit(msg.input.bits, &offset, false);
+            offset = AppendInputBits(*last, current, inputSize_, msg.input.bits, offset);
             last = &current;
         }
     } else {

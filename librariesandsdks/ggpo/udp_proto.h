@@ -46,6 +46,11 @@ private:
     int head_ = 0, tail_ = 0, size_ = 0;
 };
 
+// Appends one input to an input message's bit stream as its changes from the input before it:
+// per changed bit 1, the new value and the bit's index (16 bits), least significant bit first;
+// then 0. Answers the new bit offset.
+int AppendInputBits(const GameInput& previous, const GameInput& current, int inputSize, uint8_t* bits, int offset);
+
 struct EndpointOptions {
     // Send latency (ms) and out-of-order percentage, as the kit's two environment variables give
     // them; loss (percent of sends dropped) and jitter (ms added at random) are our own knobs.
