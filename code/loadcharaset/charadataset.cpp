@@ -117,6 +117,11 @@ void CCharaDataSet::CreatePaletteTextures(bool rebuildSpritePalette)
         }
     }
 
+    ApplyPaletteImage(image, rebuildSpritePalette);
+}
+
+void CCharaDataSet::ApplyPaletteImage(const CCharaPalette::Row (&image)[CCharaPalette::kRows], bool rebuildSpritePalette)
+{
     CSpritePalette rows[CCharaPalette::kRows];
     CSpritePalette* pointers[CCharaPalette::kRows];
     for (int r = 0; r < CCharaPalette::kRows; ++r) {
