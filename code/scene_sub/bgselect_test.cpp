@@ -5,10 +5,17 @@
 #include <filesystem>
 #include <map>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/scene_sub/coloreditpreview.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_battledata.h"
+#include "tools/sample_bgselect.h"
+#include "tools/sample_character.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -340,6 +347,53 @@ TEST(BgSelectDrawing, MarqueeAndCarouselPositions)
     EXPECT_EQ(StageSlotX(4, 0.5f), 334.0f);
     EXPECT_EQ(StageSlotX(0, -1.0f), -166.0f) << "the first slot has no previous one";
     EXPECT_EQ(StageSlotX(8, 1.0f), 738.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's panel and colour-edit files, read the way the game reads them.
+TEST(SampleBgSelectData, BgmListHelpTextsAndColourEditInformation)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddCharacterSampleData(data);
+    AddBattleDataSampleData(data);
+    AddBgSelectSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+
+    FreeBgSelectHelpText();
+    ASSERT_TRUE(CBgSelect::LoadBgmList());
+    CBgSelect& panel = GetBgSelect();
+    panel.Open(1, 0);
+    const auto& bgm = panel.BgmEntries();
+    ASSERT_EQ(bgm.size(), 8u);
+    EXPECT_EQ(bgm[5].number, 1) << "the section without a number";
+    EXPECT_GT(bgm[6].name.size(), 60u);
+    EXPECT_STREQ(panel.HelpText(4), "%DPAD%Select %OK%Decide");
+
+    ASSERT_TRUE(LoadColorEditInfoFile());
+    LoadColorEditInfo();
+    FreeColorEditInfoFile();
+    EXPECT_EQ(GetColorEditInfo().GetDefaults(0)[4], (ColorRecord{4, 5, 6, 7, 0, 0, 0, 0}));
+    EXPECT_EQ(GetColorEditInfo().GetRecord(0, 2).listLength[1], 2);
+    EXPECT_EQ(GetColorEditInfo().GetRecord(0, 3).positionCount, 2);
+
+    // The preview loads the sample character through the character table.
+    ASSERT_TRUE(LoadBtlCharaTable());
+    CColorEditPreview preview;
+    preview.LoadNow(0);
+    EXPECT_EQ(preview.character, 0);
+    EXPECT_NE(preview.GetHolder(0).set.data, nullptr);
+    EXPECT_TRUE(preview.SetPattern(0, 0));
+
+    FreeBgSelectHelpText();
+    LoadBgmSelectFile(true);
+    panel.FreeStageList();
+    panel.Open(0, 0);
+    GetColorEditInfo() = CColorEditInfo{};
 }
 
 }  // namespace

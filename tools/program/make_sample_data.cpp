@@ -6,6 +6,7 @@
 
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
+#include "tools/sample_bgselect.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddSoundSampleData(data);
+    AddBgSelectSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
