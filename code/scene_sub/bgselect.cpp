@@ -136,6 +136,11 @@ int LoadBgSelectHelpText()
     return 1;
 }
 
+const std::array<const char*, 5>& GetBgSelectHelpTexts()
+{
+    return g_helpTexts;
+}
+
 void FreeBgSelectHelpText()
 {
     g_helpTable.reset();
@@ -160,7 +165,10 @@ CBgSelect::CBgSelect()
     Open(0, 0);
 }
 
-CBgSelect::~CBgSelect() = default;
+CBgSelect::~CBgSelect()
+{
+    ReleaseResources();
+}
 
 CBgSelect& GetBgSelect()
 {
@@ -198,7 +206,7 @@ bool CBgSelect::RebuildMasterList()
         }
     }
     LoadBgSelectHelpText();
-    helpTexts = g_helpTexts;
+    helpTexts = GetBgSelectHelpTexts();
     return true;
 }
 
@@ -245,7 +253,7 @@ void CBgSelect::Open(int32_t cancellableFlag, int32_t bgmOnlyFlag)
     bgmEntries.clear();
     BuildBgmList();
     SelectBgmByNumber(CurrentBgmSelection(), true);
-    helpTexts = g_helpTexts;
+    helpTexts = GetBgSelectHelpTexts();
 }
 
 void CBgSelect::Start()

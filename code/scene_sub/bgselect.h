@@ -8,10 +8,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "code/scene_sub/scenedlgbase.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+
+struct D3DTEX_ST;
 
 struct BgSelectStageEntry {
     int32_t stageId = 0;
@@ -123,6 +127,18 @@ public:
     [[nodiscard]] bool IsStageExcluded(int32_t stageId) const;
     static int32_t Wrap(int32_t index, int32_t step, int32_t count);
 
+    // Resources and drawing. The textures load on the character select's loader thread; the
+    // render target of the BGM list is made by the first draw on the game thread.
+    int32_t LoadResources();
+    void ReleaseResources();
+    void Draw();
+    void DrawStageThumbnail(int32_t x, int32_t y, int32_t percent, const BgSelectStageEntry& entry, uint32_t colour,
+                            int32_t layer);
+    // Returns the name's width.
+    int32_t DrawBgmName(CDrawList* list, int32_t x, int32_t y, const BgSelectBgmEntry& entry, int32_t layer,
+                        bool withMark);
+    void DrawBgmList();
+
     [[nodiscard]] const std::vector<BgSelectStageEntry>& StageEntries() const { return stageEntries; }
     [[nodiscard]] const std::vector<BgSelectBgmEntry>& BgmEntries() const { return bgmEntries; }
     [[nodiscard]] const std::vector<BgSelectBgmEntry>& MasterBgmList() const { return masterList; }
@@ -175,6 +191,10 @@ private:
     std::vector<BgSelectBgmEntry> bgmEntries;
     std::vector<BgSelectBgmEntry> masterList;
     std::array<const char*, 5> helpTexts{};
+    // Stage thumbnail sheet, random-stage picture, excluded-stage mark, excluded-track mark and
+    // the BGM list's render target.
+    std::array<D3DTEX_ST*, 5> textures_{};
+    std::unique_ptr<CDrawList> ownList_;
 };
 
 CBgSelect& GetBgSelect();
@@ -183,6 +203,8 @@ CBgSelect& GetBgSelect();
 bool LoadBgmSelectFile(bool reload);
 int LoadBgSelectHelpText();
 void FreeBgSelectHelpText();
+// The five help texts (null while not loaded).
+const std::array<const char*, 5>& GetBgSelectHelpTexts();
 // Sets the settings-changed flag of the save data when the marks differ from the snapshot.
 void CheckStageBgmFlagsChanged();
 // The 320-byte stage-and-BGM record of the save data.

@@ -334,6 +334,27 @@ TEST_F(BgSelectTest, OnlineChoiceMessageAndFollower)
     EXPECT_EQ(panel.state, 5);
 }
 
+TEST_F(BgSelectTest, CarouselShowsTheOuterSlotsOnlyWhileScrolling)
+{
+    if (GetDefaultDrawList()->layerCount == 0) InitDefaultDrawList();
+    OpenActive(1);
+    ASSERT_EQ(panel.LoadResources(), 1);
+    auto queued = [&](float scroll) {
+        ResetDrawList(GetDefaultDrawList());
+        panel.stageScroll = scroll;
+        panel.Draw();
+        return CollectDrawPrims(GetDefaultDrawList()).size();
+    };
+    const size_t still = queued(0.0f);
+    EXPECT_EQ(queued(0.5f), still + 2);
+    EXPECT_EQ(queued(-0.25f), still + 2);
+    panel.alpha = 0;
+    EXPECT_EQ(queued(0.0f), 0u) << "nothing while the panel is transparent";
+    ResetDrawList(GetDefaultDrawList());
+    panel.ReleaseResources();
+    EXPECT_EQ(panel.resourcesLoaded, 0);
+}
+
 TEST(BgSelectDrawing, MarqueeAndCarouselPositions)
 {
     EXPECT_EQ(BgmNameScrollOffset(400, 500), 0);
