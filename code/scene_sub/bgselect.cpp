@@ -253,6 +253,7 @@ void CBgSelect::Open(int32_t cancellableFlag, int32_t bgmOnlyFlag)
     bgmEntries.clear();
     BuildBgmList();
     SelectBgmByNumber(CurrentBgmSelection(), true);
+    SetAnimeLayers();
     helpTexts = GetBgSelectHelpTexts();
 }
 
@@ -444,6 +445,9 @@ int32_t CBgSelect::Wrap(int32_t index, int32_t step, int32_t count)
 
 void CBgSelect::Update()
 {
+    if (resourcesLoaded != 0) {
+        animes_.Update();
+    }
     ++stateFrames;
     for (float* scroll : {&stageScroll, &bgmScroll}) {
         if (*scroll > 0.0f) {
@@ -494,6 +498,12 @@ void CBgSelect::Update()
     }
     cursor.alpha = alpha;
     cursor.Update();
+    for (const char* name : {"stsel_bg00", "stsel_bg01", "stsel_bg02", "cursor_mvL", "cursor_mvR", "bgm_cursor_mvU",
+                             "bgm_cursor_mvD"}) {
+        if (CPaniData_Anime* anime = GetAnime(name)) {
+            anime->colour = static_cast<uint32_t>(alpha) << 24 | (anime->colour & 0xFFFFFFu);
+        }
+    }
     ++drawFrames;
 }
 
@@ -589,11 +599,13 @@ void CBgSelect::LocalStep()
         stageCursor = Wrap(stageCursor, stageStep, static_cast<int32_t>(stageEntries.size()));
         stageScroll = static_cast<float>(stageStep);
         PlaySe(kSeCursor);
+        PlayCursorAnime(false, stageStep);
     }
     if (bgmStep != 0 && !bgmEntries.empty()) {
         bgmCursor = Wrap(bgmCursor, bgmStep, static_cast<int32_t>(bgmEntries.size()));
         bgmScroll = static_cast<float>(bgmStep);
         PlaySe(kSeCursor);
+        PlayCursorAnime(true, bgmStep);
         nameScrollFrames = 0;
     }
     if (decide) {

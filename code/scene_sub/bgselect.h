@@ -138,6 +138,15 @@ public:
     int32_t DrawBgmName(CDrawList* list, int32_t x, int32_t y, const BgSelectBgmEntry& entry, int32_t layer,
                         bool withMark);
     void DrawBgmList();
+    // The seven animations of "./grpdat/CSel/stage_select00.pat" (nothing while it is not held).
+    void BuildAnimes();
+    void SetAnimeLayers();
+    void PlayCursorAnime(bool bgmList, int32_t step);
+    // Null when the animation was not built.
+    [[nodiscard]] CPaniData_Anime* GetAnime(const char* name)
+    {
+        return animes_.FindAnimeIndex(name) >= 0 ? animes_.GetCAnime(name) : nullptr;
+    }
 
     [[nodiscard]] const std::vector<BgSelectStageEntry>& StageEntries() const { return stageEntries; }
     [[nodiscard]] const std::vector<BgSelectBgmEntry>& BgmEntries() const { return bgmEntries; }
@@ -195,6 +204,8 @@ private:
     // the BGM list's render target.
     std::array<D3DTEX_ST*, 5> textures_{};
     std::unique_ptr<CDrawList> ownList_;
+    std::unique_ptr<CPaniData> pat_;
+    CPaniData_AnimeManager animes_;
 };
 
 CBgSelect& GetBgSelect();

@@ -395,6 +395,23 @@ TEST(SampleBgSelectData, BgmListHelpTextsAndColourEditInformation)
     EXPECT_GT(bgm[6].name.size(), 60u);
     EXPECT_STREQ(panel.HelpText(4), "%DPAD%Select %OK%Decide");
 
+    // The animation file gives the seven panel animations on their layers.
+    panel.layerBase = 200;
+    ASSERT_EQ(panel.LoadResources(), 1);
+    for (const char* name : {"stsel_bg00", "stsel_bg01", "stsel_bg02", "cursor_mvL", "cursor_mvR", "bgm_cursor_mvU",
+                             "bgm_cursor_mvD"}) {
+        EXPECT_NE(panel.GetAnime(name), nullptr) << name;
+    }
+    EXPECT_EQ(panel.GetAnime("stsel_bg00")->priority, 200);
+    EXPECT_EQ(panel.GetAnime("bgm_cursor_mvD")->priority, 203);
+    EXPECT_EQ(panel.GetAnime("cursor_mvR")->GetView(), 0);
+    panel.PlayCursorAnime(false, 1);
+    EXPECT_EQ(panel.GetAnime("cursor_mvR")->GetView(), 1);
+    panel.ReleaseResources();
+    EXPECT_EQ(panel.GetAnime("cursor_mvR"), nullptr);
+    panel.layerBase = 100;
+    panel.Open(1, 0);
+
     ASSERT_TRUE(LoadColorEditInfoFile());
     LoadColorEditInfo();
     FreeColorEditInfoFile();

@@ -1,5 +1,7 @@
 // Resources and drawing of the stage and BGM select panel.
 #include <cmath>
+#include <string_view>
+#include <utility>
 #include <numbers>
 
 #include "code/scene_sub/bgselect.h"
@@ -16,6 +18,7 @@ namespace {
 enum Texture { kThumbs, kRandomStage, kStageMark, kTrackMark, kListTarget };
 constexpr std::array<const char*, 4> kTextureNames = {"grpdat/CSel/stage_thumb00", "grpdat/CSel/stage_thumb10",
                                                       "grpdat/CSel/stage_ignore00", "grpdat/CSel/stage_ignore01"};
+constexpr const char* kPatPath = "./grpdat/CSel/stage_select00.pat";
 constexpr int32_t kThumbWidth = 128;
 constexpr int32_t kThumbHeight = 336;
 constexpr int32_t kListRows = 15;
@@ -55,7 +58,14 @@ int32_t CBgSelect::LoadResources()
         for (size_t i = 0; i < kTextureNames.size(); ++i) {
             textures_[i] = LoadTextureFile(kTextureNames[i]);
         }
+        if (!pat_) {
+            auto pat = std::make_unique<CPaniData>();
+            if (pat->Load(kPatPath)) {
+                pat_ = std::move(pat);
+            }
+        }
     }
+    BuildAnimes();
     LoadBgSelectHelpText();
     helpTexts = GetBgSelectHelpTexts();
     resourcesLoaded = 1;
@@ -74,9 +84,79 @@ void CBgSelect::ReleaseResources()
         ReleaseDrawList(ownList_.get());
         ownList_.reset();
     }
+    animes_.Finalize();
+    pat_.reset();
     stageEntries.clear();
     bgmEntries.clear();
     alpha = state = stateFrames = bgmOnly = resourcesLoaded = 0;
+}
+
+void CBgSelect::BuildAnimes()
+{
+    animes_.Finalize();
+    if (!pat_) {
+        return;
+    }
+    // Frame times are in frames of 1/60 s.
+    auto add = [&](const char* name) {
+        CPaniData_Anime* anime = animes_.Add(pat_.get(), name);
+        anime->SetPosition(640, 0);
+        anime->colour &= 0x00FFFFFFu;
+        return anime;
+    };
+    add("stsel_bg00")->AddFrame("stsel_bg000", 500.0f / 60.0f);
+    GetAnime("stsel_bg00")->AddEnd(true);
+    for (const char* base : {"stsel_bg1%02d", "stsel_bg2%02d"}) {
+        CPaniData_Anime* anime = add(base[8] == '1' ? "stsel_bg01" : "stsel_bg02");
+        for (int32_t i = 0; i < 4; ++i) {
+            anime->AddFrame(StrFormat(base, i).c_str(), 15.0f / 60.0f);
+        }
+        anime->AddJump(0);
+    }
+    const std::array<std::pair<const char*, const char*>, 4> cursors = {{{"cursor_mvL", "stsel_cursor0%02d"},
+                                                                         {"cursor_mvR", "stsel_cursor1%02d"},
+                                                                         {"bgm_cursor_mvU", "bgmsel_cursor0%02d"},
+                                                                         {"bgm_cursor_mvD", "bgmsel_cursor1%02d"}}};
+    for (const auto& [name, base] : cursors) {
+        CPaniData_Anime* anime = add(name);
+        for (int32_t i = 0; i < 3; ++i) {
+            anime->AddFrame(StrFormat(base, i).c_str(), 5.0f / 60.0f);
+        }
+        anime->AddEnd(false);
+        anime->SetView(0);
+    }
+    SetAnimeLayers();
+}
+
+void CBgSelect::SetAnimeLayers()
+{
+    const std::array<std::pair<const char*, int32_t>, 7> layers = {{{"stsel_bg00", 0},
+                                                                    {"stsel_bg01", 2},
+                                                                    {"cursor_mvL", 2},
+                                                                    {"cursor_mvR", 2},
+                                                                    {"stsel_bg02", 3},
+                                                                    {"bgm_cursor_mvU", 3},
+                                                                    {"bgm_cursor_mvD", 3}}};
+    for (const auto& [name, offset] : layers) {
+        if (CPaniData_Anime* anime = GetAnime(name)) {
+            anime->SetPrio(layerBase + offset);
+            if (std::string_view(name).starts_with("stsel_bg")) {
+                anime->SetView(bgmOnly == 0 ? 1 : 0);
+            }
+        }
+    }
+}
+
+void CBgSelect::PlayCursorAnime(bool bgmList, int32_t step)
+{
+    if (bgmOnly != 0) {
+        return;
+    }
+    const char* name = bgmList ? (step < 0 ? "bgm_cursor_mvU" : "bgm_cursor_mvD") : (step < 0 ? "cursor_mvL" : "cursor_mvR");
+    if (CPaniData_Anime* anime = GetAnime(name)) {
+        anime->Reset();
+        anime->SetView(1);
+    }
 }
 
 void CBgSelect::DrawStageThumbnail(int32_t x, int32_t y, int32_t percent, const BgSelectStageEntry& entry,
@@ -196,6 +276,9 @@ void CBgSelect::Draw()
 {
     const uint32_t white = WithAlpha(0xFFFFFF, alpha);
     const int32_t layer = layerBase + 1;
+    if (resourcesLoaded != 0) {
+        animes_.Render();
+    }
     if (alpha == 0) {
         return;
     }
