@@ -168,6 +168,9 @@ CBgSelect::CBgSelect()
 CBgSelect::~CBgSelect()
 {
     ReleaseResources();
+    FreeStageList();
+    g_bgmSelectText.reset();
+    FreeBgSelectHelpText();
 }
 
 CBgSelect& GetBgSelect()
