@@ -142,3 +142,11 @@ bool CPatWriter::WriteFile(const std::string& path) const {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return bool(out);
 }
+
+void CPatWriter::AddDefaultRectShape() {
+  CPaniShape quad;
+  quad.words[0] = 1;
+  const CPaniShape shapes[] = {quad};
+  const std::string names[] = {"DefaultRect"};
+  AddShapes(shapes, names);
+}

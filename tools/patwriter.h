@@ -14,6 +14,8 @@ class CPatWriter {
 
   // The shape table ("VEST" with names); records of 16 words.
   void AddShapes(std::span<const CPaniShape> shapes, std::span<const std::string> names);
+  // The shape table with the one plain quad "DefaultRect".
+  void AddDefaultRectShape();
   // A texture page with a raw A8R8G8B8 image of width x height (none when argb is empty).
   void AddPage(int32_t number, const std::string& name, int32_t pageWord, int32_t width,
                int32_t height, std::span<const uint32_t> argb);

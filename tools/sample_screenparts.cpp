@@ -128,11 +128,7 @@ Image KeyCapSheet()
 std::vector<uint8_t> GlowAnimation(const std::vector<std::string>& frames)
 {
     CPatWriter w;
-    CPaniShape quad;
-    quad.words[0] = 1;
-    const CPaniShape shapes[] = {quad};
-    const std::string names[] = {"DefaultRect"};
-    w.AddShapes(shapes, names);
+    w.AddDefaultRectShape();
     std::vector<uint32_t> page(64 * 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {

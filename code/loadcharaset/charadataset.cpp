@@ -90,27 +90,38 @@ void CCharaDataSet::CreatePaletteTextures(bool rebuildSpritePalette)
 {
     CCharaPalette::Row image[CCharaPalette::kRows];
     for (int v = 0; v < 4; ++v) {
-        COLOUR_COMPOSITION composition;
-        composition.Init();
-        composition.source = &palette;
-        if (charaNo != -1) composition.LoadPartLists(charaNo, v);
+        ColorEditPaletteBuilder builder;
+        builder.AttachPalette(&palette);
+        if (charaNo != -1) builder.FillLists(charaNo, v);
         const int32_t number = palette.GetNumber();
+        int32_t* parts = builder.partColours.data();
         if (customFlag) {
-            for (int p = 0; p < 8; ++p) composition.parts[p] = customColours[p];
+            for (int p = 0; p < 8; ++p) parts[p] = customColours[p];
         } else if (number < kFirstEditedSlot || charaNo == -1) {
-            for (int p = 0; p < 8; ++p) composition.parts[p] = number;
+            for (int p = 0; p < 8; ++p) parts[p] = number;
         } else if (colourEdit) {
             const int32_t chara = colourEditCharaNo == -1 ? charaNo : colourEditCharaNo;
-            GetColorSlotData(colourEdit, chara, number - kFirstEditedSlot, composition.parts);
+            GetColorSlotData(colourEdit, chara, number - kFirstEditedSlot, parts);
         } else {
-            for (int p = 0; p < 8; ++p) composition.parts[p] = GetMasterRandom().NextBelow(10);
+            for (int p = 0; p < 8; ++p) parts[p] = GetMasterRandom().NextBelow(10);
         }
-        composition.Compose();
+        if (!builder.Compose()) {
+            // A set without palettes reads the default page.
+            for (int t = 0; t < ColorEditPaletteBuilder::kTables; ++t) {
+                builder.colourBlocks[t] = palette.GetRow(palette.GetNumber(), t);
+                builder.secondBlocks[t] = palette.GetRow(palette.GetNumber(), t + 8);
+            }
+        }
         for (int r = 0; r < CCharaPalette::kRows; ++r) {
-            if (v == 0 || r == v || r == 8 + v) image[r] = composition.rows[r];
+            if (v == 0 || r == v || r == 8 + v) image[r] = builder.GetBlock(r);
         }
     }
 
+    ApplyPaletteImage(image, rebuildSpritePalette);
+}
+
+void CCharaDataSet::ApplyPaletteImage(const CCharaPalette::Row (&image)[CCharaPalette::kRows], bool rebuildSpritePalette)
+{
     CSpritePalette rows[CCharaPalette::kRows];
     CSpritePalette* pointers[CCharaPalette::kRows];
     for (int r = 0; r < CCharaPalette::kRows; ++r) {

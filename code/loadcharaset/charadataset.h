@@ -30,6 +30,10 @@ public:
     void CreateTextures() { CreatePaletteTextures(false); }
     // Composes the colours of the four variants and rebuilds the palette texture.
     void CreatePaletteTextures(bool rebuildSpritePalette);
+    // Hands the sprites and the palette texture 16 composed tables (colour tables 0-7, then their
+    // second tables): with rebuildSpritePalette the sprite palettes take tables 0 and 8, else the
+    // sprite pages are rebuilt; table 0 becomes the colour table.
+    void ApplyPaletteImage(const CCharaPalette::Row (&image)[CCharaPalette::kRows], bool rebuildSpritePalette);
     // Gives up the cache reference and forgets the data; releases the palette and its texture.
     void Release();
     // Release, then numbers -1, no colour-edit data, custom colours cleared.

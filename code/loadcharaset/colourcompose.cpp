@@ -4,14 +4,6 @@ namespace {
 
 ColourPartListLoader PartListLoader = nullptr;
 
-// Reads a row through the palette's current number and row, as the colour edit does: the
-// palette is left at the last number and variant read.
-const CCharaPalette::Row& ReadThrough(CCharaPalette& palette, int32_t number, int variant, bool alternate)
-{
-    palette.SetPalette(number, variant);
-    return palette.GetRow(palette.GetNumber(), palette.GetCurrentRow() + (alternate ? 8 : 0));
-}
-
 }  // namespace
 
 void SetColourPartListLoader(ColourPartListLoader loader) { PartListLoader = loader; }
@@ -23,37 +15,68 @@ void GetColorSlotData(const CHARA_COLOR_EDIT_DATA* data, int32_t chara, int32_t 
     for (int i = 0; i < 8; ++i) out[i] = data->slots[chara][slot][i];
 }
 
-void COLOUR_COMPOSITION::Init()
+void ColorEditPaletteBuilder::Init()
 {
-    for (auto& part : lists) {
-        for (auto& row : part) row.clear();
-    }
-    for (auto& row : rows) row.fill(0);
+    palettes_ = nullptr;
+    Reset();
 }
 
-void COLOUR_COMPOSITION::LoadPartLists(int32_t chara, int variant)
+void ColorEditPaletteBuilder::Reset()
 {
-    if (PartListLoader) PartListLoader(chara, variant, lists);
+    for (Block& block : colourBlocks) block.fill(0);
+    for (Block& block : secondBlocks) block.fill(0);
+    partColours.fill(0);
+    ClearLists();
 }
 
-void COLOUR_COMPOSITION::Compose()
+void ColorEditPaletteBuilder::ClearLists()
 {
-    if (!source) return;
-    for (int r = 0; r < 8; ++r) {
-        rows[r] = ReadThrough(*source, parts[0], r, false);
-        rows[r + 8] = ReadThrough(*source, parts[0], r, true);
+    for (auto& table : lists) {
+        for (auto& list : table) list.clear();
     }
-    for (int p = 1; p < 8; ++p) {
-        if (parts[p] == parts[0]) continue;
-        for (int r = 0; r < 8; ++r) {
-            const auto& indexes = lists[static_cast<size_t>(p)][static_cast<size_t>(r)];
-            if (indexes.empty()) continue;
-            const CCharaPalette::Row main = ReadThrough(*source, parts[p], r, false);
-            const CCharaPalette::Row alt = ReadThrough(*source, parts[p], r, true);
-            for (const uint8_t k : indexes) {
-                rows[r][k] = main[k];
-                rows[r + 8][k] = alt[k];
+}
+
+bool ColorEditPaletteBuilder::AttachPalette(CCharaPalette* palettes)
+{
+    if (!palettes) return false;
+    palettes_ = palettes;
+    return true;
+}
+
+int32_t ColorEditPaletteBuilder::FillLists(int32_t chara, int32_t list)
+{
+    if (list < 0 || list >= kTables) return 1;
+    auto& table = lists[static_cast<size_t>(list)];
+    for (auto& part : table) part.clear();
+    if (PartListLoader) PartListLoader(chara, list, table);
+    table[0].clear();  // the base part takes the whole palette
+    return 1;
+}
+
+bool ColorEditPaletteBuilder::Compose()
+{
+    if (!palettes_ || palettes_->GetCount() <= 0) return false;
+    // SetPalette keeps the selection when the number is out of range, so a part colour outside
+    // the set leaves the palette selected before.
+    for (int t = 0; t < kTables; ++t) {
+        palettes_->SetPalette(partColours[0], t);
+        colourBlocks[t] = palettes_->GetRow(palettes_->GetNumber(), t);
+        secondBlocks[t] = palettes_->GetRow(palettes_->GetNumber(), t + kTables);
+    }
+    for (int k = 1; k < kParts; ++k) {
+        if (partColours[k] == partColours[0]) continue;
+        for (int t = 0; t < kTables; ++t) {
+            const auto& indices = lists[static_cast<size_t>(t)][static_cast<size_t>(k)];
+            if (indices.empty()) continue;
+            palettes_->SetPalette(partColours[k], t);
+            const Block& colours = palettes_->GetRow(palettes_->GetNumber(), t);
+            const Block& seconds = palettes_->GetRow(palettes_->GetNumber(), t + kTables);
+            for (const int32_t i : indices) {
+                if (i < 0 || i >= 256) continue;
+                colourBlocks[t][i] = colours[i];
+                secondBlocks[t][i] = seconds[i];
             }
         }
     }
+    return true;
 }

@@ -20,6 +20,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysmessage.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "code/loadcharaset/colourcompose.h"
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
 #include "librariesandsdks/dxtools/dxfile.h"
@@ -83,40 +84,44 @@ int32_t CColorEditInfo::Read(ITableSource& source)
     return 1;
 }
 
+namespace {
+
+std::vector<int32_t> ReadInts(const CTableValue& array)
+{
+    std::vector<int32_t> values;
+    values.reserve(array.Size());
+    for (const CTableValue& item : array.Items()) {
+        values.push_back(item.AsInt(0));
+    }
+    return values;
+}
+
+}  // namespace
+
 void CColorEditInfo::ReadPart(const CTableValue& part, ColorEditPartRecord& record)
 {
     // Swatches: an array of indices, or one value (0 when the key is missing).
     const CTableValue* views = part.Find("ViewNo");
     if (views != nullptr && views->IsArray()) {
-        record.viewCount = static_cast<int32_t>(std::min<size_t>(views->Size(), kMaxViews));
-        for (int32_t i = 0; i < record.viewCount; ++i) {
-            record.views[i] = views->At(i).AsInt(0);
-        }
+        const std::vector<int32_t> values = ReadInts(*views);
+        StoreViews(record, values.data(), static_cast<int32_t>(values.size()));
     } else {
-        record.viewCount = 1;
-        record.views[0] = views != nullptr ? views->AsInt(0) : 0;
+        const int32_t view = views != nullptr ? views->AsInt(0) : 0;
+        StoreViews(record, &view, 1);
     }
 
     // Guide-line points: the count is the number of non-empty arrays, and sets take the arrays
     // from number 0 on, so a gap leaves a set empty and loses the arrays after it.
-    std::array<const CTableValue*, kMaxPositionSets> positions{};
+    std::array<std::vector<int32_t>, kMaxPositionSets> sets;
     int32_t positionCount = 0;
     for (int32_t q = 0; q < kMaxPositionSets; ++q) {
         const CTableValue* array = part.Find(StrFormat("Position%d", q));
         if (array != nullptr && array->IsArray()) {
-            positions[q] = array;
-            positionCount += array->Size() > 0 ? 1 : 0;
+            sets[q] = ReadInts(*array);
+            positionCount += sets[q].empty() ? 0 : 1;
         }
     }
-    record.positionCount = positionCount;
-    for (int32_t q = 0; q < positionCount; ++q) {
-        const CTableValue* array = positions[q];
-        const int32_t pairs = array != nullptr ? std::min<int32_t>(static_cast<int32_t>(array->Size() / 2), kMaxPointsPerSet) : 0;
-        record.pointCount[q] = pairs;
-        for (int32_t i = 0; i < pairs; ++i) {
-            record.points[q][i] = {array->At(2 * i).AsInt(0), array->At(2 * i + 1).AsInt(0)};
-        }
-    }
+    StorePoints(record, sets.data(), positionCount);
 
     // Palette-index lists, appended to the shared pool in reading order.
     for (int32_t p = 0; p < kListCount; ++p) {
@@ -124,15 +129,44 @@ void CColorEditInfo::ReadPart(const CTableValue& part, ColorEditPartRecord& reco
         if (p == 0 && (list == nullptr || !list->IsArray())) {
             list = part.Find("List");
         }
-        record.listStart[p] = static_cast<int32_t>(indexPool_.size());
-        record.listLength[p] = 0;
-        if (list != nullptr && list->IsArray()) {
-            record.listLength[p] = static_cast<int32_t>(list->Size());
-            for (const CTableValue& item : list->Items()) {
-                indexPool_.push_back(item.AsInt(0));
-            }
+        AppendList(record, list != nullptr && list->IsArray() ? ReadInts(*list) : std::vector<int32_t>{}, p);
+    }
+}
+
+void CColorEditInfo::StoreViews(ColorEditPartRecord& record, const int32_t* views, int32_t count)
+{
+    record.viewCount = std::clamp(count, 0, kMaxViews);
+    for (int32_t i = 0; i < record.viewCount; ++i) {
+        record.views[i] = views[i];
+    }
+}
+
+void CColorEditInfo::StorePoints(ColorEditPartRecord& record, const std::vector<int32_t>* sets, int32_t n)
+{
+    record.positionCount = std::clamp(n, 0, kMaxPositionSets);
+    for (int32_t q = 0; q < record.positionCount; ++q) {
+        const std::vector<int32_t>& values = sets[q];
+        const int32_t pairs = std::min<int32_t>(static_cast<int32_t>(values.size() / 2), kMaxPointsPerSet);
+        record.pointCount[q] = pairs;
+        for (int32_t i = 0; i < pairs; ++i) {
+            record.points[q][i] = {values[2 * i], values[2 * i + 1]};
         }
     }
+}
+
+void CColorEditInfo::AppendList(ColorEditPartRecord& record, const std::vector<int32_t>& values, int32_t list)
+{
+    if (list < 0 || list >= kListCount) {
+        return;
+    }
+    record.listStart[list] = static_cast<int32_t>(indexPool_.size());
+    record.listLength[list] = static_cast<int32_t>(values.size());
+    indexPool_.insert(indexPool_.end(), values.begin(), values.end());
+}
+
+ColorEditPartRecord& CColorEditInfo::EditRecord(int32_t chara, int32_t element)
+{
+    return parts_[ClampChara(chara)][std::clamp(element, 0, kColorEditPartCount - 1)];
 }
 
 const ColorEditPartRecord& CColorEditInfo::GetRecord(int32_t chara, int32_t element) const
@@ -193,6 +227,50 @@ bool LoadColorEditInfoFile()
 void LoadColorEditInfo()
 {
     GetColorEditInfo().Load();
+    // From now on the palette composer takes its part lists from the information.
+    SetColourPartListLoader([](int32_t chara, int32_t list, std::array<std::vector<int32_t>, 8>& partLists) {
+        const CColorEditInfo& info = GetColorEditInfo();
+        for (int32_t k = 1; k < kColorEditPartCount; ++k) {
+            const int32_t length = info.GetRecord(chara, k).listLength[std::clamp(list, 0, kListCount - 1)];
+            partLists[k].clear();
+            for (int32_t i = 0; i < length; ++i) {
+                partLists[k].push_back(info.GetListItem(chara, k, i, list));
+            }
+        }
+    });
+}
+
+std::array<int32_t, 2> GetColorEditPoint(const ColorEditPartRecord& record, int32_t q, int32_t i)
+{
+    if (q < 0 || q >= kMaxPositionSets || i < 0 || i >= record.pointCount[q]) {
+        return {0, 0};
+    }
+    return record.points[q][i];
+}
+
+int32_t GetColorEditPointCount(const ColorEditPartRecord& record, int32_t q)
+{
+    return q >= 0 && q < kMaxPositionSets ? record.pointCount[q] : 0;
+}
+
+int32_t GetColorEditView(const ColorEditPartRecord& record, int32_t i)
+{
+    return i >= 0 && i < record.viewCount ? record.views[i] : 0;
+}
+
+uint32_t GetColorEditSwatch(int32_t chara, const uint8_t* palette, int32_t part, int32_t i)
+{
+    if (chara < 0 || palette == nullptr) {
+        return 0xFFFFFFFFu;
+    }
+    const ColorEditPartRecord& record = GetColorEditInfo().GetRecord(chara, part);
+    const int32_t view = GetColorEditView(record, i);
+    if (i < 0 || i >= record.viewCount || view <= 0 || view > 255) {
+        return 0xFFFFFFFFu;
+    }
+    const uint8_t* entry = palette + static_cast<size_t>(view) * 4;
+    return static_cast<uint32_t>(entry[3]) << 24 | static_cast<uint32_t>(entry[0]) << 16 |
+           static_cast<uint32_t>(entry[1]) << 8 | entry[2];
 }
 
 void FreeColorEditInfoFile()
@@ -229,6 +307,11 @@ const ColorRecord& CCustomColorTable::GetSlot(int32_t chara, int32_t slot) const
     return slots_[ClampChara(chara)][std::clamp(slot, 0, kCustomColorSlotCount - 1)];
 }
 
+ColorRecord& CCustomColorTable::EditSlot(int32_t chara, int32_t slot)
+{
+    return slots_[ClampChara(chara)][std::clamp(slot, 0, kCustomColorSlotCount - 1)];
+}
+
 CCustomColorTable& GetCustomColorTable()
 {
     static CCustomColorTable table;
@@ -248,4 +331,101 @@ void ResetCustomColorsOfChara(int32_t chara)
 void ResetCustomColorSlot(int32_t chara, int32_t slot)
 {
     GetCustomColorTable().ResetSlot(GetColorEditInfo(), chara, slot);
+}
+
+PackedColorTable& GetPlayerPackedColors()
+{
+    static PackedColorTable table{};
+    return table;
+}
+
+namespace {
+
+size_t PackedSlotOffset(int32_t chara, int32_t slot)
+{
+    return static_cast<size_t>(chara * kCustomColorSlotCount + slot) * kColorEditPartCount;
+}
+
+}  // namespace
+
+void PackCustomColorTable(PackedColorTable& destination, const CCustomColorTable& source)
+{
+    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
+        for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
+            const ColorRecord& record = source.GetSlot(c, s);
+            for (int32_t k = 0; k < kColorEditPartCount; ++k) {
+                destination[PackedSlotOffset(c, s) + k] = static_cast<uint8_t>(record[k] & 0xFF);
+            }
+        }
+    }
+}
+
+void UnpackCustomColorTable(const PackedColorTable& source)
+{
+    CCustomColorTable& table = GetCustomColorTable();
+    for (int32_t c = 0; c < kColorEditCharaCount; ++c) {
+        for (int32_t s = 0; s < kCustomColorSlotCount; ++s) {
+            for (int32_t k = 0; k < kColorEditPartCount; ++k) {
+                table.EditSlot(c, s)[k] = source[PackedSlotOffset(c, s) + k];
+            }
+        }
+    }
+}
+
+void PackCustomColors()
+{
+    PackedColorTable packed{};
+    PackCustomColorTable(packed, GetCustomColorTable());
+    GetPlayerPackedColors() = packed;
+}
+
+void UnpackCustomColors()
+{
+    UnpackCustomColorTable(GetPlayerPackedColors());
+}
+
+void CopyPackedColors(const PackedColorTable& from, PackedColorTable& to)
+{
+    to = from;
+}
+
+int32_t GetColorSlotData(const PackedColorTable& table, int32_t chara, int32_t slot, ColorRecord& out)
+{
+    out.fill(0);
+    // Both bounds are checked: a negative character or slot would read before the table.
+    if (chara < 0 || chara >= kColorEditCharaCount || slot < 0 || slot >= kCustomColorSlotCount) {
+        return 0;
+    }
+    for (int32_t k = 0; k < kColorEditPartCount; ++k) {
+        out[k] = table[PackedSlotOffset(chara, slot) + k];
+    }
+    return 1;
+}
+
+void StoreColorSlotData(int32_t chara, int32_t number, const ColorRecord& values, PackedColorTable* owner)
+{
+    if (owner == nullptr || number < kFirstCustomColor) {
+        return;
+    }
+    CCustomColorTable image;
+    image.EditSlot(chara, number - kFirstCustomColor) = values;
+    PackCustomColorTable(*owner, image);
+}
+
+int32_t LoadColorSlotData(int32_t chara, int32_t number, ColorRecord& out, const PackedColorTable* owner)
+{
+    if (owner == nullptr || number < kFirstCustomColor) {
+        return 0;
+    }
+    return GetColorSlotData(*owner, chara, number - kFirstCustomColor, out);
+}
+
+int32_t FillColorSlotRecord(int32_t chara, int32_t number, ColorRecord& out)
+{
+    if (chara >= kColorEditCharaCount || number >= kFirstCustomColor) {
+        out.fill(0);
+        return 0;
+    }
+    out.fill(number);
+    return 1;
 }

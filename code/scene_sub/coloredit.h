@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr int32_t kColorEditPartCount = 8;
 constexpr int32_t kCustomColorSlotCount = 8;
 // A default part colour outside 0..kMaxDefaultColor reads as 0.
 constexpr int32_t kMaxDefaultColor = 21;
+// Colour numbers 0-41 are standard palettes, 42-49 the eight custom slots.
+constexpr int32_t kFirstCustomColor = 42;
 
 // Eight colour numbers, one per part; part 0 is the base the whole palette starts from.
 using ColorRecord = std::array<int32_t, kColorEditPartCount>;
@@ -56,6 +59,15 @@ public:
     // Index i of list p of part element k; 0 outside the list.
     [[nodiscard]] int32_t GetListItem(int32_t chara, int32_t element, int32_t i, int32_t list) const;
     [[nodiscard]] const CharaColorSlots& GetDefaults(int32_t chara) const;
+    [[nodiscard]] int32_t GetPoolSize() const { return static_cast<int32_t>(indexPool_.size()); }
+
+    // The setters the reader uses. Views: the count given, capped at 5. Points: the position count
+    // is n (capped at 5) and sets 0 .. n - 1 keep min(values / 2, 4) pairs each. A list: its start
+    // is the pool's length, its length the number of values, which are appended to the pool.
+    void StoreViews(ColorEditPartRecord& record, const int32_t* views, int32_t count);
+    void StorePoints(ColorEditPartRecord& record, const std::vector<int32_t>* sets, int32_t n);
+    void AppendList(ColorEditPartRecord& record, const std::vector<int32_t>& values, int32_t list);
+    ColorEditPartRecord& EditRecord(int32_t chara, int32_t element);
 
 private:
     void ReadPart(const class CTableValue& part, ColorEditPartRecord& record);
@@ -70,6 +82,16 @@ CColorEditInfo& GetColorEditInfo();
 // Reads one "chara%02d_default" table into the eight default slots (zeroed first): array
 // "color%02d" of slot s gives at most eight part colours. 0 when the value is not a table.
 int32_t ReadDefaultColors(const class CTableValue& table, CharaColorSlots& out);
+
+// Point i of set q of a part record; (0, 0) outside the set.
+std::array<int32_t, 2> GetColorEditPoint(const ColorEditPartRecord& record, int32_t q, int32_t i);
+int32_t GetColorEditPointCount(const ColorEditPartRecord& record, int32_t q);
+// View i of a part record; 0 outside 0 .. view count - 1.
+int32_t GetColorEditView(const ColorEditPartRecord& record, int32_t i);
+// The colour a customise menu shows for part record k of character c: view i of the record read
+// from a 256-entry palette of red, green, blue, alpha bytes, as A8R8G8B8. 0xFFFFFFFF when c is
+// negative, i lies outside the views or the view is 0.
+uint32_t GetColorEditSwatch(int32_t chara, const uint8_t* palette, int32_t part, int32_t i);
 
 bool LoadColorEditInfoFile();
 void LoadColorEditInfo();
@@ -86,11 +108,38 @@ public:
     void ClearLastCharaBase();
     // Slot s of character c; a character above 63 or a slot above 7 uses the last one.
     [[nodiscard]] const ColorRecord& GetSlot(int32_t chara, int32_t slot) const;
+    ColorRecord& EditSlot(int32_t chara, int32_t slot);
 
 private:
     std::array<CharaColorSlots, kColorEditCharaCount> slots_{};
 };
 CCustomColorTable& GetCustomColorTable();
+
+// The packed form of the custom colour table: one byte per value, character-major; slot s of
+// character c lies at byte (c x 8 + s) x 8.
+constexpr std::size_t kPackedColorTableSize = 4096;
+using PackedColorTable = std::array<uint8_t, kPackedColorTableSize>;
+// The player record's packed custom colours.
+PackedColorTable& GetPlayerPackedColors();
+
+// Packing keeps the low byte of each value.
+void PackCustomColorTable(PackedColorTable& destination, const CCustomColorTable& source);
+// The working table from another packed table, each byte widened.
+void UnpackCustomColorTable(const PackedColorTable& source);
+void PackCustomColors();
+void UnpackCustomColors();
+void CopyPackedColors(const PackedColorTable& from, PackedColorTable& to);
+// The eight bytes of slot s of character c, widened; 0 and an all-zero record when c or s lies
+// outside 0-63 / 0-7.
+int32_t GetColorSlotData(const PackedColorTable& table, int32_t chara, int32_t slot, ColorRecord& out);
+// One custom colour of another player: colour n (42-49) of character c written into a zeroed
+// table image, which replaces the owner's packed table. Nothing without a table or for n < 42.
+void StoreColorSlotData(int32_t chara, int32_t number, const ColorRecord& values, PackedColorTable* owner);
+// The reading twin: slot n - 42 of the owner's packed table; out unchanged and 0 without a table
+// or for n < 42.
+int32_t LoadColorSlotData(int32_t chara, int32_t number, ColorRecord& out, const PackedColorTable* owner);
+// A standard colour as a record: n eight times; 0 and an all-zero record when c >= 64 or n > 41.
+int32_t FillColorSlotRecord(int32_t chara, int32_t number, ColorRecord& out);
 
 void ResetCustomColors();
 void ResetCustomColorsOfChara(int32_t chara);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/loadcharaset/colourcompose.h"
 #include "code/loadcharaset/tablesource.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -103,6 +104,97 @@ TEST(ColorEditFile, MissingOrBrokenFileKeepsWhatWasRead)
     EXPECT_EQ(info.GetDefaults(0)[0][0], 3);
     info.FreeFile();
     EXPECT_FALSE(info.HasFile());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorEditTest, SwatchesAndPointAccessors)
+{
+    std::array<uint8_t, 1024> palette{};
+    palette[7 * 4 + 0] = 0x11;  // red
+    palette[7 * 4 + 1] = 0x22;
+    palette[7 * 4 + 2] = 0x33;
+    palette[7 * 4 + 3] = 0x44;  // alpha
+    // The global information is what the swatch reads.
+    GetColorEditInfo() = info_;
+    EXPECT_EQ(GetColorEditSwatch(0, palette.data(), 0, 0), 0x44112233u);
+    EXPECT_EQ(GetColorEditSwatch(0, palette.data(), 0, 1), 0xFFFFFFFFu) << "outside the views";
+    EXPECT_EQ(GetColorEditSwatch(-1, palette.data(), 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(GetColorEditSwatch(0, palette.data(), 2, 0), 0xFFFFFFFFu) << "view 0";
+
+    const ColorEditPartRecord& third = info_.GetRecord(0, 2);
+    EXPECT_EQ(GetColorEditPoint(third, 0, 3), (std::array<int32_t, 2>{7, 8}));
+    EXPECT_EQ(GetColorEditPoint(third, 0, 4), (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(GetColorEditPoint(third, 0, -1), (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(GetColorEditView(info_.GetRecord(0, 1), 4), 5);
+    EXPECT_EQ(GetColorEditView(info_.GetRecord(0, 1), 5), 0);
+    GetColorEditInfo() = CColorEditInfo{};
+}
+
+TEST(CustomColorPacking, PackUnpackAndSlotBounds)
+{
+    CCustomColorTable& table = GetCustomColorTable();
+    table.EditSlot(3, 2) = {1, 2, 300, 4, 5, 6, 7, 49};
+    PackCustomColors();
+    const PackedColorTable& packed = GetPlayerPackedColors();
+    EXPECT_EQ(packed[(3 * 8 + 2) * 8 + 2], 300 & 0xFF) << "the low byte is kept";
+    table.EditSlot(3, 2).fill(0);
+    UnpackCustomColors();
+    EXPECT_EQ(table.GetSlot(3, 2), (ColorRecord{1, 2, 44, 4, 5, 6, 7, 49}));
+
+    ColorRecord out{};
+    EXPECT_EQ(GetColorSlotData(packed, 3, 2, out), 1);
+    EXPECT_EQ(out[7], 49);
+    // Out of range on either side: the zero record, never a read outside the table.
+    for (auto [chara, slot] : {std::pair{64, 0}, {3, 8}, {-1, 0}, {3, -1}}) {
+        out.fill(9);
+        EXPECT_EQ(GetColorSlotData(packed, chara, slot, out), 0) << chara << "," << slot;
+        EXPECT_EQ(out, ColorRecord{});
+    }
+    table = CCustomColorTable{};
+    GetPlayerPackedColors().fill(0);
+}
+
+TEST(CustomColorPacking, OtherPlayersSlotsAndStandardRecords)
+{
+    PackedColorTable owner;
+    owner.fill(5);
+    const ColorRecord values{10, 11, 12, 13, 14, 15, 16, 17};
+    StoreColorSlotData(2, 41, values, &owner);
+    EXPECT_EQ(owner[0], 5) << "a standard colour stores nothing";
+    StoreColorSlotData(2, 45, values, &owner);
+    ColorRecord out{};
+    EXPECT_EQ(LoadColorSlotData(2, 45, out, &owner), 1);
+    EXPECT_EQ(out, values);
+    // Every other slot of the owner's table becomes 0.
+    EXPECT_EQ(owner[0], 0);
+    EXPECT_EQ(LoadColorSlotData(2, 44, out, &owner), 1);
+    EXPECT_EQ(out, ColorRecord{});
+    out.fill(3);
+    EXPECT_EQ(LoadColorSlotData(2, 45, out, nullptr), 0);
+    EXPECT_EQ(out[0], 3) << "left alone without a table";
+
+    EXPECT_EQ(FillColorSlotRecord(5, 41, out), 1);
+    EXPECT_EQ(out, (ColorRecord{41, 41, 41, 41, 41, 41, 41, 41}));
+    EXPECT_EQ(FillColorSlotRecord(64, 3, out), 0);
+    EXPECT_EQ(out, ColorRecord{});
+    EXPECT_EQ(FillColorSlotRecord(5, 42, out), 0);
+}
+
+TEST_F(ColorEditTest, LoadedInformationFeedsTheComposerLists)
+{
+    // The part lists of part 1 (element 1): list 0 = [20, 21] ("List_p0" wins over "List").
+    GetColorEditInfo() = info_;
+    SetColourPartListLoader(nullptr);
+    LoadColorEditInfo();  // no file held in the global: the table stays, the lists are hooked up
+    ColorEditPaletteBuilder builder;
+    builder.FillLists(0, 0);
+    EXPECT_EQ(builder.lists[0][1], (std::vector<int32_t>{20, 21}));
+    EXPECT_TRUE(builder.lists[0][2].empty());
+    SetColourPartListLoader(nullptr);
+    GetColorEditInfo() = CColorEditInfo{};
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ int32_t g_screenInterruptible = 0;
 // The shared screen parts are not built yet: their tables load nothing.
 bool LoadCommandDefinitions() { return false; }
 bool ReloadCommandLists() { return false; }
-bool CBgSelect::LoadBgmList() { return false; }
 
 void SetupNameEntryChars()
 {

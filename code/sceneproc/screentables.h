@@ -1,5 +1,5 @@
 // The shared screen parts' tables as game-data initialisation loads them (window resources,
-// command definitions, the stage select's BGM list, the point-gain
+// command definitions, the point-gain
 // notice text, the name-entry characters), and the few scene-framework steps the debug menu and
 // the black waiting screen take.
 #pragma once
@@ -9,10 +9,6 @@
 bool LoadCommandDefinitions();
 // Reads every character's command list again (after a language change).
 bool ReloadCommandLists();
-class CBgSelect {
-public:
-    static bool LoadBgmList();
-};
 // The name-entry characters "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @".
 void SetupNameEntryChars();
 const char* GetNameEntryChars();

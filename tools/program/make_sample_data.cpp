@@ -7,6 +7,7 @@
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
+#include "tools/sample_bgselect.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     AddStageSampleData(data);
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
+    AddBgSelectSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
