@@ -24,6 +24,13 @@ function tables() {
   for (local i = 0; i < 100000; i++) sum += t[i]
   return sum
 }
+function stringtables() {
+  local t = {}
+  for (local i = 0; i < 100000; i++) t["k" + i] <- i
+  local sum = 0
+  for (local i = 0; i < 100000; i++) sum += t["k" + i]
+  return sum
+}
 class Acc {
   total = 0
   function add(x) { total += x; return this }
@@ -86,6 +93,13 @@ void BM_SquirrelTableInsertLookup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.Call("tables", 0, false));
 }
 BENCHMARK(BM_SquirrelTableInsertLookup)->Unit(benchmark::kMillisecond);
+
+// The same traffic with string keys built at run time: every key is a new string to intern.
+void BM_SquirrelStringKeyTable(benchmark::State& state) {
+  Script s;
+  for (auto _ : state) benchmark::DoNotOptimize(s.Call("stringtables", 0, false));
+}
+BENCHMARK(BM_SquirrelStringKeyTable)->Unit(benchmark::kMillisecond);
 
 void BM_SquirrelMethodCalls(benchmark::State& state) {
   Script s;

@@ -175,10 +175,13 @@ ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
             mode = st.st_mode & 07777;
         }
     }
-    // The new text goes to a file of its own beside the old one; only a complete, flushed file is
+    // The new text goes to a file of its own beside the old one ("<name>.tmp", made exclusively
+    // after a leftover of an interrupted write is removed); only a complete, flushed file is
     // renamed over it, so a failure at any step leaves the old file as it was.
-    std::string temporary = *target + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    const std::string temporary = *target + ".tmp";
+    struct stat leftover {};
+    if (lstat(temporary.c_str(), &leftover) == 0 && !S_ISDIR(leftover.st_mode)) unlink(temporary.c_str());
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return ReplaceResult::Failed;
     bool ok = fchmod(fd, mode) == 0;
     for (size_t done = 0; ok && done < bytes.size();) {
@@ -194,6 +197,13 @@ ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
     if (!ok) {
         unlink(temporary.c_str());
         return ReplaceResult::Failed;
+    }
+    // The rename itself reaches the disk with the folder's flush.
+    const std::string folder = target->substr(0, target->find_last_of('/'));
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
     }
     return replaced;
 }

@@ -1,28 +1,39 @@
 #include "network/netplay.h"
 
+#include <atomic>
 #include <mutex>
 
+#include "librariesandsdks/ggpo/timesync.h"
+
 namespace {
-WaitFrameSpreading g_spreading;
+std::atomic<bool> g_matchRunning{false};
 std::mutex g_matchMutex;
 CReliableChannel g_channels[12];
 }  // namespace
 
-WaitFrameSpreading& GetWaitFrameSpreading()
+void SpreadWaitFrames(uint32_t frames)
 {
-    return g_spreading;
+    GetWaitFrameSpreader().Spread(frames);
 }
 
-void SpreadWaitFrames()
+bool TakeRollbackWaitFrame()
 {
-    if (g_spreading.recommendedCount > 1 && g_spreading.dueWaitFrames == 0) {
-        g_spreading.dueWaitFrames = g_spreading.recommendedCount;
-    }
+    return GetWaitFrameSpreader().Take();
+}
+
+void ResetWaitFrameSpreading()
+{
+    GetWaitFrameSpreader().Reset();
 }
 
 bool IsMatchLayerRunning()
 {
-    return g_spreading.matchRunning != 0;
+    return g_matchRunning;
+}
+
+void SetMatchLayerRunning(bool running)
+{
+    g_matchRunning = running;
 }
 
 void LockMatchLayer()

@@ -5,17 +5,16 @@
 
 #include <cstdint>
 
-struct WaitFrameSpreading {
-    int32_t dueWaitFrames = 0;
-    int32_t spreadingCounter = 0;
-    int32_t spreadingInterval = 0;
-    int32_t recommendedCount = 0;
-    int32_t matchRunning = 0;
-};
-WaitFrameSpreading& GetWaitFrameSpreading();
-void SpreadWaitFrames();
+// Wait frames of a rollback match: the session's recommendation is spread over the following
+// frames as single wait frames; the battle frame asks once a frame whether this one is a wait
+// frame and then runs neither its input update nor its scene step.
+void SpreadWaitFrames(uint32_t frames);
+bool TakeRollbackWaitFrame();
+// Clears the spreader; a session start does so.
+void ResetWaitFrameSpreading();
 
 bool IsMatchLayerRunning();
+void SetMatchLayerRunning(bool running);
 void LockMatchLayer();
 void UnlockMatchLayer();
 void AdvanceNetplayClock();

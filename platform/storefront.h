@@ -1,27 +1,38 @@
-// The storefront client as the program uses it at start-up, every frame and at exit: start and
-// stop, the callback pump, the statistics object with its three callbacks, the environment record
-// and joining a lobby named on the command line. This is the local stand-in: it starts without a
-// service, answers as a user who is offline, and records the requests it is given.
+// The storefront as the program uses it: start and stop of the client, the callback pump, the
+// environment record (beta branch), the game's achievements object with UnlockTrophy and the
+// completion achievement, joining a lobby named on the command line, and the interface language.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Starts the client. True on success.
+// Starts the client of the calling thread's context: with ZV_STORE_DIR set, the local service of
+// that folder (started when none answers) as the user ZV_STORE_USER; otherwise an in-process hub
+// of its own with one user. True when the client runs. Tests may give the context a client first.
 bool SteamAPI_Init();
 void SteamAPI_Shutdown();
-// Runs every pending callback of the registered callback objects.
+// Delivers every pending storefront callback on the calling thread.
 void SteamAPI_RunCallbacks();
-// Whether SteamAPI_Init succeeded and SteamAPI_Shutdown has not run.
 bool IsStorefrontRunning();
 
-// Storefront callback ids of the statistics object.
+// Storefront callback ids of the statistics objects.
 constexpr int kUserStatsReceived = 1101;
 constexpr int kUserStatsStored = 1102;
 constexpr int kUserAchievementStored = 1103;
 
-// The achievements object: registers its three callbacks when made; its first operation requests
-// the current statistics.
+struct StorefrontEnvironment {
+    int32_t betaBranch = 0;
+    int32_t secondFlag = 0;  // nothing sets it; readers test it
+    void SetBetaBranch() { betaBranch = 1; }
+    void ClearBetaBranch() { betaBranch = 0; }
+    [[nodiscard]] bool IsBetaBranch() const { return betaBranch != 0; }
+};
+StorefrontEnvironment& GetStorefrontEnvironment();
+// Beta flag 1 when the client names a current beta branch, else 0.
+void ReadStorefrontEnvironment();
+
+// The game's achievements object. Achievements are named "%03d" of the trophy id; index 0 is the
+// completion achievement, unlocked once every other one is.
 class CSteamAchievements {
 public:
     CSteamAchievements();
@@ -29,47 +40,44 @@ public:
     CSteamAchievements(const CSteamAchievements&) = delete;
     CSteamAchievements& operator=(const CSteamAchievements&) = delete;
 
-    // Requests the current statistics; false on failure. On success the layer has its 32 KiB work
-    // buffer and is initialised.
-    virtual bool RequestCurrentStats();
-    // Unregisters each registered callback.
+    // A name the storefront does not know counts as achieved.
+    virtual bool IsAchieved(const char* name);
+    virtual uint32_t GetAchievementCount();
+    virtual std::string GetAchievementName(uint32_t index);
+
+    void CheckCompletionAchievement();
+    [[nodiscard]] bool StatsReceived() const { return statsReceived_; }
+    [[nodiscard]] uint64_t GameId() const { return gameId_; }
+    // Requests the statistics when the user is logged on.
+    void RequestSteamStats();
     void UnregisterCallbacks();
-    [[nodiscard]] int RegisteredCallbackCount() const;
-    [[nodiscard]] bool IsInitialized() const { return initialized_; }
 
 private:
-    bool registered_[3] = {};
-    bool initialized_ = false;
-    std::string workBuffer_;
+    void OnUserStatsReceived(int32_t result);
+    void OnUserStatsStored(int32_t result);
+    void OnAchievementStored();
+
+    uint64_t gameId_ = 0;
+    bool statsReceived_ = false;
+    int tokens_[3] = {};
 };
 
-namespace plx {
-using SteamAchievements = ::CSteamAchievements;
-}
-
-// The one process-wide achievements object (null before start-up and after shut-down).
+// Creates the game's object (callbacks registered, statistics requested) and stores its pointer.
+void CreateSteamAchievements();
+// Unregisters its callbacks (1103, 1102, 1101), deletes it and clears the pointer; accepts none.
+void DestroySteamAchievements();
 CSteamAchievements* GetSteamAchievements();
-void SetSteamAchievements(CSteamAchievements* achievements);
-// Unregisters the object's callbacks and deletes it; accepts none.
 void DeleteSteamAchievements();
+// Unlocks the achievement "%03d" of the trophy id once the statistics have arrived; earlier
+// unlocks are dropped (a debug line says so).
+void UnlockTrophy(int32_t trophyId);
+void UnlockAchievementByName(const char* name);
 
-struct StorefrontEnvironment {
-    bool betaBranch = false;
-    void SetBetaBranch() { betaBranch = true; }
-    void ClearBetaBranch() { betaBranch = false; }
-    [[nodiscard]] bool IsBetaBranch() const { return betaBranch; }
-};
-StorefrontEnvironment& GetStorefrontEnvironment();
-// Reads the environment from the client: the beta-branch flag is set when the client names a
-// current beta branch.
-void ReadStorefrontEnvironment();
-
-// Stores the id as the pending command-line lobby and asks the client to join it.
+// Stores the id as the pending lobby invitation and asks for the lobby's data.
 void JoinLobbyFromCommandLine(uint64_t lobbyId);
-// The pending command-line lobby (0 = none).
+// The pending lobby invitation (0 = none).
 uint64_t GetPendingCommandLineLobby();
 void ClearPendingCommandLineLobby();
 
-// The user's interface language name as the client gives it ("english", "japanese", ...);
-// empty when the client does not run.
+// The user's interface language name ("english", ...); empty when the client does not run.
 std::string GetStorefrontUiLanguage();

@@ -125,8 +125,18 @@ inline PL_EFFECT* SpawnEffect(CBattleWorld& w, CHARA_DATA& parent, const CJudraD
     return e;
 }
 
-// Records the services the frame step calls, by name, in order.
-class RecordingServices : public IBattleFrameServices {
+// Records the services the frame step calls, by name, in order. It stands in for every neighbour
+// at once: connect it with CBattleWorld::ConnectServices.
+class RecordingServices : public IBattleCoreServices,
+                          public IBattleSceneServices,
+                          public IBattleSoundServices,
+                          public IBattleHudServices,
+                          public IBattleStageServices,
+                          public IBattleSequencerServices,
+                          public IBattleReplayServices,
+                          public IBattleTrainingServices,
+                          public IBattleOnlineServices,
+                          public IBattlePartsToBuild {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> logLines;
@@ -143,18 +153,14 @@ public:
         Note("RunPatternCommands" + std::to_string(phase) + (recordObjects ? ":" + std::to_string(o.id) : ""));
     }
     void RunEffectCollisionPass() override { Note("RunEffectCollisionPass"); }
-    void ResolveHits() override { Note("ResolveHits"); }
     void RunEffectPatternCommands() override { Note("RunEffectPatternCommands"); }
     void SequencerStep(bool logic, bool draw) override
     {
         Note(std::string("SequencerStep") + (logic ? "L" : "") + (draw ? "D" : ""));
     }
     void RoundFlowFrame(bool run) override { Note(run ? "RoundFlowFrame(run)" : "RoundFlowFrame"); }
-    void ResolvePushBoxes() override { Note("ResolvePushBoxes"); }
     void CheckAttackCatch(CHARA_DATA&) override { Note("CheckAttackCatch"); }
     void CheckSousai(CHARA_DATA&) override { Note("CheckSousai"); }
-    void DetectHits(CHARA_DATA&) override { Note("DetectHits"); }
-    void DetectCatchHits(CHARA_DATA&) override { Note("DetectCatchHits"); }
     void DrawRoundFlowOverlay() override { Note("DrawRoundFlowOverlay"); }
     void DrawConnectionDisplay() override { Note("DrawConnectionDisplay"); }
     void ExecEffectCommand(CHARA_DATA& o, const CJudraEffect&) override
@@ -162,7 +168,6 @@ public:
         Note("ExecEffectCommand" + (recordObjects ? ":" + std::to_string(o.id) : std::string()));
     }
     void RunEffectFrameCommands() override { Note("RunEffectFrameCommands"); }
-    void UpdateBattleCamera(int) override { Note("UpdateBattleCamera"); }
     void StageFrame() override { Note("StageFrame"); }
     void VisualStep(bool logic, bool draw, CHARA_DATA& o) override
     {
@@ -180,7 +185,6 @@ public:
     void FinalOverlays() override { Note("FinalOverlays"); }
     void StepReplay() override { Note("StepReplay"); }
     void ResetTrainingDummy() override { Note("ResetTrainingDummy"); }
-    void DistributeInput() override { Note("DistributeInput"); }
 };
 
 // A script host that records the events it is asked for and can run a hook on each.
@@ -228,6 +232,8 @@ public:
         return it->second;
     }
     bool HasMove(CHARA_DATA&, std::string_view name) override { return moves.contains(name); }
+    std::set<std::string, std::less<>> rootTables;
+    bool HasRootTable(std::string_view name) override { return rootTables.contains(name); }
 };
 
 // Two fighters facing each other, the sequencer running, the fight enabled.

@@ -9,7 +9,6 @@
 #include "code/btlfunc/btlroutine.h"
 #include "librariesandsdks/dxtools/panimath.h"
 
-std::array<int32_t, 8> g_CameraQuakeTable = {0, 4, 0, -4, 0, 8, 0, -8};
 
 namespace {
 
@@ -247,8 +246,8 @@ void CBtlCamera::ApplyShake()
     float a = 2.0f * 128.0f / view.zoom;
     if (slot.value != 0) a *= float(slot.value + 100) / 100.0f;
     switch (slot.kind) {
-    case 0: view.y -= int32_t(float(g_CameraQuakeTable[size_t(t % 4)]) * a); break;
-    case 1: view.x -= int32_t(float(g_CameraQuakeTable[size_t(t % 8)]) * a); break;
+    case 0: view.y -= int32_t(float(quakeTable[size_t(t % 4)]) * a); break;
+    case 1: view.x -= int32_t(float(quakeTable[size_t(t % 8)]) * a); break;
     case 2: {
         const int32_t r1 = random.Next();
         const int32_t r2 = random.Next();
@@ -342,7 +341,8 @@ void CBtlCamera::KeepFocus(int32_t frames)
 
 int32_t CBtlCamera::SetQuake(int32_t time, int32_t kind, int32_t value)
 {
-    const int16_t t = int16_t(std::max(time, 0));
+    // The slot holds 16 bits: a longer time is cut to the longest it can count down.
+    const int16_t t = int16_t(std::clamp(time, 0, int32_t(INT16_MAX)));
     if (t != 0) {
         CAMERA_SHAKE_SLOT* slot = nullptr;
         for (size_t i = 1; i < shake.size() && !slot; ++i) {
@@ -569,7 +569,7 @@ void CBtlCamera::Visit(IO& io)
     size_t matrixCount = savedMatrices.size();
     io.count(matrixCount);
     io.u8(shiftActive);
-    for (int32_t& q : g_CameraQuakeTable) io.i32(q);
+    for (int32_t& q : quakeTable) io.i32(q);
     for (CBtlCamera_Element* e : {&view, &current, &goal, &offset}) VisitElement(io, *e);
     io.rng(random);
     io.i32(shakeIndex);
@@ -578,6 +578,8 @@ void CBtlCamera::Visit(IO& io)
         io.i32(s.value);
         io.i16(s.time);
         io.i16(s.kind);
+        // A negative time never counts down: such a slot would shake for ever.
+        if (io.reading() && s.time < 0) io.ok = false;
     }
     VisitFocus(io, focus1);
     VisitFocus(io, focus2);
@@ -614,15 +616,10 @@ void CBtlCamera::SaveState(bytes::ByteWriter& out) const
 
 bool CBtlCamera::LoadState(bytes::ByteReader& in)
 {
-    // The quake table is a global of the record: restored only with the rest.
-    const auto quake = g_CameraQuakeTable;
     CBtlCamera loaded = *this;
     CameraReader io{in};
     loaded.Visit(io);
-    if (!io.ok || !in.ok()) {
-        g_CameraQuakeTable = quake;
-        return false;
-    }
+    if (!io.ok || !in.ok()) return false;
     *this = loaded;
     return true;
 }
@@ -631,8 +628,7 @@ bool CBtlCamera::LoadState(bytes::ByteReader& in)
 
 CBtlCamera& GetBattleCamera()
 {
-    static CBtlCamera camera;
-    return camera;
+    return Battle().camera;
 }
 
 int UpdateBattleCamera(bool skipWhenPaused)

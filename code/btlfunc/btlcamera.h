@@ -1,7 +1,8 @@
 // The battle camera: every frame it gathers the fighters' positions, derives a goal (centre,
 // height, zoom), moves the smoothed camera toward it in clamped linear steps, lets up to three
 // focus requests pull the view away, adds screen shake, and builds the view and projection
-// matrices for the stage and the sprites. One camera serves the whole program (GetBattleCamera).
+// matrices for the stage and the sprites. Each battle owns its camera (GetBattleCamera: the current
+// battle's).
 #pragma once
 
 #include <array>
@@ -116,6 +117,8 @@ public:
     CRandomGenerator random;
     int32_t shakeIndex = 0;
     std::array<CAMERA_SHAKE_SLOT, 8> shake{};
+    // The quake offsets of the shake kinds 0 and 1; saved with the camera.
+    std::array<int32_t, 8> quakeTable{0, 4, 0, -4, 0, 8, 0, -8};
     CBtlFocusCamera_Element focus1, focus2, focus3;
     int32_t stageWidth = 2560;
 
@@ -143,9 +146,6 @@ private:
     template <class IO>
     void Visit(IO& io);
 };
-
-// The quake offsets of the shake kinds 0 and 1.
-extern std::array<int32_t, 8> g_CameraQuakeTable;
 
 CBtlCamera& GetBattleCamera();
 // Gathers the fighters' points and updates the camera; 0 without an update while the battle is

@@ -1,6 +1,6 @@
 #include "code/btlfunc/btlcockpit.h"
 
-#include "code/sqfunccpp/btlscripthost.h"
+#include "code/btlfunc/btlscripthost.h"
 
 void SP_GAUGE::Reset()
 {

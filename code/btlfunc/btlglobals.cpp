@@ -1,8 +1,5 @@
 #include "code/btlfunc/btlglobals.h"
 
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlpush.h"
-
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -34,6 +31,7 @@ CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
     for (int i = 0; i < kObjectCount; ++i) Object(ObjectId(i + 1))->id = ObjectId(i + 1);
     stopList.Reset();
     trainingSnapshot.reserve(0);
+    ResetServices();
 }
 
 CBattleWorld::~CBattleWorld()
@@ -64,9 +62,10 @@ PL_EFFECT* CBattleWorld::AcquireEffect()
     return nullptr;
 }
 
-void CBattleWorld::SetServices(IBattleFrameServices* services)
+void CBattleWorld::ResetServices()
 {
-    services_ = services ? services : &defaultServices_;
+    services_ = BATTLE_SERVICES{};
+    ConnectServices(defaultServices_);
 }
 
 void CBattleWorld::SetScriptHost(IBattleScriptHost* host)
@@ -83,8 +82,8 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     io.i32(g.BattleStartRequest);
     io.u8(g.BattleFastForward);
     io.u8(g.BattleSkipDraw);
-    for (int32_t* v : {&g.NetworkStop, &g.NetworkStopPending, &g.PauseFlag, &g.SlowMotionSkip, &g.CharaMoveMode,
-                       &g.BattleEndCommand}) {
+    for (int32_t* v : {&g.NetworkStop, &g.NetworkStopPending, &g.PauseFlag, &g.PauseRequest, &g.SlowMotionSkip,
+                       &g.CharaMoveMode, &g.BattleEndCommand}) {
         io.i32(*v);
     }
     io.u8(g.BattleCreated);
@@ -102,6 +101,10 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     io.i16(w.nextAttackSerial);
     io.i32(w.moveSerial);
     io.i32(w.effectCursor);
+    for (COMBO_START_CORRECTION& c : w.startCorrection) {
+        io.i32(c.rate);
+        io.i32(c.lastStartCorrection);
+    }
 }
 
 struct GlobalsSaver {
@@ -148,8 +151,9 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     // The camera and the push-box position buffers travel with the battle, so a rollback puts
     // the view back where the fighters are.
     bytes::ByteWriter tail;
-    GetBattleCamera().SaveState(tail);
-    PositionBuffers().SaveState(tail);
+    camera.SaveState(tail);
+    positionBuffers.SaveState(tail);
+    for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -199,7 +203,10 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
         if (e.inUse && !LoadCharaState(e, in)) return false;
     }
     if (!LoadPlayerState(commonEffect_, in)) return false;
-    if (!GetBattleCamera().LoadState(in) || !PositionBuffers().LoadState(in)) return false;
+    if (!camera.LoadState(in) || !positionBuffers.LoadState(in)) return false;
+    for (PENDING_HITS& p : pendingHits) {
+        if (!LoadPendingHits(in, p)) return false;
+    }
     return in.ok() && in.at_end();
 }
 

@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
+#include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
@@ -105,10 +111,27 @@ public:
     // 2,000 are in use.
     PL_EFFECT* AcquireEffect();
 
-    // Services and the script host; both default to the least forms.
-    IBattleFrameServices& Services() { return *services_; }
+    // The neighbours and the script host; all default to their least forms.
+    BATTLE_SERVICES& Services() { return services_; }
     IBattleScriptHost& Scripts() { return *scripts_; }
-    void SetServices(IBattleFrameServices* services);
+    // Connects every neighbour that `impl` provides (one object per neighbour in the game; a test
+    // fake may provide several). The others keep what they had.
+    template <class T>
+    void ConnectServices(T& impl)
+    {
+        if constexpr (std::is_base_of_v<IBattleCoreServices, T>) services_.core = &impl;
+        if constexpr (std::is_base_of_v<IBattleSceneServices, T>) services_.scene = &impl;
+        if constexpr (std::is_base_of_v<IBattleSoundServices, T>) services_.sound = &impl;
+        if constexpr (std::is_base_of_v<IBattleHudServices, T>) services_.hud = &impl;
+        if constexpr (std::is_base_of_v<IBattleStageServices, T>) services_.stage = &impl;
+        if constexpr (std::is_base_of_v<IBattleSequencerServices, T>) services_.sequencer = &impl;
+        if constexpr (std::is_base_of_v<IBattleReplayServices, T>) services_.replay = &impl;
+        if constexpr (std::is_base_of_v<IBattleTrainingServices, T>) services_.training = &impl;
+        if constexpr (std::is_base_of_v<IBattleOnlineServices, T>) services_.online = &impl;
+        if constexpr (std::is_base_of_v<IBattlePartsToBuild, T>) services_.parts = &impl;
+    }
+    // Every neighbour back to its least form.
+    void ResetServices();
     void SetScriptHost(IBattleScriptHost* host);
 
     // Whole-battle state image (big-endian): globals, lists, random generator, the 12 fighters,
@@ -126,10 +149,19 @@ public:
     CHARA_LIST charaList;
     CRandomGenerator random;
     int32_t patternSerial = 0;
-    int16_t nextAttackSerial = 0;
+    int16_t nextAttackSerial = 1;  // never 0: it skips 0 when it wraps
     int32_t moveSerial = 0;
     int32_t effectCursor = 0;
     std::vector<uint8_t> trainingSnapshot;
+    // The battle's camera and push-box rank tables: each battle has its own.
+    CBtlCamera camera;
+    BTL_POSITION_BUFFERS positionBuffers;
+    // Each side's combo correction as move starts lower it.
+    std::array<COMBO_START_CORRECTION, 2> startCorrection{};
+    // The computer opponents' recovery words, by fighter slot (their reader's own state).
+    std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
+    // Each fighter's hits detected this frame, applied at the start of the next.
+    std::array<PENDING_HITS, 12> pendingHits{};
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};
@@ -142,9 +174,12 @@ private:
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;
     std::unique_ptr<PL_EFFECT[]> effects_;
-    CBattleMovementServices defaultServices_;
+    struct DefaultServices : IBattleCoreServices, IBattleSceneServices, IBattleSoundServices, IBattleHudServices,
+                             IBattleStageServices, IBattleSequencerServices, IBattleReplayServices,
+                             IBattleTrainingServices, IBattleOnlineServices, IBattlePartsToBuild {};
+    DefaultServices defaultServices_;
+    BATTLE_SERVICES services_;
     CNullBattleScriptHost defaultScripts_;
-    IBattleFrameServices* services_ = &defaultServices_;
     IBattleScriptHost* scripts_ = &defaultScripts_;
 };
 

@@ -484,4 +484,3 @@ void ReadAndDistributeInput()
     DistributeCharacterInput();
 }
 
-void IBattleFrameServices::DistributeInput() { ReadAndDistributeInput(); }

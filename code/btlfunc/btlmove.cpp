@@ -8,6 +8,7 @@
 
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmath.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
@@ -18,9 +19,6 @@
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
-
-IKnockBackQueries g_noKnockBack;
-IKnockBackQueries* g_knockBack = &g_noKnockBack;
 
 // Parent links come from saved state too: a walk down the children stops at this depth, so a
 // corrupt image with a cycle cannot recurse without end.
@@ -110,16 +108,6 @@ void PropagateFacingAt(CHARA_DATA& parent, int depth)
 }
 
 } // namespace
-
-IKnockBackQueries& KnockBackQueries()
-{
-    return *g_knockBack;
-}
-
-void SetKnockBackQueries(IKnockBackQueries* queries)
-{
-    g_knockBack = queries ? queries : &g_noKnockBack;
-}
 
 namespace chara {
 
@@ -261,13 +249,12 @@ void CheckWallBound(CHARA_DATA& o)
     if (o.objectClass >= kObjClassEffectMin || !IsInKnockBack(o) || o.held || (o.existFlags & kExistFlagNoWall) ||
         o.hitStop != 0 || o.landed)
         return;
-    IKnockBackQueries& kb = KnockBackQueries();
-    const KNOCK_STEP_INFO* step = kb.RunningStep(o);
-    if (!step || !(step->flags & kVectorFlagBoundWall)) return;
+    const BTLVECTORSTEP* step = RunningStep(o);
+    if (!step || !(step->flags & kStepBoundWall)) return;
 
     CBtlCamera& cam = GetBattleCamera();
     int32_t left, right;
-    if (step->flags & kVectorFlagBoundWallStageSide) {
+    if (step->flags & kStepBoundWallStageSide) {
         right = cam.StageLimit();
         left = -right;
     } else {
@@ -280,11 +267,13 @@ void CheckWallBound(CHARA_DATA& o)
     if (side == 0) return;
 
     if (!RequestMove(o, "Mv_Bound", 0)) return;
-    int32_t vector = kb.WallBoundVector(o);
+    // Without the battle's standard script table there is no wall-bound rule to ask.
+    if (!Battle().Scripts().HasRootTable("Battle_Std")) return;
+    int32_t vector = GetWallboundVector(uint32_t(o.knockState.words[kBoundWordStatus]));
     if (vector == -1) vector = Battle().Scripts().CallRootEvent("Battle_Std", "GetWallBoundVector", -1);
     if (vector == -1) return;
-    const uint32_t firstStepFlags = kb.StartWallBound(o, vector, side == -1);
-    if (!(firstStepFlags & kVectorFlagNoBoundMutekiPlus)) ++o.wallCount;
+    const uint32_t firstStepFlags = StartWallBound(o, vector, side == -1);
+    if (!(firstStepFlags & kStepNoBoundMutekiPlus)) ++o.wallCount;
     // A wall hit shakes the screen vertically for 16 frames.
     cam.SetQuake(16, 0, 0);
     SetHitStop(o, 10, false);
@@ -311,10 +300,9 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
     if (!clamped) return;
 
     int32_t h = o.lastKnockVx;
-    IKnockBackQueries& kb = KnockBackQueries();
-    const KNOCK_STEP_INFO* step = kb.RunningStep(o);
-    CHARA_DATA* a = kb.LastAttacker(o);
-    if (h != 0 && IsInKnockBack(o) && step && o.knockState.words[kBoundWordFramesInStep] < step->returnTime && a &&
+    const BTLVECTORSTEP* step = RunningStep(o);
+    CHARA_DATA* a = ResolveObject(o.lastHit);
+    if (h != 0 && IsInKnockBack(o) && step && o.knockState.words[kBoundWordFramesInStep] < step->vector_returntime && a &&
         a->IsActive()) {
         if (a->IsEffect()) a = (a->objectFlags & kObjFlagToParentStop) ? ResolveObject(a->owner) : nullptr;
         if (a && a->IsFighter()) {
@@ -323,7 +311,7 @@ void ClampToScreen(CHARA_DATA& o, bool accumulate)
                 const int32_t p = ax - h;
                 if (p > right) h = right - p;
                 else if (p < left) h = left - p;
-                if (h != 0) a->pendingDx = AddWrap32(a->pendingDx, int32_t(int64_t(h) * step->returnValue / -100));
+                if (h != 0) a->pendingDx = AddWrap32(a->pendingDx, int32_t(int64_t(h) * step->vector_returnvalue / -100));
             }
         }
     }
@@ -519,15 +507,15 @@ void VanishByCommand(CHARA_DATA& o)
     if (CHARA_DATA* owner = ResolveObject(o.owner)) owner->LowerObjectCounter(o.objectCountKey);
 }
 
-// ---- services ----
+// ---- round start and frame motion ----
 
-void CBattleMovementServices::InitBattleRound()
+void StartRoundView()
 {
     GetBattleCamera().Reset();
     UpdatePositionBuffers(true);
 }
 
-void CBattleMovementServices::ApplyFrameMotion(CHARA_DATA& o)
+void chara::ApplyFrameMotion(CHARA_DATA& o)
 {
     const CJudraFrame* f = o.currentFrame;
     if (!f || !f->state || !f->state->move) return;
@@ -540,15 +528,5 @@ void CBattleMovementServices::ApplyFrameMotion(CHARA_DATA& o)
         const CJudraStateExtra& e = *st.extra;
         sine = FRAME_SINE{e.value, e.words[0], e.words[1], e.words[2], e.words[3], e.floats[0], e.floats[1]};
     }
-    chara::ApplyFrameMotion(o, motion, st.asmx, sine ? &*sine : nullptr);
+    ApplyFrameMotion(o, motion, st.asmx, sine ? &*sine : nullptr);
 }
-
-void CBattleMovementServices::TurnToEnemy(CHARA_DATA& o) { chara::TurnToEnemy(o); }
-void CBattleMovementServices::MovementStep(CHARA_DATA& o) { chara::MoveStep(o); }
-void CBattleMovementServices::CheckWallBound(CHARA_DATA& o) { chara::CheckWallBound(o); }
-void CBattleMovementServices::ClampToScreen(CHARA_DATA& o) { chara::ClampToScreen(o, true); }
-void CBattleMovementServices::ApplyPendingMoves(bool onlyNew) { ::ApplyPendingMoves(onlyNew); }
-void CBattleMovementServices::ResolvePushBoxes() { ::ResolvePushBoxes(); }
-void CBattleMovementServices::UpdateBattleCamera(int skip) { ::UpdateBattleCamera(skip != 0); }
-void CBattleMovementServices::EraseObject(CHARA_DATA& o) { chara::Erase(o); }
-void CBattleMovementServices::EraseChildren(CHARA_DATA& o, uint32_t mask) { ::EraseChildren(o, mask, 0); }

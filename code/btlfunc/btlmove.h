@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlservices.h"
 
 // Object flags ("_ObjFlags_"), exist flags ("_Exist_") and process flags read by movement.
 constexpr uint32_t kObjFlagParentMove = 0x4;
@@ -22,39 +21,9 @@ constexpr uint32_t kProcFlagEraseParentNull = 1;
 constexpr uint32_t kProcFlagUnEraseDamageEx = 4;
 constexpr uint32_t kProcFlagEraseParentDelete = 8;
 
-// Knock-back vector step flags.
-constexpr uint32_t kVectorFlagBoundWall = 0x1;
-constexpr uint32_t kVectorFlagNoBoundMutekiPlus = 0x200;
-constexpr uint32_t kVectorFlagBoundWallStageSide = 0x1000;
 
 // The greatest distance between two fighters (1,400 pixels).
 constexpr int32_t kMaxFighterDistance = 179200;
-
-// What movement reads of a running knock-back vector step.
-struct KNOCK_STEP_INFO {
-    uint32_t flags = 0;
-    int32_t returnTime = 0;   // "vector_returntime"
-    int32_t returnValue = 0;  // "vector_returnvalue", percent
-};
-
-// The knock-back vector tables and state as movement and the push step use them. The least form
-// knows no vector: no wall bounce, no corner push-back, no push-box erase.
-class IKnockBackQueries {
-public:
-    virtual ~IKnockBackQueries() = default;
-    // The running step of o's knock-back vector; null without one.
-    virtual const KNOCK_STEP_INFO* RunningStep(const CHARA_DATA&) { return nullptr; }
-    // The vector set's "wallbound_vector" (-1: ask the battle script).
-    virtual int32_t WallBoundVector(const CHARA_DATA&) { return -1; }
-    // Starts the running knock-back record with the wall-bound vector; its step 0's flags.
-    virtual uint32_t StartWallBound(CHARA_DATA&, int32_t /*vector*/, bool /*rightWall*/) { return 0; }
-    // The object that last hit o.
-    virtual CHARA_DATA* LastAttacker(const CHARA_DATA&) { return nullptr; }
-    // Whether o's knock-back vector record has "erasekasanari".
-    virtual bool VectorErasesPushBox(const CHARA_DATA&) { return false; }
-};
-IKnockBackQueries& KnockBackQueries();
-void SetKnockBackQueries(IKnockBackQueries* queries);
 
 // The motion record of a frame: mode byte (high nibble x, low nibble y; 1 sets, other non-zero
 // modes add), velocities and accelerations.
@@ -72,6 +41,8 @@ namespace chara {
 
 // Frame motion, applied when a frame with a motion record is entered.
 void ApplyFrameMotion(CHARA_DATA& o, const FRAME_MOTION& m, int16_t vxLimit, const FRAME_SINE* sine);
+// The entered frame's motion record (with its velocity limit and sine record), when it has one.
+void ApplyFrameMotion(CHARA_DATA& o);
 void StartWave(WAVE_RECORD& w, uint8_t mode, int32_t amplitude, int32_t period, float start);
 void StepWave(WAVE_RECORD& w);
 
@@ -96,23 +67,6 @@ void DetachChildren(CHARA_DATA& o);
 void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask, uint32_t processFlagMask);
 void VanishByCommand(CHARA_DATA& o);
 
-// The frame step's movement, push and camera services over the functions above; the battle's
-// service object derives from it (or forwards to it).
-class CBattleMovementServices : public IBattleFrameServices {
-public:
-    // Round start: the camera is reset and the position buffers are rebuilt for the placed
-    // fighters (a derived round set-up calls this after placing them).
-    void InitBattleRound() override;
-    // The entered frame's motion record (with its velocity limit and sine record), when it has one.
-    void ApplyFrameMotion(CHARA_DATA& o) override;
-    void TurnToEnemy(CHARA_DATA& o) override;
-    void MovementStep(CHARA_DATA& o) override;
-    void CheckWallBound(CHARA_DATA& o) override;
-    void ClampToScreen(CHARA_DATA& o) override;
-    void ApplyPendingMoves(bool onlyNew) override;
-    void ResolvePushBoxes() override;
-    void UpdateBattleCamera(int skipWhenPaused) override;
-    void EraseObject(CHARA_DATA& o) override;
-    // Children erased by object flags alone (the pattern and frame changes).
-    void EraseChildren(CHARA_DATA& o, uint32_t objectFlagMask) override;
-};
+// Round start, after the round set-up has placed the fighters: the camera is reset and the
+// position buffers are rebuilt from the fighters' positions.
+void StartRoundView();

@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlscriptevent.h"
@@ -13,22 +14,24 @@
 
 namespace {
 
-// A knock-back table with one step for every object and a named attacker.
-class FakeKnockBack : public IKnockBackQueries {
+// A knock-back table: status 0 with one step (the victims' running step) whose wall-bound vector
+// is status 7.
+class FakeKnockBack {
 public:
-    KNOCK_STEP_INFO step;
-    CHARA_DATA* attacker = nullptr;
-    int32_t wallVector = 7;
-    std::vector<std::pair<int32_t, bool>> started;
-
-    const KNOCK_STEP_INFO* RunningStep(const CHARA_DATA&) override { return &step; }
-    int32_t WallBoundVector(const CHARA_DATA&) override { return wallVector; }
-    uint32_t StartWallBound(CHARA_DATA&, int32_t vector, bool right) override
+    FakeKnockBack()
     {
-        started.emplace_back(vector, right);
-        return 0;
+        auto table = std::make_unique<BTL_VECTOR_TABLE>();
+        table->set = std::make_unique<BTLVECTORSET>();
+        table->set->statuses.resize(8);
+        table->set->statuses[0].tbl.resize(1);
+        table->set->statuses[0].wallbound_vector = 7;
+        table->set->statuses[7].tbl.resize(1);
+        table->loaded = 1;
+        SetVectorTable(std::move(table));
     }
-    CHARA_DATA* LastAttacker(const CHARA_DATA&) override { return attacker; }
+    ~FakeKnockBack() { ReleaseVectorTable(); }
+    BTLVECTORSTEP& Step() { return GetVectorTable()->set->statuses[0].tbl[0]; }
+    int32_t& WallVector() { return GetVectorTable()->set->statuses[0].wallbound_vector; }
 };
 
 class MoveTest : public ::testing::Test {
@@ -40,7 +43,6 @@ protected:
         GetBattleCamera().Reset();
         PositionBuffers().Reset();
     }
-    void TearDown() override { SetKnockBackQueries(nullptr); }
 };
 
 TEST_F(MoveTest, LandingKeepsOnlyThePartOfTheStepBeforeTheGround)
@@ -160,12 +162,11 @@ TEST_F(MoveTest, ScreenClampKeepsTheRestInThePendingDisplacement)
 
 TEST_F(MoveTest, ACorneredVictimPushesItsAttackerBack)
 {
-    SetKnockBackQueries(&kb);
     CHARA_DATA& victim = b.P(1);
     CHARA_DATA& attacker = b.P(0);
-    kb.attacker = &attacker;
-    kb.step.returnTime = 10;
-    kb.step.returnValue = 50;
+    victim.lastHit = attacker.id;
+    kb.Step().vector_returntime = 10;
+    kb.Step().vector_returnvalue = 50;
     victim.knockState.words[kBoundWordVectorState] = 2;
     victim.lastKnockVx = 500;
     victim.posX = 90000;
@@ -183,12 +184,11 @@ TEST_F(MoveTest, ACorneredVictimPushesItsAttackerBack)
 
 TEST_F(MoveTest, TheSecondSweepMovesTheAttackerPushedBackInTheFirst)
 {
-    SetKnockBackQueries(&kb);
     CHARA_DATA& attacker = b.P(0);
     CHARA_DATA& victim = b.P(1);
-    kb.attacker = &attacker;
-    kb.step.returnTime = 10;
-    kb.step.returnValue = 100;
+    victim.lastHit = attacker.id;
+    kb.Step().vector_returntime = 10;
+    kb.Step().vector_returnvalue = 100;
     attacker.posX = 80000;
     victim.posX = 89000;
     victim.knockState.words[kBoundWordVectorState] = 2;
@@ -220,36 +220,55 @@ TEST_F(MoveTest, VanishEndsChildrenButLeavesTheObject)
 
 TEST_F(MoveTest, WallBoundTurnsTheKnockBackAround)
 {
-    SetKnockBackQueries(&kb);
-    kb.step.flags = kVectorFlagBoundWall;
+    battletest::ScriptedHost host;
+    b.world.SetScriptHost(&host);
+    kb.Step().flags = kStepBoundWall;
     CHARA_DATA& o = b.P(1);
     o.knockState.words[kBoundWordVectorState] = 2;
     o.knockMotion.vx = -800;
     o.posX = -89600;  // the left screen edge
     o.posY = -3000;
+    auto started = [&o] { return o.knockRequest.words[kBoundWordRequestFlag] != 0; };
+    // Without the standard script table the request is offered but nothing bounces.
     chara::CheckWallBound(o);
-    ASSERT_EQ(kb.started.size(), 1u);
-    EXPECT_EQ(kb.started[0], (std::pair<int32_t, bool>{7, false}));
+    EXPECT_EQ(o.pendingMove.name, "Mv_Bound");
+    EXPECT_FALSE(started());
+    EXPECT_EQ(o.hitStop, 0);
+    EXPECT_EQ(o.posX, -89600);
+    o.pendingMove.Clear();
+    host.rootTables.insert("Battle_Std");
+    chara::CheckWallBound(o);
+    ASSERT_TRUE(started());
+    EXPECT_EQ(o.knockRequest.words[kBoundWordStatus], 7);
+    EXPECT_EQ(o.knockRequest.words[kBoundWordWallSide], 0);
     EXPECT_EQ(o.pendingMove.name, "Mv_Bound");
     EXPECT_EQ(o.wallCount, 1);
     EXPECT_EQ(o.hitStop, 10);
     EXPECT_EQ(o.hitStopDelay, 1);
     EXPECT_EQ(o.posX, -89600 + 64);
     // Zero speed at the left edge is a left wall; in hit stop nothing happens.
+    o.knockRequest = BOUND_RECORD{};
     o.knockMotion.vx = 0;
     o.posX = -89600;
     chara::CheckWallBound(o);
-    EXPECT_EQ(kb.started.size(), 1u);
+    EXPECT_FALSE(started());
     o.hitStop = 0;
     chara::CheckWallBound(o);
-    ASSERT_EQ(kb.started.size(), 2u);
-    EXPECT_FALSE(kb.started[1].second);
-    // Without a vector the bounce is left out.
-    kb.wallVector = -1;
+    ASSERT_TRUE(started());
+    EXPECT_EQ(o.knockRequest.words[kBoundWordWallSide], 0);
+    // At the right wall the side word is 1; without a vector the bounce is left out.
+    o.knockRequest = BOUND_RECORD{};
     o.hitStop = 0;
     o.posX = 89600;
     chara::CheckWallBound(o);
-    EXPECT_EQ(kb.started.size(), 2u);
+    EXPECT_EQ(o.knockRequest.words[kBoundWordWallSide], 1);
+    o.knockRequest = BOUND_RECORD{};
+    kb.WallVector() = -1;
+    o.hitStop = 0;
+    o.posX = 89600;
+    chara::CheckWallBound(o);
+    EXPECT_FALSE(started());
+    b.world.SetScriptHost(nullptr);
 }
 
 TEST_F(MoveTest, TurnToEnemyRequestsTheTurnAndScriptsApplyIt)
@@ -399,7 +418,7 @@ TEST_F(MoveTest, RoundSetUpResetsTheCameraAndRebuildsThePositionBuffers)
     PositionBuffers().SaveState(buffers);
     PositionBuffers().Reset();
 
-    Battle().Services().InitBattleRound();
+    StartRoundView();
     GetBattleCamera().ClearPoints();  // the points are the frame's collection, not reset state
     bytes::ByteWriter camera, after;
     GetBattleCamera().SaveState(camera);
@@ -458,8 +477,6 @@ std::vector<uint8_t> RunWalkScenario(const CJudraData* data, int frames)
         b.P(slot).player.data = b.P(slot).patternTable = data;
         chara::ChangePattern(b.P(slot), 0, 0);
     }
-    CBattleMovementServices services;
-    b.world.SetServices(&services);
     GetBattleCamera().Reset();
     PositionBuffers().Reset();
     b.P(0).posX = -120000;

@@ -12,7 +12,7 @@
 #include "code/btlfunc/btlcockpit.h"
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlskillstate.h"
-#include "code/sqfunccpp/btlscripthost.h"
+#include "code/btlfunc/btlscripthost.h"
 #include "librariesandsdks/dxtools/jud6files.h"
 #include "librariesandsdks/dxtools/jud6files_player.h"
 

@@ -4,6 +4,9 @@
 
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlmove.h"
+#include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
@@ -57,7 +60,7 @@ void ApplySpeedOverride(CHARA_DATA& o)
 
 void EraseChildren(CHARA_DATA& o, uint32_t mask)
 {
-    Battle().Services().EraseChildren(o, mask);
+    ::EraseChildren(o, mask, 0);
 }
 
 void PatternStartBody(CHARA_DATA& o)
@@ -80,6 +83,12 @@ bool HasAttackFlags(const CHARA_DATA& o)
     if (!o.currentFrame) return false;
     return std::any_of(o.currentFrame->attackSlots.begin(), o.currentFrame->attackSlots.end(),
                        [](const CJudraBox* b) { return b != nullptr; });
+}
+
+int PositionStatus(const CHARA_DATA& o)
+{
+    if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
+    return o.currentFrame && o.currentFrame->state ? o.currentFrame->state->asss : -1;
 }
 
 bool IsMoveAble(const CHARA_DATA& o)
@@ -155,17 +164,14 @@ void ApplyFrameStart(CHARA_DATA& o)
     if (f && FramePriorityKind(*f) != 0) SetPrio(o, FramePriorityKind(*f), 0);
     if (f && f->state) {
         if (const uint8_t hits = f->state->asaa) {
-            o.hitsLeft = o.attackHits = o.hitCountCopy = hits;
-            CBattleWorld& w = Battle();
-            w.nextAttackSerial = int16_t(uint16_t(w.nextAttackSerial) + 1u);
-            o.attackSerial = w.nextAttackSerial;
+            StartAttack(o, hits);
             if (!(f->state->asf0 & 0x10)) o.contactFlags = 0;
         }
         UpdatePosStateFromFrame(o);
     }
     ClearOverrides(o, kClearFlagChangeFrame);
-    Battle().Services().ApplyFrameMotion(o);
-    Battle().Services().ApplyFrameObjectCommands(o);
+    ApplyFrameMotion(o);
+    Battle().Services().parts->ApplyFrameObjectCommands(o);
 }
 
 void ApplyPatternStart(CHARA_DATA& o)
@@ -199,16 +205,8 @@ bool StartPendingMove(CHARA_DATA& o)
     return ApplyMoveRequest(o, true);
 }
 
-void FinalizeCheck(CHARA_DATA& o)
-{
-    if (Finalize(o) != kFinalizeRequested) return;
-    Battle().Scripts().CallMoveEvent(o, "Finalize");
-    Finalize(o) = kFinalized;
-}
-
 bool RunUpdateEvent(CHARA_DATA& o, bool starting)
 {
-    IBattleScriptHost& scripts = Battle().Scripts();
     bool m = false;
     // An Update event that requests a new move every time would keep this loop going forever:
     // it ends after the same number of passes as the playback's loop guards.
@@ -216,8 +214,11 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
         m = false;
         const bool allowed = o.hitStop == 0 || o.hitStopDelay != 0;
         if (allowed) {
+            const bool wasKnockedBack = IsInKnockBack(o);
             m = StartPendingMove(o);
             if (m && starting) o.updateCounters.fill(0);
+            // The new move left the knock-back vector: the combo against this object is over.
+            if (m && wasKnockedBack && !IsInKnockBack(o)) EndKnockBackState(o);
         }
         if (!starting) {
             if (allowed && !o.pendingMove.name.empty()) {
@@ -227,10 +228,7 @@ bool RunUpdateEvent(CHARA_DATA& o, bool starting)
             return m;
         }
         if (!o.IsActive()) return m;
-        if (!o.scriptSuppressed) {
-            scripts.CallMoveEvent(o, "Update");
-            FinalizeCheck(o);
-        }
+        RunMoveEvent(o, "Update");
         const bool stillAllowed = o.hitStop == 0 || o.hitStopDelay != 0;
         if (o.pendingMove.name.empty() || !stillAllowed) return m;
     }
@@ -261,9 +259,7 @@ void AfterFrameUpdate(CHARA_DATA& o)
             }
         }
     }
-    const int status = o.overrides.posStatus.Active() ? o.overrides.posStatus.value
-                       : o.currentFrame->state        ? o.currentFrame->state->asss
-                                                      : -1;
+    const int status = PositionStatus(o);
     if (status == 1) {
         if (CHARA_INPUT::Direction(o.input.current) <= 3) o.airJump = 1;
         o.AirFrames() += 1;
@@ -277,15 +273,15 @@ void AfterFrameUpdate(CHARA_DATA& o)
 void RecoverFromLoop(CHARA_DATA& o, const char* message)
 {
     CBattleWorld& w = Battle();
-    w.Services().RecoverFromLoopTrace(o, message);
+    w.Services().core->RecoverFromLoopTrace(o, message);
     if (o.landed) {
         o.ownMotion.vy = o.ownMotion.ay = o.ownMotion.curY = 0;
         o.sineY = WAVE_RECORD{};
         o.decayMotion[0].vy = o.decayMotion[0].ay = 0;
         o.knockMotion.vy = o.knockMotion.ay = o.knockMotion.curY = 0;
     } else if (!o.IsFighter()) {
-        w.Services().EraseObject(o);
-        w.Services().EraseChildren(o, kObjFlagEraseParentPatChange);
+        Erase(o);
+        EraseChildren(o, kObjFlagEraseParentPatChange);
     } else {
         RequestMove(o, "Mv_Neutral", 0);
     }
@@ -302,13 +298,7 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
     const int32_t pattern = o.player.pattern;
     const int32_t frame = o.player.frame;
     stable = false;
-    if (o.IsActive() && !o.scriptSuppressed) {
-        if (o.currentMove.words[kMoveFinalizeWord] == 0) {
-            Battle().Scripts().CallMoveEvent(o, "FrameUpdate");
-            o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
-        }
-        FinalizeCheck(o);
-    }
+    RunMoveEvent(o, "FrameUpdate");
     if (r) {
         stable = o.currentMove.words[kMoveFinalizeWord] == kFinalized && o.player.pattern == pattern &&
                  o.player.frame == frame && o.player.ticks >= 0;
@@ -319,7 +309,6 @@ bool Chara_FrameUpdate_CountPlus(CHARA_DATA& o, CJudraAnimStep& step, bool& stab
 bool Chara_FrameUpdate(CHARA_DATA& o)
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& services = w.Services();
     if (o.player.data) o.patternTable = o.player.data;
     o.frameUpdatePasses = 0;
     int outer = 0;
@@ -328,8 +317,8 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
     for (;;) {
         CJudraAnimStep step{};
         if (o.landed && o.landingPending) {
-            step.mode = services.CheckGroundRecover(o) ? 0 : 1;
-            services.EraseChildren(o, kObjFlagEraseParentPatChange | kObjFlagPatChangeNoLanding);
+            step.mode = CheckGroundRecover(o) ? 0 : 1;
+            EraseChildren(o, kObjFlagEraseParentPatChange | kObjFlagPatChangeNoLanding);
             o.landingPending = 0;
         }
         const int mode = step.mode;
@@ -338,17 +327,17 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
         bool r = Chara_FrameUpdate_CountPlus(o, step, stable);
         o.frameUpdatePasses = uint8_t(std::min(200, o.frameUpdatePasses + 1));
         while (r) {
-            if (o.OnPatternStep(step)) services.EraseChildren(o, kObjFlagEraseParentPatChange);
+            if (o.OnPatternStep(step)) EraseChildren(o, kObjFlagEraseParentPatChange);
             if (step.stopped) {
                 // End code 3: the pattern has ended; the script's Finalize event follows.
                 o.currentMove.words[kMoveFinalizeWord] = kFinalizeRequested;
-                services.EraseChildren(o, kObjFlagEraseParentPatChange);
+                EraseChildren(o, kObjFlagEraseParentPatChange);
             } else if (step.patternChanged || step.frameChanged) {
                 o.player.ticks = 0;
                 o.player.subStep = 0;
                 ApplySpeedOverride(o);
                 if (step.patternChanged) {
-                    services.EraseChildren(o, kObjFlagEraseParentPatChange);
+                    EraseChildren(o, kObjFlagEraseParentPatChange);
                     ValidatePosition(o);
                     PatternStartBody(o);
                 }
@@ -356,7 +345,7 @@ bool Chara_FrameUpdate(CHARA_DATA& o)
                 if (mode == 1) o.landed = 0;
             }
             // A landing inside a knock-back vector runs the vector's next step, changed frame or not.
-            if (mode == 1 && o.knockState.words[0] != 0) services.LandingVectorStep(o);
+            if (mode == 1) AdvanceVectorOnLanding(o);
             ++inner;
             step = CJudraAnimStep{};
             if (inner > kLoopGuardPasses - 1 || stable) break;

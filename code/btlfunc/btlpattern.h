@@ -9,7 +9,7 @@
 #include "code/btlfunc/btlobject.h"
 
 // The finalize-state word of the current move: 0 normal, 1 requested, 255 finalized.
-constexpr int kMoveFinalizeWord = 3;
+constexpr int kMoveFinalizeWord = CMvRequest::kKindWord;
 constexpr int32_t kFinalizeRequested = 1;
 constexpr int32_t kFinalized = 255;
 
@@ -30,8 +30,10 @@ void UpdatePosStateFromFrame(CHARA_DATA& o);
 void AfterFrameUpdate(CHARA_DATA& o);
 // Takes the pending move request as the current move (the move start of the script layer).
 bool StartPendingMove(CHARA_DATA& o);
-void FinalizeCheck(CHARA_DATA& o);
 bool IsMoveAble(const CHARA_DATA& o);
+// The position status (0 stand, 1 air, 2 crouch): the running override, else the frame's; -1
+// without a frame status.
+int PositionStatus(const CHARA_DATA& o);
 bool HasAttackFlags(const CHARA_DATA& o);
 // The loop guard's way out: the debug trace, then the landing's vertical motion cleared, an
 // effect erased, or "Mv_Neutral" offered to a fighter.

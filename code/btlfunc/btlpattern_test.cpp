@@ -48,6 +48,7 @@ TEST(PatternPlayback, PatternEndRunsFinalizeOnce)
     ScriptedHost host;
     b.world.SetScriptHost(&host);
     PLAYER_DATA& p = b.P(0);
+    p.currentMove.name = "Mv_Attack";
     chara::ChangePattern(p, 1, 0);
     Trace(p, 8);
     EXPECT_EQ(p.currentMove.words[kMoveFinalizeWord], kFinalized);
@@ -68,7 +69,8 @@ TEST(PatternPlayback, FrameEntryAppliesTheFrame)
     chara::ChangePattern(p, 1, 0);
     EXPECT_EQ(p.changeKind, 2);
     EXPECT_EQ(p.hitsLeft, 1);
-    EXPECT_EQ(p.attackSerial, int16_t(serialBefore + 1));
+    EXPECT_EQ(p.attackSerial, serialBefore);  // the attack takes the counter, which then counts on
+    EXPECT_EQ(b.world.nextAttackSerial, int16_t(serialBefore + 1));
     EXPECT_EQ(p.contactFlags, 0u);
     EXPECT_EQ(p.attackBoxMark, 1);
     EXPECT_EQ(p.hurtBoxMark, 1);
@@ -78,7 +80,7 @@ TEST(PatternPlayback, FrameEntryAppliesTheFrame)
     // A frame without an attack hit count keeps the running attack and its contact.
     p.contactFlags = 0x2000;
     chara::ChangePattern(p, -1, 1);
-    EXPECT_EQ(p.attackSerial, int16_t(serialBefore + 1));
+    EXPECT_EQ(p.attackSerial, serialBefore);
     EXPECT_EQ(p.contactFlags, 0x2000u);
     EXPECT_EQ(p.attackBoxMark, 0);
 }
@@ -179,6 +181,41 @@ TEST(PatternPlayback, TimedOverridesCountDownAndClearByMask)
     EXPECT_TRUE(p.overrides.superArmour.Active());
     chara::ChangePattern(p, 1, 0);  // a pattern start clears mask 4
     EXPECT_FALSE(p.overrides.superArmour.Active());
+}
+
+TEST(PatternPlayback, AttackSerialsTakenAtFrameEntryNeverZero)
+{
+    // The frame entry and StartAttack share one rule: the attack takes the counter, the counter
+    // counts on and skips 0.
+    const struct { int16_t counter, taken, next; } cases[] = {
+        {7, 7, 8}, {-1, -1, 1}, {0, 1, 2},  // -1 is 65535; a counter holding 0 hands out 1
+    };
+    for (const auto& c : cases) {
+        SyntheticBattle b;
+        b.world.nextAttackSerial = c.counter;
+        chara::ChangePattern(b.P(0), 1, 0);
+        EXPECT_EQ(b.P(0).attackSerial, c.taken) << c.counter;
+        EXPECT_EQ(b.world.nextAttackSerial, c.next) << c.counter;
+    }
+}
+
+TEST(PatternPlayback, NamelessEffectIsErasedWhenItsPatternEnds)
+{
+    // Pattern 5: two frames, the second ends the pattern.
+    const auto data = MakeData({{0, {FrameDef{3, 1}}}, {5, {FrameDef{1, 1}, FrameDef{1, 3}}}});
+    SyntheticBattle b;
+    ScriptedHost host;
+    b.world.SetScriptHost(&host);
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), data.get(), 5, false);
+    ASSERT_NE(e, nullptr);
+    const ObjectId id = e->id;
+    for (int frame = 0; frame < 4 && e->inUse; ++frame) Chara_FrameUpdate(*e);
+    EXPECT_EQ(e->inUse, 0);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "Finalize:" + std::to_string(id)), 0);
+    // The pool hands the slot out again.
+    b.world.effectCursor = 0;
+    EXPECT_EQ(b.world.AcquireEffect(), e);
+    b.world.SetScriptHost(nullptr);
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlupdate.h"
 
 namespace {
@@ -39,7 +43,7 @@ int IsFightInProgress()
 int IsBattleTimeFlowing()
 {
     CBattleWorld& w = Battle();
-    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && !w.Services().IsCutInRequestActive();
+    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && !w.Services().parts->IsCutInRequestActive();
 }
 
 bool IsBattleFastForwarding()
@@ -64,8 +68,9 @@ FIGHTER_ORDER GetFightersByDrawPriority()
         CHARA_DATA* o = w.charaList.Valid(i);
         if (o && o->IsFighter()) order.fighters[size_t(order.count++)] = o;
     }
+    // Highest draw priority first; fighters of equal priority keep their list order.
     std::stable_sort(order.fighters.begin(), order.fighters.begin() + order.count,
-                     [](const CHARA_DATA* a, const CHARA_DATA* b) { return a->sortOrder < b->sortOrder; });
+                     [](const CHARA_DATA* a, const CHARA_DATA* b) { return a->drawPriority > b->drawPriority; });
     return order;
 }
 
@@ -73,7 +78,7 @@ void RunPlayerPrePass()
 {
     CBattleWorld& w = Battle();
     for (int slot = 0; slot < kFighterSlots; ++slot) {
-        if (w.Player(slot).inUse) w.Services().RunPatternCommands(w.Player(slot), 3);
+        if (w.Player(slot).inUse) w.Services().parts->RunPatternCommands(w.Player(slot), 3);
     }
 }
 
@@ -81,7 +86,7 @@ void RunFighterCommandPass()
 {
     CBattleWorld& w = Battle();
     const FIGHTER_ORDER order = GetFightersByDrawPriority();
-    for (int i = 0; i < order.count; ++i) w.Services().RunPatternCommands(*order.fighters[size_t(i)], 0);
+    for (int i = 0; i < order.count; ++i) w.Services().parts->RunPatternCommands(*order.fighters[size_t(i)], 0);
 }
 
 void RunPlayerFrameCommands()
@@ -91,7 +96,7 @@ void RunPlayerFrameCommands()
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse || p.changeKind == 0 || Frozen(w) || p.held || !p.currentFrame) continue;
         for (const CJudraEffect* command : p.currentFrame->effectSlots) {
-            if (command) w.Services().ExecEffectCommand(p, *command);
+            if (command) w.Services().parts->ExecEffectCommand(p, *command);
         }
         p.changeKind = 0;
     }
@@ -100,7 +105,10 @@ void RunPlayerFrameCommands()
 void StopMusicIfChanged(int mode)
 {
     CBattleWorld& w = Battle();
-    if (mode == 1) w.Services().StopMusic();
+    if (mode == 1) {
+        BATTLE_SERVICES& s = w.Services();
+        if (s.sound->PlayingMusicNumber() != s.sound->BattleMusicNumber()) s.sound->StopMusic();
+    }
     w.stopList.Reset();
 }
 
@@ -118,28 +126,28 @@ void StopBattleSounds(int mode)
 {
     CBattleWorld& w = Battle();
     if (mode == 1) {
-        w.Services().StopMusic();
-        w.Services().StopAllSoundEffects();
+        w.Services().sound->StopMusic();
+        w.Services().sound->StopAllSoundEffects();
     }
     w.g.BattleFastForward = 0;
-    w.Services().SetBattleSoundsStopped();
+    w.Services().sound->SetBattleSoundsStopped();
 }
 
 int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
+    BATTLE_SERVICES& s = w.Services();
     if (flags.draw) {
-        s.ComputeNetworkStopPending();
-        w.g.NetworkStopPending = s.ComputeNetworkStopPending();
+        s.online->ComputeNetworkStopPending();
+        w.g.NetworkStopPending = s.online->ComputeNetworkStopPending();
         w.g.NetworkStop = w.g.NetworkStopPending;
         if (w.status.demo) {
-            s.DrawDemoLogo();
+            s.hud->DrawDemoLogo();
             if (w.status.fightFrames > 3600u || w.status.liveFrames > 3600u) {
-                s.WriteBattleLogLine("DemoBattle TimeOut", true);
+                s.core->WriteBattleLogLine("DemoBattle TimeOut", true);
                 w.g.BattleEndCommand = 1;
             }
-            if (s.CreditInserted()) w.status.demoCancelled = 1;
+            if (s.sequencer->CreditInserted()) w.status.demoCancelled = 1;
         }
         // The per-frame object-number marks of every object in use.
         for (int slot = 0; slot < kFighterSlots; ++slot) {
@@ -149,37 +157,37 @@ int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
             if (w.Effect(i).inUse) w.Effect(i).objNumberMark = 0;
         }
     }
-    if (flags.logic || flags.draw) s.StepDeferredAchievements(flags.logic != 0, flags.draw != 0);
+    if (flags.logic || flags.draw) s.core->StepDeferredAchievements(flags.logic != 0, flags.draw != 0);
     return 1;
 }
 
 void StepBattleStartFrames()
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
+    BATTLE_SERVICES& s = w.Services();
     for (int n = 0; n < 6; ++n) {
         ResolveAllFighterFrames();
         RunPlayerPrePass();
         RunFighterCommandPass();
-        s.RunEffectPatternCommands();
+        s.parts->RunEffectPatternCommands();
         UpdateBattleCharacters();
         RunPlayerFrameCommands();
-        s.RunEffectFrameCommands();
+        s.parts->RunEffectFrameCommands();
     }
 }
 
 int CreateBattleRound()
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
+    BATTLE_SERVICES& s = w.Services();
     const int32_t heldStop = w.g.NetworkStop;
     if (heldStop) w.g.NetworkStop = w.g.NetworkStopPending = 0;
-    if (s.IsNetworkBattle()) w.random.Seed(s.TakeNetworkBattleCounter());
-    s.WriteBattleLogLine("BattleProc Create", true);
+    if (s.online->IsNetworkBattle()) w.random.Seed(s.online->TakeNetworkBattleCounter());
+    s.core->WriteBattleLogLine("BattleProc Create", true);
     w.g.BattleStartRequest = 0;
     w.stopList.Reset();
-    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.ResetTrainingForRound();
-    s.WriteBattleLogLine("InitRound", true);
+    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.training->ResetTrainingForRound();
+    s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;
     w.g.PauseFlag = 0;
@@ -187,36 +195,37 @@ int CreateBattleRound()
     w.g.CharaMoveMode = kCharaMoveModeDisable;
     w.g.SequencerState = 0;
     w.g.CharaLightOverride = 0;
-    s.InitBattleRound();
-    s.WriteBattleLogLine("StepBattleStartFrame", true);
+    s.scene->InitBattleRound();
+    StartRoundView();
+    s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();
     if (heldStop) w.g.NetworkStop = w.g.NetworkStopPending = 1;
     w.g.BattleCreated = 1;
-    s.ResetRttProbeRing();
+    s.online->ResetRttProbeRing();
     return 1;
 }
 
 int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
+    BATTLE_SERVICES& s = w.Services();
     const bool logic = flags.logic != 0;
     const bool draw = flags.draw != 0;
     const bool drawingAllowed = w.g.BattleSkipDraw == 0;
 
     if (logic) {
-        if (w.g.SequencerState != 0) s.BattleSystemFrame();
+        if (w.g.SequencerState != 0) s.parts->BattleSystemFrame();
         const int stopLevel = Frozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
         const bool sequencer = w.g.SequencerState != 0;
         ResolveAllFighterFrames();
         CountLocalBattleFrame(w);
         if (sequencer && stopLevel == 0) RunPlayerPrePass();
-        if (stopLevel < 2) s.RunEffectCollisionPass();
+        if (stopLevel < 2) s.parts->RunEffectCollisionPass();
         if (sequencer && stopLevel == 0) {
-            s.ResolveHits();
+            ResolveHits();
             RunFighterCommandPass();
         }
-        if (stopLevel < 2) s.RunEffectPatternCommands();
+        if (stopLevel < 2) s.parts->RunEffectPatternCommands();
         w.status.frameAdvanced = 0;
         if (stopLevel < 2) {
             ++w.status.logicFrames;
@@ -230,39 +239,39 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
             }
         }
     }
-    if (logic || draw) s.SequencerStep(logic, draw);
+    if (logic || draw) s.sequencer->SequencerStep(logic, draw);
     if (logic) {
         const bool run = w.g.SequencerState != 0 && !Frozen(w) && !w.g.SlowMotionSkip;
-        s.RoundFlowFrame(run);
+        s.parts->RoundFlowFrame(run);
         if (run) {
             UpdateBattleCharacters();
             if (!w.stopList.IsStopped(kFullStopId, 0)) {
-                s.ResolvePushBoxes();
+                ResolvePushBoxes();
                 const FIGHTER_ORDER order = GetFightersByDrawPriority();
                 for (int i = 0; i < order.count; ++i) {
                     CHARA_DATA& f = *order.fighters[size_t(i)];
-                    s.RunPatternCommands(f, 1);
-                    if (f.hitStop == 0) s.CheckAttackCatch(f);
-                    s.CheckSousai(f);
+                    s.parts->RunPatternCommands(f, 1);
+                    if (f.hitStop == 0) s.parts->CheckAttackCatch(f);
+                    s.parts->CheckSousai(f);
                 }
-                for (int i = 0; i < order.count; ++i) s.DetectHits(*order.fighters[size_t(i)]);
-                for (int i = 0; i < order.count; ++i) {
-                    CHARA_DATA& f = *order.fighters[size_t(i)];
-                    if (s.PendingHitCount(f) == 0) s.DetectCatchHits(f);
+                const std::span<CHARA_DATA* const> fighters(order.fighters.data(), size_t(order.count));
+                for (CHARA_DATA* f : fighters) DetectHits(*f, fighters);
+                for (CHARA_DATA* f : fighters) {
+                    if (PendingHitCount(*f) == 0) DetectCatchHits(*f, fighters);
                 }
             }
         }
     }
     if (draw) {
-        s.DrawRoundFlowOverlay();
-        s.DrawConnectionDisplay();
+        s.parts->DrawRoundFlowOverlay();
+        s.online->DrawConnectionDisplay();
     }
     if (logic) {
         RunPlayerFrameCommands();
-        s.RunEffectFrameCommands();
-        s.UpdateBattleCamera(1);
-        s.StageFrame();
-        w.g.CharaLightOverride = (s.IsCutInActive() || s.TalkState() == 2) ? 1 : 0;
+        s.parts->RunEffectFrameCommands();
+        UpdateBattleCamera(true);
+        s.stage->StageFrame();
+        w.g.CharaLightOverride = (s.hud->IsCutInActive() || s.scene->TalkState() == 2) ? 1 : 0;
     }
     if (logic || draw) {
         for (int i = 0; i < w.charaList.count; ++i) {
@@ -270,31 +279,31 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
             if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
             if (logic && !Frozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
                 !chara::IsStoppedNow(*o)) {
-                s.BoundEffectUpdate(*o);
+                s.parts->BoundEffectUpdate(*o);
             }
-            if (drawingAllowed) s.VisualStep(logic, draw, *o);
+            if (drawingAllowed) s.parts->VisualStep(logic, draw, *o);
         }
-        s.TutorialStep(logic, draw);
+        s.training->TutorialStep(logic, draw);
     }
-    if (logic) s.FeedBattleHud();
+    if (logic) s.parts->FeedBattleHud();
     if (draw) {
-        s.TrainingAndReplayOverlays(logic, drawingAllowed);
+        s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {
-            s.DrawCockpit();
-            s.DrawStage();
+            s.hud->DrawCockpit();
+            s.stage->DrawStage();
         }
     }
     if (logic) SortDrawOrder();
-    if (draw) s.DrawMatchOverlays();
-    if (logic) s.BattleEndDispatch();
-    if (logic || draw) s.SpectatorStep(logic, draw);
-    if (draw) s.OnlineMenusStep();
-    if (flags.housekeeping && s.CheckSceneInterrupt()) {
-        s.LeaveSceneForInterrupt();
+    if (draw) s.hud->DrawMatchOverlays();
+    if (logic) s.sequencer->BattleEndDispatch();
+    if (logic || draw) s.online->SpectatorStep(logic, draw);
+    if (draw) s.online->OnlineMenusStep();
+    if (flags.housekeeping && s.scene->CheckSceneInterrupt()) {
+        s.scene->LeaveSceneForInterrupt();
         CloseBattlePauseMenuAndRelease(1);
     }
-    if (s.NextSceneDiffers() && draw) w.g.CharaLightOverride = 0;
-    if (draw) s.FinalOverlays();
+    if (s.scene->NextSceneDiffers() && draw) w.g.CharaLightOverride = 0;
+    if (draw) s.hud->FinalOverlays();
     return 1;
 }
 
@@ -315,7 +324,7 @@ int RunBattleFrame(int logic, int draw, int housekeeping)
             w.g.BattleFastForward = 0;
             break;
         }
-        w.Services().EndOfFrameWork();
+        w.Services().core->EndOfFrameWork();
         w.g.BattleSkipDraw = 1;
     }
     return 0;
@@ -334,11 +343,11 @@ int32_t NetworkWaitLimit(int32_t lobbyKind, int32_t role, bool peerSeen)
 bool BattleSceneFrame()
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
+    BATTLE_SERVICES& s = w.Services();
     w.g.BattleSkipDraw = 0;
-    if ((w.status.battleMode == 1 || w.status.battleMode == 2) && s.ReplayFastForwarding() &&
+    if ((w.status.battleMode == 1 || w.status.battleMode == 2) && s.replay->ReplayFastForwarding() &&
         w.g.CharaMoveMode != kCharaMoveModeDisable && !Frozen(w) && w.g.SequencerState > 1) {
-        w.g.BattleSkipDraw = (s.ReplayFrameCounter() % 4u) != 0 ? 1 : 0;
+        w.g.BattleSkipDraw = (s.replay->ReplayFrameCounter() % 4u) != 0 ? 1 : 0;
     }
     const int32_t request = w.g.TrainingSnapshotRequest;
     const bool blocked = Frozen(w);
@@ -352,7 +361,7 @@ bool BattleSceneFrame()
                 w.trainingSnapshot = w.SaveState();
                 w.g.TrainingSnapshotSaved = 1;
             } else {
-                s.StopAllSoundEffects();
+                s.sound->StopAllSoundEffects();
                 // The image holds the slot words as they were at the save; they are this slot's.
                 const BATTLE_PROCESS_STATE keep = w.g;
                 const std::vector<uint8_t> image = w.trainingSnapshot;
@@ -365,20 +374,20 @@ bool BattleSceneFrame()
     }
     if (!keepPending && request != 0) {
         w.g.TrainingSnapshotRequest = 0;
-        if (request == 2) s.ResetTrainingDummy();
+        if (request == 2) s.training->ResetTrainingDummy();
     }
-    if (w.g.BattleStartRequest == 0) s.StepReplay();
-    if (!s.IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;
+    if (w.g.BattleStartRequest == 0) s.replay->StepReplay();
+    if (!s.online->IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;
 
-    if (s.LocalNetworkPlayer() >= 0) s.StepPingDisplay();
-    if (s.HasRollbackSession()) s.RollbackIdle();
-    const int32_t rc = s.RollbackFrameStep();
+    if (s.online->LocalNetworkPlayer() >= 0) s.online->StepPingDisplay();
+    if (s.online->HasRollbackSession()) s.online->RollbackIdle();
+    const int32_t rc = s.online->RollbackFrameStep();
     if (rc == kPeerNotAnswering) {
         w.g.NetworkWaitCounter = std::min(1800, w.g.NetworkWaitCounter + 1);
-        const int32_t limit = NetworkWaitLimit(s.LobbyKind(), s.MatchRole(), w.g.PeerSeen != 0);
-        if (limit > 0 && w.g.NetworkWaitCounter >= limit && !s.NetworkErrorPending()) {
-            s.SetNetworkError(s.LobbyKind() == 2 ? 16 : 11);
-            s.EndOnlineSession();
+        const int32_t limit = NetworkWaitLimit(s.online->LobbyKind(), s.online->MatchRole(), w.g.PeerSeen != 0);
+        if (limit > 0 && w.g.NetworkWaitCounter >= limit && !s.online->NetworkErrorPending()) {
+            s.online->SetNetworkError(s.online->LobbyKind() == 2 ? 16 : 11);
+            s.online->EndOnlineSession();
             return true;
         }
     } else {
@@ -393,14 +402,16 @@ bool BattleSceneFrame()
 void ReleaseBattle(int fullRelease, int mode)
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& s = w.Services();
-    w.g.PauseFlag = 0;
+    BATTLE_SERVICES& s = w.Services();
+    // A pause asked for before the release must not pause the next battle.
+    w.g.PauseRequest = 0;
+    RefreshBattleHaltFlags();
     w.g.TrainingSnapshotRequest = w.g.TrainingSnapshotSaved = w.g.TrainingSnapshotHold = 0;
     w.g.TrainingSnapshotBusy = 0;
-    if (fullRelease) s.ReleaseBattleResources();
+    if (fullRelease) s.scene->ReleaseBattleResources();
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;
-    s.ResetCutIn();
+    s.hud->ResetCutIn();
     if (fullRelease) {
         for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
     }
@@ -409,7 +420,7 @@ void ReleaseBattle(int fullRelease, int mode)
         if (w.Effect(i).inUse) w.Effect(i).ResetState(kObjClassEffectReset);
     }
     w.effectCursor = 0;
-    s.AfterBattleRelease(mode);
+    s.scene->AfterBattleRelease(mode);
     w.g.SequencerState = 0;
     w.g.BattleEndCommand = 0;
 }

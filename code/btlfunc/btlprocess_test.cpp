@@ -12,7 +12,7 @@ using namespace battletest;
 struct FrameStepTest : ::testing::Test {
     SyntheticBattle b;
     RecordingServices rec;
-    FrameStepTest() { b.world.SetServices(&rec); }
+    FrameStepTest() { b.world.ConnectServices(rec); }
 
     std::vector<std::string> Step(uint8_t logic, uint8_t draw, uint8_t housekeeping = 0)
     {
@@ -28,23 +28,73 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
         "BattleSystemFrame",
         "RunPatternCommands3", "RunPatternCommands3",
         "RunEffectCollisionPass",
-        "ResolveHits", "RunPatternCommands0", "RunPatternCommands0",
+        "RunPatternCommands0", "RunPatternCommands0",
         "RunEffectPatternCommands",
         "SequencerStepLD",
         "RoundFlowFrame(run)",
-        "DistributeInput",
-        "ResolvePushBoxes",
         "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
         "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
-        "DetectHits", "DetectHits", "DetectCatchHits", "DetectCatchHits",
         "DrawRoundFlowOverlay", "DrawConnectionDisplay",
         "ExecEffectCommand", "ExecEffectCommand",
-        "RunEffectFrameCommands", "UpdateBattleCamera", "StageFrame",
+        "RunEffectFrameCommands", "StageFrame",
         "TutorialStep", "FeedBattleHud",
         "TrainingAndReplayOverlays", "DrawCockpit", "DrawStage",
         "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
     };
     EXPECT_EQ(Step(1, 1), expected);
+}
+
+// The fighters' commands, catches, clashes and hit detection walk the fighters highest draw
+// priority first; equal priorities keep list order.
+TEST_F(FrameStepTest, FightersAreWalkedHighestDrawPriorityFirst)
+{
+    const struct {
+        std::vector<int16_t> priorities;  // slots 0, 1, 2 ...
+        std::vector<std::string> order;
+    } cases[] = {
+        {{128, 131}, {"2", "1"}},
+        {{131, 128}, {"1", "2"}},
+        {{128, 128, 128}, {"1", "2", "3"}},
+        {{100, 131, 131, 131}, {"2", "3", "4", "1"}},
+    };
+    rec.recordObjects = true;
+    for (const auto& c : cases) {
+        for (size_t slot = 0; slot < c.priorities.size(); ++slot) {
+            if (slot >= 2) SetupFighter(b.world, int(slot), b.data.get(), uint8_t(slot & 1), 0);
+            b.P(int(slot)).drawPriority = c.priorities[slot];
+        }
+        const auto calls = Step(1, 0);
+        std::vector<std::string> detected;
+        for (const std::string& call : calls) {
+            if (call.rfind("RunPatternCommands1:", 0) == 0) detected.push_back(call.substr(20));
+        }
+        EXPECT_EQ(detected, c.order) << c.priorities.size() << " fighters";
+    }
+}
+
+TEST_F(FrameStepTest, ReleaseDropsThePendingPauseAndKeepsTheSameMusic)
+{
+    struct Music : RecordingServices {
+        int32_t playing = 7, wanted = 7;
+        int stops = 0;
+        int32_t PlayingMusicNumber() override { return playing; }
+        int32_t BattleMusicNumber() override { return wanted; }
+        void StopMusic() override { ++stops; }
+    } music;
+    b.world.ConnectServices(music);
+    b.world.g.PauseRequest = 1;
+    b.world.g.PauseFlag = 1;
+    ReleaseBattle(0, 0);
+    EXPECT_EQ(b.world.g.PauseRequest, 0);
+    EXPECT_EQ(RefreshBattleHaltFlags(), 0) << "a released battle does not pause again";
+    EXPECT_EQ(b.world.g.PauseFlag, 0);
+    StopMusicIfChanged(1);
+    EXPECT_EQ(music.stops, 0);
+    music.wanted = 8;
+    StopMusicIfChanged(0);
+    EXPECT_EQ(music.stops, 0);
+    StopMusicIfChanged(1);
+    EXPECT_EQ(music.stops, 1);
 }
 
 TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
@@ -72,13 +122,12 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
     const uint32_t frames = b.world.status.logicFrames;
     const auto calls = Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
-    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "ResolveHits",
-                                "ResolvePushBoxes", "ExecEffectCommand"}) {
+    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "RunPatternCommands1",
+                                "ExecEffectCommand"}) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), skipped), 0) << skipped;
     }
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "RoundFlowFrame"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DistributeInput"), 0);
 }
 
 TEST_F(FrameStepTest, VisualStepRunsWhileFrozenAndNotWhileDrawingIsSkipped)
@@ -134,7 +183,7 @@ TEST_F(FrameStepTest, FastForwardRepeatsLogicFramesUntilCleared)
             if (logic && --left == 0) Battle().g.BattleFastForward = 0;
         }
     } skipper;
-    b.world.SetServices(&skipper);
+    b.world.ConnectServices(skipper);
     b.world.g.BattleFastForward = 1;
     RunBattleFrame(1, 1, 0);
     EXPECT_EQ(b.world.status.logicFrames, 3u);
@@ -174,13 +223,12 @@ TEST_F(FrameStepTest, RoundCreationRunsTheSilentStartFrames)
             calls.push_back(Battle().g.NetworkStop ? "stopped" : "free");
         }
     } net;
-    b.world.SetServices(&net);
+    b.world.ConnectServices(net);
     CreateBattleRound();
     EXPECT_EQ(net.logLines, (std::vector<std::string>{"BattleProc Create", "InitRound", "StepBattleStartFrame"}));
     EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "free"), 1);
-    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "DistributeInput"), 6);
+    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "RunEffectFrameCommands"), 6);
     EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "DetectHits"), 0);
-    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "UpdateBattleCamera"), 0);
     EXPECT_EQ(net.calls.back(), "ResetRttProbeRing");
     EXPECT_EQ(b.world.g.BattleStartRequest, 0);
     EXPECT_EQ(b.world.g.BattleCreated, 1);
@@ -301,7 +349,7 @@ TEST(NetworkBattle, SilentPeerEndsTheSessionWithoutDrawing)
         void SetNetworkError(int32_t code) override { error = code; }
         void EndOnlineSession() override { ++ended; }
     } net;
-    b.world.SetServices(&net);
+    b.world.ConnectServices(net);
     b.world.g.BattleCreated = 1;
     for (int i = 0; i < 359; ++i) EXPECT_TRUE(BattleSceneFrame());
     EXPECT_EQ(net.ended, 0);
@@ -359,7 +407,7 @@ TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
         bool ReplayFastForwarding() override { return true; }
         uint32_t ReplayFrameCounter() override { return counter; }
     } replay;
-    b.world.SetServices(&replay);
+    b.world.ConnectServices(replay);
     b.world.status.battleMode = 1;
     std::vector<int> drawn;
     for (uint32_t frame = 0; frame < 8; ++frame) {

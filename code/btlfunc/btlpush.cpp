@@ -5,13 +5,13 @@
 
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroutine.h"
 
 namespace {
 
-BTL_POSITION_BUFFERS g_positionBuffers;
 
 std::optional<WORLD_RECT> PushRect(const CHARA_DATA& o)
 {
@@ -92,7 +92,7 @@ bool Joins(const RankElement& first, const RankElement& e, bool attackerRule)
 template <class Row>
 void KeepGroupedOrder(Row& row, bool attackerRule)
 {
-    const auto& rank0 = g_positionBuffers.rank[0];
+    const auto& rank0 = PositionBuffers().rank[0];
     // Each pass can only move elements toward their previous order, so the walk ends; the bound
     // keeps a pathological row from looping.
     for (size_t pass = 0; pass < row.size() * row.size() + 1; ++pass) {
@@ -168,13 +168,13 @@ bool BTL_POSITION_BUFFERS::LoadState(bytes::ByteReader& in)
 
 BTL_POSITION_BUFFERS& PositionBuffers()
 {
-    return g_positionBuffers;
+    return Battle().positionBuffers;
 }
 
 int32_t PositionBufferRank(const CHARA_DATA& o, int buffer)
 {
     const int slot = SlotOf(o);
-    return slot < 0 ? kNotRanked : g_positionBuffers.rank[size_t(buffer & 1)][size_t(slot)];
+    return slot < 0 ? kNotRanked : PositionBuffers().rank[size_t(buffer & 1)][size_t(slot)];
 }
 
 void ResolvePushBoxes()
@@ -218,7 +218,7 @@ void UpdatePositionBuffers(bool roundStart)
         listed.Add({slot, chara::WorldX(holder ? *holder : *o), o});
     }
     // Previous ranks first, then the unranked in list order.
-    const auto& rank0 = g_positionBuffers.rank[0];
+    const auto& rank0 = PositionBuffers().rank[0];
     RankRow row;
     std::array<bool, kFighterSlots> taken{};
     for (int32_t n = 0; n < kNotRanked; ++n) {
@@ -247,9 +247,9 @@ void UpdatePositionBuffers(bool roundStart)
         KeepGroupedOrder(row0, true);
         KeepGroupedOrder(row1, false);
     }
-    g_positionBuffers.Reset();
-    for (size_t j = 0; j < row0.size(); ++j) g_positionBuffers.rank[0][size_t(row0[j].slot)] = int32_t(j);
-    for (size_t j = 0; j < row1.size(); ++j) g_positionBuffers.rank[1][size_t(row1[j].slot)] = int32_t(j);
+    PositionBuffers().Reset();
+    for (size_t j = 0; j < row0.size(); ++j) PositionBuffers().rank[0][size_t(row0[j].slot)] = int32_t(j);
+    for (size_t j = 0; j < row1.size(); ++j) PositionBuffers().rank[1][size_t(row1[j].slot)] = int32_t(j);
     for (const RankElement& e : row0) {
         if (PLAYER_DATA* p = e.object->GetRootPlayer()) p->positionBufferFlag = 1;
     }
@@ -282,7 +282,7 @@ void PushApart(CHARA_DATA& self)
 bool IsPushSolid(const CHARA_DATA& o)
 {
     if (chara::IsAbsent(o) || o.held || (o.existFlags & kExistFlagNoKasanariJudra)) return false;
-    if (o.IsFighter() && chara::IsInKnockBack(o) && KnockBackQueries().VectorErasesPushBox(o)) return false;
+    if (o.IsFighter() && chara::RunningStepHasFlag(o, kStepEraseKasanari)) return false;
     return true;
 }
 

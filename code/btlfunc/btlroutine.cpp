@@ -101,6 +101,9 @@ void StartAttack(CHARA_DATA& o, int hits)
     o.hitsLeft = o.attackHits = o.hitCountCopy = uint8_t(hits);
     if (hits <= 0) return;
     CBattleWorld& w = Battle();
+    // Serial 0 means "no attack" to the hit code: a counter that holds 0 (a fresh battle or an
+    // image saved so) hands out 1 instead.
+    if (w.nextAttackSerial == 0) w.nextAttackSerial = 1;
     o.attackSerial = w.nextAttackSerial;
     const uint16_t next = uint16_t(uint16_t(w.nextAttackSerial) + 1u);
     w.nextAttackSerial = int16_t(next == 0 ? 1 : next);

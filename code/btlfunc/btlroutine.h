@@ -12,12 +12,20 @@
 #include "code/btlfunc/btlobject.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
-// Words of the running knock-back record (BOUND_RECORD) that movement and the routines read.
+// Words of a knock-back record (BOUND_RECORD): the running step or the pending request.
+constexpr int kBoundWordRequestFlag = 0;
+constexpr int kBoundWordFramesLeft = 1;
+constexpr int kBoundWordStepTime = 2;
 constexpr int kBoundWordFramesInStep = 3;
-constexpr int kBoundWordVectorState = 5;
+constexpr int kBoundWordFramesInVector = 4;
+constexpr int kBoundWordVectorState = 5;  // 0 none, 1 ran out, 2 running
 constexpr int kBoundWordStatus = 6;
 constexpr int kBoundWordStep = 7;
+constexpr int kBoundWordReaction = 8;  // reaction pattern; negative: caught
+constexpr int kBoundWordGuard = 9;
 constexpr int kBoundWordDown = 10;
+constexpr int kBoundWordWallSide = 11;
+constexpr int kBoundWordRequestFlags = 12;
 
 // Object flags read here.
 constexpr uint32_t kObjFlagToParentStop = 0x80000;

@@ -8,7 +8,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
-#include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
@@ -18,7 +18,6 @@ constexpr uint32_t kProcFlagEraseParentMoveChange = 2;
 
 IMoveChangeHooks g_defaultHooks;
 IMoveChangeHooks* g_hooks = &g_defaultHooks;
-std::array<COMBO_START_CORRECTION, 2> g_sideCorrection{};
 
 int32_t& FinalizeState(CHARA_DATA& o) { return o.currentMove.words[kMoveFinalizeWord]; }
 
@@ -37,7 +36,7 @@ bool IMoveChangeHooks::IsComboInProgress(int) { return false; }
 
 COMBO_START_CORRECTION* IMoveChangeHooks::StartCorrection(int side)
 {
-    return (side == 0 || side == 1) ? &g_sideCorrection[size_t(side)] : nullptr;
+    return (side == 0 || side == 1) ? &Battle().startCorrection[size_t(side)] : nullptr;
 }
 
 IMoveChangeHooks& MoveChangeHooks() { return *g_hooks; }
@@ -69,13 +68,13 @@ int RunFinalize(CHARA_DATA& o)
 bool RunMoveEvent(CHARA_DATA& o, const char* event)
 {
     if (!o.IsActive()) return false;
-    if (!o.currentMove.erase) {
+    if (!o.currentMove.IsErase() && !o.scriptSuppressed) {
         CBtlStatusStack_Auto guard(o);
         const std::string_view name(event);
         if (name != "FrameUpdate") {
-            CallEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, event);
         } else if (FinalizeState(o) == 0) {
-            CallEvent(o, event);
+            Battle().Scripts().CallMoveEvent(o, event);
             o.frameUpdateCalls = uint8_t(o.frameUpdateCalls + 1);
         }
         RunFinalize(o);
@@ -120,10 +119,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     o.cancelSnapshot[0] = IsMoveAble(o) ? 255 : 0;
     const std::array<uint8_t, 5> cancels = CancelResults(o);
     std::copy(cancels.begin(), cancels.end(), o.cancelSnapshot.begin() + 1);
-    o.previousMove.kind1 = o.currentMove.kind1;
-    o.previousMove.kind2 = o.currentMove.kind2;
-    o.previousMove.name = o.currentMove.name;
-    std::copy_n(o.currentMove.words.begin(), o.previousMove.words.size(), o.previousMove.words.begin());
+    o.previousMove.TakeFrom(o.currentMove);
 
     if (o.IsFighter() && player) hooks.NotifyMoveEnded(*player);
 
@@ -133,10 +129,9 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     o.currentMove.kind2 = o.pendingMove.kind2;
     o.currentMove.name = o.pendingMove.name;
     o.currentMove.words = o.pendingMove.words;
-    o.currentMove.erase = o.pendingMove.erase;
-    FinalizeState(o) = 0;
+        FinalizeState(o) = 0;
 
-    if (o.currentMove.erase) {
+    if (o.currentMove.IsErase()) {
         Erase(o);  // effects only
     } else {
         ClearOverrides(o, kClearFlagChangeMv);

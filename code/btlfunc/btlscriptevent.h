@@ -20,8 +20,8 @@ struct COMBO_START_CORRECTION {
 };
 
 // What the move change needs of the combo manager and of the skill lists' bookkeeping. The
-// defaults are the least forms: no combo runs, the combo correction is a record kept here per
-// side, and the skill lists are not told anything.
+// defaults are the least forms: no combo runs, the combo correction is the battle's own record
+// per side (saved with the battle), and the skill lists are not told anything.
 class IMoveChangeHooks {
 public:
     virtual ~IMoveChangeHooks() = default;

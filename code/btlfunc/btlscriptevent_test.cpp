@@ -7,7 +7,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlstatusstack.h"
-#include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 
 using namespace battletest;
 
@@ -36,12 +36,12 @@ struct EventBattle : SyntheticBattle {
     EventBattle()
     {
         world.SetScriptHost(&host);
-        world.SetServices(&services);
+        world.ConnectServices(services);
     }
     ~EventBattle()
     {
         world.SetScriptHost(nullptr);
-        world.SetServices(nullptr);
+        world.ResetServices();
     }
 };
 
@@ -113,7 +113,7 @@ TEST(MoveChange, EraseRequestErasesEffectsWithoutInit)
     EXPECT_FALSE(e->IsActive());
     EXPECT_TRUE(b.P(1).IsActive());
     for (const std::string& call : b.host.calls) EXPECT_EQ(call.rfind("Init", 0), std::string::npos) << call;
-    EXPECT_EQ(b.P(1).currentMove.erase, 1);
+    EXPECT_TRUE(b.P(1).currentMove.IsErase());
 }
 
 TEST(MoveChange, ChildEffectsThatEndWithTheMoveGoFirst)
@@ -173,7 +173,7 @@ TEST(MoveEvents, EraseFlagSkipsEventsButReportsPendingRequest)
     EventBattle b;
     PLAYER_DATA& p = b.P(0);
     p.currentMove.name = "...";
-    p.currentMove.erase = 1;
+    p.currentMove.words[CMvRequest::kEraseWord] = 1;
     Request(p, "Mv_Next");
     for (const char* event : {"Update", "FrameUpdate", "HitInterrupt"}) EXPECT_TRUE(chara::RunMoveEvent(p, event));
     EXPECT_TRUE(b.host.calls.empty());

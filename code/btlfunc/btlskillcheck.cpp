@@ -1,27 +1,18 @@
 #include "code/btlfunc/btlskillcheck.h"
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlpattern.h"
 
 namespace {
 
 SKILL_PARTNER g_partner;
-IProximityGuardQueries g_defaultGuardQueries;
-IProximityGuardQueries* g_guardQueries = &g_defaultGuardQueries;
-
 constexpr uint32_t kStatusFlagGuardRev = 0x80000000u;  // "_StatusFlag1_GuardRev"
 constexpr uint32_t kAsFlagGuardRev = 4;                // "_AsFlag_GuardRev"
 
 bool IsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
 bool IsStandby(const PLAYER_DATA& p) { return (p.playerFlags & 4) != 0; }
-
-int PositionStatus(const CHARA_DATA& o)
-{
-    if (o.overrides.posStatus.Active()) return o.overrides.posStatus.value;
-    if (!o.currentFrame || !o.currentFrame->state) return -1;
-    return o.currentFrame->state->asss;
-}
 
 bool KoOrRoundEndPending()
 {
@@ -71,7 +62,7 @@ SKILL_CHECK_CONTEXT MakeSkillCheckContext(CHARA_DATA& fighter)
     ctx.fighter = &fighter;
     ctx.player = fighter.GetRootPlayer();
     ctx.list = ListOf(ctx.player);
-    switch (PositionStatus(fighter)) {
+    switch (chara::PositionStatus(fighter)) {
     case 0: ctx.stanceMask = 1; break;
     case 1: ctx.stanceMask = 2; break;
     case 2: ctx.stanceMask = 4; break;
@@ -99,7 +90,7 @@ int GetCommandMirror(const CHARA_DATA& o, int kind)
     switch (kind) {
     case 0: {
         if (!o.patternTable && !o.player.data) return 0;
-        const int pos = PositionStatus(o);
+        const int pos = chara::PositionStatus(o);
         const bool onGround = pos == 0 || pos == 2 || !o.currentFrame;
         if (onGround && o.facing != o.enemyFacing) return o.enemyFacing == 1 ? 1 : 0;
         return o.facing == 1 ? 1 : 0;
@@ -275,11 +266,6 @@ std::array<uint8_t, 5> CancelResults(const CHARA_DATA& o)
 
 // ---- proximity guard ----
 
-void SetProximityGuardQueries(IProximityGuardQueries* queries)
-{
-    g_guardQueries = queries ? queries : &g_defaultGuardQueries;
-}
-
 bool IsGuardOpen(const CHARA_DATA& o, bool moveable)
 {
     const auto& as = o.overrides.asFlags;
@@ -287,7 +273,7 @@ bool IsGuardOpen(const CHARA_DATA& o, bool moveable)
     if (as.Active()) {
         reversed = (as.value & kAsFlagGuardRev) != 0;
     } else if (o.currentFrame && o.currentFrame->state) {
-        reversed = (o.currentFrame->state->asf0 & kStatusFlagGuardRev) != 0;
+        reversed = (o.currentFrame->state->asf1 & kStatusFlagGuardRev) != 0;
     }
     return moveable != reversed;
 }
@@ -297,13 +283,13 @@ int CheckProximityGuard(CHARA_DATA& o)
     if (!o.IsFighter()) return 0;
     const PLAYER_DATA* p = o.GetRootPlayer();
     if (p && IsStandby(*p)) return 0;
-    if (PositionStatus(o) == 1 || o.held) return 0;
+    if (chara::PositionStatus(o) == 1 || o.held) return 0;
     // A stop added on this frame already holds the object.
     if (Battle().stopList.IsStopped(o.stopKey, 1)) return 0;
     if (!IsGuardOpen(o, chara::IsMoveAble(o))) return 0;
     if (o.overrides.asFlags.Active() && (o.overrides.asFlags.value & kAsFlagGuardRev)) return 0;
-    if (!g_guardQueries->IsEnemyAttackNear(o, g_guardQueries->GuardDistance(o))) return 0;
-    return g_guardQueries->GetGuardStance(o);
+    if (!chara::IsEnemyAttackNear(o)) return 0;
+    return chara::GetGuardStance(o, false, nullptr);
 }
 
 // ---- state image ----
@@ -360,4 +346,3 @@ bool RunFighterSkillCheck(CHARA_DATA& fighter)
     return fighter.moveUniqueId != before;
 }
 
-bool IBattleFrameServices::RunSkillCheck(CHARA_DATA& fighter, bool) { return RunFighterSkillCheck(fighter); }

@@ -93,14 +93,6 @@ int CurrentCancelType2(const CHARA_DATA& o);
 
 // What the proximity guard asks of the guard code (hit records, guard stance). The default is the
 // least form: no enemy attack is ever near.
-class IProximityGuardQueries {
-public:
-    virtual ~IProximityGuardQueries() = default;
-    virtual bool IsEnemyAttackNear(CHARA_DATA&, int32_t /*distance*/) { return false; }
-    virtual int GetGuardStance(CHARA_DATA&) { return 0; }
-    virtual int32_t GuardDistance(const CHARA_DATA&) { return 65536; }
-};
-void SetProximityGuardQueries(IProximityGuardQueries* queries);
 // Whether the object may guard now: move-able, inverted by the guard-reverse flag.
 bool IsGuardOpen(const CHARA_DATA& o, bool moveable);
 // 0, or 1 stand guard / 2 crouch guard when an enemy attack comes near an idle fighter.

@@ -203,45 +203,49 @@ TEST(CancelCheck, OverridesReplaceFrameValues)
     EXPECT_EQ(CheckCancel(o, 1), 255);
 }
 
+// Fighter 0 holds down-back while fighter 1's attack is within its guard range: a crouch guard
+// when the precondition holds.
 TEST(ProximityGuard, PreconditionAndStance)
 {
-    struct NearQueries : IProximityGuardQueries {
-        bool IsEnemyAttackNear(CHARA_DATA&, int32_t distance) override { return distance == 65536; }
-        int GetGuardStance(CHARA_DATA&) override { return 2; }
-    } queries;
-    SetProximityGuardQueries(&queries);
     CJudraState state;
     CJudraFrame frame;
     frame.state = &state;
     struct Case {
         const char* what;
         uint8_t moveable;
-        uint32_t statusFlags;
+        uint32_t statusFlags1;
         uint32_t asFlags;  // 0: no override running
         uint8_t posStatus;
+        int32_t enemyX;
         int expected;
     };
     const Case cases[] = {
-        {"move-able", 1, 0, 0, 0, 2},
-        {"not move-able", 0, 0, 0, 0, 0},
-        {"not move-able with guard reverse", 0, 0x80000000u, 0, 0, 2},
-        {"move-able with guard reverse", 1, 0x80000000u, 0, 0, 0},
-        {"override with guard reverse", 0, 0, 4, 0, 0},
-        {"in the air", 1, 0, 0, 1, 0},
+        {"move-able", 1, 0, 0, 0, 20000, 2},
+        {"not move-able", 0, 0, 0, 0, 20000, 0},
+        {"not move-able with guard reverse", 0, 0x80000000u, 0, 0, 20000, 2},
+        {"move-able with guard reverse", 1, 0x80000000u, 0, 0, 20000, 0},
+        {"override with guard reverse", 0, 0, 4, 0, 20000, 0},
+        {"in the air", 1, 0, 0, 1, 20000, 0},
+        {"attack beyond the guard range", 1, 0, 0, 0, 60000, 0},
+        {"attack box starting exactly at the range", 1, 0, 0, 0, -20000 + 65536 + 5120, 2},
     };
     for (const Case& c : cases) {
         SyntheticBattle b;
+        CJudraFrame& attackFrame = *b.data->patterns[1]->frames[0];
+        attackFrame.attack = &attackFrame.own->attacks.emplace_back();
         PLAYER_DATA& p = b.P(0);
+        PLAYER_DATA& enemy = b.P(1);
+        enemy.posX = c.enemyX;
+        chara::ChangePattern(enemy, 1, 0);
+        b.world.charaList.Build();
         state.asmv = c.moveable;
-        state.asf0 = c.statusFlags;
+        state.asf1 = c.statusFlags1;
         state.asss = c.posStatus;
         p.currentFrame = &frame;
+        p.input.current = 1u << 24;  // down-back
         if (c.asFlags) p.overrides.asFlags = {c.asFlags, 0, 0, 5};
         EXPECT_EQ(CheckProximityGuard(p), c.expected) << c.what;
     }
-    SetProximityGuardQueries(nullptr);
-    SyntheticBattle b;
-    EXPECT_EQ(CheckProximityGuard(b.P(0)), 0);  // least form: no attack is ever near
 }
 
 TEST(SkillState, RoundTripsBigEndian)
@@ -269,10 +273,6 @@ TEST(SkillState, RoundTripsBigEndian)
 // "Init" of the move starts its pattern, all inside the frame the button reaches the fighter.
 TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
 {
-    // The recording stand-in, with the battle's own input distribution and skill check.
-    struct LiveServices : RecordingServices {
-        void DistributeInput() override { IBattleFrameServices::DistributeInput(); }
-    };
     struct Case {
         int delay;
         int startFrame;
@@ -280,12 +280,12 @@ TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
     for (const Case c : {Case{0, 4}, Case{3, 7}}) {
         SkillBattle b;
         InputSourcesScope input;
-        LiveServices services;
+        RecordingServices services;
         ScriptedHost host;
         host.onEvent = [](CHARA_DATA& o, std::string_view event) {
             if (event == "Init" && o.currentMove.name == "Mv_Hadou") chara::ChangePattern(o, 1, 0);
         };
-        b.world.SetServices(&services);
+        b.world.ConnectServices(services);
         b.world.SetScriptHost(&host);
         b.world.status.battleMode = 3;
         b.world.status.inputDelay = c.delay;
@@ -306,9 +306,29 @@ TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
         }
         EXPECT_EQ(started, c.startFrame) << "delay " << c.delay;
         EXPECT_EQ(b.P(0).skillState.previous.skill, 20);
-        b.world.SetServices(nullptr);
+        b.world.ResetServices();
         b.world.SetScriptHost(nullptr);
     }
+}
+
+// The chord detectors run in every fighter frame: 2+A+B pressed together sets the first one, it
+// holds while A or B stays down, and it drops when both are let go.
+TEST(SkillScenario, ChordHeldThroughBattleFramesIsSeen)
+{
+    constexpr uint32_t kB = 2;
+    SkillBattle b;
+    InputSourcesScope input;
+    ScriptedInputSources& pad = input.sources;
+    pad.Hold(0, 2, kA | kB, 1);
+    pad.Hold(0, 5, kA, 3);
+    pad.Hold(0, 5, 0, 1);
+    std::vector<int32_t> states;
+    for (int frame = 0; frame < 5; ++frame) {
+        UpdateBattleCharacters();
+        states.push_back(b.P(0).chordStates[0]);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{1, 1, 1, 1, 0}));
+    EXPECT_EQ(b.P(1).chordStates[0], 0);
 }
 
 TEST(SkillScenario, LeftFacingFighterMatchesTheMirroredCommand)

@@ -2,9 +2,14 @@
 // so restoring a saved frame puts the view back too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btlupdate.h"
 
 TEST(BattleSnapshot, CameraAndPositionBuffersTravelWithTheBattle)
 {
@@ -31,4 +36,83 @@ TEST(BattleSnapshot, CameraAndPositionBuffersTravelWithTheBattle)
     std::vector<uint8_t> cut(before.begin(), before.end() - 3);
     EXPECT_FALSE(world.LoadState(cut));
     EXPECT_EQ(world.SaveState(), before);
+}
+
+// A pending erase request, the pending pause and the sides' start corrections are battle state:
+// they survive a save and load, and a later request of higher priority still replaces "...".
+TEST(BattleSnapshot, PendingRequestsAndCorrectionsTravelWithTheBattle)
+{
+    battletest::SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    ASSERT_TRUE(chara::RequestMove(p, "...", 0));
+    ASSERT_TRUE(p.pendingMove.IsErase());
+    b.world.g.PauseRequest = 1;
+    b.world.startCorrection[1] = {60, 60};
+    const std::vector<uint8_t> image = b.world.SaveState();
+
+    p.pendingMove.Clear();
+    b.world.g.PauseRequest = 0;
+    b.world.startCorrection[1] = {};
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(p.pendingMove.name, "...");
+    EXPECT_TRUE(p.pendingMove.IsErase());
+    EXPECT_EQ(b.world.g.PauseRequest, 1);
+    EXPECT_EQ(b.world.startCorrection[1].rate, 60);
+    EXPECT_EQ(b.world.startCorrection[1].lastStartCorrection, 60);
+
+    ASSERT_TRUE(chara::RequestMove(p, "Mv_Attack", 5));
+    EXPECT_FALSE(p.pendingMove.IsErase());
+    ASSERT_TRUE(chara::ApplyMoveRequest(p, true));
+    EXPECT_EQ(p.currentMove.name, "Mv_Attack");
+    EXPECT_FALSE(p.currentMove.IsErase());
+}
+
+// Each battle owns its camera and rank tables: stepping one leaves the other as it was.
+TEST(BattleSnapshot, TwoBattlesStepIndependently)
+{
+    battletest::SyntheticBattle first;
+    const std::vector<uint8_t> quiet = first.world.SaveState();
+    {
+        battletest::SyntheticBattle second;  // current while it lives
+        second.P(0).posX = -150000;
+        second.P(1).posX = -60000;
+        for (int f = 0; f < 20; ++f) {
+            UpdateBattleCharacters();
+            ResolvePushBoxes();
+            UpdateBattleCamera(true);
+        }
+        GetBattleCamera().SetQuake(30, 2, 0);
+        EXPECT_NE(second.world.camera.view.x, first.world.camera.view.x);
+    }
+    EXPECT_EQ(first.world.camera.shake[1].time, 0);
+    EXPECT_EQ(first.world.SaveState(), quiet);
+}
+
+// A camera image with a shake slot that would never count down is refused; the camera keeps its
+// state. SetQuake cuts a long time to what a slot holds.
+TEST(BattleSnapshot, CameraShakeTimesStayCountable)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    CBtlCamera& cam = world.camera;
+    cam.SetQuake(100000, 0, 0);
+    EXPECT_EQ(cam.shake[1].time, INT16_MAX);
+    cam.SetQuake(-5, 1, 0);
+    EXPECT_EQ(cam.shake[2].time, 0);
+
+    bytes::ByteWriter out;
+    cam.SaveState(out);
+    std::vector<uint8_t> image = out.data();
+    bytes::ByteWriter reference;
+    cam.SaveState(reference);
+    // Find slot 1's time (INT16_MAX, big-endian) and make it negative.
+    const uint8_t pattern[] = {0x7F, 0xFF, 0x00, 0x00};
+    const auto at = std::search(image.begin(), image.end(), std::begin(pattern), std::end(pattern));
+    ASSERT_NE(at, image.end());
+    *at = 0x80;
+    bytes::ByteReader in(image);
+    EXPECT_FALSE(cam.LoadState(in));
+    bytes::ByteWriter after;
+    cam.SaveState(after);
+    EXPECT_EQ(after.data(), reference.data());
 }

@@ -30,6 +30,9 @@ public:
     [[nodiscard]] BTL_STATUS_ENTRY Top() const { return entries_.empty() ? BTL_STATUS_ENTRY{} : entries_.back(); }
     // The object the natives act for: the top entry's, null without one.
     [[nodiscard]] CHARA_DATA* Current() const { return Top().object; }
+    // Entry i from the bottom (an empty entry outside the stack); Clear drops every entry.
+    [[nodiscard]] BTL_STATUS_ENTRY Entry(size_t i) const { return i < entries_.size() ? entries_[i] : BTL_STATUS_ENTRY{}; }
+    void Clear() { entries_.clear(); }
 
 private:
     std::vector<BTL_STATUS_ENTRY> entries_;

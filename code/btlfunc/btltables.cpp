@@ -1,5 +1,9 @@
 #include "code/btlfunc/btltables.h"
 
+#include "code/btlfunc/btlbattleinfo.h"
+#include "code/btlfunc/btlvectortable.h"
+#include "code/loadcharaset/sqtablesource.h"
+
 #include "code/toolfunc/exstringlist.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
@@ -16,8 +20,17 @@ bool TableFileExists(const char* path)
 
 }  // namespace
 
-bool LoadVectorTable() { return TableFileExists("data/VectorTable.txt"); }
-bool LoadBattleInfo() { return TableFileExists("./data/BattleInfo.txt"); }
+bool LoadVectorTable()
+{
+    CSqTableSource vm;
+    return LoadVectorTable(vm);
+}
+
+bool LoadBattleInfo()
+{
+    CSqTableSource vm;
+    return GetBattleInfo().Load(vm);
+}
 bool LoadBoundEffTable(CSquirrel* vm, int32_t) { return vm != nullptr && TableFileExists("./data/BoundEff.txt"); }
 
 int32_t SetupBattleInfoEntries() { return 0; }

@@ -7,7 +7,8 @@
 
 class CSquirrel;
 
-// Reads "data/VectorTable.txt"; a missing file leaves the tables empty.
+// Reads "data/VectorTable.txt" through a temporary 1,024-slot VM; a file that does not run keeps
+// the previous tables.
 bool LoadVectorTable();
 // Reads "./data/BattleInfo.txt" through a temporary 1,024-slot VM into the battle parameters.
 bool LoadBattleInfo();

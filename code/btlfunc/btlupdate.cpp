@@ -5,7 +5,12 @@
 
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlskillcheck.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 // ---- character list ----
@@ -125,7 +130,7 @@ bool BeginFrame(CHARA_DATA& o)
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
     if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
-    Battle().Services().BoundStateStep(o);
+    StepBoundState(o);
     RunUpdateEvent(o, true);
     return true;
 }
@@ -163,7 +168,7 @@ bool PreUpdate(CHARA_DATA& o)
 {
     if (IsStoppedNow(o)) return false;
     StepHitStop(o);
-    Battle().Services().TurnToEnemy(o);
+    TurnToEnemy(o);
     if (!CanUpdate(o)) return false;
     TickOverrides(o);
     return true;
@@ -203,7 +208,6 @@ using namespace chara;
 
 void UpdateCharaData_Func(CHARA_DATA& o)
 {
-    IBattleFrameServices& services = Battle().Services();
     for (int pass = 1;; ++pass) {
         Chara_FrameUpdate(o);
         if (o.moveState == 255) {
@@ -211,18 +215,19 @@ void UpdateCharaData_Func(CHARA_DATA& o)
                 linked->baseX = o.posX + o.baseX;
                 linked->baseY = o.posY + o.baseY;
             }
+            FollowParentMove(o);
         } else {
-            services.MovementStep(o);
+            MoveStep(o);
         }
-        services.CheckWallBound(o);
-        services.ClampToScreen(o);
+        CheckWallBound(o);
+        ClampToScreen(o, true);
         if (!o.IsActive() || !o.landed) break;
         if (pass >= kLoopGuardPasses) {
             RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
             break;
         }
     }
-    if (CHARA_DATA* linked = ResolveObject(o.linked)) services.MovementStep(*linked);
+    if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
@@ -230,7 +235,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
     CBattleWorld& w = Battle();
     PLAYER_DATA* p = OwningPlayer(f);
     if (!stopped) {
-        w.Services().CheckAirRecover(f);
+        CheckAirRecover(f);
         if (p) {
             const bool press = (CHARA_INPUT::Buttons(f.input.pressed) & 0xF) != 0;
             int32_t& win = p->PressWindow();
@@ -271,6 +276,8 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
             if (p->ContactTimer() > 99) p->ContactTimer() = p->ContactDelay() = 0;
         }
     }
+    // The fighter's own per-frame step runs every frame, stopped or not.
+    if (f.GetKind() == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
     if (p) {
         ++p->FramesSinceSkill();
         if (p->SkillWindowState() == 1) ++p->SkillWindowCounter();
@@ -288,7 +295,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
 bool RunSkillCheckAndUpdate(CHARA_DATA& f, bool secondPass)
 {
     bool started = false;
-    if (secondPass || IsMoveAble(f)) started = Battle().Services().RunSkillCheck(f, secondPass);
+    if (secondPass || IsMoveAble(f)) started = RunFighterSkillCheck(f);
     if (f.IsFighter() && started && secondPass) UpdateCharaData_Func(f);
     return started;
 }
@@ -312,7 +319,7 @@ bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
         if (!o || !o->IsFighter()) continue;
         if (int16_t(o->stopKey) != entry.stopId && o->ownerSlot != entry.ownerSlot) continue;
         if (const PLAYER_DATA* p = o->GetRootPlayer(); p && (p->roundEndFlags & 2)) continue;
-        const bool knockedBack = o->knockState.words[0] != 0 && o->guardFlag == 0;
+        const bool knockedBack = IsInKnockBack(*o) && o->guardFlag == 0;
         if (o->held || knockedBack) return true;
     }
     return false;
@@ -323,7 +330,7 @@ bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
 void UpdateBattleCharacters()
 {
     CBattleWorld& w = Battle();
-    IBattleFrameServices& services = w.Services();
+    BATTLE_SERVICES& services = w.Services();
     if (w.g.TalkPause) return;
     w.charaList.Build();
     w.charaList.Compact();
@@ -341,10 +348,10 @@ void UpdateBattleCharacters()
     if (!training || w.status.inputDelay >= 9) w.status.inputDelay = 0;
     if (w.g.SequencerState != 0 && w.status.frameAdvanced && !w.g.NetworkStop &&
         w.g.CharaMoveMode == kCharaMoveModeEnable) {
-        services.StepInputPairStream();
+        services.replay->StepInputPairStream();
     }
-    services.DistributeInput();
-    if (w.g.SequencerState >= 2) services.StepReplayClocks();
+    ReadAndDistributeInput();
+    if (w.g.SequencerState >= 2) services.replay->StepReplayClocks();
 
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (e.flags & kCharaListAdded) {
@@ -356,25 +363,25 @@ void UpdateBattleCharacters()
         if (o.IsFighter()) UpdateFighterFrame(o, stopped);
         if (!stopped) {
             if (CanUpdate(o)) UpdateCharaData_Func(o);
-            services.EndOfMoveStep(o);
+            StepStuckRelease(o);
         }
     });
-    services.ApplyPendingMoves(false);
+    ApplyPendingMoves(false);
     ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
         if (!o.IsFighter()) {
             if (!(e.flags & kCharaListAdded)) return;
             PreUpdate(o);
             if (!IsStoppedNow(o)) {
                 if (CanUpdate(o)) UpdateCharaData_Func(o);
-                services.EndOfMoveStep(o);
+                StepStuckRelease(o);
             }
         } else if (!IsStoppedNow(o)) {
             if (CanUpdate(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
-            services.EndOfMoveStep(o);
+            StepStuckRelease(o);
         }
     });
-    services.ApplyPendingMoves(true);
+    ApplyPendingMoves(true);
     for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
     ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
-    services.StepGlobalCountdowns();
+    services.parts->StepGlobalCountdowns();
 }

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlroutine.h"
 
 namespace {
 
@@ -178,20 +179,45 @@ TEST(UpdatePass, LandingLoopIsStoppedByTheGuard)
 {
     SyntheticBattle b;
     PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
-    // A movement step that lands the object on every pass would repeat the update forever.
-    struct Lander : IBattleFrameServices {
-        int moves = 0;
-        int erased = 0;
-        void MovementStep(CHARA_DATA& o) override { ++moves; o.landed = 1; o.landingPending = 1; }
-        void EraseObject(CHARA_DATA& o) override { ++erased; static_cast<PL_EFFECT&>(o).inUse = 0; }
-    } lander;
-    b.world.SetServices(&lander);
+    // A script that lands the object on every pass would repeat the update forever.
+    ScriptedHost host;
+    host.onEvent = [](CHARA_DATA& o, std::string_view event) {
+        if (event == "FrameUpdate") o.landed = o.landingPending = 1;
+    };
+    b.world.SetScriptHost(&host);
     e->landed = 0;
+    e->ownMotion.vy = 300;
+    const int32_t before = e->updateCounters[0];
     UpdateCharaData_Func(*e);
-    EXPECT_EQ(lander.moves, kLoopGuardPasses);
+    EXPECT_EQ(e->updateCounters[0] - before, kLoopGuardPasses);
     // The object was landed: its vertical motion is cleared rather than the object erased.
-    EXPECT_EQ(lander.erased, 0);
+    EXPECT_EQ(e->inUse, 1);
+    b.world.SetScriptHost(nullptr);
     EXPECT_EQ(e->ownMotion.vy, 0);
+}
+
+// "In a knock-back vector" is the vector state word, not the request flag: a fighter whose vector
+// runs lands through the vector's landing step (its motion stops, the vector without a next step
+// runs out, the bounce is counted), and a bound-erased stop ends on it.
+TEST(UpdatePass, RunningKnockBackVectorIsSeenByLandingAndStops)
+{
+    for (const int32_t state : {0, 2}) {
+        SyntheticBattle b;
+        PLAYER_DATA& p = b.P(1);
+        chara::ChangePattern(p, 1, 0);  // not move-able: the bounce count is kept
+        p.knockState.words[kBoundWordVectorState] = state;
+        p.knockState.words[kBoundWordRequestFlag] = 0;
+        p.knockMotion.vx = 500;
+        p.landed = p.landingPending = 1;
+        Chara_FrameUpdate(p);
+        EXPECT_EQ(p.knockMotion.vx, state ? 0 : 500) << state;
+        EXPECT_EQ(p.wallCount, state ? 1 : 0) << state;
+        EXPECT_EQ(p.knockState.words[kBoundWordVectorState], state ? 1 : 0) << state;
+
+        b.world.stopList.Add({1, 40, 1, 30, 1});  // owner slot 1, ends when its fighter is knocked back
+        UpdateBattleCharacters();
+        EXPECT_EQ(b.world.stopList.entries.empty(), state != 0) << state;
+    }
 }
 
 } // namespace

@@ -5,35 +5,17 @@
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
-CSqTableSource::CSqTableSource() : vm_(sq_open(kStackSize)) {}
-
-CSqTableSource::~CSqTableSource()
-{
-    if (vm_) sq_close(vm_);
-}
+CSqTableSource::CSqTableSource() : squirrel_(kStackSize), vm_(squirrel_.GetVM()) {}
 
 bool CSqTableSource::RunText(const std::string& text, const char* scriptName)
 {
-    if (!vm_) return false;
-    const SQInteger top = sq_gettop(vm_);
-    const char* name = scriptName ? scriptName : "";
-    bool ok = SQ_SUCCEEDED(sq_compilebuffer(vm_, text.data(), static_cast<SQInteger>(text.size()), name, SQFalse));
-    if (ok) {
-        sq_pushroottable(vm_);
-        ok = SQ_SUCCEEDED(sq_call(vm_, 1, SQFalse, SQFalse));
-    }
-    sq_settop(vm_, top);
-    if (ok) scripts_.emplace_back(name);
-    return ok;
+    return squirrel_.LoadBuffer(text.data(), static_cast<int32_t>(text.size()), scriptName) != 0;
 }
 
 bool CSqTableSource::LoadFile(const char* path, const char* scriptName)
 {
-    if (!path) return false;
-    const std::optional<WholeFile> file = ReadWholeFile(path);
-    if (!file) return false;
-    const std::string text(file->text(), file->size);
-    if (!RunText(text, scriptName)) {
+    if (!path || !FileExists(path)) return false;
+    if (!squirrel_.LoadFile(path, scriptName)) {
         LogDataError(__func__, __LINE__, "script file does not compile or run: %s", path);
         return false;
     }
@@ -124,8 +106,7 @@ CTableValue CSqTableSource::GetRootSlot(std::string_view name)
 
 void CSqTableSource::RemoveScripts(const char* scriptName)
 {
-    const std::string name = scriptName ? scriptName : "";
-    scripts_.erase(std::remove(scripts_.begin(), scripts_.end(), name), scripts_.end());
+    squirrel_.RemoveScripts(scriptName);
 }
 
 void CSqTableSource::ClearLastError()

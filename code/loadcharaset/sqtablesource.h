@@ -1,12 +1,12 @@
-// The table source on a real script VM: a temporary VM of its own (stack size 1,024, the size the
-// table loaders use), files read through the file layer, compiled and run in the root table.
+// The table source on a real script VM: a temporary CSquirrel of its own (stack size 1,024, the
+// size the table loaders use), files read through the file layer, compiled and run in the root
+// table and kept in its script list by name.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "code/loadcharaset/tablesource.h"
-#include "librariesandsdks/squirrel/squirrel.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 
 class CSqTableSource final : public ITableSource {
 public:
@@ -18,7 +18,7 @@ public:
     static constexpr int kMaxValues = 1 << 18;
 
     CSqTableSource();
-    ~CSqTableSource() override;
+    ~CSqTableSource() override = default;
     CSqTableSource(const CSqTableSource&) = delete;
     CSqTableSource& operator=(const CSqTableSource&) = delete;
 
@@ -27,14 +27,14 @@ public:
     void RemoveScripts(const char* scriptName) override;
     void ClearLastError() override;
 
-    [[nodiscard]] HSQUIRRELVM GetVM() const { return vm_; }
+    [[nodiscard]] HSQUIRRELVM GetVM() const { return squirrel_.GetVM(); }
     // Runs a script text (tests and tools); false when it does not compile or run.
     bool RunText(const std::string& text, const char* scriptName);
 
 private:
     CTableValue ReadTop(int depth);
 
+    CSquirrel squirrel_;
     HSQUIRRELVM vm_ = nullptr;
     int valuesLeft_ = 0;
-    std::vector<std::string> scripts_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/atomicfile.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
@@ -22,8 +23,6 @@ constexpr RenderSize kRenderSizes[] = {
 
 constexpr const char* kConfigFileName = "zvhst.ini";
 constexpr int kMaxLanguageText = 31;
-// Copies of configuration files that yielded no key: "zvhst.ini.damaged", then numbered 2 on.
-constexpr int kMaxDamagedCopies = 999;
 
 struct ConfigKey {
     const char* section;
@@ -118,25 +117,19 @@ bool ConfigurationYieldsNoKey(CIniFile& ini)
     return true;
 }
 
-bool IsNameTaken(const std::string& path)
-{
-    return host::GetPathKind(path) != host::PathKind::Missing || host::IsSymbolicLink(path);
-}
-
-// Renames the file to "<name>.damaged" (numbered from 2 when taken); false, with a log line, when
-// it cannot be kept aside.
+// Renames the file to "<name>.damaged" (then ".damaged.1", ... when taken); false, with a log line,
+// when it cannot be kept aside.
 bool KeepDamagedConfiguration(const std::string& path)
 {
-    std::string kept = path + ".damaged";
-    for (int n = 2; IsNameTaken(kept) && n <= kMaxDamagedCopies; ++n) kept = path + ".damaged" + std::to_string(n);
-    if (IsNameTaken(kept) || !host::RenameToNewPath(path, kept)) {
+    const std::optional<std::string> keptPath = host::KeepDamagedFile(path);
+    if (!keptPath) {
         LogDataError("LoadAppConfig", __LINE__,
                      "%s yields no setting and could not be kept aside: it is left as it is and not written",
                      path.c_str());
         return false;
     }
     LogDataError("LoadAppConfig", __LINE__, "%s yields no setting: kept as %s, defaults written in its place",
-                 path.c_str(), kept.c_str());
+                 path.c_str(), (path + keptPath->substr(keptPath->rfind(".damaged"))).c_str());
     return true;
 }
 

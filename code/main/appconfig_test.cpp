@@ -101,7 +101,7 @@ TEST_F(AppConfigTest, AFileYieldingNoKeyIsKeptBesideTheDefaults)
     };
     const Case cases[] = {
         {"first copy", false, "Save/zvhst.ini.damaged"},
-        {"name taken", true, "Save/zvhst.ini.damaged2"},
+        {"name taken", true, "Save/zvhst.ini.damaged.1"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder_.path() / "Save");

@@ -22,6 +22,8 @@
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysmessage.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -196,7 +198,10 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::AttachDefaultSaveRecord: AttachDefaultSaveRecord(); return true;
     case GameDataStep::RegisterTalkCallback: {
         CSquirrel* vm = GetBattleScriptVM();
-        return vm != nullptr && vm->RegisterNativeTable("TalkSqCallback", "UseFileInSquirrel", UseFileInSquirrel);
+        if (vm == nullptr || vm->GetVM() == nullptr) return false;
+        Sqrat::RootTable(vm->GetVM())
+            .Bind("TalkSqCallback", Sqrat::Table(vm->GetVM()).SquirrelFunc("UseFileInSquirrel", UseFileInSquirrel));
+        return true;
     }
     case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
     case GameDataStep::CancelAsyncSoundLoader: GetSystemSoundLoader().Cancel(); return true;
@@ -265,12 +270,12 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         CReplaceWordListBase::Register(&GetKeyGuideReplaceWords());
         return true;
     case GameDataStep::ResetPcInfoSides: InitPcInfoSides(); return true;
-    case GameDataStep::AttachRecordBlocks: CSaveDataSet::AttachRecordBlocks(); return true;
+    case GameDataStep::AttachRecordBlocks: GetSaveDataSet().AttachRecordBlocks(); return true;
     case GameDataStep::ResetPlayerRecords: ResetSidePlayerRecords(); return true;
     case GameDataStep::RestartPlayTimeStopwatch: ::RestartPlayTimeStopwatch(); return true;
     case GameDataStep::ResetPlayTimers: ::ResetPlayTimers(); return true;
     case GameDataStep::TakeStoredPlayTimeBase:
-        GetPlayTimeBlock().storedSeconds = GetSaveDataPlayTime().totalSeconds;
+        GetSaveDataPlayTime().TakeStartTotal();
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     }
@@ -306,6 +311,7 @@ constexpr int32_t kWakeupScene = 2;
 constexpr int32_t kBootScene = 10;
 std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
 bool g_wakeupLoaderJoined = false;
+bool g_systemLoadRunning = false;
 }  // namespace
 
 int32_t WakeupSceneFrame()
@@ -314,6 +320,7 @@ int32_t WakeupSceneFrame()
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
         g_wakeupLoaderJoined = false;
+        g_systemLoadRunning = false;
         g_wakeupLoader = MakeWakeupResourceThread();
         g_wakeupLoader->Start();
     }
@@ -322,8 +329,20 @@ int32_t WakeupSceneFrame()
         if (GetToolMode() == 0) {
             ReloadLanguageData(GetDefaultGameDataServices());
             InitRecordsAndPlayTime(GetDefaultGameDataServices());
+            // The system save data is loaded (or created) before the boot screens.
+            BeginSystemLoad();
+            g_systemLoadRunning = true;
+        } else {
+            ChangeScene(kBootScene);
         }
-        ChangeScene(kBootScene);
+    }
+    if (g_systemLoadRunning) {
+        UpdateSaveLoadDialog();
+        DrawSaveLoadDialog();
+        if (!IsSaveLoadBusy()) {
+            g_systemLoadRunning = false;
+            ChangeScene(kBootScene);
+        }
     }
     return 1;
 }

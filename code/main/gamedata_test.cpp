@@ -17,6 +17,8 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
+#include "code/scene_sub/scenemessagedlg.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -139,18 +141,17 @@ TEST_F(GameDataInit, OutOfLineStepsAreNotPartOfTheFullRun)
 
 TEST_F(GameDataInit, RecordsPieceTakesTheStoredPlayTimeAsTheFrameBase)
 {
-    PlayTimeBlock& block = GetPlayTimeBlock();
-    const PlayTimeBlock blockBefore = block;
+    TempDataFolder folder;
     CSaveData_PlayTime& saved = GetSaveDataPlayTime();
-    const uint32_t savedBefore = saved.totalSeconds;
     for (const uint32_t seconds : {0u, 59u, 4000000000u}) {
-        saved.totalSeconds = seconds;
-        block.storedSeconds = -1;
+        saved.record.totalPlaySeconds = seconds;
         InitRecordsAndPlayTime(GetDefaultGameDataServices());
-        EXPECT_EQ(block.storedSeconds, static_cast<int64_t>(seconds));  // no sign wrap for large values
+        saved.record.totalPlaySeconds = 1;
+        saved.StoreRunningTotal(0);  // the frame adds the stopwatch to the base taken at start
+        EXPECT_EQ(saved.record.totalPlaySeconds, seconds);  // no sign wrap for large values
     }
-    saved.totalSeconds = savedBefore;
-    block = blockBefore;
+    GetSaveDataSet().ReleaseAll();
+    saved.ResetRecord();
 }
 
 TEST_F(GameDataInit, RecordsPieceResetsBothSidesAndRestartsThePlayTime)
@@ -267,7 +268,9 @@ TEST_F(GameDataInit, MissingDataFilesLeaveTablesEmptyAndTheRunGoesOn)
 {
     TempDataFolder folder;
     EXPECT_EQ(InitGameData(), 1);
-    EXPECT_EQ(GetBattleScriptVM(), nullptr);
+    // The battle VM stays with its tables; the battle scripts are missing from its list.
+    ASSERT_NE(GetBattleScriptVM(), nullptr);
+    EXPECT_EQ(GetBattleScriptVM()->FindScript("BattleInit"), -1);
     EXPECT_EQ(GetDlcText(0), nullptr);
     EXPECT_STREQ(GetNetworkBootText(), "");
     EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 0u);
@@ -285,8 +288,8 @@ TEST_F(GameDataInit, ScriptsAndTablesFromTheDataFolderAreLoaded)
     EXPECT_EQ(InitGameData(), 1);
     CSquirrel* vm = GetBattleScriptVM();
     ASSERT_NE(vm, nullptr);
-    EXPECT_TRUE(vm->HasRootSlot("ComDone"));
-    EXPECT_TRUE(vm->HasRootSlot("TalkSqCallback"));
+    EXPECT_FALSE(Sqrat::RootTable(vm->GetVM()).GetSlot("ComDone").IsNull());
+    EXPECT_FALSE(Sqrat::RootTable(vm->GetVM()).GetSlot("TalkSqCallback").IsNull());
     // The arcade configuration is made current after both loaded.
     EXPECT_EQ(GetCurrentTalkMessageConfig(), FindTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
     EXPECT_NE(GetCurrentTalkMessageConfig(), -1);
@@ -313,6 +316,11 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     folder.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
     folder.Write("grpdat/coloredit/coloreditinfo.txt", "coloreditinfo <- { chara01_default = { color00 = [8] } }");
     GetPlayTimeStopwatch().running = 0;
+    // The system save data is created on the way: its question is answered "yes".
+    SetSceneDialogInputSource([] {
+        static int frame = 0;
+        return (frame++ % 2) ? uint32_t(kDialogInputConfirm) : uint32_t(kDialogInputLeft);
+    });
     ChangeScene(2);
     int frames = 0;
     while (GetSceneState().sceneId == 2 && frames < 10000) {
@@ -327,6 +335,11 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     EXPECT_EQ(GetCustomColorTable().GetSlot(1, 0)[0], 8);
     EXPECT_FALSE(GetColorEditInfo().HasFile());
     EXPECT_EQ(GetPlayTimeStopwatch().running, 1);
+    std::string image = GetSystemSaveFilePath();
+    for (char& c : image) c = c == '\\' ? '/' : c;
+    EXPECT_TRUE(folder.Exists(image));
+    SetSceneDialogInputSource(nullptr);
+    GetSaveDataSet().ReleaseAll();
 }
 
 TEST(GameDataTeardown, ShutDownsTeardownMarkReachesTheLoadersStep)

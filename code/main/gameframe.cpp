@@ -50,45 +50,24 @@ void UpdateKeyGuidePhaseTimer()
         return;
     }
     last = now;
-    KeyGuidePhase() = NextKeyGuidePhase(KeyGuidePhase(), GetGameSettings().secondKeyboardPlayer != 0,
+    KeyGuidePhase() = NextKeyGuidePhase(KeyGuidePhase(), GetSystemSettingData().GetSecondKeyboardPlayer() != 0,
                                         GetSceneState().sceneId, GetKeyGuidePadType());
     UpdateKeyGuideIconStyle();
 }
 
-// One wait frame of an online match, when one is due and not spread out: true when this frame
-// is a wait frame.
+// One wait frame of an online match: true when this frame is a wait frame. Asked only in the
+// battle scene of a network match.
 bool TakeWaitFrame()
 {
-    WaitFrameSpreading& spreading = GetWaitFrameSpreading();
-    if (GetSceneState().sceneId != 1 || !IsMatchLayerRunning() || spreading.dueWaitFrames <= 0) {
+    if (GetSceneState().sceneId != 1 || !IsMatchLayerRunning()) {
         return false;
     }
-    if (spreading.spreadingCounter > 0) {
-        --spreading.spreadingCounter;
-        return false;
-    }
-    --spreading.dueWaitFrames;
-    if (spreading.dueWaitFrames > 0) {
-        spreading.spreadingCounter = spreading.spreadingInterval;
-    } else if (spreading.recommendedCount > 1) {
-        SpreadWaitFrames();
-    } else {
-        spreading.recommendedCount = 0;
-        spreading.spreadingCounter = 0;
-    }
-    return true;
+    return TakeRollbackWaitFrame();
 }
 
 void CountPlayTime()
 {
-    PlayTimeBlock& block = GetPlayTimeBlock();
-    const int64_t total = GetPlayTimeStopwatchSeconds() + block.storedSeconds;
-    if (block.exists && total != block.lastValue) {
-        block.lastValue = total;
-        if (block.enabled) {
-            block.Update();
-        }
-    }
+    GetSaveDataPlayTime().StoreRunningTotal(GetPlayTimeStopwatchSeconds());
 }
 
 void RunSceneStep()
@@ -241,7 +220,7 @@ int32_t UpdateSystemFrame()
     if (runState != nullptr) {
         runState->moviePlaying = IsMoviePlaying() ? 1 : 0;
         if (runState->hold != 0) {
-            GetBgmVolumeState().quietState = 1;
+            GetSceneState().attractFlag = 1;
         }
     }
 
@@ -285,7 +264,7 @@ int32_t GameFrame()
     FrameControl& frame = GetFrameControl();
     SteamAPI_RunCallbacks();
 
-    SetKeyGuideDeviceKind(GetGameSettings().keyGuideKind);
+    SetInputDeviceKind(GetGameSettings().keyGuideKind);
     SetKeyGuideSecondValue(GetGameSettings().keyGuideSecond);
     UpdateKeyGuidePhaseTimer();
 

@@ -2,6 +2,7 @@
 // first frame and releases after the last, in that order.
 #include "code/btlbg/screencompose.h"
 #include "code/btlfunc/btlframe.h"
+#include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
@@ -15,6 +16,7 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
+#include "code/sceneproc/dialoginput.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -95,21 +97,13 @@ int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, boo
 
 void ApplyBgmVolume()
 {
-    BgmVolumeState& bgm = GetBgmVolumeState();
-    const int32_t volume = ComputeBgmVolume(bgm.bgmSetting, bgm.masterPercent, bgm.quietState != 0,
-                                            GetGameSettings().soundInQuietState != 0);
-    if (bgm.bgmState <= 5 && bgm.bgmBuffer != nullptr) {
-        bgm.bgmBuffer->SetVolume(volume);
-    }
-    bgm.fullVolume = kFullVolume;
-    bgm.settingVolume = ComputeBgmVolume(bgm.bgmSetting, bgm.masterPercent, false, true);
-    ApplyVoiceSeVolume();
+    ReapplyAllVolumes();
 }
 
 int32_t StartUpInit()
 {
     host::Window* window = GetMainWindowHandle();
-    ResetSystemSaveImage();
+    ResetSystemSaveData();
     if (!InitializeInputDevices(window)) {
         GetEventLog().Write("StartUpInit", 280, "failure hid initialized");
         return 0;
@@ -147,20 +141,20 @@ int32_t InitApplication()
     GetScreenTargetSet().Create1280x720();
     GetDepthOverlayLayer().Create1280x720();
 
-    CSaveDataSet::AttachSettingBlocks();
-    CSaveDataSet::AttachRecordBlocks();
-    CSaveDataSet::AttachSoundBlock();
+    SetSystemSaveFolderQuery(MakeSaveFolderPath);
+    InstallSceneDialogPadInput();
+    GetSaveDataSet().AttachSettingBlocks();
+    GetSaveDataSet().AttachRecordBlocks();
+    GetSaveDataSet().AttachSoundBlock();
 
     InitPadConfigs();
 
     CPlayerResult::Setup();
-    BgmVolumeState& bgm = GetBgmVolumeState();
-    bgm.quietState = 1;
+    GetSceneState().attractFlag = 1;
 
-    CreateSoundDevice();
+    InitSound();
     InitStreamedSoundRequest();
-    StopBgm();
-    bgm.bgmState = 2;
+    StopBgmAndResetKind();
     ApplyBgmVolume();
 
     ReserveTutorialCharacters(100);
@@ -195,7 +189,7 @@ int32_t InitApplication()
         ReleaseGlyphDrawList();
         InitGlyphDrawList();
         ApplyBgmVolume();
-        LoadAppMovieList();
+        LoadAppMovieTable();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
@@ -241,7 +235,7 @@ int32_t ShutdownApplication()
     StopAppMovie();
     SetCurrentMovieIndex(-1);
     StopAppMovie();
-    DeleteAppMovie();
+    FreeAppMovieManager();
 
     ReleaseListWhenMade(g_fourLayerList, g_fourLayerListMade);
     ReleaseListWhenMade(g_compositionList, g_compositionListMade);
@@ -253,7 +247,7 @@ int32_t ShutdownApplication()
     GfxClearSpriteTextureCache();
     CSoundEffect_Manager::RemoveAllLists();
     ReleaseStreamedSoundRequest();
-    ReleaseSoundDevice();
+    ShutdownSound();
 
     ReleaseInputDevices();
     GfxShutdownDirect3D();

@@ -35,9 +35,9 @@ TEST_F(InitApplicationModes, NormalStartSelectsTheWakeUpScene)
     EXPECT_EQ(GetSceneState().sceneId, 2);
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     EXPECT_EQ(GetSceneState().sceneFlag, 1);
-    EXPECT_EQ(GetBgmVolumeState().bgmState, 2);
-    EXPECT_EQ(GetBgmVolumeState().quietState, 1);
-    EXPECT_EQ(GetBgmVolumeState().fullVolume, 10000);
+    EXPECT_EQ(GetBgmState().fileKind, 2);
+    EXPECT_EQ(GetSceneState().attractFlag, 1);
+    EXPECT_EQ(GetBgmVolumeValue(), 10000);
 
     // Every release accepts what is released already: shut-down repeats some of them.
     EXPECT_EQ(ShutdownApplication(), 1);
@@ -90,11 +90,11 @@ TEST_F(InitApplicationModes, PadSettingsFileMovesTheButtonsOfTheFirstTwoPads)
         if (!c.file.empty()) writeValues(c.file);
         EXPECT_EQ(InitApplication(), 1);
         for (int slot = 0; slot < 11; ++slot) {
-            EXPECT_EQ(GetPadButtonConfiguration(0)[1 + slot], c.pad0[slot]) << c.name << " slot " << slot;
-            EXPECT_EQ(GetPadButtonConfiguration(1)[1 + slot], c.pad1[slot]) << c.name << " slot " << slot;
+            EXPECT_EQ(GetPadConfig(0)->slots[slot], c.pad0[slot]) << c.name << " slot " << slot;
+            EXPECT_EQ(GetPadConfig(1)->slots[slot], c.pad1[slot]) << c.name << " slot " << slot;
         }
-        EXPECT_EQ(GetPadButtonConfiguration(2)[1], 0) << c.name;
-        EXPECT_EQ(GetPadButtonConfiguration(2)[10], 9) << c.name;
+        EXPECT_EQ(GetPadConfig(2)->slots[0], 0) << c.name;
+        EXPECT_EQ(GetPadConfig(2)->slots[9], 9) << c.name;
         EXPECT_EQ(ShutdownApplication(), 1);
     }
     host::SetDataFolder(".");

@@ -18,6 +18,7 @@
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
+#include "platform/steam.h"
 #include "platform/storefront.h"
 
 namespace {
@@ -185,12 +186,7 @@ void CDefaultAppSystem::SaveAppConfig()
 
 bool CDefaultAppSystem::StartStorefront()
 {
-    if (!SteamAPI_Init()) {
-        return false;
-    }
-    auto* achievements = new CSteamAchievements;
-    SetSteamAchievements(achievements);
-    return achievements->RequestCurrentStats();
+    return plx::Steam::GetInstance().StartStorefront();
 }
 
 void CDefaultAppSystem::ReadStorefrontEnvironment()
@@ -276,4 +272,5 @@ void CDefaultAppSystem::DeleteArchiveLock()
 void CDefaultAppSystem::DeleteAchievements()
 {
     DeleteSteamAchievements();
+    plx::Steam::GetInstance().StopStorefront();
 }

@@ -212,7 +212,7 @@ TEST(PaniAnime, TranslationModeAndSoundTags) {
   // play queue.
   SoundEffectManagerState saved = std::move(GetSoundEffectManagerState());
   GetSoundEffectManagerState() = SoundEffectManagerState{};
-  CSEff_ElementList* list = AddSeList("normal_se");
+  CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
   list->elements.resize(18);
   list->elements[17] = std::make_unique<CSoundEffect_Element>();
   const auto& requests = GetSoundEffectManagerState().playQueue;

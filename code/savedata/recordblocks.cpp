@@ -1,11 +1,11 @@
 #include "code/savedata/recordblocks.h"
 
-namespace {
+#include <algorithm>
+#include <cstring>
 
-CSaveData_PlayTime g_playTime;
-CSaveData_ScoreRank g_scoreRank;
-CSaveData_VsWinRank g_vsWinRank;
-CSaveData_CharaResult g_charaResult;
+#include "code/savedata/savedata.h"
+
+namespace {
 
 struct DefaultSaveRecord {
     int32_t words[4] = {};
@@ -14,12 +14,162 @@ const DefaultSaveRecord g_defaultRecord;
 SaveRecordPointer g_recordPointer;
 int32_t g_initValue = -1;
 
+// The place a new row takes: after every row whose key is equal or higher.
+template <class Row, class Key>
+int InsertRanked(Row (&rows)[kRankRows], const Row& row, Key key)
+{
+    for (int place = 0; place < kRankRows; ++place) {
+        if (key(rows[place]) < key(row)) {
+            for (int i = kRankRows - 1; i > place; --i) rows[i] = rows[i - 1];
+            rows[place] = row;
+            return place;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
-CSaveData_PlayTime& GetSaveDataPlayTime() { return g_playTime; }
-CSaveData_ScoreRank& GetSaveDataScoreRank() { return g_scoreRank; }
-CSaveData_VsWinRank& GetSaveDataVsWinRank() { return g_vsWinRank; }
-CSaveData_CharaResult& GetSaveDataCharaResult() { return g_charaResult; }
+void PlayTimeBlock::Reset()
+{
+    reserved = 0;
+    totalPlaySeconds = 0;
+    playCount = 0;
+    playSeconds = 0;
+    vsPlayCount = 0;
+    vsPlaySeconds = 0;
+    FillCheckPattern(pattern);
+}
+
+void CopyRankName(char (&field)[kRankNameSize], const char* name)
+{
+    std::memset(field, 0, kRankNameSize);
+    if (name != nullptr) std::strncpy(field, name, kRankNameSize - 1);
+}
+
+void ScoreRankEntry::Init(int32_t n)
+{
+    const int64_t points = n < 0 ? 0 : 1000000 - 50000 * int64_t(n);
+    score = std::max<int64_t>(points, 0);
+    CopyRankName(name, "ZVH");
+    chara = n < 0 ? 0 : uint32_t(n);
+    value = 0;
+}
+
+void ScoreRankBlock::Reset()
+{
+    headWord = SaveBlockHeadWord;
+    for (int i = 0; i < kRankRows; ++i) rows[i].Init(i);
+    FillCheckPattern(pattern);
+}
+
+int ScoreRankBlock::Insert(const ScoreRankEntry& row)
+{
+    return InsertRanked(rows, row, [](const ScoreRankEntry& e) { return e.score; });
+}
+
+void VsWinRankBlock::Reset()
+{
+    headWord = SaveBlockHeadWord;
+    for (int i = 0; i < kRankRows; ++i) {
+        rows[i] = VsWinRankEntry{};
+        rows[i].wins = 2;
+        CopyRankName(rows[i].name, "ZVH");
+        rows[i].chara = uint32_t(i);
+    }
+    FillCheckPattern(pattern);
+}
+
+int VsWinRankBlock::Insert(const VsWinRankEntry& row)
+{
+    return InsertRanked(rows, row, [](const VsWinRankEntry& e) { return e.wins; });
+}
+
+void CharaResultRecord::Reset()
+{
+    present = 0;
+    useCount = 0;
+    for (CharaResultEntry& entry : opponents) entry = CharaResultEntry{};
+}
+
+void CharaResultBlock::Reset()
+{
+    headWord = SaveBlockHeadWord;
+    for (CharaResultRecord& row : rows) row.Reset();
+    FillCheckPattern(pattern);
+}
+
+void CharaResultBlock::RepairRates()
+{
+    for (int a = 0; a < kCharaResultCount; ++a) {
+        if (rows[a].present == 0) continue;
+        for (int b = 0; b < kCharaResultCount; ++b) {
+            if (rows[b].present == 0) continue;
+            uint32_t& r1 = rows[a].opponents[b].rate;
+            uint32_t& r2 = rows[b].opponents[a].rate;
+            if (uint64_t(r1) + r2 == 100) continue;
+            if (r1 == r2) {
+                r1 = 50;
+                r2 = 50;
+            } else if (r1 < r2) {
+                r2 = std::min<uint32_t>(r2, 100);
+                r1 = 100 - r2;
+            } else {
+                r1 = std::min<uint32_t>(r1, 100);
+                r2 = 100 - r1;
+            }
+        }
+    }
+}
+
+int CharaResultBlock::CountUse(uint32_t chara)
+{
+    if (chara >= uint32_t(kCharaResultCount) || rows[chara].present == 0) return 0;
+    ++rows[chara].useCount;
+    return 1;
+}
+
+int CharaResultBlock::RecordMatch(uint32_t a, uint32_t b, int32_t points)
+{
+    if (a >= uint32_t(kCharaResultCount) || b >= uint32_t(kCharaResultCount)) return 0;
+    if (rows[a].present == 0 || rows[b].present == 0) return 0;
+    CharaResultEntry& e = rows[a].opponents[b];
+    CharaResultEntry& f = rows[b].opponents[a];
+    int64_t gain = points;
+    const uint32_t n = e.matches;
+    if (n < 16) gain *= (16 - n) / 2 + 1;
+    ++e.matches;
+    if (gain != 0) {
+        const int64_t d = int64_t(f.rate) - int64_t(e.rate);
+        if (d > 0) gain += d / 16;
+        ++e.wins;
+        e.rate = uint32_t(std::clamp<int64_t>(int64_t(e.rate) + gain, 0, 100));
+    }
+    ++f.matches;
+    if (gain != 0) {
+        ++f.losses;
+        f.rate = 100 - e.rate;
+    }
+    return 1;
+}
+
+int CSaveData_PlayTime::SetTotalSeconds(uint32_t seconds)
+{
+    if (!IsAttached()) return 0;
+    record.totalPlaySeconds = seconds;
+    return 1;
+}
+
+void CSaveData_PlayTime::StoreRunningTotal(int64_t stopwatchSeconds)
+{
+    const uint32_t total = uint32_t(startTotal_ + stopwatchSeconds);
+    if (total != record.totalPlaySeconds) SetTotalSeconds(total);
+}
+
+CSaveData_PlayTime& GetSaveDataPlayTime() { return GetSaveDataSet().playTime; }
+CSaveData_ScoreRank& GetSaveDataScoreRank() { return GetSaveDataSet().scoreRank; }
+CSaveData_VsWinRank& GetSaveDataVsWinRank() { return GetSaveDataSet().vsWinRank; }
+CSaveData_CharaResult& GetSaveDataCharaResult() { return GetSaveDataSet().charaResult; }
 
 SaveRecordPointer& GetSaveRecordPointer()
 {
@@ -37,6 +187,5 @@ void ResetSaveDataInitValue()
     g_initValue = 0;
 }
 
-// The save layer's text tables are not built yet.
-bool LoadSaveLoadTexts() { return false; }
+// The replay save texts come with the replay save dialog.
 bool LoadReplaySaveTexts() { return false; }

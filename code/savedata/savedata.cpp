@@ -1,14 +1,31 @@
 #include "code/savedata/savedata.h"
 
-#include <string>
-
-#include "platform/storefront.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
+
 SaveDataHeader g_header;
 GameSettings g_settings;
 SaveLayerCountdown g_countdown;
-PlayTimeBlock g_playTime;
+
+// What the character table reads of the save blocks: the unlocked-secret mask, the hidden
+// characters' unlocked flags and the present flags of the character results.
+void InstallCharaTableServices(CSaveDataSet& set)
+{
+    static CSaveDataSet* installed = nullptr;
+    installed = &set;
+    BtlCharaTableServices services;
+    services.unlockedSecretMask = [] { return installed->gameSetting.record.unlockedSecretMask; };
+    services.isUnlockFlagSet = [](int32_t k) { return GetSystemSaveData().IsHiddenUnlocked(k); };
+    services.setCharaResultCounted = [](int32_t chara, int32_t counted) {
+        if (chara >= 0 && chara < kCharaResultCount)
+            installed->charaResult.record.rows[chara].present = counted != 0 ? 1 : 0;
+    };
+    services.isCharaIndexAvailable = GetBtlCharaTableServices().isCharaIndexAvailable;
+    SetBtlCharaTableServices(services);
+}
+
 }  // namespace
 
 SaveDataHeader& GetSaveDataHeader()
@@ -21,34 +38,94 @@ GameSettings& GetGameSettings()
     return g_settings;
 }
 
-void ResetSystemSaveImage()
-{
-    g_settings = GameSettings{};
-}
-
-void CSaveDataSet::AttachSettingBlocks() {}
-void CSaveDataSet::AttachRecordBlocks() {}
-void CSaveDataSet::AttachSoundBlock() {}
-
 SaveLayerCountdown& GetSaveLayerCountdown()
 {
     return g_countdown;
 }
 
-PlayTimeBlock& GetPlayTimeBlock()
+CSaveDataSet& GetSaveDataSet()
 {
-    return g_playTime;
+    // The event log is made first, so that it outlives the set whose exit writes may log.
+    static CSaveDataSet& set = [] () -> CSaveDataSet& {
+        GetEventLog();
+        static CSaveDataSet instance;
+        InstallCharaTableServices(instance);
+        return instance;
+    }();
+    return set;
 }
 
-int32_t LanguageIndexFromStorefront()
+int CSaveDataSet::AttachSettingBlocks()
 {
-    static const char* const kNames[] = {"japanese", "english", "tchinese", "schinese", "koreana",
-                                         "french",   "italian", "german",   "spanish"};
-    const std::string name = GetStorefrontUiLanguage();
-    for (int32_t i = 0; i < 9; ++i) {
-        if (name == kNames[i]) {
-            return i;
-        }
+    const int game = gameSetting.AttachAndCheck(&GetSaveDataHeader());
+    if (gameSettingEx.AttachAndCheck(&GetSaveDataHeader()) == 0) return 0;
+    return game;
+}
+
+int CSaveDataSet::AttachRecordBlocks()
+{
+    int all = 1;
+    for (CSaveDataBlock* block : {static_cast<CSaveDataBlock*>(&playTime), static_cast<CSaveDataBlock*>(&scoreRank),
+                                  static_cast<CSaveDataBlock*>(&vsWinRank), static_cast<CSaveDataBlock*>(&charaResult)}) {
+        if (block->AttachAndCheck(&GetSaveDataHeader()) == 0) all = 0;
     }
-    return 1;
+    return all;
+}
+
+int CSaveDataSet::AttachSoundBlock()
+{
+    return soundSetting.AttachAndCheck(&GetSaveDataHeader());
+}
+
+int CSaveDataSet::AttachAll()
+{
+    const int settings = AttachSettingBlocks();
+    const int records = AttachRecordBlocks();
+    const int sound = AttachSoundBlock();
+    return settings == 1 && records == 1 && sound == 1 ? 1 : 0;
+}
+
+void CSaveDataSet::WriteSettingBlocks()
+{
+    gameSetting.Write();
+    gameSettingEx.Write();
+}
+
+void CSaveDataSet::WriteRecordBlocks()
+{
+    scoreRank.Write();
+    vsWinRank.Write();
+    charaResult.Write();
+}
+
+void CSaveDataSet::WriteSoundBlock()
+{
+    soundSetting.Write();
+}
+
+void CSaveDataSet::ReleaseAll()
+{
+    soundSetting.Release();
+    gameSettingEx.Release();
+    charaResult.Release();
+    vsWinRank.Release();
+    scoreRank.Release();
+    gameSetting.Release();
+    playTime.Release();
+}
+
+bool CSaveDataSet::IsEventMode() const
+{
+    return gameSetting.record.vsModeType == 1;
+}
+
+uint32_t CSaveDataSet::GetVsWinLimit() const
+{
+    switch (gameSetting.record.vsModeType) {
+    case 2: return 3;
+    case 3: return 5;
+    case 4: return 8;
+    case 5: return 10;
+    default: return 0;
+    }
 }

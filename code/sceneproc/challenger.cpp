@@ -127,7 +127,7 @@ void StepStreamedSoundRequest()
         if (loader.state == CAsyncSoundLoader::kIdle) {
             loader.state = CAsyncSoundLoader::kEnded;
             g_request.state = kRequestHanded;
-        } else if (loader.state == CAsyncSoundLoader::kReady && (loader.IsReadDone() || loader.file.error != 0)) {
+        } else if (loader.state == CAsyncSoundLoader::kReady && (loader.IsReadDone() || loader.HasReadError())) {
             // A read that failed is handed on as well: the loader then ends without sound instead of
             // holding the request for ever.
             loader.state = CAsyncSoundLoader::kReading;

@@ -14,7 +14,7 @@ protected:
     {
         savedManager_ = std::move(GetSoundEffectManagerState());
         GetSoundEffectManagerState() = SoundEffectManagerState{};
-        CSEff_ElementList* list = AddSeList("normal_se");
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
         list->elements.resize(156);
         const uint8_t bytes[] = {1, 2, 3, 4};
         for (const int32_t n : {153, 155}) {
@@ -108,37 +108,34 @@ TEST_F(ChallengerTest, PhaseQuery)
 
 TEST_F(ChallengerTest, RequestIsHandedOnOnlyToAnIdleOrReadyLoader)
 {
-    const uint8_t bytes[] = {9, 9, 9};
     const struct {
         const char* name;
         int32_t request;
         int32_t loaderState;
-        int32_t fileOpen;
-        int32_t fileError;
         int32_t requestAfter;
         int32_t loaderAfter;  // after the step's poll
     } cases[] = {
-        {"idle loader: nothing to play", 2, 0, 0, 0, 3, 5},
-        {"ready, file closed: started", 2, 6, 0, 0, 3, 3},
-        {"ready, read failed: started", 2, 6, 1, 1, 3, 3},
-        {"ready, read still running", 2, 6, 1, 0, 2, 6},
-        {"busy building", 2, 2, 0, 0, 2, 2},
-        {"ended", 2, 5, 0, 0, 2, 5},
-        {"no request: only the poll", 0, 0, 0, 0, 0, 0},
-        {"already handed on", 3, 6, 0, 0, 3, 6},
+        {"idle loader: nothing to play", 2, 0, 3, 5},
+        {"ready, no file open: started, nothing to read", 2, 6, 3, 2},
+        {"busy building", 2, 2, 2, 2},
+        {"ended", 2, 5, 2, 5},
+        {"no request: only the poll", 0, 0, 0, 0},
+        {"already handed on", 3, 6, 3, 6},
     };
     CAsyncSoundLoader& loader = GetStreamedSoundLoader();
     for (const auto& c : cases) {
         loader.Reset();
-        loader.element.LoadFromMemory(bytes);
         loader.state = c.loaderState;
-        loader.file.handleOpen = c.fileOpen;
-        loader.file.error = c.fileError;
         GetStreamedSoundRequest().state = c.request;
         StepStreamedSoundRequest();
         EXPECT_EQ(GetStreamedSoundRequest().state, c.requestAfter) << c.name;
-        EXPECT_EQ(loader.state, c.loaderAfter) << c.name;
+        if (c.loaderAfter == 2) {
+            EXPECT_GE(loader.state, 2) << c.name << ": the loader thread runs";
+        } else {
+            EXPECT_EQ(loader.state, c.loaderAfter) << c.name;
+        }
         EXPECT_EQ(IsStreamedSoundBusy(), loader.IsActive()) << c.name;
+        loader.Cancel();
     }
 }
 

@@ -282,7 +282,7 @@ TEST(BlackWaitScreen, EntryShowsTheAlternativeCreditLineAndAsksForTheChallengerS
 {
     SoundEffectManagerState savedManager = std::move(GetSoundEffectManagerState());
     GetSoundEffectManagerState() = SoundEffectManagerState{};
-    CSEff_ElementList* list = AddSeList("normal_se");
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
     list->elements.resize(156);
     const uint8_t bytes[] = {1, 2};
     list->elements[155] = std::make_unique<CSoundEffect_Element>();

@@ -48,7 +48,7 @@ void ClearFrame(int player, int key)
     s.pressedEdge[player][key][0] = 0;
 }
 
-void ReadPlayerKeys(int player, const uint8_t (&map)[kBattleKeyCount])
+void ReadPlayerKeys(int player, const uint8_t* map)
 {
     KeyboardButtonState& s = g_keyboardButtons;
     for (int key = 0; key < kBattleKeyCount; ++key) {
@@ -168,13 +168,13 @@ void UpdateKeyboardButtons()
     ShiftHistory(s.pressedOrRepeated);
     ShiftHistory(s.holdCounter);
     ShiftHistory(s.pressedEdge);
-    const bool secondPlayer = GetGameSettings().secondKeyboardPlayer != 0;
+    const bool secondPlayer = GetSystemSettingData().GetSecondKeyboardPlayer() != 0;
     for (int player = 0; player < kKeyboardPlayers; ++player) {
         if (plx::Steam::IsOverlayActive() || (player == 1 && !secondPlayer)) {
             for (int key = 0; key < kBattleKeyCount; ++key) ClearFrame(player, key);
             continue;
         }
-        ReadPlayerKeys(player, GetGameSettingKeyMaps().battleKeys[player]);
+        ReadPlayerKeys(player, GetSystemSettingData().KeyTable1(player));
         CancelOpposites(player);
     }
 }
@@ -244,7 +244,7 @@ KeyGuideIcons GetKeyGuideIcons(int command, int pad)
     };
     KeyGuideIcons result;
     if ((pad != 0 && pad != 1) || command < 0 || command >= 25) return result;
-    const uint8_t* keys = GetGameSettingKeyMaps().padKeys[pad];
+    const uint8_t* keys = GetSystemSettingData().KeyTable2(pad);
     for (int i = 0; i < 4 && kCommandKeys[command][i] >= 0; ++i) result.icons[i] = KeyToIcon(keys[kCommandKeys[command][i]]);
     return result;
 }

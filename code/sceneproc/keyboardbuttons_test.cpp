@@ -63,10 +63,12 @@ TEST_F(PadLayerTest, HistoryOffsetReadsEarlierFrames)
 
 TEST_F(PadLayerTest, ShortcutKeysGiveButtonCombinations)
 {
-    GetGameSettingKeyMaps().battleKeys[0][8] = 'Z';
-    GetGameSettingKeyMaps().battleKeys[0][11] = 'X';
-    GetGameSettingKeyMaps().battleKeys[0][12] = 'C';
-    GetGameSettingKeyMaps().battleKeys[0][13] = 'V';
+    // Key table 1 holds eight keys a player; the shortcut slots 8..13 follow them in the row.
+    uint8_t* row = GetSystemSettingData().KeyTable1(0);
+    row[8] = 'Z';
+    row[11] = 'X';
+    row[12] = 'C';
+    row[13] = 'V';
     Start();
     const struct {
         std::vector<std::uint8_t> keys;
@@ -92,10 +94,10 @@ TEST_F(PadLayerTest, SecondKeyboardPlayerFollowsTheSettingsSwitch)
     Key(host::kVkUp, true);
     Frame();
     EXPECT_EQ(GetKeyboardDirection(1), 0);
-    GetGameSettings().secondKeyboardPlayer = 1;
+    GetSystemSettingData().SetSecondKeyboardPlayer(1);
     Frame();
     EXPECT_EQ(GetKeyboardDirection(1), 8);
-    GetGameSettings().secondKeyboardPlayer = 0;
+    GetSystemSettingData().SetSecondKeyboardPlayer(0);
     Frame();
     EXPECT_EQ(GetKeyboardDirection(1), 0);
     EXPECT_EQ(GetKeyboardButtonState().held[1][0][0], 0);

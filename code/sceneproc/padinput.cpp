@@ -202,10 +202,10 @@ bool GetPadKeyMap(int pad, std::uint8_t out[kPadKeyMapSize], bool fixed)
     if (!IsKeyboardCapablePad(pad)) return false;
     if (fixed) {
         std::memcpy(out, kFixedKeyMaps[pad], kPadKeyMapSize);
-    } else if (pad == 1 && GetGameSettings().secondKeyboardPlayer == 0) {
-        std::memset(out, 0, kPadKeyMapSize);
     } else {
-        std::memcpy(out, GetGameSettingKeyMaps().padKeys[pad], kPadKeyMapSize);
+        uint8_t bindings[16];
+        GetKeyboardBindings(bindings, pad);
+        std::memcpy(out, bindings, kPadKeyMapSize);
     }
     return true;
 }

@@ -221,7 +221,7 @@ TEST_F(PadLayerTest, SecondKeyboardPad)
     EXPECT_EQ(DirectionByte(GetMainPadInput().Block(1).direction, 0), 0);
     EXPECT_EQ(GetMainPadInput().Block(1).buttons[2], 0);
 
-    GetGameSettings().secondKeyboardPlayer = 1;
+    GetSystemSettingData().SetSecondKeyboardPlayer(1);
     SetSecondKeyboardPad(1);
     Frame();
     EXPECT_TRUE(GetMainPadInput().IsPadConnected(1));

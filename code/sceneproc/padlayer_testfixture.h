@@ -25,8 +25,7 @@ protected:
         ResetPadInput(GetMainPadInput());
         ResetPadInput(GetSecondaryPadInput());
         GetKeyboardButtonState() = KeyboardButtonState{};
-        ResetGameSettingKeyMaps(GetGameSettingKeyMaps());
-        GetGameSettings().secondKeyboardPlayer = 0;
+        GetSystemSettingData().ResetAll();
         SetSecondKeyboardPad(0);
         GetSceneState() = SceneState{};
         GetPlayModeState() = PlayModeState{};

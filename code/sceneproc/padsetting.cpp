@@ -1,108 +1,247 @@
-// The pad button configurations and the pad-settings file read at start-up. Each logical button
-// names the pad button byte that triggers it.
-#include "code/sceneproc/padstate.h"
-#include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/bytestream.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "code/sceneproc/padsetting.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "code/sceneproc/padstate.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+
+PadSlotInfo::PadSlotInfo(int32_t k, int32_t d, int32_t m, const char* n) : kind(k), defaultButton(d), logicalMask(m), name{}
+{
+    std::snprintf(name, sizeof name, "%s", n);
+}
+
+PadButtonNameRow::PadButtonNameRow(int32_t b, const char* n) : button(b), name{}
+{
+    std::snprintf(name, sizeof name, "%s", n);
+}
+
+const std::array<PadSlotInfo, kPadSlotCount>& PadSlotTable()
+{
+    // Names are Shift-JIS: weak (A), medium (B), strong (C), EX (D), the combinations, restart.
+    static const std::array<PadSlotInfo, kPadSlotCount> table = [] {
+        const PadSlotInfo none(0, -1, 0, "");
+        std::array<PadSlotInfo, kPadSlotCount> t{none, none, none, none, none, none, none, none,
+                                                 none, none, none, none, none, none, none, none,
+                                                 none, none, none, none, none, none, none, none,
+                                                 none, none, none, none, none, none, none, none};
+        t[0] = PadSlotInfo(0, 0, 1, "\x8e\xe3\x81\x69\x82\x60\x81\x6a");
+        t[1] = PadSlotInfo(0, 1, 2, "\x92\x86\x81\x69\x82\x61\x81\x6a");
+        t[2] = PadSlotInfo(0, 2, 4, "\x8b\xad\x81\x69\x82\x62\x81\x6a");
+        t[3] = PadSlotInfo(0, 3, 8, "EX\x81\x69\x82\x63\x81\x6a");
+        t[4] = PadSlotInfo(0, -1, 3, "\x82\x60+\x82\x61");
+        t[5] = PadSlotInfo(0, -1, 9, "\x82\x60+\x82\x63");
+        t[6] = PadSlotInfo(0, -1, 6, "\x82\x61+\x82\x62");
+        t[7] = PadSlotInfo(0, -1, 7, "\x82\x60+\x82\x61+\x82\x62");
+        t[8] = PadSlotInfo(0, -1, 15, "\x82\x60+\x82\x61+\x82\x62+\x82\x63");
+        t[9] = PadSlotInfo(1, 9, 0, "\x83\x8a\x83\x58\x83\x5e\x81\x5b\x83\x67");
+        t[10] = PadSlotInfo(1, 11, 0, "FN1");
+        t[11] = PadSlotInfo(1, 10, 0, "FN2");
+        return t;
+    }();
+    return table;
+}
+
+const std::array<PadButtonNameRow, kPadSlotCount>& PadButtonNameTable()
+{
+    static const std::array<PadButtonNameRow, kPadSlotCount> table = [] {
+        const PadButtonNameRow none(-1, "");
+        std::array<PadButtonNameRow, kPadSlotCount> t{none, none, none, none, none, none, none, none,
+                                                      none, none, none, none, none, none, none, none,
+                                                      none, none, none, none, none, none, none, none,
+                                                      none, none, none, none, none, none, none, none};
+        // Square, triangle, circle, cross, R1, L1, R2, L2, R3, L3 buttons and BACK.
+        t[0] = PadButtonNameRow(0, "\x81\xa0\x83\x7b\x83\x5e\x83\x93");
+        t[1] = PadButtonNameRow(1, "\x81\xa2\x83\x7b\x83\x5e\x83\x93");
+        t[2] = PadButtonNameRow(2, "\x81\x9b\x83\x7b\x83\x5e\x83\x93");
+        t[3] = PadButtonNameRow(3, "\x81\x7e\x83\x7b\x83\x5e\x83\x93");
+        t[4] = PadButtonNameRow(4, "\x82\x71\x82\x50\x83\x7b\x83\x5e\x83\x93");
+        t[5] = PadButtonNameRow(5, "\x82\x6b\x82\x50\x83\x7b\x83\x5e\x83\x93");
+        t[6] = PadButtonNameRow(6, "\x82\x71\x82\x51\x83\x7b\x83\x5e\x83\x93");
+        t[7] = PadButtonNameRow(7, "\x82\x6b\x82\x51\x83\x7b\x83\x5e\x83\x93");
+        t[8] = PadButtonNameRow(10, "\x82\x71\x82\x52\x83\x7b\x83\x5e\x83\x93");
+        t[9] = PadButtonNameRow(11, "\x82\x6b\x82\x52\x83\x7b\x83\x5e\x83\x93");
+        t[10] = PadButtonNameRow(9, "BACK");
+        return t;
+    }();
+    return table;
+}
+
+int32_t SanitisePadButton(int32_t button)
+{
+    return button >= 0 && button < kPadSlotCount ? button : -1;
+}
+
+void CPadConfigSys::ResetToDefaults()
+{
+    for (int i = 0; i < kPadSlotCount; ++i) slots[std::size_t(i)] = i < kPadLiveSlots ? PadSlotTable()[std::size_t(i)].defaultButton : -1;
+}
+
+int32_t CPadConfigSys::GetSlot(int i) const
+{
+    return i >= 0 && i < kPadLiveSlots ? slots[std::size_t(i)] : -1;
+}
+
+int32_t CPadConfigSys::GetButtonMask(const uint8_t* buttons) const
+{
+    if (!buttons) return 0;
+    int32_t mask = 0;
+    for (int i = 0; i < kPadLiveSlots; ++i) {
+        const PadSlotInfo& row = PadSlotTable()[std::size_t(i)];
+        const int32_t b = SanitisePadButton(slots[std::size_t(i)]);
+        if (row.kind == 0 && b >= 0 && (buttons[b] & 1)) mask |= row.logicalMask;
+    }
+    return mask;
+}
+
+int32_t CPadConfigSys::GetHeldMask(const CPadState& state) const
+{
+    int32_t mask = 0;
+    for (int i = 0; i < kPadLiveSlots; ++i) {
+        const int32_t b = SanitisePadButton(slots[std::size_t(i)]);
+        if (b >= 0 && (state.Button(b) & kPadButtonHeld)) mask |= PadSlotTable()[std::size_t(i)].logicalMask;
+    }
+    return mask;
+}
+
 namespace {
-
-constexpr int kLogicalButtons = 10;
-constexpr int kSlots = CPadSetting_Manager::kSlotCount;
-constexpr int32_t kLogicalButtonMasks[kLogicalButtons] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
-// The default button of every slot: the four attack buttons on bytes 0-3, the combinations
-// unassigned, restart on byte 9 and the two function buttons on bytes 11 and 10.
-constexpr int32_t kDefaultButtons[kSlots] = {0,  1,  2,  3,  -1, -1, -1, -1, -1, 9,  11,
-                                             10, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-constexpr const char* kPadSettingFile = "./winsave/_save_padsetting.dat";
-
-// Word 0, then the 32 slots.
-using Configuration = int32_t[1 + kSlots];
-
-// Pads 0-3, then the default configuration.
-Configuration g_configurations[5];
-bool g_configured = false;
-
-// The first 10 slots from `buttons`, the others unassigned.
-void SetLogicalButtons(Configuration& configuration, const int32_t* buttons)
+// The records hold the defaults from the start, so the pad layer reads sound masks even before
+// the start-up load runs.
+CPadConfigSys DefaultRecord()
 {
-    configuration[0] = 0;
-    std::fill(configuration + 1, configuration + 1 + kSlots, -1);
-    std::copy(buttons, buttons + kLogicalButtons, configuration + 1);
+    CPadConfigSys config;
+    config.ResetToDefaults();
+    return config;
 }
-
-void ResetConfigurations()
-{
-    for (Configuration& c : g_configurations) SetLogicalButtons(c, kDefaultButtons);
-    g_configured = true;
-}
-
+CPadConfigSys g_defaultConfig = DefaultRecord();
+CPadConfigSys g_padConfigs[4] = {DefaultRecord(), DefaultRecord(), DefaultRecord(), DefaultRecord()};
+PadButtonSettings g_buttonSettings;
 }  // namespace
+
+CPadConfigSys& GetDefaultPadConfig()
+{
+    return g_defaultConfig;
+}
+
+CPadConfigSys* GetPadConfig(int pad)
+{
+    return pad >= 0 && pad < 4 ? &g_padConfigs[pad] : nullptr;
+}
+
+int32_t IsAnyListedButtonPressed(const CPadConfigSys* config, const CPadState& state, int32_t flags)
+{
+    if (!config) return 0;
+    int32_t mask = 0;
+    for (int i = 0; i < kPadLiveSlots; ++i) {
+        const int32_t b = SanitisePadButton(config->slots[std::size_t(i)]);
+        if (b < 0) continue;
+        if ((flags & 1) && state.IsConfirmButton(b)) continue;
+        if ((flags & 2) && state.IsCancelButton(b)) continue;
+        if (state.Button(b) & kPadButtonPressed) mask |= PadSlotTable()[std::size_t(i)].logicalMask;
+    }
+    return mask;
+}
+
+PadButtonSettings::PadButtonSettings()
+{
+    static constexpr int8_t kDefaults[kPadSettingBytes] = {0, 1, 2, 3, 6, 5, 4, 7, -1, 9, 10, 11};
+    for (auto& pad : buttons) std::memcpy(pad, kDefaults, sizeof kDefaults);
+}
+
+PadButtonSettings& GetPadButtonSettings()
+{
+    return g_buttonSettings;
+}
+
+void RebuildPadConfigsFromSettings()
+{
+    for (int pad = 0; pad < 4; ++pad) {
+        CPadConfigSys& config = g_padConfigs[pad];
+        config.slots.fill(-1);
+        for (int i = 0; i < kPadSettingBytes; ++i) config.slots[std::size_t(i)] = SanitisePadButton(g_buttonSettings.buttons[pad][i]);
+    }
+}
+
+void PadSettingButtonTable::ResetToDefaults()
+{
+    for (int i = 0; i < kPadSlotCount; ++i) buttons[std::size_t(i)] = PadSlotTable()[std::size_t(i)].defaultButton;
+}
+
+int PadSettingButtonTable::SetSlot(int i, int32_t value)
+{
+    if (i >= 0 && i < kPadSlotCount) buttons[std::size_t(i)] = value;
+    return i;
+}
+
+int CPadSettingWindow::SetButtons(const int32_t* src)
+{
+    if (src) std::memcpy(table.buttons.data(), src, sizeof(int32_t) * kPadSlotCount);
+    return kPadSlotCount;
+}
+
+int CPadSettingWindow::GetButtons(int32_t* dst) const
+{
+    if (dst) std::memcpy(dst, table.buttons.data(), sizeof(int32_t) * kPadSlotCount);
+    return kPadSlotCount;
+}
+
+int GetDefaultButtons(int32_t* out)
+{
+    if (out)
+        for (int i = 0; i < kPadSlotCount; ++i) out[i] = PadSlotTable()[std::size_t(i)].defaultButton;
+    return kPadSlotCount;
+}
 
 CPadSetting_Manager::CPadSetting_Manager()
 {
-    for (auto& player : slots_) GetDefaultButtons(player);
+    windows_[0] = std::make_unique<CPadSettingWindow>();
+    windows_[1] = std::make_unique<CPadSettingWindow>();
 }
 
-int32_t CPadSetting_Manager::Load()
+void CPadSetting_Manager::ReleaseWindows()
 {
-    constexpr int32_t kValues = 2 * kSlots;
-    uint8_t data[kValues * 4] = {};
+    windows_[0].reset();
+    windows_[1].reset();
+}
+
+int CPadSetting_Manager::Load()
+{
     CDxFile file;
-    if (!file.OpenRead(kPadSettingFile)) return kValues;
-    // A short file leaves the values it does not hold at 0.
-    (void)file.Read(data, sizeof data, sizeof data);
+    if (!file.OpenRead("./winsave/_save_padsetting.dat")) return kValueCount;
+    uint8_t bytes[kValueCount * 4] = {};
+    file.Read(bytes, sizeof bytes, sizeof bytes);
+    const uint32_t done = file.GetBytesDone();
     file.Close();
-    bytes::ByteReader in(data, sizeof data);
-    for (auto& player : slots_) {
-        for (int32_t& slot : player) slot = in.i32le();
+    // The read buffer starts zeroed and is copied whole: values a short file does not cover read
+    // as 0 (device button 0).
+    if (done < sizeof bytes)
+        std::fprintf(stderr, "pad settings: the file holds %u of %d values; the rest read as 0\n", done / 4,
+                     kValueCount);
+    for (int v = 0; v < kValueCount; ++v) {
+        const int32_t value = int32_t(uint32_t(bytes[v * 4]) | uint32_t(bytes[v * 4 + 1]) << 8 |
+                                      uint32_t(bytes[v * 4 + 2]) << 16 | uint32_t(bytes[v * 4 + 3]) << 24);
+        if (CPadSettingWindow* window = windows_[v / kPadSlotCount].get())
+            window->table.SetSlot(v % kPadSlotCount, value);
     }
-    return kValues;
+    return kValueCount;
 }
 
-int32_t CPadSetting_Manager::GetButtons(int player, int32_t* out) const
+int CPadSetting_Manager::GetButtons(int player, int32_t* out) const
 {
-    if (out) std::copy(slots_[player == 0 ? 0 : 1], slots_[player == 0 ? 0 : 1] + kSlots, out);
-    return kSlots;
-}
-
-void GetDefaultButtons(int32_t* out)
-{
-    std::copy(kDefaultButtons, kDefaultButtons + kSlots, out);
+    if ((player != 0 && player != 1) || !windows_[player]) return 0;
+    return windows_[player]->GetButtons(out);
 }
 
 void InitPadConfigs()
 {
-    ResetConfigurations();
-    CPadSetting_Manager padSettings;
-    padSettings.Load();
+    g_defaultConfig.ResetToDefaults();
+    for (CPadConfigSys& config : g_padConfigs) config.ResetToDefaults();
+    CPadSetting_Manager manager;
+    manager.Load();
     for (int player = 0; player < 2; ++player) {
-        int32_t buttons[kSlots];
-        padSettings.GetButtons(player, buttons);
-        SetLogicalButtons(g_configurations[player], buttons);
+        int32_t buttons[kPadSlotCount];
+        manager.GetButtons(player, buttons);
+        CPadConfigSys& config = g_padConfigs[player];
+        for (int i = 0; i < kPadSlotCount; ++i) config.slots[std::size_t(i)] = i < kPadLiveSlots ? SanitisePadButton(buttons[i]) : -1;
     }
-}
-
-const int32_t* GetPadButtonConfiguration(int pad)
-{
-    if (!g_configured) ResetConfigurations();
-    return g_configurations[pad >= 0 && pad < 4 ? pad : 4];
-}
-
-int32_t IsAnyListedButtonPressed(const int32_t* configuration, const CPadState& snapshot, int32_t flags)
-{
-    if (!configuration) return 0;
-    int32_t mask = 0;
-    for (int n = 0; n < kLogicalButtons; ++n) {
-        const int32_t button = configuration[1 + n];
-        if (button < 0 || button >= 32) continue;
-        if ((flags & 1) && snapshot.IsConfirmButton(button)) continue;
-        if ((flags & 2) && snapshot.IsCancelButton(button)) continue;
-        if (snapshot.Button(button) & kPadButtonPressed) mask |= kLogicalButtonMasks[n];
-    }
-    return mask;
 }

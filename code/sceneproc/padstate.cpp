@@ -59,10 +59,11 @@ bool IsAnyButtonOfSidesPressed(bool bySideRules)
         if (pad < 0) continue;
         CPadState s;
         s.ReadPlayerSecondary(side);
-        const int32_t* configuration = GetPadButtonConfiguration(pad);
+        const CPadConfigSys* configuration = GetPadConfig(pad);
         const int listed = IsAnyListedButtonPressed(configuration, s, 0);
         if ((listed | GetKeyboardButtons(pad)) & 0x0F) return true;
-        const bool unassigned = std::all_of(configuration + 1, configuration + 5, [](int32_t e) { return e < 0; });
+        const bool unassigned = configuration && std::all_of(configuration->slots.begin(), configuration->slots.begin() + 4,
+                                                             [](int32_t e) { return e < 0; });
         if (unassigned && s.IsConfirm(1)) return true;
         if (!s.IsEmpty() && s.TestStart(1)) return true;
         CPadState main;
@@ -384,7 +385,7 @@ void GetPlayersPressedButtons(std::uint32_t* out)
         if (pad < 0) continue;
         CPadState s;
         s.ReadPad(pad, 0);
-        result |= static_cast<std::uint32_t>(IsAnyListedButtonPressed(GetPadButtonConfiguration(pad), s, 0)) & 0x0Fu;
+        result |= static_cast<std::uint32_t>(IsAnyListedButtonPressed(GetPadConfig(pad), s, 0)) & 0x0Fu;
         if (s.IsConfirm(1)) result |= 1;
     }
     if (out) *out = result;

@@ -107,7 +107,7 @@ struct PadConnectionCheck {
     int32_t noticeSuppress = 1;
     int32_t requestedPlayer = 0;
     int32_t requestedPad = 0;
-    int32_t holdWord = 0;        // cleared by the pad settings screen
+    int32_t holdWord = 0;        // 1 while the join message is open; cleared by the pad settings screen
 };
 PadConnectionCheck& GetPadConnectionCheck();
 void CheckPadConnection(bool step);

@@ -65,7 +65,7 @@ void CPlayTimeAccounting::StartPlayTimer(int32_t category)
 
 int32_t CPlayTimeAccounting::UpdatePlayTime(const PLAY_TIME_RECORD& record)
 {
-    CSaveData_PlayTime& block = GetSaveDataPlayTime();
+    PlayTimeBlock& block = GetSaveDataPlayTime().record;
     if (record.stopCategory[0] != 0 || record.stopCategory[1] != 0) {
         for (int i = 0; i < 2; ++i) {
             const bool wasRunning = categories_[i].running;
@@ -75,26 +75,26 @@ int32_t CPlayTimeAccounting::UpdatePlayTime(const PLAY_TIME_RECORD& record)
             }
         }
         // Counters wrap as the 32-bit fields of the save block do.
-        block.totalSeconds += ElapsedSeconds(total_);
+        block.playSeconds += ElapsedSeconds(total_);
         total_ = Stopwatch{};
         if (categories_[0].running || categories_[1].running) {
             Restart(total_);
         }
     }
     if (record.stopCategory[2] != 0) {
-        block.category2Seconds += ElapsedSeconds(categories_[2]);
+        block.vsPlaySeconds += ElapsedSeconds(categories_[2]);
         categories_[2] = Stopwatch{};
     }
     if (record.playsA > 0) {
-        block.playsA += static_cast<uint32_t>(record.playsA);
+        block.playCount += static_cast<uint32_t>(record.playsA);
     }
     if (record.playsB > 0) {
-        block.playsB += static_cast<uint32_t>(record.playsB);
+        block.vsPlayCount += static_cast<uint32_t>(record.playsB);
     }
     const bool anySet = record.stopCategory[0] != 0 || record.stopCategory[1] != 0 ||
                         record.stopCategory[2] != 0 || record.playsA != 0 || record.playsB != 0;
     if (anySet) {
-        block.Write();
+        GetSaveDataPlayTime().Write();
         GetSaveDataScoreRank().Write();
         GetSaveDataVsWinRank().Write();
         GetSaveDataCharaResult().Write();

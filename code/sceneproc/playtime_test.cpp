@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "code/savedata/recordblocks.h"
+#include <memory>
+
+#include "code/savedata/savedata.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -16,14 +19,31 @@ public:
 
 class PlayTime : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The record blocks start from their defaults, attached to files in a fresh data folder.
+    void SetUp() override { Attach(); }
+    void TearDown() override { GetSaveDataSet().ReleaseAll(); }
+    void Attach()
     {
-        GetSaveDataPlayTime() = CSaveData_PlayTime{};
-        GetSaveDataScoreRank() = CSaveData_ScoreRank{};
-        GetSaveDataVsWinRank() = CSaveData_VsWinRank{};
-        GetSaveDataCharaResult() = CSaveData_CharaResult{};
+        GetSaveDataSet().ReleaseAll();
+        folder_.reset();
+        folder_ = std::make_unique<TempDataFolder>();
+        for (CSaveDataBlock* block : {static_cast<CSaveDataBlock*>(&GetSaveDataPlayTime()),
+                                      static_cast<CSaveDataBlock*>(&GetSaveDataScoreRank()),
+                                      static_cast<CSaveDataBlock*>(&GetSaveDataVsWinRank()),
+                                      static_cast<CSaveDataBlock*>(&GetSaveDataCharaResult())})
+            block->ResetRecord();
+        GetSaveDataSet().AttachRecordBlocks();
     }
-    CSaveData_PlayTime& Block() { return GetSaveDataPlayTime(); }
+    bool RecordFilesWritten() const
+    {
+        for (const char* name : {"_save_playtime.dat", "_save_scorerank.dat", "_save_vswinrank.dat",
+                                 "_save_chararesult.dat"}) {
+            if (!folder_->Exists(std::string("winsave/") + name)) return false;
+        }
+        return true;
+    }
+    PlayTimeBlock& Block() { return GetSaveDataPlayTime().record; }
+    std::unique_ptr<TempDataFolder> folder_;
     CFakeClock clock;
     CPlayTimeAccounting accounting{clock};
 };
@@ -37,16 +57,16 @@ TEST_F(PlayTime, StoppingCategoryZeroKeepsTheTotalRunningForCategoryOne)
     accounting.StartPlayTimer(1);
     clock.Advance(5.0);
     accounting.StopPlayCategory(0);
-    EXPECT_EQ(Block().totalSeconds, 15u);  // 15.7 truncated
-    EXPECT_EQ(Block().playsA, 1u);
+    EXPECT_EQ(Block().playSeconds, 15u);  // 15.7 truncated
+    EXPECT_EQ(Block().playCount, 1u);
     EXPECT_FALSE(accounting.IsCategoryRunning(0));
     EXPECT_TRUE(accounting.IsCategoryRunning(1));
     EXPECT_TRUE(accounting.IsTotalRunning());
     clock.Advance(3.2);
     accounting.StopPlayCategory(1);
-    EXPECT_EQ(Block().totalSeconds, 18u);  // the total restarted at the first stop
+    EXPECT_EQ(Block().playSeconds, 18u);  // the total restarted at the first stop
     EXPECT_FALSE(accounting.IsTotalRunning());
-    EXPECT_EQ(Block().playsA, 2u);
+    EXPECT_EQ(Block().playCount, 2u);
 }
 
 TEST_F(PlayTime, CategoryTwoHasItsOwnTotal)
@@ -54,9 +74,9 @@ TEST_F(PlayTime, CategoryTwoHasItsOwnTotal)
     accounting.StartPlayTimer(2);
     clock.Advance(42.9);
     accounting.StopPlayCategory2();
-    EXPECT_EQ(Block().category2Seconds, 42u);
-    EXPECT_EQ(Block().totalSeconds, 0u);  // category 2 time does not flow into the total
-    EXPECT_EQ(Block().playsB, 1u);
+    EXPECT_EQ(Block().vsPlaySeconds, 42u);
+    EXPECT_EQ(Block().playSeconds, 0u);  // category 2 time does not flow into the total
+    EXPECT_EQ(Block().vsPlayCount, 1u);
     EXPECT_FALSE(accounting.IsCategoryRunning(2));
 }
 
@@ -67,7 +87,7 @@ TEST_F(PlayTime, StartingTwiceDoesNotRestartTheStopwatch)
     accounting.StartPlayTimer(0);
     clock.Advance(1.0);
     accounting.StopPlayCategory(0);
-    EXPECT_EQ(Block().totalSeconds, 21u);
+    EXPECT_EQ(Block().playSeconds, 21u);
 }
 
 TEST_F(PlayTime, RecordsWriteTheBlocksOnlyWhenSomethingIsSet)
@@ -75,34 +95,31 @@ TEST_F(PlayTime, RecordsWriteTheBlocksOnlyWhenSomethingIsSet)
     struct Case {
         const char* name;
         PLAY_TIME_RECORD record;
-        int32_t writes;
+        bool writes;
         uint32_t playsA, playsB, total;
     };
     const Case cases[] = {
-        {"all zero changes nothing", {{0, 0, 0}, 0, 0}, 0, 0, 0, 0},
-        {"stopping a category that does not run adds 0", {{1, 0, 0}, 0, 0}, 1, 0, 0, 0},
-        {"negative counts are not added but still write", {{0, 0, 0}, -3, -1}, 1, 0, 0, 0},
-        {"counts are added", {{0, 0, 0}, 2, 5}, 1, 2, 5, 0},
+        {"all zero changes nothing", {{0, 0, 0}, 0, 0}, false, 0, 0, 0},
+        {"stopping a category that does not run adds 0", {{1, 0, 0}, 0, 0}, true, 0, 0, 0},
+        {"negative counts are not added but still write", {{0, 0, 0}, -3, -1}, true, 0, 0, 0},
+        {"counts are added", {{0, 0, 0}, 2, 5}, true, 2, 5, 0},
     };
     for (const Case& c : cases) {
-        SetUp();
+        Attach();
         accounting.Reset();
         EXPECT_EQ(accounting.UpdatePlayTime(c.record), 1) << c.name;
-        EXPECT_EQ(Block().writeCount, c.writes) << c.name;
-        EXPECT_EQ(GetSaveDataScoreRank().writeCount, c.writes) << c.name;
-        EXPECT_EQ(GetSaveDataVsWinRank().writeCount, c.writes) << c.name;
-        EXPECT_EQ(GetSaveDataCharaResult().writeCount, c.writes) << c.name;
-        EXPECT_EQ(Block().playsA, c.playsA) << c.name;
-        EXPECT_EQ(Block().playsB, c.playsB) << c.name;
-        EXPECT_EQ(Block().totalSeconds, c.total) << c.name;
+        EXPECT_EQ(RecordFilesWritten(), c.writes) << c.name;
+        EXPECT_EQ(Block().playCount, c.playsA) << c.name;
+        EXPECT_EQ(Block().vsPlayCount, c.playsB) << c.name;
+        EXPECT_EQ(Block().playSeconds, c.total) << c.name;
     }
 }
 
 TEST_F(PlayTime, SecondsWrapLikeTheThirtyTwoBitField)
 {
-    Block().totalSeconds = 0xFFFFFFFFu;
+    Block().playSeconds = 0xFFFFFFFFu;
     accounting.StartPlayTimer(0);
     clock.Advance(2.0);
     accounting.StopPlayCategory(0);
-    EXPECT_EQ(Block().totalSeconds, 1u);
+    EXPECT_EQ(Block().playSeconds, 1u);
 }

@@ -1,8 +1,10 @@
 #include "code/sceneproc/sceneproc.h"
 
+
 #include <atomic>
 #include <cstdio>
 
+#include "code/scene/frontend.h"
 #include "host/clock.h"
 
 namespace {
@@ -11,6 +13,8 @@ int32_t g_keyGuideKind = 0;
 int32_t g_keyGuidePhase = 0;
 int64_t g_keyGuideLastChange = 0;
 int32_t g_keyGuideSecond = 0;
+int32_t g_keyGuidePadType = 0;
+int32_t g_pauseMenuPlayer = 0;
 SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
 }  // namespace
 
@@ -48,16 +52,17 @@ int32_t SceneProc(int32_t keepRunning)
     }
     const int32_t id = g_sceneState.sceneId;
     const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
+    int32_t result = 1;
     if (frame == nullptr) {
         g_sceneState.entryParameter = 0;
-        return 1;
+    } else {
+        result = frame();
     }
-    return frame();
+    StepSoundFrame();
+    return result;
 }
 
-void UpdateNoticeDialog() {}
-
-void SetKeyGuideDeviceKind(int32_t kind)
+void SetInputDeviceKind(int32_t kind)
 {
     if (kind == g_keyGuideKind) {
         return;
@@ -76,9 +81,39 @@ void UpdateKeyGuideIconStyle()
 {
     if (g_keyGuideKind == 1) {
         g_keyGuidePhase = 0;
-    } else if (g_keyGuideKind == 2 && g_keyGuidePhase < 1) {
+        return;
+    }
+    if (g_keyGuideKind != 2) {
+        return;
+    }
+    if (g_keyGuidePhase == 0) {
         g_keyGuidePhase = 1;
     }
+    // The menus outside a match show player 1's keys; in a match, the keys of the player concerned.
+    switch (g_sceneState.sceneId) {
+    case 3: case 5: case 22: case 44: case 45: case 46:
+        return;
+    default:
+        break;
+    }
+    const PlayModeState& play = GetPlayModeState();
+    if (play.playType == 1) {
+        if (g_pauseMenuPlayer == 1) {
+            g_keyGuidePhase = 2;
+        }
+    } else if (play.playerSide == 1) {
+        g_keyGuidePhase = 2;
+    }
+}
+
+int32_t& PauseMenuPlayer()
+{
+    return g_pauseMenuPlayer;
+}
+
+void ResetKeyGuideIconStyle()
+{
+    g_keyGuidePhase = 0;
 }
 
 int32_t& KeyGuidePhase()
@@ -98,7 +133,12 @@ void SetKeyGuideSecondValue(int32_t value)
 
 int32_t GetKeyGuidePadType()
 {
-    return 0;
+    return g_keyGuidePadType;
+}
+
+void SetKeyGuidePadType(int32_t padType)
+{
+    g_keyGuidePadType = padType;
 }
 
 int64_t KeyGuideStopwatchNow()
@@ -111,15 +151,9 @@ int64_t KeyGuideStopwatchFrequency()
     return host::QueryPerformanceFrequency();
 }
 
-void ApplyVoiceSeVolume() {}
 void ReleaseBattleCharacters() {}
 void SetupNowLoading() {}
-void LoadAppMovieList() {}
-void StopAppMovie() {}
-void DeleteAppMovie() {}
-void SetCurrentMovieIndex(int32_t) {}
 void ReleaseAllScenes() {}
-void ReleaseSharedWindowTextures() {}
 void ReleaseSceneResourceObject() {}
 
 namespace {
@@ -136,4 +170,3 @@ bool IsSceneTeardownBegun()
 {
     return g_sceneTeardown;
 }
-

@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "code/sceneproc/appmovie.h"
+#include "code/sceneproc/volumes.h"
+
 struct SceneState {
     int32_t sceneId = 0;
     int32_t entryParameter = 0;
     int32_t sceneFlag = 0;
+    int32_t attractFlag = 0;  // 1 while the attract demo runs: sound only with the attract-sound switch
 };
 SceneState& GetSceneState();
 // A scene change: the next id with an entry parameter of 1.
@@ -26,14 +30,24 @@ void ClearSceneFrameFunctions();
 // while the program is to keep running. A scene without a frame function only takes its entry.
 int32_t SceneProc(int32_t keepRunning);
 
+// The pad join check's message step, once per frame before the scene switch.
 void UpdateNoticeDialog();
 
-// Key guide: the device kind shown, the phase that picks its icon set, the second key-guide value
-// and the pad-type value of the menus and of the battle.
-void SetKeyGuideDeviceKind(int32_t kind);
+// Key guide: the active input device kind (1 pad, 2 keyboard), the icon style it leads to (0 pad
+// icons, 1 the keys of player 1, 2 those of player 2), the second key-guide value and the pad type
+// (1 picks the second button sheet while pad icons show).
+// A change of the device kind records the change time and chooses the icon style again.
+void SetInputDeviceKind(int32_t kind);
 int32_t GetKeyGuideDeviceKind();
+// Pad: style 0. Keyboard: style 1 (or the 2 it has); outside the title, main menu, options,
+// gallery, customize and replay viewer, style 2 when the player concerned is player 2 (the player
+// who opened the pause menu in a versus match, else the main player's side).
 void UpdateKeyGuideIconStyle();
+void ResetKeyGuideIconStyle();
 int32_t& KeyGuidePhase();
+// The player (0 or 1) who opened the pause menu.
+int32_t& PauseMenuPlayer();
+void SetKeyGuidePadType(int32_t padType);
 int64_t& KeyGuideLastChange();
 void SetKeyGuideSecondValue(int32_t value);
 int32_t GetKeyGuidePadType();
@@ -41,14 +55,10 @@ int32_t GetKeyGuidePadType();
 int64_t KeyGuideStopwatchNow();
 int64_t KeyGuideStopwatchFrequency();
 
-void ApplyVoiceSeVolume();
 void ReleaseBattleCharacters();
 void SetupNowLoading();
-void LoadAppMovieList();
-void StopAppMovie();
-void DeleteAppMovie();
-void SetCurrentMovieIndex(int32_t index);
 void ReleaseAllScenes();
+// Releases the shared window sheets, the cursor animation and the system strings.
 void ReleaseSharedWindowTextures();
 void ReleaseSceneResourceObject();
 
@@ -61,34 +71,4 @@ public:
 // scene state it would reset alone.
 [[nodiscard]] bool IsSceneTeardownBegun();
 
-// The pad-settings file "./winsave/_save_padsetting.dat": 64 little-endian int32 values, the 32
-// button slots of the first player's table, then the second's (a pad button byte number, or -1).
-class CPadSetting_Manager {
-public:
-    static constexpr int kSlotCount = 32;
-    // Both tables hold the default button of every slot.
-    CPadSetting_Manager();
-    // Reads the file over both tables and returns the value count (64). A missing file leaves the
-    // defaults; a short one gives 0 for every value it does not hold.
-    int32_t Load();
-    // Copies the player's 32 slots to `out` (nothing for a null `out`); returns 32.
-    int32_t GetButtons(int player, int32_t* out) const;
-
-private:
-    int32_t slots_[2][kSlotCount];
-};
-
-// The default button of each of the 32 button slots (-1: none).
-void GetDefaultButtons(int32_t* out);
-// Start-up: every pad's button configuration and the default one get the first 10 default
-// buttons; the pad-settings file then places the buttons of pads 0 and 1 (its first 10 slots per
-// player). Slots from 10 on stay -1.
-void InitPadConfigs();
-
-class CPadState;
-// One pad's button configuration (pad 0-3; any other number gives the default one): word 0, then
-// 32 slots, the first 10 the logical buttons, each a pad button byte number or negative for none.
-const int32_t* GetPadButtonConfiguration(int pad);
-// The masks of the configuration's logical buttons pressed in the snapshot (0 = none); flags bit 0
-// skips the confirm button, bit 1 the cancel button.
-int32_t IsAnyListedButtonPressed(const int32_t* configuration, const CPadState& snapshot, int32_t flags);
+#include "code/sceneproc/padsetting.h"

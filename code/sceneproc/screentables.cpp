@@ -15,11 +15,9 @@ int32_t g_screenInterruptible = 0;
 }  // namespace
 
 // The shared screen parts are not built yet: their tables load nothing.
-void LoadSystemWindowResources() {}
 bool LoadCommandDefinitions() { return false; }
 bool ReloadCommandLists() { return false; }
 bool CBgSelect::LoadBgmList() { return false; }
-bool LoadIpPlusDialogText() { return false; }
 
 void SetupNameEntryChars()
 {

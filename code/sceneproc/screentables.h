@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-void LoadSystemWindowResources();
 bool LoadCommandDefinitions();
 // Reads every character's command list again (after a language change).
 bool ReloadCommandLists();
@@ -14,7 +13,6 @@ class CBgSelect {
 public:
     static bool LoadBgmList();
 };
-bool LoadIpPlusDialogText();
 // The name-entry characters "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @".
 void SetupNameEntryChars();
 const char* GetNameEntryChars();

@@ -1,104 +1,109 @@
 #include "code/sqfunccpp/battlescript.h"
 
-#include <cstring>
-#include <memory>
+#include <cstdarg>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
 
-std::unique_ptr<CSquirrel> g_battleScript;
+struct ScriptFile {
+    const char* name;
+    const char* path;
+};
 
-constexpr const char* kBattleScripts[] = {
-    "./script/Battle_Init.txt",
-    "./script/Battle_Std.txt",
-    "./data/_combase.txt",
+constexpr ScriptFile kBattleScripts[] = {
+    {"BattleInit", "./script/Battle_Init.txt"},
+    {"BattleScript", "./script/Battle_Std.txt"},
+    {"_com_base_", "./data/_combase.txt"},
 };
 
 }  // namespace
 
-CSquirrel::CSquirrel(int32_t stackSlots) : vm_(sq_open(stackSlots)) {}
-
-CSquirrel::~CSquirrel()
+void BattleScriptPrint(HSQUIRRELVM, const SQChar* format, ...)
 {
-    if (vm_ != nullptr) {
-        sq_close(vm_);
+    va_list args;
+    va_start(args, format);
+    SqLogVPrint(format, args);
+    va_end(args);
+}
+
+BattleScriptHost& GetBattleScriptHost()
+{
+    static BattleScriptHost host;
+    return host;
+}
+
+void BattleScriptHost::Create()
+{
+    if (created_) return;
+    squirrel_ = std::make_unique<CSquirrel>(2048);
+    if (squirrel_->GetVM() != nullptr) {
+        sq_setprintfunc(squirrel_->GetVM(), &BattleScriptPrint);
+        SetSqDefaultPrintFunction(&BattleScriptPrint);
+        SetBattleScriptVM(squirrel_.get());
+    }
+    created_ = 1;
+}
+
+void BattleScriptHost::RegisterAll()
+{
+    if (!created_ || squirrel_ == nullptr || squirrel_->GetVM() == nullptr) return;
+    HSQUIRRELVM vm = squirrel_->GetVM();
+    squirrel_->RemoveScripts("BattleInit");
+    squirrel_->RemoveScripts("BattleScript");
+    sq_collectgarbage(vm);
+    Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
+    RegisterMoveTableScriptApi(vm);
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tPAni",
+                              "tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
+        // Tables whose functions belong to neighbours not built yet: present and empty.
+        Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
+    }
+    RegisterBMvDebTable(vm);
+    RegisterPAniConstants(vm);
+    for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
+        Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
+    }
+    for (const ScriptFile& script : kBattleScripts) {
+        if (!squirrel_->LoadFile(script.path, script.name)) break;
     }
 }
 
-bool CSquirrel::RunScriptFile(const char* path)
+void BattleScriptHost::CollectGarbage()
 {
-    if (vm_ == nullptr) {
-        return false;
-    }
-    const std::optional<WholeFile> file = ReadWholeFile(path);
-    if (!file) {
-        return false;
-    }
-    const SQInteger top = sq_gettop(vm_);
-    bool ok = SQ_SUCCEEDED(sq_compilebuffer(vm_, file->text(), static_cast<SQInteger>(file->size), path, SQFalse));
-    if (ok) {
-        sq_pushroottable(vm_);
-        ok = SQ_SUCCEEDED(sq_call(vm_, 1, SQFalse, SQFalse));
-    }
-    sq_settop(vm_, top);
-    return ok;
+    if (created_ && squirrel_ && squirrel_->GetVM()) sq_collectgarbage(squirrel_->GetVM());
 }
 
-bool CSquirrel::RegisterNativeTable(const char* table, const char* function, SQFUNCTION native)
+void BattleScriptHost::Destroy()
 {
-    if (vm_ == nullptr) {
-        return false;
-    }
-    const SQInteger top = sq_gettop(vm_);
-    sq_pushroottable(vm_);
-    sq_pushstring(vm_, table, -1);
-    sq_newtable(vm_);
-    sq_pushstring(vm_, function, -1);
-    sq_newclosure(vm_, native, 0);
-    bool ok = SQ_SUCCEEDED(sq_newslot(vm_, -3, SQFalse));
-    ok = SQ_SUCCEEDED(sq_newslot(vm_, -3, SQFalse)) && ok;
-    sq_settop(vm_, top);
-    return ok;
+    if (!created_) return;
+    if (GetBattleScriptVM() == squirrel_.get()) SetBattleScriptVM(nullptr);
+    squirrel_.reset();
+    created_ = 0;
 }
 
-bool CSquirrel::HasRootSlot(const char* name) const
+int ReloadBattleScriptData()
 {
-    if (vm_ == nullptr) {
-        return false;
-    }
-    const SQInteger top = sq_gettop(vm_);
-    sq_pushroottable(vm_);
-    sq_pushstring(vm_, name, -1);
-    const bool found = SQ_SUCCEEDED(sq_get(vm_, -2));
-    sq_settop(vm_, top);
-    return found;
+    BattleScriptHost& host = GetBattleScriptHost();
+    host.Create();
+    host.RegisterAll();
+    if (CSquirrel* squirrel = host.GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
+    return 1;
 }
 
-void ReleaseBattleScript()
-{
-    g_battleScript.reset();
-}
+void ReleaseBattleScript() {}
 
 bool LoadBattleScript()
 {
-    g_battleScript.reset();
-    auto vm = std::make_unique<CSquirrel>(1024);
-    for (const char* path : kBattleScripts) {
-        if (!vm->RunScriptFile(path)) {
-            return false;
-        }
-    }
-    g_battleScript = std::move(vm);
-    return true;
+    BattleScriptHost& host = GetBattleScriptHost();
+    host.Create();
+    host.RegisterAll();
+    CSquirrel* squirrel = host.GetSquirrel();
+    return squirrel != nullptr && squirrel->FindScript("BattleInit") >= 0 && squirrel->FindScript("BattleScript") >= 0;
 }
 
 void RegisterBattleConstants()
 {
-    // The constant tables are registered by the battle bindings; the least form has none.
-}
-
-CSquirrel* GetBattleScriptVM()
-{
-    return g_battleScript.get();
+    if (CSquirrel* squirrel = GetBattleScriptHost().GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
 }

@@ -1,38 +1,37 @@
-// The battle script VM as game-data initialisation builds it: one VM with the battle's common
-// scripts, the battle constants, and named tables of native functions in its root table.
+// The battle script host: the one long-lived script VM of the game (2048 stack slots), its print
+// hook, and the registration sequence that binds every battle table and loads the common battle
+// scripts and the computer opponent's base script.
 #pragma once
 
-#include <cstdint>
+#include "code/squirrelfunc/sqsquirrel.h"
 
-#include "librariesandsdks/squirrel/squirrel.h"
-
-class CSquirrel {
+class BattleScriptHost {
 public:
-    // A VM with the given stack size in slots (1,024 for the table readers).
-    explicit CSquirrel(int32_t stackSlots);
-    ~CSquirrel();
-    CSquirrel(const CSquirrel&) = delete;
-    CSquirrel& operator=(const CSquirrel&) = delete;
+    // Makes the VM once (the created flag is set even when opening failed) and installs
+    // BattleScriptPrint as its print function and as the default of every later VM.
+    void Create();
+    // The registration sequence: tables, classes and constants, then "BattleInit",
+    // "BattleScript" and "_com_base_" (each only when the one before it loaded).
+    void RegisterAll();
+    void CollectGarbage();
+    void Destroy();
 
-    [[nodiscard]] HSQUIRRELVM GetVM() const { return vm_; }
-    // Compiles a script file read through the file layer and runs it in the root table; false
-    // when the file is missing or does not compile or run.
-    bool RunScriptFile(const char* path);
-    // Puts a table `table` holding the native function `function` into the root table.
-    bool RegisterNativeTable(const char* table, const char* function, SQFUNCTION native);
-    // True when the root table has a slot of that name.
-    [[nodiscard]] bool HasRootSlot(const char* name) const;
+    [[nodiscard]] int IsCreated() const { return created_; }
+    [[nodiscard]] CSquirrel* GetSquirrel() const { return squirrel_.get(); }
 
 private:
-    HSQUIRRELVM vm_ = nullptr;
+    int created_ = 0;
+    std::unique_ptr<CSquirrel> squirrel_;
 };
 
-// Releases the battle script VM and its scripts.
+BattleScriptHost& GetBattleScriptHost();
+// Script output and error reports of the battle VM and of every VM made after it: the log.
+void BattleScriptPrint(HSQUIRRELVM vm, const SQChar* format, ...);
+// Create, RegisterAll and the vConst constants again; 1.
+int ReloadBattleScriptData();
+
+// The game-data steps: the host's VM stays; loading runs Create and RegisterAll (true when the
+// two battle scripts loaded); the constants step registers vConst.
 void ReleaseBattleScript();
-// Builds the battle script VM again with "./script/Battle_Init.txt", "./script/Battle_Std.txt"
-// and "./data/_combase.txt"; the VM stays null when one of them does not load.
 bool LoadBattleScript();
-// Registers the battle script constants in the VM (nothing without a VM).
 void RegisterBattleConstants();
-// The battle script VM, or null.
-CSquirrel* GetBattleScriptVM();

@@ -22,20 +22,21 @@ const uint8_t* FindTag(const uint8_t* from, const uint8_t* end, const char* tag)
 
 } // namespace
 
+bool MapGameFile(const char* path, host::MappedFile& mapping)
+{
+    if (!path) return false;
+    ArchivedFileEntry entry;
+    if (LookupArchivedFile(path, &entry)) {
+        // An empty archived entry has nothing to map; never map the whole data file for it.
+        return entry.size != 0 && mapping.Map(std::string("d\\") + entry.dataFileName, entry.offset, entry.size);
+    }
+    return mapping.Map(path, 0, 0);
+}
+
 int CWaveDataView::Open(const char* path)
 {
     Close();
-    if (!path) return 0;
-    ArchivedFileEntry entry;
-    bool mapped = false;
-    if (LookupArchivedFile(path, &entry)) {
-        // An empty archived entry has nothing to map; never map the whole data file for it.
-        mapped = entry.size != 0 &&
-                 mapping_.Map(std::string("d\\") + entry.dataFileName, entry.offset, entry.size);
-    } else {
-        mapped = mapping_.Map(path, 0, 0);
-    }
-    if (!mapped) return 0;
+    if (!path || !MapGameFile(path, mapping_)) return 0;
     storage_ = kMapping;
     if (!ParseRiff(mapping_.data(), mapping_.size())) {
         LogDataError(__func__, __LINE__, "not a usable RIFF WAVE file: %s", path);
@@ -55,8 +56,10 @@ int CWaveDataView::ParseRiff(const uint8_t* image, size_t length)
     const uint8_t* format = fmt + 8;
     const uint8_t* data = FindTag(format, end, "data");
     if (!data || end - data < 8) return 0;
-    const uint32_t sampleBytes = bytes::LoadU32LE(data + 4);
-    if (sampleBytes > size_t(end - (data + 8))) return 0; // the chunk runs past the file
+    // A truncated file plays what it holds: a data chunk that claims more than the image ends
+    // with the image.
+    const uint32_t sampleBytes =
+        uint32_t(std::min<size_t>(bytes::LoadU32LE(data + 4), size_t(end - (data + 8))));
     image_ = image;
     format_ = format;
     samples_ = data + 8;
@@ -82,9 +85,11 @@ uint32_t CWaveDataView::Read(void* destination, uint32_t length, bool loop)
 {
     if (!samples_ || !destination) return 0;
     auto* out = static_cast<uint8_t*>(destination);
+    // Silence is 0x80 in unsigned 8-bit samples, 0 in wider ones.
+    const uint8_t silence = GetFormat().bitsPerSample == 8 ? 0x80 : 0x00;
     if (readPosition_ >= sampleBytes_) {
         if (!loop) {
-            std::memset(out, 0, length);
+            std::memset(out, silence, length);
             return 0;
         }
         readPosition_ = 0;
@@ -93,7 +98,7 @@ uint32_t CWaveDataView::Read(void* destination, uint32_t length, bool loop)
     while (filled < length) {
         if (readPosition_ >= sampleBytes_) {
             if (!loop || sampleBytes_ == 0) {
-                std::memset(out + filled, 0, length - filled);
+                std::memset(out + filled, silence, length - filled);
                 break;
             }
             readPosition_ = 0; // a looping sound shorter than the read repeats

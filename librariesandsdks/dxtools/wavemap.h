@@ -17,6 +17,10 @@ struct WaveFormat {
     uint16_t bitsPerSample = 0;
 };
 
+// Maps a data file read-only: the archive entry of that name when one is listed, else the loose
+// file. False when neither maps (an empty archive entry has nothing to map).
+bool MapGameFile(const char* path, host::MappedFile& mapping);
+
 class CWaveDataView {
 public:
     enum Storage : int32_t { kNone = 0, kMapping = 1, kHeap = 2 };

@@ -94,7 +94,7 @@ TEST(WaveMapTest, CorruptHeadersAreRefused)
         return v;
     }();
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"not RIFF", notRiff}, {"no fmt chunk", noFmt}, {"data size past the end", Wave(Ramp(8), 9)},
+        {"not RIFF", notRiff}, {"no fmt chunk", noFmt},
         {"cut inside fmt", cut}, {"empty", {}},
     };
     for (const auto& [what, bytes] : cases) {
@@ -103,6 +103,11 @@ TEST(WaveMapTest, CorruptHeadersAreRefused)
         EXPECT_EQ(view.Open("bad.wav"), 0) << what;
         EXPECT_EQ(view.GetStorage(), 0) << what;
     }
+    // A data chunk that claims more than the file holds plays what is there.
+    folder.WriteBytes("cut.wav", Wave(Ramp(8), 4000));
+    CWaveDataView truncated;
+    EXPECT_EQ(truncated.Open("cut.wav"), 1);
+    EXPECT_EQ(truncated.GetSampleBytes(), 8u);
     // An archive entry that runs past its data file does not map.
     RegisterArchiveIndex(HandIndex("tiny.bin", 0, {{1, 0, "s"}}, {{5000, 0, "x.wav"}}));
     folder.WriteBytes("d/tiny.bin", Wave(Ramp(8), 8));

@@ -1,233 +1,565 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
+#include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/gamelibrary/sound.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
-SoundEffectManagerState g_seManager;
-CAsyncSoundLoader g_systemSoundLoader;
-
-std::optional<WholeFile> ReadSoundFile(const std::string& path)
+SoundEffectManagerState& Manager()
 {
-    for (const char* ext : {"", ".ogg", ".wav"}) {
-        std::optional<WholeFile> file = ReadWholeFile((path + ext).c_str());
-        if (file) {
-            return file;
-        }
-    }
-    return std::nullopt;
+    static SoundEffectManagerState manager = [] {
+        SoundEffectManagerState m;
+        m.lists.reserve(10);
+        m.playQueue.reserve(1024);
+        return m;
+    }();
+    return manager;
 }
 
-constexpr int32_t kVoiceVolumeType = 1;
+SoundAllowedQuery g_soundAllowed = nullptr;
+
+constexpr int32_t kVoiceType = 1;
+constexpr int16_t kNoPrio = CSoundEffect_Element::kNoPrio;
+
+CSEff_ElementList* ListAt(int32_t index)
+{
+    auto& lists = Manager().lists;
+    return index >= 0 && size_t(index) < lists.size() ? lists[size_t(index)].get() : nullptr;
+}
+
+// A fade-out of that many frames, or an immediate stop for 0 or less.
+void StopOrFade(CSoundEffect_Element& element, int32_t frames)
+{
+    if (frames > 0) {
+        element.fadeTotal = element.fadeLeft = int16_t(std::min(frames, 32767));
+    } else {
+        element.StopNow();
+    }
+}
+
+// The byte position a late start skips to: the frames between the simulated request and the
+// start, as whole sample frames of the buffer; nullopt when a one-shot would already be over.
+std::optional<uint32_t> LateStartPosition(const CDSoundBuffer& buffer, int32_t frames)
+{
+    const host::SoundBuffer* b = buffer.GetBuffer();
+    if (b == nullptr || frames <= 0) return 0u;
+    const host::PcmFormat format = b->Format();
+    const uint64_t align = format.BlockAlign();
+    uint64_t offset = uint64_t(frames) * format.BytesPerSecond() / 60 / align * align;
+    if (offset >= b->Size()) {
+        if (buffer.GetLoop() == 0) return std::nullopt;
+        offset %= b->Size();
+    }
+    return uint32_t(offset);
+}
 
 }  // namespace
 
-bool CSoundEffect_Element::LoadFile(const char* path)
+SoundEffectManagerState& GetSoundEffectManagerState()
 {
-    data_.clear();
-    path_ = path != nullptr ? path : "";
-    const std::optional<WholeFile> file = ReadSoundFile(path_);
-    if (!file) {
-        return false;
-    }
+    return Manager();
+}
+
+void SetSoundAllowedQuery(SoundAllowedQuery query)
+{
+    g_soundAllowed = query;
+}
+
+bool IsSoundAllowed()
+{
+    return g_soundAllowed == nullptr || g_soundAllowed();
+}
+
+// ---- element ------------------------------------------------------------------------------------
+
+CSoundEffect_Element::CSoundEffect_Element() = default;
+
+CSoundEffect_Element::~CSoundEffect_Element()
+{
+    ReleaseBuffer();
+}
+
+int CSoundEffect_Element::LoadFile(const char* name)
+{
+    ReleaseBuffer();
+    if (name == nullptr) return 0;
+    const std::string path = std::string(name) + ".wav";
+    const std::optional<WholeFile> file = ReadWholeFile(path.c_str());
+    if (!file) return 0;
     return LoadFromMemory(file->bytes());
 }
 
-bool CSoundEffect_Element::LoadFromMemory(std::span<const uint8_t> data)
+int CSoundEffect_Element::LoadFromMemory(std::span<const uint8_t> data)
 {
-    data_.assign(data.begin(), data.end());
-    return !data_.empty();
+    ReleaseBuffer();
+    CDSoundDevice* device = Manager().device;
+    if (device == nullptr) return 0;
+    switch (DetectSoundKind(data)) {
+    case kSoundKindWav: buffer_ = device->LoadWaveFromMemory(data); break;
+    case kSoundKindOgg: buffer_ = device->LoadOggFromMemory(data); break;
+    default: LogDataError(__func__, __LINE__, "sound data is neither WAV nor Ogg (%zu bytes)", data.size()); break;
+    }
+    if (buffer_) buffer_->SetLoop(0);
+    return buffer_ ? 1 : 0;
 }
 
-void CSoundEffect_Element::SetVolume(int32_t volume)
+int CSoundEffect_Element::SetVolume(int32_t v)
 {
-    if (IsLoaded()) {
-        currentVolume_ = volume;
+    if (!buffer_) return 1;
+    currentVolume = v;
+    if (volume != kFullVolume) v = int32_t(float(volume) / 10000.0f * float(v));
+    if (nofade == 0) {
+        const CSoundProc_Fade_SE* fade = GetSeFade(volumeType);
+        if (fade != nullptr && fade->currentLevel != 100) v = v * fade->currentLevel / 100;
     }
+    if (fadeTotal > 0) v = v * fadeLeft / fadeTotal;
+    buffer_->SetVolume(v);
+    return 1;
 }
 
-void CSoundEffect_Element::Play()
+void CSoundEffect_Element::ApplyCategoryVolume()
 {
-    if (IsLoaded()) {
-        ++playCount_;
+    SetVolume(CSoundEffect_Manager::GetCategoryVolume(volumeType));
+}
+
+void CSoundEffect_Element::PlayAsVoice()
+{
+    SetVolume(Manager().mute != 0 ? 0 : Manager().volumes[kVoiceType]);
+    type = 0;
+    category = 0;
+    Play();
+}
+
+int CSoundEffect_Element::Play()
+{
+    if (!buffer_) return 1;
+    fadeTotal = fadeLeft = 0;
+    if (type == 1) {
+        if (Manager().device != nullptr) Manager().device->PlayDuplicate(*buffer_);
+        return 1;
     }
+    const std::optional<uint32_t> position =
+        lateStart != 0 ? LateStartPosition(*buffer_, startFrame - requestFrame) : std::optional<uint32_t>(0u);
+    if (!position) return 1;  // started so late that the sound is over
+    buffer_->PlayFrom(*position);
+    SetVolume(currentVolume);
+    return 1;
+}
+
+int CSoundEffect_Element::StopNow()
+{
+    fadeTotal = fadeLeft = 0;
+    if (buffer_) {
+        buffer_->Stop();
+        buffer_->Rewind();
+    }
+    return 1;
+}
+
+int CSoundEffect_Element::Pause()
+{
+    fadeTotal = fadeLeft = 0;
+    if (buffer_) buffer_->Stop();
+    return 1;
+}
+
+int CSoundEffect_Element::Restart()
+{
+    fadeTotal = fadeLeft = 0;
+    if (buffer_) buffer_->Play();
+    SetVolume(currentVolume);
+    return 1;
+}
+
+void CSoundEffect_Element::ReleaseBuffer()
+{
+    StopNow();
+    buffer_.reset();
+}
+
+void CSoundEffect_Element::Release()
+{
+    ReleaseBuffer();
+    fileName.clear();
+    type = 0;
+    check = 0;
+    prio = kNoPrio;
+    nomute = 0;
+    nofade = 0;
 }
 
 void CSoundEffect_Element::Reset()
 {
-    *this = CSoundEffect_Element{};
+    Release();
+    category = -1;
+    volume = kFullVolume;
+    volumeType = 0;
+    currentVolume = kFullVolume;
+    fadeTotal = fadeLeft = 0;
+    pathIndex = 0;
+    userParam = 0;
+    requestFrame = realRequestFrame = startFrame = 0;
+    lateStart = 0;
 }
 
-SoundEffectManagerState& GetSoundEffectManagerState()
+uint32_t CSoundEffect_Element::GetBufferSize() const
 {
-    return g_seManager;
+    return buffer_ ? buffer_->GetSize() : 0;
 }
 
-CSEff_ElementList* FindSeList(const char* name)
+bool CSoundEffect_Element::IsPlaying() const
 {
-    const std::string wanted = name != nullptr ? name : "";
-    for (const auto& list : g_seManager.lists) {
-        if (list->name == wanted) {
-            return list.get();
+    return buffer_ && buffer_->IsPlaying() != 0;
+}
+
+// ---- list ---------------------------------------------------------------------------------------
+
+void CSEff_ElementList::Set(int32_t n, std::unique_ptr<CSoundEffect_Element> element)
+{
+    if (n < 0) return;
+    if (size_t(n) >= elements.size()) elements.resize(size_t(n) + 1);
+    elements[size_t(n)] = std::move(element);
+}
+
+CSoundEffect_Element* CSEff_ElementList::Get(int32_t n) const
+{
+    return n >= 0 && size_t(n) < elements.size() ? elements[size_t(n)].get() : nullptr;
+}
+
+int32_t CSEff_ElementList::CountElements() const
+{
+    return int32_t(std::count_if(elements.begin(), elements.end(), [](const auto& e) { return e != nullptr; }));
+}
+
+// ---- manager ------------------------------------------------------------------------------------
+
+int32_t CSoundEffect_Manager::FindList(const char* name)
+{
+    if (name == nullptr) return -1;
+    const auto& lists = Manager().lists;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (lists[i]->name == name) return int32_t(i);
+    }
+    return -1;
+}
+
+CSEff_ElementList* CSoundEffect_Manager::GetList(const char* name)
+{
+    return ListAt(FindList(name));
+}
+
+CSoundEffect_Element* CSoundEffect_Manager::GetElement(const char* name, int32_t n)
+{
+    const CSEff_ElementList* list = GetList(name);
+    return list != nullptr ? list->Get(n) : nullptr;
+}
+
+CSEff_ElementList* CSoundEffect_Manager::AddList(const char* name)
+{
+    if (name == nullptr || FindList(name) >= 0) return nullptr;
+    auto list = std::make_unique<CSEff_ElementList>();
+    list->index = int32_t(Manager().lists.size());
+    list->name = name;
+    list->elements.reserve(1024);
+    Manager().lists.push_back(std::move(list));
+    return Manager().lists.back().get();
+}
+
+int CSoundEffect_Manager::RemoveList(const char* name)
+{
+    auto& lists = Manager().lists;
+    if (lists.empty()) return 0;
+    for (size_t i = lists.size(); i-- > 0;) {
+        if (name != nullptr && lists[i]->name == name) lists.erase(lists.begin() + ptrdiff_t(i));
+    }
+    // Requests name their list by index: those of a removed list go, the others follow the
+    // renumbering.
+    std::vector<int32_t> newIndex(lists.size() + Manager().lists.capacity(), -1);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (size_t(lists[i]->index) < newIndex.size()) newIndex[size_t(lists[i]->index)] = int32_t(i);
+        lists[i]->index = int32_t(i);
+    }
+    auto& queue = Manager().playQueue;
+    for (SE_PLAY_REQUEST& request : queue) {
+        request.listIndex = request.listIndex >= 0 && size_t(request.listIndex) < newIndex.size()
+                                ? newIndex[size_t(request.listIndex)]
+                                : -1;
+    }
+    std::erase_if(queue, [](const SE_PLAY_REQUEST& r) { return r.listIndex < 0; });
+    return 1;
+}
+
+int32_t CSoundEffect_Manager::RemoveAllLists()
+{
+    ClearPlayRecords();
+    const int32_t count = int32_t(Manager().lists.size());
+    Manager().lists.clear();
+    return count;
+}
+
+void CSoundEffect_Manager::ClearPlayRecords()
+{
+    Manager().playQueue.clear();
+}
+
+int CSoundEffect_Manager::AdmitRequest(const CSEff_ElementList& list, const CSoundEffect_Element& element)
+{
+    if (element.category < 0) return 1;
+    const int16_t n = element.prio;
+    for (SE_PLAY_REQUEST& request : Manager().playQueue) {
+        if (request.listIndex != list.index) continue;
+        const CSoundEffect_Element* queued = list.Get(request.element);
+        if (queued == nullptr || queued->category != element.category) continue;
+        const int16_t q = queued->prio;
+        bool refuse = false;
+        bool supersede = false;
+        if (n == kNoPrio) {
+            supersede = true;
+        } else if (n < 0 && q == kNoPrio) {
+            refuse = true;
+        } else if (q > n) {
+            refuse = true;
+        } else if (q == n) {
+            refuse = n < 0 || queued->check == 1 || element.check == 2;
+            supersede = !refuse;
+        } else {
+            supersede = true;
         }
+        if (refuse) return 0;
+        if (supersede) request.element = -1;
+    }
+    return 1;
+}
+
+int CSoundEffect_Manager::Play(const char* listName, int32_t n)
+{
+    CSEff_ElementList* list = GetList(listName);
+    CSoundEffect_Element* element = list != nullptr ? list->Get(n) : nullptr;
+    if (element == nullptr || !AdmitRequest(*list, *element)) return 0;
+    SoundEffectManagerState& m = Manager();
+    m.playQueue.push_back(SE_PLAY_REQUEST{list->index, n});
+    if (m.soundMode == 0) {
+        element->requestFrame = element->realRequestFrame = m.soundFrame;
+    } else if (m.soundMode == 1) {
+        element->requestFrame = m.resimFrame;
+        element->realRequestFrame = m.soundFrame;
+    }
+    return 1;
+}
+
+int CSoundEffect_Manager::PlaySystemSe(int32_t n)
+{
+    SoundEffectManagerState& m = Manager();
+    if (m.soundMode == 1) return Play(kSystemList, n);
+    if (m.soundMode != 0 && m.soundMode != 2) return 0;
+    CSEff_ElementList* list = GetList(kSystemList);
+    CSoundEffect_Element* element = list != nullptr ? list->Get(n) : nullptr;
+    if (element == nullptr || !AdmitRequest(*list, *element)) return 0;
+    if (m.soundMode == 0) element->requestFrame = element->realRequestFrame = m.soundFrame;
+    if (element->category < 0 ||
+        StopForCategory(list->index, element->category, element->prio, element->type, 0) != 0) {
+        StartElement(*element);
+    }
+    return 1;
+}
+
+int CSoundEffect_Manager::StopForCategory(int32_t listIndex, int32_t category, int32_t prio, int32_t check,
+                                          int32_t frames)
+{
+    CSoundEffect_Element* playing = FindPlayingInCategory(listIndex, category);
+    if (playing == nullptr) return 1;
+    const int32_t e = playing->prio;
+    bool stop = false;
+    if (prio == kNoPrio) {
+        stop = true;
+    } else if (prio < 0) {
+        if (e == kNoPrio || e >= prio) return 0;
+        stop = true;
+    } else if (e <= 0) {
+        stop = true;
+    } else if (prio < e) {
+        return 0;
+    } else if (prio > e) {
+        stop = true;
+    } else if (check < 0) {
+        stop = true;
+    } else if (playing->check == 1 || check == 2) {
+        return 0;
+    } else {
+        stop = true;
+    }
+    if (stop) StopOrFade(*playing, frames);
+    return 1;
+}
+
+CSoundEffect_Element* CSoundEffect_Manager::FindPlayingInCategory(int32_t listIndex, int32_t category)
+{
+    const CSEff_ElementList* list = ListAt(listIndex);
+    if (list == nullptr || category < 0) return nullptr;
+    for (const auto& element : list->elements) {
+        if (element && element->category == category && element->IsPlaying()) return element.get();
     }
     return nullptr;
 }
 
-CSEff_ElementList* AddSeList(const char* name)
+int CSoundEffect_Manager::StartElement(CSoundEffect_Element& element)
 {
-    if (FindSeList(name) != nullptr) {
-        return nullptr;
-    }
-    auto list = std::make_unique<CSEff_ElementList>();
-    list->index = static_cast<int32_t>(g_seManager.lists.size());
-    list->name = name != nullptr ? name : "";
-    g_seManager.lists.push_back(std::move(list));
-    return g_seManager.lists.back().get();
+    SoundEffectManagerState& m = Manager();
+    if (m.mute != 0 && element.nomute == 0) return 0;
+    if (m.soundMode == 1) return 0;
+    element.lateStart = m.soundMode == 2 ? 1 : 0;
+    element.startFrame = m.soundFrame;
+    element.Play();
+    return 1;
 }
 
-int32_t GetSeCategoryVolume(int32_t type)
+int32_t CSoundEffect_Manager::FadeOutList(int32_t listIndex, int32_t n, int32_t frames)
 {
-    if (g_seManager.mute != 0 || type < 0 || type >= 8) {
-        return 0;
+    CSEff_ElementList* list = ListAt(listIndex);
+    if (list == nullptr) return 0;
+    auto consider = [&](CSoundEffect_Element* element, bool all) {
+        if (element == nullptr || !element->IsLoaded() || !element->IsPlaying()) return 0;
+        if (all && element->nomute != 0) return 0;
+        StopOrFade(*element, frames);
+        return 1;
+    };
+    if (n >= 0) {
+        if (size_t(n) >= list->elements.size()) return 0;
+        return consider(list->Get(n), false);
     }
-    return g_seManager.volumes[type];
+    int32_t count = 0;
+    for (const auto& element : list->elements) count += consider(element.get(), true);
+    return count;
 }
 
-bool CSoundEffect_Manager::Play(const char* list, int32_t element)
+void CSoundEffect_Manager::StopElements(const char* listName, int32_t n, int32_t frames)
 {
-    if (!g_seManager.enabled) {
-        return false;
+    if (listName == nullptr || *listName == '\0') {
+        for (size_t i = 0; i < Manager().lists.size(); ++i) FadeOutList(int32_t(i), n, frames);
+        return;
     }
-    const CSEff_ElementList* found = FindSeList(list);
-    if (found == nullptr || element < 0 || static_cast<std::size_t>(element) >= found->elements.size() ||
-        found->elements[static_cast<std::size_t>(element)] == nullptr) {
-        return false;
-    }
-    std::vector<SE_PLAY_REQUEST>& queue = g_seManager.playQueue;
-    if (queue.size() >= SoundEffectManagerState::kPlayQueueCapacity) {
-        queue.erase(queue.begin());
-    }
-    queue.push_back(SE_PLAY_REQUEST{found->index, element});
-    return true;
+    FadeOutList(FindList(listName), n, frames);
 }
 
-bool LoadNormalSeList()
+int CSoundEffect_Manager::StopCategory(const char* listName, int32_t category, int32_t prio, int32_t check,
+                                       int32_t frames)
 {
-    // The list is a list script that the sound-effect list reader turns into elements; until that
-    // reader exists the list "normal_se" is made empty, and a missing file is no error.
-    CSEff_ElementList* list = FindSeList("normal_se");
-    if (list == nullptr) {
-        list = AddSeList("normal_se");
+    if (listName == nullptr) return 0;
+    if (*listName != '\0') return StopForCategory(FindList(listName), category, prio, check, frames);
+    int result = 1;
+    for (size_t i = 0; i < Manager().lists.size(); ++i) {
+        if (StopForCategory(int32_t(i), category, prio, check, frames) == 0) result = 0;
     }
-    list->elements.clear();
-    return true;
+    return result;
+}
+
+void CSoundEffect_Manager::StopAll()
+{
+    for (size_t i = 0; i < Manager().lists.size(); ++i) FadeOutList(int32_t(i), -1, 0);
+    ClearPlayRecords();
+    if (Manager().device != nullptr) Manager().device->ReleaseDuplicates();
+    SeFadesReset();
+}
+
+void CSoundEffect_Manager::SetCategoryVolume(int32_t volume, int32_t type)
+{
+    for (const auto& list : Manager().lists) {
+        for (const auto& element : list->elements) {
+            if (element && (type < 0 || element->volumeType == type)) element->SetVolume(volume);
+        }
+    }
+    if (type >= 0 && type < 8) Manager().volumes[type] = volume;
+}
+
+int32_t CSoundEffect_Manager::GetCategoryVolume(int32_t type)
+{
+    if (Manager().mute != 0 || type < 0 || type >= 8) return 0;
+    return Manager().volumes[type];
+}
+
+void CSoundEffect_Manager::StopRequestsFromFrame()
+{
+    SoundEffectManagerState& m = Manager();
+    for (size_t i = 0; i < m.lists.size(); ++i) {
+        const auto& elements = m.lists[i]->elements;
+        for (size_t n = 0; n < elements.size(); ++n) {
+            if (elements[n] && elements[n]->realRequestFrame >= m.soundFrame) {
+                FadeOutList(int32_t(i), int32_t(n), 0);
+            }
+        }
+    }
+}
+
+void CSoundEffect_Manager::BeginResimulation(int32_t framesBack)
+{
+    StopRequestsFromFrame();
+    SoundEffectManagerState& m = Manager();
+    m.resimFrame = int32_t(uint32_t(m.soundFrame) - uint32_t(framesBack));
+    m.soundMode = 1;
+}
+
+void CSoundEffect_Manager::EndResimulation()
+{
+    Manager().soundMode = 2;
+    UpdateSoundEffects();
+    Manager().soundMode = 0;
+}
+
+void UpdateSoundEffects()
+{
+    SoundEffectManagerState& m = Manager();
+    if (m.soundMode == 1) return;
+    // Starting an element cannot add requests, so the queue is walked as it stands.
+    for (const SE_PLAY_REQUEST& request : m.playQueue) {
+        CSEff_ElementList* list = ListAt(request.listIndex);
+        CSoundEffect_Element* element = list != nullptr ? list->Get(request.element) : nullptr;
+        if (element == nullptr) continue;
+        if (element->category < 0 ||
+            CSoundEffect_Manager::StopForCategory(request.listIndex, element->category, element->prio, element->type,
+                                                  0) != 0) {
+            CSoundEffect_Manager::StartElement(*element);
+        }
+    }
+    m.playQueue.clear();
+    if (m.fadeHold == 0) {
+        for (const auto& list : m.lists) {
+            for (const auto& element : list->elements) {
+                if (!element || element->fadeTotal <= 0) continue;
+                element->fadeLeft = int16_t(element->fadeLeft - 1);
+                if (element->fadeLeft > 0) {
+                    element->SetVolume(element->currentVolume);
+                } else {
+                    element->StopNow();
+                }
+            }
+        }
+    }
+    if (m.device != nullptr) m.device->SweepDuplicates();
+}
+
+void SetSeCategoryVolumes(std::span<const SeVolumePair> pairs)
+{
+    for (const SeVolumePair& pair : pairs) CSoundEffect_Manager::SetCategoryVolume(pair.volume, pair.type);
+    Manager().mute = IsSoundAllowed() ? 0 : 1;
 }
 
 int32_t ReloadSeList(const char* name)
 {
-    CSEff_ElementList* list = FindSeList(name);
-    if (list == nullptr) {
-        return 0;
-    }
-    int32_t loaded = 0;
+    CSEff_ElementList* list = CSoundEffect_Manager::GetList(name);
+    if (list == nullptr) return 0;
     for (const auto& element : list->elements) {
-        if (element != nullptr && !element->IsLoaded() && !element->GetPath().empty()) {
-            const std::string path = element->GetPath();
-            loaded += element->LoadFile(path.c_str()) ? 1 : 0;
+        if (!element || element->fileName.empty()) continue;
+        const std::string file = std::move(element->fileName);
+        element->fileName.clear();
+        if (!element->LoadFile(file.c_str())) {
+            LogDataError(__func__, __LINE__, "sound effect not loaded: %s.wav", file.c_str());
         }
     }
-    return loaded;
-}
-
-void CAsyncSoundLoader::Cancel()
-{
-    // With no file worker or loader thread to stop, cancelling frees what the load holds.
-    cancel = 1;
-    element.Reset();
-    file.Close();
-    state = kIdle;
-}
-
-void CAsyncSoundLoader::Reset()
-{
-    cancel = 0;
-    state = kIdle;
-    file.Close();
-    element.Reset();
-    target_ = nullptr;
-}
-
-void CAsyncSoundLoader::BuildBuffer()
-{
-    // The read data goes to the element when the whole file arrived (a failed or short read builds
-    // nothing, and the start then plays nothing); the file is closed either way.
-    if (file.IsOpen() && file.hasReadBuffer && file.error == 0) {
-        const std::vector<uint8_t>& data = target_ != nullptr ? *target_ : file.readBuffer;
-        if (file.size != 0 && data.size() >= file.size) {
-            element.LoadFromMemory(std::span<const uint8_t>(data.data(), file.size));
-        }
-    }
-    file.Close();
-    state = kStart;
-}
-
-void CAsyncSoundLoader::Poll()
-{
-    switch (state) {
-    case kReading:
-        // The read has no worker to wait for: it is done.
-        cancel = 0;
-        state = kCreating;
-        BuildBuffer();
-        break;
-    case kStart:
-        StartPlayback();
-        break;
-    case kPlaying:
-        // Without a device the sound has nothing left to play.
-        state = kEnded;
-        break;
-    default:
-        break;
-    }
-}
-
-void CAsyncSoundLoader::StartPlayback()
-{
-    if (state != kStart) {
-        return;
-    }
-    element.SetVolume(GetSeCategoryVolume(kVoiceVolumeType));
-    element.type = 0;
-    element.category = 0;
-    element.Play();
-    state = kPlaying;
-}
-
-bool CAsyncSoundLoader::IsActive() const
-{
-    switch (state) {
-    case kReading:
-    case kCreating:
-    case kStart:
-    case kPlaying:
-    case kReady:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CAsyncSoundLoader::IsReadDone() const
-{
-    return !file.IsOpen() || file.hasReadBuffer;
-}
-
-CAsyncSoundLoader& GetSystemSoundLoader()
-{
-    return g_systemSoundLoader;
+    return 1;
 }

@@ -1,7 +1,6 @@
-// The sound-effect objects that game-data initialisation and the screens use: one playable sound effect
-// loaded from a file, the named sound-effect lists read from list files with the play requests made
-// on them, and the asynchronous sound loader that plays one long sound file without stalling the
-// frame.
+// The sound-effect manager: named lists of short sounds (menu sounds, hits, voices), the play
+// requests made on them during a frame with their category and priority rules, the per-type
+// volumes, element fade-outs, and the rules that keep sound right across a rollback re-simulation.
 #pragma once
 
 #include <cstdint>
@@ -10,143 +9,171 @@
 #include <string>
 #include <vector>
 
+class CDSoundBuffer;
+class CDSoundDevice;
+
 class CSoundEffect_Element {
 public:
     static constexpr int32_t kFullVolume = 10000;
+    static constexpr int16_t kNoPrio = -30000;
 
-    // Reads the sound file whole through the file layer (".ogg" or ".wav" tried after the name
-    // as given); false when none is found.
-    bool LoadFile(const char* path);
-    // Builds the element's buffer from sound data held in memory; false (no buffer) for no data.
-    bool LoadFromMemory(std::span<const uint8_t> data);
-    [[nodiscard]] bool IsLoaded() const { return !data_.empty(); }
-    [[nodiscard]] const std::string& GetPath() const { return path_; }
+    CSoundEffect_Element();
+    virtual ~CSoundEffect_Element();
+    CSoundEffect_Element(const CSoundEffect_Element&) = delete;
+    CSoundEffect_Element& operator=(const CSoundEffect_Element&) = delete;
 
-    // The linear volume (0..10,000) the element plays at; without a buffer nothing changes.
-    void SetVolume(int32_t volume);
-    // Starts the buffer; without a buffer nothing happens.
-    void Play();
-    // Releases the buffer and the file name and puts every field back to its default.
+    // Reads name + ".wav" whole (RIFF WAVE or Ogg Vorbis inside, the content decides) and builds
+    // the buffer; 0 when the file is missing, short or unplayable.
+    int LoadFile(const char* name);
+    // Builds the buffer from WAV or Ogg data; 0 without a device or for other data.
+    int LoadFromMemory(std::span<const uint8_t> data);
+    // Scales by the element volume, the type's fade level and a running fade-out; returns 1.
+    int SetVolume(int32_t volume);
+    // SetVolume with the manager's volume of the element's type (0 while muted).
+    void ApplyCategoryVolume();
+    // At the voice volume, as a single-instance sound without category.
+    void PlayAsVoice();
+    int Play();
+    int StopNow();
+    int Pause();
+    int Restart();
+    void ReleaseBuffer();
+    void Release();
     void Reset();
+    [[nodiscard]] uint32_t GetBufferSize() const;
 
-    [[nodiscard]] int32_t GetCurrentVolume() const { return currentVolume_; }
-    [[nodiscard]] int32_t GetPlayCount() const { return playCount_; }
+    [[nodiscard]] bool IsLoaded() const { return buffer_ != nullptr; }
+    [[nodiscard]] bool IsPlaying() const;
+    [[nodiscard]] CDSoundBuffer* GetBuffer() const { return buffer_.get(); }
+    [[nodiscard]] int32_t GetCurrentVolume() const { return currentVolume; }
 
-    // 1: every play starts a new overlapping instance; other values restart the one buffer.
-    int16_t type = 0;
-    // Exclusive category within the list; -1 none.
+    std::string fileName;  // to load; emptied by the load
+    int16_t type = 0;      // 1: every play starts a new overlapping duplicate
+    int16_t check = 0;     // tie rule of equal priorities
     int16_t category = -1;
+    int16_t prio = kNoPrio;
+    uint8_t nomute = 0;
+    uint8_t nofade = 0;
+    int32_t volume = kFullVolume;
+    int32_t volumeType = 0;
+    int32_t currentVolume = kFullVolume;
+    int16_t fadeTotal = 0;
+    int16_t fadeLeft = 0;
+    int16_t pathIndex = 0;
+    int32_t userParam = 0;
+    int32_t requestFrame = 0;
+    int32_t realRequestFrame = 0;
+    int32_t startFrame = 0;
+    uint8_t lateStart = 0;
 
 private:
-    std::string path_;
-    std::vector<uint8_t> data_;
-    int32_t currentVolume_ = kFullVolume;
-    int32_t playCount_ = 0;
+    std::unique_ptr<CDSoundBuffer> buffer_;
 };
 
-// One named sound-effect list: element n is sound number n, null where that number is empty.
+// One named list: element n is sound number n, null where that number is empty.
 struct CSEff_ElementList {
     int32_t index = 0;
     std::string name;
     std::vector<std::unique_ptr<CSoundEffect_Element>> elements;
+    int32_t useTable = 0;
+    int32_t tableCount = 1;
+
+    // Stores the element at number n, replacing one already there.
+    void Set(int32_t n, std::unique_ptr<CSoundEffect_Element> element);
+    [[nodiscard]] CSoundEffect_Element* Get(int32_t n) const;
+    [[nodiscard]] int32_t CountElements() const;
 };
 
-// One request of CSoundEffect_Manager::Play: the list's index and the element's number.
+// One request of a frame: the list and the element number; element -1 once superseded.
 struct SE_PLAY_REQUEST {
     int32_t listIndex = 0;
     int32_t element = 0;
 };
 
-// What the one global sound-effect manager holds: its lists, the requests made on them, whether
-// it plays at all, the mute flag and the linear volume (0..10,000) of each volume type (0 sound
-// effects, 1 voices).
+// The one global manager's data.
 struct SoundEffectManagerState {
-    static constexpr std::size_t kPlayQueueCapacity = 1024;
-
-    bool enabled = true;
+    CDSoundDevice* device = nullptr;
+    uint8_t fadeHold = 0;
+    std::vector<std::unique_ptr<CSEff_ElementList>> lists;
+    std::vector<SE_PLAY_REQUEST> playQueue;
     int32_t mute = 0;
     int32_t volumes[8] = {};
-    std::vector<std::unique_ptr<CSEff_ElementList>> lists;
-    // Requests since the queue was last taken; it holds at most kPlayQueueCapacity, the oldest
-    // request giving way.
-    std::vector<SE_PLAY_REQUEST> playQueue;
+    int32_t soundMode = 0;  // 0 normal, 1 re-simulation (only queue), 2 flush after it
+    int32_t soundFrame = 0;
+    int32_t resimFrame = 0;
 };
 SoundEffectManagerState& GetSoundEffectManagerState();
-// A new empty list under that name, or null when a list of that name exists.
-CSEff_ElementList* AddSeList(const char* name);
-// The list of that name, or null.
-CSEff_ElementList* FindSeList(const char* name);
-// 0 while the manager is muted, else the volume of the type (0 for a type outside 0..7).
-int32_t GetSeCategoryVolume(int32_t type);
 
-// Makes the list "normal_se" from "./se/normal_se_list.txt"; 1 also when the file is missing.
-bool LoadNormalSeList();
-// Loads the pending files of every element of the named list; the number loaded.
-int32_t ReloadSeList(const char* name);
+// Whether sound may be heard now (the attract-sound option is on, or no attract demo runs). The
+// scene code installs the query; without one sound is allowed.
+using SoundAllowedQuery = bool (*)();
+void SetSoundAllowedQuery(SoundAllowedQuery query);
+[[nodiscard]] bool IsSoundAllowed();
 
-// The file a CAsyncSoundLoader reads: whether it is open (by a file handle or as a memory block),
-// whether its read failed, and the read buffer once the read has delivered it.
-struct AsyncSoundFile {
-    int32_t handleOpen = 0;
-    int32_t memoryOpen = 0;
-    int32_t error = 0;
-    std::vector<uint8_t> readBuffer;
-    bool hasReadBuffer = false;
-    uint32_t size = 0;
-
-    [[nodiscard]] bool IsOpen() const { return handleOpen != 0 || memoryOpen != 0; }
-    void Close() { *this = AsyncSoundFile{}; }
-};
-
-// Plays one sound file that belongs to no sound-effect list without stalling the frame: the file is
-// read, a buffer is built from it and the sound is started at the voice volume. The owner polls it
-// once per frame. There is no sound device to feed here, so building the buffer and playing it
-// take effect at once; the states follow each other as they would with one.
-class CAsyncSoundLoader {
+class CSoundEffect_Manager {
 public:
-    enum State : int32_t {
-        kIdle = 0,
-        kReading = 1,   // start requested, waiting for the read
-        kCreating = 2,  // read done, the buffer is being built
-        kStart = 3,     // buffer built, waiting to be started
-        kPlaying = 4,
-        kEnded = 5,     // played to the end, nothing to play, or the read failed
-        kReady = 6,     // file opened, read running
-    };
+    static constexpr const char* kSystemList = "normal_se";
 
-    CAsyncSoundLoader() = default;
-    CAsyncSoundLoader(const CAsyncSoundLoader&) = delete;
-    CAsyncSoundLoader& operator=(const CAsyncSoundLoader&) = delete;
-
-    // Stops a running read and load, frees the element's buffer and closes the file; state 0.
-    // Nothing to stop when idle.
-    void Cancel();
-    // Cancel flag 0, state 0, file closed, element back to its defaults, target buffer forgotten.
-    void Reset();
-    // The per-frame step: a finished read has its buffer built; a built buffer is started.
-    void Poll();
-    // In state 3: the element gets the voice volume (0 while muted), single-instance play and no
-    // category, it plays and the state becomes 4. Any other state: nothing.
-    void StartPlayback();
-    // True in states 1, 2, 3, 4 and 6.
-    [[nodiscard]] bool IsActive() const;
-    // True when the file is not open or its read buffer is there.
-    [[nodiscard]] bool IsReadDone() const;
-
-    // When set, the file is read into this buffer of the owner, which keeps the data.
-    void SetTarget(std::vector<uint8_t>* target) { target_ = target; }
-    [[nodiscard]] std::vector<uint8_t>* GetTarget() const { return target_; }
-
-    int32_t state = kIdle;
-    int32_t cancel = 0;
-    AsyncSoundFile file;
-    CSoundEffect_Element element;
-
-private:
-    void BuildBuffer();
-
-    std::vector<uint8_t>* target_ = nullptr;
+    static int Play(const char* list, int32_t n);
+    static int PlaySystemSe(int32_t n);
+    static int32_t FindList(const char* name);
+    static CSEff_ElementList* GetList(const char* name);
+    static CSoundEffect_Element* GetElement(const char* name, int32_t n);
+    static CSEff_ElementList* AddList(const char* name);
+    static int RemoveList(const char* name);
+    static int32_t RemoveAllLists();
+    static void ClearPlayRecords();
+    static void HoldFades() { GetSoundEffectManagerState().fadeHold = 1; }
+    static void ResumeFades() { GetSoundEffectManagerState().fadeHold = 0; }
+    static int32_t FadeOutList(int32_t listIndex, int32_t n, int32_t frames);
+    static void StopElements(const char* list, int32_t n, int32_t frames);
+    static int StopCategory(const char* list, int32_t category, int32_t prio, int32_t check, int32_t frames);
+    static int StopForCategory(int32_t listIndex, int32_t category, int32_t prio, int32_t check, int32_t frames);
+    static CSoundEffect_Element* FindPlayingInCategory(int32_t listIndex, int32_t category);
+    static void StopAll();
+    static void SetCategoryVolume(int32_t volume, int32_t type);
+    static int32_t GetCategoryVolume(int32_t type);
+    static int AdmitRequest(const CSEff_ElementList& list, const CSoundEffect_Element& element);
+    static int StartElement(CSoundEffect_Element& element);
+    // Rollback: stops every element requested at or after the current sound frame.
+    static void StopRequestsFromFrame();
+    // Rollback frame steps.
+    static void AdvanceSoundFrame() { GetSoundEffectManagerState().soundFrame += 1; }
+    static void BeginResimulation(int32_t framesBack);
+    static void AdvanceResimFrame() { GetSoundEffectManagerState().resimFrame += 1; }
+    static void EndResimulation();
 };
 
-// The loader of the streamed sound request that the screens share.
-CAsyncSoundLoader& GetSystemSoundLoader();
+// The per-frame step: queued requests start by their category rules, fade-outs advance,
+// finished duplicates are swept.
+void UpdateSoundEffects();
+struct SeVolumePair {
+    int32_t type;
+    int32_t volume;
+};
+void SetSeCategoryVolumes(std::span<const SeVolumePair> pairs);
+// 0 when the list does not exist, else 1: every element with a file name loads it.
+int32_t ReloadSeList(const char* name);
+// Builds the system list from "./se/normal_se_list.txt"; true also when the file is missing.
+bool LoadNormalSeList();
+
+// ---- list scripts -------------------------------------------------------------------------------
+// A list script leaves a table `SeList_Table` in its VM's root table naming the list's sound files
+// and their playing rules. It runs in a small VM of its own that offers the table `SeFunc` (32
+// integer parameters) and the root slot `str_param` (a text of the program's).
+
+struct SQVM;
+
+// 1 when a list of that name was built (replacing an older one); 0 leaves any older list.
+int LoadSeListFile(const char* text, int32_t length, const char* listName);
+// Builds the list from a VM that is prepared already.
+int LoadListFromScript(SQVM* vm, const char* text, int32_t length, const char* listName);
+// The `str_param` text (at most 127 characters; null stores the empty string).
+void SetSeStrParam(const char* text);
+[[nodiscard]] const char* GetSeStrParam();
+void SetSeFuncParams(std::span<const int32_t, 32> params);
+[[nodiscard]] int32_t GetSeFuncParam(int32_t index);
+// Sets the root slot `name` of the VM to the text (nothing for a null text or an empty name); 0.
+int RunSeAssignment(const char* text, SQVM* vm, const char* name);
+
+#include "librariesandsdks/gamelibrary/asyncsoundloader.h"

@@ -2,260 +2,345 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/gamelibrary/sound.h"
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "librariesandsdks/gamelibrary/testing/soundtest.h"
 
 namespace {
 
-const std::vector<uint8_t> kSoundBytes = {'R', 'I', 'F', 'F', 1, 2, 3, 4};
-
-// Saves the global manager and gives a fresh one for the test.
-class SoundManagerTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = std::move(GetSoundEffectManagerState());
-        GetSoundEffectManagerState() = SoundEffectManagerState{};
-    }
-    void TearDown() override { GetSoundEffectManagerState() = std::move(saved_); }
-
-    static std::unique_ptr<CSoundEffect_Element> LoadedElement()
-    {
-        auto element = std::make_unique<CSoundEffect_Element>();
-        element->LoadFromMemory(kSoundBytes);
-        return element;
-    }
-
-private:
-    SoundEffectManagerState saved_;
-};
-
-// A loader in the given state whose element holds a buffer and plays with a type and a category.
-void PrepareLoader(CAsyncSoundLoader& loader, int32_t state)
+float Gain(int32_t volume)
 {
-    loader.Reset();
-    loader.element.LoadFromMemory(kSoundBytes);
-    loader.element.type = 1;
-    loader.element.category = -1;
-    loader.state = state;
+    return host::AttenuationToGain(LinearToDirectSoundVolume(volume));
+}
+
+bool g_allowed = true;
+bool QueryAllowed()
+{
+    return g_allowed;
 }
 
 }  // namespace
 
 TEST_F(SoundManagerTest, PlayQueuesOnlyExistingElements)
 {
-    CSEff_ElementList* list = AddSeList("normal_se");
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(AddSeList("normal_se"), nullptr);  // one list per name
-    list->elements.resize(4);
-    list->elements[1] = LoadedElement();
-    list->elements[3] = LoadedElement();
-    AddSeList("other")->elements.push_back(LoadedElement());
+    EXPECT_EQ(CSoundEffect_Manager::AddList("normal_se"), nullptr);  // one list per name
+    AddElement(*list, 1);
+    AddElement(*list, 3);
+    AddElement(*CSoundEffect_Manager::AddList("other"), 0);
 
-    struct Case {
+    const struct {
         const char* name;
         const char* list;
         int32_t element;
-        bool enabled;
-        bool played;
+        int played;
+    } cases[] = {
+        {"element of the list", "normal_se", 3, 1}, {"second list", "other", 0, 1},
+        {"empty number", "normal_se", 2, 0},        {"past the list", "normal_se", 4, 0},
+        {"negative number", "normal_se", -1, 0},    {"unknown list", "voices", 0, 0},
+        {"no list name", nullptr, 0, 0},
     };
-    const Case cases[] = {
-        {"element of the list", "normal_se", 3, true, true},
-        {"second list", "other", 0, true, true},
-        {"empty number", "normal_se", 2, true, false},
-        {"past the list", "normal_se", 4, true, false},
-        {"negative number", "normal_se", -1, true, false},
-        {"unknown list", "voices", 0, true, false},
-        {"no list name", nullptr, 0, true, false},
-        {"manager disabled", "normal_se", 1, false, false},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SoundEffectManagerState& manager = GetSoundEffectManagerState();
-        manager.enabled = c.enabled;
         manager.playQueue.clear();
         EXPECT_EQ(CSoundEffect_Manager::Play(c.list, c.element), c.played) << c.name;
         ASSERT_EQ(manager.playQueue.size(), c.played ? 1u : 0u) << c.name;
         if (c.played) {
-            EXPECT_EQ(manager.playQueue[0].listIndex, FindSeList(c.list)->index) << c.name;
+            EXPECT_EQ(manager.playQueue[0].listIndex, CSoundEffect_Manager::FindList(c.list)) << c.name;
             EXPECT_EQ(manager.playQueue[0].element, c.element) << c.name;
         }
     }
 }
 
-TEST_F(SoundManagerTest, PlayQueueKeepsTheNewestRequestsWhenFull)
+TEST_F(SoundManagerTest, QueueRulesOfOneCategory)
 {
-    AddSeList("normal_se")->elements.push_back(LoadedElement());
-    const std::size_t capacity = SoundEffectManagerState::kPlayQueueCapacity;
-    for (std::size_t i = 0; i < capacity + 5; ++i) {
-        ASSERT_TRUE(CSoundEffect_Manager::Play("normal_se", 0));
-    }
-    EXPECT_EQ(GetSoundEffectManagerState().playQueue.size(), capacity);
-}
-
-TEST_F(SoundManagerTest, NormalListIsMadeEmptyAndReloadLoadsNothingFromIt)
-{
-    EXPECT_TRUE(LoadNormalSeList());
-    ASSERT_NE(FindSeList("normal_se"), nullptr);
-    EXPECT_TRUE(FindSeList("normal_se")->elements.empty());
-    EXPECT_TRUE(LoadNormalSeList());  // a second load keeps one list
-    EXPECT_EQ(GetSoundEffectManagerState().lists.size(), 1u);
-    EXPECT_EQ(ReloadSeList("normal_se"), 0);
-    EXPECT_EQ(ReloadSeList("missing"), 0);
-}
-
-TEST(AsyncSoundLoader, IsActiveByState)
-{
+    // A request Q is queued, then N of the same category asks to join.
     const struct {
-        int32_t state;
-        bool active;
-    } cases[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, true},
-                 {5, false}, {6, true}, {7, false}, {-1, false}};
-    CAsyncSoundLoader loader;
-    for (const auto& c : cases) {
-        loader.state = c.state;
-        EXPECT_EQ(loader.IsActive(), c.active) << "state " << c.state;
-    }
-}
-
-TEST(AsyncSoundLoader, IsReadDoneWhenClosedOrTheBufferIsThere)
-{
-    const struct {
-        const char* name;
-        int32_t handle, memory;
-        bool buffer;
-        bool done;
+        int16_t qPrio, qCheck, nPrio, nCheck;
+        int admitted;
+        bool qSuperseded;
     } cases[] = {
-        {"closed", 0, 0, false, true},
-        {"handle, read running", 1, 0, false, false},
-        {"memory block, read running", 0, 1, false, false},
-        {"handle, buffer read", 1, 0, true, true},
-        {"memory block, buffer read", 0, 1, true, true},
-    };
-    CAsyncSoundLoader loader;
-    for (const auto& c : cases) {
-        loader.file.Close();
-        loader.file.handleOpen = c.handle;
-        loader.file.memoryOpen = c.memory;
-        loader.file.hasReadBuffer = c.buffer;
-        EXPECT_EQ(loader.IsReadDone(), c.done) << c.name;
-    }
-}
-
-TEST_F(SoundManagerTest, StartPlaybackOnlyInStateThreeAtTheVoiceVolume)
-{
-    SoundEffectManagerState& manager = GetSoundEffectManagerState();
-    manager.volumes[0] = 9000;  // sound effects: not the loader's volume
-    manager.volumes[1] = 7000;  // voices
-    const struct {
-        int32_t state;
-        int32_t mute;
-        int32_t stateAfter;
-        int32_t volume;
-        int32_t plays;
-    } cases[] = {
-        {3, 0, 4, 7000, 1},
-        {3, 1, 4, 0, 1},  // muted: volume 0, it still starts
-        {0, 0, 0, 10000, 0}, {1, 0, 1, 10000, 0}, {2, 0, 2, 10000, 0},
-        {4, 0, 4, 10000, 0}, {5, 0, 5, 10000, 0}, {6, 0, 6, 10000, 0},
-    };
-    CAsyncSoundLoader loader;
-    for (const auto& c : cases) {
-        PrepareLoader(loader, c.state);
-        manager.mute = c.mute;
-        loader.StartPlayback();
-        EXPECT_EQ(loader.state, c.stateAfter) << "state " << c.state;
-        EXPECT_EQ(loader.element.GetCurrentVolume(), c.volume) << "state " << c.state;
-        EXPECT_EQ(loader.element.GetPlayCount(), c.plays) << "state " << c.state;
-        const bool started = c.plays != 0;
-        EXPECT_EQ(loader.element.type, started ? 0 : 1) << "state " << c.state;
-        EXPECT_EQ(loader.element.category, started ? 0 : -1) << "state " << c.state;
-    }
-}
-
-TEST_F(SoundManagerTest, PollReadsBuildsPlaysAndEnds)
-{
-    GetSoundEffectManagerState().volumes[1] = 5000;
-    std::vector<uint8_t> target(kSoundBytes);
-    target.resize(64);  // larger than the file: only the file's bytes are the sound
-    CAsyncSoundLoader loader;
-    loader.SetTarget(&target);
-    loader.file.handleOpen = 1;
-    loader.file.hasReadBuffer = true;
-    loader.file.size = static_cast<uint32_t>(kSoundBytes.size());
-    loader.state = CAsyncSoundLoader::kReading;
-
-    loader.Poll();  // the read is done: the buffer is built from the target
-    EXPECT_EQ(loader.state, CAsyncSoundLoader::kStart);
-    EXPECT_TRUE(loader.element.IsLoaded());
-    EXPECT_FALSE(loader.file.IsOpen());
-    EXPECT_EQ(target.size(), 64u);  // the data stays with the owner
-
-    loader.Poll();
-    EXPECT_EQ(loader.state, CAsyncSoundLoader::kPlaying);
-    EXPECT_EQ(loader.element.GetPlayCount(), 1);
-    EXPECT_EQ(loader.element.GetCurrentVolume(), 5000);
-
-    loader.Poll();
-    EXPECT_EQ(loader.state, CAsyncSoundLoader::kEnded);
-    EXPECT_TRUE(loader.element.IsLoaded());  // kept until the next cancel or reset
-    loader.Poll();
-    EXPECT_EQ(loader.state, CAsyncSoundLoader::kEnded);
-}
-
-TEST(AsyncSoundLoader, FailedOrShortReadPassesThroughStartWithoutSound)
-{
-    const struct {
-        const char* name;
-        int32_t error;
-        uint32_t size;
-        bool buffer;
-    } cases[] = {
-        {"read error", 1, 8, true},
-        {"short read", 0, 100, true},
-        {"empty file", 0, 0, true},
-        {"no buffer", 0, 8, false},
+        {5, 0, -30000, 0, 1, true},   // no priority always replaces
+        {-30000, 0, -5, 0, 0, false}, // a negative request does not replace one without priority
+        {5, 0, 3, 0, 0, false},       // the higher queued prio stays
+        {3, 0, 5, 0, 1, true},        // the higher new prio replaces
+        {3, 0, 3, 0, 1, true},        // equal: the later replaces
+        {-5, 0, -5, 0, 0, false},     // equal negative: the earlier stays
+        {3, 1, 3, 0, 0, false},       // equal, queued check 1 keeps its place
+        {3, 0, 3, 2, 0, false},       // equal, new check 2 does not replace
     };
     for (const auto& c : cases) {
-        CAsyncSoundLoader loader;
-        loader.file.handleOpen = 1;
-        loader.file.error = c.error;
-        loader.file.size = c.size;
-        loader.file.readBuffer = kSoundBytes;
-        loader.file.hasReadBuffer = c.buffer;
-        loader.state = CAsyncSoundLoader::kReading;
-        loader.Poll();
-        EXPECT_EQ(loader.state, CAsyncSoundLoader::kStart) << c.name;
-        EXPECT_FALSE(loader.element.IsLoaded()) << c.name;
-        loader.Poll();
-        EXPECT_EQ(loader.element.GetPlayCount(), 0) << c.name;
-        loader.Poll();
-        EXPECT_EQ(loader.state, CAsyncSoundLoader::kEnded) << c.name;
+        CSoundEffect_Manager::RemoveAllLists();
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("battle");
+        CSoundEffect_Element* q = AddElement(*list, 0);
+        CSoundEffect_Element* n = AddElement(*list, 1);
+        CSoundEffect_Element* other = AddElement(*list, 2);
+        q->category = n->category = 4;
+        other->category = 5;
+        q->prio = c.qPrio;
+        q->check = c.qCheck;
+        n->prio = c.nPrio;
+        n->check = c.nCheck;
+        ASSERT_EQ(CSoundEffect_Manager::Play("battle", 2), 1);
+        ASSERT_EQ(CSoundEffect_Manager::Play("battle", 0), 1);
+        EXPECT_EQ(CSoundEffect_Manager::Play("battle", 1), c.admitted) << c.qPrio << "/" << c.nPrio;
+        const auto& queue = GetSoundEffectManagerState().playQueue;
+        EXPECT_EQ(queue[0].element, 2) << "another category is never touched";
+        EXPECT_EQ(queue[1].element, c.qSuperseded ? -1 : 0) << c.qPrio << "/" << c.nPrio;
+        UpdateSoundEffects();
+        EXPECT_EQ(q->IsPlaying(), !c.qSuperseded);
+        EXPECT_EQ(n->IsPlaying(), c.admitted == 1);
     }
 }
 
-TEST(AsyncSoundLoader, CancelAndResetFreeEverything)
+TEST_F(SoundManagerTest, CategoryRulesAgainstAPlayingSound)
 {
-    std::vector<uint8_t> target;
-    for (int32_t state = 0; state <= 6; ++state) {
-        CAsyncSoundLoader loader;
-        PrepareLoader(loader, state);
-        loader.SetTarget(&target);
-        loader.file.handleOpen = 1;
-        loader.Cancel();
-        EXPECT_EQ(loader.state, 0) << "state " << state;
-        EXPECT_FALSE(loader.element.IsLoaded()) << "state " << state;
-        EXPECT_EQ(loader.element.category, -1) << "state " << state;
-        EXPECT_FALSE(loader.file.IsOpen()) << "state " << state;
-        EXPECT_EQ(loader.GetTarget(), &target) << "cancel keeps the target";
-        loader.Cancel();  // nothing left to cancel
-        EXPECT_EQ(loader.state, 0);
-
-        PrepareLoader(loader, state);
-        loader.SetTarget(&target);
-        loader.cancel = 1;
-        loader.Reset();
-        EXPECT_EQ(loader.state, 0);
-        EXPECT_EQ(loader.cancel, 0);
-        EXPECT_FALSE(loader.element.IsLoaded());
-        EXPECT_EQ(loader.GetTarget(), nullptr);
+    const struct {
+        int16_t playingPrio, playingCheck;
+        int32_t prio, check;
+        int result;
+        bool stopped;
+    } cases[] = {
+        {5, 1, -30000, 0, 1, true}, {-30000, 0, -5, 0, 0, false}, {-3, 0, -5, 0, 0, false},
+        {-8, 0, -5, 0, 1, true},    {0, 0, 0, 0, 1, true},        {-2, 1, 4, 0, 1, true},
+        {5, 0, 3, 0, 0, false},     {3, 0, 5, 0, 1, true},        {5, 1, 5, -1, 1, true},
+        {5, 1, 5, 0, 0, false},     {5, 0, 5, 2, 0, false},       {5, 0, 5, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        CSoundEffect_Manager::RemoveAllLists();
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("battle");
+        CSoundEffect_Element* playing = AddElement(*list, 0);
+        playing->category = 1;
+        playing->prio = c.playingPrio;
+        playing->check = c.playingCheck;
+        playing->Play();
+        EXPECT_EQ(CSoundEffect_Manager::StopForCategory(list->index, 1, c.prio, c.check, 0), c.result)
+            << c.playingPrio << " vs " << c.prio;
+        EXPECT_EQ(playing->IsPlaying(), !c.stopped) << c.playingPrio << " vs " << c.prio;
     }
+    EXPECT_EQ(CSoundEffect_Manager::StopForCategory(0, 2, 5, 0, 0), 1) << "nothing of the category plays";
+    EXPECT_EQ(CSoundEffect_Manager::FindPlayingInCategory(0, -1), nullptr);
+}
+
+TEST_F(SoundManagerTest, RequestsAreHeardAtTheirVolumeAfterTheFrameStep)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+    AddElement(*list, 150, 0.5f);
+    AddElement(*list, 156, 0.25f)->volume = 5000;
+    GetSoundEffectManagerState().volumes[0] = 8000;
+    SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 8000}});
+
+    ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 150), 1);
+    ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
+    EXPECT_EQ(RenderLeft(4)[0], 0.0f) << "nothing is heard before the frame step";
+    UpdateSoundEffects();
+    const std::vector<float> out = RenderLeft(4);
+    const float expected = 0.5f * Gain(8000) + 0.25f * Gain(4000);
+    EXPECT_NEAR(out[0], expected, 1e-4);
+    EXPECT_NEAR(out[3], expected, 1e-4);
+}
+
+TEST_F(SoundManagerTest, FadeOutOverThirtyFramesAndFadeHold)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("battle");
+    CSoundEffect_Element* element = AddElement(*list, 0, 0.5f, 44100);
+    element->SetVolume(10000);
+    element->Play();
+    EXPECT_EQ(CSoundEffect_Manager::FadeOutList(list->index, 0, 30), 1);
+    CSoundEffect_Manager::HoldFades();
+    UpdateSoundEffects();
+    EXPECT_EQ(element->fadeLeft, 30) << "a held fade does not advance";
+    CSoundEffect_Manager::ResumeFades();
+    for (int step = 1; step < 30; ++step) {
+        UpdateSoundEffects();
+        ASSERT_TRUE(element->IsPlaying()) << step;
+        EXPECT_EQ(element->GetBuffer()->GetVolume(), 10000 * (30 - step) / 30) << step;
+    }
+    UpdateSoundEffects();
+    EXPECT_FALSE(element->IsPlaying());
+    EXPECT_EQ(element->fadeTotal, 0);
+    EXPECT_EQ(element->GetBuffer()->GetBuffer()->GetCurrentPosition(), 0u) << "stopped and rewound";
+    EXPECT_EQ(CSoundEffect_Manager::FadeOutList(7, -1, 30), 0);
+    EXPECT_EQ(CSoundEffect_Manager::FadeOutList(list->index, 9, 30), 0);
+}
+
+TEST_F(SoundManagerTest, ElementVolumeFollowsListVolumeAndTypeFade)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("battle");
+    CSoundEffect_Element* element = AddElement(*list, 0);
+    element->volume = 5000;
+    SetSeFade(0, 0, 40);
+    SeFadesStep();
+    element->SetVolume(8000);
+    EXPECT_EQ(element->GetBuffer()->GetVolume(), 4000 * 40 / 100);
+    EXPECT_EQ(element->currentVolume, 8000);
+    element->nofade = 1;
+    element->SetVolume(8000);
+    EXPECT_EQ(element->GetBuffer()->GetVolume(), 4000);
+    CSoundEffect_Element empty;
+    empty.SetVolume(3000);
+    EXPECT_EQ(empty.currentVolume, 10000) << "without a buffer nothing changes";
+}
+
+TEST_F(SoundManagerTest, WholeListStopsSpareNomuteAndMuteStartsOnlyNomute)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+    CSoundEffect_Element* plain = AddElement(*list, 0);
+    CSoundEffect_Element* kept = AddElement(*list, 1);
+    kept->nomute = 1;
+    plain->Play();
+    kept->Play();
+    CSoundEffect_Manager::StopElements("", -1, 0);
+    EXPECT_FALSE(plain->IsPlaying());
+    EXPECT_TRUE(kept->IsPlaying());
+    CSoundEffect_Manager::StopElements("normal_se", 1, 0);
+    EXPECT_FALSE(kept->IsPlaying()) << "a single element by number stops even when nomute";
+
+    g_allowed = false;
+    SetSoundAllowedQuery(&QueryAllowed);
+    SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 10000}});
+    EXPECT_EQ(GetSoundEffectManagerState().mute, 1);
+    EXPECT_EQ(CSoundEffect_Manager::GetCategoryVolume(0), 0);
+    CSoundEffect_Manager::Play("normal_se", 0);
+    CSoundEffect_Manager::Play("normal_se", 1);
+    UpdateSoundEffects();
+    EXPECT_FALSE(plain->IsPlaying());
+    EXPECT_TRUE(kept->IsPlaying());
+    g_allowed = true;
+    SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 10000}});
+    EXPECT_EQ(GetSoundEffectManagerState().mute, 0);
+    SetSoundAllowedQuery(nullptr);
+}
+
+TEST_F(SoundManagerTest, OverlappingPlaysUseTheRingOfDuplicates)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("battle");
+    CSoundEffect_Element* element = AddElement(*list, 0, 0.01f, 44100);
+    element->type = 1;
+    element->SetVolume(10000);
+    for (int i = 0; i < 33; ++i) element->Play();
+    EXPECT_FALSE(element->IsPlaying()) << "the element's own buffer is not touched";
+    EXPECT_EQ(device_.GetRingIndex(), 1);
+    int playing = 0;
+    for (int slot = 0; slot < CDSoundDevice::kDuplicateCount; ++slot) {
+        playing += device_.GetDuplicate(slot) != nullptr && device_.GetDuplicate(slot)->IsPlaying();
+    }
+    EXPECT_EQ(playing, 32) << "the 33rd play cut the oldest";
+    EXPECT_NEAR(RenderLeft(1)[0], 32 * 0.01f, 1e-3);  // 16-bit samples of 0.01
+    CSoundEffect_Manager::StopAll();
+    EXPECT_EQ(device_.GetRingIndex(), 0);
+    EXPECT_EQ(device_.GetDuplicate(0), nullptr);
+}
+
+TEST_F(SoundManagerTest, RollbackQueuesDuringResimulationAndStartsLate)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+    CSoundEffect_Element* hit = AddElement(*list, 0, 0.5f, 44100);
+    CSoundEffect_Element* system = AddElement(*list, 1);
+    SoundEffectManagerState& m = GetSoundEffectManagerState();
+    m.soundFrame = 100;
+    CSoundEffect_Manager::BeginResimulation(5);
+    EXPECT_EQ(m.soundMode, 1);
+    EXPECT_EQ(m.resimFrame, 95);
+    CSoundEffect_Manager::AdvanceResimFrame();
+    EXPECT_EQ(CSoundEffect_Manager::Play("normal_se", 0), 1);
+    EXPECT_EQ(CSoundEffect_Manager::PlaySystemSe(1), 1);
+    EXPECT_EQ(m.playQueue.size(), 2u) << "a system sound is queued like any other";
+    UpdateSoundEffects();
+    EXPECT_FALSE(hit->IsPlaying()) << "nothing starts during a re-simulation";
+    EXPECT_EQ(hit->requestFrame, 96);
+    EXPECT_EQ(hit->realRequestFrame, 100);
+
+    CSoundEffect_Manager::EndResimulation();
+    EXPECT_EQ(m.soundMode, 0);
+    ASSERT_TRUE(hit->IsPlaying());
+    EXPECT_EQ(hit->lateStart, 1);
+    // Four frames late: 4 x 88,200 bytes per second / 60.
+    EXPECT_EQ(hit->GetBuffer()->GetBuffer()->GetCurrentPosition(), 5880u);
+    EXPECT_TRUE(system->IsPlaying()) << "the system sound starts with the flush too";
+
+    // A later rollback stops what was requested from the current frame on.
+    CSoundEffect_Manager::StopRequestsFromFrame();
+    EXPECT_FALSE(hit->IsPlaying());
+
+    // Started so late that the one-shot is over: nothing is heard.
+    m.soundFrame = 200;
+    CSoundEffect_Manager::BeginResimulation(120);
+    CSoundEffect_Manager::Play("normal_se", 0);
+    CSoundEffect_Manager::EndResimulation();
+    EXPECT_FALSE(hit->IsPlaying());
+}
+
+TEST_F(SoundManagerTest, PlaySystemSeStartsAtOnceOutsideResimulation)
+{
+    CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+    CSoundEffect_Element* first = AddElement(*list, 150);
+    CSoundEffect_Element* second = AddElement(*list, 156);
+    first->category = second->category = 0;
+    first->prio = second->prio = 0;
+    EXPECT_EQ(CSoundEffect_Manager::PlaySystemSe(150), 1);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_TRUE(GetSoundEffectManagerState().playQueue.empty());
+    EXPECT_EQ(CSoundEffect_Manager::PlaySystemSe(156), 1);
+    EXPECT_FALSE(first->IsPlaying()) << "the category's sound gave way";
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_EQ(CSoundEffect_Manager::PlaySystemSe(151), 0);
+    GetSoundEffectManagerState().soundMode = 3;
+    EXPECT_EQ(CSoundEffect_Manager::PlaySystemSe(150), 0);
+}
+
+TEST_F(SoundManagerTest, RemovingAListRenumbersTheOthersAndTheirRequests)
+{
+    AddElement(*CSoundEffect_Manager::AddList("a"), 0);
+    AddElement(*CSoundEffect_Manager::AddList("b"), 0);
+    CSoundEffect_Element* c = AddElement(*CSoundEffect_Manager::AddList("c"), 0);
+    CSoundEffect_Manager::Play("a", 0);
+    CSoundEffect_Manager::Play("c", 0);
+    EXPECT_EQ(CSoundEffect_Manager::RemoveList("a"), 1);
+    EXPECT_EQ(CSoundEffect_Manager::FindList("c"), 1);
+    EXPECT_EQ(CSoundEffect_Manager::GetList("c")->index, 1);
+    ASSERT_EQ(GetSoundEffectManagerState().playQueue.size(), 1u);
+    UpdateSoundEffects();
+    EXPECT_TRUE(c->IsPlaying());
+    EXPECT_EQ(CSoundEffect_Manager::RemoveAllLists(), 2);
+    EXPECT_EQ(CSoundEffect_Manager::RemoveList("b"), 0);
+}
+
+TEST_F(SoundManagerTest, RequestIsHeardThroughTheDiskDriver)
+{
+    // The real device on SDL's disk driver: the element's samples land in the driver's file.
+    const std::string file = testing::TempDir() + "zv_disk_audio.raw";
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    host::UseAudioDriver("disk");
+    {
+        CDSoundDevice device;
+        ASSERT_EQ(device.Init(nullptr), 1);
+        GetSoundEffectManagerState().device = &device;
+        CSEff_ElementList* list = CSoundEffect_Manager::AddList("normal_se");
+        AddElement(*list, 156, 0.5f, 44100);
+        SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 5000}});
+        ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
+        UpdateSoundEffects();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        CSoundEffect_Manager::RemoveAllLists();
+        GetSoundEffectManagerState().device = &device_;
+    }
+    host::UseAudioDriver("dummy");
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    const int16_t expected = int16_t(std::lrint(0.5f * Gain(5000) * 32768.0f));
+    size_t found = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t sample = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+        found += std::abs(sample - expected) <= 1 ? 1 : 0;
+    }
+    EXPECT_GT(found, 1000u) << bytes.size() << " bytes written";
 }

@@ -107,8 +107,7 @@ void sq_close(HSQUIRRELVM v) {
   ss->_gcchain = nullptr;
   for (int i = 0; i < MT_LAST; ++i) ss->_mm[i].Null();
   ss->_constructoridx.Null();
-  for (SQString* head : ss->_strings._buckets)
-    for (SQString* s = head; s; s = s->_next) s->_ss = nullptr;
+  ss->_strings.ForEach([](SQString* s) { s->_ss = nullptr; });
   delete ss;
 }
 
@@ -118,7 +117,8 @@ void sq_setprintfunc(HSQUIRRELVM v, SQPRINTFUNCTION f) { v->SS()->_printfunc = f
 SQPRINTFUNCTION sq_getprintfunc(HSQUIRRELVM v) { return v->SS()->_printfunc; }
 
 SQRESULT sq_suspendvm(HSQUIRRELVM v) {
-  if (v->_top - v->_stackbase > 1) v->_suspendvalue = v->_stack[v->_top - 1];
+  // the top of the native frame goes to the waker; a bare suspend() hands over its 'this'
+  if (v->_top > v->_stackbase) v->_suspendvalue = v->_stack[v->_top - 1];
   else v->_suspendvalue.Null();
   return SQ_SUSPEND_FLAG;
 }

@@ -1,5 +1,8 @@
 // Base library (global functions) and the default delegates of every type.
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 
 #include "librariesandsdks/squirrel/sqvm.h"
@@ -63,9 +66,10 @@ SQInteger base_collectgarbage(HSQUIRRELVM v) { return Ret(v, SQObjectPtr(sq_coll
 SQInteger base_type(HSQUIRRELVM v) { return Ret(v, v->SS()->Str(sq_typename(Arg(v, 2)))); }
 
 SQInteger base_getstackinfos(HSQUIRRELVM v) {
+  // level 0 is this function itself, 1 the function that called it
   SQInteger level = tointeger(Arg(v, 2));
   SQStackInfos si;
-  if (SQ_FAILED(sq_stackinfos(v, level + 1, &si))) return Ret(v, SQObjectPtr());
+  if (SQ_FAILED(sq_stackinfos(v, level, &si))) return Ret(v, SQObjectPtr());
   SQSharedState* ss = v->SS();
   SQTable* t = new SQTable(ss, 4);
   SQObjectPtr to(OT_TABLE, t);
@@ -75,7 +79,7 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
   SQTable* locals = new SQTable(ss, 0);
   SQObjectPtr lo(OT_TABLE, locals);
   for (SQUnsignedInteger i = 0;; ++i) {
-    const char* name = sq_getlocal(v, level + 1, i);
+    const char* name = sq_getlocal(v, level, i);
     if (!name) break;
     SQObjectPtr val = v->_stack[v->_top - 1];
     v->Pop();
@@ -132,10 +136,21 @@ SQInteger obj_weakref(HSQUIRRELVM v) {
 
 // ---------------------------------------------------------------------------- string
 SQInteger string_len(HSQUIRRELVM v) { return Ret(v, SQObjectPtr(_string(Arg(v, 1))->_len)); }
+// A string with a decimal point converts through its float value; any other reads its leading
+// integer ("5e2" is 5) and saturates at the 32-bit limits.
 SQInteger string_tointeger(HSQUIRRELVM v) {
-  SQObjectPtr r;
-  if (!sq_str2num(_string(Arg(v, 1))->_val, r)) return Err(v, "cannot convert the string");
-  return Ret(v, SQObjectPtr(tointeger(r)));
+  const char* s = _string(Arg(v, 1))->_val;
+  if (strchr(s, '.')) {
+    SQObjectPtr r;
+    if (!sq_str2num(s, r)) return Err(v, "cannot convert the string");
+    return Ret(v, SQObjectPtr(tointeger(r)));
+  }
+  char* end = nullptr;
+  long long n = strtoll(s, &end, 10);
+  if (end == s) return Err(v, "cannot convert the string");
+  if (n > INT32_MAX) n = INT32_MAX;
+  if (n < INT32_MIN) n = INT32_MIN;
+  return Ret(v, SQObjectPtr((SQInteger)n));
 }
 SQInteger string_tofloat(HSQUIRRELVM v) {
   SQObjectPtr r;
@@ -169,7 +184,7 @@ SQInteger string_find(HSQUIRRELVM v) {
   SQString* s = _string(Arg(v, 1));
   SQString* sub = _string(Arg(v, 2));
   SQInteger start = sq_gettop(v) > 2 ? tointeger(Arg(v, 3)) : 0;
-  if (start < 0 || start > s->_len) return Err(v, "invalid param");
+  if (start < 0 || start > s->_len) return 0;  // a start outside the string finds nothing
   for (SQInteger i = start; i + sub->_len <= s->_len; ++i)
     if (memcmp(s->_val + i, sub->_val, sub->_len) == 0) return Ret(v, SQObjectPtr(i));
   return 0;
@@ -347,6 +362,44 @@ SQInteger closure_doacall(HSQUIRRELVM v, bool raise) {
 }
 SQInteger closure_acall(HSQUIRRELVM v) { return closure_doacall(v, true); }
 SQInteger closure_pacall(HSQUIRRELVM v) { return closure_doacall(v, false); }
+// What a function declares: for a script function its name, source, parameter names (with
+// 'this'), default values and whether it takes extra arguments; for a native one its name and
+// parameter checks.
+SQInteger closure_getinfos(HSQUIRRELVM v) {
+  SQSharedState* ss = v->SS();
+  SQObjectPtr self = Arg(v, 1);
+  SQTable* t = new SQTable(ss, 8);
+  SQObjectPtr to(OT_TABLE, t);
+  if (sqtype(self) == OT_CLOSURE) {
+    SQClosure* c = _closure(self);
+    SQFunctionProto* p = c->Proto();
+    SQArray* params = new SQArray(ss, p->_nparams);
+    SQObjectPtr po(OT_ARRAY, params);
+    for (const SQLocalVarInfo& l : p->_localvarinfos)
+      if (l.reg < p->_nparams && l.startpc == 0 && sqtype(params->_values[l.reg]) == OT_NULL)
+        params->_values[l.reg] = l.name;
+    SQArray* defs = new SQArray(ss, 0);
+    SQObjectPtr dobj(OT_ARRAY, defs);
+    defs->_values = c->_defaultparams;
+    t->NewSlot(ss->Str("native"), SQObjectPtr(false));
+    t->NewSlot(ss->Str("name"), p->_name);
+    t->NewSlot(ss->Str("src"), p->_sourcename);
+    t->NewSlot(ss->Str("parameters"), po);
+    t->NewSlot(ss->Str("varargs"), SQObjectPtr((SQInteger)(p->_varparams ? 1 : 0)));
+    t->NewSlot(ss->Str("defparams"), dobj);
+  } else {
+    SQNativeClosure* nc = _nativeclosure(self);
+    SQArray* checks = new SQArray(ss, 0);
+    SQObjectPtr co(OT_ARRAY, checks);
+    for (SQInteger m : nc->_typecheck) checks->_values.push_back(SQObjectPtr(m));
+    t->NewSlot(ss->Str("native"), SQObjectPtr(true));
+    t->NewSlot(ss->Str("name"), nc->_name);
+    t->NewSlot(ss->Str("paramscheck"), SQObjectPtr(nc->_nparamscheck));
+    t->NewSlot(ss->Str("typecheck"), co);
+  }
+  return Ret(v, to);
+}
+
 SQInteger closure_bindenv(HSQUIRRELVM v) {
   if (SQ_FAILED(sq_bindenv(v, 1))) return SQ_ERROR;
   return 1;
@@ -503,7 +556,8 @@ const SQRegFunction kClosureDelegate[] = {
     {"call", closure_call, -1, "c"},       {"pcall", closure_pcall, -1, "c"},
     {"acall", closure_acall, 2, "ca"},     {"pacall", closure_pacall, 2, "ca"},
     {"weakref", obj_weakref, 1, nullptr},  {"tostring", obj_tostring, 1, "."},
-    {"bindenv", closure_bindenv, 2, "c x|y|t"}, {nullptr, nullptr, 0, nullptr}};
+    {"bindenv", closure_bindenv, 2, "c x|y|t"}, {"getinfos", closure_getinfos, 1, "c"},
+    {nullptr, nullptr, 0, nullptr}};
 const SQRegFunction kGeneratorDelegate[] = {
     {"getstatus", generator_getstatus, 1, "g"}, {"weakref", obj_weakref, 1, nullptr},
     {"tostring", obj_tostring, 1, "."},         {nullptr, nullptr, 0, nullptr}};

@@ -27,6 +27,7 @@ struct Exp {
   int key = 0;  // key register (E_FIELD) or literal index (E_FIELDK, E_THISK, E_LIT), outer index
   SQInteger i = 0;
   SQFloat f = 0;
+  bool isconst = false;  // the value of a named constant
 };
 
 struct LocalVar {
@@ -369,7 +370,7 @@ class Compiler {
   }
 
   void CheckAssignable(const Exp& e) {
-    if (e.k == E_OUTER) Error("free variables cannot be modified");
+    if (e.k == E_OUTER || e.isconst) Error("free variables cannot be modified");
     if (e.k != E_LOCAL && e.k != E_FIELD && e.k != E_FIELDK && e.k != E_THISK) Error("can't assign expression");
   }
 
@@ -484,7 +485,8 @@ class Compiler {
       if (op == OP_SUB) k = 0u - k;
       FreeExp(left);
       int t = AllocReg();
-      Emit(OP_ADDI, t, l, 0, (int32_t)k);
+      // c marks a subtraction, so a non-number operand is reported as one
+      Emit(OP_ADDI, t, l, op == OP_SUB ? 1 : 0, (int32_t)k);
       return Temp(t);
     }
     if (op >= OP_EQ && op <= OP_GE && right.k == E_INT) {
@@ -768,9 +770,11 @@ class Compiler {
         SQObjectPtr v;
         if (!_table(cval)->Get(member, v))
           Errorf("invalid constant [%s.%s]", _string(name)->_val, _string(member)->_val);
-        return ConstExp(v);
+        cval = v;
       }
-      return ConstExp(cval);
+      Exp c = ConstExp(cval);
+      c.isconst = true;
+      return c;
     }
     e.k = E_THISK;
     e.key = Lit(name);
@@ -841,8 +845,7 @@ class Compiler {
           Emit(OP_APPEND, t, r);
           FreeExp(v);
           ++n;
-          if (_tok == ',') Lex();
-          else if (_tok != ']') Error("expected ']'");
+          if (_tok == ',') Lex();  // the separator between items is optional
         }
         Lex();
         _fs->proto->_instructions[at].arg = n;

@@ -239,14 +239,15 @@ SQInteger SQLexer::ReadNumber() {
     _nvalue = (SQInteger)v;
     return TK_INTEGER;
   }
-  if (c == '0' && isdigit(Peek())) {
+  // a leading zero starts an octal number only when an octal digit follows: 09 is decimal nine
+  if (c == '0' && Peek() >= '0' && Peek() <= '7') {
     uint32_t v = 0;
     Next();
-    while (isdigit(Cur())) {
-      if (Cur() > '7') return Fail("invalid octal number");
+    while (Cur() >= '0' && Cur() <= '7') {
       v = v * 8 + (Cur() - '0');
       Next();
     }
+    if (isdigit(Cur())) return Fail("invalid octal number");
     _nvalue = (SQInteger)v;
     return TK_INTEGER;
   }
@@ -264,8 +265,8 @@ SQInteger SQLexer::ReadNumber() {
       Next();
     }
   }
-  if (Cur() == 'e' || Cur() == 'E') {
-    isfloat = true;
+  // an exponent belongs to a number with a decimal point; 1e3 is refused below
+  if (isfloat && (Cur() == 'e' || Cur() == 'E')) {
     buf.push_back('e');
     Next();
     if (Cur() == '+' || Cur() == '-') {

@@ -1,8 +1,9 @@
-// Object model: interned strings, open-addressing tables, classes and instances, weak references,
+// Object model: interned strings, chained scatter tables, classes and instances, weak references,
 // deferred freeing and the cycle collector.
 #include "librariesandsdks/squirrel/sqobject.h"
 
 #include <cstdlib>
+#include <new>
 
 // ------------------------------------------------------------------- freeing without recursion
 namespace {
@@ -85,55 +86,73 @@ SQHash sq_hashstring(const char* s, SQInteger len) {
 
 SQString* SQStringTable::Add(const char* s, SQInteger len, SQSharedState* ss) {
   SQHash h = sq_hashstring(s, len);
-  size_t b = h & (_buckets.size() - 1);
-  for (SQString* p = _buckets[b]; p; p = p->_next)
-    if (p->_len == len && p->_hash == h && memcmp(p->_val, s, len) == 0) return p;
-  SQString* n = new SQString();
+  size_t mask = _slots.size() - 1;
+  size_t i = h & mask;
+  for (; _slots[i].str; i = (i + 1) & mask) {
+    const Slot& sl = _slots[i];
+    if (sl.hash == h && sl.str->_len == len && memcmp(sl.str->_val, s, len) == 0) return sl.str;
+  }
+  SQString* n = SQString::Create(len);
   n->_ss = ss;
   n->_len = len;
   n->_hash = h;
-  n->_val = (char*)malloc(len + 1);
   if (len) memcpy(n->_val, s, len);
   n->_val[len] = 0;
-  n->_next = _buckets[b];
-  _buckets[b] = n;
-  if (++_count > (SQInteger)_buckets.size()) {
-    std::vector<SQString*> nb(_buckets.size() * 2, nullptr);
-    for (SQString* head : _buckets) {
-      while (head) {
-        SQString* nx = head->_next;
-        size_t i = head->_hash & (nb.size() - 1);
-        head->_next = nb[i];
-        nb[i] = head;
-        head = nx;
-      }
-    }
-    _buckets.swap(nb);
-  }
+  _slots[i].str = n;
+  _slots[i].hash = h;
+  if (++_count * 2 > (SQInteger)_slots.size()) Grow();
   return n;
 }
 
-void SQStringTable::Remove(SQString* s) {
-  size_t b = s->_hash & (_buckets.size() - 1);
-  SQString** pp = &_buckets[b];
-  while (*pp) {
-    if (*pp == s) {
-      *pp = s->_next;
-      --_count;
-      return;
-    }
-    pp = &(*pp)->_next;
+void SQStringTable::Grow() {
+  std::vector<Slot> old(_slots.size() * 2);
+  old.swap(_slots);
+  size_t mask = _slots.size() - 1;
+  for (const Slot& sl : old) {
+    if (!sl.str) continue;
+    size_t i = sl.hash & mask;
+    while (_slots[i].str) i = (i + 1) & mask;
+    _slots[i] = sl;
   }
+}
+
+// Removal shifts the following slots of the run back, so no probe ever crosses a hole.
+void SQStringTable::Remove(SQString* s) {
+  size_t mask = _slots.size() - 1;
+  size_t i = s->_hash & mask;
+  while (_slots[i].str != s) {
+    if (!_slots[i].str) return;
+    i = (i + 1) & mask;
+  }
+  for (size_t j = (i + 1) & mask; _slots[j].str; j = (j + 1) & mask) {
+    size_t home = _slots[j].hash & mask;
+    // the slot at j may fill the hole at i when its home is not within (i, j]
+    bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (!between) {
+      _slots[i] = _slots[j];
+      i = j;
+    }
+  }
+  _slots[i] = Slot();
+  --_count;
+}
+
+// The characters follow the object in the same block.
+SQString* SQString::Create(SQInteger len) {
+  void* mem = ::operator new(sizeof(SQString) + (size_t)len + 1);
+  SQString* s = new (mem) SQString();
+  s->_val = reinterpret_cast<char*>(s + 1);
+  return s;
 }
 
 SQString::~SQString() {
   if (_ss) _ss->_strings.Remove(this);
-  free(_val);
 }
 
 // ------------------------------------------------------------------- collectable
 SQCollectable::SQCollectable(SQSharedState* ss) : _ss(ss) {
   if (ss) {
+    _serial = ++ss->_nextserial;
     _gcnext = ss->_gcchain;
     if (_gcnext) _gcnext->_gcprev = this;
     ss->_gcchain = this;
@@ -217,8 +236,14 @@ SQDelegable::~SQDelegable() {
 // ------------------------------------------------------------------- table
 SQTable::SQTable(SQSharedState* ss, SQInteger hint) : SQDelegable(ss) {
   SQInteger n = 4;
-  while (n < hint * 2) n <<= 1;
-  _nodes.resize(n);
+  while (n < hint) n <<= 1;
+  AllocNodes(n);
+}
+
+void SQTable::AllocNodes(SQInteger n) {
+  std::vector<Node> fresh(n);
+  _nodes.swap(fresh);
+  _lastfree = n;
 }
 
 static inline uint32_t mix32(uint32_t x) {
@@ -260,22 +285,65 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
   return true;
 }
 
+// Rebuilds the node array at a size that holds every live key (dead nodes are dropped).
 void SQTable::Rehash(SQInteger newsize) {
   std::vector<Node> old;
   old.swap(_nodes);
-  _nodes.resize(newsize);
+  AllocNodes(newsize);
   _count = 0;
-  _used = 0;
-  size_t mask = newsize - 1;
-  for (Node& nd : old) {
-    if (!nd.Used()) continue;
-    size_t i = HashKey(nd.key) & mask;
-    while (!_nodes[i].Empty()) i = (i + 1) & mask;
-    _nodes[i].key = std::move(nd.key);
-    _nodes[i].val = std::move(nd.val);
-    ++_count;
-    ++_used;
+  for (Node& nd : old)
+    if (nd.Used()) Insert(nd.Key(), nd.val);
+}
+
+SQInteger SQTable::FreePosition() {
+  while (_lastfree > 0) {
+    --_lastfree;
+    if (_nodes[_lastfree].Free()) return _lastfree;
   }
+  return -1;
+}
+
+void SQTable::Insert(const SQObject& key, const SQObject& val) {
+  SQInteger mp = MainPosition(key);
+  if (_nodes[mp].Used()) {
+    SQInteger f = FreePosition();
+    if (f < 0) {
+      // full: the smallest power of two that holds the live keys and the new one
+      SQInteger n = 4;
+      while (n < _count + 1) n <<= 1;
+      SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
+      Rehash(n);
+      Insert(k, v);
+      return;
+    }
+    SQInteger other = MainPosition(_nodes[mp].Key());
+    if (other != mp) {
+      // the occupant is a guest from another chain: it moves to the free node
+      while (_nodes[other].next != mp) other = _nodes[other].next;
+      _nodes[other].next = (int32_t)f;
+      Node& dst = _nodes[f];
+      Node& src = _nodes[mp];
+      dst.val = std::move(src.val);
+      dst.kval = src.kval;
+      dst.ktype = src.ktype;
+      dst.next = src.next;
+      src.ktype = OT_NULL;
+      src.kval.pRefCounted = nullptr;
+      src.next = -1;
+    } else {
+      // the occupant is at home: the new key takes the free node, linked after it
+      _nodes[f].next = _nodes[mp].next;
+      _nodes[mp].next = (int32_t)f;
+      mp = f;
+    }
+  }
+  // a dead node keeps its link: it may still be part of another chain
+  Node& nd = _nodes[mp];
+  nd.kval = key._unVal;
+  nd.ktype = key._type;
+  if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
+  nd.val = val;
+  ++_count;
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
@@ -285,27 +353,20 @@ void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
     _nodes[f].val = val;
     return;
   }
-  if ((_used + 1) * 4 > (SQInteger)_nodes.size() * 3) {
-    SQInteger ns = (SQInteger)_nodes.size();
-    if ((_count + 1) * 2 > ns) ns *= 2;
-    Rehash(ns);
-  }
-  size_t mask = _nodes.size() - 1;
-  size_t i = HashKey(key) & mask;
-  while (_nodes[i].Used()) i = (i + 1) & mask;
-  if (_nodes[i].Empty()) ++_used;
-  _nodes[i].key = key;
-  _nodes[i].val = val;
-  ++_count;
+  Insert(key, val);
 }
 
 bool SQTable::Remove(const SQObject& key) {
   SQInteger i = FindNode(key);
   if (i < 0) return false;
-  // the old key and value are released after the slot is marked, so a release hook that looks
-  // at this table sees it consistent
-  SQObjectPtr k = _nodes[i].key, v = _nodes[i].val;
-  _nodes[i].MarkDeleted();
+  // the old key and value are released after the node is marked dead, so a release hook that
+  // looks at this table sees it consistent
+  Node& nd = _nodes[i];
+  SQObjectPtr k(nd.Key()), v = std::move(nd.val);
+  if (ISREFCOUNTED(nd.ktype)) sq_release_raw(nd.kval.pRefCounted);
+  nd.ktype = OT_NULL;
+  nd.kval.pRefCounted = nullptr;
+  nd.kval.nInteger = 1;
   --_count;
   return true;
 }
@@ -314,7 +375,7 @@ SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const
   if (pos < 0) pos = 0;
   for (SQInteger i = pos; i < (SQInteger)_nodes.size(); ++i) {
     if (_nodes[i].Used()) {
-      key = _nodes[i].key;
+      key = _nodes[i].Key();
       val = _nodes[i].val;
       return i;
     }
@@ -323,9 +384,11 @@ SQInteger SQTable::Next(SQInteger pos, SQObjectPtr& key, SQObjectPtr& val) const
 }
 
 SQTable* SQTable::Clone() {
-  SQTable* t = new SQTable(_ss, _count);
-  for (const Node& nd : _nodes)
-    if (nd.Used()) t->NewSlot(nd.key, nd.val);
+  SQTable* t = new SQTable(_ss, 0);
+  std::vector<Node> copy(_nodes);
+  t->_nodes.swap(copy);
+  t->_count = _count;
+  t->_lastfree = _lastfree;
   t->SetDelegate(_delegate);
   return t;
 }
@@ -333,7 +396,7 @@ SQTable* SQTable::Clone() {
 void SQTable::Traverse(const SQVisitor& v) {
   for (const Node& nd : _nodes)
     if (nd.Used()) {
-      v(nd.key);
+      v(nd.Key());
       v(nd.val);
     }
   if (_delegate) {
@@ -347,9 +410,8 @@ void SQTable::Traverse(const SQVisitor& v) {
 void SQTable::ClearSlots() {
   std::vector<Node> old;
   old.swap(_nodes);
-  _nodes.resize(4);
+  AllocNodes(4);
   _count = 0;
-  _used = 0;
 }
 
 void SQTable::Clear() {

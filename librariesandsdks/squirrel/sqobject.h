@@ -160,7 +160,13 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
   switch (a._type) {
     case OT_NULL: return true;
     case OT_INTEGER: case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
-    case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
+    case OT_FLOAT: {
+      // the stored bits: -0.0 differs from 0.0 and a NaN equals itself
+      uint32_t x, y;
+      memcpy(&x, &a._unVal.fFloat, 4);
+      memcpy(&y, &b._unVal.fFloat, 4);
+      return x == y;
+    }
     default: return a._unVal.pRefCounted == b._unVal.pRefCounted;
   }
 }
@@ -168,11 +174,15 @@ inline bool sq_isequal(const SQObject& a, const SQObject& b) {
 // ---------------------------------------------------------------------------------------------
 struct SQString : public SQRefCounted {
   SQSharedState* _ss = nullptr;
-  SQString* _next = nullptr;
   SQInteger _len = 0;
   SQHash _hash = 0;
-  char* _val = nullptr;
+  char* _val = nullptr;  // points just past the object: one allocation holds both
+  static SQString* Create(SQInteger len);
+  static void operator delete(void* p) { ::operator delete(p); }
   ~SQString() override;
+
+ private:
+  SQString() = default;
 };
 
 struct SQWeakRef : public SQRefCounted {
@@ -190,6 +200,7 @@ struct SQCollectable : public SQRefCounted {
   SQCollectable* _gcprev = nullptr;
   SQInteger _gcrefs = 0;
   bool _gcmark = false;
+  uint64_t _serial = 0;  // creation order, for ordering values that compare by identity
   explicit SQCollectable(SQSharedState* ss);
   ~SQCollectable() override;
   virtual void Traverse(const SQVisitor& v) = 0;
@@ -203,34 +214,59 @@ struct SQDelegable : public SQCollectable {
   ~SQDelegable() override;
 };
 
+// Chained scatter table: every key lives in the node of its hash (its main position) or in a
+// free node linked from there. A colliding key that sits outside its own main position moves
+// away, so chains stay short while the table fills to the last node, and the node array only
+// grows when no free node is left. Removed keys leave a dead node that keeps its chain link.
 struct SQTable : public SQDelegable {
-  // A slot is free when its key is null; a deleted slot keeps a marker in the null key's value so
-  // that probing continues past it.
   struct Node {
-    SQObjectPtr key;
     SQObjectPtr val;
-    bool Used() const { return key._type != OT_NULL; }
-    bool Empty() const { return key._type == OT_NULL && key._unVal.pRefCounted == nullptr; }
-    void MarkDeleted() {
-      key.Null();
-      val.Null();
-      key._unVal.nInteger = 1;
+    SQObjectValue kval;
+    SQObjectType ktype = OT_NULL;  // OT_NULL: free (kval zero) or dead (kval one)
+    int32_t next = -1;             // next node of the chain, -1 at its end
+    Node() { kval.pRefCounted = nullptr; }
+    Node(const Node& o) : val(o.val), kval(o.kval), ktype(o.ktype), next(o.next) {
+      if (ISREFCOUNTED(ktype)) sq_addref_raw(kval.pRefCounted);
+    }
+    Node(Node&& o) noexcept : val(std::move(o.val)), kval(o.kval), ktype(o.ktype), next(o.next) {
+      o.ktype = OT_NULL;
+      o.kval.pRefCounted = nullptr;
+    }
+    Node& operator=(const Node&) = delete;
+    ~Node() {
+      if (ISREFCOUNTED(ktype)) sq_release_raw(kval.pRefCounted);
+    }
+    bool Used() const { return ktype != OT_NULL; }
+    bool Free() const { return ktype == OT_NULL && kval.pRefCounted == nullptr; }
+    SQObject Key() const {
+      SQObject o;
+      o._type = ktype;
+      o._unVal = kval;
+      return o;
+    }
+    bool HasKey(const SQObject& k) const {
+      if (ktype != k._type) return false;
+      switch (ktype) {
+        case OT_INTEGER: case OT_BOOL: return kval.nInteger == k._unVal.nInteger;
+        case OT_FLOAT: return sq_isequal(Key(), k);
+        default: return kval.pRefCounted == k._unVal.pRefCounted;
+      }
     }
   };
   std::vector<Node> _nodes;
   SQInteger _count = 0;
-  SQInteger _used = 0;  // used + deleted
+  SQInteger _lastfree = 0;  // free nodes are searched below this index
   explicit SQTable(SQSharedState* ss, SQInteger hint = 0);
   static SQHash HashKey(const SQObject& k);
+  SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (_nodes.size() - 1)); }
   SQInteger FindNode(const SQObject& key) const {
-    size_t mask = _nodes.size() - 1;
-    size_t i = HashKey(key) & mask;
-    for (size_t n = 0; n <= mask; ++n) {
+    if (key._type == OT_NULL) return -1;
+    SQInteger i = MainPosition(key);
+    do {
       const Node& nd = _nodes[i];
-      if (nd.Empty()) return -1;
-      if (sq_isequal(nd.key, key)) return (SQInteger)i;
-      i = (i + 1) & mask;
-    }
+      if (nd.HasKey(key)) return i;
+      i = nd.next;
+    } while (i >= 0);
     return -1;
   }
   bool Get(const SQObject& key, SQObjectPtr& val) const;
@@ -249,6 +285,11 @@ struct SQTable : public SQDelegable {
   void Traverse(const SQVisitor& v) override;
   void Clear() override;
   void ClearSlots();
+
+ private:
+  void Insert(const SQObject& key, const SQObject& val);
+  SQInteger FreePosition();
+  void AllocNodes(SQInteger n);
 };
 
 struct SQArray : public SQCollectable {
@@ -409,13 +450,27 @@ struct SQGenerator : public SQCollectable {
   void Clear() override;
 };
 
-// Strings are interned: equal byte strings share one object, so keys compare by pointer.
+// Strings are interned: equal byte strings share one object, so keys compare by pointer. The set
+// is an open-addressing array of (hash, string) slots, so a probe compares hashes without
+// touching the strings themselves.
 struct SQStringTable {
-  std::vector<SQString*> _buckets;
+  struct Slot {
+    SQString* str = nullptr;
+    SQHash hash = 0;
+  };
+  std::vector<Slot> _slots;
   SQInteger _count = 0;
-  SQStringTable() : _buckets(256, nullptr) {}
+  SQStringTable() : _slots(256) {}
   SQString* Add(const char* s, SQInteger len, SQSharedState* ss);
   void Remove(SQString* s);
+  template <class F>
+  void ForEach(F f) {
+    for (Slot& sl : _slots)
+      if (sl.str) f(sl.str);
+  }
+
+ private:
+  void Grow();
 };
 
 SQHash sq_hashstring(const char* s, SQInteger len);
@@ -423,6 +478,7 @@ SQHash sq_hashstring(const char* s, SQInteger len);
 struct SQSharedState {
   SQStringTable _strings;
   SQCollectable* _gcchain = nullptr;
+  uint64_t _nextserial = 0;
   SQObjectPtr _registry;
   SQObjectPtr _consts;
   SQObjectPtr _table_default_delegate, _array_default_delegate, _string_default_delegate,

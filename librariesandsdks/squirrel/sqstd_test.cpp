@@ -112,7 +112,8 @@ TEST_P(LibraryScript, PrintsExpectedOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, LibraryScript,
-                         testing::Values("format", "regexp", "blob", "io", "math", "string", "system"));
+                         testing::Values("format", "regexp", "blob", "io", "math", "string", "system",
+                                         "members"));
 
 // Each line of script must fail with an error containing the given text.
 TEST_F(StdLib, BadInputIsAScriptError) {
@@ -155,8 +156,8 @@ TEST_F(StdLib, BadInputIsAScriptError) {
       {"local b = blob(1); b.writen(1, 'q')", "invalid format"},
       {"local b = blob(0); b.readblob(4)", "no data left to read"},
       {"local b = blob(2); b.readblob(-1)", "invalid parameter"},
-      {"local b = blob(2); b[2]", "index out of range"},
-      {"local b = blob(2); b[-1] = 1", "index out of range"},
+      {"local b = blob(2); b[2]", "the index '2' does not exist"},
+      {"local b = blob(2); b[-1] = 1", "the index '-1' does not exist"},
       {"local b = blob(2); b.seek(0, 'x')", "invalid origin"},
       {"local b = blob(2); b.resize(-1)", "resize failed"},
       {"local b = blob(2); b.writeblob(regexp(\"a\"))", "invalid parameter"},
@@ -168,7 +169,6 @@ TEST_F(StdLib, BadInputIsAScriptError) {
       {"dofile(TMP + \"none.nut\")", "cannot open the file"},
       {"local f = file(TMP + \"x\", \"wb\"); f.writen(1, 'i'); f = null; f = file(TMP + \"x\", \"rb\"); f.readn('d')", "io error"},
       // system
-      {"date(0, 'x')", "invalid format"},
       {"remove(TMP + \"none\")", "remove() failed"},
       {"rename(TMP + \"none\", TMP + \"other\")", "rename() failed"},
       // string

@@ -1,6 +1,7 @@
 // The blob class: a growable byte buffer that is also a stream, indexable byte by byte.
 #include "librariesandsdks/squirrel/sqstdblob.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -25,14 +26,15 @@ class SQBlob : public SQStream {
   SQInteger Write(const void* buffer, SQInteger size) override {
     if (size <= 0) return 0;
     if ((int64_t)pos_ + size > 0x7FFFFFFF) return 0;
-    if (pos_ + size > Len() && !Resize(pos_ + size)) return 0;
+    if (pos_ + size > Capacity() && !Reserve(pos_ + size)) return 0;
     memcpy(buf_.data() + pos_, buffer, (size_t)size);
     pos_ += size;
+    if (pos_ > size_) size_ = pos_;
     return size;
   }
   SQInteger Flush() override { return 0; }
   SQInteger Tell() override { return pos_; }
-  SQInteger Len() override { return (SQInteger)buf_.size(); }
+  SQInteger Len() override { return size_; }
   SQInteger Seek(SQInteger offset, SQInteger origin) override {
     int64_t target;
     switch (origin) {
@@ -48,27 +50,41 @@ class SQBlob : public SQStream {
   bool IsValid() override { return true; }
   bool EOS() override { return pos_ >= Len(); }
 
-  // False when the memory is not there; the blob is then unchanged.
+  // The capacity becomes n bytes; what was written beyond it is cut, what was written before
+  // stays the length. False when the memory is not there; the blob is then unchanged.
   [[nodiscard]] bool Resize(SQInteger n) {
-    try {
-      buf_.resize((size_t)n, 0);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    if (!Reserve(n)) return false;
+    if (size_ > n) size_ = n;
     if (pos_ > n) pos_ = n;
+    return true;
+  }
+  // A new blob: n zero bytes, all of them its length.
+  [[nodiscard]] bool Init(SQInteger n) {
+    if (!Reserve(n)) return false;
+    size_ = n;
     return true;
   }
   unsigned char* Data() { return buf_.data(); }
 
  private:
-  std::vector<unsigned char> buf_;
+  SQInteger Capacity() const { return (SQInteger)buf_.size(); }
+  [[nodiscard]] bool Reserve(SQInteger n) {
+    try {
+      buf_.resize((size_t)n, 0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  std::vector<unsigned char> buf_;  // the capacity
+  SQInteger size_ = 0;              // bytes written (or given at creation)
   SQInteger pos_ = 0;
 };
 
 // A blob of `size` zero bytes, or nullptr with an error raised when the memory is not there.
 SQBlob* NewBlob(HSQUIRRELVM v, SQInteger size) {
   SQBlob* b = new SQBlob();
-  if (b->Resize(size)) return b;
+  if (b->Init(size)) return b;
   delete b;
   sq_throwerror(v, "cannot allocate the blob");
   return nullptr;
@@ -120,12 +136,18 @@ SQInteger BlobSwap4(HSQUIRRELVM v) {
   return 0;
 }
 
+SQInteger IndexError(HSQUIRRELVM v, SQInteger idx) {
+  char msg[64];
+  snprintf(msg, sizeof msg, "the index '%d' does not exist", (int)idx);
+  return sq_throwerror(v, msg);
+}
+
 SQInteger BlobSet(HSQUIRRELVM v) {
   SQSTD_BLOB();
   SQInteger idx, val;
   sq_getinteger(v, 2, &idx);
   sq_getinteger(v, 3, &val);
-  if (idx < 0 || idx >= self->Len()) return sq_throwerror(v, "index out of range");
+  if (idx < 0 || idx >= self->Len()) return IndexError(v, idx);
   self->Data()[idx] = (unsigned char)val;
   sq_push(v, 3);
   return 1;
@@ -135,7 +157,7 @@ SQInteger BlobGet(HSQUIRRELVM v) {
   SQSTD_BLOB();
   SQInteger idx;
   sq_getinteger(v, 2, &idx);
-  if (idx < 0 || idx >= self->Len()) return sq_throwerror(v, "index out of range");
+  if (idx < 0 || idx >= self->Len()) return IndexError(v, idx);
   sq_pushinteger(v, self->Data()[idx]);
   return 1;
 }
@@ -213,12 +235,12 @@ SQInteger CastI2F(HSQUIRRELVM v) {
 
 uint32_t Swap32(uint32_t u) { return (u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8) & 0xFF0000u) | (u << 24); }
 
-// Swaps the two low bytes; the result is the 16-bit value sign-extended, as a 16-bit short was.
+// Swaps the two low bytes; the result keeps 16 bits (0 to 65535).
 SQInteger Swap2(HSQUIRRELVM v) {
   SQInteger i;
   sq_getinteger(v, 2, &i);
   const uint16_t s = (uint16_t)i;
-  sq_pushinteger(v, (int16_t)(uint16_t)((s >> 8) | (s << 8)));
+  sq_pushinteger(v, (SQInteger)(uint16_t)((s >> 8) | (s << 8)));
   return 1;
 }
 

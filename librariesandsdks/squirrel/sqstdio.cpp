@@ -79,8 +79,14 @@ SQInteger FileConstructor(HSQUIRRELVM v) {
   return 0;
 }
 
+SQInteger FileTypeof(HSQUIRRELVM v) {
+  sq_pushstring(v, "file", -1);
+  return 1;
+}
+
 const SQRegFunction kFileMethods[] = {
     {"constructor", FileConstructor, 3, "xss"},
+    {"_typeof", FileTypeof, 1, "x"},
     {nullptr, nullptr, 0, nullptr}};
 
 SQRESULT CreateFileClass(HSQUIRRELVM v) { return sqstd::MakeStreamClass(v, kFileTag, kFileMethods); }

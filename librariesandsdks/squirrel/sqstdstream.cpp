@@ -216,8 +216,7 @@ SQInteger StreamFlush(HSQUIRRELVM v) {
 
 SQInteger StreamEos(HSQUIRRELVM v) {
   SQSTD_SELF();
-  if (self->EOS()) sq_pushinteger(v, 1);
-  else sq_pushnull(v);
+  sq_pushinteger(v, self->EOS() ? 1 : 0);
   return 1;
 }
 

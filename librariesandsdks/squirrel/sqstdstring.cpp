@@ -190,6 +190,12 @@ SQInteger RexConstructor(HSQUIRRELVM v) {
   return 0;
 }
 
+SQInteger RexSubExpCount(HSQUIRRELVM v) {
+  SQSTD_REX();
+  sq_pushinteger(v, sqstd_rex_getsubexpcount(self));
+  return 1;
+}
+
 SQInteger RexTypeof(HSQUIRRELVM v) {
   sq_pushstring(v, "regexp", -1);
   return 1;
@@ -200,6 +206,7 @@ const SQRegFunction kRexMethods[] = {
     {"search", RexSearch, -2, "xsn"},
     {"match", RexMatch, 2, "xs"},
     {"capture", RexCapture, -2, "xsn"},
+    {"subexpcount", RexSubExpCount, 1, "x"},
     {"_typeof", RexTypeof, 1, "x"},
     {nullptr, nullptr, 0, nullptr}};
 

@@ -72,7 +72,7 @@ SQInteger Date(HSQUIRRELVM v) {
     t = (time_t)it;
     if (sq_gettop(v) > 2) sq_getinteger(v, 3, &format);
   }
-  if (format != 'l' && format != 'u') return sq_throwerror(v, "invalid format");
+  // 'u' asks for UTC; any other format character gives local time
   tm parts;
   {
     std::lock_guard<std::mutex> lock(g_time_lock);

@@ -372,7 +372,7 @@ TEST_F(Vm, MalformedScriptsFailCleanly) {
   const char* cases[] = {
       "((((((((((", "}", "local", "function", "class A extends {", "a.b.c = ", "foreach(in x)", "@\"",
       "1 +* 2", "switch(x) { case }", "enum E { A = x }", "const c = {}", "try {} catch", "'ab'", "''",
-      "0x", "0xFFFFFFFFF", "1.e", "local x = 09", "return ..", "/* unterminated", "\x01", "a <- [1,2",
+      "0x", "0xFFFFFFFFF", "1.e", "local x = 079", "1e3", "return ..", "/* unterminated", "\x01", "a <- [1,2",
       "local t = { [1] 2 }", "this = 5", "delete x()", "::", "vargv", "x = y = ", "if (1) else",
   };
   for (const char* src : cases) {

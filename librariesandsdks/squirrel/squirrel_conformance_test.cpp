@@ -45,6 +45,7 @@ TEST_P(Conformance, PrintsExpectedOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Areas, Conformance,
                          testing::Values("arith", "conversions", "tables", "classes", "closures",
-                                         "generators", "exceptions", "weakrefs"));
+                                         "generators", "exceptions", "weakrefs", "literals", "ordering",
+                                         "errors", "metamethods", "library"));
 
 }  // namespace

@@ -242,11 +242,10 @@ bool SQVM::Get(const SQObjectPtr& selfref, const SQObjectPtr& keyref, SQObjectPt
       if (dd->Get(key, dest)) return true;
     }
     if (metafailed) {
-      // a failing _get means "not here": the root table may still resolve a bare name
-      SQObjectPtr err = _lasterror;
+      // a failing _get means "not here": the root table may still resolve a bare name, and
+      // otherwise the miss is reported as one
       if (root && sqtype(_roottable) == OT_TABLE && Get(_roottable, key, dest, false, false)) return true;
-      _lasterror = err;
-      return false;
+      return Raise_IdxError(key);
     }
   }
   if (root && sqtype(_roottable) == OT_TABLE) {
@@ -259,6 +258,7 @@ bool SQVM::Set(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQOb
   SQObjectPtr self = selfref, key = keyref, val = valref;
   switch (sqtype(self)) {
     case OT_TABLE:
+      if (sqtype(key) == OT_NULL) return true;  // a table has no null slot to assign: ignored
       if (_table(self)->Set(key, val)) return true;
       for (SQTable* d = _table(self)->_delegate; d; d = d->_delegate)
         if (d->Set(key, val)) return true;
@@ -294,7 +294,8 @@ bool SQVM::Set(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQOb
     if (GetMetaMethod(self, MT_SET, mm)) {
       SQObjectPtr args[2] = {key, val};
       SQObjectPtr res;
-      return CallMetaMethod(mm, self, 2, args, res);
+      if (CallMetaMethod(mm, self, 2, args, res)) return true;
+      return Raise_IdxError(key);
     }
   }
   if (root && sqtype(_roottable) == OT_TABLE && _refcounted(_roottable) != _refcounted(self)) {
@@ -367,9 +368,6 @@ bool SQVM::Clone(const SQObjectPtr& selfref, SQObjectPtr& target) {
       target = SQObjectPtr(OT_ARRAY, a);
       return true;
     }
-    case OT_NULL: case OT_INTEGER: case OT_FLOAT: case OT_BOOL: case OT_STRING:
-      target = self;
-      return true;
     default: return Raise_Error("cloning a %s", sq_typename(self));
   }
 }
@@ -404,13 +402,51 @@ bool SQVM::TypeOf(const SQObjectPtr& o, SQObjectPtr& res) {
   return true;
 }
 
+// The text of one operand of a concatenation. Numbers are written into `num` directly instead of
+// becoming strings of their own that would be interned only to be thrown away.
+bool SQVM::CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n) {
+  switch (sqtype(o)) {
+    case OT_STRING:
+      p = _string(o)->_val;
+      n = _string(o)->_len;
+      return true;
+    case OT_INTEGER: {
+      // same text as "%d"
+      uint32_t u = (uint32_t)_integer(o);
+      bool neg = _integer(o) < 0;
+      if (neg) u = 0u - u;
+      char* e = num + sizeof num;
+      char* q = e;
+      do {
+        *--q = (char)('0' + u % 10);
+        u /= 10;
+      } while (u);
+      if (neg) *--q = '-';
+      p = q;
+      n = (SQInteger)(e - q);
+      return true;
+    }
+    case OT_FLOAT:
+      n = snprintf(num, sizeof num, "%g", (double)_float(o));
+      p = num;
+      return true;
+    default:
+      if (!ToString(o, holder)) return false;
+      p = _string(holder)->_val;
+      n = _string(holder)->_len;
+      return true;
+  }
+}
+
 bool SQVM::StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
-  SQObjectPtr sa, sb;
-  if (!ToString(a, sa) || !ToString(b, sb)) return false;
-  SQInteger la = _string(sa)->_len, lb = _string(sb)->_len;
+  SQObjectPtr ha, hb;
+  char na[32], nb[32];
+  const char *pa, *pb;
+  SQInteger la, lb;
+  if (!CatText(a, ha, na, pa, la) || !CatText(b, hb, nb, pb, lb)) return false;
   char* buf = _ss->GetScratchPad(la + lb);
-  memcpy(buf, _string(sa)->_val, la);
-  memcpy(buf + la, _string(sb)->_val, lb);
+  memcpy(buf, pa, la);
+  memcpy(buf + la, pb, lb);
   res = _ss->Str(buf, la + lb);
   return true;
 }
@@ -451,7 +487,7 @@ bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectP
   if (sqtype(a) == OT_TABLE || sqtype(a) == OT_INSTANCE || sqtype(a) == OT_USERDATA) {
     static const SQMetaMethod mms[] = {MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_MODULO};
     SQObjectPtr mm;
-    if (GetMetaMethod(a, mms[op], mm)) return CallMetaMethod(mm, a, 1, &b, res);
+    if (GetMetaMethod(a, mms[op], mm) && CallMetaMethod(mm, a, 1, &b, res)) return true;
   }
   return Raise_Error("arith op %c on between '%s' and '%s'", kArithChar[op], sq_typename(a), sq_typename(b));
 }
@@ -479,7 +515,7 @@ bool SQVM::Neg(const SQObjectPtr& a, SQObjectPtr& res) {
     case OT_FLOAT: res.SetFloat(-_float(a)); return true;
     case OT_TABLE: case OT_USERDATA: case OT_INSTANCE: {
       SQObjectPtr mm;
-      if (GetMetaMethod(a, MT_UNM, mm)) return CallMetaMethod(mm, a, 0, nullptr, res);
+      if (GetMetaMethod(a, MT_UNM, mm) && CallMetaMethod(mm, a, 0, nullptr, res)) return true;
       break;
     }
     default: break;
@@ -493,14 +529,53 @@ bool SQVM::IsEqual(const SQObjectPtr& a, const SQObjectPtr& b) {
   return false;
 }
 
+// How a value reads in a comparison error: strings and numbers by value, others by type name.
+static std::string CompareText(const SQObject& o) {
+  char buf[64];
+  switch (sqtype(o)) {
+    case OT_STRING: return std::string(_string(o)->_val, _string(o)->_len);
+    case OT_INTEGER: snprintf(buf, sizeof buf, "%d", (int)_integer(o)); return buf;
+    case OT_FLOAT: snprintf(buf, sizeof buf, "%.14g", (double)_float(o)); return buf;
+    default: return sq_typename(o);
+  }
+}
+
+bool SQVM::Raise_CompareError(const SQObject& a, const SQObject& b) {
+  return Raise_Error("comparsion between '%.50s' and '%.50s'", CompareText(a).c_str(), CompareText(b).c_str());
+}
+
+// Order of values that have no natural order: by type first, then by value (false before true)
+// or by creation, so sorting mixed or identity-only values gives the same result on every run.
+static SQInteger sq_identity_cmp(const SQObject& a, const SQObject& b) {
+  if (sqtype(a) != sqtype(b)) return _RAW_TYPE(sqtype(a)) < _RAW_TYPE(sqtype(b)) ? -1 : 1;
+  switch (sqtype(a)) {
+    case OT_NULL: return 0;
+    case OT_BOOL: return _integer(a) == _integer(b) ? 0 : (_integer(a) < _integer(b) ? -1 : 1);
+    default: break;
+  }
+  if (_refcounted(a) == _refcounted(b)) return 0;
+  // tables, arrays and instances: the one made first is the smaller
+  uint64_t x = static_cast<SQCollectable*>(_refcounted(a))->_serial;
+  uint64_t y = static_cast<SQCollectable*>(_refcounted(b))->_serial;
+  return x < y ? -1 : 1;
+}
+
+static bool sq_ordered_by_identity(SQObjectType t) {
+  switch (t) {
+    case OT_NULL: case OT_BOOL: case OT_TABLE: case OT_ARRAY: case OT_INSTANCE: return true;
+    default: return false;
+  }
+}
+
 bool SQVM::ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
   if (sqtype(a) == OT_INTEGER && sqtype(b) == OT_INTEGER) {
     res = _integer(a) < _integer(b) ? -1 : (_integer(a) > _integer(b) ? 1 : 0);
     return true;
   }
   if (sq_isnumeric(a) && sq_isnumeric(b)) {
+    // unordered floats (NaN) compare as greater
     SQFloat x = tofloat(a), y = tofloat(b);
-    res = x < y ? -1 : (x > y ? 1 : 0);
+    res = x == y ? 0 : (x < y ? -1 : 1);
     return true;
   }
   if (sqtype(a) == OT_STRING && sqtype(b) == OT_STRING) {
@@ -516,9 +591,8 @@ bool SQVM::ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
       SQObjectPtr mm;
       if (GetMetaMethod(a, MT_CMP, mm)) {
         SQObjectPtr r;
-        if (!CallMetaMethod(mm, a, 1, &b, r)) return false;
-        if (sqtype(r) != OT_INTEGER && sqtype(r) != OT_FLOAT) return Raise_Error("compare func failed");
-        res = tointeger(r);
+        if (!CallMetaMethod(mm, a, 1, &b, r) || sqtype(r) != OT_INTEGER) return Raise_CompareError(a, b);
+        res = _integer(r);
         return true;
       }
     }
@@ -527,7 +601,11 @@ bool SQVM::ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
       return true;
     }
   }
-  return Raise_Error("comparsion between '%.50s' and '%.50s'", sq_typename(a), sq_typename(b));
+  if (sq_ordered_by_identity(sqtype(a)) || sq_ordered_by_identity(sqtype(b))) {
+    res = sq_identity_cmp(a, b);
+    return true;
+  }
+  return Raise_CompareError(a, b);
 }
 
 // --------------------------------------------------------------------------------- calls
@@ -837,7 +915,10 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
     }
     case OT_INSTANCE: case OT_USERDATA: {
       SQObjectPtr mm;
-      if (!GetMetaMethod(o, MT_NEXTI, mm)) return Raise_Error("cannot iterate %s", sq_typename(o));
+      if (!GetMetaMethod(o, MT_NEXTI, mm)) {
+        if (sqtype(o) == OT_INSTANCE) return Raise_Error("_nexti failed");
+        return Raise_Error("cannot iterate %s", sq_typename(o));
+      }
       SQObjectPtr next;
       if (!CallMetaMethod(mm, o, 1, &itr, next)) return false;
       if (sqtype(next) == OT_NULL) {
@@ -1115,7 +1196,9 @@ newframe:
         }
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!ArithOp(0, l, SQObjectPtr((SQInteger)in.arg), res)) goto exception;
+        // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
+        SQInteger k = in.c ? (SQInteger)(0u - (uint32_t)in.arg) : (SQInteger)in.arg;
+        if (!ArithOp(in.c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
         STK(in.a) = std::move(res);
         break;
       }
@@ -1229,9 +1312,7 @@ newframe:
           case OT_STRING:
             found = sq_isnumeric(key) && tointeger(key) >= 0 && tointeger(key) < _string(obj)->_len;
             break;
-          default:
-            Raise_Error("indexing %s with %s", sq_typename(obj), sq_typename(key));
-            goto exception;
+          default: break;  // other values hold no slots
         }
         STK(in.a).SetBool(found);
         break;

@@ -79,6 +79,7 @@ struct SQVM : public SQCollectable {
     return false;
   }
   bool Raise_IdxError(const SQObject& key);
+  bool Raise_CompareError(const SQObject& a, const SQObject& b);
   void CallErrorHandler(const SQObjectPtr& e);
 
   // object operations (all may call metamethods)
@@ -94,6 +95,7 @@ struct SQVM : public SQCollectable {
   bool ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   bool BitwOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   bool StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n);
   bool Neg(const SQObjectPtr& a, SQObjectPtr& res);
   bool GetMetaMethod(const SQObjectPtr& o, SQMetaMethod mm, SQObjectPtr& closure);
   bool CallMetaMethod(const SQObjectPtr& closure, const SQObjectPtr& self, SQInteger nargs,

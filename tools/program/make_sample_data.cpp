@@ -4,9 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
+#include "tools/sample_screenparts.h"
+#include "tools/sample_sound.h"
+#include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 
@@ -36,8 +41,13 @@ int main(int argc, char** argv)
     AddCoreSampleData(data);
     AddPatSampleData(data);
     AddTextSampleData(data);
+    AddSaveDataSampleData(data);
+    AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
+    AddSoundSampleData(data);
+    AddBattleScriptSampleData(data);
+    AddStorefrontSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -8,6 +8,7 @@
 
 #include "librariesandsdks/squirrel/squirrel.h"
 
+#include "librariesandsdks/squirrel/sqstdaux.h"
 #include "librariesandsdks/squirrel/sqstdblob.h"
 #include "librariesandsdks/squirrel/sqstdio.h"
 #include "librariesandsdks/squirrel/sqstdmath.h"
@@ -23,30 +24,10 @@ void PrintFunc(HSQUIRRELVM, const SQChar* fmt, ...) {
   va_end(ap);
 }
 
-void CompileError(HSQUIRRELVM, const SQChar* desc, const SQChar* source, SQInteger line, SQInteger column) {
-  fprintf(stderr, "%s line = (%d) column = (%d) : error %s\n", source, (int)line, (int)column, desc);
-}
-
-SQInteger RuntimeError(HSQUIRRELVM v) {
-  const SQChar* msg = "unknown";
-  if (sq_gettop(v) >= 1) {
-    if (SQ_FAILED(sq_getstring(v, 2, &msg))) {
-      sq_tostring(v, 2);
-      sq_getstring(v, -1, &msg);
-    }
-  }
-  fprintf(stderr, "\nAN ERROR HAS OCCURED [%s]\n\nCALLSTACK\n", msg);
-  SQStackInfos si;
-  for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level)
-    fprintf(stderr, "*FUNCTION [%s()] %s line [%d]\n", si.funcname ? si.funcname : "unknown",
-            si.source ? si.source : "unknown", (int)si.line);
-  return 0;
-}
-
 }  // namespace
 
-// Errors go to stderr through handlers of our own (the library's handlers print through the print
-// function, which is stdout here).
+// Errors are reported by the standard handlers through the print function, so they reach standard
+// output in order with what the script printed; the exit status still tells of the failure.
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: sq FILE.nut [args]\n");
@@ -63,9 +44,7 @@ int main(int argc, char** argv) {
 
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, PrintFunc);
-  sq_setcompilererrorhandler(v, CompileError);
-  sq_newclosure(v, RuntimeError, 0);
-  sq_seterrorhandler(v);
+  sqstd_seterrorhandlers(v);
   sq_pushroottable(v);
   sqstd_register_bloblib(v);
   sqstd_register_iolib(v);

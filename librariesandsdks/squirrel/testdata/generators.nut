@@ -32,7 +32,7 @@ function worker(a, b) {
 local th = ::newthread(worker)
 print(th.getstatus() + "\n")
 print(th.call("x", "y") + " " + th.getstatus() + "\n")
-print(th.wakeup("hello") + "\n")
+print((th.wakeup("hello") == getroottable()) + "\n")
 print(th.wakeup() + " " + th.getstatus() + "\n")
 try { th.wakeup() } catch (e) { print(e + "\n") }
 function nested() { deeper(); return "back" }

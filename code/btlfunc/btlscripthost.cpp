@@ -1,4 +1,4 @@
-#include "code/sqfunccpp/btlscripthost.h"
+#include "code/btlfunc/btlscripthost.h"
 
 void CMvRequest::Clear()
 {
@@ -12,9 +12,11 @@ int CMvRequest::AssignIfPriority(const CMvRequest& source, bool force)
         kind1 = source.kind1;
         kind2 = source.kind2;
         name = source.name;
-        words = source.words;
+        for (int i = 0; i < int(words.size()); ++i) {
+            if (i != kFinalizeCodeWord && i != kSparkAttackWord && i != kSparkMoveWord) words[size_t(i)] = source.words[size_t(i)];
+        }
     }
-    if (name == "...") erase = 1;
+    words[kEraseWord] = name == "..." ? 1 : 0;
     return 1;
 }
 
@@ -23,6 +25,17 @@ void PREV_MOVE_RECORD::Clear()
     kind1 = kind2 = 0;
     std::string().swap(name);
     words.fill(0);
+}
+
+void PREV_MOVE_RECORD::TakeFrom(const CMvRequest& move)
+{
+    kind1 = move.kind1;
+    kind2 = move.kind2;
+    name = move.name;
+    for (int i = 0; i < CMvRequest::kMoveCodeCount; ++i) words[size_t(i)] = move.words[size_t(CMvRequest::kMoveCodeWord + i)];
+    words[kSparkAttackWord] = move.words[CMvRequest::kSparkAttackWord];
+    words[kSparkMoveWord] = move.words[CMvRequest::kSparkMoveWord];
+    words[kMoveActionWord] = move.words[CMvRequest::kMoveActionWord];
 }
 
 int32_t CHARA_DEFINITION::LifeToPerMille(int32_t life) const

@@ -1,4 +1,4 @@
-#include "code/sqfunccpp/btlscripthost.h"
+#include "code/btlfunc/btlscripthost.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,14 @@ TEST(MoveRequest, AssignFollowsPriorityAndMarksErasure)
         EXPECT_EQ(pending.AssignIfPriority(Request("Mv_Offered", c.offered), c.force), c.copied)
             << c.pending << " vs " << c.offered;
         EXPECT_EQ(pending.name, c.copied ? "Mv_Offered" : "Mv_Pending");
-        EXPECT_EQ(pending.erase, 0);
+        EXPECT_FALSE(pending.IsErase());
     }
     CMvRequest pending;
     EXPECT_EQ(pending.AssignIfPriority(Request("...", 0), false), 1);
-    EXPECT_EQ(pending.erase, 1);
+    EXPECT_TRUE(pending.IsErase());
     pending.Clear();
     EXPECT_TRUE(pending.name.empty());
-    EXPECT_EQ(pending.erase, 0);
+    EXPECT_FALSE(pending.IsErase());
 }
 
 TEST(CharaDefinition, ResetGivesTheReaderItsStartValues)

@@ -10,36 +10,55 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CHARA_DATA;
 
 // The move request record: what the next move change takes, and what the current move was.
+// kind1 is the command number, kind2 the command parameter; the sixteen words follow in the order
+// of the request's state image.
 struct CMvRequest {
     int32_t kind1 = 0;
     int32_t kind2 = 0;
     std::string name;
-    // Command number, command parameter, move code, finalize state and code, spark words, move
-    // action, eight parameters, priority, start value and three further words.
     std::array<int32_t, 16> words{};
-    uint8_t erase = 0;
 
+    static constexpr int kMoveCodeWord = 0;  // eight move codes, words 0..7
+    static constexpr int kMoveCodeCount = 8;
     static constexpr int kPriorityWord = 8;
+    static constexpr int kKindWord = 9;  // 0 running, 1 finalize requested, 255 finalized
+    static constexpr int kFinalizeCodeWord = 10;
+    static constexpr int kEraseWord = 11;  // 1 when the name is exactly "..."
+    static constexpr int kStartValueWord = 12;
+    static constexpr int kSparkAttackWord = 13;
+    static constexpr int kSparkMoveWord = 14;
+    static constexpr int kMoveActionWord = 15;
 
     int32_t Priority() const { return words[kPriorityWord]; }
     void SetPriority(int32_t p) { words[kPriorityWord] = p; }
+    bool IsErase() const { return words[kEraseWord] != 0; }
     void Clear();
-    // Copies `source` when forced or when its priority is not lower than this one's; a copied
-    // request named "..." is marked for erasure. 1 when copied.
+    // Copies `source` when forced or when its priority is not lower than this one's (the finalize
+    // code and the two spark switches stay); the erase flag then says whether the copied request
+    // is named "...". 1 when copied.
     int AssignIfPriority(const CMvRequest& source, bool force);
 };
 
-// The previous-move record: two kind words, the move name and eleven words.
+// The previous-move record: command number and parameter, the move name and eleven words: the
+// eight move codes, the two spark switches and the move action of the move left last.
 struct PREV_MOVE_RECORD {
     int32_t kind1 = 0;
     int32_t kind2 = 0;
     std::string name;
     std::array<int32_t, 11> words{};
+
+    static constexpr int kSparkAttackWord = 8;
+    static constexpr int kSparkMoveWord = 9;
+    static constexpr int kMoveActionWord = 10;
+
     void Clear();
+    // Takes what it keeps of the move being left.
+    void TakeFrom(const CMvRequest& move);
 };
 
 // A character's definition as its status script fills it ("Battle_Status"); the battle reads the
@@ -56,6 +75,10 @@ struct CHARA_DEFINITION {
     std::array<std::array<int32_t, 5>, 32> levels{};
     int32_t word1 = 0;
     int32_t word2 = 0;
+    // "GuardRange": how far ahead an enemy attack makes the character guard (0: the default).
+    int32_t guardRange = 0;
+    // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
+    std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;
     std::string shortName;
 
@@ -98,6 +121,8 @@ public:
     }
     // Whether the object's move list has a move of that name.
     virtual bool HasMove(CHARA_DATA&, std::string_view /*name*/) { return false; }
+    // Whether the battle script VM's root table holds a non-null slot of that name.
+    virtual bool HasRootTable(std::string_view /*name*/) { return false; }
 };
 
 // A host with no scripts: every event is missing, every read takes its default.

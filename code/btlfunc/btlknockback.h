@@ -1,0 +1,69 @@
+// Knock-back: the running and requested vector steps of every object, the reaction moves they
+// start, the landing and wall hand-overs, the release of a fighter left held by a broken grab, the
+// start of a running step (motion, reaction pattern, air-recovery time) and the air and ground
+// recovery checks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlvectortable.h"
+
+// The reaction moves' priority.
+constexpr int kBoundMovePriority = 33333;
+// The recovery vector of a fighter left held: status 12, step 0.
+constexpr uint32_t kStuckReleaseStatus = 12;
+// Stuck counter: +10 per suspect frame; above this the fighter is released.
+constexpr int32_t kStuckReleaseLimit = 600;
+
+// The saved words knock-back uses under these names.
+inline int16_t& ComboPoint(CHARA_DATA& o) { return o.comboCorrection; }
+inline uint8_t& RecoveryInputCounter(CHARA_DATA& o) { return o.recoverByte; }
+inline int32_t& RecoveryMarks(CHARA_DATA& o) { return o.recoverFlags; }
+inline uint32_t& HitFlagMask(PLAYER_DATA& p) { return reinterpret_cast<uint32_t&>(p.playerWord); }
+inline int32_t& KoFinishKind(PLAYER_DATA& p) { return p.roundWords[0]; }
+
+// What the computer opponent's data reader says about recoveries (its least form: none).
+struct COM_RECOVERY_WORDS {
+    int32_t recoveryKind = 0;
+    int32_t recoveryTiming = 0;
+    int32_t groundRecovery = 0;
+};
+COM_RECOVERY_WORDS& ComRecoveryWords(int slot);
+
+// Whether the record has a step after its step index (a missing status: only while step + 1 < 0).
+bool HasNextVectorStep(const BOUND_RECORD& record);
+// The step record, null when the table, the status or the step is missing.
+const BTLVECTORSTEP* FindStep(uint32_t status, uint32_t step);
+// The step time scaled by the object's combo correction: never below half (the characters' own
+// reduction tables are not read yet).
+int32_t ScaleRecoveryTime(const CHARA_DATA& o, int32_t time, int32_t correction);
+int32_t LookupComboPointReduction(const CHARA_DEFINITION* definition, int32_t key);
+
+namespace chara {
+
+bool NextVectorStep(CHARA_DATA& o);
+void StartBoundMove(CHARA_DATA& o);
+void StepBoundState(CHARA_DATA& o);
+bool AdvanceVectorOnLanding(CHARA_DATA& o);
+void ForceRecoveryVector(CHARA_DATA& o);
+void StepStuckRelease(CHARA_DATA& o);
+
+void StartKnockBack(CHARA_DATA& o);
+int CanAirRecover(CHARA_DATA& o, bool peek);
+int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind);
+bool CheckAirRecover(CHARA_DATA& o);
+bool CheckGroundRecover(CHARA_DATA& o);
+void EndKnockBackState(CHARA_DATA& o);
+bool RunningStepHasFlag(const CHARA_DATA& o, uint32_t mask);
+// The running step of o's knock-back vector, null without one.
+const BTLVECTORSTEP* RunningStep(const CHARA_DATA& o);
+// Requests the wall-bound vector: status `vector`, step 0, the wall side; returns step 0's flags.
+uint32_t StartWallBound(CHARA_DATA& o, int32_t vector, bool rightWall);
+// A pattern of o's pattern table by name; -1 when none.
+int32_t FindPatternByName(const CHARA_DATA& o, const std::string& name);
+
+} // namespace chara

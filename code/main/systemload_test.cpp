@@ -1,0 +1,126 @@
+// The system save data through the wake-up screen: the real scene switch runs the wake-up scene,
+// which loads game data on its loader thread and then the system save image through the save and
+// load flow, answered with a scripted pad. Three starts in one data folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "code/main/apprunstate.h"
+#include "code/main/gamedata.h"
+#include "code/savedata/savedata.h"
+#include "code/scene_sub/scenemessagedlg.h"
+#include "code/sceneproc/dialoginput.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/talk/talkconfig.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_savedata.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+using host::ControllerState;
+
+class SystemLoadAtStart : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        ClearToolMode();
+        CSampleDataBuilder data(folder_.path().string());
+        AddSaveDataSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+        folder_.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
+        fake->controllers[0] = ControllerState{};
+        PadLayerTest::Start();
+        InstallSceneDialogPadInput();
+        SetSceneFrameFunction(2, &WakeupSceneFrame);
+    }
+    void TearDown() override
+    {
+        SetSceneDialogInputSource(nullptr);
+        GetSaveDataSet().ReleaseAll();
+        ReleaseGameData();
+        ReleaseBattleScript();
+        UnloadTalkMessageConfigs();
+        GetSceneState() = SceneState{};
+    }
+
+    // One program start up to the boot screens. `presses` are pad buttons pressed one at a time
+    // (each held for a frame, then let go) whenever a question window waits for input. Returns the
+    // message kinds the flow showed.
+    std::vector<int> RunStart(std::vector<uint16_t> presses)
+    {
+        ResetSystemSaveData();  // what start-up does before anything is read
+        GetSaveDataSet().ReleaseAll();
+        GetSaveDataSet().AttachAll();
+        ChangeScene(2);
+        std::vector<int> kinds;
+        bool held = false;
+        for (int frame = 0; frame < 20000 && GetSceneState().sceneId == 2; ++frame) {
+            const CSaveLoadMessageWindow& window = GetSaveLoadWindow();
+            uint16_t buttons = 0;
+            if (!held && IsSaveLoadBusy() && window.IsTakingInput() && !presses.empty()) {
+                buttons = presses.front();
+                presses.erase(presses.begin());
+            }
+            held = buttons != 0;
+            fake->controllers[0] = ControllerState{.buttons = buttons};
+            Frame();
+            SceneProc(1);
+            if (IsSaveLoadBusy() && (kinds.empty() || kinds.back() != GetSaveLoadKind())) kinds.push_back(GetSaveLoadKind());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_EQ(GetSceneState().sceneId, 10) << "the start did not reach the boot screens";
+        return kinds;
+    }
+    // Where the image lives (the save folder may carry the storefront user's id).
+    static std::string ImagePath()
+    {
+        std::string path = GetSystemSaveFilePath();
+        for (char& c : path) c = c == '\\' ? '/' : c;
+        return path;
+    }
+    bool ImageExists() const { return folder_.Exists(ImagePath()); }
+
+    TempDataFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenDamaged)
+{
+    // First start: the text of kind 9, then question 10; "yes" (left, then A) writes the image.
+    std::vector<int> kinds = RunStart({host::kPadLeft, host::kPadA});
+    EXPECT_EQ(kinds, (std::vector<int>{9, 10, 2, 3}));
+    ASSERT_TRUE(ImageExists());
+    EXPECT_EQ(std::filesystem::file_size(folder_.path() / ImagePath()), 514053u);
+
+    // Second start: loaded without a question; what was saved is in memory again.
+    GetSystemSaveData().CountG1(7);
+    BeginSystemSave();
+    while (IsSaveLoadBusy()) {
+        UpdateSaveLoadDialog();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kinds = RunStart({});
+    EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
+    EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
+
+    // Third start: a byte flipped in the save buffer. The file is kept beside, question 16 asks;
+    // "no" starts anew and question 14's "yes" turns automatic saving off. The block files stay.
+    std::string image = folder_.Read(ImagePath());
+    image[351969 + 1000] = char(image[351969 + 1000] ^ 0x01);
+    folder_.Write(ImagePath(), image);
+    const std::string settingFile = folder_.Read("winsave/_save_gamesetting.dat");
+    kinds = RunStart({host::kPadB, host::kPadLeft, host::kPadA});
+    EXPECT_EQ(kinds, (std::vector<int>{9, 11, 16, 14}));
+    EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
+    EXPECT_FALSE(GetSystemSettingData().IsAutoSaveOn());
+    EXPECT_EQ(GetSystemSaveData().GetG1(7), 0u);
+    EXPECT_EQ(folder_.Read("winsave/_save_gamesetting.dat"), settingFile);
+}

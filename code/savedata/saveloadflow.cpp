@@ -1,0 +1,390 @@
+#include "code/savedata/saveloadflow.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <span>
+#include <thread>
+
+#include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
+#include "code/scene_sub/scenemessagedlg.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "host/atomicfile.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "platform/saveio.h"
+
+namespace {
+
+constexpr const char* kTextPath = "System/str_jp/SaveLoadText.csv";
+constexpr const char* kImageName = "SYS-DATA";
+constexpr int kEnd = 18;
+constexpr uint32_t kQuestionButtons = kDialogInputConfirm | kDialogInputCancel;
+
+struct FlowState {
+    ~FlowState()
+    {
+        if (writer.joinable()) writer.join();
+    }
+
+    CSaveLoadMessageWindow window;
+    std::vector<std::string> texts;
+    int current = kEnd;
+    int next = kEnd;
+    bool nextPending = false;
+    int32_t inProgress = 0;
+    std::vector<uint8_t> snapshot;
+    std::vector<uint8_t> readBuffer;
+    std::thread writer;
+    std::atomic<bool> writeDone{false};
+    bool writeOk = false;
+    bool readOk = false;
+    double writeMilliseconds = 0;
+};
+
+FlowState& Flow()
+{
+    static FlowState flow;
+    return flow;
+}
+
+std::atomic<SaveFolderQuery> g_folderQuery{nullptr};
+StageQuery g_stageUsable = nullptr;
+StageQuery g_entryChoosable = nullptr;
+
+std::span<uint8_t, kSystemSaveImageSize> AsImage(std::vector<uint8_t>& bytes)
+{
+    return std::span<uint8_t, kSystemSaveImageSize>(bytes.data(), kSystemSaveImageSize);
+}
+
+std::string TextRow(int row)
+{
+    const std::vector<std::string>& texts = Flow().texts;
+    return row >= 0 && size_t(row) < texts.size() ? texts[size_t(row)] : std::string();
+}
+
+// Kinds with a window: the text row and whether the window asks yes or no.
+struct KindWindow {
+    int kind, textRow;
+    bool question;
+};
+constexpr KindWindow kWindows[] = {{0, 0, false},  {1, 1, true},  {2, 2, false},  {7, 6, true},  {8, 7, true},
+                                   {9, 0, false},  {10, 1, true}, {11, 8, false}, {14, 7, true}, {16, 10, true}};
+
+const KindWindow* WindowOf(int kind)
+{
+    for (const KindWindow& window : kWindows) {
+        if (window.kind == kind) return &window;
+    }
+    return nullptr;
+}
+
+void PackSnapshot()
+{
+    FlowState& flow = Flow();
+    if (flow.snapshot.size() != kSystemSaveImageSize) flow.snapshot.assign(kSystemSaveImageSize, 0);
+    PackSystemSaveImage(AsImage(flow.snapshot));
+}
+
+void CloseForNext(int kind)
+{
+    FlowState& flow = Flow();
+    flow.next = kind;
+    flow.nextPending = true;
+    flow.window.Close(0);
+}
+
+void StartImageWrite()
+{
+    FlowState& flow = Flow();
+    StampSystemSaveHeader();
+    flow.readBuffer.assign(kSystemSaveImageSize, 0);
+    PackSystemSaveImage(AsImage(flow.readBuffer));
+    flow.writeDone = false;
+    const std::string path = GetSystemSaveFilePath();
+    flow.writer = std::thread([&flow, path] {
+        const auto start = std::chrono::steady_clock::now();
+        WriteSaveFile(flow.readBuffer.size(), path.c_str(), flow.readBuffer.data());
+        flow.writeOk = SaveIoStatusWord().load() == kSaveIoDone;
+        flow.writeMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        flow.writeDone = true;
+    });
+}
+
+// Reads the image and tests it before anything is unpacked. A file that is there but damaged is
+// kept beside under a free ".damaged" name, so starting anew never loses it.
+void ReadImage()
+{
+    FlowState& flow = Flow();
+    const std::string path = GetSystemSaveFilePath();
+    ReadSaveFile(path.c_str(), flow.readBuffer, 2 * kSystemSaveImageSize);
+    const int32_t status = SaveIoStatusWord().load();
+    if (status != kSaveIoDone) {
+        LogDataError("ReadImage", __LINE__, "system save data not read: %s (status %d)", path.c_str(), int(status));
+        flow.readOk = false;
+    } else if (const SaveImageProblem problem = CheckSystemSaveImage(flow.readBuffer); problem != SaveImageProblem::kOk) {
+        const auto kept = host::KeepDamagedFile(path);
+        LogDataError("ReadImage", __LINE__, "damaged system save data %s: %s; %s%s", path.c_str(),
+                     DescribeSaveImageProblem(problem), kept ? "kept as " : "it could not be kept aside",
+                     kept ? kept->c_str() : "");
+        flow.readOk = false;
+    } else {
+        flow.readOk = true;
+    }
+    flow.readBuffer.resize(kSystemSaveImageSize, 0);
+}
+
+// The loaded selections brought back in line with what the game data offers.
+void RecheckLoadedSelections()
+{
+    CSystemSaveData& data = GetSystemSaveData();
+    using T = CSystemSaveData::FlagTable;
+    if (g_stageUsable != nullptr) {
+        bool coversAll = true;
+        for (uint32_t entry = 0; entry < 128; ++entry) {
+            const bool usable = entry < 100 && g_stageUsable(int(entry));
+            if (!usable) data.SetFlag(T::StageSelection, entry, 0);
+            if (usable && data.GetFlag(T::StageSelection, entry) == 0) coversAll = false;
+        }
+        if (coversAll) {
+            for (uint32_t entry = 0; entry < 128; ++entry) data.SetFlag(T::StageSelection, entry, entry == 90 ? 1 : 0);
+        }
+    }
+    if (g_entryChoosable != nullptr) {
+        bool allFlagged = true;
+        for (uint32_t entry = 0; entry < 128; ++entry) {
+            const bool choosable = g_entryChoosable(int(entry));
+            if (!choosable) data.SetFlag(T::StageEntry, entry, 0);
+            if (choosable && data.GetFlag(T::StageEntry, entry) == 0) allFlagged = false;
+        }
+        if (allFlagged) {
+            for (uint32_t entry = 0; entry < 128; ++entry) data.SetFlag(T::StageEntry, entry, 0);
+        }
+    }
+}
+
+// What happens once the window of a kind has finished, before the next kind opens.
+void FinishKind(int kind, int next)
+{
+    FlowState& flow = Flow();
+    if (kind == 2) {
+        flow.readBuffer.clear();
+    } else if (kind == 11) {
+        if (next == 12) {
+            UnpackSystemSaveImage139(AsImage(flow.readBuffer));
+            const CSystemSaveData& data = GetSystemSaveData();
+            const bool headerOk = data.Word(28) == kSystemSaveImageSize && data.Word(16) == kSystemSaveImageVersion;
+            if (!headerOk) {
+                ResetSystemSaveData();
+                flow.next = 16;
+            }
+        }
+        flow.readBuffer.clear();
+    }
+}
+
+bool WindowAnswered(int32_t& code)
+{
+    const CSaveLoadMessageWindow& window = Flow().window;
+    if (window.IsOpen()) return false;
+    code = window.GetFinishCode();
+    return code != 0;
+}
+
+void StepKind(int kind)
+{
+    FlowState& flow = Flow();
+    int32_t answer = 0;
+    switch (kind) {
+    case 0:
+    case 9: {
+        const bool present = SaveFileExistenceWord().load() == kSaveFilePresent;
+        CloseForNext(kind == 0 ? (present ? 2 : 1) : (present ? 11 : 10));
+        break;
+    }
+    case 1:
+    case 10:
+        if (!WindowAnswered(answer)) break;
+        if (answer == 2) {
+            ResetSystemSaveData();
+            OpenSaveLoadMessage(2);
+        } else {
+            OpenSaveLoadMessage(kind == 1 ? 8 : 14);
+        }
+        break;
+    case 2:
+        if (!flow.writeDone) break;
+        if (flow.writer.joinable()) flow.writer.join();
+        if (!flow.writeOk) {
+            // The memory goes back to what it was when the save started.
+            UnpackSystemSaveImage139(AsImage(flow.snapshot));
+        }
+        CloseForNext(flow.writeOk ? 3 : 7);
+        break;
+    case 3:
+        if (!flow.window.IsOpen()) OpenSaveLoadMessage(kEnd);
+        break;
+    case 7:
+        if (!WindowAnswered(answer)) break;
+        if (answer == 2) {
+            SetSaveWriteErrorsIgnored(true);
+            OpenSaveLoadMessage(2);
+        } else {
+            OpenSaveLoadMessage(kEnd);
+        }
+        break;
+    case 8:
+    case 14:
+        if (!WindowAnswered(answer)) break;
+        if (answer == 2) {
+            GetSystemSettingData().SetAutoSave(0);
+            OpenSaveLoadMessage(kEnd);
+        } else {
+            OpenSaveLoadMessage(kind == 8 ? 0 : 9);
+        }
+        break;
+    case 11:
+        if (!flow.readOk) ResetSystemSaveData();
+        CloseForNext(flow.readOk ? 12 : 16);
+        break;
+    case 12:
+        RecheckLoadedSelections();
+        OpenSaveLoadMessage(kEnd);
+        break;
+    case 16:
+        if (!WindowAnswered(answer)) break;
+        if (answer == 2) {
+            OpenSaveLoadMessage(9);
+        } else {
+            ResetSystemSaveData();
+            OpenSaveLoadMessage(14);
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool LoadSaveLoadTexts()
+{
+    ReleaseSaveLoadTexts();
+    std::optional<WholeFile> file = ReadWholeFile(kTextPath);
+    if (!file) return false;
+    CCsvRowList rows(reinterpret_cast<char*>(file->data.get()), file->size);
+    for (size_t row = 0; row < rows.GetRowCount(); ++row) {
+        const char* cell = rows.GetRow(row);
+        if (cell == nullptr || *cell == 0) break;
+        Flow().texts.emplace_back(cell);
+    }
+    return true;
+}
+
+void ReleaseSaveLoadTexts()
+{
+    Flow().texts.clear();
+}
+
+const std::vector<std::string>& GetSaveLoadTexts()
+{
+    return Flow().texts;
+}
+
+void BeginSystemSave()
+{
+    FlowState& flow = Flow();
+    PackSnapshot();
+    flow.inProgress = 1;
+    OpenSaveLoadMessage(0);
+    SetSystemDataChanged(0);
+}
+
+void BeginSystemLoad()
+{
+    PackSnapshot();
+    Flow().inProgress = 1;
+    OpenSaveLoadMessage(9);
+}
+
+void OpenSaveLoadMessage(int kind)
+{
+    FlowState& flow = Flow();
+    flow.current = kind;
+    flow.next = kEnd;
+    flow.nextPending = false;
+    if (const KindWindow* window = WindowOf(kind)) {
+        // Without text rows the window still opens, with an empty line, so the flow ends.
+        flow.window.Setup(window->question ? 1 : 6);
+        flow.window.SetMessageText(TextRow(window->textRow));
+        if (window->question) {
+            flow.window.SelectItemById(1);
+            flow.window.SetInputOption(kQuestionButtons);
+        }
+        flow.window.Open();
+    }
+    switch (kind) {
+    case 0:
+    case 9: CheckSaveFile(GetSystemSaveFilePath().c_str()); break;
+    case 2: StartImageWrite(); break;
+    case 11: ReadImage(); break;
+    case kEnd: flow.inProgress = 0; break;
+    default: break;
+    }
+}
+
+void UpdateSaveLoadDialog()
+{
+    FlowState& flow = Flow();
+    if (flow.inProgress == 0) return;
+    flow.window.Update();
+    if (flow.nextPending) {
+        if (flow.window.IsOpen()) return;
+        FinishKind(flow.current, flow.next);
+        OpenSaveLoadMessage(flow.next);
+        return;
+    }
+    StepKind(flow.current);
+}
+
+void DrawSaveLoadDialog()
+{
+    CSaveLoadMessageWindow& window = Flow().window;
+    if (!window.IsVisible()) return;
+    window.layer[0] = 999;
+    window.layer[1] = 999;
+    window.Draw();
+}
+
+bool IsSaveLoadBusy() { return Flow().inProgress != 0; }
+
+int32_t IsAutoSaveDue()
+{
+    return GetSystemSettingData().IsAutoSaveOn() ? GetSystemDataChanged() : 0;
+}
+
+int GetSaveLoadKind() { return Flow().current; }
+CSaveLoadMessageWindow& GetSaveLoadWindow() { return Flow().window; }
+
+std::vector<uint8_t>* GetSaveLoadReadBuffer()
+{
+    std::vector<uint8_t>& buffer = Flow().readBuffer;
+    return buffer.empty() ? nullptr : &buffer;
+}
+
+double GetLastSystemSaveMilliseconds() { return Flow().writeMilliseconds; }
+
+void SetSystemSaveFolderQuery(SaveFolderQuery query) { g_folderQuery = query; }
+
+std::string GetSystemSaveFilePath()
+{
+    const SaveFolderQuery query = g_folderQuery.load();
+    return (query ? query(true) : std::string("Save")) + "\\" + kImageName;
+}
+
+void SetLoadRecheckQueries(StageQuery stageUsable, StageQuery entryChoosable)
+{
+    g_stageUsable = stageUsable;
+    g_entryChoosable = entryChoosable;
+}

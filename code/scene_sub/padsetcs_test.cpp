@@ -1,0 +1,73 @@
+#include "code/scene_sub/padsetcs.h"
+
+#include <gtest/gtest.h>
+
+#include "code/scene_sub/keyguidetext.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/padsetting.h"
+
+namespace {
+
+class RecordingSink : public IBMGlyphSink {
+public:
+    void DrawGlyphQuad(const BMGlyphQuad&) override { ++count; }
+    int count = 0;
+};
+
+class ButtonSetScreen : public PadLayerTest {
+protected:
+    void Run(CButtonSetScreen& screen, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            screen.Update();
+        }
+    }
+};
+
+TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
+{
+    fake->controllers[0] = host::ControllerState{};
+    Start();
+    CPadSetCS screen;
+    screen.SetColumnPad(0, 0);
+    ASSERT_EQ(screen.Open(), 1);
+    for (int i = 0; i < 200 && screen.state == CButtonSetScreen::kLoading; ++i) Run(screen, 1);
+    ASSERT_EQ(screen.state, CButtonSetScreen::kRunning);
+    EXPECT_EQ(screen.Page().height, 600);
+    EXPECT_EQ(screen.Page().modeWord, 1);
+    EXPECT_EQ(screen.Page().columnButtons[0][4], 6) << "the column holds the pad's setting bytes";
+
+    GetPadButtonSettings().buttons[3][0] = 5;
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadB};
+    Run(screen, 1);
+    EXPECT_EQ(screen.state, CButtonSetScreen::kClosing);
+    fake->controllers[0] = host::ControllerState{};
+    Run(screen, 3);
+    EXPECT_EQ(screen.finished, 0);
+    Run(screen, 1);
+    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(GetPadConfig(3)->slots[0], 5) << "all four pads are rebuilt, not only the edited column";
+    screen.Release();
+    GetPadButtonSettings() = PadButtonSettings{};
+    RebuildPadConfigsFromSettings();
+}
+
+TEST_F(ButtonSetScreen, FailedScreenFinishesAfterOneFrameAndDrawsNothing)
+{
+    RecordingSink sink;
+    ScopedScreenPartSink scoped(sink);
+    CKeyboardSetCS screen;
+    screen.SetPlayerColumns();
+    EXPECT_EQ(screen.Page().columns[1], -1);
+    EXPECT_EQ(screen.Page().columns[3], 1);
+    screen.Draw();
+    // What a failed Open leaves: state 5.
+    screen.state = CButtonSetScreen::kFinished;
+    screen.Draw();
+    screen.Update();
+    EXPECT_EQ(screen.finished, 1);
+    EXPECT_EQ(sink.count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "code/sceneproc/volumes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "code/savedata/savedata.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+int32_t SettingToVolume(uint32_t stored)
+{
+    const int64_t setting = int32_t(stored);
+    return int32_t(std::clamp<int64_t>(setting * 100, 0, 10000));
+}
+
+// The sound-effect manager asks this whether sound may be heard.
+const bool g_queryInstalled = (SetSoundAllowedQuery(&IsSoundAllowedNow), true);
+
+}  // namespace
+
+bool IsSoundAllowedNow()
+{
+    return GetSceneState().attractFlag == 0 || GetGameSettings().soundInQuietState != 0;
+}
+
+int32_t GetSeVolumeSetting(int32_t channel)
+{
+    const SoundSettingBlock& block = GetSaveDataSet().soundSetting.record;
+    if (channel < 0 || channel >= SoundSettingBlock::kChannelCount) return 0;
+    return SettingToVolume(block.channelVolumes[channel]);
+}
+
+int32_t GetBgmVolumeSetting()
+{
+    return SettingToVolume(GetSaveDataSet().soundSetting.record.bgmVolume);
+}
+
+int ApplyVoiceSeVolume()
+{
+    const std::vector<SeVolumePair> pairs = {{0, GetSeVolumeSetting(0)}, {1, GetSeVolumeSetting(1)}};
+    SetSeCategoryVolumes(pairs);
+    return 1;
+}
+
+void ReapplyBgmVolume()
+{
+    const int32_t v = GetBgmVolumeSetting();
+    const int32_t level = GetBgmFade().currentLevel;
+    const int32_t played = level == 100 ? v : level * v / 100;
+    BgmMusicState& music = GetBgmState();
+    if (music.fileKind >= 0 && music.fileKind <= 5 && music.stream) {
+        music.stream->SetVolume(IsSoundAllowedNow() ? played : 0);
+    }
+    music.musicVolume = v;
+    music.tableVolume = 10000;
+}
+
+void ReapplyAllVolumes()
+{
+    ReapplyBgmVolume();
+    ApplyVoiceSeVolume();
+}
+
+void StepSoundFrame()
+{
+    UpdateSoundEffects();
+    GetBgmFade().Step();
+    if (SeFadesStep() != 0) ApplyVoiceSeVolume();
+}

@@ -1,0 +1,426 @@
+#include "code/sqfunccpp/battlescript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btlupdate.h"
+#include "code/sqfunccpp/btlmovelist.h"
+#include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "code/sqfunccpp/charastatus.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_battlescript.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+using namespace battletest;
+
+// The process-wide host, destroyed again when the test ends.
+struct HostScope {
+    BattleScriptHost& host = GetBattleScriptHost();
+    ~HostScope()
+    {
+        host.Destroy();
+        SetSqDefaultPrintFunction(nullptr);
+    }
+};
+
+int RootInt(CSquirrel& sq, const char* name) { return SqGetIntSlot(Sqrat::RootTable(sq.GetVM()), name, -999); }
+
+int RunText(CSquirrel& sq, const std::string& text) { return sq.LoadBuffer(text.data(), int32_t(text.size()), "test"); }
+
+TEST(BattleScriptHost, RegistrationLoadsTheScriptsInOrderOncePerName)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    folder.Write("script/Battle_Init.txt", "Order <- [\"init\"]; InitSawConst <- (\"vConst\" in getroottable()) ? 1 : 0;");
+    folder.Write("script/Battle_Std.txt", "Order.append(\"std\"); StdSawTable <- BMvTbl.GetMvName();");
+    folder.Write("data/_combase.txt", "Order.append(\"com\");");
+    ASSERT_TRUE(LoadBattleScript());
+    RegisterBattleConstants();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    ASSERT_NE(sq, nullptr);
+    EXPECT_EQ(GetBattleScriptVM(), sq);
+    EXPECT_EQ(RootInt(*sq, "InitSawConst"), 0);  // vConst comes after the battle scripts
+    EXPECT_EQ(RunText(*sq, "assert(vConst._ValAdd == 2 && BMvConst._ValAdd == 2 && BMvTbl.GetMvName() == \"\");"), 1);
+    // Constants written before a script is compiled are bare names in it.
+    EXPECT_EQ(RunText(*sq, "assert(_StatusFlag1_GuardRev == -2147483648 && _JudraFlag_FlagEx24 == 0x20000000 && "
+                           "_AtkFlag_ArmorBreak == 0x8000 && tPAniConst._PAniFrame_IpNone == 7);"),
+              1);
+    // Run twice: one entry per script, the two battle scripts at the end of the list.
+    ReloadBattleScriptData();
+    for (const char* name : {"BattleInit", "BattleScript", "_com_base_"}) {
+        int count = 0;
+        for (size_t i = 0; i < sq->GetScriptCount(); ++i) count += sq->GetScript(i)->GetName() == name;
+        EXPECT_EQ(count, 1) << name;
+    }
+    // A later VM prints through the battle print hook.
+    EXPECT_EQ(GetSqDefaultPrintFunction(), &BattleScriptPrint);
+}
+
+TEST(BattleScriptHost, AFailedBattleInitSkipsTheOtherScripts)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    folder.Write("script/Battle_Init.txt", "Broken <- ;");
+    folder.Write("script/Battle_Std.txt", "StdRan <- 1;");
+    folder.Write("data/_combase.txt", "ComRan <- 1;");
+    EXPECT_FALSE(LoadBattleScript());
+    CSquirrel* sq = scope.host.GetSquirrel();
+    ASSERT_NE(sq, nullptr);
+    EXPECT_EQ(RootInt(*sq, "StdRan"), -999);
+    EXPECT_EQ(RootInt(*sq, "ComRan"), -999);
+    EXPECT_EQ(sq->GetScriptCount(), 0u);
+    // The tables of the registration stay.
+    EXPECT_FALSE(Sqrat::RootTable(sq->GetVM()).GetSlot("BMvTbl").IsNull());
+    EXPECT_FALSE(Sqrat::RootTable(sq->GetVM()).GetSlot("tKVB").IsNull());
+}
+
+TEST(MoveDataImages, StatusRecordsRoundTripByteForByte)
+{
+    // MvStatus: CharaNo 3, CallCount -1, FrameCallCount 2, MvCount 0x01020304, MvCountFrame -2,
+    // then 13 words 1..13.
+    std::vector<uint8_t> status = {0x00, 0x03, 0xFF, 0xFF, 0x00, 0x02, 0x01, 0x02, 0x03, 0x04, 0xFF, 0xFF, 0xFF, 0xFE};
+    for (int i = 1; i <= 13; ++i) status.insert(status.end(), {0x00, uint8_t(i)});
+    ASSERT_EQ(status.size(), kMvStatusImageSize);
+    BtlMvFunc::MvStatus s;
+    ASSERT_EQ(ReadMvStatus(s, status), kMvStatusImageSize);
+    EXPECT_EQ(s.CallCount, -1);
+    EXPECT_EQ(s.MvCount, 0x01020304);
+    EXPECT_EQ(s.isUpdate, 1);
+    EXPECT_EQ(s.Param3, 13);
+    std::vector<uint8_t> out(kMvStatusImageSize);
+    ASSERT_EQ(WriteMvStatus(s, out), kMvStatusImageSize);
+    EXPECT_EQ(out, status);
+    EXPECT_EQ(ReadMvStatus(s, std::span(status).first(39)), 0u);
+
+    const std::vector<uint8_t> hit = {0x00, 0x07, 0x00, 0x05, 0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x00, 0x02, 0xFF, 0xFF};
+    BtlMvFunc::MvHitStatus h;
+    ASSERT_EQ(ReadMvHitStatus(h, hit), kMvHitStatusImageSize);
+    EXPECT_EQ(h.Count, 4);
+    EXPECT_EQ(h.isMoveable, -1);
+    std::vector<uint8_t> hitOut(kMvHitStatusImageSize);
+    ASSERT_EQ(WriteMvHitStatus(h, hitOut), kMvHitStatusImageSize);
+    EXPECT_EQ(hitOut, hit);
+}
+
+TEST(MoveDataImages, StatusStackKeepsBattleIdsNotAddresses)
+{
+    SyntheticBattle b;
+    CBtlStatusStack stack;
+    stack.Push({&b.P(1), 0});
+    stack.Push({&b.P(0), 7});
+    std::vector<uint8_t> image(StatusStackImageSize(stack));
+    ASSERT_EQ(image.size(), 28u);
+    ASSERT_EQ(WriteStatusStack(stack, image), 28u);
+    const uint8_t id1 = uint8_t(b.P(1).id);
+    const uint8_t id0 = uint8_t(b.P(0).id);
+    const std::vector<uint8_t> expected = {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, id1, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, id0, 0, 0, 0, 7};
+    EXPECT_EQ(image, expected);
+    CBtlStatusStack loaded;
+    loaded.Push({&b.P(2), 0});
+    ASSERT_EQ(ReadStatusStack(loaded, image), 28u);
+    ASSERT_EQ(loaded.Depth(), 2u);
+    EXPECT_EQ(loaded.Entry(0).object, &b.P(1));
+    EXPECT_EQ(loaded.Top().object, &b.P(0));
+    EXPECT_EQ(loaded.Top().word, 7u);
+    // A record claiming more entries than it holds is refused and changes nothing.
+    std::vector<uint8_t> lying = image;
+    lying[3] = 200;
+    EXPECT_EQ(ReadStatusStack(loaded, lying), 0u);
+    EXPECT_EQ(loaded.Depth(), 2u);
+    // An id that names no object reads as an empty entry.
+    std::vector<uint8_t> unknown = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(ReadStatusStack(loaded, unknown), 16u);
+    EXPECT_EQ(loaded.Top().object, nullptr);
+}
+
+TEST(MoveRequest, DeleteFlagOnlyForThreeDotsAndPriorityRule)
+{
+    struct Case {
+        const char* name;
+        int32_t pending, offered;
+        int copied, erase;
+    };
+    const Case cases[] = {{"...", 0, 0, 1, 1}, {"....", 0, 0, 1, 0}, {"Mv_A", 5, 5, 1, 0}, {"Mv_A", 5, 4, 0, 0}};
+    for (const Case& c : cases) {
+        CMvRequest pending;
+        pending.SetPriority(c.pending);
+        pending.words[CMvRequest::kFinalizeCodeWord] = 9;
+        CMvRequest offered;
+        offered.name = c.name;
+        offered.SetPriority(c.offered);
+        offered.words[CMvRequest::kFinalizeCodeWord] = 3;
+        EXPECT_EQ(pending.AssignIfPriority(offered, false), c.copied) << c.name;
+        EXPECT_EQ(pending.words[CMvRequest::kEraseWord], c.erase) << c.name;
+        EXPECT_EQ(pending.words[CMvRequest::kFinalizeCodeWord], 9) << c.name;  // never copied
+    }
+}
+
+// A battle of two synthetic fighters whose move lists live in a real battle VM.
+struct ScriptedBattle {
+    TempDataFolder folder;
+    SyntheticBattle battle;
+    CSquirrel squirrel{2048};
+    CBtlMoveList lists[2];
+    CBattleMoveScripts scripts;
+
+    explicit ScriptedBattle(const std::string& moveTable)
+    {
+        RegisterMoveTableScriptApi(squirrel.GetVM());
+        RegisterVConstTable(squirrel.GetVM());
+        folder.Write("data/chara_mv.txt", moveTable);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(lists[i].Load(&squirrel, "data/chara_mv.txt", i == 0 ? "P0_MoveTable" : "P1_MoveTable"));
+            scripts.SetMoveList(battle.P(i).id, &lists[i]);
+        }
+        battle.world.SetScriptHost(&scripts);
+    }
+    ~ScriptedBattle() { battle.world.SetScriptHost(nullptr); }
+
+    void Request(int slot, const char* move)
+    {
+        CMvRequest r;
+        r.name = move;
+        battle.P(slot).pendingMove.AssignIfPriority(r, true);
+    }
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> out;
+        SQ_ObjectArray log(Sqrat::RootTable(squirrel.GetVM()).GetSlot("Log"));
+        Sqrat::Object item;
+        for (int i = 0; i < log.GetSize(); ++i) {
+            if (log.GetAt(item, i)) out.push_back(item.Cast<std::string>());
+        }
+        return out;
+    }
+};
+
+const char* kMoveTable =
+    "Log <- [];\n"
+    "function Note(text) { ::Log.append(BMvTbl.GetMvName() + \":\" + text); }\n"
+    "getroottable()[\"P0_MoveTable\"] <- {\n"
+    "  Mv_Neutral = {\n"
+    "    function Init() { BMvTbl.SetPattern(0); Note(\"Init\"); }\n"
+    "    function LastUpdate() { Note(\"LastUpdate\"); }\n"
+    "  },\n"
+    "  Mv_Punch = {\n"
+    "    function Init() { BMvTbl.SetPattern(1); BMvTbl.SetMoveCodeEx(3, 33); BMvTbl.SetMoveCodeEx(9, 1); Note(\"Init\"); }\n"
+    "    function Finalize() { Note(\"Finalize\"); BMvTbl.SetNextMoveTable(\"Mv_Neutral\"); }\n"
+    "    function LastUpdate() { Note(\"LastUpdate \" + BMvTbl.FromFinalize()); }\n"
+    "  },\n"
+    "  function GeneralInterrupt(info) { info.Param0 = info.type + 1; return 1; }\n"
+    "};\n"
+    "P1_MoveTable <- P0_MoveTable;\n";
+
+TEST(MoveScripts, PunchPlaysFinalizesAndReturnsToNeutral)
+{
+    ScriptedBattle b(kMoveTable);
+    for (int i = 0; i < 2; ++i) {
+        b.Request(i, "Mv_Neutral");
+        chara::ApplyMoveRequest(b.battle.P(i), true);
+        EXPECT_EQ(b.battle.P(i).currentMove.name, "Mv_Neutral");
+    }
+    b.Request(0, "Mv_Punch");
+    std::string reached;
+    for (int frame = 0; frame < 30 && reached != "back"; ++frame) {
+        UpdateBattleCharacters();
+        if (b.battle.P(0).currentMove.name == "Mv_Punch") reached = "punch";
+        else if (reached == "punch" && b.battle.P(0).currentMove.name == "Mv_Neutral") reached = "back";
+    }
+    EXPECT_EQ(reached, "back");
+    EXPECT_EQ(b.battle.P(0).player.pattern, 0);
+    EXPECT_EQ(b.battle.P(1).currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(b.battle.P(0).previousMove.name, "Mv_Punch");
+    EXPECT_EQ(b.battle.P(0).previousMove.words[3], 33);  // the move codes travel to the previous move
+    EXPECT_EQ(b.Log(), (std::vector<std::string>{"Mv_Neutral:Init", "Mv_Neutral:Init", "Mv_Neutral:LastUpdate",
+                                                 "Mv_Punch:Init", "Mv_Punch:Finalize", "Mv_Punch:LastUpdate 1",
+                                                 "Mv_Neutral:Init"}));
+    EXPECT_TRUE(BattleStatusStack().Empty());
+}
+
+TEST(MoveScripts, MoveListCallsAndRootFunctionsReachTheRecords)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    CBtlStatusStack_Auto onList(b.lists[0], {&p, 0});
+    EXPECT_TRUE(b.lists[0].CallMoveFunction("", "Init"));  // an empty move name: nothing to call
+    EXPECT_FALSE(b.lists[0].CallMoveFunction("Mv_None", "Init"));
+    EXPECT_FALSE(b.lists[0].CallMoveFunction("Mv_Neutral", "Finalize"));
+    EXPECT_TRUE(b.lists[0].CallMoveFunction("Mv_Neutral", "Init"));
+    BtlMvFunc::MvInterruptInfo info;
+    info.type = 41;
+    EXPECT_TRUE(b.lists[0].CallRootFunction("GeneralInterrupt", &info));
+    EXPECT_EQ(info.Param0, 42);
+    EXPECT_FALSE(b.lists[0].CallRootFunction("AttackImpact", &info));
+    // A released list calls nothing and its table is gone from the VM.
+    b.lists[0].Release();
+    EXPECT_FALSE(b.lists[0].CallMoveFunction("Mv_Neutral", "Init"));
+    EXPECT_TRUE(Sqrat::RootTable(b.squirrel.GetVM()).GetSlot("P0_MoveTable").IsNull());
+    EXPECT_EQ(b.squirrel.FindScript("P0_MoveTable"), -1);
+}
+
+TEST(MoveScripts, FrameControlAndNoObjectResults)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    // Without a current object every function gives its no-object value.
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.Frame_Proc(1, _ValSet); B <- BMvTbl.GetMvName(); "
+                              "C <- BMvTbl.GetMoveCodeEx(2); D <- BMvCore.GetMyCharaData().isdone();"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
+    EXPECT_EQ(RootInt(b.squirrel, "C"), 0);
+    EXPECT_EQ(RootInt(b.squirrel, "D"), 0);
+    // Frame_Proc(-3, _ValAdd) keeps frame 2 and moves frame 5 back to 2 (pattern 2 has 32 frames).
+    CBtlStatusStack_Auto onStack(p);
+    chara::ChangePattern(p, 2, 2);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.Frame_Proc(-3, _ValAdd);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 2);
+    chara::ChangePattern(p, 2, 5);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.Frame_Proc(-3, _ValAdd); P <- BMvTbl.CheckPattern([0, 2]);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 2);
+    EXPECT_EQ(RootInt(b.squirrel, "P"), 1);
+    // Pattern 1 frame 2 ends the pattern (one tick long); frame 0 does not.
+    chara::ChangePattern(p, 1, 2);
+    ASSERT_EQ(RunText(b.squirrel, "E <- BMvTbl.CheckFrameFinalize(1);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "E"), 1);
+    chara::ChangePattern(p, 1, 0);
+    ASSERT_EQ(RunText(b.squirrel, "E <- BMvTbl.CheckFrameFinalize(1);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "E"), 0);
+    chara::ChangePattern(p, 2, 5);
+    // A record names its object by id and pushes it as the current object.
+    ASSERT_EQ(RunText(b.squirrel, "local me = BMvCore.GetMyCharaData(); D <- me.isdone(); me.push();"
+                              "N <- BMvCore.GetCharaNo(); me.pop(); BMvCore.PopCharaData(); BMvCore.PopCharaData();"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "D"), 1);
+    EXPECT_TRUE(BattleStatusStack().Empty());  // popping past the bottom is a no-op
+    BattleStatusStack().Push({&p, 0});
+    // A status record's 16-bit members keep the low bits.
+    ASSERT_EQ(RunText(b.squirrel, "local s = BMvTbl.GetMvStatus(); S <- s.GetDataPattern(); s.CharaNo = 70000; "
+                              "C <- s.CharaNo; s.DataPattern = 65535; Q <- s.GetDataPattern();"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "S"), 2);
+    EXPECT_EQ(RootInt(b.squirrel, "C"), 4464);
+    EXPECT_EQ(RootInt(b.squirrel, "Q"), -1);
+    ASSERT_EQ(RunText(b.squirrel, "local n = BMvTbl.MvNetworkInfo(); M <- n.NetworkVsMode;"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "M"), -1);
+
+    // The children walk: every child in slot order, then nothing.
+    PL_EFFECT* e1 = SpawnEffect(b.battle.world, p, b.battle.data.get(), 4, false);
+    PL_EFFECT* e2 = SpawnEffect(b.battle.world, p, b.battle.data.get(), 4, false);
+    ASSERT_TRUE(e1 && e2);
+    p.children = {e1->id, 0, e2->id};
+    p.childCount = 2;
+    ASSERT_EQ(RunText(b.squirrel, "local f = BMvCore.CFindObject(); local a = f.Get(-1), b = f.Get(-1), c = f.Get(-1);\n"
+                                  "F <- a.isdone() + b.isdone() * 10 + c.isdone() * 100;\n"
+                                  "f.SetFirst(); a = f.Get(-1); a.push(); K <- BMvTbl.GetMvName() == \"\" ? 1 : 0; a.pop();"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "F"), 11);
+    EXPECT_EQ(RootInt(b.squirrel, "K"), 1);
+
+    struct ModeCase {
+        int32_t mode, kind, single;
+    };
+    const ModeCase modes[] = {{0, 0, 1}, {0, 2, 1}, {0, 5, 0}, {1, 0, 0}, {2, 0, 0}, {5, 9, 1}};
+    for (const ModeCase& m : modes) {
+        b.battle.world.status.battleMode = m.mode;
+        b.battle.world.status.playKind = m.kind;
+        ASSERT_EQ(RunText(b.squirrel, "S <- tKVB.IsSingleMode(); T <- BMvCore.GetTagStatus();"), 1);
+        EXPECT_EQ(RootInt(b.squirrel, "S"), m.single) << m.mode << "/" << m.kind;
+        EXPECT_EQ(RootInt(b.squirrel, "T"), -1);
+    }
+}
+
+TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
+{
+    ScriptedBattle b(kMoveTable);
+    RegisterBMvDebTable(b.squirrel.GetVM());
+    CRandomGenerator& random = b.battle.world.random;
+    struct Case {
+        const char* call;
+        int32_t draws;
+    };
+    const Case cases[] = {
+        {"BSound.SE_Play({ num = 3 });", 0},
+        {"BSound.SE_Play({ avg = 100, num = [5, -1, 7] });", 1},
+        {"BSound.SE_Play({ avg = 50, num = [5, -1, 7] });", -1},  // one or two draws: see below
+        {"BSound.SE_Play({ num = [-1, null] });", 0},
+        {"BSound.SE_Play(5);", 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = random.DrawCount();
+        ASSERT_EQ(RunText(b.squirrel, c.call), 1) << c.call;
+        const int32_t drawn = random.DrawCount() - before;
+        if (c.draws >= 0) EXPECT_EQ(drawn, c.draws) << c.call;
+        else EXPECT_TRUE(drawn == 1 || drawn == 2) << c.call;
+    }
+    ASSERT_EQ(RunText(b.squirrel, "local t = BMvDeb.ProcTimer(); for (local i = 0; i < 2000; i++) {}\n"
+                                  "Running <- t.GetNowTime() > 0 ? 1 : 0; t.End(); local a = t.GetTime();\n"
+                                  "for (local i = 0; i < 2000; i++) {} Frozen <- (t.GetNowTime() == a) ? 1 : 0;\n"
+                                  "t.ReStart(); Again <- t.GetNowTime() < a + 1 ? 1 : 0;"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "Running"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "Frozen"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "Again"), 1);
+}
+
+TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    CSampleDataBuilder data(folder.path().string());
+    AddBattleScriptSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadBattleScript());
+    RegisterBattleConstants();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    ASSERT_NE(sq->FindScript("_com_base_"), -1);
+
+    std::unique_ptr<CharaStatusData> status;
+    ASSERT_EQ(CharaStatusData_LoadFromFile_Sq("./data/sample/sample_status.txt", sq, status), 1);
+    EXPECT_EQ(status->HpDivRatio, (std::array<int32_t, 4>{100, 0, 0, 0}));
+    EXPECT_EQ(status->KXT.MaxKeepTime, 600);
+    EXPECT_EQ(status->KXT.BreakTime, 600);
+
+    SyntheticBattle b;
+    std::strcpy(b.data->patterns[0]->name, "stand");
+    std::strcpy(b.data->patterns[1]->name, "punch");
+    CBtlMoveList list;
+    ASSERT_TRUE(list.Load(sq, "data/sample/sample_mv.txt", "sample_MoveTable"));
+    CBattleMoveScripts scripts;
+    for (int i = 0; i < 2; ++i) scripts.SetMoveList(b.P(i).id, &list);
+    b.world.SetScriptHost(&scripts);
+    for (int i = 0; i < 2; ++i) {
+        CMvRequest r;
+        r.name = "Mv_Neutral";
+        b.P(i).pendingMove.AssignIfPriority(r, true);
+        chara::ApplyMoveRequest(b.P(i), true);
+    }
+    CMvRequest punch;
+    punch.name = "Mv_Punch";
+    b.P(1).pendingMove.AssignIfPriority(punch, true);
+    bool punched = false;
+    for (int frame = 0; frame < 30; ++frame) {
+        UpdateBattleCharacters();
+        punched = punched || (b.P(1).currentMove.name == "Mv_Punch" && b.P(1).player.pattern == 1);
+        if (punched && b.P(1).currentMove.name == "Mv_Neutral") break;
+    }
+    EXPECT_TRUE(punched);
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(b.P(1).player.pattern, 0);
+    EXPECT_EQ(b.P(1).previousMove.words[0], 1);  // the punch's move code
+    EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
+    b.world.SetScriptHost(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,704 @@
+#include "code/sqfunccpp/charadatsq_sc.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlstatusstack.h"
+#include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlsqdebug.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "librariesandsdks/sqrat/sqrat.h"
+
+using BtlSqCoreFunc::CCharaData;
+
+namespace {
+
+constexpr int32_t kValSet = 0;
+constexpr int32_t kValAdd = 2;
+
+CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+
+// ---- Checked access to the move records ----------------------------------------------------------
+
+// Move code i (0..7) of a request; an index outside the codes reads 0.
+int32_t MoveCode(const CMvRequest& r, int32_t i)
+{
+    return i >= 0 && i < CMvRequest::kMoveCodeCount ? r.words[size_t(CMvRequest::kMoveCodeWord + i)] : 0;
+}
+int32_t PreviousMoveCode(const PREV_MOVE_RECORD& r, int32_t i)
+{
+    return i >= 0 && i < CMvRequest::kMoveCodeCount ? r.words[size_t(i)] : 0;
+}
+
+// Reads or writes one word of the current object's current move record.
+int32_t GetWord(int word)
+{
+    CHARA_DATA* o = Current();
+    return o ? o->currentMove.words[size_t(word)] : 0;
+}
+void SetWord(int word, int32_t value)
+{
+    if (CHARA_DATA* o = Current()) o->currentMove.words[size_t(word)] = value;
+}
+
+// ---- Patterns and frames -------------------------------------------------------------------------
+
+// A pattern name (first record of that name) or index; -1 for anything else.
+int32_t ResolvePattern(const CHARA_DATA& o, const Sqrat::Object& pattern)
+{
+    switch (pattern.GetType()) {
+    case OT_INTEGER: return pattern.Cast<int32_t>();
+    case OT_STRING: {
+        const std::string name = pattern.Cast<std::string>();
+        if (name.empty() || o.patternTable == nullptr) return -1;
+        for (int i = 0; i < kJudraPatternSlots; ++i) {
+            const CJudraPattern* p = o.patternTable->patterns[i].get();
+            if (p != nullptr && std::strncmp(p->name, name.c_str(), sizeof p->name) == 0 && name.size() < sizeof p->name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    default: return -1;
+    }
+}
+
+int SetPattern(Sqrat::Object pattern)
+{
+    if (CHARA_DATA* o = Current()) chara::ChangePattern(*o, ResolvePattern(*o, pattern), 0);
+    return 0;
+}
+
+int SetPattern_Reserve(Sqrat::Object pattern)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const int32_t p = ResolvePattern(*o, pattern);
+    if (p >= 0) {
+        o->player.pendingPattern = p;
+        o->player.pendingFrame = 0;
+    }
+    return 0;
+}
+
+int CheckPattern(Sqrat::Object pattern)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || o->currentPattern == nullptr) return 0;
+    const int32_t current = o->player.pattern;
+    if (pattern.GetType() != OT_ARRAY) return ResolvePattern(*o, pattern) == current ? 1 : 0;
+    SQ_ObjectArray items(pattern);
+    Sqrat::Object item;
+    for (int i = 0; i < items.GetSize(); ++i) {
+        if (items.GetAt(item, i) && ResolvePattern(*o, item) == current) return 1;
+    }
+    return 0;
+}
+
+int Frame_Proc(int n, int op)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const int32_t frame = o->player.frame;
+    if (op == kValSet && n >= 0) chara::ChangePattern(*o, -1, n);
+    else if (op == kValAdd && n != 0 && frame + n >= 0) chara::ChangePattern(*o, -1, frame + n);
+    return o->player.frame;
+}
+
+// 1 when the current frame ends its pattern (end action 3) and its timer plus n reaches the
+// frame length.
+int CheckFrameFinalize(int n)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || o->currentFrame == nullptr || o->currentFrame->endCode != 3) return 0;
+    return int64_t(o->player.ticks) + n >= int64_t(o->player.duration) ? 1 : 0;
+}
+
+int CheckPosState(int kind)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const uint8_t state = o->PositionState();  // 0 standing, 1 in the air, 2 crouching
+    switch (kind) {
+    case 1: return state == 0 ? 1 : 0;
+    case 2: return state == 1 ? 1 : 0;
+    case 4: return state == 2 ? 1 : 0;
+    case 5: return state == 0 || state == 2 ? 1 : 0;
+    case 7: return 1;
+    default: return 0;
+    }
+}
+
+// ---- Move control --------------------------------------------------------------------------------
+
+void SetNextMoveTable(std::string name)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return;
+    CMvRequest request;
+    request.name = std::move(name);
+    o->pendingMove.AssignIfPriority(request, true);
+}
+void SetDeleteMoveTable() { SetNextMoveTable("..."); }
+
+void SetFinalize(int code)
+{
+    if (CHARA_DATA* o = Current()) {
+        o->currentMove.words[CMvRequest::kKindWord] = kFinalizeRequested;
+        o->currentMove.words[CMvRequest::kFinalizeCodeWord] = code;
+    }
+}
+void SetFinalizeCode(int code) { SetWord(CMvRequest::kFinalizeCodeWord, code); }
+int GetFinalizeCode() { return GetWord(CMvRequest::kFinalizeCodeWord); }
+int FromFinalize() { return GetWord(CMvRequest::kKindWord) == kFinalized ? 1 : 0; }
+void SetMoveCode(int v) { SetWord(CMvRequest::kMoveCodeWord, v); }
+int GetMoveCode() { return GetWord(CMvRequest::kMoveCodeWord); }
+void SetMoveCodeEx(int i, int v)
+{
+    if (i >= 0 && i < CMvRequest::kMoveCodeCount) SetWord(CMvRequest::kMoveCodeWord + i, v);
+}
+int GetMoveCodeEx(int i)
+{
+    CHARA_DATA* o = Current();
+    return o ? MoveCode(o->currentMove, i) : 0;
+}
+int GetCmdNumber()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->currentMove.kind1 : 0;
+}
+int GetCmdParam(int)
+{
+    CHARA_DATA* o = Current();
+    return o ? o->currentMove.kind2 : 0;
+}
+void SetMvAction(int v) { SetWord(CMvRequest::kMoveActionWord, v); }
+int GetMvAction() { return GetWord(CMvRequest::kMoveActionWord); }
+void SetSparkDisableAttack(int v) { SetWord(CMvRequest::kSparkAttackWord, v); }
+int GetSparkDisableAttack() { return GetWord(CMvRequest::kSparkAttackWord); }
+void SetSparkDisableMove(int v) { SetWord(CMvRequest::kSparkMoveWord, v); }
+int GetSparkDisableMove() { return GetWord(CMvRequest::kSparkMoveWord); }
+void SetSkillLv(int v)
+{
+    if (CHARA_DATA* o = Current()) o->skillLevel = v;
+}
+int GetSkillLv()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->skillLevel : 0;
+}
+std::string GetMvName()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->currentMove.name : std::string();
+}
+std::string ChangeMv_GetMvName()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->previousMove.name : std::string();
+}
+int ChangeMv_GetMoveCodeEx(int i)
+{
+    CHARA_DATA* o = Current();
+    return o ? PreviousMoveCode(o->previousMove, i) : 0;
+}
+int ChangeMv_GetMvAction()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->previousMove.words[PREV_MOVE_RECORD::kMoveActionWord] : 0;
+}
+
+BtlMvFunc::MvStatus GetMvStatus()
+{
+    BtlMvFunc::MvStatus s;
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return s;
+    s.CharaNo = int16_t(o->charaNumber);
+    s.CallCount = int16_t(o->frameUpdatePasses);
+    s.FrameCallCount = int16_t(o->frameUpdateCalls);
+    s.MvCount = o->updateCounters[1];
+    s.MvCountFrame = o->updateCounters[2];
+    s.isUpdate = int16_t(o->IsActive() ? 1 : 0);
+    s.isFrameUpdate = int16_t(o->player.ticks == 1 ? 1 : 0);
+    s.DataPattern = int16_t(o->player.pattern);
+    s.DataFrame = int16_t(o->player.frame);
+    s.isLanding = int16_t(o->landed);
+    s.DataDelayVal = int16_t(int32_t(o->player.progress * 10000.0f));
+    s.DataDelay = int16_t(o->player.duration);
+    return s;
+}
+
+// ---- BMvIf ---------------------------------------------------------------------------------------
+
+int StdCall(Sqrat::Object table)
+{
+    if (Current() == nullptr || table.GetType() != OT_TABLE) return 0;
+    if (SqGetIntSlot(table, "type", 0) == 0) return 0;
+    // The pattern-command interpreter is not reachable from scripts yet: no command runs.
+    return 0;
+}
+
+// ---- BMvCore -------------------------------------------------------------------------------------
+
+CCharaData Record(CHARA_DATA* o, bool activeFlag = false)
+{
+    if (o == nullptr) return {};
+    return CCharaData{activeFlag ? (o->IsActive() ? 1 : 0) : 1, o->id};
+}
+
+CCharaData GetMyCharaData() { return Record(Current()); }
+CCharaData GetPlayerCharaData()
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    CHARA_DATA* root = ResolveObject(o->root);
+    return Record(root ? root : o);
+}
+CCharaData GetParentCharaData()
+{
+    CHARA_DATA* o = Current();
+    return o ? Record(ResolveObject(o->parent)) : CCharaData{};
+}
+
+CCharaData LastLinked(ObjectId CHARA_DATA::*link, int root)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    CHARA_DATA* target = ResolveObject(o->*link);
+    if (target != nullptr && root != 0) {
+        if (CHARA_DATA* r = ResolveObject(target->root)) target = r;
+    }
+    return Record(target, true);
+}
+CCharaData GetLastDamageCharaData(int root) { return LastLinked(&CHARA_DATA::lastDamaged, root); }
+CCharaData GetLastHitCharaData(int root) { return LastLinked(&CHARA_DATA::lastHit, root); }
+CCharaData GetLastCatchCharaData(int root) { return LastLinked(&CHARA_DATA::lastCaught, root); }
+
+void SetLastDamageCharaData(CCharaData record)
+{
+    CHARA_DATA* o = Current();
+    CHARA_DATA* target = record.Resolve();
+    if (o == nullptr || target == nullptr) return;
+    if (target->objectClass >= 240 && (target->objectFlags & 0x8000) != 0) {
+        if (CHARA_DATA* r = ResolveObject(target->root)) target = r;
+    }
+    o->lastDamaged = target->id;
+}
+
+int PushCharaData(CCharaData record)
+{
+    if (CHARA_DATA* target = record.Resolve()) {
+        BattleStatusStack().Push({target, 0});
+        return record.IsDone != 0 ? 1 : 0;
+    }
+    BattleStatusStack().Push(BattleStatusStack().Top());
+    return 0;
+}
+int PopCharaData()
+{
+    BattleStatusStack().Pop();  // an empty stack stays empty
+    return 1;
+}
+int GetCharaNo()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->charaNumber : -1;
+}
+int AlwaysZero() { return 0; }
+int MinusOneWithoutTeam() { return -1; }  // no team battles: -1 with or without an object
+
+CCharaData GetNearEnemyCharaData()
+{
+    CHARA_DATA* o = Current();
+    return o ? Record(FindNearestEnemy(*o, 0, 0)) : CCharaData{};
+}
+
+CCharaData GetEnemyCharaData(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    const bool table = args.GetType() == OT_TABLE;
+    const int32_t type = table ? SqGetIntSlot(args, "type", 0) : 0;
+    const int32_t length = table ? SqGetIntSlot(args, "length", 0) : 0;
+    return Record(FindNearestEnemy(*o, type, length));
+}
+
+CCharaData GetActiveCharaData()
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return {};
+    CHARA_DATA* root = ResolveObject(o->root);
+    return Record(GetSideActivePlayer(root ? root : o));
+}
+
+int CallEntryBCCachePreTransfer(Sqrat::Object) { return Current() ? 1 : 0; }
+
+// BtlSqCoreFunc::CFindObject: walks the current object's children by battle id.
+struct CFindObjectState {
+    int32_t done = 1;
+    int32_t next = 0;
+    int32_t examined = 0;
+    ObjectId owner = 0;
+
+    CFindObjectState()
+    {
+        if (CHARA_DATA* o = Current()) owner = o->id;
+        SetFirst();
+    }
+    void SetFirst()
+    {
+        next = 0;
+        examined = 0;
+        const CHARA_DATA* o = ResolveObject(owner);
+        done = (o == nullptr || o->childCount <= 0) ? 1 : 0;
+    }
+    CCharaData Get(int id)
+    {
+        const CHARA_DATA* o = ResolveObject(owner);
+        while (!done && o != nullptr) {
+            if (next >= int32_t(o->children.size())) {
+                done = 1;
+                break;
+            }
+            CHARA_DATA* child = ResolveObject(o->children[size_t(next++)]);
+            if (child == nullptr) continue;
+            ++examined;
+            if (examined >= o->childCount) done = 1;
+            if (id < 0 || int32_t(child->objectNumber) == id) return Record(child);
+        }
+        return {};
+    }
+};
+CCharaData GetParamCharaData(int) { return {}; }
+
+// ---- tKVB ----------------------------------------------------------------------------------------
+
+int ZeroNoArgs() { return 0; }
+int ZeroInt(int) { return 0; }
+int ZeroIntInt(int, int) { return 0; }
+int ZeroObject(Sqrat::Object) { return 0; }
+int OneInt(int) { return 1; }
+int OneTextIntInt(const char*, int, int) { return 1; }
+int OneTextInt(const char*, int) { return 1; }
+int OneIntIntTextInt(int, int, const char*, int) { return 1; }
+int MinusOneNoArgs() { return -1; }
+int MinusOneInt(int) { return -1; }
+void NothingNoArgs() {}
+void NothingInt(int) {}
+void NothingIntInt(int, int) {}
+
+int IsSingleMode()
+{
+    if (CurrentBattle() == nullptr) return 0;
+    const BTL_STATUS& st = Battle().status;
+    if (st.battleMode == 5) return 1;
+    return st.battleMode == 0 && (st.playKind == 0 || st.playKind == 2 || st.playKind == 3 || st.playKind == 4) ? 1 : 0;
+}
+
+int IsNotPlayMode() { return CurrentBattle() != nullptr && Battle().status.demo != 0 ? 1 : 0; }
+int IsNotEnemySide() { return 0; }  // the match layer's side numbers are not reachable: offline
+
+void RegisterKvbStubs(Sqrat::Table& t)
+{
+    for (const char* name : {"Wildcard_GetValue", "Wildcard_GetMax", "Wildcard_CheckTime", "Wildcard_CheckStatus",
+                             "Wildcard_GetTime", "Wildcard_FinalizeProc", "Wildcard_SubMax", "Surge_IsUse",
+                             "Surge_GetUseMode", "Surge_CheckPeakMode", "Surge_EndPeakMode", "Ember_CheckMode",
+                             "Ember_GetTimeCost", "Ember_UseGauge", "Tide_GetType", "Tide_GetValue",
+                             "Tide_TideDriveEnd", "Tide_TideDriveIsInfinite", "Support_IsUse", "Support_Use",
+                             "Support_GetCallCount", "Support_GetRecastCost", "Support_GetType", "Support_GetCharaNo",
+                             "Support_GetSelectColor", "SubSp_GetChara", "SubSp_GetType"}) {
+        t.Func(name, &ZeroNoArgs);
+    }
+    for (const char* name : {"Wildcard_Add", "WildcardWatch_GetParam", "Surge_AddPoint", "Surge_Use", "Surge_SetFailed",
+                             "Tide_SetType", "Tide_SetValue", "Tide_AddValue", "Support_SetFailed",
+                             "Support_StartRecast", "Support_SetRecastCost", "Orb_GetRunFlag", "Orb_IsWorking",
+                             "Orb_IsWorkingEff", "PowerUpSys_GetCount"}) {
+        t.Func(name, &ZeroInt);
+    }
+    for (const char* name : {"Wildcard_TimeAdd", "Surge_SetPeakTime"}) t.Func(name, &ZeroIntInt);
+    for (const char* name : {"Surge_SetParam", "Tide_TideDriveStart"}) t.Func(name, &ZeroObject);
+    t.Func("Tide_ChangeTideDriveTimeSpeed", &OneInt);
+    t.Func("Support_SetMessage", &OneTextIntInt);
+    t.Func("Orb_SetMessage", &OneTextInt);
+    t.Func("Orb_SetMessageEx", &OneIntIntTextInt);
+    t.Func("PowerUpSys_GetLast", &MinusOneNoArgs);
+    t.Func("PowerUpSys_IsDouble", &MinusOneInt);
+    for (const char* name : {"Wildcard_SetTimeValue", "WildcardWatch_SetEndPalette", "WildcardWatch_SetParam",
+                             "ExOrb_Attack"}) {
+        t.Func(name, &NothingIntInt);
+    }
+    for (const char* name : {"Wildcard_SetInstallCount", "Wildcard_TimeDamageMinus", "Support_SetPowerupRecastMax",
+                             "Orb_AddCount", "SkillCountPlus"}) {
+        t.Func(name, &NothingInt);
+    }
+    for (const char* name : {"Wildcard_TimeClear", "AchievementSousai"}) t.Func(name, &NothingNoArgs);
+}
+
+// ---- Constants -----------------------------------------------------------------------------------
+
+struct NamedConstant {
+    const char* name;
+    int32_t value;
+};
+
+constexpr NamedConstant kMoveTableConstants[] = {
+    {"_isDebugModeExe", 0}, {"_PlatformType", 0}, {"_PlatformAPM", 0}, {"_DevWindows", 1}, {"_DevPS3", 0},
+    {"_DevVITA", 0}, {"_DevPS4", 0}, {"_DevPS5", 0}, {"_PrioType_", 7}, {"_ValSet", 0}, {"_ValGet", 1},
+    {"_ValAdd", 2}, {"_ValClear", 3}, {"_ValErase", 4}, {"_ValCheck", 5},
+    {"_MoveCode0_NoMoveBasicAction", 16777216}, {"_ClearFlag_ChangeMv", 1}, {"_ClearFlag_ChangeFrame", 2},
+    {"_ClearFlag_ChangePattern", 4}, {"_ClearFlag_ComboEnd", 64}, {"_PosState_Stand", 1}, {"_PosState_Air", 2},
+    {"_PosState_Crouch", 4}, {"_PosState_Ground", 5}, {"_PosState_Always", 7}, {"_MvStFlag_CounterAtk", 1},
+    {"_MvStFlag_CounterDef", 2}, {"_MvStFlag_DangerHPDef", 4}, {"_MvStFlag_DangerHPAtk", 8},
+    {"_HitType_Guard", 1}, {"_HitType_Damage", 2}, {"_HitType_Sousai", 4}, {"_HitType_Hit", 7},
+    {"_HitType_SuperArmor", 8}, {"_HitType_FlagSousai", 16}, {"_HitType_Player", 32}, {"_HitType_Partner", 64},
+    {"_Judra_Error", -7654321},
+};
+
+// The flag and state constants of vConst, in registration order; the values are the battle
+// engine's own flag bits. The hit-box extra flags _JudraFlag_FlagEx00..24 follow the table.
+constexpr NamedConstant kVConstConstants[] = {
+    {"_Status_Stand", 0},
+    {"_Status_Air", 1},
+    {"_Status_Crouch", 2},
+    {"_GuardFlag_Stand", 1},
+    {"_GuardFlag_Air", 2},
+    {"_GuardFlag_Crouch", 4},
+    {"_GuardFlag_ShStand", 0x10},
+    {"_GuardFlag_ShAir", 0x20},
+    {"_GuardFlag_ShCrouch", 0x40},
+    {"_GuardFlag_ShXStand", 0x80000},
+    {"_GuardFlag_ShXAir", 0x100000},
+    {"_GuardFlag_ShXCrouch", 0x200000},
+    {"_GuardFlag_XStand", 0x100},
+    {"_GuardFlag_XAir", 0x200},
+    {"_GuardFlag_XCrouch", 0x400},
+    {"_GuardFlag_XBound", 0x800},
+    {"_GuardFlag_XGuard", 0x1000},
+    {"_GuardFlag_XDown", 0x2000},
+    {"_GuardFlag_XExceptGuard", 0x4000},
+    {"_GuardFlag_XExceptDown", 0x8000},
+    {"_GuardFlag_XRemoveBound", 0x10000},
+    {"_GuardFlag_XRemoveDamage", 0x20000},
+    {"_GuardFlag_XRemoveDamagePlus", 0x40000},
+    {"_ThrowType_IsDone", 1},
+    {"_ThrowType_Kasanari", 2},
+    {"_ThrowType_Center", 4},
+    {"_ThrowType_HitNageMuteki", 8},
+    {"_ThrowType_NoRecover", 0x10},
+    {"_ThrowType_NoRecoverEx", 0x20},
+    {"_ThrowType_TypeBlow", 0x40},
+    {"_FrameFlagEx_ChakutiEnd", 1},
+    {"_FrameFlagEx_LoopCheck", 2},
+    {"_FrameFlagEx_JumpRel", 4},
+    {"_FrameFlagEx_LEJumpRel", 8},
+    {"_StatusFlag0_GuardS", 0x100},
+    {"_StatusFlag0_GuardC", 0x200},
+    {"_StatusFlag0_GuardA", 0x400},
+    {"_StatusFlag1_ExCancel", 1},
+    {"_StatusFlag1_JumpCancel", 4},
+    {"_StatusFlag1_RelayTurn", 8},
+    {"_StatusFlag1_GuardRev", INT32_MIN},
+    {"_StatusFlag1_HitEraseDisable", 0x10},
+    {"_AtkFlag_HpCut", 1},
+    {"_AtkFlag_NoKo", 2},
+    {"_AtkFlag_ComboEnd", 4},
+    {"_AtkFlag_ChgCounterVec", 0x10},
+    {"_AtkFlag_NoHitPlus", 0x20},
+    {"_AtkFlag_HitYure", 0x40},
+    {"_AtkFlag_NoAirUkemi", 0x80},
+    {"_AtkFlag_NoGroundUkemi", 0x100},
+    {"_AtkFlag_TeamHit", 0x200},
+    {"_AtkFlag_NoHitStop", 0x400},
+    {"_AtkFlag_NoFirstAttack", 0x1000},
+    {"_AtkFlag_ChgReflexHitVec", 0x4000},
+    {"_AtkFlag_GuardStop", 0x10000},
+    {"_AtkFlag_NoBoundCorrect", 0x20000},
+    {"_AtkFlag_NoCounter", 0x40000},
+    {"_AtkFlag_VectorSp", 0x80000},
+    {"_AtkFlag_NoBoundCorrectPlus", 0x100000},
+    {"_AtkFlag_NoPrio", 0x200000},
+    {"_AtkFlag_NoWallUkemi", 0x800000},
+    {"_AtkFlag_SwingPlus", 0x1000000},
+    {"_AtkFlag_AttackStop", 0x2000000},
+    {"_AtkFlag_ChgHitFlagVec", 0x4000000},
+    {"_AtkFlag_TimeCorrect", 0x8000000},
+    {"_AtkFlag_NoBurst", 0x20000000},
+    {"_AtkFlag_ArmorBreak", 0x8000},
+    {"_JudraFlag_Head", 1},
+    {"_JudraFlag_Body", 2},
+    {"_JudraFlag_Legs", 4},
+    {"_JudraFlag_FireBall", 8},
+    {"_JudraFlag_Throw", 0x10},
+    {"_JudraFlag_Reverse", 0x40000000},
+    {"_Jud6Judra_Attack", 0},
+    {"_Jud6Judra_Kasanari", 1},
+    {"_Jud6Judra_Kurai", 2},
+    {"_Jud6Judra_Etc", 3},
+};
+
+constexpr NamedConstant kPAniConstants[] = {
+    {"_PAniFlag_JpEqual", 1},    {"_PAniFlag_JpGrater", 2},  {"_PAniFlag_JpLess", 3},
+    {"_PAniFrame_IpNormal", 0},  {"_PAniFrame_IpAccel", 1},  {"_PAniFrame_IpDecel", 2},
+    {"_PAniFrame_IpAccelEx", 3}, {"_PAniFrame_IpDecelEx", 4}, {"_PAniFrame_IpAtoD", 5},
+    {"_PAniFrame_IpDtoA", 6},    {"_PAniFrame_IpNone", 7},
+};
+
+void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
+{
+    Sqrat::ConstTable consts(vm);
+    for (const NamedConstant& c : constants) consts.Const(c.name, c.value);
+}
+
+}  // namespace
+
+// ---- CCharaData ----------------------------------------------------------------------------------
+
+CHARA_DATA* BtlSqCoreFunc::CCharaData::Resolve() const
+{
+    if (id == 0) return nullptr;
+    CHARA_DATA* o = ResolveObject(id);
+    return o != nullptr && o->IsActive() ? o : nullptr;
+}
+
+int BtlSqCoreFunc::CCharaData::push()
+{
+    CHARA_DATA* o = IsDone == 1 ? Resolve() : nullptr;
+    if (o == nullptr) return 0;
+    BattleStatusStack().Push({o, 0});
+    return 1;
+}
+
+int BtlSqCoreFunc::CCharaData::pop()
+{
+    BattleStatusStack().Pop();
+    return 1;
+}
+
+int BtlSqCoreFunc::CCharaData::isdone() { return Resolve() != nullptr ? IsDone : 0; }
+
+int BtlSqCoreFunc::CCharaData::isPlayer()
+{
+    CHARA_DATA* o = IsDone == 1 ? Resolve() : nullptr;
+    return o != nullptr && o->GetRootPlayer() != nullptr ? 1 : 0;
+}
+
+// ---- Registration --------------------------------------------------------------------------------
+
+void RegisterBMvCoreTable(HSQUIRRELVM vm)
+{
+    Sqrat::Table t(vm);
+    t.Func("GetMyCharaData", &GetMyCharaData)
+        .Func("GetParentCharaData", &GetParentCharaData)
+        .Func("GetPlayerCharaData", &GetPlayerCharaData)
+        .Func("GetLastDamageCharaData", &GetLastDamageCharaData)
+        .Func("SetLastDamageCharaData", &SetLastDamageCharaData)
+        .Func("GetLastHitCharaData", &GetLastHitCharaData)
+        .Func("GetLastCatchCharaData", &GetLastCatchCharaData)
+        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
+        .Func("GetEnemyCharaData", &GetEnemyCharaData)
+        .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
+        .Func("Brannwe_CallSwitch", &AlwaysZero)
+        .Func("GetTagStatus", &MinusOneWithoutTeam)
+        .Func("GetCharaNo", &GetCharaNo)
+        .Func("GetBossFlag", &AlwaysZero)
+        .Func("GetBossRushFlag", &AlwaysZero)
+        .Func("GetActiveCharaData", &GetActiveCharaData)
+        .Func("IsJud6Squirrel", &AlwaysZero)
+        .Func("PushCharaData", &PushCharaData)
+        .Func("PopCharaData", &PopCharaData)
+        .Func("GetParamCharaData", &GetParamCharaData);
+    t.Bind("CCharaData", Sqrat::Class<CCharaData>(vm)
+                             .Var("IsDone", &CCharaData::IsDone)
+                             .Func("push", &CCharaData::push)
+                             .Func("pop", &CCharaData::pop)
+                             .Func("isdone", &CCharaData::isdone)
+                             .Func("isPlayer", &CCharaData::isPlayer));
+    t.Bind("CFindObject",
+           Sqrat::Class<CFindObjectState>(vm).Func("SetFirst", &CFindObjectState::SetFirst).Func("Get", &CFindObjectState::Get));
+    Sqrat::RootTable(vm).Bind("BMvCore", t);
+}
+
+void RegisterBMvConstFunctions(HSQUIRRELVM vm)
+{
+    Sqrat::Table t(vm);
+    t.Func("IsNotEnemySide", &IsNotEnemySide).Func("IsNotPlayMode", &IsNotPlayMode).Func("IsSingleMode", &IsSingleMode);
+    RegisterKvbStubs(t);
+    Sqrat::RootTable(vm).Bind("tKVB", t).Bind("BMvConst", Sqrat::ConstTable(vm));
+}
+
+int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return 0;
+    Sqrat::Table t(vm);
+    t.Func("SetPattern", &SetPattern)
+        .Func("SetPattern_Reserve", &SetPattern_Reserve)
+        .Func("CheckPattern", &CheckPattern)
+        .Func("Frame_Proc", &Frame_Proc)
+        .Func("CheckFrameFinalize", &CheckFrameFinalize)
+        .Func("CheckPosState", &CheckPosState)
+        .Func("SetNextMoveTable", &SetNextMoveTable)
+        .Func("SetDeleteMoveTable", &SetDeleteMoveTable)
+        .Func("SetFinalize", &SetFinalize)
+        .Func("SetFinalizeCode", &SetFinalizeCode)
+        .Func("GetFinalizeCode", &GetFinalizeCode)
+        .Func("FromFinalize", &FromFinalize)
+        .Func("SetMoveCode", &SetMoveCode)
+        .Func("GetMoveCode", &GetMoveCode)
+        .Func("SetMoveCodeEx", &SetMoveCodeEx)
+        .Func("GetMoveCodeEx", &GetMoveCodeEx)
+        .Func("GetCmdNumber", &GetCmdNumber)
+        .Func("GetCmdParam", &GetCmdParam)
+        .Func("SetMvAction", &SetMvAction)
+        .Func("GetMvAction", &GetMvAction)
+        .Func("SetSparkDisableAttack", &SetSparkDisableAttack)
+        .Func("GetSparkDisableAttack", &GetSparkDisableAttack)
+        .Func("SetSparkDisableMove", &SetSparkDisableMove)
+        .Func("GetSparkDisableMove", &GetSparkDisableMove)
+        .Func("SetSkillLv", &SetSkillLv)
+        .Func("GetSkillLv", &GetSkillLv)
+        .Func("GetMvName", &GetMvName)
+        .Func("ChangeMv_GetMvName", &ChangeMv_GetMvName)
+        .Func("ChangeMv_GetMoveCodeEx", &ChangeMv_GetMoveCodeEx)
+        .Func("ChangeMv_GetMvAction", &ChangeMv_GetMvAction)
+        .Func("GetMvStatus", &GetMvStatus);
+    RegisterMoveDataClasses(vm, t);
+    Sqrat::RootTable root(vm);
+    root.Bind("BMvTbl", t);
+    RegisterConstants(vm, kMoveTableConstants);
+    root.Bind("BMvConst", Sqrat::ConstTable(vm));
+    Sqrat::Table bmvIf(vm);
+    bmvIf.Func("StdCall", &StdCall);
+    root.Bind("BMvIf", bmvIf);
+    RegisterBMvCoreTable(vm);
+    RegisterBSoundTable(vm);
+    RegisterBMvConstFunctions(vm);
+    Sqrat::RootTable(vm).Bind("BCom", Sqrat::Table(vm));
+    return 1;
+}
+
+void RegisterVConstTable(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return;
+    RegisterConstants(vm, kVConstConstants);
+    Sqrat::ConstTable consts(vm);
+    for (int n = 0; n <= 24; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_JudraFlag_FlagEx%02d", n);
+        consts.Const(name, int32_t(1u << (5 + n)));
+    }
+    Sqrat::RootTable(vm).Bind("vConst", consts);
+}
+
+void RegisterPAniConstants(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return;
+    RegisterConstants(vm, kPAniConstants);
+    Sqrat::RootTable(vm).Bind("tPAniConst", Sqrat::ConstTable(vm));
+}

@@ -1,0 +1,38 @@
+// The battle's script tables: BMvTbl (the current object's move, pattern and frame), BMvIf,
+// BMvCore (records naming battle objects, pushing them as the current object), tKVB and the
+// constants. Every function acts on the current object (the top of the battle status stack) and
+// returns its no-object value without one.
+#pragma once
+
+#include <cstdint>
+
+#include "librariesandsdks/squirrel/squirrel.h"
+
+class CHARA_DATA;
+
+namespace BtlSqCoreFunc {
+
+// A script's name for a battle object: its battle id. An id whose object has ended (or whose
+// slot now holds another object) resolves to nothing, so a record kept across frames reads as
+// {0, null}.
+struct CCharaData {
+    int32_t IsDone = 0;
+    uint32_t id = 0;
+
+    [[nodiscard]] CHARA_DATA* Resolve() const;
+    int push();
+    int pop();
+    int isdone();
+    int isPlayer();
+};
+
+}  // namespace BtlSqCoreFunc
+
+// The registration passes of the battle VM, in the order the battle script host runs them.
+int RegisterMoveTableScriptApi(HSQUIRRELVM vm);
+void RegisterBMvCoreTable(HSQUIRRELVM vm);
+void RegisterBMvConstFunctions(HSQUIRRELVM vm);
+// The constants `vConst` (after the battle scripts were compiled).
+void RegisterVConstTable(HSQUIRRELVM vm);
+// The animation constants, bound as `tPAniConst`.
+void RegisterPAniConstants(HSQUIRRELVM vm);

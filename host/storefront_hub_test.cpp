@@ -1,0 +1,327 @@
+#include "host/storefront_hub.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/storefront_ops.h"
+#include "host/storefront_wire.h"
+
+using namespace host::store;
+
+namespace {
+
+HubOptions TestOptions()
+{
+    HubOptions options;
+    options.achievements = {"000", "001", "002"};
+    options.serverTimeBase = 1577836740;
+    return options;
+}
+
+std::vector<Event> Pump(Client& client, int32_t code)
+{
+    std::vector<Event> seen;
+    const int token = client.RegisterCallback(code, [&](const Event& e) { seen.push_back(e); });
+    client.RunCallbacks();
+    client.UnregisterCallback(token);
+    return seen;
+}
+
+}  // namespace
+
+TEST(StorefrontHub, IdsAreStorefrontShapedAndNeverEmpty)
+{
+    Hub hub(TestOptions());
+    std::set<StoreId> ids;
+    for (int i = 0; i < 50; ++i) {
+        const auto c = hub.RegisterUser("u");
+        EXPECT_TRUE(IsUserId(c.id));
+        EXPECT_NE(uint32_t(c.id), 0u);
+        EXPECT_NE(uint32_t(c.id), 32u);
+        EXPECT_NE(c.id, 32u);
+        ids.insert(c.id);
+    }
+    EXPECT_EQ(ids.size(), 50u);
+    EXPECT_TRUE(IsLobbyId(MakeLobbyId(1)));
+    EXPECT_FALSE(IsLobbyId(MakeUserId(1)));
+}
+
+TEST(StorefrontHub, LoginNeedsTheSecretAndOneSessionPerUser)
+{
+    Hub hub(TestOptions());
+    const auto alice = hub.RegisterUser("alice");
+    const auto bob = hub.RegisterUser("bob");
+    std::string why;
+    EXPECT_EQ(hub.Login(alice.id, bob.secret, nullptr, &why), 0u);
+    EXPECT_EQ(hub.Login(alice.id, "", nullptr, &why), 0u);
+    const uint32_t session = hub.Login(alice.id, alice.secret, nullptr, &why);
+    EXPECT_NE(session, 0u);
+    EXPECT_EQ(hub.Login(alice.id, alice.secret, nullptr, &why), 0u);
+    EXPECT_EQ(why, "user already logged in");
+    hub.Logout(session, false);
+    EXPECT_NE(hub.Login(alice.id, alice.secret, nullptr, &why), 0u);
+}
+
+TEST(StorefrontHub, EventsArriveOnlyInThePump)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    int received = 0;
+    a->RegisterCallback(kUserStatsReceived, [&](const Event& e) {
+        ++received;
+        EXPECT_EQ(e.result, kResultOk);
+        EXPECT_EQ(e.id[0], a->GetAppID());
+    });
+    EXPECT_TRUE(a->RequestCurrentStats());
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(a->PendingEventCount(), 1u);
+    a->RunCallbacks();
+    EXPECT_EQ(received, 1);
+    a->RunCallbacks();
+    EXPECT_EQ(received, 1);
+}
+
+TEST(StorefrontHub, AchievementsNeedStatsAndStoreReportsEachUnlock)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    EXPECT_FALSE(a->SetAchievement("001"));  // before the statistics arrived
+    a->RequestCurrentStats();
+    a->RunCallbacks();
+    EXPECT_EQ(a->GetNumAchievements(), 3u);
+    EXPECT_EQ(a->GetAchievementName(2), "002");
+    EXPECT_EQ(a->GetAchievementName(3), "");
+    bool achieved = true;
+    EXPECT_TRUE(a->GetAchievement("001", &achieved));
+    EXPECT_FALSE(achieved);
+    EXPECT_FALSE(a->GetAchievement("nope", &achieved));
+    EXPECT_TRUE(a->SetAchievement("001"));
+    EXPECT_FALSE(a->SetAchievement("nope"));
+    EXPECT_TRUE(a->StoreStats());
+    std::vector<std::string> stored;
+    int storedStats = 0;
+    a->RegisterCallback(kUserStatsStored, [&](const Event&) { ++storedStats; });
+    a->RegisterCallback(kUserAchievementStored, [&](const Event& e) { stored.push_back(e.text); });
+    a->RunCallbacks();
+    EXPECT_EQ(storedStats, 1);
+    EXPECT_EQ(stored, std::vector<std::string>{"001"});
+}
+
+TEST(StorefrontHub, PacketsCarryTheirSenderAndFollowTheKnobs)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    hub.SetLatencyMs(30);
+    const uint8_t bytes[3] = {1, 2, 3};
+    ASSERT_TRUE(a->SendP2PPacket(b->GetSteamID(), bytes, 3, kUnreliable, 1));
+    uint32_t size = 0;
+    EXPECT_FALSE(b->IsP2PPacketAvailable(&size, 1));
+    hub.AdvanceMs(29);
+    EXPECT_FALSE(b->IsP2PPacketAvailable(&size, 1));
+    hub.AdvanceMs(1);
+    EXPECT_FALSE(b->IsP2PPacketAvailable(&size, 0));  // another channel
+    ASSERT_TRUE(b->IsP2PPacketAvailable(&size, 1));
+    EXPECT_EQ(size, 3u);
+    uint8_t buffer[8] = {};
+    StoreId sender = 0;
+    ASSERT_TRUE(b->ReadP2PPacket(buffer, sizeof buffer, &size, &sender, 1));
+    EXPECT_EQ(sender, a->GetSteamID());
+    EXPECT_EQ(buffer[2], 3);
+
+    // A packet larger than the reader's buffer is dropped, its size reported.
+    ASSERT_TRUE(a->SendP2PPacket(b->GetSteamID(), bytes, 3, kReliable, 0));
+    hub.AdvanceMs(30);
+    EXPECT_FALSE(b->ReadP2PPacket(buffer, 2, &size, &sender, 0));
+    EXPECT_EQ(size, 3u);
+    EXPECT_FALSE(b->IsP2PPacketAvailable(&size, 0));
+
+    // Oversize unreliable sends fail.
+    std::vector<uint8_t> big(kMaxUnreliablePacketBytes + 1);
+    EXPECT_FALSE(a->SendP2PPacket(b->GetSteamID(), big.data(), uint32_t(big.size()), kUnreliable, 0));
+    EXPECT_TRUE(a->SendP2PPacket(b->GetSteamID(), big.data(), uint32_t(big.size()), kReliable, 0));
+
+    // Loss drops unreliable packets only; jitter with reordering changes the order.
+    hub.SetLossPercent(100);
+    EXPECT_TRUE(a->SendP2PPacket(b->GetSteamID(), bytes, 1, kUnreliable, 5));
+    EXPECT_TRUE(a->SendP2PPacket(b->GetSteamID(), bytes + 1, 1, kReliable, 5));
+    hub.AdvanceMs(100);
+    ASSERT_TRUE(b->ReadP2PPacket(buffer, 8, &size, &sender, 5));
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_FALSE(b->IsP2PPacketAvailable(&size, 5));
+    hub.SetLossPercent(0);
+    hub.SetJitterMs(50);
+    hub.SetReorder(true);
+    for (uint8_t i = 0; i < 40; ++i) a->SendP2PPacket(b->GetSteamID(), &i, 1, kUnreliable, 6);
+    hub.AdvanceMs(200);
+    std::vector<uint8_t> order;
+    while (b->ReadP2PPacket(buffer, 8, &size, &sender, 6)) order.push_back(buffer[0]);
+    EXPECT_EQ(order.size(), 40u);
+    EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
+}
+
+TEST(StorefrontHub, LobbiesDataChatAndLeaving)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    StoreId lobby = 0;
+    a->SetCallResult(a->CreateLobby(2, 4), [&](const Event& e) {
+        EXPECT_EQ(e.result, kResultOk);
+        lobby = e.id[0];
+    });
+    a->RunCallbacks();
+    ASSERT_TRUE(IsLobbyId(lobby));
+    EXPECT_TRUE(a->SetLobbyData(lobby, "mode", "rank"));
+    EXPECT_FALSE(b->SetLobbyData(lobby, "mode", "x"));  // not the owner
+    EXPECT_FALSE(a->SetLobbyData(lobby, "big", std::string(kMaxLobbyValueBytes + 1, 'x')));
+
+    LobbyFilter filter;
+    filter.key = "mode";
+    filter.text = "rank";
+    b->RequestLobbyList({filter}, 10);
+    b->RunCallbacks();
+    EXPECT_EQ(b->GetLobbyByIndex(0), lobby);
+    filter.text = "room";
+    b->RequestLobbyList({filter}, 10);
+    b->RunCallbacks();
+    EXPECT_EQ(b->GetLobbyByIndex(0), 0u);
+
+    int entered = 0;
+    b->SetCallResult(b->JoinLobby(lobby), [&](const Event& e) { entered = e.result; });
+    b->RunCallbacks();
+    EXPECT_EQ(entered, 1);
+    auto updates = Pump(*a, kLobbyChatUpdate);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].id[1], b->GetSteamID());
+    EXPECT_EQ(updates[0].value[0], kChatMemberEntered);
+    EXPECT_EQ(b->GetLobbyMembers(lobby).size(), 2u);
+    EXPECT_TRUE(b->SetLobbyMemberData(lobby, "MemberPropertyKey_PingLocation", b->GetLocalPingLocation()));
+    EXPECT_GE(a->EstimatePingTimeFromLocalHost(a->GetLobbyMemberData(lobby, b->GetSteamID(), "MemberPropertyKey_PingLocation")), 1);
+    EXPECT_EQ(a->EstimatePingTimeFromLocalHost("garbage"), -1);
+
+    const char hello[] = "hello";
+    EXPECT_TRUE(b->SendLobbyChatMsg(lobby, hello, sizeof hello));
+    auto chats = Pump(*a, kLobbyChatMsg);
+    ASSERT_EQ(chats.size(), 1u);
+    char text[16] = {};
+    StoreId sender = 0;
+    int32_t type = 0;
+    EXPECT_EQ(a->GetLobbyChatEntry(lobby, int32_t(chats[0].value[1]), &sender, text, sizeof text, &type), int32_t(sizeof hello));
+    EXPECT_STREQ(text, "hello");
+    EXPECT_EQ(sender, b->GetSteamID());
+
+    // A client that goes away leaves its lobbies; the owner's going hands the lobby on.
+    b.reset();
+    updates = Pump(*a, kLobbyChatUpdate);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].value[0], kChatMemberLeft);
+    a->LeaveLobby(lobby);
+    EXPECT_EQ(hub.LobbyCount(), 0u);
+}
+
+TEST(StorefrontHub, KnobsServerInvitationCloudBeta)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    hub.SetServerConnected(false);
+    EXPECT_FALSE(a->BLoggedOn());
+    EXPECT_EQ(Pump(*a, kServersDisconnected).size(), 1u);
+    hub.SetServerConnected(true);
+    EXPECT_EQ(Pump(*a, kServersConnected).size(), 1u);
+
+    hub.SendInvitation(b->GetSteamID(), a->GetSteamID(), MakeLobbyId(77));
+    auto invitations = Pump(*a, kLobbyJoinRequested);
+    ASSERT_EQ(invitations.size(), 1u);
+    EXPECT_EQ(invitations[0].id[0], MakeLobbyId(77));
+    EXPECT_EQ(invitations[0].id[1], b->GetSteamID());
+
+    EXPECT_TRUE(a->FileWrite("profile", "abc", 3));
+    hub.SetCloudEnabled(false);
+    EXPECT_FALSE(a->IsCloudEnabled());
+    EXPECT_FALSE(a->FileWrite("profile", "x", 1));
+    EXPECT_EQ(a->FileRead("profile").value_or(std::vector<uint8_t>{}).size(), 3u);
+
+    std::string beta;
+    EXPECT_FALSE(a->GetCurrentBetaName(&beta));
+    hub.SetBetaBranch("test");
+    EXPECT_TRUE(a->GetCurrentBetaName(&beta));
+    EXPECT_EQ(beta, "test");
+    EXPECT_EQ(a->GetServerRealTime(), 1577836740u);
+    hub.AdvanceMs(2000);
+    EXPECT_EQ(a->GetServerRealTime(), 1577836742u);
+    EXPECT_EQ(a->GetFriendPersonaName(b->GetSteamID()), "bob");
+}
+
+TEST(StorefrontHub, LeaderboardsAndSharedFiles)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    uint64_t board = 0;
+    a->SetCallResult(a->FindOrCreateLeaderboard("points", 2, 1), [&](const Event& e) { board = e.id[0]; });
+    a->RunCallbacks();
+    ASSERT_NE(board, 0u);
+    a->UploadLeaderboardScore(board, kKeepBest, 100, {1, 2});
+    b->UploadLeaderboardScore(board, kKeepBest, 200, {});
+    Event uploaded;
+    a->SetCallResult(a->UploadLeaderboardScore(board, kKeepBest, 50, {}), [&](const Event& e) { uploaded = e; });
+    a->RunCallbacks();
+    b->RunCallbacks();
+    EXPECT_EQ(uploaded.value[1], 0);  // not better than 100
+    EXPECT_EQ(uploaded.value[2], 2);
+    std::vector<LeaderboardEntry> entries;
+    a->SetCallResult(a->DownloadLeaderboardEntries(board, kGlobal, 1, 10),
+                     [&](const Event& e) { entries = DecodeEntries(e.data); });
+    a->RunCallbacks();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].user, b->GetSteamID());
+    EXPECT_EQ(entries[1].details, (std::vector<int32_t>{1, 2}));
+
+    a->FileWrite("replay", "RPL", 3);
+    uint64_t ugc = 0;
+    a->SetCallResult(a->FileShare("replay"), [&](const Event& e) { ugc = e.id[0]; });
+    a->RunCallbacks();
+    ASSERT_NE(ugc, 0u);
+    Event downloaded;
+    b->SetCallResult(b->UGCDownload(ugc), [&](const Event& e) { downloaded = e; });
+    b->RunCallbacks();
+    EXPECT_EQ(downloaded.result, kResultOk);
+    EXPECT_EQ(downloaded.data.size(), 3u);
+    EXPECT_EQ(downloaded.id[1], a->GetSteamID());
+}
+
+TEST(StorefrontHub, MalformedRequestsAreRefused)
+{
+    Hub hub(TestOptions());
+    const auto user = hub.RegisterUser("x");
+    const uint32_t session = hub.Login(user.id, user.secret, nullptr, nullptr);
+    std::vector<uint8_t> reply;
+    const std::vector<std::vector<uint8_t>> requests = {
+        {},                                             // nothing
+        {0xFF, 0xFF, 0, 0},                             // unknown code
+        {uint8_t(Op::SendP2P), 0, 0, 0, 1, 2},          // cut short
+        {uint8_t(Op::LoggedOn), 0, 0, 0, 9},            // bytes left over
+        {uint8_t(Op::FileWrite), 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},  // text longer than the frame
+    };
+    for (const auto& request : requests) EXPECT_FALSE(hub.Handle(session, request, &reply));
+}
+
+TEST(StorefrontHub, EventBytesRoundTripAndRefuseGarbage)
+{
+    Event e;
+    e.code = kLobbyChatMsg;
+    e.call = 7;
+    e.id[1] = 9;
+    e.value[3] = -5;
+    e.text = "t";
+    e.data = {1, 2};
+    const auto bytes = EncodeEvent(e);
+    const auto back = DecodeEvent(bytes.data(), bytes.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->value[3], -5);
+    EXPECT_EQ(back->data, e.data);
+    EXPECT_FALSE(DecodeEvent(bytes.data(), bytes.size() - 1));
+}

@@ -1,0 +1,229 @@
+#include "host/storefront_service.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+using namespace host::store;
+
+namespace {
+
+// Runs the service program in its own process on a free port of its choosing.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::string& folder)
+    {
+        const char* binary = std::getenv("ZV_BINARY_DIR");
+        const std::string program = std::string(binary ? binary : ".") + "/zv_storeservice";
+        std::remove((folder + "/service.port").c_str());
+        std::vector<std::string> args = {program, "--folder", folder};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        for (int i = 0; i < 200 && pid_ && port_ == 0; ++i) {
+            port_ = ReadServicePort(folder);
+            if (!port_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~ServiceProcess() { Kill(); }
+    void Kill()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    [[nodiscard]] uint16_t Port() const { return port_; }
+
+private:
+    pid_t pid_ = 0;
+    uint16_t port_ = 0;
+};
+
+std::string TempFolder(const char* name)
+{
+    const auto path = std::filesystem::temp_directory_path() / (std::string("zvstore_") + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path.string();
+}
+
+// Pumps until the condition holds or a second has passed.
+template <class Condition>
+bool PumpUntil(Client& client, Condition condition)
+{
+    for (int i = 0; i < 200; ++i) {
+        client.RunCallbacks();
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(StorefrontService, LobbyPacketsAndRefusedImpostor)
+{
+    const std::string folder = TempFolder("lobby");
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    ASSERT_TRUE(a) << why;
+    auto b = ConnectToService(service.Port(), folder, "bob", &why);
+    ASSERT_TRUE(b) << why;
+    EXPECT_EQ(a->GetFriendPersonaName(b->GetSteamID()), "bob");
+
+    // Claiming alice's id without her secret, or a second session for her, is refused.
+    EXPECT_FALSE(ConnectToServiceAs(service.Port(), a->GetSteamID(), "0123", &why));
+    EXPECT_FALSE(ConnectToService(service.Port(), folder, "alice", &why));
+
+    StoreId lobby = 0;
+    a->SetCallResult(a->CreateLobby(2, 2), [&](const Event& e) { lobby = e.id[0]; });
+    ASSERT_TRUE(PumpUntil(*a, [&] { return lobby != 0; }));
+    ASSERT_TRUE(a->SetLobbyData(lobby, "RoomPropertyKey_OwnerId", std::to_string(a->GetSteamID())));
+    LobbyFilter filter;
+    filter.kind = LobbyFilter::kNumber;
+    filter.key = "RoomPropertyKey_OwnerId";
+    filter.number = int64_t(a->GetSteamID());
+    bool listed = false;
+    b->SetCallResult(b->RequestLobbyList({filter}, 5), [&](const Event& e) { listed = e.value[0] == 1; });
+    ASSERT_TRUE(PumpUntil(*b, [&] { return listed; }));
+    EXPECT_EQ(b->GetLobbyByIndex(0), lobby);
+    int entered = 0;
+    b->SetCallResult(b->JoinLobby(lobby), [&](const Event& e) { entered = e.result; });
+    ASSERT_TRUE(PumpUntil(*b, [&] { return entered == 1; }));
+
+    const uint8_t ping[2] = {1, 2};
+    ASSERT_TRUE(a->SendP2PPacket(b->GetSteamID(), ping, 2, kUnreliable, 0));
+    uint32_t size = 0;
+    ASSERT_TRUE(PumpUntil(*b, [&] { return b->IsP2PPacketAvailable(&size, 0); }));
+    uint8_t buffer[4];
+    StoreId sender = 0;
+    ASSERT_TRUE(b->ReadP2PPacket(buffer, 4, &size, &sender, 0));
+    EXPECT_EQ(sender, a->GetSteamID());
+    ASSERT_TRUE(b->SendP2PPacket(sender, buffer, size, kReliable, 1));
+    ASSERT_TRUE(PumpUntil(*a, [&] { return a->IsP2PPacketAvailable(&size, 1); }));
+    ASSERT_TRUE(a->ReadP2PPacket(buffer, 4, &size, &sender, 1));
+    EXPECT_EQ(sender, b->GetSteamID());
+    EXPECT_EQ(buffer[1], 2);
+}
+
+TEST(StorefrontService, KilledClientLeavesTheLobby)
+{
+    const std::string folder = TempFolder("killed");
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    auto owner = ConnectToService(service.Port(), folder, "owner", &why);
+    ASSERT_TRUE(owner) << why;
+    StoreId lobby = 0;
+    owner->SetCallResult(owner->CreateLobby(2, 4), [&](const Event& e) { lobby = e.id[0]; });
+    ASSERT_TRUE(PumpUntil(*owner, [&] { return lobby != 0; }));
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The member's own process: joins, reports, then waits to be killed.
+        auto member = ConnectToService(service.Port(), folder, "member", nullptr);
+        char status = 0;
+        if (member) {
+            member->SetCallResult(member->JoinLobby(lobby), [&](const Event& e) { status = e.result == 1 ? 1 : 0; });
+            PumpUntil(*member, [&] { return status != 0; });
+        }
+        (void)!::write(ready[1], &status, 1);
+        for (;;) ::pause();
+    }
+    char status = 0;
+    ASSERT_EQ(::read(ready[0], &status, 1), 1);
+    ASSERT_EQ(status, 1);
+    EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 2u);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    int64_t state = 0;
+    owner->RegisterCallback(kLobbyChatUpdate, [&](const Event& e) { state = e.value[0]; });
+    ASSERT_TRUE(PumpUntil(*owner, [&] { return state == kChatMemberDisconnected; }));
+    EXPECT_EQ(owner->GetLobbyMembers(lobby).size(), 1u);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(StorefrontService, CloudBoardAndAchievementSurviveARestart)
+{
+    const std::string folder = TempFolder("restart");
+    std::ofstream(folder + "/achievements.txt") << "000\n001\n";
+    StoreId self = 0;
+    {
+        ServiceProcess service(folder);
+        ASSERT_NE(service.Port(), 0);
+        std::string why;
+        auto a = ConnectToService(service.Port(), folder, "alice", &why);
+        ASSERT_TRUE(a) << why;
+        self = a->GetSteamID();
+        ASSERT_TRUE(a->FileWrite("profile.bin", "PROFILE", 7));
+        bool stats = false;
+        a->RegisterCallback(kUserStatsReceived, [&](const Event&) { stats = true; });
+        a->RequestCurrentStats();
+        ASSERT_TRUE(PumpUntil(*a, [&] { return stats; }));
+        ASSERT_TRUE(a->SetAchievement("001"));
+        ASSERT_TRUE(a->StoreStats());
+        uint64_t board = 0;
+        a->SetCallResult(a->FindOrCreateLeaderboard("wins", 2, 1), [&](const Event& e) { board = e.id[0]; });
+        ASSERT_TRUE(PumpUntil(*a, [&] { return board != 0; }));
+        bool uploaded = false;
+        a->SetCallResult(a->UploadLeaderboardScore(board, kKeepBest, 42, {}), [&](const Event&) { uploaded = true; });
+        ASSERT_TRUE(PumpUntil(*a, [&] { return uploaded; }));
+        service.Kill();
+    }
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    ASSERT_TRUE(a) << why;
+    EXPECT_EQ(a->GetSteamID(), self);
+    auto file = a->FileRead("profile.bin");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(std::string(file->begin(), file->end()), "PROFILE");
+    bool stats = false;
+    a->RegisterCallback(kUserStatsReceived, [&](const Event&) { stats = true; });
+    a->RequestCurrentStats();
+    ASSERT_TRUE(PumpUntil(*a, [&] { return stats; }));
+    bool achieved = false;
+    EXPECT_TRUE(a->GetAchievement("001", &achieved));
+    EXPECT_TRUE(achieved);
+    uint64_t board = 0;
+    a->SetCallResult(a->FindLeaderboard("wins"), [&](const Event& e) { board = e.id[0]; });
+    ASSERT_TRUE(PumpUntil(*a, [&] { return board != 0; }));
+    EXPECT_EQ(a->GetLeaderboardEntryCount(board), 1);
+
+    // A corrupt store file reads as empty, and the service still starts.
+    service.Kill();
+    a.reset();
+    {
+        std::fstream f(folder + "/store.dat", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(20);
+        f.put('\x55');
+    }
+    ServiceProcess again(folder);
+    ASSERT_NE(again.Port(), 0);
+    EXPECT_FALSE(ConnectToService(again.Port(), folder, "alice", &why));  // the user is gone
+}
+
+TEST(StorefrontService, UserNamesBecomeSafeFileNames)
+{
+    EXPECT_EQ(UserFileName("Ann_1-b"), "Ann_1-b");
+    EXPECT_EQ(UserFileName("../x"), "%2E%2E%2Fx");
+}

@@ -1,0 +1,25 @@
+// Small records of the match layer: the network version number (from "grpdat/Network/csv/ver.csv"),
+// the wanted player match, the training-wait battle data and the filtered copy of a name.
+#pragma once
+
+#include <cstdint>
+
+// Reads the first field of the version file; -1 when it is missing or its first field is empty.
+void LoadNetworkVersion();
+void ReleaseNetworkVersion();
+int32_t GetNetworkVersion();
+
+class CNetworkTrainingWaitBattleData {
+public:
+    virtual ~CNetworkTrainingWaitBattleData() = default;
+    void Clear() { *this = CNetworkTrainingWaitBattleData(); }
+    int32_t firstPair[2][2] = {};
+    int32_t secondPair[2][2] = {};
+    int32_t words[3] = {};
+    uint8_t flag = 0;
+};
+CNetworkTrainingWaitBattleData& GetTrainingWaitBattleData();
+
+// Copies the text when it fits 64 bytes with its terminator, with the word filter's words masked.
+// False (destination untouched) when it does not fit.
+bool CopyFilteredName(char (&destination)[64], const char* text);

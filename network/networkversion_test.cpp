@@ -1,0 +1,38 @@
+#include "network/networkversion.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/file.h"
+
+TEST(NetworkVersion, FirstFieldOfTheVersionFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("zvver_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "grpdat/Network/csv");
+    const std::string previous = host::GetDataFolder();
+    host::SetDataFolder(folder.string());
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {{"12\r\n", 12}, {"12,99\r\n", 12}, {"", -1}, {"\r\n7\r\n", -1}, {"7", 7}};
+    for (const Case& c : cases) {
+        std::ofstream(folder / "grpdat/Network/csv/ver.csv", std::ios::binary) << c.text;
+        LoadNetworkVersion();
+        EXPECT_EQ(GetNetworkVersion(), c.expected) << c.text;
+    }
+    std::filesystem::remove(folder / "grpdat/Network/csv/ver.csv");
+    LoadNetworkVersion();
+    EXPECT_EQ(GetNetworkVersion(), -1);
+    host::SetDataFolder(previous);
+    std::filesystem::remove_all(folder);
+
+    char name[64];
+    EXPECT_TRUE(CopyFilteredName(name, "Ann"));
+    EXPECT_STREQ(name, "Ann");
+    EXPECT_FALSE(CopyFilteredName(name, std::string(64, 'x').c_str()));
+    EXPECT_STREQ(name, "Ann");
+}

@@ -1,0 +1,66 @@
+#include "platform/onlinecontext.h"
+
+#include "host/storefront.h"
+#include "host/storefront_hub.h"
+#include "platform/accountcache.h"
+#include "platform/onlinehelpers.h"
+#include "platform/steam.h"
+#include "platform/storefront.h"
+
+namespace {
+thread_local OnlineContext* t_bound = nullptr;
+}  // namespace
+
+OnlineContext::OnlineContext()
+    : steam(std::make_unique<plx::Steam>()),
+      environment(std::make_unique<StorefrontEnvironment>()),
+      accountCache(std::make_unique<CAccountCache>()),
+      fileJob(std::make_unique<FileJobState>())
+{
+}
+
+OnlineContext::~OnlineContext()
+{
+    // The storefront object's callbacks and the client go before the hub they talk to.
+    steam.reset();
+    client.reset();
+    ownHub.reset();
+}
+
+OnlineContext& GetOnlineContext()
+{
+    if (t_bound) return *t_bound;
+    static OnlineContext program;
+    return program;
+}
+
+OnlineContextBinding::OnlineContextBinding(OnlineContext& context) : previous_(t_bound)
+{
+    t_bound = &context;
+}
+
+OnlineContextBinding::~OnlineContextBinding()
+{
+    t_bound = previous_;
+}
+
+std::thread StartOnlineThread(std::function<void()> routine)
+{
+    OnlineContext* context = &GetOnlineContext();
+    return std::thread([context, routine = std::move(routine)] {
+        OnlineContextBinding binding(*context);
+        routine();
+    });
+}
+
+host::store::Client* GetStorefrontClient()
+{
+    return GetOnlineContext().client.get();
+}
+
+void OutputDebugText(const std::string& text)
+{
+    auto& lines = GetOnlineContext().debugText;
+    lines.push_back(text);
+    if (lines.size() > 64) lines.pop_front();
+}

@@ -1,0 +1,11 @@
+// The battle scripts of the sample data folder, written in the script language against the bound
+// battle tables: the two common battle scripts, the computer opponent's base script, and the
+// sample character's status script and move table.
+#pragma once
+
+class CSampleDataBuilder;
+
+// "script/Battle_Init.txt", "script/Battle_Std.txt", "data/_combase.txt",
+// "data/sample/sample_status.txt" and "data/sample/sample_mv.txt" (table "sample_MoveTable":
+// Mv_Neutral on the stand pattern, Mv_Punch on the punch pattern returning to Mv_Neutral).
+void AddBattleScriptSampleData(CSampleDataBuilder& data);

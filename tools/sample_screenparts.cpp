@@ -1,0 +1,265 @@
+#include "tools/sample_screenparts.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/keyboardbuttons.h"
+#include "tools/fntbuilder.h"
+#include "tools/patwriter.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+struct Rect {
+    int x, y, w, h;
+};
+
+class Image {
+public:
+    Image(int width, int height) : width_(width), height_(height), pixels_(std::size_t(width * height), 0) {}
+    // A filled rectangle with a lighter one-pixel rim, so that every piece shows where it starts.
+    void Panel(const Rect& r, uint32_t colour)
+    {
+        for (int y = r.y; y < r.y + r.h && y < height_; ++y)
+            for (int x = r.x; x < r.x + r.w && x < width_; ++x) {
+                const bool rim = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
+                pixels_[std::size_t(y * width_ + x)] = rim ? (colour | 0x00404040u) : colour;
+            }
+    }
+    // A filled disc inside the rectangle (button faces).
+    void Disc(const Rect& r, uint32_t colour)
+    {
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+        const float radius = float(std::min(r.w, r.h)) / 2.0f - 1.0f;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+                if (std::sqrt(dx * dx + dy * dy) <= radius) pixels_[std::size_t(y * width_ + x)] = colour;
+            }
+    }
+    std::vector<uint8_t> Tga() const { return WriteTga32(width_, height_, pixels_); }
+
+private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+};
+
+// A colour of its own for the i-th piece of a sheet.
+uint32_t Hue(int i)
+{
+    static const uint32_t kColours[] = {0xFF3A6EA5, 0xFFC0504D, 0xFF9BBB59, 0xFF8064A2, 0xFF4BACC6,
+                                        0xFFF79646, 0xFF2C4D75, 0xFF772C2A, 0xFF5F7530, 0xFF4D3B62};
+    return kColours[i % 10];
+}
+
+void AddSheet(CSampleDataBuilder& data, int sheet, const Image& image)
+{
+    data.AddLoose(std::string(GetSystemSheetName(sheet)) + ".tga", image.Tga());
+}
+
+Image WindowSheetA()
+{
+    Image im(1024, 512);
+    const Rect pieces[] = {
+        {0, 0, 1024, 64},     {0, 64, 1024, 32},   {0, 96, 1024, 32},    {0, 128, 1024, 8},
+        {368, 144, 128, 288}, {496, 144, 32, 288}, {528, 144, 128, 288}, {656, 144, 320, 368},
+        {976, 144, 32, 368},  {1008, 144, 16, 368}, {0, 146, 256, 48},   {0, 192, 48, 128},
+        {0, 320, 368, 16},    {544, 448, 120, 64},
+    };
+    int i = 0;
+    for (const Rect& r : pieces) im.Panel(r, 0xE0000000u | (Hue(i++) & 0xFFFFFF));
+    im.Panel({480, 448, 32, 32}, 0xFFFFD040);
+    im.Panel({512, 448, 32, 32}, 0xFFFFD040);
+    return im;
+}
+
+Image WindowSheetB()
+{
+    Image im(512, 256);
+    const Rect pieces[] = {{0, 0, 32, 48},   {32, 0, 448, 48},   {480, 0, 32, 48},   {0, 64, 192, 80},
+                           {192, 64, 128, 80}, {320, 64, 192, 80}, {0, 144, 192, 32},  {192, 144, 64, 32},
+                           {320, 144, 192, 32}, {0, 176, 192, 48},  {192, 176, 128, 48}, {320, 176, 192, 48},
+                           {256, 144, 112, 64}};
+    int i = 0;
+    for (const Rect& r : pieces) im.Panel(r, 0xE8000000u | (Hue(i++) & 0xFFFFFF));
+    return im;
+}
+
+Image Banners(int rows)
+{
+    Image im(256, 256);
+    for (int r = 0; r < rows; ++r) im.Panel({0, r * 32, 256, 32}, Hue(r + 3));
+    return im;
+}
+
+Image ButtonSheet(uint32_t face)
+{
+    Image im(256, 256);
+    for (int icon = 0; icon < kButtonIconCount; ++icon) {
+        const ButtonIconRect r = GetButtonIconRect(icon);
+        im.Panel({r.srcX, r.srcY, r.width, r.height}, 0xFF202020);
+        im.Disc({r.srcX, r.srcY, r.width, r.height}, face ^ (uint32_t(icon) * 0x00070B0Du));
+    }
+    // The key-guide bar: left cap, stretched middle, right cap.
+    im.Panel({96, 96, 32, 32}, 0xC0101830);
+    im.Panel({128, 96, 64, 32}, 0xC0101830);
+    im.Panel({192, 96, 64, 32}, 0xC0101830);
+    return im;
+}
+
+Image KeyCapSheet()
+{
+    Image im(512, 512);
+    for (int entry = 0; entry < kKeyIconCount; ++entry) {
+        const Rect r{GetKeyIconX(entry), GetKeyIconY(entry), GetKeyIconWidth(entry), GetKeyIconHeight(entry)};
+        im.Panel(r, 0xFF303030);
+        im.Panel({r.x + 3, r.y + 3, r.w - 6, r.h - 8}, 0xFFE0E0E0 - uint32_t(entry % 8) * 0x00101010u);
+    }
+    return im;
+}
+
+std::vector<uint8_t> GlowAnimation(const std::vector<std::string>& frames)
+{
+    CPatWriter w;
+    CPaniShape quad;
+    quad.words[0] = 1;
+    const CPaniShape shapes[] = {quad};
+    const std::string names[] = {"DefaultRect"};
+    w.AddShapes(shapes, names);
+    std::vector<uint32_t> page(64 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t a = uint32_t(200 - std::abs(y - 16) * 12);
+            page[std::size_t(y * 64 + x)] = (a << 24) | 0x00FFC040u;
+        }
+    w.AddPage(0, "cursor", 0, 64, 32, page);
+    CPaniPart part;
+    part.name = "glow";
+    part.width = 64, part.height = 32;
+    part.centreX = 32, part.centreY = 16;
+    part.sizeX = 64, part.sizeY = 32;
+    w.AddPart(0, part);
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        const int i = int(n % 4);
+        CPaniPattern p;
+        p.name = frames[n];
+        auto pl = std::make_unique<CPaniPlacement>();
+        pl->partId = 0;
+        pl->zoomX = 6.0f;
+        pl->zoomY = 1.0f + 0.05f * float(i);
+        pl->colour = 0xFFFFFFFF - uint32_t(i) * 0x20000000u;
+        pl->filter = 1;
+        p.placements[0] = std::move(pl);
+        w.AddPattern(int32_t(n), p);
+    }
+    return w.Finish();
+}
+
+// The frames of every cursor style: four per style, a glow that breathes.
+std::vector<std::string> CursorFrames()
+{
+    std::vector<std::string> frames;
+    for (const char* style : {"cursor384", "cursor576", "cursor768", "cursor960", "comm_cursor", "Rcursor800", "Rcursor848"})
+        for (int i = 0; i < 4; ++i) frames.push_back(std::string(style) + "_ac_10" + std::to_string(i));
+    frames.push_back("shiori_ac_100");
+    return frames;
+}
+
+// The controller pictures of the pad select: four pads' label strips and number tags, the
+// controller in its open and decided looks, and the panel with its arrows.
+Image ControllerSheet(uint32_t body)
+{
+    Image im(512, 512);
+    im.Panel({0, 0, 256, 160}, body);
+    im.Disc({64, 40, 48, 48}, 0xFF202020);
+    im.Disc({160, 40, 48, 48}, 0xFF202020);
+    im.Panel({0, 160, 256, 160}, body | 0x00303030);
+    for (int pad = 0; pad < 5; ++pad) im.Panel({256, 48 * pad, 160, 48}, Hue(pad));
+    for (int pad = 0; pad < 4; ++pad) im.Panel({416, 16 * pad, 48, 16}, Hue(pad + 5));
+    return im;
+}
+
+Image ControllerPanel()
+{
+    Image im(1024, 512);
+    im.Panel({0, 0, 448, 352}, 0xC0203050);
+    im.Panel({0, 352, 384, 48}, 0xE0304070);
+    im.Panel({0, 400, 384, 48}, 0xE0703040);
+    im.Disc({0, 448, 64, 64}, 0xFFFFFFFF);
+    im.Disc({64, 448, 64, 64}, 0xFFFFFFFF);
+    return im;
+}
+
+// Readable captions for the keys: a few chosen texts, the rest from the key's own words.
+std::string Caption(const std::string& key)
+{
+    static const std::map<std::string, std::string> kChosen = {
+        {"YES", "Yes"}, {"NO", "No"}, {"ACCEPT", "Accept"}, {"CANCEL", "Cancel"},
+        {"YES_E", "%OK%Yes"}, {"NO_E", "%CANCEL%No"}, {"ACCEPT_E", "%OK%Accept"},
+        {"CANCEL_E", "%CANCEL%Cancel"}, {"OK_E", "%OK%OK"}, {"SELECT", "Select"}, {"RETURN", "Back"},
+        {"KEYGUIDE", "%DPAD_V%Select %OK%Decide %CANCEL%Back"},
+        {"JOINPADWAIT", "Connect the controller of player %d."},
+        {"JOINPADWAIT_ALL", "Connect a controller."}, {"CONTROLPADWAIT", "Press a button on the controller."},
+        {"EN_PRESSSTARTBUTTON", "PRESS %START% BUTTON"}, {"EN_GAMEOVER", "GAME OVER"},
+    };
+    if (const auto it = kChosen.find(key); it != kChosen.end()) return it->second;
+    std::string text = key.rfind("EN_", 0) == 0 ? key.substr(3) : key;
+    bool start = true;
+    for (char& c : text) {
+        if (c == '_') {
+            c = ' ';
+            start = true;
+        } else {
+            c = start ? c : char(std::tolower(static_cast<unsigned char>(c)));
+            start = false;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void AddScreenPartSampleData(CSampleDataBuilder& data)
+{
+    std::string ini = "// System strings of the sample data.\r\n[STRINGTABLE]\r\n";
+    for (int id = 0; id < kSysStringTableSize; ++id) {
+        const char* key = GetSysStringKey(id);
+        if (!key) continue;
+        ini += std::string(key) + " = " + Caption(key) + "\r\n";
+    }
+    data.AddLooseText("System/str_jp/sysstring.ini", ini);
+
+    AddSheet(data, kSheetWindowA, WindowSheetA());
+    AddSheet(data, kSheetWindowB, WindowSheetB());
+    AddSheet(data, kSheetPauseWindow, WindowSheetA());
+    AddSheet(data, kSheetTraining, WindowSheetA());
+    AddSheet(data, kSheetTitle0, Banners(8));
+    AddSheet(data, kSheetTitle1, Banners(8));
+    AddSheet(data, kSheetTitle2, Banners(8));
+    AddSheet(data, kSheetTitleStorefront, Banners(8));
+    AddSheet(data, kSheetTitle10, Banners(8));
+    AddSheet(data, kSheetButtonType1, ButtonSheet(0xFF40A0E0));
+    AddSheet(data, kSheetButtonType2, ButtonSheet(0xFFE0A040));
+    AddSheet(data, kSheetKeyCap, KeyCapSheet());
+    Image icons(256, 128);
+    for (int i = 0; i < 3; ++i) icons.Panel({i * 80, 0, 80, 80}, Hue(i));
+    AddSheet(data, kSheetWindowIcons, icons);
+    AddSheet(data, kSheetTutorial0, Banners(8));
+    AddSheet(data, kSheetTutorial1, Banners(8));
+    AddSheet(data, kSheetCommandListIcons, Banners(8));
+    data.AddLoose("grpdat/System/cursor_ef00.pat", GlowAnimation(CursorFrames()));
+    std::vector<std::string> flame;
+    for (int i = 0; i < 6; ++i) flame.push_back("Cursor_0" + std::to_string(i));
+    data.AddLoose("grpdat/MainMenuCS/honoo00.pat", GlowAnimation(flame));
+    data.AddLoose("grpdat/System/sys_controller00.tga", ControllerPanel().Tga());
+    data.AddLoose("grpdat/System/sys_controller_ps4.tga", ControllerSheet(0xFF2050A0).Tga());
+    data.AddLoose("grpdat/System/sys_controller_steam.tga", ControllerSheet(0xFF505860).Tga());
+    data.AddLooseText("System/str_jp/IpPlusDialog.csv", "Gained \r\n points.\r\n");
+}
