@@ -16,7 +16,6 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
-#include "code/sceneproc/dialoginput.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -150,7 +149,6 @@ int32_t InitApplication()
     GetDepthOverlayLayer().Create1280x720();
 
     SetSystemSaveFolderQuery(MakeSaveFolderPath);
-    InstallSceneDialogPadInput();
     GetSaveDataSet().AttachSettingBlocks();
     GetSaveDataSet().AttachRecordBlocks();
     GetSaveDataSet().AttachSoundBlock();
