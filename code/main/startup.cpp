@@ -198,6 +198,7 @@ int32_t InitApplication()
         InitGlyphDrawList();
         ApplyBgmVolume();
         LoadAppMovieList();
+        GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);

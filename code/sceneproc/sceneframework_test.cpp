@@ -1,0 +1,380 @@
+// The scene switch with recording frame functions, the loader threads, the now-loading animation
+// and the screen fade.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "code/scene/frontend.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneproc.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+int32_t RecordBattle()
+{
+    g_log.push_back("battle");
+    GetSceneState().entryParameter = 0;
+    return 1;
+}
+int32_t RecordTitle()
+{
+    g_log.push_back("title");
+    GetSceneState().entryParameter = 0;
+    return 1;
+}
+void RecordRelease() { g_log.push_back("release"); }
+void RecordSave() { g_log.push_back("save"); }
+int32_t RecordWakeupJoin()
+{
+    g_log.push_back("join wakeup");
+    return 1;
+}
+
+class SceneChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        ClearSceneFrameFunctions();
+        ResetSceneProcHooks();
+        SceneProcHooks& hooks = GetSceneProcHooks();
+        hooks.releaseBattle = &RecordRelease;
+        hooks.saveSettings = &RecordSave;
+        hooks.joinWakeupLoader = &RecordWakeupJoin;
+        GetSceneState() = SceneState{};
+        GetSceneRequestWords() = SceneRequestWords{};
+        ResetPreviousScene();
+    }
+    void TearDown() override
+    {
+        ClearSceneFrameFunctions();
+        ResetSceneProcHooks();
+        GetSceneState() = SceneState{};
+        ResetPreviousScene();
+    }
+    static int32_t RunUntilLeft(int32_t scene, int frames)
+    {
+        int32_t result = 1;
+        for (int i = 0; i < frames && GetSceneState().sceneId == scene; ++i) {
+            result = SceneProc(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneChange, ForcedQuitJoinsTheWakeupLoaderAndEndsAtOnce)
+{
+    ChangeScene(kSceneWakeup);
+    EXPECT_EQ(SceneProc(0), 0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"join wakeup"});
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryQuit);
+    EXPECT_EQ(SceneProc(1), 0) << "the quit scene is terminal";
+
+    g_log.clear();
+    ChangeScene(kSceneTitle);
+    EXPECT_EQ(SceneProc(0), 0);
+    EXPECT_TRUE(g_log.empty()) << "only the wake-up scene has a loader to wait for";
+}
+
+TEST_F(SceneChange, LeavingTheBattleReleasesItOnceUnlessForTheAfterBattleScene)
+{
+    SetSceneFrameFunction(kSceneBattle, &RecordBattle);
+    SetSceneFrameFunction(kSceneTitle, &RecordTitle);
+    ChangeScene(kSceneBattle);
+    SceneProc(1);
+    ChangeScene(kSceneWinDemo);
+    SceneProc(1);
+    SceneProc(1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"battle"}) << "the after-battle scene keeps the battle";
+
+    g_log.clear();
+    ChangeScene(kSceneBattle);
+    SceneProc(1);
+    ChangeScene(kSceneTitle);
+    SceneProc(1);
+    SceneProc(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"battle", "release", "title", "title"}))
+        << "released once, before the new scene's first frame";
+}
+
+TEST_F(SceneChange, FrameResultsThatEndTheProgramOrMoveOn)
+{
+    struct Case {
+        int32_t scene;
+        int32_t frameResult;
+        int32_t expected;
+        int32_t sceneAfter;
+    };
+    static int32_t s_result = 0;
+    const Case cases[] = {
+        {kSceneTitle, 0, 0, kSceneTitle},           // the title's exit ends in the same frame
+        {kSceneTitle, 1, 1, kSceneTitle},
+        {kSceneBattle, 0, 0, kSceneBattle},
+        {kSceneOnlineMenu, -1, 0, kSceneOnlineMenu},
+        {kSceneOnlineMenu, 0, 1, kSceneOnlineMenu},
+        {28, 0, 0, 28},
+        {kSceneVersusVariant, 1, 1, kSceneBattle},  // on to the battle only on exactly 1
+        {kSceneVersusVariant, 2, 1, kSceneVersusVariant},
+        {14, 0, 1, 14},                              // an id with nothing to run
+    };
+    for (const Case& c : cases) {
+        s_result = c.frameResult;
+        SetSceneFrameFunction(c.scene, [] { return s_result; });
+        GetSceneState().sceneId = c.scene;
+        GetSceneState().entryParameter = 0;
+        EXPECT_EQ(SceneProc(1), c.expected) << c.scene << " returning " << c.frameResult;
+        EXPECT_EQ(GetSceneState().sceneId, c.sceneAfter) << c.scene << " returning " << c.frameResult;
+        ClearSceneFrameFunctions();
+    }
+}
+
+TEST_F(SceneChange, MainMenuReminderSoundAtFrame601ThenEvery602)
+{
+    ChangeScene(kSceneMainMenu);
+    GetSceneState().menuRequest = 1;
+    SceneProc(1);
+    EXPECT_EQ(GetSceneState().menuRequest, 0);
+    EXPECT_EQ(GetSceneState().entryParameter, 0);
+    std::vector<int> plays;
+    for (int frame = 1; frame <= 1300; ++frame) {
+        SceneProc(1);
+        if (GetMainMenuIdleCounter() == 0) plays.push_back(frame);
+    }
+    EXPECT_EQ(plays, (std::vector<int>{601, 1203}));
+}
+
+TEST_F(SceneChange, OptionsWriteTheSettingsOnAnyLeave)
+{
+    static bool s_interrupt = false;
+    SetSceneFrameFunction(kSceneOptions, [] {
+        GetSceneState().entryParameter = 0;
+        if (s_interrupt) ChangeScene(kSceneTitle);  // an online interruption pulls it away
+        return 1;
+    });
+    s_interrupt = false;
+    ChangeScene(kSceneOptions);
+    SceneProc(1);
+    SceneProc(1);
+    EXPECT_TRUE(g_log.empty());
+    s_interrupt = true;
+    SceneProc(1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+}
+
+TEST_F(SceneChange, LanguageReloadEndsInBootOrTitleAlsoWhenItsThreadFailed)
+{
+    static std::atomic<int> s_reloads{0};
+    GetSceneProcHooks().languageReloadJob = [] {
+        ++s_reloads;
+        return int32_t(1);
+    };
+    CSceneControl::RequestLanguageReload(1);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryReloadThenBoot);
+    RunUntilLeft(kSceneLanguageReload, 1000);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBoot);
+    EXPECT_EQ(GetSceneRequestWords().bootRestart, 1);
+    EXPECT_EQ(GetLanguageReloadRecord().result, 1);
+    EXPECT_EQ(s_reloads.load(), 1);
+
+    CSceneControl::RequestLanguageReload(0);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
+    RunUntilLeft(kSceneLanguageReload, 1000);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+
+    FailNextLoaderStart();
+    CSceneControl::RequestLanguageReload(1);
+    EXPECT_EQ(SceneProc(1), 1);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBoot) << "a thread that did not start still leaves";
+    EXPECT_EQ(GetLanguageReloadRecord().result, -1);
+    EXPECT_EQ(s_reloads.load(), 2);
+    EXPECT_EQ(CountLiveSceneLoaders(), 0);
+}
+
+TEST_F(SceneChange, RequestsWriteTheSceneTheEntryAndTheirWords)
+{
+    GetSceneState().sceneFlag = 1;
+    GetSceneState().menuRequest = 3;
+    GetSceneState().entryParameter = 7;
+    CSceneControl::RequestBattle();
+    EXPECT_EQ(GetSceneState().sceneId, 1);
+    EXPECT_EQ(GetSceneState().entryParameter, 7) << "the battle request leaves the entry parameter";
+    EXPECT_EQ(GetSceneState().sceneFlag, 0);
+    EXPECT_EQ(GetSceneState().menuRequest, 0);
+
+    EXPECT_EQ(CSceneControl::RequestDebugMenu(4), 5);
+    EXPECT_EQ(GetSceneState().entryParameter, 5);
+    CSceneControl::RequestBootFromCredit();
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryBootFromCredit);
+    CSceneControl::RequestRankingView(2);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryRunEnded);
+    EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    CSceneControl::RequestOnlineMenu(3);
+    CSceneControl::RequestOnlineMenu(-1);
+    EXPECT_EQ(GetSceneRequestWords().onlineStartMode, 3);
+    CSceneControl::RequestQuit();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryQuit);
+}
+
+TEST_F(SceneChange, EntryParameterRecordAndCpuCountdown)
+{
+    SetSceneEntryParam(0x01020304);
+    std::array<uint8_t, 4> bytes{};
+    EXPECT_EQ(SaveSceneEntryParam(bytes), 4u);
+    EXPECT_EQ(bytes, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+    const std::array<uint8_t, 4> loaded{0xFF, 0xFF, 0xFF, 0xFE};
+    EXPECT_EQ(LoadSceneEntryParam(loaded), 4u);
+    EXPECT_EQ(GetSceneEntryParam(), -2);
+    EXPECT_EQ(LoadSceneEntryParam(std::span<const uint8_t>(loaded.data(), 3)), 0u);
+    EXPECT_EQ(GetSceneEntryParam(), -2) << "a short record changes nothing";
+
+    GetSceneState().sceneId = 14;
+    GetCpuVsCpuMode() = CpuVsCpuMode{1, 2};
+    SceneProc(1);
+    SceneProc(1);
+    SceneProc(1);
+    EXPECT_EQ(GetCpuVsCpuMode().countdown, 0);
+    GetCpuVsCpuMode() = CpuVsCpuMode{0, 9};
+    SceneProc(1);
+    EXPECT_EQ(GetCpuVsCpuMode().countdown, 0);
+}
+
+// ---- loaders ------------------------------------------------------------------------------------
+
+namespace {
+class GateLoader : public CSceneResourceThread {
+public:
+    ~GateLoader() override
+    {
+        open = true;
+        Join();
+    }
+    std::atomic<bool> open{false};
+    std::atomic<int> runs{0};
+
+protected:
+    int Run() override
+    {
+        while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++runs;
+        SetResult(1);
+        return 0;
+    }
+};
+}  // namespace
+
+TEST(SceneLoaders, NeverStartedStartedTwiceNonCurrentJoinAndShutDown)
+{
+    GateLoader a;
+    EXPECT_EQ(a.IsRunning(), 0);
+    EXPECT_EQ(a.Join(), 0);
+    EXPECT_EQ(GetCurrentSceneLoader(), nullptr);
+
+    a.open = true;
+    ASSERT_EQ(a.Start(), 1);
+    EXPECT_EQ(a.GetThreadIdWord(), CSceneResourceThread::kTag);
+    ASSERT_EQ(a.Start(), 1) << "the second start waits for the first run";
+    a.JoinAndReset();
+    EXPECT_EQ(a.runs.load(), 2);
+    EXPECT_EQ(a.GetResult(), 0);
+
+    GateLoader b, c;
+    ASSERT_EQ(b.Start(), 1);
+    ASSERT_EQ(c.Start(), 1);
+    EXPECT_EQ(GetCurrentSceneLoader(), &c);
+    EXPECT_EQ(b.IsRunning(), 1);
+    b.open = true;
+    b.Join();
+    EXPECT_EQ(GetCurrentSceneLoader(), nullptr) << "any join clears the current loader";
+    EXPECT_EQ(CountLiveSceneLoaders(), 1) << "c is still alive although no longer current";
+    c.open = true;
+    JoinAllSceneLoaders();
+    EXPECT_EQ(CountLiveSceneLoaders(), 0);
+    EXPECT_EQ(c.runs.load(), 1);
+    EXPECT_EQ(c.GetResult(), 1);
+
+    FailNextLoaderStart();
+    EXPECT_EQ(a.Start(), 0);
+    EXPECT_EQ(a.GetResult(), -1);
+    EXPECT_EQ(a.IsRunning(), 0);
+}
+
+// ---- now-loading and fade -----------------------------------------------------------------------
+
+TEST(NowLoading, ShowsAfterTwentyFramesAndRestartsTheDelay)
+{
+    CNowLoading loading;
+    loading.Start();  // without the animation file only the black screen is there
+    ASSERT_EQ(loading.built, 1);
+    loading.Restart(999, 1);
+    std::vector<int32_t> alphas;
+    for (int n = 0; n <= 37; ++n) {
+        loading.Update();
+        alphas.push_back(loading.alpha);
+    }
+    EXPECT_EQ(alphas[20], 0);
+    EXPECT_EQ(alphas[21], 15);
+    EXPECT_EQ(alphas[35], 239);
+    EXPECT_EQ(alphas[36], 255);
+    EXPECT_EQ(alphas[37], 255);
+    loading.Restart(900, 0);
+    EXPECT_EQ(loading.shown, 0);
+    for (int n = 0; n <= 20; ++n) loading.Update();
+    EXPECT_EQ(loading.alpha, 0) << "a load that ends within 20 frames shows only black";
+}
+
+TEST(ScreenFade, ThirtyFramesZeroFramesAndLoadedRecords)
+{
+    GetScreenFade() = ScreenFade{};
+    StartScreenFade(30);
+    for (int i = 0; i < 29; ++i) StepScreenFade();
+    EXPECT_TRUE(IsScreenFading());
+    EXPECT_LT(GetScreenFade().colour >> 24, 255u);
+    StepScreenFade();
+    EXPECT_FALSE(IsScreenFading());
+    EXPECT_EQ(GetScreenFade().colour >> 24, 255u);
+    StepScreenFade();
+    EXPECT_EQ(GetScreenFade().colour >> 24, 255u);
+
+    StartScreenFade(0);
+    StepScreenFade();
+    EXPECT_EQ(GetScreenFade().colour >> 24, 0u) << "no division by the zero duration; stays transparent";
+    StartScreenFadeIn(0);
+    StepScreenFade();
+    EXPECT_EQ(GetScreenFade().colour >> 24, 0u);
+
+    // 22 bytes written by hand: active, colour, red, green, blue, layer, from, to, counter, duration.
+    const std::array<uint8_t, 22> record{1, 0x80, 0x10, 0x20, 0x30, 0x10, 0x20, 0x30, 0, 0, 0x03, 0xE8,
+                                         255, 0, 0, 0, 0, 5, 0, 0, 0, 0};
+    EXPECT_EQ(LoadScreenFade(record), 22u);
+    EXPECT_EQ(GetScreenFade().colour, 0x80102030u);
+    EXPECT_EQ(GetScreenFade().layer, 1000);
+    EXPECT_EQ(GetScreenFade().frameCounter, 5);
+    StepScreenFade();
+    EXPECT_FALSE(IsScreenFading()) << "a loaded duration of 0 ends at the target";
+    EXPECT_EQ(GetScreenFade().colour, 0x00102030u);
+    std::array<uint8_t, 22> saved{};
+    EXPECT_EQ(SaveScreenFade(saved), 22u);
+    EXPECT_EQ(saved[0], 0);
+    EXPECT_EQ(SaveScreenFade(std::span<uint8_t>(saved.data(), 21)), 0u);
+
+    StartScreenFadeIn(10);
+    std::array<uint8_t, 22> inactive{};
+    LoadScreenFade(inactive);
+    StepScreenFade();
+    EXPECT_FALSE(IsScreenFading()) << "a record with active 0 stops the running fade";
+    GetScreenFade() = ScreenFade{};
+}
