@@ -1,5 +1,5 @@
-// The scene switch with recording frame functions, the loader threads, the now-loading animation
-// and the screen fade.
+// The scene switch with recording frame functions, the loader threads, the now-loading animation,
+// the screen fade and the online interruption.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +11,9 @@
 
 #include "code/scene/frontend.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
 
 namespace {
 
@@ -377,4 +379,75 @@ TEST(ScreenFade, ThirtyFramesZeroFramesAndLoadedRecords)
     StepScreenFade();
     EXPECT_FALSE(IsScreenFading()) << "a record with active 0 stops the running fade";
     GetScreenFade() = ScreenFade{};
+}
+
+// ---- online interruption ------------------------------------------------------------------------
+
+
+TEST(SceneInterrupt, TruthTableAndLeaveTargets)
+{
+    struct Case {
+        const char* what;
+        void (*set)(SceneInterruptInputs&);
+        int32_t scene;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"idle", [](SceneInterruptInputs&) {}, 5, false},
+        {"match error", [](SceneInterruptInputs& in) { in.matchErrorCode = 3; }, 5, true},
+        {"join request", [](SceneInterruptInputs& in) { in.joinRequest = 1; }, 5, true},
+        {"join request in an online match is consumed",
+         [](SceneInterruptInputs& in) { in.joinRequest = 1; in.onlinePlay = 1; in.localSide = 0; }, 5, false},
+        {"notice state 4", [](SceneInterruptInputs& in) { in.networkNoticeState = 4; }, 5, true},
+        {"room member lost alone", [](SceneInterruptInputs& in) { in.inRoom = 1; in.roomMemberState = -2; }, 5, true},
+        {"peer lost outside a room", [](SceneInterruptInputs& in) { in.peerLost = 1; }, 5, false},
+        {"peer lost in a room", [](SceneInterruptInputs& in) { in.inRoom = 1; in.peerLost = 1; }, 5, true},
+        {"flag B while connecting", [](SceneInterruptInputs& in) { in.inRoom = 1; in.serviceFlagsB = 2; in.connectFlowState = 1; }, 5, false},
+        {"replay return", [](SceneInterruptInputs& in) { in.replayMode = 2; in.replayViewerRequest = 1; in.serviceFlagsA = 2; }, 5, true},
+        {"no replay return in the viewer", [](SceneInterruptInputs& in) { in.replayMode = 2; in.replayViewerRequest = 1; in.serviceFlagsA = 2; }, 46, false},
+    };
+    for (const Case& c : cases) {
+        GetSceneInterruptInputs() = SceneInterruptInputs{};
+        GetInterruptNotice().Clear();
+        c.set(GetSceneInterruptInputs());
+        GetSceneState().sceneId = c.scene;
+        ScreenInterruptibleFlag() = 1;
+        EXPECT_EQ(CheckSceneInterrupt(), c.expected) << c.what;
+    }
+
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    GetSceneInterruptInputs().joinRequest = 1;
+    ScreenInterruptibleFlag() = 0;
+    EXPECT_FALSE(CheckSceneInterrupt());
+    EXPECT_EQ(GetSceneInterruptInputs().joinRequest, 1) << "nothing is consumed while not interruptible";
+
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    GetInterruptNotice().Post(7);
+    GetSceneInterruptInputs().serviceFlagsA = 2;
+    ScreenInterruptibleFlag() = 1;
+    EXPECT_TRUE(CheckSceneInterrupt());
+    EXPECT_EQ(GetInterruptNotice().kind, 3);
+    EXPECT_EQ(GetInterruptNotice().posted, 1);
+    GetInterruptNotice().Clear();
+
+    struct Leave {
+        int32_t scene, replayMode, request, sceneAfter, entryAfter;
+    };
+    const Leave leaves[] = {
+        {5, 2, 0, 46, 1}, {5, 2, 1, 46, 1}, {5, 2, 2, 3, 100}, {5, 2, 3, 3, 1}, {5, 0, 1, 3, 1}, {49, 2, 1, 3, 1},
+    };
+    for (const Leave& l : leaves) {
+        GetSceneInterruptInputs() = SceneInterruptInputs{};
+        GetSceneInterruptInputs().replayMode = l.replayMode;
+        GetSceneInterruptInputs().replayViewerRequest = l.request;
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = l.scene;
+        EXPECT_EQ(LeaveSceneForInterrupt(), 1);
+        EXPECT_EQ(GetSceneState().sceneId, l.sceneAfter) << l.scene << " request " << l.request;
+        EXPECT_EQ(GetSceneState().entryParameter, l.entryAfter) << l.scene << " request " << l.request;
+        if (l.sceneAfter == 3) EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    }
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    GetSceneState() = SceneState{};
+    ScreenInterruptibleFlag() = 0;
 }

@@ -42,16 +42,6 @@ void DebugMenuResultToScene(int32_t result)
     }
 }
 
-bool CheckSceneInterrupt()
-{
-    return false;
-}
-
-void LeaveSceneForInterrupt()
-{
-    ChangeScene(3);
-}
-
 int32_t& ScreenInterruptibleFlag()
 {
     return g_screenInterruptible;
