@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
@@ -450,4 +451,63 @@ TEST(SceneInterrupt, TruthTableAndLeaveTargets)
     GetSceneInterruptInputs() = SceneInterruptInputs{};
     GetSceneState() = SceneState{};
     ScreenInterruptibleFlag() = 0;
+}
+
+// ---- game mode start ----------------------------------------------------------------------------
+
+TEST(GameModeStart, ModesScenesAndTheDeveloperList)
+{
+    struct Case {
+        int32_t battleMode, requestedKind;
+        bool enter;
+        int32_t sceneAfter;
+    };
+    const Case cases[] = {
+        {0, 0, true, 24}, {0, 5, true, 25}, {1, 8, true, 24}, {4, 8, true, 40}, {3, 8, false, 7}, {9, 8, true, 7},
+    };
+    for (const Case& c : cases) {
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = 7;
+        GetSceneState().sceneFlag = 1;
+        GetPlayModeState() = PlayModeState{};
+        EXPECT_EQ(StartGameMode(2, c.battleMode, -1, c.requestedKind, c.enter, -1), 1);
+        EXPECT_EQ(GetSceneState().sceneId, c.sceneAfter) << c.battleMode << "/" << c.requestedKind;
+        EXPECT_EQ(GetPlayModeState().playerSide, 1) << "any non-zero side is side 1";
+        if (c.battleMode <= 6) {
+            EXPECT_EQ(GetPlayModeState().playType, c.battleMode);
+            EXPECT_EQ(GetSceneState().sceneFlag, 0);
+            EXPECT_EQ(GetSceneState().entryParameter, c.enter ? 1 : 0);
+        } else {
+            EXPECT_EQ(GetSceneState().sceneFlag, 1) << "an unknown mode only stores the side";
+        }
+    }
+    EXPECT_EQ(GetGameModeWords().requestedKind, 5);
+
+    struct Entry {
+        const char* name;
+        int32_t sceneAfter, entryAfter;
+    };
+    const Entry entries[] = {{"Option", 21, 1},       {"ReplayViewer", 23, 1}, {"ExitGame", 38, 101},
+                             {"ProcTest", 31, 1},     {"NetWork", 49, 1},      {"CsStory", 25, 1},
+                             {"VersusCvC_Auto", 24, 1}, {"option", 4, 1}};
+    for (const Entry& e : entries) {
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = 4;
+        DevModeListChoice(e.name, 0);
+        EXPECT_EQ(GetSceneState().sceneId, e.sceneAfter) << e.name;
+        EXPECT_EQ(GetSceneState().entryParameter, e.entryAfter) << e.name;
+    }
+    EXPECT_EQ(GetCpuVsCpuMode().active, 1);
+    GetCpuVsCpuMode() = CpuVsCpuMode{};
+
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = 31;
+    for (int32_t result : {-9, -10, -11}) DebugMenuResultToScene(result);
+    EXPECT_EQ(GetSceneState().sceneId, 31);
+    EXPECT_EQ(GetSceneState().entryParameter, 0);
+    DebugMenuResultToScene(-7);
+    EXPECT_EQ(GetSceneState().sceneId, 45);
+    EXPECT_EQ(GetSceneRequestWords().customizeEntry, 1);
+    GetSceneState() = SceneState{};
+    GetPlayModeState() = PlayModeState{};
 }
