@@ -18,6 +18,7 @@
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talk.h"
@@ -199,6 +200,7 @@ int32_t InitApplication()
         ApplyBgmVolume();
         LoadAppMovieList();
         GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
+        GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);

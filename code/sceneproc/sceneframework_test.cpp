@@ -511,3 +511,18 @@ TEST(GameModeStart, ModesScenesAndTheDeveloperList)
     GetSceneState() = SceneState{};
     GetPlayModeState() = PlayModeState{};
 }
+
+TEST(SceneTeardown, JoinsEveryLiveLoaderAndRunsTwiceWithoutHarm)
+{
+    GateLoader a, b;
+    ASSERT_EQ(a.Start(), 1);
+    ASSERT_EQ(b.Start(), 1);
+    a.open = true;
+    b.open = true;
+    ReleaseAllScenes();
+    EXPECT_EQ(CountLiveSceneLoaders(), 0) << "the loader that was no longer current is joined too";
+    EXPECT_EQ(a.runs.load() + b.runs.load(), 2);
+    EXPECT_TRUE(IsSceneTeardownBegun());
+    ReleaseAllScenes();
+    EXPECT_EQ(GetNowLoading().built, 0);
+}

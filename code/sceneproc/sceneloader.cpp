@@ -98,7 +98,7 @@ void CSceneResourceThread::Wait()
 
 void CSceneResourceThread::JoinTracked()
 {
-    g_sceneTeardown = true;
+    MarkSceneTeardown();
     JoinCurrentSceneLoader();
 }
 
@@ -141,6 +141,11 @@ int CSceneJobThread::Run()
 {
     SetResult(job_ ? job_() : 0);
     return 0;
+}
+
+void MarkSceneTeardown()
+{
+    g_sceneTeardown = true;
 }
 
 bool IsSceneTeardownBegun()

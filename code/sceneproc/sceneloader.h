@@ -84,3 +84,4 @@ private:
 // True once shut-down has begun to tear the scenes down; a loader still running then leaves the
 // scene state it would reset alone.
 [[nodiscard]] bool IsSceneTeardownBegun();
+void MarkSceneTeardown();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
@@ -9,6 +10,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/screentables.h"
 #include "host/clock.h"
+#include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -583,11 +585,24 @@ void ReleaseSceneResourceObject() {}
 
 void ReleaseAllScenes()
 {
-    // Loaders first: nothing below may be freed under a thread still filling it.
+    // The steps run through their owners; each one tolerates what was never created, so a run
+    // that never left the title releases nothing twice.
+    StopBgm();
+    MarkSceneTeardown();
+    // Every loader still alive, not only the last one started: nothing below may be freed under a
+    // thread still filling it.
     JoinAllSceneLoaders();
     LanguageReloadThread().Join();
-    ReleaseChallengerScene();
+    CloseBattlePauseMenuAndRelease(1);
+    StopAppMovie();
+    SetCurrentMovieIndex(-1);
+    CancelStreamedSound();
+    StopBgm();
+    if (g_hooks.releaseBattleScript) g_hooks.releaseBattleScript();
     GetNowLoading().Release();
+    ReleaseChallengerScene();
+    FreeStageList();
+    ReleaseBattleCharacters();
     GetScreenFade() = ScreenFade{};
     ResetPreviousScene();
 }

@@ -123,12 +123,15 @@ void ClearSceneFrameFunctions();
 
 // What the switch needs of the program around it. The wake-up loader's join (on a forced quit in
 // the wake-up scene), the whole battle's release (scene 1 left for anything but 12), the write of
-// the settings save blocks (the options left) and the language reload's loader job.
+// the settings save blocks (the options left), the language reload's loader job and the battle
+// script VM's release.
 struct SceneProcHooks {
     int32_t (*joinWakeupLoader)() = nullptr;
     void (*releaseBattle)() = nullptr;
     void (*saveSettings)() = nullptr;
     int32_t (*languageReloadJob)() = nullptr;
+    // The battle script VM's release at shut-down.
+    void (*releaseBattleScript)() = nullptr;
 };
 // Installed with the program's defaults (release the battle, write the six setting blocks, a
 // reload with nothing to read).
