@@ -96,6 +96,12 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     std::vector<int> kinds = RunStart({host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 10, 2, 3}));
     ASSERT_TRUE(ImageExists());
+    // The boot screen runs; closing the window hands the switch 0 and the program ends through
+    // the quit scene in that frame.
+    EXPECT_EQ(SceneProc(1), 1);
+    EXPECT_EQ(SceneProc(0), 0);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryQuit);
     EXPECT_EQ(std::filesystem::file_size(folder_.path() / ImagePath()), 514053u);
 
     // Second start: loaded without a question; what was saved is in memory again.
