@@ -299,7 +299,8 @@ int32_t IsAttractScene()
 {
     const int32_t id = g_sceneState.sceneId;
     if (id == 1 || (id >= 10 && id <= 18) || (id >= 24 && id <= 30)) return g_sceneState.sceneFlag != 0 ? 1 : 0;
-    return 0;
+    // The title is attract play while no player has put in a credit (the overlay is offline-idle).
+    return id == kSceneTitle ? 1 : 0;
 }
 
 CpuVsCpuMode& GetCpuVsCpuMode()
