@@ -254,6 +254,9 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     std::vector<std::string> flame;
     for (int i = 0; i < 6; ++i) flame.push_back("Cursor_0" + std::to_string(i));
     data.AddLoose("grpdat/MainMenuCS/honoo00.pat", GlowAnimation(flame));
+    std::vector<std::string> loading;
+    for (int i = 0; i < 8; ++i) loading.push_back("loading0" + std::to_string(i));
+    data.AddLoose("grpdat/System/nowloading.pat", GlowAnimation(loading));
     data.AddLoose("grpdat/System/sys_controller00.tga", ControllerPanel().Tga());
     data.AddLoose("grpdat/System/sys_controller_ps4.tga", ControllerSheet(0xFF2050A0).Tga());
     data.AddLoose("grpdat/System/sys_controller_steam.tga", ControllerSheet(0xFF505860).Tga());

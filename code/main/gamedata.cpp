@@ -26,6 +26,7 @@
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -313,6 +314,7 @@ std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread()
 namespace {
 constexpr int32_t kWakeupScene = 2;
 constexpr int32_t kBootScene = 10;
+constexpr int32_t kNowLoadingLayer = 999;
 std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
 bool g_wakeupLoaderJoined = false;
 bool g_systemLoadRunning = false;
@@ -327,6 +329,12 @@ int32_t WakeupSceneFrame()
         g_systemLoadRunning = false;
         g_wakeupLoader = MakeWakeupResourceThread();
         g_wakeupLoader->Start();
+        // Black while the game data loads; the animation shows only when loading takes a while.
+        GetNowLoading().Restart(kNowLoadingLayer, 1);
+    }
+    if (g_wakeupLoader != nullptr && !g_wakeupLoader->IsFinished()) {
+        GetNowLoading().Update();
+        GetNowLoading().Draw();
     }
     if (g_wakeupLoader != nullptr && g_wakeupLoader->IsFinished()) {
         JoinWakeupLoaderOnQuit();

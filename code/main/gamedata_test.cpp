@@ -17,7 +17,6 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/wakeupthread.h"
 #include "code/sceneproc/sceneproc.h"
@@ -317,9 +316,11 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     folder.Write("grpdat/coloredit/coloreditinfo.txt", "coloreditinfo <- { chara01_default = { color00 = [8] } }");
     GetPlayTimeStopwatch().running = 0;
     // The system save data is created on the way: its question is answered "yes".
-    SetSceneDialogInputSource([] {
+    SetSceneDlgInputReader([](CSceneDlgInput& input) {
         static int frame = 0;
-        return (frame++ % 2) ? uint32_t(kDialogInputConfirm) : uint32_t(kDialogInputLeft);
+        if (input.playerMask == 0) return;
+        if (frame++ % 2) input.confirm = 1;
+        else input.direction = 8;
     });
     ChangeScene(2);
     int frames = 0;
@@ -338,7 +339,7 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     std::string image = GetSystemSaveFilePath();
     for (char& c : image) c = c == '\\' ? '/' : c;
     EXPECT_TRUE(folder.Exists(image));
-    SetSceneDialogInputSource(nullptr);
+    SetSceneDlgInputReader(nullptr);
     GetSaveDataSet().ReleaseAll();
 }
 

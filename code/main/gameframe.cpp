@@ -223,7 +223,7 @@ int32_t UpdateSystemFrame()
     if (runState != nullptr) {
         runState->moviePlaying = IsMoviePlaying() ? 1 : 0;
         if (runState->hold != 0) {
-            GetSceneState().attractFlag = 1;
+            GetSceneState().sceneFlag = 1;
         }
     }
 

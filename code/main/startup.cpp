@@ -16,9 +16,9 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
-#include "code/sceneproc/dialoginput.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talk.h"
@@ -143,7 +143,6 @@ int32_t InitApplication()
     GetDepthOverlayLayer().Create1280x720();
 
     SetSystemSaveFolderQuery(MakeSaveFolderPath);
-    InstallSceneDialogPadInput();
     GetSaveDataSet().AttachSettingBlocks();
     GetSaveDataSet().AttachRecordBlocks();
     GetSaveDataSet().AttachSoundBlock();
@@ -151,7 +150,7 @@ int32_t InitApplication()
     InitPadConfigs();
 
     CPlayerResult::Setup();
-    GetSceneState().attractFlag = 1;
+    GetSceneState().sceneFlag = 1;
 
     InitSound();
     InitStreamedSoundRequest();
@@ -198,6 +197,8 @@ int32_t InitApplication()
         InitGlyphDrawList();
         ApplyBgmVolume();
         LoadAppMovieTable();
+        GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
+        GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);

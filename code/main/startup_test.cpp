@@ -36,7 +36,7 @@ TEST_F(InitApplicationModes, NormalStartSelectsTheWakeUpScene)
     EXPECT_EQ(GetSceneState().entryParameter, 1);
     EXPECT_EQ(GetSceneState().sceneFlag, 1);
     EXPECT_EQ(GetBgmState().fileKind, 2);
-    EXPECT_EQ(GetSceneState().attractFlag, 1);
+    EXPECT_EQ(GetSceneState().sceneFlag, 1);
     EXPECT_EQ(GetBgmVolumeValue(), 10000);
 
     // Every release accepts what is released already: shut-down repeats some of them.

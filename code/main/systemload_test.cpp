@@ -1,6 +1,6 @@
 // The system save data through the wake-up screen: the real scene switch runs the wake-up scene,
 // which loads game data on its loader thread and then the system save image through the save and
-// load flow, answered with a scripted pad. Three starts in one data folder.
+// load flow, whose scene message dialog is answered with a scripted pad. Three starts in one data folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,8 +12,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenemessagedlg.h"
-#include "code/sceneproc/dialoginput.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/talk/talkconfig.h"
@@ -37,12 +36,10 @@ protected:
         folder_.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
         fake->controllers[0] = ControllerState{};
         PadLayerTest::Start();
-        InstallSceneDialogPadInput();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
     }
     void TearDown() override
     {
-        SetSceneDialogInputSource(nullptr);
         GetSaveDataSet().ReleaseAll();
         ReleaseGameData();
         ReleaseBattleScript();
@@ -62,9 +59,10 @@ protected:
         std::vector<int> kinds;
         bool held = false;
         for (int frame = 0; frame < 20000 && GetSceneState().sceneId == 2; ++frame) {
-            const CSaveLoadMessageWindow& window = GetSaveLoadWindow();
+            const CSceneMessageDlg& window = GetSaveLoadWindow();
+            const bool takingInput = window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             uint16_t buttons = 0;
-            if (!held && IsSaveLoadBusy() && window.IsTakingInput() && !presses.empty()) {
+            if (!held && IsSaveLoadBusy() && takingInput && !presses.empty()) {
                 buttons = presses.front();
                 presses.erase(presses.begin());
             }
@@ -94,10 +92,16 @@ protected:
 
 TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenDamaged)
 {
-    // First start: the text of kind 9, then question 10; "yes" (left, then A) writes the image.
-    std::vector<int> kinds = RunStart({host::kPadLeft, host::kPadA});
+    // First start: the text of kind 9, then question 10; "yes" (up, then A) writes the image.
+    std::vector<int> kinds = RunStart({host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 10, 2, 3}));
     ASSERT_TRUE(ImageExists());
+    // The boot screen runs; closing the window hands the switch 0 and the program ends through
+    // the quit scene in that frame.
+    EXPECT_EQ(SceneProc(1), 1);
+    EXPECT_EQ(SceneProc(0), 0);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    EXPECT_EQ(GetSceneState().entryParameter, kEntryQuit);
     EXPECT_EQ(std::filesystem::file_size(folder_.path() / ImagePath()), 514053u);
 
     // Second start: loaded without a question; what was saved is in memory again.
@@ -117,7 +121,7 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     image[351969 + 1000] = char(image[351969 + 1000] ^ 0x01);
     folder_.Write(ImagePath(), image);
     const std::string settingFile = folder_.Read("winsave/_save_gamesetting.dat");
-    kinds = RunStart({host::kPadB, host::kPadLeft, host::kPadA});
+    kinds = RunStart({host::kPadB, host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 11, 16, 14}));
     EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
     EXPECT_FALSE(GetSystemSettingData().IsAutoSaveOn());

@@ -8,7 +8,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/systemsaveimage.h"
-#include "code/scene_sub/scenemessagedlg.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
 #include "librariesandsdks/dxtools/dxfile.h"
@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kTextPath = "System/str_jp/SaveLoadText.csv";
 constexpr const char* kImageName = "SYS-DATA";
 constexpr int kEnd = 18;
-constexpr uint32_t kQuestionButtons = kDialogInputConfirm | kDialogInputCancel;
+// Dialog kinds: a yes/no question, and a message without choice that only the flow closes.
+constexpr int32_t kQuestionKind = 1;
+constexpr int32_t kTextOnlyKind = 4;
 
 struct FlowState {
     ~FlowState()
@@ -28,7 +30,7 @@ struct FlowState {
         if (writer.joinable()) writer.join();
     }
 
-    CSaveLoadMessageWindow window;
+    CSceneMessageDlg window;
     std::vector<std::string> texts;
     int current = kEnd;
     int next = kEnd;
@@ -92,6 +94,7 @@ void CloseForNext(int kind)
     FlowState& flow = Flow();
     flow.next = kind;
     flow.nextPending = true;
+    // The dialog only closes once its opening fade is over; the update asks again until it does.
     flow.window.Close(0);
 }
 
@@ -185,11 +188,16 @@ void FinishKind(int kind, int next)
     }
 }
 
+bool WindowRunning(const CSceneMessageDlg& window)
+{
+    return window.state != 0;
+}
+
 bool WindowAnswered(int32_t& code)
 {
-    const CSaveLoadMessageWindow& window = Flow().window;
-    if (window.IsOpen()) return false;
-    code = window.GetFinishCode();
+    const CSceneMessageDlg& window = Flow().window;
+    if (WindowRunning(window)) return false;
+    code = window.result;
     return code != 0;
 }
 
@@ -224,7 +232,7 @@ void StepKind(int kind)
         CloseForNext(flow.writeOk ? 3 : 7);
         break;
     case 3:
-        if (!flow.window.IsOpen()) OpenSaveLoadMessage(kEnd);
+        if (!WindowRunning(flow.window)) OpenSaveLoadMessage(kEnd);
         break;
     case 7:
         if (!WindowAnswered(answer)) break;
@@ -316,11 +324,14 @@ void OpenSaveLoadMessage(int kind)
     flow.nextPending = false;
     if (const KindWindow* window = WindowOf(kind)) {
         // Without text rows the window still opens, with an empty line, so the flow ends.
-        flow.window.Setup(window->question ? 1 : 6);
-        flow.window.SetMessageText(TextRow(window->textRow));
+        flow.window.Setup(window->question ? kQuestionKind : kTextOnlyKind, 0);
+        const std::string text = TextRow(window->textRow);
+        flow.window.SetMessageText(text.c_str(), 0);
+        if (flow.window.lines.Count() == 0) flow.window.AddLine("", 0);
         if (window->question) {
             flow.window.SelectItemById(1);
-            flow.window.SetInputOption(kQuestionButtons);
+            // Any pad answers: the flow runs before the players have their sides.
+            for (int pad = 0; pad < 4; ++pad) flow.window.SetInputOption(0, pad);
         }
         flow.window.Open();
     }
@@ -340,7 +351,10 @@ void UpdateSaveLoadDialog()
     if (flow.inProgress == 0) return;
     flow.window.Update();
     if (flow.nextPending) {
-        if (flow.window.IsOpen()) return;
+        if (WindowRunning(flow.window)) {
+            flow.window.Close(0);
+            return;
+        }
         FinishKind(flow.current, flow.next);
         OpenSaveLoadMessage(flow.next);
         return;
@@ -350,10 +364,10 @@ void UpdateSaveLoadDialog()
 
 void DrawSaveLoadDialog()
 {
-    CSaveLoadMessageWindow& window = Flow().window;
-    if (!window.IsVisible()) return;
-    window.layer[0] = 999;
-    window.layer[1] = 999;
+    CSceneMessageDlg& window = Flow().window;
+    if (!window.visible && window.textAlpha == 0) return;
+    window.layer = 999;
+    window.secondLayer = 999;
     window.Draw();
 }
 
@@ -365,7 +379,7 @@ int32_t IsAutoSaveDue()
 }
 
 int GetSaveLoadKind() { return Flow().current; }
-CSaveLoadMessageWindow& GetSaveLoadWindow() { return Flow().window; }
+CSceneMessageDlg& GetSaveLoadWindow() { return Flow().window; }
 
 std::vector<uint8_t>* GetSaveLoadReadBuffer()
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CSaveLoadMessageWindow;
+struct CSceneMessageDlg;
 
 // Reads "System/str_jp/SaveLoadText.csv" into the text table (first cell of each row, up to the
 // first empty row); false when the file cannot be read.
@@ -31,7 +31,7 @@ void OpenSaveLoadMessage(int kind);
 // The data-changed flag while automatic saving is on, else 0.
 [[nodiscard]] int32_t IsAutoSaveDue();
 [[nodiscard]] int GetSaveLoadKind();
-[[nodiscard]] CSaveLoadMessageWindow& GetSaveLoadWindow();
+[[nodiscard]] CSceneMessageDlg& GetSaveLoadWindow();
 
 // The read buffer of a running load or save (null when none is allocated).
 std::vector<uint8_t>* GetSaveLoadReadBuffer();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenemessagedlg.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"
 
@@ -19,18 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Scripted answers: each question window takes the next answer when it is ready for input.
-std::deque<uint32_t> g_answers;
-uint32_t ScriptedInput()
+// Scripted pads: each question dialog takes the next answer when it reads its pads. Dialogs that
+// answer to no pad (the messages without choice) take none.
+struct Press {
+    int32_t direction, confirm, cancel;
+};
+std::deque<Press> g_answers;
+void ScriptedPads(CSceneDlgInput& input)
 {
-    if (g_answers.empty()) return kDialogInputNone;
-    const uint32_t answer = g_answers.front();
+    if (input.playerMask == 0 || g_answers.empty()) return;
+    const Press press = g_answers.front();
     g_answers.pop_front();
-    return answer;
+    input.direction = press.direction;
+    input.confirm = press.confirm;
+    input.cancel = press.cancel;
 }
-constexpr uint32_t kYes = kDialogInputLeft;  // the cursor starts on "no"; move to "yes" ...
-constexpr uint32_t kConfirm = kDialogInputConfirm;
-constexpr uint32_t kNo = kDialogInputCancel;
+constexpr Press kYes{8, 0, 0};  // the cursor starts on "no"; up to "yes" ...
+constexpr Press kConfirm{0, 1, 0};
+constexpr Press kNo{0, 0, 1};
 
 class SaveLoadFlow : public ::testing::Test {
 protected:
@@ -40,14 +46,14 @@ protected:
                       "Checking data\r\nNo save data. Create it?\r\nSaving\r\n3\r\n4\r\n5\r\nNot saved. Retry?\r\n"
                       "Turn automatic saving off?\r\nLoading\r\n9\r\nData damaged. Read again?\r\n");
         ASSERT_TRUE(LoadSaveLoadTexts());
-        SetSceneDialogInputSource(ScriptedInput);
+        SetSceneDlgInputReader(ScriptedPads);
         g_answers.clear();
         ResetSystemSaveData();
         GetSaveDataSet().AttachAll();
     }
     void TearDown() override
     {
-        SetSceneDialogInputSource(nullptr);
+        SetSceneDlgInputReader(nullptr);
         GetSaveDataSet().ReleaseAll();
         ReleaseSaveLoadTexts();
     }

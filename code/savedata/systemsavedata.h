@@ -61,6 +61,7 @@ public:
 
     // The 12-byte button table of one pad (null outside 0..3) and its defaults.
     [[nodiscard]] const uint8_t* PadButtons(int pad) const;
+    uint8_t* PadButtons(int pad) { return const_cast<uint8_t*>(std::as_const(*this).PadButtons(pad)); }
     void ResetPadButtons(int pad);
     // Key table 1: per player eight key codes and six zero bytes. Key table 2, the battle key
     // bindings: per player fourteen key codes and two zero bytes. Null outside players 0..1.

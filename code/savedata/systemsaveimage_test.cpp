@@ -9,7 +9,6 @@
 
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenemessagedlg.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "librariesandsdks/dxtools/jud6files.h"
@@ -21,6 +22,7 @@ namespace {
 // "日本語の文字表示" in the game's text encoding (Shift-JIS), then the English half.
 constexpr const char* kSampleLine = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8E\x9A\x95\x5C\x8E\xA6 / Japanese and English text";
 constexpr int32_t kTextLayer = 100;
+constexpr int32_t kFadeInFrames = 30;
 // Where the sample character stands: its origin (between the feet) on the screen.
 constexpr float kCharacterOriginX = 640.0f;
 constexpr float kCharacterOriginY = 560.0f;
@@ -93,8 +95,12 @@ int32_t BootSceneFrame()
         g_boot = std::make_unique<BootScreen>();
         LoadAnnouncement(*g_boot);
         LoadSampleCharacter(*g_boot);
+        // The screen comes out of the wake-up scene's black.
+        StartScreenFadeIn(kFadeInFrames);
     }
     if (!g_boot) return 1;
+    StepScreenFade();
+    if ((GetScreenFade().colour >> 24) != 0) DrawScreenFade();
     if (g_boot->anime) {
         g_boot->anime->Update();
         g_boot->anime->Render();

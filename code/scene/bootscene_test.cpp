@@ -1,5 +1,6 @@
 // The boot screen drawn on the GL device from a data folder holding the sample character.
 #include "code/scene/bootscene.h"
+#include "code/sceneproc/nowloading.h"
 
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -51,6 +52,10 @@ TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
     RegisterCharaTechniques();
 
     GetSceneState().entryParameter = 1;
+    EXPECT_EQ(BootSceneFrame(), 1);
+    ResetDrawList(nullptr);
+    // The screen fades in from black; the figure is looked at once the fade is over.
+    StartScreenFadeIn(0);
     ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
     EXPECT_EQ(BootSceneFrame(), 1);
     FlushDrawList(nullptr);

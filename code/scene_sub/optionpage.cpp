@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/padsetting.h"
 #include "code/sceneproc/padstate.h"
@@ -40,7 +41,7 @@ void COptionController::LoadColumns()
 {
     for (int column = 0; column < 2; ++column) {
         const int32_t pad = columnPad[column];
-        if (pad >= 0 && pad < 4) std::memcpy(columnButtons[column], GetPadButtonSettings().buttons[pad], 12);
+        if (pad >= 0 && pad < 4) std::memcpy(columnButtons[column], GetSystemSettingData().PadButtons(pad), 12);
     }
 }
 
@@ -48,6 +49,6 @@ void COptionController::StoreColumns()
 {
     for (int column = 0; column < 2; ++column) {
         const int32_t pad = columnPad[column];
-        if (pad >= 0 && pad < 4) std::memcpy(GetPadButtonSettings().buttons[pad], columnButtons[column], 12);
+        if (pad >= 0 && pad < 4) std::memcpy(GetSystemSettingData().PadButtons(pad), columnButtons[column], 12);
     }
 }

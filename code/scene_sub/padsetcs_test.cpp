@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/padsetting.h"
@@ -29,6 +30,7 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
 {
     fake->controllers[0] = host::ControllerState{};
     Start();
+    for (int pad = 0; pad < 4; ++pad) GetSystemSettingData().ResetPadButtons(pad);
     CPadSetCS screen;
     screen.SetColumnPad(0, 0);
     ASSERT_EQ(screen.Open(), 1);
@@ -38,7 +40,7 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
     EXPECT_EQ(screen.Page().modeWord, 1);
     EXPECT_EQ(screen.Page().columnButtons[0][4], 6) << "the column holds the pad's setting bytes";
 
-    GetPadButtonSettings().buttons[3][0] = 5;
+    GetSystemSettingData().PadButtons(3)[0] = 5;
     fake->controllers[0] = host::ControllerState{.buttons = host::kPadB};
     Run(screen, 1);
     EXPECT_EQ(screen.state, CButtonSetScreen::kClosing);
@@ -49,7 +51,7 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
     EXPECT_EQ(screen.finished, 1);
     EXPECT_EQ(GetPadConfig(3)->slots[0], 5) << "all four pads are rebuilt, not only the edited column";
     screen.Release();
-    GetPadButtonSettings() = PadButtonSettings{};
+    GetSystemSettingData().ResetPadButtons(3);
     RebuildPadConfigsFromSettings();
 }
 

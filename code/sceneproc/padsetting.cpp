@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
@@ -115,7 +116,6 @@ CPadConfigSys DefaultRecord()
 }
 CPadConfigSys g_defaultConfig = DefaultRecord();
 CPadConfigSys g_padConfigs[4] = {DefaultRecord(), DefaultRecord(), DefaultRecord(), DefaultRecord()};
-PadButtonSettings g_buttonSettings;
 }  // namespace
 
 CPadConfigSys& GetDefaultPadConfig()
@@ -142,23 +142,13 @@ int32_t IsAnyListedButtonPressed(const CPadConfigSys* config, const CPadState& s
     return mask;
 }
 
-PadButtonSettings::PadButtonSettings()
-{
-    static constexpr int8_t kDefaults[kPadSettingBytes] = {0, 1, 2, 3, 6, 5, 4, 7, -1, 9, 10, 11};
-    for (auto& pad : buttons) std::memcpy(pad, kDefaults, sizeof kDefaults);
-}
-
-PadButtonSettings& GetPadButtonSettings()
-{
-    return g_buttonSettings;
-}
-
 void RebuildPadConfigsFromSettings()
 {
     for (int pad = 0; pad < 4; ++pad) {
         CPadConfigSys& config = g_padConfigs[pad];
         config.slots.fill(-1);
-        for (int i = 0; i < kPadSettingBytes; ++i) config.slots[std::size_t(i)] = SanitisePadButton(g_buttonSettings.buttons[pad][i]);
+        const uint8_t* bytes = GetSystemSettingData().PadButtons(pad);
+        for (int i = 0; i < kPadSettingBytes; ++i) config.slots[std::size_t(i)] = SanitisePadButton(int8_t(bytes[i]));
     }
 }
 

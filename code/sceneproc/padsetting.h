@@ -59,13 +59,9 @@ CPadConfigSys* GetPadConfig(int pad);
 // confirm button, bit 1 slots on the cancel button (both under the confirm/cancel swap).
 int32_t IsAnyListedButtonPressed(const CPadConfigSys* config, const CPadState& state, int32_t flags);
 
-// The game settings' button bytes: per pad, the device button of logical slots 0-11 (-1 none).
-struct PadButtonSettings {
-    int8_t buttons[4][kPadSettingBytes];
-    PadButtonSettings();
-};
-PadButtonSettings& GetPadButtonSettings();
-// Records of pads 0-3 from the settings' bytes (slots 12-31 -1; a byte outside -1..31 is none).
+// Records of pads 0-3 from the button bytes of the system setting record (per pad, the device
+// button of logical slots 0-11 read as signed bytes, -1 none; slots 12-31 -1; a byte outside
+// -1..31 is none).
 void RebuildPadConfigsFromSettings();
 
 // One player's table of the pad-setting file.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "code/savedata/systemsavedata.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -79,14 +80,15 @@ TEST(PadConfig, PadSettingFileAtStartUp)
     EXPECT_EQ(GetPadConfig(0)->slots[10], -1) << "the file's slots 10 and 11 never reach the records";
     EXPECT_EQ(MaskOf(*GetPadConfig(0), {0, 1, 2, 3}), 0) << "no battle button until the settings apply";
 
+    for (int pad = 0; pad < 4; ++pad) GetSystemSettingData().ResetPadButtons(pad);
     RebuildPadConfigsFromSettings();
     EXPECT_EQ(GetPadConfig(0)->slots[10], 10) << "the settings' bytes do reach slots 10 and 11";
     EXPECT_EQ(GetPadConfig(0)->slots[4], 6);
     EXPECT_EQ(GetPadConfig(0)->slots[8], -1);
-    GetPadButtonSettings().buttons[1][0] = 40;
+    GetSystemSettingData().PadButtons(1)[0] = 40;
     RebuildPadConfigsFromSettings();
     EXPECT_EQ(GetPadConfig(1)->slots[0], -1);
-    GetPadButtonSettings() = PadButtonSettings{};
+    GetSystemSettingData().ResetPadButtons(1);
     std::filesystem::remove(folder.host_path("winsave/_save_padsetting.dat"));
     InitPadConfigs();
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSceneTitle = 3;
 constexpr int kPlayTypeVersusPlayer = 1;
 constexpr int kKindRawDirection = 0;
 constexpr int kKindRepeatDirection = 1;

@@ -1,11 +1,18 @@
 #include "code/sceneproc/sceneproc.h"
 
-
-#include <atomic>
 #include <cstdio>
 
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/challenger.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/screentables.h"
 #include "host/clock.h"
+#include "librariesandsdks/gamelibrary/sound.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 SceneState g_sceneState;
@@ -16,6 +23,186 @@ int32_t g_keyGuideSecond = 0;
 int32_t g_keyGuidePadType = 0;
 int32_t g_pauseMenuPlayer = 0;
 SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
+SceneRequestWords g_requestWords;
+int32_t g_previousScene = kNoPreviousScene;
+CpuVsCpuMode g_cpuVsCpu;
+int32_t g_mainMenuIdle = 0;
+LanguageReloadRecord g_reload;
+SceneProcHooks g_hooks;
+
+void ReleaseWholeBattle()
+{
+    ReleaseBattle(1, 0);
+}
+
+int32_t NothingToReload()
+{
+    return 1;
+}
+
+CSceneJobThread& LanguageReloadThread()
+{
+    static CSceneJobThread thread;
+    return thread;
+}
+
+void Request(int32_t sceneId, int32_t entry = 1)
+{
+    g_sceneState.sceneId = sceneId;
+    g_sceneState.entryParameter = entry;
+}
+
+void ToTitle(int32_t entry, int32_t titleEntryMode)
+{
+    g_requestWords.demoBattle[0] = g_requestWords.demoBattle[1] = 0;
+    Request(kSceneTitle, entry);
+    g_sceneState.titleEntryMode = titleEntryMode;
+}
+
+int32_t RunFrameFunction(int32_t id)
+{
+    const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
+    if (frame == nullptr) {
+        // The scene's own frame is not there: it only takes its entry.
+        g_sceneState.entryParameter = 0;
+        return 1;
+    }
+    return frame();
+}
+
+bool StillInScene(int32_t id)
+{
+    return g_sceneState.sceneId == id && g_sceneState.entryParameter == 0;
+}
+
+// Main menu: the frame function, and a reminder sound while the menu stays idle.
+void MainMenuFrame()
+{
+    if (g_sceneState.entryParameter != 0) {
+        GetNowLoading().Restart(GetNowLoading().animationLayer, GetNowLoading().blackScreen);
+        if (g_sceneState.menuRequest == 1) g_sceneState.menuRequest = 0;
+        RunFrameFunction(kSceneMainMenu);
+        g_sceneState.entryParameter = 0;
+        g_mainMenuIdle = 1;
+        return;
+    }
+    if (g_mainMenuIdle > 600) {
+        CSoundEffect_Manager::PlaySystemSe(kMainMenuIdleSe);
+        g_mainMenuIdle = 0;
+    } else {
+        ++g_mainMenuIdle;
+    }
+    RunFrameFunction(kSceneMainMenu);
+}
+
+void ChallengerFrame()
+{
+    if (g_sceneState.entryParameter != 0) {
+        g_sceneState.entryParameter = 0;
+        ResetChallengerScene(1);
+    }
+    ChallengerSceneTick();
+    DrawChallengerBlackout();
+    StepStreamedSoundRequest();
+    ScreenInterruptibleFlag() = 1;
+    bool interrupted = false;
+    if (CheckSceneInterrupt()) {
+        LeaveSceneForInterrupt();
+        interrupted = true;
+    }
+    if (IsChallengerTimeUp() && !interrupted) CSceneControl::RequestVersusLoad(0, 0);
+}
+
+// Options: the frame function; leaving the scene by any way writes the settings.
+void OptionsFrame()
+{
+    RunFrameFunction(kSceneOptions);
+    if (!StillInScene(kSceneOptions) && g_hooks.saveSettings) g_hooks.saveSettings();
+}
+
+void FinishLanguageReload()
+{
+    LanguageReloadThread().Join();
+    g_reload.joined = 1;
+    if (g_reload.thenBoot) {
+        CSceneControl::RequestBoot();
+    } else {
+        ToTitle(1, 1);
+    }
+}
+
+// Language reload: the reload runs on a loader while the now-loading animation shows; then the
+// boot screens (entry with bit 16) or the title, also after a failed reload.
+void LanguageReloadFrame()
+{
+    if (g_sceneState.entryParameter != 0) {
+        g_reload = LanguageReloadRecord{};
+        g_reload.state = 1;
+        if (g_sceneState.entryParameter & 0x10000) g_reload.thenBoot = 1;
+        g_sceneState.entryParameter = 0;
+    }
+    ++g_reload.frames;
+    CNowLoading& loading = GetNowLoading();
+    loading.Update();
+    CSceneJobThread& thread = LanguageReloadThread();
+    if (g_reload.state == 1) {
+        g_reload.success = 0;
+        thread.SetJob(g_hooks.languageReloadJob ? g_hooks.languageReloadJob : &NothingToReload);
+        if (thread.Start() == 0) {
+            thread.Join();
+            g_reload.result = -1;
+            g_reload.state = 0;
+        } else {
+            g_reload.state = 2;
+        }
+        g_reload.frames = 0;
+    } else if (g_reload.state == 2 && g_reload.success == 0 && !thread.IsRunning()) {
+        const bool ok = thread.GetResult() == 1;
+        thread.Join();
+        g_reload.joined = 1;
+        if (ok) {
+            g_reload.success = 1;
+            ReloadCommandLists();
+            g_reload.result = 1;
+        } else {
+            g_reload.result = -1;
+        }
+        g_reload.state = 0;
+        g_reload.frames = 0;
+    }
+    loading.Draw();
+    if (g_reload.state == 0) FinishLanguageReload();
+}
+
+int32_t RunScene(int32_t id)
+{
+    switch (id) {
+    case kSceneBattle:
+    case kSceneTitle:
+    case 26: case 27: case 28: case 29: case 30:
+        return RunFrameFunction(id) == 0 ? 0 : 1;
+    case kSceneMainMenu: MainMenuFrame(); return 1;
+    case kSceneChallenger: ChallengerFrame(); return 1;
+    case kSceneOptions: OptionsFrame(); return 1;
+    case kSceneVersusVariant:
+        if (RunFrameFunction(id) == 1) Request(kSceneBattle);
+        return 1;
+    case kSceneQuit: return 0;
+    case kSceneLanguageReload: LanguageReloadFrame(); return 1;
+    case kSceneOnlineMenu: return RunFrameFunction(id) == -1 ? 0 : 1;
+    case 14: case 33: case 35: case 36: case 37: case 39: case 43: case 50: case 51: case 52:
+        return 1;
+    default:
+        if (id < 1 || id > 53) return 1;
+        RunFrameFunction(id);
+        return 1;
+    }
+}
+
+void SharedSoundSteps()
+{
+    StepSoundFrame();
+}
 }  // namespace
 
 bool SetSceneFrameFunction(int32_t sceneId, SceneFrameFunction frame)
@@ -41,26 +228,257 @@ SceneState& GetSceneState()
 
 void ChangeScene(int32_t sceneId)
 {
-    g_sceneState.sceneId = sceneId;
-    g_sceneState.entryParameter = 1;
+    Request(sceneId);
+}
+
+SceneRequestWords& GetSceneRequestWords()
+{
+    return g_requestWords;
+}
+
+SceneProcHooks& GetSceneProcHooks()
+{
+    static const bool installed = [] {
+        ResetSceneProcHooks();
+        return true;
+    }();
+    (void)installed;
+    return g_hooks;
+}
+
+void ResetSceneProcHooks()
+{
+    g_hooks = SceneProcHooks{};
+    g_hooks.releaseBattle = &ReleaseWholeBattle;
+    g_hooks.saveSettings = &SaveAllSettingBlocks;
+}
+
+int32_t DetectSceneChange()
+{
+    const int32_t current = g_sceneState.sceneId;
+    if (g_previousScene == kNoPreviousScene) g_previousScene = current;
+    if (current != g_previousScene) {
+        if (g_previousScene == kSceneBattle && current != kSceneWinDemo) {
+            if (SceneProcHooks& hooks = GetSceneProcHooks(); hooks.releaseBattle) hooks.releaseBattle();
+        }
+        g_previousScene = current;
+    }
+    return current;
+}
+
+int32_t GetPreviousScene()
+{
+    return g_previousScene;
+}
+
+void ResetPreviousScene()
+{
+    g_previousScene = kNoPreviousScene;
 }
 
 int32_t SceneProc(int32_t keepRunning)
 {
+    SceneProcHooks& hooks = GetSceneProcHooks();
     if (keepRunning == 0) {
-        return 0;
+        if (g_sceneState.sceneId == kSceneWakeup && hooks.joinWakeupLoader) hooks.joinWakeupLoader();
+        Request(kSceneQuit, kEntryQuit);
     }
-    const int32_t id = g_sceneState.sceneId;
-    const SceneFrameFunction frame = (id >= 0 && id < kSceneIdCount) ? g_sceneFrames[id] : nullptr;
-    int32_t result = 1;
-    if (frame == nullptr) {
-        g_sceneState.entryParameter = 0;
-    } else {
-        result = frame();
+    DetectSceneChange();
+    const int32_t result = RunScene(g_sceneState.sceneId);
+    SharedSoundSteps();
+    if (g_cpuVsCpu.active == 0) {
+        g_cpuVsCpu.countdown = 0;
+    } else if (g_cpuVsCpu.countdown > 0) {
+        --g_cpuVsCpu.countdown;
     }
-    StepSoundFrame();
     return result;
 }
+
+int32_t IsAttractScene()
+{
+    const int32_t id = g_sceneState.sceneId;
+    if (id == 1 || (id >= 10 && id <= 18) || (id >= 24 && id <= 30)) return g_sceneState.sceneFlag != 0 ? 1 : 0;
+    // The title is attract play while no player has put in a credit (the overlay is offline-idle).
+    return id == kSceneTitle ? 1 : 0;
+}
+
+CpuVsCpuMode& GetCpuVsCpuMode()
+{
+    return g_cpuVsCpu;
+}
+
+int32_t GetMainMenuIdleCounter()
+{
+    return g_mainMenuIdle;
+}
+
+LanguageReloadRecord& GetLanguageReloadRecord()
+{
+    return g_reload;
+}
+
+void SaveAllSettingBlocks()
+{
+    CSaveDataSet& set = GetSaveDataSet();
+    CSaveDataSet::WriteBlock(set.scoreRank);
+    CSaveDataSet::WriteBlock(set.vsWinRank);
+    CSaveDataSet::WriteBlock(set.charaResult);
+    CSaveDataSet::WriteBlock(set.gameSetting);
+    CSaveDataSet::WriteBlock(set.gameSettingEx);
+    CSaveDataSet::WriteBlock(set.soundSetting);
+}
+
+// ---- entry parameter ----------------------------------------------------------------------------
+
+int32_t GetSceneEntryParam()
+{
+    return g_sceneState.entryParameter;
+}
+
+void SetSceneEntryParam(int32_t value)
+{
+    g_sceneState.entryParameter = value;
+}
+
+void ClearSceneEntryParam()
+{
+    g_sceneState.entryParameter = 0;
+}
+
+std::size_t SaveSceneEntryParam(std::span<uint8_t> out)
+{
+    if (out.size() < 4) return 0;
+    const uint32_t v = uint32_t(g_sceneState.entryParameter);
+    for (int i = 0; i < 4; ++i) out[std::size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    return 4;
+}
+
+std::size_t LoadSceneEntryParam(std::span<const uint8_t> in)
+{
+    if (in.size() < 4) return 0;
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | in[std::size_t(i)];
+    g_sceneState.entryParameter = int32_t(v);
+    return 4;
+}
+
+// ---- requests -----------------------------------------------------------------------------------
+
+SceneState* CSceneControl::Get() { return &g_sceneState; }
+SceneState* CSceneControl::RequestBattle()
+{
+    g_sceneState.sceneId = kSceneBattle;
+    g_sceneState.sceneFlag = 0;
+    g_sceneState.menuRequest = 0;
+    g_sceneState.titleEntryMode = 0;
+    return &g_sceneState;
+}
+void CSceneControl::RequestBattleScene() { Request(kSceneBattle); }
+void CSceneControl::RequestWakeup() { Request(kSceneWakeup); }
+void CSceneControl::ReturnToTitle(int32_t entry) { ToTitle(entry, 0); }
+void CSceneControl::RequestDevModeList() { Request(4); }
+void CSceneControl::RequestMainMenu() { Request(kSceneMainMenu); }
+void CSceneControl::RequestArcadeMap() { Request(6); }
+void CSceneControl::RequestArcadeResult1() { Request(7); }
+void CSceneControl::RequestArcadeResult0() { Request(8); }
+void CSceneControl::RequestArcadeResult2() { Request(9); }
+void CSceneControl::RequestBoot()
+{
+    Request(kSceneBoot);
+    g_requestWords.bootRestart = 1;
+}
+void CSceneControl::RequestBootFromCredit()
+{
+    Request(kSceneBoot, kEntryBootFromCredit);
+    g_requestWords.bootRestart = 1;
+}
+void CSceneControl::RequestEnding(uint8_t gameClear)
+{
+    Request(11);
+    if (gameClear != 0) g_requestWords.endingNextScene = 19;
+}
+void CSceneControl::RequestWinDemo()
+{
+    Request(kSceneWinDemo);
+    if (g_requestWords.onlinePlay != 0) g_requestWords.winDemoOnline = 1;
+}
+void CSceneControl::RequestVersusLoad(int32_t quickLoad, int32_t keepLoaded)
+{
+    Request(kSceneVersusLoad);
+    GetVsScreenEntryWords() = VsScreenEntryWords{quickLoad, keepLoaded};
+}
+void CSceneControl::RequestChallengerScene() { Request(kSceneChallenger); }
+void CSceneControl::RequestRankingView(int32_t kind)
+{
+    if (kind == 1) {
+        Request(17);
+        g_requestWords.rankingEntry = 1;
+    } else {
+        ToTitle(kEntryRunEnded, 1);
+    }
+}
+void CSceneControl::RequestGameOver(int32_t) { Request(18); }
+void CSceneControl::RequestGameClear(int32_t character, int32_t)
+{
+    Request(19);
+    g_requestWords.gameClearOrigin = 0;
+    g_requestWords.gameClearCharacter = character;
+}
+void CSceneControl::RequestSecretCharUnlock() { Request(20); }
+void CSceneControl::RequestArcadeOption() { Request(21); }
+void CSceneControl::RequestOptions() { Request(kSceneOptions); }
+void CSceneControl::RequestReplayVsMenu()
+{
+    Request(23);
+    g_requestWords.replayVsStart = 1;
+}
+void CSceneControl::RequestCharacterSelect()
+{
+    Request(24);
+    g_requestWords.charaSelectJoinEntry = 0;
+}
+void CSceneControl::RequestStoryRouteSelect(int32_t a, bool flag, int32_t c)
+{
+    Request(25);
+    g_requestWords.storySelect[0] = a;
+    g_requestWords.storySelect[1] = flag ? 1 : 0;
+    g_requestWords.storySelect[2] = c;
+}
+int32_t CSceneControl::RequestDebugMenu(int32_t value)
+{
+    Request(31, value | 1);
+    return value | 1;
+}
+void CSceneControl::RequestVersusVariant()
+{
+    Request(kSceneVersusVariant);
+    GetVsScreenEntryWords() = VsScreenEntryWords{};
+}
+void CSceneControl::RequestQuit() { Request(kSceneQuit, kEntryQuit); }
+void CSceneControl::RequestTutorial() { Request(40); }
+void CSceneControl::RequestLanguageReload(int32_t kind) { Request(kSceneLanguageReload, kind == 1 ? kEntryReloadThenBoot : 1); }
+void CSceneControl::RequestSingleBattleSetup() { Request(42); }
+void CSceneControl::RequestGallery() { Request(44); }
+void CSceneControl::RequestCustomize(int32_t value)
+{
+    Request(45);
+    g_requestWords.customizeEntry = value;
+}
+void CSceneControl::RequestReplayViewer() { Request(46); }
+int32_t CSceneControl::RequestSingleMenu(int32_t value)
+{
+    Request(47, value | 1);
+    return value | 1;
+}
+void CSceneControl::RequestSingleReturn() { Request(48); }
+void CSceneControl::RequestOnlineMenu(int32_t mode)
+{
+    Request(kSceneOnlineMenu);
+    if (mode != -1) g_requestWords.onlineStartMode = mode;
+}
+void CSceneControl::RequestCreditReset() { Request(53); }
+
+// ---- key guide ----------------------------------------------------------------------------------
 
 void SetInputDeviceKind(int32_t kind)
 {
@@ -152,21 +570,34 @@ int64_t KeyGuideStopwatchFrequency()
 }
 
 void ReleaseBattleCharacters() {}
-void SetupNowLoading() {}
-void ReleaseAllScenes() {}
-void ReleaseSceneResourceObject() {}
 
-namespace {
-// Written by the main thread at shut-down, read by a loader thread that may still run.
-std::atomic<bool> g_sceneTeardown{false};
-}  // namespace
-
-void CSceneResourceThread::JoinTracked()
+void SetupNowLoading()
 {
-    g_sceneTeardown = true;
+    GetNowLoading().Start();
 }
 
-bool IsSceneTeardownBegun()
+void ReleaseSceneResourceObject() {}
+
+void ReleaseAllScenes()
 {
-    return g_sceneTeardown;
+    // The steps run through their owners; each one tolerates what was never created, so a run
+    // that never left the title releases nothing twice.
+    StopBgm();
+    MarkSceneTeardown();
+    // Every loader still alive, not only the last one started: nothing below may be freed under a
+    // thread still filling it.
+    JoinAllSceneLoaders();
+    LanguageReloadThread().Join();
+    CloseBattlePauseMenuAndRelease(1);
+    StopAppMovie();
+    SetCurrentMovieIndex(-1);
+    CancelStreamedSound();
+    StopBgm();
+    if (g_hooks.releaseBattleScript) g_hooks.releaseBattleScript();
+    GetNowLoading().Release();
+    ReleaseChallengerScene();
+    FreeStageList();
+    ReleaseBattleCharacters();
+    GetScreenFade() = ScreenFade{};
+    ResetPreviousScene();
 }

@@ -33,24 +33,6 @@ PlayerPadAssignment& GetPlayerPadAssignment()
     return g_padAssignment;
 }
 
-void DebugMenuResultToScene(int32_t result)
-{
-    switch (result) {
-    case -1: ChangeScene(3); break;
-    default: break;  // the menus and mode starts it leads to are not built yet
-    }
-}
-
-bool CheckSceneInterrupt()
-{
-    return false;
-}
-
-void LeaveSceneForInterrupt()
-{
-    ChangeScene(3);
-}
-
 int32_t& ScreenInterruptibleFlag()
 {
     return g_screenInterruptible;

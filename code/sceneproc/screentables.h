@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "code/sceneproc/sceneinterrupt.h"
+
 bool LoadCommandDefinitions();
 // Reads every character's command list again (after a language change).
 bool ReloadCommandLists();
@@ -23,9 +25,6 @@ PlayerPadAssignment& GetPlayerPadAssignment();
 
 // The debug menu's result as a scene change or a game-mode start.
 void DebugMenuResultToScene(int32_t result);
-// True when a pending online event must pull the current offline scene back.
-bool CheckSceneInterrupt();
-void LeaveSceneForInterrupt();
 
 // Set by every frame of a screen that an online event may pull back (the black waiting screen).
 int32_t& ScreenInterruptibleFlag();

@@ -24,7 +24,7 @@ const bool g_queryInstalled = (SetSoundAllowedQuery(&IsSoundAllowedNow), true);
 
 bool IsSoundAllowedNow()
 {
-    return GetSceneState().attractFlag == 0 || GetGameSettings().soundInQuietState != 0;
+    return GetSceneState().sceneFlag == 0 || GetGameSettings().soundInQuietState != 0;
 }
 
 int32_t GetSeVolumeSetting(int32_t channel)

@@ -34,7 +34,7 @@ TEST(SoundVolumes, SettingsBecomeLinearVolumes)
 
     // The attract demo without attract sound mutes, but the setting's volume is kept.
     block.bgmVolume = 80;
-    GetSceneState().attractFlag = 1;
+    GetSceneState().sceneFlag = 1;
     GetGameSettings().soundInQuietState = 0;
     ReapplyAllVolumes();
     EXPECT_EQ(GetSoundEffectManagerState().mute, 1);
@@ -43,7 +43,7 @@ TEST(SoundVolumes, SettingsBecomeLinearVolumes)
     GetGameSettings().soundInQuietState = 1;
     EXPECT_TRUE(IsSoundAllowedNow());
     GetGameSettings().soundInQuietState = 0;
-    GetSceneState().attractFlag = 0;
+    GetSceneState().sceneFlag = 0;
     EXPECT_TRUE(IsSoundAllowedNow());
 
     GetSoundEffectManagerState() = std::move(savedManager);

@@ -1,0 +1,115 @@
+#include "code/sceneproc/gamemode.h"
+
+#include "code/scene/frontend.h"
+#include "code/sceneproc/debugmenu.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+
+namespace {
+GameModeWords g_words;
+
+constexpr int32_t kSceneDevModeList = 4;
+
+void EnterCharacterSelect()
+{
+    GetSceneState().entryParameter = 1;
+    CSceneControl::RequestCharacterSelect();
+}
+}  // namespace
+
+GameModeWords& GetGameModeWords()
+{
+    return g_words;
+}
+
+int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
+                      int32_t extraKind)
+{
+    PlayModeState& play = GetPlayModeState();
+    play.playerSide = side != 0 ? 1 : 0;
+    if (battleMode < 0 || battleMode > 6) return 1;
+    GetSceneState().sceneFlag = 0;
+    ApplyVoiceSeVolume();
+    play.playType = battleMode;
+    switch (battleMode) {
+    case 0:
+        g_words.playKind = -1;
+        g_words.requestedKind = requestedKind;
+        g_words.extraB = value;
+        g_words.extraA = extraKind;
+        if (enterScene) {
+            if (requestedKind == 5) {
+                CSceneControl::RequestStoryRouteSelect(0, false, 0);
+            } else {
+                EnterCharacterSelect();
+            }
+        }
+        return 1;
+    case 1:
+    case 2:
+        g_words.replayMode = 1;
+        break;
+    case 4:
+        if (enterScene) CSceneControl::RequestTutorial();
+        return 1;
+    default:
+        break;
+    }
+    if (enterScene) EnterCharacterSelect();
+    return 1;
+}
+
+void DevModeListChoice(std::string_view name, int32_t side)
+{
+    struct Start {
+        std::string_view name;
+        int32_t battleMode, requestedKind;
+    };
+    static constexpr Start kStarts[] = {
+        {"CpuBattle", 0, 8},       {"CsStory", 0, 5},         {"NormalBattle", 0, 0},   {"TimeAttack", 0, 3},
+        {"ScoreAttack", 0, 2},     {"Survival", 0, 4},        {"VersusCpuBattle", 2, 8}, {"VersusPcBattle", 1, 8},
+        {"Training", 3, 8},        {"TrainingAC", 0, 1},      {"Tutorial", 4, 8},       {"SkillTraining", 5, 8},
+    };
+    if (name == "VersusCvC_Auto") {
+        GetCpuVsCpuMode() = CpuVsCpuMode{1, 0};
+        name = "VersusPcBattle";
+    }
+    for (const Start& s : kStarts) {
+        if (s.name == name) {
+            StartGameMode(side, s.battleMode, -1, s.requestedKind, true, -1);
+            return;
+        }
+    }
+    if (name == "Option") CSceneControl::RequestArcadeOption();
+    else if (name == "ProcTest") CSceneControl::RequestDebugMenu(1);
+    else if (name == "ReturnTitle") CSceneControl::ReturnToTitle(1);
+    else if (name == "ExitGame") CSceneControl::RequestQuit();
+    else if (name == "ReplayViewer") CSceneControl::RequestReplayVsMenu();
+    else if (name == "RankingView") CSceneControl::RequestRankingView(1);
+    else if (name == "NetWork") CSceneControl::RequestOnlineMenu(side);
+    else ChangeScene(kSceneDevModeList);
+}
+
+void DebugMenuResultToScene(int32_t result)
+{
+    const int32_t side = GetPlayModeState().playerSide;
+    switch (result) {
+    case -11: case -10: case -9: return;
+    case -8: CSceneControl::RequestMainMenu(); return;
+    case -7: CSceneControl::RequestCustomize(1); return;
+    case -6: CSceneControl::RequestGallery(); return;
+    case -1:
+        CSceneControl::ReturnToTitle(1);
+        GetSceneState().titleEntryMode = 1;
+        return;
+    default: break;
+    }
+    switch (GetDebugMenuModeKind()) {
+    case 1: StartGameMode(side, 4, -1, 8, true, -1); break;
+    case 2: StartGameMode(side, 5, -1, 8, true, -1); break;
+    case 3: StartGameMode(side, 0, -1, 3, true, -1); break;
+    case 4: StartGameMode(side, 0, -1, 2, true, -1); break;
+    case 5: StartGameMode(side, 0, -1, 4, true, -1); break;
+    default: break;
+    }
+}

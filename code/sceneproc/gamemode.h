@@ -1,0 +1,28 @@
+// Every way into play goes through StartGameMode: it fixes the battle mode and the requested play
+// kind and, when asked, enters the next scene (character select, story route select or the
+// tutorial). The developer mode list's entry names and the debug menu's results lead there too.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Battle modes: 0 single-player, 1 versus a player, 2 versus the CPU, 3 training, 4 tutorial,
+// 5 skill training, 6 other. Requested play kinds (battle mode 0): 0 arcade, 1 training with arcade
+// rules, 2 score attack, 3 time attack, 4 survival, 5 story, 8 CPU battle; -1 none.
+struct GameModeWords {
+    int32_t playKind = -1;
+    int32_t requestedKind = 0;
+    int32_t extraA = -1;
+    int32_t extraB = -1;
+    // The replay control's mode: 1 while a versus match is played (it may be recorded).
+    int32_t replayMode = 0;
+};
+GameModeWords& GetGameModeWords();
+
+// Returns 1. With enterScene false no scene id or entry parameter changes. Any non-zero side is
+// side 1; a battle mode outside 0..6 only stores the side.
+int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
+                      int32_t extraKind);
+// What the developer mode list does with the chosen entry name (exact, case-sensitive) for a side;
+// an unknown name enters the list again.
+void DevModeListChoice(std::string_view name, int32_t side);
