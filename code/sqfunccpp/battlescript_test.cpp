@@ -342,6 +342,41 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     }
 }
 
+TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.GetFrameID(); B <- BMvTbl.JumpFrameID(0);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
+    EXPECT_EQ(RootInt(b.squirrel, "B"), -1);
+    CJudraPattern& pattern = *b.battle.data->patterns[2];
+    ASSERT_GE(pattern.FrameCount(), 8);
+    pattern.frames[5]->afid = -7;  // signed 16-bit
+    pattern.frames[5]->afpa[1] = 200;
+    pattern.frames[6]->afid = -7;  // a second frame of the same ID is never reached
+    pattern.frames[7]->afid = 30;
+    CBtlStatusStack_Auto onStack(p);
+    chara::ChangePattern(p, 2, 1);
+    ASSERT_EQ(RunText(b.squirrel, "J <- BMvTbl.JumpFrameID(-7); I <- BMvTbl.GetFrameID(); "
+                                  "P <- BMvTbl.GetFrameParam(1); Q <- BMvTbl.GetFrameParam(4); "
+                                  "U <- BMvTbl.JumpFrameID(99);"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "J"), 5);
+    EXPECT_EQ(RootInt(b.squirrel, "I"), -7);
+    EXPECT_EQ(RootInt(b.squirrel, "P"), 200);  // unsigned
+    EXPECT_EQ(RootInt(b.squirrel, "Q"), 0);    // outside the four bytes
+    EXPECT_EQ(RootInt(b.squirrel, "U"), -1);
+    EXPECT_EQ(p.player.frame, 5);
+    // A reservation waits for the player's step; an immediate frame change drops it.
+    ASSERT_EQ(RunText(b.squirrel, "R <- BMvTbl.JumpFrameID_Reserve(30); N <- BMvTbl.JumpFrameID_Reserve(99);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "R"), 7);
+    EXPECT_EQ(RootInt(b.squirrel, "N"), -1);
+    EXPECT_EQ(p.player.frame, 5);
+    EXPECT_EQ(p.player.pendingFrame, 7);
+    ASSERT_EQ(RunText(b.squirrel, "BMvTbl.JumpFrameID(-7);"), 1);
+    EXPECT_EQ(p.player.pendingFrame, -1);
+}
+
 TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
 {
     ScriptedBattle b(kMoveTable);
