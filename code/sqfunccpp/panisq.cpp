@@ -32,6 +32,22 @@ void AddAdapted(Sqrat::Class<C>& cls, const char* name)
     sq_settop(vm, top);
 }
 
+// The track a manager hands out for a name it does not hold: shared by every manager, so scripts
+// may not change its mode (that would leak into every other script that gets it).
+bool IsSharedEmptyTrack(const CPaniData_Anime& anime)
+{
+    static CPaniData_AnimeManager none;
+    return &anime == none.GetCAnime("");
+}
+void SetAnimeMode(CPaniData_Anime& anime, int32_t mode)
+{
+    if (!IsSharedEmptyTrack(anime)) anime.SetMode(mode);
+}
+void AddAnimeMode(CPaniData_Anime& anime, int32_t delta)
+{
+    if (!IsSharedEmptyTrack(anime)) anime.AddMode(delta);
+}
+
 int LoadDat(CPaniData& dat, const char* path) { return dat.Load(path) ? 1 : 0; }
 int AnimeIsNull(CPaniData_Anime& anime) { return anime.IsNull() ? 1 : 0; }
 // Scripts give (target, value, condition); the runtime takes (target, condition, value).
@@ -67,10 +83,10 @@ void RegisterPAniScriptApi(HSQUIRRELVM vm)
     anime.Func("AddTag", &CPaniData_Anime::AddTag)
         .Func("AddSe", &CPaniData_Anime::AddSe)
         .Func("AddModeTag", &CPaniData_Anime::AddModeTag)
-        .Func("SetPrio", &CPaniData_Anime::SetPrio)
-        .Func("SetMode", &CPaniData_Anime::SetMode)
-        .Func("GetMode", &CPaniData_Anime::GetMode)
-        .Func("AddMode", &CPaniData_Anime::AddMode);
+        .Func("SetPrio", &CPaniData_Anime::SetPrio);
+    AddAdapted<CPaniData_Anime, &SetAnimeMode, void, int32_t>(anime, "SetMode");
+    anime.Func("GetMode", &CPaniData_Anime::GetMode);
+    AddAdapted<CPaniData_Anime, &AddAnimeMode, void, int32_t>(anime, "AddMode");
     AddAdapted<CPaniData_Anime, &AnimeIsNull, int>(anime, "IsNull");
     anime.Func("SetView", &CPaniData_Anime::SetView)
         .Func("GetView", &CPaniData_Anime::GetView)

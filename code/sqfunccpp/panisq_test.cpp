@@ -38,7 +38,8 @@ TEST(AnimationScripts, TracksOfAManagerAndTheSharedEmptyTrack)
                       "Loaded <- Dat.Load(\"no/such/file.pat\");\n"
                       "A <- Mgr.Add(Dat, \"a\"); A.SetMode(5); A.AddMode(-3); ModeA <- A.GetMode();\n"
                       "NullA <- Mgr.GetCAnime(\"a\").IsNull(); NullMissing <- Mgr.GetCAnime(\"b\").IsNull();\n"
-                      "Mgr.GetCAnime(\"b\").SetMode(9); ModeAfter <- A.GetMode();\n"
+                      "local e = Mgr.GetCAnime(\"b\"); e.SetMode(9); e.AddMode(2); EmptyMode <- e.GetMode();\n"
+                      "ModeAfter <- A.GetMode();\n"
                       "Own <- tPAni.CAnime(); OwnNull <- Own.IsNull(); Own.SetCDat(Dat); OwnSet <- Own.IsNull();\n"
                       "Own.AddTag(\"top\"); Own.AddFrameEx(\"p0\", 2.0, tPAniConst._PAniFrame_IpDecel);\n"
                       "Own.AddModeJump(0, 4, tPAniConst._PAniFlag_JpGrater);\n"
@@ -48,7 +49,8 @@ TEST(AnimationScripts, TracksOfAManagerAndTheSharedEmptyTrack)
     EXPECT_EQ(v.Int("ModeA"), 2);
     EXPECT_EQ(v.Int("NullA"), 0);
     EXPECT_EQ(v.Int("NullMissing"), 1);
-    EXPECT_EQ(v.Int("ModeAfter"), 2) << "a missing name changes only the shared empty track";
+    EXPECT_EQ(v.Int("EmptyMode"), 0) << "the shared empty track keeps its mode";
+    EXPECT_EQ(v.Int("ModeAfter"), 2);
     EXPECT_EQ(v.Int("OwnNull"), 1);
     EXPECT_EQ(v.Int("OwnSet"), 0);
     EXPECT_EQ(v.Int("View"), 0);
