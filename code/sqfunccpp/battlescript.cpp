@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/panisq.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
@@ -55,13 +56,13 @@ void BattleScriptHost::RegisterAll()
     sq_collectgarbage(vm);
     Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tPAni",
-                              "tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tSceneVS",
+                              "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
         // Tables whose functions belong to neighbours not built yet: present and empty.
         Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
     }
     RegisterBMvDebTable(vm);
-    RegisterPAniConstants(vm);
+    RegisterPAniScriptApi(vm);
     for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
         Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
     }

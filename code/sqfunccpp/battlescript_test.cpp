@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/sqfunccpp/charastatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/testing/soundtest.h"
 #include "tools/sample_battlescript.h"
 #include "tools/sampledata.h"
 
@@ -340,6 +342,41 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     }
 }
 
+TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvTbl.GetFrameID(); B <- BMvTbl.JumpFrameID(0);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
+    EXPECT_EQ(RootInt(b.squirrel, "B"), -1);
+    CJudraPattern& pattern = *b.battle.data->patterns[2];
+    ASSERT_GE(pattern.FrameCount(), 8);
+    pattern.frames[5]->afid = -7;  // signed 16-bit
+    pattern.frames[5]->afpa[1] = 200;
+    pattern.frames[6]->afid = -7;  // a second frame of the same ID is never reached
+    pattern.frames[7]->afid = 30;
+    CBtlStatusStack_Auto onStack(p);
+    chara::ChangePattern(p, 2, 1);
+    ASSERT_EQ(RunText(b.squirrel, "J <- BMvTbl.JumpFrameID(-7); I <- BMvTbl.GetFrameID(); "
+                                  "P <- BMvTbl.GetFrameParam(1); Q <- BMvTbl.GetFrameParam(4); "
+                                  "U <- BMvTbl.JumpFrameID(99);"),
+              1);
+    EXPECT_EQ(RootInt(b.squirrel, "J"), 5);
+    EXPECT_EQ(RootInt(b.squirrel, "I"), -7);
+    EXPECT_EQ(RootInt(b.squirrel, "P"), 200);  // unsigned
+    EXPECT_EQ(RootInt(b.squirrel, "Q"), 0);    // outside the four bytes
+    EXPECT_EQ(RootInt(b.squirrel, "U"), -1);
+    EXPECT_EQ(p.player.frame, 5);
+    // A reservation waits for the player's step; an immediate frame change drops it.
+    ASSERT_EQ(RunText(b.squirrel, "R <- BMvTbl.JumpFrameID_Reserve(30); N <- BMvTbl.JumpFrameID_Reserve(99);"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "R"), 7);
+    EXPECT_EQ(RootInt(b.squirrel, "N"), -1);
+    EXPECT_EQ(p.player.frame, 5);
+    EXPECT_EQ(p.player.pendingFrame, 7);
+    ASSERT_EQ(RunText(b.squirrel, "BMvTbl.JumpFrameID(-7);"), 1);
+    EXPECT_EQ(p.player.pendingFrame, -1);
+}
+
 TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
 {
     ScriptedBattle b(kMoveTable);
@@ -371,6 +408,73 @@ TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
     EXPECT_EQ(RootInt(b.squirrel, "Running"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "Frozen"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "Again"), 1);
+}
+
+TEST_F(SoundManagerTest, ScriptsStopReadAndFadeTheSoundLists)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    CSEff_ElementList* normal = CSoundEffect_Manager::AddList("normal_se");
+    CSEff_ElementList* own = CSoundEffect_Manager::AddList(std::to_string(int(p.ownerSlot)).c_str());
+    CSEff_ElementList* other = CSoundEffect_Manager::AddList("stage");
+    CSoundEffect_Element* shared = AddElement(*normal, 0);
+    CSoundEffect_Element* mine = AddElement(*own, 1);
+    CSoundEffect_Element* stage = AddElement(*other, 0);
+    shared->userParam = 7;
+    mine->userParam = 9;
+
+    struct ReadCase {
+        const char* call;
+        int32_t withObject, withoutObject;
+    };
+    const ReadCase reads[] = {
+        {"BSound.SE_GetUserParam({ num = 0 })", 7, 7},
+        {"BSound.SE_GetUserParam({ type = 3, num = 0 })", 7, 7},  // any other type reads "normal_se"
+        {"BSound.SE_GetUserParam({ type = 0, num = 1 })", 9, 0},  // the object's own list
+        {"BSound.SE_GetUserParam({ num = 5 })", 0, 0},
+        {"BSound.SE_GetUserParam({ num = -1 })", 0, 0},
+        {"BSound.SE_GetUserParam({ num = \"0\" })", 0, 0},
+        {"BSound.SE_GetUserParam(0)", 0, 0},
+        {"BSound.SE_GetBufferSize({ type = 0, num = 1 }) == 4410 * 2 ? 1 : 0", 1, 0},
+        {"BSound.SE_GetBufferSize({ type = 0, num = 0 })", 0, 0},
+    };
+    for (int withObject = 0; withObject < 2; ++withObject) {
+        std::optional<CBtlStatusStack_Auto> onStack;
+        if (withObject) onStack.emplace(p);
+        for (const ReadCase& r : reads) {
+            ASSERT_EQ(RunText(b.squirrel, std::string("R <- ") + r.call + ";"), 1) << r.call;
+            EXPECT_EQ(RootInt(b.squirrel, "R"), withObject ? r.withObject : r.withoutObject) << r.call;
+        }
+    }
+
+    // Stopping needs a current object; type -1 stops "normal_se" only, another type every list.
+    for (CSoundEffect_Element* e : {shared, mine, stage}) e->Play();
+    ASSERT_EQ(RunText(b.squirrel, "BSound.SE_Stop({});"), 1);
+    EXPECT_TRUE(shared->IsPlaying());
+    CBtlStatusStack_Auto onStack(p);
+    ASSERT_EQ(RunText(b.squirrel, "BSound.SE_Stop({ type = 0, num = 0 }); BSound.SE_Stop({});"), 1);
+    EXPECT_FALSE(shared->IsPlaying());
+    EXPECT_TRUE(mine->IsPlaying());
+    EXPECT_TRUE(stage->IsPlaying());
+    ASSERT_EQ(RunText(b.squirrel, "BSound.SE_Stop({ type = 0, num = 1 });"), 1);
+    EXPECT_FALSE(mine->IsPlaying());
+    ASSERT_EQ(RunText(b.squirrel, "BSound.SE_Stop({ type = 3, fadetime = 30 });"), 1);
+    EXPECT_EQ(stage->fadeTotal, 30) << "every list fades out over the given frames";
+
+    // Fades and the battle music number.
+    const int32_t bgmNumber = GetBattleBgmNumber();
+    ASSERT_EQ(RunText(b.squirrel, "BSound.SE_SetFade({ val = 40, time = 10 }); BSound.Voice_SetFade({ val = -5 });"
+                                  "BSound.BGM_SetFade({ val = 150, time = 5 }); BSound.BGM_SetFade(3); BSound.BGM_SetNum(12);"),
+              1);
+    EXPECT_EQ(GetSeFade(0)->targetLevel, 40);
+    EXPECT_EQ(GetSeFade(0)->totalFrames, 10);
+    EXPECT_EQ(GetSeFade(1)->targetLevel, 0);
+    EXPECT_EQ(GetSeFade(1)->totalFrames, 0);
+    EXPECT_EQ(GetBgmFade().targetLevel, 100);
+    EXPECT_EQ(GetBgmFade().totalFrames, 5);
+    EXPECT_EQ(GetBattleBgmNumber(), 12);
+    GetBgmFade().Reset();
+    SetBattleBgmNumber(bgmNumber);
 }
 
 TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)

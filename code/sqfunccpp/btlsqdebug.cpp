@@ -108,6 +108,13 @@ int32_t PickElement(const Sqrat::Object& num)
     return picked[draw % uint32_t(count)];
 }
 
+// The name of the current object's own list (its player number); empty without a current object.
+std::string PlayerListName()
+{
+    CHARA_DATA* o = BattleStatusStack().Current();
+    return o != nullptr ? std::to_string(int(o->ownerSlot)) : std::string();
+}
+
 void SE_Play(Sqrat::Object args)
 {
     if (args.GetType() != OT_TABLE || CurrentBattle() == nullptr) return;
@@ -120,20 +127,70 @@ void SE_Play(Sqrat::Object args)
     if (element < 0) return;
     std::string list = "normal_se";
     if (SqGetIntSlot(args, "type", -1) == kSeTypePlayer) {
-        CHARA_DATA* o = BattleStatusStack().Current();
-        if (o == nullptr) return;
-        list = std::to_string(int(o->ownerSlot));
+        list = PlayerListName();
+        if (list.empty()) return;
     }
     if (Battle().g.BattleFastForward != 0) return;
     CSoundEffect_Manager::Play(list.c_str(), element);
 }
 
-// The manager offers no stop, element query, music number or fades yet: these change nothing.
-void SE_Stop(Sqrat::Object) {}
-int SE_GetUserParam(Sqrat::Object) { return 0; }
-int SE_GetBufferSize(Sqrat::Object) { return 0; }
+// Stops elements of the current object's list (type 0), of "normal_se" (type -1) or of every
+// list (any other type): by number, or by category when one (-1 or more) is given.
+void SE_Stop(Sqrat::Object args)
+{
+    if (args.GetType() != OT_TABLE || CurrentBattle() == nullptr) return;
+    if (BattleStatusStack().Current() == nullptr) return;
+    const int32_t type = SqGetIntSlot(args, "type", -1);
+    const std::string list = type == kSeTypePlayer ? PlayerListName() : type == -1 ? "normal_se" : "";
+    const int32_t num = SqGetIntSlot(args, "num", -1);
+    const int32_t category = SqGetIntSlot(args, "category", -2);
+    const int32_t frames = SqGetIntSlot(args, "fadetime", 0);
+    if (category < -1) CSoundEffect_Manager::StopElements(list.c_str(), num, frames);
+    else CSoundEffect_Manager::StopCategory(list.c_str(), category, 0, -1, frames);
+}
+
+// The element a script addresses by `type` and `num`: the current object's list for type 0,
+// "normal_se" for any other type. Null when the table, list or number names none.
+const CSoundEffect_Element* AddressedElement(const Sqrat::Object& args)
+{
+    if (args.GetType() != OT_TABLE) return nullptr;
+    const Sqrat::Object num = args.GetSlot("num");
+    if (num.GetType() != OT_INTEGER || num.Cast<int32_t>() < 0) return nullptr;
+    std::string list = "normal_se";
+    if (SqGetIntSlot(args, "type", -1) == kSeTypePlayer) {
+        if (CurrentBattle() == nullptr) return nullptr;
+        list = PlayerListName();
+        if (list.empty()) return nullptr;
+    }
+    const CSEff_ElementList* found = CSoundEffect_Manager::GetList(list.c_str());
+    return found != nullptr ? found->Get(num.Cast<int32_t>()) : nullptr;
+}
+
+int SE_GetUserParam(Sqrat::Object args)
+{
+    const CSoundEffect_Element* element = AddressedElement(args);
+    return element != nullptr ? element->userParam : 0;
+}
+
+int SE_GetBufferSize(Sqrat::Object args)
+{
+    const CSoundEffect_Element* element = AddressedElement(args);
+    return element != nullptr ? int(element->GetBufferSize()) : 0;
+}
+
 void IgnoreInt(int) {}
-void SetFade(Sqrat::Object) {}
+void BGM_SetNum(int number) { SetBattleBgmNumber(number); }
+
+// A fade to `val` percent over `time` frames; a non-table changes nothing.
+template <int Type>
+void SetFade(Sqrat::Object args)
+{
+    if (args.GetType() != OT_TABLE) return;
+    const int32_t target = SqGetIntSlot(args, "val", 100);
+    const int32_t frames = SqGetIntSlot(args, "time", 0);
+    if (Type < 0) GetBgmFade().SetFade(frames, target);
+    else SetSeFade(Type, frames, target);
+}
 
 }  // namespace
 
@@ -145,10 +202,10 @@ void RegisterBSoundTable(HSQUIRRELVM vm)
         .Func("SE_GetUserParam", &SE_GetUserParam)
         .Func("SE_GetBufferSize", &SE_GetBufferSize)
         .Func("BGM_Mute", &IgnoreInt)
-        .Func("BGM_SetNum", &IgnoreInt)
-        .Func("BGM_SetFade", &SetFade)
-        .Func("SE_SetFade", &SetFade)
-        .Func("Voice_SetFade", &SetFade);
+        .Func("BGM_SetNum", &BGM_SetNum)
+        .Func("BGM_SetFade", &SetFade<-1>)
+        .Func("SE_SetFade", &SetFade<0>)
+        .Func("Voice_SetFade", &SetFade<1>);
     Sqrat::RootTable root(vm);
     root.Bind("BSound", t);
     Sqrat::ConstTable consts(vm);

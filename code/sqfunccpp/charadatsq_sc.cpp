@@ -112,6 +112,54 @@ int Frame_Proc(int n, int op)
     return o->player.frame;
 }
 
+// The frame-ID functions look at the frame records of the current pattern: each frame carries a
+// signed 16-bit ID and four parameter bytes for the scripts.
+int GetFrameID()
+{
+    CHARA_DATA* o = Current();
+    return o != nullptr && o->currentFrame != nullptr ? o->currentFrame->afid : 0;
+}
+
+// Parameter byte i (0..3) of the current frame; 0 for another index.
+int GetFrameParam(int i)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || o->currentFrame == nullptr || i < 0 || i >= 4) return 0;
+    return o->currentFrame->afpa[i];
+}
+
+// Index of the first frame of the current pattern whose ID is id; -1 when none has it.
+int32_t FindFrameId(const CHARA_DATA& o, int id)
+{
+    if (o.currentPattern == nullptr) return -1;
+    for (int i = 0; i < o.currentPattern->FrameCount(); ++i) {
+        const CJudraFrame* f = o.currentPattern->Frame(i);
+        if (f != nullptr && f->afid == id) return i;
+    }
+    return -1;
+}
+
+// Changes to the frame with that ID at once (dropping a reserved frame): the frame index, or -1.
+int JumpFrameID(int id)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return -1;
+    const int32_t frame = FindFrameId(*o, id);
+    if (frame < 0) return -1;
+    chara::ChangePattern(*o, -1, frame);
+    return o->player.frame;
+}
+
+// Reserves the frame with that ID for the pattern player's next step: its index, or -1.
+int JumpFrameID_Reserve(int id)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return -1;
+    const int32_t frame = FindFrameId(*o, id);
+    if (frame >= 0) o->player.pendingFrame = frame;
+    return frame;
+}
+
 // 1 when the current frame ends its pattern (end action 3) and its timer plus n reaches the
 // frame length.
 int CheckFrameFinalize(int n)
@@ -642,6 +690,10 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("CheckPattern", &CheckPattern)
         .Func("Frame_Proc", &Frame_Proc)
         .Func("CheckFrameFinalize", &CheckFrameFinalize)
+        .Func("GetFrameID", &GetFrameID)
+        .Func("GetFrameParam", &GetFrameParam)
+        .Func("JumpFrameID", &JumpFrameID)
+        .Func("JumpFrameID_Reserve", &JumpFrameID_Reserve)
         .Func("CheckPosState", &CheckPosState)
         .Func("SetNextMoveTable", &SetNextMoveTable)
         .Func("SetDeleteMoveTable", &SetDeleteMoveTable)
