@@ -82,6 +82,13 @@ struct CHARA_DEFINITION {
     std::array<int32_t, 4> vsDefValHp{0, 5, 10, 15};
     // "GuardRange": how far ahead an enemy attack makes the character guard (0: the default).
     int32_t guardRange = 0;
+    // "AttackRate", "Liberate_AttackPlusVal", "EnemyKXTBreak_AttackPlusVal", "JudgeWin_AttackPlusVal",
+    // "JudgeEmpyricWin_AttackPlusVal": percent rates of the damage the character deals.
+    int32_t attackRate = 100;
+    int32_t liberateAttackPlusVal = 100;
+    int32_t enemyKxtBreakAttackPlusVal = 100;
+    int32_t judgeWinAttackPlusVal = 100;
+    int32_t judgeEmpyricWinAttackPlusVal = 100;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;

@@ -1,0 +1,140 @@
+#include "code/btlfunc/btldamage.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/btlscripthost.h"
+
+DAMAGE_CONDITIONS& DamageConditions()
+{
+    static DAMAGE_CONDITIONS c;
+    return c;
+}
+
+HitValueScaler& DamageScaler()
+{
+    static HitValueScaler s = [](BATTLE_VALUE_RECORD&, int32_t v, bool) { return v; };
+    return s;
+}
+
+void ClearBattleValueRecord(BATTLE_VALUE_RECORD& rec) { rec = BATTLE_VALUE_RECORD{}; }
+
+namespace {
+
+CHARA_DATA* OwnerOf(CHARA_DATA* o)
+{
+    if (!o) return nullptr;
+    CHARA_DATA* owner = o->owner ? ResolveObject(o->owner) : nullptr;
+    return owner ? owner : o;
+}
+
+int SideIndex(const CHARA_DATA& o) { return o.side & 1; }
+
+// The break-gauge rate of step 13; returns false when no break addition applies at all.
+bool BreakRate(const BATTLE_VALUE_RECORD& r, int32_t& rate)
+{
+    const DAMAGE_CONDITIONS& dc = DamageConditions();
+    rate = 100;
+    if (r.target) {
+        const auto& tg = dc.breakGauge[size_t(SideIndex(*r.target))];
+        const CHARA_DEFINITION* td = r.target->GetCharaDef();
+        if (tg.state != 0 && tg.state != 10 && td) rate = td->enemyKxtBreakAttackPlusVal;
+    }
+    CHARA_DATA* u = OwnerOf(r.attacker);
+    const CHARA_DEFINITION* ud = u ? u->GetCharaDef() : nullptr;
+    if (!ud) return true;
+    const int us = SideIndex(*u);
+    const int32_t h = dc.sunderMode[size_t(us)] > 0 ? ud->judgeEmpyricWinAttackPlusVal : ud->judgeWinAttackPlusVal;
+    const auto& g = dc.breakGauge[size_t(us)];
+    int32_t j = g.judgement;
+    if (g.state == 10) {
+        if (g.state10Counter <= 0) return true;
+        j = g.state10Judgement;
+    } else if (g.state != 0) {
+        return false;
+    }
+    if (j == 1) rate += h - 100;
+    else if (j == 3) rate += (h - 100) >> 1;
+    return true;
+}
+
+} // namespace
+
+int32_t BATTLE_VALUE_RECORD::CalcDamage()
+{
+    static constexpr std::array<int32_t, 5> kLevelRate{70, 85, 100, 125, 180};
+    const DAMAGE_CONDITIONS& dc = DamageConditions();
+    CHARA_DATA* ownerA = OwnerOf(attacker);
+
+    const int32_t level = std::clamp(dc.damageLevel, 0, 4);
+    int32_t base = int32_t(int64_t(kLevelRate[size_t(level)]) * damage / 100);
+
+    if (dc.battleMode == 0 && dc.playKind == 4 && (!attacker || SideIndex(*attacker) != dc.localSide)) {
+        const uint32_t n = dc.survivalWins;
+        if (n >= 10) {
+            const int64_t r = dc.survivalCourse == 0 ? 10 : dc.survivalCourse == 1 ? 20 : 30;
+            base += int32_t((int64_t(n) - 9) * r * base / 1000);
+        }
+    }
+
+    int32_t minPart = 0;
+    if (minimumPercent > 0) {
+        const int32_t h = ownerA ? dc.minimumCorrection[size_t(SideIndex(*ownerA))] : 0;
+        const int64_t m = h != 0 ? int64_t(minimumPercent) * h / 100 : minimumPercent;
+        minPart = int32_t(m * base / 100);
+    }
+
+    int32_t v = base;
+    if (const CHARA_DEFINITION* ad = attacker ? attacker->GetCharaDef() : nullptr)
+        v = int32_t(int64_t(v) * ad->attackRate / 100);
+
+    if (PLAYER_DATA* p = attacker ? attacker->GetRootPlayer() : nullptr) {
+        if (v != 0 && p->reductionValue != 0) {
+            const int64_t pct = (int64_t(p->reductionValue) * 5500 / 10000) / 100;
+            const int32_t cut = std::max<int32_t>(int32_t(int64_t(v) * pct / 100), 1);
+            v -= cut;
+        }
+    }
+    preScaling = v;
+
+    const bool guardMode = (modeFlags & kValueModeGuard) != 0;
+    int32_t a = DamageScaler()(*this, v, true);
+    if (!guardMode) a = std::max(a, minPart);
+    int32_t b = DamageScaler()(*this, v, false);
+    if (!guardMode) {
+        minimumAmount = minPart;
+        if (b < minPart) minimumApplied = minPart;
+    }
+
+    const int32_t s = base == 0 ? 0 : std::max(a, 1);
+    scaledDamage = s;
+    result = s;
+    adjustment = 0;
+    extra = 0;
+    if (base == 0) return 0;
+
+    if (PLAYER_DATA* q = target ? target->GetRootPlayer() : nullptr) {
+        if (q->PressWindow() > 0) {
+            pressResult = 1;
+            pressValue = q->PressWindow();
+        } else if (q->PressCooldown() > 0) {
+            pressResult = 0;
+            pressValue = q->PressCooldown();
+        } else {
+            pressResult = -1;
+            pressValue = 0;
+        }
+        q->PressContact() = 1;
+    }
+
+    if (ownerA && ownerA->gauge[SP_GAUGE::kDrainState] == 1) {
+        const CHARA_DEFINITION* ad = attacker->GetCharaDef();
+        const int32_t x = ad ? int32_t(int64_t(s) * ad->liberateAttackPlusVal / 100) : s;
+        adjustment += x - s;
+    }
+
+    int32_t rate = 100;
+    if (BreakRate(*this, rate) && rate != 100) adjustment += int32_t(int64_t(s) * rate / 100) - s;
+
+    result += extra + adjustment;
+    return result;
+}
