@@ -13,6 +13,7 @@
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -47,6 +48,7 @@ PathKind KindOfHostPath(const std::string& path)
 // made a moment ago by anyone is found.
 struct FolderListing {
     timespec modified {};
+    std::unordered_set<std::string> names;
     std::unordered_map<std::string, std::string> byFoldedName;
 };
 
@@ -65,9 +67,11 @@ bool ReadListing(const std::string& folder, const timespec& modified, FolderList
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
     listing.modified = modified;
+    listing.names.clear();
     listing.byFoldedName.clear();
     while (dirent* entry = readdir(dir)) {
         const std::string_view candidate(entry->d_name);
+        listing.names.emplace(candidate);
         auto [it, added] = listing.byFoldedName.try_emplace(FoldName(candidate), candidate);
         if (!added && candidate < it->second) it->second = std::string(candidate);
     }
@@ -85,10 +89,10 @@ void ForgetListingOf(const std::string& hostPath)
 }
 
 // The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
-// lowest-sorting case-insensitive match.
+// lowest-sorting case-insensitive match. Both come from the folder's listing, so a lookup costs
+// one stat of the folder.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
 {
-    if (KindOfHostPath(folder + "/" + name) != PathKind::Missing) return name;
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     const std::string folded = FoldName(name);
@@ -104,6 +108,7 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
         }
         fresh = true;
     }
+    if (listing.names.count(name) != 0) return name;
     auto found = listing.byFoldedName.find(folded);
     if (found == listing.byFoldedName.end() && !fresh) {
         // The folder's time stamp is coarse: a file made within the same tick is only seen by
@@ -112,6 +117,7 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
             g_listings.erase(it);
             return std::nullopt;
         }
+        if (listing.names.count(name) != 0) return name;
         found = listing.byFoldedName.find(folded);
     }
     if (found == listing.byFoldedName.end()) return std::nullopt;
