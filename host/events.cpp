@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 
 #include <condition_variable>
 #include <deque>
@@ -25,6 +26,8 @@ struct SentMessage {
 
 std::mutex g_queueMutex;
 std::condition_variable g_sentDone;
+// Signalled whenever a message is sent or posted, so the owning thread can wait for work.
+std::condition_variable g_queueChanged;
 std::deque<Message> g_posted;
 std::deque<std::shared_ptr<SentMessage>> g_sent;
 bool g_sendCancelled = false;
@@ -204,6 +207,22 @@ bool PeekMessage(Message* message)
     return false;
 }
 
+void WaitMessage(uint32_t timeoutMs)
+{
+    if (g_hangUp.load()) {
+        return;
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS) != 0) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+            return;
+        }
+    }
+    std::unique_lock<std::mutex> lock(g_queueMutex);
+    g_queueChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [] { return !g_sent.empty() || !g_posted.empty(); });
+}
+
 intptr_t DispatchMessage(const Message& message)
 {
     Window* window = message.window;
@@ -263,6 +282,7 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
         return 0;
     }
     g_sent.push_back(item);
+    g_queueChanged.notify_all();
     g_sentDone.wait(lock, [&] { return item->done || g_sendCancelled || window->closed; });
     if (!item->done) {
         // Released without being handled: take it back out of the queue.
@@ -279,8 +299,11 @@ intptr_t SendMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_
 
 void PostMessage(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    std::lock_guard<std::mutex> lock(g_queueMutex);
-    g_posted.push_back(Message{window, message, wParam, lParam});
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_posted.push_back(Message{window, message, wParam, lParam});
+    }
+    g_queueChanged.notify_all();
 }
 
 void PostQuitMessage(int32_t exitCode)

@@ -71,6 +71,10 @@ struct MinMaxInfo {
 // message or SDL event and turns it into a message. False when there was none. WM_QUIT is
 // returned like any other message (its wParam is the exit code).
 bool PeekMessage(Message* message);
+// Owning thread: returns once a message was sent or posted, an SDL event is waiting, or the
+// time-out passed, whichever comes first; at once when one is waiting already. Lets the message
+// loop idle without polling.
+void WaitMessage(uint32_t timeoutMs);
 // A hang-up signal (SIGHUP) closes the window like SIGINT and SIGTERM do; installed with the video
 // system, unless the signal is ignored or handled already.
 void CloseOnHangUp();

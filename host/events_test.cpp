@@ -67,6 +67,29 @@ TEST_F(MessagePump, AnotherThreadsSendWaitsForThePumpAndGetsTheResult)
     EXPECT_EQ(result.load(), 42);
 }
 
+TEST_F(MessagePump, WaitingReturnsWhenAnotherThreadSendsAndOtherwiseAfterTheTimeOut)
+{
+    host::Message message;
+    while (host::PeekMessage(&message)) {
+    }
+    const uint32_t idleStart = host::TimeGetTime();
+    host::WaitMessage(30);
+    EXPECT_GE(host::TimeGetTime() - idleStart, 25u);
+
+    // A sender wakes the waiter long before a 5 s time-out.
+    std::atomic<intptr_t> result{-1};
+    const uint32_t start = host::TimeGetTime();
+    std::thread sender([&] {
+        host::Sleep(20);
+        result = host::SendMessage(window_, host::WM_APP + 3, 0, 0);
+    });
+    host::WaitMessage(5000);
+    EXPECT_LT(host::TimeGetTime() - start, 2000u);
+    host::PeekMessage(&message);
+    sender.join();
+    EXPECT_EQ(result.load(), 42);
+}
+
 TEST_F(MessagePump, CancellingReleasesASenderThatNobodyPumpsFor)
 {
     std::atomic<intptr_t> result{-1};

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <ctime>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace host {
 namespace {
@@ -39,21 +41,87 @@ PathKind KindOfHostPath(const std::string& path)
     return PathKind::File;
 }
 
-// The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
-// lowest-sorting case-insensitive match (so the choice does not depend on directory order).
-std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
+// Listings of folders, for finding a name under another letter case without reading the folder
+// every time. A listing maps each case-folded name to the lowest-sorting entry of that name (so
+// the choice does not depend on directory order). It is read again when the folder changed on
+// disk (its modification time), when the file layer wrote to it, and once on a miss, so a file
+// made a moment ago by anyone is found.
+struct FolderListing {
+    timespec modified {};
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> byFoldedName;
+};
+
+std::mutex g_listingLock;
+std::unordered_map<std::string, FolderListing> g_listings;
+
+std::string FoldName(std::string_view name)
 {
-    if (KindOfHostPath(folder + "/" + name) != PathKind::Missing) return name;
+    std::string folded(name);
+    for (char& c : folded) c = FoldAscii(c);
+    return folded;
+}
+
+bool ReadListing(const std::string& folder, const timespec& modified, FolderListing& listing)
+{
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return std::nullopt;
-    std::optional<std::string> best;
+    if (!dir) return false;
+    listing.modified = modified;
+    listing.names.clear();
+    listing.byFoldedName.clear();
     while (dirent* entry = readdir(dir)) {
         const std::string_view candidate(entry->d_name);
-        if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best))
-            best = std::string(candidate);
+        listing.names.emplace(candidate);
+        auto [it, added] = listing.byFoldedName.try_emplace(FoldName(candidate), candidate);
+        if (!added && candidate < it->second) it->second = std::string(candidate);
     }
     closedir(dir);
-    return best;
+    return true;
+}
+
+// Drops the listing of the folder holding `hostPath`; called after the file layer changed it.
+void ForgetListingOf(const std::string& hostPath)
+{
+    const size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return;
+    std::lock_guard lock(g_listingLock);
+    g_listings.erase(hostPath.substr(0, slash));
+}
+
+// The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
+// lowest-sorting case-insensitive match. Both come from the folder's listing, so a lookup costs
+// one stat of the folder.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
+{
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::string folded = FoldName(name);
+    std::lock_guard lock(g_listingLock);
+    auto [it, added] = g_listings.try_emplace(folder);
+    FolderListing& listing = it->second;
+    const bool changed = listing.modified.tv_sec != st.st_mtim.tv_sec || listing.modified.tv_nsec != st.st_mtim.tv_nsec;
+    bool fresh = false;
+    if (added || changed) {
+        if (!ReadListing(folder, st.st_mtim, listing)) {
+            g_listings.erase(it);
+            return std::nullopt;
+        }
+        fresh = true;
+    }
+    if (listing.names.count(name) != 0) return name;
+    auto found = listing.byFoldedName.find(folded);
+    if (found == listing.byFoldedName.end() && !fresh) {
+        // The folder's time stamp is coarse: a file made within the same tick is only seen by
+        // reading the folder again.
+        if (!ReadListing(folder, st.st_mtim, listing)) {
+            g_listings.erase(it);
+            return std::nullopt;
+        }
+        if (listing.names.count(name) != 0) return name;
+        found = listing.byFoldedName.find(folded);
+    }
+    if (found == listing.byFoldedName.end()) return std::nullopt;
+    return found->second;
 }
 
 // Resolves every part but the last `leave` parts case-insensitively; the rest are appended as
@@ -142,7 +210,9 @@ bool CreateOneDirectory(std::string_view path)
 {
     auto target = ResolveForCreate(path);
     if (!target || KindOfHostPath(*target) != PathKind::Missing) return false;
-    return mkdir(target->c_str(), 0755) == 0;
+    const bool made = mkdir(target->c_str(), 0755) == 0;
+    ForgetListingOf(*target);
+    return made;
 }
 
 std::optional<std::string> ResolvePathForCreate(std::string_view path)
@@ -194,6 +264,7 @@ ReplaceResult ReplaceFile(std::string_view path, std::string_view bytes)
     ok = close(fd) == 0 && ok;
     // rename replaces a link itself, never the file it points to.
     ok = ok && rename(temporary.c_str(), target->c_str()) == 0;
+    ForgetListingOf(*target);
     if (!ok) {
         unlink(temporary.c_str());
         return ReplaceResult::Failed;
@@ -215,7 +286,10 @@ bool RenameToNewPath(std::string_view from, std::string_view to)
     struct stat st {};
     if (!source || !target || lstat(source->c_str(), &st) != 0) return false;
     if (lstat(target->c_str(), &st) == 0 || errno != ENOENT) return false;
-    return rename(source->c_str(), target->c_str()) == 0;
+    const bool renamed = rename(source->c_str(), target->c_str()) == 0;
+    ForgetListingOf(*source);
+    ForgetListingOf(*target);
+    return renamed;
 }
 
 File& File::operator=(File&& other) noexcept
@@ -243,6 +317,7 @@ bool File::Create(std::string_view path)
     auto target = ResolveForCreate(path);
     if (!target || KindOfHostPath(*target) == PathKind::Directory) return false;
     fd_ = open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ForgetListingOf(*target);
     return fd_ >= 0;
 }
 

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace plx {
 
@@ -337,7 +339,6 @@ private:
     void ApplyRenderStates();
     void ApplySamplers(GfxTexture* tex, uint32_t unit, uint32_t sampler);
     GLuint CurrentProgram();
-    bool SetupVertexLayout(uint32_t stride);
     void DrainDeletes();
     void ResolveBackBuffer();
     bool ReadSurface(GfxSurface* s, uint8_t* bgra, uint32_t pitch);
@@ -367,7 +368,29 @@ private:
     uint32_t fvf_ = 0;
 
     GLuint fixedProgram_ = 0;
-    std::map<GLuint, std::map<std::string, GLint>> uniformCache_;
+    // Uniform locations of a program, looked up the first time it draws.
+    struct ProgramUniforms {
+        GLint viewport = -1, wvp = -1, tex = -1, hasTex = -1, colorOp = -1, alphaOp = -1;
+        GLint specularOn = -1, alphaFunc = -1, alphaRef = -1, screen = -1;
+        // Effect parameters by index; filled for the effect the program belongs to.
+        std::vector<GLint> parameters;
+        bool parametersKnown = false;
+    };
+    std::unordered_map<GLuint, ProgramUniforms> uniforms_;
+    ProgramUniforms& UniformsOf(GLuint program);
+    // Attribute pointers for the vertex format, the vertices starting at `base` in the buffer.
+    bool SetupVertexLayout(uint32_t stride, size_t base, const ProgramUniforms& uniforms);
+    // Streamed vertices and indices: each draw's data goes to the next free part of a buffer
+    // that is kept; only when it is full is its storage orphaned and writing starts over.
+    struct StreamBuffer {
+        GLenum target = 0;
+        GLuint name = 0;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+    StreamBuffer vertexStream_, indexStream_;
+    // Writes the bytes to the stream (bound); returns their offset in the buffer.
+    static size_t Stream(StreamBuffer& stream, const void* data, size_t bytes, size_t alignment);
     GfxEffect* effect_ = nullptr;
     uint32_t effectTechnique_ = 0, effectPass_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
@@ -450,6 +473,8 @@ bool GlDevice::Init(void* window, const D3DPRESENT_PARAMETERS& params)
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ebo_);
+    vertexStream_ = StreamBuffer{GL_ARRAY_BUFFER, vbo_, 0, 0};
+    indexStream_ = StreamBuffer{GL_ELEMENT_ARRAY_BUFFER, ebo_, 0, 0};
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &readFbo_);
     glGenSamplers(GLsizei(samplerNames_.size()), samplerNames_.data());
@@ -553,7 +578,7 @@ void GlDevice::DrainDeletes()
         case PendingDelete::Texture: glDeleteTextures(1, &d.name); break;
         case PendingDelete::Renderbuffer: glDeleteRenderbuffers(1, &d.name); break;
         case PendingDelete::Program:
-            uniformCache_.erase(d.name);
+            uniforms_.erase(d.name);
             glDeleteProgram(d.name);
             break;
         }
@@ -995,19 +1020,55 @@ void GlDevice::ApplyRenderStates()
     }
 }
 
-bool GlDevice::SetupVertexLayout(uint32_t stride)
+GlDevice::ProgramUniforms& GlDevice::UniformsOf(GLuint program)
+{
+    auto found = uniforms_.find(program);
+    if (found != uniforms_.end()) return found->second;
+    ProgramUniforms& u = uniforms_[program];
+    u.viewport = glGetUniformLocation(program, "u_viewport");
+    u.wvp = glGetUniformLocation(program, "u_wvp");
+    u.tex = glGetUniformLocation(program, "u_tex");
+    u.hasTex = glGetUniformLocation(program, "u_hasTex");
+    u.colorOp = glGetUniformLocation(program, "u_colorOp");
+    u.alphaOp = glGetUniformLocation(program, "u_alphaOp");
+    u.specularOn = glGetUniformLocation(program, "u_specularOn");
+    u.alphaFunc = glGetUniformLocation(program, "u_alphaFunc");
+    u.alphaRef = glGetUniformLocation(program, "u_alphaRef");
+    u.screen = glGetUniformLocation(program, "u_screen");
+    return u;
+}
+
+size_t GlDevice::Stream(StreamBuffer& stream, const void* data, size_t bytes, size_t alignment)
+{
+    constexpr size_t kInitialCapacity = size_t(1) << 20;
+    size_t offset = (stream.used + alignment - 1) / alignment * alignment;
+    if (bytes > stream.capacity) {
+        stream.capacity = std::max(kInitialCapacity, std::bit_ceil(bytes));
+        offset = stream.capacity;  // forces fresh storage below
+    }
+    if (offset + bytes > stream.capacity) {
+        // Fresh storage; the draws still reading the old one keep it until they are done.
+        glBufferData(stream.target, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    glBufferSubData(stream.target, GLintptr(offset), GLsizeiptr(bytes), data);
+    stream.used = offset + bytes;
+    return offset;
+}
+
+bool GlDevice::SetupVertexLayout(uint32_t stride, size_t base, const ProgramUniforms& uniforms)
 {
     const uint32_t fvf = fvf_;
     uint32_t offset = 0;
     const bool screen = (fvf & D3DFVF_XYZRHW) != 0;
     if (!screen && !(fvf & D3DFVF_XYZ)) return false;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, screen ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(0)));
+    glVertexAttribPointer(0, screen ? 4 : 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(base)));
     offset += screen ? 16 : 12;
     // Normals feed attribute 4, which only the model shader's vertex stage reads.
     if (fvf & D3DFVF_NORMAL) {
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(base + offset)));
         offset += 12;
     } else {
         glDisableVertexAttribArray(4);
@@ -1015,7 +1076,7 @@ bool GlDevice::SetupVertexLayout(uint32_t stride)
     }
     if (fvf & D3DFVF_DIFFUSE) {
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(base + offset)));
         offset += 4;
     } else {
         glDisableVertexAttribArray(1);
@@ -1023,7 +1084,7 @@ bool GlDevice::SetupVertexLayout(uint32_t stride)
     }
     if (fvf & D3DFVF_SPECULAR) {
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));
+        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(base + offset)));
         offset += 4;
     } else {
         glDisableVertexAttribArray(2);
@@ -1031,12 +1092,12 @@ bool GlDevice::SetupVertexLayout(uint32_t stride)
     }
     if ((fvf >> 8) & 0xF) {
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(offset)));
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(uintptr_t(base + offset)));
     } else {
         glDisableVertexAttribArray(3);
         glVertexAttrib2f(3, 0, 0);
     }
-    glUniform1i(glGetUniformLocation(CurrentProgram(), "u_screen"), screen ? 1 : 0);
+    glUniform1i(uniforms.screen, screen ? 1 : 0);
     return true;
 }
 
@@ -1052,38 +1113,37 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexC
     glUseProgram(program);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertexCount) * stride), vertices, GL_STREAM_DRAW);
+    const size_t vertexBase = Stream(vertexStream_, vertices, size_t(vertexCount) * stride, 16);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * 2), indices, GL_STREAM_DRAW);
-    if (!SetupVertexLayout(stride)) return D3DERR_INVALIDCALL;
+    const size_t indexBase = Stream(indexStream_, indices, size_t(indexCount) * 2, 4);
+    ProgramUniforms& u = UniformsOf(program);
+    if (!SetupVertexLayout(stride, vertexBase, u)) return D3DERR_INVALIDCALL;
 
     ApplyRenderStates();
     const GfxSurface* rt0 = targets_[0] ? targets_[0] : backBuffer_;
-    auto loc = [&](const char* name) {
-        auto& cache = uniformCache_[program];
-        auto it = cache.find(name);
-        if (it != cache.end()) return it->second;
-        const GLint l = glGetUniformLocation(program, name);
-        cache.emplace(name, l);
-        return l;
-    };
-    glUniform2f(loc("u_viewport"), float(rt0->Desc().Width), float(rt0->Desc().Height));
+    glUniform2f(u.viewport, float(rt0->Desc().Width), float(rt0->Desc().Height));
     const D3DXMATRIX wvp = Multiply(Multiply(world_, view_), projection_);
-    glUniformMatrix4fv(loc("u_wvp"), 1, GL_FALSE, &wvp.m[0][0]);
-    glUniform1i(loc("u_tex"), 0);
-    glUniform1i(loc("u_hasTex"), textures_[0] ? 1 : 0);
-    glUniform1i(loc("u_colorOp"), GLint(colorOp_));
-    glUniform1i(loc("u_alphaOp"), GLint(alphaOp_));
-    glUniform1i(loc("u_specularOn"), rs_[D3DRS_SPECULARENABLE] ? 1 : 0);
-    glUniform1i(loc("u_alphaFunc"), rs_[D3DRS_ALPHATESTENABLE] ? GLint(rs_[D3DRS_ALPHAFUNC]) : 0);
-    glUniform1f(loc("u_alphaRef"), float(rs_[D3DRS_ALPHAREF] & 0xFF));
+    glUniformMatrix4fv(u.wvp, 1, GL_FALSE, &wvp.m[0][0]);
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.hasTex, textures_[0] ? 1 : 0);
+    glUniform1i(u.colorOp, GLint(colorOp_));
+    glUniform1i(u.alphaOp, GLint(alphaOp_));
+    glUniform1i(u.specularOn, rs_[D3DRS_SPECULARENABLE] ? 1 : 0);
+    glUniform1i(u.alphaFunc, rs_[D3DRS_ALPHATESTENABLE] ? GLint(rs_[D3DRS_ALPHAFUNC]) : 0);
+    glUniform1f(u.alphaRef, float(rs_[D3DRS_ALPHAREF] & 0xFF));
     ApplySamplers(textures_[0], 0, 0);
     if (effect_ && program != fixedProgram_) {
         // Effect parameters: floats by count, textures on units 1 and up.
         GLint unit = 1;
         const auto& params = effect_->Desc().parameters;
-        for (size_t i = 0; i < params.size(); ++i) {
-            const GLint l = loc(params[i].name.c_str());
+        if (!u.parametersKnown) {
+            // A program belongs to one effect, so its parameter list is looked up once.
+            u.parameters.clear();
+            for (const auto& param : params) u.parameters.push_back(glGetUniformLocation(program, param.name.c_str()));
+            u.parametersKnown = true;
+        }
+        for (size_t i = 0; i < params.size() && i < u.parameters.size(); ++i) {
+            const GLint l = u.parameters[i];
             if (l < 0) continue;
             if (params[i].texture) {
                 ApplySamplers(effect_->ParameterTexture(GfxHandle(i + 1)), GLuint(unit), std::min<GLuint>(GLuint(unit), 7));
@@ -1101,7 +1161,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexC
         }
     }
     glActiveTexture(GL_TEXTURE0);
-    glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<void*>(uintptr_t(indexBase)));
     ++drawCalls_;
     return D3D_OK;
 }

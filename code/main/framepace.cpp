@@ -2,13 +2,19 @@
 
 #include "code/main/gamethread.h"
 #include "host/clock.h"
+#include "host/timer.h"
 
 namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;  // 0.016666668 in single precision
+// A sleep can overshoot by a timer tick; the wait sleeps only up to this margin before the
+// deadline and spins the rest.
+constexpr float kSpinMargin = 0.001f;
 }
 
-CFramePacer::CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption)
-    : now_(now), frequency_(frequency > 0 ? frequency : 1), refreshCaption_(refreshCaption)
+CFramePacer::CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption,
+                         SleepFunction sleep)
+    : now_(now), frequency_(frequency > 0 ? frequency : 1), refreshCaption_(refreshCaption),
+      sleep_(sleep)
 {
     start_ = now_();
     last_ = start_;
@@ -30,7 +36,14 @@ int32_t CFramePacer::PaceFrame(float period)
         result = 0;
     } else {
         result = 1;
-        // A busy wait for precision: sleeping would overshoot by up to a timer tick.
+        // Sleep whole milliseconds while more than the margin is left, then spin for precision.
+        if (sleep_ != nullptr) {
+            while (kFrameTime - elapsed > kSpinMargin + 0.001f) {
+                const auto ms = static_cast<uint32_t>((kFrameTime - elapsed - kSpinMargin) * 1000.0f);
+                sleep_(ms);
+                elapsed = SecondsSinceStart(now_());
+            }
+        }
         while (elapsed < kFrameTime) {
             elapsed = SecondsSinceStart(now_());
         }
@@ -94,7 +107,8 @@ int32_t CFramePacer::GetFrameRateStats()
 
 CFramePacer& GetFramePacer()
 {
-    static CFramePacer pacer(host::QueryPerformanceCounter, host::QueryPerformanceFrequency(), ResetCaptionText);
+    static CFramePacer pacer(host::QueryPerformanceCounter, host::QueryPerformanceFrequency(), ResetCaptionText,
+                             host::Sleep);
     return pacer;
 }
 

@@ -1,5 +1,5 @@
-// 60 Hz pacing of the frame loop: a busy wait for the rest of 1/60 s measured with the performance
-// counter, a frame-time debt that skips presents when the frame period is longer, the per-second
+// 60 Hz pacing of the frame loop: the rest of 1/60 s measured with the performance counter, slept
+// away up to about 1 ms before the deadline and spun out from there, a frame-time debt that skips presents when the frame period is longer, the per-second
 // frame count with the caption refresh, and the ring of per-second frame counts.
 #pragma once
 
@@ -9,10 +9,12 @@ class CFramePacer {
 public:
     using NowFunction = int64_t (*)();
     using CaptionRefresh = void (*)();
+    using SleepFunction = void (*)(uint32_t milliseconds);
 
-    // The clock (counter ticks and ticks per second) and what refreshing the caption does. A
-    // pacer starts its stopwatch when it is made.
-    CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption);
+    // The clock (counter ticks and ticks per second), what refreshing the caption does and how
+    // to sleep (none: the whole wait is spun). A pacer starts its stopwatch when it is made.
+    CFramePacer(NowFunction now, int64_t frequency, CaptionRefresh refreshCaption,
+                SleepFunction sleep = nullptr);
 
     // Waits out the rest of 1/60 s since the last frame. 1 when the frame is to be presented,
     // 0 when its present is skipped to pay back frame-time debt.
@@ -40,6 +42,7 @@ private:
     NowFunction now_;
     int64_t frequency_;
     CaptionRefresh refreshCaption_;
+    SleepFunction sleep_;
     int64_t start_ = 0;
     int64_t last_ = 0;
     float period_ = 1.0f / 60.0f;

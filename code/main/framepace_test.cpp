@@ -16,6 +16,14 @@ int64_t FakeNow()
     return g_ticks;
 }
 
+// A sleep on the fake clock: the counter moves by the slept time (plus a 100 us overshoot).
+int64_t g_sleptMicros = 0;
+void FakeSleep(uint32_t milliseconds)
+{
+    g_sleptMicros += int64_t{milliseconds} * 1000;
+    g_ticks += int64_t{milliseconds} * 1000 + 100;
+}
+
 void CountRefresh()
 {
     ++g_captionRefreshes;
@@ -31,8 +39,28 @@ protected:
         g_ticks = 1000000;
         g_stepPerRead = 50;
         g_captionRefreshes = 0;
+        g_sleptMicros = 0;
     }
 };
+
+TEST_F(FramePacing, SleepsUntilAboutAMillisecondBeforeTheDeadlineThenSpins)
+{
+    CFramePacer pacer(FakeNow, kFrequency, CountRefresh, FakeSleep);
+    const int64_t frameStart = g_ticks;
+    g_ticks += 5000;
+    EXPECT_EQ(pacer.PaceFrame(1.0f / 60.0f), 1);
+    // The same deadline as the spinning pacer, reached mostly asleep.
+    EXPECT_GE(g_ticks - frameStart, kFrameMicros);
+    EXPECT_LT(g_ticks - frameStart, kFrameMicros + 1000);
+    EXPECT_GE(g_sleptMicros, 9000);
+    EXPECT_LE(g_sleptMicros, kFrameMicros - 5000 - 1000);
+
+    // With less than the margin left, nothing is slept.
+    g_sleptMicros = 0;
+    g_ticks += 16000;
+    EXPECT_EQ(pacer.PaceFrame(1.0f / 60.0f), 1);
+    EXPECT_EQ(g_sleptMicros, 0);
+}
 
 TEST_F(FramePacing, WaitsOutTheRestOfTheSixtiethFromTheLastFrame)
 {

@@ -23,6 +23,7 @@ int32_t g_frameSleep = 1;
 std::atomic<int32_t> g_exitAfterFrames{-1};  // -1: not read from the environment yet
 
 constexpr uint32_t kMovieFrameSleepMs = 16;
+constexpr uint32_t kMessageWaitMs = 4;
 
 // After the frame that reaches the configured count, the program closes its window the way the
 // user would, so the whole shut-down runs.
@@ -163,7 +164,8 @@ uintptr_t RunMessageLoop()
     for (;;) {
         // The last per-purpose generator moves with the timing of the message loop.
         PurposeRandNext(kPurposeRandomCount - 1);
-        if (host::PeekMessage(&message)) {
+        const bool handled = host::PeekMessage(&message);
+        if (handled) {
             host::DispatchMessage(message);
         }
         if (thread.ended.load() != 0 || message.message == host::WM_QUIT) {
@@ -181,7 +183,11 @@ uintptr_t RunMessageLoop()
         } else {
             CopyPendingCaption();
         }
-        host::Sleep(1);
+        // Idle until the game thread sends or the desktop has an event; the time-out bounds how
+        // late a pending display request or caption is picked up.
+        if (!handled) {
+            host::WaitMessage(kMessageWaitMs);
+        }
     }
     return message.wParam;
 }

@@ -1,0 +1,57 @@
+#include "host/file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+class LooseFileLookup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = std::filesystem::temp_directory_path() / ("zv_lookup_" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root_ / "Data");
+        host::SetDataFolder(root_.string());
+    }
+    void TearDown() override
+    {
+        host::SetDataFolder(".");
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(LooseFileLookup, AFileMadeAfterALookupIsFoundByItsOtherCaseName)
+{
+    std::ofstream(root_ / "Data" / "First.bin") << "x";
+    EXPECT_EQ(host::GetPathKind("data/FIRST.BIN"), host::PathKind::File);  // reads the listing
+    EXPECT_EQ(host::GetPathKind("data/SECOND.BIN"), host::PathKind::Missing);
+
+    // Made by the file layer: its folder's listing is dropped.
+    host::File file;
+    ASSERT_TRUE(file.Create("Data/Second.bin"));
+    file.Close();
+    EXPECT_EQ(host::ResolveExistingPath("DATA/second.BIN"), (root_ / "Data" / "Second.bin").string());
+
+    // Made behind the file layer's back, within the same time-stamp tick of the folder.
+    std::ofstream(root_ / "Data" / "Third.bin") << "x";
+    EXPECT_EQ(host::ResolveExistingPath("data/THIRD.bin"), (root_ / "Data" / "Third.bin").string());
+
+    // A renamed file is found under its new name only.
+    ASSERT_TRUE(host::RenameToNewPath("Data/Third.bin", "Data/Fourth.bin"));
+    EXPECT_EQ(host::GetPathKind("data/third.bin"), host::PathKind::Missing);
+    EXPECT_EQ(host::GetPathKind("data/FOURTH.bin"), host::PathKind::File);
+}
+
+TEST_F(LooseFileLookup, TheLowestSortingOfSeveralCaseVariantsIsChosen)
+{
+    for (const char* name : {"b.TXT", "B.txt", "b.txt.tmp"}) std::ofstream(root_ / "Data" / name) << "x";
+    EXPECT_EQ(host::ResolveExistingPath("data/b.TxT"), (root_ / "Data" / "B.txt").string());
+}
+
+}  // namespace
