@@ -134,6 +134,8 @@ public:
     void GetStoredAccountId(CNpAccountId* out) const { *out = SetAccountIdRecord(stored.storedAccountId, 0); }
     void GetLastOpponentId(CNpAccountId* out) const { *out = SetAccountIdRecord(stored.lastOpponentId, 0); }
     CNetworkCharaRecord* GetCharaRecord(int index);
+    // Sets shown record k (0-2) and its stored copy (shownrecords.cpp).
+    void SetShownRecord(int k, uint8_t kind, uint32_t value1, uint32_t value2, uint32_t value3);
     CNetworkRecentResults* GetRecentResults(int index);
     [[nodiscard]] uint64_t MemberWords() const
     {
