@@ -42,6 +42,11 @@ struct CNetworkEntryRecord {
     void Read(bytes::ByteReader& reader, bool withExtended);
     // Sets the stage; when bgmFollowsStage is set the music returns to the stage's own.
     void SetStage(int32_t stage);
+    // The local publishing rules (localpublish.cpp): the two availability masks from the save
+    // data's flags, and the repair of a character or colour this machine cannot offer.
+    void ComputeMasks();
+    void ClearMasks();
+    void Validate();
 };
 
 struct CNetworkCharaRecord {
@@ -198,6 +203,6 @@ void SaveLocalProfile(uint8_t* buffer);
 size_t WriteProfilesSnapshot(uint8_t* buffer, size_t capacity);
 size_t ReadProfilesSnapshot(const uint8_t* buffer, size_t size);
 
-// The selection check run after a cloud load (its least form until the local publishing rules
-// exist: a character or colour outside its range resets the entry).
+// The selection check run after a cloud load (localpublish.cpp): a character or colour the player
+// cannot choose here falls back to character 0 or colour slot 0, and so do the colour records.
 void ValidateLocalSelection();
