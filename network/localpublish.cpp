@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/eventlog.h"
 #include "network/matchrecords.h"
 #include "network/networkversion.h"
 
@@ -185,6 +187,45 @@ void ClearProfileNames(CNetworkPlayerProfile& profile)
 void ClearSideNames(int side)
 {
     ClearProfileNames(GetSideProfile(side));
+}
+
+bool CNetworkPlayerProfile::SetHeaderBytes(const uint8_t* bytes, size_t size)
+{
+    bytes::ByteReader reader(bytes, size);
+    uint64_t id = reader.u64be();
+    int32_t cards[4];
+    for (auto& v : cards) v = reader.i32be();
+    uint8_t kinds[3];
+    reader.bytes(kinds, sizeof kinds);
+    reader.skip(1);
+    uint32_t values[3][3];
+    for (auto& record : values) {
+        for (auto& v : record) v = reader.u32be();
+    }
+    char text[64];
+    reader.bytes(text, sizeof text);
+    const uint32_t tag = reader.u32be();
+    if (!reader.ok()) {
+        LogDataError("SetHeaderBytes", __LINE__, "profile header of %zu bytes refused", size);
+        return false;
+    }
+    text[sizeof text - 1] = '\0';  // the name ends inside its field
+    accountId = id;
+    std::memcpy(cardValues, cards, sizeof cardValues);
+    std::memcpy(shownKinds, kinds, sizeof shownKinds);
+    std::memcpy(shownValues, values, sizeof shownValues);
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, text, strnlen(text, sizeof name));
+    headerTag = tag;
+    disconnectCount = 0;
+    matchCount = 0;
+    std::memset(charaBytes, 0, sizeof charaBytes);
+    return true;
+}
+
+bool SetSideHeaderBytes(int side, const uint8_t* bytes, size_t size)
+{
+    return GetSideProfile(side).SetHeaderBytes(bytes, size);
 }
 
 void SetLocalSelection(int32_t chara, int32_t colourSlot, int32_t stage, int32_t bgm, uint8_t bgmFlag,

@@ -48,6 +48,8 @@ void SetLocalCardValue(int k, int32_t value);
 void SetLocalHeaderTag(uint32_t value);
 void ClearProfileNames(CNetworkPlayerProfile& profile);
 void ClearSideNames(int side);
+// The 132 header bytes (big-endian, account id through header tag) over a side's header.
+bool SetSideHeaderBytes(int side, const uint8_t* bytes, size_t size);
 
 // Entry record of the local profile.
 void SetLocalSelection(int32_t chara, int32_t colourSlot, int32_t stage, int32_t bgm, uint8_t bgmFlag,

@@ -183,3 +183,34 @@ TEST_F(LocalPublishTest, SingleFieldSetters)
     ClearProfileNames(GetLocalProfile());
     EXPECT_EQ(p.name[0], 0);
 }
+
+TEST_F(LocalPublishTest, SideHeaderFromItsBytes)
+{
+    std::vector<uint8_t> b(CNetworkPlayerProfile::kHeaderBytes, 0);
+    b[7] = 42;                               // account id
+    b[11] = 3;                               // first card value
+    b[24] = 6;                               // first shown kind
+    b[31] = 9;                               // first value of the first shown record
+    std::fill(b.begin() + 64, b.begin() + 128, 'n');  // a name without a terminator
+    b[131] = 5;                              // header tag
+    CNetworkPlayerProfile& side = GetSideProfile(1);
+    side.Clear();
+    side.regionCode = 0x4A50;
+    side.matchCount = 8;
+    side.charaBytes[3] = 1;
+    side.stored.rank = 4;
+    EXPECT_FALSE(SetSideHeaderBytes(1, b.data(), b.size() - 1));
+    EXPECT_EQ(side.matchCount, 8);
+    ASSERT_TRUE(SetSideHeaderBytes(1, b.data(), b.size()));
+    EXPECT_EQ(side.accountId, 42u);
+    EXPECT_EQ(side.cardValues[0], 3);
+    EXPECT_EQ(side.shownKinds[0], 6);
+    EXPECT_EQ(side.shownValues[0][0], 9u);
+    EXPECT_EQ(strnlen(side.name, sizeof side.name), 63u);
+    EXPECT_EQ(side.headerTag, 5u);
+    EXPECT_EQ(side.matchCount, 0);
+    EXPECT_EQ(side.charaBytes[3], 0);
+    EXPECT_EQ(side.regionCode, 0x4A50);
+    EXPECT_EQ(side.stored.rank, 4);
+    ClearSideProfile(1);
+}

@@ -141,6 +141,11 @@ public:
     CNetworkCharaRecord* GetCharaRecord(int index);
     // Sets shown record k (0-2) and its stored copy (shownrecords.cpp).
     void SetShownRecord(int k, uint8_t kind, uint32_t value1, uint32_t value2, uint32_t value3);
+    // Copies 132 header bytes (account id, card values, shown records, name, header tag; big-endian)
+    // over the header and zeroes both counters and the character bytes; the region and the stored
+    // section stay. Fewer bytes are refused (logged) and change nothing (localpublish.cpp).
+    static constexpr size_t kHeaderBytes = 132;
+    bool SetHeaderBytes(const uint8_t* bytes, size_t size);
     CNetworkRecentResults* GetRecentResults(int index);
     [[nodiscard]] uint64_t MemberWords() const
     {
