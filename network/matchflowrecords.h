@@ -21,13 +21,36 @@ struct CMatchSideSlots {
     int32_t words[5] = {};
 
     void Reset() { *this = CMatchSideSlots(); }
-    // A side above 1 changes nothing and reads 0.
-    void SetAccountId(int side, uint64_t id)
-    {
-        if (side >= 0 && side <= 1) accountId[side] = id;
-    }
-    [[nodiscard]] uint64_t GetAccountId(int side) const { return side >= 0 && side <= 1 ? accountId[side] : 0; }
+    // Single fields by side: a side outside 0-1 changes nothing and reads 0 (an empty record).
+    void SetAccountId(int side, uint64_t id) { SetSide(accountId, side, id); }
+    [[nodiscard]] uint64_t GetAccountId(int side) const { return GetSide(accountId, side); }
     void SetName(int side, const char* text);
+    void SetWordA(int side, int32_t v) { SetSide(wordA, side, v); }
+    [[nodiscard]] int32_t GetWordA(int side) const { return GetSide(wordA, side); }
+    void SetWordB(int side, int32_t v) { SetSide(wordB, side, v); }
+    [[nodiscard]] int32_t GetWordB(int side) const { return GetSide(wordB, side); }
+    void SetWordC(int side, int32_t v) { SetSide(wordC, side, v); }
+    [[nodiscard]] int32_t GetWordC(int side) const { return GetSide(wordC, side); }
+    void SetWordD(int side, uint16_t v) { SetSide(wordD, side, v); }
+    [[nodiscard]] uint16_t GetWordD(int side) const { return GetSide(wordD, side); }
+    void SetWordE(int side, uint16_t v) { SetSide(wordE, side, v); }
+    [[nodiscard]] uint16_t GetWordE(int side) const { return GetSide(wordE, side); }
+    void SetFlag(int side, uint8_t v) { SetSide(flag, side, v); }
+    [[nodiscard]] uint8_t GetFlag(int side) const { return GetSide(flag, side); }
+    void SetColour(int side, const CNetworkCharaRecord& v) { SetSide(colour, side, v); }
+    [[nodiscard]] CNetworkCharaRecord GetColour(int side) const { return GetSide(colour, side); }
+
+private:
+    template <class T, class V>
+    static void SetSide(T (&field)[2], int side, const V& value)
+    {
+        if (side >= 0 && side <= 1) field[side] = value;
+    }
+    template <class T>
+    static T GetSide(const T (&field)[2], int side)
+    {
+        return side >= 0 && side <= 1 ? field[side] : T();
+    }
 };
 CMatchSideSlots& GetMatchSideSlots();
 

@@ -53,11 +53,6 @@ bool ReadBlock(bytes::ByteReader& reader, uint8_t* raw, size_t limit, const char
     return true;
 }
 
-uint64_t LocalUserId()
-{
-    host::store::Client* client = GetStorefrontClient();
-    return client ? client->GetSteamID() : 0;
-}
 
 bool g_avoidFlagged = false;
 
@@ -419,6 +414,12 @@ bool ReadPeerEntry(bytes::ByteReader& reader)
 void SetAvoidingFlaggedPlayers(bool avoid)
 {
     g_avoidFlagged = avoid;
+}
+
+uint64_t LocalUserId()
+{
+    host::store::Client* client = GetStorefrontClient();
+    return client ? client->GetSteamID() : 0;
 }
 
 bool IsAvoidingFlaggedPlayers()

@@ -124,6 +124,8 @@ bool ReadPeerEntry(bytes::ByteReader& reader);
 // Whether the local player avoids players marked for disconnecting often (search settings).
 void SetAvoidingFlaggedPlayers(bool avoid);
 bool IsAvoidingFlaggedPlayers();
+// The storefront user id of the local user (0 while the storefront is not running).
+uint64_t LocalUserId();
 
 constexpr size_t kMatchRequestBytes = 92;
 void WriteMatchRequest(bytes::SpanWriter& writer);

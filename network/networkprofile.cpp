@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "librariesandsdks/dxtools/eventlog.h"
+#include "network/localpublish.h"
 
 namespace {
 
@@ -555,10 +556,7 @@ bool LoadLocalProfile(const uint8_t* blob, size_t size, int64_t time)
         ValidateLocalSelection();
         return true;
     }
-    local.stored = NetworkProfileStored();
-    local.cloudTime = 0;
-    local.entry.Reset();
-    local.entry.dirty = 0;
+    ClearStoredSection();
     return true;
 }
 
@@ -588,10 +586,4 @@ size_t ReadProfilesSnapshot(const uint8_t* buffer, size_t size)
         return 0;
     }
     return 3 * CNetworkPlayerProfile::kSnapshotBytes;
-}
-
-void ValidateLocalSelection()
-{
-    CNetworkEntryRecord& e = GetLocalProfile().entry;
-    if (e.charaIndex < -1 || e.charaIndex > 26 || e.colourSlot < -1 || e.colourSlot > 46) e.Reset();
 }

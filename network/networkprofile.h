@@ -42,6 +42,11 @@ struct CNetworkEntryRecord {
     void Read(bytes::ByteReader& reader, bool withExtended);
     // Sets the stage; when bgmFollowsStage is set the music returns to the stage's own.
     void SetStage(int32_t stage);
+    // The local publishing rules (localpublish.cpp): the two availability masks from the save
+    // data's flags, and the repair of a character or colour this machine cannot offer.
+    void ComputeMasks();
+    void ClearMasks();
+    void Validate();
 };
 
 struct CNetworkCharaRecord {
@@ -134,6 +139,13 @@ public:
     void GetStoredAccountId(CNpAccountId* out) const { *out = SetAccountIdRecord(stored.storedAccountId, 0); }
     void GetLastOpponentId(CNpAccountId* out) const { *out = SetAccountIdRecord(stored.lastOpponentId, 0); }
     CNetworkCharaRecord* GetCharaRecord(int index);
+    // Sets shown record k (0-2) and its stored copy (shownrecords.cpp).
+    void SetShownRecord(int k, uint8_t kind, uint32_t value1, uint32_t value2, uint32_t value3);
+    // Copies 132 header bytes (account id, card values, shown records, name, header tag; big-endian)
+    // over the header and zeroes both counters and the character bytes; the region and the stored
+    // section stay. Fewer bytes are refused (logged) and change nothing (localpublish.cpp).
+    static constexpr size_t kHeaderBytes = 132;
+    bool SetHeaderBytes(const uint8_t* bytes, size_t size);
     CNetworkRecentResults* GetRecentResults(int index);
     [[nodiscard]] uint64_t MemberWords() const
     {
@@ -196,6 +208,6 @@ void SaveLocalProfile(uint8_t* buffer);
 size_t WriteProfilesSnapshot(uint8_t* buffer, size_t capacity);
 size_t ReadProfilesSnapshot(const uint8_t* buffer, size_t size);
 
-// The selection check run after a cloud load (its least form until the local publishing rules
-// exist: a character or colour outside its range resets the entry).
+// The selection check run after a cloud load (localpublish.cpp): a character or colour the player
+// cannot choose here falls back to character 0 or colour slot 0, and so do the colour records.
 void ValidateLocalSelection();

@@ -8,6 +8,7 @@
 
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
+#include "network/localpublish.h"
 #include "platform/onlinecontext.h"
 
 TEST(RankPoints, ClassChangesAndLimits)
@@ -155,13 +156,22 @@ TEST(ProfileScenario, FilledSerialisedReadBackAndTwentyRankMatches)
 
     CNetworkPlayerProfile& local = GetLocalProfile();
     local.Clear();
-    local.accountId = context.client->GetSteamID();
-    local.stored.storedAccountId = local.accountId;
-    std::strcpy(local.stored.storedName, "me");
+    // The header and the selection come from the player card and the character select.
+    GetLocalSelectionSources().playerCard = [] {
+        LocalPlayerCard card;
+        card.name = "me";
+        card.cardValues[0] = 7;
+        card.shownKinds[0] = 2;
+        return card;
+    };
+    SetLocalSelection(4, 2, 0, 0, 0, 0, 0);
+    RefreshLocalProfileHeader();
+    ResetLocalSelectionSources();
+    ASSERT_EQ(local.accountId, context.client->GetSteamID());
+    ASSERT_EQ(local.stored.storedAccountId, local.accountId);
+    ASSERT_STREQ(local.stored.storedName, "me");
+    ASSERT_EQ(local.charaRecords[4].colourSlot, 2);
     local.stored.rank = 1;
-    local.entry.charaIndex = 4;
-    local.entry.colourSlot = 2;
-    local.entry.valid = 1;
 
     // Twenty scripted rank-match results against a rank-1 opponent move rank and points by the table.
     const bool results[20] = {true, true, false, true, true, true, false, false, true, true,

@@ -1,9 +1,12 @@
 #include "network/networkversion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "code/toolfunc/wordfilter.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
 namespace {
@@ -51,6 +54,12 @@ bool CopyFilteredName(char (&destination)[64], const char* text)
     if (text == nullptr) return false;
     const size_t length = strnlen(text, sizeof destination);
     if (length >= sizeof destination) return false;
-    std::memcpy(destination, text, length + 1);
+    // Banned words are masked in the copy only; the masked text keeps the length of the original.
+    std::string masked(text, length);
+    std::vector<int> wordIds;
+    GetWordFilter().CensorText(masked, wordIds);
+    const size_t kept = std::min(masked.size(), sizeof destination - 1);
+    std::memcpy(destination, masked.data(), kept);
+    destination[kept] = '\0';
     return true;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "code/toolfunc/wordfilter.h"
 #include "host/file.h"
 
 TEST(NetworkVersion, FirstFieldOfTheVersionFile)
@@ -35,4 +36,22 @@ TEST(NetworkVersion, FirstFieldOfTheVersionFile)
     EXPECT_STREQ(name, "Ann");
     EXPECT_FALSE(CopyFilteredName(name, std::string(64, 'x').c_str()));
     EXPECT_STREQ(name, "Ann");
+}
+
+TEST(NetworkVersion, CopiedNamesHaveTheFilterWordsMasked)
+{
+    CWordFilter& filter = GetWordFilter();
+    filter.SetCodePageType(0);
+    ASSERT_TRUE(filter.LoadBannedWordsFromText("bad\r\n"));
+    filter.NormalizeBannedWords();
+    char name[64];
+    EXPECT_TRUE(CopyFilteredName(name, "so BaD guy"));
+    EXPECT_STREQ(name, "so *** guy");
+    EXPECT_TRUE(CopyFilteredName(name, "good"));
+    EXPECT_STREQ(name, "good");
+    ASSERT_TRUE(filter.LoadBannedWordsFromText(""));
+    filter.NormalizeBannedWords();
+    EXPECT_TRUE(CopyFilteredName(name, "so bad"));
+    EXPECT_STREQ(name, "so bad");
+    filter.SetCodePageType(-1);
 }
