@@ -30,6 +30,14 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
 std::vector<uint64_t> StepCrowdedBattle(int32_t secondFighterX)
 {
     SyntheticBattle b;
+    // The image names the data set by its process-wide id, which depends on how many sets the
+    // process made before; the pinned images use one fixed id, put back before the set is freed.
+    struct IdSwap {
+        CJudraData& data;
+        uint32_t kept;
+        ~IdSwap() { data.id = kept; }
+    } swap{*b.data, b.data->id};
+    b.data->id = 0x5A5A0001u;
     b.P(1).posX = secondFighterX;
     for (int i = 0; i < 300; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
     b.world.charaList.Build();
