@@ -46,7 +46,7 @@ CHARA_DATA* FighterHolding(const CHARA_DATA& o)
 {
     if (!o.held) return nullptr;
     CBattleWorld& w = Battle();
-    for (int i = 0; i < w.charaList.count; ++i) {
+    for (int16_t i : w.charaList.FighterEntries()) {
         CHARA_DATA* f = w.charaList.Valid(i);
         if (f && f->IsFighter() && f != &o && f->lastCaught == o.id) return f;
     }
@@ -209,7 +209,7 @@ void UpdatePositionBuffers(bool roundStart)
 {
     CBattleWorld& w = Battle();
     RankRow listed;
-    for (int i = 0; i < w.charaList.count; ++i) {
+    for (int16_t i : w.charaList.FighterEntries()) {
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o || !o->IsFighter() || !o->currentFrame) continue;
         const int slot = SlotOf(*o);
