@@ -54,4 +54,24 @@ void BM_BattleStateLoad(benchmark::State& state)
 }
 BENCHMARK(BM_BattleStateLoad)->Arg(300);
 
+// A rollback as online play makes it: load the confirmed frame, then step and save n frames again.
+// The "target_ms" counter is the budget for the whole re-simulation, a tenth of a 60 Hz frame.
+void BM_BattleRollback(benchmark::State& state)
+{
+    BenchBattle b(int(state.range(0)));
+    const int frames = int(state.range(1));
+    RunBattleFrame(1, 1, 1);
+    const std::vector<uint8_t> confirmed = b.world.SaveState();
+    std::vector<uint8_t> block(kSnapshotBlockSize);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b.world.LoadState(confirmed));
+        for (int n = 0; n < frames; ++n) {
+            RunBattleFrame(1, 1, 1);
+            benchmark::DoNotOptimize(b.world.SaveState(std::span<uint8_t>(block)));
+        }
+    }
+    state.counters["target_ms"] = 1000.0 / 60.0 / 10.0;
+}
+BENCHMARK(BM_BattleRollback)->Args({0, 8})->Args({0, 15})->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -213,6 +213,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     for (PENDING_HITS& p : pendingHits) {
         if (!LoadPendingHits(in, p)) return false;
     }
+    charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }
 

@@ -38,6 +38,8 @@ constexpr int32_t kCharaMoveModeDisable = 2;
 constexpr uint8_t kCharaListAdded = 1;
 constexpr uint8_t kCharaListRemoved = 4;
 
+class CBattleWorld;
+
 struct CHARA_LIST_ENTRY {
     ObjectId object = 0;
     uint8_t flags = 0;
@@ -57,6 +59,17 @@ public:
     // The object of a valid entry (exists, active, not removed), else null.
     CHARA_DATA* Valid(int index) const;
     int32_t Capacity() const { return kCharaListCapacity; }
+
+    // The list indices, in list order, of the entries that hold a fighter-slot object or an
+    // object that was a fighter when it was listed: the walks that only look at fighters use it
+    // instead of the whole list. Build, Compact and Append keep it; a loaded list re-indexes.
+    std::span<const int16_t> FighterEntries() const { return {fighterEntries_.data(), size_t(fighterCount_)}; }
+    void IndexFighters(CBattleWorld& world);
+
+private:
+    void NoteEntry(int index, CBattleWorld& world);
+    std::array<int16_t, kCharaListCapacity> fighterEntries_{};
+    int32_t fighterCount_ = 0;
 };
 
 // The battle status words the frame step counts.

@@ -223,7 +223,7 @@ bool ApplyPendingDisplacement(CHARA_DATA& o, bool secondSweep)
     CBattleWorld& w = Battle();
     bool any = false;
     int32_t least = 0, greatest = 0;
-    for (int i = 0; i < w.charaList.count; ++i) {
+    for (int16_t i : w.charaList.FighterEntries()) {
         const CHARA_DATA* f = w.charaList.Valid(i);
         if (!f || !f->IsFighter() || IsStandbyFighter(*f) || f->held || (f->existFlags & kExistFlagNoCamera)) continue;
         const int32_t x = WorldX(*f);

@@ -46,7 +46,7 @@ CHARA_DATA* FighterHolding(const CHARA_DATA& o)
 {
     if (!o.held) return nullptr;
     CBattleWorld& w = Battle();
-    for (int i = 0; i < w.charaList.count; ++i) {
+    for (int16_t i : w.charaList.FighterEntries()) {
         CHARA_DATA* f = w.charaList.Valid(i);
         if (f && f->IsFighter() && f != &o && f->lastCaught == o.id) return f;
     }
@@ -177,13 +177,77 @@ int32_t PositionBufferRank(const CHARA_DATA& o, int buffer)
     return slot < 0 ? kNotRanked : PositionBuffers().rank[size_t(buffer & 1)][size_t(slot)];
 }
 
+namespace {
+
+// The pass only moves positions: which entries can push (listed, valid, with a frame, solid, with
+// a push box) stays as it was at the start, so it is found once.
+struct PushCandidates {
+    std::array<CHARA_DATA*, kCharaListCapacity> objects;
+    std::array<WORLD_RECT, kCharaListCapacity> rects;
+    std::array<int16_t, kCharaListCapacity> byLeft;
+    int count = 0;
+};
+
+void FindPushCandidates(PushCandidates& c)
+{
+    CBattleWorld& w = Battle();
+    c.count = 0;
+    for (int i = 0; i < w.charaList.count; ++i) {
+        CHARA_DATA* o = w.charaList.Valid(i);
+        if (!o || !o->currentFrame || !IsPushSolid(*o)) continue;
+        const std::optional<WORLD_RECT> r = PushRect(*o);
+        if (!r) continue;
+        c.objects[size_t(c.count)] = o;
+        c.rects[size_t(c.count)] = *r;
+        c.byLeft[size_t(c.count)] = int16_t(c.count);
+        ++c.count;
+    }
+}
+
+// Whether any two candidates of different sides overlap where they stand. Until the first push
+// nothing moves, so without such a pair the whole pass leaves every position as it is.
+bool AnyPushOverlap(PushCandidates& c)
+{
+    std::sort(c.byLeft.begin(), c.byLeft.begin() + c.count,
+              [&](int16_t a, int16_t b) { return c.rects[size_t(a)].left < c.rects[size_t(b)].left; });
+    for (int i = 0; i < c.count; ++i) {
+        const size_t a = size_t(c.byLeft[size_t(i)]);
+        for (int j = i + 1; j < c.count && c.rects[size_t(c.byLeft[size_t(j)])].left < c.rects[a].right; ++j) {
+            const size_t b = size_t(c.byLeft[size_t(j)]);
+            if (CanPushAgainst(*c.objects[a], *c.objects[b]) && GetRectOverlapX(c.rects[a], c.rects[b]) != 0) return true;
+        }
+    }
+    return false;
+}
+
+void PushApartAmong(CHARA_DATA& self, const PushCandidates& c)
+{
+    std::optional<WORLD_RECT> a = PushRect(self);
+    for (int i = 0; i < c.count; ++i) {
+        CHARA_DATA& r = *c.objects[size_t(i)];
+        if (&r == &self || r.side == self.side) continue;
+        const int32_t d = GetRectOverlapX(*a, *PushRect(r));
+        if (d == 0) continue;
+        SplitPushOverlap(self, r, d);
+        if (self.GetKind() == 1) {
+            ShiftBack(self, r, self);
+            ShiftBack(self, r, r);
+        }
+        FollowParentMove(self);
+        FollowParentMove(r);
+        a = PushRect(self);
+    }
+}
+
+} // namespace
+
 void ResolvePushBoxes()
 {
     UpdatePositionBuffers(false);
-    CBattleWorld& w = Battle();
-    for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) PushApart(*o);
-    }
+    thread_local PushCandidates candidates;
+    FindPushCandidates(candidates);
+    if (!AnyPushOverlap(candidates)) return;
+    for (int i = 0; i < candidates.count; ++i) PushApartAmong(*candidates.objects[size_t(i)], candidates);
 }
 
 namespace {
@@ -209,7 +273,7 @@ void UpdatePositionBuffers(bool roundStart)
 {
     CBattleWorld& w = Battle();
     RankRow listed;
-    for (int i = 0; i < w.charaList.count; ++i) {
+    for (int16_t i : w.charaList.FighterEntries()) {
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o || !o->IsFighter() || !o->currentFrame) continue;
         const int slot = SlotOf(*o);
@@ -257,26 +321,10 @@ void UpdatePositionBuffers(bool roundStart)
 
 void PushApart(CHARA_DATA& self)
 {
-    if (!self.currentFrame || !IsPushSolid(self)) return;
-    std::optional<WORLD_RECT> a = PushRect(self);
-    if (!a) return;
-    CBattleWorld& w = Battle();
-    for (int i = 0; i < w.charaList.count; ++i) {
-        CHARA_DATA* r = w.charaList.Valid(i);
-        if (!r || !r->currentFrame || !CanPushAgainst(self, *r)) continue;
-        const std::optional<WORLD_RECT> b = PushRect(*r);
-        if (!b) continue;
-        const int32_t d = GetRectOverlapX(*a, *b);
-        if (d == 0) continue;
-        SplitPushOverlap(self, *r, d);
-        if (self.GetKind() == 1) {
-            ShiftBack(self, *r, self);
-            ShiftBack(self, *r, *r);
-        }
-        FollowParentMove(self);
-        FollowParentMove(*r);
-        a = PushRect(self);
-    }
+    if (!self.currentFrame || !IsPushSolid(self) || !PushRect(self)) return;
+    thread_local PushCandidates candidates;
+    FindPushCandidates(candidates);
+    PushApartAmong(self, candidates);
 }
 
 bool IsPushSolid(const CHARA_DATA& o)

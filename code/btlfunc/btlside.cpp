@@ -25,6 +25,17 @@ void ForEachValidEntry(Fn&& fn)
     }
 }
 
+template <class Fn>
+void ForEachValidFighterEntry(Fn&& fn)
+{
+    CBattleWorld& w = Battle();
+    for (int16_t i : w.charaList.FighterEntries()) {
+        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+            if (!fn(*o)) return;
+        }
+    }
+}
+
 bool IsPresent(const CHARA_DATA& o) { return !chara::IsAbsent(o); }
 
 } // namespace
@@ -66,7 +77,8 @@ CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit)
 {
     CHARA_DATA* best = nullptr;
     int64_t bestDistance = -1;
-    ForEachValidEntry([&](CHARA_DATA& c) {
+    // Only a side's active fighter qualifies: the fighter entries, in list order, are enough.
+    ForEachValidFighterEntry([&](CHARA_DATA& c) {
         if (!c.IsFighter() || &c == &object || c.side == object.side) return true;
         if (GetSideActivePlayer(&c) != &c || !IsPresent(c)) return true;
         int64_t d;

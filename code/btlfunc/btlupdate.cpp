@@ -18,8 +18,23 @@
 bool CHARA_LIST::Append(ObjectId object, uint8_t flags)
 {
     if (count >= kCharaListCapacity) return false;
-    entries[size_t(count++)] = {object, flags};
+    entries[size_t(count)] = {object, flags};
+    NoteEntry(count++, Battle());
     return true;
+}
+
+void CHARA_LIST::NoteEntry(int index, CBattleWorld& world)
+{
+    const ObjectId id = entries[size_t(index)].object;
+    const CHARA_DATA* o = world.Object(id);
+    const bool fighter = (id >= 1 && id <= ObjectId(kFighterSlots)) || (o && o->IsFighter());
+    if (fighter && fighterCount_ < kCharaListCapacity) fighterEntries_[size_t(fighterCount_++)] = int16_t(index);
+}
+
+void CHARA_LIST::IndexFighters(CBattleWorld& world)
+{
+    fighterCount_ = 0;
+    for (int i = 0; i < count; ++i) NoteEntry(i, world);
 }
 
 CHARA_DATA* CHARA_LIST::Valid(int index) const
@@ -45,6 +60,7 @@ void CHARA_LIST::Build()
 {
     CBattleWorld& w = Battle();
     count = 0;
+    fighterCount_ = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             PLAYER_DATA& p = w.Player(slot);
@@ -72,6 +88,7 @@ void CHARA_LIST::Compact()
         const CHARA_DATA* o = ResolveObject(e.object);
         return o && o->IsFighter();
     });
+    IndexFighters(Battle());
 }
 
 // ---- per-object steps ----
