@@ -1,0 +1,242 @@
+#include "code/scene/nameentry.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @";
+static_assert(sizeof(kAlphabet) - 1 == kNameEntryLetters);
+
+constexpr const char* kRefusedNames[] = {"",    " ",   "  ",  "   ", "AAA", "XXX", "XX ", "XX.",
+                                         "XX_", "X X", "X.X", "X_X", "SEX", "DQN", "DOQ"};
+
+NameEntryRecord g_entries[2];
+
+void SetDefaultName(NameEntryRecord& r)
+{
+    r.letters = {NameEntryIndex('Z'), NameEntryIndex('V'), NameEntryIndex('H'), kNameEntryEnd};
+    r.cursor = 3;
+}
+
+void BuildName(const NameEntryRecord& r, char out[4])
+{
+    int n = 0;
+    for (; n < 3; ++n) {
+        int32_t l = r.letters[n];
+        if (l < 0 || l >= kNameEntryEnd) break;
+        out[n] = kAlphabet[l];
+    }
+    out[n] = '\0';
+}
+
+// A name that is too long or refused becomes the default name.
+void CheckName(NameEntryRecord& r)
+{
+    char name[4];
+    BuildName(r, name);
+    if (std::strlen(name) > 3 || IsRefusedName(name)) SetDefaultName(r);
+}
+
+void ClearCursorSlot(NameEntryRecord& r)
+{
+    if (r.cursor >= 0 && r.cursor <= 3) r.letters[r.cursor] = -1;
+}
+
+void Finish(NameEntryRecord& r)
+{
+    if (r.cursor == 0) SetDefaultName(r);
+    CheckName(r);
+    ClearCursorSlot(r);
+    r.state = kNameEntryClosing;
+    r.idleFrames = 0;
+}
+
+// Time-out with no input: the name so far, the letter under the cursor included, is kept.
+void TimeOut(NameEntryRecord& r)
+{
+    if (r.cursor == 0) SetDefaultName(r);
+    if (r.letters[r.cursor] != kNameEntryEnd) {
+        NameEntryNextSlot(r);
+        CheckName(r);
+    }
+    ClearCursorSlot(r);
+    r.state = kNameEntryClosing;
+}
+
+void StepEntering(NameEntryRecord& r, int32_t direction, int32_t input)
+{
+    if (r.cursor == 3) input |= kNameEntryInputStart;
+    bool any = true;
+    if (input & kNameEntryInputButton) {
+        int32_t l = r.letters[r.cursor];
+        if (l == kNameEntryEnd) {
+            Finish(r);
+        } else if (l == kNameEntryBack) {
+            if (r.cursor > 0) {
+                r.letters[r.cursor] = -1;
+                --r.cursor;
+            }
+            r.letters[r.cursor] = kNameEntryBack;
+        } else {
+            NameEntryNextSlot(r);
+        }
+    } else if (input & kNameEntryInputStart) {
+        r.letters[r.cursor] = kNameEntryEnd;
+        Finish(r);
+    } else if (direction == 4) {
+        NameEntryCycle(r, -1);
+    } else if (direction == 6) {
+        NameEntryCycle(r, 1);
+    } else {
+        any = false;
+        ++r.idleFrames;
+        if (r.timer <= 0) TimeOut(r);
+    }
+    if (any) r.idleFrames = 0;
+}
+
+}  // namespace
+
+void InitNameEntry(NameEntryRecord& record) { record = NameEntryRecord{}; record.active = 1; }
+
+void ResetNameEntries()
+{
+    for (auto& r : g_entries) InitNameEntry(r);
+}
+
+void ResetNameEntriesInactive()
+{
+    for (auto& r : g_entries) {
+        InitNameEntry(r);
+        r.active = 0;
+    }
+}
+
+NameEntryRecord& GetNameEntry(int32_t side) { return g_entries[side == 1 ? 1 : 0]; }
+int32_t GetNameEntryState(int32_t side) { return GetNameEntry(side).state; }
+
+bool IsNameEntryDone(int32_t side)
+{
+    const auto& r = GetNameEntry(side);
+    return !r.active || r.state == kNameEntryDone;
+}
+
+void AcknowledgeNameEntry(int32_t side)
+{
+    auto& r = GetNameEntry(side);
+    if (r.state == kNameEntryReady) r.state = kNameEntryDone;
+}
+
+void AcknowledgeNameEntries()
+{
+    AcknowledgeNameEntry(0);
+    AcknowledgeNameEntry(1);
+}
+
+void StartNameEntry(int32_t side, int32_t resultFlags, int32_t character, int32_t valueA,
+                    int32_t wins, int32_t valueB, int64_t score)
+{
+    auto& r = GetNameEntry(side);
+    InitNameEntry(r);
+    r.state = kNameEntryIntro;
+    r.resultFlags = resultFlags;
+    r.character = character;
+    r.valueA = valueA;
+    r.wins = wins;
+    r.valueB = valueB;
+    r.score = score;
+}
+
+void NameEntryStep(int32_t side, int32_t direction, int32_t input)
+{
+    auto& r = GetNameEntry(side);
+    if (!r.active) return;
+    if (r.timer > 0) --r.timer;
+    switch (r.state) {
+    case kNameEntryIntro:
+        if (r.phaseFrames > 90) {
+            r.state = kNameEntryEntering;
+            r.phaseFrames = 0;
+        }
+        ++r.idleFrames;
+        ++r.phaseFrames;
+        break;
+    case kNameEntryEntering:
+        StepEntering(r, direction, input);
+        break;
+    case kNameEntryClosing:
+        r.timer = -1;
+        if (++r.idleFrames >= 120) {
+            ++r.phaseFrames;
+            r.state = kNameEntryReady;
+        }
+        break;
+    default:
+        ++r.phaseFrames;
+        break;
+    }
+}
+
+void FinishNameEntry(int32_t side) { TimeOut(GetNameEntry(side)); }
+
+void BuildEntryName(int32_t side, char out[4]) { BuildName(GetNameEntry(side), out); }
+
+void NameEntryNextSlot(NameEntryRecord& r)
+{
+    if (r.cursor >= 2) {
+        r.letters[3] = kNameEntryEnd;
+        r.cursor = 3;
+        return;
+    }
+    int32_t previous = r.letters[r.cursor];
+    ++r.cursor;
+    r.letters[r.cursor] = previous;
+}
+
+void NameEntryPrevSlot(NameEntryRecord& r)
+{
+    if (r.cursor <= 0) return;
+    if (r.cursor <= 3) r.letters[r.cursor] = -1;
+    --r.cursor;
+}
+
+void NameEntryCycle(NameEntryRecord& r, int32_t step)
+{
+    if (r.cursor < 0 || r.cursor > 3) return;
+    if (r.cursor == 3) {
+        r.letters[3] = kNameEntryEnd;
+        return;
+    }
+    int32_t l = r.letters[r.cursor] < 0 ? 0 : r.letters[r.cursor];
+    r.letters[r.cursor] = ((l + step) % kNameEntryLetters + kNameEntryLetters) % kNameEntryLetters;
+}
+
+bool IsCursorOnBack(const NameEntryRecord& r)
+{
+    return r.cursor >= 0 && r.cursor <= 3 && r.letters[r.cursor] == kNameEntryBack;
+}
+
+bool IsCursorOnEnd(const NameEntryRecord& r)
+{
+    return r.cursor >= 0 && r.cursor <= 3 && r.letters[r.cursor] == kNameEntryEnd;
+}
+
+bool IsRefusedName(const char* name)
+{
+    for (const char* refused : kRefusedNames)
+        if (std::strcmp(name, refused) == 0) return true;
+    return false;
+}
+
+char NameEntryChar(int32_t index)
+{
+    return index >= 0 && index < kNameEntryLetters ? kAlphabet[index] : '\0';
+}
+
+int32_t NameEntryIndex(char c)
+{
+    if (c == '@') return -1;
+    for (int32_t i = 0; i < kNameEntryLetters; ++i)
+        if (kAlphabet[i] == c) return i;
+    return 0;
+}
