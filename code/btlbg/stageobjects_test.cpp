@@ -93,10 +93,28 @@ TEST(StageObjects, SampleStagesLoad)
     EXPECT_EQ(GetStageBranch(1, 1, 0), 2);
     EXPECT_EQ(GetStageListEntry(1)->msaa, 4);
     ASSERT_EQ(LoadStageFbxScene(1), 1);
-    EXPECT_EQ(ReloadStageObjects(), 1);
-    EXPECT_EQ(GetStageObjectManager().animes.size(), 3u);
+    EXPECT_FALSE(IsStageReady());
+    EXPECT_EQ(LoadBattleStageResources(), 1);
+    CPaniData_AnimeManager& manager = GetStageObjectManager();
+    EXPECT_EQ(manager.animes.size(), 3u);
     EXPECT_EQ(GetStageCharaHeight(0, 0), 400);  // no character table: no names found
-    ReleaseStageObjects();
+    // Once per battle: a second call reloads nothing.
+    manager.animes.pop_back();
+    EXPECT_EQ(LoadBattleStageResources(), 1);
+    EXPECT_EQ(manager.animes.size(), 2u);
+    EXPECT_EQ(EnsureStageRenderTargets(), 1);
+    EXPECT_TRUE(IsStageReady());
+    EXPECT_EQ(RecreateStageTargets(), 1);
+
+    ReleaseStage();
+    EXPECT_FALSE(IsStageReady());
+    EXPECT_EQ(GetCurrentStageIndex(), -1);
+    EXPECT_TRUE(manager.animes.empty());
+    EXPECT_EQ(RecreateStageTargets(), 0);
+    // After the release the next battle brings the objects in again.
+    ASSERT_EQ(LoadStageFbxScene(2), 1);
+    EXPECT_EQ(LoadBattleStageResources(), 1);
+    EXPECT_EQ(manager.animes.size(), 3u);
     ReleaseStage();
     FreeStageList();
 }
