@@ -4,12 +4,14 @@
 
 #include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageobjects.h"
 #include "code/fbxex/fbxexrender.h"
 
 namespace {
 
 int32_t SceneLoaded = 0;
 int32_t TargetsCreated = 0;
+int32_t ResourcesLoaded = 0;
 
 }  // namespace
 
@@ -40,6 +42,29 @@ int EnsureStageRenderTargets()
     return 1;
 }
 
+int LoadBattleStageResources()
+{
+    if (ResourcesLoaded) return 1;
+    ReleaseStageGraphics();
+    ReloadStageObjects();
+    ResourcesLoaded = 1;
+    return 1;
+}
+
+int RecreateStageTargets()
+{
+    return GetStageListEntry(GetCurrentStageIndex()) != nullptr ? 1 : 0;
+}
+
+bool IsStageReady()
+{
+    return GetCurrentStageIndex() >= 0 && SceneLoaded && ResourcesLoaded && TargetsCreated;
+}
+
+bool AreStageResourcesLoaded() { return ResourcesLoaded != 0; }
+
+void ReleaseStageGraphics() { ReleaseStageObjects(); }
+
 bool IsStageSceneLoaded() { return SceneLoaded != 0; }
 bool AreStageTargetsCreated() { return TargetsCreated != 0; }
 
@@ -49,11 +74,13 @@ void ReleaseStageScene()
     SceneLoaded = 0;
     SetLoadedStageFolder("");
     ReleaseModelScene();
+    ResourcesLoaded = 0;
     TargetsCreated = 0;
 }
 
 void ReleaseStage()
 {
     ClearStageLighting();
+    ReleaseStageGraphics();
     ReleaseStageScene();
 }

@@ -12,9 +12,19 @@ int LoadStageFbxScene(int32_t index);
 // Sets the flag that the stage targets exist (the stage drawing creates them); runs once per
 // battle.
 int EnsureStageRenderTargets();
+// Brings in the battle's objects for the current stage once per battle (until the next release).
+int LoadBattleStageResources();
+// Makes the current stage's targets again without touching the per-battle flag; 0 without a
+// current stage.
+int RecreateStageTargets();
+// A current stage with its model, resources and targets all in: the stage can be drawn.
+bool IsStageReady();
+bool AreStageResourcesLoaded();
+// The per-battle graphics: the objects (and, with the stage drawing, its surfaces).
+void ReleaseStageGraphics();
 bool IsStageSceneLoaded();
 bool AreStageTargetsCreated();
 // The model and its flags back to the released state: no current stage, no model, no folder.
 void ReleaseStageScene();
-// The full release of the stage: lighting, then the scene.
+// The full release of the stage: lighting, graphics, then the scene.
 void ReleaseStage();

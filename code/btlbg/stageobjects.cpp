@@ -8,7 +8,10 @@
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/dxeffect.h"
 #include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/panimath.h"
+#include "code/btlfunc/btlcamera.h"
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr int kMaxObjects = 100;
 uint32_t ObjectColor = 0xFFFFFFFFu;
 uint32_t ObjectSpecular = 0;
 bool ObjectMono = false;
+StageObjectDimSource DimSource = nullptr;
+constexpr float kObjectPlacement = 640.0f;
 
 float FramesToSeconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
@@ -135,3 +140,63 @@ void SetStageObjectColor(uint32_t argb) { ObjectColor = argb; }
 uint32_t GetStageObjectColor() { return ObjectColor; }
 uint32_t GetStageObjectSpecular() { return ObjectSpecular; }
 bool IsStageObjectMono() { return ObjectMono; }
+
+void SetStageObjectDimSource(StageObjectDimSource source) { DimSource = source; }
+
+D3DXMATRIX StageObjectViewMatrix(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXMATRIX& screen,
+                                 float invHalfWidth, float invHalfHeight)
+{
+    using namespace pani;
+    const D3DXMATRIX flip = Scaling(1.0f, -1.0f, 1.0f / 720.0f);
+    const D3DXMATRIX half = Scaling(invHalfWidth, invHalfHeight, 1.0f);
+    return Mul(Mul(Mul(Mul(flip, half), view), projection), screen);
+}
+
+void SetStageObjectViewMatrix(const D3DXMATRIX& m)
+{
+    // The placement at 640, 640 stays the first step; the view matrix follows it.
+    GetStageObjectData().placementMatrix = pani::Mul(pani::Translation(kObjectPlacement, kObjectPlacement, 0), m);
+}
+
+void UpdateStageObjectViewMatrix()
+{
+    const CBtlCamera& camera = GetBattleCamera();
+    SetStageObjectViewMatrix(StageObjectViewMatrix(camera.matView, camera.matProj, camera.matScreen,
+                                                   camera.invHalfWidth, camera.invHalfHeight));
+}
+
+int DrawStageObjects(float scale, int32_t layer)
+{
+    CPaniData_AnimeManager& manager = GetStageObjectManager();
+    manager.ClearDrawLists();
+    manager.dimThreshold = 0;
+    manager.overrideFlag = false;
+    if (layer == -1) {
+        const StageObjectDim dim = DimSource ? DimSource() : StageObjectDim{};
+        const int32_t d = static_cast<int32_t>(dim.level * 255.0f);
+        if (d > 0) {
+            manager.dimThreshold = dim.baseLayer;
+            manager.dimLevel = 255 - d;
+        }
+        manager.overrideFlag = dim.bgPriority;
+    }
+    for (auto& anime : manager.animes)
+        if (anime) anime->colour = ObjectColor;
+    bool technique = false;
+    if (ObjectMono) {
+        technique = CDxEffTag::CreateByName("TecBgObjectMono") != nullptr;
+    } else if (ObjectSpecular != 0) {
+        CDxEffTag* tag = CDxEffTag::CreateByName("TecBgPaniSpecular");
+        if (tag) {
+            const float rgb[3] = {static_cast<float>((ObjectSpecular >> 16) & 0xFF) / 255.0f,
+                                  static_cast<float>((ObjectSpecular >> 8) & 0xFF) / 255.0f,
+                                  static_cast<float>(ObjectSpecular & 0xFF) / 255.0f};
+            tag->SetValue("g_fBgSpecular", rgb, 3);
+            technique = true;
+        }
+    }
+    manager.RenderSorted(scale, layer);
+    if (technique) ClearCurrentEffectTag();
+    manager.ClearDrawLists();
+    return 1;
+}
