@@ -6,6 +6,8 @@
 #include <string>
 
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_boot.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -42,6 +44,27 @@ TEST(BootLogoTable, ReadsTheLanguageSectionCutsLongNamesAndStopsAtEightRows)
     EXPECT_FALSE(LoadBootLogoTableFrom(path.c_str(), 7, table));
     EXPECT_EQ(table[0].name[0], '\0');
     EXPECT_FALSE(LoadBootLogoTableFrom("none.csv", kJapanese, table));
+}
+
+TEST(BootLogoTable, SampleDataHoldsTwoLogosEndingWithTheEndJump)
+{
+    TempDataFolder folder;
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddBootSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+    }
+    for (int language : {kJapanese, kEnglish}) {
+        BootLogoTable table;
+        ASSERT_TRUE(LoadBootLogoTableFrom(kBootLogoTablePath, language, table)) << language;
+        EXPECT_STREQ(table[0].name, "grpdat/BootLogo/logo00");
+        EXPECT_EQ(table[0].sound, 168);
+        EXPECT_EQ(table[1].jump, kBootLogoEndJump);
+        EXPECT_EQ(table[2].name[0], '\0');
+    }
+    ASSERT_TRUE(LoadBootLogoTable());
+    EXPECT_STREQ(GetBootLogoTable()[1].name, "grpdat/BootLogo/logo01");
 }
 
 TEST(BootLogoTiming, OverlayFadesInAndOut)
