@@ -18,6 +18,7 @@
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/bootlogo.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
@@ -255,7 +256,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadPlayBonusTable: return LoadPlayBonusTable();
     case GameDataStep::LoadEndingCgInfo: return LoadEndingCgInfo();
     case GameDataStep::LoadTalkFontDrawInfo: return LoadTalkFontDrawInfo();
-    case GameDataStep::LoadBootLogoList: return LoadBootLogoList();
+    case GameDataStep::LoadBootLogoList: return LoadBootLogoTable();
     case GameDataStep::LoadColorEditInfoFile: return ::LoadColorEditInfoFile();
     case GameDataStep::LoadSinglePlayRankText: return LoadSinglePlayRankText();
     case GameDataStep::LoadImageFontSets: {

@@ -6,7 +6,6 @@ bool LoadNetworkMessageCsv() { return false; }
 bool LoadOptionTexts() { return false; }
 bool LoadOptionHelpTexts() { return false; }
 bool LoadGalleryLists() { return false; }
-bool LoadBootLogoList() { return false; }
 
 int32_t& PlayEntryLockFlag()
 {

@@ -11,8 +11,6 @@ bool LoadNetworkMessageCsv();
 bool LoadOptionTexts();
 bool LoadOptionHelpTexts();
 bool LoadGalleryLists();
-// Reads "grpdat/BootLogo/boot_logo.csv".
-bool LoadBootLogoList();
 
 // The entry-lock flag of character select's play entry (the fifth word of the play-entry flags):
 // set by the play-entry reset, cleared by its initialisation; while set the frame overlay shows no

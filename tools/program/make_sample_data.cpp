@@ -8,6 +8,7 @@
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
 #include "tools/sample_bgselect.h"
+#include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
     AddBgSelectSampleData(data);
+    AddBootSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
