@@ -1,16 +1,21 @@
 #include "platform/cloudrequests.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
-// Frees the reserved slot however the job ends.
-struct CloudSlotLease {
-    int32_t slot = AllocCloudSlot();
-    ~CloudSlotLease() {
-        if (slot >= 0) FreeCloudSlot(slot);
-    }
-};
+// Reserves a cloud slot, lets the request fill its row, performs it and frees the slot. No value
+// when every slot is taken.
+std::optional<int32_t> PerformInCloudSlot(const std::function<void(CloudSlotRows&, int32_t)>& fill) {
+    const int32_t slot = AllocCloudSlot();
+    if (slot < 0) return std::nullopt;
+    fill(*GetCloudSlotRows(slot), slot);
+    const int32_t step = ProcessCloudSlot(slot, nullptr);
+    FreeCloudSlot(slot);
+    return step;
+}
 
 }  // namespace
 
@@ -38,20 +43,18 @@ int CNpCppWebApiTitleCloudStorageSetMultiVariablesByUser::Execute() {
         ids.push_back(e.id);
         values.push_back(e.value);
     }
-    CloudSlotLease lease;
-    if (lease.slot < 0) {
+    const auto step = PerformInCloudSlot([&](CloudSlotRows& rows, int32_t slot) {
+        auto& row = rows.variablesSet;
+        row.busy = true;
+        row.slot = slot;
+        row.ids = ids.data();
+        row.values = values.data();
+        row.count = int32_t(ids.size());
+    });
+    if (!step) {
         SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-        return 0;
-    }
-    auto& row = GetCloudSlotRows(lease.slot)->variablesSet;
-    row.busy = true;
-    row.slot = lease.slot;
-    row.ids = ids.data();
-    row.values = values.data();
-    row.count = int32_t(ids.size());
-    const int32_t step = ProcessCloudSlot(lease.slot, nullptr);
-    if (step < 0) {
-        SetResultFromError(step, kNpResultNoJobSlot);
+    } else if (*step < 0) {
+        SetResultFromError(*step, kNpResultNoJobSlot);
     } else {
         SetResult(kNpResultSuccess);
     }
@@ -72,18 +75,19 @@ bool CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Prepare() {
 
 int CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Execute() {
     std::vector<CloudVariableRecord> records(ids_.size());
-    CloudSlotLease lease;
-    if (lease.slot < 0) {
+    const auto step = PerformInCloudSlot([&](CloudSlotRows& rows, int32_t slot) {
+        auto& row = rows.variablesGet;
+        row.busy = true;
+        row.slot = slot;
+        row.ids = ids_.data();
+        row.records = records.data();
+        row.count = int32_t(ids_.size());
+    });
+    if (!step) {
         SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
         return 0;
     }
-    auto& row = GetCloudSlotRows(lease.slot)->variablesGet;
-    row.busy = true;
-    row.slot = lease.slot;
-    row.ids = ids_.data();
-    row.records = records.data();
-    row.count = int32_t(ids_.size());
-    if (ProcessCloudSlot(lease.slot, nullptr) < 0) {
+    if (*step < 0) {
         SetResult(kNpResultNoJobSlot);
         return 0;
     }
