@@ -1,3 +1,4 @@
+#include "platform/storefront.h"
 #include "code/main/gamedata.h"
 
 #include <array>
@@ -330,6 +331,8 @@ int32_t WakeupSceneFrame()
         g_systemLoadRunning = false;
         g_wakeupLoader = MakeWakeupResourceThread();
         g_wakeupLoader->Start();
+        // The game's achievements object: every unlock from here on reaches the storefront.
+        CreateSteamAchievements();
         // Black while the game data loads; the animation shows only when loading takes a while.
         GetNowLoading().Restart(kNowLoadingLayer, 1);
     }

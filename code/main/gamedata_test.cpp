@@ -1,3 +1,4 @@
+#include "platform/storefront.h"
 #include "code/main/gamedata.h"
 
 #include <gtest/gtest.h>
@@ -322,10 +323,12 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
         if (frame++ % 2) input.confirm = 1;
         else input.direction = 8;
     });
+    DeleteSteamAchievements();
     ChangeScene(2);
     int frames = 0;
     while (GetSceneState().sceneId == 2 && frames < 10000) {
         WakeupSceneFrame();
+        EXPECT_NE(GetSteamAchievements(), nullptr) << "made on the wake-up scene's first frame";
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the game thread's frame sleep
     }
@@ -341,6 +344,7 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     EXPECT_TRUE(folder.Exists(image));
     SetSceneDlgInputReader(nullptr);
     GetSaveDataSet().ReleaseAll();
+    DeleteSteamAchievements();
 }
 
 TEST(GameDataTeardown, ShutDownsTeardownMarkReachesTheLoadersStep)
