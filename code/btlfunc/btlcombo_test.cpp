@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "code/btlfunc/battlefixture.h"
+
 namespace {
 
 struct ComboDisplay : ::testing::Test {
@@ -124,6 +126,24 @@ TEST_F(ComboDisplay, TheCounterFadesOutOverTwentyFourFramesAfterTheCombo)
     UpdateComboDisplay();
     EXPECT_EQ(r.displayState, -1);
     EXPECT_EQ(r.displayFade, 0.0f);
+}
+
+TEST_F(ComboDisplay, TheComboDisplayTravelsWithTheBattle)
+{
+    battletest::SyntheticBattle b;
+    ComboManager().records[1].summary.AddHit(3, 90, true, false);
+    const std::vector<uint8_t> combo = Image();
+    const std::vector<uint8_t> image = b.world.SaveState();
+    ResetComboDisplay();
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(Image(), combo);
+
+    // A battle image whose combo display is cut short is refused and the combo kept.
+    ResetComboDisplay();
+    const std::vector<uint8_t> fresh = Image();
+    std::vector<uint8_t> cut(image.begin(), image.end() - 4);
+    EXPECT_FALSE(b.world.LoadState(cut));
+    EXPECT_EQ(Image(), fresh);
 }
 
 }  // namespace
