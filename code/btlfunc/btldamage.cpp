@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlscripthost.h"
 
 DAMAGE_CONDITIONS& DamageConditions()
 {
     static DAMAGE_CONDITIONS c;
     return c;
-}
-
-HitValueScaler& DamageScaler()
-{
-    static HitValueScaler s = [](BATTLE_VALUE_RECORD&, int32_t v, bool) { return v; };
-    return s;
 }
 
 void ClearBattleValueRecord(BATTLE_VALUE_RECORD& rec) { rec = BATTLE_VALUE_RECORD{}; }
@@ -97,9 +92,11 @@ int32_t BATTLE_VALUE_RECORD::CalcDamage()
     preScaling = v;
 
     const bool guardMode = (modeFlags & kValueModeGuard) != 0;
-    int32_t a = DamageScaler()(*this, v, true);
+    int32_t a = v;
+    ScaleHitValue(*this, a, true);
     if (!guardMode) a = std::max(a, minPart);
-    int32_t b = DamageScaler()(*this, v, false);
+    int32_t b = v;
+    ScaleHitValue(*this, b, false);
     if (!guardMode) {
         minimumAmount = minPart;
         if (b < minPart) minimumApplied = minPart;

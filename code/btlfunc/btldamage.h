@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "code/btlfunc/btlobject.h"
 
@@ -61,8 +60,3 @@ struct BATTLE_VALUE_RECORD {
 };
 
 void ClearBattleValueRecord(BATTLE_VALUE_RECORD& rec);
-
-// The combo scaling the pass runs twice (committing, then not). Until the hit value scaling is
-// built it passes the value through unchanged; tests replace it.
-using HitValueScaler = std::function<int32_t(BATTLE_VALUE_RECORD&, int32_t value, bool commit)>;
-HitValueScaler& DamageScaler();

@@ -3,19 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlbattleinfo.h"
+#include "code/btlfunc/btlcomboscale.h"
+#include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlscripthost.h"
 
 namespace {
 
 using namespace battletest;
 
-// Each test starts from the default conditions and the pass-through scaling.
+// Each test starts from the default conditions and no combo running.
 struct DamagePass : ::testing::Test {
     SyntheticBattle b;
     void SetUp() override
     {
         DamageConditions() = DAMAGE_CONDITIONS{};
-        DamageScaler() = [](BATTLE_VALUE_RECORD&, int32_t v, bool) { return v; };
+        ResetComboDisplay();
+        GetBattleInfo() = BATTLE_INFO{};
+    }
+    // Starts side 0's combo with the given correction rate.
+    void Combo(int32_t rate)
+    {
+        COMBO_SUMMARY& s = SideComboSummary(b.P(0));
+        s.AddHit(0, 0, false, false);
+        s.correctionRate = rate;
     }
     void TearDown() override { SetUp(); }
     BATTLE_VALUE_RECORD Record(int32_t damage)
@@ -81,8 +92,8 @@ TEST_F(DamagePass, AttackRateAndReverseCorrection)
 
 TEST_F(DamagePass, MinimumPartInNormalAndGuardMode)
 {
-    // Base 40; the combo scaling brings it down to 5.
-    DamageScaler() = [](BATTLE_VALUE_RECORD&, int32_t, bool) { return 5; };
+    // Base 40; the combo correction brings it down to 5 (and so does the chip rule in guard mode).
+    Combo(13);
     BATTLE_VALUE_RECORD r = Record(40);
     r.minimumPercent = 50;
     EXPECT_EQ(r.CalcDamage(), 20);
@@ -118,7 +129,7 @@ TEST_F(DamagePass, ZeroBaseAndScaledFloor)
     EXPECT_EQ(b.P(1).PressContact(), 0);
 
     DamageConditions().damageLevel = 2;
-    DamageScaler() = [](BATTLE_VALUE_RECORD&, int32_t, bool) { return -4; };
+    Combo(1);  // 50 scaled to 0
     b.P(0).gauge[SP_GAUGE::kDrainState] = 0;
     b.P(1).PressWindow() = 7;
     r = Record(50);
@@ -176,16 +187,47 @@ TEST_F(DamagePass, LiberateAndBreakRates)
     EXPECT_EQ(r.CalcDamage(), 100);
 }
 
-TEST_F(DamagePass, CommittingScaleRunsFirst)
+TEST_F(DamagePass, HitValueScaling)
 {
-    std::vector<bool> calls;
-    DamageScaler() = [&](BATTLE_VALUE_RECORD&, int32_t v, bool commit) {
-        calls.push_back(commit);
-        return v / 2;
-    };
+    // Chip: 100 >> 3 = 12, x 150 / 100 = 18, x 50 / 100 = 9.
+    Define(0);
+    Define(1);
+    b.P(0).definition->scratchDamageValAtk = 150;
+    b.P(1).definition->scratchDamageValDef = 50;
     BATTLE_VALUE_RECORD r = Record(100);
-    EXPECT_EQ(r.CalcDamage(), 50);
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    r.modeFlags = kValueModeGuard;
+    EXPECT_EQ(r.CalcDamage(), 9);
+    // A running chip override multiplies the attacker's percentage by its 16-bit value.
+    b.P(0).overrides.chipDamage = {0x10000 | 200, 0, 0, 5};
+    r = Record(100);
+    r.modeFlags = kValueModeGuard;
+    EXPECT_EQ(r.CalcDamage(), 12 * 300 / 100 * 50 / 100);
+
+    // Guard break: the damage-source override's percentage, none without it.
+    r = Record(100);
+    r.modeFlags = kValueModeGuard | kValueModeGuardBreak;
+    EXPECT_EQ(r.CalcDamage(), 1);
+    b.P(0).overrides.damageSourceMode = {30, 0, 0, 5};
+    r = Record(100);
+    r.modeFlags = kValueModeGuard | kValueModeGuardBreak;
+    EXPECT_EQ(r.CalcDamage(), 30);
+
+    // Start correction 80 on a rate of 90 gives 72, once: the second call of the pass keeps it.
+    Combo(90);
+    r = Record(100);
+    r.startCorrection = 80;
+    EXPECT_EQ(r.CalcDamage(), 72);
+    EXPECT_EQ(SideComboSummary(b.P(0)).correctionRate, 72);
+    EXPECT_EQ(SideComboSummary(b.P(0)).lastStartCorrection, 80);
+    // A combo that has ended scales nothing.
+    SideComboSummary(b.P(0)).running = 0;
+    EXPECT_EQ(Record(100).CalcDamage(), 100);
+
+    // A downed target takes the down rate.
+    GetBattleInfo().DamageVal_Down = 50;
+    b.P(1).knockState.words[kBoundWordVectorState] = 1;
+    b.P(1).knockState.words[kBoundWordDown] = 1;
+    EXPECT_EQ(Record(100).CalcDamage(), 50);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "code/btlfunc/btlglobals.h"
 
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -160,6 +161,11 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     camera.SaveState(tail);
     positionBuffers.SaveState(tail);
     for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
+    // The combo display: its length (0 when it did not fit its bound), then its image.
+    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
+    const size_t comboBytes = SaveComboDisplayState(combo);
+    tail.u32be(uint32_t(comboBytes));
+    tail.bytes(combo.data(), comboBytes);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -213,6 +219,9 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     for (PENDING_HITS& p : pendingHits) {
         if (!LoadPendingHits(in, p)) return false;
     }
+    const uint32_t comboBytes = in.u32be();
+    if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
+    if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }

@@ -89,6 +89,9 @@ struct CHARA_DEFINITION {
     int32_t enemyKxtBreakAttackPlusVal = 100;
     int32_t judgeWinAttackPlusVal = 100;
     int32_t judgeEmpyricWinAttackPlusVal = 100;
+    // "ScratchDamageVal_Atk", "ScratchDamageVal_Def": percent of chip damage dealt and taken.
+    int32_t scratchDamageValAtk = 100;
+    int32_t scratchDamageValDef = 100;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;

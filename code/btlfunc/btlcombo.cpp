@@ -1,0 +1,306 @@
+#include "code/btlfunc/btlcombo.h"
+
+#include <bit>
+
+#include "librariesandsdks/dxtools/eventlog.h"
+
+namespace {
+
+// Floats of the image are copied in the machine's own byte order.
+void PutFloat(bytes::SpanWriter& out, float v)
+{
+    out.bytes(&v, sizeof v);
+}
+
+float TakeFloat(bytes::ByteReader& in)
+{
+    float v = 0.0f;
+    in.bytes(&v, sizeof v);
+    return v;
+}
+
+template <class Summary>
+auto SummaryWords(Summary& s)
+{
+    return std::array{&s.side, &s.running, &s.hitCount, &s.secondCounter, &s.correctionRate,
+            &s.lastStartCorrection, &s.damageTotal, &s.comboTime, &s.scalingCount,
+            &s.scalingValue, &s.ended, &s.postedCount, &s.afterPosted, &s.starterApplied,
+            &s.damageProration, &s.stunProration, &s.specialHits};
+}
+
+constexpr int32_t kFadeOutFrames = 24;
+
+}  // namespace
+
+void COMBO_SUMMARY::Reset()
+{
+    COMBO_SUMMARY fresh;
+    fresh.side = side;
+    fresh.afterPosted = afterPosted;
+    *this = fresh;
+}
+
+void COMBO_SUMMARY::AddHit(int32_t hits, int32_t damage, bool countIt, bool noHitPlus)
+{
+    if (running == 0) Reset();
+    if (!noHitPlus) hitCount += hits;
+    if (countIt) ++secondCounter;
+    damageTotal += damage;
+    running = 1;
+    ended = 0;
+}
+
+void COMBO_SUMMARY::Save(bytes::SpanWriter& out) const
+{
+    for (const int32_t* w : SummaryWords(*this)) out.i32be(*w);
+    for (int32_t v : sums) out.i32be(v);
+}
+
+bool COMBO_SUMMARY::Load(bytes::ByteReader& in)
+{
+    COMBO_SUMMARY s;
+    for (int32_t* w : SummaryWords(s)) *w = in.i32be();
+    for (int32_t& v : s.sums) v = in.i32be();
+    if (!in.ok()) return false;
+    *this = s;
+    return true;
+}
+
+void BTL_HUD_MESSAGES::Init(int32_t s)
+{
+    side = s;
+    queue.clear();
+    shown = {};
+}
+
+void BTL_HUD_MESSAGES::Reset()
+{
+    queue.clear();
+    shown = {};
+}
+
+void BTL_HUD_MESSAGES::Frame()
+{
+    // Word 0 of a notice holds its frames left; a notice leaves the queue when they run out.
+    for (HUD_MESSAGE& m : queue) --m.words[0];
+    std::erase_if(queue, [](const HUD_MESSAGE& m) { return m.words[0] <= 0; });
+}
+
+void BTL_HUD_MESSAGES::Save(bytes::SpanWriter& out) const
+{
+    out.i32be(side);
+    out.i32be(shown[0]);
+    out.i32be(shown[1]);
+    out.u32be(uint32_t(queue.size()));
+    for (const HUD_MESSAGE& m : queue)
+        for (int32_t w : m.words) out.i32be(w);
+}
+
+bool BTL_HUD_MESSAGES::Load(bytes::ByteReader& in)
+{
+    BTL_HUD_MESSAGES m;
+    m.side = in.i32be();
+    m.shown[0] = in.i32be();
+    m.shown[1] = in.i32be();
+    const uint32_t count = in.u32be();
+    // Every entry takes 44 bytes: a count the image cannot hold is refused before anything is
+    // allocated for it.
+    if (!in.ok() || count > COMBO_MANAGER::kSnapshotSize / 44) return false;
+    m.queue.resize(count);
+    for (HUD_MESSAGE& e : m.queue) {
+        for (int32_t& w : e.words) w = in.i32be();
+        // The texts are not part of the image; a notice restored over its live self keeps its text.
+    }
+    if (!in.ok()) return false;
+    for (size_t i = 0; i < m.queue.size() && i < queue.size(); ++i)
+        if (m.queue[i].words == queue[i].words) m.queue[i].text = queue[i].text;
+    *this = std::move(m);
+    return true;
+}
+
+void COMBO_RECORD::Frame()
+{
+    if (summary.running != 0) {
+        ++summary.comboTime;
+        if (summary.hitCount > 1 && displayState != 100) {
+            displayState = displayState == -1 ? 0 : (displayState == 0 ? 10 : 100);
+            displayFrame = 0;
+        }
+        if (displayState >= 0) displayFade = 1.0f;
+        ++displayFrame;
+        return;
+    }
+    if (displayState == -1) return;
+    if (displayState != 255) {
+        displayState = 255;
+        displayFrame = 0;
+    }
+    ++displayFrame;
+    displayFade = float(kFadeOutFrames - displayFrame) / float(kFadeOutFrames);
+    if (displayFrame >= kFadeOutFrames) {
+        displayState = -1;
+        displayFrame = 0;
+        displayFade = 0.0f;
+    }
+}
+
+void COMBO_RECORD::Save(bytes::SpanWriter& out) const
+{
+    for (int32_t v : {side, combosEnded, displayState, displayFrame}) out.i32be(v);
+    PutFloat(out, displayFade);
+    out.i32be(level);
+    out.i32be(nextLevel);
+    PutFloat(out, levelFill);
+    out.i32be(spare);
+    summary.Save(out);
+}
+
+bool COMBO_RECORD::Load(bytes::ByteReader& in)
+{
+    COMBO_RECORD r = *this;
+    for (int32_t* v : {&r.side, &r.combosEnded, &r.displayState, &r.displayFrame}) *v = in.i32be();
+    r.displayFade = TakeFloat(in);
+    r.level = in.i32be();
+    r.nextLevel = in.i32be();
+    r.levelFill = TakeFloat(in);
+    r.spare = in.i32be();
+    if (!r.summary.Load(in) || !in.ok()) return false;
+    *this = r;
+    return true;
+}
+
+namespace {
+void ResetManager(COMBO_MANAGER& m);
+}
+
+COMBO_MANAGER& ComboManager()
+{
+    static COMBO_MANAGER manager;
+    static const bool reset = (ResetManager(manager), true);
+    (void)reset;
+    return manager;
+}
+
+void LoadComboDisplay()
+{
+    ReleaseComboDisplay();
+    COMBO_MANAGER& m = ComboManager();
+    for (int32_t side = 0; side < 2; ++side) m.messages[size_t(side)].Init(side);
+}
+
+void ResetComboDisplay()
+{
+    ResetManager(ComboManager());
+}
+
+namespace {
+
+void ResetManager(COMBO_MANAGER& m)
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        COMBO_RECORD& r = m.records[size_t(side)];
+        r.manager = &m;
+        r.side = side;
+        r.summary.side = side;
+        r.summary.afterPosted = 0;
+        r.summary.Reset();
+        r.displayState = -1;
+        r.displayFrame = 0;
+        r.displayFade = 0.0f;
+        r.level = 0;
+        r.nextLevel = 0;
+        r.levelFill = 0.0f;
+        r.combosEnded = 0;
+        m.messages[size_t(side)].Reset();
+    }
+    m.current.fill(0);
+    m.previous.fill(0);
+    m.currentValid = 0;
+    m.previousValid = 0;
+}
+
+}  // namespace
+
+void ReleaseComboDisplay()
+{
+    COMBO_MANAGER& m = ComboManager();
+    for (BTL_HUD_MESSAGES& msg : m.messages) {
+        msg.Reset();
+        msg.queue.shrink_to_fit();
+    }
+}
+
+void UpdateComboDisplay()
+{
+    COMBO_MANAGER& m = ComboManager();
+    for (size_t side = 0; side < 2; ++side) {
+        m.records[side].Frame();
+        m.messages[side].Frame();
+    }
+}
+
+size_t SaveComboDisplayState(std::span<uint8_t> buffer)
+{
+    COMBO_MANAGER& m = ComboManager();
+    bytes::SpanWriter out(buffer);
+    for (size_t side = 0; side < 2; ++side) {
+        m.messages[side].Save(out);
+        m.records[side].Save(out);
+    }
+    if (!out.ok()) {
+        LogDataError(__func__, __LINE__, "combo display image needs more than %zu bytes; not saved",
+                     buffer.size());
+        return 0;
+    }
+    return out.position();
+}
+
+size_t LoadComboDisplayState(std::span<const uint8_t> buffer)
+{
+    COMBO_MANAGER& m = ComboManager();
+    bytes::ByteReader in(buffer);
+    std::array<BTL_HUD_MESSAGES, 2> messages = m.messages;
+    std::array<COMBO_RECORD, 2> records = m.records;
+    for (size_t side = 0; side < 2; ++side) {
+        if (!messages[side].Load(in) || !records[side].Load(in)) return 0;
+    }
+    m.messages = std::move(messages);
+    m.records = records;
+    return in.position();
+}
+
+void PushComboDisplaySnapshot()
+{
+    COMBO_MANAGER& m = ComboManager();
+    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> image{};
+    const size_t n = SaveComboDisplayState(image);
+    m.previous = m.current;
+    m.previousValid = m.currentValid;
+    m.current = image;
+    // An image that did not fit is not a state to come back to.
+    m.currentValid = n != 0 ? 1 : 0;
+}
+
+void RestorePreviousComboDisplay()
+{
+    COMBO_MANAGER& m = ComboManager();
+    if (m.previousValid) LoadComboDisplayState(m.previous);
+}
+
+void RestoreCurrentComboDisplay()
+{
+    COMBO_MANAGER& m = ComboManager();
+    if (m.currentValid) LoadComboDisplayState(m.current);
+}
+
+void DrawComboDisplay()
+{
+    COMBO_MANAGER& m = ComboManager();
+    PushComboDisplaySnapshot();
+    // When the live state could not be saved it is drawn as it stands, since nothing could put it
+    // back after showing the previous one.
+    if (m.currentValid) RestorePreviousComboDisplay();
+    for (size_t side = 0; side < 2; ++side)
+        if (m.drawSide) m.drawSide(m.records[side], m.messages[side]);
+    RestoreCurrentComboDisplay();
+}
