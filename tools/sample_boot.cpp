@@ -36,8 +36,8 @@ constexpr const char* kTableRows =
 
 void AddBootSampleData(CSampleDataBuilder& data)
 {
-    data.AddLoose("grpdat/BootLogo/logo00", Logo(0xFF101830u, 0xFF3080F0u));
-    data.AddLoose("grpdat/BootLogo/logo01", Logo(0xFF201010u, 0xFFF08030u));
+    data.AddLoose("grpdat/BootLogo/logo00.tga", Logo(0xFF101830u, 0xFF3080F0u));
+    data.AddLoose("grpdat/BootLogo/logo01.tga", Logo(0xFF201010u, 0xFFF08030u));
     std::string table = "jp\r\n";
     table += kTableRows;
     table += "us\r\n";

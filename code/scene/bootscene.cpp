@@ -7,8 +7,12 @@
 #include <memory>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/bootlogo.h"
+#include "code/sceneproc/padstate.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "librariesandsdks/dxtools/jud6files.h"
 #include "librariesandsdks/dxtools/jud6files_player.h"
@@ -16,6 +20,7 @@
 #include "librariesandsdks/dxtools/panimath.h"
 #include "librariesandsdks/dxtools/picslcfiles.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
@@ -27,7 +32,17 @@ constexpr int32_t kFadeInFrames = 30;
 constexpr float kCharacterOriginX = 640.0f;
 constexpr float kCharacterOriginY = 560.0f;
 
+// Logos cover the whole screen; the black overlay that fades them lies on top of them.
+constexpr int32_t kLogoLayer = 9;
+constexpr int32_t kLogoOverlayLayer = 10;
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+
 struct BootScreen {
+    BootLogoSequence logos;
+    D3DTEX_ST* logoPicture = nullptr;
+    bool logosDone = false;
+    bool showcaseLoaded = false;
     CPaniData announce;
     std::unique_ptr<CPaniData_Anime> anime;
     std::unique_ptr<CJudraProject> project;
@@ -69,6 +84,45 @@ CBMFont* FirstLoadedFont()
     return nullptr;
 }
 
+void ReleaseLogoPicture(BootScreen& s)
+{
+    ReleaseTexture(s.logoPicture);
+    s.logoPicture = nullptr;
+}
+
+// One frame of the logo sequence: the picture of the current logo under its fading overlay, its
+// sound, and the picture freed when the logo ends. True while logos are still showing.
+bool StepLogos(BootScreen& s)
+{
+    const BootLogoTable& table = GetBootLogoTable();
+    // No boot-completed record is kept yet, so every boot plays as the first one.
+    const int32_t shown = s.logos.logoIndex;
+    const BootLogoStep step = s.logos.Step(table, IsAnyPlayerButtonPressed(), false);
+    if (step.loadPicture) {
+        ReleaseLogoPicture(s);
+        s.logoPicture = LoadTextureFile(table[size_t(shown)].name);
+    }
+    if (step.playSound >= 0) CSoundEffect_Manager::PlaySystemSe(step.playSound);
+    if (step.releasePicture) ReleaseLogoPicture(s);
+    if (step.finished) {
+        ReleaseLogoPicture(s);
+        return false;
+    }
+    if (s.logoPicture != nullptr) {
+        // The whole picture is stretched over the screen, whatever its own size.
+        const CDxTex* tex = s.logoPicture->tex;
+        const int32_t srcWidth = tex != nullptr && tex->usedWidth > 0 ? tex->usedWidth : kScreenWidth;
+        const int32_t srcHeight = tex != nullptr && tex->usedHeight > 0 ? tex->usedHeight : kScreenHeight;
+        DrawTextureRect(nullptr, s.logoPicture, 0, 0, kScreenWidth, kScreenHeight, 0, 0, srcWidth, srcHeight,
+                        0xFFFFFFFF, 0, kLogoLayer, true);
+    }
+    const uint32_t alpha = uint32_t(step.overlayAlpha) & 0xFF;
+    if (alpha != 0)
+        DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, alpha << 24, kLogoOverlayLayer, true);
+    ++s.logos.frameCount;
+    return true;
+}
+
 void DrawSampleCharacter(BootScreen& s)
 {
     CJudraAnimStep step;
@@ -92,13 +146,23 @@ int32_t BootSceneFrame()
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
+        ReleaseBootScene();
         g_boot = std::make_unique<BootScreen>();
-        LoadAnnouncement(*g_boot);
-        LoadSampleCharacter(*g_boot);
-        // The screen comes out of the wake-up scene's black.
-        StartScreenFadeIn(kFadeInFrames);
+        g_boot->logos.Restart();
     }
     if (!g_boot) return 1;
+    if (!g_boot->logosDone) {
+        if (StepLogos(*g_boot)) return 1;
+        g_boot->logosDone = true;
+    }
+    // After the logos: until the title screen exists the boot screen stays on its showcase.
+    if (!g_boot->showcaseLoaded) {
+        g_boot->showcaseLoaded = true;
+        LoadAnnouncement(*g_boot);
+        LoadSampleCharacter(*g_boot);
+        // The showcase comes out of black.
+        StartScreenFadeIn(kFadeInFrames);
+    }
     StepScreenFade();
     if ((GetScreenFade().colour >> 24) != 0) DrawScreenFade();
     if (g_boot->anime) {
@@ -112,5 +176,6 @@ int32_t BootSceneFrame()
 
 void ReleaseBootScene()
 {
+    if (g_boot) ReleaseLogoPicture(*g_boot);
     g_boot.reset();
 }

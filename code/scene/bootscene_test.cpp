@@ -1,5 +1,6 @@
 // The boot screen drawn on the GL device from a data folder holding the sample character.
 #include "code/scene/bootscene.h"
+#include "code/scene/bootlogo.h"
 #include "code/sceneproc/nowloading.h"
 
 #include "code/sceneproc/sceneproc.h"
@@ -9,6 +10,7 @@
 #include "librariesandsdks/dxtools/spritetexcache.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
 
@@ -51,6 +53,8 @@ TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
     InitEffectTechniqueTable();
     RegisterCharaTechniques();
 
+    // No logos: the screen goes straight to what follows them.
+    GetBootLogoTable() = BootLogoTable{};
     GetSceneState().entryParameter = 1;
     EXPECT_EQ(BootSceneFrame(), 1);
     ResetDrawList(nullptr);
@@ -74,6 +78,57 @@ TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
     ClearSpriteTextureCache();
     EndFrameEffectTags();
     FreeEffectTechniques();
+}
+
+TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
+{
+    TempDataFolder folder;
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddBootSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+    }
+    GlGraphics gl(1280, 720);
+    ASSERT_TRUE(gl.ok());
+    ASSERT_TRUE(LoadBootLogoTable());
+    const BootLogoTable& table = GetBootLogoTable();
+    // Both logos play in full: each lasts its duration plus the short tail after its fade-out.
+    const int firstEnds = table[0].duration + 8;
+    const int logosEnd = firstEnds + table[1].duration + 8;
+
+    ClearSceneFrameFunctions();
+    ASSERT_TRUE(SetSceneFrameFunction(kSceneBoot, &BootSceneFrame));
+    StartScreenFadeIn(0);
+    ChangeScene(kSceneBoot);
+    auto frame = [] {
+        ResetDrawList(nullptr);
+        ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
+        EXPECT_EQ(SceneProc(1), 1);
+    };
+    auto drawnNow = [] {
+        FlushDrawList(nullptr);
+        BackBuffer screen;
+        EXPECT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
+        return screen.CountDrawn(0, 0, screen.width, screen.height);
+    };
+    const int fullScreen = 1280 * 720;
+    for (int f = 1; f < 100; ++f) frame();
+    // Mid-way through the first logo: the picture covers the screen and nothing fades it.
+    EXPECT_GT(drawnNow(), fullScreen * 9 / 10);
+    EXPECT_EQ(GetScreenFade().colour >> 24, 0u);
+    for (int f = 100; f < firstEnds + 100; ++f) frame();
+    EXPECT_GT(drawnNow(), fullScreen * 9 / 10) << "the second logo shows";
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBoot);
+    for (int f = firstEnds + 100; f <= logosEnd + 2; ++f) frame();
+    // The logos have ended: the screen has moved on to what follows them, coming out of black.
+    EXPECT_NE(GetScreenFade().colour >> 24, 0u);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBoot);
+
+    ReleaseBootScene();
+    ResetDrawList(nullptr);
+    ClearSceneFrameFunctions();
+    GetBootLogoTable() = BootLogoTable{};
 }
 
 }  // namespace
