@@ -6,18 +6,18 @@
 
 #include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "tools/soundwriter.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 
 namespace {
 
 void BM_MixOneSecond(benchmark::State& state)
 {
     TempDataFolder folder;
-    folder.WriteBytes("music.ogg", tools::EncodeOgg(2, 44100, tools::Tone(2, 44100, 44100 * 4, 220.0, 0.3f)));
+    folder.WriteBytes("music.ogg", soundfile::EncodeOgg(2, 44100, soundfile::Tone(2, 44100, 44100 * 4, 220.0, 0.3f)));
     CDSoundDevice device;
     device.InitOffline();
-    const auto effect = tools::WriteWav(2, 44100, 16, tools::FloatToPcm(tools::Tone(2, 44100, 44100, 440.0, 0.1f), 16));
-    const auto voice = tools::WriteWav(1, 22050, 16, tools::FloatToPcm(tools::Tone(1, 22050, 22050, 300.0, 0.1f), 16));
+    const auto effect = soundfile::WriteWav(2, 44100, 16, soundfile::FloatToPcm(soundfile::Tone(2, 44100, 44100, 440.0, 0.1f), 16));
+    const auto voice = soundfile::WriteWav(1, 22050, 16, soundfile::FloatToPcm(soundfile::Tone(1, 22050, 22050, 300.0, 0.1f), 16));
     std::unique_ptr<CDSoundBuffer> source = device.LoadWaveFromMemory(effect);
     source->SetLoop(1);
     source->SetVolume(8000);

@@ -12,7 +12,7 @@
 
 #include "host/movie_player.h"
 #include "tools/sampledata.h"
-#include "tools/soundwriter.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ namespace {
 std::vector<float> Blip(uint16_t channels, uint32_t rate, double seconds, double hz, float amplitude)
 {
     const uint32_t frames = uint32_t(rate * seconds);
-    std::vector<float> samples = tools::Tone(channels, rate, frames, hz, amplitude);
+    std::vector<float> samples = soundfile::Tone(channels, rate, frames, hz, amplitude);
     const uint32_t ramp = std::max<uint32_t>(1, rate / 200);
     for (uint32_t i = 0; i < frames; ++i) {
         const float edge = float(std::min({i, frames - 1 - i, ramp})) / float(ramp);
@@ -31,12 +31,12 @@ std::vector<float> Blip(uint16_t channels, uint32_t rate, double seconds, double
 
 std::vector<uint8_t> Wav(uint16_t channels, uint32_t rate, uint16_t bits, double seconds, double hz)
 {
-    return tools::WriteWav(channels, rate, bits, tools::FloatToPcm(Blip(channels, rate, seconds, hz, 0.4f), bits));
+    return soundfile::WriteWav(channels, rate, bits, soundfile::FloatToPcm(Blip(channels, rate, seconds, hz, 0.4f), bits));
 }
 
 std::vector<uint8_t> Ogg(uint16_t channels, uint32_t rate, double seconds, double hz)
 {
-    return tools::EncodeOgg(channels, rate, Blip(channels, rate, seconds, hz, 0.4f));
+    return soundfile::EncodeOgg(channels, rate, Blip(channels, rate, seconds, hz, 0.4f));
 }
 
 // The system list: menu sounds in category 0 (a newer one replaces the one playing), the new
@@ -96,10 +96,10 @@ void AddMusicSampleData(CSampleDataBuilder& data)
     data.AddLooseText("Bgm/bgm.txt", kBgmTable);
     data.AddLooseText("BattleRes/talk/st_bgm/bgm.txt", kTalkBgmTable);
     data.AddLoose("Bgm/title_theme.ogg",
-                  tools::EncodeOgg(2, 44100, Melody(44100, 8.0, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 246.9})));
-    data.AddLoose("Bgm/jingle_win.ogg", tools::EncodeOgg(2, 44100, Melody(44100, 1.5, {392.0, 493.9, 587.3, 784.0})));
-    data.AddLoose("Bgm/jingle_lose.ogg", tools::EncodeOgg(2, 22050, Melody(22050, 1.5, {392.0, 349.2, 311.1, 261.6})));
-    data.AddLoose("BattleRes/talk/st_bgm/talk_calm.ogg", tools::EncodeOgg(2, 32000, Melody(32000, 4.0, {220.0, 261.6})));
+                  soundfile::EncodeOgg(2, 44100, Melody(44100, 8.0, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 246.9})));
+    data.AddLoose("Bgm/jingle_win.ogg", soundfile::EncodeOgg(2, 44100, Melody(44100, 1.5, {392.0, 493.9, 587.3, 784.0})));
+    data.AddLoose("Bgm/jingle_lose.ogg", soundfile::EncodeOgg(2, 22050, Melody(22050, 1.5, {392.0, 349.2, 311.1, 261.6})));
+    data.AddLoose("BattleRes/talk/st_bgm/talk_calm.ogg", soundfile::EncodeOgg(2, 32000, Melody(32000, 4.0, {220.0, 261.6})));
     // Voices played through the asynchronous loader: one Ogg, one present only as ".wav".
     data.AddLoose("voice/win_p1.ogg", Ogg(1, 22050, 0.6, 300.0));
     data.AddLoose("voice/win_p2.wav", Wav(1, 22050, 16, 0.6, 360.0));

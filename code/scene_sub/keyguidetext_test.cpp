@@ -7,7 +7,7 @@
 
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/scenepart_testfixture.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using KeyGuideText = ScenePartTest;
+using KeyGuideText = ScreenWidgetTest;
 
 TEST_F(KeyGuideText, TagsAreFoundInTableOrder)
 {

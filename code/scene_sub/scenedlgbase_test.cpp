@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/scene_sub/scenepart_testfixture.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/padstate.h"
@@ -27,11 +27,11 @@ void ScriptedPads(CSceneDlgInput& input)
     g_press = CSceneDlgInput{};
 }
 
-class MessageDialog : public ScenePartTest {
+class MessageDialog : public ScreenWidgetTest {
 protected:
     void SetUp() override
     {
-        ScenePartTest::SetUp();
+        ScreenWidgetTest::SetUp();
         SetSceneDlgInputReader(ScriptedPads);
         g_press = CSceneDlgInput{};
         g_masks.clear();
@@ -51,7 +51,7 @@ protected:
         CSoundEffect_Manager::RemoveAllLists();
         SetSceneDlgInputReader(nullptr);
         ClearInputLockLevels();
-        ScenePartTest::TearDown();
+        ScreenWidgetTest::TearDown();
     }
     static std::vector<int32_t> Sounds()
     {

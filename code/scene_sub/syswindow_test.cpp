@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "code/scene_sub/scenepart_testfixture.h"
+#include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/scene_sub/sysstring.h"
 
 namespace {
 
-using SystemWindow = ScenePartTest;
+using SystemWindow = ScreenWidgetTest;
 
 TEST_F(SystemWindow, BarAroundACentredTextHasItsCaps)
 {

@@ -8,7 +8,7 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "tools/soundwriter.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ TEST(DirectSoundStream, LoopingOggEqualsTheWholeDecodeWithTheLoopSplice)
 {
     TempDataFolder folder;
     // One second of stereo 44.1 kHz with a changing tone, looping back to 0.25 s.
-    std::vector<float> samples = tools::Tone(2, 44100, 44100, 300.0, 0.4f);
+    std::vector<float> samples = soundfile::Tone(2, 44100, 44100, 300.0, 0.4f);
     for (size_t i = 0; i < samples.size(); i += 2) samples[i + 1] *= -1.0f;
-    const std::vector<uint8_t> ogg = tools::EncodeOgg(2, 44100, samples);
+    const std::vector<uint8_t> ogg = soundfile::EncodeOgg(2, 44100, samples);
     folder.WriteBytes("Bgm/loop.ogg", ogg);
     const std::vector<int16_t> whole = DecodeWhole(ogg);
     ASSERT_EQ(whole.size(), 88200u);
@@ -170,8 +170,8 @@ TEST(DirectSoundStream, LoopingOggEqualsTheWholeDecodeWithTheLoopSplice)
 TEST(DirectSoundStream, OneShotEndsInSilenceAndStops)
 {
     TempDataFolder folder;
-    const std::vector<float> samples = tools::Tone(1, 44100, 6000, 500.0, 0.5f);
-    folder.WriteBytes("voice.wav", tools::WriteWav(1, 44100, 16, tools::FloatToPcm(samples, 16)));
+    const std::vector<float> samples = soundfile::Tone(1, 44100, 6000, 500.0, 0.5f);
+    folder.WriteBytes("voice.wav", soundfile::WriteWav(1, 44100, 16, soundfile::FloatToPcm(samples, 16)));
     CDSoundDevice device;
     device.InitOffline();
     // Segments of 882 frames: the data ends inside the seventh segment filled.
@@ -182,7 +182,7 @@ TEST(DirectSoundStream, OneShotEndsInSilenceAndStops)
     stream->SetVolume(10000);
     stream->PlayFrom(0);
     const std::vector<int16_t> heard = RenderStream(device, *stream, 44100);
-    const std::vector<uint8_t> pcm = tools::FloatToPcm(samples, 16);
+    const std::vector<uint8_t> pcm = soundfile::FloatToPcm(samples, 16);
     for (size_t i = 0; i < 6000; ++i) ASSERT_EQ(heard[2 * i], int16_t(bytes::LoadU16LE(&pcm[2 * i]))) << i;
     for (size_t i = 6000; i < heard.size() / 2; ++i) ASSERT_EQ(heard[2 * i], 0) << i;
     EXPECT_EQ(stream->GetSegmentSize(), 1764u);
@@ -193,7 +193,7 @@ TEST(DirectSoundStream, OneShotEndsInSilenceAndStops)
 TEST(DirectSoundStream, StartAgainAndDestroyQuickly)
 {
     TempDataFolder folder;
-    folder.WriteBytes("m.ogg", tools::EncodeOgg(1, 22050, tools::Tone(1, 22050, 22050, 200.0, 0.3f)));
+    folder.WriteBytes("m.ogg", soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 22050, 200.0, 0.3f)));
     CDSoundDevice device;
     device.InitOffline();
     std::unique_ptr<CDSoundStreamBuffer> stream = device.OpenSound("m.ogg", 2, 2.0f);
@@ -212,7 +212,7 @@ TEST(DirectSoundStream, StartAgainAndDestroyQuickly)
 TEST(DirectSoundStream, BrokenAndTruncatedFiles)
 {
     TempDataFolder folder;
-    const std::vector<uint8_t> ogg = tools::EncodeOgg(1, 22050, tools::Tone(1, 22050, 22050, 200.0, 0.3f));
+    const std::vector<uint8_t> ogg = soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 22050, 200.0, 0.3f));
     folder.WriteBytes("cut.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + long(ogg.size() / 2)));
     folder.WriteBytes("junk.ogg", std::vector<uint8_t>(300, 'j'));
     folder.WriteBytes("head.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60));

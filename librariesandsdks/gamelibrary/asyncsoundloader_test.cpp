@@ -39,7 +39,7 @@ TEST(AsyncSoundLoader, IsActiveByState)
 TEST_F(SoundManagerTest, LoaderPlaysAVoiceThroughItsStates)
 {
     TempDataFolder folder;
-    const std::vector<uint8_t> voice = tools::EncodeOgg(1, 22050, std::vector<float>(2205, 0.25f));
+    const std::vector<uint8_t> voice = soundfile::EncodeOgg(1, 22050, std::vector<float>(2205, 0.25f));
     folder.WriteBytes("voice/win.ogg", voice);
     GetSoundEffectManagerState().volumes[1] = 5000;
     std::vector<uint8_t> target;

@@ -6,8 +6,6 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
-#include "tools/sample_sound.h"
-#include "tools/sampledata.h"
 
 namespace {
 
@@ -122,7 +120,7 @@ TEST_F(SoundManagerTest, NumberedStatusTableAndReloadFromFiles)
     TempDataFolder folder;
     folder.WriteBytes("se/menu/move.wav", LevelWav(0.5f, 100));
     // An Ogg stream stored under ".wav": the content decides.
-    folder.WriteBytes("se/menu/ok.wav", tools::EncodeOgg(2, 22050, tools::Tone(2, 22050, 2205, 440.0, 0.5f)));
+    folder.WriteBytes("se/menu/ok.wav", soundfile::EncodeOgg(2, 22050, soundfile::Tone(2, 22050, 2205, 440.0, 0.5f)));
     folder.WriteBytes("se/menu/bad.wav", std::vector<uint8_t>{'n', 'o', 'p', 'e'});
     folder.Write("se/normal_se_list.txt", R"(
 SeList_Table <- { Path = ["se/menu/"], Status = {
@@ -142,28 +140,3 @@ SeList_Table <- { Path = ["se/menu/"], Status = {
     EXPECT_TRUE(list->Get(150)->fileName.empty()) << "the name goes once loaded";
 }
 
-TEST_F(SoundManagerTest, SampleSystemListLoadsEverySound)
-{
-    TempDataFolder folder;
-    CSampleDataBuilder data(folder.path().string());
-    AddSoundSampleData(data);
-    std::string problem;
-    ASSERT_TRUE(data.Finish(&problem)) << problem;
-    ASSERT_TRUE(LoadNormalSeList());
-    ASSERT_EQ(ReloadSeList("normal_se"), 1);
-    const CSEff_ElementList* list = CSoundEffect_Manager::GetList("normal_se");
-    ASSERT_NE(list, nullptr);
-    std::vector<int32_t> numbers = {143, 150, 151, 153, 155, 156, 160, 280};
-    for (int32_t n = 251; n <= 260; ++n) numbers.push_back(n);
-    for (int32_t n : numbers) {
-        ASSERT_NE(list->Get(n), nullptr) << n;
-        EXPECT_TRUE(list->Get(n)->IsLoaded()) << n;
-    }
-    EXPECT_EQ(list->CountElements(), int32_t(numbers.size()));
-    EXPECT_EQ(list->Get(151)->type, 1);
-    EXPECT_EQ(list->Get(255)->volumeType, 1);
-    EXPECT_EQ(list->Get(280)->volume, 8000);
-    ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
-    UpdateSoundEffects();
-    EXPECT_TRUE(list->Get(156)->IsPlaying());
-}

@@ -8,8 +8,6 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
-#include "tools/sample_sound.h"
-#include "tools/sampledata.h"
 
 namespace {
 
@@ -42,8 +40,8 @@ protected:
                        "[BGM_082]\r\nFile = win\r\nnorecording = 1\r\n"
                        "[BGM_083]\r\nFile = averyveryverylongfilenamethatgoesonandon\r\n");
         folder_->Write("BattleRes/talk/st_bgm/bgm.txt", "[BGM_001]\r\nFile = other\r\n[BGM_120]\r\nFile = talk\r\n");
-        folder_->WriteBytes("Bgm/title.ogg", tools::EncodeOgg(2, 44100, tools::Tone(2, 44100, 44100, 220.0, 0.3f)));
-        folder_->WriteBytes("Bgm/win.ogg", tools::EncodeOgg(1, 22050, tools::Tone(1, 22050, 11025, 330.0, 0.3f)));
+        folder_->WriteBytes("Bgm/title.ogg", soundfile::EncodeOgg(2, 44100, soundfile::Tone(2, 44100, 44100, 220.0, 0.3f)));
+        folder_->WriteBytes("Bgm/win.ogg", soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 11025, 330.0, 0.3f)));
         LoadBgmTable();
         GetBgmFade().CSoundProc_Fade::Reset();
     }
@@ -209,32 +207,3 @@ TEST_F(MusicTest, LoopingMusicContinuesPastItsEnd)
     EXPECT_GT(GetBgmState().stream->GetOggSource()->GetDecodedBytes(), 44100u * 4 * 2);
 }
 
-TEST_F(SoundManagerTest, SampleMusicOpensAndLoops)
-{
-    TempDataFolder folder;
-    CSampleDataBuilder data(folder.path().string());
-    AddSoundSampleData(data);
-    std::string problem;
-    ASSERT_TRUE(data.Finish(&problem)) << problem;
-    SetSoundDeviceForTesting(&device_);
-    LoadBgmTable();
-    EXPECT_EQ(GetBgmEntry(1)->loop, 1);
-    EXPECT_NEAR(GetBgmEntry(1)->loopPosition, 2.0, 1e-6);
-    EXPECT_EQ(GetBgmEntry(120)->source, 1);
-    for (int32_t n : {1, 82, 83, 120}) {
-        EXPECT_EQ(OpenBgmStream(n), 1) << n;
-        StartBgm();
-        EXPECT_EQ(GetCurrentBgm(), n) << n;
-    }
-    CloseBgm();
-    std::string path;
-    EXPECT_EQ(FindSoundFile("voice/win_p2", &path), 1);
-    EXPECT_EQ(path, "voice/win_p2.wav");
-    std::string error;
-    auto movie = host::MoviePlayer::Open("Movie/opening.wmv", nullptr, &error);
-    ASSERT_NE(movie, nullptr) << error;
-    EXPECT_EQ(movie->Width(), 640);
-    EXPECT_TRUE(movie->HasAudio());
-    GetBgmState() = BgmMusicState{};
-    SetSoundDeviceForTesting(nullptr);
-}

@@ -9,7 +9,7 @@
 #include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "tools/soundwriter.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 
 class SoundManagerTest : public testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
     // A mono 44,100 Hz 16-bit WAV of a constant level (so a render shows its gain directly).
     static std::vector<uint8_t> LevelWav(float level, uint32_t frames)
     {
-        return tools::WriteWav(1, 44100, 16, tools::FloatToPcm(std::vector<float>(frames, level), 16));
+        return soundfile::WriteWav(1, 44100, 16, soundfile::FloatToPcm(std::vector<float>(frames, level), 16));
     }
     // An element of the list at number n holding a loaded sound.
     static CSoundEffect_Element* AddElement(CSEff_ElementList& list, int32_t n, float level = 0.5f,

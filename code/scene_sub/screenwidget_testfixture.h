@@ -28,7 +28,7 @@ public:
     std::vector<BMGlyphQuad> quads;
 };
 
-class ScenePartTest : public ::testing::Test {
+class ScreenWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tools {
+namespace soundfile {
 
 // A RIFF WAVE image: a 16-byte PCM "fmt " chunk and the data chunk as given.
 std::vector<uint8_t> WriteWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data);
@@ -17,4 +17,4 @@ std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vect
 // A sine tone of `frames` frames, the same on every channel, starting at phase 0.
 std::vector<float> Tone(uint16_t channels, uint32_t rate, uint32_t frames, double hz, float amplitude);
 
-}  // namespace tools
+}  // namespace soundfile

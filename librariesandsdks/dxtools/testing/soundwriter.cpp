@@ -1,4 +1,4 @@
-#include "tools/soundwriter.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -9,7 +9,7 @@
 
 #include "librariesandsdks/dxtools/bytestream.h"
 
-namespace tools {
+namespace soundfile {
 
 std::vector<uint8_t> WriteWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<uint8_t>& data)
 {
@@ -121,4 +121,4 @@ std::vector<float> Tone(uint16_t channels, uint32_t rate, uint32_t frames, doubl
     return out;
 }
 
-}  // namespace tools
+}  // namespace soundfile
