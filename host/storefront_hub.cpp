@@ -464,6 +464,16 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
     auto memberOf = [&](const Lobby& lobby, StoreId who) {
         return std::find(lobby.members.begin(), lobby.members.end(), who) != lobby.members.end();
     };
+    // Tells every member that the lobby's data (changed == lobby) or a member's data changed.
+    auto sendDataUpdate = [&](const Lobby& lobby, StoreId lobbyId, StoreId changed) {
+        for (StoreId m : lobby.members) {
+            Event e = event(kLobbyDataUpdate, 0);
+            e.id[0] = lobbyId;
+            e.id[1] = changed;
+            e.result = 1;
+            Send(m, e);
+        }
+    };
     switch (op) {
     case Op::LoggedOn: w.u8(serverConnected); return true;
     case Op::FriendPersonaName: {
@@ -865,13 +875,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
                         (it->second.data.count(key) || it->second.data.size() < 256);
         if (ok) {
             it->second.data[key] = value;
-            for (StoreId m : it->second.members) {
-                Event e = event(kLobbyDataUpdate, 0);
-                e.id[0] = id;
-                e.id[1] = id;
-                e.result = 1;
-                Send(m, e);
-            }
+            sendDataUpdate(it->second, id, id);
         }
         w.u8(ok);
         return true;
@@ -886,13 +890,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
                         (it->second.memberData[self].count(key) || it->second.memberData[self].size() < 64);
         if (ok) {
             it->second.memberData[self][key] = value;
-            for (StoreId m : it->second.members) {
-                Event e = event(kLobbyDataUpdate, 0);
-                e.id[0] = id;
-                e.id[1] = self;
-                e.result = 1;
-                Send(m, e);
-            }
+            sendDataUpdate(it->second, id, self);
         }
         w.u8(ok);
         return true;
@@ -936,13 +934,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         const bool ok = it != lobbies.end() && it->second.owner == self && memberOf(it->second, who);
         if (ok) {
             it->second.owner = who;
-            for (StoreId m : it->second.members) {
-                Event e = event(kLobbyDataUpdate, 0);
-                e.id[0] = id;
-                e.id[1] = id;
-                e.result = 1;
-                Send(m, e);
-            }
+            sendDataUpdate(it->second, id, id);
         }
         w.u8(ok);
         return true;
