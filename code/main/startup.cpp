@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int32_t kFullVolume = 10000;
 
 // The draw lists start-up makes besides the default list and the debug text list: the 4-layer list
 // and the composition list.
@@ -80,20 +79,6 @@ CDrawList* GetCompositionDrawList()
 CDrawList* GetFrameOverlayDrawList()
 {
     return g_fourLayerListMade ? &g_fourLayerList : nullptr;
-}
-
-int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, bool soundInQuietState)
-{
-    int32_t volume = setting * 100;
-    if (volume > kFullVolume) volume = kFullVolume;
-    if (volume < 0) volume = 0;
-    if (masterPercent != 100) {
-        volume = volume * masterPercent / 100;
-    }
-    if (quiet && !soundInQuietState) {
-        return 0;
-    }
-    return volume;
 }
 
 void ApplyBgmVolume()

@@ -97,9 +97,6 @@ int32_t ShutdownApplication();
 // devices and writes the configuration file.
 void AbandonStartUp();
 
-// BGM volume from the setting: setting × 100 clamped to 0..10,000, scaled by the master
-// percentage when it is not 100; 0 while quiet unless the settings allow sound then.
-int32_t ComputeBgmVolume(int32_t setting, int32_t masterPercent, bool quiet, bool soundInQuietState);
 void ApplyBgmVolume();
 
 class CDrawList;

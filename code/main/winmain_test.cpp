@@ -182,22 +182,4 @@ TEST_F(WinMainOrder, GameThreadFailureSkipsTheLoop)
     EXPECT_EQ(system.steps.back(), "DeleteAchievements");
 }
 
-TEST(BgmVolume, ClampsScalesAndMutesWhileQuiet)
-{
-    struct Case {
-        int32_t setting, master;
-        bool quiet, allowQuiet;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {50, 100, false, false, 5000}, {150, 100, false, false, 10000}, {-3, 100, false, false, 0},
-        {50, 33, false, false, 1650},  {99, 50, false, false, 4950},    {50, 100, true, false, 0},
-        {50, 100, true, true, 5000},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ComputeBgmVolume(c.setting, c.master, c.quiet, c.allowQuiet), c.expected)
-            << c.setting << " " << c.master << " " << c.quiet << c.allowQuiet;
-    }
-}
-
 }  // namespace

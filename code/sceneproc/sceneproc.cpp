@@ -198,11 +198,6 @@ int32_t RunScene(int32_t id)
         return 1;
     }
 }
-
-void SharedSoundSteps()
-{
-    StepSoundFrame();
-}
 }  // namespace
 
 bool SetSceneFrameFunction(int32_t sceneId, SceneFrameFunction frame)
@@ -285,7 +280,7 @@ int32_t SceneProc(int32_t keepRunning)
     }
     DetectSceneChange();
     const int32_t result = RunScene(g_sceneState.sceneId);
-    SharedSoundSteps();
+    StepSoundFrame();
     if (g_cpuVsCpu.active == 0) {
         g_cpuVsCpu.countdown = 0;
     } else if (g_cpuVsCpu.countdown > 0) {
