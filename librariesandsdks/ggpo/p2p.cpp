@@ -37,12 +37,7 @@ Peer2PeerBackend::Peer2PeerBackend(GGPOSessionCallbacks* callbacks, const char* 
     disconnectTimeout_ = kDefaultDisconnectTimeout;
     disconnectNotifyStart_ = kDefaultDisconnectNotifyStart;
     spectatorSyncTimeout_ = kDefaultSpectatorSyncTimeout;
-    Sync::Config config;
-    config.callbacks = &callbacks_;
-    config.num_prediction_frames = GGPO_MAX_PREDICTION_FRAMES;
-    config.num_players = numPlayers_;
-    config.input_size = inputSize_;
-    sync_.Init(config);
+    sync_.Init({.callbacks = &callbacks_, .num_players = numPlayers_, .input_size = inputSize_});
     udp_.Init(transport_.client, &poll_, this);
     for (ConnectStatus& status : localConnectStatus_) status = ConnectStatus{false, -1};
     synchronizing_ = true;
@@ -516,12 +511,7 @@ SyncTestBackend::SyncTestBackend(GGPOSessionCallbacks* callbacks, const char* ga
     numPlayers_ = std::clamp(numPlayers, 1, GGPO_MAX_PLAYERS);
     inputSize_ = std::clamp(inputSize, 1, GGPO_MAX_INPUT_BYTES);
     checkDistance_ = std::clamp(frames, 1, GGPO_MAX_PREDICTION_FRAMES);
-    Sync::Config config;
-    config.callbacks = &callbacks_;
-    config.num_prediction_frames = GGPO_MAX_PREDICTION_FRAMES;
-    config.num_players = numPlayers_;
-    config.input_size = inputSize_;
-    sync_.Init(config);
+    sync_.Init({.callbacks = &callbacks_, .num_players = numPlayers_, .input_size = inputSize_});
     currentInput_.Init(-1, nullptr, inputSize_ * numPlayers_);
     lastInput_ = currentInput_;
     if (callbacks_.begin_game) callbacks_.begin_game(gamename);
