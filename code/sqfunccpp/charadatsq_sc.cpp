@@ -301,9 +301,7 @@ CCharaData GetMyCharaData() { return Record(Current()); }
 CCharaData GetPlayerCharaData()
 {
     CHARA_DATA* o = Current();
-    if (o == nullptr) return {};
-    CHARA_DATA* root = ResolveObject(o->root);
-    return Record(root ? root : o);
+    return o ? Record(o->GetRootChara()) : CCharaData{};
 }
 CCharaData GetParentCharaData()
 {
@@ -377,9 +375,7 @@ CCharaData GetEnemyCharaData(Sqrat::Object args)
 CCharaData GetActiveCharaData()
 {
     CHARA_DATA* o = Current();
-    if (o == nullptr) return {};
-    CHARA_DATA* root = ResolveObject(o->root);
-    return Record(GetSideActivePlayer(root ? root : o));
+    return o ? Record(GetSideActivePlayer(o->GetRootChara())) : CCharaData{};
 }
 
 int CallEntryBCCachePreTransfer(Sqrat::Object) { return Current() ? 1 : 0; }
