@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string>
 
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -56,15 +56,11 @@ int32_t ResolvePattern(const CHARA_DATA& o, const Sqrat::Object& pattern)
     switch (pattern.GetType()) {
     case OT_INTEGER: return pattern.Cast<int32_t>();
     case OT_STRING: {
+        // Only the object's own table is searched, and a name too long for the record's field
+        // matches none.
         const std::string name = pattern.Cast<std::string>();
-        if (name.empty() || o.patternTable == nullptr) return -1;
-        for (int i = 0; i < kJudraPatternSlots; ++i) {
-            const CJudraPattern* p = o.patternTable->patterns[i].get();
-            if (p != nullptr && std::strncmp(p->name, name.c_str(), sizeof p->name) == 0 && name.size() < sizeof p->name) {
-                return i;
-            }
-        }
-        return -1;
+        if (o.patternTable == nullptr || name.size() >= sizeof(CJudraPattern::name)) return -1;
+        return chara::FindPatternByName(o, name);
     }
     default: return -1;
     }
@@ -305,9 +301,7 @@ CCharaData GetMyCharaData() { return Record(Current()); }
 CCharaData GetPlayerCharaData()
 {
     CHARA_DATA* o = Current();
-    if (o == nullptr) return {};
-    CHARA_DATA* root = ResolveObject(o->root);
-    return Record(root ? root : o);
+    return o ? Record(o->GetRootChara()) : CCharaData{};
 }
 CCharaData GetParentCharaData()
 {
@@ -381,9 +375,7 @@ CCharaData GetEnemyCharaData(Sqrat::Object args)
 CCharaData GetActiveCharaData()
 {
     CHARA_DATA* o = Current();
-    if (o == nullptr) return {};
-    CHARA_DATA* root = ResolveObject(o->root);
-    return Record(GetSideActivePlayer(root ? root : o));
+    return o ? Record(GetSideActivePlayer(o->GetRootChara())) : CCharaData{};
 }
 
 int CallEntryBCCachePreTransfer(Sqrat::Object) { return Current() ? 1 : 0; }
