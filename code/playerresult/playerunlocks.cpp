@@ -12,7 +12,6 @@ constexpr int32_t kAchievementCount = 64;
 constexpr int32_t kColorRows = 28;
 
 std::array<bool, kAchievementCount> g_done{};
-std::array<bool, kAchievementCount> g_unlocked{};
 std::array<uint32_t, kColorRows> g_colorMasks{};
 
 bool IsAchievementId(int32_t id) { return id >= 0 && id < kAchievementCount; }
@@ -21,18 +20,15 @@ bool IsAchievementId(int32_t id) { return id >= 0 && id < kAchievementCount; }
 
 void UnlockAchievement(int32_t id)
 {
-    if (IsAchievementId(id)) g_unlocked[std::size_t(id)] = true;
     UnlockTrophy(id);
     if (IsAchievementId(id)) g_done[std::size_t(id)] = true;
 }
 
 bool IsAchievementDone(int32_t id) { return IsAchievementId(id) && g_done[std::size_t(id)]; }
-bool IsTrophyUnlocked(int32_t id) { return IsAchievementId(id) && g_unlocked[std::size_t(id)]; }
 
 void ResetAchievementTable()
 {
     g_done.fill(false);
-    g_unlocked.fill(false);
 }
 
 uint32_t GetCharaColorMask(int32_t row)

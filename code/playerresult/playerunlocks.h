@@ -10,7 +10,6 @@
 void UnlockAchievement(int32_t id);
 // Unlocking through the storefront only is UnlockTrophy (platform/storefront.h).
 [[nodiscard]] bool IsAchievementDone(int32_t id);
-[[nodiscard]] bool IsTrophyUnlocked(int32_t id);
 void ResetAchievementTable();
 
 // The 32-bit colour mask of one of the 28 customisation rows (bit n - 10 for flag n, n = 10..41).

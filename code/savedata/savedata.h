@@ -53,7 +53,6 @@ public:
     void WriteSettingBlocks();
     void WriteRecordBlocks();
     void WriteSoundBlock();
-    static int WriteBlock(CSaveDataAccess& block) { return block.Write(); }
     // Writes every attached block in reverse order (sound setting first, play time last) and
     // leaves them detached: what the program does at exit.
     void ReleaseAll();

@@ -315,12 +315,9 @@ LanguageReloadRecord& GetLanguageReloadRecord()
 void SaveAllSettingBlocks()
 {
     CSaveDataSet& set = GetSaveDataSet();
-    CSaveDataSet::WriteBlock(set.scoreRank);
-    CSaveDataSet::WriteBlock(set.vsWinRank);
-    CSaveDataSet::WriteBlock(set.charaResult);
-    CSaveDataSet::WriteBlock(set.gameSetting);
-    CSaveDataSet::WriteBlock(set.gameSettingEx);
-    CSaveDataSet::WriteBlock(set.soundSetting);
+    set.WriteRecordBlocks();
+    set.WriteSettingBlocks();
+    set.WriteSoundBlock();
 }
 
 // ---- entry parameter ----------------------------------------------------------------------------
