@@ -109,6 +109,7 @@ inline PL_EFFECT* SpawnEffect(CBattleWorld& w, CHARA_DATA& parent, const CJudraD
     if (!e) return nullptr;
     e->ResetState(kObjClassEffect);
     e->inUse = 1;
+    w.effectList.Append(*e);
     e->owner = parent.IsFighter() ? parent.id : parent.owner;
     e->parent = parent.id;
     e->root = e->owner;
@@ -148,26 +149,13 @@ public:
     void InitBattleRound() override { Note("InitBattleRound"); }
     void ResetRttProbeRing() override { Note("ResetRttProbeRing"); }
     void BattleSystemFrame() override { Note("BattleSystemFrame"); }
-    void RunPatternCommands(CHARA_DATA& o, int phase) override
-    {
-        Note("RunPatternCommands" + std::to_string(phase) + (recordObjects ? ":" + std::to_string(o.id) : ""));
-    }
-    void RunEffectCollisionPass() override { Note("RunEffectCollisionPass"); }
-    void RunEffectPatternCommands() override { Note("RunEffectPatternCommands"); }
     void SequencerStep(bool logic, bool draw) override
     {
         Note(std::string("SequencerStep") + (logic ? "L" : "") + (draw ? "D" : ""));
     }
     void RoundFlowFrame(bool run) override { Note(run ? "RoundFlowFrame(run)" : "RoundFlowFrame"); }
-    void CheckAttackCatch(CHARA_DATA&) override { Note("CheckAttackCatch"); }
-    void CheckSousai(CHARA_DATA&) override { Note("CheckSousai"); }
     void DrawRoundFlowOverlay() override { Note("DrawRoundFlowOverlay"); }
     void DrawConnectionDisplay() override { Note("DrawConnectionDisplay"); }
-    void ExecEffectCommand(CHARA_DATA& o, const CJudraEffect&) override
-    {
-        Note("ExecEffectCommand" + (recordObjects ? ":" + std::to_string(o.id) : std::string()));
-    }
-    void RunEffectFrameCommands() override { Note("RunEffectFrameCommands"); }
     void StageFrame() override { Note("StageFrame"); }
     void VisualStep(bool logic, bool draw, CHARA_DATA& o) override
     {

@@ -152,7 +152,10 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     for (int i = 0; i < kEffectPoolSize; ++i) {
         const PL_EFFECT& e = effects_[size_t(i)];
         out.u8(e.inUse);
-        if (e.inUse) SaveCharaState(out, e);
+        if (e.inUse) {
+            out.u8(e.unique);
+            SaveCharaState(out, e);
+        }
     }
     SavePlayerState(out, commonEffect_);
     // The camera and the push-box position buffers travel with the battle, so a rollback puts
@@ -161,6 +164,8 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     camera.SaveState(tail);
     positionBuffers.SaveState(tail);
     for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
+    effectList.SaveState(tail);
+    savedFrameList.SaveState(tail);
     // The combo display: its length (0 when it did not fit its bound), then its image.
     std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
     const size_t comboBytes = SaveComboDisplayState(combo);
@@ -190,6 +195,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     bytes::ByteReader in(image);
     GlobalsLoader gl{in};
     VisitGlobals(gl, *this);
+    if (effectCursor < 0 || effectCursor >= kEffectPoolSize) return false;
     if (!in.has(kDirectionTablesBytes) || !LoadDirectionTables(in.span(kDirectionTablesBytes).data(), kDirectionTablesBytes)) {
         return false;
     }
@@ -212,6 +218,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     for (int i = 0; i < kEffectPoolSize; ++i) {
         PL_EFFECT& e = effects_[size_t(i)];
         e.inUse = in.u8();
+        e.unique = e.inUse ? in.u8() : 0;
         if (e.inUse && !LoadCharaState(e, in)) return false;
     }
     if (!LoadPlayerState(commonEffect_, in)) return false;
@@ -219,6 +226,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     for (PENDING_HITS& p : pendingHits) {
         if (!LoadPendingHits(in, p)) return false;
     }
+    if (!effectList.LoadState(in) || !savedFrameList.LoadState(in)) return false;
     const uint32_t comboBytes = in.u32be();
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btleffectlist.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
@@ -56,6 +57,10 @@ public:
     void Compact();
     // Appends an object created during the frame (flag 1). False when the list is full.
     bool Append(ObjectId object, uint8_t flags);
+    // Appends an object with the added-this-frame flag, emptying its earlier entries first when
+    // asked; the change serial counts up (1 after the largest value). False when the list is full.
+    bool Add(ObjectId object, bool removeFirst);
+    int32_t changeSerial = 0;
     // The object of a valid entry (exists, active, not removed), else null.
     CHARA_DATA* Valid(int index) const;
     int32_t Capacity() const { return kCharaListCapacity; }
@@ -166,6 +171,8 @@ public:
     int16_t nextAttackSerial = 1;  // never 0: it skips 0 when it wraps
     int32_t moveSerial = 0;
     int32_t effectCursor = 0;
+    // The effect list, and its copy as it was when the last snapshot was written.
+    PL_EFFECT_LIST effectList, savedFrameList;
     std::vector<uint8_t> trainingSnapshot;
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;

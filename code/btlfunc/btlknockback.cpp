@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
@@ -356,7 +357,7 @@ void StartKnockBack(CHARA_DATA& o)
     const BTLVECTORSTEP* step = FindStep(s, i);
     if (step && !step->out_effect_name.empty()) {
         const int32_t pattern = FindPatternByName(Battle().CommonEffectPlayer(), step->out_effect_name);
-        if (pattern >= 0) Battle().Services().parts->SpawnCommonEffect(o, pattern);
+        if (pattern >= 0) SpawnCommonEffect(o, CJudraEffect{8, pattern, {0, 0, 64, 4096}});
     }
     int32_t t = step ? step->ukemitime : 0;
     if (W(run, kBoundWordVectorState) != 2) {

@@ -107,22 +107,26 @@ TEST(KnockBack, StartMirrorsAndMarksTheStep)
     EXPECT_EQ(HitFlagMask(p), 1u << 3);
 
     // The step's out effect is spawned when the common effects have a pattern of that name.
-    struct Spawns : IBattlePartsToBuild {
-        std::vector<int32_t> patterns;
-        void SpawnCommonEffect(CHARA_DATA&, int32_t pattern) override { patterns.push_back(pattern); }
-    } spawns;
-    b.world.ConnectServices(spawns);
     CJudraDataPtr common = MakeData({{3, {FrameDef{1, 3}}}});
     std::snprintf(common->patterns[3]->name, sizeof common->patterns[3]->name, "Eff_Dust");
     b.world.CommonEffectPlayer().patternTable = common.get();
     GetVectorTable()->set->statuses[0].tbl[0].out_effect_name = "Eff_Dust";
     RunVector(p, 0);
+    auto spawnedPatterns = [&] {
+        std::vector<int32_t> patterns;
+        for (int i = 0; i < b.world.effectList.count; ++i) {
+            if (PL_EFFECT* e = b.world.effectList.At(i)) patterns.push_back(e->player.pattern);
+        }
+        return patterns;
+    };
+    const size_t before = spawnedPatterns().size();
     chara::StartKnockBack(p);
     GetVectorTable()->set->statuses[0].tbl[0].out_effect_name = "Eff_None";
     chara::StartKnockBack(p);
-    EXPECT_EQ(spawns.patterns, std::vector<int32_t>{3});
+    const std::vector<int32_t> after = spawnedPatterns();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back(), 3);
     b.world.CommonEffectPlayer().patternTable = nullptr;
-    b.world.ResetServices();
 }
 
 TEST(KnockBack, StepsAdvanceAndTheLastOneLiesDown)

@@ -127,6 +127,7 @@ void CHARA_DATA::ClearBattleState()
     threeCounters.fill(0);
     lastDamaged = lastCaught = lastHit = 0;
     attackHitX = attackHitY = 0;
+    caughtPattern = caughtFrame = 0;
     stopKey = 0;
     linked = 0;
     linkActive = 0;
@@ -241,8 +242,4 @@ void PLAYER_DATA::ReleaseData()
     extraGauge.reset();
 }
 
-void PL_EFFECT::ResetState(int32_t objectClassValue)
-{
-    CHARA_DATA::ResetState(objectClassValue);
-    inUse = 0;
-}
+

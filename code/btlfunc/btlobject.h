@@ -233,6 +233,8 @@ public:
     std::array<int32_t, 3> threeCounters{};
     ObjectId lastDamaged = 0, lastCaught = 0, lastHit = 0;
     int32_t attackHitX = 0, attackHitY = 0;
+    // The pattern and frame of the attack a catch box last caught.
+    int32_t caughtPattern = 0, caughtFrame = 0;
     ObjectId linked = 0;
     uint8_t linkActive = 0;
     ObjectId owner = 0, parent = 0;
@@ -345,15 +347,21 @@ public:
     std::unique_ptr<std::vector<uint8_t>> extraGauge;
 };
 
-// The effect object as far as the battle skeleton needs it: an in-use byte over the object.
+// The effect object: a pool object with its in-use byte (set while it is in the effect list) and
+// its unique byte (set when it was created as the only one of its move name).
 class PL_EFFECT : public CHARA_DATA {
 public:
     bool IsActive() const override { return inUse != 0; }
     CHARA_DATA* GetDerived() override { return this; }
     int GetKind() const override { return 2; }
+    // A restart from frame 0 on a frame that carries a vanish command with its end operand set
+    // erases the effect.
+    bool OnPatternStep(CJudraAnimStep& step) override;
+    // Also takes the object out of the effect list.
     void ResetState(int32_t objectClass) override;
 
     uint8_t inUse = 0;
+    uint8_t unique = 0;
 };
 
 // Object lookup in the current battle (null for 0 or an unknown id).

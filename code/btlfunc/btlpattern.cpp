@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
@@ -171,7 +172,7 @@ void ApplyFrameStart(CHARA_DATA& o)
     }
     ClearOverrides(o, kClearFlagChangeFrame);
     ApplyFrameMotion(o);
-    Battle().Services().parts->ApplyFrameObjectCommands(o);
+    RunObjectFrameCommands(o);
 }
 
 void ApplyPatternStart(CHARA_DATA& o)

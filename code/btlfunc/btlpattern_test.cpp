@@ -67,7 +67,7 @@ TEST(PatternPlayback, FrameEntryAppliesTheFrame)
     const int16_t serialBefore = b.world.nextAttackSerial;
     p.contactFlags = 0x2000;
     chara::ChangePattern(p, 1, 0);
-    EXPECT_EQ(p.changeKind, 2);
+    EXPECT_EQ(p.changeKind, 0) << "the frame's commands ran at its start and cleared the mark";
     EXPECT_EQ(p.hitsLeft, 1);
     EXPECT_EQ(p.attackSerial, serialBefore);  // the attack takes the counter, which then counts on
     EXPECT_EQ(b.world.nextAttackSerial, int16_t(serialBefore + 1));

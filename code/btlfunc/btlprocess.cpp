@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btleffect.h"
+#include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpatcmd.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
@@ -78,7 +83,7 @@ void RunPlayerPrePass()
 {
     CBattleWorld& w = Battle();
     for (int slot = 0; slot < kFighterSlots; ++slot) {
-        if (w.Player(slot).inUse) w.Services().parts->RunPatternCommands(w.Player(slot), 3);
+        if (w.Player(slot).inUse) RunPatternCommands(w.Player(slot), 3);
     }
 }
 
@@ -86,7 +91,7 @@ void RunFighterCommandPass()
 {
     CBattleWorld& w = Battle();
     const FIGHTER_ORDER order = GetFightersByDrawPriority();
-    for (int i = 0; i < order.count; ++i) w.Services().parts->RunPatternCommands(*order.fighters[size_t(i)], 0);
+    for (int i = 0; i < order.count; ++i) RunPatternCommands(*order.fighters[size_t(i)], 0);
 }
 
 void RunPlayerFrameCommands()
@@ -95,8 +100,10 @@ void RunPlayerFrameCommands()
     for (int slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse || p.changeKind == 0 || Frozen(w) || p.held || !p.currentFrame) continue;
-        for (const CJudraEffect* command : p.currentFrame->effectSlots) {
-            if (command) w.Services().parts->ExecEffectCommand(p, *command);
+        ClearCommandSoundLatch();
+        // The frame record is taken anew after every command: a command may change the frame.
+        for (int i = 0; p.currentFrame && i < p.currentFrame->EffectCount(); ++i) {
+            ExecEffectCommand(p, p.currentFrame->effectSlots[size_t(i)]);
         }
         p.changeKind = 0;
     }
@@ -169,10 +176,10 @@ void StepBattleStartFrames()
         ResolveAllFighterFrames();
         RunPlayerPrePass();
         RunFighterCommandPass();
-        s.parts->RunEffectPatternCommands();
+        RunEffectPatternCommands();
         UpdateBattleCharacters();
         RunPlayerFrameCommands();
-        s.parts->RunEffectFrameCommands();
+        RunEffectFrameCommands();
     }
 }
 
@@ -220,12 +227,12 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         ResolveAllFighterFrames();
         CountLocalBattleFrame(w);
         if (sequencer && stopLevel == 0) RunPlayerPrePass();
-        if (stopLevel < 2) s.parts->RunEffectCollisionPass();
+        if (stopLevel < 2) RunEffectCollisionPass();
         if (sequencer && stopLevel == 0) {
             ResolveHits();
             RunFighterCommandPass();
         }
-        if (stopLevel < 2) s.parts->RunEffectPatternCommands();
+        if (stopLevel < 2) RunEffectPatternCommands();
         w.status.frameAdvanced = 0;
         if (stopLevel < 2) {
             ++w.status.logicFrames;
@@ -250,9 +257,9 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
                 const FIGHTER_ORDER order = GetFightersByDrawPriority();
                 for (int i = 0; i < order.count; ++i) {
                     CHARA_DATA& f = *order.fighters[size_t(i)];
-                    s.parts->RunPatternCommands(f, 1);
-                    if (f.hitStop == 0) s.parts->CheckAttackCatch(f);
-                    s.parts->CheckSousai(f);
+                    RunPatternCommands(f, 1);
+                    if (f.hitStop == 0) CheckAttackCatch(f.overrides.catchRequest, f);
+                    CheckSousai(f);
                 }
                 const std::span<CHARA_DATA* const> fighters(order.fighters.data(), size_t(order.count));
                 for (CHARA_DATA* f : fighters) DetectHits(*f, fighters);
@@ -268,7 +275,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) {
         RunPlayerFrameCommands();
-        s.parts->RunEffectFrameCommands();
+        RunEffectFrameCommands();
         UpdateBattleCamera(true);
         s.stage->StageFrame();
         w.g.CharaLightOverride = (s.hud->IsCutInActive() || s.scene->TalkState() == 2) ? 1 : 0;
@@ -279,7 +286,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
             if (!o || (w.charaList.entries[size_t(i)].flags & kCharaListAdded)) continue;
             if (logic && !Frozen(w) && o->boundEffectNumber && o->boundEffectFrames && !w.g.SlowMotionSkip &&
                 !chara::IsStoppedNow(*o)) {
-                s.parts->BoundEffectUpdate(*o);
+                UpdateBoundEffect(*o);
             }
             if (drawingAllowed) s.parts->VisualStep(logic, draw, *o);
         }
@@ -416,10 +423,7 @@ void ReleaseBattle(int fullRelease, int mode)
         for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
     }
     // The effects go back to the pool.
-    for (int i = 0; i < kEffectPoolSize; ++i) {
-        if (w.Effect(i).inUse) w.Effect(i).ResetState(kObjClassEffectReset);
-    }
-    w.effectCursor = 0;
+    ResetBattleEffects();
     s.scene->AfterBattleRelease(mode);
     w.g.SequencerState = 0;
     w.g.BattleEndCommand = 0;

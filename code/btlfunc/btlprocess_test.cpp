@@ -26,17 +26,10 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
 {
     const std::vector<std::string> expected = {
         "BattleSystemFrame",
-        "RunPatternCommands3", "RunPatternCommands3",
-        "RunEffectCollisionPass",
-        "RunPatternCommands0", "RunPatternCommands0",
-        "RunEffectPatternCommands",
         "SequencerStepLD",
         "RoundFlowFrame(run)",
-        "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
-        "RunPatternCommands1", "CheckAttackCatch", "CheckSousai",
         "DrawRoundFlowOverlay", "DrawConnectionDisplay",
-        "ExecEffectCommand", "ExecEffectCommand",
-        "RunEffectFrameCommands", "StageFrame",
+        "StageFrame",
         "TutorialStep", "FeedBattleHud",
         "TrainingAndReplayOverlays", "DrawCockpit", "DrawStage",
         "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
@@ -50,25 +43,23 @@ TEST_F(FrameStepTest, FightersAreWalkedHighestDrawPriorityFirst)
 {
     const struct {
         std::vector<int16_t> priorities;  // slots 0, 1, 2 ...
-        std::vector<std::string> order;
+        std::vector<ObjectId> order;
     } cases[] = {
-        {{128, 131}, {"2", "1"}},
-        {{131, 128}, {"1", "2"}},
-        {{128, 128, 128}, {"1", "2", "3"}},
-        {{100, 131, 131, 131}, {"2", "3", "4", "1"}},
+        {{128, 131}, {2, 1}},
+        {{131, 128}, {1, 2}},
+        {{128, 128, 128}, {1, 2, 3}},
+        {{100, 131, 131, 131}, {2, 3, 4, 1}},
     };
-    rec.recordObjects = true;
     for (const auto& c : cases) {
         for (size_t slot = 0; slot < c.priorities.size(); ++slot) {
             if (slot >= 2) SetupFighter(b.world, int(slot), b.data.get(), uint8_t(slot & 1), 0);
             b.P(int(slot)).drawPriority = c.priorities[slot];
         }
-        const auto calls = Step(1, 0);
-        std::vector<std::string> detected;
-        for (const std::string& call : calls) {
-            if (call.rfind("RunPatternCommands1:", 0) == 0) detected.push_back(call.substr(20));
-        }
-        EXPECT_EQ(detected, c.order) << c.priorities.size() << " fighters";
+        b.world.charaList.Build();
+        const FIGHTER_ORDER order = GetFightersByDrawPriority();
+        std::vector<ObjectId> walked;
+        for (int i = 0; i < order.count; ++i) walked.push_back(order.fighters[size_t(i)]->id);
+        EXPECT_EQ(walked, c.order) << c.priorities.size() << " fighters";
     }
 }
 
@@ -120,12 +111,10 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
 {
     b.world.g.PauseFlag = 1;
     const uint32_t frames = b.world.status.logicFrames;
+    const int32_t updates = b.P(0).updateCounters[0];
     const auto calls = Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
-    for (const char* skipped : {"RunEffectCollisionPass", "RunEffectPatternCommands", "RunPatternCommands1",
-                                "ExecEffectCommand"}) {
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), skipped), 0) << skipped;
-    }
+    EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "RoundFlowFrame"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
 }
@@ -227,7 +216,6 @@ TEST_F(FrameStepTest, RoundCreationRunsTheSilentStartFrames)
     CreateBattleRound();
     EXPECT_EQ(net.logLines, (std::vector<std::string>{"BattleProc Create", "InitRound", "StepBattleStartFrame"}));
     EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "free"), 1);
-    EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "RunEffectFrameCommands"), 6);
     EXPECT_EQ(std::count(net.calls.begin(), net.calls.end(), "DetectHits"), 0);
     EXPECT_EQ(net.calls.back(), "ResetRttProbeRing");
     EXPECT_EQ(b.world.g.BattleStartRequest, 0);
@@ -282,22 +270,19 @@ TEST_F(FrameStepTest, BattleSceneFrameServesTrainingSnapshots)
 
 TEST_F(FrameStepTest, PlayerFrameCommandsWaitForAHeldPlayerAndAPause)
 {
-    rec.recordObjects = true;
     b.P(0).changeKind = 1;
     b.P(1).changeKind = 1;
     b.P(1).held = 1;
     b.world.g.PauseFlag = 1;
-    rec.calls.clear();
     RunPlayerFrameCommands();
-    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_EQ(b.P(0).changeKind, 1);
     b.world.g.PauseFlag = 0;
     RunPlayerFrameCommands();
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"ExecEffectCommand:1"}));
     EXPECT_EQ(b.P(0).changeKind, 0);
     EXPECT_EQ(b.P(1).changeKind, 1);
     b.P(1).held = 0;
     RunPlayerFrameCommands();
-    EXPECT_EQ(rec.calls.back(), "ExecEffectCommand:2");
+    EXPECT_EQ(b.P(1).changeKind, 0);
 }
 
 TEST_F(FrameStepTest, TimeFlowQueries)

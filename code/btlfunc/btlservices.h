@@ -5,7 +5,7 @@
 // object it provides (BATTLE_SERVICES).
 //
 // IBattlePartsToBuild holds the least forms of the battle's own steps that are not built yet
-// (hits, clashes, catches, effect passes, rounds); each leaves it when
+// (rounds, the system frame, the HUD feed); each leaves it when
 // its step is built and called directly.
 #pragma once
 
@@ -13,7 +13,6 @@
 #include <string_view>
 
 class CHARA_DATA;
-struct CJudraEffect;
 
 class IBattleCoreServices {
 public:
@@ -48,6 +47,11 @@ public:
     virtual int32_t PlayingMusicNumber() { return -1; }
     virtual int32_t BattleMusicNumber() { return -1; }
     virtual void SetBattleSoundsStopped() {}
+    // Plays an element of a sound-effect list ("normal_se" or a player's list, named by its
+    // player index).
+    virtual void PlayListSound(std::string_view /*list*/, int32_t /*element*/) {}
+    // The music stream at the music volume setting (true) or silent.
+    virtual void SetMusicStreamVolume(bool /*full*/) {}
 };
 
 class IBattleHudServices {
@@ -126,22 +130,8 @@ public:
     virtual void RoundFlowFrame(bool) {}
     virtual void DrawRoundFlowOverlay() {}
     virtual void FeedBattleHud() {}
-    // Pattern and effect commands, effect passes.
-    virtual void RunPatternCommands(CHARA_DATA&, int) {}
-    virtual void ExecEffectCommand(CHARA_DATA&, const CJudraEffect&) {}
-    virtual void ApplyFrameObjectCommands(CHARA_DATA&) {}
-    virtual void RunEffectCollisionPass() {}
-    virtual void RunEffectPatternCommands() {}
-    virtual void RunEffectFrameCommands() {}
     virtual bool IsCutInRequestActive() { return false; }
-    // A common effect of the given pattern spawned on an object by the effect command
-    // {type 8, no = pattern, operand 2 = 64, operand 3 = 4096} (a knock-back step's out effect).
-    virtual void SpawnCommonEffect(CHARA_DATA&, int32_t /*pattern*/) {}
-    virtual void BoundEffectUpdate(CHARA_DATA&) {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
-    // Clashes and catches.
-    virtual void CheckAttackCatch(CHARA_DATA&) {}
-    virtual void CheckSousai(CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };
 

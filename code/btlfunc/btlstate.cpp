@@ -309,6 +309,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
     for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(io, h);
     io.i32(c.attackHitX);
     io.i32(c.attackHitY);
+    io.i32(c.caughtPattern);
+    io.i32(c.caughtFrame);
     MoveRequest(io, c.currentMove);
     MoveRequest(io, c.pendingMove);
     io.i32(c.previousMove.kind1);

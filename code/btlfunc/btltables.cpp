@@ -1,6 +1,7 @@
 #include "code/btlfunc/btltables.h"
 
 #include "code/btlfunc/btlbattleinfo.h"
+#include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlvectortable.h"
 #include "code/loadcharaset/sqtablesource.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 CCsvStringTable g_exStrings;
 CCsvStringTable g_singlePlayRankText;
-
-// A file the least forms only need to find: the tables' own readers belong to the battle.
-bool TableFileExists(const char* path)
-{
-    return FileExists(path);
-}
 
 }  // namespace
 
@@ -31,7 +26,11 @@ bool LoadBattleInfo()
     CSqTableSource vm;
     return GetBattleInfo().Load(vm);
 }
-bool LoadBoundEffTable(CSquirrel* vm, int32_t) { return vm != nullptr && TableFileExists("./data/BoundEff.txt"); }
+bool LoadBoundEffTable()
+{
+    CSqTableSource vm;
+    return BoundEffTable().Load(vm);
+}
 
 int32_t SetupBattleInfoEntries() { return 0; }
 bool LoadSinglePlayRankText() { return g_singlePlayRankText.Load("System/str_jp/SinglePlayRankText.csv"); }

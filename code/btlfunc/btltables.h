@@ -12,8 +12,9 @@ class CSquirrel;
 bool LoadVectorTable();
 // Reads "./data/BattleInfo.txt" through a temporary 1,024-slot VM into the battle parameters.
 bool LoadBattleInfo();
-// Reads "./data/BoundEff.txt" (table "Chara_BoundEff_Table") through the caller's VM.
-bool LoadBoundEffTable(CSquirrel* vm, int32_t flags);
+// Reads "./data/BoundEff.txt" (table "Chara_BoundEff_Table") through a temporary 1,024-slot VM; a
+// file that does not run leaves the bound-effect table empty.
+bool LoadBoundEffTable();
 
 // Registers the flagged entries of the battle information list; 0 when the list is empty.
 int32_t SetupBattleInfoEntries();

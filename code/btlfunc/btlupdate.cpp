@@ -68,9 +68,10 @@ void CHARA_LIST::Build()
             if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) Append(p.id, 0);
         }
     }
-    for (int i = 0; i < kEffectPoolSize; ++i) {
-        PL_EFFECT& e = w.Effect(i);
-        if (e.inUse && PassesFilter(w, e, e.ownerSlot)) Append(e.id, 0);
+    // Effects in effect-list order.
+    for (int i = 0; i < w.effectList.count; ++i) {
+        PL_EFFECT* e = w.effectList.At(i);
+        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) Append(e->id, 0);
     }
 }
 

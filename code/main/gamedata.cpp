@@ -169,11 +169,6 @@ bool SelectArcadeTalkConfig()
     return true;
 }
 
-bool LoadBoundEffTableThroughTemporaryVm()
-{
-    CSquirrel vm(1024);
-    return LoadBoundEffTable(&vm, 0);
-}
 
 }  // namespace
 
@@ -193,7 +188,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::RegisterBattleConstants: RegisterBattleConstants(); return true;
     case GameDataStep::LoadVectorTable: return LoadVectorTable();
     case GameDataStep::LoadBattleInfo: return LoadBattleInfo();
-    case GameDataStep::LoadBoundEffTable: return LoadBoundEffTableThroughTemporaryVm();
+    case GameDataStep::LoadBoundEffTable: return LoadBoundEffTable();
     case GameDataStep::LoadBtlCharaTable: return LoadBtlCharaTable();
     case GameDataStep::FreeStageList: FreeStageList(); return true;
     case GameDataStep::LoadStageList:
