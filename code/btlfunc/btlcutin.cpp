@@ -10,8 +10,6 @@
 
 namespace {
 
-int32_t g_sequence = 0;
-
 void SpawnHoldEffect(const CUTIN_REQUEST& r)
 {
     if (r.name.empty()) return;
@@ -33,7 +31,7 @@ void SpawnHoldEffect(const CUTIN_REQUEST& r)
 
 int32_t& CutInSequenceCounter()
 {
-    return g_sequence;
+    return Battle().cutInSequence;
 }
 
 void CUTIN_REQUEST::InitDefault()
@@ -50,7 +48,7 @@ void CUTIN_REQUEST::Init(int32_t playerNumber)
 {
     InitDefault();
     player = playerNumber;
-    sequence = g_sequence++;
+    sequence = CutInSequenceCounter()++;
 }
 
 void CUTIN_REQUEST::Start()
@@ -153,8 +151,7 @@ uint32_t CUTIN_REQUEST::DrawColour() const
 
 CBtlCutInBlackOut& CutInBlackOut()
 {
-    static CBtlCutInBlackOut blackout;
-    return blackout;
+    return Battle().cutIn;
 }
 
 void CBtlCutInBlackOut::Reset()

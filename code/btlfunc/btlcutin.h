@@ -45,7 +45,7 @@ struct CUTIN_REQUEST {
     uint32_t DrawColour() const;
 };
 
-// The battle's request sequence counter (part of the battle state).
+// The current battle's request sequence counter (part of the battle state).
 int32_t& CutInSequenceCounter();
 
 // Least form of the HUD's blackout object: its request list and the three fade records.
@@ -58,6 +58,7 @@ struct CBtlCutInBlackOut {
     void Reset();
     void Update();
 };
+// The current battle's blackout.
 CBtlCutInBlackOut& CutInBlackOut();
 
 void FinishCutInRequestsOfPlayer(int32_t player);

@@ -1,7 +1,6 @@
 #include "code/btlfunc/btlglobals.h"
 
 #include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlcutin.h"
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -167,8 +166,8 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
     effectList.SaveState(tail);
     savedFrameList.SaveState(tail);
-    tail.i32be(CutInSequenceCounter());
-    SaveCutInState(tail, CutInBlackOut());
+    tail.i32be(cutInSequence);
+    SaveCutInState(tail, cutIn);
     // The combo display: its length (0 when it did not fit its bound), then its image.
     std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
     const size_t comboBytes = SaveComboDisplayState(combo);
@@ -230,9 +229,8 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
         if (!LoadPendingHits(in, p)) return false;
     }
     if (!effectList.LoadState(in) || !savedFrameList.LoadState(in)) return false;
-    const int32_t cutInSequence = in.i32be();
-    if (!in.ok() || LoadCutInState(CutInBlackOut(), in) == 0) return false;
-    CutInSequenceCounter() = cutInSequence;
+    cutInSequence = in.i32be();
+    if (!in.ok() || LoadCutInState(cutIn, in) == 0) return false;
     const uint32_t comboBytes = in.u32be();
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;

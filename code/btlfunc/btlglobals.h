@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcutin.h"
 #include "code/btlfunc/btleffectlist.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlknockback.h"
@@ -173,6 +174,9 @@ public:
     int32_t effectCursor = 0;
     // The effect list, and its copy as it was when the last snapshot was written.
     PL_EFFECT_LIST effectList, savedFrameList;
+    // The cut-in request sequence counter and the blackout's requests.
+    int32_t cutInSequence = 0;
+    CBtlCutInBlackOut cutIn;
     std::vector<uint8_t> trainingSnapshot;
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;
