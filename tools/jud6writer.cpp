@@ -88,22 +88,45 @@ void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternDesc& p) {
   }
   if (p.flags) w.Tag("PFLG").Word(p.flags);
   if (p.defaultPalette) w.Tag("PUPS").Word(p.defaultPalette);
-  size_t boxes = 0, attacks = 0;
+  size_t boxes = 0, attacks = 0, effects = 0, ifs = 0;
   for (const JudraFrameDesc& f : p.frames) {
     boxes += f.bodyBoxes.size() + f.attackBoxes.size();
     attacks += f.hasAttack ? 1 : 0;
+    effects += f.effects.size();
+    ifs += f.ifRecords.size();
   }
   if (!p.frames.empty()) {
     w.Tag("PDS2").Word(32);
-    w.Word(static_cast<int64_t>(p.frames.size())).Word(static_cast<int64_t>(boxes)).Word(0).Word(0);
+    w.Word(static_cast<int64_t>(p.frames.size())).Word(static_cast<int64_t>(boxes));
+    w.Word(static_cast<int64_t>(effects)).Word(static_cast<int64_t>(ifs));
     w.Word(static_cast<int64_t>(attacks)).Word(0).Word(static_cast<int64_t>(p.frames.size())).Word(0);
     for (const JudraFrameDesc& f : p.frames) {
       w.Word(0);
       w.Tag("FSNH").Word(static_cast<int64_t>(f.bodyBoxes.size()));
       w.Tag("FSNA").Word(static_cast<int64_t>(f.attackBoxes.size()));
+      if (!f.effects.empty()) w.Tag("FSNE").Word(static_cast<int64_t>(f.effects.size()));
+      if (!f.ifRecords.empty()) w.Tag("FSNI").Word(static_cast<int64_t>(f.ifRecords.size()));
       WriteGraphics(w, f.graphics);
       w.Tag("ASST").Tag("ASED");
-      if (f.hasAttack) w.Tag("ATST").Tag("ATED");
+      if (f.hasAttack) {
+        w.Tag("ATST");
+        if (f.attackGuardFlags) w.Tag("ATGD").Word(f.attackGuardFlags);
+        w.Tag("ATED");
+      }
+      for (size_t i = 0; i < f.effects.size(); ++i) {
+        const CJudraEffect& e = f.effects[i];
+        w.Tag("EFST").Word(static_cast<int64_t>(i));
+        w.Tag("EFTP").Word(e.type).Tag("EFNO").Word(e.number).Tag("EFPR").Word(12);
+        for (int32_t v : e.params) w.Word(v);
+        w.Tag("EFED");
+      }
+      for (size_t i = 0; i < f.ifRecords.size(); ++i) {
+        const CJudraIfRecord& r = f.ifRecords[i];
+        w.Tag("IFST").Word(static_cast<int64_t>(i));
+        w.Tag("IFTP").Word(r.type).Tag("IFPR").Word(10);
+        for (int32_t v : r.params) w.Word(v);
+        w.Tag("IFED");
+      }
       for (size_t i = 0; i < f.bodyBoxes.size(); ++i) WriteBox(w, "HRNM", static_cast<int>(i), f.bodyBoxes[i]);
       for (size_t i = 0; i < f.attackBoxes.size(); ++i) WriteBox(w, "HRAT", static_cast<int>(i), f.attackBoxes[i]);
       w.Tag("FEND");

@@ -27,6 +27,9 @@ struct JudraFrameDesc {
   std::vector<CJudraBox> bodyBoxes;  // slot i holds box i
   std::vector<CJudraBox> attackBoxes;
   bool hasAttack = false;            // writes an attack record (needed for merged attack boxes)
+  uint32_t attackGuardFlags = 0;     // the attack record's guard flags ("ATGD")
+  std::vector<CJudraEffect> effects;     // the frame's effect commands, in list order
+  std::vector<CJudraIfRecord> ifRecords;  // the frame's pattern commands, in list order
 };
 
 struct JudraPatternDesc {

@@ -87,7 +87,36 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   punch.frames[1].hasAttack = true;
   punch.frames[1].attackBoxes = {{10, -110, 58, -94, 0}};
   punch.frames.back().graphics.endCode = 0;
-  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch}));
+  // Pattern 2 throws a projectile (pattern 3) from its second frame; the projectile flies until it
+  // leaves the view. Pattern 4 opens a catch box (extra box 0, body box slot 9) in front.
+  JudraPatternDesc shot;
+  shot.number = 2;
+  shot.name = "shot";
+  shot.lookupName = "shot";
+  for (int i = 0; i < 3; ++i) shot.frames.push_back(Frame(4 + i, 6, 1));
+  shot.frames[1].effects.push_back(CJudraEffect{1, 3, {40, -100}});
+  shot.frames.back().graphics.endCode = 0;
+  JudraPatternDesc fireball;
+  fireball.number = 3;
+  fireball.name = "fireball";
+  fireball.lookupName = "fireball";
+  JudraFrameDesc flight = Frame(6, 60, 2);
+  flight.bodyBoxes = {{-12, -12, 12, 12, 0}};
+  flight.attackBoxes = {{-14, -14, 14, 14, 0}};
+  flight.hasAttack = true;
+  flight.attackGuardFlags = 0x7;
+  flight.effects.push_back(CJudraEffect{6, 6, {1200}});
+  flight.ifRecords.push_back(CJudraIfRecord{2, {1, 0, 1}});
+  fireball.frames.push_back(flight);
+  JudraPatternDesc parry;
+  parry.number = 4;
+  parry.name = "parry";
+  parry.lookupName = "parry";
+  parry.frames.push_back(Frame(0, 20, 1));
+  parry.frames[0].bodyBoxes.resize(10, CJudraBox{});
+  parry.frames[0].bodyBoxes[9] = {0, -150, 40, 0, 0};
+  parry.frames.back().graphics.endCode = 0;
+  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry}));
 
   data.AddLooseText("data/sample/sample.txt",
                     "[System]\r\nProjectName = sample\r\n"

@@ -10,6 +10,7 @@
 #include "tools/sample_bgselect.h"
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
+#include "tools/sample_effects.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     AddScreenPartSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
+    AddEffectSampleData(data);
     AddSoundSampleData(data);
     AddStageSampleData(data);
     AddBattleScriptSampleData(data);
