@@ -105,7 +105,7 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   flight.attackBoxes = {{-14, -14, 14, 14, 0}};
   flight.hasAttack = true;
   flight.attackGuardFlags = 0x7;
-  flight.effects.push_back(CJudraEffect{6, 6, {1200}});
+  flight.effects.push_back(CJudraEffect{6, 6, {1200, 1200}});
   flight.ifRecords.push_back(CJudraIfRecord{2, {1, 0, 1}});
   fireball.frames.push_back(flight);
   JudraPatternDesc parry;
