@@ -72,6 +72,13 @@ private:
     int32_t fighterCount_ = 0;
 };
 
+// The battle rules of the match (set from the options by mode): rounds to win and the damage
+// level 0-4 the damage pass reads.
+struct BTL_RULES {
+    int32_t roundsToWin = 2;
+    int32_t damageLevel = 2;
+};
+
 // The battle status words the frame step counts.
 struct BTL_STATUS {
     int32_t frameAdvanced = 0;
@@ -82,6 +89,7 @@ struct BTL_STATUS {
     int32_t playKind = 0;
     int32_t inputDelay = 0;
     std::array<uint32_t, 2> battleFrameCounter{};  // per side, single play
+    BTL_RULES rules;
 };
 
 // What the battle process keeps between frames (the battle-process globals).

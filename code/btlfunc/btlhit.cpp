@@ -349,11 +349,3 @@ int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage)
     bonus = std::clamp<int64_t>(bonus + score, 0, 999999999);
     return int32_t(score);
 }
-
-void ResolveHits()
-{
-    CBattleWorld& w = Battle();
-    const FIGHTER_ORDER order = GetFightersByDrawPriority();
-    for (int i = 0; i < order.count; ++i) order.fighters[size_t(i)]->hitsTakenThisFrame = 0;
-    for (PENDING_HITS& p : w.pendingHits) p = PENDING_HITS{};
-}

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
