@@ -177,7 +177,9 @@ int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAtt
         }
     }
     COMBO_SUMMARY& s = SideComboSummary(attacker);
-    const bool firstHit = !s.running;
+    // The empty hit the damage pass recorded has already started the combo: its first counted hit
+    // is the one that finds the second counter at 0.
+    const bool firstHit = !s.running || s.secondCounter == 0;
     const bool noHitPlus = (AttackFlags(data) & kAtkFlagNoHitPlus) != 0;
     s.AddHit(1, 0, true, noHitPlus);
     if (skipRest) return 0;
