@@ -178,8 +178,6 @@ public:
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;
     BTL_POSITION_BUFFERS positionBuffers;
-    // Each side's combo correction as move starts lower it.
-    std::array<COMBO_START_CORRECTION, 2> startCorrection{};
     // The computer opponents' recovery words, by fighter slot (their reader's own state).
     std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
     // Each fighter's hits detected this frame, applied at the start of the next.
