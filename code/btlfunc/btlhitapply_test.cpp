@@ -385,3 +385,31 @@ TEST(GaugeGain, HitGuardAndAddCases)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComboRecordFrame, EndsWhenNoEnemyIsHeldOrKnockedBack)
+{
+    ApplyBattle a;
+    COMBO_RECORD& r = ComboManager().records[0];
+    r.summary.AddHit(1, 100, true, false);
+    PLAYER_DATA& enemy = a.b.P(1);
+    enemy.knockState.words[kBoundWordVectorState] = 2;
+    enemy.hitCheckFlags = 2 | 4;
+    a.b.P(0).minScaling = 40;
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.running, 1) << "a knocked-back enemy keeps it running";
+    EXPECT_EQ(r.summary.specialHits, 1);
+    EXPECT_EQ(enemy.hitCheckFlags, 2) << "counted once";
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.specialHits, 1);
+    EXPECT_EQ(r.summary.comboTime, 2);
+    enemy.overrides.superArmour = {1, 0, 0, 10};
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.running, 0) << "super armour does not keep it";
+    EXPECT_EQ(r.summary.ended, 1);
+    EXPECT_EQ(r.combosEnded, 1);
+    EXPECT_EQ(a.b.P(0).minScaling, 0);
+}
+
+} // namespace

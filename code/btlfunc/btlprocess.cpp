@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
@@ -286,7 +287,10 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         }
         s.training->TutorialStep(logic, draw);
     }
-    if (logic) s.parts->FeedBattleHud();
+    if (logic) {
+        if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+        s.parts->FeedBattleHud();
+    }
     if (draw) {
         s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {
