@@ -634,6 +634,16 @@ void ApplyPendingHits(CHARA_DATA& target)
         req.facing = choice.facing;
         req.flags = (choice.floatFlag ? 2u : 0u) | (choice.groundFlag ? 1u : 0u) | (choice.attackerOverride ? 0x8000u : 0u);
         req.Apply(target);
+        if (choice.guarded) {
+            // A guard vector plays the step's guard reaction.
+            BOUND_RECORD& r = target.knockRequest;
+            r.words[kBoundWordGuard] = 1;
+            if (const BTLVECTORSTEP* step = GetVectorStep(uint32_t(choice.vector), 0)) {
+                const int32_t n = step->guardPatternNumber != 0 ? step->guardPatternNumber
+                                                                : chara::FindPatternByName(target, step->guardPatternName);
+                if (n > 0) r.words[kBoundWordReaction] = n;
+            }
+        }
         chara::StartBoundMove(target);
     }
     target.guardCompanion = 0;
