@@ -413,3 +413,25 @@ TEST(ComboRecordFrame, EndsWhenNoEnemyIsHeldOrKnockedBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
+{
+    ApplyBattle a;
+    PLAYER_DATA& p = a.b.P(0);
+    p.gauge[SP_GAUGE::kMaximum] = 30000;
+    p.gauge[SP_GAUGE::kRate] = 100;
+    a.attack->atf1 = kAtkFlagSwingPlus;
+    a.attack->atam = 300;
+    ASSERT_EQ(p.hitCountCopy, 1);
+    a.b.P(1).posX = 100000;  // out of reach: a swing alone gains
+    auto f = a.Fighters();
+    DetectHits(p, f);
+    EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 300);
+    EXPECT_EQ(p.hitCountCopy, 0);
+    DetectHits(p, f);
+    EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 300) << "once per swing counter";
+}
+
+} // namespace

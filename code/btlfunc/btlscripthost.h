@@ -100,6 +100,8 @@ struct CHARA_DEFINITION {
     int32_t gainComboPercent = 0;
     int32_t kxtGainRate1 = 100;
     int32_t kxtGainRate2 = 100;
+    // Percent of an attack's swing gain the character's gauge takes.
+    int32_t swingGainRate = 100;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;
