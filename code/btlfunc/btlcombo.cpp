@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlside.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
@@ -118,8 +121,48 @@ bool BTL_HUD_MESSAGES::Load(bytes::ByteReader& in)
     return true;
 }
 
+namespace {
+
+// Hit flags of a fighter in a combo: bit 4 marks a special hit not yet counted, bit 2 that it
+// still belongs to the combo.
+constexpr int32_t kHitFlagInCombo = 2;
+constexpr int32_t kHitFlagSpecial = 4;
+
+// Whether a fighter of the other side keeps the side's combo running: held, or knocked back
+// without super armour. A special hit it took is counted once.
+bool KeepsComboRunning(CHARA_DATA& o, COMBO_SUMMARY& summary)
+{
+    if (!(o.held || (chara::IsInKnockBack(o) && !chara::IsSuperArmourActive(o)))) return false;
+    if ((o.hitCheckFlags & (kHitFlagInCombo | kHitFlagSpecial)) == (kHitFlagInCombo | kHitFlagSpecial)) {
+        ++summary.specialHits;
+        o.hitCheckFlags &= ~kHitFlagSpecial;
+    }
+    return true;
+}
+
+}  // namespace
+
 void COMBO_RECORD::Frame()
 {
+    if (summary.running != 0 && CurrentBattle()) {
+        CBattleWorld& w = Battle();
+        bool keeps = false;
+        for (int i = 0; i < w.charaList.count; ++i) {
+            CHARA_DATA* o = w.charaList.Valid(i);
+            if (!o || !o->IsFighter() || o->side == side || IsStandbyPartner(*o)) continue;
+            if (KeepsComboRunning(*o, summary)) keeps = true;
+        }
+        if (!keeps) {
+            // The combo ends: the side's own objects drop their scaling minimum.
+            summary.running = 0;
+            summary.ended = 1;
+            ++combosEnded;
+            for (int i = 0; i < w.charaList.count; ++i) {
+                CHARA_DATA* o = w.charaList.Valid(i);
+                if (o && o->side == side) o->minScaling = 0;
+            }
+        }
+    }
     if (summary.running != 0) {
         ++summary.comboTime;
         if (summary.hitCount > 1 && displayState != 100) {

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "code/btlfunc/btlcomboscale.h"
+#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlscripthost.h"
-
-DAMAGE_CONDITIONS& DamageConditions()
-{
-    static DAMAGE_CONDITIONS c;
-    return c;
-}
 
 void ClearBattleValueRecord(BATTLE_VALUE_RECORD& rec) { rec = BATTLE_VALUE_RECORD{}; }
 
@@ -27,19 +24,18 @@ int SideIndex(const CHARA_DATA& o) { return o.side & 1; }
 // The break-gauge rate of step 13; returns false when no break addition applies at all.
 bool BreakRate(const BATTLE_VALUE_RECORD& r, int32_t& rate)
 {
-    const DAMAGE_CONDITIONS& dc = DamageConditions();
     rate = 100;
     if (r.target) {
-        const auto& tg = dc.breakGauge[size_t(SideIndex(*r.target))];
+        const KXT_GAUGE& tg = KxtGauge(SideIndex(*r.target));
         const CHARA_DEFINITION* td = r.target->GetCharaDef();
         if (tg.state != 0 && tg.state != 10 && td) rate = td->enemyKxtBreakAttackPlusVal;
     }
     CHARA_DATA* u = OwnerOf(r.attacker);
     const CHARA_DEFINITION* ud = u ? u->GetCharaDef() : nullptr;
     if (!ud) return true;
-    const int us = SideIndex(*u);
-    const int32_t h = dc.sunderMode[size_t(us)] > 0 ? ud->judgeEmpyricWinAttackPlusVal : ud->judgeWinAttackPlusVal;
-    const auto& g = dc.breakGauge[size_t(us)];
+    const PLAYER_DATA* up = u->GetRootPlayer();
+    const int32_t h = up && up->modeWord > 0 ? ud->judgeEmpyricWinAttackPlusVal : ud->judgeWinAttackPlusVal;
+    const KXT_GAUGE& g = KxtGauge(SideIndex(*u));
     int32_t j = g.judgement;
     if (g.state == 10) {
         if (g.state10Counter <= 0) return true;
@@ -57,23 +53,24 @@ bool BreakRate(const BATTLE_VALUE_RECORD& r, int32_t& rate)
 int32_t BATTLE_VALUE_RECORD::CalcDamage()
 {
     static constexpr std::array<int32_t, 5> kLevelRate{70, 85, 100, 125, 180};
-    const DAMAGE_CONDITIONS& dc = DamageConditions();
+    const BTL_STATUS& status = Battle().status;
     CHARA_DATA* ownerA = OwnerOf(attacker);
 
-    const int32_t level = std::clamp(dc.damageLevel, 0, 4);
+    const int32_t level = std::clamp(status.rules.damageLevel, 0, 4);
     int32_t base = int32_t(int64_t(kLevelRate[size_t(level)]) * damage / 100);
 
-    if (dc.battleMode == 0 && dc.playKind == 4 && (!attacker || SideIndex(*attacker) != dc.localSide)) {
-        const uint32_t n = dc.survivalWins;
+    if (status.battleMode == 0 && status.playKind == 4 && (!attacker || SideIndex(*attacker) != status.localSide)) {
+        const BATTLE_PC_INFO& local = GetPcInfo(status.localSide);
+        const uint32_t n = local.survivalWins;
         if (n >= 10) {
-            const int64_t r = dc.survivalCourse == 0 ? 10 : dc.survivalCourse == 1 ? 20 : 30;
+            const int64_t r = local.survivalCourse == 0 ? 10 : local.survivalCourse == 1 ? 20 : 30;
             base += int32_t((int64_t(n) - 9) * r * base / 1000);
         }
     }
 
     int32_t minPart = 0;
     if (minimumPercent > 0) {
-        const int32_t h = ownerA ? dc.minimumCorrection[size_t(SideIndex(*ownerA))] : 0;
+        const int32_t h = ownerA ? ownerA->minScaling : 0;
         const int64_t m = h != 0 ? int64_t(minimumPercent) * h / 100 : minimumPercent;
         minPart = int32_t(m * base / 100);
     }

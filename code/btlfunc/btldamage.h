@@ -8,30 +8,6 @@
 
 #include "code/btlfunc/btlobject.h"
 
-// Battle-wide settings and per-side states the pass reads. The rules, the survival record and the
-// break gauges keep their values here until their own records carry them.
-struct DAMAGE_CONDITIONS {
-    int32_t damageLevel = 2;  // the rules' damage level, 0..4 (others are clamped)
-    int32_t battleMode = 0;
-    int32_t playKind = 0;     // 4: survival
-    int32_t localSide = 0;
-    uint32_t survivalWins = 0;
-    int32_t survivalCourse = 0;
-    // Each side's break gauge: state word (0 normal, 10 judged), state-10 counter, judgement
-    // result, state-10 judgement result.
-    struct BreakGauge {
-        int32_t state = 0;
-        int32_t state10Counter = 0;
-        int32_t judgement = 0;
-        int32_t state10Judgement = 0;
-    };
-    std::array<BreakGauge, 2> breakGauge{};
-    // Each side's minimum-correction percent (0: none) and sunder mode word.
-    std::array<int32_t, 2> minimumCorrection{};
-    std::array<int32_t, 2> sunderMode{};
-};
-DAMAGE_CONDITIONS& DamageConditions();
-
 constexpr uint32_t kValueModeGuard = 2;
 constexpr uint32_t kValueModeGuardBreak = 4;
 

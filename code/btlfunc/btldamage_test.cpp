@@ -5,6 +5,8 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlcomboscale.h"
+#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlscripthost.h"
 
@@ -17,7 +19,11 @@ struct DamagePass : ::testing::Test {
     SyntheticBattle b;
     void SetUp() override
     {
-        DamageConditions() = DAMAGE_CONDITIONS{};
+        b.world.status = BTL_STATUS{};
+        for (int side = 0; side < 2; ++side) {
+            KxtGauge(side) = KXT_GAUGE{};
+            GetPcInfo(side) = BATTLE_PC_INFO{};
+        }
         ResetComboDisplay();
         GetBattleInfo() = BATTLE_INFO{};
     }
@@ -47,7 +53,7 @@ TEST_F(DamagePass, DamageLevelsAndClamps)
         {0, 10, 7}, {1, 100, 85}, {2, 100, 100}, {3, 100, 125}, {4, 10, 18}, {7, 10, 18}, {-3, 10, 7},
     };
     for (const auto& c : cases) {
-        DamageConditions().damageLevel = c.level;
+        b.world.status.rules.damageLevel = c.level;
         BATTLE_VALUE_RECORD r = Record(c.damage);
         EXPECT_EQ(r.CalcDamage(), c.expected) << "level " << c.level;
         EXPECT_EQ(r.preScaling, c.expected);
@@ -56,17 +62,18 @@ TEST_F(DamagePass, DamageLevelsAndClamps)
 
 TEST_F(DamagePass, SurvivalBonusOnlyAgainstTheLocalSide)
 {
-    DAMAGE_CONDITIONS& dc = DamageConditions();
+    BTL_STATUS& dc = b.world.status;
+    BATTLE_PC_INFO& local = GetPcInfo(1);
     dc.playKind = 4;
-    dc.survivalCourse = 1;
+    local.survivalCourse = 1;
     dc.localSide = 1;  // the attacker (side 0) is the computer
-    dc.survivalWins = 12;
+    local.survivalWins = 12;
     BATTLE_VALUE_RECORD r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 106);
-    dc.survivalWins = 9;
+    local.survivalWins = 9;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
-    dc.survivalWins = 12;
+    local.survivalWins = 12;
     dc.localSide = 0;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
@@ -109,7 +116,7 @@ TEST_F(DamagePass, MinimumPartInNormalAndGuardMode)
     EXPECT_EQ(r.minimumApplied, 0);
 
     // The side's minimum correction halves the guaranteed part.
-    DamageConditions().minimumCorrection[0] = 50;
+    b.P(0).minScaling = 50;
     r = Record(40);
     r.minimumPercent = 50;
     EXPECT_EQ(r.CalcDamage(), 10);
@@ -118,7 +125,7 @@ TEST_F(DamagePass, MinimumPartInNormalAndGuardMode)
 TEST_F(DamagePass, ZeroBaseAndScaledFloor)
 {
     // Damage 1 at level 0 has base 0: nothing is dealt and the press window is left alone.
-    DamageConditions().damageLevel = 0;
+    b.world.status.rules.damageLevel = 0;
     Define(0);
     b.P(0).gauge[SP_GAUGE::kDrainState] = 1;
     b.P(0).definition->liberateAttackPlusVal = 200;
@@ -128,7 +135,7 @@ TEST_F(DamagePass, ZeroBaseAndScaledFloor)
     EXPECT_EQ(r.adjustment, 0);
     EXPECT_EQ(b.P(1).PressContact(), 0);
 
-    DamageConditions().damageLevel = 2;
+    b.world.status.rules.damageLevel = 2;
     Combo(1);  // 50 scaled to 0
     b.P(0).gauge[SP_GAUGE::kDrainState] = 0;
     b.P(1).PressWindow() = 7;
@@ -150,39 +157,38 @@ TEST_F(DamagePass, LiberateAndBreakRates)
     EXPECT_EQ(r.adjustment, 50);
     b.P(0).gauge[SP_GAUGE::kDrainState] = 0;
 
-    DAMAGE_CONDITIONS& dc = DamageConditions();
     b.P(0).definition->judgeWinAttackPlusVal = 121;
-    dc.breakGauge[0].judgement = 3;
+    KxtGauge(0).judgement = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 110) << "judgement 3 adds half of 21";
-    dc.breakGauge[0].judgement = 1;
+    KxtGauge(0).judgement = 1;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 121);
 
     // Sunder mode reads the other rate.
     b.P(0).definition->judgeEmpyricWinAttackPlusVal = 140;
-    dc.sunderMode[0] = 1;
+    b.P(0).modeWord = 1;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 140);
-    dc.sunderMode[0] = 0;
+    b.P(0).modeWord = 0;
 
     // State 10 with no counter left: the judgement is not read.
-    dc.breakGauge[0].state = 10;
+    KxtGauge(0).state = 10;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
-    dc.breakGauge[0].state10Counter = 5;
-    dc.breakGauge[0].state10Judgement = 3;
+    KxtGauge(0).state10Counter = 5;
+    KxtGauge(0).state10Judgement = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 110);
 
     // Target's gauge broken: its rate applies while the attacker's gauge is normal...
-    dc.breakGauge[0] = {};
-    dc.breakGauge[1].state = 3;
+    KxtGauge(0) = {};
+    KxtGauge(1).state = 3;
     b.P(1).definition->enemyKxtBreakAttackPlusVal = 130;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 130);
     // ...and no break addition at all when the attacker's gauge is broken too.
-    dc.breakGauge[0].state = 3;
+    KxtGauge(0).state = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
 }

@@ -102,10 +102,6 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     io.i16(w.nextAttackSerial);
     io.i32(w.moveSerial);
     io.i32(w.effectCursor);
-    for (COMBO_START_CORRECTION& c : w.startCorrection) {
-        io.i32(c.rate);
-        io.i32(c.lastStartCorrection);
-    }
     for (int64_t& b : w.bonusPoints) {
         int32_t v = int32_t(b);
         io.i32(v);

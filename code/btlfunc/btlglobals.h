@@ -78,6 +78,13 @@ private:
     int32_t fighterCount_ = 0;
 };
 
+// The battle rules of the match (set from the options by mode): rounds to win and the damage
+// level 0-4 the damage pass reads.
+struct BTL_RULES {
+    int32_t roundsToWin = 2;
+    int32_t damageLevel = 2;
+};
+
 // The battle status words the frame step counts.
 struct BTL_STATUS {
     int32_t frameAdvanced = 0;
@@ -88,6 +95,7 @@ struct BTL_STATUS {
     int32_t playKind = 0;
     int32_t inputDelay = 0;
     std::array<uint32_t, 2> battleFrameCounter{};  // per side, single play
+    BTL_RULES rules;
 };
 
 // What the battle process keeps between frames (the battle-process globals).
@@ -181,8 +189,6 @@ public:
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;
     BTL_POSITION_BUFFERS positionBuffers;
-    // Each side's combo correction as move starts lower it.
-    std::array<COMBO_START_CORRECTION, 2> startCorrection{};
     // The computer opponents' recovery words, by fighter slot (their reader's own state).
     std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
     // Each fighter's hits detected this frame, applied at the start of the next.

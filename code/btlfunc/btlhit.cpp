@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
@@ -11,6 +13,9 @@
 #include "code/btlfunc/btlroutine.h"
 
 namespace {
+
+// The battle parameter percentage of a boosted swing gain: no boost.
+constexpr int32_t kSwingBoostPercent = 100;
 
 const CJudraAttack* AttackData(const CHARA_DATA& o)
 {
@@ -203,7 +208,16 @@ void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters)
     std::vector<ATTACK_RECT> rects;
     if (BuildAttackRects(attacker, rects) == 0) return;
     const CJudraAttack* data = AttackData(attacker);
-    if (!data || (AttackCatchByte(*data) & kCatchType)) return;
+    if (!data) return;
+    // Swing gain: an attack flagged for it feeds its owner's gauge while its swing counter lasts.
+    if ((AttackFlags(*data) & kAtkFlagSwingPlus) && attacker.hitCountCopy > 0) {
+        int64_t gain = attack::SwingGain(*data);
+        if (const CHARA_DEFINITION* def = attacker.GetCharaDef()) gain = gain * def->swingGainRate / 100;
+        gain = gain * kSwingBoostPercent / 100;
+        AddSpGauge(attacker, int32_t(gain), true);
+        --attacker.hitCountCopy;
+    }
+    if (AttackCatchByte(*data) & kCatchType) return;
     bool registered = false;
     for (CHARA_DATA* r : fighters) {
         if (!r || r == &attacker) continue;
@@ -348,12 +362,4 @@ int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage)
     int64_t& bonus = w.bonusPoints[size_t(attacker.side & 1)];
     bonus = std::clamp<int64_t>(bonus + score, 0, 999999999);
     return int32_t(score);
-}
-
-void ResolveHits()
-{
-    CBattleWorld& w = Battle();
-    const FIGHTER_ORDER order = GetFightersByDrawPriority();
-    for (int i = 0; i < order.count; ++i) order.fighters[size_t(i)]->hitsTakenThisFrame = 0;
-    for (PENDING_HITS& p : w.pendingHits) p = PENDING_HITS{};
 }

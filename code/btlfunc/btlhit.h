@@ -91,7 +91,3 @@ CHARA_DATA* FindTouchingObject(CHARA_DATA& self, int ownKind, int otherKind, int
 // returns the score; 0 where nothing is scored (versus battles, TrainingAC, an extra round, outside
 // the fight, a computer attacker).
 int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage);
-
-// Least form of the hit resolution until the hit application is built: every fighter's pending
-// hits of the last frame, its hits-taken count and catch mark are cleared.
-void ResolveHits();

@@ -1,4 +1,5 @@
 #include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlhitapply.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmath.h"
@@ -347,7 +348,7 @@ bool TurnToEnemy(CHARA_DATA& o)
 void Erase(CHARA_DATA& o)
 {
     if (o.IsFighter()) return;
-    if (COMBO_START_CORRECTION* side = MoveChangeHooks().StartCorrection(o.side)) ApplyStartCorrection(o, *side);
+    ApplyStartCorrection(o, SideComboSummary(o));
     EraseChildren(o, kObjFlagEraseParentPatChange, kProcFlagEraseParentDelete);
     DetachChildren(o);
     if (CHARA_DATA* owner = ResolveObject(o.owner)) owner->LowerObjectCounter(o.objectCountKey);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/btlcomboscale.h"
+
 #include <algorithm>
 
 #include "code/btlfunc/battlefixture.h"
@@ -431,17 +433,15 @@ TEST_F(MoveTest, RoundSetUpResetsTheCameraAndRebuildsThePositionBuffers)
 
 TEST_F(MoveTest, EraseAppliesThePendingStartCorrection)
 {
-    COMBO_START_CORRECTION* side = MoveChangeHooks().StartCorrection(0);
-    ASSERT_NE(side, nullptr);
-    const COMBO_START_CORRECTION saved = *side;
-    *side = {};
+    ResetComboDisplay();
+    COMBO_SUMMARY* side = &SideComboSummary(b.P(0));
     PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true);
     ASSERT_NE(e, nullptr);
     e->startCorrectTiming = {-2, 60};
     chara::Erase(*e);
-    EXPECT_EQ(side->rate, 60);
+    EXPECT_EQ(side->correctionRate, 60);
     EXPECT_EQ(side->lastStartCorrection, 60);
-    *side = saved;
+    ResetComboDisplay();
 }
 
 TEST_F(MoveTest, DamageExtensionFrameKeepsMarkedChildren)

@@ -5,12 +5,14 @@
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlclash.h"
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpatcmd.h"
 #include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
@@ -292,7 +294,10 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         }
         s.training->TutorialStep(logic, draw);
     }
-    if (logic) s.parts->FeedBattleHud();
+    if (logic) {
+        if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+        s.parts->FeedBattleHud();
+    }
     if (draw) {
         s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
@@ -16,9 +17,6 @@ namespace {
 // Process flag of an effect that ends when its parent changes move.
 constexpr uint32_t kProcFlagEraseParentMoveChange = 2;
 
-IMoveChangeHooks g_defaultHooks;
-IMoveChangeHooks* g_hooks = &g_defaultHooks;
-
 int32_t& FinalizeState(CHARA_DATA& o) { return o.currentMove.words[kMoveFinalizeWord]; }
 
 // The move frame counter and the move's hit counter: the two counters a move start zeroes.
@@ -31,17 +29,6 @@ bool CallEvent(CHARA_DATA& o, const char* event)
 }
 
 } // namespace
-
-bool IMoveChangeHooks::IsComboInProgress(int) { return false; }
-
-COMBO_START_CORRECTION* IMoveChangeHooks::StartCorrection(int side)
-{
-    return (side == 0 || side == 1) ? &Battle().startCorrection[size_t(side)] : nullptr;
-}
-
-IMoveChangeHooks& MoveChangeHooks() { return *g_hooks; }
-
-void SetMoveChangeHooks(IMoveChangeHooks* hooks) { g_hooks = hooks ? hooks : &g_defaultHooks; }
 
 namespace chara {
 
@@ -82,7 +69,7 @@ bool RunMoveEvent(CHARA_DATA& o, const char* event)
     return !o.pendingMove.name.empty();
 }
 
-void ApplyStartCorrection(CHARA_DATA& o, COMBO_START_CORRECTION& side)
+void ApplyStartCorrection(CHARA_DATA& o, COMBO_SUMMARY& side)
 {
     int16_t& mode = o.startCorrectTiming[0];
     int16_t& value = o.startCorrectTiming[1];
@@ -91,8 +78,8 @@ void ApplyStartCorrection(CHARA_DATA& o, COMBO_START_CORRECTION& side)
         return;
     }
     if (mode == -2 && value > 0) {
-        const int32_t rate = side.rate <= 0 ? 100 : side.rate;
-        side.rate = std::max<int32_t>(1, std::min<int32_t>(rate, value));
+        const int32_t rate = side.correctionRate <= 0 ? 100 : side.correctionRate;
+        side.correctionRate = std::max<int32_t>(1, std::min<int32_t>(rate, value));
         side.lastStartCorrection = value;
     }
     mode = 0;
@@ -104,10 +91,9 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     if (!run) return !o.pendingMove.name.empty();
     CBtlStatusStack_Auto guard(o);
     if (o.pendingMove.name.empty()) return false;
-    IMoveChangeHooks& hooks = MoveChangeHooks();
     PLAYER_DATA* player = o.GetRootPlayer();
 
-    if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && hooks.IsComboInProgress(o.side) &&
+    if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && SideComboSummary(o).running != 0 &&
         player) {
         player->usedMoves.Add(o.currentMove.name);
     }
@@ -120,8 +106,6 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     const std::array<uint8_t, 5> cancels = CancelResults(o);
     std::copy(cancels.begin(), cancels.end(), o.cancelSnapshot.begin() + 1);
     o.previousMove.TakeFrom(o.currentMove);
-
-    if (o.IsFighter() && player) hooks.NotifyMoveEnded(*player);
 
     o.currentMove.words[kMoveLocalWord] = 0;
     o.perMoveFlags[kMoveLocalFlag] = 0;
@@ -136,7 +120,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     } else {
         ClearOverrides(o, kClearFlagChangeMv);
         o.moveWord = o.currentMove.words[kMoveStartValueWord];
-        if (COMBO_START_CORRECTION* side = hooks.StartCorrection(o.side)) ApplyStartCorrection(o, *side);
+        ApplyStartCorrection(o, SideComboSummary(o));
         MoveFrameCounter(o) = 0;
         o.attackHitCounter = 0;
         CBattleWorld& w = Battle();

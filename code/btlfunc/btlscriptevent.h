@@ -6,32 +6,13 @@
 
 #include <cstdint>
 
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlobject.h"
 
 // Words of the move request record this code uses.
 constexpr int kMoveStartValueWord = 12;
 constexpr int kMoveLocalWord = 13;
 constexpr int kMoveLocalFlag = kPerMoveFlagCount - 1;
-
-// A side's combo correction as the move start lowers it (the combo manager owns the record).
-struct COMBO_START_CORRECTION {
-    int32_t rate = 100;
-    int32_t lastStartCorrection = 0;
-};
-
-// What the move change needs of the combo manager and of the skill lists' bookkeeping. The
-// defaults are the least forms: no combo runs, the combo correction is the battle's own record
-// per side (saved with the battle), and the skill lists are not told anything.
-class IMoveChangeHooks {
-public:
-    virtual ~IMoveChangeHooks() = default;
-    virtual bool IsComboInProgress(int side);
-    virtual COMBO_START_CORRECTION* StartCorrection(int side);
-    virtual void NotifyMoveEnded(PLAYER_DATA&) {}
-};
-IMoveChangeHooks& MoveChangeHooks();
-// Null restores the least forms.
-void SetMoveChangeHooks(IMoveChangeHooks* hooks);
 
 namespace chara {
 
@@ -45,8 +26,9 @@ int RunFinalize(CHARA_DATA& o);
 bool ApplyMoveRequest(CHARA_DATA& o, bool run);
 // A pending move starts only while the object is not in hit stop or its hit stop is delayed.
 bool CanStartPendingMove(const CHARA_DATA& o);
-// The start correction word pair {mode, value} of the object applied at a move start.
-void ApplyStartCorrection(CHARA_DATA& o, COMBO_START_CORRECTION& side);
+// The start correction word pair {mode, value} of the object applied at a move start: it lowers
+// the correction rate of the side's combo.
+void ApplyStartCorrection(CHARA_DATA& o, COMBO_SUMMARY& side);
 // The next move serial number after `serial`: counts up and skips 0.
 int32_t NextMoveSerial(int32_t serial);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/btlcomboscale.h"
+
 #include <cstring>
 
 #include "code/btlfunc/battlefixture.h"
@@ -198,22 +200,22 @@ TEST(MoveChange, StartCorrectionArmsThenLowersTheComboRate)
     for (const Case& c : cases) {
         PLAYER_DATA o;
         o.startCorrectTiming = {c.mode, c.value};
-        COMBO_START_CORRECTION side{c.rate, 0};
+        COMBO_SUMMARY side;
+        side.correctionRate = c.rate;
+        side.lastStartCorrection = 0;
         chara::ApplyStartCorrection(o, side);
         EXPECT_EQ(o.startCorrectTiming[0], c.modeAfter) << c.mode << "," << c.value;
-        EXPECT_EQ(side.rate, c.rateAfter) << c.mode << "," << c.value;
+        EXPECT_EQ(side.correctionRate, c.rateAfter) << c.mode << "," << c.value;
         EXPECT_EQ(side.lastStartCorrection, c.last) << c.mode << "," << c.value;
     }
 }
 
 TEST(MoveChange, MoveThatHitInAComboIsRemembered)
 {
-    struct ComboHooks : IMoveChangeHooks {
-        bool IsComboInProgress(int) override { return true; }
-    } hooks;
-    SetMoveChangeHooks(&hooks);
     EventBattle b;
     PLAYER_DATA& p = b.P(0);
+    ResetComboDisplay();
+    SideComboSummary(p).AddHit(1, 0, true, false);  // the side's combo runs
     struct Case {
         int16_t hits;
         int32_t frames;
@@ -230,7 +232,7 @@ TEST(MoveChange, MoveThatHitInAComboIsRemembered)
         EXPECT_EQ(p.usedMoves.Contains("Mv_Punch"), c.remembered) << c.hits << "," << c.frames;
         EXPECT_EQ(p.attackHitCounter, 0);
     }
-    SetMoveChangeHooks(nullptr);
+    ResetComboDisplay();
 }
 
 namespace {

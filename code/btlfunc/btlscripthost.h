@@ -92,6 +92,16 @@ struct CHARA_DEFINITION {
     // "ScratchDamageVal_Atk", "ScratchDamageVal_Def": percent of chip damage dealt and taken.
     int32_t scratchDamageValAtk = 100;
     int32_t scratchDamageValDef = 100;
+    // Special gauge gain on hits: the damage blend percent, the combo threshold and percent that
+    // shrink the blended damage in long combos, and the gain rates (percent) while the side's break
+    // gauge is boosted and in its second mode.
+    int32_t gainBlendPercent = 0;
+    int32_t gainComboThreshold = 0;
+    int32_t gainComboPercent = 0;
+    int32_t kxtGainRate1 = 100;
+    int32_t kxtGainRate2 = 100;
+    // Percent of an attack's swing gain the character's gauge takes.
+    int32_t swingGainRate = 100;
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;

@@ -47,18 +47,21 @@ TEST(BattleSnapshot, PendingRequestsAndCorrectionsTravelWithTheBattle)
     ASSERT_TRUE(chara::RequestMove(p, "...", 0));
     ASSERT_TRUE(p.pendingMove.IsErase());
     b.world.g.PauseRequest = 1;
-    b.world.startCorrection[1] = {60, 60};
+    ResetComboDisplay();
+    COMBO_SUMMARY& side = ComboManager().records[1].summary;
+    side.correctionRate = side.lastStartCorrection = 60;
     const std::vector<uint8_t> image = b.world.SaveState();
 
     p.pendingMove.Clear();
     b.world.g.PauseRequest = 0;
-    b.world.startCorrection[1] = {};
+    side.correctionRate = side.lastStartCorrection = 100;
     ASSERT_TRUE(b.world.LoadState(image));
     EXPECT_EQ(p.pendingMove.name, "...");
     EXPECT_TRUE(p.pendingMove.IsErase());
     EXPECT_EQ(b.world.g.PauseRequest, 1);
-    EXPECT_EQ(b.world.startCorrection[1].rate, 60);
-    EXPECT_EQ(b.world.startCorrection[1].lastStartCorrection, 60);
+    EXPECT_EQ(side.correctionRate, 60);
+    EXPECT_EQ(side.lastStartCorrection, 60);
+    ResetComboDisplay();
 
     ASSERT_TRUE(chara::RequestMove(p, "Mv_Attack", 5));
     EXPECT_FALSE(p.pendingMove.IsErase());

@@ -2,6 +2,7 @@
 // and the remembered character of the character selection are set when a play is prepared.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The arcade-training clock a side's record holds.
@@ -16,6 +17,18 @@ struct BATTLE_PC_INFO {
     int32_t tagWord = -1;   // remembered character of the character selection; -1 none
     int32_t tagWord2 = 0;
     MATCH_WAIT_PANEL acTraining;
+    // Survival: wins so far and the course (0, 1, other).
+    uint32_t survivalWins = 0;
+    int32_t survivalCourse = 0;
+    // Hits of the side: counter hits landed, shields (normal, special).
+    int32_t counterHits = 0;
+    std::array<int32_t, 2> shieldCounts{};
+    // The guard-rate record of the side's last guarded chip: three rates of the character, the
+    // cut rate, the result rate and its second copy (hundredths of a percent).
+    std::array<int32_t, 3> guardRates{};
+    int32_t guardCutRate = 0;
+    int32_t guardResultRate = 0;
+    int32_t guardResultRate2 = 0;
 
     // The side number (also the clock's owner); the remembered character forgotten.
     void SetSide(int32_t newSide);

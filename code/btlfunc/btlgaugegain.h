@@ -1,0 +1,72 @@
+// Special gauge gain: what attacker and defender gain when a hit or a guard lands, and the one
+// routine every gauge addition of the battle goes through (the object's KXT-state rates, then the
+// gauge of the side's active fighter). Also each side's break (KXT) gauge as far as the damage pass
+// and the gain read it, and the finish-list lookups of a finishing hit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/btlobject.h"
+
+// A side's break gauge: state word (0 normal, 10 judged, other values broken), its boosted state
+// and mode (1, 3) read by the gain, the judgement result (0-3) and the state-10 counter with its
+// own judgement. The gauge's own step belongs to the cockpit; these are the words the hits read.
+struct KXT_GAUGE {
+    int32_t state = 0;
+    int32_t boosted = 0;
+    int32_t mode = 0;
+    int32_t judgement = 0;
+    int32_t state10Counter = 0;
+    int32_t state10Judgement = 0;
+};
+KXT_GAUGE& KxtGauge(int side);
+
+// While set, no gauge is added anywhere.
+int32_t& SpGainDisabled();
+
+// Adds (direction 0) or removes (1) `amount` with the gauge's own percent rate when asked,
+// clamped to 0..maximum; the signed change.
+int32_t SpGaugeAdd(SP_GAUGE& gauge, int32_t amount, int direction, bool applyRate);
+// The gauge-limit and gauge-block marks of an object's owner: its gauge's limit and block timers
+// run (are not 0).
+bool GaugeLimitMark(const CHARA_DATA& o);
+bool GaugeBlockMark(const CHARA_DATA& o);
+
+// Adds `amount` to the special gauge of the active fighter of o's side (negative removes, never
+// with rates); with applyRates, a positive amount is first scaled by the KXT-state rates of o's
+// definition. Returns the change made.
+int32_t AddSpGauge(CHARA_DATA& o, int32_t amount, bool applyRates);
+
+struct HIT_GAIN_RECORD {
+    const CJudraAttack* attack = nullptr;
+    int32_t guardResult = 0;  // 0 hit
+    int32_t damage = 0;       // the hit's damage
+    int32_t attackerGain = 0; // results
+    int32_t defenderGain = 0;
+};
+void ApplyHitGaugeGain(HIT_GAIN_RECORD& rec, CHARA_DATA& defender, CHARA_DATA& attacker);
+// The skill-level scale: the definition's level table value for a skill level of 1 or more (at
+// least 1), else 1.
+int32_t GetSkillLevelScale(const CHARA_DATA& o);
+
+// The finish list: 36-byte entries {name, type 0 move / 1 pattern, category, no-announce value}.
+struct FINISH_ENTRY {
+    std::string name;
+    int32_t type = 0;
+    int32_t category = 1;
+    int32_t noAnnounce = 0;
+};
+// The finish lists of the characters (by definition name; the HUD's announcer loads them).
+class CBtlFinishList {
+public:
+    std::vector<FINISH_ENTRY> entries;
+    // A copy of the entry of that name and type; an empty entry (category 1) when none.
+    FINISH_ENTRY Find(const std::string& name, int32_t type) const;
+};
+CBtlFinishList& FinishListOf(const CHARA_DEFINITION* definition);
+FINISH_ENTRY GetFinishEntryByPattern(const CHARA_DATA& o);
+FINISH_ENTRY GetFinishEntryByMove(const CHARA_DATA& o);
+int32_t GetFinishNoAnnounce(const CHARA_DATA& o);
