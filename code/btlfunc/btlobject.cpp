@@ -239,6 +239,7 @@ void PLAYER_DATA::ReleaseData()
     ResetState(0);
     definition.reset();
     extraGauge.reset();
+    moveList.reset();
 }
 
 void PL_EFFECT::ResetState(int32_t objectClassValue)

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
@@ -33,6 +35,11 @@ BattleScriptHost& GetBattleScriptHost()
 {
     static BattleScriptHost host;
     return host;
+}
+
+BattleScriptHost::~BattleScriptHost()
+{
+    CBtlMoveList::ReleaseListsOf(squirrel_.get());
 }
 
 void BattleScriptHost::Create()
@@ -80,6 +87,7 @@ void BattleScriptHost::Destroy()
 {
     if (!created_) return;
     if (GetBattleScriptVM() == squirrel_.get()) SetBattleScriptVM(nullptr);
+    CBtlMoveList::ReleaseListsOf(squirrel_.get());
     squirrel_.reset();
     created_ = 0;
 }
@@ -100,6 +108,7 @@ bool LoadBattleScript()
     BattleScriptHost& host = GetBattleScriptHost();
     host.Create();
     host.RegisterAll();
+    Battle().SetScriptHost(&GetBattleMoveScripts());
     CSquirrel* squirrel = host.GetSquirrel();
     return squirrel != nullptr && squirrel->FindScript("BattleInit") >= 0 && squirrel->FindScript("BattleScript") >= 0;
 }

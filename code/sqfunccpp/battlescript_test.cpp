@@ -19,6 +19,7 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
 #include "tools/sample_battlescript.h"
+#include "tools/sample_character.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -525,6 +526,77 @@ TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
     EXPECT_EQ(b.P(1).previousMove.words[0], 1);  // the punch's move code
     EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
     b.world.SetScriptHost(nullptr);
+}
+
+// Match preparation on the sample data folder: both fighters get the sample character's hit-box
+// data, their move lists through the builder and their status into their definitions; the battle
+// reaches the lists through the program's script host that the game-data start-up installs.
+TEST(MatchPreparation, SampleFightersPlayAPunchThroughTheProgramScriptHost)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    CSampleDataBuilder data(folder.path().string());
+    AddBattleScriptSampleData(data);
+    AddCharacterSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+
+    SyntheticBattle b;
+    CJudraDataPtr sample(NewJudraData());
+    ASSERT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+    SetupFighter(b.world, 0, sample.get(), 0, -20000);
+    SetupFighter(b.world, 1, sample.get(), 1, 20000);
+    ASSERT_TRUE(LoadBattleScript());
+    RegisterBattleConstants();
+    EXPECT_EQ(&b.world.Scripts(), &GetBattleMoveScripts());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(BuildPlayerMoveList(b.P(i), "./data/sample/sample_mv.txt", "sample"));
+        ASSERT_NE(GetPlayerMoveList(b.P(i)), nullptr);
+        EXPECT_EQ(GetPlayerMoveList(b.P(i))->GetName(), "sample_MoveTable");
+        ASSERT_EQ(LoadPlayerCharaStatus(b.P(i), "./data/sample/sample_status.txt"), 1);
+        const CHARA_DEFINITION& def = *b.P(i).definition;
+        EXPECT_EQ(def.attackRate, 105);
+        EXPECT_EQ(def.guardRange, 48000);
+        EXPECT_EQ(def.vsAtkVal, 25);
+        EXPECT_EQ(def.vsDefValHp, (std::array<int32_t, 4>{0, 5, 10, 15}));
+        EXPECT_EQ(def.cpVecMinusAir, (std::vector<std::array<int32_t, 2>>{{10, 2}, {20, 4}}));
+        EXPECT_EQ(def.word1, 1);  // the cleared definition's own values stay
+    }
+    EXPECT_EQ(LoadPlayerCharaStatus(b.P(0), "./data/sample/missing_status.txt"), 0);
+    EXPECT_EQ(b.P(0).definition->attackRate, 105);
+
+    for (int i = 0; i < 2; ++i) {
+        CMvRequest r;
+        r.name = "Mv_Neutral";
+        b.P(i).pendingMove.AssignIfPriority(r, true);
+        chara::ApplyMoveRequest(b.P(i), true);
+        EXPECT_EQ(b.P(i).player.pattern, 0);
+    }
+    CMvRequest punch;
+    punch.name = "Mv_Punch";
+    b.P(0).pendingMove.AssignIfPriority(punch, true);
+    int punchFrames = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        UpdateBattleCharacters();
+        if (b.P(0).currentMove.name == "Mv_Punch" && b.P(0).player.pattern == 1) ++punchFrames;
+        if (punchFrames > 0 && b.P(0).currentMove.name == "Mv_Neutral") break;
+    }
+    EXPECT_GT(punchFrames, 10);  // the punch pattern plays its three frames (14 ticks)
+    EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(b.P(0).player.pattern, 0);
+    EXPECT_EQ(b.P(0).previousMove.name, "Mv_Punch");
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Neutral");
+    EXPECT_TRUE(BattleStatusStack().Empty());
+
+    // A released player drops its list; the VM's end releases the lists still loaded into it.
+    b.P(0).ReleaseData();
+    EXPECT_EQ(GetPlayerMoveList(b.P(0)), nullptr);
+    CBtlMoveList* left = GetPlayerMoveList(b.P(1));
+    EXPECT_EQ(left->IsLoaded(), 1);
+    scope.host.Destroy();
+    EXPECT_EQ(left->IsLoaded(), 0);
+    EXPECT_EQ(left->GetVM(), nullptr);
+    EXPECT_FALSE(b.world.Scripts().CallMoveEvent(b.P(1), "Update"));
 }
 
 }  // namespace
