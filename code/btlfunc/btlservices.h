@@ -128,6 +128,9 @@ public:
     virtual void FeedBattleHud() {}
     // Pattern and effect commands, effect passes.
     virtual void RunPatternCommands(CHARA_DATA&, int) {}
+    // One pattern command run on the object as if it stood in its current frame's command list
+    // (scripts hand commands this way).
+    virtual void RunPatternCommand(CHARA_DATA&, const CJudraIfRecord&) {}
     virtual void ExecEffectCommand(CHARA_DATA&, const CJudraEffect&) {}
     virtual void ApplyFrameObjectCommands(CHARA_DATA&) {}
     virtual void RunEffectCollisionPass() {}

@@ -528,6 +528,46 @@ TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
     b.world.SetScriptHost(nullptr);
 }
 
+// Receives the pattern commands that scripts hand to the battle.
+struct CommandRecorder : IBattlePartsToBuild {
+    std::vector<std::pair<ObjectId, CJudraIfRecord>> commands;
+    void RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& command) override { commands.emplace_back(o.id, command); }
+};
+
+TEST(MoveScripts, StdCallHandsOnePatternCommandToTheBattle)
+{
+    ScriptedBattle b(kMoveTable);
+    CommandRecorder recorder;
+    b.battle.world.ConnectServices(recorder);
+    RunText(b.squirrel, "function Std(t) { ::Result <- BMvIf.StdCall(t); }");
+    auto call = [&](const std::string& argument) {
+        RunText(b.squirrel, "Std(" + argument + ");");
+        return RootInt(b.squirrel, "Result");
+    };
+    EXPECT_EQ(call("{ type = 7 }"), 0);  // no current object
+    PLAYER_DATA& p = b.battle.P(1);
+    {
+        CBtlStatusStack_Auto current(p);
+        EXPECT_EQ(call("{ type = 0, param = [1] }"), 0);
+        EXPECT_EQ(call("5"), 0);
+        EXPECT_EQ(call("{ type = 7, param = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12] }"), 1);
+        EXPECT_EQ(call("{ type = 9, param = [4, 2.5, \"x\", -3] }"), 1);
+        EXPECT_EQ(call("{ type = 3 }"), 1);
+        b.battle.world.stopList.AddFullStop(10);
+        b.battle.world.stopList.Step([](const BTL_STOP_ENTRY&) { return false; });  // no longer new
+        EXPECT_EQ(call("{ type = 8 }"), 0);  // the stop list holds the object
+    }
+    ASSERT_EQ(recorder.commands.size(), 3u);
+    EXPECT_EQ(recorder.commands[0].first, p.id);
+    EXPECT_EQ(recorder.commands[0].second.type, 7);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(recorder.commands[0].second.params), std::end(recorder.commands[0].second.params)),
+              (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(std::vector<int32_t>(std::begin(recorder.commands[1].second.params), std::end(recorder.commands[1].second.params)),
+              (std::vector<int32_t>{4, 0, 0, -3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(recorder.commands[2].second.params[0], 0);
+    b.battle.world.ResetServices();
+}
+
 // Match preparation on the sample data folder: both fighters get the sample character's hit-box
 // data, their move lists through the builder and their status into their definitions; the battle
 // reaches the lists through the program's script host that the game-data start-up installs.

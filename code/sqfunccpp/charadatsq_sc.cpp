@@ -1,5 +1,6 @@
 #include "code/sqfunccpp/charadatsq_sc.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -11,6 +12,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -281,12 +283,27 @@ BtlMvFunc::MvStatus GetMvStatus()
 
 // ---- BMvIf ---------------------------------------------------------------------------------------
 
+// Runs one pattern command {type, param[0..9]} on the current object, unless the stop list holds
+// the object; 1 when the command was handed over.
 int StdCall(Sqrat::Object table)
 {
-    if (Current() == nullptr || table.GetType() != OT_TABLE) return 0;
-    if (SqGetIntSlot(table, "type", 0) == 0) return 0;
-    // The pattern-command interpreter is not reachable from scripts yet: no command runs.
-    return 0;
+    CHARA_DATA* o = Current();
+    if (o == nullptr || table.GetType() != OT_TABLE) return 0;
+    if (Battle().stopList.IsStopped(o->stopKey, 0) && !chara::IsStopExempt(*o)) return 0;
+    CJudraIfRecord command;
+    command.type = SqGetIntSlot(table, "type", 0);
+    if (command.type == 0) return 0;
+    SQ_ObjectArray params(table.GetSlot("param"));
+    if (params.GetType() == OT_ARRAY) {
+        const int n = std::min(params.GetSize(), int(std::size(command.params)));
+        Sqrat::Object item;
+        for (int i = 0; i < n; ++i) {
+            // Only integer elements count; anything else passes 0.
+            if (params.GetAt(item, i) && item.GetType() == OT_INTEGER) command.params[i] = item.Cast<int32_t>();
+        }
+    }
+    Battle().Services().parts->RunPatternCommand(*o, command);
+    return 1;
 }
 
 // ---- BMvCore -------------------------------------------------------------------------------------
