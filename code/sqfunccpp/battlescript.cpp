@@ -3,6 +3,9 @@
 #include <cstdarg>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btltables.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
@@ -20,6 +23,15 @@ constexpr ScriptFile kBattleScripts[] = {
     {"BattleScript", "./script/Battle_Std.txt"},
     {"_com_base_", "./data/_combase.txt"},
 };
+
+// 1 in a training battle whose dummy replays its recording against the enemy (replay type 1).
+int CheckTrainingDummyReplayMoveEnemy()
+{
+    return IsTrainingBattle(Battle()) && GetTrainingSetting()[TRAINING_SETTING::kDummyReplayType] == 1 ? 1 : 0;
+}
+
+// The extended string of a tag; "*" for an empty or unknown one.
+std::string ScriptExStringText(std::string tag) { return GetExStringText(tag); }
 
 }  // namespace
 
@@ -61,18 +73,23 @@ void BattleScriptHost::RegisterAll()
     squirrel_->RemoveScripts("BattleInit");
     squirrel_->RemoveScripts("BattleScript");
     sq_collectgarbage(vm);
-    Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
+    Sqrat::RootTable root(vm);
+    root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tSceneVS",
-                              "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
-        // Tables whose functions belong to neighbours not built yet: present and empty.
-        Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
-    }
+    // Tables whose functions belong to parts not built yet (the command lists, the scripted
+    // screens): present and empty, their constant-table names bound.
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl"}) root.Bind(table, Sqrat::Table(vm));
+    root.Bind("BCMDConst", Sqrat::ConstTable(vm));
     RegisterBMvDebTable(vm);
+    Sqrat::Table sqfunc(vm);
+    sqfunc.Func("GetExStringText", &ScriptExStringText);
+    root.Bind("sqfunc", sqfunc);
     RegisterPAniScriptApi(vm);
-    for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
-        Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
-    }
+    for (const char* table : {"tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar"}) root.Bind(table, Sqrat::Table(vm));
+    root.Bind("WinMesTableConst", Sqrat::ConstTable(vm));
+    Sqrat::Table training(vm);
+    training.Func("CheckTrainingDummyReplayMoveEnemy", &CheckTrainingDummyReplayMoveEnemy);
+    root.Bind("BtlTrainingMenu", training);
     for (const ScriptFile& script : kBattleScripts) {
         if (!squirrel_->LoadFile(script.path, script.name)) break;
     }

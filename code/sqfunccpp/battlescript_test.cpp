@@ -9,7 +9,9 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlupdate.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
@@ -67,6 +69,40 @@ TEST(BattleScriptHost, RegistrationLoadsTheScriptsInOrderOncePerName)
     }
     // A later VM prints through the battle print hook.
     EXPECT_EQ(GetSqDefaultPrintFunction(), &BattleScriptPrint);
+}
+
+TEST(BattleScriptHost, ExtendedStringsAndTheTrainingDummyQuery)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    folder.Write("System/stringfile.csv", "System/ex_a.csv\r\nSystem/missing.csv\r\nSystem/ex_b.csv\r\n");
+    folder.Write("System/ex_a.csv", "TAG_A,First\r\n,orphan\r\nTAG_B,\r\n");
+    folder.Write("System/ex_b.csv", "TAG_A,Later\r\nTAG_C,Third\r\n");
+    ASSERT_TRUE(LoadExStringFile());
+    LoadBattleScript();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    EXPECT_EQ(RunText(*sq, "assert(sqfunc.GetExStringText(\"TAG_A\") == \"Later\" && sqfunc.GetExStringText(\"TAG_C\") == "
+                           "\"Third\" && sqfunc.GetExStringText(\"TAG_B\") == \"*\" && sqfunc.GetExStringText(\"\") == "
+                           "\"*\" && sqfunc.GetExStringText(\"NONE\") == \"*\");"),
+              1);
+
+    SyntheticBattle b;
+    TRAINING_SETTING& setting = GetTrainingSetting();
+    const int32_t kept = setting[TRAINING_SETTING::kDummyReplayType];
+    struct Case {
+        int32_t battleMode, playKind, replayType, expected;
+    };
+    for (const Case& c : {Case{3, 0, 1, 1}, Case{0, 1, 1, 1}, Case{3, 0, 2, 0}, Case{1, 0, 1, 0}, Case{0, 0, 1, 0}}) {
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.playKind = c.playKind;
+        setting[TRAINING_SETTING::kDummyReplayType] = c.replayType;
+        RunText(*sq, "Dummy <- BtlTrainingMenu.CheckTrainingDummyReplayMoveEnemy();");
+        EXPECT_EQ(RootInt(*sq, "Dummy"), c.expected) << c.battleMode << "/" << c.playKind << "/" << c.replayType;
+    }
+    setting[TRAINING_SETTING::kDummyReplayType] = kept;
+    folder.Write("System/stringfile.csv", "");
+    LoadExStringFile();  // the table is replaced whole
+    EXPECT_EQ(GetExStringText("TAG_A"), "*");
 }
 
 TEST(BattleScriptHost, AFailedBattleInitSkipsTheOtherScripts)
