@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
@@ -562,6 +563,59 @@ TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
     EXPECT_EQ(b.P(1).previousMove.words[0], 1);  // the punch's move code
     EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
     b.world.SetScriptHost(nullptr);
+}
+
+TEST(CoreScripts, HitPointsSourceDamageModeAndReverseCorrection)
+{
+    ScriptedBattle b(kMoveTable);
+    auto call = [&](const std::string& expression) {
+        RunText(b.squirrel, "Result <- " + expression + ";");
+        return RootInt(b.squirrel, "Result");
+    };
+    EXPECT_EQ(call("tKVB.HP_Add({ hp = 5 })"), 0);  // no current object
+    PLAYER_DATA& p = b.battle.P(0);
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->maxLife = 12000;
+    p.definition->regenDelay = 30;
+    p.health = p.recoverableHealth = 10000;
+    CBtlStatusStack_Auto current(p);
+
+    struct HpCase {
+        const char* args;
+        int32_t result, health, recoverable;
+    };
+    for (const HpCase& c : {HpCase{"{ hp = -3000, hpsource = -1000 }", 1, 7000, 9000},
+                            HpCase{"{ hp = 9000 }", 1, 12000, 12000},  // both at most the maximum
+                            HpCase{"{ hp = -99999, hpsource = 5 }", 1, 0, 12000},
+                            HpCase{"7", 1, 0, 12000}}) {  // a non-table adds nothing
+        p.regenDelay = 0;
+        EXPECT_EQ(call(std::string("tKVB.HP_Add(") + c.args + ")"), c.result) << c.args;
+        EXPECT_EQ(p.health, c.health) << c.args;
+        EXPECT_EQ(p.recoverableHealth, c.recoverable) << c.args;
+        EXPECT_EQ(p.regenDelay, 30) << c.args;
+    }
+    b.battle.world.g.PauseFlag = 1;
+    EXPECT_EQ(call("tKVB.HP_Add({ hp = 100 })"), 0);
+    EXPECT_EQ(p.health, 0);
+    b.battle.world.g.PauseFlag = 0;
+
+    // The source-damage mode keeps a running value when the new flag carries 0x80.
+    TIMED_OVERRIDE<uint8_t>& mode = p.overrides.damageSourceMode;
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 3, time = 5, flag = 0x80 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(3), 5, uint8_t(0x80)));
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 9, time = 20, flag = 0x80 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(3), 5, uint8_t(0x80)));
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 0x1ff, time = 20, flag = 0x101 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(0xff), 20, uint8_t(1)));
+
+    // The reverse correction stays in 0..10000; a shorter recovery keeps the running one.
+    p.reductionValue = 500;
+    p.reductionDelay = 90;
+    EXPECT_EQ(call("tKVB.ReverseCorrect_Set({ hosei = -20000, recovery = 30 })"), 0);
+    EXPECT_EQ(std::pair(p.reductionValue, p.reductionDelay), std::pair(0, 90));
+    call("tKVB.ReverseCorrect_Set({ hosei = 6000 })");
+    call("tKVB.ReverseCorrect_Set({ hosei = 6000, recovery = 120 })");
+    EXPECT_EQ(std::pair(p.reductionValue, p.reductionDelay), std::pair(10000, 120));
 }
 
 // Receives the pattern commands that scripts hand to the battle.

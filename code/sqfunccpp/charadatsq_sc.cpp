@@ -459,6 +459,64 @@ int IsSingleMode()
     return st.battleMode == 0 && (st.playKind == 0 || st.playKind == 2 || st.playKind == 3 || st.playKind == 4) ? 1 : 0;
 }
 
+// Either battle freeze flag (network stop, pause) holds the battle.
+bool BattleFrozen(const CBattleWorld& w) { return w.g.NetworkStop || w.g.PauseFlag; }
+
+// Hit points and recoverable hit points within 0 and the character's maximum (when its definition
+// gives one), the recoverable ones at least the hit points.
+void ClampHitPoints(CHARA_DATA& o, int64_t health, int64_t recoverable)
+{
+    const CHARA_DEFINITION* def = o.GetCharaDef();
+    const int64_t max = def != nullptr && def->maxLife > 0 ? def->maxLife : INT32_MAX;
+    health = std::clamp<int64_t>(health, 0, max);
+    recoverable = std::clamp<int64_t>(recoverable, health, max);
+    o.health = int32_t(health);
+    o.recoverableHealth = int32_t(recoverable);
+}
+
+int HP_Add(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || CurrentBattle() == nullptr || BattleFrozen(Battle())) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const int32_t hp = table ? SqGetIntSlot(args, "hp", 0) : 0;
+    const int32_t source = table ? SqGetIntSlot(args, "hpsource", 0) : 0;
+    ClampHitPoints(*o, int64_t(o->health) + hp, int64_t(o->recoverableHealth) + source);
+    if (const CHARA_DEFINITION* def = o->GetCharaDef()) o->regenDelay = def->regenDelay;
+    return 1;
+}
+
+// The source-damage mode: a timed value whose running time a flag with bit 0x80 protects.
+int HP_SourceDamMode(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const uint8_t value = uint8_t(table ? SqGetIntSlot(args, "value", 0) : 0);
+    const int32_t time = table ? SqGetIntSlot(args, "time", 0) : 0;
+    const uint8_t flag = uint8_t(uint16_t(table ? SqGetIntSlot(args, "flag", 0) : 0));
+    TIMED_OVERRIDE<uint8_t>& mode = o->overrides.damageSourceMode;
+    if ((flag & 0x80) != 0 && mode.frames > 0) return 1;
+    mode.frames = time;
+    mode.value = value;
+    mode.clearMask = flag;
+    return 1;
+}
+
+// Adds to the owner player's reverse correction (kept in 0..10000) and lengthens its recovery time.
+int ReverseCorrect_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    PLAYER_DATA* p = o != nullptr ? o->GetRootPlayer() : nullptr;
+    if (p == nullptr) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const int64_t correction = int64_t(table ? SqGetIntSlot(args, "hosei", 0) : 0) + p->reductionValue;
+    const int32_t recovery = table ? SqGetIntSlot(args, "recovery", 60) : 60;
+    p->reductionValue = correction > 10000 ? 10000 : correction < 1 ? 0 : int32_t(correction);
+    p->reductionDelay = std::max(recovery, p->reductionDelay);
+    return 0;
+}
+
 int IsNotPlayMode() { return CurrentBattle() != nullptr && Battle().status.demo != 0 ? 1 : 0; }
 int IsNotEnemySide() { return 0; }  // the match layer's side numbers are not reachable: offline
 
@@ -685,7 +743,12 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
 void RegisterBMvConstFunctions(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
-    t.Func("IsNotEnemySide", &IsNotEnemySide).Func("IsNotPlayMode", &IsNotPlayMode).Func("IsSingleMode", &IsSingleMode);
+    t.Func("IsNotEnemySide", &IsNotEnemySide)
+        .Func("IsNotPlayMode", &IsNotPlayMode)
+        .Func("IsSingleMode", &IsSingleMode)
+        .Func("HP_Add", &HP_Add)
+        .Func("HP_SourceDamMode", &HP_SourceDamMode)
+        .Func("ReverseCorrect_Set", &ReverseCorrect_Set);
     RegisterKvbStubs(t);
     Sqrat::RootTable(vm).Bind("tKVB", t).Bind("BMvConst", Sqrat::ConstTable(vm));
 }
