@@ -9,6 +9,7 @@
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
@@ -76,8 +77,8 @@ void BattleScriptHost::RegisterAll()
     Sqrat::RootTable root(vm);
     root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    // Tables whose functions belong to parts not built yet (the command lists, the scripted
-    // screens): present and empty, their constant-table names bound.
+    // The command lists' tables belong to a part not built yet: present and empty, the constant
+    // table bound under their name.
     for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl"}) root.Bind(table, Sqrat::Table(vm));
     root.Bind("BCMDConst", Sqrat::ConstTable(vm));
     RegisterBMvDebTable(vm);
@@ -85,8 +86,9 @@ void BattleScriptHost::RegisterAll()
     sqfunc.Func("GetExStringText", &ScriptExStringText);
     root.Bind("sqfunc", sqfunc);
     RegisterPAniScriptApi(vm);
-    for (const char* table : {"tSceneVS", "tSceneWinDemo", "tSceneOpenSecChar"}) root.Bind(table, Sqrat::Table(vm));
-    root.Bind("WinMesTableConst", Sqrat::ConstTable(vm));
+    BindSceneVsPlayerStatus(vm);
+    BindSceneWinDemoStatus(vm);
+    BindSceneOpenSecCharStatus(vm);
     Sqrat::Table training(vm);
     training.Func("CheckTrainingDummyReplayMoveEnemy", &CheckTrainingDummyReplayMoveEnemy);
     root.Bind("BtlTrainingMenu", training);

@@ -19,6 +19,7 @@
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/sqfunccpp/charastatus.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
 #include "tools/sample_battlescript.h"
@@ -104,6 +105,43 @@ TEST(BattleScriptHost, ExtendedStringsAndTheTrainingDummyQuery)
     folder.Write("System/stringfile.csv", "");
     LoadExStringFile();  // the table is replaced whole
     EXPECT_EQ(GetExStringText("TAG_A"), "*");
+}
+
+TEST(BattleScriptHost, ScreenScriptsReachTheScreensLiveRecords)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    LoadBattleScript();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    CSceneVS_PlayerSt& vs = GetSceneVsPlayerStatus();
+    vs.Player1 = "sample";
+    CSceneWinDemo_St& demo = GetSceneWinDemoStatus();
+    demo.Winner = "sample";
+    demo.WinStreak = 3;
+    WinMesTableLotCallbackInfo& lot = GetWinMesTableLotCallbackInfo();
+    lot.MessageNum = 4;
+    // Records reached by pointer change the screen's own record; the lot information is a copy.
+    EXPECT_EQ(RunText(*sq, "local st = tSceneVS.GetStatus(); assert(st.Player1 == \"sample\" && st.Player2 == \"\");"
+                           "st.Stage = 7; st.Player2 = \"other\";"
+                           "local d = tSceneWinDemo.GetStatus(); assert(d.Winner == \"sample\" && d.WinStreak == 3);"
+                           "assert(d.NetworkWinDemoType == null && d.IsStageBG == false); d.Rank = 12; d.Clear = true;"
+                           "tSceneOpenSecChar.GetStatus().OpenChar = 5;"
+                           "local info = tWinMessageTableCSVCallback.GetWinMesTableLotCallbackInfo();"
+                           "assert(info.MessageNum == 4); info.MessageNum = 9;"
+                           "local made = WinMesTableLotCallbackInfo(); assert(made.Average == 0 && made.ExclusiveMes == false);"
+                           "assert(WinMesTableConst._eMessageNo_Default == -1 && _MODE_TYPE__VERSUS == 4 && "
+                           "WinMesTableConst._defBtlFinish_ExSpecial == 3 && BMvConst._eWinType_MissionEnd == 4);"),
+              1);
+    EXPECT_EQ(vs.Stage, 7);
+    EXPECT_EQ(vs.Player2, "other");
+    EXPECT_EQ(demo.Rank, 12);
+    EXPECT_TRUE(demo.Clear);
+    EXPECT_EQ(GetSceneOpenSecCharStatus().OpenChar, 5);
+    EXPECT_EQ(lot.MessageNum, 4);
+    vs = {};
+    demo = {};
+    lot = {};
+    GetSceneOpenSecCharStatus() = {};
 }
 
 TEST(BattleScriptHost, AFailedBattleInitSkipsTheOtherScripts)
