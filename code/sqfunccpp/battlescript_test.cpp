@@ -611,12 +611,18 @@ TEST(CoreScripts, HitPointsSourceDamageModeAndReverseCorrection)
         return RootInt(b.squirrel, "Result");
     };
     EXPECT_EQ(call("tKVB.HP_Add({ hp = 5 })"), 0);  // no current object
+    GetSceneVsCharaNo() = 6;
+    EXPECT_EQ(call("BMvCore.VsScreen_GetCharaNo()"), 6);  // needs no object
+    GetSceneVsCharaNo() = 0;
     PLAYER_DATA& p = b.battle.P(0);
     p.definition = std::make_unique<CHARA_DEFINITION>();
     p.definition->maxLife = 12000;
     p.definition->regenDelay = 30;
     p.health = p.recoverableHealth = 10000;
     CBtlStatusStack_Auto current(p);
+    // No capture partners or team battles yet: both partners are no object.
+    EXPECT_EQ(call("BMvCore.GetCaptureCharaData().IsDone + BMvCore.GetPertnerCharaData().IsDone"), 0);
+    EXPECT_EQ(call("BMvCore.GetMyCharaData().IsDone"), 1);
 
     struct HpCase {
         const char* args;

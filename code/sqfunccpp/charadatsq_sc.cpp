@@ -15,6 +15,7 @@
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
@@ -434,6 +435,10 @@ struct CFindObjectState {
     }
 };
 CCharaData GetParamCharaData(int) { return {}; }
+// The battle keeps no capture partners and no team battles yet: the capture partner and the tag
+// partner are always {0, null}.
+CCharaData NoCharaData() { return {}; }
+int VsScreen_GetCharaNo() { return GetSceneVsCharaNo(); }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
 
@@ -710,25 +715,28 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
     t.Func("GetMyCharaData", &GetMyCharaData)
+        .Func("GetCaptureCharaData", &NoCharaData)
         .Func("GetParentCharaData", &GetParentCharaData)
         .Func("GetPlayerCharaData", &GetPlayerCharaData)
+        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
+        .Func("GetEnemyCharaData", &GetEnemyCharaData)
         .Func("GetLastDamageCharaData", &GetLastDamageCharaData)
         .Func("SetLastDamageCharaData", &SetLastDamageCharaData)
         .Func("GetLastHitCharaData", &GetLastHitCharaData)
         .Func("GetLastCatchCharaData", &GetLastCatchCharaData)
-        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
-        .Func("GetEnemyCharaData", &GetEnemyCharaData)
         .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
         .Func("Brannwe_CallSwitch", &AlwaysZero)
         .Func("GetTagStatus", &MinusOneWithoutTeam)
         .Func("GetCharaNo", &GetCharaNo)
         .Func("GetBossFlag", &AlwaysZero)
         .Func("GetBossRushFlag", &AlwaysZero)
+        .Func("VsScreen_GetCharaNo", &VsScreen_GetCharaNo)
         .Func("GetActiveCharaData", &GetActiveCharaData)
-        .Func("IsJud6Squirrel", &AlwaysZero)
+        .Func("GetPertnerCharaData", &NoCharaData)
         .Func("PushCharaData", &PushCharaData)
         .Func("PopCharaData", &PopCharaData)
-        .Func("GetParamCharaData", &GetParamCharaData);
+        .Func("GetParamCharaData", &GetParamCharaData)
+        .Func("IsJud6Squirrel", &AlwaysZero);
     t.Bind("CCharaData", Sqrat::Class<CCharaData>(vm)
                              .Var("IsDone", &CCharaData::IsDone)
                              .Func("push", &CCharaData::push)

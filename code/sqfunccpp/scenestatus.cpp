@@ -49,6 +49,12 @@ WinMesTableLotCallbackInfo& GetWinMesTableLotCallbackInfo()
     return info;
 }
 
+int32_t& GetSceneVsCharaNo()
+{
+    static int32_t chara = 0;
+    return chara;
+}
+
 void BindSceneVsPlayerStatus(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);

@@ -50,6 +50,8 @@ CSceneVS_PlayerSt& GetSceneVsPlayerStatus();
 CSceneWinDemo_St& GetSceneWinDemoStatus();
 CSceneOpenSecChar_St& GetSceneOpenSecCharStatus();
 WinMesTableLotCallbackInfo& GetWinMesTableLotCallbackInfo();
+// The character number the versus screen shows.
+int32_t& GetSceneVsCharaNo();
 
 // The registrations of the battle VM: table tSceneVS (class CPlayerSt, GetStatus); table
 // tSceneWinDemo (class CStatus, GetStatus), then the lot's table tWinMessageTableCSVCallback, the
