@@ -405,6 +405,16 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     EXPECT_EQ(RootInt(b.squirrel, "F"), 11);
     EXPECT_EQ(RootInt(b.squirrel, "K"), 1);
 
+    // The event parameter character: the other fighter of the running clash or throw check.
+    const char* param = "A <- BMvCore.GetParamCharaData(0).isPlayer(); B <- BMvCore.GetParamCharaData(1).IsDone;";
+    ASSERT_EQ(RunText(b.squirrel, param), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
+    b.battle.world.eventParamChara = b.battle.P(1).id;
+    ASSERT_EQ(RunText(b.squirrel, param), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "B"), 0);
+    b.battle.world.eventParamChara = 0;
+
     struct ModeCase {
         int32_t mode, kind, single;
     };
@@ -443,6 +453,9 @@ TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
     EXPECT_EQ(RootInt(b.squirrel, "Q"), 0);    // outside the four bytes
     EXPECT_EQ(RootInt(b.squirrel, "U"), -1);
     EXPECT_EQ(p.player.frame, 5);
+    // The status record carries the frame's ID and parameter bytes.
+    ASSERT_EQ(RunText(b.squirrel, "local s = BMvTbl.GetMvStatus(); M <- s.GetFrameID() * 1000 + s.GetParam1();"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "M"), -7 * 1000 + 200);
     // A reservation waits for the player's step; an immediate frame change drops it.
     ASSERT_EQ(RunText(b.squirrel, "R <- BMvTbl.JumpFrameID_Reserve(30); N <- BMvTbl.JumpFrameID_Reserve(99);"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "R"), 7);

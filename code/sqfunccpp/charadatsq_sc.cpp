@@ -272,13 +272,20 @@ BtlMvFunc::MvStatus GetMvStatus()
     s.FrameCallCount = int16_t(o->frameUpdateCalls);
     s.MvCount = o->updateCounters[1];
     s.MvCountFrame = o->updateCounters[2];
-    s.isUpdate = int16_t(o->IsActive() ? 1 : 0);
+    s.isUpdate = int16_t(chara::CanUpdate(*o) ? 1 : 0);
     s.isFrameUpdate = int16_t(o->player.ticks == 1 ? 1 : 0);
     s.DataPattern = int16_t(o->player.pattern);
     s.DataFrame = int16_t(o->player.frame);
     s.isLanding = int16_t(o->landed);
     s.DataDelayVal = int16_t(int32_t(o->player.progress * 10000.0f));
     s.DataDelay = int16_t(o->player.duration);
+    if (const CJudraFrame* f = o->currentFrame) {
+        s.FrameID = f->afid;
+        s.Param0 = f->afpa[0];
+        s.Param1 = f->afpa[1];
+        s.Param2 = f->afpa[2];
+        s.Param3 = f->afpa[3];
+    }
     return s;
 }
 
@@ -434,7 +441,12 @@ struct CFindObjectState {
         return {};
     }
 };
-CCharaData GetParamCharaData(int) { return {}; }
+// Index 0: the other fighter of the clash or throw check the battle is running; {0, null} else.
+CCharaData GetParamCharaData(int index)
+{
+    if (index != 0 || CurrentBattle() == nullptr) return {};
+    return Record(ResolveObject(Battle().eventParamChara));
+}
 // The battle keeps no capture partners and no team battles yet: the capture partner and the tag
 // partner are always {0, null}.
 CCharaData NoCharaData() { return {}; }
