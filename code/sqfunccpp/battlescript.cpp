@@ -1,11 +1,13 @@
 #include "code/sqfunccpp/battlescript.h"
 
+#include <array>
 #include <cstdarg>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btltables.h"
 #include "code/savedata/trainingsetting.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
@@ -135,4 +137,14 @@ bool LoadBattleScript()
 void RegisterBattleConstants()
 {
     if (CSquirrel* squirrel = GetBattleScriptHost().GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
+}
+
+int LoadNormalSeListWithParams()
+{
+    std::array<int32_t, 32> params{};
+    params[0] = Battle().random.Next();
+    params[31] = -1;
+    SetSeFuncParams(params);
+    LoadNormalSeList();
+    return 1;
 }

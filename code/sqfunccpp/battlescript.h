@@ -42,3 +42,8 @@ int ReloadBattleScriptData();
 void ReleaseBattleScript();
 bool LoadBattleScript();
 void RegisterBattleConstants();
+
+// The system sound-effect list "normal_se" from "./se/normal_se_list.txt", its list script reading
+// the parameters {a fresh draw of the battle random generator, 30 zeros, -1} through
+// SeFunc.GetParam; 1, also when the file is missing (no list is built then).
+int LoadNormalSeListWithParams();

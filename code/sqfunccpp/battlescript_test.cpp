@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -564,6 +565,32 @@ TEST_F(SoundManagerTest, ScriptsStopReadAndFadeTheSoundLists)
     EXPECT_EQ(GetBattleBgmNumber(), 12);
     GetBgmFade().Reset();
     SetBattleBgmNumber(bgmNumber);
+}
+
+TEST_F(SoundManagerTest, TheSystemListScriptReadsADrawThirtyZerosAndMinusOne)
+{
+    TempDataFolder folder;
+    SyntheticBattle b;
+    CRandomGenerator expected = b.world.random;
+    folder.Write("se/normal_se_list.txt",
+                 "SeList_Table <- { Path = [\"se/\"], Status = {\n"
+                 "  [SeFunc.GetParam(0) % 1000 + 1000] = { file = \"draw\" },\n"
+                 "  [SeFunc.GetParam(30) + 20] = { file = \"zero\" },\n"
+                 "  [SeFunc.GetParam(31) + 10] = { file = \"last\" },\n"
+                 "} };");
+    EXPECT_EQ(LoadNormalSeListWithParams(), 1);
+    const CSEff_ElementList* list = CSoundEffect_Manager::GetList("normal_se");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->CountElements(), 3);
+    EXPECT_NE(list->Get(expected.Next() % 1000 + 1000), nullptr);
+    EXPECT_NE(list->Get(20), nullptr);
+    EXPECT_NE(list->Get(9), nullptr);
+    // Without the file no list is built and the step still answers 1.
+    CSoundEffect_Manager::RemoveAllLists();
+    std::filesystem::remove(folder.path() / "se/normal_se_list.txt");
+    EXPECT_EQ(LoadNormalSeListWithParams(), 1);
+    EXPECT_EQ(CSoundEffect_Manager::GetList("normal_se"), nullptr);
+    SetSeFuncParams(std::array<int32_t, 32>{});
 }
 
 TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
