@@ -25,7 +25,10 @@ constexpr const char* kComBase =
 constexpr const char* kStatus =
     "Battle_Status <- {\n"
     "  StartPosition = 320,\n"
-    "  AttackRate = 100,\n"
+    "  AttackRate = 105,\n"
+    "  GuardRange = 48000,\n"
+    "  VS_AtkVal = 25,\n"
+    "  CP_VecMinus_Air = [{ num = 10, minus = 2 }, { num = 20, minus = 4 }],\n"
     "  ComboRate = 96,\n"
     "  HpDivValue = [10000, 0, 0, 0],\n"
     "  HpDivRatio = [100],\n"

@@ -240,6 +240,7 @@ void PLAYER_DATA::ReleaseData()
     ResetState(0);
     definition.reset();
     extraGauge.reset();
+    moveList.reset();
 }
 
 

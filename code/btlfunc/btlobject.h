@@ -13,6 +13,7 @@
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlskillstate.h"
 #include "code/btlfunc/btlscripthost.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "librariesandsdks/dxtools/jud6files.h"
 #include "librariesandsdks/dxtools/jud6files_player.h"
 
@@ -345,6 +346,9 @@ public:
     int32_t& SkillWindowCounter() { return airSkillWord; }
     // Extra gauge image, present only when the player has one.
     std::unique_ptr<std::vector<uint8_t>> extraGauge;
+    // The character's move list (the script table of its move-table file with its own status
+    // stack), built by the match preparation; null until then.
+    std::unique_ptr<CBtlStatusStack> moveList;
 };
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and

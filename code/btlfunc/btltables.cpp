@@ -10,7 +10,8 @@
 
 namespace {
 
-CCsvStringTable g_exStrings;
+// The extended strings: tag -> text, from the list files that "./System/stringfile.csv" names.
+CExStringKeyList g_exStrings;
 CCsvStringTable g_singlePlayRankText;
 
 }  // namespace
@@ -34,7 +35,25 @@ bool LoadBoundEffTable()
 
 int32_t SetupBattleInfoEntries() { return 0; }
 bool LoadSinglePlayRankText() { return g_singlePlayRankText.Load("System/str_jp/SinglePlayRankText.csv"); }
-bool LoadExStringFile() { return g_exStrings.Load("./System/stringfile.csv"); }
+bool LoadExStringFile()
+{
+    g_exStrings.Clear();
+    CCsvStringTable lists;
+    if (!lists.Load("./System/stringfile.csv")) return false;
+    for (size_t a = 0; a < lists.GetRowCount(); ++a) {
+        CCsvStringTable list;
+        if (!list.Load(lists.GetCell(a, 0))) continue;
+        // An empty tag is not stored; a repeated tag takes the later row's text.
+        for (size_t i = 0; i < list.GetRowCount(); ++i) g_exStrings.Set(list.GetCell(i, 0), list.GetCell(i, 1));
+    }
+    return true;
+}
+
+std::string GetExStringText(std::string_view tag)
+{
+    const char* value = g_exStrings.GetValue(tag);
+    return *value != '\0' ? std::string(value) : std::string("*");
+}
 // The menu definitions belong to the pause and training menus, which are not built yet.
 char* LoadPauseMenuIni() { return nullptr; }
 char* LoadTrainingMenuIni() { return nullptr; }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class CSquirrel;
 
@@ -21,8 +23,11 @@ int32_t SetupBattleInfoEntries();
 // Reads "System/str_jp/SinglePlayRankText.csv".
 bool LoadSinglePlayRankText();
 
-// Reads "./System/stringfile.csv" into the tag-keyed string table.
+// Reads "./System/stringfile.csv" and each list file it names (rows of tag, text) into the
+// tag-keyed string table, replacing the table whole.
 bool LoadExStringFile();
+// The text of a tag of that table; "*" when it is empty or unknown.
+std::string GetExStringText(std::string_view tag);
 // Read the pause-menu and training-menu definitions; each returns its buffer (null when missing),
 // which the caller keeps and frees.
 char* LoadPauseMenuIni();

@@ -215,7 +215,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         state.trainingMenuIni = LoadTrainingMenuIni();
         return state.pauseMenuIni != nullptr && state.trainingMenuIni != nullptr;
     case GameDataStep::LoadSystemSoundEffect: LoadSystemSoundEffect(); return state.systemSound->IsLoaded();
-    case GameDataStep::LoadNormalSeList: return LoadNormalSeList();
+    case GameDataStep::LoadNormalSeList: return LoadNormalSeListWithParams() == 1;
     case GameDataStep::ReloadNormalSeList: return ReloadSeList("normal_se") > 0;
     case GameDataStep::ApplyBgmVolume: ApplyBgmVolume(); return true;
     case GameDataStep::LoadArcadeTalkConfig: return LoadTalkMessageConfig(kArcadeTalkConfig);

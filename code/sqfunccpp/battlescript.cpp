@@ -1,9 +1,17 @@
 #include "code/sqfunccpp/battlescript.h"
 
+#include <array>
 #include <cstdarg>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btltables.h"
+#include "code/savedata/trainingsetting.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 
 namespace {
@@ -19,6 +27,15 @@ constexpr ScriptFile kBattleScripts[] = {
     {"_com_base_", "./data/_combase.txt"},
 };
 
+// 1 in a training battle whose dummy replays its recording against the enemy (replay type 1).
+int CheckTrainingDummyReplayMoveEnemy()
+{
+    return IsTrainingBattle(Battle()) && GetTrainingSetting()[TRAINING_SETTING::kDummyReplayType] == 1 ? 1 : 0;
+}
+
+// The extended string of a tag; "*" for an empty or unknown one.
+std::string ScriptExStringText(std::string tag) { return GetExStringText(tag); }
+
 }  // namespace
 
 void BattleScriptPrint(HSQUIRRELVM, const SQChar* format, ...)
@@ -33,6 +50,11 @@ BattleScriptHost& GetBattleScriptHost()
 {
     static BattleScriptHost host;
     return host;
+}
+
+BattleScriptHost::~BattleScriptHost()
+{
+    CBtlMoveList::ReleaseListsOf(squirrel_.get());
 }
 
 void BattleScriptHost::Create()
@@ -54,18 +76,24 @@ void BattleScriptHost::RegisterAll()
     squirrel_->RemoveScripts("BattleInit");
     squirrel_->RemoveScripts("BattleScript");
     sq_collectgarbage(vm);
-    Sqrat::RootTable(vm).Bind("BtlMvStd", Sqrat::Table(vm));
+    Sqrat::RootTable root(vm);
+    root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl", "sqfunc", "tSceneVS",
-                              "tSceneWinDemo", "tSceneOpenSecChar", "BtlTrainingMenu"}) {
-        // Tables whose functions belong to neighbours not built yet: present and empty.
-        Sqrat::RootTable(vm).Bind(table, Sqrat::Table(vm));
-    }
+    // The command lists' tables belong to a part not built yet: present and empty, the constant
+    // table bound under their name.
+    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl"}) root.Bind(table, Sqrat::Table(vm));
+    root.Bind("BCMDConst", Sqrat::ConstTable(vm));
     RegisterBMvDebTable(vm);
+    Sqrat::Table sqfunc(vm);
+    sqfunc.Func("GetExStringText", &ScriptExStringText);
+    root.Bind("sqfunc", sqfunc);
     RegisterPAniScriptApi(vm);
-    for (const char* name : {"BCMDConst", "WinMesTableConst"}) {
-        Sqrat::RootTable(vm).Bind(name, Sqrat::ConstTable(vm));
-    }
+    BindSceneVsPlayerStatus(vm);
+    BindSceneWinDemoStatus(vm);
+    BindSceneOpenSecCharStatus(vm);
+    Sqrat::Table training(vm);
+    training.Func("CheckTrainingDummyReplayMoveEnemy", &CheckTrainingDummyReplayMoveEnemy);
+    root.Bind("BtlTrainingMenu", training);
     for (const ScriptFile& script : kBattleScripts) {
         if (!squirrel_->LoadFile(script.path, script.name)) break;
     }
@@ -80,6 +108,7 @@ void BattleScriptHost::Destroy()
 {
     if (!created_) return;
     if (GetBattleScriptVM() == squirrel_.get()) SetBattleScriptVM(nullptr);
+    CBtlMoveList::ReleaseListsOf(squirrel_.get());
     squirrel_.reset();
     created_ = 0;
 }
@@ -100,6 +129,7 @@ bool LoadBattleScript()
     BattleScriptHost& host = GetBattleScriptHost();
     host.Create();
     host.RegisterAll();
+    Battle().SetScriptHost(&GetBattleMoveScripts());
     CSquirrel* squirrel = host.GetSquirrel();
     return squirrel != nullptr && squirrel->FindScript("BattleInit") >= 0 && squirrel->FindScript("BattleScript") >= 0;
 }
@@ -107,4 +137,14 @@ bool LoadBattleScript()
 void RegisterBattleConstants()
 {
     if (CSquirrel* squirrel = GetBattleScriptHost().GetSquirrel()) RegisterVConstTable(squirrel->GetVM());
+}
+
+int LoadNormalSeListWithParams()
+{
+    std::array<int32_t, 32> params{};
+    params[0] = Battle().random.Next();
+    params[31] = -1;
+    SetSeFuncParams(params);
+    LoadNormalSeList();
+    return 1;
 }

@@ -7,6 +7,12 @@
 
 class BattleScriptHost {
 public:
+    BattleScriptHost() = default;
+    // Releases the move lists loaded into the VM before the VM goes.
+    ~BattleScriptHost();
+    BattleScriptHost(const BattleScriptHost&) = delete;
+    BattleScriptHost& operator=(const BattleScriptHost&) = delete;
+
     // Makes the VM once (the created flag is set even when opening failed) and installs
     // BattleScriptPrint as its print function and as the default of every later VM.
     void Create();
@@ -31,7 +37,13 @@ void BattleScriptPrint(HSQUIRRELVM vm, const SQChar* format, ...);
 int ReloadBattleScriptData();
 
 // The game-data steps: the host's VM stays; loading runs Create and RegisterAll (true when the
-// two battle scripts loaded); the constants step registers vConst.
+// two battle scripts loaded) and makes the move lists of the fighters the program battle's script
+// host; the constants step registers vConst.
 void ReleaseBattleScript();
 bool LoadBattleScript();
 void RegisterBattleConstants();
+
+// The system sound-effect list "normal_se" from "./se/normal_se_list.txt", its list script reading
+// the parameters {a fresh draw of the battle random generator, 30 zeros, -1} through
+// SeFunc.GetParam; 1, also when the file is missing (no list is built then).
+int LoadNormalSeListWithParams();

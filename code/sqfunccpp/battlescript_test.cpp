@@ -3,22 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlupdate.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/sqfunccpp/charastatus.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"
 #include "tools/sample_battlescript.h"
+#include "tools/sample_character.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -66,6 +72,77 @@ TEST(BattleScriptHost, RegistrationLoadsTheScriptsInOrderOncePerName)
     }
     // A later VM prints through the battle print hook.
     EXPECT_EQ(GetSqDefaultPrintFunction(), &BattleScriptPrint);
+}
+
+TEST(BattleScriptHost, ExtendedStringsAndTheTrainingDummyQuery)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    folder.Write("System/stringfile.csv", "System/ex_a.csv\r\nSystem/missing.csv\r\nSystem/ex_b.csv\r\n");
+    folder.Write("System/ex_a.csv", "TAG_A,First\r\n,orphan\r\nTAG_B,\r\n");
+    folder.Write("System/ex_b.csv", "TAG_A,Later\r\nTAG_C,Third\r\n");
+    ASSERT_TRUE(LoadExStringFile());
+    LoadBattleScript();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    EXPECT_EQ(RunText(*sq, "assert(sqfunc.GetExStringText(\"TAG_A\") == \"Later\" && sqfunc.GetExStringText(\"TAG_C\") == "
+                           "\"Third\" && sqfunc.GetExStringText(\"TAG_B\") == \"*\" && sqfunc.GetExStringText(\"\") == "
+                           "\"*\" && sqfunc.GetExStringText(\"NONE\") == \"*\");"),
+              1);
+
+    SyntheticBattle b;
+    TRAINING_SETTING& setting = GetTrainingSetting();
+    const int32_t kept = setting[TRAINING_SETTING::kDummyReplayType];
+    struct Case {
+        int32_t battleMode, playKind, replayType, expected;
+    };
+    for (const Case& c : {Case{3, 0, 1, 1}, Case{0, 1, 1, 1}, Case{3, 0, 2, 0}, Case{1, 0, 1, 0}, Case{0, 0, 1, 0}}) {
+        b.world.status.battleMode = c.battleMode;
+        b.world.status.playKind = c.playKind;
+        setting[TRAINING_SETTING::kDummyReplayType] = c.replayType;
+        RunText(*sq, "Dummy <- BtlTrainingMenu.CheckTrainingDummyReplayMoveEnemy();");
+        EXPECT_EQ(RootInt(*sq, "Dummy"), c.expected) << c.battleMode << "/" << c.playKind << "/" << c.replayType;
+    }
+    setting[TRAINING_SETTING::kDummyReplayType] = kept;
+    folder.Write("System/stringfile.csv", "");
+    LoadExStringFile();  // the table is replaced whole
+    EXPECT_EQ(GetExStringText("TAG_A"), "*");
+}
+
+TEST(BattleScriptHost, ScreenScriptsReachTheScreensLiveRecords)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    LoadBattleScript();
+    CSquirrel* sq = scope.host.GetSquirrel();
+    CSceneVS_PlayerSt& vs = GetSceneVsPlayerStatus();
+    vs.Player1 = "sample";
+    CSceneWinDemo_St& demo = GetSceneWinDemoStatus();
+    demo.Winner = "sample";
+    demo.WinStreak = 3;
+    WinMesTableLotCallbackInfo& lot = GetWinMesTableLotCallbackInfo();
+    lot.MessageNum = 4;
+    // Records reached by pointer change the screen's own record; the lot information is a copy.
+    EXPECT_EQ(RunText(*sq, "local st = tSceneVS.GetStatus(); assert(st.Player1 == \"sample\" && st.Player2 == \"\");"
+                           "st.Stage = 7; st.Player2 = \"other\";"
+                           "local d = tSceneWinDemo.GetStatus(); assert(d.Winner == \"sample\" && d.WinStreak == 3);"
+                           "assert(d.NetworkWinDemoType == null && d.IsStageBG == false); d.Rank = 12; d.Clear = true;"
+                           "tSceneOpenSecChar.GetStatus().OpenChar = 5;"
+                           "local info = tWinMessageTableCSVCallback.GetWinMesTableLotCallbackInfo();"
+                           "assert(info.MessageNum == 4); info.MessageNum = 9;"
+                           "local made = WinMesTableLotCallbackInfo(); assert(made.Average == 0 && made.ExclusiveMes == false);"
+                           "assert(WinMesTableConst._eMessageNo_Default == -1 && _MODE_TYPE__VERSUS == 4 && "
+                           "WinMesTableConst._defBtlFinish_ExSpecial == 3 && BMvConst._eWinType_MissionEnd == 4);"),
+              1);
+    EXPECT_EQ(vs.Stage, 7);
+    EXPECT_EQ(vs.Player2, "other");
+    EXPECT_EQ(demo.Rank, 12);
+    EXPECT_TRUE(demo.Clear);
+    EXPECT_EQ(GetSceneOpenSecCharStatus().OpenChar, 5);
+    EXPECT_EQ(lot.MessageNum, 4);
+    vs = {};
+    demo = {};
+    lot = {};
+    GetSceneOpenSecCharStatus() = {};
 }
 
 TEST(BattleScriptHost, AFailedBattleInitSkipsTheOtherScripts)
@@ -329,6 +406,16 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     EXPECT_EQ(RootInt(b.squirrel, "F"), 11);
     EXPECT_EQ(RootInt(b.squirrel, "K"), 1);
 
+    // The event parameter character: the other fighter of the running clash or throw check.
+    const char* param = "A <- BMvCore.GetParamCharaData(0).isPlayer(); B <- BMvCore.GetParamCharaData(1).IsDone;";
+    ASSERT_EQ(RunText(b.squirrel, param), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
+    b.battle.world.eventParamChara = b.battle.P(1).id;
+    ASSERT_EQ(RunText(b.squirrel, param), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "B"), 0);
+    b.battle.world.eventParamChara = 0;
+
     struct ModeCase {
         int32_t mode, kind, single;
     };
@@ -367,6 +454,9 @@ TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
     EXPECT_EQ(RootInt(b.squirrel, "Q"), 0);    // outside the four bytes
     EXPECT_EQ(RootInt(b.squirrel, "U"), -1);
     EXPECT_EQ(p.player.frame, 5);
+    // The status record carries the frame's ID and parameter bytes.
+    ASSERT_EQ(RunText(b.squirrel, "local s = BMvTbl.GetMvStatus(); M <- s.GetFrameID() * 1000 + s.GetParam1();"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "M"), -7 * 1000 + 200);
     // A reservation waits for the player's step; an immediate frame change drops it.
     ASSERT_EQ(RunText(b.squirrel, "R <- BMvTbl.JumpFrameID_Reserve(30); N <- BMvTbl.JumpFrameID_Reserve(99);"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "R"), 7);
@@ -477,6 +567,32 @@ TEST_F(SoundManagerTest, ScriptsStopReadAndFadeTheSoundLists)
     SetBattleBgmNumber(bgmNumber);
 }
 
+TEST_F(SoundManagerTest, TheSystemListScriptReadsADrawThirtyZerosAndMinusOne)
+{
+    TempDataFolder folder;
+    SyntheticBattle b;
+    CRandomGenerator expected = b.world.random;
+    folder.Write("se/normal_se_list.txt",
+                 "SeList_Table <- { Path = [\"se/\"], Status = {\n"
+                 "  [SeFunc.GetParam(0) % 1000 + 1000] = { file = \"draw\" },\n"
+                 "  [SeFunc.GetParam(30) + 20] = { file = \"zero\" },\n"
+                 "  [SeFunc.GetParam(31) + 10] = { file = \"last\" },\n"
+                 "} };");
+    EXPECT_EQ(LoadNormalSeListWithParams(), 1);
+    const CSEff_ElementList* list = CSoundEffect_Manager::GetList("normal_se");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->CountElements(), 3);
+    EXPECT_NE(list->Get(expected.Next() % 1000 + 1000), nullptr);
+    EXPECT_NE(list->Get(20), nullptr);
+    EXPECT_NE(list->Get(9), nullptr);
+    // Without the file no list is built and the step still answers 1.
+    CSoundEffect_Manager::RemoveAllLists();
+    std::filesystem::remove(folder.path() / "se/normal_se_list.txt");
+    EXPECT_EQ(LoadNormalSeListWithParams(), 1);
+    EXPECT_EQ(CSoundEffect_Manager::GetList("normal_se"), nullptr);
+    SetSeFuncParams(std::array<int32_t, 32>{});
+}
+
 TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
 {
     TempDataFolder folder;
@@ -525,6 +641,166 @@ TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
     EXPECT_EQ(b.P(1).previousMove.words[0], 1);  // the punch's move code
     EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
     b.world.SetScriptHost(nullptr);
+}
+
+TEST(CoreScripts, HitPointsSourceDamageModeAndReverseCorrection)
+{
+    ScriptedBattle b(kMoveTable);
+    auto call = [&](const std::string& expression) {
+        RunText(b.squirrel, "Result <- " + expression + ";");
+        return RootInt(b.squirrel, "Result");
+    };
+    EXPECT_EQ(call("tKVB.HP_Add({ hp = 5 })"), 0);  // no current object
+    GetSceneVsCharaNo() = 6;
+    EXPECT_EQ(call("BMvCore.VsScreen_GetCharaNo()"), 6);  // needs no object
+    GetSceneVsCharaNo() = 0;
+    PLAYER_DATA& p = b.battle.P(0);
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->maxLife = 12000;
+    p.definition->regenDelay = 30;
+    p.health = p.recoverableHealth = 10000;
+    CBtlStatusStack_Auto current(p);
+    // No capture partners or team battles yet: both partners are no object.
+    EXPECT_EQ(call("BMvCore.GetCaptureCharaData().IsDone + BMvCore.GetPertnerCharaData().IsDone"), 0);
+    EXPECT_EQ(call("BMvCore.GetMyCharaData().IsDone"), 1);
+
+    struct HpCase {
+        const char* args;
+        int32_t result, health, recoverable;
+    };
+    for (const HpCase& c : {HpCase{"{ hp = -3000, hpsource = -1000 }", 1, 7000, 9000},
+                            HpCase{"{ hp = 9000 }", 1, 12000, 12000},  // both at most the maximum
+                            HpCase{"{ hp = -99999, hpsource = 5 }", 1, 0, 12000},
+                            HpCase{"7", 1, 0, 12000}}) {  // a non-table adds nothing
+        p.regenDelay = 0;
+        EXPECT_EQ(call(std::string("tKVB.HP_Add(") + c.args + ")"), c.result) << c.args;
+        EXPECT_EQ(p.health, c.health) << c.args;
+        EXPECT_EQ(p.recoverableHealth, c.recoverable) << c.args;
+        EXPECT_EQ(p.regenDelay, 30) << c.args;
+    }
+    b.battle.world.g.PauseFlag = 1;
+    EXPECT_EQ(call("tKVB.HP_Add({ hp = 100 })"), 0);
+    EXPECT_EQ(p.health, 0);
+    b.battle.world.g.PauseFlag = 0;
+
+    // The source-damage mode keeps a running value when the new flag carries 0x80.
+    TIMED_OVERRIDE<uint8_t>& mode = p.overrides.damageSourceMode;
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 3, time = 5, flag = 0x80 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(3), 5, uint8_t(0x80)));
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 9, time = 20, flag = 0x80 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(3), 5, uint8_t(0x80)));
+    EXPECT_EQ(call("tKVB.HP_SourceDamMode({ value = 0x1ff, time = 20, flag = 0x101 })"), 1);
+    EXPECT_EQ(std::tuple(mode.value, mode.frames, mode.clearMask), std::tuple(uint8_t(0xff), 20, uint8_t(1)));
+
+    // The reverse correction stays in 0..10000; a shorter recovery keeps the running one.
+    p.reductionValue = 500;
+    p.reductionDelay = 90;
+    EXPECT_EQ(call("tKVB.ReverseCorrect_Set({ hosei = -20000, recovery = 30 })"), 0);
+    EXPECT_EQ(std::pair(p.reductionValue, p.reductionDelay), std::pair(0, 90));
+    call("tKVB.ReverseCorrect_Set({ hosei = 6000 })");
+    call("tKVB.ReverseCorrect_Set({ hosei = 6000, recovery = 120 })");
+    EXPECT_EQ(std::pair(p.reductionValue, p.reductionDelay), std::pair(10000, 120));
+}
+
+// A script hands one pattern command to the battle's interpreter; the clamp command (type 29:
+// keep the screen x on one side of params[1]) shows which parameters arrived.
+TEST(MoveScripts, StdCallRunsOnePatternCommand)
+{
+    ScriptedBattle b(kMoveTable);
+    RunText(b.squirrel, "function Std(t) { ::Result <- BMvIf.StdCall(t); }");
+    auto call = [&](const std::string& argument) {
+        RunText(b.squirrel, "Std(" + argument + ");");
+        return RootInt(b.squirrel, "Result");
+    };
+    EXPECT_EQ(call("{ type = 29 }"), 0);  // no current object
+    PLAYER_DATA& p = b.battle.P(1);
+    auto screenX = [&] { return (p.posX >> 7) + 320; };
+    {
+        CBtlStatusStack_Auto current(p);
+        EXPECT_EQ(call("{ type = 0, param = [1] }"), 0);
+        EXPECT_EQ(call("5"), 0);
+        p.posX = (600 - 320) * 128;
+        EXPECT_EQ(call("{ type = 29, param = [0, 400, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12] }"), 1);
+        EXPECT_EQ(screenX(), 400);
+        // Only integer elements count; anything else passes 0.
+        EXPECT_EQ(call("{ type = 29, param = [0, 2.5, 1] }"), 1);
+        EXPECT_EQ(screenX(), 0);
+        b.battle.world.stopList.AddFullStop(10);
+        b.battle.world.stopList.Step([](const BTL_STOP_ENTRY&) { return false; });  // no longer new
+        EXPECT_EQ(call("{ type = 29, param = [0, 300, 0] }"), 0);  // the stop list holds the object
+        EXPECT_EQ(screenX(), 0);
+    }
+}
+
+// Match preparation on the sample data folder: both fighters get the sample character's hit-box
+// data, their move lists through the builder and their status into their definitions; the battle
+// reaches the lists through the program's script host that the game-data start-up installs.
+TEST(MatchPreparation, SampleFightersPlayAPunchThroughTheProgramScriptHost)
+{
+    TempDataFolder folder;
+    HostScope scope;
+    CSampleDataBuilder data(folder.path().string());
+    AddBattleScriptSampleData(data);
+    AddCharacterSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+
+    SyntheticBattle b;
+    CJudraDataPtr sample(NewJudraData());
+    ASSERT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+    SetupFighter(b.world, 0, sample.get(), 0, -20000);
+    SetupFighter(b.world, 1, sample.get(), 1, 20000);
+    ASSERT_TRUE(LoadBattleScript());
+    RegisterBattleConstants();
+    EXPECT_EQ(&b.world.Scripts(), &GetBattleMoveScripts());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(BuildPlayerMoveList(b.P(i), "./data/sample/sample_mv.txt", "sample"));
+        ASSERT_NE(GetPlayerMoveList(b.P(i)), nullptr);
+        EXPECT_EQ(GetPlayerMoveList(b.P(i))->GetName(), "sample_MoveTable");
+        ASSERT_EQ(LoadPlayerCharaStatus(b.P(i), "./data/sample/sample_status.txt"), 1);
+        const CHARA_DEFINITION& def = *b.P(i).definition;
+        EXPECT_EQ(def.attackRate, 105);
+        EXPECT_EQ(def.guardRange, 48000);
+        EXPECT_EQ(def.vsAtkVal, 25);
+        EXPECT_EQ(def.vsDefValHp, (std::array<int32_t, 4>{0, 5, 10, 15}));
+        EXPECT_EQ(def.cpVecMinusAir, (std::vector<std::array<int32_t, 2>>{{10, 2}, {20, 4}}));
+        EXPECT_EQ(def.word1, 1);  // the cleared definition's own values stay
+    }
+    EXPECT_EQ(LoadPlayerCharaStatus(b.P(0), "./data/sample/missing_status.txt"), 0);
+    EXPECT_EQ(b.P(0).definition->attackRate, 105);
+
+    for (int i = 0; i < 2; ++i) {
+        CMvRequest r;
+        r.name = "Mv_Neutral";
+        b.P(i).pendingMove.AssignIfPriority(r, true);
+        chara::ApplyMoveRequest(b.P(i), true);
+        EXPECT_EQ(b.P(i).player.pattern, 0);
+    }
+    CMvRequest punch;
+    punch.name = "Mv_Punch";
+    b.P(0).pendingMove.AssignIfPriority(punch, true);
+    int punchFrames = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        UpdateBattleCharacters();
+        if (b.P(0).currentMove.name == "Mv_Punch" && b.P(0).player.pattern == 1) ++punchFrames;
+        if (punchFrames > 0 && b.P(0).currentMove.name == "Mv_Neutral") break;
+    }
+    EXPECT_GT(punchFrames, 10);  // the punch pattern plays its three frames (14 ticks)
+    EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(b.P(0).player.pattern, 0);
+    EXPECT_EQ(b.P(0).previousMove.name, "Mv_Punch");
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Neutral");
+    EXPECT_TRUE(BattleStatusStack().Empty());
+
+    // A released player drops its list; the VM's end releases the lists still loaded into it.
+    b.P(0).ReleaseData();
+    EXPECT_EQ(GetPlayerMoveList(b.P(0)), nullptr);
+    CBtlMoveList* left = GetPlayerMoveList(b.P(1));
+    EXPECT_EQ(left->IsLoaded(), 1);
+    scope.host.Destroy();
+    EXPECT_EQ(left->IsLoaded(), 0);
+    EXPECT_EQ(left->GetVM(), nullptr);
+    EXPECT_FALSE(b.world.Scripts().CallMoveEvent(b.P(1), "Update"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "code/sqfunccpp/btlmovelist.h"
 
+#include <mutex>
+
 #include "code/btlfunc/btlobject.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -27,6 +29,11 @@ private:
     bool pushed_;
 };
 
+// The lists that hold a VM, chained through the lists themselves (no allocation, usable at any
+// point of the program's life).
+std::mutex g_loadedListsLock;
+CBtlMoveList* g_loadedLists = nullptr;
+
 }  // namespace
 
 CBtlMoveList::~CBtlMoveList()
@@ -35,11 +42,50 @@ CBtlMoveList::~CBtlMoveList()
     table_.Release();
 }
 
+void CBtlMoveList::Link()
+{
+    std::lock_guard lock(g_loadedListsLock);
+    if (linked_) return;
+    prevLoaded_ = nullptr;
+    nextLoaded_ = g_loadedLists;
+    if (g_loadedLists) g_loadedLists->prevLoaded_ = this;
+    g_loadedLists = this;
+    linked_ = true;
+}
+
+void CBtlMoveList::Unlink()
+{
+    std::lock_guard lock(g_loadedListsLock);
+    if (!linked_) return;
+    if (prevLoaded_) prevLoaded_->nextLoaded_ = nextLoaded_;
+    else g_loadedLists = nextLoaded_;
+    if (nextLoaded_) nextLoaded_->prevLoaded_ = prevLoaded_;
+    prevLoaded_ = nextLoaded_ = nullptr;
+    linked_ = false;
+}
+
+void CBtlMoveList::ReleaseListsOf(const CSquirrel* squirrel)
+{
+    if (squirrel == nullptr) return;
+    for (;;) {
+        CBtlMoveList* found = nullptr;
+        {
+            std::lock_guard lock(g_loadedListsLock);
+            for (CBtlMoveList* l = g_loadedLists; l != nullptr && found == nullptr; l = l->nextLoaded_) {
+                if (l->squirrel_ == squirrel) found = l;
+            }
+        }
+        if (found == nullptr) return;
+        found->Release();
+    }
+}
+
 bool CBtlMoveList::Load(CSquirrel* squirrel, const char* path, const char* name)
 {
     if (loaded_) Release();
     if (squirrel == nullptr || squirrel->GetVM() == nullptr || name == nullptr) return false;
     squirrel_ = squirrel;
+    Link();
     if (!squirrel->LoadFile(path, name)) return false;
     name_ = name;
     table_ = Sqrat::RootTable(squirrel->GetVM()).GetSlot(name);
@@ -58,6 +104,7 @@ void CBtlMoveList::Release()
         sq_collectgarbage(squirrel_->GetVM());
         squirrel_ = nullptr;
     }
+    Unlink();
     name_.clear();
     loaded_ = 0;
 }
@@ -116,7 +163,31 @@ CBtlMoveList* CBattleMoveScripts::FindMoveList(const CHARA_DATA& object) const
     const PLAYER_DATA* player = object.GetRootPlayer();
     const uint32_t id = player ? player->id : object.id;
     const auto it = lists_.find(id);
-    return it == lists_.end() ? nullptr : it->second;
+    if (it != lists_.end()) return it->second;
+    return player ? GetPlayerMoveList(*player) : nullptr;
+}
+
+CBattleMoveScripts& GetBattleMoveScripts()
+{
+    static CBattleMoveScripts scripts;
+    return scripts;
+}
+
+CBtlMoveList* GetPlayerMoveList(const PLAYER_DATA& player)
+{
+    return dynamic_cast<CBtlMoveList*>(player.moveList.get());
+}
+
+bool BuildPlayerMoveList(PLAYER_DATA& player, const char* path, const char* key)
+{
+    auto list = std::make_unique<CBtlMoveList>();
+    const std::string name = std::string(key ? key : "") + "_MoveTable";
+    // The old list goes first: a reload under the same name must find its script entry and root
+    // slot gone.
+    player.moveList.reset();
+    const bool loaded = path != nullptr && list->Load(GetBattleScriptVM(), path, name.c_str());
+    player.moveList = std::move(list);
+    return loaded;
 }
 
 namespace {

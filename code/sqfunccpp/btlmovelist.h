@@ -12,6 +12,8 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 
+class PLAYER_DATA;
+
 class CBtlMoveList : public CBtlStatusStack {
 public:
     CBtlMoveList() = default;
@@ -38,7 +40,18 @@ public:
     [[nodiscard]] const Sqrat::Object& GetTable() const { return table_; }
     [[nodiscard]] HSQUIRRELVM GetVM() const { return squirrel_ ? squirrel_->GetVM() : nullptr; }
 
+    // Releases every list loaded into `squirrel` while the VM still exists (the VM's owner calls it
+    // before deleting the VM, so a list that outlives its VM never touches it).
+    static void ReleaseListsOf(const CSquirrel* squirrel);
+
 private:
+    // Loaded lists are chained so that the VM's owner can release them (ReleaseListsOf).
+    void Link();
+    void Unlink();
+    CBtlMoveList* prevLoaded_ = nullptr;
+    CBtlMoveList* nextLoaded_ = nullptr;
+    bool linked_ = false;
+
     // Pushes the function slot `name` of the table; false (nothing pushed) when absent.
     bool PushRootFunction(std::string_view name);
     void CallPushedWithArgument();
@@ -60,7 +73,7 @@ bool CBtlMoveList::CallRootFunction(std::string_view name, Record* record)
 }
 
 // The battle's script host over the move lists of the fighters: each object's events go to the
-// move list of its root player.
+// move list of its root player (one set with SetMoveList, else the player's own list).
 class CBattleMoveScripts final : public IBattleScriptHost {
 public:
     // The move list of the fighter with battle id `player` (null removes it).
@@ -80,3 +93,14 @@ public:
 private:
     std::map<uint32_t, CBtlMoveList*> lists_;
 };
+
+// The program's script host; the game-data start-up installs it on the program's battle.
+CBattleMoveScripts& GetBattleMoveScripts();
+
+// Match preparation's move-list builder: a new list for the player, loaded from `path` into the
+// battle VM under `key` + "_MoveTable", kept by the player (replacing and releasing the list it
+// had). False when the file did not load; the player then keeps an unloaded list that calls
+// nothing.
+bool BuildPlayerMoveList(PLAYER_DATA& player, const char* path, const char* key);
+// The player's move list, or null.
+CBtlMoveList* GetPlayerMoveList(const PLAYER_DATA& player);

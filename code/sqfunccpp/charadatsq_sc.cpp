@@ -1,5 +1,6 @@
 #include "code/sqfunccpp/charadatsq_sc.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -8,11 +9,14 @@
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlpatcmd.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsqdebug.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
@@ -269,24 +273,44 @@ BtlMvFunc::MvStatus GetMvStatus()
     s.FrameCallCount = int16_t(o->frameUpdateCalls);
     s.MvCount = o->updateCounters[1];
     s.MvCountFrame = o->updateCounters[2];
-    s.isUpdate = int16_t(o->IsActive() ? 1 : 0);
+    s.isUpdate = int16_t(chara::CanUpdate(*o) ? 1 : 0);
     s.isFrameUpdate = int16_t(o->player.ticks == 1 ? 1 : 0);
     s.DataPattern = int16_t(o->player.pattern);
     s.DataFrame = int16_t(o->player.frame);
     s.isLanding = int16_t(o->landed);
     s.DataDelayVal = int16_t(int32_t(o->player.progress * 10000.0f));
     s.DataDelay = int16_t(o->player.duration);
+    if (const CJudraFrame* f = o->currentFrame) {
+        s.FrameID = f->afid;
+        s.Param0 = f->afpa[0];
+        s.Param1 = f->afpa[1];
+        s.Param2 = f->afpa[2];
+        s.Param3 = f->afpa[3];
+    }
     return s;
 }
 
 // ---- BMvIf ---------------------------------------------------------------------------------------
 
+// Runs one pattern command {type, param[0..9]} on the current object, unless the stop list holds
+// the object; 1 when the command was handed over.
 int StdCall(Sqrat::Object table)
 {
-    if (Current() == nullptr || table.GetType() != OT_TABLE) return 0;
-    if (SqGetIntSlot(table, "type", 0) == 0) return 0;
-    // The pattern-command interpreter is not reachable from scripts yet: no command runs.
-    return 0;
+    CHARA_DATA* o = Current();
+    if (o == nullptr || table.GetType() != OT_TABLE) return 0;
+    CJudraIfRecord command;
+    command.type = SqGetIntSlot(table, "type", 0);
+    if (command.type == 0) return 0;
+    SQ_ObjectArray params(table.GetSlot("param"));
+    if (params.GetType() == OT_ARRAY) {
+        const int n = std::min(params.GetSize(), int(std::size(command.params)));
+        Sqrat::Object item;
+        for (int i = 0; i < n; ++i) {
+            // Only integer elements count; anything else passes 0.
+            if (params.GetAt(item, i) && item.GetType() == OT_INTEGER) command.params[i] = item.Cast<int32_t>();
+        }
+    }
+    return PatternCommandStdCall(*o, command);
 }
 
 // ---- BMvCore -------------------------------------------------------------------------------------
@@ -416,7 +440,16 @@ struct CFindObjectState {
         return {};
     }
 };
-CCharaData GetParamCharaData(int) { return {}; }
+// Index 0: the other fighter of the clash or throw check the battle is running; {0, null} else.
+CCharaData GetParamCharaData(int index)
+{
+    if (index != 0 || CurrentBattle() == nullptr) return {};
+    return Record(ResolveObject(Battle().eventParamChara));
+}
+// The battle keeps no capture partners and no team battles yet: the capture partner and the tag
+// partner are always {0, null}.
+CCharaData NoCharaData() { return {}; }
+int VsScreen_GetCharaNo() { return GetSceneVsCharaNo(); }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
 
@@ -440,6 +473,64 @@ int IsSingleMode()
     const BTL_STATUS& st = Battle().status;
     if (st.battleMode == 5) return 1;
     return st.battleMode == 0 && (st.playKind == 0 || st.playKind == 2 || st.playKind == 3 || st.playKind == 4) ? 1 : 0;
+}
+
+// Either battle freeze flag (network stop, pause) holds the battle.
+bool BattleFrozen(const CBattleWorld& w) { return w.g.NetworkStop || w.g.PauseFlag; }
+
+// Hit points and recoverable hit points within 0 and the character's maximum (when its definition
+// gives one), the recoverable ones at least the hit points.
+void ClampHitPoints(CHARA_DATA& o, int64_t health, int64_t recoverable)
+{
+    const CHARA_DEFINITION* def = o.GetCharaDef();
+    const int64_t max = def != nullptr && def->maxLife > 0 ? def->maxLife : INT32_MAX;
+    health = std::clamp<int64_t>(health, 0, max);
+    recoverable = std::clamp<int64_t>(recoverable, health, max);
+    o.health = int32_t(health);
+    o.recoverableHealth = int32_t(recoverable);
+}
+
+int HP_Add(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || CurrentBattle() == nullptr || BattleFrozen(Battle())) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const int32_t hp = table ? SqGetIntSlot(args, "hp", 0) : 0;
+    const int32_t source = table ? SqGetIntSlot(args, "hpsource", 0) : 0;
+    ClampHitPoints(*o, int64_t(o->health) + hp, int64_t(o->recoverableHealth) + source);
+    if (const CHARA_DEFINITION* def = o->GetCharaDef()) o->regenDelay = def->regenDelay;
+    return 1;
+}
+
+// The source-damage mode: a timed value whose running time a flag with bit 0x80 protects.
+int HP_SourceDamMode(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const uint8_t value = uint8_t(table ? SqGetIntSlot(args, "value", 0) : 0);
+    const int32_t time = table ? SqGetIntSlot(args, "time", 0) : 0;
+    const uint8_t flag = uint8_t(uint16_t(table ? SqGetIntSlot(args, "flag", 0) : 0));
+    TIMED_OVERRIDE<uint8_t>& mode = o->overrides.damageSourceMode;
+    if ((flag & 0x80) != 0 && mode.frames > 0) return 1;
+    mode.frames = time;
+    mode.value = value;
+    mode.clearMask = flag;
+    return 1;
+}
+
+// Adds to the owner player's reverse correction (kept in 0..10000) and lengthens its recovery time.
+int ReverseCorrect_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    PLAYER_DATA* p = o != nullptr ? o->GetRootPlayer() : nullptr;
+    if (p == nullptr) return 0;
+    const bool table = args.GetType() == OT_TABLE;
+    const int64_t correction = int64_t(table ? SqGetIntSlot(args, "hosei", 0) : 0) + p->reductionValue;
+    const int32_t recovery = table ? SqGetIntSlot(args, "recovery", 60) : 60;
+    p->reductionValue = correction > 10000 ? 10000 : correction < 1 ? 0 : int32_t(correction);
+    p->reductionDelay = std::max(recovery, p->reductionDelay);
+    return 0;
 }
 
 int IsNotPlayMode() { return CurrentBattle() != nullptr && Battle().status.demo != 0 ? 1 : 0; }
@@ -635,25 +726,28 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
     t.Func("GetMyCharaData", &GetMyCharaData)
+        .Func("GetCaptureCharaData", &NoCharaData)
         .Func("GetParentCharaData", &GetParentCharaData)
         .Func("GetPlayerCharaData", &GetPlayerCharaData)
+        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
+        .Func("GetEnemyCharaData", &GetEnemyCharaData)
         .Func("GetLastDamageCharaData", &GetLastDamageCharaData)
         .Func("SetLastDamageCharaData", &SetLastDamageCharaData)
         .Func("GetLastHitCharaData", &GetLastHitCharaData)
         .Func("GetLastCatchCharaData", &GetLastCatchCharaData)
-        .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
-        .Func("GetEnemyCharaData", &GetEnemyCharaData)
         .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
         .Func("Brannwe_CallSwitch", &AlwaysZero)
         .Func("GetTagStatus", &MinusOneWithoutTeam)
         .Func("GetCharaNo", &GetCharaNo)
         .Func("GetBossFlag", &AlwaysZero)
         .Func("GetBossRushFlag", &AlwaysZero)
+        .Func("VsScreen_GetCharaNo", &VsScreen_GetCharaNo)
         .Func("GetActiveCharaData", &GetActiveCharaData)
-        .Func("IsJud6Squirrel", &AlwaysZero)
+        .Func("GetPertnerCharaData", &NoCharaData)
         .Func("PushCharaData", &PushCharaData)
         .Func("PopCharaData", &PopCharaData)
-        .Func("GetParamCharaData", &GetParamCharaData);
+        .Func("GetParamCharaData", &GetParamCharaData)
+        .Func("IsJud6Squirrel", &AlwaysZero);
     t.Bind("CCharaData", Sqrat::Class<CCharaData>(vm)
                              .Var("IsDone", &CCharaData::IsDone)
                              .Func("push", &CCharaData::push)
@@ -668,7 +762,12 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
 void RegisterBMvConstFunctions(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
-    t.Func("IsNotEnemySide", &IsNotEnemySide).Func("IsNotPlayMode", &IsNotPlayMode).Func("IsSingleMode", &IsSingleMode);
+    t.Func("IsNotEnemySide", &IsNotEnemySide)
+        .Func("IsNotPlayMode", &IsNotPlayMode)
+        .Func("IsSingleMode", &IsSingleMode)
+        .Func("HP_Add", &HP_Add)
+        .Func("HP_SourceDamMode", &HP_SourceDamMode)
+        .Func("ReverseCorrect_Set", &ReverseCorrect_Set);
     RegisterKvbStubs(t);
     Sqrat::RootTable(vm).Bind("tKVB", t).Bind("BMvConst", Sqrat::ConstTable(vm));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "code/btlfunc/btlobject.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/dxfile.h"
@@ -212,4 +213,33 @@ int CharaStatusData_LoadFromFile_Sq(const char* path, CSquirrel* vm, std::unique
     const std::optional<WholeFile> file = ReadWholeFile(path);
     if (!file) return 0;
     return CharaStatusData_LoadFromBuffer_Sq(vm, file->text(), int32_t(file->size), out);
+}
+
+void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
+{
+    def.vsAtkVal = status.VS_AtkVal;
+    def.vsAtkValHp = status.VS_AtkVal_HP;
+    def.vsDefValHp = status.VS_DefVal_HP;
+    def.guardRange = status.GuardRange;
+    def.attackRate = status.AttackRate;
+    def.liberateAttackPlusVal = status.Liberate_AttackPlusVal;
+    def.enemyKxtBreakAttackPlusVal = status.KXT.EnemyKXTBreak_AttackPlusVal;
+    def.judgeWinAttackPlusVal = status.KXT.JudgeWin_AttackPlusVal;
+    def.judgeEmpyricWinAttackPlusVal = status.KXT.JudgeEmpyricWin_AttackPlusVal;
+    def.scratchDamageValAtk = status.ScratchDamageVal_Atk;
+    def.scratchDamageValDef = status.ScratchDamageVal_Def;
+    def.cpVecMinusAir.clear();
+    for (const auto& [num, minus] : status.CP_VecMinus_Air) def.cpVecMinusAir.push_back({num, minus});
+}
+
+int LoadPlayerCharaStatus(PLAYER_DATA& player, const char* path)
+{
+    std::unique_ptr<CharaStatusData> status;
+    if (CharaStatusData_LoadFromFile_Sq(path, GetBattleScriptVM(), status) == 0) return 0;
+    if (!player.definition) {
+        player.definition = std::make_unique<CHARA_DEFINITION>();
+        ResetCharaDefinition(*player.definition);
+    }
+    ApplyCharaStatusData(*status, *player.definition);
+    return 1;
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 class CSquirrel;
+class PLAYER_DATA;
+struct CHARA_DEFINITION;
 
 // The round-state gauge block filled from the sub-table `KXT`.
 struct CharaStatusKxt {
@@ -58,3 +60,10 @@ int CharaStatusData_LoadFromBuffer_Sq(CSquirrel* vm, const char* text, int32_t l
                                       std::unique_ptr<CharaStatusData>& out);
 // The same for a file of the data folder; 0 (and `out` untouched) when it cannot be read.
 int CharaStatusData_LoadFromFile_Sq(const char* path, CSquirrel* vm, std::unique_ptr<CharaStatusData>& out);
+
+// Copies the status values that the battle reads into a character definition.
+void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def);
+// The battle set-up's status step: reads the status file in the battle VM and applies it to the
+// player's definition (made with the cleared values when the player has none). 0, with the
+// definition untouched, when the file cannot be read.
+int LoadPlayerCharaStatus(PLAYER_DATA& player, const char* path);
