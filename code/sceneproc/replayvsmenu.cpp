@@ -201,7 +201,8 @@ int32_t ReplayVsMenuSceneProc()
         bool cancel = false, confirm = false;
         for (int pad = 0; pad < 4; ++pad) {
             CPadState state;
-            if (!state.MergePad(&GetMainPadInput(), pad, 1)) continue;
+            state.ReadPad(pad, 0);
+            if (state.IsEmpty()) continue;
             const uint8_t padKey = DirectionByte(state.Direction(), 1);
             if (key == 255 && padKey != 255) key = padKey;
             cancel = cancel || state.IsCancelPressed();
