@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "code/btlfunc/btlframe.h"
+#include "code/savedata/savedata.h"
+#include "code/sceneproc/padstate.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._& @";
@@ -238,5 +242,88 @@ int32_t NameEntryIndex(char c)
     if (c == '@') return -1;
     for (int32_t i = 0; i < kNameEntryLetters; ++i)
         if (kAlphabet[i] == c) return i;
+    return 0;
+}
+
+namespace {
+
+NewestRankPositions g_newest[2];
+constexpr int32_t kStoredResult = 120;
+constexpr int kMainButtons = 8;
+
+// Another side's position moves down by one when the new entry went in at or above it.
+template <class Field>
+void PlaceNewEntry(int32_t side, int32_t index, Field field)
+{
+    if (side != 0 && side != 1) return;
+    int32_t& other = g_newest[1 - side].*field;
+    if (index >= 0 && other >= index) ++other;
+    g_newest[side].*field = index;
+}
+
+void StoreNameEntry(int32_t side)
+{
+    NameEntryRecord& record = GetNameEntry(side);
+    char name[4] = {};
+    BuildEntryName(side, name);
+    ClearNewestRankPositions(side);
+    CSaveDataSet& save = GetSaveDataSet();
+    if (record.resultFlags & 1) {
+        ScoreRankEntry entry;
+        CopyRankName(entry.name, name);
+        entry.chara = uint32_t(record.character);
+        entry.value = uint32_t(record.valueA);
+        entry.score = record.score;
+        PlaceNewEntry(side, save.scoreRank.record.Insert(entry), &NewestRankPositions::score);
+    }
+    if (record.resultFlags & 2) {
+        VsWinRankEntry entry;
+        CopyRankName(entry.name, name);
+        entry.chara = uint32_t(record.valueB);
+        entry.value = uint32_t(record.valueA);
+        entry.wins = record.wins;
+        PlaceNewEntry(side, save.vsWinRank.record.Insert(entry), &NewestRankPositions::versus);
+    }
+    save.WriteRecordBlocks();
+    record.state = kNameEntryDone;
+    GetAppCredit().Side(side).state = 0;
+}
+
+}  // namespace
+
+NewestRankPositions& GetNewestRankPositions(int32_t side)
+{
+    return g_newest[side == 1 ? 1 : 0];
+}
+
+void ClearNewestRankPositions(int32_t side)
+{
+    if (side < 0) {
+        g_newest[0] = g_newest[1] = NewestRankPositions{};
+    } else if (side <= 1) {
+        g_newest[side] = NewestRankPositions{};
+    }
+}
+
+int32_t UpdateNameEntry(int32_t side)
+{
+    if (GetNameEntry(side).state == kNameEntryReady) {
+        StoreNameEntry(side);
+        return kStoredResult;
+    }
+    CPadState pad;
+    const int padNumber = GetPlayerPad(side);
+    if (padNumber >= 0) pad.ReadPad(padNumber, 0);
+    int32_t direction = 0;
+    int32_t input = 0;
+    if (!pad.IsEmpty()) {
+        const uint8_t entered = DirectionByte(pad.Direction(), 1);
+        direction = entered == kNoDirectionEdge ? 0 : entered;
+        if (pad.TestStart(1)) input |= kNameEntryInputStart;
+        for (int b = 0; b < kMainButtons; ++b) {
+            if (pad.Button(b) & kPadButtonPressed) input |= kNameEntryInputButton;
+        }
+    }
+    NameEntryStep(side, direction, input);
     return 0;
 }
