@@ -40,6 +40,12 @@ void CAppCredit::ResetSides()
 
 void ClearCreditSideTexts() {}
 
+D3DTEX_ST*& BattleDisplayIconSheet()
+{
+    static D3DTEX_ST* sheet = nullptr;
+    return sheet;
+}
+
 void CAppCredit::SetCreditTextKind(int32_t kind)
 {
     idleLineKind_[0] = kind;

@@ -65,6 +65,11 @@ private:
 };
 // The one credit overlay of the program.
 CAppCredit& GetAppCredit();
+// The battle display's icon sheet (its 32 x 16 cells at (96, 96) and (128, 96) are the name
+// entry's end and back symbols); null until the battle display loads it.
+struct D3DTEX_ST;
+D3DTEX_ST*& BattleDisplayIconSheet();
+
 // Clears both sides' lines of text (the overlay keeps no texts yet).
 void ClearCreditSideTexts();
 

@@ -65,6 +65,24 @@ struct NewestRankPositions {
 NewestRankPositions& GetNewestRankPositions(int32_t side);
 void ClearNewestRankPositions(int32_t side);
 
+// The display beside the side's credits: the label, the four slots and the timer, in white.
+// x = -100000 places it at 143 (side 0) or 823 (side 1), y = -100000 at 10. Nothing for an inactive
+// record or one in the done state.
+class CDrawList;
+constexpr int32_t kNameEntryDefaultPos = -100000;
+void DrawNameEntrySide(int32_t side, int32_t x, int32_t y);
+void DrawNameEntry(int32_t side, int32_t x, int32_t y);
+void DrawNameEntryLabel(int32_t x, int32_t y);
+void DrawNameEntrySlots(const NameEntryRecord& record, int32_t x, int32_t y);
+void DrawNameEntryTimer(const NameEntryRecord& record, int32_t x, int32_t y);
+void SetNameEntryDrawList(CDrawList* list);
+int32_t& NameEntryLayer();
+[[nodiscard]] int32_t GetNameEntryWidth();
+// The blinking: the closing display is hidden while (idle frames / 10) is odd; while letters are
+// taken, the cursor slot while (idle frames / 15) is odd.
+[[nodiscard]] bool IsNameEntryShown(const NameEntryRecord& record);
+[[nodiscard]] bool IsNameEntrySlotShown(const NameEntryRecord& record, int32_t slot);
+
 // One frame of the entry with a numpad direction (0 none) and an input word.
 void NameEntryStep(int32_t side, int32_t direction, int32_t input);
 // The time-out finish of a frame as a call of its own.

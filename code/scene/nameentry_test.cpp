@@ -216,3 +216,27 @@ TEST(NameEntry, StoringInsertsIntoBothRankingsAndTracksEachSidesNewestPosition)
 }
 
 }  // namespace
+
+TEST(NameEntry, DisplayBlinksTheCursorSlotAndTheClosingName)
+{
+    NameEntryRecord record;
+    record.state = kNameEntryEntering;
+    record.cursor = 1;
+    struct Case {
+        int32_t state, idle;
+        bool shown, cursorShown, otherShown;
+    };
+    const Case cases[] = {
+        {kNameEntryEntering, 14, true, true, true},  {kNameEntryEntering, 15, true, false, true},
+        {kNameEntryIntro, 45, true, false, true},     {kNameEntryClosing, 9, true, true, true},
+        {kNameEntryClosing, 10, false, true, true},  {kNameEntryReady, 15, true, true, true},
+    };
+    for (const Case& c : cases) {
+        record.state = c.state;
+        record.idleFrames = c.idle;
+        EXPECT_EQ(IsNameEntryShown(record), c.shown) << c.state << " " << c.idle;
+        EXPECT_EQ(IsNameEntrySlotShown(record, 1), c.cursorShown) << c.state << " " << c.idle;
+        EXPECT_EQ(IsNameEntrySlotShown(record, 2), c.otherShown) << c.state << " " << c.idle;
+    }
+    EXPECT_EQ(GetNameEntryWidth(), 314);
+}
