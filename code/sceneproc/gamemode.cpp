@@ -25,7 +25,7 @@ GameModeWords& GetGameModeWords()
 bool IsNormalBattleSpecial()
 {
     return GetPlayModeState().playType == 0 && g_words.playKind == 0 &&
-           (g_words.specialKind[0] != 0 || g_words.specialKind[1] != 0);
+           (g_words.bossRush != 0 || g_words.specialArcade != 0);
 }
 
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,

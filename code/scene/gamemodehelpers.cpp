@@ -1,0 +1,127 @@
+#include "code/scene/gamemodehelpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+
+namespace {
+
+struct ModeTalkEntry {
+    int32_t flag;
+    const char* prefix;
+};
+constexpr ModeTalkEntry kModeTalk[8] = {{1, ""}, {0, ""}, {0, ""}, {0, ""}, {0, ""}, {0, "cs_st_"}, {1, "br_"}, {0, ""}};
+
+}  // namespace
+
+int32_t GetModeTableIndex(int32_t battleMode, int32_t playKind)
+{
+    if (battleMode >= 1 && battleMode <= 5) return 0;
+    if (battleMode != 0) return -1;
+    const GameModeWords& words = GetGameModeWords();
+    switch (playKind) {
+    case 0:
+        if (words.bossRush == 1) return 6;
+        if (words.specialArcade == 1) return 7;
+        return 0;
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 4;
+    case 5: return 5;
+    case -1: return 0;
+    default: return -1;
+    }
+}
+
+int32_t GetCurrentModeTableIndex()
+{
+    return GetModeTableIndex(GetPlayModeState().playType, GetGameModeWords().playKind);
+}
+
+int32_t GetModeTalkInfo(int32_t index, const char** prefix)
+{
+    const bool inside = index >= 0 && index < 8;
+    if (prefix != nullptr) *prefix = inside ? kModeTalk[index].prefix : "";
+    return inside ? kModeTalk[index].flag : 0;
+}
+
+const char* GetSpecialVariantPrefix()
+{
+    return "br_";
+}
+
+bool IsStoryPlay()
+{
+    return GetPlayModeState().playType == 0 && GetGameModeWords().playKind == 5;
+}
+
+int32_t GetStartModeValue()
+{
+    return GetGameModeWords().extraB;
+}
+
+bool SplitTagCharacter(int32_t chara, int32_t out[2])
+{
+    const BTL_CHARA_ENTRY* entry = chara >= 0 ? GetBtlCharaTable().GetLiving(uint32_t(chara)) : nullptr;
+    if (entry != nullptr && entry->tag == 1) {
+        out[0] = entry->tag_chara_no0;
+        out[1] = entry->tag_chara_no1;
+        return true;
+    }
+    out[0] = chara;
+    return false;
+}
+
+const BTL_CHARA_ENTRY* GetCharaEntry(int32_t index)
+{
+    return index >= 0 ? GetBtlCharaTable().GetValid(uint32_t(index)) : nullptr;
+}
+
+int32_t GetGridCell(int32_t cell)
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    const int32_t columns = table.GetColumnCount();
+    if (columns <= 0 || cell < 0 || cell / columns >= table.GetRowCount()) return -1;
+    return table.GetSelectCell(cell / columns, cell % columns);
+}
+
+void STATE_BUFFER::Set(const uint8_t* src, size_t length)
+{
+    Clear();
+    if (src != nullptr) std::memcpy(block.data(), src, std::min(length, kSize));
+    valid = 1;
+}
+
+void STATE_BUFFER::CopyFrom(const STATE_BUFFER& other)
+{
+    block = other.block;
+    valid = other.valid;
+}
+
+void STATE_BUFFER::Clear()
+{
+    block.fill(0);
+    valid = 0;
+}
+
+bool STATE_BUFFER::Get(uint8_t* dst, size_t length) const
+{
+    if (valid == 0) return false;
+    if (dst != nullptr) std::memcpy(dst, block.data(), std::min(length, kSize));
+    return true;
+}
+
+void STATE_BUFFER_PAIR::Push(const uint8_t* src, size_t length)
+{
+    previous.CopyFrom(current);
+    current.Set(src, length);
+}
+
+void STATE_BUFFER_PAIR::ClearBoth()
+{
+    current.Clear();
+    previous.Clear();
+}
