@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
@@ -11,6 +12,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/netmatchwords.h"
 
 namespace {
@@ -119,6 +121,35 @@ TEST_F(PlayRecords, ArcadeClearCountsClearsFromANormalStartOnly)
     Mode(0, 2);
     RecordArcadeClear();
     EXPECT_EQ(Save().GetG2(6), 301u);
+}
+
+TEST_F(PlayRecords, ArcadeClearUnlocksCharactersWhoseRequiredClearsAreRecorded)
+{
+    // Character 2 (secret 1) needs clears with 0 and 1; character 3 (secret 2) needs 0 only.
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- { Status = [\n"
+                 "  { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
+                 "  { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
+                 "  { name_short = \"c\", name_long = \"C\", name_str = \"C\", hide = 1, release = 0, release2 = 1 },\n"
+                 "  { name_short = \"d\", name_long = \"D\", name_str = \"D\", hide = 2, release = 0 },\n"
+                 "], SelectTable = [ [0, 1] ] };\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+    // Character 1's clear is only in the second word of its record: it still counts.
+    Save().SetWord(CSystemSaveData::kUnlockPairs + 1 * 8 + 4, 1);
+    Mode(0, 0);
+    GetGameModeWords().extraB = -1;
+    GetBattleRecordWords().sideCharacter[0] = 0;
+    RecordArcadeClear();
+    EXPECT_TRUE(Save().IsHiddenUnlocked(1));
+    EXPECT_TRUE(Save().IsHiddenNew(1));
+    EXPECT_TRUE(Save().IsHiddenUnlocked(2));
+    EXPECT_FALSE(Save().IsHiddenUnlocked(0));
+    // A second clear finds them unlocked and leaves the new-unlock flags as the game clear left them.
+    Save().SetHiddenNew(1, 0);
+    RecordArcadeClear();
+    EXPECT_FALSE(Save().IsHiddenNew(1));
+    GetBtlCharaTable().Release();
 }
 
 TEST_F(PlayRecords, ModeAchievementsAndTotals)
