@@ -469,6 +469,10 @@ void ReleaseEndScenes()
     g_clearVoice.reset();
     g_openSecChar.message.Release();
     g_openSecChar.built = 0;
+    // The continue screen's script and voices go before the script VM and the sound device do.
+    ContinueScene_Finalize();
+    ReleaseContinueVoice();
+    GetContinueScene().script.Unload();
 }
 
 void RegisterEndOfRunScenes()

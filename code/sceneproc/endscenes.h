@@ -135,5 +135,5 @@ int32_t SecretCharUnlockSceneProc();
 // scenes (26-30).
 void RegisterEndOfRunScenes();
 
-// Shut-down: waits for the three loaders and finalizes the two scripts.
+// Shut-down: waits for the three loaders and finalizes the two scripts and the continue screen.
 void ReleaseEndScenes();
