@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -61,6 +62,38 @@ bool IsStoryPlay()
 int32_t GetStartModeValue()
 {
     return GetGameModeWords().extraB;
+}
+
+namespace {
+const BATTLE_PC_INFO& LocalPcInfo()
+{
+    return GetPcInfo(GetPlayModeState().playerSide);
+}
+}  // namespace
+
+int32_t GetRouteStageNumber()
+{
+    return LocalPcInfo().stageIndex + 1;
+}
+
+int32_t GetCurrentRouteEnemy()
+{
+    const BATTLE_PC_INFO& info = LocalPcInfo();
+    const int32_t stage = info.stageIndex;
+    // Without a route, or past its end, there is no entry to read.
+    if (info.route.loaded == 0 || stage < 0 || stage >= info.route.count || stage >= kStageTableMax) return -1;
+    return info.route.entries[stage].enemy;
+}
+
+bool IsEnemyInRouteSoFar(int32_t chara)
+{
+    const BATTLE_PC_INFO& info = LocalPcInfo();
+    if (info.route.loaded == 0) return false;
+    const int32_t end = std::min({info.stageIndex, info.route.count, kStageTableMax});
+    for (int32_t stage = 0; stage < end; ++stage) {
+        if (info.route.entries[stage].enemy == chara) return true;
+    }
+    return false;
 }
 
 bool SplitTagCharacter(int32_t chara, int32_t out[2])

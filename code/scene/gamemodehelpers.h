@@ -24,6 +24,13 @@ bool IsStoryPlay();
 int32_t GetStartModeValue();
 // A living tag character gives its two members and true; any other gives itself and false.
 bool SplitTagCharacter(int32_t chara, int32_t out[2]);
+// Route queries on the local side's battle information: the stage number (stage index + 1), the
+// current opponent (-1 without a route or past its end), and whether a stage before the current one
+// had the opponent.
+int32_t GetRouteStageNumber();
+int32_t GetCurrentRouteEnemy();
+bool IsEnemyInRouteSoFar(int32_t chara);
+
 // The valid character table entry, or null.
 const BTL_CHARA_ENTRY* GetCharaEntry(int32_t index);
 // The grid cell word of a linear cell index; -1 without columns or below the grid.

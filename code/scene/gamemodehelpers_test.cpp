@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -100,4 +101,37 @@ TEST(GameModeHelpers, StateBufferPairKeepsTheCurrentAndThePreviousBlock)
     EXPECT_EQ(copy.WinStreak, 0);
     EXPECT_EQ(copy.extra[3], -1);
     EXPECT_EQ(copy.text, "winner");
+}
+
+TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)
+{
+    GetPlayModeState().playerSide = 1;
+    BATTLE_PC_INFO& info = GetPcInfo(1);
+    info.route.Reset();
+    info.stageIndex = 0;
+    EXPECT_EQ(GetCurrentRouteEnemy(), -1) << "no route: no entry is read";
+    info.route.loaded = 1;
+    info.route.count = 3;
+    for (int32_t i = 0; i < 3; ++i) info.route.entries[i].enemy = 10 + i;
+    info.route.entries[1].enemy = 10;
+    struct Case {
+        int32_t stage, stageNumber, enemy;
+        bool tenBefore, twelveBefore;
+    };
+    const Case cases[] = {
+        {0, 1, 10, false, false}, {1, 2, 10, true, false}, {2, 3, 12, true, false}, {3, 4, -1, true, true},
+    };
+    for (const Case& c : cases) {
+        info.stageIndex = c.stage;
+        EXPECT_EQ(GetRouteStageNumber(), c.stageNumber) << c.stage;
+        EXPECT_EQ(GetCurrentRouteEnemy(), c.enemy) << c.stage;
+        EXPECT_EQ(IsEnemyInRouteSoFar(10), c.tenBefore) << c.stage;
+        EXPECT_EQ(IsEnemyInRouteSoFar(12), c.twelveBefore) << c.stage;
+    }
+    info.stageIndex = -2;
+    EXPECT_EQ(GetCurrentRouteEnemy(), -1);
+    EXPECT_FALSE(IsEnemyInRouteSoFar(10));
+    info.route.Reset();
+    info.stageIndex = 0;
+    GetPlayModeState() = PlayModeState{};
 }
