@@ -56,6 +56,7 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
                  "    { name_short = \"ab\", name_long = \"AB\", name_str = \"AB\", tag = 1, tag_chara_no0 = 0, tag_chara_no1 = 1 },\n"
                  "  ],\n"
                  "  SelectTable = [ [0, 1], [2, 99] ],\n"
+                 "  SelectDefault = [1],\n"
                  "};\n");
     ASSERT_TRUE(LoadBtlCharaTable());
     int32_t out[2] = {-5, -5};
@@ -71,6 +72,24 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     EXPECT_EQ(GetGridCell(3), 99);
     EXPECT_EQ(GetGridCell(4), -1);
     EXPECT_EQ(GetGridCell(-1), -1);
+    // Preset selections: a side without a character takes its default; a side with one keeps it.
+    GetPresetSelections() = PresetSelections{};
+    SetPresetWord(3, 5);
+    SetPresetWord(9, 1);
+    PresetDefaultSelections();
+    EXPECT_TRUE(IsPresetActive());
+    EXPECT_EQ(GetPresetWord(0), 1) << "side 0 takes the first default";
+    EXPECT_EQ(GetPresetWord(1), 0) << "the list has no second entry";
+    EXPECT_EQ(GetPresetWord(3), 0) << "with colour 0";
+    EXPECT_EQ(GetPresetWord(9), 0);
+    SetPresetWord(0, 2);
+    SetPresetWord(2, 4);
+    PresetDefaultSelections();
+    EXPECT_EQ(GetPresetWord(0), 2) << "a preset character stays";
+    EXPECT_EQ(GetPresetWord(2), 4);
+    ClearPresetActive();
+    EXPECT_FALSE(IsPresetActive());
+    GetPresetSelections() = PresetSelections{};
     GetBtlCharaTable().Release();
     EXPECT_EQ(GetGridCell(0), -1) << "no columns";
 }
