@@ -9,7 +9,42 @@ uint8_t& KeepScreenFlag()
     return g_keepScreen;
 }
 
-void CAppCredit::Update() {}
+void CAppCredit::Update()
+{
+    CAppCredit& credit = GetAppCredit();
+    for (CREDIT_SIDE_RECORD& side : credit.sides_) {
+        if (side.state == kContinueState && side.timer > 0) --side.timer;
+    }
+}
+
+bool CAppCredit::IsSideActive(int32_t side) const
+{
+    return (side == 0 || side == 1) && sides_[side].state != 0;
+}
+
+void CAppCredit::StartSideNotice(int32_t side)
+{
+    CREDIT_SIDE_RECORD& record = Side(side);
+    record.state = kContinueState;
+    record.limit = CREDIT_SIDE_RECORD::kNoticeFrames;
+    record.timer = CREDIT_SIDE_RECORD::kNoticeFrames;
+    record.words[0] = record.words[1] = 0;
+    record.resetRequest = 0;
+}
+
+void CAppCredit::ResetSides()
+{
+    for (CREDIT_SIDE_RECORD& side : sides_) side = CREDIT_SIDE_RECORD{};
+    inputTaken_[0] = inputTaken_[1] = 0;
+}
+
+void ClearCreditSideTexts() {}
+
+D3DTEX_ST*& BattleDisplayIconSheet()
+{
+    static D3DTEX_ST* sheet = nullptr;
+    return sheet;
+}
 
 void CAppCredit::SetCreditTextKind(int32_t kind)
 {

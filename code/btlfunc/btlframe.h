@@ -11,11 +11,27 @@ class CDrawList;
 // Set by the battle while it draws the whole screen itself.
 uint8_t& KeepScreenFlag();
 
+// One side of the credit overlay. State 0 is idle; any other value means the side's credit line
+// is active: 2 while its continue countdown runs (the timer counts frames down to 0), 4 while its
+// name entry runs.
+struct CREDIT_SIDE_RECORD {
+    static constexpr int32_t kNoticeFrames = 600;
+
+    int32_t state = 0;
+    int32_t limit = 0;
+    int32_t timer = 0;
+    int32_t words[2] = {};  // words[1]: 1 once the player chose to continue
+    int32_t resetRequest = 0;
+};
+
 // The credit overlay shown over every screen: per side, an idle line (credit line, alternative
 // line or a status line) and its timers.
 class CAppCredit {
 public:
-    // Per-frame timers of both sides; called each stepping frame.
+    static constexpr int32_t kContinueState = 2;
+
+    // Per-frame timers of both sides; called each stepping frame: a running continue countdown
+    // loses one frame.
     static void Update();
     // Selects the idle line both sides show: 0 the credit line, 1 the alternative line, any other
     // value a status line.
@@ -26,11 +42,36 @@ public:
     // are not built yet, so nothing is queued.
     void Draw(CDrawList* list);
 
+    // A side's record (side 0 or 1; any other side reads side 0).
+    CREDIT_SIDE_RECORD& Side(int32_t side) { return sides_[side == 1 ? 1 : 0]; }
+    // True while the side's credit line is active (state not 0).
+    [[nodiscard]] bool IsSideActive(int32_t side) const;
+    [[nodiscard]] bool IsAnySideActive() const { return IsSideActive(0) || IsSideActive(1); }
+    // The overlay's two input queries: non-zero while it takes the players' input for itself (a
+    // side's own menu or its name entry). The overlay's menus are not built yet: both follow the
+    // words below, which nothing sets outside tests.
+    [[nodiscard]] int32_t IsTakingSideInput() const { return inputTaken_[0]; }
+    [[nodiscard]] int32_t IsTakingMenuInput() const { return inputTaken_[1]; }
+    void SetInputTaken(int32_t query, int32_t value) { inputTaken_[query == 1 ? 1 : 0] = value; }
+    // Starts the side's continue notice: state 2 with a full 600-frame timer and limit.
+    void StartSideNotice(int32_t side);
+    // Back to idle: both sides, their records and the input words.
+    void ResetSides();
+
 private:
+    CREDIT_SIDE_RECORD sides_[2];
+    int32_t inputTaken_[2] = {};
     int32_t idleLineKind_[2] = {0, 0};
 };
 // The one credit overlay of the program.
 CAppCredit& GetAppCredit();
+// The battle display's icon sheet (its 32 x 16 cells at (96, 96) and (128, 96) are the name
+// entry's end and back symbols); null until the battle display loads it.
+struct D3DTEX_ST;
+D3DTEX_ST*& BattleDisplayIconSheet();
+
+// Clears both sides' lines of text (the overlay keeps no texts yet).
+void ClearCreditSideTexts();
 
 // The play-time stopwatch, whose elapsed time the frame adds to the stored play time.
 struct PlayTimeStopwatch {

@@ -1,6 +1,13 @@
 #include "code/scene/nameentry.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "code/btlfunc/btlframe.h"
+#include "code/savedata/savedata.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {
 
@@ -239,4 +246,183 @@ int32_t NameEntryIndex(char c)
     for (int32_t i = 0; i < kNameEntryLetters; ++i)
         if (kAlphabet[i] == c) return i;
     return 0;
+}
+
+namespace {
+
+NewestRankPositions g_newest[2];
+constexpr int32_t kStoredResult = 120;
+constexpr int kMainButtons = 8;
+
+// Another side's position moves down by one when the new entry went in at or above it.
+template <class Field>
+void PlaceNewEntry(int32_t side, int32_t index, Field field)
+{
+    if (side != 0 && side != 1) return;
+    int32_t& other = g_newest[1 - side].*field;
+    if (index >= 0 && other >= index) ++other;
+    g_newest[side].*field = index;
+}
+
+void StoreNameEntry(int32_t side)
+{
+    NameEntryRecord& record = GetNameEntry(side);
+    char name[4] = {};
+    BuildEntryName(side, name);
+    ClearNewestRankPositions(side);
+    CSaveDataSet& save = GetSaveDataSet();
+    if (record.resultFlags & 1) {
+        ScoreRankEntry entry;
+        CopyRankName(entry.name, name);
+        entry.chara = uint32_t(record.character);
+        entry.value = uint32_t(record.valueA);
+        entry.score = record.score;
+        PlaceNewEntry(side, save.scoreRank.record.Insert(entry), &NewestRankPositions::score);
+    }
+    if (record.resultFlags & 2) {
+        VsWinRankEntry entry;
+        CopyRankName(entry.name, name);
+        entry.chara = uint32_t(record.valueB);
+        entry.value = uint32_t(record.valueA);
+        entry.wins = record.wins;
+        PlaceNewEntry(side, save.vsWinRank.record.Insert(entry), &NewestRankPositions::versus);
+    }
+    save.WriteRecordBlocks();
+    record.state = kNameEntryDone;
+    GetAppCredit().Side(side).state = 0;
+}
+
+}  // namespace
+
+NewestRankPositions& GetNewestRankPositions(int32_t side)
+{
+    return g_newest[side == 1 ? 1 : 0];
+}
+
+void ClearNewestRankPositions(int32_t side)
+{
+    if (side < 0) {
+        g_newest[0] = g_newest[1] = NewestRankPositions{};
+    } else if (side <= 1) {
+        g_newest[side] = NewestRankPositions{};
+    }
+}
+
+int32_t UpdateNameEntry(int32_t side)
+{
+    if (GetNameEntry(side).state == kNameEntryReady) {
+        StoreNameEntry(side);
+        return kStoredResult;
+    }
+    CPadState pad;
+    const int padNumber = GetPlayerPad(side);
+    if (padNumber >= 0) pad.ReadPad(padNumber, 0);
+    int32_t direction = 0;
+    int32_t input = 0;
+    if (!pad.IsEmpty()) {
+        const uint8_t entered = DirectionByte(pad.Direction(), 1);
+        direction = entered == kNoDirectionEdge ? 0 : entered;
+        if (pad.TestStart(1)) input |= kNameEntryInputStart;
+        for (int b = 0; b < kMainButtons; ++b) {
+            if (pad.Button(b) & kPadButtonPressed) input |= kNameEntryInputButton;
+        }
+    }
+    NameEntryStep(side, direction, input);
+    return 0;
+}
+
+// ---- display ------------------------------------------------------------------------------------
+
+namespace {
+
+CDrawList* g_drawList = nullptr;
+int32_t g_drawLayer = 0;
+constexpr int32_t kNameEntryWidth = 314;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+void DrawText(int32_t x, int32_t y, const char* text)
+{
+    // The grid font puts its cells at the layer + 256: the text lands on the layer word.
+    GetSysGrpFont().DrawText(0, g_drawList, x, y, text, -1, -1, kWhite, g_drawLayer - 256);
+}
+
+void DrawIcon(int32_t x, int32_t y, int32_t srcX, int32_t layer)
+{
+    D3DTEX_ST* sheet = BattleDisplayIconSheet();
+    if (sheet != nullptr) DrawTextureRect(g_drawList, sheet, x, y, 32, 16, srcX, 96, 32, 16, kWhite, 0, layer, true);
+}
+
+}  // namespace
+
+void SetNameEntryDrawList(CDrawList* list)
+{
+    g_drawList = list;
+}
+
+int32_t& NameEntryLayer()
+{
+    return g_drawLayer;
+}
+
+int32_t GetNameEntryWidth()
+{
+    return kNameEntryWidth;
+}
+
+bool IsNameEntryShown(const NameEntryRecord& record)
+{
+    return record.state != kNameEntryClosing || (record.idleFrames / 10) % 2 == 0;
+}
+
+bool IsNameEntrySlotShown(const NameEntryRecord& record, int32_t slot)
+{
+    const bool blinking = record.state == kNameEntryIntro || record.state == kNameEntryEntering;
+    return !(blinking && slot == record.cursor && (record.idleFrames / 15) % 2 != 0);
+}
+
+void DrawNameEntryLabel(int32_t x, int32_t y)
+{
+    DrawText(x + 28, y, "NAMEENTRY");
+}
+
+void DrawNameEntrySlots(const NameEntryRecord& record, int32_t x, int32_t y)
+{
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        if (!IsNameEntrySlotShown(record, slot)) continue;
+        const int32_t letter = record.letters[size_t(slot)];
+        const int32_t at = x + 214 + 14 * slot;
+        if (letter == kNameEntryEnd) {
+            DrawIcon(at, y, 96, g_drawLayer);
+        } else if (letter == kNameEntryBack) {
+            DrawIcon(at, y, 128, 0);
+        } else if (letter >= 0 && letter < kNameEntryLetters) {
+            const char text[2] = {NameEntryChar(letter), 0};
+            DrawText(at, y, text);
+        }
+    }
+}
+
+void DrawNameEntryTimer(const NameEntryRecord& record, int32_t x, int32_t y)
+{
+    if (record.timer <= 0) return;
+    char text[16];
+    std::snprintf(text, sizeof(text), "%02u", unsigned(record.timer / 60));
+    DrawText(x + 286, y, text);
+}
+
+void DrawNameEntry(int32_t side, int32_t x, int32_t y)
+{
+    const NameEntryRecord& record = GetNameEntry(side);
+    if (record.state == kNameEntryDone || !IsNameEntryShown(record)) return;
+    DrawNameEntryLabel(x, y);
+    DrawNameEntrySlots(record, x, y);
+    DrawNameEntryTimer(record, x, y);
+}
+
+void DrawNameEntrySide(int32_t side, int32_t x, int32_t y)
+{
+    if (GetNameEntry(side).active == 0) return;
+    if (x == kNameEntryDefaultPos) x = side == 1 ? 823 : 143;
+    if (y == kNameEntryDefaultPos) y = 10;
+    DrawNameEntry(side, x, y);
 }

@@ -53,6 +53,36 @@ void AcknowledgeNameEntries();
 void StartNameEntry(int32_t side, int32_t resultFlags, int32_t character, int32_t valueA,
                     int32_t wins, int32_t valueB, int64_t score);
 
+// One frame of a side's entry as the credit overlay runs it: in the ready state the results are
+// stored (120 is returned in that frame), else the side's pad is read and the entry stepped; 0.
+int32_t UpdateNameEntry(int32_t side);
+// Index of a side's latest score-ranking and versus-ranking entry (-1 none), for the ranking
+// screens to highlight. A negative side clears both sides'.
+struct NewestRankPositions {
+    int32_t score = -1;
+    int32_t versus = -1;
+};
+NewestRankPositions& GetNewestRankPositions(int32_t side);
+void ClearNewestRankPositions(int32_t side);
+
+// The display beside the side's credits: the label, the four slots and the timer, in white.
+// x = -100000 places it at 143 (side 0) or 823 (side 1), y = -100000 at 10. Nothing for an inactive
+// record or one in the done state.
+class CDrawList;
+constexpr int32_t kNameEntryDefaultPos = -100000;
+void DrawNameEntrySide(int32_t side, int32_t x, int32_t y);
+void DrawNameEntry(int32_t side, int32_t x, int32_t y);
+void DrawNameEntryLabel(int32_t x, int32_t y);
+void DrawNameEntrySlots(const NameEntryRecord& record, int32_t x, int32_t y);
+void DrawNameEntryTimer(const NameEntryRecord& record, int32_t x, int32_t y);
+void SetNameEntryDrawList(CDrawList* list);
+int32_t& NameEntryLayer();
+[[nodiscard]] int32_t GetNameEntryWidth();
+// The blinking: the closing display is hidden while (idle frames / 10) is odd; while letters are
+// taken, the cursor slot while (idle frames / 15) is odd.
+[[nodiscard]] bool IsNameEntryShown(const NameEntryRecord& record);
+[[nodiscard]] bool IsNameEntrySlotShown(const NameEntryRecord& record, int32_t slot);
+
 // One frame of the entry with a numpad direction (0 none) and an input word.
 void NameEntryStep(int32_t side, int32_t direction, int32_t input);
 // The time-out finish of a frame as a call of its own.

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "code/btlfunc/btlframe.h"
+#include "code/savedata/savedata.h"
+
 namespace {
 
 std::string Name(int side)
@@ -156,4 +159,84 @@ TEST(NameEntry, InactiveRecordsDoNotStep)
     EXPECT_TRUE(IsNameEntryDone(1));
 }
 
+// Runs a side's entry to the ready state with the default letters confirmed at once.
+void ReadyWithName(int side, int32_t flags, int64_t score, int32_t wins)
+{
+    StartNameEntry(side, flags, 4, 7, wins, 11, score);
+    while (GetNameEntryState(side) == kNameEntryIntro) NameEntryStep(side, 0, 0);
+    for (int i = 0; i < 3; ++i) Press(side);
+    NameEntryStep(side, 0, 0);
+    RunClosing(side);
+}
+
+TEST(NameEntry, StoringInsertsIntoBothRankingsAndTracksEachSidesNewestPosition)
+{
+    ResetNameEntries();
+    CSaveDataSet& save = GetSaveDataSet();
+    save.scoreRank.record.Reset();
+    save.vsWinRank.record.Reset();
+    ClearNewestRankPositions(-1);
+    GetAppCredit().Side(0).state = 4;
+
+    // Side 0: the top score; its three confirmed letters are "AAA", refused, so "ZVH" is stored.
+    ReadyWithName(0, 3, 2000000, 50);
+    ASSERT_EQ(GetNameEntryState(0), kNameEntryReady);
+    EXPECT_EQ(UpdateNameEntry(0), 120);
+    EXPECT_EQ(GetNameEntryState(0), kNameEntryDone);
+    EXPECT_EQ(GetAppCredit().Side(0).state, 0);
+    EXPECT_EQ(GetNewestRankPositions(0).score, 0);
+    EXPECT_EQ(save.scoreRank.record.rows[0].score, 2000000);
+    EXPECT_STREQ(save.scoreRank.record.rows[0].name, "ZVH");
+    EXPECT_EQ(save.scoreRank.record.rows[0].chara, 4u);
+    EXPECT_EQ(save.scoreRank.record.rows[0].value, 7u);
+    const int32_t versus0 = GetNewestRankPositions(0).versus;
+    ASSERT_GE(versus0, 0);
+    EXPECT_EQ(save.vsWinRank.record.rows[versus0].wins, 50);
+    EXPECT_EQ(save.vsWinRank.record.rows[versus0].chara, 11u);
+
+    // Side 1 goes in above side 0's score: side 0's position moves down; a score below every row
+    // leaves the other side alone and gives -1.
+    struct Case {
+        int64_t score;
+        int32_t side1, side0;
+    };
+    const Case cases[] = {{3000000, 0, 1}, {1, -1, 1}, {1500000, 2, 1}};
+    for (const Case& c : cases) {
+        ReadyWithName(1, 1, c.score, 0);
+        EXPECT_EQ(UpdateNameEntry(1), 120) << c.score;
+        EXPECT_EQ(GetNewestRankPositions(1).score, c.side1) << c.score;
+        EXPECT_EQ(GetNewestRankPositions(0).score, c.side0) << c.score;
+        EXPECT_EQ(GetNewestRankPositions(1).versus, -1) << "no versus entry asked for";
+    }
+    EXPECT_EQ(UpdateNameEntry(1), 0) << "done: nothing stored again";
+    save.scoreRank.record.Reset();
+    save.vsWinRank.record.Reset();
+    ClearNewestRankPositions(-1);
+    ResetNameEntriesInactive();
+}
+
 }  // namespace
+
+TEST(NameEntry, DisplayBlinksTheCursorSlotAndTheClosingName)
+{
+    NameEntryRecord record;
+    record.state = kNameEntryEntering;
+    record.cursor = 1;
+    struct Case {
+        int32_t state, idle;
+        bool shown, cursorShown, otherShown;
+    };
+    const Case cases[] = {
+        {kNameEntryEntering, 14, true, true, true},  {kNameEntryEntering, 15, true, false, true},
+        {kNameEntryIntro, 45, true, false, true},     {kNameEntryClosing, 9, true, true, true},
+        {kNameEntryClosing, 10, false, true, true},  {kNameEntryReady, 15, true, true, true},
+    };
+    for (const Case& c : cases) {
+        record.state = c.state;
+        record.idleFrames = c.idle;
+        EXPECT_EQ(IsNameEntryShown(record), c.shown) << c.state << " " << c.idle;
+        EXPECT_EQ(IsNameEntrySlotShown(record, 1), c.cursorShown) << c.state << " " << c.idle;
+        EXPECT_EQ(IsNameEntrySlotShown(record, 2), c.otherShown) << c.state << " " << c.idle;
+    }
+    EXPECT_EQ(GetNameEntryWidth(), 314);
+}

@@ -22,6 +22,12 @@ GameModeWords& GetGameModeWords()
     return g_words;
 }
 
+bool IsNormalBattleSpecial()
+{
+    return GetPlayModeState().playType == 0 && g_words.playKind == 0 &&
+           (g_words.bossRush != 0 || g_words.specialArcade != 0);
+}
+
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind)
 {

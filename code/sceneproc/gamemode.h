@@ -16,8 +16,14 @@ struct GameModeWords {
     int32_t extraB = -1;
     // The replay control's mode: 1 while a versus match is played (it may be recorded).
     int32_t replayMode = 0;
+    // The two special kinds of an arcade start (0 for every start from the menus): the boss rush
+    // and the special arcade.
+    int32_t bossRush = 0;
+    int32_t specialArcade = 0;
 };
 GameModeWords& GetGameModeWords();
+// Arcade play (battle mode 0, play kind 0) started with a special kind.
+[[nodiscard]] bool IsNormalBattleSpecial();
 
 // Returns 1. With enterScene false no scene id or entry parameter changes. Any non-zero side is
 // side 1; a battle mode outside 0..6 only stores the side.

@@ -7,6 +7,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
+#include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/screentables.h"
 #include "host/clock.h"
@@ -580,6 +581,7 @@ void ReleaseAllScenes()
     // thread still filling it.
     JoinAllSceneLoaders();
     LanguageReloadThread().Join();
+    ReleaseEndScenes();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);

@@ -7,6 +7,7 @@
 
 #include "code/squirrelfunc/sqdatapath.h"
 #include "code/squirrelfunc/sqformat.h"
+#include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/squirrel/sqstdaux.h"
@@ -213,8 +214,9 @@ Sqrat::Object CSqScriptHandle::GetRootSlot(const char* name) const
     return Sqrat::RootTable(squirrel_->GetVM()).GetSlot(name);
 }
 
-int CSqScriptHandle::CallTableFunction(const char* table, const char* function)
+int CSqScriptHandle::CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result)
 {
+    if (result != nullptr) *result = 0;
     if (squirrel_ == nullptr) return 0;
     const Sqrat::Object tableObject = GetRootSlot(table);
     if (tableObject.IsNull()) return 0;
@@ -224,8 +226,28 @@ int CSqScriptHandle::CallTableFunction(const char* table, const char* function)
         const SQInteger top = sq_gettop(vm);
         sq_pushobject(vm, fn.GetObject());
         sq_pushroottable(vm);
-        sq_call(vm, 1, SQFalse, SQTrue);
+        if (argument != nullptr) sq_pushinteger(vm, *argument);
+        const SQBool wantResult = result != nullptr ? SQTrue : SQFalse;
+        if (SQ_SUCCEEDED(sq_call(vm, argument != nullptr ? 2 : 1, wantResult, SQTrue)) && result != nullptr)
+            *result = SqObjectToInt(Sqrat::ObjectAt(vm, -1), 0);
         sq_settop(vm, top);
     }
     return 1;
+}
+
+int CSqScriptHandle::CallTableFunction(const char* table, const char* function)
+{
+    return CallTable(table, function, nullptr, nullptr);
+}
+
+int32_t CSqScriptHandle::CallTableFunctionInt(const char* table, const char* function)
+{
+    int32_t result = 0;
+    CallTable(table, function, nullptr, &result);
+    return result;
+}
+
+int CSqScriptHandle::CallTableFunctionWith(const char* table, const char* function, int32_t argument)
+{
+    return CallTable(table, function, &argument, nullptr);
 }

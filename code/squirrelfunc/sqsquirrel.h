@@ -116,11 +116,18 @@ public:
     // Calls `table.function()` with no arguments. 0 when nothing is loaded or the table is absent
     // or null; otherwise 1, also when the function is absent or fails (its error is reported).
     int CallTableFunction(const char* table, const char* function);
+    // Calls `table.function()` and returns its result as an integer (a float truncated); 0 when
+    // nothing is loaded, the table or function is absent, the call fails or the result is no number.
+    int32_t CallTableFunctionInt(const char* table, const char* function);
+    // Calls `table.function(argument)`; results as CallTableFunction.
+    int CallTableFunctionWith(const char* table, const char* function, int32_t argument);
 
     [[nodiscard]] int IsLoaded() const { return loaded_; }
     [[nodiscard]] const std::string& GetName() const { return name_; }
 
 private:
+    int CallTable(const char* table, const char* function, const int32_t* argument, int32_t* result);
+
     int loaded_ = 0;
     std::string name_;
     CSquirrel* squirrel_ = nullptr;

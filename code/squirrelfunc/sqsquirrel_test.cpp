@@ -344,3 +344,32 @@ TEST(ScriptHandle, ScriptedScreenDrivesItsTableThroughTheHandle)
 }
 
 }  // namespace
+
+TEST(ScriptHandle, TableFunctionResultsAndOneArgument)
+{
+    TempDataFolder folder;
+    folder.Write("script/query.txt",
+                 "Query_Func <- {\n"
+                 "  function Count() { return 7; }\n"
+                 "  function Half() { return 2.75; }\n"
+                 "  function Name() { return \"x\"; }\n"
+                 "  function Broken() { return no_such_slot; }\n"
+                 "  function Set(n) { ::Got <- n; }\n"
+                 "};\n");
+    CSquirrel sq(2048);
+    CSqScriptHandle handle;
+    EXPECT_EQ(handle.CallTableFunctionInt("Query_Func", "Count"), 0) << "not loaded";
+    ASSERT_EQ(handle.Load(&sq, "script/query.txt", "query"), 1);
+    struct Case {
+        const char* table;
+        const char* function;
+        int32_t expected;
+    };
+    const Case cases[] = {{"Query_Func", "Count", 7}, {"Query_Func", "Half", 2},   {"Query_Func", "Name", 0},
+                          {"Query_Func", "Broken", 0}, {"Query_Func", "None", 0}, {"No_Table", "Count", 0}};
+    for (const Case& c : cases) EXPECT_EQ(handle.CallTableFunctionInt(c.table, c.function), c.expected) << c.function;
+    EXPECT_EQ(handle.CallTableFunctionWith("Query_Func", "Set", -12), 1);
+    EXPECT_EQ(SqObjectToInt(handle.GetRootSlot("Got"), 99), -12);
+    EXPECT_EQ(handle.CallTableFunctionWith("No_Table", "Set", 1), 0);
+    EXPECT_EQ(sq_gettop(sq.GetVM()), 1);
+}

@@ -124,3 +124,30 @@ TEST(CRandomGenerator, ReseedAllGivesEachPurposeItsOwnSequence)
 }
 
 }  // namespace
+
+// A state written by hand: table entry i holds 1000 i, so each draw shows which two positions it
+// subtracted.
+TEST(CRandomGenerator, EachDrawSubtractsThePositionTwentyOneAhead)
+{
+    std::vector<uint8_t> state(CRandomGenerator::kStateSize, 0);
+    const auto put = [&state](size_t word, uint32_t v) {
+        for (int b = 0; b < 4; ++b) state[word * 4 + size_t(b)] = uint8_t(v >> (24 - 8 * b));
+    };
+    for (uint32_t i = 1; i <= 55; ++i) put(1 + i, 1000 * i);
+    put(1 + 30, 1000 * 9);  // entry 30 equals entry 9: the 9th draw gives 0
+    CRandomGenerator random;
+    ASSERT_EQ(random.LoadState(state.data(), state.size()), CRandomGenerator::kStateSize);
+    std::vector<int32_t> draws;
+    for (int n = 0; n < 56; ++n) draws.push_back(random.Next());
+    const int32_t m = CRandomGenerator::kModulus;
+    const auto minus = [m](int64_t a, int64_t b) { return int32_t(a - b < 0 ? a - b + m : a - b); };
+    EXPECT_EQ(draws[0], 1000 - 22000 + m) << "first draw: positions 1 and 22";
+    EXPECT_EQ(draws[8], 0) << "equal entries give 0, never 2^31 - 1";
+    EXPECT_EQ(draws[33], 34000 - 55000 + m) << "34th: positions 34 and 55";
+    EXPECT_EQ(draws[34], minus(35000, draws[0])) << "35th: position 35 and the new entry 1";
+    EXPECT_EQ(draws[55], minus(draws[0], draws[21])) << "56th: position 1 again, with the new entry 22";
+    EXPECT_EQ(random.Index(), 1);
+    EXPECT_EQ(random.DrawCount(), 56);
+    random.NextBelow(10);
+    EXPECT_EQ(random.DrawCount(), 57) << "scaled draws count too";
+}

@@ -11,6 +11,7 @@
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sample_effects.h"
+#include "tools/sample_endscreens.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     AddStorefrontSampleData(data);
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
+    AddEndScreenSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

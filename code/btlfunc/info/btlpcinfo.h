@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "code/loadcharaset/stagetable.h"
+
 // The arcade-training clock a side's record holds.
 struct MATCH_WAIT_PANEL {
     int32_t ownerSide = 0;
@@ -29,6 +31,10 @@ struct BATTLE_PC_INFO {
     int32_t guardCutRate = 0;
     int32_t guardResultRate = 0;
     int32_t guardResultRate2 = 0;
+    // The single-player route: the number of the current stage (0 the first) and the stage list,
+    // whose loaded flag says that a route is there and whose count is the route's length.
+    int32_t stageIndex = 0;
+    STAGE_TABLE route;
 
     // The side number (also the clock's owner); the remembered character forgotten.
     void SetSide(int32_t newSide);

@@ -1,0 +1,292 @@
+#include "code/sceneproc/playrecords.h"
+
+#include <algorithm>
+#include <bitset>
+
+#include "code/playerresult/matchstats.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/netmatchwords.h"
+#include "platform/rtctick.h"
+
+namespace {
+
+constexpr uint32_t kScoreTotalCap = 2000000000u, kScoreTotalHigh = 1000000000u;
+constexpr uint32_t kSurvivalTotalCap = 9999;
+constexpr int32_t kCharaRecords = 28;
+constexpr uint8_t kClearedProgress = 99;
+constexpr int32_t kTimeAttackGoodStages = 3;
+constexpr int32_t kStatKindAdd = 1, kStatKindSet = 2, kStatKindAddValue = 3;
+
+BattleRecordWords g_battle;
+uint8_t g_achievementOff = 0;
+std::bitset<size_t(kSeenRows) * kSeenFlagsPerRow> g_seen;
+
+int32_t BattleMode()
+{
+    return GetPlayModeState().playType;
+}
+int32_t PlayKind()
+{
+    return GetGameModeWords().playKind;
+}
+int32_t LocalSide()
+{
+    return GetPlayModeState().playerSide == 1 ? 1 : 0;
+}
+bool IsSinglePlay(int32_t kind)
+{
+    return BattleMode() == 0 && PlayKind() == kind;
+}
+bool IsDemoBattle()
+{
+    return GetSceneRequestWords().demoBattle[0] != 0;
+}
+bool IsReplayPlaying()
+{
+    return GetGameModeWords().replayMode == 2;
+}
+bool HasRemotePlayer()
+{
+    return GetNetMatchWords().remoteSide >= 0;
+}
+
+void Unlock(int32_t id)
+{
+    if (g_achievementOff == 0) UnlockAchievement(id);
+}
+
+// Adds to a 32-bit total of the statistics record, stopping at the cap; the new total.
+uint32_t AddToTotal(size_t offset, uint64_t n, uint32_t cap)
+{
+    CSystemSaveData& save = GetSystemSaveData();
+    const uint32_t total = uint32_t(std::min<uint64_t>(uint64_t(save.Word(offset)) + n, cap));
+    save.SetWord(offset, total);
+    return total;
+}
+
+// Below 10 minutes, or 10:00.00 exactly, as the run's clock shows it (frames of 1/60 s).
+bool IsGoodStageTime(int32_t frames)
+{
+    const int32_t minutes = frames / 3600;
+    const int32_t seconds = frames / 60 % 60;
+    const int32_t hundredths = frames % 60 * 100 / 60;
+    return minutes < 10 || (minutes == 10 && seconds == 0 && hundredths == 0);
+}
+
+void ApplyDeferredStat(const DeferredEntry& entry)
+{
+    switch (entry.kind) {
+    case kStatKindAdd: matchstats::AddAchievementStatNow(entry.index); break;
+    case kStatKindSet: matchstats::SetAchievementStatNow(entry.index, entry.value); break;
+    case kStatKindAddValue: matchstats::AddAchievementStatValueNow(entry.index, entry.value); break;
+    default: break;
+    }
+}
+
+// True when the change was queued (or dropped for a full queue) instead of made now.
+bool DeferStat(int32_t kind, int32_t index, uint16_t value)
+{
+    if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
+    DeferredEntry* entry = GetDeferredQueue().Acquire();
+    if (entry == nullptr) return true;
+    entry->kind = kind;
+    entry->index = index;
+    entry->value = value;
+    entry->apply = &ApplyDeferredStat;
+    return true;
+}
+
+}  // namespace
+
+BattleRecordWords& GetBattleRecordWords()
+{
+    return g_battle;
+}
+
+uint8_t& AchievementOffByte()
+{
+    return g_achievementOff;
+}
+
+bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)
+{
+    if (IsDemoBattle() || IsReplayPlaying()) return false;
+    const NetMatchWords& net = GetNetMatchWords();
+    int32_t qualified = 0;
+    if (net.networkPlay != 0 && HasRemotePlayer() && net.remoteSide != side) {
+        qualified = 1;
+    } else if (net.networkPlay == 0 && (BattleMode() == 1 || BattleMode() == 2) && g_battle.versusExclusion == 0) {
+        qualified = 1;
+    } else if (GetInterruptNotice().active != 0) {
+        return false;
+    }
+    if (qualified != kind || character < 0 || character >= kCharaRecords) return false;
+    GetSystemSaveData().CountG1(uint32_t(character));
+    return true;
+}
+
+void RecordArcadeClear()
+{
+    if (!IsSinglePlay(0)) return;
+    const int32_t c = g_battle.sideCharacter[LocalSide()];
+    CSystemSaveData& save = GetSystemSaveData();
+    if (c >= 0 && c < kCharaRecords) {
+        save.CountG2(uint32_t(c));
+        if (GetGameModeWords().extraB == -1) {
+            save.CountUnlockCondition(c);
+            save.RaiseLevel(c, kClearedProgress);
+        }
+    }
+    save.UpdateHiddenCharaUnlocks();
+}
+
+void CheckModeAchievements()
+{
+    if (IsSinglePlay(0) || IsReplayPlaying()) return;
+    const NetMatchWords& net = GetNetMatchWords();
+    const int32_t human = LocalSide();
+    if (net.networkPlay != 0 && (!HasRemotePlayer() || net.remoteSide == human)) return;
+    if (IsSinglePlay(2)) {
+        const uint32_t score = uint32_t(uint64_t(g_battle.finalScore[human]));
+        const uint32_t total = AddToTotal(CSystemSaveData::kStatistics, score, kScoreTotalCap);
+        if (total >= kScoreTotalHigh) Unlock(5);
+        Unlock(4);
+    } else if (IsSinglePlay(3)) {
+        if (g_battle.timeAttackWord[human] == 0) return;
+        const auto& times = g_battle.stageTimes[size_t(human)];
+        const auto good = std::count_if(times.begin(), times.end(), [](int32_t t) { return t != 0 && IsGoodStageTime(t); });
+        if (good >= kTimeAttackGoodStages) Unlock(7);
+        Unlock(6);
+    } else if (IsSinglePlay(4)) {
+        const uint64_t runs = uint64_t(int64_t(g_battle.survivalCount[human]) + 1);
+        const uint32_t total = AddToTotal(CSystemSaveData::kStatistics + 4, runs, kSurvivalTotalCap);
+        if (total >= 10) Unlock(8);
+        if (total >= 20) Unlock(9);
+        if (total >= 40) Unlock(10);
+    }
+}
+
+void RecordBattleWin()
+{
+    if (IsDemoBattle() || IsReplayPlaying()) return;
+    const NetMatchWords& net = GetNetMatchWords();
+    if (net.networkPlay != 0 && !HasRemotePlayer()) return;
+    const int32_t mode = BattleMode();
+    if ((mode == 0 && PlayKind() == 1) || mode == 3 || mode == 4 || mode == 5) return;
+    const int32_t w = g_battle.winner;
+    if (w != 0 && w != 1) return;
+    if (g_battle.sideValid[w] == 0 || (net.networkPlay != 0 && w == net.remoteSide)) return;
+    const int32_t c = g_battle.sideCharacter[w];
+    CSystemSaveData& save = GetSystemSaveData();
+    if (g_battle.finishFlag != 0) save.CountStatisticsByte209();
+    if (!IsSinglePlay(0)) return;
+    const int32_t human = LocalSide();
+    save.SetVersusFlag(c, g_battle.sideCharacter[1 - human]);
+    if (g_battle.progressWord > 0) save.RaiseLevel(c, uint8_t(std::clamp(g_battle.sideProgress[human] + 1, 0, 255)));
+}
+
+void SetAchievementStat(int32_t index, uint16_t value)
+{
+    if (!DeferStat(kStatKindSet, index, value)) matchstats::SetAchievementStatNow(index, value);
+}
+
+void AddAchievementStat(int32_t index)
+{
+    if (!DeferStat(kStatKindAdd, index, 0)) matchstats::AddAchievementStatNow(index);
+}
+
+void AddAchievementStatValue(int32_t index, uint16_t value)
+{
+    if (!DeferStat(kStatKindAddValue, index, value)) matchstats::AddAchievementStatValueNow(index, value);
+}
+
+bool IsRankedOnlineMatch()
+{
+    const NetMatchWords& net = GetNetMatchWords();
+    return net.matchKind == 1 && net.matchMode == 1 && net.networkPlay != 0;
+}
+
+bool IsRemoteSideOrNoRemote(int32_t side)
+{
+    const NetMatchWords& net = GetNetMatchWords();
+    return net.networkPlay != 0 && (!HasRemotePlayer() || side == net.remoteSide);
+}
+
+void BeginOnlineMatchStats()
+{
+    if (!IsRankedOnlineMatch()) return;
+    matchstats::ClearAchievementStats();
+    CRtcTick now;
+    now.SetServerTime();
+    const uint16_t calendar[5] = {now.year, now.month, now.day, now.hour, now.minute};
+    for (int32_t i = 0; i < 5; ++i) SetAchievementStat(i, calendar[i]);
+    const int32_t human = LocalSide();
+    SetAchievementStat(matchstats::kStatOwnCharacter, uint16_t(g_battle.sideCharacter[human]));
+    SetAchievementStat(matchstats::kStatOpponentCharacter, uint16_t(g_battle.sideCharacter[1 - human]));
+}
+
+void RecordOnlineDamage(const OnlineDamageEvent& event, int32_t damage)
+{
+    if (!IsRankedOnlineMatch()) return;
+    const uint16_t amount = uint16_t(std::clamp(damage, 0, 0xFFFF));
+    if (!HasRemotePlayer() || event.side == GetNetMatchWords().remoteSide) {
+        AddAchievementStatValue(matchstats::kStatDamageTaken, amount);
+        return;
+    }
+    AddAchievementStatValue(matchstats::kStatDamageDealt, amount);
+    if (!event.inCombo || !event.comboOpen) return;
+    const int32_t hits = (event.comboRunning ? event.comboHits : 0) + 1;
+    const int32_t total = (event.comboRunning ? event.comboDamage : 0) + damage;
+    const auto best = [](int32_t index, int32_t value) {
+        const int32_t now = matchstats::GetAchievementStat(index);
+        SetAchievementStat(index, uint16_t(std::clamp(std::max(now, value), 0, 0xFFFF)));
+    };
+    best(matchstats::kStatMostComboHits, hits);
+    best(matchstats::kStatMostComboDamage, total);
+}
+
+void RecordOnlineMatchResult()
+{
+    if (!IsRankedOnlineMatch()) return;
+    const int32_t w = g_battle.winner;
+    if (w != 0 && w != 1) {
+        SetAchievementStat(matchstats::kStatResult, 2);
+        return;
+    }
+    if (g_battle.sideValid[w] == 0 || !HasRemotePlayer()) return;
+    if (w == GetNetMatchWords().remoteSide) {
+        SetAchievementStat(matchstats::kStatResult, 1);
+        return;
+    }
+    if (g_battle.endKind == 2) AddAchievementStat(matchstats::kStatWinsEndKind2);
+    if (g_battle.endKind == 3) AddAchievementStat(matchstats::kStatWinsEndKind3);
+    if (g_battle.finishFlag != 0) AddAchievementStat(matchstats::kStatWinsFinish);
+    if (g_battle.roundEndType == 2) AddAchievementStat(matchstats::kStatWinsRoundEnd2);
+    SetAchievementStat(matchstats::kStatResult, 0);
+}
+
+void PushOnlineMatchStatistics()
+{
+    if (IsRankedOnlineMatch()) matchstats::PushMatchStatistics();
+}
+
+void ClearSeenFlags()
+{
+    g_seen.reset();
+}
+
+void SetSeenFlag(int32_t row, int32_t bit)
+{
+    if (row >= 0 && row < kSeenRows && bit >= 0 && bit < kSeenFlagsPerRow) g_seen.set(size_t(row) * kSeenFlagsPerRow + size_t(bit));
+}
+
+bool IsSeenFlagSet(int32_t row, int32_t bit)
+{
+    return row >= 0 && row < kSeenRows && bit >= 0 && bit < kSeenFlagsPerRow &&
+           g_seen.test(size_t(row) * kSeenFlagsPerRow + size_t(bit));
+}

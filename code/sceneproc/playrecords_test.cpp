@@ -1,0 +1,307 @@
+// Play records, mode achievements and the ranked match statistics, through the saved system data
+// and the statistics store.
+#include "code/sceneproc/playrecords.h"
+
+#include <gtest/gtest.h>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/matchstats.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/netmatchwords.h"
+
+namespace {
+
+class PlayRecords : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        ResetSystemSaveData();
+        ResetAchievementTable();
+        GetBattleRecordWords() = BattleRecordWords{};
+        GetPlayModeState() = PlayModeState{};
+        GetGameModeWords() = GameModeWords{};
+        GetSceneRequestWords() = SceneRequestWords{};
+        GetNetMatchWords() = NetMatchWords{};
+        GetInterruptNotice().Clear();
+        GetDeferredQueue().Clear();
+        GetSceneState() = SceneState{};
+        AchievementOffByte() = 0;
+        matchstats::GetMatchStatistics() = matchstats::MatchStatistics{};
+    }
+    static void Mode(int32_t battleMode, int32_t playKind, int32_t side = 0)
+    {
+        GetPlayModeState().playType = battleMode;
+        GetPlayModeState().playerSide = side;
+        GetGameModeWords().playKind = playKind;
+    }
+    static CSystemSaveData& Save() { return GetSystemSaveData(); }
+    static std::vector<int32_t> DoneAchievements()
+    {
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id < 32; ++id)
+            if (IsAchievementDone(id)) ids.push_back(id);
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayRecords, VersusPlayCountByQualifiedKind)
+{
+    struct Case {
+        const char* name;
+        uint8_t networkPlay;
+        int32_t remoteSide;
+        int32_t battleMode;
+        uint8_t exclusion;
+        uint8_t notice;
+        int32_t kind;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"versus a player", 0, -1, 1, 0, 0, 1, true},
+        {"versus the CPU", 0, -1, 2, 0, 0, 1, true},
+        {"versus, asked for kind 0", 0, -1, 1, 0, 0, 0, false},
+        {"versus excluded counts as kind 0", 0, -1, 1, 1, 0, 0, true},
+        {"single play", 0, -1, 0, 0, 0, 0, true},
+        {"single play under a notice", 0, -1, 0, 0, 1, 0, false},
+        {"online against side 1", 1, 1, 1, 0, 0, 1, true},
+        {"online, remote on this side", 1, 0, 1, 0, 0, 1, false},
+        {"online without a remote player", 1, -1, 1, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Mode(c.battleMode, 0);
+        GetNetMatchWords().networkPlay = c.networkPlay;
+        GetNetMatchWords().remoteSide = c.remoteSide;
+        GetBattleRecordWords().versusExclusion = c.exclusion;
+        if (c.notice) GetInterruptNotice().Post(1);
+        EXPECT_EQ(CountCharacterPlay(0, 4, c.kind), c.counted) << c.name;
+        EXPECT_EQ(Save().GetG1(4), c.counted ? 1u : 0u) << c.name;
+    }
+    Reset();
+    Mode(1, 0);
+    GetSceneRequestWords().demoBattle[0] = 1;
+    EXPECT_FALSE(CountCharacterPlay(0, 4, 1)) << "demo battles are not counted";
+    GetSceneRequestWords().demoBattle[0] = 0;
+    GetGameModeWords().replayMode = 2;
+    EXPECT_FALSE(CountCharacterPlay(0, 4, 1)) << "nor replays";
+}
+
+TEST_F(PlayRecords, ArcadeClearCountsClearsFromANormalStartOnly)
+{
+    Mode(0, 0, 1);
+    GetBattleRecordWords().sideCharacter[1] = 6;
+    GetGameModeWords().extraB = -1;
+    RecordArcadeClear();
+    EXPECT_EQ(Save().GetG2(6), 1u);
+    EXPECT_TRUE(Save().IsUnlockConditionMet(6));
+    EXPECT_EQ(Save().GetLevel(6), 99);
+    // A preset start counts the play but not the clear.
+    Reset();
+    Mode(0, 0);
+    GetBattleRecordWords().sideCharacter[0] = 6;
+    GetGameModeWords().extraB = 3;
+    RecordArcadeClear();
+    EXPECT_EQ(Save().GetG2(6), 1u);
+    EXPECT_FALSE(Save().IsUnlockConditionMet(6));
+    // The clear count stops at 255.
+    GetGameModeWords().extraB = -1;
+    for (int i = 0; i < 300; ++i) RecordArcadeClear();
+    EXPECT_EQ(Save().Word(CSystemSaveData::kUnlockPairs + 6 * 8), 255u);
+    // Not for other modes.
+    Mode(0, 2);
+    RecordArcadeClear();
+    EXPECT_EQ(Save().GetG2(6), 301u);
+}
+
+TEST_F(PlayRecords, ArcadeClearUnlocksCharactersWhoseRequiredClearsAreRecorded)
+{
+    // Character 2 (secret 1) needs clears with 0 and 1; character 3 (secret 2) needs 0 only.
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- { Status = [\n"
+                 "  { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
+                 "  { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
+                 "  { name_short = \"c\", name_long = \"C\", name_str = \"C\", hide = 1, release = 0, release2 = 1 },\n"
+                 "  { name_short = \"d\", name_long = \"D\", name_str = \"D\", hide = 2, release = 0 },\n"
+                 "], SelectTable = [ [0, 1] ] };\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+    // Character 1's clear is only in the second word of its record: it still counts.
+    Save().SetWord(CSystemSaveData::kUnlockPairs + 1 * 8 + 4, 1);
+    Mode(0, 0);
+    GetGameModeWords().extraB = -1;
+    GetBattleRecordWords().sideCharacter[0] = 0;
+    RecordArcadeClear();
+    EXPECT_TRUE(Save().IsHiddenUnlocked(1));
+    EXPECT_TRUE(Save().IsHiddenNew(1));
+    EXPECT_TRUE(Save().IsHiddenUnlocked(2));
+    EXPECT_FALSE(Save().IsHiddenUnlocked(0));
+    // A second clear finds them unlocked and leaves the new-unlock flags as the game clear left them.
+    Save().SetHiddenNew(1, 0);
+    RecordArcadeClear();
+    EXPECT_FALSE(Save().IsHiddenNew(1));
+    GetBtlCharaTable().Release();
+}
+
+TEST_F(PlayRecords, ModeAchievementsAndTotals)
+{
+    // Score attack: 999,999,999 + 1 reaches the upper achievement; the total stops at 2,000,000,000.
+    Mode(0, 2);
+    Save().SetWord(CSystemSaveData::kStatistics, 999999999u);
+    GetBattleRecordWords().finalScore[0] = 1;
+    CheckModeAchievements();
+    EXPECT_EQ(DoneAchievements(), (std::vector<int32_t>{4, 5}));
+    GetBattleRecordWords().finalScore[0] = 1500000000;
+    CheckModeAchievements();
+    EXPECT_EQ(Save().GetPointsTotal(), 2000000000u);
+
+    // Time attack: exactly 10:00.00 counts as a good stage; one frame more does not.
+    for (const auto& [frames, expected] : {std::pair{36000, std::vector<int32_t>{6, 7}}, {36001, {6}}}) {
+        Reset();
+        Mode(0, 3);
+        GetBattleRecordWords().timeAttackWord[0] = 1;
+        auto& times = GetBattleRecordWords().stageTimes[0];
+        times[0] = times[5] = frames;
+        times[9] = 1200;
+        CheckModeAchievements();
+        EXPECT_EQ(DoneAchievements(), expected) << frames;
+    }
+
+    // Survival: a count word of 9 adds 10 runs; the total stops at 9,999.
+    Reset();
+    Mode(0, 4, 1);
+    GetBattleRecordWords().survivalCount[1] = 9;
+    CheckModeAchievements();
+    EXPECT_EQ(Save().GetStatisticsCount(), 10u);
+    EXPECT_EQ(DoneAchievements(), std::vector<int32_t>{8});
+    GetBattleRecordWords().survivalCount[1] = 20000;
+    CheckModeAchievements();
+    EXPECT_EQ(Save().GetStatisticsCount(), 9999u);
+
+    // Achievements off: the totals grow, nothing unlocks; arcade play checks nothing.
+    Reset();
+    AchievementOffByte() = 1;
+    Mode(0, 4);
+    CheckModeAchievements();
+    EXPECT_EQ(Save().GetStatisticsCount(), 1u);
+    EXPECT_TRUE(DoneAchievements().empty());
+    AchievementOffByte() = 0;
+    Mode(0, 0);
+    CheckModeAchievements();
+    EXPECT_TRUE(DoneAchievements().empty());
+}
+
+TEST_F(PlayRecords, BattleWinRecordsFinishBeatenTableAndProgress)
+{
+    Mode(0, 0, 0);
+    BattleRecordWords& battle = GetBattleRecordWords();
+    battle.winner = 0;
+    battle.sideCharacter[0] = 2;
+    battle.sideCharacter[1] = 9;
+    battle.finishFlag = 1;
+    battle.progressWord = 1;
+    battle.sideProgress[0] = 4;
+    RecordBattleWin();
+    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1);
+    EXPECT_EQ(Save().GetVersusFlag(2, 9), 1);
+    EXPECT_EQ(Save().GetLevel(2), 5);
+    // A draw, training with arcade rules and the remote side's win record nothing.
+    battle.winner = -1;
+    RecordBattleWin();
+    battle.winner = 0;
+    Mode(0, 1);
+    RecordBattleWin();
+    Mode(1, 0);
+    GetNetMatchWords().networkPlay = 1;
+    GetNetMatchWords().remoteSide = 0;
+    RecordBattleWin();
+    EXPECT_EQ(Save().GetStatisticsByte(kFinishCountByte), 1);
+}
+
+TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
+{
+    NetMatchWords& net = GetNetMatchWords();
+    net.networkPlay = 1;
+    net.matchKind = 1;
+    net.matchMode = 1;
+    net.remoteSide = 1;
+    ASSERT_TRUE(IsRankedOnlineMatch());
+    EXPECT_TRUE(IsRemoteSideOrNoRemote(1));
+    EXPECT_FALSE(IsRemoteSideOrNoRemote(0));
+    BattleRecordWords& battle = GetBattleRecordWords();
+    battle.sideCharacter[0] = 3;
+    battle.sideCharacter[1] = 8;
+    BeginOnlineMatchStats();
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOwnCharacter), 3);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatOpponentCharacter), 8);
+
+    // Own damage and combos; the opponent's damage.
+    RecordOnlineDamage({.side = 0, .inCombo = true, .comboOpen = true, .comboRunning = true, .comboHits = 4, .comboDamage = 900}, 100);
+    RecordOnlineDamage({.side = 0, .inCombo = true, .comboOpen = true, .comboRunning = false}, 50);
+    RecordOnlineDamage({.side = 1}, 70);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageDealt), 150);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageTaken), 70);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatMostComboHits), 5);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatMostComboDamage), 1000);
+
+    // A draw sets the result only; a win counts its kinds.
+    battle.winner = -1;
+    battle.finishFlag = 1;
+    battle.endKind = 2;
+    RecordOnlineMatchResult();
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatResult), 2);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsFinish), 0);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsEndKind2), 0);
+    battle.winner = 0;
+    battle.roundEndType = 2;
+    RecordOnlineMatchResult();
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatResult), 0);
+    for (int32_t index : {matchstats::kStatWinsEndKind2, matchstats::kStatWinsFinish, matchstats::kStatWinsRoundEnd2})
+        EXPECT_EQ(matchstats::GetAchievementStat(index), 1) << index;
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatWinsEndKind3), 0);
+    PushOnlineMatchStatistics();
+    EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageDealt), 150);
+    EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageDealt), 0);
+
+    // In a battle that can roll back, changes wait until 60 confirmed frames have passed.
+    GetSceneState().sceneId = kSceneBattle;
+    net.rollbackFlags[1] = 1;
+    AddAchievementStat(40);
+    AddAchievementStatValue(41, 7);
+    SetAchievementStat(42, 9);
+    EXPECT_EQ(GetDeferredQueue().CountInUse(), 3);
+    for (int frame = 1; frame < DeferredEntry::kDelayFrames; ++frame) GetDeferredQueue().StepConfirmedFrame();
+    EXPECT_EQ(matchstats::GetAchievementStat(40), 0);
+    GetDeferredQueue().StepConfirmedFrame();
+    EXPECT_EQ(matchstats::GetAchievementStat(40), 1);
+    EXPECT_EQ(matchstats::GetAchievementStat(41), 7);
+    EXPECT_EQ(matchstats::GetAchievementStat(42), 9);
+    EXPECT_EQ(GetDeferredQueue().CountInUse(), 0);
+    // A full queue drops the change.
+    for (int i = 0; i < CDeferredQueue::kCapacity; ++i) AddAchievementStat(43);
+    AddAchievementStat(43);
+    for (int frame = 0; frame < DeferredEntry::kDelayFrames; ++frame) GetDeferredQueue().StepConfirmedFrame();
+    EXPECT_EQ(matchstats::GetAchievementStat(43), CDeferredQueue::kCapacity);
+}
+
+TEST_F(PlayRecords, SeenFlagsIgnoreBitsOutsideTheRow)
+{
+    ClearSeenFlags();
+    SetSeenFlag(799, 63);
+    SetSeenFlag(3, 64);
+    SetSeenFlag(800, 0);
+    SetSeenFlag(-1, 0);
+    EXPECT_TRUE(IsSeenFlagSet(799, 63));
+    EXPECT_FALSE(IsSeenFlagSet(4, 0)) << "bit 64 of row 3 is not bit 0 of row 4";
+    ClearSeenFlags();
+    EXPECT_FALSE(IsSeenFlagSet(799, 63));
+}
