@@ -7,8 +7,8 @@
 
 namespace {
 
-// The camera looks down the model's +z from 10 units in front of the origin; the scene stands
-// 150 to 700 units away.
+// The model is authored with the scene 150 to 700 units down its +z; the stage list turns it
+// round (ViewRotationY 180) so that it stands in front of the battle camera.
 FbxExWriterVertex V(float x, float y, float z, float u, float v, uint32_t argb = 0xFFFFFFFFu)
 {
     FbxExWriterVertex c;
@@ -246,6 +246,7 @@ void AddStageSampleData(CSampleDataBuilder& data)
                       "  Bg_001 = {\r\n"
                       "    DataFile = \"BG01\", Name = \"Courtyard\", StageSelTex = 0,\r\n"
                       "    Scale = [1.0, 1.0, 1.0], Position = [0.0, 0.0, 0.0], FOV = 80.0, VanishingPoint = 0.0,\r\n"
+                      "    ViewRotationY = 180.0,\r\n"
                       "    IsFog = 1, FogStart = 250.0, FogEnd = 1200.0, FogColor = [0.55, 0.65, 0.8, 1.0],\r\n"
                       "    BGBloomEnable = 1, BGBloomBlightness = 1.2, BGBloomPower = 2.0, BGBloomBlurRadius = 3.0,\r\n"
                       "    BGBloomTextureSize = 256, BGBloomAlpha = 0.5,\r\n"
@@ -257,7 +258,7 @@ void AddStageSampleData(CSampleDataBuilder& data)
                       "  },\r\n"
                       "  Bg_002 = {\r\n"
                       "    DataFile = \"BG02\", Name = \"Courtyard at night\", SelectDisable = 1, RandomDisable = 1,\r\n"
-                      "    Scale = [1.0, 1.0, 1.0], FOV = 80.0, IsFog = 1, FogStart = 200.0, FogEnd = 900.0,\r\n"
+                      "    Scale = [1.0, 1.0, 1.0], FOV = 80.0, ViewRotationY = 180.0, IsFog = 1, FogStart = 200.0, FogEnd = 900.0,\r\n"
                       "    FogColor = [0.1, 0.1, 0.25, 1.0], CharaColor = [0.8, 0.8, 1.0, 1.0], MSAA = 4,\r\n"
                       "    BlanchStage = -1,\r\n"
                       "  },\r\n"
