@@ -269,3 +269,58 @@ TEST(Announcers, SaveAndLoadMidCall)
 }
 
 }  // namespace
+
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_pat.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+// The sample data holds every frame the calls name: round call with opening, FIGHT, all finish
+// kinds, winners, draw, lesson results and the sample character's name plate.
+TEST(Announcers, SampleDataHoldsEveryCallPattern)
+{
+    TempDataFolder data;
+    CSampleDataBuilder builder(data.path().string());
+    AddPatSampleData(builder);
+    std::string problem;
+    ASSERT_TRUE(builder.Finish(&problem)) << problem;
+    CBtlAnnounce& a = GetBtlAnnounce();
+    a.LoadRoundData();
+    ASSERT_EQ(a.LoadChara(1, "sample"), 1);
+    EXPECT_EQ(a.LoadChara(2, "sample"), 0);
+    std::vector<std::string> missing;
+    auto check = [&missing](CPaniData_AnimeManager& m) {
+        for (const auto& anime : m.animes)
+            for (const auto& t : anime->tags)
+                if (t->type == CPaniData_AniFrameTag::kFrame && anime->data->FindPattern(t->GetPatternName()) < 0)
+                    missing.push_back(t->GetPatternName());
+    };
+    Round r;
+    for (int32_t kind : {0, 1, 2, 3, 4, 5, -1}) {
+        a.round.roundKind = kind;
+        a.round.Start();
+        check(a.round.animes);
+    }
+    a.fight.Start();
+    check(a.fight.animes);
+    CBtlAnnounce_Ko& ko = GetBtlAnnounceKo();
+    for (int32_t kind : {0, 1, 2, 4, 8, 9}) {
+        ko.finishKind = kind;
+        ko.StartFinishAnnouncement();
+        check(ko.animes);
+    }
+    CBtlAnnounce_Winner& w = GetBtlAnnounceWinner();
+    for (int32_t kind : {1, 4})
+        for (int32_t side : {0, 1})
+            for (int32_t perfect : {0, 1}) {
+                w.winnerKind = kind, w.winnerSide = side, w.perfect = perfect;
+                w.StartWinnerAnnouncement();
+                if (kind == 1 && side == 0) continue;  // only side 1's plate is loaded here
+                check(w.animes);
+            }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first " << missing.front();
+    a.ReleaseAll();
+}
+
+}  // namespace

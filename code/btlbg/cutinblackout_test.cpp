@@ -231,3 +231,33 @@ TEST_F(CutInBlackout, FadesEraseAndDimLevels)
 }
 
 }  // namespace
+
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_pat.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+TEST_F(CutInBlackout, SampleCutInDataHoldsBothAnimations)
+{
+    TempDataFolder data;
+    CSampleDataBuilder builder(data.path().string());
+    AddPatSampleData(builder);
+    std::string problem;
+    ASSERT_TRUE(builder.Finish(&problem)) << problem;
+    b.Load();
+    int frames = 0;
+    for (CPaniData_Anime* a : {b.graphics.Background(), b.graphics.Finish()}) {
+        ASSERT_NE(a, nullptr);
+        for (const auto& t : a->tags)
+            if (t->type == CPaniData_AniFrameTag::kFrame) {
+                EXPECT_GE(b.graphics.cutinData.FindPattern(t->GetPatternName()), 0) << t->GetPatternName();
+                ++frames;
+            }
+    }
+    EXPECT_EQ(frames, 11 + 38);
+    EXPECT_EQ(b.graphics.Background()->priority, 262);
+    EXPECT_EQ(b.graphics.Finish()->priority, 263);
+}
+
+}  // namespace
