@@ -220,19 +220,21 @@ void AddStageSampleData(CSampleDataBuilder& data)
         for (auto& [name, bytes] : BuildSampleStageTextures()) data.AddLoose(folder + name, bytes);
         AddStageStrips(data, folder, s.tint == 0xFFFFFFFFu ? 0x00504840u : 0x00202040u);
         data.AddLoose(folder + "object.pat", StageObjectPat());
-        // Two lamps behind the stage picture's layer and a pennant in front of the fighters.
+        // Two lamps behind the stage picture's layer and a pennant in front of the fighters. The
+        // object data is placed at 640, 640 before the camera's view: -640, -740 lands on the
+        // screen's middle, a little under its centre, at the default camera.
         data.AddLooseText(folder + "object.txt",
                           "BgObject <- {\r\n"
                           "  panidata = \"" + folder + "object.pat\",\r\n"
-                          "  data000 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -300, y = -200, z = 0 },\r\n"
+                          "  data000 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -940, y = -860, z = 0 },\r\n"
                           "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
-                          "  data001 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = 300, y = -200, z = 0 },\r\n"
+                          "  data001 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -340, y = -860, z = 0 },\r\n"
                           "              { tag = \"startdelay\", val = 10 },\r\n"
                           "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
                           "  data002 = [ { tag = \"prio\", val = 400 }, { tag = \"prio_ex\", val = 240 },\r\n"
-                          "              { tag = \"startpos\", x = 0, y = -300, z = 0 },\r\n"
+                          "              { tag = \"startpos\", x = -640, y = -740, z = 0 },\r\n"
                           "              { tag = \"frm\", name = \"flag0\" }, { tag = \"frm\", name = \"flag1\", wait = 6 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
                           "};\r\n");
