@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "code/btlbg/stagedraw.h"
+#include "code/btlbg/stageobjects.h"
 #include "code/panimanager/pani_frame.h"
 
 // The animations and fills of the blackout, independent of the request record.
@@ -249,3 +251,24 @@ private:
         CutInBlackoutGraphics::Fill((r.colour & 0x00FFFFFFu) | a << 24, layer);
     }
 };
+
+// Makes `blackout` the stage's blackout: the stage loads, releases, updates and draws it, reads
+// its dim level, sets its render flag, and the object pass dims by its stage dim level above its
+// base layer (extra priority while a background-priority word is set).
+template <class Blackout>
+void ConnectBlackoutToStage(Blackout& blackout)
+{
+    static Blackout* current = nullptr;
+    current = &blackout;
+    StageBlackoutHooks hooks;
+    hooks.load = [] { current->Load(); };
+    hooks.release = [] { current->Release(); };
+    hooks.update = [] { current->Update(); };
+    hooks.draw = [] { current->Draw(); };
+    hooks.dimLevel = [] { return current->GetDimLevel(); };
+    hooks.setRenderFlag = [](int32_t flag) { current->renderFlag = flag; };
+    SetStageBlackoutHooks(hooks);
+    SetStageObjectDimSource([] {
+        return StageObjectDim{current->GetStageDimLevel(), current->baseLayer, current->FindBgPrio().first};
+    });
+}

@@ -261,3 +261,31 @@ TEST_F(CutInBlackout, SampleCutInDataHoldsBothAnimations)
 }
 
 }  // namespace
+
+#include "code/btlbg/stagecolor.h"
+#include "code/btlbg/stageload.h"
+
+namespace {
+
+// Connected to the stage: the per-battle stage loading loads and releases it, the colour reset
+// turns its render flag back on, the stage reads its dim level.
+TEST_F(CutInBlackout, ConnectedToTheStage)
+{
+    ConnectBlackoutToStage(b);
+    ReleaseStageGraphics();
+    EXPECT_EQ(b.loaded, 0);
+    EXPECT_EQ(LoadBattleStageResources(), 1);
+    EXPECT_EQ(b.loaded, 1);
+    b.renderFlag = 0;
+    ResetStageColors();
+    EXPECT_EQ(b.renderFlag, 1);
+    b.AddRequest(Request(0));
+    GetStageBlackoutHooks().update();
+    EXPECT_GT(GetStageBlackoutHooks().dimLevel(), 0.0f);
+    ReleaseStage();
+    EXPECT_EQ(b.loaded, 0);
+    SetStageBlackoutHooks({});
+    SetStageObjectDimSource(nullptr);
+}
+
+}  // namespace
