@@ -276,7 +276,10 @@ void DrawStageScene()
     renderer.SetTarget(Surfaces.color.surface);
     renderer.SetDepth(Surfaces.depth.surface);
     renderer.SetView(static_cast<float>(kStageWidth), static_cast<float>(kStageHeight), fov);
-    DrawStage3DFrame(entry->viewGrid != 0, GetStageAnimationHalt() >= 0);
+    const bool running = GetStageAnimationHalt() >= 0;
+    DrawStage3DFrame(entry->viewGrid != 0, running);
+    // The scene's animation moves on only while the battle runs.
+    if (running) renderer.AdvanceFrame();
 
     saved.RestoreTargets(true);
     saved.ReleaseAll();

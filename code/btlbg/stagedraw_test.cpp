@@ -243,3 +243,24 @@ TEST_F(GlStage, StageLeftOutAtFullBlackout)
 }
 
 }  // namespace
+
+namespace {
+
+// The scene's animation (the sample's moving box) advances with each drawn battle frame, and
+// holds while the battle is paused.
+TEST_F(GlStage, SceneAnimationRunsOnlyWhileTheBattleRuns)
+{
+    CFbxExp_Renderer& renderer = GetFbxExpRenderer();
+    const uint32_t start = renderer.frame;
+    DrawBattleStage();
+    EXPECT_EQ(renderer.frame, start + 1);
+    C.paused = true;
+    DrawBattleStage();
+    EXPECT_EQ(renderer.frame, start + 1);
+    C.paused = false;
+    C.replayPaused = true;
+    DrawBattleStage();
+    EXPECT_EQ(renderer.frame, start + 1);
+}
+
+}  // namespace
