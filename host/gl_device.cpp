@@ -302,6 +302,7 @@ public:
     GfxSurface* GetDepthStencilSurface() override;
     HRESULT GetRenderTargetData(GfxSurface* renderTarget, GfxTexture* destination) override;
     HRESULT CopyTexture(GfxTexture* source, GfxTexture* destination) override;
+    HRESULT StretchRect(GfxSurface* source, GfxSurface* destination) override;
 
     HRESULT SetRenderState(uint32_t state, uint32_t value) override;
     uint32_t GetRenderState(uint32_t state) const override
@@ -841,6 +842,56 @@ HRESULT GlDevice::GetRenderTargetData(GfxSurface* renderTarget, GfxTexture* dest
         return D3DERR_INVALIDCALL;
     return ReadSurface(renderTarget, destination->Pixels(), destination->Pitch()) ? D3D_OK
                                                                                   : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlDevice::StretchRect(GfxSurface* source, GfxSurface* destination)
+{
+    if (!source || !destination) return D3DERR_INVALIDCALL;
+    const D3DSURFACE_DESC& s = source->Desc();
+    const D3DSURFACE_DESC& d = destination->Desc();
+    if (s.Width != d.Width || s.Height != d.Height) return D3DERR_INVALIDCALL;
+    auto attach = [this](GLenum point, GfxSurface* surface) {
+        glFramebufferRenderbuffer(point, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(point, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        if (surface->kind() == GfxSurface::Kind::TextureLevel)
+            glFramebufferTexture2D(point, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TextureName(surface->Texture()), 0);
+        else if (surface->kind() == GfxSurface::Kind::RenderTarget)
+            glFramebufferRenderbuffer(point, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, RenderbufferName(surface));
+        else
+            return false;
+        return true;
+    };
+    if (source->kind() == GfxSurface::Kind::BackBuffer || destination->kind() == GfxSurface::Kind::BackBuffer)
+        return D3DERR_INVALIDCALL;
+    // Errors left by earlier calls are not this copy's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    const bool readOk = attach(GL_READ_FRAMEBUFFER, source);
+    // The target framebuffer takes the destination; it is attached anew at the next draw.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    for (GLenum i = 1; i < 4; ++i) {
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+    }
+    const bool drawOk = readOk && attach(GL_DRAW_FRAMEBUFFER, destination);
+    bool ok = false;
+    if (drawOk) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const GLint w = GLint(s.Width), h = GLint(s.Height);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetsDirty_ = true;
+    return ok ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT GlDevice::CopyTexture(GfxTexture* source, GfxTexture* destination)

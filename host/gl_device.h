@@ -241,6 +241,9 @@ public:
     virtual HRESULT GetRenderTargetData(GfxSurface* renderTarget, GfxTexture* destination) = 0;
     // Copies level 0 of one texture into another (sizes may differ: the common rectangle).
     virtual HRESULT CopyTexture(GfxTexture* source, GfxTexture* destination) = 0;
+    // Copies one colour surface onto another of the same size on the device, without filtering;
+    // a multisampled source is resolved by the copy.
+    virtual HRESULT StretchRect(GfxSurface* source, GfxSurface* destination) = 0;
 
     virtual HRESULT SetRenderState(uint32_t state, uint32_t value) = 0;
     virtual uint32_t GetRenderState(uint32_t state) const = 0;

@@ -118,6 +118,12 @@ HRESULT GfxRecordingDevice::GetRenderTargetData(GfxSurface* renderTarget, GfxTex
     return renderTarget && destination ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+HRESULT GfxRecordingDevice::StretchRect(GfxSurface* source, GfxSurface* destination)
+{
+    Log("StretchRect");
+    return source && destination ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
 HRESULT GfxRecordingDevice::CopyTexture(GfxTexture* source, GfxTexture* destination)
 {
     Log("CopyTexture");

@@ -58,6 +58,7 @@ public:
     GfxSurface* GetDepthStencilSurface() override;
     HRESULT GetRenderTargetData(GfxSurface* renderTarget, GfxTexture* destination) override;
     HRESULT CopyTexture(GfxTexture* source, GfxTexture* destination) override;
+    HRESULT StretchRect(GfxSurface* source, GfxSurface* destination) override;
     HRESULT SetRenderState(uint32_t state, uint32_t value) override;
     uint32_t GetRenderState(uint32_t state) const override;
     HRESULT SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override;

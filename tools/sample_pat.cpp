@@ -6,6 +6,7 @@
 
 #include "librariesandsdks/dxtools/effecttechniquetable.h"
 #include "tools/patwriter.h"
+#include "tools/sample_announce.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -87,6 +88,7 @@ std::vector<uint8_t> EmblemFile() {
     Place(p, 4, 2, 0, keys[i].zoom * 0.8f, -keys[i].angle, keys[i].colour, 1);
     w.AddPattern(i, p);
   }
+  AddAnnounceCallPatterns(w, 4);
   return w.Finish();
 }
 
@@ -96,6 +98,7 @@ void AddPatSampleData(CSampleDataBuilder& data) {
   auto file = EmblemFile();
   data.AddLoose("grpdat/Announce/round_d00.pat", file);
   data.AddLoose("grpdat/Announce/round_tutorial00.pat", file);
+  AddAnnounceSampleData(data);
   // The effect files the technique table opens; the programs behind their techniques are the
   // program's own, so the files only have to be there.
   std::set<std::string> files;

@@ -62,6 +62,17 @@ SeList_Table <- {
 for (local n = 251; n <= 260; n += 1) {
     SeList_Table.Status[n] <- { file = str_param + "sys_" + n, path = 1, volumetype = 1, category = 1, prio = 0 };
 }
+// The battle's calls: round voices 77-86, FIGHT 89 and 164, the draw 94, the sample character's
+// name 100, the opening 162 and the round call's second voice 163.
+for (local n = 77; n <= 86; n += 1) {
+    SeList_Table.Status[n] <- { file = "call_" + n, path = 1, volumetype = 1 };
+}
+SeList_Table.Status[89] <- { file = "call_89", path = 1, volumetype = 1 };
+SeList_Table.Status[94] <- { file = "call_94", path = 1, volumetype = 1 };
+SeList_Table.Status[100] <- { file = "call_100", path = 1, volumetype = 1 };
+for (local n = 162; n <= 164; n += 1) {
+    SeList_Table.Status[n] <- { file = "call_" + n, path = 1, volumetype = 1 };
+}
 )";
 
 // A short melody: one note per quarter second over a soft drone, so a loop splice can be heard.
@@ -135,6 +146,9 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_decide.wav", Wav(2, 44100, 16, 0.15, 990.0));
     data.AddLoose("se/normal_se/menu_refuse.wav", Wav(2, 22050, 8, 0.2, 220.0));
     data.AddLoose("se/normal_se/announce.wav", Wav(1, 44100, 16, 0.4, 440.0));
+    // The battle calls' voices: one short tone each, pitched by number.
+    for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164})
+        data.AddLoose("se/normal_se/voice/call_" + std::to_string(n) + ".wav", Wav(1, 22050, 16, 0.3, 200.0 + 4.0 * n));
     // Ogg Vorbis streams stored under ".wav": the content decides how they are read.
     data.AddLoose("se/normal_se/challenger.wav", Ogg(2, 44100, 1.2, 523.25));
     data.AddLoose("se/normal_se/challenger_plain.wav", Ogg(1, 22050, 0.8, 392.0));

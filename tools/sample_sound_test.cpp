@@ -27,6 +27,8 @@ TEST_F(SoundManagerTest, SampleSystemListLoadsEverySound)
     ASSERT_NE(list, nullptr);
     std::vector<int32_t> numbers = {143, 150, 151, 153, 155, 156, 160, 280};
     for (int32_t n = 251; n <= 260; ++n) numbers.push_back(n);
+    // The battle calls' voices.
+    for (int32_t n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164}) numbers.push_back(n);
     for (int32_t n : numbers) {
         ASSERT_NE(list->Get(n), nullptr) << n;
         EXPECT_TRUE(list->Get(n)->IsLoaded()) << n;

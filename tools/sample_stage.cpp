@@ -7,8 +7,8 @@
 
 namespace {
 
-// The camera looks down the model's +z from 10 units in front of the origin; the scene stands
-// 150 to 700 units away.
+// The model is authored with the scene 150 to 700 units down its +z; the stage list turns it
+// round (ViewRotationY 180) so that it stands in front of the battle camera.
 FbxExWriterVertex V(float x, float y, float z, float u, float v, uint32_t argb = 0xFFFFFFFFu)
 {
     FbxExWriterVertex c;
@@ -220,19 +220,21 @@ void AddStageSampleData(CSampleDataBuilder& data)
         for (auto& [name, bytes] : BuildSampleStageTextures()) data.AddLoose(folder + name, bytes);
         AddStageStrips(data, folder, s.tint == 0xFFFFFFFFu ? 0x00504840u : 0x00202040u);
         data.AddLoose(folder + "object.pat", StageObjectPat());
-        // Two lamps behind the stage picture's layer and a pennant in front of the fighters.
+        // Two lamps behind the stage picture's layer and a pennant in front of the fighters. The
+        // object data is placed at 640, 640 before the camera's view: -640, -740 lands on the
+        // screen's middle, a little under its centre, at the default camera.
         data.AddLooseText(folder + "object.txt",
                           "BgObject <- {\r\n"
                           "  panidata = \"" + folder + "object.pat\",\r\n"
-                          "  data000 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -300, y = -200, z = 0 },\r\n"
+                          "  data000 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -940, y = -860, z = 0 },\r\n"
                           "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
-                          "  data001 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = 300, y = -200, z = 0 },\r\n"
+                          "  data001 = [ { tag = \"prio\", val = 100 }, { tag = \"startpos\", x = -340, y = -860, z = 0 },\r\n"
                           "              { tag = \"startdelay\", val = 10 },\r\n"
                           "              { tag = \"frm\", name = \"lamp0\", wait = 20 }, { tag = \"frm\", name = \"lamp1\", wait = 20 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
                           "  data002 = [ { tag = \"prio\", val = 400 }, { tag = \"prio_ex\", val = 240 },\r\n"
-                          "              { tag = \"startpos\", x = 0, y = -300, z = 0 },\r\n"
+                          "              { tag = \"startpos\", x = -640, y = -740, z = 0 },\r\n"
                           "              { tag = \"frm\", name = \"flag0\" }, { tag = \"frm\", name = \"flag1\", wait = 6 },\r\n"
                           "              { tag = \"jmp\", val = 0 } ],\r\n"
                           "};\r\n");
@@ -246,6 +248,7 @@ void AddStageSampleData(CSampleDataBuilder& data)
                       "  Bg_001 = {\r\n"
                       "    DataFile = \"BG01\", Name = \"Courtyard\", StageSelTex = 0,\r\n"
                       "    Scale = [1.0, 1.0, 1.0], Position = [0.0, 0.0, 0.0], FOV = 80.0, VanishingPoint = 0.0,\r\n"
+                      "    ViewRotationY = 180.0,\r\n"
                       "    IsFog = 1, FogStart = 250.0, FogEnd = 1200.0, FogColor = [0.55, 0.65, 0.8, 1.0],\r\n"
                       "    BGBloomEnable = 1, BGBloomBlightness = 1.2, BGBloomPower = 2.0, BGBloomBlurRadius = 3.0,\r\n"
                       "    BGBloomTextureSize = 256, BGBloomAlpha = 0.5,\r\n"
@@ -257,7 +260,7 @@ void AddStageSampleData(CSampleDataBuilder& data)
                       "  },\r\n"
                       "  Bg_002 = {\r\n"
                       "    DataFile = \"BG02\", Name = \"Courtyard at night\", SelectDisable = 1, RandomDisable = 1,\r\n"
-                      "    Scale = [1.0, 1.0, 1.0], FOV = 80.0, IsFog = 1, FogStart = 200.0, FogEnd = 900.0,\r\n"
+                      "    Scale = [1.0, 1.0, 1.0], FOV = 80.0, ViewRotationY = 180.0, IsFog = 1, FogStart = 200.0, FogEnd = 900.0,\r\n"
                       "    FogColor = [0.1, 0.1, 0.25, 1.0], CharaColor = [0.8, 0.8, 1.0, 1.0], MSAA = 4,\r\n"
                       "    BlanchStage = -1,\r\n"
                       "  },\r\n"

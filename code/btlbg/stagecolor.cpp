@@ -1,5 +1,7 @@
 #include "code/btlbg/stagecolor.h"
 
+#include "code/btlbg/stagedraw.h"
+
 #include "librariesandsdks/dxtools/bytestream.h"
 
 namespace {
@@ -22,6 +24,7 @@ void ResetStageColors()
     BgColor = 0xFFFFFFFFu;
     BgSpecular = 0;
     CharaTint = 0xFFFFFFFFu;
+    if (const auto setRenderFlag = GetStageBlackoutHooks().setRenderFlag) setRenderFlag(1);
 }
 
 int32_t SaveStageColorState(std::span<uint8_t> out)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "code/btlbg/stagedraw.h"
 #include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageobjects.h"
@@ -38,6 +39,8 @@ int LoadStageFbxScene(int32_t index)
 
 int EnsureStageRenderTargets()
 {
+    if (TargetsCreated) return 1;
+    if (GetStageListEntry(GetCurrentStageIndex()) != nullptr) CreateStageTargets();
     TargetsCreated = 1;
     return 1;
 }
@@ -46,6 +49,7 @@ int LoadBattleStageResources()
 {
     if (ResourcesLoaded) return 1;
     ReleaseStageGraphics();
+    if (const auto load = GetStageBlackoutHooks().load) load();
     ReloadStageObjects();
     ResourcesLoaded = 1;
     return 1;
@@ -53,7 +57,7 @@ int LoadBattleStageResources()
 
 int RecreateStageTargets()
 {
-    return GetStageListEntry(GetCurrentStageIndex()) != nullptr ? 1 : 0;
+    return CreateStageTargets();
 }
 
 bool IsStageReady()
@@ -63,7 +67,12 @@ bool IsStageReady()
 
 bool AreStageResourcesLoaded() { return ResourcesLoaded != 0; }
 
-void ReleaseStageGraphics() { ReleaseStageObjects(); }
+void ReleaseStageGraphics()
+{
+    if (const auto release = GetStageBlackoutHooks().release) release();
+    ReleaseStageSurfaces();
+    ReleaseStageObjects();
+}
 
 bool IsStageSceneLoaded() { return SceneLoaded != 0; }
 bool AreStageTargetsCreated() { return TargetsCreated != 0; }

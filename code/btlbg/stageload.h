@@ -9,8 +9,8 @@
 // or without an entry, and 0 with the lighting and current index still set for an entry without
 // a folder.
 int LoadStageFbxScene(int32_t index);
-// Sets the flag that the stage targets exist (the stage drawing creates them); runs once per
-// battle.
+// Makes the current stage's render targets (none without a current stage) and sets the flag that
+// they exist; runs once per battle.
 int EnsureStageRenderTargets();
 // Brings in the battle's objects for the current stage once per battle (until the next release).
 int LoadBattleStageResources();
@@ -20,7 +20,7 @@ int RecreateStageTargets();
 // A current stage with its model, resources and targets all in: the stage can be drawn.
 bool IsStageReady();
 bool AreStageResourcesLoaded();
-// The per-battle graphics: the objects (and, with the stage drawing, its surfaces).
+// The per-battle graphics: the blackout's, the stage surfaces and the objects.
 void ReleaseStageGraphics();
 bool IsStageSceneLoaded();
 bool AreStageTargetsCreated();

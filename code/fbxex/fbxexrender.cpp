@@ -453,6 +453,12 @@ void SetCamera(float width, float height, float fieldOfView)
     ComputeView(width, height, fieldOfView, v.view, v.projection);
 }
 
+void SetStage3DViewMatrices(const D3DXMATRIX& view, const D3DXMATRIX& projection)
+{
+    View().view = view;
+    View().projection = projection;
+}
+
 void SetStage3DCullMode(uint32_t d3dCull) { View().cull = d3dCull; }
 void SetStage3DAfterDraw(void (*callback)()) { View().afterDraw = callback; }
 uint32_t GetStage3DFrameCount() { return View().frames; }

@@ -105,6 +105,8 @@ void SetStage3DLightVector(const float vector[3]);
 void SetStage3DFog(int32_t mode, float start, float end, const float color[4]);
 void SetStage3DTargets(IDirect3DSurface9* target, IDirect3DSurface9* depth);
 void SetCamera(float width, float height, float fieldOfView);
+// Replaces the 3-D camera's view and projection matrices (the stage takes the battle camera's).
+void SetStage3DViewMatrices(const D3DXMATRIX& view, const D3DXMATRIX& projection);
 // A Direct3D cull value (1 none, 2 clockwise, 3 counter-clockwise).
 void SetStage3DCullMode(uint32_t d3dCull);
 void SetStage3DAfterDraw(void (*callback)());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btltables.h"
@@ -81,8 +82,6 @@ struct GameDataState {
     CCsvRowList dlcRows;
     std::array<const char*, kDlcTextCount> dlcTexts{};
     std::array<char, kNetworkBootTextSize> networkBootText{};
-    std::array<CPaniData, 2> announcements;
-    CPaniData_AnimeManager announcementManager;
     D3DTEX_ST* monitorTexture = nullptr;
     bool monitorLoaded = false;
     char* pauseMenuIni = nullptr;
@@ -125,10 +124,7 @@ void ReleaseMonitorTexture()
 
 void LoadAnnouncementAnimations()
 {
-    GameDataState& state = State();
-    state.announcements[0].Load("./grpdat/Announce/round_d00.pat");
-    state.announcements[1].Load("./grpdat/Announce/round_tutorial00.pat");
-    state.announcementManager.Finalize();
+    GetBtlAnnounce().LoadRoundData();
 }
 
 void LoadMonitorTexture()
@@ -503,9 +499,5 @@ void ReleaseGameData()
 
 void FinalizeAnnouncementAnimations()
 {
-    GameDataState& state = State();
-    state.announcementManager.Finalize();
-    for (CPaniData& data : state.announcements) {
-        data.Free();
-    }
+    GetBtlAnnounce().ReleaseAll();
 }

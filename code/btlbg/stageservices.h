@@ -1,0 +1,18 @@
+// The stage's part of the battle frame: after the camera step the stage takes its view values
+// and updates (blackout, objects); after the cockpit the stage is drawn. Connecting the stage to
+// a battle also answers the stage's questions about the battle (paused, full stop).
+#pragma once
+
+#include "code/btlfunc/btlservices.h"
+
+class CBattleWorld;
+
+class CBattleStageServices : public IBattleStageServices {
+public:
+    void StageFrame() override;
+    void DrawStage() override;
+};
+
+// Makes the stage the battle's stage neighbour and the current battle the source of its halt
+// questions.
+void ConnectBattleStage(CBattleWorld& battle);
