@@ -13,6 +13,8 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/frontendscenes.h"
+#include "code/scene/title/titlescene.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
@@ -185,7 +187,7 @@ int32_t InitApplication()
         GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
         GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
-        SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
+        RegisterFrontEndScenes();
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
@@ -201,6 +203,8 @@ int32_t ShutdownApplication()
     CSceneResourceThread::JoinTracked();
     JoinWakeupLoaderOnQuit();
     ReleaseBootScene();
+    // The title's script leaves the battle script VM before the VM goes.
+    TitleSceneFinalize();
 
     ClearReplaceWordLists();
     GetImageFontSet().Release();
