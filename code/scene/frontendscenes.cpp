@@ -1,6 +1,7 @@
 #include "code/scene/frontendscenes.h"
 
 #include "code/scene/bootscene.h"
+#include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
@@ -11,4 +12,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);
     SetSceneFrameFunction(kSceneMainMenu, &MainMenuSceneFrame);
     SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
+    SetSceneFrameFunction(4, &DevModeListProc);
 }
