@@ -10,6 +10,7 @@
 #include "tools/sample_bgselect.h"
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
+#include "tools/sample_frontend.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     AddStorefrontSampleData(data);
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
+    AddFrontEndSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
