@@ -25,6 +25,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
+#include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -99,6 +100,7 @@ protected:
         ReleaseGameData();
         ReleaseBattleScript();
         UnloadTalkMessageConfigs();
+        ClearReplaceWordLists();
         ClearSceneFrameFunctions();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
