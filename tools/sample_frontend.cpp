@@ -136,8 +136,10 @@ std::vector<uint8_t> MenuBackgroundFile()
         shapes.push_back({Numbered("menu_bg%03d", i), 0, 0, 0, 1280, 720, 0xFF101828u + uint32_t(i) * 0x020200u});
     shapes.push_back({"mainmenu_bgef000", 0, 0, 560, 1280, 100, 0x30FFFFFFu});
     shapes.push_back({"mainmenu_listbg000", 0, 100, 80, 320, 600, 0xA0000000u});
-    for (int i : {0, 1, 2}) shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410, 80, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});
-    for (int i : {100, 101}) shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410, 80, 300, 300, 0x40000000u});
+    // The submenu panel is placed round the screen's centre.
+    for (int i : {0, 1, 2})
+        shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});
+    for (int i : {100, 101}) shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x40000000u});
     return ShapeFile(shapes);
 }
 
@@ -154,13 +156,13 @@ std::vector<uint8_t> CursorFile()
                           {"Rcursor288_ac", 288, 0xC040C0F0u},
                           {"Rcursor288_na", 288, 0x803080A0u}};
     std::vector<Shape> shapes;
+    // Frame 000 is the faint rest look; 001-003 light up, 100-103 pulse, 200-203 fade back.
+    const uint32_t alphas[3][4] = {{0x18, 0x50, 0x88, 0xC0}, {0xC0, 0xD0, 0xE0, 0xD0}, {0x88, 0x50, 0x30, 0x18}};
     for (const Base& b : bases)
-        for (int first : {0, 100, 200})
-            for (int i = 0; i < 4; ++i) {
-                const uint32_t fade = first == 200 ? uint32_t(3 - i) * 0x10000000u : uint32_t(i) * 0x08000000u;
-                shapes.push_back({std::string(b.name) + Numbered("_%03d", first + i), 0, 0, -16, b.width, 32,
-                                  b.colour - (first == 200 ? 0x40000000u : 0) + fade});
-            }
+        for (int set = 0; set < 3; ++set)
+            for (int i = 0; i < 4; ++i)
+                shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                                  (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
     return ShapeFile(shapes);
 }
 
@@ -168,7 +170,7 @@ std::vector<uint8_t> NavigatorFile()
 {
     std::vector<Shape> shapes;
     for (int i = 0; i < 6; ++i)
-        shapes.push_back({Numbered("menucha%03d", i), 1, 980, 400 - i * 4, 360, 520, 0xFFD08060u});
+        shapes.push_back({Numbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
     return ShapeFile(shapes);
 }
 

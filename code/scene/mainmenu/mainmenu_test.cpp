@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -16,6 +18,10 @@
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/dxtools/testing/gl_graphics.h"
+#include "tools/fntbuilder.h"
+#include "tools/sample_frontend.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -387,6 +393,71 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     EXPECT_EQ(GetCpuVsCpuMode().active, 1);
     EXPECT_EQ(GetSceneState().sceneId, 24);
     GetCpuVsCpuMode() = CpuVsCpuMode{};
+}
+
+// The menu drawn on the GL device from the sample data: the background, the list rows in their
+// places, the current group's sub-items beside them.
+TEST(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
+{
+    TempDataFolder folder;
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddFrontEndSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+    }
+    GlGraphics gl(1280, 720);
+    ASSERT_TRUE(gl.ok());
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = kSceneMainMenu;
+    GetSceneState().entryParameter = 1;
+    GetScreenFade() = ScreenFade{};
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    menu.cursor = 1;  // the versus group: its sub-items show
+    for (int i = 0; i < 3000 && !(menu.work && menu.state == 3); ++i) {
+        ResetDrawList(nullptr);
+        MainMenuSceneFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_EQ(menu.state, 3);
+    for (int i = 0; i < 10; ++i) {
+        ResetDrawList(nullptr);
+        MainMenuSceneFrame();
+    }
+    ResetDrawList(nullptr);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
+    MainMenuSceneFrame();
+    FlushDrawList(nullptr);
+    std::vector<uint8_t> bgra;
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), bgra, width, height));
+    auto pixel = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = bgra.data() + (size_t(y) * width + x) * 4;
+        return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    };
+    // The label text stripe of a row is light: row 0 (at 130 + 20.., 96 + 12..) and the first
+    // versus sub-item (slid in to 436, at 96 + 40).
+    const uint32_t top = pixel(130 + 30, 96 + 15);
+    const uint32_t sub = pixel(436 + 30, 136 + 15);
+    const uint32_t nothing = pixel(1200, 40);
+    EXPECT_GT(top & 0xFF, 0xC0u) << std::hex << top;
+    EXPECT_GT(sub & 0xFF, 0xC0u) << std::hex << sub;
+    EXPECT_LT(nothing & 0xFF, 0x60u) << std::hex << nothing;
+    if (const char* dump = std::getenv("ZV_DUMP_MENU")) {
+        std::vector<uint32_t> argb(size_t(width) * height);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) argb[size_t(y) * width + x] = 0xFF000000u | pixel(x, y);
+        const std::vector<uint8_t> tga = WriteTga32(int(width), int(height), argb);
+        std::FILE* out = std::fopen(dump, "wb");
+        if (out != nullptr) {
+            std::fwrite(tga.data(), 1, tga.size(), out);
+            std::fclose(out);
+        }
+    }
+    MainMenuRelease();
+    ResetDrawList(nullptr);
+    GetSceneState() = SceneState{};
+    GetScreenFade() = ScreenFade{};
 }
 
 }  // namespace

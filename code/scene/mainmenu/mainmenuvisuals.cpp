@@ -80,9 +80,9 @@ void PlaySubListBackground(MainMenuWork& work, bool showing)
     if (showing) AddFrames(*anime, "submenu_listbg%03d", 0, 3, 3);
     else AddFrames(*anime, "submenu_listbg%03d", 100, 2, 3);
     anime->AddEnd(true);
+    anime->Reset();
     anime->SetPosition(640, 360);
     anime->priority = 10;
-    anime->Reset();
 }
 
 void SetArrowFor(MainMenuWork& work, int32_t item, int32_t state)
