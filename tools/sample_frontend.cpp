@@ -96,34 +96,34 @@ std::vector<uint8_t> TitleLogoFile()
                       {"title_bar000", 0, 440, 430, 400, 12, 0xFFE0E0E0u}});
 }
 
+// The title script runs its functions with the root table as "this", so its objects live in
+// root slots of their own.
 constexpr const char* kTitleScript = R"(// The title screen: the logo pulses above a bar.
 Scene_TitleFunc <- {
-    dat = null,
-    manager = null,
     function Initialize() {
-        dat = tPAni.CDat();
-        dat.Load("./grpdat/Title/title_logo.pat");
-        manager = tPAni.CAniManager();
-        local logo = manager.Add(dat, "Logo");
+        ::TitleLogoData <- tPAni.CDat();
+        ::TitleLogoData.Load("./grpdat/Title/title_logo.pat");
+        ::TitleLogoManager <- tPAni.CAniManager();
+        local logo = ::TitleLogoManager.Add(::TitleLogoData, "Logo");
         logo.AddFrame("title_logo000", 0.5);
         logo.AddFrame("title_logo001", 0.5);
         logo.AddJump(0);
         logo.SetPrio(300);
-        local bar = manager.Add(dat, "Bar");
+        local bar = ::TitleLogoManager.Add(::TitleLogoData, "Bar");
         bar.AddFrame("title_bar000", 1.0);
         bar.AddJump(0);
         bar.SetPrio(300);
     }
     function Update() {
-        if (manager != null) manager.Update();
+        ::TitleLogoManager.Update();
     }
     function Render() {
-        if (manager != null) manager.Render();
+        ::TitleLogoManager.Render();
     }
     function Finalize() {
-        if (manager != null) manager.Finalize();
-        manager = null;
-        dat = null;
+        ::TitleLogoManager.Finalize();
+        ::TitleLogoManager <- null;
+        ::TitleLogoData <- null;
     }
 };
 )";

@@ -25,6 +25,8 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
+#include "librariesandsdks/sqrat/sqrat.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/directsoundapp.h"
@@ -213,12 +215,18 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     // Title: the script runs once its loader has ended; pad 2's start decides and stores side 1.
     ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
     EXPECT_TRUE(GetTitleScene().script.IsLoaded());
+    // "Initialize" ran in the battle script VM and built the logo's animation manager.
+    EXPECT_FALSE(GetTitleScene().script.GetRootSlot("TitleLogoManager").IsNull());
     for (int i = 0; i < 40; ++i) Step();
     EXPECT_NE(GetTitleScene().voiceState, kTitleVoiceIdle) << "the title call on frame 30";
     Press(host::kPadStart, 2);
     EXPECT_TRUE(heard_.count(168) == 1);
     EXPECT_EQ(GetPlayModeState().playerSide, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    // Leaving called "Finalize" and unloaded the script.
+    EXPECT_TRUE(IsTitleFinalized());
+    EXPECT_FALSE(GetTitleScene().script.IsLoaded());
+    EXPECT_TRUE(Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("TitleLogoManager").IsNull());
 
     // Main menu: loading, fade-in, then the list.
     const int entered = frames_;
