@@ -13,6 +13,8 @@
 #include "code/scene/optioncs/optionpagehost.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -393,6 +395,27 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     EXPECT_EQ(GetCpuVsCpuMode().active, 1);
     EXPECT_EQ(GetSceneState().sceneId, 24);
     GetCpuVsCpuMode() = CpuVsCpuMode{};
+}
+
+TEST_F(MainMenuScreen, GainedPointsAreAnnouncedBeforeTheListTakesInput)
+{
+    PendingPoints() = 1200;
+    GetSceneState().sceneId = kSceneMainMenu;
+    GetSceneState().entryParameter = 1;
+    Step();
+    for (int i = 0; i < 3000 && CMainMenuCS::Instance().state != 7; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_EQ(CMainMenuCS::Instance().state, 7);
+    EXPECT_STREQ(GetPointGainMessage(), "Gained 1,200.");
+    EXPECT_EQ(PendingPoints(), 0);
+    // Input goes to the notice, not to the list; confirming it closes it.
+    SetSceneDlgInputReader([](CSceneDlgInput& input) { input.confirm = input.playerMask != 0 ? 1 : 0; });
+    for (int i = 0; i < 200 && CMainMenuCS::Instance().state == 7; ++i) Step();
+    SetSceneDlgInputReader(nullptr);
+    EXPECT_EQ(CMainMenuCS::Instance().state, 3);
+    EXPECT_EQ(CMainMenuCS::Instance().cursor, 0);
 }
 
 // The menu drawn on the GL device from the sample data: the background, the list rows in their
