@@ -77,6 +77,7 @@ protected:
         device_.InitOffline();
         GetSoundEffectManagerState().device = &device_;
         SetSoundDeviceForTesting(&device_);
+        LoadBgmTable();  // what the sound set-up reads at start
         ClearSceneFrameFunctions();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
@@ -116,6 +117,9 @@ protected:
         for (int pad = 0; pad < 4; ++pad)
             fake->controllers[pad] = ControllerState{.buttons = pad < int(pads.size()) ? pads[size_t(pad)] : uint16_t(0)};
         Frame();
+        // A frame's worth of sound, so voices play out as they would on a sound card.
+        std::vector<int16_t> block(735 * 2);
+        device_.GetMixer()->Render(block);
         GetSoundEffectManagerState().soundFrame = ++stamp_;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(SceneProc(1), 1);
@@ -219,6 +223,9 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_FALSE(GetTitleScene().script.GetRootSlot("TitleLogoManager").IsNull());
     for (int i = 0; i < 40; ++i) Step();
     EXPECT_NE(GetTitleScene().voiceState, kTitleVoiceIdle) << "the title call on frame 30";
+    // Once the call has played, the title music starts.
+    EXPECT_TRUE(RunUntil([] { return GetTitleScene().voiceState == kTitleMusicStarted; }, 300));
+    EXPECT_EQ(GetCurrentBgmNumber(), 1);
     Press(host::kPadStart, 2);
     EXPECT_TRUE(heard_.count(168) == 1);
     EXPECT_EQ(GetPlayModeState().playerSide, 1);
@@ -236,6 +243,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
                 longestFrameScene_);
     RecordProperty("LongestFrameMs", std::to_string(longestFrameMs_));
     CMainMenuCS& menu = CMainMenuCS::Instance();
+    EXPECT_EQ(GetCurrentBgmNumber(), 40) << "the menu music";
     for (int i = 0; i < 6; ++i) Step();
     Press(host::kPadDown);
     EXPECT_EQ(menu.cursor, 1);

@@ -32,6 +32,8 @@ constexpr const char* kTitleScript = "./grpdat/Title/title.txt";
 constexpr const char* kTitleScriptName = "Scene_Title";
 constexpr const char* kTitleTable = "Scene_TitleFunc";
 constexpr int32_t kTitleDecideSe = 168;
+// The title music, opened by the loader and started once the title call has played.
+constexpr int32_t kTitleMusic = 1;
 constexpr int32_t kEntryKeepMusic = 2, kEntryOnlineView = 100, kEntrySingleMenu = 10000;
 constexpr int32_t kEntryModeKeepMusic = 10;
 constexpr int32_t kSceneDevModeList = 4, kSceneDemoVersus = 32, kSceneCharaSelect = 24,
@@ -269,6 +271,7 @@ uint32_t TitleLoaderThread(void* record)
     if (CSquirrel* vm = GetBattleScriptVM(); vm != nullptr) title.script.Load(vm, kTitleScript, kTitleScriptName);
     title.script.CallTableFunction(kTitleTable, "Initialize");
     LoadTitleCallVoice(title);
+    OpenBgmStream(kTitleMusic);
     title.loaderDone = 1;
     return 1;
 }
