@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         TitleSceneFinalize();
-        MainMenuRelease();
+        ReleaseMainMenuScene();
         ReleaseBootScene();
         StopBgm();
         CloseBgm();

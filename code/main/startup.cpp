@@ -14,6 +14,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
+#include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
@@ -203,8 +204,10 @@ int32_t ShutdownApplication()
     CSceneResourceThread::JoinTracked();
     JoinWakeupLoaderOnQuit();
     ReleaseBootScene();
-    // The title's script leaves the battle script VM before the VM goes.
+    // The title's script leaves the battle script VM before the VM goes; the menus' voices go
+    // before the sound device.
     TitleSceneFinalize();
+    ReleaseMainMenuScene();
 
     ClearReplaceWordLists();
     GetImageFontSet().Release();

@@ -125,6 +125,8 @@ int32_t MainMenuInput();
 int32_t MainMenuDecide();
 void MainMenuDraw();
 void MainMenuRelease();
+// Shut-down: the work and the navigator voices kept from the last visit, before the sound device goes.
+void ReleaseMainMenuScene();
 uint32_t MainMenuLoaderThread(void* work);
 void LoadMainMenuResources(MainMenuWork& work);
 void BuildMainMenuVisuals(MainMenuWork& work);

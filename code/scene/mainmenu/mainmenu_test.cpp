@@ -221,7 +221,7 @@ protected:
     }
     void TearDown() override
     {
-        MainMenuRelease();
+        ReleaseMainMenuScene();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
         GetScreenFade() = ScreenFade{};

@@ -381,3 +381,12 @@ void MainMenuRelease()
     menu.work.reset();
     menu.Message().Reset();
 }
+
+void ReleaseMainMenuScene()
+{
+    MainMenuRelease();
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    if (menu.currentVoice != nullptr) menu.currentVoice->StopNow();
+    menu.currentVoice = nullptr;
+    for (auto& voice : menu.keptVoices) voice.reset();
+}
