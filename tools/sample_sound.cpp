@@ -55,6 +55,7 @@ SeList_Table <- {
         [155] = { file = "challenger", nomute = 1 },
         [156] = { file = "menu_decide", category = 0, prio = 1 },
         [160] = { file = "menu_refuse", category = 0, prio = 0, check = 1 },
+        [168] = { file = "menu_start", category = 0, prio = 1 },
         [280] = { file = "announce", nomute = 1, volume = 8000 },
     }
 };
@@ -97,6 +98,7 @@ std::vector<float> Melody(uint32_t rate, double seconds, const std::vector<doubl
 // music found only in the talk folder's table.
 constexpr const char* kBgmTable = "// Music of the BGM folder\r\n"
                                   "[BGM_001]\r\nFile = title_theme\r\nIsLoop = 1\r\nLoopPos = 2.0\r\nVolume = 9000\r\n"
+                                  "[BGM_040]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_082]\r\nFile = jingle_win\r\nIsLoop = 0\r\n"
                                   "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n";
 constexpr const char* kTalkBgmTable = "// Music of the talk scenes\r\n"
@@ -108,6 +110,7 @@ void AddMusicSampleData(CSampleDataBuilder& data)
     data.AddLooseText("BattleRes/talk/st_bgm/bgm.txt", kTalkBgmTable);
     data.AddLoose("Bgm/title_theme.ogg",
                   soundfile::EncodeOgg(2, 44100, Melody(44100, 8.0, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 246.9})));
+    data.AddLoose("Bgm/menu_theme.ogg", soundfile::EncodeOgg(2, 44100, Melody(44100, 6.0, {293.7, 349.2, 440.0, 349.2})));
     data.AddLoose("Bgm/jingle_win.ogg", soundfile::EncodeOgg(2, 44100, Melody(44100, 1.5, {392.0, 493.9, 587.3, 784.0})));
     data.AddLoose("Bgm/jingle_lose.ogg", soundfile::EncodeOgg(2, 22050, Melody(22050, 1.5, {392.0, 349.2, 311.1, 261.6})));
     data.AddLoose("BattleRes/talk/st_bgm/talk_calm.ogg", soundfile::EncodeOgg(2, 32000, Melody(32000, 4.0, {220.0, 261.6})));
@@ -145,6 +148,7 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_page.wav", Wav(2, 44100, 16, 0.08, 660.0));
     data.AddLoose("se/normal_se/menu_decide.wav", Wav(2, 44100, 16, 0.15, 990.0));
     data.AddLoose("se/normal_se/menu_refuse.wav", Wav(2, 22050, 8, 0.2, 220.0));
+    data.AddLoose("se/normal_se/menu_start.wav", Wav(2, 44100, 16, 0.3, 1174.7));
     data.AddLoose("se/normal_se/announce.wav", Wav(1, 44100, 16, 0.4, 440.0));
     // The battle calls' voices: one short tone each, pitched by number.
     for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164})

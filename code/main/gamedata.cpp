@@ -20,7 +20,12 @@
 #include "code/playerresult/profiletables.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
+#include "code/main/appconfig.h"
+#include "code/savedata/saveloadflow.h"
 #include "code/scene/bootlogo.h"
+#include "code/scene/bootscene.h"
+#include "code/scene/optioncs/optionpagehost.h"
+#include "code/scene/startupwords.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
@@ -306,52 +311,189 @@ std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread()
 
 namespace {
 constexpr int32_t kWakeupScene = 2;
-constexpr int32_t kBootScene = 10;
 constexpr int32_t kNowLoadingLayer = 999;
+constexpr int32_t kEntryReloadThenBootParameter = 0x10001;
+
+// The wake-up scene's record: state (0 finished, 1 start, 2 loading game data, 6 applying
+// settings, 7 start-up save dialog, 8 replay folder dialog, 9 system messages, 10 and 11 loading
+// command definitions, 12 and 13 the system voice), frames since the last state change, whether
+// the game data is ready, the hand-over mark and the loader's result.
+struct WakeupScene {
+    int32_t state = 0;
+    int32_t frameCount = 0;
+    int32_t dataReady = 0;
+    int32_t finished = 0;
+    int32_t result = 0;
+    int32_t job = 0;
+};
+WakeupScene g_wakeup;
 std::unique_ptr<CWakeupResourceThread> g_wakeupLoader;
 bool g_wakeupLoaderJoined = false;
-bool g_systemLoadRunning = false;
+
+int32_t LoadCommandDefinitionsJob()
+{
+    return LoadCommandDefinitions() ? 1 : 0;
+}
+
+void JoinWakeupLoader()
+{
+    if (g_wakeupLoader != nullptr) {
+        g_wakeupLoader->Join();
+        g_wakeupLoaderJoined = true;
+    }
+}
+
+// Every start of a job is preceded by a join; false when the thread cannot be started.
+bool StartWakeupJob(int32_t job)
+{
+    JoinWakeupLoader();
+    g_wakeup.job = job;
+    const CWakeupResourceThread::Job work =
+        job == 0 ? static_cast<int32_t (*)()>(&InitGameData) : job == 2 ? &LoadCommandDefinitionsJob : nullptr;
+    g_wakeupLoader = std::make_unique<CWakeupResourceThread>(std::vector<CWakeupResourceThread::Job>{work});
+    g_wakeupLoaderJoined = false;
+    return g_wakeupLoader->Start();
+}
+
+bool WakeupLoaderRunning()
+{
+    return g_wakeupLoader != nullptr && !g_wakeupLoaderJoined && !g_wakeupLoader->IsFinished();
+}
+
+void SetWakeupState(int32_t state)
+{
+    g_wakeup.state = state;
+    g_wakeup.frameCount = 0;
+}
+
+void WakeupSceneUpdate()
+{
+    GetNowLoading().Update();
+    ++g_wakeup.frameCount;
+    switch (g_wakeup.state) {
+    case 1:
+        g_wakeup.dataReady = 0;
+        if (StartWakeupJob(0)) {
+            SetWakeupState(2);
+        } else {
+            JoinWakeupLoader();
+            SetWakeupState(0);
+        }
+        // The game's achievements object: every unlock from here on reaches the storefront.
+        CreateSteamAchievements();
+        break;
+    case 2:
+        if (WakeupLoaderRunning()) break;
+        JoinWakeupLoader();
+        if (g_wakeupLoader->IsFinished() || g_wakeup.dataReady != 0) {
+            g_wakeup.dataReady = 1;
+            if (GetToolMode() == 0) ReloadLanguageData(GetDefaultGameDataServices());
+            g_wakeup.result = 1;
+        } else {
+            g_wakeup.result = -1;
+        }
+        SetWakeupState(6);
+        break;
+    case 6:
+        if (GetToolMode() != 0) {
+            SetWakeupState(0);
+            break;
+        }
+        OptionCS_ApplySettings();
+        // The system save data is loaded (or created) before the boot screens.
+        BeginSystemLoad();
+        SetWakeupState(7);
+        InitRecordsAndPlayTime(GetDefaultGameDataServices());
+        break;
+    case 7:
+        UpdateSaveLoadDialog();
+        if (IsSaveLoadBusy()) break;
+        OptionCS_ApplySettings();
+        SetWakeupState(8);
+        break;
+    case 8:
+        // The replay folder needs no dialog of its own here: replays are saved beside the system
+        // save data.
+        SetWakeupState(9);
+        break;
+    case 9:
+        UpdateSystemMessageQueue();
+        if (IsSystemMessageBusy() == 0) SetWakeupState(10);
+        break;
+    case 10:
+        if (!StartWakeupJob(2)) JoinWakeupLoader();
+        SetWakeupState(11);
+        break;
+    case 11:
+        if (WakeupLoaderRunning()) break;
+        JoinWakeupLoader();
+        if (g_wakeup.job == 2) ReloadCommandLists();
+        // The system voice set is loaded with the game data; no other set can be chosen yet, so
+        // the voice steps (12 and 13) are not needed.
+        SetWakeupState(0);
+        break;
+    default: break;
+    }
+}
+
+// The hand-over: the boot screens, or first the language reload when the configured language
+// differs from the storefront's.
+void LeaveWakeup()
+{
+    JoinWakeupLoader();
+    g_wakeup.finished = 1;
+    SceneState& scene = GetSceneState();
+    if (GetAppConfig().GetLanguage() == LanguageIndexFromStorefront()) {
+        SetBootMovieRequest();
+        scene.sceneId = kBootSceneId;
+        scene.entryParameter = 1;
+    } else {
+        scene.sceneId = kSceneLanguageReload;
+        scene.entryParameter = kEntryReloadThenBootParameter;
+    }
+    // The menu the player asked to start in becomes the pending request the boot and title act on.
+    if (StartupMenuRequestByte() != 0) scene.menuRequest = StartupMenuRequestByte();
+}
 }  // namespace
 
 int32_t WakeupSceneFrame()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) {
-        scene.entryParameter = 0;
-        g_wakeupLoaderJoined = false;
-        g_systemLoadRunning = false;
-        g_wakeupLoader = MakeWakeupResourceThread();
-        g_wakeupLoader->Start();
-        // The game's achievements object: every unlock from here on reaches the storefront.
-        CreateSteamAchievements();
-        // Black while the game data loads; the animation shows only when loading takes a while.
+        g_wakeup = WakeupScene{};
+        g_wakeup.state = 1;
+        JoinWakeupLoader();
+        // The loading animation shows at full strength at once.
         GetNowLoading().Restart(kNowLoadingLayer, 1);
+        GetNowLoading().frameCounter = 999;
+        scene.entryParameter = 0;
     }
-    if (g_wakeupLoader != nullptr && !g_wakeupLoader->IsFinished()) {
-        GetNowLoading().Update();
+    WakeupSceneUpdate();
+    const int32_t state = g_wakeup.state;
+    if (state == 7) DrawSaveLoadDialog();
+    if (state == 9) DrawSystemMessage();
+    if (state == 0 || state == 7 || state == 8 || state == 9) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 0, true);
+    } else {
         GetNowLoading().Draw();
     }
-    if (g_wakeupLoader != nullptr && g_wakeupLoader->IsFinished()) {
-        JoinWakeupLoaderOnQuit();
-        if (GetToolMode() == 0) {
-            ReloadLanguageData(GetDefaultGameDataServices());
-            InitRecordsAndPlayTime(GetDefaultGameDataServices());
-            // The system save data is loaded (or created) before the boot screens.
-            BeginSystemLoad();
-            g_systemLoadRunning = true;
-        } else {
-            ChangeScene(kBootScene);
-        }
-    }
-    if (g_systemLoadRunning) {
-        UpdateSaveLoadDialog();
-        DrawSaveLoadDialog();
-        if (!IsSaveLoadBusy()) {
-            g_systemLoadRunning = false;
-            ChangeScene(kBootScene);
-        }
-    }
+    if (state == 0) LeaveWakeup();
     return 1;
+}
+
+[[nodiscard]] int32_t GetWakeupResult()
+{
+    return g_wakeup.result;
+}
+
+[[nodiscard]] bool IsWakeupFinished()
+{
+    return g_wakeup.finished != 0;
+}
+
+[[nodiscard]] bool IsWakeupDataReady()
+{
+    return g_wakeup.dataReady != 0;
 }
 
 int32_t JoinWakeupLoaderOnQuit()

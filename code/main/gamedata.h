@@ -117,10 +117,15 @@ int32_t InitGameData(CGameDataServices& services);
 // The wake-up scene's loader with InitGameData as job 0, not started yet.
 std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread();
 
-// One frame of the wake-up scene (2): on entry it starts the loader; once the loader has finished
-// it is joined, the language-dependent data and the records are set up (ReloadLanguageData,
-// InitRecordsAndPlayTime) and the scene moves on to the boot screens (10). Returns 1.
+// One frame of the wake-up scene (2): the game data loads on the loader thread behind the loading
+// animation; then the language-dependent data, the settings, the records and the system save data
+// (its start-up dialogs), the command definitions; then the boot screens (10), or the language
+// reload first when the configured language differs from the storefront's. Returns 1.
 int32_t WakeupSceneFrame();
+// 1 when the game data loaded, -1 when it did not (0 before).
+[[nodiscard]] int32_t GetWakeupResult();
+[[nodiscard]] bool IsWakeupFinished();
+[[nodiscard]] bool IsWakeupDataReady();
 // On a forced quit in the wake-up scene: waits for the loader and marks it joined. Returns 1.
 int32_t JoinWakeupLoaderOnQuit();
 [[nodiscard]] bool IsWakeupLoaderJoined();

@@ -13,6 +13,9 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/frontendscenes.h"
+#include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/title/titlescene.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
@@ -186,7 +189,7 @@ int32_t InitApplication()
         GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
         GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
-        SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
+        RegisterFrontEndScenes();
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SceneState& scene = GetSceneState();
@@ -203,6 +206,10 @@ int32_t ShutdownApplication()
     CSceneResourceThread::JoinTracked();
     JoinWakeupLoaderOnQuit();
     ReleaseBootScene();
+    // The title's script leaves the battle script VM before the VM goes; the menus' voices go
+    // before the sound device.
+    TitleSceneFinalize();
+    ReleaseMainMenuScene();
 
     ClearReplaceWordLists();
     GetImageFontSet().Release();

@@ -1,181 +1,314 @@
-// The boot screen in its least form. Until the logo, caution and title screens exist it shows what
-// the data folder offers of the drawing paths: the round announcement animation, one line of
-// Japanese and English text in the first loaded bitmap font, and the sample character playing its
-// stand pattern. Anything missing from the data is simply not shown.
 #include "code/scene/bootscene.h"
 
-#include <memory>
+#include <cstdio>
 
-#include "code/panimanager/pani_frame.h"
+#include "code/btlfunc/btlglobals.h"
 #include "code/scene/bootlogo.h"
+#include "code/scene/startupwords.h"
+#include "code/scene/title/titlescene.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/padstate.h"
-#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/jud6files.h"
-#include "librariesandsdks/dxtools/jud6files_player.h"
-#include "librariesandsdks/dxtools/jud6files_project.h"
-#include "librariesandsdks/dxtools/panimath.h"
-#include "librariesandsdks/dxtools/picslcfiles.h"
-#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
-// "日本語の文字表示" in the game's text encoding (Shift-JIS), then the English half.
-constexpr const char* kSampleLine = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8E\x9A\x95\x5C\x8E\xA6 / Japanese and English text";
-constexpr int32_t kTextLayer = 100;
-constexpr int32_t kFadeInFrames = 30;
-// Where the sample character stands: its origin (between the feet) on the screen.
-constexpr float kCharacterOriginX = 640.0f;
-constexpr float kCharacterOriginY = 560.0f;
-
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
 // Logos cover the whole screen; the black overlay that fades them lies on top of them.
 constexpr int32_t kLogoLayer = 9;
 constexpr int32_t kLogoOverlayLayer = 10;
-constexpr int32_t kScreenWidth = 1280;
-constexpr int32_t kScreenHeight = 720;
+constexpr int32_t kCautionLayer = 10;
+constexpr int32_t kWaitLayer = 1;
+constexpr int32_t kStateWaitTitle = -1, kStateCaution = 0, kStateLogos = 1, kStateLogos2 = 2, kStateMovie = 5,
+                  kStateAnswer240 = 101;
+constexpr int32_t kOpeningMovie = 0;
+constexpr int32_t kEntryShowCautionAgain = 0x80;
+constexpr int32_t kEntryIgnoredBits = 0xF0;
 
-struct BootScreen {
-    BootLogoSequence logos;
-    D3DTEX_ST* logoPicture = nullptr;
-    bool logosDone = false;
-    bool showcaseLoaded = false;
-    CPaniData announce;
-    std::unique_ptr<CPaniData_Anime> anime;
-    std::unique_ptr<CJudraProject> project;
-    CJudraCharaGraphics chara;
-    CJudraAnimPlayer player;
-    bool charaReady = false;
+BootScene g_bootWords;
+BootLogoSequence g_logos;
+D3DTEX_ST* g_logoPicture = nullptr;
+
+struct SplashScene {
+    int32_t state = 0;
+    int32_t counter = 0;
 };
+SplashScene g_splash;
 
-std::unique_ptr<BootScreen> g_boot;
-
-void LoadAnnouncement(BootScreen& s)
+void ReleaseLogoPicture()
 {
-    if (!s.announce.Load("grpdat/Announce/round_d00.pat")) return;
-    s.anime = std::make_unique<CPaniData_Anime>(&s.announce);
-    s.anime->AddFrame("round00", 0.25f);
-    s.anime->AddFrameEx("round01", 0.25f, 2);
-    s.anime->AddFrame("round02", 0.25f);
-    s.anime->AddFrame("round03", 0.25f);
-    s.anime->AddJump(0);
-    s.anime->SetPosition(640, 300);
+    ReleaseTexture(g_logoPicture);
+    g_logoPicture = nullptr;
 }
 
-void LoadSampleCharacter(BootScreen& s)
+void StopMovie()
 {
-    s.project = CJudraProject::Load("data/sample/sample.txt");
-    if (!s.project || !LoadJudraCharaGraphics(s.chara, *s.project) || !s.chara.data || !s.chara.spriteSet) return;
-    CSpritePalette* palettes[2] = {&s.chara.spriteSet->palettes[0], &s.chara.spriteSet->palettes[1]};
-    if (BuildSpritePages(s.chara.spriteSet.get(), palettes, 2) != 1) return;
-    s.player.data = s.chara.data.get();
-    s.charaReady = s.player.GetFrame() != nullptr;
+    StopAppMovie();
+    SetCurrentMovieIndex(-1);
 }
 
-CBMFont* FirstLoadedFont()
+// The whole picture stretched over the screen, whatever its own size.
+void DrawFullScreenPicture(D3DTEX_ST* picture, int32_t layer)
 {
-    for (int slot = 0; slot < 128; ++slot) {
-        CBMFont* font = GetBMFont(slot);
-        if (font != nullptr && font->GetTextWidth("A") > 0) return font;
+    if (picture == nullptr) return;
+    const CDxTex* tex = picture->tex;
+    const int32_t srcWidth = tex != nullptr && tex->usedWidth > 0 ? tex->usedWidth : kScreenWidth;
+    const int32_t srcHeight = tex != nullptr && tex->usedHeight > 0 ? tex->usedHeight : kScreenHeight;
+    DrawTextureRect(nullptr, picture, 0, 0, kScreenWidth, kScreenHeight, 0, 0, srcWidth, srcHeight, 0xFFFFFFFF, 0,
+                    layer, true);
+}
+
+void DrawBlackOverlay(int32_t alpha, int32_t layer)
+{
+    const uint32_t a = uint32_t(alpha) & 0xFF;
+    if (a != 0) DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, a << 24, layer, true);
+}
+
+// Confirm or any of the 32 buttons newly pressed on the merged pads.
+bool AnyNewPress(const CPadState& pad)
+{
+    if (pad.IsConfirm(1)) return true;
+    for (int button = 0; button < 32; ++button)
+        if ((pad.Button(button) & 2) != 0) return true;
+    return false;
+}
+
+void EnterTitleFromBoot()
+{
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kSceneTitle;
+    scene.entryParameter = 1;
+    scene.titleEntryMode = 0;
+}
+
+void EnterBoot(int32_t entry)
+{
+    ApplyMenuMusicVolume();
+    if ((entry & kEntryShowCautionAgain) != 0) g_bootWords.cautionShown = 0;
+    g_bootWords.movieRequest = entry & ~kEntryIgnoredBits;
+    Battle().g.PauseRequest = 0;
+    Battle().g.PauseFlag = 0;
+    g_bootWords.state = g_bootWords.cautionShown != 0 ? kStateLogos : kStateCaution;
+    StopBgm();
+    ReleaseBattleCharacters();
+    GetSceneState().entryParameter = 0;
+    if (GetSceneState().menuRequest != 0) {
+        EnterTitleFromBoot();
+        g_bootWords.state = kStateWaitTitle;
     }
-    return nullptr;
 }
 
-void ReleaseLogoPicture(BootScreen& s)
+void RunOpeningMovie()
 {
-    ReleaseTexture(s.logoPicture);
-    s.logoPicture = nullptr;
+    bool skipped = false;
+    if (g_bootWords.movieRequest != 0) {
+        if (SelectAppMovie(kOpeningMovie) == 1) UpdateAppMovieVolume();
+        else skipped = true;
+        g_bootWords.movieRequest = 0;
+    }
+    CPadState pad;
+    pad.ReadAll();
+    if (pad.IsConfirm(1) || pad.TestStart(1)) skipped = true;
+    UpdateAppMovieFrame();
+    DrawAppMovie();
+    if (skipped || GetAppMovieManager() == nullptr || IsAppMovieFinished() != 0) {
+        Battle().g.PauseRequest = 0;
+        Battle().g.PauseFlag = 0;
+        EnterTitleFromBoot();
+        StopMovie();
+    }
 }
 
-// One frame of the logo sequence: the picture of the current logo under its fading overlay, its
-// sound, and the picture freed when the logo ends. True while logos are still showing.
-bool StepLogos(BootScreen& s)
+}  // namespace
+
+BootScene& GetBootScene()
+{
+    return g_bootWords;
+}
+
+bool IsBootCompleted()
+{
+    return BootCompletedWord() == kBootCompleted;
+}
+
+void MarkBootCompleted()
+{
+    BootCompletedWord() = kBootCompleted;
+}
+
+void SetBootMovieRequest()
+{
+    g_bootWords.movieRequest = 1;
+}
+
+void RequestBootScene()
+{
+    SetBootMovieRequest();
+    GetSceneState().sceneId = kBootSceneId;
+    GetSceneState().entryParameter = 1;
+}
+
+bool CanCutBootLogoShort()
 {
     const BootLogoTable& table = GetBootLogoTable();
-    // No boot-completed record is kept yet, so every boot plays as the first one.
-    const int32_t shown = s.logos.logoIndex;
-    const BootLogoStep step = s.logos.Step(table, IsAnyPlayerButtonPressed(), false);
+    if (IsBootCompleted()) return true;
+    if (g_logos.logoIndex < 0 || g_logos.logoIndex >= kBootLogoCount) return false;
+    return g_logos.frameCount > table[size_t(g_logos.logoIndex)].skipAfter;
+}
+
+int32_t ShowCautionScreen()
+{
+    g_bootWords.cautionShown = 1;
+    if (g_bootWords.cautionCount >= 2) {
+        char version[64];
+        char build[64];
+        std::snprintf(version, sizeof version, "%s : %s", "Ver.0.10.0", "WINDOWS PC");
+        std::snprintf(build, sizeof build, "[ %s : %s ]", "Mar 19 2024", "21:27:25");
+        struct Line {
+            int32_t y;
+            const char* text;
+            uint32_t colour;
+        };
+        const Line lines[] = {{52, "CAUTION", 0xFFFF0000}, {124, "UNRELEASED EXE !!!!!", 0xFFFF0000},
+                              {196, "RELEASE BUILD", 0xFFFFFFFF}, {244, version, 0xFFFFFFFF},
+                              {292, build, 0xFFFFFFFF}};
+        for (const Line& line : lines)
+            DrawFontTextCentred(640, line.y, line.text, nullptr, line.colour, kCautionLayer, 0, 200, 200, -1);
+    }
+    DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, 0xFF000000, 0, true);
+    ++g_bootWords.cautionCount;
+    if (g_bootWords.cautionCount > 0) {
+        ReleaseLogoPicture();
+        StopMovie();
+        return 1;
+    }
+    return 0;
+}
+
+int32_t UpdateBootLogos()
+{
+    if (g_bootWords.movieRequest != 0) {
+        GetSceneState().sceneFlag = 1;
+        g_bootWords.movieRequest = 0;
+        g_logos.Restart();
+    }
+    CPadState pad;
+    pad.ReadAll();
+    const BootLogoTable& table = GetBootLogoTable();
+    const int32_t shown = g_logos.logoIndex;
+    const BootLogoStep step = g_logos.Step(table, AnyNewPress(pad), IsBootCompleted());
     if (step.loadPicture) {
-        ReleaseLogoPicture(s);
-        s.logoPicture = LoadTextureFile(table[size_t(shown)].name);
+        ReleaseLogoPicture();
+        g_logoPicture = LoadTextureFile(table[size_t(shown)].name);
     }
     if (step.playSound >= 0) CSoundEffect_Manager::PlaySystemSe(step.playSound);
-    if (step.releasePicture) ReleaseLogoPicture(s);
-    if (step.finished) {
-        ReleaseLogoPicture(s);
-        return false;
+    if (step.releasePicture || step.finished) {
+        ReleaseLogoPicture();
+        StopMovie();
     }
-    if (s.logoPicture != nullptr) {
-        // The whole picture is stretched over the screen, whatever its own size.
-        const CDxTex* tex = s.logoPicture->tex;
-        const int32_t srcWidth = tex != nullptr && tex->usedWidth > 0 ? tex->usedWidth : kScreenWidth;
-        const int32_t srcHeight = tex != nullptr && tex->usedHeight > 0 ? tex->usedHeight : kScreenHeight;
-        DrawTextureRect(nullptr, s.logoPicture, 0, 0, kScreenWidth, kScreenHeight, 0, 0, srcWidth, srcHeight,
-                        0xFFFFFFFF, 0, kLogoLayer, true);
-    }
-    const uint32_t alpha = uint32_t(step.overlayAlpha) & 0xFF;
-    if (alpha != 0)
-        DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, alpha << 24, kLogoOverlayLayer, true);
-    ++s.logos.frameCount;
-    return true;
+    if (step.finished) return 1;
+    DrawFullScreenPicture(g_logoPicture, kLogoLayer);
+    DrawBlackOverlay(step.overlayAlpha, kLogoOverlayLayer);
+    return 0;
 }
-
-void DrawSampleCharacter(BootScreen& s)
-{
-    CJudraAnimStep step;
-    s.player.Step(step);
-    // The drawer already lays the sprites out around the character's origin: the matrix only
-    // moves that origin to its place on the screen.
-    const D3DXMATRIX place = pani::Translation(kCharacterOriginX, kCharacterOriginY, 0.0f);
-    CJudraDrawRequest request;
-    request.data = s.player.data;
-    request.spriteSet = s.chara.spriteSet.get();
-    request.position.pattern = s.player.pattern;
-    request.position.frame = s.player.frame;
-    request.extraMatrix = &place;
-    request.Draw();
-}
-
-} // namespace
 
 int32_t BootSceneFrame()
 {
     SceneState& scene = GetSceneState();
-    if (scene.entryParameter != 0) {
-        scene.entryParameter = 0;
-        ReleaseBootScene();
-        g_boot = std::make_unique<BootScreen>();
-        g_boot->logos.Restart();
+    if (scene.entryParameter != 0) EnterBoot(scene.entryParameter);
+    int32_t answer = 1;
+    switch (g_bootWords.state) {
+    case kStateWaitTitle:
+        DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, 0xFF000000, kWaitLayer, true);
+        break;
+    case kStateCaution:
+        if (ShowCautionScreen() != 0) {
+            g_bootWords.movieRequest = 1;
+            g_bootWords.state = kStateLogos;
+        }
+        break;
+    case kStateLogos:
+    case kStateLogos2:
+        if (UpdateBootLogos() != 0) {
+            g_bootWords.movieRequest = 1;
+            g_bootWords.state = kStateMovie;
+        }
+        break;
+    case kStateMovie: RunOpeningMovie(); break;
+    case kStateAnswer240: answer = 240; break;
+    default: break;
     }
-    if (!g_boot) return 1;
-    if (!g_boot->logosDone) {
-        if (StepLogos(*g_boot)) return 1;
-        g_boot->logosDone = true;
+    const bool quiet = g_bootWords.state == kStateCaution || (g_bootWords.state == kStateLogos && !IsBootCompleted());
+    ScreenInterruptibleFlag() = quiet ? 0 : 1;
+    if (CheckSceneInterrupt()) LeaveSceneForInterrupt();
+    if (scene.sceneId != kBootSceneId || scene.entryParameter != 0) {
+        MarkBootCompleted();
+        ReleaseLogoPicture();
+        StopMovie();
     }
-    // After the logos: until the title screen exists the boot screen stays on its showcase.
-    if (!g_boot->showcaseLoaded) {
-        g_boot->showcaseLoaded = true;
-        LoadAnnouncement(*g_boot);
-        LoadSampleCharacter(*g_boot);
-        // The showcase comes out of black.
-        StartScreenFadeIn(kFadeInFrames);
-    }
-    StepScreenFade();
-    if ((GetScreenFade().colour >> 24) != 0) DrawScreenFade();
-    if (g_boot->anime) {
-        g_boot->anime->Update();
-        g_boot->anime->Render();
-    }
-    if (CBMFont* font = FirstLoadedFont()) font->DrawText(nullptr, 80, 620, kSampleLine, 0xFFFFFFFF, kTextLayer);
-    if (g_boot->charaReady) DrawSampleCharacter(*g_boot);
-    return 1;
+    ++g_logos.frameCount;
+    return answer;
 }
 
 void ReleaseBootScene()
 {
-    if (g_boot) ReleaseLogoPicture(*g_boot);
-    g_boot.reset();
+    ReleaseLogoPicture();
+}
+
+int32_t SplashSceneFrame()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        ReleaseLogoPicture();
+        g_logoPicture = LoadTextureFile("./grpdat/System/_ZIV");
+        g_splash = SplashScene{};
+        scene.entryParameter = 0;
+    }
+    SplashScene& s = g_splash;
+    const auto change = [&s](int32_t state) {
+        s.state = state;
+        s.counter = 0;
+    };
+    int32_t alpha = 0;
+    switch (s.state) {
+    case 0:
+        alpha = (60 - s.counter) * 255 / 60;
+        if (s.counter >= 60) change(10);
+        break;
+    case 10:
+        if ((s.counter >= 180 && (IsStartPressedOnPad(0) || IsStartPressedOnPad(1))) || s.counter >= 600) change(100);
+        break;
+    case 100:
+        alpha = s.counter * 255 / 60;
+        if (s.counter >= 60) change(255);
+        break;
+    default: break;
+    }
+    if (s.state == 10) alpha = 0;
+    if (alpha > 255) alpha = 255;
+    if (alpha < 0) alpha = 0;
+    if (g_logoPicture != nullptr)
+        DrawTextureRect(nullptr, g_logoPicture, 0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight,
+                        0xFFFFFFFF, 0, 0, true);
+    DrawBlackOverlay(alpha, 1);
+    ++s.counter;
+    ScreenInterruptibleFlag() = 1;
+    bool interrupted = false;
+    if (CheckSceneInterrupt()) {
+        LeaveSceneForInterrupt();
+        interrupted = true;
+    }
+    if (s.state == 255 || interrupted) {
+        ReleaseLogoPicture();
+        StopMovie();
+        return interrupted ? 0 : -1;
+    }
+    return 1;
 }

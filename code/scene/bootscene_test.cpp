@@ -1,7 +1,9 @@
 // The boot screen drawn on the GL device from a data folder holding the sample character.
 #include "code/scene/bootscene.h"
 #include "code/scene/bootlogo.h"
+#include "code/scene/startupwords.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -10,6 +12,12 @@
 #include "librariesandsdks/dxtools/spritetexcache.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/jud6files.h"
+#include "librariesandsdks/dxtools/jud6files_player.h"
+#include "librariesandsdks/dxtools/jud6files_project.h"
+#include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/dxtools/picslcfiles.h"
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
@@ -17,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,7 +47,8 @@ struct BackBuffer {
     }
 };
 
-TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
+// The sample character drawn through the character drawer with its origin moved to (640, 560).
+TEST(SampleCharacterDrawing, StandsOnItsOrigin)
 {
     TempDataFolder folder;
     folder.Write("Shader/sh_chara.txt", "the palette techniques");
@@ -53,15 +63,31 @@ TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
     InitEffectTechniqueTable();
     RegisterCharaTechniques();
 
-    // No logos: the screen goes straight to what follows them.
-    GetBootLogoTable() = BootLogoTable{};
-    GetSceneState().entryParameter = 1;
-    EXPECT_EQ(BootSceneFrame(), 1);
+    std::unique_ptr<CJudraProject> project = CJudraProject::Load("data/sample/sample.txt");
+    ASSERT_TRUE(project);
+    CJudraCharaGraphics chara;
+    ASSERT_TRUE(LoadJudraCharaGraphics(chara, *project));
+    ASSERT_TRUE(chara.data && chara.spriteSet);
+    CSpritePalette* palettes[2] = {&chara.spriteSet->palettes[0], &chara.spriteSet->palettes[1]};
+    ASSERT_EQ(BuildSpritePages(chara.spriteSet.get(), palettes, 2), 1);
+    CJudraAnimPlayer player;
+    player.data = chara.data.get();
+    ASSERT_NE(player.GetFrame(), nullptr);
+
     ResetDrawList(nullptr);
-    // The screen fades in from black; the figure is looked at once the fade is over.
-    StartScreenFadeIn(0);
     ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
-    EXPECT_EQ(BootSceneFrame(), 1);
+    CJudraAnimStep step;
+    player.Step(step);
+    // The drawer already lays the sprites out around the character's origin: the matrix only
+    // moves that origin to its place on the screen.
+    const D3DXMATRIX place = pani::Translation(640.0f, 560.0f, 0.0f);
+    CJudraDrawRequest request;
+    request.data = player.data;
+    request.spriteSet = chara.spriteSet.get();
+    request.position.pattern = player.pattern;
+    request.position.frame = player.frame;
+    request.extraMatrix = &place;
+    request.Draw();
     FlushDrawList(nullptr);
     BackBuffer screen;
     ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
@@ -73,7 +99,6 @@ TEST(BootScreen, SampleCharacterStandsOnItsOrigin)
     EXPECT_EQ(screen.CountDrawn(482, 176, 60, 160), 0);
     EXPECT_EQ(screen.CountDrawn(610, 562, 60, 40), 0);  // below the feet
 
-    ReleaseBootScene();
     ResetDrawList(nullptr);
     ClearSpriteTextureCache();
     EndFrameEffectTags();
@@ -99,7 +124,9 @@ TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
 
     ClearSceneFrameFunctions();
     ASSERT_TRUE(SetSceneFrameFunction(kSceneBoot, &BootSceneFrame));
-    StartScreenFadeIn(0);
+    GetBootScene() = BootScene{};
+    BootCompletedWord() = 0;
+    GetSceneState() = SceneState{};
     ChangeScene(kSceneBoot);
     auto frame = [] {
         ResetDrawList(nullptr);
@@ -113,22 +140,101 @@ TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
         return screen.CountDrawn(0, 0, screen.width, screen.height);
     };
     const int fullScreen = 1280 * 720;
+    // The first frame is the caution screen: one black frame.
+    frame();
+    EXPECT_EQ(drawnNow(), fullScreen);
+    EXPECT_EQ(GetBootScene().cautionShown, 1);
+    EXPECT_EQ(GetBootScene().state, 1);
     for (int f = 1; f < 100; ++f) frame();
     // Mid-way through the first logo: the picture covers the screen and nothing fades it.
     EXPECT_GT(drawnNow(), fullScreen * 9 / 10);
-    EXPECT_EQ(GetScreenFade().colour >> 24, 0u);
     for (int f = 100; f < firstEnds + 100; ++f) frame();
     EXPECT_GT(drawnNow(), fullScreen * 9 / 10) << "the second logo shows";
     EXPECT_EQ(GetSceneState().sceneId, kSceneBoot);
-    for (int f = firstEnds + 100; f <= logosEnd + 2; ++f) frame();
-    // The logos have ended: the screen has moved on to what follows them, coming out of black.
-    EXPECT_NE(GetScreenFade().colour >> 24, 0u);
+    for (int f = firstEnds + 100; f < logosEnd - 1; ++f) frame();
     EXPECT_EQ(GetSceneState().sceneId, kSceneBoot);
+    // The logos end; without a movie table the opening movie counts as skipped and the title
+    // follows on the next frame; leaving marks the boot completed.
+    int more = 0;
+    while (GetSceneState().sceneId == kSceneBoot && more < 10) {
+        frame();
+        ++more;
+    }
+    EXPECT_LE(more, 4);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().titleEntryMode, 0);
+    EXPECT_TRUE(IsBootCompleted());
 
     ReleaseBootScene();
     ResetDrawList(nullptr);
     ClearSceneFrameFunctions();
     GetBootLogoTable() = BootLogoTable{};
+}
+
+// Entry parameters and the pending menu request, without drawing anything that is looked at.
+TEST(BootScreen, EntryDecidesCautionAndPassesToTheTitleOnAMenuRequest)
+{
+    GetBootLogoTable() = BootLogoTable{};
+    struct Case {
+        int32_t entry;
+        int32_t cautionShown;
+        int32_t menuRequest;
+        int32_t state;  // after the entry frame's work
+        int32_t scene;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 1, kSceneBoot},       // first showing: the caution frame, then the logos
+        {1, 1, 0, 5, kSceneBoot},       // caution already shown: the (empty) logos end at once
+        {0x81, 1, 0, 1, kSceneBoot},    // 0x81 shows the caution again
+        {1, 0, 3, -1, kSceneTitle},     // a start-up menu request passes straight to the title
+    };
+    for (const Case& c : cases) {
+        GetSceneState() = SceneState{};
+        GetSceneState().menuRequest = c.menuRequest;
+        GetBootScene() = BootScene{};
+        GetBootScene().cautionShown = c.cautionShown;
+        GetSceneState().sceneId = kSceneBoot;
+        GetSceneState().entryParameter = c.entry;
+        EXPECT_EQ(BootSceneFrame(), 1);
+        EXPECT_EQ(GetBootScene().state, c.state) << "entry " << c.entry;
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << "entry " << c.entry;
+        EXPECT_EQ(GetBootScene().cautionShown, c.menuRequest == 0 ? 1 : c.cautionShown);
+    }
+    ResetDrawList(nullptr);
+    GetSceneState() = SceneState{};
+}
+
+// The splash ignores start for its first 180 frames after the fade-in, then leaves with -1.
+class SplashScreen : public PadLayerTest {};
+
+TEST_F(SplashScreen, StartCountsOnlyAfterTheHoldBegins)
+{
+    fake->controllers[0] = host::ControllerState{};
+    Start();
+    auto run = [this](int pressUntil) {
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = kSplashSceneId;
+        GetSceneState().entryParameter = 1;
+        int frames = 0;
+        int32_t answer = 1;
+        while (answer == 1 && frames < 2000) {
+            // Start pressed on every other frame from the hold's start until pressUntil.
+            const bool down = frames >= 60 && frames < pressUntil && frames % 2 == 0;
+            fake->controllers[0] = host::ControllerState{.buttons = down ? uint16_t(host::kPadStart) : uint16_t(0)};
+            Frame();
+            answer = SplashSceneFrame();
+            ++frames;
+        }
+        EXPECT_EQ(answer, -1);
+        return frames;
+    };
+    // Presses during the first 180 frames of the hold change nothing: fade-in 60, hold 600,
+    // fade-out 60, and the frame that ends.
+    EXPECT_EQ(run(60 + 180), 60 + 600 + 60 + 1);
+    // A press from frame 180 of the hold on leaves at once.
+    EXPECT_EQ(run(60 + 400), 60 + 180 + 60 + 1);
+    ResetDrawList(nullptr);
+    GetSceneState() = SceneState{};
 }
 
 }  // namespace

@@ -188,6 +188,12 @@ int32_t RunScene(int32_t id)
     case kSceneVersusVariant:
         if (RunFrameFunction(id) == 1) Request(kSceneBattle);
         return 1;
+    case kSceneSplash:
+        if (RunFrameFunction(id) == -1) {
+            ToTitle(1, 1);
+            g_sceneState.sceneFlag = 1;
+        }
+        return 1;
     case kSceneQuit: return 0;
     case kSceneLanguageReload: LanguageReloadFrame(); return 1;
     case kSceneOnlineMenu: return RunFrameFunction(id) == -1 ? 0 : 1;

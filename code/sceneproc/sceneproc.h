@@ -36,7 +36,7 @@ void ChangeScene(int32_t sceneId);
 // Scene ids the switch itself knows.
 constexpr int32_t kSceneBattle = 1, kSceneWakeup = 2, kSceneTitle = 3, kSceneMainMenu = 5, kSceneBoot = 10,
                   kSceneWinDemo = 12, kSceneVersusLoad = 15, kSceneChallenger = 16, kSceneOptions = 22,
-                  kSceneVersusVariant = 32, kSceneQuit = 38, kSceneLanguageReload = 41, kSceneOnlineMenu = 49;
+                  kSceneVersusVariant = 32, kSceneSplash = 34, kSceneQuit = 38, kSceneLanguageReload = 41, kSceneOnlineMenu = 49;
 // The entry parameters the switch writes or reads.
 constexpr int32_t kEntryQuit = 101, kEntryBootFromCredit = 129, kEntryRunEnded = 10000,
                   kEntryReloadThenBoot = 65537;

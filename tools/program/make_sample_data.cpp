@@ -12,6 +12,7 @@
 #include "tools/sample_character.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
+#include "tools/sample_frontend.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
     AddEndScreenSampleData(data);
+    AddFrontEndSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

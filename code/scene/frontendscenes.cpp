@@ -1,0 +1,16 @@
+#include "code/scene/frontendscenes.h"
+
+#include "code/scene/bootscene.h"
+#include "code/scene/mainmenu/devmodelist.h"
+#include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/title/titlescene.h"
+#include "code/sceneproc/sceneproc.h"
+
+void RegisterFrontEndScenes()
+{
+    SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
+    SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);
+    SetSceneFrameFunction(kSceneMainMenu, &MainMenuSceneFrame);
+    SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
+    SetSceneFrameFunction(4, &DevModeListProc);
+}

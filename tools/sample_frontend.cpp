@@ -1,0 +1,260 @@
+#include "tools/sample_frontend.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
+#include "tools/fntbuilder.h"
+#include "tools/patwriter.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+// Navigator folders the sample data carries: the sample fighter and the fallback voice set.
+const char* const kNavigators[] = {"sample", "chr100"};
+
+CPaniPart Part(const char* name, int32_t u, int32_t v, int32_t w, int32_t h, int32_t centreX, int32_t centreY)
+{
+    CPaniPart p;
+    p.name = name;
+    p.u = u, p.v = v, p.width = w, p.height = h;
+    p.centreX = centreX, p.centreY = centreY;
+    p.sizeX = w, p.sizeY = h;
+    return p;
+}
+
+void Place(CPaniPattern& pattern, int slot, int32_t part, int32_t x, int32_t y, float zoomX, float zoomY,
+           uint32_t colour)
+{
+    auto pl = std::make_unique<CPaniPlacement>();
+    pl->partId = part;
+    pl->x = x;
+    pl->y = y;
+    pl->zoomX = zoomX;
+    pl->zoomY = zoomY;
+    pl->colour = colour;
+    pl->filter = 1;
+    pattern.placements[size_t(slot)] = std::move(pl);
+}
+
+// A 64 x 64 page: a white square (0, 0, 32, 32) and a soft disc (32, 0, 32, 32); everything else
+// is tinted by the placement colour.
+std::vector<uint32_t> ShapesPage()
+{
+    std::vector<uint32_t> px(64 * 64, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            px[size_t(y * 64 + x)] = 0xFFFFFFFFu;
+            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r < 15.5f) px[size_t(y * 64 + 32 + x)] = (uint32_t(255 - r * 8) << 24) | 0xFFFFFFu;
+        }
+    return px;
+}
+
+// A pattern file whose patterns are coloured squares or discs: {name, part, x, y, width, height, colour}.
+struct Shape {
+    std::string name;
+    int32_t part;  // 0 square (pivot top left), 1 disc (pivot centre)
+    int32_t x, y, width, height;
+    uint32_t colour;
+};
+
+std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes)
+{
+    CPatWriter w;
+    w.AddDefaultRectShape();
+    const std::vector<uint32_t> page = ShapesPage();
+    w.AddPage(0, "shapes", 0, 64, 64, page);
+    w.AddPart(0, Part("square", 0, 0, 32, 32, 0, 0));
+    w.AddPart(1, Part("disc", 32, 0, 32, 32, 16, 16));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        CPaniPattern p;
+        p.name = s.name;
+        Place(p, 0, s.part, s.x, s.y, float(s.width) / 32.0f, float(s.height) / 32.0f, s.colour);
+        w.AddPattern(int32_t(i), p);
+    }
+    return w.Finish();
+}
+
+std::string Numbered(const char* pattern, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+// The title: a pulsing disc with a bar under it, drawn by the title script.
+std::vector<uint8_t> TitleLogoFile()
+{
+    return ShapeFile({{"title_logo000", 1, 640, 300, 220, 220, 0xFF3060E0u},
+                      {"title_logo001", 1, 640, 300, 236, 236, 0xFF4070F0u},
+                      {"title_bar000", 0, 440, 430, 400, 12, 0xFFE0E0E0u}});
+}
+
+// The title script runs its functions with the root table as "this", so its objects live in
+// root slots of their own.
+constexpr const char* kTitleScript = R"(// The title screen: the logo pulses above a bar.
+Scene_TitleFunc <- {
+    function Initialize() {
+        ::TitleLogoData <- tPAni.CDat();
+        ::TitleLogoData.Load("./grpdat/Title/title_logo.pat");
+        ::TitleLogoManager <- tPAni.CAniManager();
+        local logo = ::TitleLogoManager.Add(::TitleLogoData, "Logo");
+        logo.AddFrame("title_logo000", 0.5);
+        logo.AddFrame("title_logo001", 0.5);
+        logo.AddJump(0);
+        logo.SetPrio(300);
+        local bar = ::TitleLogoManager.Add(::TitleLogoData, "Bar");
+        bar.AddFrame("title_bar000", 1.0);
+        bar.AddJump(0);
+        bar.SetPrio(300);
+    }
+    function Update() {
+        ::TitleLogoManager.Update();
+    }
+    function Render() {
+        ::TitleLogoManager.Render();
+    }
+    function Finalize() {
+        ::TitleLogoManager.Finalize();
+        ::TitleLogoManager <- null;
+        ::TitleLogoData <- null;
+    }
+};
+)";
+
+// The menu's background set: the backdrop, a light band, the list panel and the submenu panel.
+std::vector<uint8_t> MenuBackgroundFile()
+{
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 12; ++i)
+        shapes.push_back({Numbered("menu_bg%03d", i), 0, 0, 0, 1280, 720, 0xFF101828u + uint32_t(i) * 0x020200u});
+    shapes.push_back({"mainmenu_bgef000", 0, 0, 560, 1280, 100, 0x30FFFFFFu});
+    shapes.push_back({"mainmenu_listbg000", 0, 100, 80, 320, 600, 0xA0000000u});
+    // The submenu panel is placed round the screen's centre.
+    for (int i : {0, 1, 2})
+        shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});
+    for (int i : {100, 101}) shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x40000000u});
+    return ShapeFile(shapes);
+}
+
+// The list cursors: bars of 384 (left) and 288 (right) pixels, active brighter than inactive.
+std::vector<uint8_t> CursorFile()
+{
+    struct Base {
+        const char* name;
+        int32_t width;
+        uint32_t colour;
+    };
+    const Base bases[] = {{"Lcursor384_ac", 384, 0xC0F0C040u},
+                          {"Lcursor384_na", 384, 0x80A08030u},
+                          {"Rcursor288_ac", 288, 0xC040C0F0u},
+                          {"Rcursor288_na", 288, 0x803080A0u}};
+    std::vector<Shape> shapes;
+    // Frame 000 is the faint rest look; 001-003 light up, 100-103 pulse, 200-203 fade back.
+    const uint32_t alphas[3][4] = {{0x18, 0x50, 0x88, 0xC0}, {0xC0, 0xD0, 0xE0, 0xD0}, {0x88, 0x50, 0x30, 0x18}};
+    for (const Base& b : bases)
+        for (int set = 0; set < 3; ++set)
+            for (int i = 0; i < 4; ++i)
+                shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                                  (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    return ShapeFile(shapes);
+}
+
+std::vector<uint8_t> NavigatorFile()
+{
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back({Numbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
+    return ShapeFile(shapes);
+}
+
+// The label strip: column 0 top-level labels, column 256 sub-item labels, one 32-pixel row per
+// label image; each label is a coloured plate with a light stripe for its text.
+std::vector<uint8_t> LabelStrip(int rows)
+{
+    const int width = 512, height = rows * 32;
+    std::vector<uint32_t> px(size_t(width) * height, 0);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 2; ++column) {
+            const uint32_t plate = 0xE0000000u | (uint32_t(40 + row * 9) << 16) | (uint32_t(60 + column * 60) << 8) | 0x90u;
+            for (int y = 2; y < 30; ++y)
+                for (int x = 4; x < 252; ++x) {
+                    const bool text = y >= 12 && y < 20 && x >= 20 && x < 60 + (row * 37) % 150;
+                    px[size_t(row * 32 + y) * width + size_t(column * 256 + x)] = text ? 0xFFF0F0F0u : plate;
+                }
+        }
+    return WriteTga32(width, height, px);
+}
+
+std::vector<uint8_t> Arrow()
+{
+    std::vector<uint32_t> px(32 * 32, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (x >= 8 && x - 8 < 16 - std::abs(y - 16)) px[size_t(y * 32 + x)] = 0xFFF0E060u;
+    return WriteTga32(32, 32, px);
+}
+
+std::vector<uint8_t> SplashPicture()
+{
+    std::vector<uint32_t> px(size_t(1280) * 720);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) px[size_t(y) * 1280 + x] = 0xFF000000u | (uint32_t(y * 255 / 720) << 8) | 0x40u;
+    return WriteTga32(1280, 720, px);
+}
+
+std::vector<uint8_t> Voice(double hz, double seconds)
+{
+    const uint32_t rate = 22050;
+    const uint32_t frames = uint32_t(rate * seconds);
+    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(soundfile::Tone(1, rate, frames, hz, 0.3f), 16));
+}
+
+// Rows are the menu's actions (row 0 single-player ... row 18 score attack); ids place them: the
+// versus group at position 1 and the practice group at position 3, each with sub-items.
+constexpr const char* kItemTable =
+    "text,id,image,voice\r\n"
+    "Fight through the single-player modes.,0,0,0\r\n"
+    "Play against a friend or the computer.,1,1,1\r\n"
+    "Two players on two pads; one pad plays the computer.,100,2,2\r\n"
+    "Play against the computer.,101,3,3\r\n"
+    "Watch the computer fight itself.,102,4,4\r\n"
+    "Watch saved replays.,103,5,5\r\n"
+    "Fight players online.,2,6,6\r\n"
+    "Practise your moves.,3,7,7\r\n"
+    "Free training.,300,8,8\r\n"
+    "Learn the basics.,301,9,9\r\n"
+    "Practise combinations.,302,10,10\r\n"
+    "Customise your player card.,4,11,11\r\n"
+    "Pictures and music.,5,12,12\r\n"
+    "Change the settings.,6,13,13\r\n"
+    "Back to the title screen.,7,14,14\r\n"
+    "End,8,15\r\n";
+
+}  // namespace
+
+void AddFrontEndSampleData(CSampleDataBuilder& data)
+{
+    data.AddLooseText("grpdat/Title/title.txt", kTitleScript);
+    data.AddLoose("grpdat/Title/title_logo.pat", TitleLogoFile());
+    data.AddLoose("grpdat/MainMenuCS/mainmenu_list00.tga", LabelStrip(16));
+    data.AddLoose("grpdat/MainMenuCS/submenu_arrow.tga", Arrow());
+    data.AddLoose("grpdat/MainMenuCS/mainmenu_bg00.pat", MenuBackgroundFile());
+    data.AddLoose("grpdat/System/cursor_ef00.pat", CursorFile());
+    data.AddLoose("grpdat/System/_ZIV.tga", SplashPicture());
+    data.AddLooseText("System/str_jp/MainMenuCSText.csv", kItemTable);
+    data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back\r\n");
+    for (const char* navigator : kNavigators) {
+        data.AddLoose(std::string("grpdat/MainMenuCS/menucha/menucha_") + navigator + ".pat", NavigatorFile());
+        const std::string folder = std::string("se/mainmenu_se/") + navigator + "/";
+        data.AddLoose(folder + "sys_010_s_0600.wav", Voice(330.0, 0.6));
+        for (int voice = 0; voice <= 14; ++voice)
+            data.AddLoose(folder + Numbered("sys_010_s_07%02d.wav", voice), Voice(400.0 + 20.0 * voice, 0.3));
+    }
+}
