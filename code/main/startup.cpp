@@ -37,6 +37,7 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/localpublish.h"
 #include "network/netplay.h"
 
 namespace {
@@ -167,6 +168,7 @@ int32_t InitApplication()
         }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
+        InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
                                    [](int32_t* w, int32_t* h) {
