@@ -6,34 +6,11 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "platform/leaderboardrequests.h"
 #include "platform/leaderboards.h"
+#include "platform/webapislots.h"
 
 namespace {
 
-struct Slot {
-    int32_t kind = kBoardSlotNone;
-    std::unique_ptr<CNpCppWebApiBase> request;
-    bool issued = false;
-    int32_t result = -1;
-};
-
-struct Table {
-    uint32_t startUser = 0;
-    int32_t requestValue = 0;
-    Slot slots[kLeaderboardTableSlots];
-} g_table;
-
-bool InRange(int32_t slot)
-{
-    return slot >= 0 && slot < kLeaderboardTableSlots;
-}
-
-// Ends and deletes a slot's request.
-void Empty(Slot& s)
-{
-    if (s.request) s.request->Finish();
-    s.request.reset();
-    s.kind = kBoardSlotNone;
-}
+CWebApiSlotTable g_table;
 
 // Detail blocks are written big-endian into a buffer the size of the details field.
 class BlockWriter {
@@ -71,12 +48,7 @@ void WriteListEntry(BlockWriter& w, int32_t board, const Entry& e)
 bool StartScoreRecord(int32_t slot, int32_t board, int64_t score, const std::vector<uint8_t>& block,
                       const std::vector<uint8_t>& attached)
 {
-    if (!InRange(slot)) return false;
-    Slot& s = g_table.slots[slot];
-    Empty(s);
-    s.issued = true;
     auto request = std::make_unique<CNpCppWebApiLeaderboardsRecordScore>();
-    request->ownerTag = g_table.requestValue;
     request->SetBoard(board);
     request->SetScore(int32_t(score));
     request->SetScoreData(nullptr, 0, block.data(), block.size());
@@ -85,11 +57,7 @@ bool StartScoreRecord(int32_t slot, int32_t board, int64_t score, const std::vec
         request->AttachedData() = attached;
         request->SetAttachedFlag(1);
     }
-    s.request = std::move(request);
-    s.kind = kBoardSlotRecordScore;
-    if (s.request->Start(g_table.startUser)) return true;
-    s.result = s.request->Result();
-    return false;
+    return g_table.Start(slot, kBoardSlotRecordScore, std::move(request));
 }
 
 }  // namespace
@@ -232,75 +200,48 @@ bool StartSelfInfoRequest(int32_t row, const CMatchSelfInfo& info)
 
 bool StartLeaderboardSlotRequest(int32_t slot, int32_t kind, CNpCppWebApiBase* request)
 {
-    std::unique_ptr<CNpCppWebApiBase> owned(request);
-    if (!InRange(slot) || !owned) return false;
-    Slot& s = g_table.slots[slot];
-    Empty(s);
-    s.issued = true;
-    owned->ownerTag = g_table.requestValue;
-    s.request = std::move(owned);
-    s.kind = kind;
-    if (s.request->Start(g_table.startUser)) return true;
-    s.result = s.request->Result();
-    return false;
+    return g_table.Start(slot, kind, std::unique_ptr<CNpCppWebApiBase>(request));
 }
 
 bool PollLeaderboardRequest(int32_t slot)
 {
-    if (!InRange(slot)) return false;
-    Slot& s = g_table.slots[slot];
-    if (!s.issued) return false;
-    if (s.request && s.request->Poll()) return true;
-    s.result = s.request ? s.request->Result() : -1;
-    return false;
+    return g_table.Poll(slot);
 }
 
 int32_t GetLeaderboardResult(int32_t slot)
 {
-    return InRange(slot) ? g_table.slots[slot].result : -1;
+    return g_table.Result(slot);
 }
 
 bool IsLeaderboardSlotIssued(int32_t slot)
 {
-    return InRange(slot) && g_table.slots[slot].issued;
+    return g_table.Issued(slot);
 }
 
 int32_t GetLeaderboardSlotKind(int32_t slot)
 {
-    return InRange(slot) ? g_table.slots[slot].kind : kBoardSlotNone;
+    return g_table.Kind(slot);
 }
 
 CNpCppWebApiBase* GetLeaderboardSlotRequest(int32_t slot)
 {
-    return InRange(slot) ? g_table.slots[slot].request.get() : nullptr;
+    return g_table.Request(slot);
 }
 
 void ReleaseLeaderboardSlot(int32_t slot)
 {
-    if (!InRange(slot)) return;
-    Empty(g_table.slots[slot]);
-    g_table.slots[slot].issued = false;
+    g_table.Release(slot);
 }
 
 int32_t StartLeaderboardLayer()
 {
-    for (Slot& s : g_table.slots) Empty(s);
+    for (int32_t slot = 0; slot < kLeaderboardTableSlots; ++slot) g_table.Release(slot);
     CreateSteamLeaderboards();
     return 0;
 }
 
 void AbortAllLeaderboardRequests()
 {
-    for (Slot& s : g_table.slots) {
-        if (s.request) {
-            // Abort leaves -2 for a moment; Finish clears the request and joins nothing, the
-            // request's destructor waits for its worker before it goes.
-            s.request->Abort();
-            s.request->Finish();
-        }
-        s.request.reset();
-        s.kind = kBoardSlotNone;
-        s.issued = false;
-    }
+    g_table.ReleaseAll();
     DestroySteamLeaderboards();
 }
