@@ -257,6 +257,13 @@ void CReliableChannel::ResetWithPeer(const PacketPeer& peer)
     peer_ = peer;
 }
 
+void CReliableChannel::StartSequencesAt(uint32_t sequence)
+{
+    std::lock_guard lock(mutex_);
+    send_.base = sequence;
+    receive_.base = sequence;
+}
+
 PacketPeer CReliableChannel::Peer()
 {
     std::lock_guard lock(mutex_);

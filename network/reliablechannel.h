@@ -43,6 +43,9 @@ public:
     void Resend();
     void Reset();
     void ResetWithPeer(const PacketPeer& peer);
+    // Both windows begin at the given sequence instead of 0 (both ends of a link must agree);
+    // the link tests use it to cross the wrap of the sequence numbers.
+    void StartSequencesAt(uint32_t sequence);
 
     // 1 while the next message in sequence has arrived; read without the mutex.
     std::atomic<uint8_t> ready{0};
