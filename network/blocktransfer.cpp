@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -11,122 +10,97 @@ constexpr uint32_t kComplete = 0xFFFFFFFFu;
 enum : uint16_t { kCodeProgress = 0, kCodeNotReady = 1, kCodeFailed = 2 };
 enum : uint16_t { kFlagQuery = 0, kFlagPiece = 1 };
 
-struct Transfer {
-    std::mutex mutex;
-    int32_t sendState = 0;
-    int32_t receiveState = 0;
-    PacketPeer peer;
-    uint16_t kind = 0;
-    uint16_t retries = 0;
-    uint16_t countdown = 0;
-    uint16_t interval = 10;
-    uint16_t sendSerial = 0;
-    uint16_t pieceSize = 0;
-    uint32_t acknowledged = 0;
-    const uint8_t* sendBuffer = nullptr;
-    uint32_t sendTotal = 0;
-    uint16_t receiveSerial = 0;
-    uint32_t received = 0;
-    uint32_t receiveTotal = 0;
-    uint8_t* receiveBuffer = nullptr;
-    uint32_t capacity = 0;
-};
+}  // namespace
 
-Transfer& T()
-{
-    static Transfer t;
-    return t;
-}
-
-void WriteHeader(PacketBuffer& b, uint8_t type, const Transfer& t, uint16_t serial, uint16_t flag)
+void CBlockTransfer::WriteHeader(PacketBuffer& b, uint8_t type, uint16_t serial, uint16_t flag) const
 {
     b.PutU8(type);
     b.PutU64(LocalPacketAccountId());
-    b.PutU16(t.kind);
+    b.PutU16(kind_);
     b.PutU16(serial);
     b.PutU16(flag);
 }
 
-uint32_t PieceLength(const Transfer& t)
+uint32_t CBlockTransfer::PieceLength() const
 {
-    return t.acknowledged >= t.sendTotal ? 0 : std::min<uint32_t>(t.pieceSize, t.sendTotal - t.acknowledged);
+    return acknowledged_ >= sendTotal_ ? 0 : std::min<uint32_t>(pieceSize_, sendTotal_ - acknowledged_);
 }
 
-void SendPieceLocked(Transfer& t)
+void CBlockTransfer::SendPieceLocked()
 {
-    if (!t.sendBuffer) return;
-    const uint32_t n = PieceLength(t);
+    if (!sendBuffer_) return;
+    const uint32_t n = PieceLength();
     PacketBuffer b;
-    WriteHeader(b, kPacketBlockData, t, t.sendSerial, kFlagPiece);
-    b.PutU32(t.acknowledged);
-    if (t.acknowledged == 0) b.PutU32(t.sendTotal);
+    WriteHeader(b, kPacketBlockData, sendSerial_, kFlagPiece);
+    b.PutU32(acknowledged_);
+    if (acknowledged_ == 0) b.PutU32(sendTotal_);
     b.PutU16(uint16_t(n));
-    b.Put(t.sendBuffer + t.acknowledged, n);
-    SendPacketToPeer(t.peer, b);
+    b.Put(sendBuffer_ + acknowledged_, n);
+    SendPacketToPeer(peer_, b);
 }
 
-void Answer(Transfer& t, uint16_t serial, uint16_t code, uint32_t value = 0)
+void CBlockTransfer::Answer(uint16_t serial, uint16_t code, uint32_t value)
 {
     PacketBuffer b;
-    WriteHeader(b, kPacketBlockAnswer, t, serial, 0);
+    WriteHeader(b, kPacketBlockAnswer, serial, 0);
     b.PutU16(code);
     if (code == kCodeProgress) b.PutU32(value);
-    SendPacketToPeer(t.peer, b);
+    SendPacketToPeer(peer_, b);
 }
 
-void FailReceive(Transfer& t, uint16_t serial)
+void CBlockTransfer::FailReceive(uint16_t serial)
 {
-    t.receiveState = -2;
-    Answer(t, serial, kCodeFailed);
+    receiveState_ = -2;
+    Answer(serial, kCodeFailed);
 }
 
-void OnData(Transfer& t, ReceivedPacket& p, const ChannelConnectHeader& h)
+void CBlockTransfer::OnData(ReceivedPacket& p, const ChannelConnectHeader& h)
 {
-    if (h.serial != t.receiveSerial) {
-        if (uint16_t(h.serial + 1) == t.receiveSerial) return Answer(t, h.serial, kCodeProgress, kComplete);
-        if (h.serial == uint16_t(t.receiveSerial + 1)) return Answer(t, h.serial, kCodeNotReady);
+    if (h.serial != receiveSerial_) {
+        if (uint16_t(h.serial + 1) == receiveSerial_) return Answer(h.serial, kCodeProgress, kComplete);
+        if (h.serial == uint16_t(receiveSerial_ + 1)) return Answer(h.serial, kCodeNotReady);
         return DropPacket(p, "block of another serial");
     }
-    switch (t.receiveState) {
+    switch (receiveState_) {
     case 0:
-        return Answer(t, h.serial, kCodeNotReady);
+        return Answer(h.serial, kCodeNotReady);
     case -1:
-        return Answer(t, h.serial, kCodeProgress, kComplete);
+        return Answer(h.serial, kCodeProgress, kComplete);
     case -2:
-        return Answer(t, h.serial, kCodeFailed);
+        return Answer(h.serial, kCodeFailed);
     case 1:
         break;
     default:
-        return FailReceive(t, h.serial);
+        return FailReceive(h.serial);
     }
-    if (h.flag == kFlagQuery) return Answer(t, h.serial, kCodeProgress, t.received);
-    if (h.flag != kFlagPiece) return FailReceive(t, h.serial);
+    if (h.flag == kFlagQuery) return Answer(h.serial, kCodeProgress, received_);
+    if (h.flag != kFlagPiece) return FailReceive(h.serial);
     uint32_t offset = 0;
     if (!p.ReadU32(&offset)) return DropPacket(p, "block piece without its offset");
-    if (offset != t.received) return DropPacket(p, "block piece out of order");
-    uint32_t total = t.receiveTotal;
+    if (offset != received_) return DropPacket(p, "block piece out of order");
+    uint32_t total = receiveTotal_;
     if (offset == 0 && !p.ReadU32(&total)) return DropPacket(p, "first block piece without its total");
     uint16_t n = 0;
     if (!p.ReadU16(&n) || p.Remaining() != n) return DropPacket(p, "block piece length differs from its bytes");
     if (offset == 0) {
-        if (total > t.capacity || !t.receiveBuffer) return FailReceive(t, h.serial);
-        t.receiveTotal = total;
+        if (total > capacity_ || !receiveBuffer_) return FailReceive(h.serial);
+        receiveTotal_ = total;
     }
-    if (n > t.receiveTotal - t.received) return FailReceive(t, h.serial);
-    if (n) std::memcpy(t.receiveBuffer + t.received, p.Cursor(), n);
-    t.received += n;
-    if (t.received == t.receiveTotal) {
-        t.receiveState = -1;
-        return Answer(t, h.serial, kCodeProgress, kComplete);
+    if (n > receiveTotal_ - received_) return FailReceive(h.serial);
+    if (n) std::memcpy(receiveBuffer_ + received_, p.Cursor(), n);
+    received_ += n;
+    if (received_ == receiveTotal_) {
+        receiveState_ = -1;
+        return Answer(h.serial, kCodeProgress, kComplete);
     }
-    Answer(t, h.serial, kCodeProgress, t.received);
+    Answer(h.serial, kCodeProgress, received_);
 }
 
-void OnAnswer(Transfer& t, ReceivedPacket& p, const ChannelConnectHeader& h)
+void CBlockTransfer::OnAnswer(ReceivedPacket& p, const ChannelConnectHeader& h)
 {
-    if (t.sendState != 1 || h.serial != t.sendSerial) return DropPacket(p, "block answer not awaited");
+    if (sendState_ != 1 || h.serial != sendSerial_) return DropPacket(p, "block answer not awaited");
     if (h.flag != 0) {
-        t.sendState = -2;
+        sendState_ = -2;
         return;
     }
     uint16_t code = 0;
@@ -135,164 +109,166 @@ void OnAnswer(Transfer& t, ReceivedPacket& p, const ChannelConnectHeader& h)
         uint32_t v = 0;
         if (!p.ReadU32(&v)) return DropPacket(p, "block answer without its value");
         if (v == 0) {
-            SendPieceLocked(t);
+            SendPieceLocked();
         } else if (v == kComplete) {
-            t.acknowledged = t.sendTotal;
-            t.sendState = -1;
-        } else if (v == t.acknowledged + PieceLength(t) && v > t.acknowledged) {
-            t.acknowledged = v;
-            if (t.acknowledged < t.sendTotal) SendPieceLocked(t);
-        } else if (v == t.acknowledged) {
-            SendPieceLocked(t);
+            acknowledged_ = sendTotal_;
+            sendState_ = -1;
+        } else if (v > acknowledged_ && v == acknowledged_ + PieceLength()) {
+            acknowledged_ = v;
+            if (acknowledged_ < sendTotal_) SendPieceLocked();
+        } else if (v == acknowledged_) {
+            SendPieceLocked();
         }
         return;
     }
     if (code == kCodeNotReady) {
-        t.retries = 0;
-        t.countdown = t.interval;
+        retries_ = 0;
+        countdown_ = interval_;
         return;
     }
-    t.sendState = -2;
+    sendState_ = -2;
 }
 
-}  // namespace
-
-void SetupBlockSend(const uint8_t* buffer, uint32_t total)
+void CBlockTransfer::SetupSend(const uint8_t* buffer, uint32_t total)
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.sendState = 0;
-    t.pieceSize = kPieceSize;
-    t.acknowledged = 0;
-    t.sendBuffer = buffer;
-    t.sendTotal = total;
+    std::lock_guard lock(mutex_);
+    sendState_ = 0;
+    pieceSize_ = kPieceSize;
+    acknowledged_ = 0;
+    sendBuffer_ = buffer;
+    sendTotal_ = buffer ? total : 0;
 }
 
-void StartBlockSend()
+void CBlockTransfer::StartSend()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.sendState = 1;
-    t.retries = 0;
-    t.countdown = 0;
+    std::lock_guard lock(mutex_);
+    sendState_ = 1;
+    retries_ = 0;
+    countdown_ = 0;
 }
 
-void NextSendBlock()
+void CBlockTransfer::NextSend()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    ++t.sendSerial;
-    t.sendState = 0;
-    t.pieceSize = 0;
-    t.acknowledged = 0;
-    t.sendBuffer = nullptr;
-    t.sendTotal = 0;
+    std::lock_guard lock(mutex_);
+    ++sendSerial_;
+    sendState_ = 0;
+    pieceSize_ = 0;
+    acknowledged_ = 0;
+    sendBuffer_ = nullptr;
+    sendTotal_ = 0;
 }
 
-void SetupBlockReceive(uint8_t* buffer, uint32_t capacity)
+void CBlockTransfer::SetupReceive(uint8_t* buffer, uint32_t capacity)
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.receiveState = 0;
-    t.received = 0;
-    t.receiveTotal = 0;
-    t.receiveBuffer = buffer;
-    t.capacity = buffer ? capacity : 0;
+    std::lock_guard lock(mutex_);
+    receiveState_ = 0;
+    received_ = 0;
+    receiveTotal_ = 0;
+    receiveBuffer_ = buffer;
+    capacity_ = buffer ? capacity : 0;
 }
 
-void StartBlockReceive()
+void CBlockTransfer::StartReceive()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.receiveState = 1;
+    std::lock_guard lock(mutex_);
+    receiveState_ = 1;
 }
 
-void NextReceiveBlock()
+void CBlockTransfer::NextReceive()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    ++t.receiveSerial;
-    t.receiveState = 0;
-    t.received = 0;
-    t.receiveTotal = 0;
-    t.receiveBuffer = nullptr;
-    t.capacity = 0;
+    std::lock_guard lock(mutex_);
+    ++receiveSerial_;
+    receiveState_ = 0;
+    received_ = 0;
+    receiveTotal_ = 0;
+    receiveBuffer_ = nullptr;
+    capacity_ = 0;
 }
 
-void SetBlockPeer(const PacketPeer& peer, uint16_t kind)
+void CBlockTransfer::SetPeer(const PacketPeer& peer, uint16_t kind)
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.peer = peer;
-    t.kind = kind;
+    std::lock_guard lock(mutex_);
+    peer_ = peer;
+    kind_ = kind;
 }
 
-void SetBlockQueryInterval(uint16_t frames)
+void CBlockTransfer::SetQueryInterval(uint16_t frames)
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    t.interval = frames;
+    std::lock_guard lock(mutex_);
+    interval_ = frames;
 }
 
-void ResetBlockTransfer()
+void CBlockTransfer::Reset()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    const uint16_t interval = t.interval;
-    t.sendState = t.receiveState = 0;
-    t.peer.Clear();
-    t.kind = t.retries = t.countdown = t.sendSerial = t.pieceSize = t.receiveSerial = 0;
-    t.acknowledged = t.sendTotal = t.received = t.receiveTotal = t.capacity = 0;
-    t.sendBuffer = nullptr;
-    t.receiveBuffer = nullptr;
-    t.interval = interval;
+    std::lock_guard lock(mutex_);
+    sendState_ = receiveState_ = 0;
+    peer_.Clear();
+    kind_ = retries_ = countdown_ = sendSerial_ = pieceSize_ = receiveSerial_ = 0;
+    acknowledged_ = sendTotal_ = received_ = receiveTotal_ = capacity_ = 0;
+    sendBuffer_ = nullptr;
+    receiveBuffer_ = nullptr;
 }
 
-void SendBlockPiece()
+void CBlockTransfer::SendPiece()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    SendPieceLocked(t);
+    std::lock_guard lock(mutex_);
+    SendPieceLocked();
 }
 
-void HandleBlockPacket(ReceivedPacket& p)
+void CBlockTransfer::HandlePacket(ReceivedPacket& p)
 {
     ChannelConnectHeader h;
     if (!ParseChannelConnectHeader(p, &h)) return DropPacket(p, "block packet shorter than its header");
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    if (!PacketComesFrom(p, h.account, t.peer) || h.kind != t.kind) return DropPacket(p, "block packet not from the peer");
+    std::lock_guard lock(mutex_);
+    if (!PacketComesFrom(p, h.account, peer_) || h.kind != kind_) return DropPacket(p, "block packet not from the peer");
     if (p.Type() == kPacketBlockData) {
-        OnData(t, p, h);
+        OnData(p, h);
     } else {
-        OnAnswer(t, p, h);
+        OnAnswer(p, h);
     }
 }
 
-void StepBlockSend()
+void CBlockTransfer::Step()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    if (t.sendState <= 0) return;
-    if (t.sendState != 1) {
-        t.sendState = -2;
+    std::lock_guard lock(mutex_);
+    if (sendState_ <= 0) return;
+    if (sendState_ != 1) {
+        sendState_ = -2;
         return;
     }
-    if (t.countdown != 0) {
-        --t.countdown;
+    if (countdown_ != 0) {
+        --countdown_;
         return;
     }
-    if (t.retries < 255) ++t.retries;
-    t.countdown = t.interval;
+    if (retries_ < 255) ++retries_;
+    countdown_ = interval_;
     PacketBuffer b;
-    WriteHeader(b, kPacketBlockData, t, t.sendSerial, kFlagQuery);
-    SendPacketToPeer(t.peer, b);
+    WriteHeader(b, kPacketBlockData, sendSerial_, kFlagQuery);
+    SendPacketToPeer(peer_, b);
 }
 
-BlockTransferStatus GetBlockTransferStatus()
+BlockTransferStatus CBlockTransfer::Status()
 {
-    Transfer& t = T();
-    std::lock_guard lock(t.mutex);
-    return {t.sendState, t.receiveState, t.acknowledged, t.received, t.receiveTotal, t.retries, t.sendSerial,
-            t.receiveSerial};
+    std::lock_guard lock(mutex_);
+    return {sendState_, receiveState_, acknowledged_, received_, receiveTotal_, retries_, sendSerial_, receiveSerial_};
 }
+
+CBlockTransfer& GetBlockTransfer()
+{
+    static CBlockTransfer transfer;
+    return transfer;
+}
+
+void SetupBlockSend(const uint8_t* buffer, uint32_t total) { GetBlockTransfer().SetupSend(buffer, total); }
+void StartBlockSend() { GetBlockTransfer().StartSend(); }
+void NextSendBlock() { GetBlockTransfer().NextSend(); }
+void SetupBlockReceive(uint8_t* buffer, uint32_t capacity) { GetBlockTransfer().SetupReceive(buffer, capacity); }
+void StartBlockReceive() { GetBlockTransfer().StartReceive(); }
+void NextReceiveBlock() { GetBlockTransfer().NextReceive(); }
+void SetBlockPeer(const PacketPeer& peer, uint16_t kind) { GetBlockTransfer().SetPeer(peer, kind); }
+void SetBlockQueryInterval(uint16_t frames) { GetBlockTransfer().SetQueryInterval(frames); }
+void ResetBlockTransfer() { GetBlockTransfer().Reset(); }
+void SendBlockPiece() { GetBlockTransfer().SendPiece(); }
+void HandleBlockPacket(ReceivedPacket& p) { GetBlockTransfer().HandlePacket(p); }
+void StepBlockSend() { GetBlockTransfer().Step(); }
+BlockTransferStatus GetBlockTransferStatus() { return GetBlockTransfer().Status(); }

@@ -55,9 +55,8 @@ void CReliableChannel::SequenceWindow::Advance()
 {
     ++base;
     head = (head + 1) % size;
-    const int32_t slot = SlotAt(highest);
-    filled[size_t(slot)] = 0;
-    lengths[size_t(slot)] = 0;
+    // Only the mark goes: a sent frame's bytes stay for its resends until it is acknowledged.
+    filled[size_t(SlotAt(highest))] = 0;
 }
 
 void CReliableChannel::SequenceWindow::Empty()
