@@ -68,6 +68,7 @@ struct PacketFixture : ::testing::Test {
         p.sender = sender;
         std::memcpy(p.data, buffer.data, buffer.length);
         p.length = buffer.length;
+        p.position = 1;  // the type byte taken
         return p;
     }
     void Deliver(uint64_t sender, const PacketBuffer& buffer)
@@ -372,6 +373,148 @@ TEST(WaitCounter, TwentyAtSixtyCarriesItsRoundingForward)
     EXPECT_EQ(t.bestStreak[1], 1);
     EXPECT_EQ(t.streak, 1);
     EXPECT_EQ(t.wins[1], 2);
+}
+
+TEST_F(PacketFixture, ProbeStatisticsLeaveTheNewestThirtyOut)
+{
+    int64_t now = 0;
+    SetPerformanceCounterSource(1000000, [&] { return now; });
+    for (int i = 0; i < 20; ++i) StartRttProbe();
+    ComputeRttStatistics();
+    RttProbeStatistics s = GetRttStatistics();
+    EXPECT_EQ(s.mean, -1);
+    EXPECT_EQ(s.quality, -1);
+    EXPECT_EQ(s.lossPercent, 0);
+
+    // 60 probes 10 ms apart; every fifth is lost, the others come back after 2 ms or 4 ms, some
+    // out of order.
+    ResetRttProbeRing();
+    for (int i = 0; i < 60; ++i) {
+        now = i * 10000;
+        const uint32_t key = StartRttProbe();
+        if (i % 5 == 0) continue;
+        now += i % 2 ? 2000 : 4000;
+        OnRttProbeAnswer(key);
+    }
+    ComputeRttStatistics();
+    s = GetRttStatistics();
+    EXPECT_EQ(s.lossPercent, 20);  // probes 0-29: six lost of thirty
+    EXPECT_GT(s.mean, 2000);
+    EXPECT_LT(s.mean, 4000);
+    EXPECT_GT(s.jitter, 0);
+    EXPECT_LE(s.jitter, 2000);
+    EXPECT_EQ(s.quality, s.mean);
+
+    // A round trip of 1.2 s counts as 999,999 microseconds; an answer for a probe long gone only
+    // counts.
+    ResetRttProbeRing();
+    now = 0;
+    const uint32_t first = StartRttProbe();
+    now = 1200000;
+    OnRttProbeAnswer(first);
+    for (int i = 0; i < 31; ++i) StartRttProbe();
+    ComputeRttStatistics();
+    EXPECT_EQ(GetRttStatistics().mean, 999999);
+    EXPECT_EQ(GetRttStatistics().jitter, 999999);
+    OnRttProbeAnswer(100000);
+    EXPECT_EQ(RttAnswerCount(), 2u);
+    EXPECT_EQ(RttNoAnswerCount(), 0u);
+    for (int i = 0; i < 400; ++i) UpdateRttStatistics(false);
+    EXPECT_EQ(RttNoAnswerCount(), 300u);
+}
+
+TEST_F(PacketFixture, BlockReceiverAnswersAsLaidDown)
+{
+    // A 253 from B to a receiving record; the answer it sent back (empty: none).
+    auto offer = [&](CBlockTransfer& to, uint16_t serial, uint16_t flag, uint32_t offset, uint32_t total, uint16_t n) {
+        PacketBuffer pk;
+        pk.PutU8(253);
+        pk.PutU64(B());
+        pk.PutU16(0);
+        pk.PutU16(serial);
+        pk.PutU16(flag);
+        if (flag == 1) {
+            pk.PutU32(offset);
+            if (offset == 0) pk.PutU32(total);
+            pk.PutU16(n);
+            std::vector<uint8_t> bytes(n, uint8_t(offset / 1024 + 1));
+            pk.Put(bytes.data(), n);
+        }
+        ReceivedPacket p = From(B(), pk);
+        to.HandlePacket(p);
+        const auto answers = Drain(*b.client);
+        return answers.empty() ? std::vector<uint8_t>() : answers.back();
+    };
+    auto code = [](const std::vector<uint8_t>& a) { return a.size() >= 17 ? int(a[15] << 8 | a[16]) : -1; };
+    auto value = [](const std::vector<uint8_t>& a) { return a.size() == 21 ? Be32At(a, 17) : 0u; };
+
+    CBlockTransfer receiver;
+    receiver.SetPeer(PeerB(), 0);
+    std::vector<uint8_t> into(2048);
+    receiver.SetupReceive(into.data(), uint32_t(into.size()));
+    EXPECT_EQ(code(offer(receiver, 0, 0, 0, 0, 0)), 1);  // not started: not ready
+    receiver.StartReceive();
+    EXPECT_EQ(code(offer(receiver, 1, 0, 0, 0, 0)), 1);  // the next block: not ready
+    EXPECT_TRUE(offer(receiver, 5, 0, 0, 0, 0).empty());  // another serial: no answer
+    EXPECT_EQ(value(offer(receiver, 0, 1, 0, 1500, 1024)), 1024u);
+    EXPECT_TRUE(offer(receiver, 0, 1, 0, 1500, 1024).empty());  // the same piece again: dropped
+    EXPECT_EQ(value(offer(receiver, 0, 0, 0, 0, 0)), 1024u);    // a query: the count held
+    EXPECT_EQ(value(offer(receiver, 0, 1, 1024, 0, 476)), 0xFFFFFFFFu);
+    EXPECT_EQ(receiver.Status().receiveState, -1);
+    EXPECT_EQ(into[1499], 2);
+
+    // A total larger than the buffer fails the block at its first piece.
+    CBlockTransfer small;
+    small.SetPeer(PeerB(), 0);
+    small.SetupReceive(into.data(), 100);
+    small.StartReceive();
+    EXPECT_EQ(code(offer(small, 0, 1, 0, 30720, 50)), 2);
+    EXPECT_EQ(small.Status().receiveState, -2);
+}
+
+TEST_F(PacketFixture, RelayStoreWindowDuplicatesAndPeers)
+{
+    auto request = [&](uint32_t number, uint32_t message, uint32_t length) {
+        PacketBuffer pk;
+        pk.PutU8(160);
+        pk.PutU8(0);
+        pk.PutU32(number);
+        pk.PutU32(message);
+        pk.PutU32(0x77);
+        pk.PutU32(length);
+        pk.PutU32(0);
+        std::vector<uint8_t> payload(200, 5);
+        pk.Put(payload.data(), payload.size());
+        Deliver(B(), pk);
+        return Drain(*b.client).size();
+    };
+    EXPECT_EQ(request(20, 1, 10), 1u);
+    EXPECT_EQ(request(21, 1, 10), 0u);
+    EXPECT_EQ(request(3, 9, 10), 1u);
+    EXPECT_EQ(request(3, 9, 10), 1u);
+    EXPECT_EQ(RelayStoredMessageCount(B(), 3), 1u);
+    EXPECT_EQ(request(4, 1, 201), 1u);
+    EXPECT_EQ(RelayStoredMessageCount(B(), 4), 0u);
+    // The store tells the sending side how far it got and what the peer acknowledged.
+    const RelayPeerWords words = GetRelayPeerWords(B());
+    EXPECT_TRUE(words.found);
+    EXPECT_EQ(words.acknowledged, 0u);
+    EXPECT_EQ(words.second, 0x77u);
+
+    // At most 64 messages per request; at most eight sending peers.
+    const uint8_t payload[4] = {};
+    for (uint32_t m = 0; m < 64; ++m) ASSERT_TRUE(StoreRelayRequest(B(), 5, payload, 4, 0, m));
+    EXPECT_FALSE(StoreRelayRequest(B(), 5, payload, 4, 0, 64));
+    for (uint64_t id = 1; id <= 7; ++id) EXPECT_TRUE(StoreRelayRequest(id, 0, payload, 4, 0, 0));
+    EXPECT_FALSE(StoreRelayRequest(99, 0, payload, 4, 0, 0));
+    EXPECT_FALSE(HasRelayStorePeer(99));
+
+    // The sending side: a ninth peer is not made; a stopped peer ignores acknowledgements.
+    for (uint64_t id = 1; id <= 7; ++id) EXPECT_TRUE(FindOrCreateRelayPeer(id));
+    EXPECT_FALSE(FindOrCreateRelayPeer(99));
+    StopRelayPeerById(1);
+    AcknowledgeRelayAnswer(1, 0, 0);
+    EXPECT_TRUE(GetRelayPeerWords(1).stopped);
 }
 
 }  // namespace
