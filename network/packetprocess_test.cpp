@@ -12,21 +12,10 @@
 #include "host/storefront_service.h"
 #include "network/blocktransfer.h"
 #include "network/packetlayer.h"
+#include "network/testing/peerhooks.h"
 #include "platform/onlinecontext.h"
 
 namespace {
-
-struct OnlyPeer : PacketLayerHooks {
-    uint64_t peer = 0;
-    bool IsMember(uint64_t id) override { return id == peer; }
-};
-
-uint32_t Checksum(const std::vector<uint8_t>& bytes)
-{
-    uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-    return h;
-}
 
 TEST(PacketProcesses, ABlockCrossesEachWayBetweenTwoProcesses)
 {
@@ -52,7 +41,7 @@ TEST(PacketProcesses, ABlockCrossesEachWayBetweenTwoProcesses)
     a.client = host::store::ConnectToService(service.Port(), options.folder, "a", &why);
     ASSERT_TRUE(a.client) << why;
     OnlineContextBinding binding(a);
-    OnlyPeer hooks;
+    OnlyPeerHooks hooks;
     hooks.peer = peerId;
     SetPacketLayerHooks(&hooks);
 
@@ -92,7 +81,7 @@ TEST(PacketProcesses, ABlockCrossesEachWayBetweenTwoProcesses)
     std::filesystem::remove_all(folder);
 
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_NE(result.standardError.find("received " + std::to_string(Checksum(block))), std::string::npos)
+    EXPECT_NE(result.standardError.find("received " + std::to_string(BlockChecksum(block))), std::string::npos)
         << result.standardError;
     EXPECT_EQ(s.sendState, -1);
     EXPECT_EQ(s.receiveState, -1);

@@ -13,16 +13,12 @@
 #include "host/storefront_hub.h"
 #include "network/blocktransfer.h"
 #include "network/packetlayer.h"
+#include "network/testing/peerhooks.h"
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
 #include "platform/onlinecontext.h"
 
 namespace {
-
-struct OnlyMember : PacketLayerHooks {
-    uint64_t member = 0;
-    bool IsMember(uint64_t id) override { return id == member; }
-};
 
 std::vector<uint8_t> Message(uint32_t n)
 {
@@ -44,8 +40,8 @@ TEST(PacketScenario, MessagesBlocksAndProbesOverALossyLink)
     b.client = hub.Connect("b");
     const uint64_t idA = a.client->GetSteamID();
     const uint64_t idB = b.client->GetSteamID();
-    OnlyMember hooks;
-    hooks.member = idB;
+    OnlyPeerHooks hooks;
+    hooks.peer = idB;
     SetPacketLayerHooks(&hooks);
 
     // A: the program's member row 0, its transfer and receive thread.

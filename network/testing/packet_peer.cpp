@@ -12,23 +12,8 @@
 #include "host/storefront_service.h"
 #include "network/blocktransfer.h"
 #include "network/packetlayer.h"
+#include "network/testing/peerhooks.h"
 #include "platform/onlinecontext.h"
-
-namespace {
-
-struct OnlyPeer : PacketLayerHooks {
-    uint64_t peer = 0;
-    bool IsMember(uint64_t id) override { return id == peer; }
-};
-
-uint32_t Checksum(const std::vector<uint8_t>& bytes)
-{
-    uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-    return h;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -41,7 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no login: %s\n", why.c_str());
         return 1;
     }
-    OnlyPeer hooks;
+    OnlyPeerHooks hooks;
     hooks.peer = peer;
     SetPacketLayerHooks(&hooks);
     std::vector<uint8_t> block(30720), into(30720);
@@ -66,6 +51,6 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     StopNetworkReceiveThread();
     SetPacketLayerHooks(nullptr);
-    std::fprintf(stderr, "received %u\n", Checksum(into));
+    std::fprintf(stderr, "received %u\n", BlockChecksum(into));
     return result;
 }
