@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/playerresult.h"
+#include "code/playerresult/playerunlocks.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "network/matchrecords.h"
@@ -67,6 +70,33 @@ LocalSelectionSources& GetLocalSelectionSources()
 void ResetLocalSelectionSources()
 {
     GetLocalSelectionSources() = LeastSources();
+}
+
+void InstallGameSelectionSources()
+{
+    LocalSelectionSources& s = GetLocalSelectionSources();
+    s.playerCard = [] {
+        const CPlayerResult& record = GetLocalPlayerResult();
+        LocalPlayerCard card;
+        card.name.assign(record.displayName, strnlen(record.displayName, sizeof record.displayName));
+        for (uint32_t k = 0; k < 4; ++k) card.cardValues[k] = record.GetProfileSlot(k);
+        for (int k = 0; k < 3; ++k) {
+            card.shownKinds[k] = record.GetInfoLineKind(k);
+            for (int v = 0; v < 3; ++v) card.shownValues[k][v] = uint32_t(record.infoLineParams[k][v]);
+        }
+        return card;
+    };
+    s.charaCount = [] { return int(GetBtlCharaTable().GetEntryCount()); };
+    s.charaEntryValid = [](int chara) { return GetBtlCharaTable().GetValid(uint32_t(chara)) != nullptr; };
+    s.isCharaIndexAvailable = [](int chara) { return IsCharaAvailableForRandom(chara); };
+    // Edited colours are always offered; the others as the character's colour table allows.
+    s.isCharaColorAvailable = [](int chara, int slot) {
+        if (slot >= kFirstEditSlot && slot <= kLastEditSlot) return true;
+        return slot >= 0 && slot < kFirstEditSlot && IsColorAvailable(chara, slot);
+    };
+    s.getColorSlotData = [](int chara, int editSlot, int32_t out[8]) {
+        GetLocalPlayerResult().GetCustomColour(chara, editSlot, out);
+    };
 }
 
 void CNetworkEntryRecord::ClearMasks()

@@ -37,6 +37,10 @@ struct LocalSelectionSources {
 };
 LocalSelectionSources& GetLocalSelectionSources();
 void ResetLocalSelectionSources();
+// The game's own sources: the local player record (name, card part ids, info lines, custom
+// colours and colour unlocks) and the battle character table. The stage and music flags and the
+// stage-and-music list keep their least forms.
+void InstallGameSelectionSources();
 
 // Header.
 void RefreshLocalProfileHeader();

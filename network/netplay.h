@@ -1,9 +1,12 @@
 // The match layer as the frame drives it: wait frames of an online match, the netplay clock under
-// the layer's mutex, the per-frame network update, the web-API job poll, the network notice, the
-// reliable channels' rings and the tables released at exit. No match runs until the layer exists.
+// the layer's mutex, the per-frame network update, the web-API job poll, the network notice
+// and the tables released at exit. No match runs until the layer exists.
 #pragma once
 
 #include <cstdint>
+
+#include "network/reliablechannel.h"
+#include "network/rttprobe.h"
 
 // Wait frames of a rollback match: the session's recommendation is spread over the following
 // frames as single wait frames; the battle frame asks once a frame whether this one is a wait
@@ -23,19 +26,6 @@ void PerFrameNetworkUpdate();
 void PollWebApiJobs();
 void UpdateNetworkNotice();
 
-class CReliableChannel {
-public:
-    // Sizes the rings of every channel: two of (128, 48), nine of (128, 512), one of (128, 128).
-    static void InitAllRings();
-    void InitRings(int32_t window, int32_t count);
-    [[nodiscard]] int32_t Window() const { return window_; }
-    [[nodiscard]] int32_t Count() const { return count_; }
-
-private:
-    int32_t window_ = 0;
-    int32_t count_ = 0;
-};
-void ResetRttProbeRing();
 
 void ReleaseNetworkTables();
 void CloseNetworkDialog();

@@ -1,3 +1,5 @@
+#include "code/playerresult/playerresult.h"
+#include "code/playerresult/playerunlocks.h"
 #include "network/networkstats.h"
 
 #include <gtest/gtest.h>
@@ -156,21 +158,30 @@ TEST(ProfileScenario, FilledSerialisedReadBackAndTwentyRankMatches)
 
     CNetworkPlayerProfile& local = GetLocalProfile();
     local.Clear();
-    // The header and the selection come from the player card and the character select.
-    GetLocalSelectionSources().playerCard = [] {
-        LocalPlayerCard card;
-        card.name = "me";
-        card.cardValues[0] = 7;
-        card.shownKinds[0] = 2;
-        return card;
-    };
-    SetLocalSelection(4, 2, 0, 0, 0, 0, 0);
+    // The header and the selection come from the local player record and the character select.
+    CPlayerResult& record = GetLocalPlayerResult();
+    record.Reset();
+    record.SetPlayerName("me");
+    record.SetProfileSlot(0, 7);
+    record.SetProfileSlot(3, 2);
+    record.SetInfoLineKind(0, 2);
+    record.infoLineParams[0][1] = 11;
+    const int32_t edited[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    record.SetCustomColour(4, 1, edited);
+    InstallGameSelectionSources();
+    SetLocalSelection(4, 43, 0, 0, 0, 0, 0);
     RefreshLocalProfileHeader();
     ResetLocalSelectionSources();
     ASSERT_EQ(local.accountId, context.client->GetSteamID());
     ASSERT_EQ(local.stored.storedAccountId, local.accountId);
     ASSERT_STREQ(local.stored.storedName, "me");
-    ASSERT_EQ(local.charaRecords[4].colourSlot, 2);
+    ASSERT_EQ(local.cardValues[0], 7);
+    ASSERT_EQ(local.stored.storedCardValues[3], 2);
+    ASSERT_EQ(local.shownKinds[0], 2);
+    ASSERT_EQ(local.stored.storedShownValues[0][1], 11u);
+    ASSERT_EQ(local.entry.entryColourValues[5], 6);
+    ASSERT_EQ(local.charaRecords[4].colourSlot, 43);
+    ASSERT_EQ(local.charaRecords[4].colourValues[0], 1);
     local.stored.rank = 1;
 
     // Twenty scripted rank-match results against a rank-1 opponent move rank and points by the table.

@@ -41,6 +41,7 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/localpublish.h"
 #include "network/netplay.h"
 
 namespace {
@@ -171,6 +172,7 @@ int32_t InitApplication()
         }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
+        InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
                                    [](int32_t* w, int32_t* h) {

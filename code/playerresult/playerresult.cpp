@@ -1,11 +1,34 @@
 #include "code/playerresult/playerresult.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 CardServiceState g_card;
 CPlayerResult g_sideRecords[2];
 int32_t g_playerResultCount = 0;
+
+constexpr size_t kTimeStampAt = 360;
+constexpr size_t kCardPartAt[4] = {384, 388, 392, 404};
+constexpr size_t kInfoLineKindsAt = 568;
+constexpr size_t kCustomColoursAt = 7168;
+
+// Block words are little-endian and read byte by byte.
+uint32_t ReadBlockWord(const std::array<uint8_t, CPlayerResult::kBlockSize>& block, size_t at)
+{
+    return uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
+           uint32_t(block[at + 3]) << 24;
+}
+
+void WriteBlockWord(std::array<uint8_t, CPlayerResult::kBlockSize>& block, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i) block[at + i] = uint8_t(value >> (8 * i));
+}
+
+size_t ProfileSlotOffset(uint32_t kind)
+{
+    return kind < 4 ? kCardPartAt[kind] : kTimeStampAt;
+}
 }  // namespace
 
 void CPlayerResult::Setup() {}
@@ -13,6 +36,49 @@ void CPlayerResult::Setup() {}
 void CPlayerResult::Reset()
 {
     block.fill(0);
+    std::memset(infoLineParams, 0, sizeof infoLineParams);
+}
+
+void CPlayerResult::SetPlayerName(const char* name)
+{
+    std::memset(displayName, 0, sizeof displayName);
+    if (name != nullptr) std::memcpy(displayName, name, strnlen(name, sizeof displayName - 1));
+}
+
+int32_t CPlayerResult::GetProfileSlot(uint32_t kind) const
+{
+    return int32_t(ReadBlockWord(block, ProfileSlotOffset(kind)));
+}
+
+void CPlayerResult::SetProfileSlot(uint32_t kind, int32_t value)
+{
+    WriteBlockWord(block, ProfileSlotOffset(kind), uint32_t(value));
+}
+
+uint8_t CPlayerResult::GetInfoLineKind(int32_t k) const
+{
+    return k >= 0 && k < 3 ? uint8_t(ReadBlockWord(block, kInfoLineKindsAt + 4 * size_t(k))) : 0;
+}
+
+void CPlayerResult::SetInfoLineKind(int32_t k, uint8_t kind)
+{
+    if (k >= 0 && k < 3) WriteBlockWord(block, kInfoLineKindsAt + 4 * size_t(k), kind);
+}
+
+void CPlayerResult::GetCustomColour(int32_t chara, int32_t slot, int32_t out[8]) const
+{
+    const bool inside = chara >= 0 && chara < 64 && slot >= 0 && slot < 8;
+    for (size_t p = 0; p < 8; ++p) {
+        out[p] = inside ? block[kCustomColoursAt + 64 * size_t(chara) + 8 * size_t(slot) + p] : 0;
+    }
+}
+
+void CPlayerResult::SetCustomColour(int32_t chara, int32_t slot, const int32_t values[8])
+{
+    if (chara < 0 || chara >= 64 || slot < 0 || slot >= 8) return;
+    for (size_t p = 0; p < 8; ++p) {
+        block[kCustomColoursAt + 64 * size_t(chara) + 8 * size_t(slot) + p] = uint8_t(values[p]);
+    }
 }
 
 void CPlayerResult::InitSideHeader(int32_t side)

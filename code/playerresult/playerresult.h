@@ -25,6 +25,23 @@ public:
     int32_t lastRatingChange = 0;
     int32_t ratingChangeAux = 0;
     std::array<uint8_t, kBlockSize> block{};
+    // Outside the block: the shown name and the parameters of the card's three info lines.
+    char displayName[64] = {};
+    int32_t infoLineParams[3][3] = {};
+
+    // The display name; a longer name keeps its first 63 bytes.
+    [[nodiscard]] const char* GetPlayerName() const { return displayName; }
+    void SetPlayerName(const char* name);
+    // Kinds 0-3: card part ids 0-3 (frame, panel, character, base); any other kind: the time stamp.
+    [[nodiscard]] int32_t GetProfileSlot(uint32_t kind) const;
+    void SetProfileSlot(uint32_t kind, int32_t value);
+    // The kind byte of info line k (0-2; 0 outside).
+    [[nodiscard]] uint8_t GetInfoLineKind(int32_t k) const;
+    void SetInfoLineKind(int32_t k, uint8_t kind);
+    // The eight colour numbers of custom colour record `slot` (0-7) of character `chara` (0-63);
+    // all 0 outside.
+    void GetCustomColour(int32_t chara, int32_t slot, int32_t out[8]) const;
+    void SetCustomColour(int32_t chara, int32_t slot, const int32_t values[8]);
 };
 
 // The two side records (side 0 or 1; another number gives side 0's).

@@ -19,6 +19,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/cloudstorage.h"
 #include "network/netdialogtables.h"
 
 namespace {

@@ -1,0 +1,46 @@
+// The relay of rollback data through the game's own packets. The sending side (the relay queue)
+// keeps, per peer, numbered messages of up to 200 bytes that go out as packet 160 until the peer
+// acknowledges them with 161; the receiving side (the relay store) keeps, per sending peer, the
+// requests that arrived, ordered by a wrapping request number and deduplicated by message number,
+// and answers each accepted one. Peers are known by their storefront user id.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "network/packetlayer.h"
+
+constexpr uint32_t kRelayRequestModulus = 648000000;
+constexpr int32_t kRelayPeers = 8;
+constexpr size_t kRelayPayloadBytes = 200;
+// The most messages the store keeps for one request.
+constexpr size_t kRelayItemsPerRequest = 64;
+
+// Receiving side.
+// False when the peer table is full and the peer is new.
+bool HasRelayStorePeer(uint64_t storeId);
+bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
+                       uint32_t message);
+uint32_t GetRelayStoreCurrent(uint64_t storeId);
+// Messages stored for a request of a peer (0 when none).
+size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request);
+void AdvanceRelayStore();
+void ClearRelayStore();
+// The receive thread's handler of packet 160.
+void HandleGgpoDataRequest(ReceivedPacket& p);
+
+// Sending side.
+struct RelayPeerWords {
+    bool found = false;
+    uint32_t acknowledged = 0;
+    uint32_t second = 0;
+    bool stopped = false;
+};
+bool FindOrCreateRelayPeer(uint64_t storeId);
+[[nodiscard]] RelayPeerWords GetRelayPeerWords(uint64_t storeId);
+void StopRelayPeerById(uint64_t storeId);
+void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second);
+// The receive thread's handler of packet 161 (the peer's answer to one of our requests).
+void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message);
+void StepRelayQueue();
+void ResetRelayTable();
