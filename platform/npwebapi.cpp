@@ -3,6 +3,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/onlinecontext.h"
+
 namespace {
 
 std::mutex g_lostMutex;
@@ -54,7 +56,8 @@ bool CNpCppWebApiBase::Start(uintptr_t parameter) {
         cancel_ = false;
         done_ = false;
         handle_ = true;
-        worker_ = std::thread([this] { RunWorker(); });
+        // The worker works for the caller's online context (its storefront client and objects).
+        worker_ = StartOnlineThread([this] { RunWorker(); });
     }
     return true;
 }

@@ -100,6 +100,8 @@ bool Steam::StartStorefront()
         return false;
     }
     RegisterCallbacks();
+    // The lobby session manager registers its callbacks and the game-packet gate with the client.
+    GetSteamSessionManager();
     achievements_ = std::make_unique<SteamAchievements>();
     if (!achievements_->RequestStats()) {
         startStatus_ = 2;
