@@ -42,12 +42,15 @@ public:
     // True when the record is complete: player text, a word that is not -1, a team text unless
     // the word is 0, and an account id.
     bool SetPlayer(int32_t index, const char* player, int32_t word, const char* team, uint64_t accountId);
+    // The match id of the response (37 bytes); no service fills it on this platform.
+    [[nodiscard]] const char* CreatedMatchId() const { return createdId_; }
 
 protected:
     bool Prepare() override;
 
 private:
     static bool Complete(const Player& p);
+    char createdId_[37] = {};
     std::vector<Player> players_;
     char activity_[129] = {};
     uint32_t firstLimit_ = kMaxFirstLimit;
@@ -154,6 +157,7 @@ public:
     void SetLocalUser(int32_t user) { localUser_ = user; }
     void SetWord(int32_t word) { word_ = word; }
     bool SetSessionId(const char* text) { return SetSessionIdText(sessionId_, text, true); }
+    [[nodiscard]] const char* SessionId() const { return sessionId_; }
 
 protected:
     bool Prepare() override { return localUser_ != 0 && word_ != 0; }
