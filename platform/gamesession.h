@@ -173,6 +173,7 @@ public:
     ~CNpCppWebApiSessionManagerJoinGameSessionAsPlayer() override { StopWorker(); }
     void SetLocalUser(int32_t user) { localUser_ = user; }
     bool SetSessionId(const char* text) { return SetSessionIdText(sessionId_, text, true); }
+    [[nodiscard]] const char* SessionId() const { return sessionId_; }
 
 protected:
     bool Prepare() override { return localUser_ != 0; }
