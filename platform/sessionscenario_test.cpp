@@ -18,7 +18,7 @@ namespace {
 
 struct Hellos : CSessionSignalingManagerCallbackFuncs {
     std::vector<uint64_t> contacted;
-    void OnPeerContacted(uint64_t, uint64_t, uint64_t peer) override { contacted.push_back(peer); }
+    void OnConnectionRequested(uint64_t, uint64_t, uint64_t peer) override { contacted.push_back(peer); }
 };
 
 }  // namespace

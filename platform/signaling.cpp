@@ -58,32 +58,38 @@ void CSessionSignalingManager::OnMessageReceived(const host::store::ReceivedMess
     const CSteamLobby entered(GetSteamSessionManager().EnteredLobby());
     const auto location = entered.GetMemberPingLocation(message.sender);
     contact = location && !location->empty() ? entered.Id() : GetSteamSessionManager().GetOwnUserId();
-    sink->OnRefresh();
-    sink->OnConnectionEvent(2, contextId, contact, message.sender);
-    sink->OnConnectionEvent(1, contextId, contact, message.sender);
+    sink->OnSignalingEvent();
+    sink->OnConnectionActivated(contextId, contact, message.sender);
+    sink->OnConnectionEstablished(contextId, contact, message.sender);
 }
 
 void CSessionSignalingManager::OnPeerContacted(SteamNetworkingIdentity identity)
 {
     if (sink == nullptr) return;
     if (ownId_ == 0) ownId_ = GetSteamSessionManager().GetOwnUserId();
-    sink->OnPeerContacted(contextId, ownId_, identity.type == 16 ? identity.steamId : 0);
+    sink->OnConnectionRequested(contextId, ownId_, identity.type == 16 ? identity.steamId : 0);
 }
 
 void CSessionSignalingManager::OnContextEvent(int32_t event, uint64_t id, uint64_t peer)
 {
     if (sink == nullptr) return;
     switch (event) {
-    case 240: sink->OnPeerContacted(contextId, id, peer); break;
-    case 241: sink->OnPeerLost(contextId, peer); break;
-    case 242: sink->OnRefresh(); break;
+    case 240: sink->OnConnectionRequested(contextId, id, peer); break;
+    case 241: sink->OnSignalingNotice(contextId, peer); break;
+    case 242: sink->OnSignalingEvent(); break;
     default: break;
     }
 }
 
 void CSessionSignalingManager::OnConnectionEvent(int32_t event, uint64_t id, uint64_t peer)
 {
-    if (sink != nullptr && event >= 0 && event <= 2) sink->OnConnectionEvent(event, contextId, id, peer);
+    if (sink == nullptr) return;
+    switch (event) {
+    case 0: sink->OnConnectionDead(contextId, id, peer); break;
+    case 1: sink->OnConnectionEstablished(contextId, id, peer); break;
+    case 2: sink->OnConnectionActivated(contextId, id, peer); break;
+    default: break;
+    }
 }
 
 int32_t RegisterSignalingManager(CSessionSignalingManager* manager, CSessionSignalingManagerCallbackFuncs* sink)

@@ -21,18 +21,19 @@ enum : int32_t {
     kPingSecondReplyChannel = 23,
 };
 
-// The session layer's event sink: refresh, peer lost, peer contacted and three connection events.
+// The session layer's event sink. In event order: E1 a signaling event, E2 a notice that a peer
+// was lost, E3 a peer asked to connect, E4-E6 the connection events 0 (dead), 1 (established) and
+// 2 (activated). The id is the one passed with the event (the entered lobby for signaling packets,
+// the contact id for messages), the peer the other user's storefront id.
 class CSessionSignalingManagerCallbackFuncs {
 public:
     virtual ~CSessionSignalingManagerCallbackFuncs() = default;
-    virtual void OnRefresh() {}                                                      // E1
-    virtual void OnPeerLost(uint64_t context, uint64_t peer) { (void)context, (void)peer; }  // E2
-    virtual void OnPeerContacted(uint64_t context, uint64_t id, uint64_t peer) { (void)context, (void)id, (void)peer; }  // E3
-    // E4, E5, E6: connection events 0, 1 and 2.
-    virtual void OnConnectionEvent(int32_t which, uint64_t context, uint64_t id, uint64_t peer)
-    {
-        (void)which, (void)context, (void)id, (void)peer;
-    }
+    virtual void OnSignalingEvent() {}
+    virtual void OnSignalingNotice(uint64_t context, uint64_t peer) { (void)context, (void)peer; }
+    virtual void OnConnectionRequested(uint64_t context, uint64_t id, uint64_t peer) { (void)context, (void)id, (void)peer; }
+    virtual void OnConnectionDead(uint64_t context, uint64_t id, uint64_t peer) { (void)context, (void)id, (void)peer; }
+    virtual void OnConnectionEstablished(uint64_t context, uint64_t id, uint64_t peer) { (void)context, (void)id, (void)peer; }
+    virtual void OnConnectionActivated(uint64_t context, uint64_t id, uint64_t peer) { (void)context, (void)id, (void)peer; }
 };
 
 class CSessionSignalingManager : public SteamSessionManager::ConnectionEventListener {

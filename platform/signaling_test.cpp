@@ -86,12 +86,10 @@ namespace {
 
 struct RecordingSink : CSessionSignalingManagerCallbackFuncs {
     std::vector<std::string> events;
-    void OnRefresh() override { events.push_back("E1"); }
-    void OnPeerContacted(uint64_t, uint64_t, uint64_t) override { events.push_back("E3"); }
-    void OnConnectionEvent(int32_t which, uint64_t, uint64_t, uint64_t) override
-    {
-        events.push_back("E" + std::to_string(4 + which));
-    }
+    void OnSignalingEvent() override { events.push_back("E1"); }
+    void OnConnectionRequested(uint64_t, uint64_t, uint64_t) override { events.push_back("E3"); }
+    void OnConnectionEstablished(uint64_t, uint64_t, uint64_t) override { events.push_back("E5"); }
+    void OnConnectionActivated(uint64_t, uint64_t, uint64_t) override { events.push_back("E6"); }
 };
 
 }  // namespace
