@@ -570,7 +570,9 @@ bool CGameSessionJoinedRoomManager::Poll()
                 Fail(-994);
             }
         }
-        DropRequest();
+        // The kind stays: it tells later whether this user created the session.
+        request_->Finish();
+        request_.reset();
         return state_ != kFailed;
     }
     case kEntered:

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/pingmanager.h"
 #include "platform/signaling.h"
 #include "platform/steamsession.h"
 
@@ -43,6 +44,7 @@ struct SessionLayerState {
     SignalingRegistry registry;
     std::vector<PingTestEntry> pingTests;
     std::function<uint32_t()> clock;
+    CSignalingP2PPingManager pingManager;
 };
 
 SessionLayerState& GetSessionLayer();
