@@ -518,6 +518,23 @@ int32_t CGameSessionJoinedRoomManager::SendSessionMessage(const CNpAccountId& ta
     return SendMessage(target, joinTime, value);
 }
 
+bool CGameSessionJoinedRoomManager::RecordSessionMessage(int32_t value)
+{
+    if (statusWord_ != 4) return false;
+    receivedMessage_ = 1;
+    messageValue_ = value;
+    statusWord_ = -2;
+    statusDetail_ = 0;
+    return true;
+}
+
+bool CGameSessionJoinedRoomManager::ReceivedSessionMessage(int32_t* value) const
+{
+    if (!receivedMessage_) return false;
+    *value = messageValue_;
+    return true;
+}
+
 bool CGameSessionJoinedRoomManager::HasActiveMessages()
 {
     std::lock_guard lock(mutex_);

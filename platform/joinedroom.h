@@ -141,6 +141,11 @@ public:
         statusWord_ = word;
         statusDetail_ = detail;
     }
+    // A received session message: recorded (status word -2, detail 0) only while the status word
+    // is 4; false otherwise.
+    bool RecordSessionMessage(int32_t value);
+    // The recorded message's value while one is recorded.
+    bool ReceivedSessionMessage(int32_t* value) const;
     [[nodiscard]] bool IsOwner() const { return owner_ != 0; }
     [[nodiscard]] const char* SessionId() const { return sessionId_; }
     [[nodiscard]] const char* LastSessionId() const { return lastSessionId_; }
