@@ -12,6 +12,7 @@
 // loopback sockets. Both run the same request code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -245,6 +246,11 @@ public:
     // taken off the queue and dropped: false, with its size reported.
     bool ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, StoreId* sender, int32_t channel);
     bool AcceptP2PSessionWithUser(StoreId user);
+    // Decides whether a packet from the sender on the channel is taken: ReadP2PPacket drops a
+    // refused packet (counted) and reads on. Without a gate every packet is taken.
+    using PacketGate = std::function<bool(StoreId sender, int32_t channel)>;
+    void SetPacketGate(PacketGate gate);
+    [[nodiscard]] uint64_t PacketsRefusedByGate() const { return refusedByGate_.load(); }
     bool CloseP2PSessionWithUser(StoreId user);
 
     // Networking messages: 1 when sent.
@@ -261,6 +267,7 @@ private:
     struct Reply;
     Reply Call(std::vector<uint8_t> request);
     CallHandle AsyncCall(std::vector<uint8_t> request);
+    bool ReadP2PPacketOnce(void* buffer, uint32_t capacity, uint32_t* size, StoreId* sender, int32_t channel);
 
     std::unique_ptr<Transport> transport_;
     const StoreId self_;
@@ -288,6 +295,9 @@ private:
     };
     std::deque<ChatEntry> chat_;
     std::string overlayRequest_;
+    mutable std::mutex gateMutex_;
+    PacketGate gate_;
+    std::atomic<uint64_t> refusedByGate_{0};
 };
 
 }  // namespace host::store

@@ -506,7 +506,36 @@ bool Client::IsP2PPacketAvailable(uint32_t* size, int32_t channel)
     return true;
 }
 
+void Client::SetPacketGate(PacketGate gate)
+{
+    std::lock_guard guard(gateMutex_);
+    gate_ = std::move(gate);
+}
+
 bool Client::ReadP2PPacket(void* buffer, uint32_t capacity, uint32_t* size, StoreId* sender, int32_t channel)
+{
+    PacketGate gate;
+    {
+        std::lock_guard guard(gateMutex_);
+        gate = gate_;
+    }
+    // A refused packet is taken off the queue unread by the caller; the next one is read instead.
+    for (;;) {
+        StoreId from = 0;
+        uint32_t fullSize = 0;
+        const bool read = ReadP2PPacketOnce(buffer, capacity, &fullSize, &from, channel);
+        if (from == 0 && !read) return false;
+        if (gate && !gate(from, channel)) {
+            ++refusedByGate_;
+            continue;
+        }
+        if (size) *size = fullSize;
+        if (sender) *sender = from;
+        return read;
+    }
+}
+
+bool Client::ReadP2PPacketOnce(void* buffer, uint32_t capacity, uint32_t* size, StoreId* sender, int32_t channel)
 {
     auto r = Call(Request(Op::ReadP2P).u32(buffer ? capacity : 0).i32(channel).take());
     auto reader = r.reader();

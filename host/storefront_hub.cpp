@@ -913,13 +913,15 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
     }
     case Op::LobbyMembers: {
         auto it = lobbies.find(r.u64());
-        // As with the storefront, only a member sees the member list.
-        if (it == lobbies.end() || !memberOf(it->second, self)) {
+        if (it == lobbies.end()) {
             w.u32(0);
             return true;
         }
+        // As with the storefront, only a member sees who is in the lobby; anyone else learns how
+        // many are (ids of 0).
+        const bool member = memberOf(it->second, self);
         w.u32(uint32_t(it->second.members.size()));
-        for (StoreId m : it->second.members) w.u64(m);
+        for (StoreId m : it->second.members) w.u64(member ? m : 0);
         return true;
     }
     case Op::LobbyOwner: {

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace bytes {
+class ByteReader;
+class ByteWriter;
+}  // namespace bytes
+
 // The unset account id of the online layer (low word 32, high word 0); 0 means no id.
 constexpr uint64_t kUnsetAccountId = 32;
 
@@ -26,7 +31,20 @@ struct CNpAccountId {
 
     void Clear() { *this = CNpAccountId(); }
     [[nodiscard]] bool operator==(const CNpAccountId& other) const = default;
+
+    // The session layer's operations (platform/sessionmember.cpp): each leaves the record valid
+    // with its text rewritten from the id.
+    void SetFromText(const char* decimal, int32_t kind);
+    void SetFromId(uint64_t account, int32_t kind = 0);
+    [[nodiscard]] bool IsEmpty() const { return id == 0; }
+    // The 12-byte wire form: the id as 8 bytes big-endian, the platform kind as 4 bytes
+    // big-endian. Read sets only the id and the kind; false (nothing changed) when fewer than
+    // 12 bytes remain.
+    bool Write(bytes::ByteWriter& out) const;
+    bool Read(bytes::ByteReader& in);
 };
+// True when the two account ids are equal (flags, kinds and texts are not compared).
+inline bool CompareAccountId(const CNpAccountId& a, const CNpAccountId& b) { return a.id == b.id; }
 
 // A text of at most 40 characters in a zero-filled 44-byte field.
 struct CNpOnlineId {

@@ -4,6 +4,7 @@
 #include "host/storefront_hub.h"
 #include "platform/accountcache.h"
 #include "platform/onlinehelpers.h"
+#include "platform/sessionlayer.h"
 #include "platform/steam.h"
 #include "platform/storefront.h"
 
@@ -15,13 +16,19 @@ OnlineContext::OnlineContext()
     : steam(std::make_unique<plx::Steam>()),
       environment(std::make_unique<StorefrontEnvironment>()),
       accountCache(std::make_unique<CAccountCache>()),
-      fileJob(std::make_unique<FileJobState>())
+      fileJob(std::make_unique<FileJobState>()),
+      sessionLayer(std::make_unique<SessionLayerState>())
 {
 }
 
 OnlineContext::~OnlineContext()
 {
-    // The storefront object's callbacks and the client go before the hub they talk to.
+    // The storefront object's callbacks and the client go before the hub they talk to; the session
+    // layer unregisters its callbacks from the client first.
+    {
+        OnlineContextBinding binding(*this);
+        sessionLayer.reset();
+    }
     steam.reset();
     client.reset();
     ownHub.reset();

@@ -24,6 +24,7 @@ class CSteamAchievements;
 class CAccountCache;
 struct StorefrontEnvironment;
 struct FileJobState;
+struct SessionLayerState;
 
 struct OnlineContext {
     OnlineContext();
@@ -39,9 +40,8 @@ struct OnlineContext {
     CSteamAchievements* achievements = nullptr;
     std::unique_ptr<CAccountCache> accountCache;
     std::unique_ptr<FileJobState> fileJob;
-    // The pending lobby invitation: set when the user accepts one, or from the command line.
-    bool invitationPending = false;
-    uint64_t invitationLobby = 0;
+    // The lobby session manager, the pending lobby join, signaling and ping tests.
+    std::unique_ptr<SessionLayerState> sessionLayer;
     // The last lines of debugger output (diagnostics only a developer reads).
     std::deque<std::string> debugText;
 };

@@ -5,6 +5,7 @@
 #include "host/storefront.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/onlinecontext.h"
+#include "platform/sessionlayer.h"
 #include "platform/storefront.h"
 
 namespace plx {
@@ -99,6 +100,8 @@ bool Steam::StartStorefront()
         return false;
     }
     RegisterCallbacks();
+    // The lobby session manager registers its callbacks and the game-packet gate with the client.
+    GetSteamSessionManager();
     achievements_ = std::make_unique<SteamAchievements>();
     if (!achievements_->RequestStats()) {
         startStatus_ = 2;
@@ -147,8 +150,20 @@ void Steam::Dispatch(int32_t kind, const host::store::Event& event)
 
 void Steam::SetPendingLobbyDataRequest(uint64_t lobby)
 {
-    lobbyDataPending_ = true;
-    lobbyDataId_ = lobby;
+    PendingLobbyJoin& pending = GetSessionLayer().pending;
+    pending.lobbyPending = true;
+    pending.compareLobby = lobby;
+}
+
+bool Steam::IsLobbyDataRequestPending() const
+{
+    return IsLobbyPending();
+}
+
+uint64_t Steam::PendingLobbyDataRequest() const
+{
+    const PendingLobbyJoin& pending = GetSessionLayer().pending;
+    return pending.lobbyPending ? pending.compareLobby.load() : 0;
 }
 
 void Steam::RegisterCallbacks()
@@ -178,10 +193,7 @@ void Steam::UnregisterCallbacks()
 
 void Steam::OnLobbyDataUpdate(const host::store::Event& event)
 {
-    if (lobbyDataPending_ && event.id[1] == lobbyDataId_) {
-        lobbyDataPending_ = false;
-        lobbyDataId_ = 0;
-    }
+    ClearPendingLobby(event.id[1]);
     if (event.id[0] == event.id[1]) Dispatch(8, event);
     Dispatch(4, event);
 }

@@ -65,10 +65,10 @@ public:
     // Calls every listener of the kind in registration order.
     void Dispatch(int32_t kind, const host::store::Event& event);
 
-    // The pending lobby-data request (set when the lobby's data is requested).
+    // The pending lobby of the session layer's pending join: cleared when its data arrives.
     void SetPendingLobbyDataRequest(uint64_t lobby);
-    [[nodiscard]] bool IsLobbyDataRequestPending() const { return lobbyDataPending_; }
-    [[nodiscard]] uint64_t PendingLobbyDataRequest() const { return lobbyDataId_; }
+    [[nodiscard]] bool IsLobbyDataRequestPending() const;
+    [[nodiscard]] uint64_t PendingLobbyDataRequest() const;
     [[nodiscard]] const uint8_t* LobbyChatBuffer() const { return chatBuffer_; }
 
     [[nodiscard]] bool IsStarted() const { return started_ != 0; }
@@ -94,8 +94,6 @@ private:
     std::map<int32_t, std::vector<std::pair<const void*, Listener>>> listeners_;
     std::vector<int> callbackTokens_;
     uint8_t chatBuffer_[4096] = {};
-    bool lobbyDataPending_ = false;
-    uint64_t lobbyDataId_ = 0;
 };
 
 }  // namespace plx

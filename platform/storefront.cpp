@@ -10,6 +10,7 @@
 #include "host/storefront_service.h"
 #include "platform/onlinecontext.h"
 #include "platform/steam.h"
+#include "platform/steamsession.h"
 
 namespace {
 
@@ -251,24 +252,18 @@ void UnlockAchievementByName(const char* name)
 
 void JoinLobbyFromCommandLine(uint64_t lobbyId)
 {
-    OnlineContext& context = GetOnlineContext();
-    context.invitationPending = true;
-    context.invitationLobby = lobbyId;
-    plx::Steam::GetInstance().SetPendingLobbyDataRequest(lobbyId);
-    if (host::store::Client* client = GetStorefrontClient()) client->RequestLobbyData(lobbyId);
+    GetSteamSessionManager().SetCurrentLobby(lobbyId);
+    RequestPendingLobbyJoin(lobbyId);
 }
 
 uint64_t GetPendingCommandLineLobby()
 {
-    const OnlineContext& context = GetOnlineContext();
-    return context.invitationPending ? context.invitationLobby : 0;
+    return IsLobbyJoinRequested() ? PendingLobbyId() : 0;
 }
 
 void ClearPendingCommandLineLobby()
 {
-    OnlineContext& context = GetOnlineContext();
-    context.invitationPending = false;
-    context.invitationLobby = 0;
+    ClearLobbyJoinRequest();
 }
 
 std::string GetStorefrontUiLanguage()

@@ -1,0 +1,90 @@
+// The local user's membership in one player session: join, read and leave, each one request held at
+// a time, with a pending leave that runs at the next idle moment. A preparation worker runs before
+// the first request, as in the joined-room manager; it does no work of its own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "platform/playersession.h"
+
+class CPlayerSessionCallbackFuncs {
+public:
+    virtual ~CPlayerSessionCallbackFuncs() = default;
+    virtual void OnPlayerSessionRead(CNpCppWebApiSessionManagerGetPlayerSession* request) = 0;
+};
+
+class CPlayerSessionManager {
+public:
+    enum : int32_t { kIdle = 0, kPreparing = 1, kJoining = 2, kJoined = 3, kInSession = 4, kReading = 5,
+                     kRead = 6, kLeaving = 7, kLeft = 8, kFailed = 9 };
+
+    CPlayerSessionManager() { Reset(); }
+    ~CPlayerSessionManager();
+    CPlayerSessionManager(const CPlayerSessionManager&) = delete;
+    CPlayerSessionManager& operator=(const CPlayerSessionManager&) = delete;
+
+    void SetUser(int32_t user) { user_ = user; }
+    void SetObserver(CPlayerSessionCallbackFuncs* observer) { observer_ = observer; }
+    bool PrepareJoin();
+    CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer* GetJoinRequest();
+    bool StartJoin();
+    bool StartRequest();
+    bool PrepareRead();
+    CNpCppWebApiSessionManagerGetPlayerSession* GetReadRequest();
+    bool StartRead();
+    bool StartLeave();
+    void Finish(bool keepLast);
+    void Abandon(bool keepLast)
+    {
+        state_ = kIdle;
+        Finish(keepLast);
+    }
+    void FinishAndReset()
+    {
+        Finish(false);
+        Reset();
+    }
+    void Reset();
+    bool Poll();
+
+    [[nodiscard]] const char* SessionId() const { return sessionId_; }
+    [[nodiscard]] const char* LastSessionId() const { return lastSessionId_; }
+    [[nodiscard]] bool LastOwner() const { return lastOwner_ != 0; }
+    [[nodiscard]] int32_t State() const { return state_; }
+    [[nodiscard]] int32_t Error() const { return error_; }
+    [[nodiscard]] bool LeavePending() const { return leavePending_; }
+
+private:
+    [[nodiscard]] bool IsIdle() const
+    {
+        return state_ == kIdle || state_ == kInSession || state_ == kRead || state_ == kLeft || state_ == kFailed;
+    }
+    void DropRequest();
+    void StopWorker();
+    void StartHeldRequest();
+    void FailWith(int32_t code)
+    {
+        error_ = code;
+        state_ = kFailed;
+    }
+
+    int32_t state_ = 0;
+    int32_t user_ = 0;
+    CPlayerSessionCallbackFuncs* observer_ = nullptr;
+    int32_t error_ = 0;
+    std::atomic<bool> workerDone_{false};
+    std::thread worker_;
+    bool workerFinished_ = false;
+    int32_t jobWords_[3] = {-1, -1, -1};
+    uint8_t parameterBlock_[32] = {};
+    uint8_t owner_ = 0;
+    CNpSessionIdText sessionId_ = {};
+    uint8_t lastOwner_ = 0;
+    CNpSessionIdText lastSessionId_ = {};
+    bool leavePending_ = false;
+    int32_t kind_ = 0;
+    std::unique_ptr<CNpCppWebApiBase> request_;
+};
