@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
@@ -270,16 +271,16 @@ void MotionByDegrees(CHARA_DATA& o, const int32_t* op)
 void StartCorrection(CHARA_DATA& o, const int32_t* op, bool ownSide)
 {
     const CHARA_DATA& sideOf = ownSide ? o : RootOrSelf(o);
-    COMBO_START_CORRECTION& c = Battle().startCorrection[size_t(sideOf.side & 1)];
-    if (c.rate < 1) c.rate = 100;
+    COMBO_SUMMARY& c = SideComboSummary(sideOf);
+    if (c.correctionRate < 1) c.correctionRate = 100;
     if (op[0] == 0) return;
     switch (op[1]) {
-    case 1: c.rate = int32_t(int64_t(op[0]) * c.rate / 100); break;
-    case 2: c.rate = c.rate - op[0]; break;
-    default: c.rate = std::min(c.rate, op[0]); break;
+    case 1: c.correctionRate = int32_t(int64_t(op[0]) * c.correctionRate / 100); break;
+    case 2: c.correctionRate = c.correctionRate - op[0]; break;
+    default: c.correctionRate = std::min(c.correctionRate, op[0]); break;
     }
     c.lastStartCorrection = op[0];
-    c.rate = std::max(c.rate, 1);
+    c.correctionRate = std::max(c.correctionRate, 1);
 }
 
 void PatternVariable(CHARA_DATA& o, const int32_t* op)

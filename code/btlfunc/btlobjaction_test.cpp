@@ -1,4 +1,5 @@
 #include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/btlcomboscale.h"
 
 #include <gtest/gtest.h>
 
@@ -107,15 +108,15 @@ TEST(ObjectActions, FacingPlacementCorrectionAndVariables)
     }
 
     // 6/19: R = 0 with op0 = 0 becomes 100; 50 with op1 = 1 gives 50; then 80 with op1 = 0 keeps 50.
-    COMBO_START_CORRECTION& r = b.world.startCorrection[0];
-    r.rate = 0;
+    COMBO_SUMMARY& r = SideComboSummary(o);
+    r.correctionRate = 0;
     ExecObjectAction(o, Action(19, {}));
-    EXPECT_EQ(r.rate, 100);
+    EXPECT_EQ(r.correctionRate, 100);
     ExecObjectAction(o, Action(19, {{0, 50}, {1, 1}}));
-    EXPECT_EQ(r.rate, 50);
+    EXPECT_EQ(r.correctionRate, 50);
     EXPECT_EQ(r.lastStartCorrection, 50);
     ExecObjectAction(o, Action(19, {{0, 80}}));
-    EXPECT_EQ(r.rate, 50);
+    EXPECT_EQ(r.correctionRate, 50);
     EXPECT_EQ(r.lastStartCorrection, 80);
 
     // 6/105: a variable number outside 0..19 changes nothing.
