@@ -435,3 +435,20 @@ TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComboRecordFrame, CounterTextShowsHitsUpTo99)
+{
+    COMBO_RECORD r;
+    EXPECT_EQ(r.CounterText(), "");
+    r.summary.hitCount = 7;
+    r.displayFade = 1.0f;
+    EXPECT_EQ(r.CounterText(), " 7");
+    r.summary.hitCount = 150;
+    EXPECT_EQ(r.CounterText(), "99");
+    r.displayFade = 0.0f;
+    EXPECT_EQ(r.CounterText(), "");
+}
+
+} // namespace
