@@ -452,3 +452,44 @@ TEST(ComboRecordFrame, CounterTextShowsHitsUpTo99)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HitApplication, CatchRegisteredTargetAndTrainingAutoGuard)
+{
+    {
+        // A fighter that registered a catch last frame takes none of the hits pending on it.
+        ApplyBattle a;
+        PENDING_HITS& p = *PendingHitsOf(a.b.P(1));
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.catchRegistered = 1;
+        ResolveHits();
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(PendingHitCount(a.b.P(1)), 0);
+        EXPECT_EQ(p.catchRegistered, 0);
+    }
+    {
+        // The training dummy with auto-guard on guards as a shield: a normal shield takes no chip.
+        ApplyBattle a;
+        a.b.world.status.battleMode = 3;
+        HitTrainingSettings().autoGuardSetting = 1;
+        a.b.P(1).controlByte = 1;
+        a.attack->atf1 = kAtkFlagHpCut;
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 1);
+        EXPECT_EQ(a.b.P(1).shieldResult, 1);
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(GetPcInfo(1).shieldCounts[0], 1);
+    }
+    {
+        // Without auto-guard the computer's own guard routine never guards.
+        ApplyBattle a;
+        a.b.P(1).controlByte = 1;
+        a.b.P(1).input.SetDirection(6);
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 0);
+        EXPECT_EQ(a.b.P(1).health, 9000);
+    }
+}
+
+} // namespace
