@@ -493,3 +493,23 @@ TEST(HitApplication, CatchRegisteredTargetAndTrainingAutoGuard)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ComboScaling, NoScalingOverrideStopsLaterHitsFromScaling)
+{
+    ApplyBattle a;
+    PLAYER_DATA& at = a.b.P(0);
+    PLAYER_DATA& t = a.b.P(1);
+    at.overrides.noScaling = {1, 0, 1, 100};
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 1);
+    EXPECT_EQ(at.overrides.noScalingHit.value, 128);
+    EXPECT_EQ(at.overrides.noScalingHit.frames, 1000000);
+    EXPECT_EQ(at.overrides.noScalingHit.clearMask, 0x41);
+    EXPECT_EQ(t.boundCorrection, 10) << "the default combo time";
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 0);
+    EXPECT_EQ(t.boundCorrection, 10) << "counted, nothing more";
+    EXPECT_EQ(SideComboSummary(at).secondCounter, 2);
+}
+
+} // namespace
