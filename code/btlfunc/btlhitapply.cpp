@@ -571,6 +571,8 @@ void ApplyPendingHits(CHARA_DATA& target)
         if (gr == 0 && (aflags & kAtkFlagComboEnd) && !target.held && vector != -2) target.wallCount = 10;
         if (isCatch && gr == 0) {
             CatchObject(attacker, target);
+            // The holder's last-caught link is what the push step knows a held pair by.
+            attacker.lastCaught = target.id;
             CHARA_DATA* holder = &attacker;
             if (attacker.IsEffect() && (attacker.objectFlags & kObjFlagToParentHitStatus)) {
                 if (CHARA_DATA* parent = ResolveObject(attacker.parent)) holder = parent;

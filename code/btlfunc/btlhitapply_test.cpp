@@ -257,6 +257,8 @@ TEST(HitApplication, CatchFirstCounterRecoveryAndEqualPriority)
         ResolveHits();
         EXPECT_EQ(t.held, 1);
         EXPECT_EQ(a.b.P(0).linked, t.id);
+        EXPECT_EQ(a.b.P(0).lastCaught, t.id);
+        EXPECT_EQ(t.lastHit, a.b.P(0).id) << "the holder is the last attacker";
         EXPECT_EQ(a.b.P(0).hitsLeft, 1) << "the strike entry was not applied";
         EXPECT_EQ(t.health, 9000) << "the catch's own damage only";
     }
