@@ -1,6 +1,8 @@
 #include "code/btlfunc/btlcombo.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlroutine.h"
@@ -185,6 +187,14 @@ void COMBO_RECORD::Frame()
         displayFrame = 0;
         displayFade = 0.0f;
     }
+}
+
+std::string COMBO_RECORD::CounterText() const
+{
+    if (displayFade <= 0.0f || summary.hitCount <= 0) return {};
+    char text[8];
+    std::snprintf(text, sizeof text, "%2d", std::min(summary.hitCount, 99));
+    return text;
 }
 
 void COMBO_RECORD::Save(bytes::SpanWriter& out) const

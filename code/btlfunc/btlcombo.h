@@ -88,6 +88,9 @@ struct COMBO_RECORD {
     // Per logic frame: counts the combo time while the combo runs and drives the counter display
     // (-1 idle, 0 start, 10 count-up, 100 hold, 255 fade-out over 24 frames).
     void Frame();
+    // The counter the side's drawing shows: the hit count as "%2d" (at most 99) while the display
+    // fades in and the combo has hits; empty otherwise.
+    std::string CounterText() const;
     void Save(bytes::SpanWriter& out) const;
     bool Load(bytes::ByteReader& in);
 };

@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroutine.h"
@@ -19,12 +20,6 @@ constexpr uint32_t kMoveCodeSwitchWish = 0x1000000;
 bool Has(uint32_t m, int direction) { return (m >> direction) & 1u; }
 
 bool IsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
-
-bool InTraining()
-{
-    const BTL_STATUS& s = Battle().status;
-    return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3;
-}
 
 // The world x span of a box.
 void BoxSpan(const CHARA_DATA& o, const CJudraBox& b, int32_t& l, int32_t& r)
@@ -60,7 +55,7 @@ bool CanGuard(const CHARA_DATA& o)
 {
     if (o.held || o.boundCorrection != 0 || o.comboCorrection != 0 || !o.currentFrame) return false;
     const GUARD_TRAINING_SETTINGS& t = GuardTrainingSettings();
-    if (InTraining() && IsComputer(o) && t.guardSetting == 3 && t.secondGuardWord == 0) return false;
+    if (IsTrainingBattle() && IsComputer(o) && t.guardSetting == 3 && t.secondGuardWord == 0) return false;
     if (IsGuardOpen(o, IsMoveAble(o))) return true;
     if (GetGuardStatusBits(o) != 0) return false;
     return o.guardFlag != 0 || o.shieldKind != 0;

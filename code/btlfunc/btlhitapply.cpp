@@ -138,14 +138,14 @@ void RelativePoint(const CHARA_DATA& o, int32_t wx, int32_t wy, int32_t& x, int3
 
 } // namespace
 
-void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec, bool guardBreak)
+void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec)
 {
     const HIT_MARK_LIST* marks = GetHitMarkList();
     if (!marks || !rec.attack) return;
     int32_t x = 0, y = 0;
     RelativePoint(target, attacker.attackHitX, attacker.attackHitY, x, y);
     if (rec.guardResult != 0) {
-        (void)guardBreak;
+        // A guard break shows the same entry: characters have no guard mark of their own yet.
         const bool shields = attacker.shieldKind != 0;
         const HIT_MARK& entry = marks->specials[shields ? HIT_MARK_LIST::kGuardEx : HIT_MARK_LIST::kGuard];
         SpawnHitMarkEntry(target, entry, x, y);
@@ -565,13 +565,14 @@ void ApplyPendingHits(CHARA_DATA& target)
                 PlayHitSound();
             }
         }
-        RegisterHitVisuals(target, attacker, rec, false);
-        if (gr == 0 && (aflags & kAtkFlagHitYure) && kHitLevelShake != 0) {
-            // No hit level shakes the camera.
-        }
+        RegisterHitVisuals(target, attacker, rec);
+        // "_AtkFlag_HitYure" shakes the camera by the hit level's shake, which is none
+        // (kHitLevelShake).
         if (gr == 0 && (aflags & kAtkFlagComboEnd) && !target.held && vector != -2) target.wallCount = 10;
         if (isCatch && gr == 0) {
             CatchObject(attacker, target);
+            // The holder's last-caught link is what the push step knows a held pair by.
+            attacker.lastCaught = target.id;
             CHARA_DATA* holder = &attacker;
             if (attacker.IsEffect() && (attacker.objectFlags & kObjFlagToParentHitStatus)) {
                 if (CHARA_DATA* parent = ResolveObject(attacker.parent)) holder = parent;

@@ -85,7 +85,8 @@ int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAtt
 // knocked back; CatchObject always seizes (1).
 int TryCatchObject(CHARA_DATA& holder, CHARA_DATA& target);
 int CatchObject(CHARA_DATA& holder, CHARA_DATA& target);
-// The mark of a hit: guarded kind 1 (2 for a guard break), else kind 0 (List entry of the attack's
-// mark number) unless the attack is a catch.
-void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec, bool guardBreak);
+// The mark of a hit at the attacker's hit point: the Guard entry (GuardEx when the attacker
+// shields) for a guarded hit, else the List entry of the attack's mark number unless the attack is
+// a catch. A mark number outside the list shows nothing.
+void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec);
 void PlayHitSound();

@@ -257,6 +257,8 @@ TEST(HitApplication, CatchFirstCounterRecoveryAndEqualPriority)
         ResolveHits();
         EXPECT_EQ(t.held, 1);
         EXPECT_EQ(a.b.P(0).linked, t.id);
+        EXPECT_EQ(a.b.P(0).lastCaught, t.id);
+        EXPECT_EQ(t.lastHit, a.b.P(0).id) << "the holder is the last attacker";
         EXPECT_EQ(a.b.P(0).hitsLeft, 1) << "the strike entry was not applied";
         EXPECT_EQ(t.health, 9000) << "the catch's own damage only";
     }
@@ -432,6 +434,84 @@ TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
     EXPECT_EQ(p.hitCountCopy, 0);
     DetectHits(p, f);
     EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 300) << "once per swing counter";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboRecordFrame, CounterTextShowsHitsUpTo99)
+{
+    COMBO_RECORD r;
+    EXPECT_EQ(r.CounterText(), "");
+    r.summary.hitCount = 7;
+    r.displayFade = 1.0f;
+    EXPECT_EQ(r.CounterText(), " 7");
+    r.summary.hitCount = 150;
+    EXPECT_EQ(r.CounterText(), "99");
+    r.displayFade = 0.0f;
+    EXPECT_EQ(r.CounterText(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HitApplication, CatchRegisteredTargetAndTrainingAutoGuard)
+{
+    {
+        // A fighter that registered a catch last frame takes none of the hits pending on it.
+        ApplyBattle a;
+        PENDING_HITS& p = *PendingHitsOf(a.b.P(1));
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.catchRegistered = 1;
+        ResolveHits();
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(PendingHitCount(a.b.P(1)), 0);
+        EXPECT_EQ(p.catchRegistered, 0);
+    }
+    {
+        // The training dummy with auto-guard on guards as a shield: a normal shield takes no chip.
+        ApplyBattle a;
+        a.b.world.status.battleMode = 3;
+        HitTrainingSettings().autoGuardSetting = 1;
+        a.b.P(1).controlByte = 1;
+        a.attack->atf1 = kAtkFlagHpCut;
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 1);
+        EXPECT_EQ(a.b.P(1).shieldResult, 1);
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(GetPcInfo(1).shieldCounts[0], 1);
+    }
+    {
+        // Without auto-guard the computer's own guard routine never guards.
+        ApplyBattle a;
+        a.b.P(1).controlByte = 1;
+        a.b.P(1).input.SetDirection(6);
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 0);
+        EXPECT_EQ(a.b.P(1).health, 9000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboScaling, NoScalingOverrideStopsLaterHitsFromScaling)
+{
+    ApplyBattle a;
+    PLAYER_DATA& at = a.b.P(0);
+    PLAYER_DATA& t = a.b.P(1);
+    at.overrides.noScaling = {1, 0, 1, 100};
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 1);
+    EXPECT_EQ(at.overrides.noScalingHit.value, 128);
+    EXPECT_EQ(at.overrides.noScalingHit.frames, 1000000);
+    EXPECT_EQ(at.overrides.noScalingHit.clearMask, 0x41);
+    EXPECT_EQ(t.boundCorrection, 10) << "the default combo time";
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 0);
+    EXPECT_EQ(t.boundCorrection, 10) << "counted, nothing more";
+    EXPECT_EQ(SideComboSummary(at).secondCounter, 2);
 }
 
 } // namespace
