@@ -127,6 +127,9 @@ TEST(EffectSpawn, PoolCursorExhaustionAndReset)
     r.dataKind = 0;
     EXPECT_EQ(CreateEffectObject(r), nullptr);
 
+    EXPECT_FALSE(LoadCommonEffectData("data/common/missing.dat"));
+    EXPECT_EQ(SpawnCommonEffect(b.P(0), CJudraEffect{8, 0, {}}), nullptr) << "no common data: nothing";
+
     ResetBattleEffects();
     EXPECT_EQ(b.world.effectList.count, 0);
     EXPECT_EQ(AllocEffectObject(), &b.world.Effect(0));

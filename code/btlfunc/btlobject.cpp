@@ -1,5 +1,6 @@
 #include "code/btlfunc/btlobject.h"
 
+#include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlglobals.h"
 
 namespace {
@@ -240,6 +241,7 @@ void PLAYER_DATA::ReleaseData()
     ResetState(0);
     definition.reset();
     extraGauge.reset();
+    strings.reset();
 }
 
 

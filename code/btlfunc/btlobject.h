@@ -18,6 +18,7 @@
 
 class PLAYER_DATA;
 class CBattleWorld;
+class CBtlPcString;
 
 using ObjectId = uint32_t;  // 0: none; otherwise index in the battle's object table + 1
 
@@ -345,6 +346,8 @@ public:
     int32_t& SkillWindowCounter() { return airSkillWord; }
     // Extra gauge image, present only when the player has one.
     std::unique_ptr<std::vector<uint8_t>> extraGauge;
+    // The character's numbered texts, made when a match is prepared; freed with the character data.
+    std::unique_ptr<CBtlPcString> strings;
 };
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and
