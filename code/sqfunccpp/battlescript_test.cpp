@@ -528,3 +528,22 @@ TEST(SampleBattleScripts, LoadAndRunTheSampleFighters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MoveScripts, StdCallRunsOnePatternCommand)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    CBtlStatusStack_Auto onStack(p);
+    // Type 29 clamps x at 200 pixels from the screen's left; a string element reads 0.
+    p.posX = (10 - 320) * 128;
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvIf.StdCall({ type = 29, param = [0, 200, \"x\"] });"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 1);
+    EXPECT_EQ(p.posX, (200 - 320) * 128);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvIf.StdCall({ type = 0, param = [0, 300] });"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0) << "type 0 does nothing";
+    EXPECT_EQ(p.posX, (200 - 320) * 128);
+}
+
+}  // namespace

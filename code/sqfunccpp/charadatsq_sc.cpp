@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlpatcmd.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -281,12 +282,22 @@ BtlMvFunc::MvStatus GetMvStatus()
 
 // ---- BMvIf ---------------------------------------------------------------------------------------
 
+// One pattern command from a table {type, param = [up to 10 integers]}; other element kinds read 0.
 int StdCall(Sqrat::Object table)
 {
-    if (Current() == nullptr || table.GetType() != OT_TABLE) return 0;
-    if (SqGetIntSlot(table, "type", 0) == 0) return 0;
-    // The pattern-command interpreter is not reachable from scripts yet: no command runs.
-    return 0;
+    CHARA_DATA* o = Current();
+    if (o == nullptr || table.GetType() != OT_TABLE) return 0;
+    CJudraIfRecord command{SqGetIntSlot(table, "type", 0), {}};
+    if (command.type == 0) return 0;
+    SQ_ObjectArray params(table.GetSlot("param"));
+    if (params.GetType() == OT_ARRAY) {
+        Sqrat::Object element;
+        for (int i = 0; i < 10 && params.GetAt(element, i); ++i) {
+            const SQObjectType t = element.GetType();
+            if (t == OT_INTEGER || t == OT_FLOAT) command.params[i] = SqObjectToInt(element, 0);
+        }
+    }
+    return PatternCommandStdCall(*o, command);
 }
 
 // ---- BMvCore -------------------------------------------------------------------------------------
