@@ -184,6 +184,12 @@ TEST(EffectPasses, FrameCommandsRunOncePerFrameEntry)
     EXPECT_EQ(e->changeKind, 0);
     RunEffectFrameCommands();
     EXPECT_EQ(sounds.played.size(), 1u) << "nothing pending: the pass does not repeat them";
+
+    // A frame whose homing command starts the same frame again runs its list once, not forever.
+    f.effectSlots.push_back(&f.own->effects.emplace_back(CJudraEffect{6, 8, {0, 100, 1}}));
+    sounds.played.clear();
+    SpawnOwnEffect(b.P(0), spawn);
+    EXPECT_EQ(sounds.played.size(), 1u);
     b.world.ResetServices();
 }
 
