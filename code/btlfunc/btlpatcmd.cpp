@@ -521,7 +521,7 @@ int RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& c)
     case 3: BranchOnContact(o, c); break;
     case 5: {
         PLAYER_DATA* rp = o.GetRootPlayer();
-        if (rp && rp->roundEndFlags) BoundEffStart(o, 0);
+        if (rp && rp->roundWords[1] != 0) BoundEffStart(o, 0);  // the knock-out word
         break;
     }
     case 6: {
