@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -544,6 +545,50 @@ TEST(MoveScripts, StdCallRunsOnePatternCommand)
     ASSERT_EQ(RunText(b.squirrel, "A <- BMvIf.StdCall({ type = 0, param = [0, 300] });"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "A"), 0) << "type 0 does nothing";
     EXPECT_EQ(p.posX, (200 - 320) * 128);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoveScripts, CatchCheckSeesTheCandidate)
+{
+    const std::string table = std::string(kMoveTable) +
+                              "P0_MoveTable.CheckAttackCatch <- function() {\n"
+                              "  ::Seen <- BMvCore.GetParamCharaData().isdone(); return 0; };\n";
+    ScriptedBattle b(table);
+    // One frame with a catch box in extra slot 9 and an attack box with its record.
+    CJudraDataPtr data(NewJudraData());
+    auto pattern = std::make_unique<CJudraPattern>();
+    auto f = std::make_unique<CJudraFrame>();
+    f->own = std::make_unique<CJudraRecordStore>();
+    f->duration = 60;
+    f->endCode = 3;
+    f->state = &f->own->states.emplace_back();
+    f->bodySlots.resize(10, nullptr);
+    f->bodySlots[0] = &f->own->boxes.emplace_back(CJudraBox{-10, -80, 10, 0, 0});
+    f->bodySlots[9] = &f->own->boxes.emplace_back(CJudraBox{0, -90, 40, 0, 0});
+    f->attackSlots.push_back(&f->own->boxes.emplace_back(CJudraBox{0, -60, 40, -40, 0}));
+    f->attack = &f->own->attacks.emplace_back();
+    f->attack->atgd = 1;
+    pattern->frames.push_back(std::move(f));
+    data->patterns[0] = std::move(pattern);
+    PLAYER_DATA& catcher = b.battle.P(0);
+    PLAYER_DATA& attacker = b.battle.P(1);
+    for (PLAYER_DATA* p : {&catcher, &attacker}) {
+        p->player.data = p->patternTable = data.get();
+        chara::ChangePattern(*p, 0, 0);
+    }
+    catcher.posX = -1000;
+    attacker.posX = 1000;
+    attacker.hitsLeft = 1;
+    catcher.overrides.catchRequest = ATK_CATCH_REQUEST{0, 0, 0, 10, 0, 0x1};
+    b.battle.world.charaList.Build();
+    ASSERT_EQ(RunText(b.squirrel, "Seen <- -1; Outside <- BMvCore.GetParamCharaData().isdone();"), 1);
+    EXPECT_EQ(CheckAttackCatch(catcher.overrides.catchRequest, catcher), 0) << "the script refused";
+    EXPECT_EQ(RootInt(b.squirrel, "Seen"), 1) << "the candidate was readable during the check";
+    EXPECT_EQ(RootInt(b.squirrel, "Outside"), 0);
+    EXPECT_EQ(ParamCharaData(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpatcmd.h"
@@ -427,7 +428,8 @@ struct CFindObjectState {
         return {};
     }
 };
-CCharaData GetParamCharaData(int) { return {}; }
+// The candidate of an attack catch while the catcher's "CheckAttackCatch" decides; none outside.
+CCharaData GetParamCharaData(int) { return Record(ParamCharaData()); }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
 
