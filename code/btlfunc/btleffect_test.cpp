@@ -112,6 +112,32 @@ TEST(EffectSpawn, StartPatternPlacementAndFlags)
     EXPECT_EQ(chara::WorldX(e4), 5000 + 256);
 }
 
+TEST(EffectSpawn, PlacementRulesByFlag)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);  // faces right at -20000; the enemy stands at 20000
+    const CBtlCamera& cam = b.world.camera;
+    const struct {
+        uint32_t flags;
+        int32_t x, y;
+    } cases[] = {
+        {kObjFlagPlaceEdgeFront, cam.GetViewEdge(1), -640},
+        {kObjFlagPlaceEdgeBehind, cam.GetViewEdge(0), -640},
+        {kObjFlagPlaceOnView, 10 * 128 + cam.view.x, -5 * 128 + cam.view.y},
+        {kObjFlagPlaceOnView | kObjFlagNoCamera, 10 * 128, -5 * 128},
+        {kObjFlagPlaceTargetDistance, 40000, -640},
+        {kObjFlagPlaceFromPosition, -20000 + 1280, -640},
+    };
+    int slot = 0;
+    for (const auto& c : cases) {
+        CJudraEffect command{1, 0, {10, -5, int32_t(c.flags & 0xffff), int32_t(c.flags >> 16)}};
+        PL_EFFECT& e = b.world.Effect(slot++);
+        SpawnEffectObject(p, command, e);
+        EXPECT_EQ(e.posX, c.x) << std::hex << c.flags;
+        EXPECT_EQ(e.posY, c.y) << std::hex << c.flags;
+    }
+}
+
 TEST(EffectSpawn, PoolCursorExhaustionAndReset)
 {
     SyntheticBattle b;
