@@ -105,14 +105,18 @@ uint32_t ClashResultFlags(const CHARA_DATA& other)
     return kResultSousai | ((other.IsFighter() && IsStandbyPartner(other)) ? 0x20000u : 0x10000u);
 }
 
-void ClashImpact(CHARA_DATA& o, CHARA_DATA& other)
+// One party of a clash: its hit result against the other (with `recordState`), its hit and freeze,
+// and its "AttackImpact" call with a clash impact record carrying `impactState`.
+void ClashImpact(CHARA_DATA& o, CHARA_DATA& other, int recordState, int impactState)
 {
-    chara::RecordHitResult(o, &other, other.PositionState(), ClashResultFlags(other));
+    chara::RecordHitResult(o, &other, recordState, ClashResultFlags(other));
     if (o.hitsLeft > 0) --o.hitsLeft;
     ++o.attackHitCounter;
     o.hitStop = kClashHitStop;
-    int32_t impact[2] = {int32_t(kResultSousai), other.PositionState()};
-    chara::CallScriptWithArg(o, "AttackImpact", ScriptArgKind::HitImpactInfo, impact);
+    HIT_IMPACT_INFO impact;
+    impact.type = int16_t(kResultSousai);
+    impact.d_state = int16_t(impactState);
+    chara::CallScriptWithArg(o, "AttackImpact", ScriptArgKind::HitImpactInfo, &impact);
 }
 
 } // namespace
@@ -179,13 +183,14 @@ bool CheckSousai(CHARA_DATA& self)
         const int32_t y = int32_t((int64_t(p.at.top) + p.at.bottom) / 2);
         self.attackHitX = x;
         self.attackHitY = y;
-        ClashImpact(*p.c, self);
+        ClashImpact(*p.c, self, p.c->PositionState(), self.PositionState());
         const int32_t spark = chara::FindPatternByName(w.CommonEffectPlayer(), "Eff_Sousai");
         if (spark >= 0) {
             if (PL_EFFECT* e = SpawnCommonEffectAt(self, spark, x, y)) chara::RequestMove(*e, "Mv_Eff_Sousai", 0);
         }
     }
-    ClashImpact(self, *partners.front().c);
+    CHARA_DATA& first = *partners.front().c;
+    ClashImpact(self, first, first.PositionState(), first.PositionState());
     return true;
 }
 

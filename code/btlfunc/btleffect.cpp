@@ -379,6 +379,24 @@ void ClearObjectFlags(CHARA_DATA& o, uint32_t f)
     o.objectFlags &= ~(f & kObjFlagSettableMask);
 }
 
+// ---- the system object's data ----
+
+bool LoadCommonEffectData(const char* path)
+{
+    // Every set loaded stays for the whole run: effects of an earlier set may still refer to it.
+    static std::vector<CJudraDataPtr> loaded;
+    CJudraDataPtr data(NewJudraData());
+    PLAYER_DATA& sys = Battle().CommonEffectPlayer();
+    if (!LoadJudraFile(path, data.get(), kJudraModeSeparate)) {
+        Battle().Services().core->WriteBattleLogLine(std::string("common effect data did not load: ") + path, false);
+        return false;
+    }
+    sys.patternTable = data.get();
+    sys.player.data = data.get();
+    loaded.push_back(std::move(data));
+    return true;
+}
+
 // ---- reset ----
 
 void ResetBattleEffects()
@@ -456,22 +474,26 @@ bool Paused()
     return w.g.NetworkStop || w.g.PauseFlag;
 }
 
-// Guards against a frame whose commands re-enter the same frame start: each object runs its list
-// once at a time.
-ObjectId g_runningCommands = 0;
+// The objects whose command lists are running, innermost last. A command that starts a frame of an
+// object already running its list (its own, or one that holds it) does not run that list again:
+// otherwise two frames that place each other would recurse without end.
+std::array<ObjectId, 16> g_running{};
+int g_runningDepth = 0;
 
 void RunFrameCommandList(CHARA_DATA& o)
 {
     if (!o.IsActive() || o.changeKind == 0 || o.held || Paused()) return;
-    if (g_runningCommands == o.id) return;
-    const ObjectId previous = g_runningCommands;
-    g_runningCommands = o.id;
+    if (g_runningDepth >= int(g_running.size())) return;
+    for (int i = 0; i < g_runningDepth; ++i) {
+        if (g_running[size_t(i)] == o.id) return;
+    }
+    g_running[size_t(g_runningDepth++)] = o.id;
     ClearCommandSoundLatch();
     for (int i = 0; o.currentFrame && i < o.currentFrame->EffectCount(); ++i) {
         if (const CJudraEffect* c = o.currentFrame->effectSlots[size_t(i)]) ExecEffectCommand(o, *c);
     }
     o.changeKind = 0;
-    g_runningCommands = previous;
+    --g_runningDepth;
 }
 
 } // namespace

@@ -56,6 +56,10 @@ PL_EFFECT* CreateEffectObject(const OBJECT_CREATE_REQUEST& request);
 void SetObjectFlags(CHARA_DATA& o, uint32_t flags);
 void ClearObjectFlags(CHARA_DATA& o, uint32_t flags);
 
+// The common effect data of the system object ("data/common/common.dat" in the game): loaded and
+// kept for the whole run. False (common effects are then not created) when the file does not load.
+bool LoadCommonEffectData(const char* path);
+
 // Every pool object free, the list empty, the fighters' child lists emptied.
 void ResetBattleEffects();
 

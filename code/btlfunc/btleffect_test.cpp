@@ -112,6 +112,32 @@ TEST(EffectSpawn, StartPatternPlacementAndFlags)
     EXPECT_EQ(chara::WorldX(e4), 5000 + 256);
 }
 
+TEST(EffectSpawn, PlacementRulesByFlag)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);  // faces right at -20000; the enemy stands at 20000
+    const CBtlCamera& cam = b.world.camera;
+    const struct {
+        uint32_t flags;
+        int32_t x, y;
+    } cases[] = {
+        {kObjFlagPlaceEdgeFront, cam.GetViewEdge(1), -640},
+        {kObjFlagPlaceEdgeBehind, cam.GetViewEdge(0), -640},
+        {kObjFlagPlaceOnView, 10 * 128 + cam.view.x, -5 * 128 + cam.view.y},
+        {kObjFlagPlaceOnView | kObjFlagNoCamera, 10 * 128, -5 * 128},
+        {kObjFlagPlaceTargetDistance, 40000, -640},
+        {kObjFlagPlaceFromPosition, -20000 + 1280, -640},
+    };
+    int slot = 0;
+    for (const auto& c : cases) {
+        CJudraEffect command{1, 0, {10, -5, int32_t(c.flags & 0xffff), int32_t(c.flags >> 16)}};
+        PL_EFFECT& e = b.world.Effect(slot++);
+        SpawnEffectObject(p, command, e);
+        EXPECT_EQ(e.posX, c.x) << std::hex << c.flags;
+        EXPECT_EQ(e.posY, c.y) << std::hex << c.flags;
+    }
+}
+
 TEST(EffectSpawn, PoolCursorExhaustionAndReset)
 {
     SyntheticBattle b;
@@ -126,6 +152,9 @@ TEST(EffectSpawn, PoolCursorExhaustionAndReset)
     EXPECT_EQ(AllocEffectObject(), nullptr) << "a full pool gives none after one round";
     r.dataKind = 0;
     EXPECT_EQ(CreateEffectObject(r), nullptr);
+
+    EXPECT_FALSE(LoadCommonEffectData("data/common/missing.dat"));
+    EXPECT_EQ(SpawnCommonEffect(b.P(0), CJudraEffect{8, 0, {}}), nullptr) << "no common data: nothing";
 
     ResetBattleEffects();
     EXPECT_EQ(b.world.effectList.count, 0);
@@ -181,6 +210,12 @@ TEST(EffectPasses, FrameCommandsRunOncePerFrameEntry)
     EXPECT_EQ(e->changeKind, 0);
     RunEffectFrameCommands();
     EXPECT_EQ(sounds.played.size(), 1u) << "nothing pending: the pass does not repeat them";
+
+    // A frame whose homing command starts the same frame again runs its list once, not forever.
+    f.effectSlots.push_back(&f.own->effects.emplace_back(CJudraEffect{6, 8, {0, 100, 1}}));
+    sounds.played.clear();
+    SpawnOwnEffect(b.P(0), spawn);
+    EXPECT_EQ(sounds.played.size(), 1u);
     b.world.ResetServices();
 }
 

@@ -196,10 +196,6 @@ public:
     // Each side's bonus points from damage scores (the HUD's side record keeps them).
     std::array<int64_t, 2> bonusPoints{};
 
-    // The other fighter of the clash check ("CheckSousai") or throw check ("CheckAttackCatch") whose
-    // script event runs: set right before the call, read by the scripts (not saved).
-    ObjectId eventParamChara = 0;
-
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};
 

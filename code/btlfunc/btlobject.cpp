@@ -1,5 +1,6 @@
 #include "code/btlfunc/btlobject.h"
 
+#include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlglobals.h"
 
 namespace {
@@ -241,6 +242,7 @@ void PLAYER_DATA::ReleaseData()
     definition.reset();
     extraGauge.reset();
     moveList.reset();
+    strings.reset();
 }
 
 

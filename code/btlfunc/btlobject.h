@@ -19,6 +19,7 @@
 
 class PLAYER_DATA;
 class CBattleWorld;
+class CBtlPcString;
 
 using ObjectId = uint32_t;  // 0: none; otherwise index in the battle's object table + 1
 
@@ -349,6 +350,8 @@ public:
     // The character's move list (the script table of its move-table file with its own status
     // stack), built by the match preparation; null until then.
     std::unique_ptr<CBtlStatusStack> moveList;
+    // The character's numbered texts, made when a match is prepared; freed with the character data.
+    std::unique_ptr<CBtlPcString> strings;
 };
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and

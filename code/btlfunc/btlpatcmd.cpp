@@ -9,7 +9,7 @@
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
-#include "code/btlfunc/btlhitcatch.h"
+#include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlpattern.h"
@@ -521,7 +521,7 @@ int RunPatternCommand(CHARA_DATA& o, const CJudraIfRecord& c)
     case 3: BranchOnContact(o, c); break;
     case 5: {
         PLAYER_DATA* rp = o.GetRootPlayer();
-        if (rp && rp->roundEndFlags) BoundEffStart(o, 0);
+        if (rp && rp->roundWords[1] != 0) BoundEffStart(o, 0);  // the knock-out word
         break;
     }
     case 6: {

@@ -119,6 +119,16 @@ void ResetCharaDefinition(CHARA_DEFINITION& def);
 // to the native record passed along (an int32_t value for the interrupt info).
 enum class ScriptArgKind : uint8_t { HitEffectInfo, HitImpactInfo, InterruptInfo };
 
+// The impact record an "AttackImpact" call receives (ScriptArgKind::HitImpactInfo): the hit result
+// type ("_HitType_") and the position state of the other party, then the hit's details.
+struct HIT_IMPACT_INFO {
+    int16_t type = 0, d_state = 0;
+    int32_t atk_guard = 0;
+    int16_t atk_throw = 0, def_guard = 0, kxt_break = 0, armor_break = 0, counterhit = 0, counterhittmp = 0,
+            vectortype = 0, spare = 0;
+    int32_t flags = 0;
+};
+
 class IBattleScriptHost {
 public:
     virtual ~IBattleScriptHost() = default;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlupdate.h"
@@ -406,15 +407,11 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     EXPECT_EQ(RootInt(b.squirrel, "F"), 11);
     EXPECT_EQ(RootInt(b.squirrel, "K"), 1);
 
-    // The event parameter character: the other fighter of the running clash or throw check.
-    const char* param = "A <- BMvCore.GetParamCharaData(0).isPlayer(); B <- BMvCore.GetParamCharaData(1).IsDone;";
-    ASSERT_EQ(RunText(b.squirrel, param), 1);
+    // The event parameter character is only set while an attack catch check runs (see the catch
+    // scenario below); outside it, and for any index but 0, there is none.
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvCore.GetParamCharaData(0).IsDone; B <- BMvCore.GetParamCharaData(1).IsDone;"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "A"), 0);
-    b.battle.world.eventParamChara = b.battle.P(1).id;
-    ASSERT_EQ(RunText(b.squirrel, param), 1);
-    EXPECT_EQ(RootInt(b.squirrel, "A"), 1);
     EXPECT_EQ(RootInt(b.squirrel, "B"), 0);
-    b.battle.world.eventParamChara = 0;
 
     struct ModeCase {
         int32_t mode, kind, single;
@@ -801,6 +798,69 @@ TEST(MatchPreparation, SampleFightersPlayAPunchThroughTheProgramScriptHost)
     EXPECT_EQ(left->IsLoaded(), 0);
     EXPECT_EQ(left->GetVM(), nullptr);
     EXPECT_FALSE(b.world.Scripts().CallMoveEvent(b.P(1), "Update"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoveScripts, StdCallRunsOnePatternCommand)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    CBtlStatusStack_Auto onStack(p);
+    // Type 29 clamps x at 200 pixels from the screen's left; a string element reads 0.
+    p.posX = (10 - 320) * 128;
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvIf.StdCall({ type = 29, param = [0, 200, \"x\"] });"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 1);
+    EXPECT_EQ(p.posX, (200 - 320) * 128);
+    ASSERT_EQ(RunText(b.squirrel, "A <- BMvIf.StdCall({ type = 0, param = [0, 300] });"), 1);
+    EXPECT_EQ(RootInt(b.squirrel, "A"), 0) << "type 0 does nothing";
+    EXPECT_EQ(p.posX, (200 - 320) * 128);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoveScripts, CatchCheckSeesTheCandidate)
+{
+    const std::string table = std::string(kMoveTable) +
+                              "P0_MoveTable.CheckAttackCatch <- function() {\n"
+                              "  ::Seen <- BMvCore.GetParamCharaData(0).isdone(); return 0; };\n";
+    ScriptedBattle b(table);
+    // One frame with a catch box in extra slot 9 and an attack box with its record.
+    CJudraDataPtr data(NewJudraData());
+    auto pattern = std::make_unique<CJudraPattern>();
+    auto f = std::make_unique<CJudraFrame>();
+    f->own = std::make_unique<CJudraRecordStore>();
+    f->duration = 60;
+    f->endCode = 3;
+    f->state = &f->own->states.emplace_back();
+    f->bodySlots.resize(10, nullptr);
+    f->bodySlots[0] = &f->own->boxes.emplace_back(CJudraBox{-10, -80, 10, 0, 0});
+    f->bodySlots[9] = &f->own->boxes.emplace_back(CJudraBox{0, -90, 40, 0, 0});
+    f->attackSlots.push_back(&f->own->boxes.emplace_back(CJudraBox{0, -60, 40, -40, 0}));
+    f->attack = &f->own->attacks.emplace_back();
+    f->attack->atgd = 1;
+    pattern->frames.push_back(std::move(f));
+    data->patterns[0] = std::move(pattern);
+    PLAYER_DATA& catcher = b.battle.P(0);
+    PLAYER_DATA& attacker = b.battle.P(1);
+    for (PLAYER_DATA* p : {&catcher, &attacker}) {
+        p->player.data = p->patternTable = data.get();
+        chara::ChangePattern(*p, 0, 0);
+    }
+    catcher.posX = -1000;
+    attacker.posX = 1000;
+    attacker.hitsLeft = 1;
+    catcher.overrides.catchRequest = ATK_CATCH_REQUEST{0, 0, 0, 10, 0, 0x1};
+    b.battle.world.charaList.Build();
+    ASSERT_EQ(RunText(b.squirrel, "Seen <- -1; Outside <- BMvCore.GetParamCharaData(0).isdone();"), 1);
+    EXPECT_EQ(CheckAttackCatch(catcher.overrides.catchRequest, catcher), 0) << "the script refused";
+    EXPECT_EQ(RootInt(b.squirrel, "Seen"), 1) << "the candidate was readable during the check";
+    EXPECT_EQ(RootInt(b.squirrel, "Outside"), 0);
+    EXPECT_EQ(ParamCharaData(), nullptr);
 }
 
 }  // namespace

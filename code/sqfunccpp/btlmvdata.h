@@ -59,13 +59,8 @@ struct MvHitStatus {
     int IsDown() const { return isDown; }
 };
 
-struct MvHitImpactInfo {
-    int16_t type = 0, d_state = 0;
-    int32_t atk_guard = 0;
-    int16_t atk_throw = 0, def_guard = 0, kxt_break = 0, armor_break = 0, counterhit = 0, counterhittmp = 0,
-            vectortype = 0, spare = 0;
-    int32_t flags = 0;
-};
+// The battle's impact record, bound to the scripts as it is.
+using MvHitImpactInfo = HIT_IMPACT_INFO;
 
 struct MvHitEffectInfo {
     int32_t vectortype = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpatcmd.h"
@@ -440,11 +441,11 @@ struct CFindObjectState {
         return {};
     }
 };
-// Index 0: the other fighter of the clash or throw check the battle is running; {0, null} else.
+// Index 0: the other fighter of the attack catch the battle is checking; {0, null} else.
 CCharaData GetParamCharaData(int index)
 {
     if (index != 0 || CurrentBattle() == nullptr) return {};
-    return Record(ResolveObject(Battle().eventParamChara));
+    return Record(ParamCharaData());
 }
 // The battle keeps no capture partners and no team battles yet: the capture partner and the tag
 // partner are always {0, null}.
