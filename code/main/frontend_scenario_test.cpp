@@ -295,7 +295,18 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     Press(host::kPadA);
     EXPECT_EQ(GetDevModeList().phase, 1);
     EXPECT_EQ(CPadSelect::Instance().mode, 2);
-    CPadSelect::Instance().Close();
+    // Pad 0 takes the left side, pad 1 the right; both confirm: versus player starts.
+    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 2000));
+    Step({host::kPadLeft, host::kPadRight});
+    Step();
+    Step({host::kPadA, 0});
+    Step();
+    Step({0, host::kPadA});
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 4; }, 200));
+    EXPECT_EQ(GetSceneState().sceneId, 24) << "character select";
+    EXPECT_EQ(GetPlayModeState().playType, 1);
+    EXPECT_EQ(CPadSelect::Instance().padOfSide[0], 0);
+    EXPECT_EQ(CPadSelect::Instance().padOfSide[1], 1);
 }
 
 TEST_F(FrontEndScenario, StartUpMenuRequestPassesBootAndTitle)

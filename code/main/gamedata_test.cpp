@@ -11,7 +11,10 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/startupwords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -353,4 +356,43 @@ TEST(GameDataTeardown, ShutDownsTeardownMarkReachesTheLoadersStep)
     CSceneResourceThread::JoinTracked();
     EXPECT_TRUE(IsSceneTeardownBegun());
     EXPECT_TRUE(GetDefaultGameDataServices().SceneTeardownBegun());
+}
+
+// The hand-over of the wake-up scene, in tool mode (nothing is loaded, the steps run through):
+// the boot screens when the configured language is the storefront's, else the language reload
+// first; a stored start-up menu request becomes the pending request.
+TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
+{
+    SetToolMode();
+    struct Case {
+        int32_t language;
+        int32_t startupRequest;
+        int32_t scene, entry;
+    };
+    const int32_t storefront = LanguageIndexFromStorefront();
+    const Case cases[] = {
+        {storefront, 0, 10, 1},
+        {storefront == 0 ? 1 : 0, 0, 41, 0x10001},
+        {storefront, 3, 10, 1},
+    };
+    const int32_t configured = GetAppConfig().GetLanguage();
+    for (const Case& c : cases) {
+        GetAppConfig().SetLanguage(c.language);
+        StartupMenuRequestByte() = c.startupRequest;
+        GetSceneState() = SceneState{};
+        ChangeScene(2);
+        for (int frame = 0; frame < 1000 && GetSceneState().sceneId == 2; ++frame) {
+            WakeupSceneFrame();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.language;
+        EXPECT_EQ(GetSceneState().entryParameter, c.entry) << c.language;
+        EXPECT_EQ(GetSceneState().menuRequest, c.startupRequest);
+        EXPECT_TRUE(IsWakeupFinished());
+        EXPECT_EQ(GetWakeupResult(), 1);
+    }
+    GetAppConfig().SetLanguage(configured);
+    StartupMenuRequestByte() = 0;
+    GetSceneState() = SceneState{};
+    ClearToolMode();
 }

@@ -235,7 +235,15 @@ void ResetTitleScene()
 
 void SetTitleResult(int32_t result, int32_t playSound)
 {
-    if (playSound != 0) CSoundEffect_Manager::PlaySystemSe(kTitleDecideSe);
+    if (playSound != 0) {
+        // The decide sound is heard even while the attract loop keeps the game quiet.
+        CSoundEffect_Element* element =
+            CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kTitleDecideSe);
+        const uint8_t nomute = element != nullptr ? element->nomute : 0;
+        if (element != nullptr) element->nomute = 1;
+        CSoundEffect_Manager::PlaySystemSe(kTitleDecideSe);
+        if (element != nullptr) element->nomute = nomute;
+    }
     g_title.result = result;
     if (result != 0) SetState(g_title, 4);
 }
