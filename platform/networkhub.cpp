@@ -93,6 +93,7 @@ void CNetwork::StopNetworkServices()
     flags_.Reset();
     GetSignalingP2PPingManager().ClearAll();
     session_.Shutdown();
+    invitations_.Finish();
     leaderboards_.ReleaseAll();
     cloud_.ReleaseAll();
     parameters_.reset();
@@ -239,6 +240,12 @@ bool CNetwork::StartSlotRequest(int32_t slot)
     if (room.StartSlot(slot)) return true;
     slotResults_[slot] = room.SlotResult(slot);
     return false;
+}
+
+bool CNetwork::IsPlayerSessionBusy()
+{
+    const int32_t state = session_.PlayerSessions().State();
+    return !(state == 0 || state == 4 || state == 6 || state == 8 || state == 9);
 }
 
 int32_t CNetwork::SelectSessionFromSearch()

@@ -96,6 +96,26 @@ public:
     bool StartSlotRequest(int32_t slot);
     [[nodiscard]] int32_t SlotResult(int32_t slot) const { return slotResults_[slot & 3]; }
 
+    // Joined-room request slots and the members' round trips.
+    [[nodiscard]] bool AnyJoinedRoomRequestPending() const { return Room().IsAnySlotRunning(); }
+    bool PollJoinedRoomSlot(int32_t slot) { return session_.GetJoinedRoomManager().PollRequestSlot(slot); }
+    [[nodiscard]] bool JoinedRoomSlotSucceeded(int32_t slot) const { return Room().SlotResult(slot) == 1; }
+    bool RefreshMemberRoundTrips() { return session_.Members().UpdatePings(); }
+
+    // Player session.
+    void ResetPlayerSession(bool keepId) { session_.FinishPlayerSession(keepId); }
+    bool LeavePlayerSession() { return session_.PlayerSessions().StartLeave(); }
+    [[nodiscard]] bool IsPlayerSessionFinished() { return session_.PlayerSessions().State() == CPlayerSessionManager::kInSession; }
+    [[nodiscard]] bool IsPlayerSessionBusy();
+    [[nodiscard]] bool HasPlayerSessionId() { return session_.PlayerSessions().SessionId()[0] != 0; }
+    [[nodiscard]] int32_t PlayerSessionResult() { return session_.PlayerSessions().Error(); }
+    [[nodiscard]] const char* PlayerSessionId() { return session_.PlayerSessions().SessionId(); }
+
+    // Invitations: entry i's session id below the count, else none.
+    CNpCppWebApiSessionManagerGetPlayerSessionInvitations& Invitations() { return invitations_; }
+    [[nodiscard]] const char* InvitationSessionId(int32_t index) const { return invitations_.SessionId(index); }
+    void FinishInvitations() { invitations_.Finish(); }
+
     // Search.
     bool PrepareSearch() { return session_.SearchJob().PrepareSearch(); }
     bool StartSearch() { return session_.SearchJob().StartSearch(); }
@@ -122,12 +142,22 @@ public:
 
     // A session message for the joined session: its number, or -1 when it is not one.
     virtual int32_t HandleSessionMessage(const char* sessionId, const char* text);
+    // Sets the low byte of the signaling manager's state word to 1.
+    void MarkSignalingManager()
+    {
+        uint32_t& state = session_.GetSignalingManager().state;
+        state = (state & ~0xFFu) | 1u;
+    }
     // Every result word that is not negative becomes -1.
     void ResetResultWords();
 
     CSessionManager& Session() { return session_; }
 
 private:
+    [[nodiscard]] const CGameSessionJoinedRoomManager& Room() const
+    {
+        return const_cast<CSessionManager&>(session_).GetJoinedRoomManager();
+    }
     void OnServersConnected();
     void OnServersLost();
 
@@ -141,6 +171,7 @@ private:
     CSessionManager session_;
     int32_t slotResults_[4] = {};
     char currentSession_[37] = {};
+    CNpCppWebApiSessionManagerGetPlayerSessionInvitations invitations_;
     CNpWebApiRequestSet leaderboards_;
     CNpWebApiRequestSet cloud_;
 

@@ -108,6 +108,10 @@ TEST(NetworkHub, HolderCodes)
         EXPECT_EQ(hub->SlotResult(1), kHubSlotNotStarted);
         property->SetPropertyKind(0);
         EXPECT_TRUE(hub->StartSlotRequest(1));
+        for (int i = 0; i < 500 && hub->PollJoinedRoomSlot(1); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(hub->JoinedRoomSlotSucceeded(1));
+        EXPECT_FALSE(hub->AnyJoinedRoomRequestPending());
+        EXPECT_EQ(hub->InvitationSessionId(0), nullptr);
 
         // A session message for the joined session gives its number.
         EXPECT_EQ(hub->HandleSessionMessage(room.SessionId(), "000:12"), 12);
