@@ -206,12 +206,14 @@ bool CNetwork::StartGameSession()
 
 int32_t CNetwork::GetGameSessionState() const
 {
-    return const_cast<CSessionManager&>(session_).GetJoinedRoomManager().GetStatus();
+    return Room().GetStatus();
 }
 
 int32_t CNetwork::GetGameSessionResult() const
 {
-    return const_cast<CSessionManager&>(session_).GetJoinedRoomManager().Error();
+    // A failure the session manager reported (a full member list) carries its code in the detail.
+    const CGameSessionJoinedRoomManager& room = Room();
+    return room.StatusWord() == -3 ? room.StatusDetail() : room.Error();
 }
 
 int32_t CNetwork::LeaveGameSession()
