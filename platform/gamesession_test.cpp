@@ -367,3 +367,25 @@ TEST(PlayerSessionRequests, ChecksAndResults)
     ASSERT_EQ(sink.got.size(), 1u);
     EXPECT_STREQ(sink.got[0].onlineId, "a");
 }
+
+// Nobody pumps the callbacks, so the lobby call never completes: the wait has no limit of its
+// own, and it ends when the request is aborted (or destroyed).
+TEST(GameSessionWaits, EndOnAbortAndOnDestruction)
+{
+    SessionTestWorld world;
+    SessionTestUser& a = world.Add("a");
+    CNpCppWebApiSessionManagerCreateGameSession create;
+    PrepareRankMatch(create);
+    ASSERT_TRUE(a.As([&] { return create.Start(1); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(create.Poll());
+    create.Abort();
+    EXPECT_EQ(create.Result(), kNpResultAborted);
+
+    auto join = std::make_unique<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>();
+    join->SetLocalUser(1);
+    join->SetSessionId(std::to_string(host::store::MakeLobbyId(1)).c_str());
+    ASSERT_TRUE(a.As([&] { return join->Start(1); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    join.reset();  // joins its worker, which leaves its wait
+}

@@ -136,6 +136,7 @@ public:
     [[nodiscard]] int32_t TouchState() const { return touch_.state; }
     [[nodiscard]] int32_t RequestKind() const { return kind_; }
     [[nodiscard]] int32_t StatusWord() const { return statusWord_; }
+    [[nodiscard]] int32_t StatusDetail() const { return statusDetail_; }
     void SetStatusWord(int32_t word, int32_t detail)
     {
         statusWord_ = word;

@@ -254,3 +254,26 @@ TEST_F(JoinedRoomWorld, ChatFromANonOwnerOrNamingAnotherUserIsIgnored)
     EXPECT_EQ(failures, 1);
     c.As([&] { roomC.reset(); });
 }
+
+// Reset again (as a later close-and-reset does): lobby events still arrive once.
+TEST_F(JoinedRoomWorld, ResetDoesNotRegisterTheLobbyHandlersTwice)
+{
+    a.As([&] {
+        roomA->CloseAndReset();
+        roomA->Reset();
+    });
+    roomA->SetUser(1);
+    roomA->SetObserver(&seenA);
+    Create();
+    Join();
+    EXPECT_EQ(seenA.joined, (std::vector<uint64_t>{a.Id(), b.Id()}));
+    // One hello per entering member.
+    int hellos = 0;
+    b.As([&] {
+        uint8_t packet[32];
+        uint32_t size = 0;
+        uint64_t from = 0;
+        while (GetStorefrontClient()->ReadP2PPacket(packet, sizeof packet, &size, &from, 10)) hellos += from == a.Id();
+    });
+    EXPECT_EQ(hellos, 1);
+}

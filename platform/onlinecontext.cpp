@@ -3,6 +3,7 @@
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
 #include "platform/accountcache.h"
+#include "platform/networkhub.h"
 #include "platform/onlinehelpers.h"
 #include "platform/sessionlayer.h"
 #include "platform/steam.h"
@@ -26,7 +27,9 @@ OnlineContext::~OnlineContext()
     // The storefront object's callbacks and the client go before the hub they talk to; the session
     // layer unregisters its callbacks from the client first.
     {
+        // The hub's managers reach the layer while they end: they go while it is still there.
         OnlineContextBinding binding(*this);
+        if (sessionLayer) sessionLayer->network.reset();
         sessionLayer.reset();
     }
     steam.reset();

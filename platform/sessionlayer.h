@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct SessionLayerState {
     std::vector<PingTestEntry> pingTests;
     std::function<uint32_t()> clock;
     CSignalingP2PPingManager pingManager;
+    // The network hub, made on first use (GetNetwork); it goes first when the layer ends.
+    std::unique_ptr<class CNetwork> network;
+
+    SessionLayerState() = default;
+    ~SessionLayerState();
+    SessionLayerState(const SessionLayerState&) = delete;
+    SessionLayerState& operator=(const SessionLayerState&) = delete;
 };
 
 SessionLayerState& GetSessionLayer();

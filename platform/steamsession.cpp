@@ -123,15 +123,16 @@ SteamSessionManager::~SteamSessionManager()
 
 void SteamSessionManager::Detach()
 {
-    if (client_ != nullptr && client_ == Client()) {
+    host::store::Client* attached = client_;
+    if (attached != nullptr && attached == Client()) {
         std::vector<uint64_t> open;
         {
             std::lock_guard guard(callMutex_);
             open.swap(openCalls_);
         }
-        for (uint64_t call : open) client_->CancelCallResult(call);
-        for (auto it = tokens_.rbegin(); it != tokens_.rend(); ++it) client_->UnregisterCallback(*it);
-        client_->SetPacketGate(nullptr);
+        for (uint64_t call : open) attached->CancelCallResult(call);
+        for (auto it = tokens_.rbegin(); it != tokens_.rend(); ++it) attached->UnregisterCallback(*it);
+        attached->SetPacketGate(nullptr);
     }
     tokens_.clear();
     client_ = nullptr;
@@ -139,6 +140,9 @@ void SteamSessionManager::Detach()
 
 void SteamSessionManager::Attach(host::store::Client* client)
 {
+    if (client == client_) return;
+    // Request workers reach the manager too: one of them attaches, the others find it attached.
+    std::lock_guard guard(attachMutex_);
     if (client == client_) return;
     Detach();
     client_ = client;

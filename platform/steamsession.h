@@ -149,7 +149,8 @@ private:
     void Detach();
     void SendZeroWord(uint64_t to, int32_t channel);
 
-    host::store::Client* client_ = nullptr;
+    std::mutex attachMutex_;
+    std::atomic<host::store::Client*> client_{nullptr};
     std::vector<int> tokens_;
     std::map<int32_t, std::vector<std::pair<Handler, void*>>> registry_;
     std::atomic<bool> overlayActive_{false};
