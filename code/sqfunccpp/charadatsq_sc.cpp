@@ -575,11 +575,6 @@ void RegisterKvbStubs(Sqrat::Table& t)
 
 // ---- Constants -----------------------------------------------------------------------------------
 
-struct NamedConstant {
-    const char* name;
-    int32_t value;
-};
-
 constexpr NamedConstant kMoveTableConstants[] = {
     {"_isDebugModeExe", 0}, {"_PlatformType", 0}, {"_PlatformAPM", 0}, {"_DevWindows", 1}, {"_DevPS3", 0},
     {"_DevVITA", 0}, {"_DevPS4", 0}, {"_DevPS5", 0}, {"_PrioType_", 7}, {"_ValSet", 0}, {"_ValGet", 1},
@@ -682,13 +677,13 @@ constexpr NamedConstant kPAniConstants[] = {
     {"_PAniFrame_IpDtoA", 6},    {"_PAniFrame_IpNone", 7},
 };
 
+}  // namespace
+
 void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
 {
     Sqrat::ConstTable consts(vm);
     for (const NamedConstant& c : constants) consts.Const(c.name, c.value);
 }
-
-}  // namespace
 
 // ---- CCharaData ----------------------------------------------------------------------------------
 
