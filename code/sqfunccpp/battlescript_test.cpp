@@ -465,6 +465,14 @@ TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
     EXPECT_EQ(p.player.pendingFrame, 7);
     ASSERT_EQ(RunText(b.squirrel, "BMvTbl.JumpFrameID(-7);"), 1);
     EXPECT_EQ(p.player.pendingFrame, -1);
+    // A reserved pattern wins over a reserved frame at the next step and starts at frame 0; an
+    // unknown name reserves nothing.
+    ASSERT_EQ(RunText(b.squirrel, "BMvTbl.SetPattern_Reserve(1); BMvTbl.JumpFrameID_Reserve(30);"
+                                  "BMvTbl.SetPattern_Reserve(\"no such pattern\");"),
+              1);
+    EXPECT_EQ(std::pair(p.player.pattern, p.player.frame), std::pair(2, 5));
+    UpdateBattleCharacters();
+    EXPECT_EQ(std::pair(p.player.pattern, p.player.frame), std::pair(1, 0));
 }
 
 TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
