@@ -88,6 +88,8 @@ public:
     virtual uint32_t ReplayFrameCounter() { return 0; }
     virtual void StepInputPairStream() {}
     virtual void StepReplayClocks() {}
+    // The replay control's mode (2 while a replay plays back).
+    virtual int32_t ReplayMode() { return 0; }
 };
 
 class IBattleTrainingServices {
@@ -110,6 +112,8 @@ public:
     virtual void SpectatorStep(bool, bool) {}
     virtual void OnlineMenusStep() {}
     virtual bool IsNetworkBattle() { return false; }
+    // The match layer's first (0) and second (1) side numbers; -1 outside an online match.
+    virtual int32_t MatchSideNumber(int /*which*/) { return -1; }
     virtual int32_t LocalNetworkPlayer() { return -1; }
     virtual void StepPingDisplay() {}
     virtual bool HasRollbackSession() { return false; }

@@ -462,6 +462,14 @@ TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
     EXPECT_EQ(p.player.pendingFrame, 7);
     ASSERT_EQ(RunText(b.squirrel, "BMvTbl.JumpFrameID(-7);"), 1);
     EXPECT_EQ(p.player.pendingFrame, -1);
+    // A reserved pattern wins over a reserved frame at the next step and starts at frame 0; an
+    // unknown name reserves nothing.
+    ASSERT_EQ(RunText(b.squirrel, "BMvTbl.SetPattern_Reserve(1); BMvTbl.JumpFrameID_Reserve(30);"
+                                  "BMvTbl.SetPattern_Reserve(\"no such pattern\");"),
+              1);
+    EXPECT_EQ(std::pair(p.player.pattern, p.player.frame), std::pair(2, 5));
+    UpdateBattleCharacters();
+    EXPECT_EQ(std::pair(p.player.pattern, p.player.frame), std::pair(1, 0));
 }
 
 TEST(MoveScripts, SoundDrawsFromTheBattleGeneratorAndTimersRun)
@@ -697,6 +705,44 @@ TEST(CoreScripts, HitPointsSourceDamageModeAndReverseCorrection)
     call("tKVB.ReverseCorrect_Set({ hosei = 6000 })");
     call("tKVB.ReverseCorrect_Set({ hosei = 6000, recovery = 120 })");
     EXPECT_EQ(std::pair(p.reductionValue, p.reductionDelay), std::pair(10000, 120));
+}
+
+// The replay control and the match layer as the mode checks read them.
+struct MatchState : IBattleReplayServices, IBattleOnlineServices {
+    int32_t replayMode = 0;
+    bool online = false;
+    int32_t sides[2] = {-1, -1};
+    int32_t ReplayMode() override { return replayMode; }
+    bool IsNetworkBattle() override { return online; }
+    int32_t MatchSideNumber(int which) override { return sides[which & 1]; }
+};
+
+TEST(CoreScripts, PlayModeAndEnemySideFollowTheDemoReplayAndMatchLayer)
+{
+    ScriptedBattle b(kMoveTable);
+    MatchState match;
+    b.battle.world.ConnectServices(match);
+    struct Case {
+        int32_t demo, replayMode;
+        bool online;
+        int32_t side0, side1, slot, notPlay, notEnemy;
+    };
+    for (const Case& c : {Case{0, 0, false, -1, -1, 0, 0, 0}, Case{1, 0, false, -1, -1, 0, 1, 0},
+                          Case{0, 2, false, -1, -1, 0, 1, 0}, Case{0, 1, false, -1, -1, 0, 0, 0},
+                          Case{0, 0, true, -1, -1, 0, 1, 1}, Case{0, 0, true, 0, 1, 0, 0, 0},
+                          Case{0, 0, true, 0, 1, 1, 0, 1}}) {
+        b.battle.world.status.demo = c.demo;
+        match.replayMode = c.replayMode;
+        match.online = c.online;
+        match.sides[0] = c.side0;
+        match.sides[1] = c.side1;
+        CBtlStatusStack_Auto current(b.battle.P(c.slot));
+        RunText(b.squirrel, "A <- tKVB.IsNotPlayMode(); B <- tKVB.IsNotEnemySide();");
+        EXPECT_EQ(RootInt(b.squirrel, "A"), c.notPlay) << c.demo << c.replayMode << c.online << c.slot;
+        EXPECT_EQ(RootInt(b.squirrel, "B"), c.notEnemy) << c.demo << c.replayMode << c.online << c.slot;
+    }
+    b.battle.world.status.demo = 0;
+    b.battle.world.ResetServices();
 }
 
 // A script hands one pattern command to the battle's interpreter; the clamp command (type 29:

@@ -534,8 +534,26 @@ int ReverseCorrect_Set(Sqrat::Object args)
     return 0;
 }
 
-int IsNotPlayMode() { return CurrentBattle() != nullptr && Battle().status.demo != 0 ? 1 : 0; }
-int IsNotEnemySide() { return 0; }  // the match layer's side numbers are not reachable: offline
+// A demo battle, a replay playing back, or an online match watched from outside both sides.
+int IsNotPlayMode()
+{
+    if (CurrentBattle() == nullptr) return 0;
+    CBattleWorld& w = Battle();
+    BATTLE_SERVICES& s = w.Services();
+    if (w.status.demo != 0 || s.replay->ReplayMode() == 2) return 1;
+    return s.online->IsNetworkBattle() && s.online->MatchSideNumber(0) < 0 ? 1 : 0;
+}
+
+// Online only: 1 for a spectator (no first side number) and for objects of the second side.
+int IsNotEnemySide()
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || CurrentBattle() == nullptr) return 0;
+    IBattleOnlineServices& online = *Battle().Services().online;
+    if (!online.IsNetworkBattle()) return 0;
+    if (online.MatchSideNumber(0) < 0) return 1;
+    return o->side == online.MatchSideNumber(1) ? 1 : 0;
+}
 
 void RegisterKvbStubs(Sqrat::Table& t)
 {
@@ -574,11 +592,6 @@ void RegisterKvbStubs(Sqrat::Table& t)
 }
 
 // ---- Constants -----------------------------------------------------------------------------------
-
-struct NamedConstant {
-    const char* name;
-    int32_t value;
-};
 
 constexpr NamedConstant kMoveTableConstants[] = {
     {"_isDebugModeExe", 0}, {"_PlatformType", 0}, {"_PlatformAPM", 0}, {"_DevWindows", 1}, {"_DevPS3", 0},
@@ -682,13 +695,13 @@ constexpr NamedConstant kPAniConstants[] = {
     {"_PAniFrame_IpDtoA", 6},    {"_PAniFrame_IpNone", 7},
 };
 
+}  // namespace
+
 void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
 {
     Sqrat::ConstTable consts(vm);
     for (const NamedConstant& c : constants) consts.Const(c.name, c.value);
 }
-
-}  // namespace
 
 // ---- CCharaData ----------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "librariesandsdks/squirrel/squirrel.h"
 
@@ -36,3 +37,11 @@ void RegisterBMvConstFunctions(HSQUIRRELVM vm);
 void RegisterVConstTable(HSQUIRRELVM vm);
 // The animation constants, bound as `tPAniConst`.
 void RegisterPAniConstants(HSQUIRRELVM vm);
+
+// A named integer of the VM's one constant table.
+struct NamedConstant {
+    const char* name;
+    int32_t value;
+};
+// Writes the constants into the VM's constant table.
+void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants);

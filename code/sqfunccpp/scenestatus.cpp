@@ -1,5 +1,6 @@
 #include "code/sqfunccpp/scenestatus.h"
 
+#include "code/sqfunccpp/charadatsq_sc.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
 namespace {
@@ -9,11 +10,6 @@ CSceneWinDemo_St* WinDemoStatus() { return &GetSceneWinDemoStatus(); }
 CSceneOpenSecChar_St* OpenSecCharStatus() { return &GetSceneOpenSecCharStatus(); }
 // The lot's information as a copy: a script changes only its own instance.
 WinMesTableLotCallbackInfo LotInfo() { return GetWinMesTableLotCallbackInfo(); }
-
-struct NamedConstant {
-    const char* name;
-    int32_t value;
-};
 
 constexpr NamedConstant kWinMesTableConstants[] = {
     {"_eMessageNo_Default", -1},       {"_MODE_TYPE__ETC", 0},          {"_MODE_TYPE__ARCADE", 1},
@@ -111,9 +107,8 @@ void BindSceneWinDemoStatus(HSQUIRRELVM vm)
     callback.Func("GetWinMesTableLotCallbackInfo", &LotInfo);
     root.Bind("tWinMessageTableCSVCallback", callback);
     root.Bind("WinMesTableLotCallbackInfo", info);
-    Sqrat::ConstTable consts(vm);
-    for (const NamedConstant& c : kWinMesTableConstants) consts.Const(c.name, c.value);
-    root.Bind("WinMesTableConst", consts);
+    RegisterConstants(vm, kWinMesTableConstants);
+    root.Bind("WinMesTableConst", Sqrat::ConstTable(vm));
 }
 
 void BindSceneOpenSecCharStatus(HSQUIRRELVM vm)
