@@ -25,7 +25,7 @@ PLAYER_DATA* ResolvePlayer(ObjectId id)
 CHARA_DATA::CHARA_DATA()
 {
     ResetAnimPlayer(player);
-    gauge[SP_GAUGE::kMaximum] = 10000;
+    gauge.max = SP_GAUGE::kStock;
     gauge.Reset();
     colour.word = -1;
 }
