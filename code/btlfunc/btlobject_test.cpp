@@ -134,6 +134,34 @@ TEST(BattleObject, EffectPoolSearchEndsWhenEveryObjectIsInUse)
     EXPECT_EQ(world.AcquireEffect(), &world.Effect(1500));
 }
 
+TEST(BattleObject, EffectPoolSearchGoesOnFromTheCursorAndWraps)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    world.effectCursor = kEffectPoolSize - 1;
+    EXPECT_EQ(world.AcquireEffect(), &world.Effect(kEffectPoolSize - 1));
+    EXPECT_EQ(world.effectCursor, 0);
+    for (int i = 5; i <= 9; ++i) world.Effect(i).inUse = 1;
+    world.effectCursor = 5;
+    EXPECT_EQ(world.AcquireEffect(), &world.Effect(10));
+    EXPECT_EQ(world.effectCursor, 11);
+}
+
+TEST(BattleObject, RebaseKeepsTheWorldPosition)
+{
+    CHARA_DATA child, parent;
+    child.posX = 10;
+    parent.posX = 100;
+    parent.baseX = 20;
+    parent.posY = -4;
+    child.RebasePosition(parent);
+    EXPECT_EQ(child.posX, -110);
+    EXPECT_EQ(child.baseX, 120);
+    EXPECT_EQ(child.posY, 4);
+    EXPECT_EQ(child.baseY, -4);
+    EXPECT_EQ(child.posX + child.baseX, 10);
+}
+
 TEST(BattleObject, ReleaseDataFreesTheCharacterAndFreesTheSlot)
 {
     SyntheticBattle b;
