@@ -22,6 +22,10 @@ struct BATTLE_PC_INFO {
     // whose loaded flag says that a route is there and whose count is the route's length.
     int32_t stageIndex = 0;
     STAGE_TABLE route;
+    // Matches won in the play, and the survival course (0, 1 or 2) that picks the survival level
+    // curve.
+    int32_t winCount = 0;
+    int32_t survivalCourse = 0;
 
     // The side number (also the clock's owner); the remembered character forgotten.
     void SetSide(int32_t newSide);
