@@ -27,10 +27,6 @@ int32_t Mode()
     return GetPlayModeState().playType;
 }
 
-int32_t Kind()
-{
-    return GetGameModeWords().playKind;
-}
 
 }  // namespace
 
@@ -54,13 +50,13 @@ void BTL_RULES::SetFromMode()
     case 0:
         if (IsNormalBattleSpecial()) {
             comLevel = g_specialComLevel;
-        } else if (Kind() == 1) {
+        } else if (IsTrainingAC()) {
             SetFour(*this, 2, 2, 0, 2);
-        } else if (Kind() == 2 || Kind() == 3) {
+        } else if (IsScoreAttack() || IsTimeAttack()) {
             SetFour(*this, 2, 2, 2, 2);
-        } else if (Kind() == 4) {
+        } else if (IsSurvival()) {
             SetFour(*this, 2, 2, 1, 2);
-        } else if (Kind() == 0) {
+        } else if (IsNormalBattle()) {
             SetFour(*this, int32_t(options.difficulty), 2, int32_t(options.winCount), int32_t(options.timeSpeed));
         }
         break;
@@ -114,11 +110,11 @@ size_t BTL_RULES::LoadState(std::span<const uint8_t> in)
 int32_t GetComLevel()
 {
     int32_t level = g_rules.comLevel;
-    if ((Mode() == 0 && Kind() == 1) || Mode() == 3) {
+    if (IsAnyTraining()) {
         level = GetTrainingSetting()[TRAINING_SETTING::kComLevel];
-    } else if (Mode() == 0 && !IsNormalBattleSpecial() && Kind() != 2 && Kind() != 3) {
+    } else if (Mode() == 0 && !IsNormalBattleSpecial() && !IsScoreAttack() && !IsTimeAttack()) {
         const BATTLE_PC_INFO& local = GetPcInfo(GetPlayModeState().playerSide);
-        if (Kind() == 4) {
+        if (IsSurvival()) {
             // The wins at which levels 1 to 4 begin, by survival course.
             static constexpr int32_t kSteps[3][4] = {{10, 20, 30, 40}, {5, 10, 20, 30}, {3, 6, 10, 20}};
             const auto& steps = kSteps[local.survivalCourse == 0 ? 0 : local.survivalCourse == 1 ? 1 : 2];
