@@ -12,7 +12,9 @@
 #include "code/panimanager/panirenderpass.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
@@ -189,6 +191,7 @@ int32_t InitApplication()
         SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
+        SetRandomCharaPicker(&PickRandomChara);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;

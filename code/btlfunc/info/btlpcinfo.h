@@ -2,7 +2,10 @@
 // and the remembered character of the character selection are set when a play is prepared.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "code/loadcharaset/stagetable.h"
 
@@ -13,8 +16,35 @@ struct MATCH_WAIT_PANEL {
     int32_t maximumFrames = 0;
 };
 
+// The point fields of a play: the total, the stage being fought and the points of stages 0..31.
+struct POINT_TOTALS {
+    static constexpr size_t kStateSize = 136;
+
+    int32_t totalPoints = 0;
+    int32_t stagePoints = 0;
+    std::array<int32_t, 32> history{};
+
+    // Entry i for 0..31, else 0.
+    [[nodiscard]] int32_t GetHistory(int32_t i) const;
+    // Entry i takes the stage points (i outside 0..31: nothing).
+    void StoreStage(int32_t i);
+    void ClearStage() { stagePoints = 0; }
+    // The stage points go into the total; returns them.
+    int32_t Commit();
+    // Total and stage points to 0; the history stays.
+    void Clear();
+    // 34 big-endian words; both answer 136, or 0 (nothing done) for a shorter buffer.
+    size_t SaveState(std::span<uint8_t> out) const;
+    size_t LoadState(std::span<const uint8_t> in);
+};
+
+// Survival runs keep the opponent of each win, up to this many.
+constexpr int32_t kSurvivalOpponentMax = 999;
+
 struct BATTLE_PC_INFO {
     int32_t side = 0;
+    int32_t chara = -1;
+    int32_t color = 0;
     int32_t tagWord = -1;   // remembered character of the character selection; -1 none
     int32_t tagWord2 = 0;
     MATCH_WAIT_PANEL acTraining;
@@ -26,10 +56,50 @@ struct BATTLE_PC_INFO {
     // curve.
     int32_t winCount = 0;
     int32_t survivalCourse = 0;
+    // Scores of the play (the total and the stage being fought) with the stage history 0..15.
+    uint64_t totalScore = 0;
+    uint64_t stageScore = 0;
+    std::array<uint64_t, 16> stageScoreHistory{};
+    int32_t bonusTotal = 0;
+    POINT_TOTALS points;
+    int32_t streakCount = 0, bestStreak = 0, bestStreakChara = 0;
+    int32_t matchCount = 0, winStreak = 0, bestWinStreak = 0;
+    // The play kind the record belongs to (4 survival, 5 story; -1 none).
+    int32_t playKindCopy = -1;
+    int32_t routeWord = 0;
+    int32_t survivalWins = 0;
+    std::array<int32_t, kSurvivalOpponentMax> survivalOpponents{};
 
     // The side number (also the clock's owner); the remembered character forgotten.
     void SetSide(int32_t newSide);
+
+    // The end of a stage: the stage score into the total and its history; unless skipped, the
+    // survival opponent list and a new survival opponent, or the stage points into their history
+    // and the next stage; the stage points into the total. Returns the stage index.
+    int32_t CommitRoundScore(int32_t skip);
+    int32_t AddBonus(int32_t n);
+    // Counts a match; returns the current run of wins.
+    int32_t RecordMatchResult(bool won);
+    void ClearMatchStatistics();
+    // A negative character counts for the record's own.
+    void CountStreak(int32_t countedChara);
+    void ClearStreak() { streakCount = 0; }
+    // The route, the stage index, the survival words and list.
+    void ClearStageHistory();
+    // 1 without a route or on its last stage.
+    [[nodiscard]] int32_t IsLastStage() const;
+    [[nodiscard]] int32_t GetRouteLength() const;
+    // With a route of more than one stage and start below its length, the stages before the last
+    // rotate so that `start` comes first; a negative start changes nothing.
+    void RotateRoute(int32_t start);
 };
+
+// The random opponent pick a survival run draws its next opponent with (the character select's
+// grid pick); without one the opponent is left open (-1).
+using RandomCharaPicker = int32_t (*)(int32_t excluded);
+void SetRandomCharaPicker(RandomCharaPicker picker);
+// The record of the local side.
+BATTLE_PC_INFO& GetLocalPcInfo();
 
 // Side 0 or 1; any other number gives side 0's record.
 BATTLE_PC_INFO& GetPcInfo(int32_t side);

@@ -1,0 +1,122 @@
+// The per-side battle information: stage scores and points, survival lists, match results,
+// streaks, the route queries and rotation, and the points block's image.
+#include "code/btlfunc/info/btlpcinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "code/scene/frontend.h"
+
+namespace {
+
+std::unique_ptr<BATTLE_PC_INFO> RecordWithRoute(int32_t count)
+{
+    auto info = std::make_unique<BATTLE_PC_INFO>();
+    info->route.loaded = 1;
+    info->route.count = count;
+    for (int32_t i = 0; i < count; ++i) info->route.entries[i].enemy = i;
+    return info;
+}
+
+}  // namespace
+
+TEST(BattlePcInfo, StageScoresAndPointsStopAtTheirHistoriesAndTheLastStage)
+{
+    auto info = RecordWithRoute(40);
+    for (int32_t stage = 0; stage < 40; ++stage) {
+        info->stageScore = 100;
+        info->points.stagePoints = 7;
+        info->CommitRoundScore(0);
+    }
+    EXPECT_EQ(info->totalScore, 4000u) << "every stage counts in the total";
+    EXPECT_EQ(info->stageScoreHistory[15], 100u);
+    EXPECT_EQ(info->points.totalPoints, 280);
+    EXPECT_EQ(info->points.GetHistory(31), 7);
+    EXPECT_EQ(info->points.GetHistory(32), 0);
+    EXPECT_EQ(info->stageIndex, 39) << "the last stage does not advance";
+    EXPECT_EQ(info->IsLastStage(), 1);
+    EXPECT_EQ(info->GetRouteLength(), 40);
+    info->points.stagePoints = 5;
+    info->CommitRoundScore(1);
+    EXPECT_EQ(info->points.totalPoints, 280) << "a skipped commit drops the stage points";
+    EXPECT_EQ(info->points.stagePoints, 0);
+}
+
+TEST(BattlePcInfo, SurvivalListsItsOpponentsUpToTheBound)
+{
+    GetPlayModeState().playerSide = 0;
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    info = BATTLE_PC_INFO{};
+    info.playKindCopy = 4;
+    info.route.loaded = 1;
+    info.route.count = 1;
+    info.route.entries[0].enemy = 5;
+    SetRandomCharaPicker([](int32_t excluded) { return excluded == 5 ? 6 : 5; });
+    info.CommitRoundScore(0);
+    EXPECT_EQ(info.survivalWins, 1);
+    EXPECT_EQ(info.survivalOpponents[0], 5);
+    EXPECT_EQ(info.route.entries[0].enemy, 6) << "a new opponent, not the previous one";
+    EXPECT_EQ(info.route.entries[0].bgm, -1);
+    EXPECT_EQ(info.stageIndex, 0);
+    info.survivalWins = kSurvivalOpponentMax;
+    info.CommitRoundScore(0);
+    EXPECT_EQ(info.survivalWins, kSurvivalOpponentMax + 1) << "counted, not listed past the bound";
+    SetRandomCharaPicker(nullptr);
+    info = BATTLE_PC_INFO{};
+}
+
+TEST(BattlePcInfo, MatchResultsStreaksAndRouteRotation)
+{
+    BATTLE_PC_INFO info;
+    for (int i = 0; i < 3; ++i) info.RecordMatchResult(true);
+    EXPECT_EQ(info.RecordMatchResult(false), 0);
+    EXPECT_EQ(info.bestWinStreak, 3);
+    EXPECT_EQ(info.matchCount, 4);
+    EXPECT_EQ(info.winCount, 3);
+    info.chara = 9;
+    info.CountStreak(-1);
+    EXPECT_EQ(info.bestStreakChara, 9);
+    info.CountStreak(4);
+    EXPECT_EQ(info.bestStreak, 2);
+    EXPECT_EQ(info.bestStreakChara, 4);
+    EXPECT_EQ(info.AddBonus(5), 5);
+
+    struct Case {
+        int32_t count, start;
+        std::vector<int32_t> order;
+    };
+    const Case cases[] = {{5, 2, {2, 3, 0, 1, 4}}, {2, 1, {0, 1}}, {5, -1, {0, 1, 2, 3, 4}}, {5, 5, {0, 1, 2, 3, 4}}};
+    for (const Case& c : cases) {
+        auto r = RecordWithRoute(c.count);
+        r->RotateRoute(c.start);
+        std::vector<int32_t> order;
+        for (int32_t i = 0; i < c.count; ++i) order.push_back(r->route.entries[i].enemy);
+        EXPECT_EQ(order, c.order) << c.count << " " << c.start;
+    }
+    BATTLE_PC_INFO empty;
+    EXPECT_EQ(empty.IsLastStage(), 1);
+    EXPECT_EQ(empty.GetRouteLength(), 0);
+}
+
+TEST(BattlePcInfo, PointsBlockImage)
+{
+    POINT_TOTALS points;
+    points.totalPoints = 0x01020304;
+    points.stagePoints = -1;
+    points.StoreStage(31);
+    points.StoreStage(32);
+    std::vector<uint8_t> image(POINT_TOTALS::kStateSize);
+    ASSERT_EQ(points.SaveState(image), POINT_TOTALS::kStateSize);
+    EXPECT_EQ((std::vector<uint8_t>(image.begin(), image.begin() + 8)), (std::vector<uint8_t>{1, 2, 3, 4, 255, 255, 255, 255}));
+    EXPECT_EQ((std::vector<uint8_t>(image.end() - 4, image.end())), (std::vector<uint8_t>{255, 255, 255, 255}));
+    POINT_TOTALS loaded;
+    ASSERT_EQ(loaded.LoadState(image), POINT_TOTALS::kStateSize);
+    EXPECT_EQ(loaded.GetHistory(31), -1);
+    EXPECT_EQ(loaded.Commit(), -1);
+    EXPECT_EQ(loaded.totalPoints, 0x01020303);
+    loaded.Clear();
+    EXPECT_EQ(loaded.GetHistory(31), -1) << "the history stays";
+    EXPECT_EQ(loaded.LoadState(std::span<const uint8_t>(image.data(), 135)), 0u);
+}
