@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
 
 namespace {
 BATTLE_PC_INFO g_pcInfo[2];
@@ -179,4 +181,26 @@ void InitPcInfoSides()
 {
     g_pcInfo[0].SetSide(0);
     g_pcInfo[1].SetSide(1);
+}
+
+void BATTLE_PC_INFO::InitAcTrainingClock(int32_t seconds)
+{
+    acTraining.remainingFrames = acTraining.maximumFrames = seconds * 60;
+    acTraining.words.fill(0);
+    acTraining.running = 1;
+}
+
+void BATTLE_PC_INFO::SetAcTrainingClock(int32_t seconds)
+{
+    acTraining.remainingFrames = std::clamp(seconds * 60, 0, std::max(acTraining.maximumFrames, 0));
+}
+
+void AddAcTrainingTimeBonus()
+{
+    if (!IsTrainingAC()) return;
+    MATCH_WAIT_PANEL& clock = GetLocalPcInfo().acTraining;
+    const int64_t bonus = GetSaveDataSet().gameSettingEx.record.GetTrainingBonusSeconds();
+    const int64_t frames = (int64_t(clock.remainingFrames / 60) + bonus) * 60;
+    clock.remainingFrames = int32_t(std::clamp<int64_t>(frames, 0, std::max(clock.maximumFrames, 0)));
+    clock.running = 1;
 }

@@ -14,6 +14,10 @@ struct MATCH_WAIT_PANEL {
     int32_t ownerSide = 0;
     int32_t remainingFrames = 0;
     int32_t maximumFrames = 0;
+    // Eight further words (the course menu writes the player's and the opponent's choices into
+    // words 5-10 of the whole record) and the running flag.
+    std::array<int32_t, 8> words{};
+    int32_t running = 0;
 };
 
 // The point fields of a play: the total, the stage being fought and the points of stages 0..31.
@@ -92,7 +96,15 @@ struct BATTLE_PC_INFO {
     // With a route of more than one stage and start below its length, the stages before the last
     // rotate so that `start` comes first; a negative start changes nothing.
     void RotateRoute(int32_t start);
+    // The arcade-training clock: started with `seconds` as its full time, or set to `seconds`
+    // within 0..its full time.
+    void InitAcTrainingClock(int32_t seconds);
+    void SetAcTrainingClock(int32_t seconds);
 };
+
+// At the end of a stage of training with arcade rules: the local side's clock gains the option's
+// time bonus in whole seconds, within 0..its full time, and runs.
+void AddAcTrainingTimeBonus();
 
 // The random opponent pick a survival run draws its next opponent with (the character select's
 // grid pick); without one the opponent is left open (-1).

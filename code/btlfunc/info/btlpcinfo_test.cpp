@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
 
 namespace {
 
@@ -119,4 +121,31 @@ TEST(BattlePcInfo, PointsBlockImage)
     loaded.Clear();
     EXPECT_EQ(loaded.GetHistory(31), -1) << "the history stays";
     EXPECT_EQ(loaded.LoadState(std::span<const uint8_t>(image.data(), 135)), 0u);
+}
+
+TEST(BattlePcInfo, ArcadeTrainingClockStaysWithinItsFullTime)
+{
+    GetPlayModeState() = PlayModeState{};
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    info.InitAcTrainingClock(100);
+    EXPECT_EQ(info.acTraining.maximumFrames, 6000);
+    EXPECT_EQ(info.acTraining.running, 1);
+    info.SetAcTrainingClock(-5);
+    EXPECT_EQ(info.acTraining.remainingFrames, 0);
+    info.SetAcTrainingClock(30);
+    info.acTraining.remainingFrames += 59;  // part of a second is dropped by the bonus
+    GameSettingExBlock& options = GetSaveDataSet().gameSettingEx.record;
+    options.trainingBonusIndex = 4;
+    const int32_t bonus = int32_t(options.GetTrainingBonusSeconds());
+    GetGameModeWords().playKind = 1;
+    AddAcTrainingTimeBonus();
+    EXPECT_EQ(info.acTraining.remainingFrames, std::min(6000, (30 + bonus) * 60));
+    for (int i = 0; i < 20; ++i) AddAcTrainingTimeBonus();
+    EXPECT_EQ(info.acTraining.remainingFrames, bonus > 0 ? 6000 : 1800) << "never past the full time";
+    GetGameModeWords().playKind = 0;
+    info.SetAcTrainingClock(10);
+    AddAcTrainingTimeBonus();
+    EXPECT_EQ(info.acTraining.remainingFrames, 600) << "only in training with arcade rules";
+    GetGameModeWords() = GameModeWords{};
+    info = BATTLE_PC_INFO{};
 }
