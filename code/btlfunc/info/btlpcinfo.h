@@ -46,9 +46,21 @@ struct POINT_TOTALS {
 constexpr int32_t kSurvivalOpponentMax = 999;
 
 struct BATTLE_PC_INFO {
+    static constexpr size_t kStateSize = 1540;
+
+    // Everything zero, the clock at 500 seconds, the tuning words 60, 100 and 10, the member
+    // defaults, then Clear.
+    BATTLE_PC_INFO();
+
     int32_t side = 0;
+    // The member set-up; word 4 is the active member of a tag pair.
+    std::array<int32_t, 9> memberConfig{};
+    int32_t matchWord = 0;
     int32_t chara = -1;
     int32_t color = 0;
+    // [0] handed to the character's set-up, [1] the boss flag.
+    std::array<int32_t, 2> setupWords{};
+    int32_t pairWord = 0;  // the boss number; neither Clear nor the image touch it
     int32_t tagWord = -1;   // remembered character of the character selection; -1 none
     int32_t tagWord2 = 0;
     MATCH_WAIT_PANEL acTraining;
@@ -72,7 +84,33 @@ struct BATTLE_PC_INFO {
     int32_t playKindCopy = -1;
     int32_t routeWord = 0;
     int32_t survivalWins = 0;
+    int32_t survivalWord1 = 0, survivalWord2 = 0;
     std::array<int32_t, kSurvivalOpponentMax> survivalOpponents{};
+    // Words of the play, the match and the round, kept and reset here for the battle engine and
+    // the mode front end.
+    int32_t playWord1 = 0, playWord2 = 0, playWord3 = 0, playWord4 = 0, playWord5 = 0, playWord6 = 0;
+    std::array<int32_t, 6> matchCounters{};
+    int32_t tuneA = 60, tuneB = 100, tuneC = 10;
+    int32_t roundWord1 = 0, roundWord2 = 0;
+    std::array<int32_t, 15> roundCounters{};
+    int32_t matchTime = 0;
+    int32_t matchWord1 = 0, matchWord2 = 0, matchWord3 = 0;
+    std::array<int32_t, 256> matchLog{};
+    int32_t totalTime = 0;
+
+    void ResetMemberConfig();
+    // The full reset (the points history stays).
+    void Clear();
+    // A new play of the same character: the route, the statistics and the survival course stay.
+    void ResetForNewPlay();
+    void ResetForNewMatch();
+    void ClearRound();
+    void ResetForStage(bool clearStreak);
+    // The 1,540-byte image (big-endian); both answer 1540, or 0 (nothing done) for a shorter
+    // buffer. The boss number, the route, the survival list, the match and round counters and the
+    // survival course do not travel.
+    size_t SaveState(std::span<uint8_t> out) const;
+    size_t LoadState(std::span<const uint8_t> in);
 
     // The side number (also the clock's owner); the remembered character forgotten.
     void SetSide(int32_t newSide);

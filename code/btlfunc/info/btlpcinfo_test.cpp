@@ -149,3 +149,77 @@ TEST(BattlePcInfo, ArcadeTrainingClockStaysWithinItsFullTime)
     GetGameModeWords() = GameModeWords{};
     info = BATTLE_PC_INFO{};
 }
+
+TEST(BattlePcInfo, ConstructionAndResets)
+{
+    auto info = std::make_unique<BATTLE_PC_INFO>();
+    EXPECT_EQ(info->acTraining.maximumFrames, 500 * 60);
+    EXPECT_EQ(info->tuneB, 100);
+    EXPECT_EQ(info->memberConfig[2], 1);
+    EXPECT_EQ(info->memberConfig[8], 1);
+    EXPECT_EQ(info->chara, -1);
+    EXPECT_EQ(info->playKindCopy, -1);
+    info->matchTime = 300;
+    info->roundCounters[6] = 2;
+    info->matchLog[255] = 9;
+    info->ResetForNewMatch();
+    info->matchTime = 200;
+    info->ResetForNewMatch();
+    EXPECT_EQ(info->totalTime, 500) << "each match's time adds up";
+    EXPECT_EQ(info->roundCounters[6], 0);
+    EXPECT_EQ(info->matchLog[255], 0);
+    info->chara = 3;
+    info->points.history[4] = 11;
+    info->points.totalPoints = 50;
+    info->route.loaded = 1;
+    info->ResetForNewPlay();
+    EXPECT_EQ(info->chara, 3) << "a new play keeps the character and the route";
+    EXPECT_EQ(info->route.loaded, 1);
+    EXPECT_EQ(info->points.totalPoints, 0);
+    info->Clear();
+    EXPECT_EQ(info->chara, -1);
+    EXPECT_EQ(info->route.loaded, 0);
+    EXPECT_EQ(info->points.GetHistory(4), 11) << "the points history stays";
+}
+
+TEST(BattlePcInfo, ImageByHandKeepsWhatDoesNotTravel)
+{
+    std::vector<uint8_t> image(BATTLE_PC_INFO::kStateSize, 0);
+    const auto word = [&image](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) image[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    word(0, 1);                 // side
+    word(44, 7);                // chara (word 11)
+    word(60, 12);               // tagWord
+    word(64, 0x00000001u);      // totalScore, high half
+    word(68, 0x00000002u);      // totalScore, low half
+    word(268, 5);               // stageIndex
+    word(296, 1);               // the third match word ...
+    word(300, 2);               // ... read twice: the second copy is kept
+    word(1336, 77);             // totalPoints
+    word(1524, 101);            // tuneB
+    auto info = std::make_unique<BATTLE_PC_INFO>();
+    info->pairWord = 4;
+    info->route.loaded = 1;
+    info->route.count = 8;
+    info->survivalCourse = 2;
+    info->matchCounters[0] = 3;
+    ASSERT_EQ(info->LoadState(image), BATTLE_PC_INFO::kStateSize);
+    EXPECT_EQ(info->side, 1);
+    EXPECT_EQ(info->chara, 7);
+    EXPECT_EQ(info->tagWord, 12);
+    EXPECT_EQ(info->totalScore, 0x0000000100000002ull);
+    EXPECT_EQ(info->stageIndex, 5);
+    EXPECT_EQ(info->matchWord3, 2);
+    EXPECT_EQ(info->points.totalPoints, 77);
+    EXPECT_EQ(info->tuneB, 101);
+    EXPECT_EQ(info->pairWord, 4);
+    EXPECT_EQ(info->route.count, 8);
+    EXPECT_EQ(info->survivalCourse, 2);
+    EXPECT_EQ(info->matchCounters[0], 3);
+    std::vector<uint8_t> saved(BATTLE_PC_INFO::kStateSize);
+    ASSERT_EQ(info->SaveState(saved), BATTLE_PC_INFO::kStateSize);
+    word(296, 2);  // the writer repeats the kept copy
+    EXPECT_EQ(saved, image);
+    EXPECT_EQ(info->LoadState(std::span<const uint8_t>(image.data(), 1539)), 0u);
+}
