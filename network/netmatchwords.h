@@ -11,8 +11,11 @@ struct NetMatchWords {
     uint8_t networkPlay = 0;
     // The remote player's side; -1 when no remote player exists.
     int32_t remoteSide = -1;
-    int32_t matchKind = 0;  // 1 ranked
+    int32_t matchKind = 0;  // 1 ranked, 2 player match in a room
     int32_t matchMode = 0;
+    // The room's rounds and time settings of a player match.
+    int32_t roomRounds = 2;
+    int32_t roomTime = 2;
     // Either flag set: the battle can roll back.
     uint8_t rollbackFlags[2] = {};
 };

@@ -120,7 +120,7 @@ int32_t BATTLE_VALUE_RECORD::CalcDamage()
         q->PressContact() = 1;
     }
 
-    if (ownerA && ownerA->gauge[SP_GAUGE::kDrainState] == 1) {
+    if (ownerA && ownerA->gauge.IsDraining()) {
         const CHARA_DEFINITION* ad = attacker->GetCharaDef();
         const int32_t x = ad ? int32_t(int64_t(s) * ad->liberateAttackPlusVal / 100) : s;
         adjustment += x - s;

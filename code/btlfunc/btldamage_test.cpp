@@ -127,7 +127,7 @@ TEST_F(DamagePass, ZeroBaseAndScaledFloor)
     // Damage 1 at level 0 has base 0: nothing is dealt and the press window is left alone.
     b.world.status.rules.damageLevel = 0;
     Define(0);
-    b.P(0).gauge[SP_GAUGE::kDrainState] = 1;
+    b.P(0).gauge.state = 1;
     b.P(0).definition->liberateAttackPlusVal = 200;
     b.P(1).PressContact() = 0;
     BATTLE_VALUE_RECORD r = Record(1);
@@ -137,7 +137,7 @@ TEST_F(DamagePass, ZeroBaseAndScaledFloor)
 
     b.world.status.rules.damageLevel = 2;
     Combo(1);  // 50 scaled to 0
-    b.P(0).gauge[SP_GAUGE::kDrainState] = 0;
+    b.P(0).gauge.state = 0;
     b.P(1).PressWindow() = 7;
     r = Record(50);
     EXPECT_EQ(r.CalcDamage(), 1);
@@ -151,11 +151,11 @@ TEST_F(DamagePass, LiberateAndBreakRates)
     Define(0);
     Define(1);
     b.P(0).definition->liberateAttackPlusVal = 150;
-    b.P(0).gauge[SP_GAUGE::kDrainState] = 1;
+    b.P(0).gauge.state = 1;
     BATTLE_VALUE_RECORD r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 150);
     EXPECT_EQ(r.adjustment, 50);
-    b.P(0).gauge[SP_GAUGE::kDrainState] = 0;
+    b.P(0).gauge.state = 0;
 
     b.P(0).definition->judgeWinAttackPlusVal = 121;
     KxtGauge(0).judgement = 3;

@@ -217,9 +217,9 @@ void StepBoundState(CHARA_DATA& o)
     if (W(o.knockRequest, kBoundWordRequestFlag)) {
         if (!IsInKnockBack(o) && !o.held) {
             SP_GAUGE& g = GaugeRoot(o).gauge;
-            if (!g[SP_GAUGE::kComboStart]) {
-                g[SP_GAUGE::kComboStart] = 1;
-                g.combo[0] = 0;
+            if (!g.flagA) {
+                g.flagA = 1;
+                g.wordA = 0;
             }
         }
         o.overrides.flagWord |= 0x80000000u;
@@ -502,8 +502,9 @@ void EndKnockBackState(CHARA_DATA& o)
     o.vectorFrames[1] = 0;
     o.hitMarkByte = 0;
     SP_GAUGE& g = GaugeRoot(o).gauge;
-    g[SP_GAUGE::kComboStart] = 0;
-    g.combo = {0, 0};
+    g.flagA = 0;
+    g.wordA = 0;
+    g.wordB = 0;
     if (p) p->armourSuppress = 0;
 }
 

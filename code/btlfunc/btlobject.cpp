@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlglobals.h"
+#include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ PLAYER_DATA* ResolvePlayer(ObjectId id)
 CHARA_DATA::CHARA_DATA()
 {
     ResetAnimPlayer(player);
-    gauge[SP_GAUGE::kMaximum] = 10000;
+    gauge.max = SP_GAUGE::kStock;
     gauge.Reset();
     colour.word = -1;
 }
@@ -74,6 +75,17 @@ bool CHARA_DATA::LowerObjectCounter(uint32_t key)
     const uint32_t step = key % 10;
     c = uint8_t(c > step ? c - step : 0);
     return true;
+}
+
+void CHARA_DATA::RebasePosition(const CHARA_DATA& other)
+{
+    // Positions wrap at 32 bits as the battle's other position arithmetic does.
+    const int32_t worldX = AddWrap32(other.posX, other.baseX);
+    const int32_t worldY = AddWrap32(other.posY, other.baseY);
+    posX = SubWrap32(AddWrap32(posX, baseX), worldX);
+    posY = SubWrap32(AddWrap32(posY, baseY), worldY);
+    baseX = worldX;
+    baseY = worldY;
 }
 
 void CHARA_DATA::ClearBattleState()

@@ -163,6 +163,10 @@ public:
     PLAYER_DATA* GetRootPlayer() const;
     bool IsFighter() const { return objectClass == kObjClassFighter; }
     bool IsEffect() const { return objectClass >= kObjClassEffectMin; }
+    // Makes the other object's world position this object's base and re-expresses the position
+    // relative to it: the object's own world position does not change (effects that start
+    // following their parent).
+    void RebasePosition(const CHARA_DATA& other);
 
     // Checked access for indexes that come from data or scripts: out of range reads 0 and writes
     // nothing.

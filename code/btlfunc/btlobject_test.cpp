@@ -19,7 +19,7 @@ TEST(BattleObject, FreshObjectsAnswerTheirVirtualSlots)
     EXPECT_EQ(plain.GetDerived(), nullptr);
     EXPECT_EQ(plain.GetCharaDef(), nullptr);
     EXPECT_EQ(plain.GetRootChara(), &plain);
-    EXPECT_EQ(plain.gauge[SP_GAUGE::kMaximum], 10000);
+    EXPECT_EQ(plain.gauge.max, 10000);
     EXPECT_EQ(plain.colour.word, -1);
 
     PLAYER_DATA& free = world.Player(3);
@@ -52,15 +52,15 @@ TEST(BattleObject, ResetStateWithoutPlayerKeepsTheGaugeMaximum)
     CBattleWorld world;
     CBattleScope scope(world);
     PL_EFFECT& e = world.Effect(7);
-    e.gauge[SP_GAUGE::kMaximum] = 30000;
-    e.gauge[SP_GAUGE::kValue] = 1234;
+    e.gauge.max = 30000;
+    e.gauge.value = 1234;
     e.scaleX = 2.0f;
     e.playerLink = 0;
     e.inUse = 1;
     e.ResetState(kObjClassEffect);
-    EXPECT_EQ(e.gauge[SP_GAUGE::kMaximum], 30000);
-    EXPECT_EQ(e.gauge[SP_GAUGE::kValue], 0);
-    EXPECT_EQ(e.gauge[SP_GAUGE::kRate], 100);
+    EXPECT_EQ(e.gauge.max, 30000);
+    EXPECT_EQ(e.gauge.value, 0);
+    EXPECT_EQ(e.gauge.gainRate, 100);
     EXPECT_EQ(e.objectClass, kObjClassEffect);
     EXPECT_EQ(e.inUse, 0);
     EXPECT_EQ(e.scaleX, 0.0f);
@@ -82,8 +82,8 @@ TEST(BattleObject, ResetStateTakesTheGaugeFromTheDefinition)
     p.inUse = 1;
     p.ResetState(kObjClassFighter);
     // The player link goes last, after the gauge took the definition's settings.
-    EXPECT_EQ(p.gauge[SP_GAUGE::kMaximum], 30000);
-    EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 5000);
+    EXPECT_EQ(p.gauge.max, 30000);
+    EXPECT_EQ(p.gauge.value, 5000);
     EXPECT_EQ(p.playerLink, 0u);
     EXPECT_EQ(p.inUse, 0);
 }
@@ -132,6 +132,34 @@ TEST(BattleObject, EffectPoolSearchEndsWhenEveryObjectIsInUse)
     EXPECT_EQ(world.AcquireEffect(), nullptr);
     world.Effect(1500).inUse = 0;
     EXPECT_EQ(world.AcquireEffect(), &world.Effect(1500));
+}
+
+TEST(BattleObject, EffectPoolSearchGoesOnFromTheCursorAndWraps)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    world.effectCursor = kEffectPoolSize - 1;
+    EXPECT_EQ(world.AcquireEffect(), &world.Effect(kEffectPoolSize - 1));
+    EXPECT_EQ(world.effectCursor, 0);
+    for (int i = 5; i <= 9; ++i) world.Effect(i).inUse = 1;
+    world.effectCursor = 5;
+    EXPECT_EQ(world.AcquireEffect(), &world.Effect(10));
+    EXPECT_EQ(world.effectCursor, 11);
+}
+
+TEST(BattleObject, RebaseKeepsTheWorldPosition)
+{
+    CHARA_DATA child, parent;
+    child.posX = 10;
+    parent.posX = 100;
+    parent.baseX = 20;
+    parent.posY = -4;
+    child.RebasePosition(parent);
+    EXPECT_EQ(child.posX, -110);
+    EXPECT_EQ(child.baseX, 120);
+    EXPECT_EQ(child.posY, 4);
+    EXPECT_EQ(child.baseY, -4);
+    EXPECT_EQ(child.posX + child.baseX, 10);
 }
 
 TEST(BattleObject, ReleaseDataFreesTheCharacterAndFreesTheSlot)

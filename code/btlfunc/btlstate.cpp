@@ -156,14 +156,12 @@ void HitRect(IO& io, HIT_RECT_ENTRY& h)
     }
 }
 
+// The special gauge travels as its own 114-byte image.
 template <class IO>
 void Gauge(IO& io, SP_GAUGE& g)
 {
-    for (int32_t& v : g.words) io.i32(v);
-    io.flag(g.over);
-    for (int32_t& v : g.combo) io.i32(v);
-    io.flag(g.flag2);
-    for (int32_t& v : g.tail) io.i32(v);
+    io.Block(SP_GAUGE::kStateSize, [&](uint8_t* out) { g.SaveState({out, SP_GAUGE::kStateSize}); },
+             [&](const uint8_t* in) { g.LoadState({in, SP_GAUGE::kStateSize}); });
 }
 
 // A last-skill record as ten words: skill, partner index, move-able, the five cancel results and

@@ -12,10 +12,12 @@
 #include "code/panimanager/panirenderpass.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/title/titlescene.h"
+#include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
@@ -194,6 +196,7 @@ int32_t InitApplication()
         RegisterFrontEndScenes();
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
+        SetRandomCharaPicker(&PickRandomChara);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;

@@ -22,10 +22,55 @@ GameModeWords& GetGameModeWords()
     return g_words;
 }
 
+namespace {
+bool IsSingleKind(int32_t kind)
+{
+    return GetPlayModeState().playType == 0 && g_words.playKind == kind;
+}
+}  // namespace
+
+void StartSinglePlay(int32_t requested)
+{
+    GetPlayModeState().playType = 0;
+    g_words.playKind = -1;
+    g_words.requestedKind = requested;
+    g_words.bossRush = 0;
+    g_words.specialArcade = 0;
+    g_words.keepKind = requested != -1 ? 1 : 0;
+}
+
+void ResetSinglePlay()
+{
+    StartSinglePlay(0);
+    g_words.keepKind = 1;
+}
+
+void EndSinglePlay()
+{
+    if (g_words.keepKind != 0 && g_words.playKind != -1) g_words.requestedKind = g_words.playKind;
+    g_words.playKind = -1;
+}
+
+bool IsNormalBattle() { return IsSingleKind(0); }
+bool IsTrainingAC() { return IsSingleKind(1); }
+bool IsScoreAttack() { return IsSingleKind(2); }
+bool IsTimeAttack() { return IsSingleKind(3); }
+bool IsSurvival() { return IsSingleKind(4); }
+
+bool IsAnyTraining()
+{
+    return IsTrainingAC() || GetPlayModeState().playType == 3;
+}
+
+bool IsPracticeBattle()
+{
+    const int32_t mode = GetPlayModeState().playType;
+    return IsTrainingAC() || mode == 3 || mode == 4 || mode == 5;
+}
+
 bool IsNormalBattleSpecial()
 {
-    return GetPlayModeState().playType == 0 && g_words.playKind == 0 &&
-           (g_words.bossRush != 0 || g_words.specialArcade != 0);
+    return IsNormalBattle() && (g_words.bossRush != 0 || g_words.specialArcade != 0);
 }
 
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,

@@ -20,10 +20,29 @@ struct GameModeWords {
     // and the special arcade.
     int32_t bossRush = 0;
     int32_t specialArcade = 0;
+    // Set when ending a single play is to give its kind back as the requested kind.
+    int32_t keepKind = 0;
 };
 GameModeWords& GetGameModeWords();
 // Arcade play (battle mode 0, play kind 0) started with a special kind.
 [[nodiscard]] bool IsNormalBattleSpecial();
+
+// Single play: battle mode 0, no kind yet, the requested kind, no arcade variant; the kind is kept
+// at the end unless the request was -1. The reset form requests 0 and keeps the kind.
+void StartSinglePlay(int32_t requested);
+void ResetSinglePlay();
+// A kept kind becomes the requested kind again; the play kind is -1 afterwards.
+void EndSinglePlay();
+// The mode predicates of the current battle mode and play kind.
+[[nodiscard]] bool IsNormalBattle();
+[[nodiscard]] bool IsTrainingAC();
+[[nodiscard]] bool IsScoreAttack();
+[[nodiscard]] bool IsTimeAttack();
+[[nodiscard]] bool IsSurvival();
+// Training with arcade rules or training (mode 3); the practice form adds the tutorial and skill
+// training (modes 4 and 5).
+[[nodiscard]] bool IsAnyTraining();
+[[nodiscard]] bool IsPracticeBattle();
 
 // Returns 1. With enterScene false no scene id or entry parameter changes. Any non-zero side is
 // side 1; a battle mode outside 0..6 only stores the side.

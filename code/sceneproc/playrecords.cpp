@@ -30,17 +30,9 @@ int32_t BattleMode()
 {
     return GetPlayModeState().playType;
 }
-int32_t PlayKind()
-{
-    return GetGameModeWords().playKind;
-}
 int32_t LocalSide()
 {
     return GetPlayModeState().playerSide == 1 ? 1 : 0;
-}
-bool IsSinglePlay(int32_t kind)
-{
-    return BattleMode() == 0 && PlayKind() == kind;
 }
 bool IsDemoBattle()
 {
@@ -132,7 +124,7 @@ bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)
 
 void RecordArcadeClear()
 {
-    if (!IsSinglePlay(0)) return;
+    if (!IsNormalBattle()) return;
     const int32_t c = g_battle.sideCharacter[LocalSide()];
     CSystemSaveData& save = GetSystemSaveData();
     if (c >= 0 && c < kCharaRecords) {
@@ -147,22 +139,22 @@ void RecordArcadeClear()
 
 void CheckModeAchievements()
 {
-    if (IsSinglePlay(0) || IsReplayPlaying()) return;
+    if (IsNormalBattle() || IsReplayPlaying()) return;
     const NetMatchWords& net = GetNetMatchWords();
     const int32_t human = LocalSide();
     if (net.networkPlay != 0 && (!HasRemotePlayer() || net.remoteSide == human)) return;
-    if (IsSinglePlay(2)) {
+    if (IsScoreAttack()) {
         const uint32_t score = uint32_t(uint64_t(g_battle.finalScore[human]));
         const uint32_t total = AddToTotal(CSystemSaveData::kStatistics, score, kScoreTotalCap);
         if (total >= kScoreTotalHigh) Unlock(5);
         Unlock(4);
-    } else if (IsSinglePlay(3)) {
+    } else if (IsTimeAttack()) {
         if (g_battle.timeAttackWord[human] == 0) return;
         const auto& times = g_battle.stageTimes[size_t(human)];
         const auto good = std::count_if(times.begin(), times.end(), [](int32_t t) { return t != 0 && IsGoodStageTime(t); });
         if (good >= kTimeAttackGoodStages) Unlock(7);
         Unlock(6);
-    } else if (IsSinglePlay(4)) {
+    } else if (IsSurvival()) {
         const uint64_t runs = uint64_t(int64_t(g_battle.survivalCount[human]) + 1);
         const uint32_t total = AddToTotal(CSystemSaveData::kStatistics + 4, runs, kSurvivalTotalCap);
         if (total >= 10) Unlock(8);
@@ -176,15 +168,14 @@ void RecordBattleWin()
     if (IsDemoBattle() || IsReplayPlaying()) return;
     const NetMatchWords& net = GetNetMatchWords();
     if (net.networkPlay != 0 && !HasRemotePlayer()) return;
-    const int32_t mode = BattleMode();
-    if ((mode == 0 && PlayKind() == 1) || mode == 3 || mode == 4 || mode == 5) return;
+    if (IsPracticeBattle()) return;
     const int32_t w = g_battle.winner;
     if (w != 0 && w != 1) return;
     if (g_battle.sideValid[w] == 0 || (net.networkPlay != 0 && w == net.remoteSide)) return;
     const int32_t c = g_battle.sideCharacter[w];
     CSystemSaveData& save = GetSystemSaveData();
     if (g_battle.finishFlag != 0) save.CountStatisticsByte209();
-    if (!IsSinglePlay(0)) return;
+    if (!IsNormalBattle()) return;
     const int32_t human = LocalSide();
     save.SetVersusFlag(c, g_battle.sideCharacter[1 - human]);
     if (g_battle.progressWord > 0) save.RaiseLevel(c, uint8_t(std::clamp(g_battle.sideProgress[human] + 1, 0, 255)));

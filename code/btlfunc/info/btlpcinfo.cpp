@@ -1,8 +1,168 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 
+#include <algorithm>
+
+#include "code/savedata/savedata.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+
 namespace {
 BATTLE_PC_INFO g_pcInfo[2];
+RandomCharaPicker g_picker = nullptr;
+
+constexpr int32_t kSurvivalKind = 4;
 }  // namespace
+
+int32_t POINT_TOTALS::GetHistory(int32_t i) const
+{
+    return i >= 0 && i < 32 ? history[size_t(i)] : 0;
+}
+
+void POINT_TOTALS::StoreStage(int32_t i)
+{
+    if (i >= 0 && i < 32) history[size_t(i)] = stagePoints;
+}
+
+int32_t POINT_TOTALS::Commit()
+{
+    const int32_t stage = stagePoints;
+    totalPoints = int32_t(uint32_t(totalPoints) + uint32_t(stage));
+    stagePoints = 0;
+    return stage;
+}
+
+void POINT_TOTALS::Clear()
+{
+    totalPoints = 0;
+    stagePoints = 0;
+}
+
+size_t POINT_TOTALS::SaveState(std::span<uint8_t> out) const
+{
+    if (out.size() < kStateSize) return 0;
+    size_t at = 0;
+    const auto put = [&out, &at](int32_t v) {
+        for (int i = 0; i < 4; ++i) out[at++] = uint8_t(uint32_t(v) >> (24 - 8 * i));
+    };
+    put(totalPoints);
+    put(stagePoints);
+    for (int32_t v : history) put(v);
+    return kStateSize;
+}
+
+size_t POINT_TOTALS::LoadState(std::span<const uint8_t> in)
+{
+    if (in.size() < kStateSize) return 0;
+    size_t at = 0;
+    const auto get = [&in, &at]() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | in[at++];
+        return int32_t(v);
+    };
+    totalPoints = get();
+    stagePoints = get();
+    for (int32_t& v : history) v = get();
+    return kStateSize;
+}
+
+void SetRandomCharaPicker(RandomCharaPicker picker)
+{
+    g_picker = picker;
+}
+
+BATTLE_PC_INFO& GetLocalPcInfo()
+{
+    return GetPcInfo(GetPlayModeState().playerSide);
+}
+
+int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
+{
+    totalScore += stageScore;
+    if (stageIndex >= 0 && stageIndex < 16) stageScoreHistory[size_t(stageIndex)] = stageScore;
+    stageScore = 0;
+    if (skip == 0) {
+        if (playKindCopy == kSurvivalKind) {
+            BATTLE_PC_INFO& local = GetLocalPcInfo();
+            const bool hasRoute = local.route.loaded != 0;
+            if (hasRoute && local.stageIndex >= 0 && local.stageIndex < local.route.count &&
+                local.stageIndex < kStageTableMax) {
+                // The list keeps the first 999 wins; later wins are counted but not listed.
+                if (local.survivalWins >= 0 && local.survivalWins < kSurvivalOpponentMax)
+                    local.survivalOpponents[size_t(local.survivalWins)] = local.route.entries[local.stageIndex].enemy;
+                ++local.survivalWins;
+            }
+            if (route.count >= 1) {
+                const int32_t previous = route.loaded != 0 ? route.entries[0].enemy : -1;
+                STAGE_TABLE_ENTRY fresh;
+                fresh.enemy = g_picker != nullptr ? g_picker(previous) : -1;
+                route.entries[0] = fresh;
+            }
+        } else {
+            points.StoreStage(stageIndex);
+            if (route.loaded != 0 && stageIndex + 1 < route.count) ++stageIndex;
+        }
+        points.totalPoints = int32_t(uint32_t(points.totalPoints) + uint32_t(points.stagePoints));
+    }
+    points.stagePoints = 0;
+    return stageIndex;
+}
+
+int32_t BATTLE_PC_INFO::AddBonus(int32_t n)
+{
+    bonusTotal = int32_t(uint32_t(bonusTotal) + uint32_t(n));
+    return bonusTotal;
+}
+
+int32_t BATTLE_PC_INFO::RecordMatchResult(bool won)
+{
+    ++matchCount;
+    if (won) {
+        ++winCount;
+        ++winStreak;
+    } else {
+        winStreak = 0;
+    }
+    bestWinStreak = std::max(bestWinStreak, winStreak);
+    return winStreak;
+}
+
+void BATTLE_PC_INFO::ClearMatchStatistics()
+{
+    matchCount = winCount = winStreak = bestWinStreak = 0;
+}
+
+void BATTLE_PC_INFO::CountStreak(int32_t countedChara)
+{
+    ++streakCount;
+    if (streakCount >= bestStreak) {
+        bestStreak = streakCount;
+        bestStreakChara = countedChara < 0 ? chara : countedChara;
+    }
+}
+
+void BATTLE_PC_INFO::ClearStageHistory()
+{
+    route.Reset();
+    stageIndex = 0;
+    survivalWins = survivalWord1 = survivalWord2 = 0;
+    survivalOpponents.fill(0);
+    routeWord = 0;
+}
+
+int32_t BATTLE_PC_INFO::IsLastStage() const
+{
+    return route.loaded == 0 || stageIndex + 1 >= route.count ? 1 : 0;
+}
+
+int32_t BATTLE_PC_INFO::GetRouteLength() const
+{
+    return route.loaded != 0 ? route.count : 0;
+}
+
+void BATTLE_PC_INFO::RotateRoute(int32_t start)
+{
+    if (route.loaded != 0) route.RotateFrom(start);
+}
 
 void BATTLE_PC_INFO::SetSide(int32_t newSide)
 {
@@ -21,4 +181,180 @@ void InitPcInfoSides()
 {
     g_pcInfo[0].SetSide(0);
     g_pcInfo[1].SetSide(1);
+}
+
+void BATTLE_PC_INFO::InitAcTrainingClock(int32_t seconds)
+{
+    acTraining.remainingFrames = acTraining.maximumFrames = seconds * 60;
+    acTraining.words.fill(0);
+    acTraining.running = 1;
+}
+
+void BATTLE_PC_INFO::SetAcTrainingClock(int32_t seconds)
+{
+    acTraining.remainingFrames = std::clamp(seconds * 60, 0, std::max(acTraining.maximumFrames, 0));
+}
+
+void AddAcTrainingTimeBonus()
+{
+    if (!IsTrainingAC()) return;
+    MATCH_WAIT_PANEL& clock = GetLocalPcInfo().acTraining;
+    const int64_t bonus = GetSaveDataSet().gameSettingEx.record.GetTrainingBonusSeconds();
+    const int64_t frames = (int64_t(clock.remainingFrames / 60) + bonus) * 60;
+    clock.remainingFrames = int32_t(std::clamp<int64_t>(frames, 0, std::max(clock.maximumFrames, 0)));
+    clock.running = 1;
+}
+
+// ---- resets and the image -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kClockStartSeconds = 500;
+
+// The image's field order (see SaveState); the loader reads the third match word twice and keeps
+// the second copy, which the writer repeats.
+template <class Io, class Info>
+void VisitPcInfo(Io& io, Info& r)
+{
+    io.Word(r.side);
+    for (auto& w : r.memberConfig) io.Word(w);
+    io.Word(r.matchWord);
+    io.Word(r.chara);
+    io.Word(r.color);
+    for (auto& w : r.setupWords) io.Word(w);
+    io.Word(r.tagWord);
+    io.Wide(r.totalScore);
+    io.Wide(r.stageScore);
+    for (auto& w : r.stageScoreHistory) io.Wide(w);
+    for (auto* w : {&r.bonusTotal, &r.playWord1, &r.playWord2, &r.playWord3, &r.playWord4, &r.streakCount,
+                    &r.bestStreak, &r.bestStreakChara, &r.playWord5, &r.matchCount, &r.winCount, &r.winStreak,
+                    &r.bestWinStreak, &r.playKindCopy, &r.routeWord, &r.stageIndex, &r.survivalWins,
+                    &r.survivalWord1, &r.survivalWord2, &r.matchTime, &r.matchWord1, &r.matchWord2, &r.matchWord3,
+                    &r.matchWord3})
+        io.Word(*w);
+    for (auto& w : r.matchLog) io.Word(w);
+    io.Word(r.totalTime);
+    io.Word(r.playWord6);
+    io.Word(r.points.totalPoints);
+    io.Word(r.points.stagePoints);
+    for (auto& w : r.points.history) io.Word(w);
+    for (auto* w : {&r.acTraining.ownerSide, &r.acTraining.remainingFrames, &r.acTraining.maximumFrames}) io.Word(*w);
+    for (auto& w : r.acTraining.words) io.Word(w);
+    io.Word(r.acTraining.running);
+    for (auto* w : {&r.tuneA, &r.tuneB, &r.tuneC, &r.roundWord1, &r.roundWord2}) io.Word(*w);
+}
+
+struct PcInfoWriter {
+    uint8_t* p;
+    void Wide(uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i) *p++ = uint8_t(v >> (56 - 8 * i));
+    }
+    void Word(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i) *p++ = uint8_t(uint32_t(v) >> (24 - 8 * i));
+    }
+};
+
+struct PcInfoReader {
+    const uint8_t* p;
+    void Wide(uint64_t& v)
+    {
+        v = 0;
+        for (int i = 0; i < 8; ++i) v = v << 8 | *p++;
+    }
+    void Word(int32_t& v)
+    {
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u = u << 8 | *p++;
+        v = int32_t(u);
+    }
+};
+
+}  // namespace
+
+BATTLE_PC_INFO::BATTLE_PC_INFO()
+{
+    InitAcTrainingClock(kClockStartSeconds);
+    ResetMemberConfig();
+    Clear();
+}
+
+void BATTLE_PC_INFO::ResetMemberConfig()
+{
+    const int32_t defaults[8] = {0, 1, 2, 0, 0, 1, 1, 1};
+    for (size_t i = 0; i < 8; ++i) memberConfig[i + 1] = defaults[i];
+}
+
+void BATTLE_PC_INFO::ClearRound()
+{
+    roundWord1 = roundWord2 = 0;
+    roundCounters.fill(0);
+}
+
+void BATTLE_PC_INFO::ResetForNewMatch()
+{
+    totalTime = int32_t(uint32_t(totalTime) + uint32_t(matchTime));
+    ClearRound();
+    matchCounters.fill(0);
+    matchTime = matchWord1 = matchWord2 = matchWord3 = 0;
+    matchLog.fill(0);
+}
+
+void BATTLE_PC_INFO::ResetForStage(bool clearStreak)
+{
+    ClearStageHistory();
+    if (clearStreak) streakCount = 0;
+    ResetForNewMatch();
+    totalTime = playWord6 = 0;
+}
+
+void BATTLE_PC_INFO::ResetForNewPlay()
+{
+    streakCount = bestStreakChara = bestStreak = 0;
+    stageIndex = 0;
+    ResetForNewMatch();
+    totalTime = 0;
+    totalScore = stageScore = 0;
+    stageScoreHistory.fill(0);
+    bonusTotal = playWord1 = playWord2 = playWord5 = 0;
+    points.Clear();
+    playWord3 = playWord4 = 0;
+}
+
+void BATTLE_PC_INFO::Clear()
+{
+    ClearStageHistory();
+    streakCount = 0;
+    ResetForNewMatch();
+    totalTime = playWord6 = 0;
+    matchWord = 0;
+    chara = -1;
+    color = 0;
+    setupWords.fill(0);
+    bestStreakChara = bestStreak = 0;
+    totalScore = stageScore = 0;
+    stageScoreHistory.fill(0);
+    bonusTotal = playWord1 = playWord2 = playWord5 = 0;
+    playKindCopy = -1;
+    points.Clear();
+    playWord3 = playWord4 = 0;
+    ClearMatchStatistics();
+    survivalCourse = 0;
+}
+
+size_t BATTLE_PC_INFO::SaveState(std::span<uint8_t> out) const
+{
+    if (out.size() < kStateSize) return 0;
+    PcInfoWriter writer{out.data()};
+    VisitPcInfo(writer, *this);
+    return kStateSize;
+}
+
+size_t BATTLE_PC_INFO::LoadState(std::span<const uint8_t> in)
+{
+    if (in.size() < kStateSize) return 0;
+    PcInfoReader reader{in.data()};
+    VisitPcInfo(reader, *this);
+    return kStateSize;
 }

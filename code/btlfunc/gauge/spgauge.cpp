@@ -1,0 +1,212 @@
+#include "code/btlfunc/gauge/spgauge.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/btlscripthost.h"
+
+namespace {
+
+// The 114-byte image: 22 words, flag A, two words, flag B, four words.
+template <class Io, class Gauge>
+void VisitGauge(Io& io, Gauge& g)
+{
+    for (auto* w : {&g.state, &g.drainRateSelect, &g.settleRateSelect, &g.spare, &g.factorSelect, &g.value,
+                    &g.prevValue, &g.gainRate, &g.max, &g.pending, &g.rateA, &g.rateB, &g.factorMode, &g.drainScale,
+                    &g.factor0, &g.factor1, &g.factor2, &g.frameCount, &g.flashTrigger, &g.flashTimer, &g.timer1,
+                    &g.timer2})
+        io.Word(*w);
+    io.Flag(g.flagA);
+    io.Word(g.wordA);
+    io.Word(g.timer3);
+    io.Flag(g.flagB);
+    for (auto* w : {&g.wordB, &g.timer4, &g.drainAmount, &g.drainCap}) io.Word(*w);
+}
+
+struct GaugeWriter {
+    uint8_t* p;
+    void Word(const int32_t& v)
+    {
+        const uint32_t u = uint32_t(v);
+        for (int i = 0; i < 4; ++i) *p++ = uint8_t(u >> (24 - 8 * i));
+    }
+    void Flag(const uint8_t& v) { *p++ = v != 0 ? 1 : 0; }
+};
+
+struct GaugeReader {
+    const uint8_t* p;
+    void Word(int32_t& v)
+    {
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u = u << 8 | *p++;
+        v = int32_t(u);
+    }
+    void Flag(uint8_t& v) { v = *p++ != 0 ? 1 : 0; }
+};
+
+}  // namespace
+
+void SP_GAUGE::Reset()
+{
+    state = drainRateSelect = settleRateSelect = spare = factorSelect = 0;
+    value = prevValue = pending = 0;
+    factorMode = 0;
+    drainScale = 100;
+    frameCount = flashTrigger = flashTimer = 0;
+    timer1 = timer2 = timer3 = timer4 = 0;
+    flagA = flagB = 0;
+    wordA = wordB = 0;
+    drainAmount = 0;
+    drainCap = max;
+}
+
+void SP_GAUGE::Configure(const CHARA_DEFINITION& def)
+{
+    max = def.gaugeMax;
+    value = def.gaugeStart;
+    rateA = def.gaugeDrain[0];
+    rateB = def.gaugeDrain[1];
+    timer1 = def.gaugeTimers[0];
+    timer2 = def.gaugeTimers[1];
+    timer3 = def.gaugeTimers[2];
+}
+
+bool SP_GAUGE::SettleIntoDrain(int32_t amount)
+{
+    const int32_t rate = settleRateSelect != 0 ? rateB : rateA;
+    const int32_t factor = factorMode == 2 ? (factorSelect != 0 ? factor2 : factor1) : factor0;
+    // Wide products: the rates and factors are data, so the product must not overflow.
+    const int64_t change = int64_t(amount / -100) * factor * rate / 100;
+    const int64_t next = std::clamp<int64_t>(int64_t(drainAmount) + change, 0, std::max(drainCap, 0));
+    drainAmount = int32_t(next);
+    return drainAmount <= 0;
+}
+
+int32_t SP_GAUGE::Add(int32_t amount, int32_t direction, bool useGainRate)
+{
+    if (amount == -1) amount = max;
+    if (amount == -2) {
+        amount = pending;
+        pending = 0;
+        if (state == 1) {
+            SettleIntoDrain(amount);
+            return 0;
+        }
+    }
+    const int32_t sign = direction == 0 ? 1 : direction == 1 ? -1 : 0;
+    const int64_t requested = int64_t(sign) * amount;
+    if (state == 1 && requested > 0) return 0;
+    int64_t change = requested;
+    if (useGainRate && sign == 1 && gainRate != 100) change = change * gainRate / 100;
+    const int64_t next = std::max<int64_t>(std::min<int64_t>(int64_t(value) + change, max), 0);
+    value = int32_t(next);
+    return int32_t(change);
+}
+
+void SP_GAUGE::FrameUpdate()
+{
+    flashTrigger = 0;
+    if (state == 1) {
+        const int64_t rate = drainRateSelect != 0 ? rateB : rateA;
+        const int64_t drain = std::max<int64_t>(rate * drainScale / 100, 1);
+        const int64_t left = int64_t(drainAmount) - drain;
+        if (left <= 0) {
+            drainAmount = 0;
+            state = 0;
+        } else {
+            drainAmount = int32_t(left);
+        }
+        flashTimer = 0;
+    } else if (flashTimer == 0 && value / kStock > prevValue / kStock) {
+        flashTrigger = 1;
+        flashTimer = kFlashFrames;
+    }
+    prevValue = value;
+    for (int32_t* timer : {&timer1, &timer2, &timer3, &timer4}) {
+        if (*timer > 0) --*timer;
+    }
+    ++frameCount;
+    if (flashTimer > 0) --flashTimer;
+}
+
+void SP_GAUGE::StartDrain()
+{
+    state = 1;
+    drainCap = drainAmount = max;
+    drainScale = 100;
+    factorSelect = drainRateSelect = settleRateSelect = 0;
+    if (max != 0 && max != value) {
+        drainAmount = int32_t(float(value) / float(max) * float(max));
+        if (value > 2 * kStock - 1) settleRateSelect = 1;
+    } else {
+        drainRateSelect = 1;
+        settleRateSelect = 1;
+    }
+    value = 0;
+    if (spare != 0) factorSelect = 1;
+}
+
+int32_t SP_GAUGE::ConsumeDrain(int32_t amount, int32_t mode)
+{
+    if (state != 1) return 0;
+    int64_t take = 0;
+    switch (mode) {
+    case 0: take = amount; break;
+    case 1: take = drainCap > 0 ? int64_t(amount) * drainCap / 100 : 0; break;
+    case 2: take = drainAmount > 0 ? int64_t(amount) * drainAmount / 100 : 0; break;
+    default: break;
+    }
+    const int64_t left = std::min<int64_t>(int64_t(drainAmount) - take, drainCap);
+    if (left <= 0) {
+        drainAmount = 0;
+        return 1;
+    }
+    drainAmount = int32_t(left);
+    return 0;
+}
+
+int32_t SP_GAUGE::SettleDrain(int32_t amount)
+{
+    if (state != 1) return 0;
+    return SettleIntoDrain(amount) ? 1 : 0;
+}
+
+void SP_GAUGE::EndDrain()
+{
+    if (state != 1) return;
+    state = factorSelect = drainRateSelect = settleRateSelect = 0;
+}
+
+void SP_GAUGE::SetDrainScale(int32_t percent)
+{
+    if (state == 1) drainScale = percent;
+}
+
+void SP_GAUGE::CopyStateFrom(const SP_GAUGE& other)
+{
+    const SP_GAUGE keep = *this;
+    *this = other;
+    gainRate = keep.gainRate;
+    max = keep.max;
+    rateA = keep.rateA;
+    rateB = keep.rateB;
+    factor0 = keep.factor0;
+    factor1 = keep.factor1;
+    factor2 = keep.factor2;
+    flashTrigger = keep.flashTrigger;
+}
+
+size_t SP_GAUGE::SaveState(std::span<uint8_t> out) const
+{
+    if (out.size() < kStateSize) return 0;
+    GaugeWriter writer{out.data()};
+    VisitGauge(writer, *this);
+    return kStateSize;
+}
+
+size_t SP_GAUGE::LoadState(std::span<const uint8_t> in)
+{
+    if (in.size() < kStateSize) return 0;
+    GaugeReader reader{in.data()};
+    VisitGauge(reader, *this);
+    return kStateSize;
+}

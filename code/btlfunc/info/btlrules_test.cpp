@@ -1,0 +1,139 @@
+// The battle rules by mode and the computer level of the running battle.
+#include "code/btlfunc/info/btlrules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/savedata/savedata.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/netmatchwords.h"
+
+namespace {
+
+class BattleRules : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        GetBtlRules().Reset();
+        SpecialComLevel() = 4;
+        GetPlayModeState() = PlayModeState{};
+        GetGameModeWords() = GameModeWords{};
+        GetSceneRequestWords() = SceneRequestWords{};
+        GetSaveDataSet().gameSetting.record.Reset();
+        GetPcInfo(0) = BATTLE_PC_INFO{};
+        GetTrainingSetting()[TRAINING_SETTING::kComLevel] = 0;
+        GetNetMatchWords() = NetMatchWords{};
+    }
+    static void Mode(int32_t mode, int32_t kind)
+    {
+        GetPlayModeState().playType = mode;
+        GetGameModeWords().playKind = kind;
+    }
+};
+
+}  // namespace
+
+TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
+{
+    GameSettingBlock& options = GetSaveDataSet().gameSetting.record;
+    options.difficulty = 3;
+    options.damageLevel = 4;
+    options.winCount = 3;
+    options.winCountVs = 1;
+    options.timeSpeed = 0;
+    struct Case {
+        int32_t mode, kind, bossRush;
+        bool demo;
+        std::vector<int32_t> expected;  // com, damage, rounds, time
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, {3, 2, 3, 0}},  // arcade
+        {0, 0, 1, false, {4, 4, 3, 0}},  // boss rush: its own level, the options otherwise
+        {0, 1, 0, false, {2, 2, 0, 2}},  // training with arcade rules: no rounds to win
+        {0, 2, 0, false, {2, 2, 2, 2}},  {0, 4, 0, false, {2, 2, 1, 2}},
+        {0, 5, 0, false, {3, 4, 3, 0}},  // story: the options
+        {3, 0, 0, false, {3, 4, 1, 1}},  {4, 0, 0, false, {2, 2, 1, 2}},
+        {6, 0, 0, false, {3, 4, 3, 0}},  {3, 0, 0, true, {4, 2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        Mode(c.mode, c.kind);
+        GetGameModeWords().bossRush = c.bossRush;
+        GetSceneRequestWords().demoBattle[0] = c.demo ? 1 : 0;
+        BTL_RULES& rules = GetBtlRules();
+        rules.systemVoiceId = 7;
+        rules.SetFromMode();
+        EXPECT_EQ((std::vector<int32_t>{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed}), c.expected)
+            << c.mode << " " << c.kind;
+        EXPECT_EQ(rules.systemVoiceId, 7) << "the system voice is not touched";
+    }
+    // Online: a room's player match takes the room's rounds and time; other online matches 2, 2, 2, 2.
+    GetSceneRequestWords().demoBattle[0] = 0;
+    Mode(1, 0);
+    NetMatchWords& net = GetNetMatchWords();
+    net.networkPlay = 1;
+    struct Online {
+        int32_t kind, rounds, time;
+        std::vector<int32_t> expected;
+    };
+    for (const Online& o : {Online{2, 3, 4, {2, 2, 3, 4}}, {2, 5, 0, {2, 2, 2, 0}}, {1, 3, 4, {2, 2, 2, 2}}}) {
+        net.matchKind = o.kind;
+        net.roomRounds = o.rounds;
+        net.roomTime = o.time;
+        BTL_RULES& rules = GetBtlRules();
+        rules.SetFromMode();
+        EXPECT_EQ((std::vector<int32_t>{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed}), o.expected)
+            << o.kind << " " << o.rounds;
+    }
+    // The 20-byte form.
+    GetBtlRules() = BTL_RULES{4, 1, 3, 0, 7};
+    std::vector<uint8_t> bytes(20);
+    ASSERT_EQ(GetBtlRules().SaveState(bytes), 20u);
+    EXPECT_EQ(bytes[3], 4);
+    EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 16, bytes.end())), (std::vector<uint8_t>{0, 0, 0, 7}));
+    BTL_RULES loaded;
+    ASSERT_EQ(loaded.LoadState(bytes), 20u);
+    EXPECT_EQ(loaded.roundsToWin, 3);
+    EXPECT_EQ(loaded.damageLevel, 1);
+    EXPECT_EQ(loaded.LoadState(std::span<const uint8_t>(bytes.data(), 19)), 0u);
+}
+
+TEST_F(BattleRules, ComputerLevelByModeStageAndSurvivalWins)
+{
+    // Training: the training menu's level, clamped.
+    Mode(3, 0);
+    GetBtlRules().comLevel = 1;
+    for (const auto& [menu, expected] : {std::pair{-3, 0}, {3, 3}, {9, 4}}) {
+        GetTrainingSetting()[TRAINING_SETTING::kComLevel] = menu;
+        EXPECT_EQ(GetComLevel(), expected) << menu;
+    }
+    // Arcade: the first two stages one lower, never below 0.
+    Mode(0, 0);
+    struct Stage {
+        int32_t difficulty, stage, expected;
+    };
+    for (const Stage& s : {Stage{0, 0, 0}, {2, 1, 1}, {2, 2, 2}, {4, 9, 4}, {2, 12, 2}}) {
+        GetBtlRules().comLevel = s.difficulty;
+        GetPcInfo(0).stageIndex = s.stage;
+        EXPECT_EQ(GetComLevel(), s.expected) << s.difficulty << " " << s.stage;
+    }
+    // Survival: by the wins and the course.
+    Mode(0, 4);
+    struct Survival {
+        int32_t course, wins, expected;
+    };
+    for (const Survival& s : {Survival{0, 39, 3}, {0, 40, 4}, {0, 9, 0}, {1, 5, 1}, {2, 2, 0}, {2, 3, 1}, {7, 20, 4}}) {
+        GetPcInfo(0).survivalCourse = s.course;
+        GetPcInfo(0).winCount = s.wins;
+        EXPECT_EQ(GetComLevel(), s.expected) << s.course << " " << s.wins;
+    }
+    // Versus: the rules' level.
+    Mode(2, 0);
+    GetBtlRules().comLevel = 3;
+    EXPECT_EQ(GetComLevel(), 3);
+}
