@@ -190,6 +190,13 @@ TEST_F(GlStage, TargetsFollowTheEntry)
     EXPECT_EQ(GetBloomTextureSize(), 0);
     EXPECT_EQ(RecreateStageTargets(), 1);
     EXPECT_TRUE(HaveStageSurfaces());
+    // A count beyond the adapter's is lowered to the highest it has.
+    GetStageListEntry(1)->msaa = 16;
+    ASSERT_EQ(RecreateStageTargets(), 1);
+    int highest = 16;
+    while (highest != 0 && GetMultiSampleQuality(D3DFMT_A8R8G8B8, highest) == 0) --highest;
+    EXPECT_EQ(GetStageMultisampleCount(), highest);
+    EXPECT_TRUE(HaveStageSurfaces());
 }
 
 // The picture is one 1280 x 720 quad at layer 250 tinted by 0.6708 of the background colour;

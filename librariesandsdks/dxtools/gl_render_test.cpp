@@ -117,6 +117,35 @@ TEST_F(GlRender, RenderTargetTextureReceivesDrawingAndCanBeDrawn)
     ReleaseTexture(target);
 }
 
+// A device surface copy: a multisampled surface with a half-drawn quad is resolved into a
+// texture (edges averaged, inside exact), the top rows kept at the top; sizes must match.
+TEST_F(GlRender, SurfaceCopyResolvesAMultisampledSurface)
+{
+    IDirect3DDevice9* d = GetD3DDevice();
+    const int samples = GetMultiSampleQuality(D3DFMT_A8R8G8B8, 4) ? 4 : 0;
+    IDirect3DSurface9* ms = CreateRenderTargetSurfaceMS(32, 32, D3DFMT_A8R8G8B8, samples);
+    ASSERT_NE(ms, nullptr);
+    D3DTEX_ST* target = CreateRenderTargetTexture(32, 32, D3DFMT_A8R8G8B8);
+    D3DTEX_ST* wrong = CreateRenderTargetTexture(16, 16, D3DFMT_A8R8G8B8);
+    SetDeviceRenderTarget(0, ms);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF0000FF);
+    DrawColorRectSolid(nullptr, 0, 0, 32, 8, 0xFFFF0000, 0, false);
+    FlushDrawList(nullptr);
+    ResetDrawList(nullptr);
+    EXPECT_EQ(d->StretchRect(ms, GetTextureSurface(target)), D3D_OK);
+    EXPECT_NE(d->StretchRect(ms, GetTextureSurface(wrong)), D3D_OK);
+    SetRenderTargetTexture(nullptr);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF000000);
+    DrawTextureRect(nullptr, target, 0, 0, 32, 32, 0, 0, 32, 32, 0xFFFFFFFF, 0, 0, false);
+    FlushDrawList(nullptr);
+    ExpectNear(Pixel(10, 2), {255, 0, 0, 255}, 1);
+    ExpectNear(Pixel(10, 20), {0, 0, 255, 255}, 1);
+    ResetDrawList(nullptr);
+    ReleaseTexture(target);
+    ReleaseTexture(wrong);
+    ms->Release();
+}
+
 TEST_F(GlRender, ResetRecreatesRenderTargetsWithTheirSize)
 {
     D3DTEX_ST* target = CreateRenderTargetTexture(40, 24, D3DFMT_A8R8G8B8);
