@@ -365,6 +365,14 @@ TEST(WaitCounter, TwentyAtSixtyCarriesItsRoundingForward)
     EXPECT_FALSE(CNetworkWaitCounter().Start(1, 0));
     SetPerformanceCounterSource(0, nullptr);
 
+    // The idle thread runs until its stop flag is set and is joined once it ended.
+    StartNetworkIdleThread();
+    EXPECT_TRUE(IsNetworkIdleThreadRunning());
+    EXPECT_TRUE(JoinNetworkIdleThread());
+    StopNetworkIdleThread();
+    for (int i = 0; i < 100 && JoinNetworkIdleThread(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(IsNetworkIdleThreadRunning());
+
     ClearSeriesTally();
     for (int winner : {0, 0, 1, -1, 1}) RecordSeriesWinner(winner);
     const SeriesTally& t = GetSeriesTally();
