@@ -438,6 +438,13 @@ LeaderboardSlotRows* GetLeaderboardSlotRows(int32_t slot)
     return InRange(slot) ? &g_rows[slot] : nullptr;
 }
 
+void FillLeaderboardSlot(int32_t slot, const std::function<void(LeaderboardSlotRows&)>& fill)
+{
+    if (!InRange(slot)) return;
+    std::lock_guard lock(g_slotMutex);
+    fill(g_rows[slot]);
+}
+
 int32_t ProcessLeaderboardSlot(int32_t slot, int32_t* count)
 {
     if (!InRange(slot)) return kSlotInvalidArgument;
