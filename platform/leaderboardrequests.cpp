@@ -293,34 +293,25 @@ int CNpCppWebApiLeaderboardsGetRanking::Execute()
         }
         FillLeaderboardSlot(slot, [&](LeaderboardSlotRows& rows) {
             const int32_t r = int32_t(rows_.size());
-            auto common = [&](LeaderboardSlotRows::Common& c) {
+            auto common = [&](LeaderboardSlotRows::DownloadCommon& c) {
                 c.busy = true;
                 c.slot = slot;
                 c.board = board_;
+                c.details = details_.data();
+                c.rows = r;
+                c.count = &entryCount_;
             };
             if (friends_) {
-                auto& row = rows.friendsDownload;
-                common(row);
-                row.entries = entries_.data();
-                row.details = details_.data();
-                row.rows = r;
-                row.count = &entryCount_;
+                common(rows.friendsDownload);
+                rows.friendsDownload.entries = entries_.data();
             } else if (usersMode_) {
-                auto& row = rows.aroundDownload;
-                common(row);
-                row.records = arounds_.data();
-                row.details = details_.data();
-                row.rows = r;
-                row.count = &entryCount_;
+                common(rows.aroundDownload);
+                rows.aroundDownload.records = arounds_.data();
             } else {
-                auto& row = rows.rangeDownload;
-                common(row);
-                row.firstRank = firstRank_;
-                row.rankOffset = rankOffset_;
-                row.entries = entries_.data();
-                row.details = details_.data();
-                row.rows = r;
-                row.count = &entryCount_;
+                common(rows.rangeDownload);
+                rows.rangeDownload.firstRank = firstRank_;
+                rows.rangeDownload.rankOffset = rankOffset_;
+                rows.rangeDownload.entries = entries_.data();
             }
         });
     }
