@@ -163,7 +163,8 @@ public:
     // Registers a handler for a callback code; answers a token for UnregisterCallback.
     int RegisterCallback(int32_t code, Handler handler);
     void UnregisterCallback(int token);
-    // The handler runs once, with the result of that call.
+    // The handler runs once, with the result of that call, also when the result came before the
+    // handler was set.
     void SetCallResult(CallHandle call, Handler handler);
     void CancelCallResult(CallHandle call);
     // Delivers every queued event to its handlers, in arrival order, on the calling thread.
@@ -284,6 +285,11 @@ private:
     };
     std::vector<Registration> callbacks_;
     std::map<CallHandle, Handler> callResults_;
+    // Call results that came before their handler was set (the call was made on another thread
+    // than the one running the callbacks): kept, the last 64, until SetCallResult claims them;
+    // a claimed one runs at the next RunCallbacks.
+    std::deque<Event> unclaimedResults_;
+    std::deque<std::pair<Handler, Event>> claimedResults_;
     int nextToken_ = 1;
     std::vector<StoreId> lastLobbyList_;
     struct ChatEntry {

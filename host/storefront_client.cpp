@@ -131,6 +131,13 @@ void Client::SetCallResult(CallHandle call, Handler handler)
 {
     if (call == 0) return;
     std::lock_guard guard(eventMutex_);
+    const auto came = std::find_if(unclaimedResults_.begin(), unclaimedResults_.end(),
+                                   [&](const Event& e) { return e.call == call; });
+    if (came != unclaimedResults_.end()) {
+        claimedResults_.emplace_back(std::move(handler), std::move(*came));
+        unclaimedResults_.erase(came);
+        return;
+    }
     callResults_[call] = std::move(handler);
 }
 
@@ -138,6 +145,8 @@ void Client::CancelCallResult(CallHandle call)
 {
     std::lock_guard guard(eventMutex_);
     callResults_.erase(call);
+    std::erase_if(unclaimedResults_, [&](const Event& e) { return e.call == call; });
+    std::erase_if(claimedResults_, [&](const auto& r) { return r.second.call == call; });
 }
 
 size_t Client::PendingEventCount() const
@@ -149,10 +158,13 @@ size_t Client::PendingEventCount() const
 void Client::RunCallbacks()
 {
     std::deque<Event> batch;
+    std::deque<std::pair<Handler, Event>> claimed;
     {
         std::lock_guard guard(eventMutex_);
         batch.swap(events_);
+        claimed.swap(claimedResults_);
     }
+    for (auto& [handler, event] : claimed) handler(event);
     for (Event& event : batch) {
         if (event.code == kLobbyChatMsg) {
             chat_.push_back({event.id[0], int32_t(event.value[1]), event.id[1], int32_t(event.value[0]), event.data});
@@ -172,6 +184,9 @@ void Client::RunCallbacks()
                 if (auto it = callResults_.find(event.call); it != callResults_.end()) {
                     result = std::move(it->second);
                     callResults_.erase(it);
+                } else {
+                    unclaimedResults_.push_back(event);
+                    if (unclaimedResults_.size() > 64) unclaimedResults_.pop_front();
                 }
             }
             for (const Registration& r : callbacks_) {

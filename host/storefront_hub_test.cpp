@@ -255,6 +255,28 @@ TEST(StorefrontHub, KnobsServerInvitationCloudBeta)
     EXPECT_EQ(a->GetFriendPersonaName(b->GetSteamID()), "bob");
 }
 
+TEST(StorefrontHub, ACallResultThatCameBeforeItsHandlerIsKept)
+{
+    Hub hub;
+    auto a = hub.Connect("a");
+    // Another thread runs the callbacks between the call and the handler's registration.
+    const CallHandle call = a->FindOrCreateLeaderboard("late", 2, 1);
+    a->RunCallbacks();
+    uint64_t board = 0;
+    a->SetCallResult(call, [&](const Event& e) { board = e.id[0]; });
+    EXPECT_EQ(board, 0u);
+    a->RunCallbacks();
+    EXPECT_NE(board, 0u);
+    // A cancelled call's late result is dropped.
+    const CallHandle other = a->FindOrCreateLeaderboard("late2", 2, 1);
+    a->RunCallbacks();
+    a->CancelCallResult(other);
+    bool ran = false;
+    a->SetCallResult(other, [&](const Event&) { ran = true; });
+    a->RunCallbacks();
+    EXPECT_FALSE(ran);
+}
+
 TEST(StorefrontHub, LeaderboardsAndSharedFiles)
 {
     Hub hub(TestOptions());

@@ -29,6 +29,11 @@ std::mutex g_threadMutex;
 std::thread g_receiveThread;
 std::atomic<bool> g_socketsOpen{false};
 
+// At process exit the receive thread is stopped and joined before its handle goes.
+struct StopAtExit {
+    ~StopAtExit() { StopNetworkReceiveThread(); }
+} g_stopAtExit;
+
 uint64_t NowMs()
 {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -23,8 +23,14 @@ namespace {
 struct Members : PacketLayerHooks {
     uint64_t member = 0;
     uint8_t pingFlag = 1;
+    bool battlePeer = false;
+    std::vector<uint8_t> roomPackets;
+    int refreshes = 0;
     bool IsMember(uint64_t id) override { return id == member; }
     uint8_t MatchPingAnswerFlag(uint64_t, const ReceivedPacket&) override { return pingFlag; }
+    void OnRoomPacket(ReceivedPacket& p) override { roomPackets.push_back(p.Type()); }
+    bool IsBattleMatchPeer(uint64_t id) override { return battlePeer && id == member; }
+    void RefreshRoomMember(uint64_t) override { ++refreshes; }
 };
 
 // A (the local user, bound to the test thread), B (a member) and C (a stranger) on one hub.
@@ -365,6 +371,14 @@ TEST(WaitCounter, TwentyAtSixtyCarriesItsRoundingForward)
     EXPECT_FALSE(CNetworkWaitCounter().Start(1, 0));
     SetPerformanceCounterSource(0, nullptr);
 
+    // The idle thread runs until its stop flag is set and is joined once it ended.
+    StartNetworkIdleThread();
+    EXPECT_TRUE(IsNetworkIdleThreadRunning());
+    EXPECT_TRUE(JoinNetworkIdleThread());
+    StopNetworkIdleThread();
+    for (int i = 0; i < 100 && JoinNetworkIdleThread(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(IsNetworkIdleThreadRunning());
+
     ClearSeriesTally();
     for (int winner : {0, 0, 1, -1, 1}) RecordSeriesWinner(winner);
     const SeriesTally& t = GetSeriesTally();
@@ -515,6 +529,42 @@ TEST_F(PacketFixture, RelayStoreWindowDuplicatesAndPeers)
     StopRelayPeerById(1);
     AcknowledgeRelayAnswer(1, 0, 0);
     EXPECT_TRUE(GetRelayPeerWords(1).stopped);
+}
+
+TEST_F(PacketFixture, LivenessRefreshesAndTheIdleReceiveThread)
+{
+    // A keep-alive goes to the room and is not counted again by the generic refresh; any other
+    // packet refreshes the sender's row.
+    PacketBuffer keepAlive;
+    keepAlive.PutU8(80);
+    keepAlive.PutU8(0);
+    keepAlive.PutU64(B());
+    Deliver(B(), keepAlive);
+    EXPECT_EQ(hooks.roomPackets, (std::vector<uint8_t>{80}));
+    EXPECT_EQ(hooks.refreshes, 0);
+    Deliver(B(), Frame(254, B(), 1, 0));
+    EXPECT_EQ(hooks.refreshes, 1);
+
+    // During a battle any packet of the match peer counts as its answer.
+    for (int i = 0; i < 5; ++i) UpdateRttStatistics(false);
+    SuspendRttProbes();
+    ASSERT_EQ(RttNoAnswerCount(), 5u);
+    Deliver(B(), keepAlive);
+    EXPECT_EQ(RttNoAnswerCount(), 5u);
+    hooks.battlePeer = true;
+    Deliver(B(), keepAlive);
+    EXPECT_EQ(RttNoAnswerCount(), 0u);
+
+    // With nothing to read the receive thread sleeps after every tenth empty poll, and stops when
+    // asked.
+    const uint64_t sleeps = EmptyPollSleepCount();
+    ASSERT_EQ(StartMatchTransport(), 0);
+    for (int i = 0; i < 200 && EmptyPollSleepCount() < sleeps + 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(EmptyPollSleepCount(), sleeps + 3);
+    StopNetworkReceiveThread();
+    EXPECT_FALSE(IsNetworkReceiveThreadRunning());
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ struct IdleThread {
     bool stop = false;
     std::thread thread;
     bool ended = true;
+
+    // At process exit a running idle thread is stopped and joined before its handle goes.
+    ~IdleThread()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        if (thread.joinable()) thread.join();
+    }
 };
 
 IdleThread& Idle()

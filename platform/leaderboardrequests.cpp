@@ -291,37 +291,29 @@ int CNpCppWebApiLeaderboardsGetRanking::Execute()
             SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
             return 0;
         }
-        LeaderboardSlotRows& rows = *GetLeaderboardSlotRows(slot);
-        const int32_t r = int32_t(rows_.size());
-        auto common = [&](LeaderboardSlotRows::Common& c) {
-            c.busy = true;
-            c.slot = slot;
-            c.board = board_;
-        };
-        if (friends_) {
-            auto& row = rows.friendsDownload;
-            common(row);
-            row.entries = entries_.data();
-            row.details = details_.data();
-            row.rows = r;
-            row.count = &entryCount_;
-        } else if (usersMode_) {
-            auto& row = rows.aroundDownload;
-            common(row);
-            row.records = arounds_.data();
-            row.details = details_.data();
-            row.rows = r;
-            row.count = &entryCount_;
-        } else {
-            auto& row = rows.rangeDownload;
-            common(row);
-            row.firstRank = firstRank_;
-            row.rankOffset = rankOffset_;
-            row.entries = entries_.data();
-            row.details = details_.data();
-            row.rows = r;
-            row.count = &entryCount_;
-        }
+        FillLeaderboardSlot(slot, [&](LeaderboardSlotRows& rows) {
+            const int32_t r = int32_t(rows_.size());
+            auto common = [&](LeaderboardSlotRows::DownloadCommon& c) {
+                c.busy = true;
+                c.slot = slot;
+                c.board = board_;
+                c.details = details_.data();
+                c.rows = r;
+                c.count = &entryCount_;
+            };
+            if (friends_) {
+                common(rows.friendsDownload);
+                rows.friendsDownload.entries = entries_.data();
+            } else if (usersMode_) {
+                common(rows.aroundDownload);
+                rows.aroundDownload.records = arounds_.data();
+            } else {
+                common(rows.rangeDownload);
+                rows.rangeDownload.firstRank = firstRank_;
+                rows.rangeDownload.rankOffset = rankOffset_;
+                rows.rangeDownload.entries = entries_.data();
+            }
+        });
     }
     int32_t friendsCount = 0;
     for (;;) {
@@ -404,11 +396,13 @@ std::optional<int32_t> RunLeaderboardRow(Row LeaderboardSlotRows::*member, int32
     const int32_t slot = AllocLeaderboardSlot();
     *noSlot = slot < 0;
     if (slot < 0) return std::nullopt;
-    Row& row = GetLeaderboardSlotRows(slot)->*member;
-    row.busy = true;
-    row.slot = slot;
-    row.board = board;
-    fill(row);
+    FillLeaderboardSlot(slot, [&](LeaderboardSlotRows& rows) {
+        Row& row = rows.*member;
+        row.busy = true;
+        row.slot = slot;
+        row.board = board;
+        fill(row);
+    });
     int32_t step;
     while ((step = ProcessLeaderboardSlot(slot, nullptr)) == 1) {
         if (cancelled()) {

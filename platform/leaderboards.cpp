@@ -85,11 +85,24 @@ bool AnyBusy(const LeaderboardSlotRows& r)
 // kept in the holder by `keep`, which runs under the holder's mutex.
 void Issue(Holder& h, Client& client, Call kind, CallHandle call, std::function<void(Holder&, const Event&)> keep)
 {
-    if (h.pending[kind] != 0 && h.pendingClient[kind] != nullptr) {
-        h.pendingClient[kind]->CancelCallResult(h.pending[kind]);
+    CallHandle previous = 0;
+    Client* previousClient = nullptr;
+    {
+        std::lock_guard lock(h.mutex);
+        previous = h.pending[kind];
+        previousClient = h.pendingClient[kind];
+        h.pending[kind] = call;
+        h.pendingClient[kind] = &client;
+        h.done[kind] = false;
+        if (call == 0) {
+            // The storefront refused the call: it ends at once as failed instead of being awaited.
+            Event refused;
+            refused.result = host::store::kResultFail;
+            keep(h, refused);
+            h.done[kind] = true;
+        }
     }
-    h.pending[kind] = call;
-    h.pendingClient[kind] = &client;
+    if (previous != 0 && previousClient != nullptr) previousClient->CancelCallResult(previous);
     if (call == 0) return;
     Holder* holder = &h;
     client.SetCallResult(call, [holder, kind, keep = std::move(keep)](const Event& e) {
@@ -327,10 +340,6 @@ int32_t StepContent(Holder& h, Client& client, LeaderboardSlotRows::ContentDownl
         return 1;
     case kContentDownload:
         if (row.content == ~uint64_t(0)) return -1;
-        {
-            std::lock_guard lock(h.mutex);
-            h.done[kContent] = false;
-        }
         Issue(h, client, kContent, client.UGCDownload(row.content), [](Holder& k, const Event& e) {
             k.contentOk = e.result == host::store::kResultOk;
             k.content = k.contentOk ? e.data : std::vector<uint8_t>();
@@ -427,6 +436,13 @@ bool IsLeaderboardSlotBusy(int32_t slot)
 LeaderboardSlotRows* GetLeaderboardSlotRows(int32_t slot)
 {
     return InRange(slot) ? &g_rows[slot] : nullptr;
+}
+
+void FillLeaderboardSlot(int32_t slot, const std::function<void(LeaderboardSlotRows&)>& fill)
+{
+    if (!InRange(slot)) return;
+    std::lock_guard lock(g_slotMutex);
+    fill(g_rows[slot]);
 }
 
 int32_t ProcessLeaderboardSlot(int32_t slot, int32_t* count)

@@ -92,8 +92,11 @@ int32_t AllocLeaderboardSlot();
 // 0, or -1 for a slot out of range; the rows are cleared.
 int32_t FreeLeaderboardSlot(int32_t slot);
 [[nodiscard]] bool IsLeaderboardSlotBusy(int32_t slot);
-// The rows of a slot (null out of range); the request that reserved it fills one.
+// The rows of a slot (null out of range), to read what a finished step wrote.
 LeaderboardSlotRows* GetLeaderboardSlotRows(int32_t slot);
+// The request that reserved the slot fills one row through this, under the slots' lock, since
+// every step looks at the busy marks of all slots.
+void FillLeaderboardSlot(int32_t slot, const std::function<void(LeaderboardSlotRows&)>& fill);
 // One step of the slot's busy row on the calling thread's storefront client: 0 done, 1 in
 // progress (also while a lower slot is busy), -1 failed, kSlotInvalidArgument out of range. A
 // friends download also writes its entry count to `count`.

@@ -11,6 +11,7 @@
 #include "platform/cloudslots.h"
 #include "platform/leaderboardrequests.h"
 #include "platform/onlinecontext.h"
+#include "platform/storefront.h"
 
 namespace {
 
@@ -290,6 +291,24 @@ TEST_F(LeaderboardFixture, ConnectionLostEndsUploadsAndAFullSlotTableRefusesRead
     CNpCppWebApiLeaderboardsGetRanking refused;
     EXPECT_FALSE(refused.Start(1));  // no rows, no board
     EXPECT_EQ(refused.Result(), kNpResultNotStarted);
+}
+
+TEST_F(LeaderboardFixture, ABetaBranchWritesItsOwnBoards)
+{
+    {
+        OnlineContextBinding binding(contexts[0]);
+        GetStorefrontEnvironment().SetBetaBranch();
+    }
+    ASSERT_EQ(Record(0, 12, 77), kNpResultSuccess);
+    // The score went to "debug_board012", not to "board012".
+    for (const auto& [name, entries] : {std::pair{"debug_board012", size_t(1)}, {"board012", size_t(0)}}) {
+        host::store::Client& c = *contexts[1].client;
+        uint64_t board = 0;
+        c.SetCallResult(c.FindOrCreateLeaderboard(name, 2, 1), [&](const host::store::Event& e) { board = e.id[0]; });
+        for (int i = 0; i < 100 && board == 0; ++i) c.RunCallbacks();
+        ASSERT_NE(board, 0u) << name;
+        EXPECT_EQ(size_t(c.GetLeaderboardEntryCount(board)), entries) << name;
+    }
 }
 
 }  // namespace
