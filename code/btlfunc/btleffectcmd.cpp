@@ -64,11 +64,11 @@ int32_t AddGaugeAmount(CHARA_DATA& o, int32_t amount, bool applyRate)
 {
     SP_GAUGE& g = o.gauge;
     int64_t v = amount;
-    if (applyRate) v = v * g[SP_GAUGE::kRate] / 100;
-    const int32_t before = g[SP_GAUGE::kValue];
-    const int64_t after = std::clamp<int64_t>(before + v, 0, std::max(0, g[SP_GAUGE::kMaximum]));
-    g[SP_GAUGE::kPrevValue] = before;
-    g[SP_GAUGE::kValue] = int32_t(after);
+    if (applyRate) v = v * g.gainRate / 100;
+    const int32_t before = g.value;
+    const int64_t after = std::clamp<int64_t>(before + v, 0, std::max(0, g.max));
+    g.prevValue = before;
+    g.value = int32_t(after);
     return int32_t(after - before);
 }
 

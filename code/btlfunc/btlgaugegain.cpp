@@ -25,11 +25,11 @@ int32_t& SpGainDisabled()
 int32_t SpGaugeAdd(SP_GAUGE& gauge, int32_t amount, int direction, bool applyRate)
 {
     int64_t a = amount;
-    if (applyRate) a = a * gauge[SP_GAUGE::kRate] / 100;
-    const int32_t before = gauge[SP_GAUGE::kValue];
+    if (applyRate) a = a * gauge.gainRate / 100;
+    const int32_t before = gauge.value;
     const int64_t wanted = direction == 0 ? int64_t(before) + a : int64_t(before) - a;
-    gauge[SP_GAUGE::kValue] = int32_t(std::clamp<int64_t>(wanted, 0, std::max(0, gauge[SP_GAUGE::kMaximum])));
-    return gauge[SP_GAUGE::kValue] - before;
+    gauge.value = int32_t(std::clamp<int64_t>(wanted, 0, std::max(0, gauge.max)));
+    return gauge.value - before;
 }
 
 namespace {
@@ -61,8 +61,8 @@ int32_t BaseGain(int32_t rate, bool hit, int32_t a, int32_t b, int32_t h, int32_
 
 } // namespace
 
-bool GaugeLimitMark(const CHARA_DATA& o) { return OwnerOrSelf(o).gauge[SP_GAUGE::kTimer1] != 0; }
-bool GaugeBlockMark(const CHARA_DATA& o) { return OwnerOrSelf(o).gauge[SP_GAUGE::kTimer2] != 0; }
+bool GaugeLimitMark(const CHARA_DATA& o) { return OwnerOrSelf(o).gauge.timer1 != 0; }
+bool GaugeBlockMark(const CHARA_DATA& o) { return OwnerOrSelf(o).gauge.timer2 != 0; }
 
 int32_t AddSpGauge(CHARA_DATA& o, int32_t amount, bool applyRates)
 {

@@ -71,8 +71,8 @@ struct PunchScenario {
             PLAYER_DATA& p = b.P(slot);
             p.player.data = p.patternTable = data.get();
             p.posX = slot == 0 ? 0 : 3000;
-            p.gauge[SP_GAUGE::kMaximum] = 30000;
-            p.gauge[SP_GAUGE::kRate] = 100;
+            p.gauge.max = 30000;
+            p.gauge.gainRate = 100;
             chara::ChangePattern(p, 0, 0);
         }
         host.rootTables.insert("Battle_Std");
@@ -136,8 +136,8 @@ TEST(HitScenario, PunchLandsNextFrameFreezesBothAndKnocksBack)
     EXPECT_EQ(a.posX, ax);
     EXPECT_EQ(v.currentMove.name, "Mv_Bound_0001") << "B's reaction to vector 1";
     EXPECT_NE(v.knockState.words[kBoundWordVectorState], 0);
-    EXPECT_GT(a.gauge[SP_GAUGE::kValue], 0) << "the attacker gains";
-    EXPECT_GT(v.gauge[SP_GAUGE::kValue], 0) << "the defender gains";
+    EXPECT_GT(a.gauge.value, 0) << "the attacker gains";
+    EXPECT_GT(v.gauge.value, 0) << "the defender gains";
     EXPECT_EQ(SideComboSummary(a).hitCount, 1);
 }
 
@@ -175,7 +175,7 @@ TEST(HitScenario, GuardedPunchDoesChip)
     EXPECT_EQ(v.guardFlag, 1);
     EXPECT_EQ(v.currentMove.name, "Mv_Guard");
     EXPECT_EQ(v.knockRequest.words[kBoundWordReaction], 6) << "the guard reaction";
-    EXPECT_GT(v.gauge[SP_GAUGE::kValue], 0) << "a guard feeds the defender's gauge";
+    EXPECT_GT(v.gauge.value, 0) << "a guard feeds the defender's gauge";
 }
 
 TEST(HitScenario, CounterHitStopsLonger)

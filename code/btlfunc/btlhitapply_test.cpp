@@ -202,7 +202,7 @@ TEST(HitApplication, PunchLandsNextFrame)
     EXPECT_TRUE(a.Recorded("mark:" + GetHitMarkList()->Mark(1)->name + ":2:" +
                            std::to_string((a.b.P(0).attackHitX - 3000) / -128) + ":" +
                            std::to_string(a.b.P(0).attackHitY / 128)));
-    EXPECT_GT(a.b.P(0).gauge[SP_GAUGE::kValue] + t.gauge[SP_GAUGE::kValue], 0) << "gauges gain";
+    EXPECT_GT(a.b.P(0).gauge.value + t.gauge.value, 0) << "gauges gain";
     EXPECT_EQ(PendingHitCount(t), 0);
 }
 
@@ -345,8 +345,8 @@ TEST(GaugeGain, HitGuardAndAddCases)
         ResetCharaDefinition(*def);
         def->levels[0] = {100, 0, 100, 100, 0};
         a.b.P(0).definition = std::move(def);
-        a.b.P(0).gauge[SP_GAUGE::kMaximum] = a.b.P(1).gauge[SP_GAUGE::kMaximum] = 30000;
-        a.b.P(0).gauge[SP_GAUGE::kRate] = a.b.P(1).gauge[SP_GAUGE::kRate] = 100;
+        a.b.P(0).gauge.max = a.b.P(1).gauge.max = 30000;
+        a.b.P(0).gauge.gainRate = a.b.P(1).gauge.gainRate = 100;
         HIT_GAIN_RECORD rec;
         rec.attack = a.attack;
         rec.guardResult = 1;
@@ -357,8 +357,8 @@ TEST(GaugeGain, HitGuardAndAddCases)
     {
         // One hit into a combo: the correction percent is not applied; the combo-time one is.
         ApplyBattle a;
-        a.b.P(1).gauge[SP_GAUGE::kMaximum] = 30000;
-        a.b.P(1).gauge[SP_GAUGE::kRate] = 100;
+        a.b.P(1).gauge.max = 30000;
+        a.b.P(1).gauge.gainRate = 100;
         BATTLE_INFO saved = GetBattleInfo();
         GetBattleInfo().correctionCount = 1;
         GetBattleInfo().SPX_PlusCorrect[0] = {1000, 10, 0};
@@ -375,9 +375,9 @@ TEST(GaugeGain, HitGuardAndAddCases)
     {
         ApplyBattle a;
         SP_GAUGE& g = a.b.P(0).gauge;
-        g[SP_GAUGE::kMaximum] = 30000;
-        g[SP_GAUGE::kValue] = 1000;
-        g[SP_GAUGE::kRate] = 50;
+        g.max = 30000;
+        g.value = 1000;
+        g.gainRate = 50;
         EXPECT_EQ(AddSpGauge(a.b.P(0), -500, true), -500) << "a removal takes no rate";
         EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 200);
         SpGainDisabled() = 1;
@@ -422,18 +422,18 @@ TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
 {
     ApplyBattle a;
     PLAYER_DATA& p = a.b.P(0);
-    p.gauge[SP_GAUGE::kMaximum] = 30000;
-    p.gauge[SP_GAUGE::kRate] = 100;
+    p.gauge.max = 30000;
+    p.gauge.gainRate = 100;
     a.attack->atf1 = kAtkFlagSwingPlus;
     a.attack->atam = 300;
     ASSERT_EQ(p.hitCountCopy, 1);
     a.b.P(1).posX = 100000;  // out of reach: a swing alone gains
     auto f = a.Fighters();
     DetectHits(p, f);
-    EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 300);
+    EXPECT_EQ(p.gauge.value, 300);
     EXPECT_EQ(p.hitCountCopy, 0);
     DetectHits(p, f);
-    EXPECT_EQ(p.gauge[SP_GAUGE::kValue], 300) << "once per swing counter";
+    EXPECT_EQ(p.gauge.value, 300) << "once per swing counter";
 }
 
 } // namespace

@@ -747,7 +747,7 @@ TEST(CoreScripts, PlayModeAndEnemySideFollowTheDemoReplayAndMatchLayer)
 
 // A script hands one pattern command to the battle's interpreter; the clamp command (type 29:
 // keep the screen x on one side of params[1]) shows which parameters arrived.
-TEST(MoveScripts, StdCallRunsOnePatternCommand)
+TEST(MoveScripts, StdCallReadsIntegerParametersAndHonoursTheStopList)
 {
     ScriptedBattle b(kMoveTable);
     RunText(b.squirrel, "function Std(t) { ::Result <- BMvIf.StdCall(t); }");

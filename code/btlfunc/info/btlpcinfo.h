@@ -64,9 +64,6 @@ struct BATTLE_PC_INFO {
     int32_t tagWord = -1;   // remembered character of the character selection; -1 none
     int32_t tagWord2 = 0;
     MATCH_WAIT_PANEL acTraining;
-    // Survival: wins so far and the course (0, 1, other).
-    uint32_t survivalWins = 0;
-    int32_t survivalCourse = 0;
     // Hits of the side: counter hits landed, shields (normal, special).
     int32_t counterHits = 0;
     std::array<int32_t, 2> shieldCounts{};
