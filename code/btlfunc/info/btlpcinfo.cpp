@@ -153,6 +153,37 @@ int32_t BATTLE_PC_INFO::GetRouteLength() const
     return route.loaded != 0 ? route.count : 0;
 }
 
+int32_t BATTLE_PC_INFO::LoadBattleTable(int32_t kind)
+{
+    ClearStageHistory();
+    if (chara < 0) return 0;
+    if (SetupStageTable(route, kind, chara) != 0) return 1;
+    route.Reset();
+    return 0;
+}
+
+void BATTLE_PC_INFO::SetSingleStageRoute()
+{
+    ClearStageHistory();
+    if (chara >= 0) route.MakeSingleEntry();
+}
+
+void BATTLE_PC_INFO::LoadRouteForKind()
+{
+    const GameModeWords& words = GetGameModeWords();
+    int32_t kind = 0;
+    if (IsScoreAttack()) {
+        kind = 1;
+    } else if (IsTimeAttack()) {
+        kind = 2;
+    } else if (words.bossRush == 1) {
+        kind = 6;
+    } else if (words.specialArcade == 1) {
+        kind = 7;
+    }
+    if (LoadBattleTable(kind) == 0) SetSingleStageRoute();
+}
+
 void BATTLE_PC_INFO::RotateRoute(int32_t start)
 {
     if (route.loaded != 0) route.RotateFrom(start);
