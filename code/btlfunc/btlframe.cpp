@@ -9,11 +9,22 @@ uint8_t& KeepScreenFlag()
     return g_keepScreen;
 }
 
+namespace {
+CreditNameEntryStep g_nameEntryStep = nullptr;
+}  // namespace
+
+void SetCreditNameEntryStep(CreditNameEntryStep step)
+{
+    g_nameEntryStep = step;
+}
+
 void CAppCredit::Update()
 {
     CAppCredit& credit = GetAppCredit();
-    for (CREDIT_SIDE_RECORD& side : credit.sides_) {
+    for (int32_t n = 0; n < 2; ++n) {
+        CREDIT_SIDE_RECORD& side = credit.sides_[n];
         if (side.state == kContinueState && side.timer > 0) --side.timer;
+        if (side.state == kNameEntryState && g_nameEntryStep != nullptr) g_nameEntryStep(n);
     }
 }
 

@@ -29,6 +29,7 @@ struct CREDIT_SIDE_RECORD {
 class CAppCredit {
 public:
     static constexpr int32_t kContinueState = 2;
+    static constexpr int32_t kNameEntryState = 4;
 
     // Per-frame timers of both sides; called each stepping frame: a running continue countdown
     // loses one frame.
@@ -65,6 +66,10 @@ private:
 };
 // The one credit overlay of the program.
 CAppCredit& GetAppCredit();
+// The name entry a side runs while its credit state is 4 (the overlay steps it every frame; the
+// entry frees the side's line once it stored the name). Installed by start-up; null: nothing runs.
+using CreditNameEntryStep = int32_t (*)(int32_t side);
+void SetCreditNameEntryStep(CreditNameEntryStep step);
 // The battle display's icon sheet (its 32 x 16 cells at (96, 96) and (128, 96) are the name
 // entry's end and back symbols); null until the battle display loads it.
 struct D3DTEX_ST;

@@ -16,6 +16,7 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
+#include "code/scene/nameentry.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
@@ -192,6 +193,7 @@ int32_t InitApplication()
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);
+        SetCreditNameEntryStep(&UpdateNameEntry);
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;
