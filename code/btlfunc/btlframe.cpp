@@ -11,11 +11,17 @@ uint8_t& KeepScreenFlag()
 
 namespace {
 CreditNameEntryStep g_nameEntryStep = nullptr;
+CreditNameEntryDraw g_nameEntryDraw = nullptr;
 }  // namespace
 
 void SetCreditNameEntryStep(CreditNameEntryStep step)
 {
     g_nameEntryStep = step;
+}
+
+void SetCreditNameEntryDraw(CreditNameEntryDraw draw)
+{
+    g_nameEntryDraw = draw;
 }
 
 void CAppCredit::Update()
@@ -68,7 +74,11 @@ int32_t CAppCredit::GetCreditTextKind(int32_t side) const
     return (side == 0 || side == 1) ? idleLineKind_[side] : -1;
 }
 
-void CAppCredit::Draw(CDrawList*) {}
+void CAppCredit::Draw(CDrawList* list)
+{
+    if (g_nameEntryDraw == nullptr) return;
+    for (int32_t side = 0; side < 2; ++side) g_nameEntryDraw(list, side);
+}
 
 CAppCredit& GetAppCredit()
 {

@@ -194,6 +194,10 @@ int32_t InitApplication()
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);
         SetCreditNameEntryStep(&UpdateNameEntry);
+        SetCreditNameEntryDraw([](CDrawList* list, int32_t side) {
+            SetNameEntryDrawList(list);
+            DrawNameEntrySide(side, kNameEntryDefaultPos, kNameEntryDefaultPos);
+        });
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;
