@@ -55,6 +55,11 @@ bool IsNetBattleRunning()
     return IsOnlineBattle() ? g_words.matchKind == 2 : g_words.roomJoined != 0;
 }
 
+bool IsInRoomWithoutMatch()
+{
+    return g_words.roomJoined != 0 && g_words.roomMatchRunning == 0;
+}
+
 DeferredEntry* CDeferredQueue::Acquire()
 {
     for (DeferredEntry& entry : entries_) {

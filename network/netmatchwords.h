@@ -24,6 +24,7 @@ struct NetMatchWords {
     int32_t localOnlineSide = 0;
     uint8_t sessionConnected = 0;
     uint8_t roomJoined = 0;
+    uint8_t roomMatchRunning = 0;
 };
 NetMatchWords& GetNetMatchWords();
 [[nodiscard]] bool IsRollbackPossible();
@@ -40,6 +41,8 @@ NetMatchWords& GetNetMatchWords();
 // An online player match with the session connected, or offline a joined room with the session
 // connected.
 [[nodiscard]] bool IsNetBattleRunning();
+// A room is joined and no room match runs.
+[[nodiscard]] bool IsInRoomWithoutMatch();
 
 // One deferred change. `kind` and the two data words belong to the owner of the handler.
 struct DeferredEntry {

@@ -39,5 +39,12 @@ TEST(NetMatchWords, OnlineQueriesByKindSideAndSession)
         EXPECT_EQ(IsRemoteSide(0), c.spectator) << "side 0 only counts for a watcher";
         EXPECT_EQ(IsNetBattleRunning(), c.running) << int(c.online) << " " << c.kind << " " << int(c.connected);
     }
+    NetMatchWords& w = GetNetMatchWords();
+    w = NetMatchWords{};
+    EXPECT_FALSE(IsInRoomWithoutMatch());
+    w.roomJoined = 1;
+    EXPECT_TRUE(IsInRoomWithoutMatch());
+    w.roomMatchRunning = 1;
+    EXPECT_FALSE(IsInRoomWithoutMatch());
     GetNetMatchWords() = NetMatchWords{};
 }
