@@ -18,9 +18,31 @@ struct NetMatchWords {
     int32_t roomTime = 2;
     // Either flag set: the battle can roll back.
     uint8_t rollbackFlags[2] = {};
+    // The rank match's sub-kind (1 or 2), the local user's side in the online match (negative:
+    // the local user only watches), the rollback session's connection and a joined room.
+    int32_t subKind = 0;
+    int32_t localOnlineSide = 0;
+    uint8_t sessionConnected = 0;
+    uint8_t roomJoined = 0;
+    uint8_t roomMatchRunning = 0;
 };
 NetMatchWords& GetNetMatchWords();
 [[nodiscard]] bool IsRollbackPossible();
+
+// Queries on the online state.
+[[nodiscard]] bool IsOnlineBattle();
+[[nodiscard]] bool IsRankMatch();
+[[nodiscard]] bool IsPlayerMatch();
+[[nodiscard]] bool IsRankMatchSubKind1();
+[[nodiscard]] bool IsRankMatchSubKind2();
+[[nodiscard]] bool IsOnlineSpectator();
+// Online, and the local user watches or `side` is the remote side.
+[[nodiscard]] bool IsRemoteSide(int32_t side);
+// An online player match with the session connected, or offline a joined room with the session
+// connected.
+[[nodiscard]] bool IsNetBattleRunning();
+// A room is joined and no room match runs.
+[[nodiscard]] bool IsInRoomWithoutMatch();
 
 // One deferred change. `kind` and the two data words belong to the owner of the handler.
 struct DeferredEntry {

@@ -9,11 +9,28 @@ uint8_t& KeepScreenFlag()
     return g_keepScreen;
 }
 
+namespace {
+CreditNameEntryStep g_nameEntryStep = nullptr;
+CreditNameEntryDraw g_nameEntryDraw = nullptr;
+}  // namespace
+
+void SetCreditNameEntryStep(CreditNameEntryStep step)
+{
+    g_nameEntryStep = step;
+}
+
+void SetCreditNameEntryDraw(CreditNameEntryDraw draw)
+{
+    g_nameEntryDraw = draw;
+}
+
 void CAppCredit::Update()
 {
     CAppCredit& credit = GetAppCredit();
-    for (CREDIT_SIDE_RECORD& side : credit.sides_) {
+    for (int32_t n = 0; n < 2; ++n) {
+        CREDIT_SIDE_RECORD& side = credit.sides_[n];
         if (side.state == kContinueState && side.timer > 0) --side.timer;
+        if (side.state == kNameEntryState && g_nameEntryStep != nullptr) g_nameEntryStep(n);
     }
 }
 
@@ -57,7 +74,11 @@ int32_t CAppCredit::GetCreditTextKind(int32_t side) const
     return (side == 0 || side == 1) ? idleLineKind_[side] : -1;
 }
 
-void CAppCredit::Draw(CDrawList*) {}
+void CAppCredit::Draw(CDrawList* list)
+{
+    if (g_nameEntryDraw == nullptr) return;
+    for (int32_t side = 0; side < 2; ++side) g_nameEntryDraw(list, side);
+}
 
 CAppCredit& GetAppCredit()
 {

@@ -29,6 +29,7 @@ struct CREDIT_SIDE_RECORD {
 class CAppCredit {
 public:
     static constexpr int32_t kContinueState = 2;
+    static constexpr int32_t kNameEntryState = 4;
 
     // Per-frame timers of both sides; called each stepping frame: a running continue countdown
     // loses one frame.
@@ -38,8 +39,8 @@ public:
     void SetCreditTextKind(int32_t kind);
     // The idle line kind side 0 or 1 shows; -1 for another side.
     [[nodiscard]] int32_t GetCreditTextKind(int32_t side) const;
-    // Queues the credit lines into the given list (the frame's overlay list); the overlay's lines
-    // are not built yet, so nothing is queued.
+    // Queues the credit lines into the given list (the frame's overlay list): of the overlay's
+    // lines only the sides' name entries are built yet.
     void Draw(CDrawList* list);
 
     // A side's record (side 0 or 1; any other side reads side 0).
@@ -65,6 +66,13 @@ private:
 };
 // The one credit overlay of the program.
 CAppCredit& GetAppCredit();
+// The name entry a side runs while its credit state is 4 (the overlay steps it every frame; the
+// entry frees the side's line once it stored the name). Installed by start-up; null: nothing runs.
+using CreditNameEntryStep = int32_t (*)(int32_t side);
+void SetCreditNameEntryStep(CreditNameEntryStep step);
+// The name entry's display beside a side's credits, queued into the overlay's list.
+using CreditNameEntryDraw = void (*)(CDrawList* list, int32_t side);
+void SetCreditNameEntryDraw(CreditNameEntryDraw draw);
 // The battle display's icon sheet (its 32 x 16 cells at (96, 96) and (128, 96) are the name
 // entry's end and back symbols); null until the battle display loads it.
 struct D3DTEX_ST;

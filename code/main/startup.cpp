@@ -19,6 +19,7 @@
 #include "code/scene/title/titlescene.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
+#include "code/scene/nameentry.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
@@ -197,6 +198,11 @@ int32_t InitApplication()
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);
+        SetCreditNameEntryStep(&UpdateNameEntry);
+        SetCreditNameEntryDraw([](CDrawList* list, int32_t side) {
+            SetNameEntryDrawList(list);
+            DrawNameEntrySide(side, kNameEntryDefaultPos, kNameEntryDefaultPos);
+        });
         SceneState& scene = GetSceneState();
         scene.sceneId = 2;
         scene.entryParameter = 1;

@@ -209,6 +209,15 @@ TEST(NameEntry, StoringInsertsIntoBothRankingsAndTracksEachSidesNewestPosition)
         EXPECT_EQ(GetNewestRankPositions(1).versus, -1) << "no versus entry asked for";
     }
     EXPECT_EQ(UpdateNameEntry(1), 0) << "done: nothing stored again";
+
+    // The credit overlay runs a side's entry while the side's state is 4 and frees it once stored.
+    SetCreditNameEntryStep(&UpdateNameEntry);
+    ReadyWithName(0, 1, 10, 0);
+    GetAppCredit().Side(0).state = CAppCredit::kNameEntryState;
+    CAppCredit::Update();
+    EXPECT_EQ(GetNameEntryState(0), kNameEntryDone);
+    EXPECT_EQ(GetAppCredit().Side(0).state, 0);
+    SetCreditNameEntryStep(nullptr);
     save.scoreRank.record.Reset();
     save.vsWinRank.record.Reset();
     ClearNewestRankPositions(-1);

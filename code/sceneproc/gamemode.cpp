@@ -68,6 +68,16 @@ bool IsPracticeBattle()
     return IsTrainingAC() || mode == 3 || mode == 4 || mode == 5;
 }
 
+bool IsReplayRecording()
+{
+    return g_words.replayMode == 1;
+}
+
+bool IsReplayPlayback()
+{
+    return g_words.replayMode == 2;
+}
+
 bool IsNormalBattleSpecial()
 {
     return IsNormalBattle() && (g_words.bossRush != 0 || g_words.specialArcade != 0);

@@ -43,6 +43,9 @@ void EndSinglePlay();
 // training (modes 4 and 5).
 [[nodiscard]] bool IsAnyTraining();
 [[nodiscard]] bool IsPracticeBattle();
+// The replay control's mode: 1 recording, 2 playback.
+[[nodiscard]] bool IsReplayRecording();
+[[nodiscard]] bool IsReplayPlayback();
 
 // Returns 1. With enterScene false no scene id or entry parameter changes. Any non-zero side is
 // side 1; a battle mode outside 0..6 only stores the side.

@@ -45,6 +45,11 @@ TEST(GameModeWords, SinglePlayKeepsItsKindOnlyWhenAsked)
     GetGameModeWords().playKind = 0;
     GetGameModeWords().specialArcade = 1;
     EXPECT_TRUE(IsNormalBattleSpecial());
+    GetGameModeWords().replayMode = 1;
+    EXPECT_TRUE(IsReplayRecording());
+    EXPECT_FALSE(IsReplayPlayback());
+    GetGameModeWords().replayMode = 2;
+    EXPECT_TRUE(IsReplayPlayback());
     GetGameModeWords() = GameModeWords{};
     GetPlayModeState() = PlayModeState{};
 }

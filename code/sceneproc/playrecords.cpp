@@ -38,10 +38,6 @@ bool IsDemoBattle()
 {
     return GetSceneRequestWords().demoBattle[0] != 0;
 }
-bool IsReplayPlaying()
-{
-    return GetGameModeWords().replayMode == 2;
-}
 bool HasRemotePlayer()
 {
     return GetNetMatchWords().remoteSide >= 0;
@@ -107,7 +103,7 @@ uint8_t& AchievementOffByte()
 
 bool CountCharacterPlay(int32_t side, int32_t character, int32_t kind)
 {
-    if (IsDemoBattle() || IsReplayPlaying()) return false;
+    if (IsDemoBattle() || IsReplayPlayback()) return false;
     const NetMatchWords& net = GetNetMatchWords();
     int32_t qualified = 0;
     if (net.networkPlay != 0 && HasRemotePlayer() && net.remoteSide != side) {
@@ -139,7 +135,7 @@ void RecordArcadeClear()
 
 void CheckModeAchievements()
 {
-    if (IsNormalBattle() || IsReplayPlaying()) return;
+    if (IsNormalBattle() || IsReplayPlayback()) return;
     const NetMatchWords& net = GetNetMatchWords();
     const int32_t human = LocalSide();
     if (net.networkPlay != 0 && (!HasRemotePlayer() || net.remoteSide == human)) return;
@@ -165,7 +161,7 @@ void CheckModeAchievements()
 
 void RecordBattleWin()
 {
-    if (IsDemoBattle() || IsReplayPlaying()) return;
+    if (IsDemoBattle() || IsReplayPlayback()) return;
     const NetMatchWords& net = GetNetMatchWords();
     if (net.networkPlay != 0 && !HasRemotePlayer()) return;
     if (IsPracticeBattle()) return;

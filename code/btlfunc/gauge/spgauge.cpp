@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlimageio.h"
 #include "code/btlfunc/btlscripthost.h"
 
 namespace {
@@ -22,25 +23,10 @@ void VisitGauge(Io& io, Gauge& g)
     for (auto* w : {&g.wordB, &g.timer4, &g.drainAmount, &g.drainCap}) io.Word(*w);
 }
 
-struct GaugeWriter {
-    uint8_t* p;
-    void Word(const int32_t& v)
-    {
-        const uint32_t u = uint32_t(v);
-        for (int i = 0; i < 4; ++i) *p++ = uint8_t(u >> (24 - 8 * i));
-    }
-    void Flag(const uint8_t& v) { *p++ = v != 0 ? 1 : 0; }
-};
-
-struct GaugeReader {
-    const uint8_t* p;
-    void Word(int32_t& v)
-    {
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u = u << 8 | *p++;
-        v = int32_t(u);
-    }
-    void Flag(uint8_t& v) { v = *p++ != 0 ? 1 : 0; }
+// The visit as a callable the image helpers take.
+struct GaugeFields {
+    template <class Io, class Gauge>
+    void operator()(Io& io, Gauge& g) const { VisitGauge(io, g); }
 };
 
 }  // namespace
@@ -197,16 +183,10 @@ void SP_GAUGE::CopyStateFrom(const SP_GAUGE& other)
 
 size_t SP_GAUGE::SaveState(std::span<uint8_t> out) const
 {
-    if (out.size() < kStateSize) return 0;
-    GaugeWriter writer{out.data()};
-    VisitGauge(writer, *this);
-    return kStateSize;
+    return SaveRecordImage(*this, out, kStateSize, GaugeFields{});
 }
 
 size_t SP_GAUGE::LoadState(std::span<const uint8_t> in)
 {
-    if (in.size() < kStateSize) return 0;
-    GaugeReader reader{in.data()};
-    VisitGauge(reader, *this);
-    return kStateSize;
+    return LoadRecordImage(*this, in, kStateSize, GaugeFields{});
 }

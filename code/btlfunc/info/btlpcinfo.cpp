@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlimageio.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -11,6 +12,17 @@ BATTLE_PC_INFO g_pcInfo[2];
 RandomCharaPicker g_picker = nullptr;
 
 constexpr int32_t kSurvivalKind = 4;
+
+// The points block: total, stage points, the 32 history entries.
+struct PointFields {
+    template <class Io, class Points>
+    void operator()(Io& io, Points& p) const
+    {
+        io.Word(p.totalPoints);
+        io.Word(p.stagePoints);
+        for (auto& w : p.history) io.Word(w);
+    }
+};
 }  // namespace
 
 int32_t POINT_TOTALS::GetHistory(int32_t i) const
@@ -39,30 +51,12 @@ void POINT_TOTALS::Clear()
 
 size_t POINT_TOTALS::SaveState(std::span<uint8_t> out) const
 {
-    if (out.size() < kStateSize) return 0;
-    size_t at = 0;
-    const auto put = [&out, &at](int32_t v) {
-        for (int i = 0; i < 4; ++i) out[at++] = uint8_t(uint32_t(v) >> (24 - 8 * i));
-    };
-    put(totalPoints);
-    put(stagePoints);
-    for (int32_t v : history) put(v);
-    return kStateSize;
+    return SaveRecordImage(*this, out, kStateSize, PointFields{});
 }
 
 size_t POINT_TOTALS::LoadState(std::span<const uint8_t> in)
 {
-    if (in.size() < kStateSize) return 0;
-    size_t at = 0;
-    const auto get = [&in, &at]() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | in[at++];
-        return int32_t(v);
-    };
-    totalPoints = get();
-    stagePoints = get();
-    for (int32_t& v : history) v = get();
-    return kStateSize;
+    return LoadRecordImage(*this, in, kStateSize, PointFields{});
 }
 
 void SetRandomCharaPicker(RandomCharaPicker picker)
@@ -159,6 +153,37 @@ int32_t BATTLE_PC_INFO::GetRouteLength() const
     return route.loaded != 0 ? route.count : 0;
 }
 
+int32_t BATTLE_PC_INFO::LoadBattleTable(int32_t kind)
+{
+    ClearStageHistory();
+    if (chara < 0) return 0;
+    if (SetupStageTable(route, kind, chara) != 0) return 1;
+    route.Reset();
+    return 0;
+}
+
+void BATTLE_PC_INFO::SetSingleStageRoute()
+{
+    ClearStageHistory();
+    if (chara >= 0) route.MakeSingleEntry();
+}
+
+void BATTLE_PC_INFO::LoadRouteForKind()
+{
+    const GameModeWords& words = GetGameModeWords();
+    int32_t kind = 0;
+    if (IsScoreAttack()) {
+        kind = 1;
+    } else if (IsTimeAttack()) {
+        kind = 2;
+    } else if (words.bossRush == 1) {
+        kind = 6;
+    } else if (words.specialArcade == 1) {
+        kind = 7;
+    }
+    if (LoadBattleTable(kind) == 0) SetSingleStageRoute();
+}
+
 void BATTLE_PC_INFO::RotateRoute(int32_t start)
 {
     if (route.loaded != 0) route.RotateFrom(start);
@@ -235,40 +260,16 @@ void VisitPcInfo(Io& io, Info& r)
     for (auto& w : r.matchLog) io.Word(w);
     io.Word(r.totalTime);
     io.Word(r.playWord6);
-    io.Word(r.points.totalPoints);
-    io.Word(r.points.stagePoints);
-    for (auto& w : r.points.history) io.Word(w);
+    PointFields{}(io, r.points);
     for (auto* w : {&r.acTraining.ownerSide, &r.acTraining.remainingFrames, &r.acTraining.maximumFrames}) io.Word(*w);
     for (auto& w : r.acTraining.words) io.Word(w);
     io.Word(r.acTraining.running);
     for (auto* w : {&r.tuneA, &r.tuneB, &r.tuneC, &r.roundWord1, &r.roundWord2}) io.Word(*w);
 }
 
-struct PcInfoWriter {
-    uint8_t* p;
-    void Wide(uint64_t v)
-    {
-        for (int i = 0; i < 8; ++i) *p++ = uint8_t(v >> (56 - 8 * i));
-    }
-    void Word(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i) *p++ = uint8_t(uint32_t(v) >> (24 - 8 * i));
-    }
-};
-
-struct PcInfoReader {
-    const uint8_t* p;
-    void Wide(uint64_t& v)
-    {
-        v = 0;
-        for (int i = 0; i < 8; ++i) v = v << 8 | *p++;
-    }
-    void Word(int32_t& v)
-    {
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u = u << 8 | *p++;
-        v = int32_t(u);
-    }
+struct PcInfoFields {
+    template <class Io, class Info>
+    void operator()(Io& io, Info& r) const { VisitPcInfo(io, r); }
 };
 
 }  // namespace
@@ -345,16 +346,10 @@ void BATTLE_PC_INFO::Clear()
 
 size_t BATTLE_PC_INFO::SaveState(std::span<uint8_t> out) const
 {
-    if (out.size() < kStateSize) return 0;
-    PcInfoWriter writer{out.data()};
-    VisitPcInfo(writer, *this);
-    return kStateSize;
+    return SaveRecordImage(*this, out, kStateSize, PcInfoFields{});
 }
 
 size_t BATTLE_PC_INFO::LoadState(std::span<const uint8_t> in)
 {
-    if (in.size() < kStateSize) return 0;
-    PcInfoReader reader{in.data()};
-    VisitPcInfo(reader, *this);
-    return kStateSize;
+    return LoadRecordImage(*this, in, kStateSize, PcInfoFields{});
 }

@@ -143,6 +143,14 @@ struct BATTLE_PC_INFO {
     // With a route of more than one stage and start below its length, the stages before the last
     // rotate so that `start` comes first; a negative start changes nothing.
     void RotateRoute(int32_t start);
+    // The route of a single play from the character's battle table (kind 3: one default stage);
+    // 1 when a route is there. A character of -1 gets no route.
+    int32_t LoadBattleTable(int32_t kind);
+    // One default stage (none for a character of -1).
+    void SetSingleStageRoute();
+    // The route for the current play kind: arcade (its variants 6 and 7), score attack (1) or time
+    // attack (2); a table that cannot be read gives one default stage.
+    void LoadRouteForKind();
     // The arcade-training clock: started with `seconds` as its full time, or set to `seconds`
     // within 0..its full time.
     void InitAcTrainingClock(int32_t seconds);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/savedata.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
 
@@ -222,4 +224,38 @@ TEST(BattlePcInfo, ImageByHandKeepsWhatDoesNotTravel)
     word(296, 2);  // the writer repeats the kept copy
     EXPECT_EQ(saved, image);
     EXPECT_EQ(info->LoadState(std::span<const uint8_t>(image.data(), 1539)), 0u);
+}
+
+TEST(BattlePcInfo, RoutesFromTheBattleTableOrOneDefaultStage)
+{
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- { Status = [\n"
+                 "  { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
+                 "  { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
+                 "], SelectTable = [ [0, 1] ] };\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+    folder.Write("BattleRes/BattleTable/battle_table_a.txt",
+                 "local list = [ { InvalidCharaList = [], StageTable = [\n"
+                 "  { enemy = \"b\", bg = 1 }, { enemy = \"a\", bg = 2 }, { enemy = \"b\", bg = 3, boss = 1 } ] } ];\n"
+                 "Stage_Table <- { List = list };\n");
+    auto info = std::make_unique<BATTLE_PC_INFO>();
+    GetPlayModeState().playType = 0;
+    GetGameModeWords().playKind = 0;
+    info->chara = 0;
+    info->LoadRouteForKind();
+    EXPECT_EQ(info->GetRouteLength(), 3);
+    EXPECT_EQ(info->route.entries[2].enemy, 1);
+    // Character b has no battle table: one default stage.
+    info->chara = 1;
+    info->LoadRouteForKind();
+    EXPECT_EQ(info->GetRouteLength(), 1);
+    EXPECT_EQ(info->LoadBattleTable(3), 1);
+    EXPECT_EQ(info->GetRouteLength(), 1);
+    info->chara = -1;
+    info->LoadRouteForKind();
+    EXPECT_EQ(info->GetRouteLength(), 0) << "no character, no route";
+    GetGameModeWords() = GameModeWords{};
+    GetPlayModeState() = PlayModeState{};
+    GetBtlCharaTable().Release();
 }
