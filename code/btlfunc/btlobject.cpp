@@ -153,7 +153,7 @@ void CHARA_DATA::ClearBattleState()
     airJump = frameUpdatePasses = frameUpdateCalls = 0;
     stuckCounter = 0;
     updateCounters.fill(0);
-    moveUniqueId = parentMoveUniqueId = moveWord = 0;
+    moveUniqueId = parentMoveUniqueId = moveWord = rememberedMoveId = 0;
     cancelSnapshot.fill(0);
     hitCheckFlags = tutorialFlags = recoverFlags = 0;
     currentMove.Clear();
@@ -242,7 +242,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     chordStates.fill(0);
     reductionValue = reductionDelay = 0;
     modeWord = 0;
-    lastMoveStatus.fill(0);
+    lastMoveStatus = {};
     lastHitStatus.fill(0);
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/btlcockpit.h"
 #include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/btlmovestatus.h"
 #include "code/btlfunc/btlskillstate.h"
 #include "code/btlfunc/btlscripthost.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -268,6 +269,8 @@ public:
     uint8_t airJump = 0, frameUpdatePasses = 0, frameUpdateCalls = 0;
     std::array<int32_t, 3> updateCounters{};  // data updates, active frames, per-move counter
     int32_t moveUniqueId = 0, parentMoveUniqueId = 0, moveWord = 0;
+    // The other object's move serial number a script remembered (CheckMvUniqueID).
+    int32_t rememberedMoveId = 0;
     CMvRequest currentMove, pendingMove;
     PREV_MOVE_RECORD previousMove;
     std::array<uint8_t, 6> cancelSnapshot{};
@@ -335,7 +338,8 @@ public:
     std::array<int32_t, 2> chordStates{};
     int32_t reductionValue = 0, reductionDelay = 0;
     int32_t modeWord = 0;
-    std::array<int32_t, 11> lastMoveStatus{};
+    // The fighter's move status at its last move change (the scripts' GetMvStatusBF).
+    MOVE_STATUS lastMoveStatus;
     std::array<int16_t, 7> lastHitStatus{};
     // Saved words that the fighter step uses under these names: the press window, its cool-down
     // and contact mark; the contact timer and its delay; the frames since the last skill start;

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmove.h"
+#include "code/btlfunc/btlmovestatus.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -98,6 +99,8 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
         player->usedMoves.Add(o.currentMove.name);
     }
     CallEvent(o, "LastUpdate");
+    // A fighter's owner player keeps the status of the move being left.
+    if (!o.IsEffect() && player) player->lastMoveStatus = ReadMoveStatus(o);
     // Children that end with their parent's move, each after its own "LastUpdate".
     EraseChildren(o, 0, kProcFlagEraseParentMoveChange);
 

@@ -267,7 +267,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     for (uint8_t& v : c.perMoveFlags) io.u8(v);
     for (uint8_t* v : {&c.airJump, &c.frameUpdatePasses, &c.frameUpdateCalls}) io.u8(*v);
     for (int32_t& v : c.updateCounters) io.i32(v);
-    for (int32_t* v : {&c.moveUniqueId, &c.parentMoveUniqueId, &c.moveWord}) io.i32(*v);
+    for (int32_t* v : {&c.moveUniqueId, &c.parentMoveUniqueId, &c.moveWord, &c.rememberedMoveId}) io.i32(*v);
     for (uint8_t& v : c.cancelSnapshot) io.u8(v);
     for (int32_t* v : {&c.hitCheckFlags, &c.tutorialFlags, &c.recoverFlags, &c.paletteSlots[0], &c.paletteSlots[1],
                        &c.stuckCounter, &c.enabledWord}) {
@@ -436,7 +436,9 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     VisitChara(io, p);
     for (int32_t& v : p.perCombo) io.i32(v);
     io.i32(p.lastHitIndex);
-    for (int32_t& v : p.lastMoveStatus) io.i32(v);
+    MOVE_STATUS::Words status = p.lastMoveStatus.Pack();
+    for (int32_t& v : status) io.i32(v);
+    p.lastMoveStatus = MOVE_STATUS::Unpack(status);
     for (int16_t& v : p.lastHitStatus) io.i16(v);
 }
 

@@ -328,6 +328,38 @@ TEST(MoveScripts, PunchPlaysFinalizesAndReturnsToNeutral)
     EXPECT_TRUE(BattleStatusStack().Empty());
 }
 
+// The fighter keeps the status of the move it leaves; a script remembers another object's move
+// serial and learns whether that object has started a new move since.
+TEST(MoveScripts, StatusBeforeTheMoveChangeAndTheRememberedMoveSerial)
+{
+    ScriptedBattle b(kMoveTable);
+    PLAYER_DATA& p = b.battle.P(0);
+    b.Request(0, "Mv_Neutral");
+    chara::ApplyMoveRequest(p, true);
+    auto ask = [&](const std::string& expression) {
+        CBtlStatusStack_Auto current(p);
+        EXPECT_EQ(RunText(b.squirrel, "A <- " + expression + ";"), 1) << expression;
+        return RootInt(b.squirrel, "A");
+    };
+    b.Request(0, "Mv_Punch");
+    chara::ApplyMoveRequest(p, true);
+    EXPECT_EQ(ask("BMvTbl.GetMvStatus().GetDataPattern()"), 1);
+    EXPECT_EQ(ask("BMvTbl.GetMvStatusBF().GetDataPattern()"), 0);  // taken in Mv_Neutral
+
+    const std::string check = "BMvTbl.CheckMvUniqueID({ datatype = 1, setid = 1 })";
+    EXPECT_EQ(ask(check), 0);  // first look: remembered now
+    EXPECT_EQ(ask(check), 1);  // same move since
+    EXPECT_EQ(ask("BMvTbl.CheckMvUniqueID({ datatype = 3, setid = 1 })"), 0);
+    EXPECT_EQ(ask("BMvTbl.CheckMvUniqueID({ datatype = 2, setid = 1 })"), 0);  // no linked object
+    b.Request(0, "Mv_Neutral");
+    chara::ApplyMoveRequest(p, true);
+    EXPECT_EQ(ask("BMvTbl.GetMvStatusBF().GetDataPattern()"), 1);
+    EXPECT_EQ(ask("BMvTbl.CheckMvUniqueID({ datatype = 1 })"), 0);  // a new move; nothing remembered
+    EXPECT_EQ(ask("BMvTbl.CheckMvUniqueID({ datatype = 1 })"), 0);
+    EXPECT_EQ(ask(check), 0);
+    EXPECT_EQ(ask(check), 1);
+}
+
 TEST(MoveScripts, MoveListCallsAndRootFunctionsReachTheRecords)
 {
     ScriptedBattle b(kMoveTable);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "code/btlfunc/btlmovestatus.h"
 #include "code/btlfunc/btlscripthost.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
@@ -28,31 +29,8 @@ struct CCharaPoint4 {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
 };
 
-struct MvStatus {
-    int16_t CharaNo = 0, CallCount = 0, FrameCallCount = 0;
-    int32_t MvCount = 0, MvCountFrame = 0;
-    int16_t isUpdate = 0, isFrameUpdate = 0, DataPattern = 0, DataFrame = 0, isLanding = 0, DataDelayVal = 0,
-            DataDelay = 0, flags = 0, FrameID = 0, Param0 = 0, Param1 = 0, Param2 = 0, Param3 = 0;
-
-    // Each method returns one member as the member variable reads it.
-    int GetCharaNo() const { return CharaNo; }
-    int GetCallCount() const { return CallCount; }
-    int GetMvCount() const { return MvCount; }
-    int GetMvCountFrame() const { return MvCountFrame; }
-    int IsUpdate() const { return isUpdate; }
-    int IsFrameUpdate() const { return isFrameUpdate; }
-    int GetDataPattern() const { return DataPattern; }
-    int GetDataFrame() const { return DataFrame; }
-    int GetFrameID() const { return FrameID; }
-    int IsLanding() const { return isLanding; }
-    int GetDataDelayVal() const { return DataDelayVal; }
-    int GetDataDelay() const { return DataDelay; }
-    int GetFlags() const { return flags; }
-    int GetParam0() const { return Param0; }
-    int GetParam1() const { return Param1; }
-    int GetParam2() const { return Param2; }
-    int GetParam3() const { return Param3; }
-};
+// The battle's move status record, bound to the scripts as it is.
+using MvStatus = MOVE_STATUS;
 
 struct MvHitStatus {
     int16_t Type = 0, PosState = 0, isDown = 0, Count = 0, isFirstUpdate = 0, isCatchFlag = 0, isMoveable = 0;

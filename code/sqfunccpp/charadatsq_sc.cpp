@@ -266,29 +266,34 @@ int ChangeMv_GetMvAction()
 
 BtlMvFunc::MvStatus GetMvStatus()
 {
-    BtlMvFunc::MvStatus s;
+    const CHARA_DATA* o = Current();
+    return o ? ReadMoveStatus(*o) : BtlMvFunc::MvStatus{};
+}
+
+// The status the fighter's owner player kept at its last move change; zero for any other object.
+BtlMvFunc::MvStatus GetMvStatusBF()
+{
+    const CHARA_DATA* o = Current();
+    if (o == nullptr || o->IsEffect()) return {};
+    const PLAYER_DATA* p = o->GetRootPlayer();
+    return p ? p->lastMoveStatus : BtlMvFunc::MvStatus{};
+}
+
+// Whether the other object (datatype 1 the root, 2 the linked object) is still in the move whose
+// serial number this object remembered; with setid non-zero a different serial is remembered.
+int CheckMvUniqueID(Sqrat::Object table)
+{
     CHARA_DATA* o = Current();
-    if (o == nullptr) return s;
-    s.CharaNo = int16_t(o->charaNumber);
-    s.CallCount = int16_t(o->frameUpdatePasses);
-    s.FrameCallCount = int16_t(o->frameUpdateCalls);
-    s.MvCount = o->updateCounters[1];
-    s.MvCountFrame = o->updateCounters[2];
-    s.isUpdate = int16_t(chara::CanUpdate(*o) ? 1 : 0);
-    s.isFrameUpdate = int16_t(o->player.ticks == 1 ? 1 : 0);
-    s.DataPattern = int16_t(o->player.pattern);
-    s.DataFrame = int16_t(o->player.frame);
-    s.isLanding = int16_t(o->landed);
-    s.DataDelayVal = int16_t(int32_t(o->player.progress * 10000.0f));
-    s.DataDelay = int16_t(o->player.duration);
-    if (const CJudraFrame* f = o->currentFrame) {
-        s.FrameID = f->afid;
-        s.Param0 = f->afpa[0];
-        s.Param1 = f->afpa[1];
-        s.Param2 = f->afpa[2];
-        s.Param3 = f->afpa[3];
-    }
-    return s;
+    if (o == nullptr || table.GetType() != OT_TABLE) return 0;
+    const int32_t kind = SqGetIntSlot(table, "datatype", 0);
+    const CHARA_DATA* other = nullptr;
+    if (kind == 1) other = o->GetRootPlayer();
+    else if (kind == 2) other = ResolveObject(o->linked);
+    else return 0;
+    if (other == nullptr || o->moveUniqueId == 0) return 0;
+    if (other->moveUniqueId == o->rememberedMoveId) return 1;
+    if (SqGetIntSlot(table, "setid", 0) != 0) o->rememberedMoveId = other->moveUniqueId;
+    return 0;
 }
 
 // ---- BMvIf ---------------------------------------------------------------------------------------
@@ -824,7 +829,9 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("ChangeMv_GetMvName", &ChangeMv_GetMvName)
         .Func("ChangeMv_GetMoveCodeEx", &ChangeMv_GetMoveCodeEx)
         .Func("ChangeMv_GetMvAction", &ChangeMv_GetMvAction)
-        .Func("GetMvStatus", &GetMvStatus);
+        .Func("GetMvStatus", &GetMvStatus)
+        .Func("GetMvStatusBF", &GetMvStatusBF)
+        .Func("CheckMvUniqueID", &CheckMvUniqueID);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
