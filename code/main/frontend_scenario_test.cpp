@@ -258,11 +258,14 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(menu.cursor, 1);
 
     // The idle sound: on the 602nd frame counting the entry frame as the first, presses or not.
+    // The request itself can be refused when a navigator voice of the same category is queued on
+    // that frame (the voice loader runs on its own thread), so the idle count shows the moment.
     heard_.erase(280);
     while (frames_ - entered < 601) Step();
     EXPECT_EQ(heard_.count(280), 0u);
+    EXPECT_GT(GetMainMenuIdleCounter(), 600);
     Step();
-    EXPECT_EQ(heard_.count(280), 1u);
+    EXPECT_EQ(GetMainMenuIdleCounter(), 0);
 
     // Cancel on the top level: the title, shown (entry mode 0).
     Press(host::kPadB);
