@@ -1,0 +1,541 @@
+#include "network/matchsession.h"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "network/blocktransfer.h"
+#include "network/connectionclass.h"
+#include "network/matchrecords.h"
+#include "network/reliablechannel.h"
+#include "platform/networkhub.h"
+
+namespace {
+
+constexpr int32_t kConnectCountdown = 600;
+constexpr int32_t kSearchFrames = 600;
+constexpr int32_t kRequestInterval = 60;
+constexpr uint32_t kMaxRankRequests = 10;
+constexpr int32_t kPlayerRequestInterval = 30;
+
+MatchSession& S()
+{
+    return GetMatchSession();
+}
+
+void ClearHandle()
+{
+    S().role = -1;
+    S().opponentHandle = CConnectSessionMemberHandle();
+}
+
+void ResetTimers()
+{
+    S().stepCounter = 0;
+    S().waitLength = 0;
+    S().retries = 0;
+}
+
+void IncrementRetries()
+{
+    if (S().retries != UINT32_MAX) ++S().retries;
+}
+
+// The match layer's sides for a player match: role 0 (the waiting side) takes side 0.
+void SetPlayerMatchSides()
+{
+    MatchStream& stream = S().stream;
+    stream.matchSeed = stream.localSeed = stream.peerSeed = S().roomMatchSerial;
+    if (S().role == 0) stream.SetSides(0, 1);
+    else stream.SetSides(1, 0);
+}
+
+void StartMatchStartMarker()
+{
+    // Player match: running at once. The rank match's start marker is not built here.
+    if (S().onlineMode == 2) {
+        S().state = kMatchRunning;
+        ResetTimers();
+    }
+}
+
+// Acts on one coded message of the match channel in the running state.
+void HandleMatchMessage(const uint8_t* message, int32_t length)
+{
+    if (length < 1) return;
+    const auto u32At = [&](int at) {
+        return length >= at + 4 ? bytes::LoadU32BE(message + at) : 0u;
+    };
+    switch (message[0]) {
+    case kMsgMatchSignal: {
+        const uint16_t kind = length >= 3 ? uint16_t(message[1] << 8 | message[2]) : 0;
+        const int32_t remote = S().stream.remoteSide;
+        if ((kind == 1 || kind == 2) && remote >= 0 && remote < 2) S().stream.signalFlags[remote][kind - 1] = 1;
+        break;
+    }
+    case kMsgMatchValueA:
+        if (length < 6) break;
+        S().valueA = int32_t(u32At(2));
+        SendMatchCode(kMsgMatchValueAAck);
+        break;
+    case kMsgMatchValueAAck: S().valueAAcknowledged = 1; break;
+    case kMsgMatchValueB:
+        if (length >= 6) S().valueB = int32_t(u32At(2));
+        break;
+    case kMsgMatchQuit: S().opponentQuit = 1; break;
+    case kMsgMatchReady1: S().readyAnswers[0] = 1; break;
+    case kMsgMatchReady2: S().readyAnswers[1] = 1; break;
+    case kMsgMatchSync1: S().startBarrier[1] = 1; break;
+    case kMsgMatchSync2: S().startBarrier[0] = 1; break;
+    default: break;  // 32, 33, 48, 49 and 241 change nothing; other codes are ignored
+    }
+}
+
+// The readiness test: the handle follows the opponent's member slot.
+bool OpponentReady()
+{
+    CConnectSessionMemberList& members = MatchMembers();
+    return members.FindHandle(&S().opponentHandle) && members.IsHandleCurrent(S().opponentHandle);
+}
+
+void StepPlayerMatchRequester()
+{
+    MatchSession& s = S();
+    if (s.subState == 1) {
+        if (!OpponentReady()) return;
+        CConnectSessionMember copy;
+        if (!MatchMembers().CopyMember(s.opponentHandle, &copy)) return;
+        const int32_t value = GetPeerConnectionValue(copy);
+        if (value < 0) return;
+        s.stream.BindPeer(copy, value);
+        s.subState = 2;
+        ResetTimers();
+        SendPlayerMatchRequest();
+        return;
+    }
+    if (s.stepCounter < kPlayerRequestInterval) {
+        ++s.stepCounter;
+        return;
+    }
+    s.stepCounter = 0;
+    IncrementRetries();
+    SendPlayerMatchRequest();
+}
+
+void StepMatchSearch()
+{
+    MatchSession& s = S();
+    if (s.owner) {
+        if (s.subState == 4) {
+            if (++s.stepCounter >= s.waitLength) {
+                s.subState = 5;
+                s.waitAnswer = 1;
+            }
+        } else if (s.subState == 5) {
+            const int32_t answer = s.waitAnswer;
+            if (answer < 1000 || answer == 1003) return;
+            if (answer == 1000) FailMatch(kMatchFailMenuAnswer);
+            else if (answer == 1001 || answer == 1002) EnterMatchWait(false);
+            else if (answer == 1004) SetMatchError(-997, GetNetwork().Session().SearchJob().State());
+            else SetMatchError(-996, GetNetwork().Session().SearchJob().State());
+        }
+        return;
+    }
+    if (++s.stepCounter >= s.waitLength) return FailMatch(kMatchFailNoOpponent);
+    s.stream.inputDelay = 0;
+    s.stream.opponent.Clear();
+    CConnectSessionMemberList& members = MatchMembers();
+    const uint64_t self = members.local.accountId;
+    for (int32_t i = 0; i < CConnectSessionMemberList::kMembers; ++i) {
+        s.chosenIndex = i;
+        s.searchCursor = i + 1;
+        const CConnectSessionMember& m = members.members[i];
+        if (m.accountId == 0 || m.accountId == self) continue;
+        const int32_t value = GetPeerConnectionValue(m);
+        if (value == -1) return;
+        if (!IsConnectionValueAllowed(value)) return FailMatch(kMatchFailNoOpponent);
+        s.chosenOpponent = &m;
+        s.stream.opponent = m;
+        s.state = kMatchChosen;
+        ResetTimers();
+        s.stream.inputDelay = InputDelayForConnectionValue(value);
+        return;
+    }
+    FailMatch(kMatchFailNoOpponent);
+}
+
+void AnswerConnectRequest(const ReceivedPacket& p, uint8_t code, uint16_t serial)
+{
+    PacketBuffer b;
+    b.PutU8(kPacketMatchConnectReply);
+    b.PutU64(LocalPacketAccountId());
+    b.PutU8(code);
+    b.PutU16(serial);
+    b.PutU16(0);
+    SendPacketToSource(p, b);
+}
+
+// The connect request's answer code by match state (match mutex held).
+uint8_t ConnectAnswer(const ReceivedPacket& p, uint64_t account, const uint8_t* request, size_t requestSize, bool* accepted)
+{
+    MatchSession& s = S();
+    CConnectSessionMemberList& members = MatchMembers();
+    switch (s.state) {
+    case kMatchWaitRequest: {
+        if (account != s.opponentHandle.accountId) return 0;
+        if (!members.IsHandleConnected(s.opponentHandle)) return 2;
+        CConnectSessionMember copy;
+        members.CopyMember(s.opponentHandle, &copy);
+        const int32_t value = GetPeerConnectionValue(copy);
+        if (value < 0) return 2;
+        s.stream.BindPeer(copy, value);
+        *accepted = true;
+        return 1;
+    }
+    case kMatchSearching: {
+        const int index = members.FindSessionMemberIndex(account);
+        if (index < 0 || !AcceptMatchRequest(request, requestSize)) return 0;
+        const CConnectSessionMember& m = members.members[index];
+        const int32_t value = GetAllowedPeerConnectionValue(m);
+        if (value == -1) return 2;
+        if (value < 0) return 0;
+        s.chosenIndex = index;
+        s.chosenOpponent = &m;
+        s.stream.BindPeer(m, value);
+        *accepted = true;
+        return 1;
+    }
+    case kMatchChosen:
+    case kMatchRequested:
+    case kMatchFailed:
+    case kMatchError: return 0;
+    default:
+        // Already linked: a repeated request from the opponent is answered 1 again.
+        return s.stream.IsLinkUp() && s.stream.IsFromPeer(p, account) ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+MatchSession::MatchSession() : stream(GetMatchStream()) {}
+
+MatchSession& GetMatchSession()
+{
+    static MatchSession session;
+    return session;
+}
+
+CRandomGenerator& MatchSessionRandom()
+{
+    static CRandomGenerator random = [] {
+        CRandomGenerator r;
+        r.Seed(int32_t(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+        return r;
+    }();
+    return random;
+}
+
+CConnectSessionMemberList& MatchMembers()
+{
+    return GetNetwork().Session().Members();
+}
+
+void ResetMatchState()
+{
+    MatchSession& s = S();
+    s.setupReceived = s.peerSummaryTaken = s.peerRecordTaken = 0;
+    s.localSummaryLength = s.localRecordLength = 0;
+    s.confirmationStep = s.localStatus = s.peerStatus = 0;
+    s.failureKind = 0;
+    s.waitAnswer = 0;
+    s.errorCode = s.errorDetail = 0;
+    s.stream.inputDelay = 0;
+    s.startMarkerDone = 0;
+    s.stream.ClearPeerAndReset();
+    s.valueA = s.valueB = -1;
+    s.valueAAcknowledged = 0;
+    s.readyAnswers[0] = s.readyAnswers[1] = 0;
+    s.opponentQuit = 0;
+    s.chosenOpponent = nullptr;
+}
+
+void ResetMatchSessionRecord()
+{
+    MatchSession& s = S();
+    s.state = s.subState = 0;
+    ClearHandle();
+    s.owner = s.direct = s.directWait = 0;
+    ResetTimers();
+    s.connectCountdown = s.searchCursor = s.chosenIndex = 0;
+    s.decision = 0;
+    s.summaryExchange = 1;
+    ResetMatchState();
+}
+
+void ClearMatchSession()
+{
+    S().endlessWait = 0;
+    S().onlineMode = 0;
+    S().matchKind = 0;
+    ResetMatchSessionRecord();
+}
+
+void StartMatchConnect(int32_t role, uint64_t opponentAccountId)
+{
+    std::lock_guard lock(MatchMutex());
+    ClearHandle();
+    ResetMatchState();
+    MatchSession& s = S();
+    s.opponentHandle.accountId = opponentAccountId;
+    s.role = role;
+    ResetTimers();
+    s.connectCountdown = kConnectCountdown;
+    if (role == 1) {
+        s.state = kMatchSendRequest;
+        s.subState = 1;
+    } else {
+        s.state = kMatchWaitRequest;
+    }
+}
+
+void StartMatchWait()
+{
+    std::lock_guard lock(MatchMutex());
+    ClearHandle();
+    ResetMatchState();
+    EnterMatchWait(true);
+}
+
+void EnterMatchWait(bool random)
+{
+    MatchSession& s = S();
+    s.state = kMatchSearching;
+    s.stepCounter = 0;
+    s.retries = 0;
+    if (!s.owner) {
+        s.waitLength = kSearchFrames;
+        return;
+    }
+    s.waitAnswer = 0;
+    s.subState = s.endlessWait ? 3 : 4;
+    if (s.direct && !s.directWait) s.waitLength = 0;
+    else if (random) s.waitLength = (MatchSessionRandom().Next() % 4 + 2) * 180;
+    else s.waitLength = 300;
+}
+
+void StopMatchSession()
+{
+    std::lock_guard lock(MatchMutex());
+    S().state = kMatchIdle;
+    ClearHandle();
+    ResetMatchState();
+}
+
+void ResetMatchConnection()
+{
+    StopMatchSession();
+    GetAuxSendChannel().Reset();
+    GetAuxReceiveChannel().Reset();
+}
+
+void ResetMatchWithRoomSeed(uint32_t roomMatchSerial)
+{
+    std::lock_guard lock(MatchMutex());
+    ClearHandle();
+    ResetMatchState();
+    MatchSession& s = S();
+    s.roomMatchSerial = roomMatchSerial;
+    s.stream.matchSeed = s.stream.localSeed = s.stream.peerSeed = roomMatchSerial;
+    s.stream.localSide = s.stream.remoteSide = -1;
+}
+
+void ResetMatchSession()
+{
+    std::lock_guard lock(MatchMutex());
+    ResetMatchSessionRecord();
+}
+
+void ShutdownMatchSession()
+{
+    std::lock_guard lock(MatchMutex());
+    ClearMatchSession();
+}
+
+void FailMatch(int32_t kind)
+{
+    S().state = kMatchFailed;
+    S().failureKind = kind;
+    CloseMatchLink();
+}
+
+void FailMatchTimeout()
+{
+    FailMatch(kMatchFailTimeout);
+}
+
+void SetMatchError(int32_t code, int32_t detail)
+{
+    S().state = kMatchError;
+    S().errorCode = code;
+    S().errorDetail = detail;
+}
+
+void EnterMatchRunning()
+{
+    S().state = kMatchRunning;
+    ResetTimers();
+}
+
+void CloseMatchLink()
+{
+    GetMatchChannel().Reset();
+    ResetBlockTransfer();
+}
+
+void OnMatchConnectAccepted()
+{
+    MatchSession& s = S();
+    s.stream.Reset();
+    s.stream.SetLinkUp();
+    GetMatchChannel().ResetWithPeer(PacketPeerOf(s.stream.opponent));
+    s.stream.localSeed = uint32_t(MatchSessionRandom().Next());
+    if (s.onlineMode == 2) {
+        SetPlayerMatchSides();
+        // The profile summaries' exchange is not built: the match starts at once.
+        StartMatchStartMarker();
+    } else {
+        s.decision = 1;
+        s.state = kMatchSetup;
+        s.subState = 7;
+        s.stepCounter = 10;
+    }
+    s.retries = 0;
+    s.waitLength = 0;
+}
+
+void SendMatchCode(uint8_t code)
+{
+    const uint8_t message[2] = {code, 0};
+    GetMatchChannel().Send(message, sizeof message);
+}
+
+void SendMatchValue(uint8_t code, uint32_t value)
+{
+    uint8_t message[6] = {code, 0};
+    bytes::StoreU32BE(message + 2, value);
+    GetMatchChannel().Send(message, sizeof message);
+}
+
+void SendPlayerMatchRequest()
+{
+    PacketBuffer b;
+    b.PutU8(kPacketMatchConnectRequest);
+    b.PutU64(LocalPacketAccountId());
+    b.PutU16(0);
+    SendPacketToPeer(PacketPeerOf(S().stream.opponent), b);
+}
+
+void SendRankMatchRequest()
+{
+    MatchSession& s = S();
+    IncrementRetries();
+    s.stepCounter = 0;
+    PacketBuffer b;
+    b.PutU8(kPacketMatchConnectRequest);
+    b.PutU64(LocalPacketAccountId());
+    b.PutU16(0);
+    std::array<uint8_t, kMatchRequestBytes> request{};
+    bytes::SpanWriter writer(request);
+    WriteMatchRequest(writer);
+    b.Put(request.data(), request.size());
+    SendPacketToPeer(PacketPeerOf(s.stream.opponent), b);
+    s.state = kMatchRequested;
+}
+
+void OnMatchConnectRequest(ReceivedPacket& p)
+{
+    const int32_t mode = S().onlineMode;
+    const uint32_t expected = mode == 1 ? 2 + 8 + kMatchRequestBytes : 10;
+    if ((mode != 1 && mode != 2) || p.Remaining() != expected) return DropPacket(p, "connect request of the wrong length");
+    uint64_t account = 0;
+    uint16_t serial = 0;
+    p.ReadU64(&account);
+    p.ReadU16(&serial);
+    // The storefront's sender names the requester: a request declaring another account is refused.
+    if (p.sender != account) return DropPacket(p, "connect request declaring another account");
+    std::lock_guard lock(MatchMutex());
+    if (S().state == kMatchIdle) return;
+    bool accepted = false;
+    const uint8_t code = ConnectAnswer(p, account, p.Cursor(), p.Remaining(), &accepted);
+    if (accepted && !S().stream.IsLinkUp()) OnMatchConnectAccepted();
+    AnswerConnectRequest(p, code, serial);
+}
+
+void OnMatchConnectReply(ReceivedPacket& p)
+{
+    if (p.Remaining() != 13) return DropPacket(p, "connect reply of the wrong length");
+    if (S().stream.IsLinkUp()) return;
+    uint64_t account = 0;
+    uint8_t result = 0;
+    p.ReadU64(&account);
+    p.ReadU8(&result);
+    std::lock_guard lock(MatchMutex());
+    MatchSession& s = S();
+    if (!s.stream.IsFromPeer(p, account)) return DropPacket(p, "connect reply not from the opponent");
+    if (s.state != kMatchSendRequest && s.state != kMatchRequested) return;
+    if (result == 1) OnMatchConnectAccepted();
+    else if (result != 2) FailMatch(kMatchFailNoOpponent);
+}
+
+void UpdateMatchSession()
+{
+    std::lock_guard lock(MatchMutex());
+    MatchSession& s = S();
+    switch (s.state) {
+    case kMatchWaitRequest:
+        if (--s.connectCountdown < 0) return SetMatchError(-991, 0);
+        OpponentReady();
+        break;
+    case kMatchSendRequest:
+        if (--s.connectCountdown < 0) return SetMatchError(-991, 0);
+        StepPlayerMatchRequester();
+        break;
+    case kMatchSearching: StepMatchSearch(); break;
+    case kMatchChosen: SendRankMatchRequest(); break;
+    case kMatchRequested:
+        if (++s.stepCounter < kRequestInterval) break;
+        if (s.retries <= kMaxRankRequests) SendRankMatchRequest();
+        else FailMatchTimeout();
+        break;
+    case kMatchRunning: {
+        CReliableChannel& channel = GetMatchChannel();
+        if (s.stream.localSide < 0 || !channel.ready) break;
+        uint8_t message[128];
+        const int32_t length = channel.Receive(message, sizeof message);
+        if (length > 0) HandleMatchMessage(message, length);
+        break;
+    }
+    default: break;
+    }
+}
+
+bool MatchSessionPacketHooks::IsMember(uint64_t storeId)
+{
+    return storeId != 0 && MatchMembers().FindSessionMemberIndex(storeId) >= 0;
+}
+
+void MatchSessionPacketHooks::OnMatchPacket(ReceivedPacket& p)
+{
+    switch (p.Type()) {
+    case kPacketMatchConnectRequest: OnMatchConnectRequest(p); break;
+    case kPacketMatchConnectReply: OnMatchConnectReply(p); break;
+    default: GetMatchStream().HandlePacket(p); break;
+    }
+}
+
+bool MatchSessionPacketHooks::IsBattleMatchPeer(uint64_t storeId)
+{
+    const MatchStream& stream = GetMatchStream();
+    return stream.networkBattle && stream.IsLinkUp() && stream.opponent.accountId == storeId;
+}
