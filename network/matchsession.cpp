@@ -6,8 +6,10 @@
 
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/blocktransfer.h"
+#include "network/cloudstorage.h"
 #include "network/connectionclass.h"
 #include "network/matchrecords.h"
+#include "network/networkprofile.h"
 #include "network/reliablechannel.h"
 #include "platform/networkhub.h"
 
@@ -18,6 +20,13 @@ constexpr int32_t kSearchFrames = 600;
 constexpr int32_t kRequestInterval = 60;
 constexpr uint32_t kMaxRankRequests = 10;
 constexpr int32_t kPlayerRequestInterval = 30;
+constexpr int32_t kExchangeCountdown = 600;
+constexpr int32_t kSetupRowWords = 16;
+constexpr size_t kProfileBlockBytes = CNetworkPlayerProfile::kHeaderImageBytes + CNetworkPlayerProfile::kStatsImageBytes;
+
+// The profile summary (header image) and record (statistics image) each way.
+uint8_t g_outgoing[kProfileBlockBytes];
+uint8_t g_incoming[kProfileBlockBytes];
 
 MatchSession& S()
 {
@@ -53,10 +62,201 @@ void SetPlayerMatchSides()
 
 void StartMatchStartMarker()
 {
-    // Player match: running at once. The rank match's start marker is not built here.
-    if (S().onlineMode == 2) {
-        S().state = kMatchRunning;
+    MatchSession& s = S();
+    if (s.onlineMode == 2) {
+        s.state = kMatchRunning;
         ResetTimers();
+        return;
+    }
+    if (s.onlineMode != 1 || (s.matchKind != 1 && s.matchKind != 2)) return;
+    // The start marker: cloud variable 1 := 1 in slot 0.
+    s.state = kMatchMarker;
+    ReleaseCloudSlot(0);
+    if (!MarkCloudReset()) {
+        const int32_t result = GetCloudSlotResult(0);
+        SetMatchError(-995, result != 0 ? result : -1);
+    }
+}
+
+void StepStartMarker()
+{
+    MatchSession& s = S();
+    if (PollCloudStorageRequest(0)) return;
+    const int32_t result = GetCloudSlotResult(0);
+    if (result < 0) SetMatchError(-994, result);
+    else s.startMarkerDone = 1;
+    ReleaseCloudSlot(0);
+    // A failed marker keeps its error code and the match still runs.
+    s.state = kMatchRunning;
+    ResetTimers();
+}
+
+// The local summary and record into the outgoing block; the lengths are kept.
+void WriteLocalProfileBlock()
+{
+    bytes::SpanWriter writer(g_outgoing);
+    S().localSummaryLength = int32_t(GetLocalProfile().WriteHeaderImage(writer, false));
+    S().localRecordLength = int32_t(GetLocalProfile().WriteStatsImage(writer));
+}
+
+void SetUpProfileBlocks()
+{
+    ResetBlockTransfer();
+    SetBlockPeer(PacketPeerOf(S().stream.opponent));
+    SetupBlockSend(g_outgoing, sizeof g_outgoing);
+    SetupBlockReceive(g_incoming, sizeof g_incoming);
+}
+
+void StartProfileBlocks()
+{
+    SetupBlockSend(g_outgoing, uint32_t(S().localSummaryLength + S().localRecordLength));
+    StartBlockSend();
+    StartBlockReceive();
+}
+
+// The peer's summary once enough bytes arrived, its record once the block is complete.
+void TakePeerProfileParts()
+{
+    MatchSession& s = S();
+    const int32_t remote = s.stream.remoteSide;
+    if (remote < 0 || remote > 1) return;
+    const BlockTransferStatus status = GetBlockTransfer().Status();
+    const uint32_t summary = uint32_t(s.localSummaryLength);
+    if (!s.peerSummaryTaken && status.received >= summary) {
+        bytes::ByteReader reader(g_incoming, summary);
+        GetSideProfile(remote).ReadHeaderImage(reader);
+        s.peerSummaryTaken = 1;
+    }
+    if (!s.peerRecordTaken && status.receiveState == -1) {
+        const uint32_t end = std::min<uint32_t>(status.received, sizeof g_incoming);
+        bytes::ByteReader reader(g_incoming + std::min(summary, end), end - std::min(summary, end));
+        GetSideProfile(remote).ReadStatsImage(reader);
+        s.peerRecordTaken = 1;
+    }
+}
+
+bool ProfileBlocksDone()
+{
+    const BlockTransferStatus status = GetBlockTransfer().Status();
+    return status.sendState == -1 && status.receiveState == -1 && S().peerSummaryTaken && S().peerRecordTaken;
+}
+
+void SendSetupRow()
+{
+    std::array<uint8_t, kSetupRowWords * 4> row{};
+    bytes::SpanWriter writer(row);
+    writer.u32be(S().stream.localSeed);
+    WriteLocalEntry(writer);
+    GetMatchChannel().Send(row.data(), uint16_t(row.size()));
+}
+
+// Sides from the seeds: the greater seed (or, when equal, the greater or equal account id) takes
+// side 1; the match seed is the seed of side 0.
+void DecideSides()
+{
+    MatchStream& stream = S().stream;
+    const uint64_t localId = MatchMembers().local.accountId;
+    const bool second = stream.localSeed > stream.peerSeed ||
+                        (stream.localSeed == stream.peerSeed && localId >= stream.opponent.accountId);
+    stream.SetSides(second ? 1 : 0, second ? 0 : 1);
+    CopyLocalToSide(stream.localSide);
+    ClearSideProfile(stream.remoteSide);
+}
+
+void StepMatchConfirmation()
+{
+    MatchSession& s = S();
+    if (s.stepCounter > 0 && --s.stepCounter == 0) return FailMatchTimeout();
+    if (s.confirmationStep == 0 && s.localStatus == 1) {
+        if (s.decision == 2) SendAcceptReport();
+        else if (s.decision == 3) return FailMatch(kMatchFailDeclined);
+    }
+    int32_t kind = 0, argument = 0;
+    if (ReceiveMatchRow(&kind, &argument)) {
+        switch (kind) {
+        case 0:
+            if (argument == 0) {
+                if (!IsWithdrawAllowed()) argument = -1;
+                else s.peerStatus = 1;
+            } else if (argument == 1) {
+                s.peerStatus = 2;
+            }
+            SendConfirmationRow(false, 1, argument);
+            break;
+        case 1:
+            s.stepCounter = 0;
+            if (argument == 0) {
+                s.confirmationStep = 0;
+                s.localStatus = 1;
+                s.decision = 1;
+            } else if (argument == 1) {
+                s.confirmationStep = 0;
+                s.localStatus = 2;
+            }
+            break;
+        case 2:
+            SendConfirmationRow(false, 3, 0);
+            s.confirmationStep = 2;
+            s.subState = 10;
+            s.stepCounter = kExchangeCountdown;
+            break;
+        case 3:
+            s.subState = 10;
+            s.stepCounter = kExchangeCountdown;
+            break;
+        default: break;
+        }
+    }
+    if (s.owner && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 2 && s.peerStatus == 2) {
+        SendConfirmationRow(true, 2, 0);
+        s.confirmationStep = 2;
+    }
+}
+
+void StepRankMatchSetup()
+{
+    MatchSession& s = S();
+    TakePeerProfileParts();
+    switch (s.subState) {
+    case 7:
+        if (s.stepCounter > 0) {
+            --s.stepCounter;
+            return;
+        }
+        SendSetupRow();
+        WriteLocalProfileBlock();
+        StartProfileBlocks();
+        s.subState = 8;
+        s.stepCounter = kExchangeCountdown;
+        break;
+    case 8: {
+        if (--s.stepCounter < 0) return FailMatchTimeout();
+        CReliableChannel& channel = GetMatchChannel();
+        if (!channel.ready) return;
+        std::array<uint8_t, 256> row{};
+        const int32_t length = channel.Receive(row.data(), row.size());
+        if (length < kSetupRowWords * 4) return;
+        bytes::ByteReader reader(row.data(), size_t(length));
+        s.stream.peerSeed = reader.u32be();
+        ReadPeerEntry(reader);
+        s.setupReceived = 1;
+        DecideSides();
+        s.subState = 9;
+        s.confirmationStep = 0;
+        s.localStatus = s.peerStatus = 1;
+        s.stepCounter = 0;
+        break;
+    }
+    case 9: StepMatchConfirmation(); break;
+    case 10:
+        if (--s.stepCounter < 0) return FailMatchTimeout();
+        if (GetMatchChannel().UnacknowledgedCount() == 0 && s.setupReceived && ProfileBlocksDone()) {
+            NextSendBlock();
+            NextReceiveBlock();
+            StartMatchStartMarker();
+        }
+        break;
+    default: break;
     }
 }
 
@@ -405,6 +605,7 @@ void OnMatchConnectAccepted()
         // The profile summaries' exchange is not built: the match starts at once.
         StartMatchStartMarker();
     } else {
+        SetUpProfileBlocks();
         s.decision = 1;
         s.state = kMatchSetup;
         s.subState = 7;
@@ -425,6 +626,44 @@ void SendMatchValue(uint8_t code, uint32_t value)
     uint8_t message[6] = {code, 0};
     bytes::StoreU32BE(message + 2, value);
     GetMatchChannel().Send(message, sizeof message);
+}
+
+void SendConfirmationRow(bool restart, int32_t kind, int32_t argument)
+{
+    uint8_t row[12] = {};
+    bytes::StoreU32BE(row, uint32_t(kind));
+    bytes::StoreU32BE(row + 4, uint32_t(argument));
+    GetMatchChannel().Send(row, sizeof row);
+    if (restart) S().stepCounter = kExchangeCountdown;
+}
+
+void SendAcceptReport()
+{
+    SendConfirmationRow(true, 0, 1);
+    S().confirmationStep = 1;
+}
+
+bool ReceiveMatchRow(int32_t* kind, int32_t* argument)
+{
+    CReliableChannel& channel = GetMatchChannel();
+    if (!channel.ready) return false;
+    uint8_t row[256];
+    const int32_t length = channel.Receive(row, sizeof row);
+    if (length < 12) return false;
+    // The n further words the row announces are dropped; they must lie within the message.
+    const uint32_t extra = bytes::LoadU32BE(row + 8);
+    if (extra > uint32_t(length - 12) / 4) return false;
+    *kind = int32_t(bytes::LoadU32BE(row));
+    *argument = int32_t(bytes::LoadU32BE(row + 4));
+    return true;
+}
+
+bool IsWithdrawAllowed()
+{
+    const MatchSession& s = S();
+    if (!s.owner) return true;
+    return !((s.confirmationStep == 0 && s.localStatus == 2) || (s.confirmationStep == 1 && s.localStatus == 1) ||
+             s.confirmationStep == 2);
 }
 
 void SendPlayerMatchRequest()
@@ -508,6 +747,8 @@ void UpdateMatchSession()
         if (s.retries <= kMaxRankRequests) SendRankMatchRequest();
         else FailMatchTimeout();
         break;
+    case kMatchSetup: StepRankMatchSetup(); break;
+    case kMatchMarker: StepStartMarker(); break;
     case kMatchRunning: {
         CReliableChannel& channel = GetMatchChannel();
         if (s.stream.localSide < 0 || !channel.ready) break;

@@ -137,6 +137,12 @@ void OnMatchConnectReply(ReceivedPacket& p);
 void SendMatchCode(uint8_t code);
 void SendMatchValue(uint8_t code, uint32_t value);
 void SendPlayerMatchRequest();
+// Confirmation rows {kind, argument, 0}; with restart the step counter becomes 600.
+void SendConfirmationRow(bool restart, int32_t kind, int32_t argument);
+void SendAcceptReport();
+// The next row's kind and argument; false when none waits or it is malformed (then dropped).
+bool ReceiveMatchRow(int32_t* kind, int32_t* argument);
+[[nodiscard]] bool IsWithdrawAllowed();
 void SendRankMatchRequest();
 
 // The packet layer's view of the match session: members of the joined session, the connect

@@ -8,6 +8,7 @@
 
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
+#include "network/blocktransfer.h"
 #include "network/matchrecords.h"
 #include "network/reliablechannel.h"
 #include "platform/networkhub.h"
@@ -16,6 +17,11 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+uint32_t Be32(const Bytes& p, size_t at)
+{
+    return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
+}
 
 // A (the local user, bound to the test thread) plays B, who is a member of A's session; C is
 // a stranger. B's side is played by hand-written packets.
@@ -37,6 +43,7 @@ struct MatchFixture : ::testing::Test {
     {
         ShutdownMatchSession();
         GetMatchChannel().Reset();
+        ResetBlockTransfer();
         MatchMembers().Clear();
     }
     uint64_t A() { return a.client->GetSteamID(); }
@@ -335,4 +342,127 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
     EXPECT_EQ(s.opponentQuit, 1);
     EXPECT_EQ(s.startBarrier[1], 1);
     EXPECT_EQ(s.valueB, 256);
+}
+
+namespace {
+
+Bytes Row(std::initializer_list<uint32_t> words)
+{
+    Bytes out;
+    for (uint32_t w : words) out.insert(out.end(), {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)});
+    return out;
+}
+
+// The confirmation rows among the packets: {kind, argument} of each reliable frame of 12 bytes.
+std::vector<std::pair<int32_t, int32_t>> Rows(const std::vector<Bytes>& packets)
+{
+    std::vector<std::pair<int32_t, int32_t>> rows;
+    for (const Bytes& p : packets) {
+        if (p[0] != kPacketReliableData || p.size() != 15 + 12) continue;
+        rows.emplace_back(int32_t(Be32(p, 15)), int32_t(Be32(p, 19)));
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(MatchFixture, RankSetupDecidesSidesAndRunsTheConfirmation)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    s.matchKind = 1;
+    s.owner = 1;
+    GiveBPing(10000);
+    StartMatchWait();
+    Bytes request = Header(kPacketMatchConnectRequest, B());
+    request.insert(request.end(), {0, 1});
+    {
+        OnlineContextBinding asB(b);
+        std::array<uint8_t, kMatchRequestBytes> body{};
+        bytes::SpanWriter writer(body);
+        WriteMatchRequest(writer);
+        request.insert(request.end(), body.begin(), body.end());
+    }
+    Deliver(B(), request);
+    ASSERT_EQ(s.state, kMatchSetup);
+    Drain(*b.client);
+
+    // Ten frames of delay, then the 64-byte set-up row and the profile block go out.
+    Frames(10);
+    EXPECT_TRUE(Drain(*b.client).empty());
+    UpdateMatchSession();
+    bool setupRow = false;
+    for (const Bytes& p : Drain(*b.client)) setupRow |= p[0] == kPacketReliableData && p.size() == 15 + 64;
+    EXPECT_TRUE(setupRow);
+    // The profile block is under way each way (the network frame sends its pieces).
+    EXPECT_EQ(GetBlockTransfer().Status().sendState, 1);
+    EXPECT_EQ(GetBlockTransfer().Status().receiveState, 1);
+    EXPECT_EQ(s.subState, 8);
+    EXPECT_GT(s.localSummaryLength, 0);
+
+    // B's row with the same seed: the greater account id takes side 1; the match seed is side 0's.
+    const uint32_t seed = s.stream.localSeed;
+    Bytes row = Row({seed});
+    row.resize(64, 0);
+    CReliableChannel& channel = GetMatchChannel();
+    ASSERT_TRUE(channel.QueueLocal(row.data(), uint16_t(row.size())));
+    UpdateMatchSession();
+    ASSERT_EQ(s.subState, 9);
+    const int32_t localSide = A() >= B() ? 1 : 0;
+    EXPECT_EQ(s.stream.localSide, localSide);
+    EXPECT_EQ(s.stream.remoteSide, 1 - localSide);
+    EXPECT_EQ(s.stream.matchSeed, seed);
+    EXPECT_EQ(s.setupReceived, 1);
+
+    // Accept: the report goes out; B answers it, then reports its own acceptance.
+    s.decision = 2;
+    UpdateMatchSession();
+    EXPECT_EQ(Rows(Drain(*b.client)), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+    EXPECT_EQ(s.confirmationStep, 1);
+    for (const Bytes& r : {Row({1, 1, 0}), Row({0, 1, 0})}) ASSERT_TRUE(channel.QueueLocal(r.data(), uint16_t(r.size())));
+    UpdateMatchSession();
+    EXPECT_EQ(s.localStatus, 2);
+    EXPECT_EQ(s.confirmationStep, 0);
+    UpdateMatchSession();
+    // B's report answered 1, and the owner with both accepted sends the start.
+    EXPECT_EQ(Rows(Drain(*b.client)), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 0}}));
+    EXPECT_EQ(s.confirmationStep, 2);
+    // A late withdrawal is answered -1.
+    const Bytes withdraw = Row({0, 0, 0});
+    ASSERT_TRUE(channel.QueueLocal(withdraw.data(), uint16_t(withdraw.size())));
+    UpdateMatchSession();
+    EXPECT_EQ(Rows(Drain(*b.client)), (std::vector<std::pair<int32_t, int32_t>>{{1, -1}}));
+    // The start is acknowledged: sub-state 10, which times out without the profile blocks.
+    const Bytes ack = Row({3, 0, 0});
+    ASSERT_TRUE(channel.QueueLocal(ack.data(), uint16_t(ack.size())));
+    UpdateMatchSession();
+    EXPECT_EQ(s.subState, 10);
+    Frames(601);
+    EXPECT_EQ(s.state, kMatchFailed);
+    EXPECT_EQ(s.failureKind, kMatchFailTimeout);
+}
+
+TEST_F(MatchFixture, DeclineFailsAndRowsAreBounded)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    s.state = kMatchSetup;
+    s.subState = 9;
+    s.localStatus = s.peerStatus = 1;
+    s.decision = 3;
+    UpdateMatchSession();
+    EXPECT_EQ(s.state, kMatchFailed);
+    EXPECT_EQ(s.failureKind, kMatchFailDeclined);
+
+    // A row announcing more words than it carries is dropped.
+    GetMatchChannel().ResetWithPeer(PacketPeer{B(), B()});
+    const Bytes lying = Row({1, 1, 5});
+    ASSERT_TRUE(GetMatchChannel().QueueLocal(lying.data(), uint16_t(lying.size())));
+    int32_t kind = -1, argument = -1;
+    EXPECT_FALSE(ReceiveMatchRow(&kind, &argument));
+    const Bytes fine = Row({1, 1, 1, 77});
+    ASSERT_TRUE(GetMatchChannel().QueueLocal(fine.data(), uint16_t(fine.size())));
+    EXPECT_TRUE(ReceiveMatchRow(&kind, &argument));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(argument, 1);
 }
