@@ -10,6 +10,7 @@
 #include "network/connectionclass.h"
 #include "network/matchrecords.h"
 #include "network/networkprofile.h"
+#include "network/onlineflags.h"
 #include "network/reliablechannel.h"
 #include "platform/networkhub.h"
 
@@ -22,6 +23,7 @@ constexpr uint32_t kMaxRankRequests = 10;
 constexpr int32_t kPlayerRequestInterval = 30;
 constexpr int32_t kExchangeCountdown = 600;
 constexpr int32_t kSetupRowWords = 16;
+constexpr int32_t kSummaryCountdown = 1200;
 constexpr size_t kProfileBlockBytes = CNetworkPlayerProfile::kHeaderImageBytes + CNetworkPlayerProfile::kStatsImageBytes;
 
 // The profile summary (header image) and record (statistics image) each way.
@@ -602,8 +604,17 @@ void OnMatchConnectAccepted()
     s.stream.localSeed = uint32_t(MatchSessionRandom().Next());
     if (s.onlineMode == 2) {
         SetPlayerMatchSides();
-        // The profile summaries' exchange is not built: the match starts at once.
-        StartMatchStartMarker();
+        if (!s.summaryExchange) {
+            StartMatchStartMarker();
+        } else {
+            SetUpProfileBlocks();
+            WriteLocalProfileBlock();
+            StartProfileBlocks();
+            CopyLocalToSide(s.stream.localSide);
+            ClearSideProfile(s.stream.remoteSide);
+            s.state = kMatchExchange;
+            s.stepCounter = kSummaryCountdown;
+        }
     } else {
         SetUpProfileBlocks();
         s.decision = 1;
@@ -727,10 +738,57 @@ void OnMatchConnectReply(ReceivedPacket& p)
     else if (result != 2) FailMatch(kMatchFailNoOpponent);
 }
 
+// The rank match watches its game session: a session that failed or lost its last opponent ends
+// the match, and a pending lobby join cancels it.
+static void WatchGameSession()
+{
+    MatchSession& s = S();
+    const CGameSessionJoinedRoomManager& room = GetNetwork().Session().GetJoinedRoomManager();
+    const int32_t status = room.GetStatus();
+    const int32_t roomState = room.State();
+    const int32_t members = MatchMembers().count;
+    const bool ended = (status == 4 && roomState == 8) || (status != 4 && status < 0);
+    switch (s.state) {
+    case kMatchSetup:
+        if (status == -1 || members == 1) FailMatch(kMatchFailSessionEndedInSetup);
+        break;
+    case kMatchSearching:
+    case kMatchWaitRequest:
+    case kMatchSendRequest:
+    case kMatchChosen:
+    case kMatchRequested:
+    case kMatchMarker:
+    case kMatchExchange:
+    case kMatchError:
+        if (!s.stream.IsLinkUp()) {
+            if (ended) FailMatch(kMatchFailNoOpponent);
+        } else if (ended || members == 1) {
+            FailMatch(kMatchFailSessionEnded);
+        }
+        break;
+    default: break;
+    }
+    if (!s.endlessWait && !s.stream.IsLinkUp() && IsLobbyJoinRequestPending()) FailMatch(kMatchFailCancelled);
+}
+
+static void StepPlayerMatchExchange()
+{
+    MatchSession& s = S();
+    if (--s.stepCounter < 0) return SetMatchError(-991, 0);
+    TakePeerProfileParts();
+    if (ProfileBlocksDone()) {
+        NextSendBlock();
+        NextReceiveBlock();
+        StartMatchStartMarker();
+    }
+}
+
 void UpdateMatchSession()
 {
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
+    GetNetwork().Session().GetJoinedRoomManager().PollRequestSlots();
+    if (s.onlineMode == 1) WatchGameSession();
     switch (s.state) {
     case kMatchWaitRequest:
         if (--s.connectCountdown < 0) return SetMatchError(-991, 0);
@@ -749,6 +807,7 @@ void UpdateMatchSession()
         break;
     case kMatchSetup: StepRankMatchSetup(); break;
     case kMatchMarker: StepStartMarker(); break;
+    case kMatchExchange: StepPlayerMatchExchange(); break;
     case kMatchRunning: {
         CReliableChannel& channel = GetMatchChannel();
         if (s.stream.localSide < 0 || !channel.ready) break;

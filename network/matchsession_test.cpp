@@ -10,6 +10,8 @@
 #include "host/storefront_hub.h"
 #include "network/blocktransfer.h"
 #include "network/matchrecords.h"
+#include "network/networkprofile.h"
+#include "network/onlineflags.h"
 #include "network/reliablechannel.h"
 #include "platform/networkhub.h"
 #include "platform/onlinecontext.h"
@@ -36,7 +38,9 @@ struct MatchFixture : ::testing::Test {
         ShutdownMatchSession();
         CConnectSessionMemberList& members = MatchMembers();
         members.Clear();
-        members.local.accountId = A();
+        // The session's members: A itself and B.
+        members.SetLocalMember(CSessionAccountEntry{A(), 1, 0}, CNpOnlineId());
+        members.AddMember(CSessionAccountEntry{A(), 1, 0}, CNpOnlineId());
         members.AddMember(CSessionAccountEntry{B(), 1, 0}, CNpOnlineId());
     }
     ~MatchFixture() override
@@ -114,6 +118,7 @@ TEST_F(MatchFixture, WaitingSideAnswersTwoUntilThePingThenLinks)
 {
     MatchSession& s = GetMatchSession();
     s.onlineMode = 2;
+    s.summaryExchange = 0;
     ResetMatchWithRoomSeed(4242);
     StartMatchConnect(0, B());
     ASSERT_EQ(s.state, kMatchWaitRequest);
@@ -174,6 +179,7 @@ TEST_F(MatchFixture, RequesterSendsEvery31FramesAndLinksOnTheReply)
 {
     MatchSession& s = GetMatchSession();
     s.onlineMode = 2;
+    s.summaryExchange = 0;
     StartMatchConnect(1, B());
     UpdateMatchSession();  // B not reachable: still waiting
     EXPECT_EQ(s.subState, 1);
@@ -318,6 +324,7 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
 {
     MatchSession& s = GetMatchSession();
     s.onlineMode = 2;
+    s.summaryExchange = 0;
     GiveBPing(10000);
     StartMatchConnect(0, B());
     UpdateMatchSession();  // the readiness test finds B's member slot
@@ -465,4 +472,52 @@ TEST_F(MatchFixture, DeclineFailsAndRowsAreBounded)
     EXPECT_TRUE(ReceiveMatchRow(&kind, &argument));
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(argument, 1);
+}
+
+TEST_F(MatchFixture, PlayerMatchExchangesSummariesBeforeRunning)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    GiveBPing(10000);
+    StartMatchConnect(0, B());
+    UpdateMatchSession();
+    Deliver(B(), PlayerRequest(B()));
+    ASSERT_EQ(s.state, kMatchExchange);
+    EXPECT_EQ(s.stepCounter, 1200);
+    EXPECT_EQ(GetBlockTransfer().Status().sendState, 1);
+    EXPECT_EQ(s.localSummaryLength, int32_t(CNetworkPlayerProfile::kHeaderImageBytes));
+    // Nothing comes back: error -991 after 1,200 frames.
+    Frames(1200);
+    EXPECT_EQ(s.state, kMatchExchange);
+    UpdateMatchSession();
+    EXPECT_EQ(s.state, kMatchError);
+    EXPECT_EQ(s.errorCode, -991);
+}
+
+TEST_F(MatchFixture, RankMatchWatchesItsSession)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    // The set-up exchange with B gone from the session: failure 4.
+    s.state = kMatchSetup;
+    s.subState = 8;
+    s.stepCounter = 600;
+    CSessionAccountEntry leaving{B(), 1, 0};
+    MatchMembers().RemoveMember(leaving);
+    UpdateMatchSession();
+    EXPECT_EQ(s.state, kMatchFailed);
+    EXPECT_EQ(s.failureKind, kMatchFailSessionEndedInSetup);
+    // After the link: failure 5.
+    s.state = kMatchExchange;
+    s.stream.SetLinkUp();
+    UpdateMatchSession();
+    EXPECT_EQ(s.failureKind, kMatchFailSessionEnded);
+    // Searching with a lobby join pending: cancelled.
+    MatchMembers().AddMember(leaving, CNpOnlineId());
+    StartMatchWait();
+    LobbyJoinRequestPendingWord() = true;
+    UpdateMatchSession();
+    LobbyJoinRequestPendingWord() = false;
+    EXPECT_EQ(s.state, kMatchFailed);
+    EXPECT_EQ(s.failureKind, kMatchFailCancelled);
 }
