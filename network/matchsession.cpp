@@ -443,6 +443,14 @@ CConnectSessionMemberList& MatchMembers()
     return GetNetwork().Session().Members();
 }
 
+static void ResetClosing()
+{
+    MatchSession& s = S();
+    s.resultState = 0;
+    for (int i = 0; i < 26; ++i) s.requestResults[i] = i >= 18 ? -1 : 0;
+    s.failureIndex = s.failureDetail = 0;
+}
+
 void ResetMatchState()
 {
     MatchSession& s = S();
@@ -460,6 +468,7 @@ void ResetMatchState()
     s.readyAnswers[0] = s.readyAnswers[1] = 0;
     s.opponentQuit = 0;
     s.chosenOpponent = nullptr;
+    ResetClosing();
 }
 
 void ResetMatchSessionRecord()
@@ -788,6 +797,7 @@ void UpdateMatchSession()
     std::lock_guard lock(MatchMutex());
     MatchSession& s = S();
     GetNetwork().Session().GetJoinedRoomManager().PollRequestSlots();
+    StepMatchResult();
     if (s.onlineMode == 1) WatchGameSession();
     switch (s.state) {
     case kMatchWaitRequest:
@@ -820,6 +830,159 @@ void UpdateMatchSession()
     }
 }
 
+void SendMatchPing()
+{
+    PacketBuffer b;
+    b.PutU8(kPacketMatchPing);
+    b.PutU64(LocalPacketAccountId());
+    SendPacketToPeer(PacketPeerOf(S().stream.opponent), b);
+}
+
+void EndMatchLink()
+{
+    CloseMatchLink();
+    S().resultState = 2;
+    ResetTimers();
+}
+
+namespace {
+
+// Both ends have seen the other's end: the link is closed.
+void NoteMatchEndSeen(bool acknowledged)
+{
+    MatchStream& stream = S().stream;
+    if (acknowledged) stream.endAcknowledged = 1;
+    else stream.peerEnded = 1;
+    if (stream.peerEnded && stream.endAcknowledged) EndMatchLink();
+}
+
+}  // namespace
+
+void StartMatchClosing()
+{
+    std::lock_guard lock(MatchMutex());
+    MatchSession& s = S();
+    if (s.resultState != 0) return;
+    s.stream.closing = 0;
+    s.stream.closingWord = 0;
+    SendMatchPing();
+    s.resultState = 1;
+    if (s.chosenOpponent) {
+        const int32_t value = GetAllowedPeerConnectionValue(*s.chosenOpponent);
+        s.stream.inputDelay = uint8_t(value > 2 ? value - 2 : 0);
+    }
+    ResetTimers();
+}
+
+void FinishMatchWithoutGoodbye()
+{
+    std::lock_guard lock(MatchMutex());
+    CloseMatchLink();
+    S().stream.closing = 0;
+    S().stream.closingWord = 0;
+    if (S().resultState == 0) StartMatchResultUploads();
+}
+
+void StartMatchResultUploads()
+{
+    MatchSession& s = S();
+    // No start marker, no uploads.
+    if (!s.startMarkerDone) {
+        s.resultState = 8;
+        return;
+    }
+    s.startMarkerDone = 0;
+    s.resultState = 3;
+    CNetworkPlayerProfile& profile = GetLocalProfile();
+    if (profile.matchCount < INT64_MAX) ++profile.matchCount;
+    s.requestResults[0] = UploadSessionCounters() ? 1 : -1;
+    s.requestResults[1] = UploadProfileToCloud(1) ? 1 : -1;
+}
+
+void SetMatchFailureSummary(int32_t index, int32_t detail)
+{
+    S().failureIndex = index;
+    S().failureDetail = detail;
+}
+
+bool IsMatchResultDone()
+{
+    return S().resultState > 7;
+}
+
+void StepMatchResult()
+{
+    MatchSession& s = S();
+    switch (s.resultState) {
+    case 1:
+        s.stepCounter++;
+        if (s.stepCounter < 2 * int32_t(s.stream.inputDelay)) break;
+        if (s.retries >= 2) {
+            EndMatchLink();
+            break;
+        }
+        IncrementRetries();
+        s.stepCounter = 0;
+        SendMatchPing();
+        break;
+    case 2: StartMatchResultUploads(); break;
+    case 3: {
+        bool running = false;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            int32_t& word = s.requestResults[slot];
+            if (word != 1) continue;
+            if (PollCloudStorageRequest(slot)) {
+                running = true;
+                continue;
+            }
+            word = GetCloudSlotResult(slot) < 0 ? -1 : 2;
+            ReleaseCloudSlot(slot);
+        }
+        if (running) break;
+        // The first failure is the summary.
+        if (s.failureIndex < 1 || s.failureIndex > 5) {
+            for (int32_t slot = 0; slot < 2; ++slot) {
+                if (s.requestResults[slot] >= 0) continue;
+                SetMatchFailureSummary(slot + 1, GetCloudSlotResult(slot));
+                break;
+            }
+        }
+        s.resultState = 8;
+        break;
+    }
+    default:
+        if (s.resultState > 3 && s.resultState < 8) s.resultState = 8;
+        break;
+    }
+}
+
+uint8_t OnMatchPing(uint64_t account, const ReceivedPacket& p)
+{
+    uint8_t flag = 1;
+    if (!S().stream.IsLinkUp()) return flag;
+    std::lock_guard lock(MatchMutex());
+    MatchStream& stream = S().stream;
+    if (!stream.IsFromPeer(p, account)) return flag;
+    if (stream.closing) flag = 0;
+    else if (!stream.endAcknowledged) NoteMatchEndSeen(false);
+    return flag;
+}
+
+void OnMatchPingReply(ReceivedPacket& p)
+{
+    if (p.Remaining() != 9 || !S().stream.IsLinkUp()) return;
+    uint64_t account = 0;
+    uint8_t flag = 0;
+    p.ReadU64(&account);
+    p.ReadU8(&flag);
+    std::lock_guard lock(MatchMutex());
+    MatchStream& stream = S().stream;
+    if (!stream.IsFromPeer(p, account)) return DropPacket(p, "end answer not from the opponent");
+    if (stream.endAcknowledged) return;
+    if (flag == 0) ResetTimers();
+    else NoteMatchEndSeen(true);
+}
+
 bool MatchSessionPacketHooks::IsMember(uint64_t storeId)
 {
     return storeId != 0 && MatchMembers().FindSessionMemberIndex(storeId) >= 0;
@@ -830,6 +993,7 @@ void MatchSessionPacketHooks::OnMatchPacket(ReceivedPacket& p)
     switch (p.Type()) {
     case kPacketMatchConnectRequest: OnMatchConnectRequest(p); break;
     case kPacketMatchConnectReply: OnMatchConnectReply(p); break;
+    case kPacketMatchPingReply: OnMatchPingReply(p); break;
     default: GetMatchStream().HandlePacket(p); break;
     }
 }

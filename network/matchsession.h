@@ -97,6 +97,11 @@ struct MatchSession {
     uint8_t startBarrier[2] = {};
     uint8_t startMarkerDone = 0;
     uint32_t roomMatchSerial = 0;
+    // Closing: 0 idle, 1 saying goodbye, 2 goodbye done, 3 uploads running, 8 finished.
+    int32_t resultState = 0;
+    int32_t requestResults[26] = {};
+    int32_t failureIndex = 0;
+    int32_t failureDetail = 0;
 
     MatchSession();
 };
@@ -145,6 +150,19 @@ bool ReceiveMatchRow(int32_t* kind, int32_t* argument);
 [[nodiscard]] bool IsWithdrawAllowed();
 void SendRankMatchRequest();
 
+// Closing (game thread, match mutex taken): goodbye with end pings, then the result uploads.
+void StartMatchClosing();
+void FinishMatchWithoutGoodbye();
+void EndMatchLink();
+void StartMatchResultUploads();
+void StepMatchResult();
+[[nodiscard]] bool IsMatchResultDone();
+void SetMatchFailureSummary(int32_t index, int32_t detail);
+void SendMatchPing();
+// The answer flag for the opponent's end ping (0 while closing); notes the peer's end.
+uint8_t OnMatchPing(uint64_t account, const ReceivedPacket& p);
+void OnMatchPingReply(ReceivedPacket& p);
+
 // The packet layer's view of the match session: members of the joined session, the connect
 // packets and the stream's packets.
 class MatchSessionPacketHooks : public PacketLayerHooks {
@@ -152,4 +170,5 @@ public:
     bool IsMember(uint64_t storeId) override;
     void OnMatchPacket(ReceivedPacket& p) override;
     bool IsBattleMatchPeer(uint64_t storeId) override;
+    uint8_t MatchPingAnswerFlag(uint64_t account, const ReceivedPacket& p) override { return OnMatchPing(account, p); }
 };

@@ -45,6 +45,7 @@ struct MatchFixture : ::testing::Test {
     }
     ~MatchFixture() override
     {
+        SetPacketLayerHooks(nullptr);
         ShutdownMatchSession();
         GetMatchChannel().Reset();
         ResetBlockTransfer();
@@ -520,4 +521,76 @@ TEST_F(MatchFixture, RankMatchWatchesItsSession)
     LobbyJoinRequestPendingWord() = false;
     EXPECT_EQ(s.state, kMatchFailed);
     EXPECT_EQ(s.failureKind, kMatchFailCancelled);
+}
+
+TEST_F(MatchFixture, GoodbyeClosesTheLinkAndNoMarkerMeansNoUploads)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    s.summaryExchange = 0;
+    GiveBPing(10000);  // value 2: input delay 0
+    StartMatchConnect(0, B());
+    UpdateMatchSession();
+    Deliver(B(), PlayerRequest(B()));
+    Drain(*b.client);
+    ASSERT_EQ(s.state, kMatchRunning);
+
+    // Delay 0: three end pings on consecutive frames, then the link ends without an answer.
+    StartMatchClosing();
+    UpdateMatchSession();
+    UpdateMatchSession();
+    int pings = 0;
+    for (const Bytes& p : Drain(*b.client)) pings += p[0] == kPacketMatchPing && p.size() == 9;
+    EXPECT_EQ(pings, 3);
+    EXPECT_EQ(s.resultState, 1);
+    UpdateMatchSession();
+    EXPECT_EQ(s.resultState, 2);
+    EXPECT_FALSE(GetMatchChannel().ready);
+    UpdateMatchSession();
+    EXPECT_EQ(s.resultState, 8);  // the start marker was never stored
+    EXPECT_TRUE(IsMatchResultDone());
+}
+
+TEST_F(MatchFixture, EndPingsFromBothSidesCloseTheLink)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    s.summaryExchange = 0;
+    GiveBPing(100000);  // value 8: input delay 6
+    StartMatchConnect(0, B());
+    UpdateMatchSession();
+    Deliver(B(), PlayerRequest(B()));
+    Drain(*b.client);
+    SetPacketLayerHooks(&hooks);
+    const auto dispatch = [&](uint64_t sender, const Bytes& bytes) {
+        ReceivedPacket p;
+        p.sender = sender;
+        std::memcpy(p.data, bytes.data(), bytes.size());
+        p.length = uint32_t(bytes.size());
+        std::lock_guard lock(NetworkMutex());
+        DispatchPacket(p);
+    };
+    // While closing, B's end ping is answered 0 and not noted.
+    s.stream.closing = 1;
+    dispatch(B(), Header(kPacketMatchPing, B()));
+    auto sent = Drain(*b.client);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], kPacketMatchPingReply);
+    EXPECT_EQ(sent[0].size(), 10u);
+    EXPECT_EQ(sent[0][9], 0);
+    EXPECT_EQ(s.stream.peerEnded, 0);
+
+    StartMatchClosing();  // clears the closing flag, sends our end ping
+    Drain(*b.client);
+    dispatch(B(), Header(kPacketMatchPing, B()));
+    EXPECT_EQ(Drain(*b.client)[0][9], 1);
+    EXPECT_EQ(s.stream.peerEnded, 1);
+    EXPECT_EQ(s.resultState, 1);
+    // B's answer from a stranger changes nothing; B's own with flag 1 ends the goodbye.
+    Bytes answer = Header(kPacketMatchPingReply, B());
+    answer.push_back(1);
+    dispatch(C(), answer);
+    EXPECT_EQ(s.resultState, 1);
+    dispatch(B(), answer);
+    EXPECT_EQ(s.resultState, 2);
 }
