@@ -12,6 +12,8 @@
 #include "network/networkprofile.h"
 #include "network/onlineflags.h"
 #include "network/reliablechannel.h"
+#include "network/rollbackrelay.h"
+#include "platform/accountcache.h"
 #include "platform/networkhub.h"
 
 namespace {
@@ -469,6 +471,31 @@ void ResetMatchState()
     s.opponentQuit = 0;
     s.chosenOpponent = nullptr;
     ResetClosing();
+    ClearRelayStore();
+}
+
+int32_t GetOwnerSide()
+{
+    return S().owner ? S().stream.localSide : S().stream.remoteSide;
+}
+
+int32_t GetOwnerStageIndex()
+{
+    const CMatchMemberRecord& record = GetLocalMemberRecord();
+    return S().owner ? record.localEntry.stageIndex : record.peerEntry.stageIndex;
+}
+
+int32_t GetOwnerBgmIndex()
+{
+    const CMatchMemberRecord& record = GetLocalMemberRecord();
+    return S().owner ? record.localEntry.bgmIndex : record.peerEntry.bgmIndex;
+}
+
+void RefreshOpponentPing()
+{
+    const CConnectSessionMember* chosen = S().chosenOpponent;
+    if (chosen == nullptr || chosen->accountId == 0) return;
+    S().stream.opponent.peerInfo.lineSpec.CopyFrom(chosen->peerInfo.lineSpec);
 }
 
 void ResetMatchSessionRecord()
@@ -627,6 +654,8 @@ void OnMatchConnectAccepted()
     } else {
         SetUpProfileBlocks();
         s.decision = 1;
+        // The opponent joins the account cache with its network information.
+        RegisterUserNetInfo(s.stream.opponent.account, s.stream.opponent.onlineId);
         s.state = kMatchSetup;
         s.subState = 7;
         s.stepCounter = 10;

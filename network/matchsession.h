@@ -163,6 +163,13 @@ void SendMatchPing();
 uint8_t OnMatchPing(uint64_t account, const ReceivedPacket& p);
 void OnMatchPingReply(ReceivedPacket& p);
 
+// Queries: with the owner flag the local side and entry, else the peer's.
+[[nodiscard]] int32_t GetOwnerSide();
+[[nodiscard]] int32_t GetOwnerStageIndex();
+[[nodiscard]] int32_t GetOwnerBgmIndex();
+// Copies the chosen member's ping into the stream's opponent record.
+void RefreshOpponentPing();
+
 // The packet layer's view of the match session: members of the joined session, the connect
 // packets and the stream's packets.
 class MatchSessionPacketHooks : public PacketLayerHooks {

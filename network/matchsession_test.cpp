@@ -594,3 +594,37 @@ TEST_F(MatchFixture, EndPingsFromBothSidesCloseTheLink)
     dispatch(B(), answer);
     EXPECT_EQ(s.resultState, 2);
 }
+
+TEST_F(MatchFixture, OwnerQueriesAndOpponentPing)
+{
+    MatchSession& s = GetMatchSession();
+    CMatchMemberRecord& record = GetLocalMemberRecord();
+    const CMatchEntryBlock savedLocal = record.localEntry, savedPeer = record.peerEntry;
+    record.localEntry.stageIndex = 3;
+    record.peerEntry.stageIndex = 7;
+    record.localEntry.bgmIndex = 4;
+    record.peerEntry.bgmIndex = 8;
+    s.stream.SetSides(1, 0);
+    s.owner = 1;
+    EXPECT_EQ(GetOwnerSide(), 1);
+    EXPECT_EQ(GetOwnerStageIndex(), 3);
+    EXPECT_EQ(GetOwnerBgmIndex(), 4);
+    s.owner = 0;
+    EXPECT_EQ(GetOwnerSide(), 0);
+    EXPECT_EQ(GetOwnerStageIndex(), 7);
+    EXPECT_EQ(GetOwnerBgmIndex(), 8);
+    record.localEntry = savedLocal;
+    record.peerEntry = savedPeer;
+
+    // The chosen member's newer ping reaches the stream's copy.
+    s.onlineMode = 1;
+    GiveBPing(10000);
+    StartMatchWait();
+    UpdateMatchSession();
+    ASSERT_EQ(s.state, kMatchChosen);
+    MemberB().peerInfo.lineSpec.ping = 55000;
+    MemberB().peerInfo.lineSpec.pingSequence = 9;
+    RefreshOpponentPing();
+    EXPECT_EQ(s.stream.opponent.peerInfo.lineSpec.ping, 55000);
+    EXPECT_EQ(s.stream.opponent.peerInfo.lineSpec.pingSequence, 9u);
+}
