@@ -49,6 +49,12 @@ CNetworkTrainingWaitBattleData& GetTrainingWaitBattleData()
     return data;
 }
 
+CNetworkWantPlayerMatch& GetWantPlayerMatch()
+{
+    static CNetworkWantPlayerMatch record;
+    return record;
+}
+
 bool CopyFilteredName(char (&destination)[64], const char* text)
 {
     if (text == nullptr) return false;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/sessionmember.h"
+
 // Reads the first field of the version file; -1 when it is missing or its first field is empty.
 void LoadNetworkVersion();
 void ReleaseNetworkVersion();
@@ -19,6 +21,22 @@ public:
     uint8_t flag = 0;
 };
 CNetworkTrainingWaitBattleData& GetTrainingWaitBattleData();
+
+// The session member who asked for a player match: the room owner in notice mode answers this peer.
+class CNetworkWantPlayerMatch {
+public:
+    CNetworkWantPlayerMatch() { Clear(); }
+    virtual ~CNetworkWantPlayerMatch() = default;
+    void Clear() { member.Clear(); }
+    // Clears first, so nothing of an earlier requester survives, then copies the given record.
+    void Set(const CConnectSessionMember& requester)
+    {
+        Clear();
+        member = requester;
+    }
+    CConnectSessionMember member;
+};
+CNetworkWantPlayerMatch& GetWantPlayerMatch();
 
 // Copies the text when it fits 64 bytes with its terminator, with the word filter's words masked.
 // False (destination untouched) when it does not fit.

@@ -55,3 +55,19 @@ TEST(NetworkVersion, CopiedNamesHaveTheFilterWordsMasked)
     EXPECT_STREQ(name, "so bad");
     filter.SetCodePageType(-1);
 }
+
+TEST(NetworkVersion, WantedPlayerMatchHoldsOneRequester)
+{
+    CNetworkWantPlayerMatch& wanted = GetWantPlayerMatch();
+    CConnectSessionMember requester;
+    requester.Fill(CSessionAccountEntry{0x1122334455667788ull, 1, 99}, CNpOnlineId());
+    requester.SetPeerState(1);
+    wanted.Set(requester);
+    EXPECT_EQ(wanted.member.accountId, 0x1122334455667788ull);
+    EXPECT_EQ(wanted.member.serial, requester.serial);
+    EXPECT_EQ(wanted.member.peerInfo.peerState, 1);
+    wanted.Clear();
+    EXPECT_EQ(wanted.member.accountId, 0u);
+    EXPECT_EQ(wanted.member.serial, 0);
+    EXPECT_EQ(wanted.member.peerInfo.peerState, 0);
+}

@@ -38,7 +38,7 @@ Channels& All()
 
 }  // namespace
 
-void CReliableChannel::SequenceWindow::Init(int32_t n, int32_t bytes)
+void CSequenceWindow::Init(int32_t n, int32_t bytes)
 {
     base = 0;
     head = 0;
@@ -51,7 +51,7 @@ void CReliableChannel::SequenceWindow::Init(int32_t n, int32_t bytes)
     storage.assign(size_t(n) * size_t(bytes), 0);
 }
 
-void CReliableChannel::SequenceWindow::Advance()
+void CSequenceWindow::Advance()
 {
     ++base;
     head = (head + 1) % size;
@@ -59,7 +59,7 @@ void CReliableChannel::SequenceWindow::Advance()
     filled[size_t(SlotAt(highest))] = 0;
 }
 
-void CReliableChannel::SequenceWindow::Empty()
+void CSequenceWindow::Empty()
 {
     std::fill(filled.begin(), filled.end(), 0);
     std::fill(lengths.begin(), lengths.end(), 0);
@@ -103,10 +103,10 @@ void CReliableChannel::SetKind(uint16_t kind, uint16_t resendInterval)
     resendInterval_ = resendInterval;
 }
 
-CReliableChannel::Place CReliableChannel::Classify(const SequenceWindow& w, uint32_t sequence) const
+CSequenceWindow::Place CSequenceWindow::Classify(uint32_t sequence) const
 {
-    const int32_t offset = int32_t(sequence - w.base);
-    if (offset < w.lowest || offset > w.highest) return Place::kOutside;
+    const int32_t offset = int32_t(sequence - base);
+    if (offset < lowest || offset > highest) return Place::kOutside;
     if (offset == 0) return Place::kExpected;
     return offset > 0 ? Place::kAhead : Place::kBehind;
 }

@@ -12,6 +12,28 @@
 
 #include "network/packetlayer.h"
 
+// A window of sequence numbers around a base: `size` slots of `slotSize` bytes in a ring, offsets
+// from lowest (-size/2) to highest relative to the base.
+struct CSequenceWindow {
+    enum class Place { kOutside, kExpected, kAhead, kBehind };
+    uint32_t base = 0;
+    int32_t head = 0;
+    int32_t size = 0;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    int32_t slotSize = 0;
+    std::vector<uint8_t> filled;
+    std::vector<uint16_t> lengths;
+    std::vector<uint8_t> storage;
+
+    void Init(int32_t n, int32_t bytes);
+    [[nodiscard]] int32_t SlotAt(int32_t offset) const { return (head + size + offset % size) % size; }
+    uint8_t* Bytes(int32_t slot) { return storage.data() + size_t(slot) * size_t(slotSize); }
+    void Advance();
+    void Empty();
+    [[nodiscard]] Place Classify(uint32_t sequence) const;
+};
+
 class CReliableChannel {
 public:
     static constexpr int32_t kMaxUnacknowledged = 62;
@@ -59,25 +81,9 @@ public:
     [[nodiscard]] uint16_t OldestResendCount();
 
 private:
-    struct SequenceWindow {
-        uint32_t base = 0;
-        int32_t head = 0;
-        int32_t size = 0;
-        int32_t lowest = 0;
-        int32_t highest = 0;
-        int32_t slotSize = 0;
-        std::vector<uint8_t> filled;
-        std::vector<uint16_t> lengths;
-        std::vector<uint8_t> storage;
-
-        void Init(int32_t n, int32_t bytes);
-        [[nodiscard]] int32_t SlotAt(int32_t offset) const { return (head + size + offset % size) % size; }
-        uint8_t* Bytes(int32_t slot) { return storage.data() + size_t(slot) * size_t(slotSize); }
-        void Advance();
-        void Empty();
-    };
-    enum class Place { kOutside, kExpected, kAhead, kBehind };
-    Place Classify(const SequenceWindow& w, uint32_t sequence) const;
+    using SequenceWindow = CSequenceWindow;
+    using Place = CSequenceWindow::Place;
+    static Place Classify(const SequenceWindow& w, uint32_t sequence) { return w.Classify(sequence); }
     bool Owns(const ReceivedPacket& p, const ReliableFrameHeader& h) const;
     void SetReadyLocked();
     void SendAckLocked(uint32_t sequence);

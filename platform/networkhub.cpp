@@ -77,6 +77,64 @@ int32_t CNetwork::StartNetworkServices(uintptr_t sessionParameter)
     return 0;
 }
 
+void CNetworkPolledRequest::Start(uintptr_t parameter, void* owner, std::function<int32_t()> work)
+{
+    parameter_ = parameter;
+    owner_ = owner;
+    countdown_ = kCountdown;
+    if (completed_) {
+        state_ = 2;
+        return;
+    }
+    result_ = 0;
+    workResult_ = 0;
+    state_ = 1;
+    worker_.End();
+    worker_.detached = 0;
+    worker_.Start([this, work = std::move(work)] { workResult_ = work ? work() : 0; });
+}
+
+bool CNetworkPolledRequest::Poll()
+{
+    if (state_ != 1) return false;
+    if (worker_.IsRunning()) {
+        if (countdown_ > 0) --countdown_;
+        // Out of time: the result is recorded once, the worker is left to end on its own.
+        if (countdown_ <= 1 && parameter_ != 0 && result_ == 0) result_ = kHubNoSessionParameter;
+        return true;
+    }
+    worker_.End();
+    completed_ = true;
+    if (result_ == 0 && workResult_ < 0) result_ = workResult_;
+    state_ = result_ != 0 ? 3 : 2;
+    return false;
+}
+
+void CNetworkPolledRequest::Reset()
+{
+    worker_.End();
+    state_ = 0;
+    result_ = 0;
+    completed_ = false;
+    parameter_ = 0;
+    owner_ = nullptr;
+    countdown_ = 0;
+    workResult_ = 0;
+}
+
+int32_t CNetwork::PolledRequestResult() const
+{
+    if (polled_.State() != 3) return 0;
+    return polled_.Result() == kHubNoSessionParameter ? kHubNoSessionParameter : kHubEndedNegative;
+}
+
+void CNetwork::BindUserProfile(uint8_t* callerFlag)
+{
+    userProfileParameter_ = sessionParameter_;
+    userProfile_.SetSink(this);
+    if (callerFlag) *callerFlag = 0;
+}
+
 int32_t CNetwork::StartNetworkServicesChecked(uintptr_t sessionParameter)
 {
     started_ = true;
@@ -94,6 +152,8 @@ void CNetwork::StopNetworkServices()
     GetSignalingP2PPingManager().ClearAll();
     session_.Shutdown();
     invitations_.Finish();
+    polled_.Reset();
+    userProfileParameter_ = 0;
     leaderboards_.ReleaseAll();
     cloud_.ReleaseAll();
     parameters_.reset();

@@ -13,6 +13,7 @@
 
 #include "platform/npaccount.h"
 #include "platform/npwebapi.h"
+#include "platform/onlinehelpers.h"
 #include "platform/sessionmanager.h"
 
 // Holder result codes.
@@ -46,6 +47,34 @@ public:
     virtual void Reset() { state = 0; }
     uint8_t closed = 0;
     int32_t state = 0;
+};
+
+// One request the hub runs on a worker and polls from the game thread. State 1 while it runs, 2
+// when it ended well, 3 when it ended with a result (its worker's negative value, or -994 when the
+// poll countdown of 18,000 calls ran out before the worker ended).
+class CNetworkPolledRequest {
+public:
+    static constexpr int32_t kCountdown = 18000;
+    ~CNetworkPolledRequest() { Reset(); }
+    // Starts the work (a negative return is its failure). A record that already completed moves
+    // straight to state 2 and runs nothing.
+    void Start(uintptr_t parameter, void* owner, std::function<int32_t()> work);
+    // One poll: true while the worker runs.
+    bool Poll();
+    void Reset();
+    [[nodiscard]] int32_t State() const { return state_; }
+    [[nodiscard]] int32_t Result() const { return result_; }
+    [[nodiscard]] int32_t Countdown() const { return countdown_; }
+
+private:
+    int32_t state_ = 0;
+    int32_t result_ = 0;
+    bool completed_ = false;
+    uintptr_t parameter_ = 0;
+    void* owner_ = nullptr;
+    int32_t countdown_ = 0;
+    std::atomic<int32_t> workResult_{0};
+    CThreadHolder worker_;
 };
 
 class CNetwork : public CUserProfileAccountIdToOnlineIdCallackFuncs {
@@ -131,6 +160,19 @@ public:
     int32_t CreateCloudRequest(int32_t kind, const std::function<CNpCppWebApiBase*()>& make);
     CNpWebApiRequestSet& CloudRequests() { return cloud_; }
 
+    // The polled request record: start, one poll per frame (true while running), the hub's code
+    // for how it ended (0 running or fine, -994 out of time, -975 a negative result).
+    void StartPolledRequest(std::function<int32_t()> work) { polled_.Start(sessionParameter_, this, std::move(work)); }
+    bool PollPolledRequest() { return polled_.Poll(); }
+    [[nodiscard]] int32_t PolledRequestResult() const;
+    CNetworkPolledRequest& PolledRequest() { return polled_; }
+
+    // Points the user-profile lookup at the session parameter and its results at the hub; clears
+    // the caller's flag.
+    void BindUserProfile(uint8_t* callerFlag);
+    CUserProfileAccountIdToOnlineId& UserProfile() { return userProfile_; }
+    [[nodiscard]] uintptr_t UserProfileParameter() const { return userProfileParameter_; }
+
     // Users.
     void RegisterOwnUser();
     void StampUserCacheEntry(const CNpAccountId& account);
@@ -174,6 +216,9 @@ private:
     CNpCppWebApiSessionManagerGetPlayerSessionInvitations invitations_;
     CNpWebApiRequestSet leaderboards_;
     CNpWebApiRequestSet cloud_;
+    CNetworkPolledRequest polled_;
+    CUserProfileAccountIdToOnlineId userProfile_;
+    uintptr_t userProfileParameter_ = 0;
 
     std::atomic<bool> serversConnected_{false};
     std::atomic<bool> connectionLost_{false};

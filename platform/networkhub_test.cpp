@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/accountcache.h"
 #include "platform/sessionusers_test.h"
 
 namespace {
@@ -118,5 +121,70 @@ TEST(NetworkHub, HolderCodes)
         EXPECT_EQ(hub->HandleSessionMessage(room.SessionId(), "001:12"), -1);
         EXPECT_EQ(hub->HandleSessionMessage("1", "000:12"), -1);
         hub->StopNetworkServices();
+    });
+}
+
+TEST(NetworkHub, PolledRequestEndsFineFailedOrOutOfTime)
+{
+    CNetworkPolledRequest record;
+    // A worker that ends well: state 2; started again once completed, it runs nothing.
+    record.Start(1, nullptr, [] { return 0; });
+    EXPECT_EQ(record.State(), 1);
+    while (record.Poll()) std::this_thread::yield();
+    EXPECT_EQ(record.State(), 2);
+    bool ranAgain = false;
+    record.Start(1, nullptr, [&] { return ranAgain = true, 0; });
+    EXPECT_EQ(record.State(), 2);
+    EXPECT_FALSE(ranAgain);
+
+    // A negative result: state 3 with it.
+    record.Reset();
+    record.Start(1, nullptr, [] { return -7; });
+    while (record.Poll()) std::this_thread::yield();
+    EXPECT_EQ(record.State(), 3);
+    EXPECT_EQ(record.Result(), -7);
+
+    // A worker still running when the countdown is spent: -994, and the record still ends.
+    std::atomic<bool> release{false};
+    record.Reset();
+    record.Start(1, nullptr, [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    });
+    for (int i = 0; i < CNetworkPolledRequest::kCountdown - 2; ++i) ASSERT_TRUE(record.Poll());
+    EXPECT_EQ(record.Result(), 0);
+    ASSERT_TRUE(record.Poll());
+    EXPECT_EQ(record.Result(), kHubNoSessionParameter);
+    release = true;
+    while (record.Poll()) std::this_thread::yield();
+    EXPECT_EQ(record.State(), 3);
+    EXPECT_EQ(record.Result(), kHubNoSessionParameter);
+}
+
+TEST(NetworkHub, PolledRequestCodesAndUserProfileBinding)
+{
+    SessionTestWorld world;
+    SessionTestUser& a = world.Add("a");
+    a.As([&] {
+        CNetwork& hub = GetNetwork();
+        ASSERT_EQ(hub.StartNetworkServices(7), 0);
+        hub.StartPolledRequest([] { return -3; });
+        while (hub.PollPolledRequest()) std::this_thread::yield();
+        EXPECT_EQ(hub.PolledRequestResult(), kHubEndedNegative);
+
+        uint8_t flag = 1;
+        hub.BindUserProfile(&flag);
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(hub.UserProfileParameter(), 7u);
+        // The lookup's results now reach the hub, which registers the user in the cache.
+        CUserProfileLookupEntry entry;
+        entry.accountId = 0x1234;
+        std::strcpy(entry.name, "bob");
+        hub.UserProfile().Convert({entry});
+        int index = -1;
+        EXPECT_TRUE(GetAccountCache().Find(0x1234, &index));
+        hub.StopNetworkServices();
+        EXPECT_EQ(hub.PolledRequest().State(), 0);
+        EXPECT_EQ(hub.UserProfileParameter(), 0u);
     });
 }

@@ -69,6 +69,12 @@ bool CSessionMatch::SetPlayer(int32_t index, const char* name, uint64_t accountI
     return true;
 }
 
+bool CSessionMatch::SetPlayerTeam(int32_t index, const char* team)
+{
+    if (index < 0 || index >= playerCount_) return false;
+    return CopyText(players_[size_t(index)].second, sizeof players_[size_t(index)].second, team ? team : "");
+}
+
 bool CSessionMatch::SetResults(const int32_t* results)
 {
     scoresPresent_ = 0;

@@ -36,6 +36,8 @@ public:
     bool SetSecondTimeLimit(uint32_t seconds);
     void UseTwoPlayers();
     bool SetPlayer(int32_t index, const char* name, uint64_t accountId);
+    // The player's team text (the match layer writes "0"); false for an index without a player.
+    bool SetPlayerTeam(int32_t index, const char* team);
     bool SetResults(const int32_t* results);
     void Fail(int32_t code)
     {
@@ -63,6 +65,15 @@ public:
     [[nodiscard]] bool ReportPending() const { return reportPending_; }
     [[nodiscard]] bool EndPending() const { return endPending_; }
     [[nodiscard]] CNpCppWebApiBase* HeldRequest() const { return request_.get(); }
+    [[nodiscard]] int32_t PlayerCount() const { return playerCount_; }
+    [[nodiscard]] const Player* GetPlayer(int32_t index) const
+    {
+        return index >= 0 && index < playerCount_ ? &players_[size_t(index)] : nullptr;
+    }
+    [[nodiscard]] int32_t GetResult(int32_t index) const { return index >= 0 && index < playerCount_ ? results_[size_t(index)] : 0; }
+    [[nodiscard]] const char* Activity() const { return activity_; }
+    [[nodiscard]] uint32_t FirstTimeLimit() const { return firstLimit_; }
+    [[nodiscard]] uint32_t SecondTimeLimit() const { return secondLimit_; }
 
     void ClearRequest();
     void ClearAll();
