@@ -1,7 +1,12 @@
 #include "code/scene_sub/commandview.h"
 
 #include "code/scene_sub/screenwidget_testfixture.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/screentables.h"
+#include "tools/sample_battledata.h"
+#include "tools/sample_commandlist.h"
+#include "tools/sampledata.h"
 
 #include <chrono>
 #include <thread>
@@ -147,6 +152,51 @@ TEST_F(CommandView, PageRowsCountCommandLinesAndDrawTheSelectedInfo)
         EXPECT_EQ(DrawCommandListPage(none), 0);
         EXPECT_EQ(none.entryCount, 0);
     }
+}
+
+TEST_F(CommandView, SampleListsPageFromBasicToTheSampleCharacter)
+{
+    TempDataFolder data;
+    CSampleDataBuilder builder(data.path().string());
+    AddBattleDataSampleData(builder);
+    AddCommandListSampleData(builder);
+    ASSERT_TRUE(builder.Finish(nullptr));
+    ASSERT_TRUE(LoadBtlCharaTable());
+    const int32_t sample = FindCharaByShortName("sample");
+    ASSERT_GE(sample, 0);
+    ASSERT_TRUE(LoadCommandDefinitions());
+    ASSERT_TRUE(ReloadCommandLists());
+    ASSERT_EQ(GetCommandList(100)->entries.size(), 5u);
+    EXPECT_STREQ(GetCommandList(100)->entries[0]->GetText(), "Walk");
+    EXPECT_EQ(uint32_t(GetCommandList(100)->entries[0]->GetColour()), 0xFFFF8000u);
+    const auto& moves = GetCommandList(sample)->entries;
+    ASSERT_GT(moves.size(), 11u);
+    EXPECT_STREQ(moves[0]->GetInfo(), "A quick jab.");
+    EXPECT_STREQ(moves[1]->GetText(), "Sample Fighter");
+
+    CCommandView view;
+    view.sideCharacters[0] = view.sideCharacters[1] = sample;
+    view.Reset(0);
+    for (int i = 0; i < 500 && !(view.ready && view.state == 2); ++i) {
+        Run(view, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(view.ready, 1);
+    EXPECT_EQ(view.page, 1);
+    EXPECT_EQ(view.entryCount, int32_t(moves.size()));
+    sink.quads.clear();
+    view.Draw();
+    EXPECT_FALSE(sink.quads.empty());
+    // The page past the character wraps to the shared list, and on to the character again.
+    view.ChangePage(1);
+    EXPECT_EQ(view.page, 0);
+    EXPECT_EQ(view.entryCount, 5);
+    sink.quads.clear();
+    view.Draw();
+    EXPECT_FALSE(sink.quads.empty());
+    view.ChangePage(1);
+    EXPECT_EQ(view.page, 1);
+    view.Close();
 }
 
 } // namespace
