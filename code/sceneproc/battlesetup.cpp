@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlglobals.h"
+
 void NormalizePercentages(std::array<int32_t, 4>& values)
 {
     int32_t sum = 0;
@@ -82,4 +84,14 @@ bool IsObjectDrawn(const OBJECT_DRAW_TEST& o)
         return true;
     }
     return (o.rootStateFlags & 2u) == 0;
+}
+
+void AddUnownedSlowMotion(uint16_t frames)
+{
+    if (frames == 0) return;
+    SLOW_MOTION_ENTRY entry;
+    entry.owner = -1;
+    entry.time = frames;
+    entry.power = 4000;
+    Battle().slowMotion.Add(entry, 0);
 }

@@ -49,3 +49,7 @@ constexpr uint32_t kObjectHiddenWhileDimmed = 0x200000u;
 constexpr uint32_t kObjectFocusedSideOnly = 0x100000u;
 constexpr uint32_t kObjectHiddenForFocusKind1 = 0x40000000u;
 bool IsObjectDrawn(const OBJECT_DRAW_TEST& object);
+
+// Adds a battle slow motion that belongs to no object: `frames` at rate 4000 (in 1/10000), clearing
+// nothing; a value of 0 adds none.
+void AddUnownedSlowMotion(uint16_t frames);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/btlglobals.h"
 #include "code/sceneproc/onlinehooks.h"
 
 namespace {
@@ -104,6 +105,25 @@ TEST(BattleSetup, ShakeOffsetAndObjectVisibility)
     // A character ignores the effect flags.
     o.effect = false;
     EXPECT_TRUE(IsObjectDrawn(o));
+}
+
+TEST(BattleSetup, UnownedSlowMotionRunsAtFortyPercentAndClearsNothing)
+{
+    CBattleWorld battle;
+    CBattleScope scope(battle);
+    SLOW_MOTION_ENTRY owned;
+    owned.owner = 3;
+    owned.time = 5;
+    battle.slowMotion.Add(owned, 0);
+    AddUnownedSlowMotion(0);
+    EXPECT_EQ(battle.slowMotion.entries.size(), 1u);
+    AddUnownedSlowMotion(40);
+    ASSERT_EQ(battle.slowMotion.entries.size(), 2u);
+    const SLOW_MOTION_ENTRY& e = battle.slowMotion.entries.back();
+    EXPECT_EQ(e.owner, -1);
+    EXPECT_EQ(e.time, 40);
+    EXPECT_EQ(e.power, 4000);
+    EXPECT_EQ(e.powerMinus, 0);
 }
 
 TEST(OnlineHooks, NetworkHaltFlagTruthTable)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/screentables.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -22,6 +23,7 @@ constexpr int32_t kFirstEntryColour = int32_t(0xFF787878u);
 std::array<CmdListFile, kCommandListSlots> g_lists;
 std::array<std::unique_ptr<CExStringKeyList>, kCommandListSlots> g_keyLists;
 std::array<uint32_t, kCommandPaletteSize> g_palette{};
+int32_t g_forcedSideCharacter[2] = {-1, -1};
 
 bool ValidId(int32_t id) { return id >= 0 && id < kCommandListSlots; }
 
@@ -227,4 +229,17 @@ bool ReloadCommandLists()
         g_keyLists[size_t(id)].reset();
     }
     return true;
+}
+
+void SetForcedSideCharacter(int32_t side, int32_t id)
+{
+    if (side == 0 || side == 1) g_forcedSideCharacter[side] = id;
+}
+
+void GetSideCharacters(int32_t (&out)[2])
+{
+    for (int side = 0; side < 2; ++side) {
+        out[side] = g_forcedSideCharacter[side] >= 0 ? g_forcedSideCharacter[side]
+                                                     : GetBattleRecordWords().sideCharacter[side];
+    }
 }

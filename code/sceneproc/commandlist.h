@@ -90,3 +90,8 @@ void SetCommandKeyList(int32_t id, std::unique_ptr<CExStringKeyList> keys);
 // The character's table name usable as a list file name; null outside the table, for a dead entry
 // or for a name that would leave the command folder.
 const char* GetCharaTableName(int32_t id);
+// The character ids of side 0 and side 1 for the move lists: a forced id when one is set (not
+// negative), else the character of the side's battle record (negative: none).
+void GetSideCharacters(int32_t (&out)[2]);
+// -1 clears the forced id.
+void SetForcedSideCharacter(int32_t side, int32_t id);

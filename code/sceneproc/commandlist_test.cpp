@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/sceneproc/playrecords.h"
 #include "code/sceneproc/screentables.h"
 #include "code/toolfunc/exstringlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -125,6 +126,23 @@ TEST_F(CommandLists, MissingFilesAndBadIdsLeaveEmptyListsAndNulls)
     EXPECT_EQ(GetCommandInfo(100, -1), nullptr);
     EXPECT_EQ(GetCommandInfo(100, 1), nullptr);
     EXPECT_NE(GetCommandInfo(100, 0), nullptr);
+}
+
+TEST_F(CommandLists, SideCharactersComeFromTheBattleRecordUnlessForced)
+{
+    GetBattleRecordWords().sideCharacter[0] = 4;
+    GetBattleRecordWords().sideCharacter[1] = -1;
+    int32_t out[2] = {};
+    GetSideCharacters(out);
+    EXPECT_EQ(out[0], 4);
+    EXPECT_EQ(out[1], -1);
+    SetForcedSideCharacter(1, 7);
+    GetSideCharacters(out);
+    EXPECT_EQ(out[1], 7);
+    SetForcedSideCharacter(1, -1);
+    GetSideCharacters(out);
+    EXPECT_EQ(out[1], -1);
+    GetBattleRecordWords().sideCharacter[0] = -1;
 }
 
 } // namespace
