@@ -46,3 +46,11 @@ SPRITE_MATRIX BuildSpriteWorldMatrix(const SPRITE_PLACEMENT& p, const SPRITE_PRO
     }
     return m;
 }
+
+SPRITE_LAYERS SetObjectLayers(int32_t layer, bool hasParent)
+{
+    SPRITE_LAYERS out;
+    out.layer = layer + 256;
+    if (!hasParent && layer >= 2) out.extra = {403, 338, layer + 258, layer + 254};
+    return out;
+}

@@ -27,3 +27,11 @@ struct SPRITE_PROJECTION {
 // scaled by 0.24 and turned by half a turn.
 SPRITE_MATRIX BuildSpriteWorldMatrix(const SPRITE_PLACEMENT& p, const SPRITE_PROJECTION* projection,
                                      bool talkFloorView);
+
+// The draw layers of a battle object's sprite: its layer + 256, and the four extra layer words
+// {403, 338, layer + 258, layer + 254} of its passes, all 0 for a child object or a layer below 2.
+struct SPRITE_LAYERS {
+    int32_t layer = 0;
+    std::array<int32_t, 4> extra{};
+};
+SPRITE_LAYERS SetObjectLayers(int32_t layer, bool hasParent);

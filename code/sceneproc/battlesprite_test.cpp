@@ -54,4 +54,20 @@ TEST(BattleSprite, ProjectionRecordsTurnTheSpriteOntoTheFloor)
     EXPECT_NEAR(m[2][2], -1.0f, 1e-5f);
 }
 
+TEST(BattleSprite, ObjectLayers)
+{
+    struct Case { int32_t layer; bool parent; int32_t out; std::array<int32_t, 4> extra; } cases[] = {
+        {10, false, 266, {403, 338, 268, 264}},
+        {2, false, 258, {403, 338, 260, 256}},
+        {1, false, 257, {0, 0, 0, 0}},
+        {-5, false, 251, {0, 0, 0, 0}},
+        {10, true, 266, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SPRITE_LAYERS l = SetObjectLayers(c.layer, c.parent);
+        EXPECT_EQ(l.layer, c.out) << c.layer;
+        EXPECT_EQ(l.extra, c.extra) << c.layer << c.parent;
+    }
+}
+
 } // namespace
