@@ -30,6 +30,7 @@
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
+#include "code/scene_sub/commandtext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
@@ -121,6 +122,7 @@ void ReleaseMonitorTexture()
 {
     GameDataState& state = State();
     if (state.monitorLoaded) {
+        SetCommandIconSheet(nullptr);
         ReleaseTexture(state.monitorTexture);
         state.monitorTexture = nullptr;
         state.monitorLoaded = false;
@@ -137,6 +139,7 @@ void LoadMonitorTexture()
     ReleaseMonitorTexture();
     GameDataState& state = State();
     state.monitorTexture = LoadTextureFile("./grpdat/System/monitor");
+    SetCommandIconSheet(state.monitorTexture);
     state.monitorLoaded = true;
 }
 

@@ -14,10 +14,6 @@ int32_t g_screenInterruptible = 0;
 
 }  // namespace
 
-// The shared screen parts are not built yet: their tables load nothing.
-bool LoadCommandDefinitions() { return false; }
-bool ReloadCommandLists() { return false; }
-
 void SetupNameEntryChars()
 {
     g_nameEntryChars = kNameEntryChars;

@@ -14,6 +14,7 @@
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_pat.h"
+#include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_stage.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     AddTextSampleData(data);
     AddSaveDataSampleData(data);
     AddScreenPartSampleData(data);
+    AddCommandListSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddEffectSampleData(data);

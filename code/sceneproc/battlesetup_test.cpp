@@ -1,0 +1,190 @@
+#include "code/sceneproc/battlesetup.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/sceneproc/onlinehooks.h"
+
+namespace {
+
+TEST(BattleSetup, NormalizePercentages)
+{
+    struct Case { std::array<int32_t, 4> in, out; } cases[] = {
+        {{1, 1, 1, 0}, {33, 33, 34, 0}},
+        {{0, 0, 0, 0}, {100, 0, 0, 0}},
+        {{50, 25, 25, 0}, {50, 25, 25, 0}},
+        {{0, 200, 0, 0}, {0, 100, 0, 0}},
+        {{1, 0, 1000, 0}, {1, 0, 99, 0}},  // the small entry keeps at least 1
+        {{3, 0, 0, 3}, {50, 0, 0, 50}},
+    };
+    for (Case c : cases) {
+        NormalizePercentages(c.in);
+        EXPECT_EQ(c.in, c.out);
+    }
+}
+
+TEST(BattleSetup, TrainingDummyCodesOnlyInTraining)
+{
+    const int32_t kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const int32_t codes[] = {1, 11, 10, 21, 20, 2, 30, 130, 1, 1, 200, 1};
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(TrainingDummyCodeFor(3, 0, kinds[i]), codes[i]) << kinds[i];
+        EXPECT_EQ(TrainingDummyCodeFor(0, 1, kinds[i]), codes[i]) << kinds[i];
+    }
+    for (auto [mode, kind] : {std::pair{0, 0}, {1, 1}, {4, 1}, {5, 0}, {0, 4}}) {
+        EXPECT_EQ(TrainingDummyCodeFor(mode, kind, 1), 0) << mode << kind;
+    }
+}
+
+TEST(BattleSetup, RoundTimeAndSurvivalHitPoints)
+{
+    struct Time { int32_t mode, kind, setting, index, timer; } times[] = {
+        {1, 0, 0, 0, 2699}, {1, 0, 1, 1, 4799}, {1, 0, 2, 2, 5939}, {1, 0, 3, 3, 7199},
+        {1, 0, 4, 4, -1},   {1, 0, 9, 4, -1},   {1, 0, -3, -1, 777}, {0, 1, 0, 4, -1},
+        {3, 0, 1, 4, -1},   {4, 0, 1, 4, -1},   {5, 0, 1, 4, -1},    {0, 0, 2, 2, 5939},
+    };
+    for (const Time& t : times) {
+        const int32_t index = RoundTimeIndex(t.mode, t.kind, t.setting);
+        EXPECT_EQ(index, t.index) << t.mode << " " << t.setting;
+        EXPECT_EQ(RoundTimerFrames(index, 777), t.timer) << t.mode << " " << t.setting;
+    }
+    struct Hp { uint32_t stages; int32_t hp, max, out; } hps[] = {
+        {0, 300, 1000, 300}, {19, 300, 1000, 300}, {20, 300, 1001, 500}, {39, 300, 1000, 500},
+        {40, 300, 1000, 1000}, {100, 0, -5, 0},
+    };
+    for (const Hp& h : hps) EXPECT_EQ(SurvivalOpponentHp(h.stages, h.hp, h.max), h.out) << h.stages;
+    EXPECT_EQ(SurvivalCarriedHp(1500, 1000), 1000);
+    EXPECT_EQ(SurvivalCarriedHp(-4, 1000), 0);
+    EXPECT_EQ(SurvivalCarriedHp(250, 1000), 250);
+}
+
+TEST(BattleSetup, ShakeOffsetAndObjectVisibility)
+{
+    EXPECT_EQ(GetCharaShakeOffset(2, 1), 0);
+    EXPECT_EQ(GetCharaShakeOffset(1, 1), 4);
+    EXPECT_EQ(GetCharaShakeOffset(1, 0), -4);
+    EXPECT_EQ(GetCharaShakeOffset(9, 1), 9);
+    EXPECT_EQ(GetCharaShakeOffset(33, 2), -20);
+
+    OBJECT_DRAW_TEST o;
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o.secondTextEmpty = false;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    o.firstTextEmpty = false;  // a named object takes the other tests
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o = {};
+    o.rootStateFlags = 2;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    o.flags = kObjectHidden;
+    o.rootStateFlags = 0;
+    EXPECT_FALSE(IsObjectDrawn(o));
+
+    // Effects during a cut-in: the focused-side flag shows only the focused side's effects.
+    o = {};
+    o.effect = true;
+    o.flags = kObjectFocusedSideOnly;
+    o.cutInFocusActive = true;
+    o.side = 1;
+    struct Focus { int32_t focused, kind; uint32_t extra; bool drawn; } focus[] = {
+        {1, 0, 0, true}, {0, 0, 0, false}, {-1, 0, 0, false}, {1, 1, kObjectHiddenForFocusKind1, false},
+        {1, 2, kObjectHiddenForFocusKind1, true},
+    };
+    for (const Focus& f : focus) {
+        o.focusedSide = f.focused;
+        o.focusKind = f.kind;
+        o.flags = kObjectFocusedSideOnly | f.extra;
+        EXPECT_EQ(IsObjectDrawn(o), f.drawn) << f.focused << " " << f.kind;
+    }
+    o = {};
+    o.effect = true;
+    o.flags = kObjectHiddenWhileDimmed;
+    o.cutInDimLevel = 0.99f;
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o.cutInDimLevel = 1.0f;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    // A character ignores the effect flags.
+    o.effect = false;
+    EXPECT_TRUE(IsObjectDrawn(o));
+}
+
+TEST(BattleSetup, UnownedSlowMotionRunsAtFortyPercentAndClearsNothing)
+{
+    CBattleWorld battle;
+    CBattleScope scope(battle);
+    SLOW_MOTION_ENTRY owned;
+    owned.owner = 3;
+    owned.time = 5;
+    battle.slowMotion.Add(owned, 0);
+    AddUnownedSlowMotion(0);
+    EXPECT_EQ(battle.slowMotion.entries.size(), 1u);
+    AddUnownedSlowMotion(40);
+    ASSERT_EQ(battle.slowMotion.entries.size(), 2u);
+    const SLOW_MOTION_ENTRY& e = battle.slowMotion.entries.back();
+    EXPECT_EQ(e.owner, -1);
+    EXPECT_EQ(e.time, 40);
+    EXPECT_EQ(e.power, 4000);
+    EXPECT_EQ(e.powerMinus, 0);
+}
+
+TEST(OnlineHooks, NetworkHaltFlagTruthTable)
+{
+    struct Case { NETWORK_HALT_INPUTS in; int32_t halt; } cases[] = {
+        {{true, 1, 0, 0, false, 0, 0}, 1},
+        {{true, 0, 1, 5, true, 1, 2}, 0},  // online play decides alone
+        {{false, 1, 1, 0, false, 0, 0}, 0},
+        {{false, 0, 1, 9, false, 0, 0}, 0},
+        {{false, 0, 1, 3, false, 0, 0}, 1},
+        {{false, 0, 1, 0, true, 0, 0}, 1},
+        {{false, 0, 1, 0, false, 1, 2}, 0},  // a room match does not look at the lobby
+        {{false, 0, 0, 0, false, 1, 2}, 1},
+        {{false, 0, 0, 0, false, 1, 1}, 0},
+        {{false, 0, 2, 3, false, 0, 0}, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ComputeNetworkHaltFlag(cases[i].in), cases[i].halt) << i;
+}
+
+TEST(OnlineHooks, PlayCountingSkipsAndCaps)
+{
+    struct Case { PLAY_COUNT_CONTEXT c; int32_t side; bool answer; uint32_t after; } cases[] = {
+        {{false, 0, 0, 0}, 0, false, 6},
+        {{false, 0, 0, 2}, 0, false, 5},   // replay playback
+        {{true, -1, 0, 0}, 1, true, 5},    // spectator
+        {{true, 0, 1, 0}, 1, true, 5},     // the online side's own count
+        {{true, 0, 1, 0}, 0, false, 6},
+    };
+    for (const Case& c : cases) {
+        uint32_t counter = 5;
+        EXPECT_EQ(CountPlayStat(c.c, c.side, counter), c.answer);
+        EXPECT_EQ(counter, c.after);
+    }
+    uint32_t full = kPlayCountCap;
+    CountPlayStat({}, 0, full);
+    EXPECT_EQ(full, kPlayCountCap);
+}
+
+TEST(OnlineHooks, RoomWindowStartsOncePerBattleAndTheValueTableIsBounded)
+{
+    ROOM_BATTLE_WINDOW w;
+    w.StartIfNeeded();
+    EXPECT_EQ(w.state, 1);
+    EXPECT_EQ(w.timer, 900);
+    w.state = 2;
+    w.timer = 10;
+    w.StartIfNeeded();
+    EXPECT_EQ(w.state, 2);
+    EXPECT_TRUE(w.IsPhase2(1));
+    EXPECT_FALSE(w.IsPhase2(0));
+    w.Reset();
+    EXPECT_EQ(w.idA, 0xFFFF);
+    EXPECT_EQ(w.idB, -1);
+    EXPECT_EQ(w.started, 0);
+
+    SetOnlinePlayerValue(1, 31, 7);
+    EXPECT_EQ(GetOnlinePlayerValue(1, 31), 7);
+    for (auto [p, s] : {std::pair{2, 0}, {-1, 0}, {0, 32}, {0, -1}}) {
+        SetOnlinePlayerValue(p, s, 9);
+        EXPECT_EQ(GetOnlinePlayerValue(p, s), 0);
+    }
+}
+
+} // namespace
