@@ -16,6 +16,7 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -825,6 +826,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("ChangeMv_GetMoveCodeEx", &ChangeMv_GetMoveCodeEx)
         .Func("ChangeMv_GetMvAction", &ChangeMv_GetMvAction)
         .Func("GetMvStatus", &GetMvStatus);
+    RegisterMoveMotionFunctions(vm, t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
