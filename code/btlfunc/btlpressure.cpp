@@ -8,13 +8,15 @@
 #include "code/btlfunc/btlmath.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlstop.h"
 
 using chara::WorldX;
 
 namespace {
 
 constexpr size_t kRecordWords = 6;
-constexpr size_t kImageSize = 2 * kRecordWords * 4;
+constexpr size_t kImageSize = kPressureImageSize;
+static_assert(kImageSize == 2 * kRecordWords * 4);
 
 std::array<int32_t*, kRecordWords> Words(PRESSURE_RECORD& r)
 {
@@ -24,8 +26,12 @@ std::array<int32_t*, kRecordWords> Words(PRESSURE_RECORD& r)
 // Pressure runs for fighters in use.
 bool PressureRuns(CHARA_DATA& f) { return f.IsFighter() && f.IsActive(); }
 
-// The battle holds the fighters still (round start and end): the records re-centre.
-bool BattleStopped() { return Battle().g.CharaMoveMode != kCharaMoveModeEnable; }
+// The battle holds every fighter still (round start and end, a full stop): the records re-centre.
+bool BattleStopped()
+{
+    CBattleWorld& w = Battle();
+    return w.g.CharaMoveMode != kCharaMoveModeEnable || w.stopList.IsStopped(kFullStopId, 0);
+}
 
 // The special state that turns the gauge rules: the fighter's special gauge draining.
 bool InSpecialState(const CHARA_DATA& o) { return o.gauge.IsDraining(); }
@@ -77,11 +83,7 @@ void ApplyGaugeRule(PRESSURE_RECORD& r, CHARA_DATA& f, const CHARA_DATA& enemy)
 
 }  // namespace
 
-std::array<PRESSURE_RECORD, 2>& PressureRecords()
-{
-    static std::array<PRESSURE_RECORD, 2> records{};
-    return records;
-}
+std::array<PRESSURE_RECORD, 2>& PressureRecords() { return Battle().pressure; }
 
 void ResetPressureRecords() { PressureRecords() = {}; }
 

@@ -19,6 +19,9 @@ struct PRESSURE_RECORD {
     int32_t amount = 0;   // the gauge amount of this frame before the gauge rules
 };
 
+constexpr size_t kPressureImageSize = 48;
+
+// The records of the current battle.
 std::array<PRESSURE_RECORD, 2>& PressureRecords();
 void ResetPressureRecords();
 // 48 bytes, side 0 first; both answer 48, or 0 (nothing done) for a shorter buffer.

@@ -15,13 +15,11 @@ using namespace battletest;
 struct PressureBattle : SyntheticBattle {
     PressureBattle()
     {
-        ResetPressureRecords();
         KxtGauge(0) = {};
         KxtGauge(1) = {};
     }
     ~PressureBattle()
     {
-        ResetPressureRecords();
         KxtGauge(0) = {};
         KxtGauge(1) = {};
     }
@@ -92,7 +90,7 @@ TEST(PressureGauge, BreakStateDropsGainsAndStoppedBattleRecentres)
 
 TEST(PressureGauge, RecordsRoundTripAsFortyEightBigEndianBytes)
 {
-    ResetPressureRecords();
+    SyntheticBattle b;
     PressureRecords()[0] = {1, -32000, 3, 0, -46, -25};
     PressureRecords()[1] = {0x01020304, 7, 8, 9, 10, 11};
     std::vector<uint8_t> image(48);
@@ -105,7 +103,11 @@ TEST(PressureGauge, RecordsRoundTripAsFortyEightBigEndianBytes)
     EXPECT_EQ(LoadPressureRecords(image), 48u);
     EXPECT_EQ(std::tuple(PressureRecords()[0].counter, PressureRecords()[0].amount, PressureRecords()[1].centreX),
               std::tuple(-46, -25, 0x01020304));
+    // They travel inside the whole-battle image.
+    const std::vector<uint8_t> state = b.world.SaveState();
     ResetPressureRecords();
+    ASSERT_TRUE(b.world.LoadState(state));
+    EXPECT_EQ(PressureRecords()[1].centreX, 0x01020304);
 }
 
 }  // namespace
