@@ -110,3 +110,70 @@ TEST(MoveMotionScripts, PositionAngleAndScale)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MoveFlagScripts, TimedSettersKeepRunningValuesUnderTheKeepFlag)
+{
+    MotionScripts s;
+    EXPECT_EQ(s.Call("BMvTbl.SetSuperArmorFlag({ val = 1, time = 30 })"), 0);  // no current object
+    PLAYER_DATA& p = s.battle.P(0);
+    CBtlStatusStack_Auto current(p);
+    CHARA_OVERRIDES& v = p.overrides;
+    EXPECT_EQ(s.Call("BMvTbl.SetSuperArmorFlag({ val = 1, time = 30 })"), 1);
+    v.superArmour.frames = 12;  // 18 frames later
+    s.Call("BMvTbl.SetSuperArmorFlag({ val = 0, time = 10, flag = 0x80 })");
+    EXPECT_EQ(std::tuple(v.superArmour.value, v.superArmour.frames), std::tuple(uint8_t(1), 12));
+    EXPECT_EQ(s.Call("BMvTbl.GetSuperArmorFlag()"), 1);
+    v.superArmour.frames = 0;  // expired: the same call now sets 0 for 10 frames
+    s.Call("BMvTbl.SetSuperArmorFlag({ val = 0, time = 10, flag = 0x80 })");
+    EXPECT_EQ(std::tuple(v.superArmour.value, v.superArmour.frames, v.superArmour.clearMask), std::tuple(uint8_t(0), 10, uint8_t(0x80)));
+
+    // A running versus value under the keep flag takes only the new sub-kind.
+    s.Call("BMvTbl.SetVsValue({ type = 1, val = 0x1ff, time = 20 })");
+    s.Call("BMvTbl.SetVsValue({ type = 3, val = 5, time = 10, flag = 0x80 })");
+    EXPECT_EQ(std::tuple(v.vsValue.value, v.vsValue.extra, v.vsValue.frames), std::tuple(0xffu, 3u, 20));
+
+    // The extended moveable setter fills two records; the plain one clears the extension.
+    s.Call("BMvTbl.SetMoveableFlagEx({ move = 0, timeA = 4, timeB = 6 })");
+    EXPECT_EQ(std::tuple(v.moveable1.value, v.moveable1.frames, v.moveable2.value, v.moveable2.frames),
+              std::tuple(uint8_t(0), 4, uint8_t(1), 10));
+    s.Call("BMvTbl.SetMoveableFlag({ time = 3 })");
+    EXPECT_EQ(std::tuple(v.moveable1.value, v.moveable2.frames), std::tuple(uint8_t(255), 0));
+
+    // The cancel override packs the two cancel bytes; the catch flags are stored even when kept.
+    s.Call("BMvTbl.SetAsStatusFlag({ normal = _CancelFlag_Hit, time = 5 })");
+    EXPECT_EQ(v.status.value, uint16_t(0xff01));
+    s.Call("BMvTbl.SetAtkCatchFlag({ judra = 2, catch_flags = 7, time = 9 })");
+    s.Call("BMvTbl.SetAtkCatchFlag({ judra = 5, catch_flags = 8, success_flags = 1, time = 9, flag = 0x80 })");
+    EXPECT_EQ(std::tuple(v.catchRequest.boxIndex, v.catchRequest.catchFlags, v.catchRequest.successFlags),
+              std::tuple(int16_t(2), 8u, 1u));
+    EXPECT_EQ(s.Call("BMvTbl.GetAtkCatchJudraPos(0) * 10 + BMvTbl.GetAtkCatchIsDone(0)"), 21);
+    s.Call("BMvTbl.SetCounterHitFlag({ val = 2, time = 3 })");
+    EXPECT_EQ(std::pair(p.counterHitByte, s.Call("BMvTbl.GetCounterHitFlag()")), std::pair(uint8_t(2), 1));
+}
+
+TEST(MoveFlagScripts, HitCheckFlagRecords)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(0);
+    CBtlStatusStack_Auto current(p);
+    EXPECT_EQ(s.Call("BMvTbl.SetHitCheckFlag({ type = 0, val = 3, time = 10, flag = 0x80 })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.EraseHitCheckFlag(0, 1)"), 3);  // protected
+    EXPECT_EQ(s.Call("BMvTbl.AddHitCheckFlag(0, 8)"), 11);
+    s.Call("BMvTbl.SetHitCheckFlag({ type = 0, val = 3, time = 10, flag = 0x80 })");  // still running: kept
+    EXPECT_EQ(p.overrides.hitFilter1.value, 11u);
+    // An expired record: addval alone, time 0, which reads as 0.
+    EXPECT_EQ(s.Call("BMvTbl.SetHitCheckFlag({ type = 1, addval = 4 })"), 1);
+    EXPECT_EQ(std::pair(p.overrides.hitFilter2.value, s.Call("BMvTbl.GetHitCheckFlag(1)")), std::pair(4u, 0));
+    s.Call("BMvTbl.SetHitCheckFlag({ type = 1, val = 6, time = 2 })");
+    EXPECT_EQ(s.Call("BMvTbl.EraseHitCheckFlag(1, 2)"), 4);
+    // Indexes other than 0 and 1 read 0 and change nothing.
+    for (const char* call : {"BMvTbl.GetHitCheckFlag(2)", "BMvTbl.AddHitCheckFlag(-1, 1)", "BMvTbl.EraseHitCheckFlag(7, 1)",
+                             "BMvTbl.SetHitCheckFlag({ type = 2, val = 1, time = 5 })"}) {
+        EXPECT_EQ(s.Call(call), 0) << call;
+    }
+    EXPECT_EQ(std::pair(p.overrides.hitFilter1.value, p.overrides.hitFilter2.value), std::pair(11u, 4u));
+}
+
+}  // namespace

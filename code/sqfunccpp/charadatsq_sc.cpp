@@ -16,6 +16,7 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlmvflags.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -827,6 +828,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("ChangeMv_GetMvAction", &ChangeMv_GetMvAction)
         .Func("GetMvStatus", &GetMvStatus);
     RegisterMoveMotionFunctions(vm, t);
+    RegisterMoveFlagFunctions(vm, t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
