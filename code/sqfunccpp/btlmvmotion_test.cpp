@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -174,6 +175,49 @@ TEST(MoveFlagScripts, HitCheckFlagRecords)
         EXPECT_EQ(s.Call(call), 0) << call;
     }
     EXPECT_EQ(std::pair(p.overrides.hitFilter1.value, p.overrides.hitFilter2.value), std::pair(11u, 4u));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoveValueScripts, StoresAreBoundsCheckedAndCountersFollowTheBoundState)
+{
+    MotionScripts s;
+    EXPECT_EQ(s.Call("BMvTbl.GetHoseiMinValue()"), 100);  // no object
+    PLAYER_DATA& p = s.battle.P(0);
+    CBtlStatusStack_Auto current(p);
+    s.Call("BMvTbl.SetLP(3, 7)");
+    EXPECT_EQ(s.Call("BMvTbl.AddLPEx(1, 9, 5) * 100 + BMvTbl.AddLP(3, 1)"), 5 * 100 + 8);
+    EXPECT_EQ(std::pair(p.patternVariables[3], p.patternVariables[19]), std::pair(8, 5));
+    s.Call("BMvTbl.SetSP(63, 4)");
+    EXPECT_EQ(p.valueTable[63], 4);
+    // Outside the stores: 0, nothing written.
+    const auto lp = p.patternVariables;
+    const auto sp = p.valueTable;
+    for (const char* call : {"BMvTbl.AddLP(10, 1)", "BMvTbl.GetLP(-1)", "BMvTbl.AddLPEx(2, 0, 1)", "BMvTbl.AddLPEx(0, 10, 1)",
+                             "BMvTbl.AddSP(64, 1)", "BMvTbl.GetSP(-1)"}) {
+        EXPECT_EQ(s.Call(call), 0) << call;
+    }
+    s.Call("BMvTbl.SetLPEx(1, 10, 9)");
+    s.Call("BMvTbl.SetSP(64, 9)");
+    EXPECT_EQ(p.patternVariables, lp);
+    EXPECT_EQ(p.valueTable, sp);
+
+    // Wall count only while bounding (0 always); the bound correction likewise.
+    EXPECT_EQ(s.Call("BMvTbl.SetWallCount(2)"), 0);
+    EXPECT_EQ(s.Call("BMvTbl.BoundCorrect_Calc({ num = 5 })"), 0);
+    p.knockState.words[kBoundWordVectorState] = 1;
+    EXPECT_EQ(s.Call("BMvTbl.SetWallCount(2)"), 2);
+    EXPECT_EQ(s.Call("BMvTbl.SetWallCount(-1)"), 2);
+    EXPECT_EQ(s.Call("BMvTbl.BoundCorrect_Calc({ num = 5 })"), 5);
+    EXPECT_EQ(s.Call("BMvTbl.BoundCorrect_Calc({ num = -50 })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.BoundCorrect_Calc({ num = -10000 })"), 0);
+    EXPECT_EQ(s.Call("BMvTbl.BoundCorrect_Calc(3)"), 0);
+    s.Call("BMvTbl.SetHoseiMinValue(300)");
+    EXPECT_EQ(s.Call("BMvTbl.GetHoseiMinValue()"), 255);
+    s.Call("BMvTbl.SetHoseiMinValue(0)");
+    EXPECT_EQ(s.Call("BMvTbl.GetHoseiMinValue()"), 100);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvflags.h"
 #include "code/sqfunccpp/btlmvmotion.h"
+#include "code/sqfunccpp/btlmvvalues.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -829,6 +830,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("GetMvStatus", &GetMvStatus);
     RegisterMoveMotionFunctions(vm, t);
     RegisterMoveFlagFunctions(vm, t);
+    RegisterMoveValueFunctions(t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
