@@ -220,4 +220,29 @@ TEST(MoveValueScripts, StoresAreBoundsCheckedAndCountersFollowTheBoundState)
     EXPECT_EQ(s.Call("BMvTbl.GetHoseiMinValue()"), 100);
 }
 
+TEST(MoveValueScripts, HitStopSharingAndVirtualGuardTime)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(0);
+    PL_EFFECT* e = SpawnEffect(s.battle.world, p, s.battle.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    {
+        CBtlStatusStack_Auto current(p);
+        p.hitStop = 3;
+        p.hitStopDelay = 2;
+        s.Call("BMvTbl.SetHitStop(-5, _ValAdd)");
+        EXPECT_EQ(std::pair(p.hitStop, p.hitStopDelay), std::pair(int16_t(0), int16_t(0)));
+        EXPECT_EQ(s.Call("BMvTbl.VGuard_Time(300)"), 44);
+        EXPECT_EQ(s.Call("BMvTbl.VGuard_Time(-1)"), 44);
+    }
+    // An effect sharing its hit stop writes its linked fighter's and clears its own.
+    e->linked = p.id;
+    e->hitStop = 9;
+    e->overrides.partner = {2, 0, 0, 10};
+    CBtlStatusStack_Auto current(*e);
+    s.Call("BMvTbl.SetHitStop(6, _ValSet)");
+    EXPECT_EQ(std::pair(p.hitStop, e->hitStop), std::pair(int16_t(6), int16_t(0)));
+    EXPECT_EQ(s.Call("BMvTbl.GetHitStop()"), 6);
+}
+
 }  // namespace

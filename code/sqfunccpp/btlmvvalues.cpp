@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <climits>
 
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlroutine.h"
@@ -20,6 +21,7 @@ CHARA_DATA* Root(CHARA_DATA* o)
 }
 
 constexpr int kLpRow = 10;
+constexpr int kValAdd = 2;
 
 // LP: two rows of ten per object. An index outside them reads 0 and writes nothing.
 int32_t* Lp(int row, int i)
@@ -101,6 +103,46 @@ int BoundCorrect_Calc(Sqrat::Object args)
     return o->boundCorrection;
 }
 
+// An effect that passes its hit stop to its parent (partner flag bit 2 while it runs) shares the
+// hit stop of its linked object on the same side.
+CHARA_DATA& HitStopHolder(CHARA_DATA& o)
+{
+    const TIMED_OVERRIDE<uint8_t>& partner = o.overrides.partner;
+    if (!o.IsEffect() || !partner.Active() || (partner.value & 2) == 0) return o;
+    CHARA_DATA* linked = ResolveObject(o.linked);
+    return linked != nullptr && linked->side == o.side ? *linked : o;
+}
+
+int GetHitStop()
+{
+    CHARA_DATA* o = Current();
+    return o ? HitStopHolder(*o).hitStop : 0;
+}
+
+void SetHitStop(int n, int op)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return;
+    CHARA_DATA& holder = HitStopHolder(*o);
+    int64_t value = n;
+    if (op == kValAdd) value += holder.hitStop;
+    holder.hitStop = int16_t(std::clamp<int64_t>(value, 0, INT16_MAX));
+    if (&holder != o) o->hitStop = 0;
+    if (holder.hitStop == 0) {
+        holder.overrides.hitThrough = 0;
+        holder.hitStopDelay = 0;
+    }
+}
+
+// Virtual-guard time: a negative n reads it, any other stores its low byte.
+int VGuard_Time(int n)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    if (n >= 0) o->vguardTime = uint8_t(n);
+    return o->vguardTime;
+}
+
 }  // namespace
 
 void RegisterMoveValueFunctions(Sqrat::Table& t)
@@ -117,5 +159,8 @@ void RegisterMoveValueFunctions(Sqrat::Table& t)
         .Func("SetWallCount", &SetWallCount)
         .Func("SetHoseiMinValue", &SetHoseiMinValue)
         .Func("GetHoseiMinValue", &GetHoseiMinValue)
-        .Func("BoundCorrect_Calc", &BoundCorrect_Calc);
+        .Func("BoundCorrect_Calc", &BoundCorrect_Calc)
+        .Func("GetHitStop", &GetHitStop)
+        .Func("SetHitStop", &SetHitStop)
+        .Func("VGuard_Time", &VGuard_Time);
 }
