@@ -234,6 +234,14 @@ TEST(MoveValueScripts, HitStopSharingAndVirtualGuardTime)
         EXPECT_EQ(std::pair(p.hitStop, p.hitStopDelay), std::pair(int16_t(0), int16_t(0)));
         EXPECT_EQ(s.Call("BMvTbl.VGuard_Time(300)"), 44);
         EXPECT_EQ(s.Call("BMvTbl.VGuard_Time(-1)"), 44);
+        p.cancelSnapshot = {10, 11, 12, 13, 14, 15};
+        EXPECT_EQ(s.Call("BMvTbl.GetMvCancel(8) * 100 + BMvTbl.GetMvCancel(6)"), 1415);
+        EXPECT_EQ(s.Call("BMvTbl.GetMvCancel(3)"), 10);
+        p.SkillWindowCounter() = 7;
+        s.Call("BMvTbl.AirSkill_Begin()");
+        EXPECT_EQ(std::pair(p.SkillWindowState(), p.SkillWindowCounter()), std::pair(1, 0));
+        s.Call("BMvTbl.AirSkill_Check()");
+        EXPECT_EQ(p.SkillWindowState(), 10);
     }
     // An effect sharing its hit stop writes its linked fighter's and clears its own.
     e->linked = p.id;

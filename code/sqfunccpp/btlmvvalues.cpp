@@ -143,6 +143,33 @@ int VGuard_Time(int n)
     return o->vguardTime;
 }
 
+// The root's cancel table: kind 1, 2, 4, 8, 6 name entries 1 to 5; any other kind entry 0.
+int GetMvCancel(int kind)
+{
+    CHARA_DATA* root = Root(Current());
+    if (root == nullptr) return 0;
+    const int entry = kind == 1 ? 1 : kind == 2 ? 2 : kind == 4 ? 3 : kind == 8 ? 4 : kind == 6 ? 5 : 0;
+    return root->cancelSnapshot[size_t(entry)];
+}
+
+// The air-skill window of the owner player of the root: begun (state 1, timer 0) and checked (10).
+PLAYER_DATA* RootOwner()
+{
+    CHARA_DATA* root = Root(Current());
+    return root != nullptr ? root->GetRootPlayer() : nullptr;
+}
+void AirSkill_Begin()
+{
+    if (PLAYER_DATA* p = RootOwner()) {
+        p->SkillWindowState() = 1;
+        p->SkillWindowCounter() = 0;
+    }
+}
+void AirSkill_Check()
+{
+    if (PLAYER_DATA* p = RootOwner()) p->SkillWindowState() = 10;
+}
+
 }  // namespace
 
 void RegisterMoveValueFunctions(Sqrat::Table& t)
@@ -162,5 +189,8 @@ void RegisterMoveValueFunctions(Sqrat::Table& t)
         .Func("BoundCorrect_Calc", &BoundCorrect_Calc)
         .Func("GetHitStop", &GetHitStop)
         .Func("SetHitStop", &SetHitStop)
-        .Func("VGuard_Time", &VGuard_Time);
+        .Func("VGuard_Time", &VGuard_Time)
+        .Func("GetMvCancel", &GetMvCancel)
+        .Func("AirSkill_Begin", &AirSkill_Begin)
+        .Func("AirSkill_Check", &AirSkill_Check);
 }
