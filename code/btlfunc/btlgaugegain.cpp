@@ -10,6 +10,13 @@
 #include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlside.h"
 
+void KXT_GAUGE::AddValue(int32_t value)
+{
+    const int64_t total = std::clamp<int64_t>(int64_t(stocks) * kBlock + partial + value, 0, int64_t(kMaxStocks) * kBlock);
+    stocks = int32_t(total / kBlock);
+    partial = int32_t(total % kBlock);
+}
+
 KXT_GAUGE& KxtGauge(int side)
 {
     static std::array<KXT_GAUGE, 2> gauges{};

@@ -21,6 +21,15 @@ struct KXT_GAUGE {
     int32_t judgement = 0;
     int32_t state10Counter = 0;
     int32_t state10Judgement = 0;
+    // Whole stocks (0..12) and the partial stock (0..9999) the pressure gain reads and adds to.
+    int32_t stocks = 0;
+    int32_t partial = 0;
+
+    static constexpr int32_t kBlock = 10000;
+    static constexpr int32_t kMaxStocks = 12;
+    // Adds (or with a negative value takes away) with carry between the partial stock and whole
+    // stocks, held within 0..12 stocks.
+    void AddValue(int32_t value);
 };
 KXT_GAUGE& KxtGauge(int side);
 

@@ -1,6 +1,7 @@
 #include "code/btlfunc/btlglobals.h"
 
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -169,6 +170,9 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     const size_t comboBytes = SaveComboDisplayState(combo);
     tail.u32be(uint32_t(comboBytes));
     tail.bytes(combo.data(), comboBytes);
+    std::array<uint8_t, kPressureImageSize> pressure{};
+    SavePressureRecords(pressure);
+    tail.bytes(pressure.data(), pressure.size());
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -230,6 +234,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     const uint32_t comboBytes = in.u32be();
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
+    if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }

@@ -17,6 +17,7 @@
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlservices.h"
@@ -173,6 +174,8 @@ public:
     BATTLE_PROCESS_STATE g;
     BTL_STATUS status;
     BTL_STOP_LIST stopList;
+    // The forward-pressure record of each side.
+    std::array<PRESSURE_RECORD, 2> pressure{};
     SLOW_MOTION_LIST slowMotion;
     CHARA_LIST charaList;
     CRandomGenerator random;

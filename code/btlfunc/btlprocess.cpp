@@ -15,6 +15,7 @@
 #include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlupdate.h"
 
@@ -195,6 +196,7 @@ int CreateBattleRound()
     s.core->WriteBattleLogLine("BattleProc Create", true);
     w.g.BattleStartRequest = 0;
     w.stopList.Reset();
+    ResetPressureRecords();
     if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.training->ResetTrainingForRound();
     s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();

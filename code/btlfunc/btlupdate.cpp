@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
@@ -296,6 +297,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
     }
     // The fighter's own per-frame step runs every frame, stopped or not.
     if (f.GetKind() == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
+    UpdatePressure(PressureRecords()[f.side & 1], f);
     if (p) {
         ++p->FramesSinceSkill();
         if (p->SkillWindowState() == 1) ++p->SkillWindowCounter();

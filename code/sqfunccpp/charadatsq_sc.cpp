@@ -16,6 +16,9 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlmvflags.h"
+#include "code/sqfunccpp/btlmvmotion.h"
+#include "code/sqfunccpp/btlmvvalues.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -832,6 +835,9 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
         .Func("GetMvStatus", &GetMvStatus)
         .Func("GetMvStatusBF", &GetMvStatusBF)
         .Func("CheckMvUniqueID", &CheckMvUniqueID);
+    RegisterMoveMotionFunctions(vm, t);
+    RegisterMoveFlagFunctions(vm, t);
+    RegisterMoveValueFunctions(t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);

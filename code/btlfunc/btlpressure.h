@@ -1,0 +1,32 @@
+// Forward pressure: each side follows the midpoint between its fighter and the nearest enemy. A
+// fighter that keeps pushing that midpoint toward the enemy gains break (KXT) gauge, one that keeps
+// giving ground loses it. One record per side; both travel with the whole-battle state as twelve
+// big-endian words.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class CHARA_DATA;
+
+struct PRESSURE_RECORD {
+    static constexpr int32_t kCentreY = -32000;
+    int32_t centreX = 0, centreY = 0;
+    int32_t stepX = 0, stepY = 0;
+    int32_t counter = 0;  // net advancing (+1) and retreating (-1) frames
+    int32_t amount = 0;   // the gauge amount of this frame before the gauge rules
+};
+
+constexpr size_t kPressureImageSize = 48;
+
+// The records of the current battle.
+std::array<PRESSURE_RECORD, 2>& PressureRecords();
+void ResetPressureRecords();
+// 48 bytes, side 0 first; both answer 48, or 0 (nothing done) for a shorter buffer.
+size_t SavePressureRecords(std::span<uint8_t> out);
+size_t LoadPressureRecords(std::span<const uint8_t> in);
+
+// One frame of a fighter's pressure with its side's record; 1 when the record moved.
+int UpdatePressure(PRESSURE_RECORD& record, CHARA_DATA& fighter);
