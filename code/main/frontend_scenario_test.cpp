@@ -184,6 +184,30 @@ protected:
         }
     }
 
+    // Boot, title and main menu the way a player goes, then "Options", until the category list
+    // takes input.
+    void EnterOptionsFromBoot()
+    {
+        WakeUp();
+        ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+        ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+        if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+        for (int i = 0; i < 40; ++i) Step();
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+        timing_ = false;
+        for (int i = 0; i < 6; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 6);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 100));
+        ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
+    }
+
     TempDataFolder folder_;
     CDSoundDevice device_;
     int32_t stamp_ = 5000;
@@ -336,26 +360,8 @@ TEST_F(FrontEndScenario, StartUpMenuRequestPassesBootAndTitle)
 // change; the Exit entry leaves for the main menu (the language is unchanged).
 TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
 {
-    WakeUp();
-    ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
-    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
-    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
-    for (int i = 0; i < 40; ++i) Step();
-    Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
-    timing_ = false;
-    for (int i = 0; i < 6; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 8; ++f) Step();
-    }
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 6);
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 100));
-
+    EnterOptionsFromBoot();
     // The category list after its loader and fade-in; down four times to "Game".
-    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
     for (int i = 0; i < 4; ++i) {
         Press(host::kPadDown);
         for (int f = 0; f < 6; ++f) Step();
@@ -386,6 +392,27 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
     EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
     EXPECT_EQ(GetOpenOptionPage(), nullptr) << "the scene was released";
+}
+
+// The system page's language row: English chosen, the options left, and the language reload
+// scene follows instead of the main menu.
+TEST_F(FrontEndScenario, ALanguageChangeInTheOptionsLeavesForTheLanguageReload)
+{
+    EnterOptionsFromBoot();
+    const uint32_t before = GetSystemSettingData().GetLanguage();
+    ASSERT_EQ(GetOptionCSCategory(), 0);
+    Press(host::kPadA);
+    ASSERT_EQ(GetOptionCSState(), 4);
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 8; ++i) Press(host::kPadDown);
+    ASSERT_EQ(GetOpenOptionPage()->GetCursorRow(), 8);
+    Press(before < 8 ? host::kPadRight : host::kPadLeft);
+    EXPECT_EQ(GetSystemSettingData().GetLanguage(), before < 8 ? before + 1 : before - 1);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 10));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
+    EXPECT_EQ(GetSceneState().sceneId, 41);
 }
 
 }  // namespace

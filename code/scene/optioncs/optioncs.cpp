@@ -251,6 +251,7 @@ int32_t StepPage(COptionCS& cs)
 std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
 {
     switch (kind) {
+    case 0: return std::make_unique<COptionSystem>();
     case 4: {
         auto page = std::make_unique<COptionGame>();
         page->SetInputSource(1);
@@ -262,7 +263,7 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
     // Pages whose rows come later: a page with only the back row.
-    case 0: case 1: case 2: case 3: case 5: case 6: case 8: case 13: case 14:
+    case 1: case 2: case 3: case 5: case 6: case 8: case 13: case 14:
         return std::make_unique<COptionBackOnlyPage>();
     default: return nullptr;
     }

@@ -3,7 +3,9 @@
 // the settings bytes, its defaults and highlights, a damaged byte; the text tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 
 #include "code/savedata/savedata.h"
@@ -306,9 +308,11 @@ TEST_F(OptionPages, DirectModeCancelClosesWithoutAccepting)
 {
     OpenOptionPage(11, 50);
     EXPECT_EQ(GetOpenOptionPageKind(), 11);
-    for (int i = 0; i < 2000 && GetOptionCSState() != 4; ++i) {
+    // Frames while the loader thread runs.
+    for (int i = 0; i < 5000 && GetOptionCSState() != 4; ++i) {
         Frame();
         OptionCS_Update();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_EQ(GetOptionCSState(), 4);
     fake->controllers[0] = host::ControllerState{};
@@ -329,6 +333,49 @@ TEST_F(OptionPages, DirectModeCancelClosesWithoutAccepting)
     EXPECT_EQ(GetOptionCSState(), 7);
     OptionCS_Finalize();
     EXPECT_EQ(GetOpenOptionPageKind(), -1);
+}
+
+int g_languageWrites = 0;
+int32_t g_writtenLanguage = -1;
+
+TEST_F(OptionPages, SystemPageStoresItsRowsAndWritesTheLanguageOnlyOnAChange)
+{
+    SetOptionLanguageChangedHook([](int32_t language) {
+        ++g_languageWrites;
+        g_writtenLanguage = language;
+    });
+    g_languageWrites = 0;
+    CSystemSettingData& settings = GetSystemSettingData();
+    auto bytes = settings.MutableBytes();
+    bytes[1] = 0;
+    bytes[127] = 9;  // a key-guide mode past the three values loads as 0
+    bytes[135] = 1;
+    settings.SetLanguage(0);
+    COptionSystem page;
+    OpenFully(page);
+    EXPECT_EQ(page.GetRowValueIndex(0), 0);
+    EXPECT_EQ(page.GetRowValueIndex(1), 0);
+    EXPECT_EQ(page.GetRowValueIndex(3), 1);
+    EXPECT_EQ(page.GetRowColour(0, 0, kOptionRowWhite), kOptionRowChanged) << "row 0's default is index 1";
+    EXPECT_EQ(g_languageWrites, 0) << "storing an unchanged language writes nothing";
+
+    page.SetCursorRow(8);
+    Press(page, host::kPadRight);
+    EXPECT_EQ(settings.GetLanguage(), 1);
+    for (int i = 0; i < 5; ++i) Step(page);
+    EXPECT_EQ(g_languageWrites, 1) << "one write for one change, however many frames follow";
+    EXPECT_EQ(g_writtenLanguage, 1);
+
+    page.SetCursorRow(5);
+    Press(page, host::kPadRight);
+    EXPECT_EQ(bytes[2], 1);
+    page.SetCursorRow(9);
+    Press(page, host::kPadA);  // reset
+    EXPECT_EQ(bytes[1], 1);
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[127], 0);
+    EXPECT_EQ(settings.GetLanguage(), uint32_t(LanguageIndexFromStorefront()));
+    SetOptionLanguageChangedHook(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "code/scene/optioncs/optionvaluepages.h"
 
+#include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/startupwords.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/screentables.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 
@@ -64,12 +69,30 @@ constexpr OptionRowSpec kWatchRows[] = {
     Command(K::Reset, 30, 192), Command(K::Back, 31, 224),
 };
 
+constexpr int32_t kSystemSaveRow = 4, kSystemLanguageRow = 8;
+constexpr OptionRowSpec kSystemRows[] = {
+    Value(5, 2, 2, 0, S::SettingsFlag, 1, 1),
+    Value(57, 3, 54, 32, S::SettingsWord, 127, 0),
+    Value(69, 2, 66, 64, S::SettingsWord, 131, 0),
+    Value(65, 2, 62, 96, S::SettingsWord, 135, 0),
+    {K::Value, 6, 0, 3, 128, S::None, 0, 0},  // saves the system data at once
+    Value(10, 2, 6, 160, S::SettingsFlag, 2, 0),
+    Value(11, 2, 7, 192, S::SettingsFlag, 3, 0),
+    Value(56, 4, 46, 224, S::StartupRequest, 0, 0),
+    Value(49, 9, 9, 256, S::Language, 0, 0),
+    Command(K::Reset, 10, 320),
+    Command(K::Back, 11, 352),
+};
+
+const OptionPageLayout kSystemLayout{kSystemRows, 544, 31, 0, 96, 44, -1};
 const OptionPageLayout kGameLayout{kGameRows, 512, 32, 0, 192, 44, 45};
 const OptionPageLayout kReplayLayout{kReplayRows, 416, 33, 0, 192, 44, -1};
 const OptionPageLayout kMessageLayout{kMessageRows, 320, -1, 0, 64, 44, -1};
 const OptionPageLayout kVersusCpuLayout{kVersusCpuRows, 448, 36, 0, 192, 46, -1};
 const OptionPageLayout kVersusPlayerLayout{kVersusPlayerRows, 416, 35, 0, 192, 46, -1};
 const OptionPageLayout kWatchLayout{kWatchRows, 416, 37, 0, 192, 46, -1};
+
+void (*g_languageChanged)(int32_t) = nullptr;
 
 uint8_t* SettingsByte(int32_t offset)
 {
@@ -93,6 +116,17 @@ int32_t ReadOptionStore(OptionStore store, int32_t arg)
     case S::NetworkFlag: return NetworkSettingsFlagByte();
     case S::ReplayOption: return GetSystemSaveData().GetReplayOption(arg);
     case S::TalkWord: return TalkMessageOptionWord(arg);
+    case S::SettingsFlag: {
+        const uint8_t* b = SettingsByte(arg);
+        return b != nullptr && *b != 0 ? 1 : 0;
+    }
+    case S::SettingsWord: {
+        const uint8_t* b = SettingsByte(arg);
+        if (b == nullptr || size_t(arg) + 4 > kSystemSettingSize) return 0;
+        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    }
+    case S::StartupRequest: return StartupMenuRequestByte();
+    case S::Language: return GetSystemSettingData().GetLanguage();
     case S::None: break;
     }
     return 0;
@@ -110,6 +144,23 @@ void WriteOptionStore(OptionStore store, int32_t arg, int32_t index)
     case S::NetworkFlag: NetworkSettingsFlagByte() = uint8_t(index); break;
     case S::ReplayOption: GetSystemSaveData().SetReplayOption(arg, uint8_t(index)); break;
     case S::TalkWord: TalkMessageOptionWord(arg) = index; break;
+    case S::SettingsFlag:
+        if (uint8_t* b = SettingsByte(arg)) *b = index != 0 ? 1 : 0;
+        break;
+    case S::SettingsWord:
+        if (uint8_t* b = SettingsByte(arg); b != nullptr && size_t(arg) + 4 <= kSystemSettingSize)
+            for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(index) >> (8 * i));
+        break;
+    case S::StartupRequest: StartupMenuRequestByte() = uint8_t(index); break;
+    case S::Language: {
+        CSystemSettingData& settings = GetSystemSettingData();
+        // The configuration file is written only when the language really changes, not on every
+        // frame the page stores its rows.
+        if (settings.GetLanguage() == uint32_t(index)) break;
+        settings.SetLanguage(uint32_t(index));
+        if (g_languageChanged != nullptr) g_languageChanged(settings.GetLanguage());
+        break;
+    }
     case S::None: break;
     }
 }
@@ -125,7 +176,7 @@ void COptionValuePage::StoreToSettings()
 {
     for (size_t i = 0; i < layout_.rows.size(); ++i) {
         const OptionRowSpec& spec = layout_.rows[i];
-        if (spec.kind == K::Value) WriteOptionStore(spec.store, spec.arg, GetRowValueIndex(int32_t(i)));
+        if (spec.kind == K::Value && spec.store != S::None) WriteOptionStore(spec.store, spec.arg, GetRowValueIndex(int32_t(i)));
     }
 }
 
@@ -134,7 +185,10 @@ void COptionValuePage::LoadFromSettings()
     // SetRowValueIndex clamps a value that a damaged save put outside the row's values.
     for (size_t i = 0; i < layout_.rows.size(); ++i) {
         const OptionRowSpec& spec = layout_.rows[i];
-        if (spec.kind == K::Value) SetRowValueIndex(int32_t(i), ReadOptionStore(spec.store, spec.arg));
+        if (spec.kind != K::Value || spec.store == S::None) continue;
+        int32_t value = ReadOptionStore(spec.store, spec.arg);
+        if (spec.store == S::SettingsWord && (value < 0 || value >= spec.valueCount)) value = 0;
+        SetRowValueIndex(int32_t(i), value);
     }
 }
 
@@ -179,6 +233,62 @@ uint32_t COptionValuePage::GetRowColour(int32_t row, int32_t valueIndex, uint32_
     if (row < 0 || size_t(row) >= layout_.rows.size()) return colour;
     const OptionRowSpec& spec = layout_.rows[size_t(row)];
     return spec.kind == K::Value && valueIndex != spec.defaultIndex ? kOptionRowChanged : colour;
+}
+
+void SetOptionLanguageChangedHook(void (*hook)(int32_t language))
+{
+    g_languageChanged = hook;
+}
+
+COptionSystem::COptionSystem() : COptionValuePage(kSystemLayout) {}
+
+void COptionSystem::ResetToDefaults()
+{
+    for (size_t i = 0; i < layout_.rows.size(); ++i) {
+        const OptionRowSpec& spec = layout_.rows[i];
+        if (spec.kind != K::Value || spec.store == S::None) continue;
+        if (Row(int32_t(i))->locked != 0) continue;
+        SetRowValueIndex(int32_t(i), int32_t(i) == kSystemLanguageRow ? LanguageIndexFromStorefront() : spec.defaultIndex);
+    }
+    StoreToSettings();
+}
+
+int32_t COptionSystem::Update()
+{
+    if (IsSaveLoadBusy()) {
+        UpdateSaveLoadDialog();
+        LoadFromSettings();  // a load may have replaced the settings
+        ScreenInterruptibleFlag() = 0;
+        return 0;
+    }
+    if (UpdateRows() == -1) return -1;
+    StoreToSettings();
+    CPadState pad;
+    pad.ReadAll();
+    const COptionRow* row = Row(GetCursorRow());
+    if (pad.IsConfirm(1) && row != nullptr) {
+        if (row->locked != 0) {
+            CSoundEffect_Manager::PlaySystemSe(150);
+        } else if (GetCursorRow() == kSystemSaveRow) {
+            BeginSystemSave();
+            CSoundEffect_Manager::PlaySystemSe(156);
+        }
+    }
+    return 0;
+}
+
+void COptionSystem::Draw()
+{
+    DrawRows();
+    if (IsSaveLoadBusy()) DrawSaveLoadDialog();
+    else DrawKeyGuide(layout_.keyGuideTextRow);
+}
+
+uint32_t COptionSystem::GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour)
+{
+    if (row == kSystemLanguageRow) return valueIndex != LanguageIndexFromStorefront() ? kOptionRowChanged : colour;
+    if (row == kSystemSaveRow || row > kSystemLanguageRow) return colour;
+    return COptionValuePage::GetRowColour(row, valueIndex, colour);
 }
 
 COptionGame::COptionGame() : COptionValuePage(kGameLayout) {}

@@ -15,7 +15,16 @@ enum class OptionStore : uint8_t {
     NetworkFlag,          // the network settings block's flag byte
     ReplayOption,         // replay option byte `arg` of the system save data
     TalkWord,             // talk message option word `arg`
+    SettingsFlag,         // settings record byte `arg` = 1 when the index is not 0
+    SettingsWord,         // 32-bit settings word at byte `arg` = index (a stored value past the
+                          // row's values loads as 0)
+    StartupRequest,       // the start-up menu request byte
+    Language,             // the language number (settings byte 4 and the configuration)
 };
+
+// Called when the language row chooses another language: the program writes it into its
+// configuration file.
+void SetOptionLanguageChangedHook(void (*hook)(int32_t language));
 
 struct OptionRowSpec {
     OptionRowKind kind = OptionRowKind::Value;
@@ -53,8 +62,20 @@ public:
     void Draw() override;
     uint32_t GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour) override;
 
-private:
+protected:
     const OptionPageLayout& layout_;
+};
+
+// System page: saving switch, key-guide mode, button-icon style, second keyboard player, a row
+// that saves the system data at once, two versus-screen switches, the start-up menu request and
+// the language.
+class COptionSystem : public COptionValuePage {
+public:
+    COptionSystem();
+    void ResetToDefaults() override;
+    int32_t Update() override;
+    void Draw() override;
+    uint32_t GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour) override;
 };
 
 class COptionGame : public COptionValuePage {
