@@ -75,6 +75,27 @@ std::string OptionHelpTable()
     return text;
 }
 
+// Notices of the libraries the program uses, one display line per row.
+std::string LicenseText()
+{
+    const char* const lines[] = {
+        "This program uses the following libraries.",
+        "",
+        "zlib - general purpose compression library",
+        "(C) Jean-loup Gailly and Mark Adler.",
+        "This software is provided 'as-is', without any express or implied warranty.",
+        "",
+        "Ogg Vorbis audio decoding libraries",
+        "(C) Xiph.Org Foundation. Redistribution and use in source and binary forms are permitted",
+        "under the BSD-style licence distributed with the libraries.",
+        "",
+        "The script engine is this program's own implementation of its scripting language.",
+    };
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
 }  // namespace
 
 void AddOptionSampleData(CSampleDataBuilder& data)
@@ -84,4 +105,5 @@ void AddOptionSampleData(CSampleDataBuilder& data)
     std::string help;
     for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";
     data.AddLooseText("System/str_jp/OptionCSHelpText.csv", help);
+    data.AddLooseText("System/str_jp/LicenseTxt.csv", LicenseText());
 }

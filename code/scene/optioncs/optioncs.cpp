@@ -9,6 +9,7 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/mainmenu/menulistwidgets.h"
+#include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -124,6 +125,7 @@ int32_t LoadOptionScene()
             cs.categoryHelp[size_t(i)] = text;
         }
     }
+    if (cs.fullScene != 0) LoadLicenseText();
     cs.loaded = 1;
     return 1;
 }
@@ -258,12 +260,13 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
         return page;
     }
     case 7: return std::make_unique<COptionReplay>();
+    case 8: return std::make_unique<COptionLicense>();
     case 10: return std::make_unique<COptionVersusPlayer>();
     case 11: return std::make_unique<COptionVersusCpu>();
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
     // Pages whose rows come later: a page with only the back row.
-    case 1: case 2: case 3: case 5: case 6: case 8: case 13: case 14:
+    case 1: case 2: case 3: case 5: case 6: case 13: case 14:
         return std::make_unique<COptionBackOnlyPage>();
     default: return nullptr;
     }
@@ -427,7 +430,9 @@ void OptionCS_ApplySettings()
 
 void OptionCS_Finalize()
 {
+    const bool fullScene = g_cs.scene != nullptr && g_cs.scene->fullScene != 0;
     g_cs.scene.reset();
+    if (fullScene) FreeLicenseText();
     g_loading = nullptr;
     g_cs.directMode = 0;
     g_cs.done = 0;

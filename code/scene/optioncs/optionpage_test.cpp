@@ -12,6 +12,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -376,6 +377,46 @@ TEST_F(OptionPages, SystemPageStoresItsRowsAndWritesTheLanguageOnlyOnAChange)
     EXPECT_EQ(bytes[127], 0);
     EXPECT_EQ(settings.GetLanguage(), uint32_t(LanguageIndexFromStorefront()));
     SetOptionLanguageChangedHook(nullptr);
+}
+
+TEST_F(OptionPages, LicencePagesThroughItsLines)
+{
+    const auto WriteLines = [this](int count) {
+        std::string text;
+        for (int n = 0; n < count; ++n) text += "line " + std::to_string(n) + "\r\n";
+        // No CR LF after the last line: a final CR LF would count as one more (empty) row.
+        text.resize(text.size() - 2);
+        folder_.Write(kLicenseTextFile, text);
+        LoadLicenseText();
+    };
+    WriteLines(100);
+    ASSERT_EQ(GetLicenseLineCount(), 100);
+    COptionLicense page;
+    OpenFully(page);
+    for (int expected : {29, 58, 71}) {
+        Press(page, host::kPadRight);
+        EXPECT_EQ(page.GetTopLine(), expected);
+    }
+    EXPECT_EQ(Press(page, host::kPadDown), 0);
+    EXPECT_EQ(page.GetTopLine(), 71);
+    EXPECT_FALSE(Played(150)) << "no move, no sound";
+    for (int i = 0; i < 61; ++i) Press(page, host::kPadUp);
+    EXPECT_EQ(page.GetTopLine(), 10);
+    Press(page, host::kPadLeft);
+    EXPECT_EQ(page.GetTopLine(), 0);
+    EXPECT_EQ(Press(page, host::kPadStart), 0) << "Start does nothing";
+    EXPECT_EQ(Press(page, host::kPadA), -1);
+    EXPECT_TRUE(Played(143)) << "confirm leaves with the cancel sound";
+
+    WriteLines(20);
+    COptionLicense shortText;
+    OpenFully(shortText);
+    Press(shortText, host::kPadRight);
+    Press(shortText, host::kPadDown);
+    EXPECT_EQ(shortText.GetTopLine(), 0);
+
+    FreeLicenseText();
+    EXPECT_EQ(GetLicenseLineCount(), 0);
 }
 
 }  // namespace
