@@ -254,6 +254,7 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
 {
     switch (kind) {
     case 0: return std::make_unique<COptionSystem>();
+    case 1: return std::make_unique<COptionSound>(1);
     case 4: {
         auto page = std::make_unique<COptionGame>();
         page->SetInputSource(1);
@@ -266,7 +267,7 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
     // Pages whose rows come later: a page with only the back row.
-    case 1: case 2: case 3: case 5: case 6: case 13: case 14:
+    case 2: case 3: case 5: case 6: case 13: case 14:
         return std::make_unique<COptionBackOnlyPage>();
     default: return nullptr;
     }

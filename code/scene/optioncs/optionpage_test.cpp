@@ -419,4 +419,28 @@ TEST_F(OptionPages, LicencePagesThroughItsLines)
     EXPECT_EQ(GetLicenseLineCount(), 0);
 }
 
+TEST_F(OptionPages, SoundPageVolumesReachTheSoundSystemAtOnce)
+{
+    auto bytes = GetSystemSettingData().MutableBytes();
+    bytes[14] = 100;
+    bytes[16] = 150;  // damaged: beyond 100%
+    COptionSound page(1);
+    OpenFully(page);
+    EXPECT_EQ(page.GetRowValueIndex(0), 100);
+    EXPECT_EQ(page.GetRowValueIndex(2), 100);
+    EXPECT_STREQ(page.Row(0)->valueTexts[100], "100%");
+    EXPECT_EQ(page.GetRowColour(1, 25, kOptionRowWhite), kOptionRowWhite);
+    EXPECT_EQ(page.GetRowColour(0, 100, kOptionRowWhite), kOptionRowChanged);
+    page.SetCursorRow(1);
+    Press(page, host::kPadRight);
+    EXPECT_EQ(bytes[15], 26);
+    OptionCS_ApplySettings();
+    EXPECT_EQ(CSoundEffect_Manager::GetCategoryVolume(0), 2600);
+    EXPECT_EQ(GetSaveDataSet().soundSetting.record.channelVolumes[0], 26u);
+    page.SetCursorRow(3);
+    Press(page, host::kPadA);
+    EXPECT_EQ(bytes[14], 25);
+    EXPECT_EQ(bytes[16], 25);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "code/scene/optioncs/optionvaluepages.h"
 
+#include <array>
+#include <string>
+
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/startupwords.h"
@@ -84,6 +87,14 @@ constexpr OptionRowSpec kSystemRows[] = {
     Command(K::Back, 11, 352),
 };
 
+// The volume rows get their 101 "N%" values from the page itself.
+constexpr OptionRowSpec kSoundRows[] = {
+    Value(21, 0, 12, 0, S::SettingsByte, 14, 25), Value(22, 0, 13, 32, S::SettingsByte, 15, 25),
+    Value(23, 0, 14, 64, S::SettingsByte, 16, 25), Command(K::Reset, 16, 128),
+    Command(K::Back, 17, 160),
+};
+
+const OptionPageLayout kSoundLayout{kSoundRows, 352, -1, 0, 0, 44, 45};
 const OptionPageLayout kSystemLayout{kSystemRows, 544, 31, 0, 96, 44, -1};
 const OptionPageLayout kGameLayout{kGameRows, 512, 32, 0, 192, 44, 45};
 const OptionPageLayout kReplayLayout{kReplayRows, 416, 33, 0, 192, 44, -1};
@@ -289,6 +300,24 @@ uint32_t COptionSystem::GetRowColour(int32_t row, int32_t valueIndex, uint32_t c
     if (row == kSystemLanguageRow) return valueIndex != LanguageIndexFromStorefront() ? kOptionRowChanged : colour;
     if (row == kSystemSaveRow || row > kSystemLanguageRow) return colour;
     return COptionValuePage::GetRowColour(row, valueIndex, colour);
+}
+
+COptionSound::COptionSound(int32_t inputMode) : COptionValuePage(kSoundLayout)
+{
+    SetInputSource(inputMode);
+}
+
+void COptionSound::Build()
+{
+    static const std::array<std::string, 101> percents = [] {
+        std::array<std::string, 101> texts;
+        for (int v = 0; v <= 100; ++v) texts[size_t(v)] = std::to_string(v) + "%";
+        return texts;
+    }();
+    COptionValuePage::Build();
+    for (int32_t row = 0; row < 3; ++row)
+        for (const std::string& text : percents) AddRowValue(row, text.c_str());
+    LoadFromSettings();
 }
 
 COptionGame::COptionGame() : COptionValuePage(kGameLayout) {}

@@ -78,6 +78,13 @@ public:
     uint32_t GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour) override;
 };
 
+// Sound page: music, effect and voice volumes 0 to 100 percent.
+class COptionSound : public COptionValuePage {
+public:
+    explicit COptionSound(int32_t inputMode);
+    void Build() override;
+};
+
 class COptionGame : public COptionValuePage {
 public:
     COptionGame();
