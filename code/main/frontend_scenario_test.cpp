@@ -19,6 +19,8 @@
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/padselect.h"
@@ -39,6 +41,7 @@
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sample_frontend.h"
+#include "tools/sample_options.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_screenparts.h"
@@ -68,6 +71,7 @@ protected:
             AddBattleScriptSampleData(data);
             AddBootSampleData(data);
             AddFrontEndSampleData(data);
+            AddOptionSampleData(data);
             std::string problem;
             ASSERT_TRUE(data.Finish(&problem)) << problem;
         }
@@ -93,6 +97,7 @@ protected:
     {
         TitleSceneFinalize();
         ReleaseMainMenuScene();
+        OptionCS_Finalize();
         ReleaseBootScene();
         StopBgm();
         CloseBgm();
@@ -177,6 +182,30 @@ protected:
             Step({button});
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
+    }
+
+    // Boot, title and main menu the way a player goes, then "Options", until the category list
+    // takes input.
+    void EnterOptionsFromBoot()
+    {
+        WakeUp();
+        ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+        ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+        if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+        for (int i = 0; i < 40; ++i) Step();
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+        timing_ = false;
+        for (int i = 0; i < 6; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 6);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 100));
+        ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
     }
 
     TempDataFolder folder_;
@@ -327,6 +356,66 @@ TEST_F(FrontEndScenario, StartUpMenuRequestPassesBootAndTitle)
     EXPECT_FALSE(GetTitleScene().script.IsLoaded()) << "the title was not shown";
     Step();
     EXPECT_EQ(GetSceneState().menuRequest, 0) << "the main menu consumes request 1";
+}
+
+// The options from boot the way a player gets there: logos skipped, start on the title, down to
+// "Options" on the main menu. The game page changes the settings at once; cancel keeps the
+// change; the Exit entry leaves for the main menu (the language is unchanged).
+TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
+{
+    EnterOptionsFromBoot();
+    // The category list after its loader and fade-in; down four times to "Game".
+    for (int i = 0; i < 4; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(GetOptionCSCategory(), 4);
+    EXPECT_TRUE(heard_.count(150) == 1);
+    Press(host::kPadA);
+    ASSERT_EQ(GetOptionCSState(), 4);
+    const COptionCSComponent* page = GetOpenOptionPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetRowCount(), 10);
+    EXPECT_STREQ(page->Row(0)->label, "Difficulty") << "captions from the option text table";
+    EXPECT_STREQ(page->Row(0)->valueTexts[2], "Normal");
+    for (int i = 0; i < 6; ++i) Step();
+
+    // Right on the first row: difficulty "Hard", stored as 4 and handed to the battle rules as 3.
+    CSystemSettingData& settings = GetSystemSettingData();
+    EXPECT_EQ(settings.GetDifficultyPlusOne(), 3);
+    Press(host::kPadRight);
+    EXPECT_EQ(settings.GetDifficultyPlusOne(), 4);
+    EXPECT_EQ(GetSaveDataSet().gameSetting.record.difficulty, 3u);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 10));
+    EXPECT_EQ(settings.GetDifficultyPlusOne(), 4) << "cancel keeps the change";
+
+    // Cancel on the list fades out to the main menu.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
+    EXPECT_EQ(GetOpenOptionPage(), nullptr) << "the scene was released";
+}
+
+// The system page's language row: English chosen, the options left, and the language reload
+// scene follows instead of the main menu.
+TEST_F(FrontEndScenario, ALanguageChangeInTheOptionsLeavesForTheLanguageReload)
+{
+    EnterOptionsFromBoot();
+    const uint32_t before = GetSystemSettingData().GetLanguage();
+    ASSERT_EQ(GetOptionCSCategory(), 0);
+    Press(host::kPadA);
+    ASSERT_EQ(GetOptionCSState(), 4);
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 8; ++i) Press(host::kPadDown);
+    ASSERT_EQ(GetOpenOptionPage()->GetCursorRow(), 8);
+    Press(before < 8 ? host::kPadRight : host::kPadLeft);
+    EXPECT_EQ(GetSystemSettingData().GetLanguage(), before < 8 ? before + 1 : before - 1);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 10));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
+    EXPECT_EQ(GetSceneState().sceneId, 41);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/bootscene.h"
-#include "code/scene/optioncs/optionpagehost.h"
+#include "code/scene/optioncs/optioncs.h"
 #include "code/scene/startupwords.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/wakeupthread.h"

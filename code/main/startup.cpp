@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
+#include "code/scene/optioncs/optionvaluepages.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
 #include "code/main/winmain.h"
@@ -195,6 +196,10 @@ int32_t InitApplication()
         GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
+        SetOptionLanguageChangedHook([](int32_t language) {
+            GetAppConfig().SetLanguage(language);
+            SaveAppConfig();
+        });
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);

@@ -3,9 +3,11 @@
 #include "code/main/apprunstate.h"
 #include "code/main/gamethread.h"
 #include "code/main/winmain.h"
+#include "code/savedata/savedata.h"
 #include "code/sceneproc/sceneproc.h"
 #include "host/file.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,10 @@ protected:
     {
         ClearToolMode();
         GetSceneState() = SceneState{};
+        // An earlier wake-up applied the settings' volumes to the sound block and the music;
+        // start-up begins from the block's defaults.
+        GetSaveDataSet().soundSetting.record.Reset();
+        SetBgmVolume(10000, 10000);
     }
     void TearDown() override
     {

@@ -80,14 +80,16 @@ TEST_F(SaveProgramRun, DefaultsAreWrittenAtExitChangesReadBackAndADamagedFileKep
     for (const SaveBlockKind kind : kAllBlocks) {
         const std::vector<uint8_t> bytes = FileOf(kind);
         EXPECT_EQ(bytes.size(), GetSaveBlockLayout(kind).fileSize) << GetSaveBlockLayout(kind).fileName;
-        if (kind != SaveBlockKind::CharaResult && kind != SaveBlockKind::PlayTime) {
+        // The sound block takes the system settings' volumes at every start.
+        if (kind != SaveBlockKind::CharaResult && kind != SaveBlockKind::PlayTime && kind != SaveBlockKind::SoundSetting) {
             EXPECT_EQ(bytes, BuildDefaultSaveBlock(kind)) << GetSaveBlockLayout(kind).fileName;
         }
     }
 
     // Second start: a changed game-setting file is read back and written again as it was.
     std::vector<uint8_t> setting = FileOf(SaveBlockKind::GameSetting);
-    SetSaveBlockWord(setting, 8, 4);   // "Difficulty"
+    // (The difficulty and the win and time words follow the system settings at every start.)
+    SetSaveBlockWord(setting, 24, 4);  // "DamageLevel"
     SetSaveBlockWord(setting, 44, 1);  // "VS MODE TYPE": event mode
     ASSERT_TRUE(WriteSaveBlockFile(data_.string(), SaveBlockKind::GameSetting, setting));
     result = Run();

@@ -83,6 +83,8 @@ public:
     void ClearSecondKeyboardPlayer() { SetSecondKeyboardPlayer(0); }
 
     [[nodiscard]] std::span<const uint8_t, kSystemSettingSize> Bytes() const { return bytes_; }
+    // The record's bytes for the option pages, which edit them in place.
+    [[nodiscard]] std::span<uint8_t, kSystemSettingSize> MutableBytes() { return bytes_; }
 
 private:
     std::span<uint8_t, kSystemSettingSize> bytes_;

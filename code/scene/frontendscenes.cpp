@@ -3,6 +3,7 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/optioncs/optioncs.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
 
@@ -13,4 +14,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneMainMenu, &MainMenuSceneFrame);
     SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
     SetSceneFrameFunction(4, &DevModeListProc);
+    SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
 }

@@ -13,6 +13,7 @@
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
+#include "tools/sample_options.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     AddBootSampleData(data);
     AddEndScreenSampleData(data);
     AddFrontEndSampleData(data);
+    AddOptionSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -5,7 +5,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
-#include "code/scene/optioncs/optionpagehost.h"
+#include "code/scene/optioncs/optioncs.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"
@@ -183,11 +183,10 @@ void StepOptionPage(MainMenuWork& work)
     CMainMenuCS& menu = Menu();
     OptionCS_Update();
     OptionCS_ApplySettings();
-    OptionPageHost& host = GetOptionPageHost();
-    if (host.done == 0) return;
+    if (!IsOptionPageDone()) return;
     menu.state = 3;
-    if (host.accepted != 0) {
-        switch (host.pageKind) {
+    if (IsOptionPageAccepted()) {
+        switch (GetOpenOptionPageKind()) {
         case 10: StartPadSelect(2); break;
         case 11: StartPadSelect(1); break;
         case 12: {

@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "code/scene/optioncs/optionpagehost.h"
+#include "code/scene/frontendtables.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -215,6 +217,9 @@ protected:
                       "Score attack,11,18\r\n"
                       "Silent,12,19\r\n"
                       "Closing,13,20\r\n");
+        // The versus pages find their accept row by the fixed captions.
+        folder_.Write(kOptionTextFile, "Reset\r\nBack\r\nAccept\r\n");
+        LoadOptionTexts();
         GetSceneState() = SceneState{};
         CMainMenuCS::Instance().cursor = 0;
         GetScreenFade() = ScreenFade{};
@@ -222,6 +227,8 @@ protected:
     void TearDown() override
     {
         ReleaseMainMenuScene();
+        OptionCS_Finalize();
+        ReleaseOptionTexts();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
         GetScreenFade() = ScreenFade{};
@@ -252,6 +259,18 @@ protected:
         ASSERT_EQ(CMainMenuCS::Instance().state, 3);
         // The current item's row has settled.
         for (int i = 0; i < 5; ++i) Step();
+    }
+    // The direct-mode option page: waits for it to finish opening, then Start accepts it.
+    void AcceptOptionPage()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            const COptionCSComponent* page = GetOpenOptionPage();
+            if (GetOptionCSState() == 4 && page != nullptr && page->GetScale() >= 1.0f) break;
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        Press(host::kPadStart);
+        for (int i = 0; i < 10 && CMainMenuCS::Instance().state == 13; ++i) Step();
     }
     void RunUntilLeft()
     {
@@ -367,13 +386,13 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
 {
     EnterAndWait();
     CMainMenuCS& menu = CMainMenuCS::Instance();
-    // The versus page is accepted at once; the pad selection then runs. Its outcome with only
-    // pad 0 joined: side 1 without a pad.
+    // Start accepts the versus page; the pad selection then runs. Its outcome with only pad 0
+    // joined: side 1 without a pad.
     menu.cursor = 100;
     menu.work->inSubmenu = 1;
     Step(host::kPadA);
-    EXPECT_EQ(GetOptionPageHost().pageKind, 10);
-    Step();
+    EXPECT_EQ(GetOpenOptionPageKind(), 10);
+    AcceptOptionPage();
     EXPECT_EQ(menu.state, 4);
     CPadSelect::Instance().Close();
     CPadSelect::Instance().padOfSide[0] = 0;
@@ -390,7 +409,8 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     menu.cursor = 102;
     menu.work->inSubmenu = 1;
     Step(host::kPadA);
-    EXPECT_EQ(GetOptionPageHost().pageKind, 12);
+    EXPECT_EQ(GetOpenOptionPageKind(), 12);
+    AcceptOptionPage();
     RunUntilLeft();
     EXPECT_EQ(GetCpuVsCpuMode().active, 1);
     EXPECT_EQ(GetSceneState().sceneId, 24);

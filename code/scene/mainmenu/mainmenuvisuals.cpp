@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "code/savedata/saveloadflow.h"
-#include "code/scene/optioncs/optionpagehost.h"
+#include "code/scene/optioncs/optioncs.h"
 #include "code/scene/startupwords.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"

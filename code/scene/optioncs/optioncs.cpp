@@ -1,0 +1,453 @@
+#include "code/scene/optioncs/optioncs.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/mainmenu/menulistwidgets.h"
+#include "code/scene/optioncs/optionlicense.h"
+#include "code/scene/optioncs/optionsavewords.h"
+#include "code/scene/optioncs/optiontexts.h"
+#include "code/scene/optioncs/optionvaluepages.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kSceneBaseLayer = 20;
+constexpr int32_t kSceneMainMenuId = 5, kSceneLanguageReloadId = 41;
+constexpr int32_t kButtonImages[kOptionCategoryCount] = {0, 2, 10, 4, 1, 8, 9, 5, 6, 7};
+
+// A page whose own rows are not built yet: only the back row, so the category can be visited
+// and left.
+class COptionBackOnlyPage : public COptionCSComponent {
+public:
+    void ResetToDefaults() override {}
+    void StoreToSettings() override {}
+    void LoadFromSettings() override {}
+    void Build() override
+    {
+        SetRowCount(1);
+        SetRowLabel(0, GetOptionText(kOptionBackTextRow, 0));
+        SetRowHelp(0, GetOptionHelpText(31));
+        SetWindow(640, 360, 1280, 192);
+    }
+    int32_t Update() override { return UpdateRows(); }
+    void Draw() override
+    {
+        DrawRows();
+        DrawKeyGuide(44);
+    }
+    uint32_t GetRowColour(int32_t, int32_t, uint32_t colour) override { return colour; }
+};
+
+struct CategoryEntry {
+    uint8_t enabled = 0;
+    int32_t x = 0, y = 0;
+    int32_t kind = 0;
+};
+
+// The scene object: created on entry (or by OpenOptionPage), freed by OptionCS_Finalize.
+struct COptionCS {
+    std::atomic<uint8_t> loaded{0};
+    int32_t loadFrames = 0;
+    CSceneJobThread loader;
+    D3DTEX_ST* categoryStrip = nullptr;
+    D3DTEX_ST* buttonStrip = nullptr;
+    int32_t categoryCount = 0;
+    std::array<CategoryEntry, kOptionCategoryCount> categories{};
+    int32_t currentKind = -1;
+    int32_t selected = 0;
+    std::unique_ptr<COptionCSComponent> page;
+    std::array<MenuListButton, kOptionCategoryCount> buttons{};
+    std::array<std::string, kOptionCategoryCount> categoryHelp{};
+    int32_t bufferedDirection = 3;  // 0 up, 1 down, 3 none
+    uint8_t fullScene = 0;
+    int32_t frames = 0;
+
+    ~COptionCS()
+    {
+        loader.Join();
+        ReleaseTexture(categoryStrip);
+        ReleaseTexture(buttonStrip);
+    }
+};
+
+struct OptionCSGlobals {
+    std::unique_ptr<COptionCS> scene;
+    int32_t state = 0;
+    uint8_t directMode = 0;
+    uint8_t done = 0;
+    uint8_t accepted = 0;
+    int32_t openPageKind = -1;
+    int32_t baseLayer = kSceneBaseLayer;
+    int32_t languageAtEntry = 0;
+};
+
+OptionCSGlobals g_cs;
+COptionCS* g_loading = nullptr;  // the object the loader works on
+
+int32_t CurrentLanguage()
+{
+    return GetSystemSettingData().GetLanguage();
+}
+
+int32_t LoadOptionScene()
+{
+    COptionCS& cs = *g_loading;
+    cs.categoryStrip = LoadTextureFile("./grpdat/OptionCS/option_menu00");
+    cs.buttonStrip = LoadTextureFile("./grpdat/MainMenuCS/option_list00");
+    for (int32_t i = 0; i < kOptionCategoryCount; ++i)
+        cs.buttons[size_t(i)].Init(80, 96 + 40 * i, 0, kButtonImages[i] * 32, 255, 2, 10, 0);
+    cs.buttons[0].SetState(0);
+    CCsvTable help;
+    if (help.Open("System/str_jp/OptionCSHelpText.csv")) {
+        for (int32_t i = 0; i < kOptionCategoryCount; ++i) {
+            const char* text = help.GetCell(0, size_t(i));
+            if (text == nullptr) break;
+            cs.categoryHelp[size_t(i)] = text;
+        }
+    }
+    if (cs.fullScene != 0) LoadLicenseText();
+    cs.loaded = 1;
+    return 1;
+}
+
+void BuildCategories(COptionCS& cs)
+{
+    cs.categoryCount = kOptionCategoryCount;
+    for (int32_t i = 0; i < kOptionCategoryCount; ++i)
+        cs.categories[size_t(i)] = CategoryEntry{1, 0, 48 * i, i};
+}
+
+D3DTEX_ST* IconTexture()
+{
+    return GetKeyGuideButtonSheet();
+}
+
+D3DTEX_ST* TitleTexture(int32_t number)
+{
+    // The title banners lie on the system sheets; without them the banner is left out.
+    (void)number;
+    return nullptr;
+}
+
+void PreparePage(COptionCSComponent& page, int32_t titleTexture)
+{
+    page.SetResources(GetSystemSheet(0), IconTexture(), TitleTexture(titleTexture));
+    page.Build();
+    page.Open(4, 1);
+}
+
+void CreateSceneObject(bool fullScene)
+{
+    g_cs.scene = std::make_unique<COptionCS>();
+    g_cs.scene->fullScene = fullScene ? 1 : 0;
+    CNowLoading& loading = GetNowLoading();
+    loading.Restart(loading.animationLayer, loading.blackScreen);
+    g_cs.languageAtEntry = CurrentLanguage();
+}
+
+void LeaveForLanguageOrMenu()
+{
+    SceneState& scene = GetSceneState();
+    if (CurrentLanguage() == g_cs.languageAtEntry) {
+        scene.sceneId = kSceneMainMenuId;
+    } else {
+        scene.sceneId = kSceneLanguageReloadId;
+        OptionSettingsChangedFlag() = 0;
+    }
+    scene.entryParameter = 1;
+}
+
+void CategoryMenu(COptionCS& cs)
+{
+    if (g_cs.directMode != 0) {
+        g_cs.state = 4;
+        return;
+    }
+    CPadState pad;
+    pad.ReadAll();
+    const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+    MenuListButton& current = cs.buttons[size_t(cs.selected)];
+    if (current.state != 2) {
+        if (direction == 8) cs.bufferedDirection = 0;
+        else if (direction == 2) cs.bufferedDirection = 1;
+    } else if (direction == 8 || direction == 2 || cs.bufferedDirection != 3) {
+        const bool up = direction == 8 || (direction != 2 && cs.bufferedDirection == 0);
+        current.SetState(1);
+        cs.selected = (cs.selected + (up ? kOptionCategoryCount - 1 : 1)) % kOptionCategoryCount;
+        cs.buttons[size_t(cs.selected)].SetState(0);
+        CSoundEffect_Manager::PlaySystemSe(kMoveSe);
+        cs.bufferedDirection = 3;
+        return;
+    }
+    if (pad.IsConfirm(1)) {
+        const int32_t kind = cs.categories[size_t(cs.selected)].kind;
+        if (kind == kOptionExitKind) {
+            cs.currentKind = kOptionExitKind;
+            StartScreenFade(kFadeFrames);
+            g_cs.state = 6;
+        } else {
+            cs.page = CreateOptionPage(kind);
+            if (cs.page != nullptr) {
+                PreparePage(*cs.page, kind == 2 ? 3 : kind == 7 ? 1 : 0);
+                cs.currentKind = kind;
+                g_cs.state = 4;
+            }
+        }
+        CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+    } else if (pad.IsCancelPressed()) {
+        cs.currentKind = kOptionExitKind;
+        StartScreenFade(kFadeFrames);
+        g_cs.state = 6;
+        CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+    }
+}
+
+int32_t StepPage(COptionCS& cs)
+{
+    int32_t result = 0;
+    if (cs.page == nullptr) {
+        g_cs.state = g_cs.directMode != 0 ? 7 : 3;
+        return 0;
+    }
+    result = cs.page->Update();
+    if (result == -1) cs.page->StartClose();
+    if (result == -2) {
+        StartScreenFade(kFadeFrames);
+        g_cs.state = 6;
+    }
+    if (cs.page != nullptr && cs.page->IsClosed()) {
+        if (cs.page->IsAccepted()) g_cs.accepted = 1;
+        cs.page.reset();
+        if (g_cs.directMode != 0) {
+            g_cs.done = 1;
+            g_cs.state = 7;
+        } else {
+            g_cs.state = 3;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
+{
+    switch (kind) {
+    case 0: return std::make_unique<COptionSystem>();
+    case 1: return std::make_unique<COptionSound>(1);
+    case 4: {
+        auto page = std::make_unique<COptionGame>();
+        page->SetInputSource(1);
+        return page;
+    }
+    case 7: return std::make_unique<COptionReplay>();
+    case 8: return std::make_unique<COptionLicense>();
+    case 10: return std::make_unique<COptionVersusPlayer>();
+    case 11: return std::make_unique<COptionVersusCpu>();
+    case 12: return std::make_unique<COptionWatch>();
+    case 15: return std::make_unique<COptionMessage>();
+    // Pages whose rows come later: a page with only the back row.
+    case 2: case 3: case 5: case 6: case 13: case 14:
+        return std::make_unique<COptionBackOnlyPage>();
+    default: return nullptr;
+    }
+}
+
+int32_t OptionCSSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        OptionCS_Finalize();
+        CreateSceneObject(true);
+        g_cs.state = 0;
+        g_cs.directMode = 0;
+        g_cs.done = 0;
+        g_cs.accepted = 0;
+        g_cs.openPageKind = -1;
+        g_cs.baseLayer = kSceneBaseLayer;
+    }
+    const int32_t result = OptionCS_Update();
+    OptionCS_Render();
+    OptionCS_ApplySettings();
+    if (scene.sceneId != kSceneOptions || scene.entryParameter != 0) OptionCS_Finalize();
+    return result;
+}
+
+int32_t OpenOptionPage(int32_t pageKind, int32_t layer)
+{
+    OptionCS_Finalize();
+    CreateSceneObject(false);
+    COptionCS& cs = *g_cs.scene;
+    cs.page = CreateOptionPage(pageKind);
+    if (cs.page != nullptr) PreparePage(*cs.page, 0);
+    cs.currentKind = pageKind;
+    g_cs.baseLayer = layer;
+    g_cs.state = 0;
+    g_cs.directMode = 1;
+    g_cs.done = 0;
+    g_cs.accepted = 0;
+    g_cs.openPageKind = pageKind;
+    return 0;
+}
+
+void ReopenOptionPage()
+{
+    if (g_cs.scene == nullptr || g_cs.scene->page == nullptr) return;
+    COptionCSComponent& page = *g_cs.scene->page;
+    page.SetCursorRow(7);
+    page.Open(1, 1);
+    page.Update();
+}
+
+int32_t OptionCS_Update()
+{
+    ScreenInterruptibleFlag() = 1;
+    if (g_cs.scene == nullptr) return 0;
+    COptionCS& cs = *g_cs.scene;
+    int32_t result = 0;
+    switch (g_cs.state) {
+    case 0:
+        g_loading = &cs;
+        cs.loader.SetJob(&LoadOptionScene);
+        // A loader that cannot start loads on the game thread instead.
+        if (cs.loader.Start() == 0) LoadOptionScene();
+        g_cs.state = 1;
+        break;
+    case 1:
+        if (cs.loader.IsRunning() != 0) {
+            ++cs.loadFrames;
+            break;
+        }
+        cs.loader.Join();
+        BuildCategories(cs);
+        if (g_cs.directMode != 0) {
+            g_cs.state = 4;
+        } else {
+            StartScreenFadeIn(kFadeFrames);
+            g_cs.state = 2;
+        }
+        break;
+    case 2:
+        if (!IsScreenFading()) g_cs.state = 3;
+        break;
+    case 3: CategoryMenu(cs); break;
+    case 4: result = StepPage(cs); break;
+    case 6:
+        if (!IsScreenFading()) {
+            LeaveForLanguageOrMenu();
+            g_cs.done = 1;
+            result = -1;
+        }
+        break;
+    default: break;
+    }
+    if (g_cs.scene == nullptr) return result;
+    if (cs.loaded != 0) {
+        ++cs.frames;
+        for (MenuListButton& button : cs.buttons) button.Step();
+    }
+    StepScreenFade();
+    if (CheckSceneInterrupt()) {
+        const bool languageChanged = CurrentLanguage() != g_cs.languageAtEntry;
+        OptionCS_Finalize();
+        LeaveSceneForInterrupt();
+        if (languageChanged) {
+            GetSceneState().sceneId = kSceneLanguageReloadId;
+            GetSceneState().entryParameter = 1;
+            OptionSettingsChangedFlag() = 0;
+        }
+    }
+    return result;
+}
+
+void OptionCS_Render()
+{
+    if (g_cs.scene == nullptr) return;
+    COptionCS& cs = *g_cs.scene;
+    const bool sceneMode = g_cs.directMode == 0;
+    if (cs.loaded == 0 || g_cs.state <= 1) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
+        GetNowLoading().Draw();
+        return;
+    }
+    if (sceneMode) {
+        if (cs.page == nullptr) {
+            const char* guide = GetOptionText(43, 0);
+            if (guide != nullptr) DrawKeyGuideBar(0, 688, 0, guide, 0xFFFFFFFF, g_cs.baseLayer, cs.frames);
+        }
+        for (const MenuListButton& button : cs.buttons) button.Draw(cs.buttonStrip);
+        const std::string& help = cs.categoryHelp[size_t(cs.selected)];
+        if (!help.empty())
+            DrawKeyGuideText(190, 580, help.c_str(), IconTexture(), 0xFFFFFFFF, g_cs.baseLayer, nullptr, nullptr, 0, 100,
+                             100, 0);
+    }
+    if (cs.page != nullptr) {
+        cs.page->SetLayer(g_cs.baseLayer + 10);
+        cs.page->Draw();
+    }
+    if (sceneMode) DrawScreenFade();
+}
+
+void OptionCS_ApplySettings()
+{
+    const std::span<const uint8_t, kSystemSettingSize> b = GetSystemSettingData().Bytes();
+    // The battle rules read the game options from the game-setting block.
+    GameSettingBlock& game = GetSaveDataSet().gameSetting.record;
+    game.difficulty = b[6] == 0 ? 0 : uint32_t(b[6] - 1);
+    game.winCount = b[7];
+    game.winCountVs = b[8];
+    game.timeSpeed = b[9];
+    SoundSettingBlock& sound = GetSaveDataSet().soundSetting.record;
+    sound.Reset();
+    sound.bgmVolume = b[14];
+    sound.channelVolumes[0] = b[15];
+    sound.channelVolumes[1] = b[16];
+    const int32_t music = std::min(int32_t(b[14]) * 100, 10000);
+    SetBgmVolume(music, 10000);
+    CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[15]) * 100, 0, 10000), 0);
+    CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[16]) * 100, 0, 10000), 1);
+}
+
+void OptionCS_Finalize()
+{
+    const bool fullScene = g_cs.scene != nullptr && g_cs.scene->fullScene != 0;
+    g_cs.scene.reset();
+    if (fullScene) FreeLicenseText();
+    g_loading = nullptr;
+    g_cs.directMode = 0;
+    g_cs.done = 0;
+    g_cs.openPageKind = -1;
+}
+
+int32_t GetOpenOptionPageKind() { return g_cs.openPageKind; }
+bool IsOptionPageAccepted() { return g_cs.accepted != 0; }
+bool IsOptionPageDone() { return g_cs.done != 0; }
+bool IsOptionCSLoading() { return g_cs.state == 1; }
+int32_t GetOptionCSState() { return g_cs.state; }
+int32_t GetOptionCSCategory() { return g_cs.scene != nullptr ? g_cs.scene->selected : 0; }
+
+COptionCSComponent* GetOpenOptionPage()
+{
+    return g_cs.scene != nullptr ? g_cs.scene->page.get() : nullptr;
+}

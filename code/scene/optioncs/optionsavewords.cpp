@@ -1,0 +1,18 @@
+#include "code/scene/optioncs/optionsavewords.h"
+
+namespace {
+int32_t g_settingsChanged = 0;
+uint8_t g_networkFlag = 0;
+int32_t g_talkWords[2] = {1, 0};
+int32_t g_scratch = 0;
+}  // namespace
+
+int32_t& OptionSettingsChangedFlag() { return g_settingsChanged; }
+uint8_t& NetworkSettingsFlagByte() { return g_networkFlag; }
+
+int32_t& TalkMessageOptionWord(int32_t index)
+{
+    if (index == 0 || index == 1) return g_talkWords[index];
+    g_scratch = 0;
+    return g_scratch;
+}

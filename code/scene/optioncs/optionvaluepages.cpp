@@ -1,0 +1,328 @@
+#include "code/scene/optioncs/optionvaluepages.h"
+
+#include <array>
+#include <string>
+
+#include "code/savedata/saveloadflow.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/startupwords.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/screentables.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "code/scene/optioncs/optionsavewords.h"
+#include "code/scene/optioncs/optiontexts.h"
+
+namespace {
+
+using K = OptionRowKind;
+using S = OptionStore;
+
+constexpr OptionRowSpec Value(int32_t textRow, int32_t count, int32_t help, int32_t y, S store, int32_t arg,
+                              int32_t defaultIndex)
+{
+    return {K::Value, textRow, count, help, y, store, arg, defaultIndex};
+}
+constexpr OptionRowSpec Command(K kind, int32_t help, int32_t y)
+{
+    const int32_t textRow = kind == K::Reset ? kOptionResetTextRow : kind == K::Back ? kOptionBackTextRow : kOptionAcceptTextRow;
+    return {kind, textRow, 0, help, y, S::None, 0, 0};
+}
+
+// The game options the game page and the versus pages share.
+constexpr OptionRowSpec OptionA(int32_t y) { return Value(12, 5, 21, y, S::SettingsBytePlusOne, 6, 2); }
+constexpr OptionRowSpec OptionB(int32_t y) { return Value(14, 3, 23, y, S::SettingsBytePlusOne, 8, 1); }
+constexpr OptionRowSpec OptionC(int32_t y) { return Value(16, 5, 25, y, S::SettingsByte, 10, 2); }
+constexpr OptionRowSpec OptionD(int32_t y) { return Value(17, 2, 26, y, S::SettingsByte, 11, 0); }
+constexpr OptionRowSpec OptionE(int32_t y) { return Value(20, 11, 29, y, S::SettingsByte, 12, 0); }
+
+constexpr OptionRowSpec kGameRows[] = {
+    OptionA(0),
+    Value(13, 3, 22, 32, S::SettingsBytePlusOne, 7, 1),
+    OptionB(64),
+    Value(15, 5, 24, 96, S::SettingsByte, 9, 2),
+    OptionC(128),
+    OptionD(160),
+    Value(18, 5, 27, 192, S::SettingsByte, 13, 2),
+    Value(19, 2, 28, 224, S::NetworkFlag, 0, 0),
+    Command(K::Reset, 30, 288),
+    Command(K::Back, 31, 320),
+};
+constexpr OptionRowSpec kReplayRows[] = {
+    Value(51, 2, 33, 0, S::ReplayOption, 0, 0),   Value(52, 2, 34, 32, S::ReplayOption, 1, 0),
+    Value(53, 2, 35, 64, S::ReplayOption, 2, 0),  Value(54, 2, 36, 96, S::ReplayOption, 3, 0),
+    Value(55, 2, 37, 128, S::ReplayOption, 4, 0), Command(K::Reset, 16, 192),
+    Command(K::Back, 17, 224),
+};
+constexpr OptionRowSpec kMessageRows[] = {
+    Value(29, 2, 42, 0, S::TalkWord, 0, 1),
+    Value(30, 2, 43, 32, S::TalkWord, 1, 0),
+    Command(K::Reset, 44, 96),
+    Command(K::Back, 45, 128),
+};
+constexpr OptionRowSpec kVersusCpuRows[] = {
+    Command(K::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128), OptionE(160),
+    Command(K::Reset, 30, 224), Command(K::Back, 31, 256),
+};
+constexpr OptionRowSpec kVersusPlayerRows[] = {
+    Command(K::Accept, 32, 0), OptionB(32), OptionC(64), OptionD(96), OptionE(128),
+    Command(K::Reset, 30, 192), Command(K::Back, 31, 224),
+};
+constexpr OptionRowSpec kWatchRows[] = {
+    Command(K::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128),
+    Command(K::Reset, 30, 192), Command(K::Back, 31, 224),
+};
+
+constexpr int32_t kSystemSaveRow = 4, kSystemLanguageRow = 8;
+constexpr OptionRowSpec kSystemRows[] = {
+    Value(5, 2, 2, 0, S::SettingsFlag, 1, 1),
+    Value(57, 3, 54, 32, S::SettingsWord, 127, 0),
+    Value(69, 2, 66, 64, S::SettingsWord, 131, 0),
+    Value(65, 2, 62, 96, S::SettingsWord, 135, 0),
+    {K::Value, 6, 0, 3, 128, S::None, 0, 0},  // saves the system data at once
+    Value(10, 2, 6, 160, S::SettingsFlag, 2, 0),
+    Value(11, 2, 7, 192, S::SettingsFlag, 3, 0),
+    Value(56, 4, 46, 224, S::StartupRequest, 0, 0),
+    Value(49, 9, 9, 256, S::Language, 0, 0),
+    Command(K::Reset, 10, 320),
+    Command(K::Back, 11, 352),
+};
+
+// The volume rows get their 101 "N%" values from the page itself.
+constexpr OptionRowSpec kSoundRows[] = {
+    Value(21, 0, 12, 0, S::SettingsByte, 14, 25), Value(22, 0, 13, 32, S::SettingsByte, 15, 25),
+    Value(23, 0, 14, 64, S::SettingsByte, 16, 25), Command(K::Reset, 16, 128),
+    Command(K::Back, 17, 160),
+};
+
+const OptionPageLayout kSoundLayout{kSoundRows, 352, -1, 0, 0, 44, 45};
+const OptionPageLayout kSystemLayout{kSystemRows, 544, 31, 0, 96, 44, -1};
+const OptionPageLayout kGameLayout{kGameRows, 512, 32, 0, 192, 44, 45};
+const OptionPageLayout kReplayLayout{kReplayRows, 416, 33, 0, 192, 44, -1};
+const OptionPageLayout kMessageLayout{kMessageRows, 320, -1, 0, 64, 44, -1};
+const OptionPageLayout kVersusCpuLayout{kVersusCpuRows, 448, 36, 0, 192, 46, -1};
+const OptionPageLayout kVersusPlayerLayout{kVersusPlayerRows, 416, 35, 0, 192, 46, -1};
+const OptionPageLayout kWatchLayout{kWatchRows, 416, 37, 0, 192, 46, -1};
+
+void (*g_languageChanged)(int32_t) = nullptr;
+
+uint8_t* SettingsByte(int32_t offset)
+{
+    auto bytes = GetSystemSettingData().MutableBytes();
+    return offset >= 0 && size_t(offset) < bytes.size() ? &bytes[size_t(offset)] : nullptr;
+}
+
+}  // namespace
+
+int32_t ReadOptionStore(OptionStore store, int32_t arg)
+{
+    switch (store) {
+    case S::SettingsByte: {
+        const uint8_t* b = SettingsByte(arg);
+        return b != nullptr ? *b : 0;
+    }
+    case S::SettingsBytePlusOne: {
+        const uint8_t* b = SettingsByte(arg);
+        return b != nullptr ? int32_t(*b) - 1 : 0;
+    }
+    case S::NetworkFlag: return NetworkSettingsFlagByte();
+    case S::ReplayOption: return GetSystemSaveData().GetReplayOption(arg);
+    case S::TalkWord: return TalkMessageOptionWord(arg);
+    case S::SettingsFlag: {
+        const uint8_t* b = SettingsByte(arg);
+        return b != nullptr && *b != 0 ? 1 : 0;
+    }
+    case S::SettingsWord: {
+        const uint8_t* b = SettingsByte(arg);
+        if (b == nullptr || size_t(arg) + 4 > kSystemSettingSize) return 0;
+        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    }
+    case S::StartupRequest: return StartupMenuRequestByte();
+    case S::Language: return GetSystemSettingData().GetLanguage();
+    case S::None: break;
+    }
+    return 0;
+}
+
+void WriteOptionStore(OptionStore store, int32_t arg, int32_t index)
+{
+    switch (store) {
+    case S::SettingsByte:
+        if (uint8_t* b = SettingsByte(arg)) *b = uint8_t(index);
+        break;
+    case S::SettingsBytePlusOne:
+        if (uint8_t* b = SettingsByte(arg)) *b = uint8_t(index + 1);
+        break;
+    case S::NetworkFlag: NetworkSettingsFlagByte() = uint8_t(index); break;
+    case S::ReplayOption: GetSystemSaveData().SetReplayOption(arg, uint8_t(index)); break;
+    case S::TalkWord: TalkMessageOptionWord(arg) = index; break;
+    case S::SettingsFlag:
+        if (uint8_t* b = SettingsByte(arg)) *b = index != 0 ? 1 : 0;
+        break;
+    case S::SettingsWord:
+        if (uint8_t* b = SettingsByte(arg); b != nullptr && size_t(arg) + 4 <= kSystemSettingSize)
+            for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(index) >> (8 * i));
+        break;
+    case S::StartupRequest: StartupMenuRequestByte() = uint8_t(index); break;
+    case S::Language: {
+        CSystemSettingData& settings = GetSystemSettingData();
+        // The configuration file is written only when the language really changes, not on every
+        // frame the page stores its rows.
+        if (settings.GetLanguage() == uint32_t(index)) break;
+        settings.SetLanguage(uint32_t(index));
+        if (g_languageChanged != nullptr) g_languageChanged(settings.GetLanguage());
+        break;
+    }
+    case S::None: break;
+    }
+}
+
+void COptionValuePage::ResetToDefaults()
+{
+    for (size_t i = 0; i < layout_.rows.size(); ++i)
+        if (layout_.rows[i].kind == K::Value) SetRowValueIndex(int32_t(i), layout_.rows[i].defaultIndex);
+    StoreToSettings();
+}
+
+void COptionValuePage::StoreToSettings()
+{
+    for (size_t i = 0; i < layout_.rows.size(); ++i) {
+        const OptionRowSpec& spec = layout_.rows[i];
+        if (spec.kind == K::Value && spec.store != S::None) WriteOptionStore(spec.store, spec.arg, GetRowValueIndex(int32_t(i)));
+    }
+}
+
+void COptionValuePage::LoadFromSettings()
+{
+    // SetRowValueIndex clamps a value that a damaged save put outside the row's values.
+    for (size_t i = 0; i < layout_.rows.size(); ++i) {
+        const OptionRowSpec& spec = layout_.rows[i];
+        if (spec.kind != K::Value || spec.store == S::None) continue;
+        int32_t value = ReadOptionStore(spec.store, spec.arg);
+        if (spec.store == S::SettingsWord && (value < 0 || value >= spec.valueCount)) value = 0;
+        SetRowValueIndex(int32_t(i), value);
+    }
+}
+
+void COptionValuePage::Build()
+{
+    const int32_t count = int32_t(layout_.rows.size());
+    SetRowCount(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const OptionRowSpec& spec = layout_.rows[size_t(i)];
+        SetRowLabel(i, GetOptionText(spec.textRow, 0));
+        int32_t help = spec.help;
+        if (spec.kind == K::Back && layout_.backHelpInputSource2 >= 0 && GetInputSource() == 2)
+            help = layout_.backHelpInputSource2;
+        SetRowHelp(i, GetOptionHelpText(help));
+        SetRowPosition(i, 0, spec.y);
+        for (int32_t v = 1; v <= spec.valueCount; ++v) AddRowValue(i, GetOptionText(spec.textRow, v));
+    }
+    if (layout_.titleTextRow >= 0) {
+        CopyOptionText(title_, sizeof title_, GetOptionText(layout_.titleTextRow, 0));
+        CopyOptionText(subtitle_, sizeof subtitle_, GetOptionText(layout_.titleTextRow, 1));
+    }
+    SetTitleSource(layout_.titleSourceX, layout_.titleSourceY);
+    SetWindow(640, 360, 1280, layout_.height);
+    LoadFromSettings();
+}
+
+int32_t COptionValuePage::Update()
+{
+    if (UpdateRows() == -1) return -1;
+    StoreToSettings();
+    return 0;
+}
+
+void COptionValuePage::Draw()
+{
+    DrawRows();
+    DrawKeyGuide(layout_.keyGuideTextRow);
+}
+
+uint32_t COptionValuePage::GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour)
+{
+    if (row < 0 || size_t(row) >= layout_.rows.size()) return colour;
+    const OptionRowSpec& spec = layout_.rows[size_t(row)];
+    return spec.kind == K::Value && valueIndex != spec.defaultIndex ? kOptionRowChanged : colour;
+}
+
+void SetOptionLanguageChangedHook(void (*hook)(int32_t language))
+{
+    g_languageChanged = hook;
+}
+
+COptionSystem::COptionSystem() : COptionValuePage(kSystemLayout) {}
+
+void COptionSystem::ResetToDefaults()
+{
+    for (size_t i = 0; i < layout_.rows.size(); ++i) {
+        const OptionRowSpec& spec = layout_.rows[i];
+        if (spec.kind != K::Value || spec.store == S::None) continue;
+        if (Row(int32_t(i))->locked != 0) continue;
+        SetRowValueIndex(int32_t(i), int32_t(i) == kSystemLanguageRow ? LanguageIndexFromStorefront() : spec.defaultIndex);
+    }
+    StoreToSettings();
+}
+
+int32_t COptionSystem::Update()
+{
+    if (IsSaveLoadBusy()) {
+        UpdateSaveLoadDialog();
+        LoadFromSettings();  // a load may have replaced the settings
+        ScreenInterruptibleFlag() = 0;
+        return 0;
+    }
+    if (UpdateRows() == -1) return -1;
+    StoreToSettings();
+    CPadState pad;
+    pad.ReadAll();
+    const COptionRow* row = Row(GetCursorRow());
+    if (pad.IsConfirm(1) && row != nullptr) {
+        if (row->locked != 0) {
+            CSoundEffect_Manager::PlaySystemSe(150);
+        } else if (GetCursorRow() == kSystemSaveRow) {
+            BeginSystemSave();
+            CSoundEffect_Manager::PlaySystemSe(156);
+        }
+    }
+    return 0;
+}
+
+void COptionSystem::Draw()
+{
+    DrawRows();
+    if (IsSaveLoadBusy()) DrawSaveLoadDialog();
+    else DrawKeyGuide(layout_.keyGuideTextRow);
+}
+
+uint32_t COptionSystem::GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour)
+{
+    if (row == kSystemLanguageRow) return valueIndex != LanguageIndexFromStorefront() ? kOptionRowChanged : colour;
+    if (row == kSystemSaveRow || row > kSystemLanguageRow) return colour;
+    return COptionValuePage::GetRowColour(row, valueIndex, colour);
+}
+
+COptionSound::COptionSound(int32_t inputMode) : COptionValuePage(kSoundLayout)
+{
+    SetInputSource(inputMode);
+}
+
+void COptionSound::Build()
+{
+    static const std::array<std::string, 101> percents = [] {
+        std::array<std::string, 101> texts;
+        for (int v = 0; v <= 100; ++v) texts[size_t(v)] = std::to_string(v) + "%";
+        return texts;
+    }();
+    COptionValuePage::Build();
+    for (int32_t row = 0; row < 3; ++row)
+        for (const std::string& text : percents) AddRowValue(row, text.c_str());
+    LoadFromSettings();
+}
+
+COptionGame::COptionGame() : COptionValuePage(kGameLayout) {}
+COptionReplay::COptionReplay() : COptionValuePage(kReplayLayout) {}
+COptionMessage::COptionMessage() : COptionValuePage(kMessageLayout) {}
+COptionVersusPlayer::COptionVersusPlayer() : COptionValuePage(kVersusPlayerLayout) {}
+COptionVersusCpu::COptionVersusCpu() : COptionValuePage(kVersusCpuLayout) {}
+COptionWatch::COptionWatch() : COptionValuePage(kWatchLayout) {}

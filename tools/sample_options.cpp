@@ -1,0 +1,112 @@
+#include "tools/sample_options.h"
+
+#include <map>
+#include <string>
+
+#include "tools/sampledata.h"
+
+namespace {
+
+// Option text rows by number; rows not listed are empty lines.
+const std::map<int, const char*> kOptionRows = {
+    {0, "Reset to defaults"},
+    {1, "Back"},
+    {2, "Accept"},
+    {5, "Auto save,Off,On"},
+    {6, "Save now"},
+    {10, "Versus screen names,Off,On"},
+    {11, "Versus screen records,Off,On"},
+    {12, "Difficulty,Easiest,Easy,Normal,Hard,Hardest"},
+    {13, "Rounds (single),1,2,3"},
+    {14, "Rounds (versus),1,2,3"},
+    {15, "Timer speed (single),Slowest,Slow,Normal,Fast,Fastest"},
+    {16, "Timer speed (versus),Slowest,Slow,Normal,Fast,Fastest"},
+    {17, "Side swap,Off,On"},
+    {18, "Select time,10 s,20 s,30 s,40 s,50 s"},
+    {19, "Network notices,Off,On"},
+    {20, "Handicap,0,1,2,3,4,5,6,7,8,9,10"},
+    {21, "Music volume"},
+    {22, "Effect volume"},
+    {23, "Voice volume"},
+    {29, "Message speed,Slow,Normal"},
+    {30, "Auto message,Off,On"},
+    {31, "SYSTEM,System options"},
+    {32, "GAME,Game options"},
+    {33, "REPLAY,Replay options"},
+    {35, "VERSUS PLAYER,Before the match"},
+    {36, "VERSUS COMPUTER,Before the match"},
+    {37, "WATCH,Before the match"},
+    {43, "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back"},
+    {44, "%UP%%DOWN% Choose  %LEFT%%RIGHT% Change  %CANCEL% Back"},
+    {46, "%UP%%DOWN% Choose  %LEFT%%RIGHT% Change  %START% Start  %CANCEL% Back"},
+    {49, "Language,Japanese,English,Chinese (traditional),Chinese (simplified),Korean,French,German,Italian,Spanish"},
+    {51, "Save offline replays,Ask,Always"},
+    {52, "Save ranked replays,Ask,Always"},
+    {53, "Save player replays,Ask,Always"},
+    {54, "Save room replays,Ask,Always"},
+    {55, "Save watched replays,Ask,Always"},
+    {56, "Start in,Title,Main menu,Training,Online"},
+    {57, "Key guide,Full,Short,Off"},
+    {65, "Second keyboard player,Off,On"},
+    {69, "Button icons,Letters,Shapes"},
+};
+
+const char* const kCategoryHelp[] = {
+    "Language and saving.",        "Music, effect and voice volumes.", "Window and screen settings.",
+    "Buttons of each controller.", "Rules of the game.",               "Keyboard battle keys.",
+    "Keyboard menu keys.",         "When replays are saved.",          "Notices of the libraries used.",
+    "Back to the main menu.",
+};
+
+std::string OptionTextTable()
+{
+    std::string text;
+    const int last = kOptionRows.rbegin()->first;
+    for (int row = 0; row <= last; ++row) {
+        const auto it = kOptionRows.find(row);
+        // An empty row would end a help table; here a placeholder caption keeps the row numbers.
+        text += it != kOptionRows.end() ? it->second : "-";
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string OptionHelpTable()
+{
+    std::string text;
+    for (int n = 0; n < 71; ++n) text += "Help " + std::to_string(n) + ": %LEFT%%RIGHT% changes the value.\r\n";
+    return text;
+}
+
+// Notices of the libraries the program uses, one display line per row.
+std::string LicenseText()
+{
+    const char* const lines[] = {
+        "This program uses the following libraries.",
+        "",
+        "zlib - general purpose compression library",
+        "(C) Jean-loup Gailly and Mark Adler.",
+        "This software is provided 'as-is', without any express or implied warranty.",
+        "",
+        "Ogg Vorbis audio decoding libraries",
+        "(C) Xiph.Org Foundation. Redistribution and use in source and binary forms are permitted",
+        "under the BSD-style licence distributed with the libraries.",
+        "",
+        "The script engine is this program's own implementation of its scripting language.",
+    };
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+void AddOptionSampleData(CSampleDataBuilder& data)
+{
+    data.AddLooseText("System/str_jp/OptionCSText.csv", OptionTextTable());
+    data.AddLooseText("System/str_jp/OptionCSHelp.csv", OptionHelpTable());
+    std::string help;
+    for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";
+    data.AddLooseText("System/str_jp/OptionCSHelpText.csv", help);
+    data.AddLooseText("System/str_jp/LicenseTxt.csv", LicenseText());
+}
