@@ -7,5 +7,4 @@ void ResetNetworkDialogState();
 bool LoadNetworkDialogTable();
 bool LoadNetworkDialogKeyTable();
 
-// Stops the request worker and cancels and frees every pending request job.
-void StopRequestWorker();
+#include "network/requestworker.h"

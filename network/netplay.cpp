@@ -46,7 +46,6 @@ void UnlockMatchLayer()
 }
 
 void AdvanceNetplayClock() {}
-void PerFrameNetworkUpdate() {}
 void PollWebApiJobs() {}
 void UpdateNetworkNotice() {}
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "network/netframe.h"
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
 
@@ -22,7 +23,6 @@ void LockMatchLayer();
 void UnlockMatchLayer();
 void AdvanceNetplayClock();
 
-void PerFrameNetworkUpdate();
 void PollWebApiJobs();
 void UpdateNetworkNotice();
 
