@@ -50,6 +50,3 @@ void PollWebApiJobs() {}
 void UpdateNetworkNotice() {}
 
 void ReleaseNetworkTables() {}
-void CloseNetworkDialog() {}
-void ClearNetworkDialogTable() {}
-void ClearNetworkDialogKeyTable() {}

@@ -28,6 +28,3 @@ void UpdateNetworkNotice();
 
 
 void ReleaseNetworkTables();
-void CloseNetworkDialog();
-void ClearNetworkDialogTable();
-void ClearNetworkDialogKeyTable();

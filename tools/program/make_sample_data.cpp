@@ -17,6 +17,7 @@
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_stage.h"
+#include "tools/sample_netdialog.h"
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     AddStageSampleData(data);
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
+    AddNetworkDialogSampleData(data);
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
     AddEndScreenSampleData(data);
