@@ -223,3 +223,20 @@ TEST_F(ConnectFlowTest, IdleFlowDoesNothing)
         EXPECT_EQ(GetOnlineConnectFlowOutcome(), 3);
     });
 }
+
+TEST_F(ConnectFlowTest, ServersGoneDuringTheStatusCheck)
+{
+    Start(1);
+    ASSERT_GE(Run([&] {
+                  if (GetOnlineConnectFlow().state == 2 && GetOnlineConnectFlow().check.state == 1) {
+                      world.hub.SetServerConnected(false);
+                      SteamAPI_RunCallbacks();
+                  }
+              }),
+              0);
+    EXPECT_EQ(GetOnlineConnectFlow().check.code, -995);
+    EXPECT_EQ(GetOnlineConnectFlow().state, 6);
+    EXPECT_EQ(GetOnlineConnectFlowOutcome(), 3);
+    EXPECT_TRUE(shown.count(10));
+    EXPECT_FALSE(IsSessionLayerReady());
+}
