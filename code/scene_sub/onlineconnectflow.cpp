@@ -159,6 +159,7 @@ void StartProfileDownload()
 void StartNetworkLayer()
 {
     OnlineConnectionCheck& check = g_flow.check;
+    g_sessionLayerReady = false;
     ShowNetworkDialog(kDlgConnecting, check.priority, 0);
     if (!IsNetworkReceiveThreadRunning()) {
         const int32_t opened = StartMatchTransport();
