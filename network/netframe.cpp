@@ -3,6 +3,7 @@
 #include "network/blocktransfer.h"
 #include "network/cloudstorage.h"
 #include "network/leaderboardtable.h"
+#include "network/matchnotice.h"
 #include "network/onlineflags.h"
 #include "network/packetlayer.h"
 #include "network/reliablechannel.h"
@@ -258,7 +259,7 @@ void ResetNetworkSession()
     g_status.problemFlag = 0;
     g_status.battleEndCode = 0;
     ResetMatchTransport();
-    GetOnlineReturnFlags().noticeMode = 0;
+    ResetMatchNotice();
     g_onlineMode = 0;
 }
 

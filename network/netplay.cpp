@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "librariesandsdks/ggpo/timesync.h"
+#include "network/matchnotice.h"
 
 namespace {
 std::atomic<bool> g_matchRunning{false};
@@ -47,6 +48,6 @@ void UnlockMatchLayer()
 
 void AdvanceNetplayClock() {}
 void PollWebApiJobs() {}
-void UpdateNetworkNotice() {}
+void UpdateNetworkNotice() { StepMatchNotice(); }
 
 void ReleaseNetworkTables() {}
