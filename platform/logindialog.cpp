@@ -1,5 +1,7 @@
 #include "platform/logindialog.h"
 
+#include <memory>
+
 #include "platform/networkhub.h"
 #include "platform/onlinecontext.h"
 #include "platform/sessionlayer.h"
@@ -139,3 +141,35 @@ void CPSNLogInDialog::Update()
     default: return;
     }
 }
+
+namespace {
+std::unique_ptr<CStoreCategoryBrowse> g_storeBrowse;
+}
+
+bool OpenStoreBrowse()
+{
+    if (g_storeBrowse) return false;
+    g_storeBrowse = std::make_unique<CStoreCategoryBrowse>();
+    return g_storeBrowse->Start();
+}
+
+bool UpdateStoreBrowse()
+{
+    return g_storeBrowse ? g_storeBrowse->Confirm() : false;
+}
+
+bool ShowStoreBrowse()
+{
+    if (!g_storeBrowse) return false;
+    g_storeBrowse->Show();
+    return true;
+}
+
+void CloseStoreBrowse()
+{
+    if (!g_storeBrowse) return;
+    g_storeBrowse->Reset();
+    g_storeBrowse.reset();
+}
+
+bool IsStoreBrowseOpen() { return g_storeBrowse != nullptr; }

@@ -64,3 +64,10 @@ private:
 
 // The connection test of the sign-in: the storefront client runs and its servers are reachable.
 bool IsStorefrontServerConnected();
+
+// The store browse the menus open on the title's store page: one at a time.
+bool OpenStoreBrowse();
+bool UpdateStoreBrowse();
+bool ShowStoreBrowse();
+void CloseStoreBrowse();
+[[nodiscard]] bool IsStoreBrowseOpen();

@@ -70,3 +70,19 @@ TEST(SignInDialog, StepFailuresMapToResults)
     EXPECT_FALSE(dialog.CheckJob());
     EXPECT_EQ(dialog.status, 0);
 }
+
+TEST(StoreBrowse, OneAtATime)
+{
+    EXPECT_FALSE(UpdateStoreBrowse());
+    EXPECT_FALSE(ShowStoreBrowse());
+    EXPECT_TRUE(OpenStoreBrowse());
+    EXPECT_FALSE(OpenStoreBrowse());  // the first browser stays
+    EXPECT_TRUE(IsStoreBrowseOpen());
+    EXPECT_TRUE(UpdateStoreBrowse());
+    EXPECT_TRUE(ShowStoreBrowse());  // no storefront client: nothing to show, no harm
+    CloseStoreBrowse();
+    EXPECT_FALSE(IsStoreBrowseOpen());
+    CloseStoreBrowse();
+    EXPECT_TRUE(OpenStoreBrowse());
+    CloseStoreBrowse();
+}
