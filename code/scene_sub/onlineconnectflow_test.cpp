@@ -240,3 +240,17 @@ TEST_F(ConnectFlowTest, ServersGoneDuringTheStatusCheck)
     EXPECT_TRUE(shown.count(10));
     EXPECT_FALSE(IsSessionLayerReady());
 }
+
+TEST_F(ConnectFlowTest, CloudOffEndsConnectedWithoutCloudData)
+{
+    world.hub.SetCloudEnabled(false);
+    Start(1);
+    ASSERT_GE(Run(), 0);
+    // The variables request failed (dialog 12, -985) and the download was still tried; it failed
+    // too, so the flow ends connected without cloud data.
+    EXPECT_EQ(GetOnlineConnectFlow().check.code, -981);
+    EXPECT_EQ(GetOnlineConnectFlow().state, 4);
+    EXPECT_EQ(GetOnlineConnectFlowOutcome(), 0);
+    EXPECT_TRUE(shown.count(12));
+    EXPECT_EQ(GetLocalProfile().matchCount, 0);
+}
