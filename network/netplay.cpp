@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "librariesandsdks/ggpo/timesync.h"
+#include "network/matchnotice.h"
 
 namespace {
 std::atomic<bool> g_matchRunning{false};
@@ -46,11 +47,7 @@ void UnlockMatchLayer()
 }
 
 void AdvanceNetplayClock() {}
-void PerFrameNetworkUpdate() {}
 void PollWebApiJobs() {}
-void UpdateNetworkNotice() {}
+void UpdateNetworkNotice() { StepMatchNotice(); }
 
 void ReleaseNetworkTables() {}
-void CloseNetworkDialog() {}
-void ClearNetworkDialogTable() {}
-void ClearNetworkDialogKeyTable() {}

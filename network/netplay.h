@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "network/netframe.h"
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
 
@@ -22,12 +23,8 @@ void LockMatchLayer();
 void UnlockMatchLayer();
 void AdvanceNetplayClock();
 
-void PerFrameNetworkUpdate();
 void PollWebApiJobs();
 void UpdateNetworkNotice();
 
 
 void ReleaseNetworkTables();
-void CloseNetworkDialog();
-void ClearNetworkDialogTable();
-void ClearNetworkDialogKeyTable();

@@ -11,7 +11,6 @@ int32_t g_applied = 0;
 OnlineMatchState& GetOnlineMatchState() { return g_match; }
 OnlineReturnFlags& GetOnlineReturnFlags() { return g_return; }
 bool& LobbyJoinRequestPendingWord() { return g_lobbyJoinPending; }
-bool IsLobbyJoinRequestPending() { return g_lobbyJoinPending; }
 NetworkBattleSettings& GetNetworkBattleSettings() { return g_settings; }
 
 void ApplyNetworkBattleSettings()

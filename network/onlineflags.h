@@ -29,9 +29,8 @@ struct OnlineReturnFlags {
 };
 OnlineReturnFlags& GetOnlineReturnFlags();
 
-// A storefront lobby join request waits (set by the storefront layer).
+// A storefront lobby join request waits (set by the storefront layer; network/netframe.h queries it).
 bool& LobbyJoinRequestPendingWord();
-bool IsLobbyJoinRequestPending();
 
 // The network battle settings record and its application to the battle set-up.
 struct NetworkBattleSettings {

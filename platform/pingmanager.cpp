@@ -33,6 +33,16 @@ void CSignalingP2PPingManager::ClearAllLocked()
     joinedRoom_ = nullptr;
 }
 
+void CSignalingP2PPingManager::ResetSession()
+{
+    std::lock_guard lock(mutex_);
+    CSessionSignalingManager* signaling = signaling_;
+    CGameSessionJoinedRoomManager* joinedRoom = joinedRoom_;
+    ClearAllLocked();
+    signaling_ = signaling;
+    joinedRoom_ = joinedRoom;
+}
+
 void CSignalingP2PPingManager::ClearState()
 {
     std::lock_guard lock(mutex_);

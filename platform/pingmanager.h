@@ -37,6 +37,8 @@ public:
     void Bind(CSessionSignalingManager* signaling, CGameSessionJoinedRoomManager* joinedRoom);
     void ClearAll();
     void ClearState();
+    // The network session reset: measurement, phase, target and peers cleared; the bindings stay.
+    void ResetSession();
     bool StartMeasurement(const uint8_t (&address)[16]);
     bool IsMeasurementSettled();
     void GetMeasurement(int32_t* delay, int32_t* quality);

@@ -48,7 +48,8 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "network/netdialogtables.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "network/requestworker.h"
 #include "network/netplay.h"
 
 namespace {

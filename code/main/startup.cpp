@@ -46,6 +46,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/localpublish.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "network/netplay.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/cloudstorage.h"
-#include "network/netdialogtables.h"
+#include "network/requestworker.h"
 
 namespace {
 

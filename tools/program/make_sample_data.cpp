@@ -19,6 +19,7 @@
 #include "tools/sample_screenparts.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_stage.h"
+#include "tools/sample_netdialog.h"
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     AddStageSampleData(data);
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
+    AddNetworkDialogSampleData(data);
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
     AddEndScreenSampleData(data);

@@ -22,6 +22,7 @@
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/netframe.h"
 #include "network/onlineflags.h"
 
 namespace {

@@ -1,0 +1,28 @@
+// The network layer's one background worker for queued requests: a first-in, first-out queue of
+// request records and at most one worker thread at a time. The per-frame network update steps it:
+// when the running worker has ended, the oldest record leaves the queue and a new worker starts for
+// the next one. Nothing in this system queues a record, so the worker's body returns at once; the
+// online layer tests whether the queue is empty and clears it.
+#pragma once
+
+#include <cstdint>
+
+struct RequestRecord {
+    uint32_t words[3] = {};
+};
+
+constexpr int kRequestQueueCapacity = 128;
+
+// Worker state: 0 no worker, 1 a worker was started.
+[[nodiscard]] int32_t GetRequestWorkerState();
+[[nodiscard]] uint32_t GetRequestQueueCount();
+[[nodiscard]] RequestRecord GetQueuedRequest(int index);
+// Appends a record under the queue mutex; false when the queue is full.
+bool QueueRequest(const RequestRecord& record);
+
+void StartRequestWorker();
+// The per-frame step.
+void StepRequestWorker();
+// Ends the worker (it ends through its stop flag; a wait over 2 s is logged) and empties the queue.
+void StopRequestWorker();
+void ClearRequestQueue();
