@@ -10,6 +10,7 @@
 #include "network/connectionclass.h"
 #include "network/matchrecords.h"
 #include "network/networkprofile.h"
+#include "network/netframe.h"
 #include "network/onlineflags.h"
 #include "network/reliablechannel.h"
 #include "network/rollbackrelay.h"
