@@ -88,8 +88,7 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.i32(*v);
     }
     io.u8(g.BattleCreated);
-    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState, &g.RoundFlowState,
-                       &g.KoDelay}) {
+    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState}) {
         io.i32(*v);
     }
     BTL_STATUS& s = w.status;
@@ -107,7 +106,6 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.i32(v);
         b = v;
     }
-    io.i32(g.ExtraRound);
 }
 
 struct GlobalsSaver {
@@ -125,6 +123,36 @@ struct GlobalsLoader {
     void i32(int32_t& v) { v = r.i32be(); }
     void u32(uint32_t& v) { v = r.u32be(); }
 };
+
+// The round flow, the round-win records, the round timer, the key-check bytes and the round
+// bonuses.
+void SaveRoundState(bytes::ByteWriter& out, const CBattleWorld& w)
+{
+    std::array<uint8_t, ROUND_FLOW_STATE::kStateSize> flow{};
+    SaveRoundFlowState(w.roundFlow, flow);
+    out.bytes(flow.data(), flow.size());
+    std::array<uint8_t, ROUND_WIN_RECORDS::kStateSize> wins{};
+    w.roundWins.SaveState(wins);
+    out.bytes(wins.data(), wins.size());
+    const ROUND_TIMER& t = w.roundTimer;
+    for (int32_t v : {t.setting, t.startFrames, t.framesLeft, t.frameCounter, t.counting, t.timeOver}) out.i32be(v);
+    out.bytes(w.keyCheck.data(), w.keyCheck.size());
+    for (int64_t b : w.roundBonus) out.u64be(uint64_t(b));
+}
+
+bool LoadRoundState(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (!in.has(ROUND_FLOW_STATE::kStateSize + ROUND_WIN_RECORDS::kStateSize)) return false;
+    if (LoadRoundFlowState(w.roundFlow, in.span(ROUND_FLOW_STATE::kStateSize)) == 0) return false;
+    if (w.roundWins.LoadState(in.span(ROUND_WIN_RECORDS::kStateSize)) == 0) return false;
+    ROUND_TIMER& t = w.roundTimer;
+    for (int32_t* v : {&t.setting, &t.startFrames, &t.framesLeft, &t.frameCounter, &t.counting, &t.timeOver}) {
+        *v = in.i32be();
+    }
+    in.bytes(w.keyCheck.data(), w.keyCheck.size());
+    for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
+    return in.ok();
+}
 
 } // namespace
 
@@ -169,6 +197,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     const size_t comboBytes = SaveComboDisplayState(combo);
     tail.u32be(uint32_t(comboBytes));
     tail.bytes(combo.data(), comboBytes);
+    SaveRoundState(tail, self);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -230,6 +259,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     const uint32_t comboBytes = in.u32be();
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
+    if (!LoadRoundState(in, *this)) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }
@@ -243,7 +273,11 @@ bool CBattleWorld::LoadState(std::span<const uint8_t> image)
         loadBackup_ = SaveState();
         n = loadBackup_.size();
     }
-    if (LoadStateUnchecked(image)) return true;
+    if (LoadStateUnchecked(image)) {
+        // A rollback before a decided frame takes back what that frame booked.
+        std::erase_if(roundBookings, [this](const ROUND_BOOKING& b) { return b.frame > status.logicFrames; });
+        return true;
+    }
     LoadStateUnchecked(std::span<const uint8_t>(loadBackup_.data(), n));
     return false;
 }

@@ -16,6 +16,7 @@
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 
 namespace {
@@ -27,8 +28,8 @@ bool Frozen(const CBattleWorld& w)
 
 void CountLocalBattleFrame(CBattleWorld& w)
 {
-    if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.g.RoundFlowState == 0 &&
-        w.g.KoDelay == 0 && !Frozen(w)) {
+    if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 &&
+        w.roundFlow.koDelay == 0 && !Frozen(w)) {
         uint32_t& c = w.status.battleFrameCounter[size_t(w.status.localSide & 1)];
         ++c;
     }
@@ -39,7 +40,7 @@ void CountLocalBattleFrame(CBattleWorld& w)
 int IsRoundFlowIdle()
 {
     const CBattleWorld& w = Battle();
-    return w.g.RoundFlowState == 0 && w.g.KoDelay == 0;
+    return w.roundFlow.state == 0 && w.roundFlow.koDelay == 0;
 }
 
 int IsFightInProgress()
@@ -251,7 +252,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     if (logic || draw) s.sequencer->SequencerStep(logic, draw);
     if (logic) {
         const bool run = w.g.SequencerState != 0 && !Frozen(w) && !w.g.SlowMotionSkip;
-        s.parts->RoundFlowFrame(run);
+        RoundFlowFrame(run);
         if (run) {
             UpdateBattleCharacters();
             if (!w.stopList.IsStopped(kFullStopId, 0)) {
@@ -272,7 +273,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         }
     }
     if (draw) {
-        s.parts->DrawRoundFlowOverlay();
+        DrawRoundFlowOverlay();
         s.online->DrawConnectionDisplay();
     }
     if (logic) {
