@@ -153,8 +153,6 @@ public:
     {
         Note(std::string("SequencerStep") + (logic ? "L" : "") + (draw ? "D" : ""));
     }
-    void RoundFlowFrame(bool run) override { Note(run ? "RoundFlowFrame(run)" : "RoundFlowFrame"); }
-    void DrawRoundFlowOverlay() override { Note("DrawRoundFlowOverlay"); }
     void DrawConnectionDisplay() override { Note("DrawConnectionDisplay"); }
     void StageFrame() override { Note("StageFrame"); }
     void VisualStep(bool logic, bool draw, CHARA_DATA& o) override
@@ -165,6 +163,7 @@ public:
     void FeedBattleHud() override { Note("FeedBattleHud"); }
     void TrainingAndReplayOverlays(bool, bool) override { Note("TrainingAndReplayOverlays"); }
     void DrawCockpit() override { Note("DrawCockpit"); }
+    void DrawScreenFade(uint32_t) override { Note("DrawScreenFade"); }
     void DrawStage() override { Note("DrawStage"); }
     void DrawMatchOverlays() override { Note("DrawMatchOverlays"); }
     void BattleEndDispatch() override { Note("BattleEndDispatch"); }

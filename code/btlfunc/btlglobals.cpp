@@ -89,8 +89,7 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.i32(*v);
     }
     io.u8(g.BattleCreated);
-    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState, &g.RoundFlowState,
-                       &g.KoDelay}) {
+    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState}) {
         io.i32(*v);
     }
     BTL_STATUS& s = w.status;
@@ -108,7 +107,6 @@ void VisitGlobals(IO& io, CBattleWorld& w)
         io.i32(v);
         b = v;
     }
-    io.i32(g.ExtraRound);
 }
 
 struct GlobalsSaver {
@@ -126,6 +124,36 @@ struct GlobalsLoader {
     void i32(int32_t& v) { v = r.i32be(); }
     void u32(uint32_t& v) { v = r.u32be(); }
 };
+
+// The round flow, the round-win records, the round timer, the key-check bytes and the round
+// bonuses.
+void SaveRoundState(bytes::ByteWriter& out, const CBattleWorld& w)
+{
+    std::array<uint8_t, ROUND_FLOW_STATE::kStateSize> flow{};
+    SaveRoundFlowState(w.roundFlow, flow);
+    out.bytes(flow.data(), flow.size());
+    std::array<uint8_t, ROUND_WIN_RECORDS::kStateSize> wins{};
+    w.roundWins.SaveState(wins);
+    out.bytes(wins.data(), wins.size());
+    const ROUND_TIMER& t = w.roundTimer;
+    for (int32_t v : {t.setting, t.startFrames, t.framesLeft, t.frameCounter, t.counting, t.timeOver}) out.i32be(v);
+    out.bytes(w.keyCheck.data(), w.keyCheck.size());
+    for (int64_t b : w.roundBonus) out.u64be(uint64_t(b));
+}
+
+bool LoadRoundState(bytes::ByteReader& in, CBattleWorld& w)
+{
+    if (!in.has(ROUND_FLOW_STATE::kStateSize + ROUND_WIN_RECORDS::kStateSize)) return false;
+    if (LoadRoundFlowState(w.roundFlow, in.span(ROUND_FLOW_STATE::kStateSize)) == 0) return false;
+    if (w.roundWins.LoadState(in.span(ROUND_WIN_RECORDS::kStateSize)) == 0) return false;
+    ROUND_TIMER& t = w.roundTimer;
+    for (int32_t* v : {&t.setting, &t.startFrames, &t.framesLeft, &t.frameCounter, &t.counting, &t.timeOver}) {
+        *v = in.i32be();
+    }
+    in.bytes(w.keyCheck.data(), w.keyCheck.size());
+    for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
+    return in.ok();
+}
 
 } // namespace
 
@@ -173,6 +201,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     std::array<uint8_t, kPressureImageSize> pressure{};
     SavePressureRecords(pressure);
     tail.bytes(pressure.data(), pressure.size());
+    SaveRoundState(tail, self);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -235,6 +264,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
     if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
+    if (!LoadRoundState(in, *this)) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }
@@ -248,7 +278,11 @@ bool CBattleWorld::LoadState(std::span<const uint8_t> image)
         loadBackup_ = SaveState();
         n = loadBackup_.size();
     }
-    if (LoadStateUnchecked(image)) return true;
+    if (LoadStateUnchecked(image)) {
+        // A rollback before a decided frame takes back what that frame booked.
+        std::erase_if(roundBookings, [this](const ROUND_BOOKING& b) { return b.frame > status.logicFrames; });
+        return true;
+    }
     LoadStateUnchecked(std::span<const uint8_t>(loadBackup_.data(), n));
     return false;
 }

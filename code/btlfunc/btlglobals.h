@@ -19,6 +19,8 @@
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/btlroundwin.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
@@ -119,8 +121,6 @@ struct BATTLE_PROCESS_STATE {
     int32_t ListFilter = 0;
     int32_t TalkPause = 0;
     int32_t SequencerState = 0;      // the battle sequencer's state word
-    int32_t RoundFlowState = 0, KoDelay = 0;
-    int32_t ExtraRound = 0;  // the round-win records' extra-round flag
     int32_t NetworkWaitCounter = 0, PeerSeen = 0;
 };
 
@@ -198,6 +198,22 @@ public:
     std::array<PENDING_HITS, 12> pendingHits{};
     // Each side's bonus points from damage scores (the HUD's side record keeps them).
     std::array<int64_t, 2> bonusPoints{};
+    // The round flow, the round timer and the round-win records; the key-check byte of each
+    // fighter slot (set when the round is decided, read while the fighters settle); the sum of
+    // each side's round bonuses.
+    ROUND_FLOW_STATE roundFlow;
+    ROUND_TIMER roundTimer;
+    ROUND_WIN_RECORDS roundWins;
+    std::array<uint8_t, kFighterSlots> keyCheck{};
+    std::array<int64_t, 2> roundBonus{};
+    // Bookings of decided rounds not yet handed over (side effects: not part of the image).
+    std::vector<ROUND_BOOKING> roundBookings;
+    // What the mode front end sets for the match: the training time option (-2: time over ends
+    // the round), a single-match versus series; and the drawn-match marker it reads back (255
+    // after a drawn versus match).
+    TRAINING_ROUND_OPTIONS trainingOptions;
+    int32_t versusSeriesSingle = 0;
+    int32_t drawnMatchMarker = 0;
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};

@@ -342,7 +342,7 @@ int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage)
     CBattleWorld& w = Battle();
     const BTL_STATUS& s = w.status;
     if (s.battleMode == 1 || s.battleMode == 2 || (s.battleMode == 0 && s.playKind == 1)) return 0;
-    if (w.g.ExtraRound || w.g.RoundFlowState != 0 || w.g.KoDelay != 0 || attacker.controlByte != 0) return 0;
+    if (w.roundWins.extraRound || w.roundFlow.state != 0 || w.roundFlow.koDelay != 0 || attacker.controlByte != 0) return 0;
     static constexpr struct { int32_t damage, score; } kPoints[] = {
         {0, 0},         {255, 300},     {355, 800},     {855, 3000},    {1555, 8000},
         {2333, 12500},  {4013, 15800},  {5550, 19500},  {33000, 25600}, {-1, 150000},

@@ -196,10 +196,10 @@ TEST(HitDetection, DamageScoresInterpolateTheTable)
     b.world.status.battleMode = 1;
     EXPECT_EQ(AddDamageScore(b.P(0), 500), 0) << "versus";
     b.world.status.battleMode = 0;
-    b.world.g.KoDelay = 3;
+    b.world.roundFlow.koDelay = 3;
     EXPECT_EQ(AddDamageScore(b.P(0), 500), 0) << "a KO is pending";
     b.world.bonusPoints[0] = 999999990;
-    b.world.g.KoDelay = 0;
+    b.world.roundFlow.koDelay = 0;
     AddDamageScore(b.P(0), 855);
     EXPECT_EQ(b.world.bonusPoints[0], 999999999);
 }

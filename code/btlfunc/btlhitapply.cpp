@@ -13,6 +13,7 @@
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlskillcheck.h"
@@ -46,7 +47,10 @@ void IHitApplicationServices::StopSystemSound(int32_t number) { Record("stop:nor
 bool IHitApplicationServices::RequestKo(CHARA_DATA& target, CHARA_DATA&)
 {
     Record("ko:" + std::to_string(target.id));
-    return false;
+    // The hit brought health to 0 or below: the round flow's forced knock-out finishes it.
+    if (target.health == 0) target.health = -1;
+    const int result = ForceKnockOut(target, false);
+    return result == 1 || result == 100;
 }
 
 namespace {
@@ -107,7 +111,7 @@ int TryCatchObject(CHARA_DATA& holder, CHARA_DATA& target)
 
 void PlayHitSound()
 {
-    if (Battle().g.KoDelay != 0) return;
+    if (Battle().roundFlow.koDelay != 0) return;
     HitApplicationServices().PlaySystemSound(kHitSoundNumber);
 }
 

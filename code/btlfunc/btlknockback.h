@@ -24,7 +24,9 @@ inline int16_t& ComboPoint(CHARA_DATA& o) { return o.comboCorrection; }
 inline uint8_t& RecoveryInputCounter(CHARA_DATA& o) { return o.recoverByte; }
 inline int32_t& RecoveryMarks(CHARA_DATA& o) { return o.recoverFlags; }
 inline uint32_t& HitFlagMask(PLAYER_DATA& p) { return reinterpret_cast<uint32_t&>(p.playerWord); }
-inline int32_t& KoFinishKind(PLAYER_DATA& p) { return p.roundWords[0]; }
+// The knock-out word: 0 while standing, else the KO finish type 1-3 (round words: start type,
+// knock-out word, finisher id, mission-end value).
+inline int32_t& KoFinishKind(PLAYER_DATA& p) { return p.roundWords[1]; }
 
 // What the computer opponent's data reader says about recoveries (its least form: none).
 struct COM_RECOVERY_WORDS {

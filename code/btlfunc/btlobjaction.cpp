@@ -229,7 +229,7 @@ void HealTouching(CHARA_DATA& o, const int32_t* op)
 void Regain(CHARA_DATA& o, const int32_t* op)
 {
     const CBattleWorld& w = Battle();
-    if (!IsFightInProgress() || w.g.KoDelay) return;
+    if (!IsFightInProgress() || w.roundFlow.koDelay) return;
     CHARA_DATA& root = RootOrSelf(o);
     if (root.held) return;
     if (op[0] != 0) {

@@ -17,6 +17,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 
 namespace {
@@ -28,8 +29,8 @@ bool Frozen(const CBattleWorld& w)
 
 void CountLocalBattleFrame(CBattleWorld& w)
 {
-    if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.g.RoundFlowState == 0 &&
-        w.g.KoDelay == 0 && !Frozen(w)) {
+    if (w.status.battleMode == 0 && w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 &&
+        w.roundFlow.koDelay == 0 && !Frozen(w)) {
         uint32_t& c = w.status.battleFrameCounter[size_t(w.status.localSide & 1)];
         ++c;
     }
@@ -40,7 +41,7 @@ void CountLocalBattleFrame(CBattleWorld& w)
 int IsRoundFlowIdle()
 {
     const CBattleWorld& w = Battle();
-    return w.g.RoundFlowState == 0 && w.g.KoDelay == 0;
+    return w.roundFlow.state == 0 && w.roundFlow.koDelay == 0;
 }
 
 int IsFightInProgress()
@@ -253,7 +254,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     if (logic || draw) s.sequencer->SequencerStep(logic, draw);
     if (logic) {
         const bool run = w.g.SequencerState != 0 && !Frozen(w) && !w.g.SlowMotionSkip;
-        s.parts->RoundFlowFrame(run);
+        RoundFlowFrame(run);
         if (run) {
             UpdateBattleCharacters();
             if (!w.stopList.IsStopped(kFullStopId, 0)) {
@@ -274,7 +275,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         }
     }
     if (draw) {
-        s.parts->DrawRoundFlowOverlay();
+        DrawRoundFlowOverlay();
         s.online->DrawConnectionDisplay();
     }
     if (logic) {

@@ -27,8 +27,7 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
     const std::vector<std::string> expected = {
         "BattleSystemFrame",
         "SequencerStepLD",
-        "RoundFlowFrame(run)",
-        "DrawRoundFlowOverlay", "DrawConnectionDisplay",
+        "DrawConnectionDisplay",
         "StageFrame",
         "TutorialStep", "FeedBattleHud",
         "TrainingAndReplayOverlays", "DrawCockpit", "DrawStage",
@@ -91,7 +90,7 @@ TEST_F(FrameStepTest, ReleaseDropsThePendingPauseAndKeepsTheSameMusic)
 TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 {
     const auto logic = Step(1, 0);
-    for (const char* drawStep : {"DrawRoundFlowOverlay", "DrawCockpit", "DrawStage", "TrainingAndReplayOverlays",
+    for (const char* drawStep : {"DrawScreenFade", "DrawCockpit", "DrawStage", "TrainingAndReplayOverlays",
                                  "DrawMatchOverlays", "FinalOverlays", "OnlineMenusStep"}) {
         EXPECT_EQ(std::count(logic.begin(), logic.end(), drawStep), 0) << drawStep;
     }
@@ -110,12 +109,15 @@ TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
 {
     b.world.g.PauseFlag = 1;
+    b.world.roundTimer.setting = -1;  // counts down even while battle time stands still
+    const int32_t framesLeft = b.world.roundTimer.framesLeft;
     const uint32_t frames = b.world.status.logicFrames;
     const int32_t updates = b.P(0).updateCounters[0];
     const auto calls = Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
     EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "RoundFlowFrame"), 1);
+    EXPECT_EQ(b.world.roundTimer.framesLeft, framesLeft - 1) << "the round timer still steps";
+    EXPECT_EQ(b.world.roundFlow.endFrames, 0) << "the round flow's step does not run";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
 }
 
@@ -293,10 +295,10 @@ TEST_F(FrameStepTest, TimeFlowQueries)
     b.world.stopList.Step([](const BTL_STOP_ENTRY&) { return false; });
     EXPECT_EQ(IsBattleTimeFlowing(), 0);
     b.world.stopList.Reset();
-    b.world.g.KoDelay = 3;
+    b.world.roundFlow.koDelay = 3;
     EXPECT_EQ(IsRoundFlowIdle(), 0);
     EXPECT_EQ(IsFightInProgress(), 0);
-    b.world.g.KoDelay = 0;
+    b.world.roundFlow.koDelay = 0;
     b.world.g.CharaMoveMode = kCharaMoveModeLimit;
     EXPECT_EQ(IsRoundFlowIdle(), 1);
     EXPECT_EQ(IsFightInProgress(), 0);

@@ -252,7 +252,7 @@ TEST_F(RoutineTest, KxtGainStopsForLimitedObjectsAndKnockBack)
     b.P(0).knockState.words[kBoundWordVectorState] = 1;
     EXPECT_FALSE(IsSideKxtGainAllowed(0));
     EXPECT_TRUE(IsSideKxtGainAllowed(1));
-    b.world.g.KoDelay = 5;
+    b.world.roundFlow.koDelay = 5;
     EXPECT_FALSE(IsSideKxtGainAllowed(1));
 }
 

@@ -5,7 +5,7 @@
 // object it provides (BATTLE_SERVICES).
 //
 // IBattlePartsToBuild holds the least forms of the battle's own steps that are not built yet
-// (rounds, the system frame, the HUD feed); each leaves it when
+// (the system frame, the HUD feed); each leaves it when
 // its step is built and called directly.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CHARA_DATA;
+struct ROUND_BOOKING;
 
 class IBattleCoreServices {
 public:
@@ -22,6 +23,8 @@ public:
     // The debug trace of a broken loop guard (prints nothing in release builds).
     virtual void RecoverFromLoopTrace(const CHARA_DATA&, std::string_view) {}
     virtual void StepDeferredAchievements(bool, bool) {}
+    // A decided round's records (statistics, match results) for the saved and online records.
+    virtual void BookRoundResult(const ROUND_BOOKING&) {}
 };
 
 class IBattleSceneServices {
@@ -63,6 +66,16 @@ public:
     virtual void FinalOverlays() {}
     virtual bool IsCutInActive() { return false; }
     virtual void ResetCutIn() {}
+    // The round-end calls: the finish call (kind, finisher id), the winner call (its record is
+    // set on the decided frame, the call started later) and their done flags; the new win marks;
+    // the round flow's full-screen fade rectangle (ARGB).
+    virtual void StartFinishCall(int32_t /*kind*/, int32_t /*finisherId*/) {}
+    virtual bool FinishCallDone() { return true; }
+    virtual void SetWinnerCall(int32_t /*kind*/, int32_t /*side*/, int32_t /*chara*/, int32_t /*perfect*/) {}
+    virtual void StartWinnerCall() {}
+    virtual bool WinnerCallDone() { return true; }
+    virtual void ShowNewWinMarks(bool /*animate*/) {}
+    virtual void DrawScreenFade(uint32_t /*argb*/) {}
 };
 
 class IBattleStageServices {
@@ -117,6 +130,8 @@ public:
     virtual int32_t LocalNetworkPlayer() { return -1; }
     virtual void StepPingDisplay() {}
     virtual bool HasRollbackSession() { return false; }
+    // The last logic frame both peers confirmed (every frame outside a rollback session).
+    virtual uint32_t ConfirmedLogicFrame() { return UINT32_MAX; }
     virtual void RollbackIdle() {}  // the session's idle poll, with deferred sound play around it
     virtual int32_t RollbackFrameStep() { return 0; }
     virtual int32_t LobbyKind() { return 0; }  // 1 rank match, 2 player match
@@ -129,10 +144,8 @@ public:
 class IBattlePartsToBuild {
 public:
     virtual ~IBattlePartsToBuild() = default;
-    // The system frame and the round flow.
+    // The system frame.
     virtual void BattleSystemFrame() {}
-    virtual void RoundFlowFrame(bool) {}
-    virtual void DrawRoundFlowOverlay() {}
     virtual void FeedBattleHud() {}
     virtual bool IsCutInRequestActive() { return false; }
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}

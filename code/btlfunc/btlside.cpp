@@ -123,7 +123,7 @@ void SendGeneralInterrupt(int side, int32_t value)
 bool IsSideKxtGainAllowed(int side)
 {
     CBattleWorld& w = Battle();
-    if (w.g.CharaMoveMode != 0 || w.g.RoundFlowState != 0 || w.g.KoDelay != 0) return false;
+    if (w.g.CharaMoveMode != 0 || w.roundFlow.state != 0 || w.roundFlow.koDelay != 0) return false;
     bool allowed = true;
     ForEachValidEntry([&](CHARA_DATA& c) {
         if (c.overrides.limitByte) {

@@ -17,7 +17,7 @@ bool IsStandby(const PLAYER_DATA& p) { return (p.playerFlags & 4) != 0; }
 bool KoOrRoundEndPending()
 {
     const CBattleWorld& w = Battle();
-    return w.g.KoDelay != 0 || w.g.RoundFlowState != 0;
+    return w.roundFlow.koDelay != 0 || w.roundFlow.state != 0;
 }
 
 // Calls an entry's condition with the list's top entry on the battle status stack.

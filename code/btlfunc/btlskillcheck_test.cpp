@@ -63,7 +63,7 @@ TEST(SkillCheck, EntryRules)
     for (const Case& c : cases) {
         SkillBattle b;
         b.world.g.CharaMoveMode = c.moveMode;
-        b.world.g.KoDelay = c.koPending ? 30 : 0;
+        b.world.roundFlow.koDelay = c.koPending ? 30 : 0;
         b.P(0).controlByte = c.computer ? 1 : 0;
         if (c.standby) b.P(0).playerFlags |= 4;
         SKILL_COMMAND_ENTRY e;

@@ -280,7 +280,7 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
             }
             contact = 0;
         }
-        if (w.g.CharaMoveMode == kCharaMoveModeEnable && w.g.RoundFlowState == 0 && w.g.KoDelay == 0 &&
+        if (w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 && w.roundFlow.koDelay == 0 &&
             !w.stopList.IsStopped(kFullStopId, 0)) {
             if (f.regenDelay > 0) {
                 --f.regenDelay;
