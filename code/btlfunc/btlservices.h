@@ -134,7 +134,6 @@ public:
     virtual void RoundFlowFrame(bool) {}
     virtual void DrawRoundFlowOverlay() {}
     virtual void FeedBattleHud() {}
-    virtual bool IsCutInRequestActive() { return false; }
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };
