@@ -54,6 +54,21 @@ void BM_BattleStateLoad(benchmark::State& state)
 }
 BENCHMARK(BM_BattleStateLoad)->Arg(300);
 
+// A save into the snapshot block followed by the load of that block: the pair a rollback's
+// restore point costs.
+void BM_BattleStateSaveLoad(benchmark::State& state)
+{
+    BenchBattle b(int(state.range(0)));
+    RunBattleFrame(1, 1, 1);
+    std::vector<uint8_t> block(kSnapshotBlockSize);
+    b.world.LoadState(b.world.SaveState());  // the first load makes the scratch world
+    for (auto _ : state) {
+        const size_t size = b.world.SaveState(std::span<uint8_t>(block));
+        benchmark::DoNotOptimize(b.world.LoadState(std::span<const uint8_t>(block.data(), size)));
+    }
+}
+BENCHMARK(BM_BattleStateSaveLoad)->Arg(0)->Arg(300);
+
 // A rollback as online play makes it: load the confirmed frame, then step and save n frames again.
 // The "target_ms" counter is the budget for the whole re-simulation, a tenth of a 60 Hz frame.
 void BM_BattleRollback(benchmark::State& state)

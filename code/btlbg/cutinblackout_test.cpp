@@ -6,104 +6,12 @@
 
 namespace {
 
-// A request record with the battle's phase machine (fade in, hold, fade out; the hold factor
-// falls over the hold's last 30 frames).
-struct TestRequest {
-    int32_t pending = 0, changed = 0, ended = 1, sequence = -1, kind = 0, phase = 0;
-    int32_t fadeIn = 6, hold = 60, fadeOut = 6, left = 6;
-    uint32_t colour = 0xFF000000u;
-    std::string name;
-    float alpha = 0.0f, progress = 0.0f;
+// The battle's blackout over the battle's own request record.
+using Blackout = CBtlCutInBlackOut;
 
-    int32_t Length() const { return phase == 0 ? fadeIn : phase == 1 ? hold : phase == 2 ? fadeOut : 0; }
-    void EnterPhase()
-    {
-        if (ended) phase = 3;
-        while (phase != 3) {
-            left = Length();
-            if (left > 0) return;
-            ++phase;
-        }
-        ended = 1;
-    }
-    void Start()
-    {
-        ended = 0;
-        phase = 0;
-        EnterPhase();
-        alpha = progress = 0.0f;
-        pending = changed = 1;
-    }
-    bool Update()
-    {
-        if (ended) return false;
-        if (pending) {
-            EnterPhase();
-            pending = 0;
-        }
-        bool result = false;
-        if (changed) {
-            changed = 0;
-            result = true;
-        }
-        if (left <= 1) {
-            ++phase;
-            EnterPhase();
-            changed = 1;
-        } else {
-            --left;
-        }
-        const float s = kind == 1 ? 0.5f : 1.0f;
-        if (phase == 0) alpha = s * (1.0f - float(left) / float(fadeIn)), progress = 0;
-        if (phase == 1) alpha = s, progress = left < 30 ? float(left) / 30.0f : 1.0f;
-        if (phase == 2) alpha = s * float(left) / float(fadeOut), progress = 0;
-        return result;
-    }
-    void Finish()
-    {
-        if (phase == 1)
-            left = std::min(left, 30);
-        else
-            hold = 0;
-    }
-};
-
-int32_t Sequence = 0;
-
-struct TestRules {
-    static int Select(const std::vector<TestRequest>& list)
-    {
-        int best = -1;
-        for (size_t i = 0; i < list.size(); ++i) {
-            const TestRequest& r = list[i];
-            if (best < 0 || (r.kind == list[size_t(best)].kind && r.alpha >= list[size_t(best)].alpha) ||
-                (r.kind != list[size_t(best)].kind && (r.kind == 255 || list[size_t(best)].kind >= r.kind)))
-                best = int(i);
-            if (list[size_t(best)].kind == 255) return best;
-        }
-        return best;
-    }
-    static TestRequest NewFade(int32_t kind)
-    {
-        TestRequest r;
-        r.sequence = Sequence++;
-        r.kind = kind;
-        return r;
-    }
-    static void ResetFade(TestRequest& r)
-    {
-        r.fadeIn = 6, r.hold = 60, r.fadeOut = 6;
-        r.phase = 0, r.left = 6, r.alpha = r.progress = 0.0f;
-        r.pending = r.changed = 0;
-        r.ended = 1;
-    }
-};
-
-using Blackout = CutInBlackOutT<TestRequest, TestRules>;
-
-TestRequest Request(int32_t kind, int32_t hold = 60)
+CUTIN_REQUEST Request(int32_t kind, int32_t hold = 60)
 {
-    TestRequest r = TestRules::NewFade(kind);
+    CUTIN_REQUEST r = CutInRequestRules::NewFade(kind);
     r.hold = hold;
     r.Start();
     return r;
@@ -208,7 +116,7 @@ TEST_F(CutInBlackout, RenderFlagAndFinishHideTheFill)
 // before the hold it drops the hold; only kind 102 dims the stage objects.
 TEST_F(CutInBlackout, FadesEraseAndDimLevels)
 {
-    TestRequest f = Request(101, 200);
+    CUTIN_REQUEST f = Request(101, 200);
     f.colour = 0xFF102030u;
     b.SetFade(f);
     Frames(10);

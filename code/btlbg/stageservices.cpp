@@ -1,5 +1,6 @@
 #include "code/btlbg/stageservices.h"
 
+#include "code/btlbg/cutinblackout.h"
 #include "code/btlbg/stagedraw.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlstop.h"
@@ -38,5 +39,6 @@ void ConnectBattleStage(CBattleWorld& battle)
     source.paused = BattlePaused;
     source.fullStop = BattleFullStop;
     SetStageBattleSource(source);
+    ConnectBattleBlackoutToStage();
     SetBattleCameraStageView();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btleffect.h"
@@ -154,22 +155,25 @@ CBtlCutInBlackOut& CutInBlackOut()
     return Battle().cutIn;
 }
 
-void CBtlCutInBlackOut::Reset()
+CUTIN_REQUEST CutInRequestRules::NewFade(int32_t kind)
 {
-    requests.clear();
-    for (CUTIN_REQUEST& f : fades) {
-        f.InitDefault();
-        f.fadeIn = 6;
-        f.hold = 60;
-        f.fadeOut = 6;
-    }
+    CUTIN_REQUEST r;
+    r.Init(0);
+    r.kind = kind;
+    return r;
 }
 
-void CBtlCutInBlackOut::Update()
+void CutInRequestRules::ResetFade(CUTIN_REQUEST& f)
 {
-    for (CUTIN_REQUEST& r : requests) r.Update();
-    for (CUTIN_REQUEST& f : fades) f.Update();
-    std::erase_if(requests, [](const CUTIN_REQUEST& r) { return r.ended != 0; });
+    f.fadeIn = 6;
+    f.hold = 60;
+    f.fadeOut = 6;
+    f.ended = 0;
+    f.phase = 0;
+    f.EnterPhase();
+    f.alpha = f.progress = 0.0f;
+    f.pending = f.changed = 0;
+    f.ended = 1;
 }
 
 void FinishCutInRequestsOfPlayer(int32_t player)
@@ -230,39 +234,61 @@ size_t LoadCutInRequest(CUTIN_REQUEST& r, bytes::ByteReader& in)
     return 64 + nameBytes;
 }
 
+namespace {
+
+// The fourteen words of the block, in their order; the second is the request count.
+constexpr size_t kCutInBlockWords = 14;
+
+} // namespace
+
 size_t SaveCutInState(bytes::ByteWriter& out, const CBtlCutInBlackOut& b)
 {
     const size_t start = out.size();
-    out.i32be(b.words[0]);
-    out.u32be(uint32_t(b.requests.size()));
-    for (size_t i = 1; i < b.words.size(); ++i) out.i32be(b.words[i]);
+    for (int32_t v : {b.active, int32_t(b.requests.size()), b.fadeInCounter, b.baseLayer, int32_t(b.fades[0] != nullptr),
+                      int32_t(b.fades[1] != nullptr), int32_t(b.fades[2] != nullptr), b.renderFlag, b.loaded,
+                      b.backgroundOn, b.fillAlpha, b.bgPrio[0], b.bgPrio[1], b.bgPrio[2]}) {
+        out.i32be(v);
+    }
     for (const CUTIN_REQUEST& r : b.requests) SaveCutInRequest(out, r);
-    for (const CUTIN_REQUEST& f : b.fades) SaveCutInRequest(out, f);
+    for (const auto& f : b.fades) {
+        if (f) SaveCutInRequest(out, *f);
+    }
     return out.size() - start;
 }
 
 size_t LoadCutInState(CBtlCutInBlackOut& b, bytes::ByteReader& in)
 {
+    if (!in.has(kCutInBlockWords * 4)) return 0;
+    std::array<int32_t, kCutInBlockWords> words{};
+    for (int32_t& v : words) v = in.i32be();
     // A request needs at least 68 bytes: a count beyond what the image holds is corrupt.
-    if (!in.has(56)) return 0;
-    CBtlCutInBlackOut loaded;
-    loaded.words[0] = in.i32be();
-    const uint32_t n = in.u32be();
-    for (size_t i = 1; i < loaded.words.size(); ++i) loaded.words[i] = in.i32be();
+    const uint32_t n = uint32_t(words[1]);
     if (uint64_t(n) * 68 > in.remaining()) return 0;
-    size_t total = 56;
-    loaded.requests.resize(n);
-    for (CUTIN_REQUEST& r : loaded.requests) {
+    size_t total = kCutInBlockWords * 4;
+    std::vector<CUTIN_REQUEST> requests(n);
+    for (CUTIN_REQUEST& r : requests) {
         r.InitDefault();
         const size_t used = LoadCutInRequest(r, in);
         if (used == 0) return 0;
         total += used;
     }
-    for (CUTIN_REQUEST& f : loaded.fades) {
-        const size_t used = LoadCutInRequest(f, in);
+    std::array<std::unique_ptr<CUTIN_REQUEST>, 3> fades;
+    for (size_t i = 0; i < fades.size(); ++i) {
+        if (words[4 + i] == 0) continue;
+        fades[i] = std::make_unique<CUTIN_REQUEST>();
+        const size_t used = LoadCutInRequest(*fades[i], in);
         if (used == 0) return 0;
         total += used;
     }
-    b = std::move(loaded);
+    // The whole block read: only now does the blackout change.
+    b.active = words[0];
+    b.requests = std::move(requests);
+    b.fadeInCounter = words[2];
+    b.baseLayer = words[3];
+    b.fades = std::move(fades);
+    b.renderFlag = words[7];
+    b.backgroundOn = words[9];
+    b.fillAlpha = words[10];
+    b.bgPrio = {words[11], words[12], words[13]};
     return total;
 }

@@ -1,7 +1,7 @@
 // Cut-in blackout requests: when a character starts a super move the screen darkens behind it
 // (fade in, hold, fade out) and a cut-in effect may start when the hold begins. The blackout object
-// keeps the list of requests and three fade records of the same kind, updates them each battle
-// frame and draws the one in front.
+// (btlcutinblackout.h) keeps the list of requests and three fade records of the same kind, updates
+// them each battle frame and draws the one in front.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlcutinblackout.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 struct CUTIN_REQUEST {
@@ -48,25 +49,33 @@ struct CUTIN_REQUEST {
 // The current battle's request sequence counter (part of the battle state).
 int32_t& CutInSequenceCounter();
 
-// Least form of the HUD's blackout object: its request list and the three fade records.
-struct CBtlCutInBlackOut {
-    std::vector<CUTIN_REQUEST> requests;
-    CUTIN_REQUEST fades[3];
-    std::array<int32_t, 13> words{};  // the blackout's own state words (the HUD owns their meaning)
+// Index of the request to draw; -1 for an empty list.
+int SelectFrontCutInRequest(const std::vector<CUTIN_REQUEST>& requests);
 
-    // Each round: the list cleared, the fade records re-initialised.
-    void Reset();
-    void Update();
+// What the blackout asks of the battle's request record: the front request, a fresh fade record
+// (the next sequence number, kind 100-102) and the per-round fade reset (envelope 6/60/6, phase 0
+// entered, alpha and hold factor 0, flags cleared, finished).
+struct CutInRequestRules {
+    static int Select(const std::vector<CUTIN_REQUEST>& requests) { return SelectFrontCutInRequest(requests); }
+    static CUTIN_REQUEST NewFade(int32_t kind);
+    static void ResetFade(CUTIN_REQUEST& fade);
 };
+
+// The HUD's blackout over the battle's requests: its request list, the three fade records and its
+// state words are battle state (in the whole-battle image); its animations are loaded per battle.
+using CBtlCutInBlackOut = CutInBlackOutT<CUTIN_REQUEST, CutInRequestRules>;
 // The current battle's blackout.
 CBtlCutInBlackOut& CutInBlackOut();
 
 void FinishCutInRequestsOfPlayer(int32_t player);
-// Index of the request to draw; -1 for an empty list.
-int SelectFrontCutInRequest(const std::vector<CUTIN_REQUEST>& requests);
-
 size_t SaveCutInRequest(bytes::ByteWriter& out, const CUTIN_REQUEST& r);
 // Bytes consumed; 0 for a short or corrupt record.
 size_t LoadCutInRequest(CUTIN_REQUEST& r, bytes::ByteReader& in);
+// The blackout's state block: its active index, the request count, the fade-in counter, base
+// layer, which fade records exist, render and loaded flags, background-on counter, fill alpha and
+// the three background-priority words; then the requests and the existing fade records. The
+// animations are not in it (they are per-battle graphics).
 size_t SaveCutInState(bytes::ByteWriter& out, const CBtlCutInBlackOut& b);
+// Bytes consumed; 0 for a short or corrupt block, which leaves the blackout as it was. The loaded
+// flag stays the blackout's own (whether its graphics are in memory).
 size_t LoadCutInState(CBtlCutInBlackOut& b, bytes::ByteReader& in);

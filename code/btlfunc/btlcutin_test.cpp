@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <memory>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
 
 namespace {
 
@@ -92,33 +96,89 @@ TEST(CutInRequest, FrontSelection)
 TEST(CutInRequest, StateRoundTripKeepsFloatsBitForBit)
 {
     CBtlCutInBlackOut b;
+    b.fades[1] = std::make_unique<CUTIN_REQUEST>(CutInRequestRules::NewFade(101));
     b.Reset();
     b.requests.push_back(Started(6, 60, 6));
     b.requests[0].name = "Mv_CutinGrp";
-    b.requests[0].Update();
+    b.Update();
     b.requests[0].alpha = std::bit_cast<float>(0x3EAAAAABu);
-    b.words[3] = -7;
+    b.bgPrio[2] = -7;
+    b.renderFlag = 0;
     bytes::ByteWriter out;
     const size_t n = SaveCutInState(out, b);
     EXPECT_EQ(n, out.size());
     CBtlCutInBlackOut loaded;
+    loaded.loaded = 5;
     bytes::ByteReader in(out.data());
     EXPECT_EQ(LoadCutInState(loaded, in), n);
     ASSERT_EQ(loaded.requests.size(), 1u);
     EXPECT_EQ(std::bit_cast<uint32_t>(loaded.requests[0].alpha), 0x3EAAAAABu);
     EXPECT_EQ(loaded.requests[0].name, "Mv_CutinGrp");
     EXPECT_EQ(loaded.requests[0].left, b.requests[0].left);
-    EXPECT_EQ(loaded.words[3], -7);
+    EXPECT_EQ(loaded.active, 0);
+    EXPECT_EQ(loaded.fadeInCounter, 1);
+    EXPECT_EQ(loaded.bgPrio[2], -7);
+    EXPECT_EQ(loaded.renderFlag, 0);
+    EXPECT_EQ(loaded.loaded, 5) << "whether the graphics are loaded stays the blackout's own";
+    EXPECT_FALSE(loaded.fades[0]);
+    ASSERT_TRUE(loaded.fades[1]);
+    EXPECT_EQ(loaded.fades[1]->kind, 101);
+    EXPECT_EQ(loaded.fades[1]->ended, 1);
 
-    // A count that the image cannot hold is refused, and a short image too.
+    // A count that the image cannot hold is refused, and a short image too; neither changes the
+    // blackout.
+    CBtlCutInBlackOut untouched;
+    untouched.bgPrio[0] = 3;
     std::vector<uint8_t> bad = out.data();
     bad[7] = 0xFF;
-    CBtlCutInBlackOut untouched;
     bytes::ByteReader badIn(bad);
     EXPECT_EQ(LoadCutInState(untouched, badIn), 0u);
-    EXPECT_TRUE(untouched.requests.empty());
     bytes::ByteReader shortIn(std::span<const uint8_t>(out.data().data(), n - 3));
     EXPECT_EQ(LoadCutInState(untouched, shortIn), 0u);
+    EXPECT_TRUE(untouched.requests.empty());
+    EXPECT_EQ(untouched.bgPrio[0], 3);
+    EXPECT_EQ(untouched.active, -1);
+}
+
+// The battle's blackout steps the battle's own requests: a finished request leaves the list, and
+// the fade records restart from the round's reset.
+TEST(CutInRequest, BlackoutStepsTheBattlesRequests)
+{
+    battletest::SyntheticBattle battle;
+    CBtlCutInBlackOut& b = CutInBlackOut();
+    EXPECT_EQ(&b, &battle.world.cutIn);
+    b.fades[0] = std::make_unique<CUTIN_REQUEST>(CutInRequestRules::NewFade(100));
+    b.Reset();
+    EXPECT_EQ(b.fades[0]->kind, 100);
+    EXPECT_EQ(b.fades[0]->ended, 1);
+    EXPECT_EQ(b.fades[0]->left, 6);
+    b.AddRequest(Started(2, 3, 2));
+    b.AddRequest(Started(6, 60, 6));
+    b.requests[1].kind = 1;
+    b.Update();
+    EXPECT_EQ(b.active, 0) << "the kind 0 request is in front";
+    FinishCutInRequestsOfPlayer(0);
+    for (int i = 0; i < 8; ++i) b.Update();
+    ASSERT_EQ(b.requests.size(), 1u) << "the short request ended and left the list";
+    EXPECT_EQ(b.requests[0].kind, 1);
+    EXPECT_EQ(b.requests[0].hold, 0) << "finished during its fade-in: the hold is skipped";
+    CUTIN_REQUEST fade = CutInRequestRules::NewFade(100);
+    fade.fadeIn = 0;
+    fade.hold = 45;
+    fade.Start();
+    b.SetFade(fade);
+    b.Update();
+    EXPECT_FLOAT_EQ(b.GetDimLevel(), 1.0f) << "the fade record in its hold";
+    b.EraseFade(100);
+    EXPECT_EQ(b.fades[0]->left, 30);
+
+    // Any active request stops battle time, drawn or not; the fade records do not.
+    battle.world.g.CharaMoveMode = kCharaMoveModeEnable;
+    b.renderFlag = 0;
+    EXPECT_FALSE(IsBattleTimeFlowing());
+    while (!b.requests.empty()) b.Update();
+    EXPECT_EQ(b.active, -1);
+    EXPECT_TRUE(IsBattleTimeFlowing());
 }
 
 TEST(CutInRequest, SequenceNumbersCountUp)

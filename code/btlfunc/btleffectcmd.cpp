@@ -1,6 +1,9 @@
 #include "code/btlfunc/btleffectcmd.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "code/btlfunc/btlboundeff.h"
@@ -50,8 +53,11 @@ void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
         break;
     }
     case 3: {
+        // The root's own gauge, without the side and KXT-state rates of a hit's gain.
         CHARA_DATA* root = ResolveObject(h->owner);
-        AddGaugeAmount(root ? *root : *h, c.params[0], true);
+        const int32_t amount = c.params[0];
+        const int32_t size = int32_t(std::min<int64_t>(std::llabs(amount), INT32_MAX));
+        (root ? *root : *h).gauge.Add(size, amount < 0 ? 1 : 0, true);
         break;
     }
     default: break;
@@ -59,18 +65,6 @@ void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
 }
 
 } // namespace
-
-int32_t AddGaugeAmount(CHARA_DATA& o, int32_t amount, bool applyRate)
-{
-    SP_GAUGE& g = o.gauge;
-    int64_t v = amount;
-    if (applyRate) v = v * g.gainRate / 100;
-    const int32_t before = g.value;
-    const int64_t after = std::clamp<int64_t>(before + v, 0, std::max(0, g.max));
-    g.prevValue = before;
-    g.value = int32_t(after);
-    return int32_t(after - before);
-}
 
 void ClearCommandSoundLatch()
 {

@@ -21,6 +21,3 @@ void PlayPlayerListSound99(CHARA_DATA& o);
 void SpawnScatteredEffects(CHARA_DATA& o, const CJudraEffect& c);
 int PlaceCapturedChara(CHARA_DATA& o, const CJudraEffect& c);
 void ReleaseCapturedChara(CHARA_DATA& held, CHARA_DATA& holder, HIT_VECTOR_REQUEST request, int mode);
-// Adds (or with a negative amount removes) special gauge of o, with the gauge's percent rate when
-// asked; the value stays within 0 .. maximum. Returns the change.
-int32_t AddGaugeAmount(CHARA_DATA& o, int32_t amount, bool applyRate);

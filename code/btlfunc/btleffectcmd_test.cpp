@@ -183,4 +183,26 @@ TEST_F(HoldTest, HeldCharacterDamageWithZeroStillSetsHitStops)
     EXPECT_EQ(ExecEffectCommand(holder, CJudraEffect{77, 0, {}}), 0) << "an unknown type is not handled";
 }
 
+// 5/3 adds to (or with a negative operand removes from) the gauge of the held object's root with
+// the gauge's own percent rate, through the gauge itself: a draining gauge refuses gains.
+TEST_F(HoldTest, HeldGaugeCommandUsesTheRootsGauge)
+{
+    SP_GAUGE& g = held.gauge;
+    g.max = 30000;
+    g.value = 1000;
+    g.gainRate = 50;
+    const struct {
+        int32_t operand;
+        int32_t state;
+        int32_t expected;
+    } cases[] = {{400, 0, 1200}, {-500, 0, 700}, {400, 1, 700}, {-100, 1, 600}, {INT32_MIN, 0, 0}, {90000, 0, 30000}};
+    for (const auto& c : cases) {
+        g.state = c.state;
+        CJudraEffect gauge{5, 3, {}};
+        gauge.params[0] = c.operand;
+        ExecEffectCommand(holder, gauge);
+        EXPECT_EQ(g.value, c.expected) << c.operand << " in state " << c.state;
+    }
+}
+
 } // namespace

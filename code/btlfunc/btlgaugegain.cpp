@@ -1,6 +1,8 @@
 #include "code/btlfunc/btlgaugegain.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -27,16 +29,6 @@ int32_t& SpGainDisabled()
 {
     static int32_t disabled = 0;
     return disabled;
-}
-
-int32_t SpGaugeAdd(SP_GAUGE& gauge, int32_t amount, int direction, bool applyRate)
-{
-    int64_t a = amount;
-    if (applyRate) a = a * gauge.gainRate / 100;
-    const int32_t before = gauge.value;
-    const int64_t wanted = direction == 0 ? int64_t(before) + a : int64_t(before) - a;
-    gauge.value = int32_t(std::clamp<int64_t>(wanted, 0, std::max(0, gauge.max)));
-    return gauge.value - before;
 }
 
 namespace {
@@ -92,7 +84,9 @@ int32_t AddSpGauge(CHARA_DATA& o, int32_t amount, bool applyRates)
         }
     }
     CHARA_DATA& holder = OwnerOrSelf(*t);
-    return amount >= 0 ? SpGaugeAdd(holder.gauge, amount, 0, true) : SpGaugeAdd(holder.gauge, -amount, 1, false);
+    // The gauge applies its percent rate to gains only.
+    const int32_t size = int32_t(std::min<int64_t>(std::llabs(int64_t(amount)), INT32_MAX));
+    return holder.gauge.Add(size, amount < 0 ? 1 : 0, true);
 }
 
 void ApplyHitGaugeGain(HIT_GAIN_RECORD& rec, CHARA_DATA& defender, CHARA_DATA& attacker)

@@ -36,9 +36,6 @@ KXT_GAUGE& KxtGauge(int side);
 // While set, no gauge is added anywhere.
 int32_t& SpGainDisabled();
 
-// Adds (direction 0) or removes (1) `amount` with the gauge's own percent rate when asked,
-// clamped to 0..maximum; the signed change.
-int32_t SpGaugeAdd(SP_GAUGE& gauge, int32_t amount, int direction, bool applyRate);
 // The gauge-limit and gauge-block marks of an object's owner: its gauge's limit and block timers
 // run (are not 0).
 bool GaugeLimitMark(const CHARA_DATA& o);

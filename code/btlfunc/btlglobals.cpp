@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlpressure.h"
+#include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlstate.h"
 
 namespace {
@@ -271,18 +272,24 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
 
 bool CBattleWorld::LoadState(std::span<const uint8_t> image)
 {
-    // A corrupt image must lose nothing: keep the present state and put it back on failure.
-    if (loadBackup_.size() < kSnapshotBlockSize) loadBackup_.resize(kSnapshotBlockSize);
-    size_t n = SaveState(std::span<uint8_t>(loadBackup_));
-    if (n == 0) {
-        loadBackup_ = SaveState();
-        n = loadBackup_.size();
-    }
-    if (LoadStateUnchecked(image)) {
+    // A corrupt image must lose nothing. The image is decoded whole into a scratch world first
+    // (the checks need no copy of the live battle); only when it passed every check there is it
+    // decoded into the live battle, whose objects keep their addresses and whatever the image
+    // does not hold (the fighters' definitions and strings, the camera's stage, the services).
+    // Two tables are process-wide (the input direction tables and the combo display): a refused
+    // image puts them back as they were.
+    std::array<uint8_t, kDirectionTablesBytes> directions{};
+    SaveDirectionTables(directions.data(), directions.size());
+    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
+    const size_t comboBytes = SaveComboDisplayState(combo);
+    if (!scratch_) scratch_ = std::make_unique<CBattleWorld>();
+    // The same bytes that passed every check in the scratch world pass them again here.
+    if (scratch_->LoadStateUnchecked(image) && LoadStateUnchecked(image)) {
         // A rollback before a decided frame takes back what that frame booked.
-        std::erase_if(roundBookings, [this](const ROUND_BOOKING& b) { return b.frame > status.logicFrames; });
+        std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
         return true;
     }
-    LoadStateUnchecked(std::span<const uint8_t>(loadBackup_.data(), n));
+    LoadDirectionTables(directions.data(), directions.size());
+    if (comboBytes != 0) LoadComboDisplayState(std::span<const uint8_t>(combo.data(), comboBytes));
     return false;
 }

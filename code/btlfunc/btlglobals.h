@@ -221,7 +221,9 @@ public:
 private:
     bool LoadStateUnchecked(std::span<const uint8_t> image);
 
-    std::vector<uint8_t> loadBackup_;  // the state before a load, kept until the load succeeded
+    // The world a load decodes into first, to check the image; the live battle is decoded only
+    // once the image was read whole there. Made at the first load.
+    std::unique_ptr<CBattleWorld> scratch_;
 
     std::array<PLAYER_DATA, kFighterSlots> players_;
     PLAYER_DATA commonEffect_;

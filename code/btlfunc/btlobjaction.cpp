@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btleffectcmd.h"
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlmove.h"
@@ -223,7 +224,7 @@ void HealTouching(CHARA_DATA& o, const int32_t* op)
     CHARA_DATA* q = FindTouchingObject(o, 3, 2, op[0], 1, 0);
     if (!q) return;
     if (op[1] != 0) q->health = std::clamp<int64_t>(int64_t(q->health) + op[1], 0, GetMaxHp(*q));
-    if (op[2] != 0) AddGaugeAmount(*q, op[2], true);
+    if (op[2] != 0) AddSpGauge(*q, op[2], true);
 }
 
 void Regain(CHARA_DATA& o, const int32_t* op)
@@ -237,7 +238,7 @@ void Regain(CHARA_DATA& o, const int32_t* op)
             root.health = int32_t(std::clamp<int64_t>(int64_t(root.health) + op[0], 0, root.recoverableHealth));
         root.health = std::min(root.health, GetMaxHp(root));
     }
-    if (op[1] != 0) AddGaugeAmount(root, op[1], true);
+    if (op[1] != 0) AddSpGauge(root, op[1], true);
 }
 
 void MotionByDegrees(CHARA_DATA& o, const int32_t* op)

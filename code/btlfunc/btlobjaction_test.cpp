@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btleffectcmd.h"
+#include "code/btlfunc/btlgaugegain.h"
 
 namespace {
 
@@ -153,6 +154,30 @@ TEST(ObjectActions, GuardedDivisionsAndHealth)
     // |dx| below 1280 is returned unchanged.
     EXPECT_EQ(ClipMoveByPushBoxes(o, 1279), 1279);
     EXPECT_EQ(ClipMoveByPushBoxes(o, -1279), -1279);
+}
+
+// Regain (4) and healing a touching fighter (14) go through the battle's gauge routine: the
+// side's KXT-state rate, then the gauge's own percent rate; a removal takes no rate.
+TEST(ObjectActions, GaugeRegainTakesTheBattleGainRates)
+{
+    SyntheticBattle b;
+    b.world.g.CharaMoveMode = kCharaMoveModeEnable;
+    PLAYER_DATA& o = b.P(0);
+    auto def = std::make_unique<CHARA_DEFINITION>();
+    def->kxtGainRate2 = 200;
+    o.definition = std::move(def);
+    o.gauge.max = 30000;
+    o.gauge.value = 1000;
+    o.gauge.gainRate = 50;
+    KxtGauge(o.side).mode = 1;
+    ExecObjectAction(o, Action(4, {{1, 400}}));
+    EXPECT_EQ(o.gauge.value, 1400) << "400 x 200% x 50%";
+    ExecObjectAction(o, Action(4, {{1, -300}}));
+    EXPECT_EQ(o.gauge.value, 1100);
+    o.gauge.state = 1;  // a draining gauge refuses gains
+    ExecObjectAction(o, Action(4, {{1, 400}}));
+    EXPECT_EQ(o.gauge.value, 1100);
+    KxtGauge(o.side) = KXT_GAUGE{};
 }
 
 } // namespace

@@ -52,7 +52,7 @@ int IsFightInProgress()
 int IsBattleTimeFlowing()
 {
     CBattleWorld& w = Battle();
-    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && !w.Services().parts->IsCutInRequestActive();
+    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0;
 }
 
 bool IsBattleFastForwarding()

@@ -147,7 +147,6 @@ public:
     // The system frame.
     virtual void BattleSystemFrame() {}
     virtual void FeedBattleHud() {}
-    virtual bool IsCutInRequestActive() { return false; }
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };

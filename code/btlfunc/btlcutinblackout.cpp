@@ -1,4 +1,4 @@
-#include "code/btlbg/cutinblackout.h"
+#include "code/btlfunc/btlcutinblackout.h"
 
 #include <cstdio>
 
