@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btldamage.h"
 #include "code/btlfunc/btldrawprio.h"
@@ -38,6 +39,7 @@ int32_t IHitApplicationServices::CountHitMarks(const std::string&) { return 0; }
 void IHitApplicationServices::StartBoundEffect(CHARA_DATA& target, int32_t number)
 {
     Record("boundeffect:" + std::to_string(number) + ":" + std::to_string(target.id));
+    BoundEffStart(target, number);
 }
 
 void IHitApplicationServices::PlaySystemSound(int32_t number) { Record("play:normal_se:" + std::to_string(number)); }

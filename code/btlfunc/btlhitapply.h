@@ -47,8 +47,9 @@ constexpr int32_t kHitSoundNumber = 131;
 constexpr int32_t kHitLevelShake = 0;
 
 // What the hit application asks of the effects, the sound set, the round flow, the cockpit and
-// training. The least forms record what was asked (hit marks, bound effects, sounds, KO requests)
-// so a battle without those neighbours still shows what the hits did; a KO is never granted.
+// training. The defaults record what was asked (hit marks, bound effects, sounds, KO requests) so
+// a test sees what the hits did; bound effects start and KO requests go to the round flow, the
+// hit marks and sounds are only recorded until the battle set-up installs its neighbours.
 class IHitApplicationServices {
 public:
     virtual ~IHitApplicationServices() = default;
