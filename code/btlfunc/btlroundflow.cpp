@@ -22,11 +22,10 @@ bool IsTrainingAc(const CBattleWorld& w) { return w.status.battleMode == 0 && w.
 bool IsLessonMode(const CBattleWorld& w) { return w.status.battleMode == 4 || w.status.battleMode == 5; }
 bool IsTraining(const CBattleWorld& w) { return w.status.battleMode == 3; }
 
-bool RootKnockedOut(const CHARA_DATA& o)
-{
-    const PLAYER_DATA* p = o.GetRootPlayer();
-    return p && p->roundWords[1] != 0;
-}
+// The knock-out word of a fighter's root player is set once it is knocked out.
+bool KnockedOut(const PLAYER_DATA* root) { return root && root->roundWords[1] != 0; }
+
+bool RootKnockedOut(const CHARA_DATA& o) { return KnockedOut(o.GetRootPlayer()); }
 
 // Round words of the root fighter beyond the knock-out word.
 int32_t FinisherId(const PLAYER_DATA& p) { return p.roundWords[2]; }
@@ -58,7 +57,7 @@ std::array<SIDE_TALLY, 2> BuildSideTally(CBattleWorld& w)
         if (s.chara < 0) s.chara = p.charaNumber;
         ++s.count;
         if (const PLAYER_DATA* root = p.GetRootPlayer()) {
-            if (root->roundWords[1] != 0) ++s.koCount;
+            if (KnockedOut(root)) ++s.koCount;
             if (MissionEndValue(*root) != 0) s.missionValue = MissionEndValue(*root);
         }
     }
@@ -120,7 +119,7 @@ int32_t FirstFinisherId(CBattleWorld& w)
     bool found = false;
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
         const PLAYER_DATA* root = p.GetRootPlayer();
-        if (!found && root && root->roundWords[1] != 0) {
+        if (!found && KnockedOut(root)) {
             id = FinisherId(*root);
             found = true;
         }
@@ -236,7 +235,7 @@ bool SomeKnockedOutRootStillPlaying(CBattleWorld& w)
     bool waiting = false;
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
         const PLAYER_DATA* root = p.GetRootPlayer();
-        if (root && root->roundWords[1] != 0 && !(root->roundEndFlags & 2)) waiting = true;
+        if (KnockedOut(root) && !(root->roundEndFlags & 2)) waiting = true;
     });
     return waiting;
 }
@@ -659,12 +658,7 @@ int GetMatchOverKind()
     if (w.status.demo) return 1;
     if (IsTraining(w)) return 0;
     if (IsTrainingAc(w)) return f.winType == kWinTypeTimeup ? 1 : 0;
-    if (f.winnerSide == 0 || f.winnerSide == 1) {
-        return w.roundWins.extraRound || w.roundWins.side[size_t(f.winnerSide)].matchPoint ||
-                       (f.forcedWinner >= 0 && f.forcedRepeat > 1)
-                   ? 1
-                   : 0;
-    }
+    if (f.winnerSide == 0 || f.winnerSide == 1) return IsMatchWinningRound();
     if (w.roundWins.extraRound) return w.status.battleMode != 0 ? 2 : 1;
     return 0;
 }
@@ -691,7 +685,7 @@ int32_t GetFirstKoFinishType()
 int ForceKnockOut(CHARA_DATA& fighter, bool withEffect)
 {
     PLAYER_DATA* root = fighter.GetRootPlayer();
-    if (root && root->roundWords[1] != 0) return 2;
+    if (KnockedOut(root)) return 2;
     if (fighter.health >= 0) return 0;
     const int32_t answer = chara::CallScriptInt(fighter, "KoCheck");
     fighter.overrides.alive.Clear();
