@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/clock.h"
 #include "host/storefront.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/ggpo/kitlog.h"
@@ -36,9 +37,7 @@ struct StopAtExit {
 
 uint64_t NowMs()
 {
-    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(host::QueryPerformanceCounter() / (host::QueryPerformanceFrequency() / 1000));
 }
 
 KitLogLimiter g_dropLog;

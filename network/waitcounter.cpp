@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "host/clock.h"
+
 namespace {
 
 struct CounterSource {
@@ -21,14 +23,6 @@ CounterSource& Source()
     static CounterSource source;
     return source;
 }
-
-int64_t MachineReading()
-{
-    return int64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-constexpr int64_t kMachineFrequency =
-    int64_t(std::chrono::steady_clock::period::den / std::chrono::steady_clock::period::num);
 
 struct IdleThread {
     std::mutex mutex;
@@ -64,7 +58,7 @@ int64_t PerformanceFrequency()
 {
     CounterSource& s = Source();
     std::lock_guard lock(s.mutex);
-    return s.read ? s.frequency : kMachineFrequency;
+    return s.read ? s.frequency : host::QueryPerformanceFrequency();
 }
 
 int64_t ReadPerformanceCounter()
@@ -75,7 +69,7 @@ int64_t ReadPerformanceCounter()
         std::lock_guard lock(s.mutex);
         read = s.read;
     }
-    return read ? read() : MachineReading();
+    return read ? read() : host::QueryPerformanceCounter();
 }
 
 void SetPerformanceCounterSource(int64_t frequency, std::function<int64_t()> read)
