@@ -7,7 +7,7 @@
 #include "code/sceneproc/padsetting.h"
 #include "code/sceneproc/padstate.h"
 
-int32_t COptionCSComponent::Update()
+int32_t CButtonPageBase::Update()
 {
     if (fade.closing) {
         if (fade.counter < fade.length) ++fade.counter;
@@ -18,7 +18,7 @@ int32_t COptionCSComponent::Update()
     return s.IsCancelPressed() ? -1 : 0;
 }
 
-void COptionCSComponent::Draw()
+void CButtonPageBase::Draw()
 {
     CSceneWindowFrame frame;
     frame.x = centreX;
@@ -31,7 +31,7 @@ void COptionCSComponent::Draw()
     DrawMenuWindowPlain(frame);
 }
 
-void COptionCSComponent::StartClosing()
+void CButtonPageBase::StartClosing()
 {
     fade = OptionPageFade{1.0f, 0.0f, 0, 4, 1};
     modeWord = 3;

@@ -1,6 +1,8 @@
-// The option pages the button-setting screens frame, in their least form until the options screens
-// exist: a page loads and stores the settings, steps and draws itself, and leaves (update returns
-// -1) when the player presses cancel, then fades out over its fade length.
+// The button pages the button-setting screens frame, in their least form until the controller and
+// keyboard option pages exist (they get their own base, apart from the options scene's page
+// class, so the two never share a name in one program): a page loads and stores the settings,
+// steps and draws itself, and leaves (update returns -1) when the player presses cancel, then
+// fades out over its fade length.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +19,9 @@ struct OptionPageFade {
     int32_t closing = 0;
 };
 
-class COptionCSComponent {
+class CButtonPageBase {
 public:
-    virtual ~COptionCSComponent() = default;
+    virtual ~CButtonPageBase() = default;
     virtual void ResetToDefaults() {}
     virtual void StoreToSettings() {}
     virtual void LoadFromSettings() {}
@@ -42,7 +44,7 @@ public:
 };
 
 // The pad button page: the pads edited in its two columns and their twelve button bytes.
-class COptionController : public COptionCSComponent {
+class COptionController : public CButtonPageBase {
 public:
     void LoadColumns();
     void StoreColumns();
@@ -51,7 +53,7 @@ public:
 };
 
 // The keyboard binding page.
-class COptionKeyboard : public COptionCSComponent {
+class COptionKeyboard : public CButtonPageBase {
 public:
     int32_t columns[4] = {-1, -1, -1, -1};
 };

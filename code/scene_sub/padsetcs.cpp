@@ -18,7 +18,7 @@ int32_t& ButtonIconStyleSetting()
     return g_buttonIconStyle;
 }
 
-CButtonSetScreen::CButtonSetScreen(std::unique_ptr<COptionCSComponent> page)
+CButtonSetScreen::CButtonSetScreen(std::unique_ptr<CButtonPageBase> page)
     : animationData(std::make_unique<CPaniData>()),
       animations(std::make_unique<CPaniData_AnimeManager>()),
       page_(std::move(page))

@@ -38,11 +38,11 @@ public:
     CThreadObject thread;
 
 protected:
-    explicit CButtonSetScreen(std::unique_ptr<COptionCSComponent> page);
+    explicit CButtonSetScreen(std::unique_ptr<CButtonPageBase> page);
     // Called once the page's closing fade has run out, before finished is set.
     virtual void OnFinish() {}
     void SetupCommon(D3DTEX_ST* window, D3DTEX_ST* buttonSheet, int32_t height);
-    std::unique_ptr<COptionCSComponent> page_;
+    std::unique_ptr<CButtonPageBase> page_;
 
 private:
     void SetState(int32_t s);
