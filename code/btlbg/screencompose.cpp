@@ -39,9 +39,7 @@ ScreenBrightnessColors GetScreenBrightnessColors(int32_t brightness)
 
 int RenderFrameToScreenTexture()
 {
-    SetDeviceRenderState(D3DRS_ZENABLE, 0);
-    SetDeviceRenderState(D3DRS_ZWRITEENABLE, 0);
-    SetDeviceRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    DisableDepthTest();
     CDxTargetArray saved(0);
     saved.SaveTargets(3, false);
     SetScreenRenderTarget();
@@ -57,9 +55,7 @@ void ComposeScreen(const ScreenCompositionRequest& request)
 {
     SCREEN_TARGET_SET& screens = GetScreenTargetSet();
     D3DTEX_ST* screen = screens.Current();
-    SetDeviceRenderState(D3DRS_ZENABLE, 0);
-    SetDeviceRenderState(D3DRS_ZWRITEENABLE, 0);
-    SetDeviceRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    DisableDepthTest();
     SetDeviceRenderTarget(0, nullptr);
     if (!screen) return;
     const int32_t sw = request.srcWidth > 0 ? request.srcWidth : screens.width;
