@@ -170,13 +170,21 @@ bool StartLeaderboardRequest(int32_t slot, int32_t board, const CMatchSideSlots&
     return StartScoreRecord(slot, board, score, BuildSidePairBlock(record), attached);
 }
 
+bool StartSidePairUpload(int32_t index, int32_t chosenSide, const CMatchSideSlots& record,
+                         const std::vector<uint8_t>& attached)
+{
+    if (index == 0) {
+        const int side = chosenSide == 1 ? 1 : 0;
+        return StartLeaderboardRequest(0, GetLeaderboardBaseId(record.wordD[side]), record, attached);
+    }
+    const int s = index == 1 ? 0 : 1;
+    return StartLeaderboardRequest(index, GetLeaderboardIdForKind(record.wordD[s], record.wordB[s]), record);
+}
+
 bool StartSidePairUploads(int32_t chosenSide, const CMatchSideSlots& record, const std::vector<uint8_t>& attached)
 {
-    const int side = chosenSide == 1 ? 1 : 0;
-    bool all = StartLeaderboardRequest(0, GetLeaderboardBaseId(record.wordD[side]), record, attached);
-    for (int s = 0; s < 2; ++s) {
-        all = StartLeaderboardRequest(1 + s, GetLeaderboardIdForKind(record.wordD[s], record.wordB[s]), record) && all;
-    }
+    bool all = true;
+    for (int32_t index = 0; index < 3; ++index) all = StartSidePairUpload(index, chosenSide, record, attached) && all;
     return all;
 }
 

@@ -43,6 +43,9 @@ bool StartLeaderboardRequest(int32_t slot, int32_t board, const CMatchSideSlots&
 // Slot 0 on the base board of the chosen side's kind, slots 1 and 2 on each side's indexed board;
 // true when all three started.
 bool StartSidePairUploads(int32_t chosenSide, const CMatchSideSlots& record, const std::vector<uint8_t>& attached = {});
+// One of those three (index 0-2, in its own slot); the attached data goes with index 0.
+bool StartSidePairUpload(int32_t index, int32_t chosenSide, const CMatchSideSlots& record,
+                         const std::vector<uint8_t>& attached = {});
 bool StartListEntryRequest(int32_t slot, int32_t board, const CListPlayerEntry& entry);
 bool StartListEntryRequest(int32_t slot, int32_t board, const CListPlayerEntryEx& entry);
 bool StartSelfInfoRequest(int32_t row, const CMatchSelfInfo& info);

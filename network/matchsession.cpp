@@ -8,6 +8,7 @@
 #include "network/blocktransfer.h"
 #include "network/cloudstorage.h"
 #include "network/connectionclass.h"
+#include "network/matchflowrecords.h"
 #include "network/matchrecords.h"
 #include "network/networkprofile.h"
 #include "network/netframe.h"
@@ -452,6 +453,14 @@ static void ResetClosing()
     s.resultState = 0;
     for (int i = 0; i < 26; ++i) s.requestResults[i] = i >= 18 ? -1 : 0;
     s.failureIndex = s.failureDetail = 0;
+    s.profileEntryState = 0;
+    s.dataUploadState = 0;
+    s.dataUploadKind = -1;
+    s.dataUploadData = nullptr;
+    s.dataUploadLength = 0;
+    s.dataUploadValue = 0;
+    GetMatchSelfInfo().Reset();
+    GetMatchSideSlots().Reset();
 }
 
 void ResetMatchState()
@@ -828,6 +837,7 @@ void UpdateMatchSession()
     MatchSession& s = S();
     GetNetwork().Session().GetJoinedRoomManager().PollRequestSlots();
     StepMatchResult();
+    StepProfileEntryUpload();
     if (s.onlineMode == 1) WatchGameSession();
     switch (s.state) {
     case kMatchWaitRequest:
@@ -927,6 +937,7 @@ void StartMatchResultUploads()
     if (profile.matchCount < INT64_MAX) ++profile.matchCount;
     s.requestResults[0] = UploadSessionCounters() ? 1 : -1;
     s.requestResults[1] = UploadProfileToCloud(1) ? 1 : -1;
+    StartSelfInfoUploads();
 }
 
 void SetMatchFailureSummary(int32_t index, int32_t detail)
@@ -968,6 +979,8 @@ void StepMatchResult()
             word = GetCloudSlotResult(slot) < 0 ? -1 : 2;
             ReleaseCloudSlot(slot);
         }
+        // Poll every group each frame, even when an earlier one still runs.
+        running = PollSelfInfoUploads() || running;
         if (running) break;
         // The first failure is the summary.
         if (s.failureIndex < 1 || s.failureIndex > 5) {
@@ -977,12 +990,19 @@ void StepMatchResult()
                 break;
             }
         }
+        PickSelfInfoFailure();
         s.resultState = 8;
         break;
     }
-    default:
-        if (s.resultState > 3 && s.resultState < 8) s.resultState = 8;
+    case 4: s.resultState = GetMatchSelfInfo().valid ? 5 : 8; break;
+    case 5:
+        if (PollSelfInfoUploads()) break;
+        PickSelfInfoFailure();
+        s.resultState = 8;
         break;
+    case 6: s.resultState = 7; break;
+    case 7: s.resultState = 8; break;
+    default: break;
     }
 }
 

@@ -6,6 +6,7 @@
 // the match mutex.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "librariesandsdks/dxtools/randomgenerator.h"
@@ -96,12 +97,24 @@ struct MatchSession {
     uint8_t opponentQuit = 0;
     uint8_t startBarrier[2] = {};
     uint8_t startMarkerDone = 0;
+    // Wins of side 0 and side 1 in the current series against this opponent; the result report adds
+    // each battle's winner, the network menus clear them.
+    int32_t seriesWins[2] = {};
     uint32_t roomMatchSerial = 0;
     // Closing: 0 idle, 1 saying goodbye, 2 goodbye done, 3 uploads running, 8 finished.
     int32_t resultState = 0;
     int32_t requestResults[26] = {};
     int32_t failureIndex = 0;
     int32_t failureDetail = 0;
+    // The profile with the room's temporary entry: 0 idle, 1 start, 2 uploading, 3 done.
+    int32_t profileEntryState = 0;
+    // A data upload of the after-battle screens: 0 idle, 1 start, 2 data uploading, 3 start the
+    // profile upload, 4 profile uploading, 5 clean up, 6 done; with its arguments.
+    int32_t dataUploadState = 0;
+    int32_t dataUploadKind = -1;
+    const uint8_t* dataUploadData = nullptr;
+    size_t dataUploadLength = 0;
+    int32_t dataUploadValue = 0;
 
     MatchSession();
 };
@@ -159,6 +172,31 @@ void StepMatchResult();
 [[nodiscard]] bool IsMatchResultDone();
 void SetMatchFailureSummary(int32_t index, int32_t detail);
 void SendMatchPing();
+// Result words 2-6: the five self-info leaderboard uploads (slots 0-4).
+void StartSelfInfoUploads();
+// True while a started upload of that group still runs; finished ones are released and marked
+// 2 (done) or -1 (failed).
+bool PollSelfInfoUploads();
+bool PollSidePairUploads();
+bool PollScreenSidePairUploads();
+// Unless a failure is already summed up, the first failed self-info upload becomes the summary.
+void PickSelfInfoFailure();
+// The three side-pair uploads with the battle's attached data (result words 7-9); true when the
+// third started. Nothing starts without a filled side-pair record.
+bool StartSidePairUploads(const uint8_t* data, size_t length);
+void StartProfileEntryUpload();
+void SkipProfileEntryUpload();
+void StepProfileEntryUpload();
+[[nodiscard]] bool IsProfileEntryUploadDone();
+void StartMatchDataUpload(int32_t kind, const uint8_t* data, size_t length, int32_t value);
+void SkipMatchDataUpload();
+void StepMatchDataUpload();
+[[nodiscard]] bool IsMatchDataUploadDone();
+// Least forms of the room's entry swap until the room protocol keeps a temporary entry: no
+// temporary entry, so the profile keeps its own; only the swap mark changes.
+void RestoreSavedMatchEntry();
+void PutBackSavedMatchEntry();
+[[nodiscard]] bool IsMatchEntrySwapped();
 // The answer flag for the opponent's end ping (0 while closing); notes the peer's end.
 uint8_t OnMatchPing(uint64_t account, const ReceivedPacket& p);
 void OnMatchPingReply(ReceivedPacket& p);
