@@ -956,6 +956,11 @@ void StepMatchResult()
     MatchSession& s = S();
     switch (s.resultState) {
     case 1:
+        // A broken link cannot finish the goodbye: close it now.
+        if (GetMatchNetworkProblem() != 0) {
+            EndMatchLink();
+            break;
+        }
         s.stepCounter++;
         if (s.stepCounter < 2 * int32_t(s.stream.inputDelay)) break;
         if (s.retries >= 2) {

@@ -172,6 +172,9 @@ void StepMatchResult();
 [[nodiscard]] bool IsMatchResultDone();
 void SetMatchFailureSummary(int32_t index, int32_t detail);
 void SendMatchPing();
+// The network problem kind, else 10 when the opponent is out of reach, the probes have gone
+// unanswered 300 times or the session holds nobody else; 0 when the link is sound.
+[[nodiscard]] int32_t GetMatchNetworkProblem();
 // Result words 2-6: the five self-info leaderboard uploads (slots 0-4).
 void StartSelfInfoUploads();
 // True while a started upload of that group still runs; finished ones are released and marked
