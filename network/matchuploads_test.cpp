@@ -184,6 +184,20 @@ TEST_F(MatchUploadFixture, DataUploadStoresTheValueThenUploadsTheProfile)
     EXPECT_EQ(GetLocalProfile().stored.matchFlag, 0);
 }
 
+TEST_F(MatchUploadFixture, GoodbyeEndsAtOnceWhenNobodyElseIsLeft)
+{
+    const int32_t members = MatchMembers().count;
+    s.stream.inputDelay = 5;
+    s.resultState = 1;
+    MatchMembers().count = 2;
+    StepMatchResult();
+    EXPECT_EQ(s.resultState, 1);  // still waiting for the peer's end
+    MatchMembers().count = 1;
+    StepMatchResult();
+    EXPECT_EQ(s.resultState, 2);
+    MatchMembers().count = members;
+}
+
 TEST_F(MatchUploadFixture, SidePairUploadsNeedTheRecord)
 {
     EXPECT_FALSE(StartSidePairUploads(nullptr, 0));
