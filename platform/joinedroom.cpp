@@ -116,14 +116,13 @@ void CGameSessionJoinedRoomManager::Reset()
     statusDetail_ = 0;
     receivedMessage_ = 0;
     messageValue_ = 0;
-    workerFinished_ = false;
-    for (int32_t& w : jobWords_) w = -1;
+    held_.ResetPreparation();
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
     owner_ = lastOwner_ = 0;
     std::memset(sessionId_, 0, sizeof sessionId_);
     std::memset(lastSessionId_, 0, sizeof lastSessionId_);
     leavePending_ = false;
-    DropRequest();
+    held_.Drop();
     for (int i = 0; i < kSlots; ++i) ReleaseRequestSlot(i);
     {
         std::lock_guard lock(mutex_);
@@ -149,18 +148,11 @@ void CGameSessionJoinedRoomManager::Reset()
     }
 }
 
-void CGameSessionJoinedRoomManager::DropRequest()
+bool CGameSessionJoinedRoomManager::RefuseWhileBusy()
 {
-    if (request_) {
-        request_->Finish();
-        request_.reset();
-    }
-    kind_ = 0;
-}
-
-void CGameSessionJoinedRoomManager::StopWorker()
-{
-    if (worker_.joinable()) worker_.join();
+    const int32_t refusal = SessionBusyRefusal(leavePending_, IsIdle());
+    if (refusal != 0) error_ = refusal;
+    return refusal != 0;
 }
 
 void CGameSessionJoinedRoomManager::ClearLast()
@@ -171,8 +163,8 @@ void CGameSessionJoinedRoomManager::ClearLast()
 
 void CGameSessionJoinedRoomManager::ResetRequest()
 {
-    for (int32_t& w : jobWords_) w = -1;
-    DropRequest();
+    held_.ClearJobWords();
+    held_.Drop();
     std::lock_guard lock(mutex_);
     accounts_.Clear();
     eventFlags_ = 0;
@@ -184,14 +176,7 @@ void CGameSessionJoinedRoomManager::ResetRequest()
 
 bool CGameSessionJoinedRoomManager::Prepare(int32_t kind)
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
+    if (RefuseWhileBusy()) return false;
     error_ = 0;
     statusWord_ = 4;
     statusDetail_ = 0;
@@ -201,37 +186,29 @@ bool CGameSessionJoinedRoomManager::Prepare(int32_t kind)
         return true;
     }
     ResetRequest();
-    kind_ = kind;
-    if (kind == 1) request_ = std::make_unique<CNpCppWebApiSessionManagerCreateGameSession>();
-    else request_ = std::make_unique<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>();
+    if (kind == kCreateRequest) held_.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerCreateGameSession>());
+    else held_.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>());
     return true;
 }
 
 CNpCppWebApiSessionManagerCreateGameSession* CGameSessionJoinedRoomManager::GetCreateRequest()
 {
-    return kind_ == 1 ? static_cast<CNpCppWebApiSessionManagerCreateGameSession*>(request_.get()) : nullptr;
+    return held_.As<CNpCppWebApiSessionManagerCreateGameSession>(kCreateRequest);
 }
 
 CNpCppWebApiSessionManagerJoinGameSessionAsPlayer* CGameSessionJoinedRoomManager::GetJoinRequest()
 {
-    return kind_ == 2 ? static_cast<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer*>(request_.get()) : nullptr;
+    return held_.As<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>(kJoinRequest);
 }
 
 bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
+    if (RefuseWhileBusy()) return false;
     error_ = 0;
     statusWord_ = 4;
     ClearLast();
     if (sessionId_[0] != 0) Fail(-996);
-    else if (!request_ || kind_ != kind) Fail(-995);
+    else if (held_.As<CNpCppWebApiBase>(kind) == nullptr) Fail(-995);
     else if (user_ == 0) Fail(-994);
     else return StartRequest();
     return true;
@@ -239,34 +216,26 @@ bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
 
 bool CGameSessionJoinedRoomManager::StartRequest()
 {
-    if (workerFinished_) {
+    if (held_.PreparationFinished()) {
         StartHeldRequest();
         return true;
     }
-    jobWords_[0] = 0;
-    if (!worker_.joinable()) {
-        workerDone_ = false;
-        // The preparation worker has no work of its own: the request starts once it has ended.
-        worker_ = std::thread([this] {
-            jobWords_[1] = 0;
-            workerDone_ = true;
-        });
-    }
+    held_.StartPreparation();
     state_ = kPreparing;
     return true;
 }
 
 void CGameSessionJoinedRoomManager::StartHeldRequest()
 {
-    if (kind_ != 1 && kind_ != 2) {
+    if (held_.Kind() != kCreateRequest && held_.Kind() != kJoinRequest) {
         Fail(-999);
         return;
     }
-    if (!request_) {
+    if (!held_.Get()) {
         Fail(-995);
         return;
     }
-    if (!request_->Start(uintptr_t(user_))) {
+    if (!held_.Get()->Start(uintptr_t(user_))) {
         Fail(-986);
         return;
     }
@@ -290,10 +259,8 @@ bool CGameSessionJoinedRoomManager::StartLeave()
         error_ = code;
         return true;
     }
-    DropRequest();
     auto leave = std::make_unique<CNpCppWebApiSessionManagerLeaveGameSession>();
     leave->SetSessionId(sessionId_);
-    kind_ = 3;
     StopTouch();
     {
         std::lock_guard lock(mutex_);
@@ -305,7 +272,7 @@ bool CGameSessionJoinedRoomManager::StartLeave()
     owner_ = 0;
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
     leave->Start(uintptr_t(user_));
-    request_ = std::move(leave);
+    held_.Hold(kLeaveRequest, std::move(leave));
     state_ = kLeaving;
     return true;
 }
@@ -318,11 +285,11 @@ void CGameSessionJoinedRoomManager::Close(bool keepLast)
         eventFlags_ = 0;
     }
     leavePending_ = false;
-    StopWorker();
-    DropRequest();
+    held_.StopWorker();
+    held_.Drop();
     for (int i = 0; i < kSlots; ++i) ReleaseRequestSlot(i);
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    for (int32_t& w : jobWords_) w = -1;
+    held_.ClearJobWords();
     StopTouch();
     {
         std::lock_guard lock(mutex_);
@@ -558,27 +525,27 @@ bool CGameSessionJoinedRoomManager::Poll()
     }
     switch (state_) {
     case kPreparing:
-        if (!workerDone_) return true;
-        StopWorker();
+        if (!held_.WorkerDone()) return true;
+        held_.StopWorker();
         if (statusWord_ == -3 && statusDetail_ != 0) {
             Fail(statusDetail_);
         } else if (error_ != 0) {
             Fail(error_);
         } else {
-            workerFinished_ = true;
-            jobWords_[0] = -1;
+            held_.MarkPreparationFinished();
             StartHeldRequest();
         }
         return state_ != kFailed;
     case kRequesting: {
-        if (request_->Poll()) return true;
-        const int32_t result = request_->Result();
+        if (held_.Get()->Poll()) return true;
+        const int32_t result = held_.Get()->Result();
         if (result < 0) {
             Fail(result == -9988 ? -984 : result == -9984 ? -983 : -985);
         } else {
-            const char* id = kind_ == 1 ? GetCreateRequest()->CreatedSessionId() : GetJoinRequest()->SessionId();
+            const bool created = held_.Kind() == kCreateRequest;
+            const char* id = created ? GetCreateRequest()->CreatedSessionId() : GetJoinRequest()->SessionId();
             SetSessionIdText(sessionId_, id, false);
-            owner_ = kind_ == 1 ? 1 : 0;
+            owner_ = created ? 1 : 0;
             ArmTouch();
             if (user_ != 0) {
                 requestResult_ = 0;
@@ -588,8 +555,7 @@ bool CGameSessionJoinedRoomManager::Poll()
             }
         }
         // The kind stays: it tells later whether this user created the session.
-        request_->Finish();
-        request_.reset();
+        held_.Drop(true);
         return state_ != kFailed;
     }
     case kEntered:
@@ -620,8 +586,9 @@ bool CGameSessionJoinedRoomManager::Poll()
         return false;
     }
     case kLeaving: {
-        if (request_ && request_->Poll()) return true;
-        const int32_t result = request_ ? request_->Result() : 0;
+        CNpCppWebApiBase* leave = held_.Get();
+        if (leave && leave->Poll()) return true;
+        const int32_t result = leave ? leave->Result() : 0;
         if (result < 0 && result != -9988) error_ = -971;
         state_ = kLeft;
         Close(error_ != 0);

@@ -13,6 +13,7 @@
 
 #include "platform/gamesession.h"
 #include "platform/npaccount.h"
+#include "platform/sessionrequestslot.h"
 
 namespace host::store {
 struct Event;
@@ -60,6 +61,9 @@ class CGameSessionJoinedRoomManager {
 public:
     enum : int32_t { kIdle = 0, kPreparing = 1, kRequesting = 2, kEntered = 3, kReadingMembers = 4, kInSession = 5,
                      kLeaving = 6, kLeft = 7, kFailed = 8 };
+    // Kinds of the held request: the kind stays after a create or join so that later steps know
+    // whether this user created the session.
+    enum : int32_t { kCreateRequest = 1, kJoinRequest = 2, kLeaveRequest = 3 };
     enum : int32_t { kSlotPut = 0, kSlotPropertiesA = 1, kSlotPropertiesB = 2, kSlotPatch = 3, kSlotMembers = 4 };
     static constexpr int kSlots = 5;
     static constexpr int kMessageSlots = 16;
@@ -134,7 +138,7 @@ public:
     [[nodiscard]] int32_t Error() const { return error_; }
     [[nodiscard]] int32_t TouchError() const { return touchError_; }
     [[nodiscard]] int32_t TouchState() const { return touch_.state; }
-    [[nodiscard]] int32_t RequestKind() const { return kind_; }
+    [[nodiscard]] int32_t RequestKind() const { return held_.Kind(); }
     [[nodiscard]] int32_t StatusWord() const { return statusWord_; }
     [[nodiscard]] int32_t StatusDetail() const { return statusDetail_; }
     void SetStatusWord(int32_t word, int32_t detail)
@@ -192,8 +196,7 @@ private:
     bool StartRequest();
     void StartHeldRequest();
     void ResetRequest();
-    void DropRequest();
-    void StopWorker();
+    bool RefuseWhileBusy();
     void Fail(int32_t code)
     {
         error_ = code;
@@ -228,18 +231,13 @@ private:
     int32_t statusDetail_ = 0;
     uint8_t receivedMessage_ = 0;
     int32_t messageValue_ = 0;
-    std::atomic<bool> workerDone_{false};
-    std::thread worker_;
-    bool workerFinished_ = false;
-    int32_t jobWords_[3] = {-1, -1, -1};
     uint8_t parameterBlock_[32] = {};
     uint8_t owner_ = 0;
     CNpSessionIdText sessionId_ = {};
     uint8_t lastOwner_ = 0;
     CNpSessionIdText lastSessionId_ = {};
     bool leavePending_ = false;
-    int32_t kind_ = 0;
-    std::unique_ptr<CNpCppWebApiBase> request_;
+    CSessionRequestSlot held_;
     int32_t requestResult_ = 0;
     int32_t repeat_ = 0;
     Slot slots_[kSlots];

@@ -8,18 +8,11 @@ CPlayerSessionManager::~CPlayerSessionManager()
     Reset();
 }
 
-void CPlayerSessionManager::DropRequest()
+bool CPlayerSessionManager::RefuseWhileBusy()
 {
-    if (request_) {
-        request_->Finish();
-        request_.reset();
-    }
-    kind_ = 0;
-}
-
-void CPlayerSessionManager::StopWorker()
-{
-    if (worker_.joinable()) worker_.join();
+    const int32_t refusal = SessionBusyRefusal(leavePending_, IsIdle());
+    if (refusal != 0) error_ = refusal;
+    return refusal != 0;
 }
 
 void CPlayerSessionManager::Reset()
@@ -28,27 +21,18 @@ void CPlayerSessionManager::Reset()
     user_ = 0;
     observer_ = nullptr;
     error_ = 0;
-    workerFinished_ = false;
-    for (int32_t& w : jobWords_) w = -1;
+    held_.ResetPreparation();
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
     owner_ = lastOwner_ = 0;
     std::memset(sessionId_, 0, sizeof sessionId_);
     std::memset(lastSessionId_, 0, sizeof lastSessionId_);
     leavePending_ = false;
-    kind_ = 0;
-    request_.reset();
+    held_.Drop();
 }
 
 bool CPlayerSessionManager::PrepareJoin()
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
+    if (RefuseWhileBusy()) return false;
     error_ = 0;
     lastOwner_ = 0;
     std::memset(lastSessionId_, 0, sizeof lastSessionId_);
@@ -56,27 +40,18 @@ bool CPlayerSessionManager::PrepareJoin()
         FailWith(-996);
         return true;
     }
-    DropRequest();
-    kind_ = 2;
-    request_ = std::make_unique<CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer>();
+    held_.Hold(kJoinRequest, std::make_unique<CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer>());
     return true;
 }
 
 CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer* CPlayerSessionManager::GetJoinRequest()
 {
-    return kind_ == 2 ? static_cast<CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer*>(request_.get()) : nullptr;
+    return held_.As<CNpCppWebApiSessionManagerJoinPlayerSessionAsPlayer>(kJoinRequest);
 }
 
 bool CPlayerSessionManager::StartJoin()
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
+    if (RefuseWhileBusy()) return false;
     error_ = 0;
     lastOwner_ = 0;
     std::memset(lastSessionId_, 0, sizeof lastSessionId_);
@@ -89,31 +64,26 @@ bool CPlayerSessionManager::StartJoin()
 
 bool CPlayerSessionManager::StartRequest()
 {
-    if (workerFinished_) {
+    if (held_.PreparationFinished()) {
         StartHeldRequest();
         return true;
     }
-    jobWords_[0] = 0;
-    if (!worker_.joinable()) {
-        workerDone_ = false;
-        // The worker only marks itself done: the request starts once it has.
-        worker_ = std::thread([this] { workerDone_ = true; });
-    }
+    held_.StartPreparation();
     state_ = kPreparing;
     return true;
 }
 
 void CPlayerSessionManager::StartHeldRequest()
 {
-    if (kind_ != 2) {
+    if (held_.Kind() != kJoinRequest) {
         FailWith(-999);
         return;
     }
-    if (!request_) {
+    if (!held_.Get()) {
         FailWith(-995);
         return;
     }
-    if (!request_->Start(uintptr_t(user_))) {
+    if (!held_.Get()->Start(uintptr_t(user_))) {
         FailWith(-987);
         return;
     }
@@ -122,39 +92,23 @@ void CPlayerSessionManager::StartHeldRequest()
 
 bool CPlayerSessionManager::PrepareRead()
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
-    DropRequest();
-    kind_ = 3;
-    request_ = std::make_unique<CNpCppWebApiSessionManagerGetPlayerSession>();
+    if (RefuseWhileBusy()) return false;
+    held_.Hold(kReadRequest, std::make_unique<CNpCppWebApiSessionManagerGetPlayerSession>());
     return true;
 }
 
 CNpCppWebApiSessionManagerGetPlayerSession* CPlayerSessionManager::GetReadRequest()
 {
-    return kind_ == 3 ? static_cast<CNpCppWebApiSessionManagerGetPlayerSession*>(request_.get()) : nullptr;
+    return held_.As<CNpCppWebApiSessionManagerGetPlayerSession>(kReadRequest);
 }
 
 bool CPlayerSessionManager::StartRead()
 {
-    if (leavePending_) {
-        error_ = -998;
-        return false;
-    }
-    if (!IsIdle()) {
-        error_ = -997;
-        return false;
-    }
+    if (RefuseWhileBusy()) return false;
     error_ = 0;
     if (GetReadRequest() == nullptr) FailWith(-984);
     else if (user_ == 0) FailWith(-994);
-    else if (!request_->Start(uintptr_t(user_))) FailWith(-983);
+    else if (!held_.Get()->Start(uintptr_t(user_))) FailWith(-983);
     else state_ = kReading;
     return true;
 }
@@ -174,17 +128,15 @@ bool CPlayerSessionManager::StartLeave()
         error_ = code;
         return true;
     }
-    DropRequest();
     auto leave = std::make_unique<CNpCppWebApiSessionManagerLeavePlayerSession>();
     leave->SetSessionId(sessionId_);
-    kind_ = 4;
-    request_ = std::move(leave);
+    held_.Hold(kLeaveRequest, std::move(leave));
     std::memcpy(lastSessionId_, sessionId_, sizeof lastSessionId_);
     lastOwner_ = owner_;
     std::memset(sessionId_, 0, sizeof sessionId_);
     owner_ = 0;
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    request_->Start(uintptr_t(user_));
+    held_.Get()->Start(uintptr_t(user_));
     state_ = kLeaving;
     return true;
 }
@@ -192,10 +144,10 @@ bool CPlayerSessionManager::StartLeave()
 void CPlayerSessionManager::Finish(bool keepLast)
 {
     leavePending_ = false;
-    StopWorker();
-    DropRequest();
+    held_.StopWorker();
+    held_.Drop();
     std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    for (int32_t& w : jobWords_) w = -1;
+    held_.ClearJobWords();
     owner_ = 0;
     std::memset(sessionId_, 0, sizeof sessionId_);
     if (!keepLast) {
@@ -212,22 +164,21 @@ bool CPlayerSessionManager::Poll()
     }
     switch (state_) {
     case kPreparing:
-        if (!workerDone_) return true;
-        StopWorker();
+        if (!held_.WorkerDone()) return true;
+        held_.StopWorker();
         if (error_ != 0) {
             state_ = kFailed;
             return false;
         }
-        workerFinished_ = true;
-        jobWords_[0] = -1;
+        held_.MarkPreparationFinished();
         StartHeldRequest();
         return true;
     case kJoining: {
-        if (request_->Poll()) return true;
-        const int32_t result = request_->Result();
+        if (held_.Get()->Poll()) return true;
+        const int32_t result = held_.Get()->Result();
         if (result < 0) {
             FailWith(-986);
-        } else if (kind_ != 2) {
+        } else if (held_.Kind() != kJoinRequest) {
             FailWith(-999);
         } else {
             owner_ = 0;
@@ -235,24 +186,25 @@ bool CPlayerSessionManager::Poll()
             if (user_ != 0) state_ = kJoined;
             else FailWith(-994);
         }
-        DropRequest();
+        held_.Drop();
         return false;
     }
     case kJoined: state_ = kInSession; return true;
     case kReading: {
-        if (request_->Poll()) return true;
-        if (request_->Result() < 0) {
+        if (held_.Get()->Poll()) return true;
+        if (held_.Get()->Result() < 0) {
             FailWith(-982);
         } else {
             if (observer_) observer_->OnPlayerSessionRead(GetReadRequest());
             state_ = kRead;
         }
-        DropRequest();
+        held_.Drop();
         return false;
     }
     case kLeaving: {
-        if (request_ && request_->Poll()) return true;
-        const int32_t result = request_ ? request_->Result() : 0;
+        CNpCppWebApiBase* leave = held_.Get();
+        if (leave && leave->Poll()) return true;
+        const int32_t result = leave ? leave->Result() : 0;
         const bool failed = result < 0 && result != -9988;
         if (failed) error_ = -978;
         state_ = kLeft;

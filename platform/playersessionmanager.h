@@ -3,12 +3,11 @@
 // the first request, as in the joined-room manager; it does no work of its own.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "platform/playersession.h"
+#include "platform/sessionrequestslot.h"
 
 class CPlayerSessionCallbackFuncs {
 public:
@@ -62,8 +61,10 @@ private:
     {
         return state_ == kIdle || state_ == kInSession || state_ == kRead || state_ == kLeft || state_ == kFailed;
     }
-    void DropRequest();
-    void StopWorker();
+    // Kinds of the held request.
+    enum : int32_t { kJoinRequest = 2, kReadRequest = 3, kLeaveRequest = 4 };
+
+    bool RefuseWhileBusy();
     void StartHeldRequest();
     void FailWith(int32_t code)
     {
@@ -75,16 +76,11 @@ private:
     int32_t user_ = 0;
     CPlayerSessionCallbackFuncs* observer_ = nullptr;
     int32_t error_ = 0;
-    std::atomic<bool> workerDone_{false};
-    std::thread worker_;
-    bool workerFinished_ = false;
-    int32_t jobWords_[3] = {-1, -1, -1};
     uint8_t parameterBlock_[32] = {};
     uint8_t owner_ = 0;
     CNpSessionIdText sessionId_ = {};
     uint8_t lastOwner_ = 0;
     CNpSessionIdText lastSessionId_ = {};
     bool leavePending_ = false;
-    int32_t kind_ = 0;
-    std::unique_ptr<CNpCppWebApiBase> request_;
+    CSessionRequestSlot held_;
 };
