@@ -216,30 +216,16 @@ bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
 
 bool CGameSessionJoinedRoomManager::StartRequest()
 {
-    if (held_.PreparationFinished()) {
-        StartHeldRequest();
-        return true;
-    }
-    held_.StartPreparation();
-    state_ = kPreparing;
+    if (held_.BeginPreparation()) StartHeldRequest();
+    else state_ = kPreparing;
     return true;
 }
 
 void CGameSessionJoinedRoomManager::StartHeldRequest()
 {
-    if (held_.Kind() != kCreateRequest && held_.Kind() != kJoinRequest) {
-        Fail(-999);
-        return;
-    }
-    if (!held_.Get()) {
-        Fail(-995);
-        return;
-    }
-    if (!held_.Get()->Start(uintptr_t(user_))) {
-        Fail(-986);
-        return;
-    }
-    state_ = kRequesting;
+    const int32_t failure = held_.StartHeld(held_.Kind() == kCreateRequest || held_.Kind() == kJoinRequest, user_, -986);
+    if (failure != 0) Fail(failure);
+    else state_ = kRequesting;
 }
 
 bool CGameSessionJoinedRoomManager::StartLeave()

@@ -64,30 +64,16 @@ bool CPlayerSessionManager::StartJoin()
 
 bool CPlayerSessionManager::StartRequest()
 {
-    if (held_.PreparationFinished()) {
-        StartHeldRequest();
-        return true;
-    }
-    held_.StartPreparation();
-    state_ = kPreparing;
+    if (held_.BeginPreparation()) StartHeldRequest();
+    else state_ = kPreparing;
     return true;
 }
 
 void CPlayerSessionManager::StartHeldRequest()
 {
-    if (held_.Kind() != kJoinRequest) {
-        FailWith(-999);
-        return;
-    }
-    if (!held_.Get()) {
-        FailWith(-995);
-        return;
-    }
-    if (!held_.Get()->Start(uintptr_t(user_))) {
-        FailWith(-987);
-        return;
-    }
-    state_ = kJoining;
+    const int32_t failure = held_.StartHeld(held_.Kind() == kJoinRequest, user_, -987);
+    if (failure != 0) FailWith(failure);
+    else state_ = kJoining;
 }
 
 bool CPlayerSessionManager::PrepareRead()

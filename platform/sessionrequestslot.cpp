@@ -16,15 +16,24 @@ void CSessionRequestSlot::Drop(bool keepKind)
     if (!keepKind) kind_ = 0;
 }
 
-void CSessionRequestSlot::StartPreparation()
+bool CSessionRequestSlot::BeginPreparation()
 {
+    if (workerFinished_) return true;
     jobWords_[0] = 0;
-    if (worker_.joinable()) return;
+    if (worker_.joinable()) return false;
     workerDone_ = false;
     worker_ = std::thread([this] {
         jobWords_[1] = 0;
         workerDone_ = true;
     });
+    return false;
+}
+
+int32_t CSessionRequestSlot::StartHeld(bool kindAccepted, int32_t user, int32_t startFailure)
+{
+    if (!kindAccepted) return -999;
+    if (!request_) return -995;
+    return request_->Start(uintptr_t(user)) ? 0 : startFailure;
 }
 
 void CSessionRequestSlot::MarkPreparationFinished()

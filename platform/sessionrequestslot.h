@@ -31,8 +31,11 @@ public:
     }
 
     // The preparation worker has no work of its own: the first request starts once it has ended.
-    [[nodiscard]] bool PreparationFinished() const { return workerFinished_; }
-    void StartPreparation();
+    // True when it already ended (start the request now); else it is started.
+    bool BeginPreparation();
+    // Starts the held request for the user: 0 when it started, -999 for a kind the manager does
+    // not start this way, -995 without a request, else startFailure.
+    [[nodiscard]] int32_t StartHeld(bool kindAccepted, int32_t user, int32_t startFailure);
     [[nodiscard]] bool WorkerDone() const { return workerDone_; }
     void MarkPreparationFinished();
     void StopWorker();
