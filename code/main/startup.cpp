@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
+#include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
@@ -50,6 +51,24 @@
 #include "network/netplay.h"
 
 namespace {
+
+OptionDisplayValues ReadDisplayOptions()
+{
+    const CAppConfig& c = GetAppConfig();
+    return {c.GetResolutionType(), c.GetFullScreen(), c.GetUseVSync(), c.GetAntialias(),
+            c.GetBrightness(),     c.GetAspectRatio(), c.GetCharacterQualityUp()};
+}
+
+// The screen mode goes to the main thread, which applies it between frames and keeps retrying
+// until it succeeds; the picture values take effect at once.
+void ApplyDisplayOptions(const OptionDisplayValues& v)
+{
+    GetGameThread().SetPendingRequest({v.fullScreen, v.resolutionType, v.vsync, v.antialias});
+    CAppConfig& c = GetAppConfig();
+    c.SetBrightness(v.brightness);
+    c.SetAspectRatio(v.aspectRatio);
+    c.SetCharacterQualityUp(v.characterQualityUp);
+}
 
 
 // The draw lists start-up makes besides the default list and the debug text list: the 4-layer list
@@ -201,6 +220,7 @@ int32_t InitApplication()
             GetAppConfig().SetLanguage(language);
             SaveAppConfig();
         });
+        SetOptionDisplayHooks({&ReadDisplayOptions, &ApplyDisplayOptions});
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);

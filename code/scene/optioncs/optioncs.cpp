@@ -9,6 +9,7 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/mainmenu/menulistwidgets.h"
+#include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
@@ -255,6 +256,7 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     switch (kind) {
     case 0: return std::make_unique<COptionSystem>();
     case 1: return std::make_unique<COptionSound>(1);
+    case 2: return std::make_unique<COptionDisplay>();
     case 4: {
         auto page = std::make_unique<COptionGame>();
         page->SetInputSource(1);
@@ -267,7 +269,7 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
     // Pages whose rows come later: a page with only the back row.
-    case 2: case 3: case 5: case 6: case 13: case 14:
+    case 3: case 5: case 6: case 13: case 14:
         return std::make_unique<COptionBackOnlyPage>();
     default: return nullptr;
     }

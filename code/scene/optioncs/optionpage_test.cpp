@@ -12,6 +12,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
@@ -441,6 +442,59 @@ TEST_F(OptionPages, SoundPageVolumesReachTheSoundSystemAtOnce)
     Press(page, host::kPadA);
     EXPECT_EQ(bytes[14], 25);
     EXPECT_EQ(bytes[16], 25);
+}
+
+OptionDisplayValues g_display;
+int g_displayApplies = 0;
+
+TEST_F(OptionPages, DisplayPageAppliesOnlyOnConfirm)
+{
+    g_display = {5, 1, 0, 2, 7, 3, 0};
+    g_displayApplies = 0;
+    SetOptionDisplayHooks({[] { return g_display; },
+                           [](const OptionDisplayValues& v) {
+                               ++g_displayApplies;
+                               g_display = v;
+                           }});
+    COptionDisplay page;
+    OpenFully(page);
+    EXPECT_EQ(page.GetRowValueIndex(0), 5);
+    EXPECT_EQ(page.GetRowValueIndex(4), 7);
+    EXPECT_EQ(page.GetRowColour(2, 0, kOptionRowWhite), kOptionRowChanged) << "vertical sync defaults to on";
+    EXPECT_EQ(page.GetRowColour(8, 0, kOptionRowWhite), kOptionRowWhite);
+
+    // Browsing changes nothing outside the page.
+    page.SetCursorRow(0);
+    Press(page, host::kPadLeft);
+    EXPECT_EQ(page.GetRowValueIndex(0), 4);
+    EXPECT_EQ(g_displayApplies, 0);
+    EXPECT_EQ(g_display.resolutionType, 5);
+
+    // Confirm on a value row hands every value over.
+    Press(page, host::kPadA);
+    EXPECT_EQ(g_displayApplies, 1);
+    EXPECT_EQ(g_display.resolutionType, 4);
+    EXPECT_EQ(g_display.fullScreen, 1);
+    EXPECT_EQ(g_display.brightness, 7);
+
+    // Reset restores the defaults and applies them at once.
+    page.SetCursorRow(7);
+    Press(page, host::kPadA);
+    EXPECT_EQ(g_displayApplies, 2);
+    const OptionDisplayValues defaults;
+    EXPECT_EQ(g_display.resolutionType, defaults.resolutionType);
+    EXPECT_EQ(g_display.fullScreen, 0);
+    EXPECT_EQ(g_display.vsync, 1);
+    EXPECT_EQ(g_display.antialias, 0);
+    EXPECT_EQ(g_display.brightness, 4);
+    EXPECT_EQ(g_display.aspectRatio, 0);
+    EXPECT_EQ(g_display.characterQualityUp, 1);
+
+    // Back closes without applying.
+    page.SetCursorRow(8);
+    EXPECT_EQ(Press(page, host::kPadA), -1);
+    EXPECT_EQ(g_displayApplies, 2);
+    SetOptionDisplayHooks({});
 }
 
 }  // namespace
