@@ -26,7 +26,11 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/startupwords.h"
+#include "code/scene/frontend.h"
 #include "code/scene/frontendtables.h"
+#include "code/scene/optioncs/optiontexts.h"
+#include "code/sceneproc/commandlist.h"
+#include "code/talk/talk.h"
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
@@ -73,9 +77,12 @@ constexpr const char* kStepNames[] = {
     "LoadTalkEndingInfo", "LoadNetworkBootText", "ReloadCommandLists", "LoadColorEditInfo",
     "FreeColorEditInfoFile", "ResetCustomColors", "PointReplaceWordLists", "ResetPcInfoSides",
     "AttachRecordBlocks", "ResetPlayerRecords", "RestartPlayTimeStopwatch", "ResetPlayTimers",
-    "TakeStoredPlayTimeBase", "UseDefaultImageFontSet",
+    "TakeStoredPlayTimeBase", "UseDefaultImageFontSet", "ReleaseNetworkTables", "UnloadTalkConfigs",
+    "ReleaseOptionTexts", "ReleaseMonitorTexture", "ReloadSystemWindowResources", "FreeMenuDefinitions",
+    "FreeCommandViewLists", "ClearReplaceWordLists", "SetupLanguageFonts", "ApplyCharaDisplayNames",
+    "LoadStageDisplayNames",
 };
-static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::UseDefaultImageFontSet) + 1);
+static_assert(std::size(kStepNames) == static_cast<std::size_t>(GameDataStep::LoadStageDisplayNames) + 1);
 
 constexpr const char* kArcadeTalkConfig = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
 constexpr const char* kTalkConfig = "BattleRes/talk/script/TalkMessageConfig.ini";
@@ -285,6 +292,34 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         GetSaveDataPlayTime().TakeStartTotal();
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
+    case GameDataStep::ReleaseNetworkTables:
+        ClearNetworkMessageTable();
+        ClearNetworkDialogKeyTable();
+        ClearNetworkDialogTable();
+        CloseNetworkDialog();
+        return true;
+    case GameDataStep::UnloadTalkConfigs: CTalkMessageConfig::UnloadAll(); return true;
+    case GameDataStep::ReleaseOptionTexts: ::ReleaseOptionTexts(); return true;
+    case GameDataStep::ReleaseMonitorTexture: ::ReleaseMonitorTexture(); return true;
+    case GameDataStep::ReloadSystemWindowResources:
+        ReleaseSystemWindowResources();
+        return LoadSystemWindowResources() != 0;
+    case GameDataStep::FreeMenuDefinitions: ::FreeMenuDefinitions(); return true;
+    case GameDataStep::FreeCommandViewLists: ::FreeCommandViewLists(); return true;
+    case GameDataStep::ClearReplaceWordLists:
+        // Nothing reads a replace-word list until the reload has put them back.
+        ::ClearReplaceWordLists();
+        SetSceneDialogReplaceWords(nullptr);
+        CReplaceWordListBase::Register(nullptr);
+        return true;
+    case GameDataStep::SetupLanguageFonts: {
+        const int32_t language = GetAppConfig().GetLanguage();
+        const bool fonts = SetupBitmapFontsForLanguage(language);
+        SetLanguageSearchRoot(language);
+        return fonts;
+    }
+    case GameDataStep::ApplyCharaDisplayNames: return ApplyCharaTableDisplayNames();
+    case GameDataStep::LoadStageDisplayNames: return ::LoadStageDisplayNames() >= 0;
     }
     return false;
 }
@@ -578,6 +613,39 @@ int32_t InitGameData(CGameDataServices& services)
     Run(services, {S::LoadPlayBonusTable, S::LoadEndingCgInfo, S::LoadTalkFontDrawInfo, S::LoadBootLogoList,
                    S::LoadColorEditInfoFile, S::LoadSinglePlayRankText, S::LoadImageFontSets,
                    S::LoadReplaceWordLists, S::LoadTalkEndingInfo, S::LoadNetworkBootText});
+    return 1;
+}
+
+void LanguageReloadEnter()
+{
+    LanguageReloadEnter(GetDefaultGameDataServices());
+}
+
+void LanguageReloadEnter(CGameDataServices& services)
+{
+    using S = GameDataStep;
+    Run(services, {S::ReleaseNetworkTables, S::UnloadTalkConfigs, S::ReleaseOptionTexts, S::ReleaseMonitorTexture,
+                   S::ReloadSystemWindowResources, S::FreeMenuDefinitions, S::FreeCommandViewLists,
+                   S::ClearReplaceWordLists, S::SetupLanguageFonts});
+}
+
+int32_t ReloadLanguageResources()
+{
+    return ReloadLanguageResources(GetDefaultGameDataServices());
+}
+
+int32_t ReloadLanguageResources(CGameDataServices& services)
+{
+    using S = GameDataStep;
+    Run(services, {S::LoadNetworkMenuCsvFiles, S::ResetNetworkDialog, S::LoadNetworkDialogTables,
+                   S::LoadNetworkMessageCsv, S::LoadDlcTexts, S::LoadUtf8TextData, S::LoadSystemMessages,
+                   S::LoadIpPlusDialogText, S::LoadSaveLoadTexts, S::LoadReplaySaveTexts, S::LoadOptionTexts,
+                   S::LoadOptionHelpTexts, S::LoadCustomizeLists, S::LoadExStringFile, S::ApplyCharaDisplayNames,
+                   S::LoadStageDisplayNames, S::LoadArcadeTalkConfig, S::LoadTalkConfig, S::SelectArcadeTalkConfig,
+                   S::ReleaseMonitorTexture, S::LoadMonitorTexture, S::LoadSystemWindowResources,
+                   S::FreeMenuDefinitions, S::LoadMenuDefinitions, S::LoadCommandDefinitions, S::LoadBgmList,
+                   S::LoadTalkFontDrawInfo, S::LoadEndingCgInfo, S::LoadBootLogoList, S::LoadGalleryLists,
+                   S::LoadAnnounceCharaList, S::LoadReplaceWordLists});
     return 1;
 }
 

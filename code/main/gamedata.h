@@ -87,6 +87,18 @@ enum class GameDataStep : int32_t {
     ResetPlayTimers,
     TakeStoredPlayTimeBase,
     UseDefaultImageFontSet,
+    // Steps of the language reload only.
+    ReleaseNetworkTables,
+    UnloadTalkConfigs,
+    ReleaseOptionTexts,
+    ReleaseMonitorTexture,
+    ReloadSystemWindowResources,
+    FreeMenuDefinitions,
+    FreeCommandViewLists,
+    ClearReplaceWordLists,
+    SetupLanguageFonts,
+    ApplyCharaDisplayNames,
+    LoadStageDisplayNames,
 };
 const char* GameDataStepName(GameDataStep step);
 
@@ -113,6 +125,15 @@ CDefaultGameDataServices& GetDefaultGameDataServices();
 // Returns 1; in tool mode nothing is loaded. Runs on a loader thread, nothing else on it meanwhile.
 int32_t InitGameData();
 int32_t InitGameData(CGameDataServices& services);
+
+// The language reload scene (41) in two halves. On entry, on the game thread: the language-
+// dependent tables, texts and pictures are released, and the fonts and the language folder follow
+// the configured language. Then, on the scene's loader thread: every language-dependent table is
+// read again, in the order the start-up reads them. Returns 1.
+void LanguageReloadEnter();
+void LanguageReloadEnter(CGameDataServices& services);
+int32_t ReloadLanguageResources();
+int32_t ReloadLanguageResources(CGameDataServices& services);
 
 // The wake-up scene's loader with InitGameData as job 0, not started yet.
 std::unique_ptr<CWakeupResourceThread> MakeWakeupResourceThread();

@@ -130,6 +130,50 @@ TEST_F(GameDataInit, OutOfLinePiecesRunTheirStepsAlone)
                                         "UseDefaultImageFontSet"}));
 }
 
+TEST_F(GameDataInit, LanguageReloadReleasesOnEntryThenReadsEveryLanguageTable)
+{
+    CRecordingGameDataServices enter;
+    LanguageReloadEnter(enter);
+    EXPECT_EQ(enter.steps,
+              (std::vector<std::string>{"ReleaseNetworkTables", "UnloadTalkConfigs", "ReleaseOptionTexts",
+                                        "ReleaseMonitorTexture", "ReloadSystemWindowResources", "FreeMenuDefinitions",
+                                        "FreeCommandViewLists", "ClearReplaceWordLists", "SetupLanguageFonts"}));
+    CRecordingGameDataServices reload;
+    EXPECT_EQ(ReloadLanguageResources(reload), 1);
+    EXPECT_EQ(reload.steps,
+              (std::vector<std::string>{
+                  "LoadNetworkMenuCsvFiles", "ResetNetworkDialog", "LoadNetworkDialogTables", "LoadNetworkMessageCsv",
+                  "LoadDlcTexts", "LoadUtf8TextData", "LoadSystemMessages", "LoadIpPlusDialogText",
+                  "LoadSaveLoadTexts", "LoadReplaySaveTexts", "LoadOptionTexts", "LoadOptionHelpTexts",
+                  "LoadCustomizeLists", "LoadExStringFile", "ApplyCharaDisplayNames", "LoadStageDisplayNames",
+                  "LoadArcadeTalkConfig", "LoadTalkConfig", "SelectArcadeTalkConfig", "ReleaseMonitorTexture",
+                  "LoadMonitorTexture", "LoadSystemWindowResources", "FreeMenuDefinitions", "LoadMenuDefinitions",
+                  "LoadCommandDefinitions", "LoadBgmList", "LoadTalkFontDrawInfo", "LoadEndingCgInfo",
+                  "LoadBootLogoList", "LoadGalleryLists", "LoadAnnounceCharaList", "LoadReplaceWordLists"}));
+}
+
+TEST_F(GameDataInit, LanguageReloadReadsTheTablesOfTheDataFolderAgain)
+{
+    TempDataFolder folder;
+    folder.Write("System/str_jp/DLC.csv", "first\r\n");
+    folder.Write("BattleRes/talk/script/ArcadeTalkMessageConfig.ini", "[a]\r\n");
+    folder.Write("System/str_jp/key_guide_replace_word.csv", "<K>,k\r\n");
+    folder.Write("System/str_jp/global_replace_word.csv", "<A>,a\r\n");
+    EXPECT_EQ(InitGameData(), 1);
+    ASSERT_STREQ(GetDlcText(0), "first");
+
+    folder.Write("System/str_jp/DLC.csv", "second\r\n");
+    LanguageReloadEnter();
+    EXPECT_EQ(GetCurrentTalkMessageConfig(), -1);
+    EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 0u);
+    EXPECT_EQ(ReloadLanguageResources(), 1);
+    EXPECT_STREQ(GetDlcText(0), "second");
+    EXPECT_EQ(GetCurrentTalkMessageConfig(), FindTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
+    EXPECT_EQ(GetKeyGuideReplaceWords().GetCount(), 1u);
+    EXPECT_EQ(GetGlobalReplaceWords().GetCount(), 1u);
+    ClearReplaceWordLists();
+}
+
 TEST_F(GameDataInit, OutOfLineStepsAreNotPartOfTheFullRun)
 {
     CRecordingGameDataServices services;

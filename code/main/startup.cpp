@@ -214,6 +214,11 @@ int32_t InitApplication()
         LoadAppMovieTable();
         GetSceneProcHooks().joinWakeupLoader = &JoinWakeupLoaderOnQuit;
         GetSceneProcHooks().releaseBattleScript = &ReleaseBattleScript;
+        GetSceneProcHooks().languageReloadJob = static_cast<int32_t (*)()>(&ReloadLanguageResources);
+        GetSceneProcHooks().languageReloadEnter = static_cast<void (*)()>(&LanguageReloadEnter);
+        GetSceneProcHooks().languageReloadDone = [] {
+            GetDefaultGameDataServices().Run(GameDataStep::PointReplaceWordLists);
+        };
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
         SetOptionLanguageChangedHook([](int32_t language) {

@@ -141,6 +141,8 @@ void LanguageReloadFrame()
         g_reload.state = 1;
         if (g_sceneState.entryParameter & 0x10000) g_reload.thenBoot = 1;
         g_sceneState.entryParameter = 0;
+        LanguageReloadThread().Join();
+        if (g_hooks.languageReloadEnter) g_hooks.languageReloadEnter();
     }
     ++g_reload.frames;
     CNowLoading& loading = GetNowLoading();
@@ -164,6 +166,7 @@ void LanguageReloadFrame()
         if (ok) {
             g_reload.success = 1;
             ReloadCommandLists();
+            if (g_hooks.languageReloadDone) g_hooks.languageReloadDone();
             g_reload.result = 1;
         } else {
             g_reload.result = -1;

@@ -133,6 +133,10 @@ struct SceneProcHooks {
     void (*releaseBattle)() = nullptr;
     void (*saveSettings)() = nullptr;
     int32_t (*languageReloadJob)() = nullptr;
+    // The language reload's entry step (releases, fonts) and its completion after a good reload
+    // (the reloaded replace-word lists become the active ones), both on the game thread.
+    void (*languageReloadEnter)() = nullptr;
+    void (*languageReloadDone)() = nullptr;
     // The battle script VM's release at shut-down.
     void (*releaseBattleScript)() = nullptr;
 };
