@@ -7,6 +7,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -591,4 +592,32 @@ TEST(ComRecords, ControllerAndReaderLayoutByHand)
     b.Com().SaveState(again);
     EXPECT_EQ(again, saved);
     EXPECT_EQ(b.R().status.character, &b.P(1));
+}
+
+TEST(ComReactions, ReversalFiresOnTheFirstFrameTheFighterCanAct)
+{
+    ComBattle b;
+    b.Load(Com(kIdle));
+    BattleInput().Reset();
+    auto list = std::make_shared<CBtlSkillCommandList>();
+    for (int32_t number : {7, 8}) {
+        SKILL_COMMAND_ENTRY& e = list->Add(number, {"236A"}, 7, 0);
+        e.request.name = number == 7 ? "Mv_Seven" : "Mv_Eight";
+    }
+    b.P(1).skillState.commands = list;
+    b.R().reversalId = 101001;  // group 1, table 0, entry 1
+    b.P(1).overrides.moveable1.value = 0;
+    b.P(1).overrides.moveable1.frames = 100;
+    CheckSkillCommands(b.P(1), 0);
+    EXPECT_EQ(b.R().reversalId, 101001);  // put back
+    EXPECT_NE(b.P(1).currentMove.name, "Mv_Eight");
+    b.P(1).overrides.moveable1 = {};
+    CheckSkillCommands(b.P(1), 0);
+    EXPECT_EQ(b.R().reversalId, 0);
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Eight");
+    // An id that names no entry is dropped.
+    b.R().reversalId = 101050;
+    CheckSkillCommands(b.P(1), 0);
+    EXPECT_EQ(b.R().reversalId, 0);
+    EXPECT_EQ(b.P(1).currentMove.name, "Mv_Eight");
 }
