@@ -1,5 +1,6 @@
 #include "tools/sample_battlescript.h"
 
+#include "tools/sample_com.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -17,10 +18,6 @@ constexpr const char* kBattleStd =
     "  function GetWallBoundVector() { return -1; }\n"
     "  function FinalizeToNeutral() { if (BMvTbl.FromFinalize() == 0) ::BattleCommon.ToNeutral(); }\n"
     "};\n";
-
-constexpr const char* kComBase =
-    "// The computer opponent's base script.\n"
-    "ComBase <- { Level = 0 };\n";
 
 constexpr const char* kStatus =
     "Battle_Status <- {\n"
@@ -54,7 +51,7 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("script/Battle_Init.txt", kBattleInit);
     data.AddLooseText("script/Battle_Std.txt", kBattleStd);
-    data.AddLooseText("data/_combase.txt", kComBase);
+    AddComSampleData(data);
     data.AddLooseText("data/sample/sample_status.txt", kStatus);
     data.AddLooseText("data/sample/sample_mv.txt", kMoveTable);
 }

@@ -192,8 +192,6 @@ public:
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;
     BTL_POSITION_BUFFERS positionBuffers;
-    // The computer opponents' recovery words, by fighter slot (their reader's own state).
-    std::array<COM_RECOVERY_WORDS, 12> comRecovery{};
     // Each fighter's hits detected this frame, applied at the start of the next.
     std::array<PENDING_HITS, 12> pendingHits{};
     // Each side's bonus points from damage scores (the HUD's side record keeps them).

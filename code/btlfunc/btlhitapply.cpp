@@ -19,6 +19,7 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlvectortable.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 
 // ---- Neighbours' least forms ----
@@ -246,6 +247,15 @@ struct GUARD_DECISION {
     int stance = 0;  // guard stance 0 none, 1 standing, 2 crouching, 3 air
 };
 
+// The training dummy's filter in training, the lesson's in lessons.
+bool ComGuardFilterAllows(CHARA_DATA& target, uint32_t attackBits, uint32_t extraBits, int stance)
+{
+    const int32_t mode = Battle().status.battleMode;
+    if (IsTrainingBattle()) return CheckTrainingDummyGuard(target, attackBits, extraBits, stance) != 0;
+    if (mode == 4 || mode == 5) return CheckTutorialDummyGuard(target, attackBits, extraBits) != 0;
+    return true;
+}
+
 GUARD_DECISION DecideGuard(CHARA_DATA& target, PENDING_HITS& pending)
 {
     GUARD_TRAINING_SETTINGS& tg = GuardTrainingSettings();
@@ -270,10 +280,12 @@ GUARD_DECISION DecideGuard(CHARA_DATA& target, PENDING_HITS& pending)
         if (chara::CanGuard(target)) {
             if (!IsComputer(target)) {
                 b = chara::GetGuardStance(target, tg.autoGuardActive != 0, attacker);
-            } else if (tg.autoGuardActive) {
-                // The computer's own guard routine never agrees; the training dummy's auto-guard does.
+            } else if (tg.autoGuardActive || ComWantsGuard(target)) {
+                // The computer guards when its reader wants to (or the training auto-guard is on),
+                // in the stance the attack allows; training and lessons may still refuse it.
                 const uint32_t extra = attacker->overrides.atkGuardFlags.Active() ? attacker->overrides.atkGuardFlags.value : 0;
                 b = chara::GetComGuardStance(target, AttackGuardFlags(data), extra);
+                if (b != 0 && !ComGuardFilterAllows(target, AttackGuardFlags(data), extra, b)) b = 0;
             }
         }
         if (g & StanceMask(b, g, shielding)) {
@@ -622,7 +634,9 @@ void ApplyPendingHits(CHARA_DATA& target)
         chara::CallScriptWithArg(attacker, "AttackImpact", ScriptArgKind::HitImpactInfo, &impact);
         chara::CallScriptWithArg(target, "DamageImpact", ScriptArgKind::HitImpactInfo, &impact);
         services.TrainingHit(attacker, target, gr != 0);
+        NoteComAttackResult(attacker, gr != 0);
     }
+    if (applied > 0) NoteComAttackSuffered(target, choice.guarded, boundBefore || heldBefore != 0);
     // Entries not applied because the list emptied (a catch or a KO) give their attackers the hit back.
     if (emptied) {
         for (int i = applied; i < count; ++i) {

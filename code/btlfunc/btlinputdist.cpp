@@ -5,6 +5,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padstate.h"
 
@@ -353,21 +354,29 @@ void RecordOrPlayReplayInput(CHARA_DATA& o, int slot)
 
 namespace {
 
-// The computer's input for a fighter, zeroed while the fight is disabled or its input is locked.
+// The computer's input for a fighter: its controller's stick and buttons, and the command it
+// names (matched by the skill check as entered); zeroed while the fight is disabled or its input
+// is locked.
 void ComputerFighterInput(CBattleWorld& w, CHARA_DATA& f)
 {
     BATTLE_INPUT_STATE& in = BattleInput();
-    IBattleInputSources::ComputerInput ci;
-    {
-        CBtlStatusStack_Auto guard(f);
-        if (in.Sources().ComputerDecide(f, ci) && f.ownerSlot < 12) {
-            in.comPendingSkill[f.ownerSlot] = ci.skillIndex;
-        }
+    int direction = 0;
+    uint32_t buttons = 0;
+    int32_t skill = -1;
+    if (RunComputerController(f)) {
+        const CBtlCom& com = *GetBtlCom(f.ownerSlot);
+        direction = com.stickOut >= 0 && com.stickOut <= 9 ? com.stickOut : 0;
+        buttons = uint32_t(com.buttonsOut) & 15u;
+        skill = com.spSkillOut;
     }
-    if (w.g.CharaMoveMode == kCharaMoveModeDisable || f.inputLock) ci = {};
-    f.SetComInput({int32_t(ci.buttons), ci.direction});
-    f.input.SetDirection(ci.direction);
-    f.input.SetButtons(ci.buttons);
+    if (f.ownerSlot < 12) in.comChosenSkill[f.ownerSlot] = skill;
+    if (w.g.CharaMoveMode == kCharaMoveModeDisable || f.inputLock) {
+        direction = 0;
+        buttons = 0;
+    }
+    f.SetComInput({int32_t(buttons), direction});
+    f.input.SetDirection(direction);
+    f.input.SetButtons(buttons);
 }
 
 void HumanFighterInput(CHARA_DATA& f, int sourceSide)

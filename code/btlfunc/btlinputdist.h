@@ -67,8 +67,8 @@ private:
     uint32_t readOffset_ = 0;
 };
 
-// Input sources beside the pad: the replay, the training dummy and recorder, the computer
-// opponent, lessons and the network. Every operation has its least form here (nothing recorded,
+// Input sources beside the pad: the replay, the training dummy and recorder, lessons and the
+// network. Every operation has its least form here (nothing recorded,
 // played or decided); the subsystems that provide one override it.
 struct TRAINING_MOVE {
     int32_t direction = -1;
@@ -120,14 +120,6 @@ public:
     // Lessons (battle modes 4 and 5): the skill of a pending lesson request, taken once.
     virtual int32_t TakeLessonSkill(CHARA_DATA&) { return 0; }
 
-    // Computer opponent: its per-frame decision for a fighter (run with the fighter on the status
-    // stack); false when the computer record is not active.
-    struct ComputerInput {
-        int direction = 0;
-        uint32_t buttons = 0;
-        int32_t skillIndex = -1;
-    };
-    virtual bool ComputerDecide(CHARA_DATA&, ComputerInput&) { return false; }
 };
 
 // The battle's input state: the two sides' delay lines, the keyboard holds, the replay input

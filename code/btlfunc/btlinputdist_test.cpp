@@ -106,15 +106,13 @@ TEST(InputDistribution, KeyboardButtonsHideThePadFor18Frames)
     EXPECT_EQ(firstPad, 19);
 }
 
-TEST(InputDistribution, DisabledFightClearsInputButComputerStillDecides)
+TEST(InputDistribution, DisabledFightClearsInput)
 {
     InputBattle b;
     b.world.g.CharaMoveMode = kCharaMoveModeDisable;
     b.P(1).controlByte = 1;
-    b.Src().computer = {6, kA, 3};
     b.Src().Hold(0, 6, kA, 1);
     b.Frame();
-    EXPECT_EQ(b.Src().computerDecisions, 1);
     for (int slot : {0, 1}) {
         const CHARA_INPUT& in = b.P(slot).input;
         EXPECT_EQ(in.current, 0u) << slot;

@@ -23,8 +23,6 @@ public:
     int inputPairState = 0;
     bool replays = false;
     std::map<int, ReplayChannel> channels;
-    int computerDecisions = 0;
-    ComputerInput computer;
 
     void ReadPadSnapshot(int side, SIDE_INPUT_SLOT& out) override
     {
@@ -54,12 +52,6 @@ public:
             it = channels.emplace(slot, ReplayChannel{}).first;
         }
         return &it->second;
-    }
-    bool ComputerDecide(CHARA_DATA&, ComputerInput& out) override
-    {
-        ++computerDecisions;
-        out = computer;
-        return true;
     }
 
     // Queues the same frame n times on a side.

@@ -10,6 +10,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/cmdmatch.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
@@ -48,11 +49,6 @@ int32_t StepReaction(CHARA_DATA& o, const BTLVECTORSTEP& s, bool guard)
 bool IsComputer(const CHARA_DATA& o) { return o.controlByte == 1; }
 
 } // namespace
-
-COM_RECOVERY_WORDS& ComRecoveryWords(int slot)
-{
-    return Battle().comRecovery[size_t(std::clamp(slot, 0, kFighterSlots - 1))];
-}
 
 bool HasNextVectorStep(const BOUND_RECORD& record)
 {
@@ -398,11 +394,12 @@ int CanAirRecover(CHARA_DATA& o, bool peek)
 int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind)
 {
     const int32_t k = int32_t(CHARA_INPUT::Direction(o.input.current));
-    const COM_RECOVERY_WORDS& com = ComRecoveryWords(o.ownerSlot);
+    const CBtlComDat_Reader* com = IsComputer(o) ? ComReaderOf(o) : nullptr;
+    const int32_t comChoice = com ? com->airRecoveryChoice : 0;
     if (RecoveryInputCounter(o) == 0) {
         bool recognised = false;
         if (IsComputer(o)) {
-            recognised = com.recoveryKind != 0 && com.recoveryTiming == 1;
+            recognised = comChoice != 0 && com->airRecoveryTimer == 1;
         } else if (PLAYER_DATA* p = OwningPlayer(o); p && !p->inputLock) {
             for (const CMD_PATTERN& pattern : BuiltinCommandPatterns().air_recovery) {
                 if (MatchCommandOnHistory(p->history, pattern)) {
@@ -421,7 +418,7 @@ int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind)
     int32_t b = k;
     if (IsComputer(o)) {
         static constexpr int32_t kByKind[] = {0, 0, 4, 6};
-        b = (com.recoveryKind >= 1 && com.recoveryKind <= 3) ? kByKind[com.recoveryKind] : 0;
+        b = (comChoice >= 1 && comChoice <= 3) ? kByKind[comChoice] : 0;
     }
     const bool facingEnemy = o.facing == o.enemyFacing;
     int32_t d = 0;
@@ -443,12 +440,7 @@ bool CheckAirRecover(CHARA_DATA& o)
     int32_t direction = -1, kind = 0;
     ChooseRecoveryDirection(o, direction, kind);
     if (!CanAirRecover(o, false)) return false;
-    COM_RECOVERY_WORDS& com = ComRecoveryWords(o.ownerSlot);
-    if (IsComputer(o) && com.recoveryKind != 0 && com.recoveryTiming == 0) {
-        CRandomGenerator& random = Battle().random;
-        if (random.NextBelow(2) != 0) com.recoveryTiming = 1 + int32_t(random.NextBelow(4));
-        else com.recoveryTiming = -2 - int32_t(random.NextBelow(10));
-    }
+    if (CBtlComDat_Reader* com = IsComputer(o) ? ComReaderOf(o) : nullptr) RollAirRecoveryTiming(*com);
     if (o.moveState == 0 || RecoveryInputCounter(o) == 0) return false;
     if (!RequestMove(o, "Mv_Recover", 0)) return false;
     o.SetComInput({direction, kind});
@@ -467,7 +459,8 @@ bool CheckGroundRecover(CHARA_DATA& o)
     if (IsStandby(o)) return false;
     int32_t kind = 0;
     if (IsComputer(o)) {
-        const int32_t word = ComRecoveryWords(o.ownerSlot).groundRecovery;
+        const CBtlComDat_Reader* com = ComReaderOf(o);
+        const int32_t word = com ? com->groundRecoveryChoice : 0;
         if (word == 0) return false;
         kind = word == 2 ? 4 : word == 3 ? 6 : 0;
     } else {

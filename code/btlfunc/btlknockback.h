@@ -28,13 +28,6 @@ inline uint32_t& HitFlagMask(PLAYER_DATA& p) { return reinterpret_cast<uint32_t&
 // knock-out word, finisher id, mission-end value).
 inline int32_t& KoFinishKind(PLAYER_DATA& p) { return p.roundWords[1]; }
 
-// What the computer opponent's data reader says about recoveries (its least form: none).
-struct COM_RECOVERY_WORDS {
-    int32_t recoveryKind = 0;
-    int32_t recoveryTiming = 0;
-    int32_t groundRecovery = 0;
-};
-COM_RECOVERY_WORDS& ComRecoveryWords(int slot);
 
 // The knock-back a hit (or a release) asks for: vector status, step, time word, facing word and
 // flags (1 and 2 kind bits; 0x10 no ground recovery, 0x20 no wall recovery, 0x40 wall count 10,

@@ -19,6 +19,7 @@
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/com/btlcom.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ int CreateBattleRound()
     w.g.SequencerState = 0;
     w.g.CharaLightOverride = 0;
     s.scene->InitBattleRound();
+    SetupBtlComForRound();
     StartRoundView();
     s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();
@@ -428,6 +430,7 @@ void ReleaseBattle(int fullRelease, int mode)
     w.g.SlowMotionSkip = 0;
     s.hud->ResetCutIn();
     if (fullRelease) {
+        ReleaseAllBtlCom();
         for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
     }
     // The effects go back to the pool.

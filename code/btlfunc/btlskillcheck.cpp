@@ -4,6 +4,7 @@
 #include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/com/btlcom.h"
 
 namespace {
 
@@ -131,6 +132,26 @@ int FindDirectSkill(CHARA_DATA& fighter, int skillNumber)
     return AskCondition(*ctx.list, fighter, e) ? index : -1;
 }
 
+namespace {
+
+// The computer's buffered reversal when no command was entered: the id names group id / 100000,
+// table (id mod 100000) / 1000 - 1 and entry id mod 1000; a fighter has one table, group 1
+// table 0. The id waits until the fighter can act; an id naming no entry is dropped.
+int TakeReversalEntry(CHARA_DATA& fighter, const CBtlSkillCommandList& list)
+{
+    const int32_t id = TakeComReversal(fighter);
+    if (id <= 0) return -1;
+    if (!chara::IsMoveAble(fighter)) {
+        PutBackComReversal(fighter, id);
+        return -1;
+    }
+    const int32_t group = id / 100000, table = (id % 100000) / 1000 - 1, entry = id % 1000;
+    if (group != 1 || table != 0 || entry >= int32_t(list.entries.size())) return -1;
+    return int(entry);
+}
+
+} // namespace
+
 int CheckSkillCommands(PLAYER_DATA& p, int s)
 {
     CHARA_DATA& fighter = p;
@@ -174,6 +195,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
                     break;
                 }
             }
+            if (found < 0 && IsComputer(fighter)) found = TakeReversalEntry(fighter, *list);
         } else {
             found = FindDirectSkill(fighter, s);
         }

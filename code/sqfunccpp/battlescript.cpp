@@ -6,6 +6,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btltables.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/savedata/trainingsetting.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -54,6 +55,8 @@ BattleScriptHost& GetBattleScriptHost()
 
 BattleScriptHost::~BattleScriptHost()
 {
+    // The controllers' script references live in this VM.
+    ReleaseAllBtlCom();
     CBtlMoveList::ReleaseListsOf(squirrel_.get());
 }
 
@@ -108,6 +111,7 @@ void BattleScriptHost::Destroy()
 {
     if (!created_) return;
     if (GetBattleScriptVM() == squirrel_.get()) SetBattleScriptVM(nullptr);
+    ReleaseAllBtlCom();
     CBtlMoveList::ReleaseListsOf(squirrel_.get());
     squirrel_.reset();
     created_ = 0;

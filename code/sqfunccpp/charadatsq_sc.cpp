@@ -15,6 +15,7 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvflags.h"
 #include "code/sqfunccpp/btlmvmotion.h"
@@ -849,7 +850,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterBMvCoreTable(vm);
     RegisterBSoundTable(vm);
     RegisterBMvConstFunctions(vm);
-    Sqrat::RootTable(vm).Bind("BCom", Sqrat::Table(vm));
+    RegisterComScriptApi(vm);
     return 1;
 }
 
