@@ -1,6 +1,7 @@
 #include "code/scene/frontendscenes.h"
 
 #include "code/scene/bootscene.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -15,4 +16,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
     SetSceneFrameFunction(4, &DevModeListProc);
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
+    SetSceneFrameFunction(kSceneCharaSelectId, &CharaSelectSceneProc);
 }
