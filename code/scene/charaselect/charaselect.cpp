@@ -138,6 +138,9 @@ void SetupCharaSelectScreen(bool withPreview)
 {
     if (withPreview) {
         for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
+        g_work.previews = std::make_unique<CSelPreviewPair>();
+        SetPreviewPairDistance(g_work.layout[4] != 0 ? g_work.layout[4] : 100);
+        if (g_work.autoDecided == 0) g_work.previews->StartLoader();
         g_work.previewReady = 1;
         g_work.ready = 0;
         g_work.timerShown = 0;
@@ -469,6 +472,8 @@ void ReleaseCharaSelectScreen()
     ReleaseSystemPlate();
     g_work.colorList.reset();
     g_work.previewReady = 0;
+    // The loader thread ends with the screen; the pair goes after it.
+    g_work.previews.reset();
     for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
     ReleaseSelectVoices();
     GetBgSelect().ReleaseResources();
@@ -726,8 +731,10 @@ void UpdatePreviewCharacters()
         if (r.brightnessCount > 0) --r.brightnessCount;
         if (s.controller == -1 || s.controller == kNoController) {
             r.requestChara = -1;
+            if (g_work.previews != nullptr) g_work.previews->Request(side, -1);
             continue;
         }
+        if (g_work.previews != nullptr) StepSidePreview(side, s);
         if (r.requestChara != s.chara) {
             r.requestChara = s.chara;
             if (s.chara != kRandomCell && s.chara >= 0) r.listChara = s.chara;
@@ -764,6 +771,26 @@ void UpdatePreviewCharacters()
             r.decided = 0;
         }
     }
+}
+
+void StepSidePreview(int32_t side, const CSelSideState& s)
+{
+    CSelPreviewPair& pair = *g_work.previews;
+    CSelPreviewLoad& load = pair.Record(side);
+    pair.Request(side, s.chara);
+    pair.TakeLoaded(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return;
+    std::lock_guard guard(load.lock);
+    CHARA_PREVIEW& preview = load.preview;
+    preview.brightnessCount = g_work.previewPair[size_t(side)].brightnessCount;
+    preview.brightnessTotal = g_work.previewPair[size_t(side)].brightnessTotal;
+    // Outside the colour window the preview stays loaded but is not shown.
+    if (s.subState == 3 || s.subState == 4)
+        StepPreview(preview, s.active != 0);
+    else
+        preview.fadeInFrames = 0;
+    SetPreviewChara(preview, s.chara, s.color);
+    TakePreviewChanges(preview);
 }
 
 void PickDecidedPoses()

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/colorlistpanel.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/sceneloader.h"
@@ -114,6 +115,8 @@ struct CSelSceneWork {
     std::unique_ptr<CSel_PAni> anim;
     int32_t state = 0;
     std::array<CSelPreviewRecord, 2> previewPair{};
+    // The previews themselves and their loader thread (while the screen is set up).
+    std::unique_ptr<CSelPreviewPair> previews;
 
     uint8_t autoDecided = 0;
     uint8_t keepVoicePick = 0;
@@ -218,6 +221,8 @@ int32_t SanitizeColor(int32_t color);
 // ---- previews and voices -------------------------------------------------------------------
 void UpdatePreviewCharacters();
 void PickDecidedPoses();
+// One side's preview: its request to the loader, the hand-over, the step in the colour window.
+void StepSidePreview(int32_t side, const CSelSideState& s);
 // "./se/charaselect_se/%s/%s_00_400%d"; false for a line outside 0-2 or a character without a name.
 bool BuildSelectVoicePath(int32_t line, int32_t chara, char* out, std::size_t size);
 void ReleaseSelectVoices();
