@@ -2,6 +2,7 @@
 
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -17,4 +18,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(4, &DevModeListProc);
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
     SetSceneFrameFunction(kSceneCharaSelectId, &CharaSelectSceneProc);
+    SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
 }
