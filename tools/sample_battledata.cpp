@@ -28,7 +28,7 @@ constexpr const char* kCharaTable =
     "    { name_short = \"sample\", name_long = \"Sample Fighter\", name_str = \"Sample\",\r\n"
     "      order = 1, stage = 1, bgm = 1 },\r\n"
     "  ],\r\n"
-    "  SelectTable = [ [0] ],\r\n"
+    "  SelectTable = [ [0, 99] ],\r\n"
     "  SelectDefault = [0, 0],\r\n"
     "  AcVsMes0 = \"Waiting for a challenger\",\r\n"
     "};\r\n";

@@ -1,5 +1,7 @@
 #include "code/btlfunc/btltables.h"
 
+#include <cstdlib>
+
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlvectortable.h"
@@ -12,7 +14,7 @@ namespace {
 
 // The extended strings: tag -> text, from the list files that "./System/stringfile.csv" names.
 CExStringKeyList g_exStrings;
-CCsvStringTable g_singlePlayRankText;
+std::array<uint32_t, kSinglePlayRankCount> g_singlePlayRanks{};
 
 }  // namespace
 
@@ -34,7 +36,23 @@ bool LoadBoundEffTable()
 }
 
 int32_t SetupBattleInfoEntries() { return 0; }
-bool LoadSinglePlayRankText() { return g_singlePlayRankText.Load("System/str_jp/SinglePlayRankText.csv"); }
+bool LoadSinglePlayRankText()
+{
+    // The second cell of rows 0-19; an empty or missing cell (or no file) gives 0. The file's text
+    // is not kept.
+    g_singlePlayRanks.fill(0);
+    CCsvStringTable file;
+    const bool loaded = file.Load("System/str_jp/SinglePlayRankText.csv");
+    if (loaded)
+        for (size_t row = 0; row < g_singlePlayRanks.size(); ++row)
+            g_singlePlayRanks[row] = uint32_t(std::strtoul(file.GetCell(row, 1), nullptr, 10));
+    return loaded;
+}
+
+const std::array<uint32_t, kSinglePlayRankCount>& GetSinglePlayRankTable()
+{
+    return g_singlePlayRanks;
+}
 bool LoadExStringFile()
 {
     g_exStrings.Clear();

@@ -3,6 +3,8 @@
 // tag-keyed extra strings, the pause and training menu definitions and the tutorial characters.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +22,12 @@ bool LoadBoundEffTable();
 
 // Registers the flagged entries of the battle information list; 0 when the list is empty.
 int32_t SetupBattleInfoEntries();
-// Reads "System/str_jp/SinglePlayRankText.csv".
+// Reads "System/str_jp/SinglePlayRankText.csv": the number in the second cell of rows 0-19 becomes
+// the single-play rank table (entries 0-4 score thresholds, 5-9 time thresholds in frames, 10-14
+// survival thresholds, each group from the best grade down).
+constexpr size_t kSinglePlayRankCount = 20;
 bool LoadSinglePlayRankText();
+const std::array<uint32_t, kSinglePlayRankCount>& GetSinglePlayRankTable();
 
 // Reads "./System/stringfile.csv" and each list file it names (rows of tag, text) into the
 // tag-keyed string table, replacing the table whole.

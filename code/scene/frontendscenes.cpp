@@ -1,6 +1,8 @@
 #include "code/scene/frontendscenes.h"
 
 #include "code/scene/bootscene.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -15,4 +17,6 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
     SetSceneFrameFunction(4, &DevModeListProc);
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
+    SetSceneFrameFunction(kSceneCharaSelectId, &CharaSelectSceneProc);
+    SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
 }

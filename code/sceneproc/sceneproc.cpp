@@ -5,6 +5,7 @@
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/endscenes.h"
@@ -591,6 +592,7 @@ void ReleaseAllScenes()
     JoinAllSceneLoaders();
     LanguageReloadThread().Join();
     ReleaseEndScenes();
+    ReleaseCharaSelectScreen();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);

@@ -10,6 +10,7 @@
 #include "tools/sample_bgselect.h"
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
+#include "tools/sample_charaselect.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     AddEndScreenSampleData(data);
     AddFrontEndSampleData(data);
     AddOptionSampleData(data);
+    AddCharaSelectSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

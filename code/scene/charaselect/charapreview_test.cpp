@@ -1,0 +1,126 @@
+// The preview record: change flags, fades, pair placement, and the pair's loader thread hand-over.
+#include "code/scene/charaselect/charapreview.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+void Show(CHARA_PREVIEW& p, int32_t color)
+{
+    p.state = CHARA_PREVIEW::kReady;
+    p.shownFrames = 1;
+    p.color = color;
+}
+
+TEST(CharaPreview, ChangeFlagsAndTheirTakeOver)
+{
+    CHARA_PREVIEW p;
+    p.chara = -1;
+    EXPECT_EQ(SetPreviewChara(p, 3, 2), CHARA_PREVIEW::kCharaChanged | CHARA_PREVIEW::kSetFromNone |
+                                             CHARA_PREVIEW::kColourChanged);
+    EXPECT_EQ(TakePreviewChanges(p), 0u) << "not ready: nothing taken";
+    p.state = CHARA_PREVIEW::kReady;
+    p.fadeInFrames = 9;
+    EXPECT_NE(TakePreviewChanges(p), 0u);
+    EXPECT_EQ(p.flags, 0u);
+    EXPECT_EQ(p.fadeInFrames, 0);
+    // Only the colour: the fade goes on.
+    p.fadeInFrames = 5;
+    EXPECT_EQ(SetPreviewChara(p, 3, 4), CHARA_PREVIEW::kColourChanged);
+    EXPECT_EQ(TakePreviewChanges(p), CHARA_PREVIEW::kColourChanged);
+    EXPECT_EQ(p.fadeInFrames, 5);
+}
+
+TEST(CharaPreview, FadesOfTheSilhouetteAndTheColouredFighter)
+{
+    struct Case {
+        int32_t color, fade;
+        uint32_t alpha;
+    };
+    const Case cases[] = {{-1, 1, 8}, {-1, 15, 120}, {-1, 16, 255}, {-1, 12, 96}, {-1, 14, 112},
+                          {0, 1, 31}, {0, 7, 223}, {0, 8, 255}};
+    for (const Case& c : cases) {
+        CHARA_PREVIEW p;
+        Show(p, c.color);
+        p.fadeInFrames = c.fade;
+        PreviewPlacement out;
+        ASSERT_TRUE(PlacePreviewPair(p, 0, 170, out));
+        EXPECT_EQ(out.colour >> 24, c.alpha) << c.color << " at " << c.fade;
+        if (c.color == -1) EXPECT_EQ(out.brightness, 0xC8C8C8u);
+    }
+    // The silhouette never passes 128 before frame 16.
+    CHARA_PREVIEW p;
+    Show(p, -1);
+    p.fadeInFrames = 15;
+    PreviewPlacement out;
+    PlacePreviewPair(p, 0, 170, out);
+    EXPECT_LE(out.colour >> 24, 128u);
+    p.shownFrames = 0;
+    EXPECT_FALSE(PlacePreviewPair(p, 0, 170, out)) << "not shown: nothing drawn";
+    EXPECT_EQ(PreviewFadeAlpha(-1, 16, 128), 255);
+    EXPECT_EQ(PreviewFadeAlpha(8, 16, 300), 127);
+}
+
+TEST(CharaPreview, PairPlacementUsesTheDistance)
+{
+    SetPreviewPairDistance(101);
+    CHARA_PREVIEW p;
+    Show(p, 0);
+    p.pair = 1;
+    PreviewPlacement out;
+    ASSERT_TRUE(PlacePreviewPair(p, 0, 170, out));
+    EXPECT_EQ(out.x[0], 170 + 50);
+    EXPECT_EQ(out.x[1], 170 - 51);
+    ASSERT_TRUE(PlacePreviewPair(p, 1, 1110, out));
+    EXPECT_EQ(out.x[0], 1110 - 50);
+    EXPECT_EQ(out.x[1], 1110 + 51);
+    SetPreviewPairDistance(100);
+}
+
+TEST(CharaPreview, TheLoaderThreadHandsLoadsOverAndEndsWithThePair)
+{
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- { Status = [ { name_short = \"a\", name_long = \"A\", name_str = \"A\" },"
+                 " { name_short = \"b\", name_long = \"B\", name_str = \"B\" },"
+                 " { name_short = \"t\", name_long = \"T\", name_str = \"T\", tag = 1, tag_chara_no0 = 0, tag_chara_no1 = 1 } ],"
+                 " SelectTable = [ [0, 1, 2] ], SelectDefault = [0, 1] };\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+    {
+        CSelPreviewPair pair;
+        pair.StartLoader();
+        ASSERT_TRUE(pair.LoaderRunning());
+        const auto waitTaken = [&](int side) {
+            for (int i = 0; i < 2000; ++i) {
+                if (pair.TakeLoaded(side)) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        pair.Request(0, 2);
+        ASSERT_TRUE(waitTaken(0));
+        EXPECT_EQ(pair.Record(0).preview.pair, 1) << "a pair shows both members";
+        EXPECT_EQ(pair.Record(0).preview.halves[0].chara, 0);
+        EXPECT_EQ(pair.Record(0).preview.halves[1].chara, 1);
+        EXPECT_EQ(pair.Record(0).loadCount, 1);
+        // The same character again (a colour change) loads nothing.
+        pair.Request(0, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(pair.TakeLoaded(0));
+        // Another character loads again.
+        pair.Request(0, 1);
+        ASSERT_TRUE(waitTaken(0));
+        EXPECT_EQ(pair.Record(0).preview.pair, 0);
+        EXPECT_EQ(pair.Record(0).preview.halves[0].chara, 1);
+        EXPECT_GT(pair.Heartbeat(), 0);
+    }  // the pair's end stops and joins its loader
+    GetBtlCharaTable().Release();
+}
+
+}  // namespace

@@ -1,0 +1,802 @@
+#include "code/scene/charaselect/charaselect.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
+#include "code/savedata/savedata.h"
+#include "code/scene/charagrid.h"
+#include "code/scene/charaselect/cselanim.h"
+#include "code/scene/frontend.h"
+#include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+CSelSceneWork g_work;
+CvcSwitchRecord g_cvc;
+int32_t g_networkBattle = 0;
+int32_t g_rankMatch = 0;
+std::optional<WholeFile> g_helpFile;
+CCsvRowList g_helpRows;
+std::array<int32_t, 2> g_lastCursorChara{-1, -1};
+// Frames the loader has been seen failing (the failure is logged once).
+int32_t g_loaderFailed = 0;
+
+constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
+constexpr int32_t kSelectBgm = 99;
+constexpr std::array<int32_t, 5> kLayoutDefaults = {340, 670, 940, 670, 100};
+constexpr std::array<const char*, 5> kLayoutKeys = {"position_1pX", "position_1pY", "position_2pX", "position_2pY",
+                                                    "brannwe_distance"};
+
+int32_t BattleMode()
+{
+    return GetPlayModeState().playType;
+}
+
+int32_t LocalSide()
+{
+    return GetPlayModeState().playerSide;
+}
+
+// One voice list per character 0-99: the two idle lines and the decided line.
+struct VoiceList {
+    std::array<std::unique_ptr<CSoundEffect_Element>, 3> lines;
+};
+std::array<std::unique_ptr<VoiceList>, 100> g_voiceCache;
+
+VoiceList* LoadSelectVoices(int32_t chara)
+{
+    // The cache covers characters 0-99; any other number gets no slot.
+    if (chara < 0 || chara >= int32_t(g_voiceCache.size())) return nullptr;
+    if (g_voiceCache[size_t(chara)] != nullptr) return g_voiceCache[size_t(chara)].get();
+    char path[160];
+    if (!BuildSelectVoicePath(0, chara, path, sizeof path)) return nullptr;
+    auto list = std::make_unique<VoiceList>();
+    for (int32_t line = 0; line < 3; ++line) {
+        list->lines[size_t(line)] = std::make_unique<CSoundEffect_Element>();
+        BuildSelectVoicePath(line, chara, path, sizeof path);
+        if (list->lines[size_t(line)]->LoadFile(path) == 0)
+            std::fprintf(stderr, "\n>>>> voice not loaded C=%d %s\n", chara, path);
+    }
+    g_voiceCache[size_t(chara)] = std::move(list);
+    return g_voiceCache[size_t(chara)].get();
+}
+
+void PlayVoice(int32_t chara, int32_t line)
+{
+    VoiceList* list = LoadSelectVoices(chara);
+    if (list == nullptr) return;
+    for (auto& e : list->lines)
+        if (e != nullptr) e->StopNow();
+    if (CSoundEffect_Element* e = list->lines[size_t(line)].get(); e != nullptr && e->IsLoaded()) e->Play();
+}
+
+void ResetFade()
+{
+    g_work.fade = CharaSelectFade{};
+}
+
+void UpdateFade()
+{
+    CharaSelectFade& f = g_work.fade;
+    switch (f.state) {
+    case 0:
+        if (++f.counter >= 40) f.state = 1;
+        break;
+    case 1:
+        f.level = std::min(10000, f.level + 500);
+        if (f.level >= 10000) f.state = 255;
+        break;
+    case 255:
+        f.done = 1;
+        f.state = 256;
+        break;
+    default: break;
+    }
+}
+
+void DrawFade()
+{
+    if (g_work.fade.level <= 0) return;
+    DrawColorRectSolid(GetDefaultDrawList(), 0, 0, 1280, 720, uint32_t(g_work.fade.level * 255 / 10000) << 24, 999, true);
+}
+
+void SetupControlTypes()
+{
+    for (CSelControlType& t : g_work.controlType) {
+        t = CSelControlType{};
+        t.state = 5;
+        t.ready = 1;
+    }
+}
+
+void SetupCharaSelectScreen(bool withPreview)
+{
+    if (withPreview) {
+        for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
+        g_work.previews = std::make_unique<CSelPreviewPair>();
+        SetPreviewPairDistance(g_work.layout[4] != 0 ? g_work.layout[4] : 100);
+        if (g_work.autoDecided == 0) g_work.previews->StartLoader();
+        g_work.previewReady = 1;
+        g_work.ready = 0;
+        g_work.timerShown = 0;
+    }
+    ResetCharaSelectSides(0);
+    InitCharaSelectTimer();
+    g_work.setupFrames = 0;
+    ResetFade();
+    g_lastCursorChara = {-1, -1};
+    std::copy_n(StageBgmRecord(), CBgSelect::kRecordSize, GetBgSelect().flagSnapshot.begin());
+}
+
+// States 0-2; true while loading.
+bool UpdateCharaSelectLoading()
+{
+    CSelSceneWork& w = g_work;
+    if (w.state > 2) return false;
+    CNowLoading& loading = GetNowLoading();
+    loading.Update();
+    if (w.autoDecided != 0) {
+        SetupControlTypes();
+        SetupCharaSelectScreen(true);
+        SetCharaSelectState(7);
+        return true;
+    }
+    switch (w.state) {
+    case 0:
+        loading.Restart(loading.animationLayer, loading.blackScreen);
+        g_loaderFailed = 0;
+        GetCharaSelectLoader().Start();
+        SetCharaSelectState(2);
+        break;
+    case 1:
+        GetCharaSelectLoader().Start();
+        SetCharaSelectState(2);
+        break;
+    case 2:
+        if (GetCharaSelectLoader().IsRunning() != 0) break;
+        GetCharaSelectLoader().Join();
+        if (GetCharaSelectLoader().GetResult() == 1) {
+            SetupControlTypes();
+            SetupCharaSelectScreen(true);
+            CSoundEffect_Manager::Play("normal_se", kSeLoaded);
+            StartBgm();
+            SetCharaSelectState(7);
+        } else if (g_loaderFailed++ == 0) {
+            // A loader that did not report success would leave the screen loading for ever: the
+            // failure is logged and the player goes back to the title.
+            LogDataError(__func__, __LINE__, "character select: the screen did not load; back to the title");
+            LeaveCharaSelectToTitle();
+        }
+        break;
+    default: break;
+    }
+    loading.Draw();
+    return true;
+}
+
+void UpdateStageSelect()
+{
+    CBgSelect& panel = GetBgSelect();
+    if (g_work.stateEntered != 0) {
+        g_work.stateEntered = 0;
+        g_work.timerRunning = 0;
+        panel.Open(1, 0);
+        panel.inputMode = 1;
+        panel.player = g_work.bgSelectController;
+        panel.result = 0;
+        panel.Start();
+    }
+    switch (panel.result) {
+    case 1:
+        SetCharaSelectState(8);
+        CharaSelectChosenStage() = panel.decidedStageId;
+        if (g_cvc.on != 0) {
+            g_cvc.stage = panel.decidedStageId;
+            g_cvc.stageRandom = panel.decidedStageId == 0 ? 1 : 0;
+        }
+        break;
+    case 2: ReturnToCharaSelect(); break;
+    default: break;
+    }
+    if (g_work.anim != nullptr) g_work.anim->SetTimeLayer(998);
+}
+
+void RunFinishState()
+{
+    if (g_work.stateEntered != 0) {
+        if (g_work.autoDecided != 0) {
+            g_work.fade.level = 10000;
+            g_work.fade.state = 255;
+        }
+        g_work.timerRunning = 0;
+        CommitCharaSelection();
+        g_work.stateEntered = 0;
+        if (g_work.autoDecided == 0 && g_work.anim != nullptr) g_work.anim->SetTimeLayer(990);
+    }
+    UpdateFade();
+    if (g_work.fade.done == 0) return;
+    for (int32_t side = 0; side < 2; ++side) {
+        BATTLE_PC_INFO& info = GetPcInfo(side);
+        switch (g_work.preparation[size_t(side)][2]) {
+        case 1: info.ResetForNewMatch(); break;
+        case 2: info.ClearStageHistory(); break;
+        default: break;
+        }
+    }
+    if (BattleMode() == 0) {
+        if (GetGameModeWords().playKind == -1)
+            ChangeScene(6);
+        else
+            CSceneControl::RequestVersusLoad(0, g_work.autoDecided);
+    } else {
+        CSceneControl::RequestVersusLoad(0, g_work.autoDecided);
+    }
+    GetSceneState().entryParameter = 1;
+    if (g_work.entryKind == 255) g_work.entryKind = 1;
+    CheckStageBgmFlagsChanged();
+}
+
+void StateStep()
+{
+    switch (g_work.state) {
+    case 3: {
+        const int32_t result = UpdateCharaSelectSides();
+        if (result == 254) SetCharaSelectState(4);
+        else if (result == 253) SetCharaSelectState(5);
+        else if (result == 255) SetCharaSelectState(8);
+        break;
+    }
+    case 4: UpdateStageSelect(); break;
+    case 5:
+        // The tutorial loading screen comes with the lessons; until then the choice stands.
+        SetCharaSelectState(8);
+        break;
+    case 7:
+        if (g_work.controlType[0].ready != 0 && g_work.controlType[1].ready != 0) {
+            SetCharaSelectState(g_work.autoDecided != 0 ? 8 : 3);
+        }
+        break;
+    case 8: RunFinishState(); break;
+    default: break;
+    }
+}
+
+void UpdateAnimationRecords()
+{
+    if (g_work.anim == nullptr) return;
+    CSel_PAni& anim = *g_work.anim;
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelSideAnimState& a = anim.Side(side);
+        const CSelSideState& s = GetCharaSelectSide(side);
+        if (g_work.ready != 0) {
+            a.flashRequest = g_work.previewPair[size_t(side)].decidedFlash == 2 ? 1 : 0;
+            a.onRandom = CellAtCursorIsRandom(side) ? 1 : 0;
+            a.cursorVisible = s.controller >= 0 || s.committed != 0 ? 1 : 0;
+            a.cursorChara = s.controller == kNoController ? -1 : s.chara;
+            if (a.cursorChara != g_lastCursorChara[size_t(side)]) a.restartFace = 1;
+            g_lastCursorChara[size_t(side)] = a.cursorChara;
+        } else {
+            a.cursorChara = -1;
+        }
+    }
+    anim.time = g_work.timerShown == 0 ? 1000.0f : g_work.timeUp != 0 ? 0.0f : g_work.timeLeft;
+    anim.Update();
+    anim.Render();
+}
+
+void FeedStagePanel()
+{
+    if (BattleMode() == 4 || BattleMode() == 5) return;
+    CBgSelect& panel = GetBgSelect();
+    if (g_work.state == 4) {
+        const CSelPadInput& pad = GetCharaSelectPad(g_work.bgSelectController);
+        const uint8_t d = pad.direction;
+        panel.injectedDirection = d == 2 || d == 4 || d == 6 || d == 8 ? d : 0;
+        panel.injectedDecide = (pad.buttons & kCSelDecideMask) != 0 ? 1 : 0;
+        panel.injectedCancel = (pad.buttons & kCSelCancelBit) != 0 ? 1 : 0;
+    }
+    panel.Update();
+}
+
+void DrawScreen()
+{
+    if (g_work.colorList != nullptr) {
+        UpdateColorList(*g_work.colorList);
+        DrawColorList(g_work.colorList->sides[0]);
+        DrawColorList(g_work.colorList->sides[1]);
+    }
+    DrawCharaSelectKeyGuide();
+    for (int32_t side = 0; side < 2; ++side) {
+        if (GetPcInfo(side).matchWord == 0) continue;
+        PLAYER_PLATE& plate = g_work.plates[size_t(side)];
+        plate.side = side;
+        plate.SetPanelChara(GetCharaSelectSide(side).chara == kRandomCell ? -1 : GetCharaSelectSide(side).chara);
+        if (GetSidePlayerResultInUse(side) == 0) plate.DrawSelectPanel(side == 0 ? 376 : 904);
+    }
+    DrawFade();
+    if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
+    if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
+    DrawVersusLimitText();
+}
+
+}  // namespace
+
+// ---- records and accessors ---------------------------------------------------------------------
+
+CSelSceneWork& GetCharaSelectWork()
+{
+    return g_work;
+}
+
+CvcSwitchRecord& GetCvcSwitchRecord()
+{
+    return g_cvc;
+}
+
+int32_t& CharaSelectNetworkBattle()
+{
+    return g_networkBattle;
+}
+
+int32_t& CharaSelectRankMatch()
+{
+    return g_rankMatch;
+}
+
+int32_t& CharaSelectChosenStage()
+{
+    static int32_t stage = 0;
+    return stage;
+}
+
+int32_t GetSidePlayerResultInUse(int32_t side)
+{
+    return GetSidePlayerResult(side).inUse;
+}
+
+bool CellAtCursorIsRandom(int32_t side)
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    const int32_t columns = table.GetColumnCount();
+    const int32_t cursor = GetCharaSelectSide(side).cursor;
+    return columns > 0 && cursor >= 0 && table.GetSelectCell(cursor / columns, cursor % columns) == kRandomCell;
+}
+
+void SetCharaSelectState(int32_t state)
+{
+    g_work.state = state;
+    g_work.stateFrames = 0;
+    g_work.stateEntered = 1;
+}
+
+bool IsCharaSelectLoading()
+{
+    return g_work.state < 3;
+}
+
+bool IsCharaSelectSelecting()
+{
+    return g_work.state == 3;
+}
+
+bool SideHasController(int32_t side)
+{
+    const int32_t c = GetCharaSelectSide(side).controller;
+    return c != -1 && c != kNoController;
+}
+
+// ---- the scene ---------------------------------------------------------------------------------
+
+int32_t CharaSelectSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter == 1) {
+        ReleaseCharaSelectScreen();
+        ResetRoundFlowState();
+        g_work.bgSelectController = LocalSide();
+        SetCharaSelectState(0);
+        StopBgm();
+        scene.entryParameter = 0;
+        g_work.firstSePlayed = g_work.autoDecided;
+        CharaSelectMessageDialog() = nullptr;
+    }
+    ++g_work.stateFrames;
+    const bool loading = UpdateCharaSelectLoading();
+    if (!loading) {
+        if (g_work.firstSePlayed == 0) {
+            CSoundEffect_Manager::PlaySystemSe(kSeFirst);
+            g_work.firstSePlayed = 1;
+        }
+        UpdateCharaSelectInput();
+        g_work.bannerRequest = 0;
+        StateStep();
+        TickCharaSelectTimer();
+        UpdatePreviewCharacters();
+        if (g_work.setupFrames >= 90) g_work.timerShown = 1;
+        if (g_work.setupFrames >= 120) g_work.ready = 1;
+        RefreshColorListSides();
+        UpdateCharaSelectSideDisplay();
+        if (g_work.messageWindow != nullptr) {
+            g_work.messageWindow->Update();
+            if (g_work.messageWindow->result != 0) {
+                const int32_t result = g_work.messageWindow->result;
+                g_work.messageWindow.reset();
+                CharaSelectMessageDialog() = nullptr;
+                if (result == 2) LeaveCharaSelectToTitle();
+            }
+        }
+        FeedStagePanel();
+        UpdateAnimationRecords();
+        DrawScreen();
+    }
+    if (scene.sceneId != kSceneCharaSelectId || scene.entryParameter != 0) {
+        g_work.keepVoicePick = 0;
+        ReleaseCharaSelectScreen();
+        g_work.autoDecided = 0;
+    }
+    ++g_work.setupFrames;
+    return 1;
+}
+
+void ReleaseCharaSelectScreen()
+{
+    g_work.messageWindow.reset();
+    CharaSelectMessageDialog() = nullptr;
+    GetCharaSelectLoader().Join();
+    g_work.anim.reset();
+    ReleaseSystemPlate();
+    g_work.colorList.reset();
+    g_work.previewReady = 0;
+    // The loader thread ends with the screen; the pair goes after it.
+    g_work.previews.reset();
+    for (CSelPreviewRecord& r : g_work.previewPair) r = CSelPreviewRecord{};
+    ReleaseSelectVoices();
+    GetBgSelect().ReleaseResources();
+    ReleaseCharaSelectHelpText();
+    g_work.useKeyboardSetScreen = 0;
+}
+
+void LeaveCharaSelectToTitle()
+{
+    CSceneControl::ReturnToTitle(BattleMode() == 0 && GetGameModeWords().specialArcade != 0 ? kEntryRunEnded : 1);
+    GetSceneState().titleEntryMode = 1;
+    CheckStageBgmFlagsChanged();
+}
+
+void OpenCharaSelectExitDialog()
+{
+    auto dialog = std::make_unique<CSceneMessageDlg>();
+    dialog->Setup(0, 0);
+    const int32_t line = BattleMode() == 0 && GetGameModeWords().specialArcade != 0 ? 13 : 14;
+    dialog->SetMessageText(GetSysString(line), 0);
+    for (int32_t player = 0; player < 2; ++player) dialog->SetInputOption(0, player);
+    dialog->Open();
+    g_work.messageWindow = std::move(dialog);
+    CharaSelectMessageDialog() = g_work.messageWindow.get();
+}
+
+void ReturnToCharaSelect()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelSideState& s = GetCharaSelectSide(side);
+        const int32_t keepCursor = s.cursor;
+        s = CSelSideState{};
+        s.controller = side;
+        s.cursor = keepCursor;
+        s.chara = DefaultCharaOfSide(side);
+    }
+    ResetCharaSelectSides(1);
+    SetCharaSelectState(3);
+    g_work.timerRunning = 1;
+}
+
+void CommitCharaSelection()
+{
+    const int32_t mode = BattleMode();
+    for (int32_t side = 0; side < 2; ++side) {
+        const CSelSideState& s = GetCharaSelectSide(side);
+        PLAYER_SELECT& e = GetPlayerSelect(side);
+        e.chara = s.chara;
+        e.color = SanitizeColor(s.color);
+        e.param = s.param;
+        e.ownerSide = side;
+    }
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool played = mode != 0 || side == LocalSide();
+        const int32_t chara = GetPlayerSelect(side).chara;
+        if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
+    }
+    for (int32_t side = 0; side < 2; ++side) {
+        std::array<int32_t, 3>& prep = g_work.preparation[size_t(side)];
+        BATTLE_PC_INFO& info = GetPcInfo(side);
+        const PLAYER_SELECT& e = GetPlayerSelect(side);
+        const bool keeps = info.chara != -1 && info.chara == e.chara;
+        if (mode == 0 && side != LocalSide())
+            prep = {0, 1, 0};
+        else if ((mode == 0) || (mode == 1 && g_work.entryKind != 0))
+            prep = keeps ? std::array<int32_t, 3>{0, 0, 0} : std::array<int32_t, 3>{1, 0, 1};
+        else if (mode == 1)
+            prep = {1, 0, 1};
+        else if (mode == 3)
+            prep = {0, 0, 2};
+        else
+            prep = {1, 0, 1};
+        info.color = e.color;
+        if (prep[1] != 0) {
+            info.chara = -1;
+            info.setupWords[0] = 0;
+        } else {
+            if (prep[0] != 0) {
+                info.ClearStageHistory();
+                info.ResetForNewMatch();
+            }
+            info.chara = e.chara;
+            info.setupWords[0] = e.param;
+        }
+        if (g_work.entryKind != 0) ++info.playWord1;
+        info.tagWord = e.chara;
+    }
+}
+
+void RepickCvcRandomSelections()
+{
+    bool any = g_cvc.stageRandom != 0;
+    for (uint8_t b : g_cvc.pickedRandom) any = any || b != 0;
+    if (!any) return;
+    CharaSelectChosenStage() = g_cvc.stageRandom != 0 ? 0 : g_cvc.stage;
+    bool picked = false;
+    for (uint8_t b : g_cvc.pickedRandom) picked = picked || b != 0;
+    if (picked) {
+        for (int32_t i = 0; i < 2; ++i)
+            if (g_cvc.pickedRandom[size_t(i)] != 0) GetCharaSelectSide(i).committed = 0;
+        for (int32_t i = 0; i < 2; ++i) {
+            if (g_cvc.pickedRandom[size_t(i)] == 0) continue;
+            CSelSideState& s = GetCharaSelectSide(i);
+            s.chara = PickRandomChara(-1);
+            std::array<int32_t, kColorCount> list{};
+            const int32_t count = ListSelectableColors(i, s.chara, list);
+            int32_t color = 0;
+            for (int32_t k = 0; k < count; ++k)
+                if (list[size_t(k)] == g_cvc.colors[size_t(i)]) color = g_cvc.colors[size_t(i)];
+            s.color = ResolveColorClash(i, color);
+            s.committed = 1;
+        }
+    }
+    CommitCharaSelection();
+}
+
+const char* VersusLimitText()
+{
+    static char text[32];
+    switch (GetSaveDataSet().gameSetting.record.vsModeType) {
+    case 1: return "EVENT MODE";
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        std::snprintf(text, sizeof text, "VS %dWINS LIMIT", int32_t(GetSaveDataSet().GetVsWinLimit()));
+        return text;
+    default: return "";
+    }
+}
+
+void DrawVersusLimitText()
+{
+    const char* text = VersusLimitText();
+    if (*text == '\0' || !GetSysGrpFont().loaded()) return;
+    const int32_t x = 640 - int32_t(std::strlen(text)) * 14 / 2;
+    DrawSysFontText(x, 660, text, 900);
+}
+
+// ---- the loader -------------------------------------------------------------------------------
+
+CCSelResourceThread::~CCSelResourceThread()
+{
+    Join();
+}
+
+int CCSelResourceThread::Run()
+{
+    ShowSystemPlate();
+    g_work.anim = std::make_unique<CSel_PAni>();
+    g_work.colorList = std::make_unique<COLOR_LIST_PANEL>();
+    ResetColorList(*g_work.colorList);
+    LoadCharaSelectHelpText();
+    GetBgSelect().layerBase = 999;
+    GetBgSelect().LoadResources();
+    LoadCharaSelectLayout();
+    OpenBgmStream(kSelectBgm);
+    SetResult(1);
+    return 1;
+}
+
+CCSelResourceThread& GetCharaSelectLoader()
+{
+    static CCSelResourceThread loader;
+    return loader;
+}
+
+void LoadCharaSelectHelpText()
+{
+    ReleaseCharaSelectHelpText();
+    g_work.windowTexture = LoadTextureFile("./grpdat/CSel/csel_win00");
+    g_work.colorTemplateTexture = LoadTextureFile("./grpdat/CSel/csel_color_temp00");
+    g_helpFile = ReadWholeFile("System/str_jp/CharaSelectHelpText.csv");
+    if (!g_helpFile) return;
+    g_helpRows.Parse(const_cast<char*>(g_helpFile->text()), g_helpFile->size);
+    for (size_t i = 0; i < g_work.helpLine.size(); ++i) {
+        const char* cell = g_helpRows.GetCell(i, 0);
+        // A missing, empty or CR LF cell gives no line.
+        g_work.helpLine[i] = cell != nullptr && *cell != '\0' && std::strncmp(cell, "\r\n", 2) != 0 ? cell : nullptr;
+    }
+}
+
+void ReleaseCharaSelectHelpText()
+{
+    g_helpRows.Clear();
+    g_helpFile.reset();
+    g_work.helpLine = {};
+    for (D3DTEX_ST** t : {&g_work.windowTexture, &g_work.colorTemplateTexture}) {
+        if (*t != nullptr) ReleaseTexture(*t);
+        *t = nullptr;
+    }
+    g_work.bannerRequest = 0;
+    g_work.bannerStep = 0;
+}
+
+void LoadCharaSelectLayout()
+{
+    CIniFile ini;
+    if (!ini.Load("./grpdat/CSel/charaselect.txt")) return;
+    for (size_t i = 0; i < kLayoutKeys.size(); ++i)
+        g_work.layout[i] = ini.GetInt("data", kLayoutKeys[i], kLayoutDefaults[i]);
+}
+
+bool UsesStandardKeyGuide()
+{
+    return g_work.entryKind == 0 && !(g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2));
+}
+
+const char* CharaSelectKeyGuideText()
+{
+    if (g_work.state == 3) return UsesStandardKeyGuide() ? g_work.helpLine[0] : g_work.helpLine[1];
+    if (g_work.state == 4) return GetBgSelect().HelpText(UsesStandardKeyGuide() ? 0 : 1);
+    return nullptr;
+}
+
+void DrawCharaSelectKeyGuide()
+{
+    if (g_work.ready == 0 || g_work.messageWindow != nullptr) {
+        g_work.keyGuideFrames = 0;
+        return;
+    }
+    const char* text = CharaSelectKeyGuideText();
+    const int32_t layer = g_work.state == 4 ? GetBgSelect().layerBase + 10 : 500;
+    if (text != nullptr && *text != '\0' && g_work.keyGuideFrames > 10) DrawKeyGuideBar(0, 684, 0, text, 0xFFFFFFFFu, layer, g_work.keyGuideFrames);
+    ++g_work.keyGuideFrames;
+}
+
+// ---- previews and voices -------------------------------------------------------------------
+
+bool BuildSelectVoicePath(int32_t line, int32_t chara, char* out, std::size_t size)
+{
+    if (line < 0 || line > 2 || chara < 0) return false;
+    const char* name = GetCharaShortName(uint32_t(chara));
+    if (name == nullptr || *name == '\0') return false;
+    std::snprintf(out, size, "./se/charaselect_se/%s/%s_00_400%d", name, name, line);
+    return true;
+}
+
+void ReleaseSelectVoices()
+{
+    for (auto& list : g_voiceCache)
+        if (list != nullptr)
+            for (auto& e : list->lines)
+                if (e != nullptr) e->StopNow();
+    for (auto& list : g_voiceCache) list.reset();
+}
+
+void UpdatePreviewCharacters()
+{
+    if (g_work.ready == 0) return;
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+        const CSelSideState& s = GetCharaSelectSide(side);
+        if (r.decidedFlash != 0) ++r.decidedFlash;
+        if (r.brightnessCount > 0) --r.brightnessCount;
+        if (s.controller == -1 || s.controller == kNoController) {
+            r.requestChara = -1;
+            if (g_work.previews != nullptr) g_work.previews->Request(side, -1);
+            continue;
+        }
+        if (g_work.previews != nullptr) StepSidePreview(side, s);
+        if (r.requestChara != s.chara) {
+            r.requestChara = s.chara;
+            if (s.chara != kRandomCell && s.chara >= 0) r.listChara = s.chara;
+            r.voiceState = 0;
+            r.voiceFrames = 0;
+        }
+        // The pending line plays once its character's voices are the current list.
+        if (r.pendingLine >= 0 && r.pendingChara == r.listChara) {
+            PlayVoice(r.pendingChara, r.pendingLine);
+            r.pendingLine = -1;
+        }
+        ++r.voiceFrames;
+        if (s.active != 0 && s.committed == 0 && s.chara != kRandomCell && s.chara >= 0) {
+            if (r.voiceState == 0) {
+                r.voiceState = 1;
+                r.voiceFrames = 0;
+            } else if (r.voiceState == 1 && r.voiceFrames >= 300) {
+                r.pendingLine = 0;
+                r.pendingChara = s.chara;
+                r.voiceState = 2;
+                r.voiceFrames = 0;
+            } else if (r.voiceState == 2 && r.voiceFrames >= 600) {
+                r.pendingLine = 1;
+                r.pendingChara = s.chara;
+                r.voiceState = 10;
+            }
+        }
+        if (r.decided != 0) {
+            r.listChara = r.decidedChara;
+            r.pendingLine = 2;
+            r.pendingChara = r.decidedChara;
+            r.voiceState = 255;
+            r.voiceFrames = 0;
+            r.decided = 0;
+        }
+    }
+}
+
+void StepSidePreview(int32_t side, const CSelSideState& s)
+{
+    CSelPreviewPair& pair = *g_work.previews;
+    CSelPreviewLoad& load = pair.Record(side);
+    pair.Request(side, s.chara);
+    pair.TakeLoaded(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return;
+    std::lock_guard guard(load.lock);
+    CHARA_PREVIEW& preview = load.preview;
+    preview.brightnessCount = g_work.previewPair[size_t(side)].brightnessCount;
+    preview.brightnessTotal = g_work.previewPair[size_t(side)].brightnessTotal;
+    // Outside the colour window the preview stays loaded but is not shown.
+    if (s.subState == 3 || s.subState == 4)
+        StepPreview(preview, s.active != 0);
+    else
+        preview.fadeInFrames = 0;
+    SetPreviewChara(preview, s.chara, s.color);
+    TakePreviewChanges(preview);
+}
+
+void PickDecidedPoses()
+{
+    for (CSelPreviewRecord& r : g_work.previewPair) {
+        if (r.poseRequest == 1) r.poseRequest = 10;
+        else if (r.poseRequest == 10) r.poseRequest = 0;
+    }
+}

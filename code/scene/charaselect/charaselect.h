@@ -1,0 +1,228 @@
+// Scene 24, the character select of every mode that fights. The screen loads on a loader thread
+// behind the now-loading animation; each side walks the character grid and picks a character (or
+// the random cell), a colour and a control type; the stage and BGM select follows where the mode
+// asks for it; the screen fades out, writes both sides' choices into the selection table and
+// changes to the versus screen (or, for a few modes, to another scene).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "code/scene/charaselect/charapreview.h"
+#include "code/scene/charaselect/colorlistpanel.h"
+#include "code/scene/charaselect/playerplate.h"
+#include "code/sceneproc/sceneloader.h"
+
+class CSel_PAni;
+struct CSceneMessageDlg;
+struct D3DTEX_ST;
+
+constexpr int32_t kSceneCharaSelectId = 24;
+constexpr int32_t kNoController = -10000;
+
+// The per-side selection record.
+struct CSelSideState {
+    int32_t active = 0;
+    int32_t committed = 0;
+    int32_t cursorDirty = 1;
+    int32_t controller = 0;  // 0/1 a slot, -1 none yet, -2 handed to the other side, -10000 no part
+    int32_t partner = -1;
+    int32_t cursor = 0;
+    int32_t chara = 0;
+    int32_t color = 0;
+    int32_t param = 0;
+    int32_t autoPick = 0;
+    int32_t rouletteFrames = 0;
+    int32_t roulettePick = 0;
+    int32_t subState = 0;  // 0 cursor, 1 control type, 3 colour, 4 decided, 5 finish, 6 back, 7 ready
+    int32_t nextSubState = 0;
+    int32_t delayFrames = 0;
+    int32_t subStateEntered = 1;
+    // Frames in the current sub-state (the 3-frame waits).
+    int32_t subStateFrames = 0;
+};
+
+// The input of one controller slot, rebuilt every frame.
+struct CSelPadInput {
+    int32_t lockFrames = 0;
+    uint8_t direction = 255;
+    uint32_t buttons = 0;  // bits 0-3 decide, 29 settings, 30 cancel, 31 a flagged pad button
+    uint32_t held = 0;
+    int32_t forceDecide = 0;
+};
+constexpr uint32_t kCSelDecideMask = (1u << 29) - 1;
+constexpr uint32_t kCSelCancelBit = 1u << 30;
+
+// The side's control-type choice (the least form takes the standard type at once).
+struct CSelControlType {
+    int32_t state = 6;  // 6 created, 0 reset, 5 chosen/ready
+    int32_t frames = 0;
+    int32_t ready = 0;
+    int32_t result = 0;
+    int32_t controller = -1;
+    int32_t value = 0;
+};
+
+// The preview record of a side (the preview's words the selection steps use).
+struct CSelPreviewRecord {
+    int32_t decidedFlash = 0;
+    int32_t windowOpen = 0;
+    int32_t colorCurrent = 0;
+    int32_t requestChara = -1;
+    int32_t poseRequest = 0;
+    int32_t decided = 0;
+    int32_t decidedChara = 0;
+    int32_t brightnessCount = 0;
+    int32_t brightnessTotal = 0;
+    int32_t steppedWhileActive = 0;
+    // The select voices: state 0, 1, 2, 10 or 255, the frame counter and the line waiting to play.
+    int32_t voiceState = 0;
+    int32_t voiceFrames = 0;
+    int32_t pendingLine = -1;
+    int32_t pendingChara = -1;
+    int32_t listChara = -1;
+};
+
+struct CharaSelectFade {
+    int32_t state = 0;
+    int32_t counter = 0;
+    int32_t level = 0;  // 0..10000
+    int32_t done = 0;
+};
+
+struct CSelSceneWork {
+    std::array<int32_t, 2> presetColor{};
+    int32_t presetSide = 0;
+    int32_t colorListWord = 0;
+    int32_t stateFrames = 0;
+    int32_t bgSelectController = 0;
+    int32_t previewReady = 0;
+    int32_t keyGuideFrames = 0;
+    int32_t stateEntered = 0;
+    int32_t timeUp = 0;
+    D3DTEX_ST* colorTemplateTexture = nullptr;
+    D3DTEX_ST* windowTexture = nullptr;
+    int32_t setupFrames = 0;
+    float timeLeft = -100.0f;
+    int32_t timerRunning = 0;
+    std::array<const char*, 3> helpLine{};
+    int32_t ready = 0;
+    int32_t bannerRequest = 0;
+    int32_t bannerStep = 0;
+    std::unique_ptr<COLOR_LIST_PANEL> colorList;
+    int32_t timerShown = 0;
+    std::unique_ptr<CSel_PAni> anim;
+    int32_t state = 0;
+    std::array<CSelPreviewRecord, 2> previewPair{};
+    // The previews themselves and their loader thread (while the screen is set up).
+    std::unique_ptr<CSelPreviewPair> previews;
+
+    uint8_t autoDecided = 0;
+    uint8_t keepVoicePick = 0;
+    uint8_t useKeyboardSetScreen = 0;
+    std::unique_ptr<CSceneMessageDlg> messageWindow;
+    int32_t firstSePlayed = 0;
+    uint8_t entryKind = 0;  // 0 fresh, 1 back from the versus screen, 2 a new challenger; 255 becomes 1
+    // Per side: reset flag, idle flag, preparation kind.
+    std::array<std::array<int32_t, 3>, 2> preparation{};
+    CharaSelectFade fade;
+    std::array<CSelControlType, 2> controlType{};
+    std::array<PLAYER_PLATE, 2> plates{};
+    // The layout words of "./grpdat/CSel/charaselect.txt".
+    std::array<int32_t, 5> layout{};
+};
+
+CSelSceneWork& GetCharaSelectWork();
+CSelSideState& GetCharaSelectSide(int32_t side);
+CSelPadInput& GetCharaSelectPad(int32_t slot);
+
+// The computer-versus-computer switch record.
+struct CvcSwitchRecord {
+    int32_t on = 0;
+    int32_t word = 0;
+    std::array<uint8_t, 12> pickedRandom{};
+    std::array<int32_t, 12> colors{};
+    int32_t stage = 0;
+    uint8_t stageRandom = 0;
+};
+CvcSwitchRecord& GetCvcSwitchRecord();
+
+// ---- the scene -----------------------------------------------------------------------------
+int32_t CharaSelectSceneProc();
+void ReleaseCharaSelectScreen();
+void LeaveCharaSelectToTitle();
+void OpenCharaSelectExitDialog();
+// The network battle flag as the screen reads it (offline: 0; the online layers set it).
+int32_t& CharaSelectNetworkBattle();
+// The rank-match flag (no colour clash rule in a rank match; offline 0).
+int32_t& CharaSelectRankMatch();
+// True while the side's cursor stands on the random cell.
+bool CellAtCursorIsRandom(int32_t side);
+// The battle set-up's stage choice word (0 a random stage).
+int32_t& CharaSelectChosenStage();
+int32_t GetSidePlayerResultInUse(int32_t side);
+void ReturnToCharaSelect();
+void CommitCharaSelection();
+void RepickCvcRandomSelections();
+void SetCharaSelectState(int32_t state);
+[[nodiscard]] bool IsCharaSelectLoading();
+[[nodiscard]] bool IsCharaSelectSelecting();
+[[nodiscard]] bool SideHasController(int32_t side);
+// The scene's time display layer and the versus limit text ("" for none).
+const char* VersusLimitText();
+
+// ---- the loader and texts ------------------------------------------------------------------
+class CCSelResourceThread : public CSceneResourceThread {
+public:
+    ~CCSelResourceThread() override;
+protected:
+    int Run() override;
+};
+CCSelResourceThread& GetCharaSelectLoader();
+void LoadCharaSelectHelpText();
+void ReleaseCharaSelectHelpText();
+void LoadCharaSelectLayout();
+bool UsesStandardKeyGuide();
+// The key-guide text of the current state (null for none).
+const char* CharaSelectKeyGuideText();
+void DrawCharaSelectKeyGuide();
+void DrawVersusLimitText();
+
+// ---- sides, input and time limit ------------------------------------------------------------
+void ResetCharaSelectSides(int32_t returning);
+void UpdateCharaSelectInput();
+int32_t UpdateCharaSelectSides();
+void InitCharaSelectTimer();
+void TickCharaSelectTimer();
+void ExtendCharaSelectTimer(int32_t side);
+void RearmCharaSelectTimer(int32_t side);
+float GetCharaSelectTimeLimit(int32_t k);
+int32_t DefaultCharaOfSide(int32_t side);
+
+// ---- colours --------------------------------------------------------------------------------
+int32_t ListSelectableColors(int32_t side, int32_t chara, std::array<int32_t, kColorCount>& out);
+int32_t GetSelectableColorList(int32_t side, std::array<int32_t, kColorCount>& out);
+bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color);
+void ValidateSideColor(int32_t side);
+int32_t GetSideFavouriteColor(int32_t side, int32_t chara);
+void RestoreSideColor(int32_t side);
+int32_t PickRandomColor(int32_t side);
+int32_t ResolveColorClash(int32_t side, int32_t color);
+bool AreCharasRelated(int32_t a, int32_t b);
+int32_t UpdateCharaColorSelect(int32_t side, const CSelPadInput& pad);
+int32_t StepSideColor(int32_t side, int32_t step);
+void RefreshColorListSides();
+void UpdateCharaSelectSideDisplay();
+bool SideHasOwnRecord(int32_t side);
+// Colours from player records or peers outside 0-46 become 0.
+int32_t SanitizeColor(int32_t color);
+
+// ---- previews and voices -------------------------------------------------------------------
+void UpdatePreviewCharacters();
+void PickDecidedPoses();
+// One side's preview: its request to the loader, the hand-over, the step in the colour window.
+void StepSidePreview(int32_t side, const CSelSideState& s);
+// "./se/charaselect_se/%s/%s_00_400%d"; false for a line outside 0-2 or a character without a name.
+bool BuildSelectVoicePath(int32_t line, int32_t chara, char* out, std::size_t size);
+void ReleaseSelectVoices();

@@ -1,0 +1,387 @@
+// The character select's sides, colours, time limit and commit on a small character table, driven
+// through the side operations with scripted controller records.
+#include "code/scene/charaselect/charaselect.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/savedata/savedata.h"
+#include "code/scene/charagrid.h"
+#include "code/scene/frontend.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+// Characters a (0), b (1) and the pair t (2) of a and b. Grid: a  b  t  99.
+constexpr const char* kTable =
+    "Chara_Table <- {\n"
+    "  Status = [\n"
+    "    { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
+    "    { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
+    "    { name_short = \"t\", name_long = \"T\", name_str = \"T\", tag = 1, tag_chara_no0 = 0, tag_chara_no1 = 1 },\n"
+    "  ],\n"
+    "  SelectTable = [ [0, 1, 2, 99] ],\n"
+    "  SelectDefault = [0, 1],\n"
+    "};\n";
+
+class CharaSelectSides : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_.Write("System/BtlCharaTbl.txt", kTable);
+        ASSERT_TRUE(LoadBtlCharaTable());
+        ResetSideCharaRecords();
+        CSelSceneWork& w = GetCharaSelectWork();
+        w.entryKind = 0;
+        w.autoDecided = 0;
+        w.colorList = std::make_unique<COLOR_LIST_PANEL>();
+        ResetColorList(*w.colorList);
+        CharaSelectNetworkBattle() = 0;
+        CharaSelectRankMatch() = 0;
+        GetCvcSwitchRecord() = CvcSwitchRecord{};
+        for (int s = 0; s < 2; ++s) {
+            GetPcInfo(s).chara = -1;
+            GetPcInfo(s).tagWord = -1;
+            ResetPlayerSelect(s);
+        }
+    }
+    void TearDown() override
+    {
+        GetCharaSelectWork().colorList.reset();
+        GetCharaSelectWork().messageWindow.reset();
+        GetPlayModeState() = PlayModeState{};
+        GetBtlCharaTable().Release();
+    }
+    // The screen set up for a mode as the scene leaves it at the start of the selection.
+    void Start(int32_t mode, int32_t localSide = 0)
+    {
+        GetPlayModeState().playType = mode;
+        GetPlayModeState().playerSide = localSide;
+        CSelSceneWork& w = GetCharaSelectWork();
+        for (CSelControlType& t : w.controlType) t = CSelControlType{5, 0, 1, 0, -1, 0};
+        for (CSelPreviewRecord& r : w.previewPair) r = CSelPreviewRecord{};
+        ResetCharaSelectSides(0);
+        InitCharaSelectTimer();
+        SetCharaSelectState(3);
+        w.ready = 1;
+        for (int slot = 0; slot < 2; ++slot) GetCharaSelectPad(slot) = CSelPadInput{};
+    }
+    // One frame of the selection with the given controller records' direction and buttons.
+    int32_t Frame(uint8_t direction0 = 255, uint32_t buttons0 = 0, uint8_t direction1 = 255, uint32_t buttons1 = 0)
+    {
+        const std::array<std::pair<uint8_t, uint32_t>, 2> input = {{{direction0, buttons0}, {direction1, buttons1}}};
+        for (int slot = 0; slot < 2; ++slot) {
+            CSelPadInput& p = GetCharaSelectPad(slot);
+            p.direction = input[size_t(slot)].first;
+            p.buttons = input[size_t(slot)].second;
+            if (p.lockFrames > 0) {
+                p.direction = 255;
+                p.buttons = 0;
+                --p.lockFrames;
+            }
+        }
+        const int32_t result = UpdateCharaSelectSides();
+        TickCharaSelectTimer();
+        UpdateCharaSelectSideDisplay();
+        return result;
+    }
+    // Frames without input until the side reaches the sub-state (false after 200).
+    bool WaitFor(int side, int32_t subState)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (GetCharaSelectSide(side).subState == subState) return true;
+            Frame();
+        }
+        return false;
+    }
+    TempDataFolder folder_;
+};
+
+constexpr uint32_t kDecide = 1, kCancel = kCSelCancelBit;
+
+TEST_F(CharaSelectSides, ColourClashCases)
+{
+    Start(1);
+    CSelSideState& left = GetCharaSelectSide(0);
+    CSelSideState& right = GetCharaSelectSide(1);
+    struct Case {
+        const char* what;
+        int32_t leftChara, leftColor, rightChara, wanted, expected;
+    };
+    // The custom colour 42 of character 0 is built on base colour 5 (its slot's first word).
+    ColorRecord custom{5, 0, 0, 0, 0, 0, 0, 0};
+    StoreColorSlotData(0, 42, custom, &GetPlayerPackedColors());
+    const Case cases[] = {
+        {"same character, colour 3 taken: the search restarts at 0", 0, 3, 0, 3, 0},
+        {"same character, colour 0 taken: 1", 0, 0, 0, 0, 1},
+        {"different characters never clash", 0, 3, 1, 3, 3},
+        {"a pair and one of its members are the same character", 2, 4, 1, 4, 0},
+        {"a member and the pair", 0, 6, 2, 6, 0},
+        {"a custom colour on base 5 clashes with colour 5", 0, 42, 0, 5, 0},
+        {"colour 5 taken: the custom colour built on it moves on to 43", 0, 5, 0, 42, 43},
+    };
+    for (const Case& c : cases) {
+        left.chara = c.leftChara;
+        left.color = c.leftColor;
+        left.committed = 1;
+        right.chara = c.rightChara;
+        right.committed = 0;
+        EXPECT_EQ(ResolveColorClash(1, c.wanted), c.expected) << c.what;
+    }
+    // An online rank match has no clash rule.
+    left.chara = right.chara = 0;
+    left.color = 3;
+    CharaSelectRankMatch() = 1;
+    EXPECT_EQ(ResolveColorClash(1, 3), 3);
+    EXPECT_TRUE(AreCharasRelated(2, 0));
+    EXPECT_TRUE(AreCharasRelated(1, 2));
+    EXPECT_FALSE(AreCharasRelated(0, 1));
+}
+
+TEST_F(CharaSelectSides, UnlockWordsDecideTheListAndTheStepWraps)
+{
+    Start(1);
+    SetCharaColorMaskBit(0, 2);  // colour 12 of character 0
+    std::array<int32_t, kColorCount> list{};
+    const int32_t count = ListSelectableColors(0, 0, list);
+    EXPECT_EQ(list[10], 12);
+    EXPECT_EQ(list[size_t(count - 1)], 46);
+    EXPECT_TRUE(IsColorSelectableForSide(0, 0, 12));
+    EXPECT_FALSE(IsColorSelectableForSide(0, 0, 13));
+    EXPECT_FALSE(IsColorSelectableForSide(0, kRandomCell, 12));
+    EXPECT_TRUE(IsColorSelectableForSide(0, kRandomCell, 44));
+    EXPECT_FALSE(IsColorSelectableForSide(0, 0, 47));
+    EXPECT_FALSE(IsColorSelectableForSide(0, 0, -1));
+    // Stepping left from the first usable colour wraps to the last (a custom colour).
+    RefreshColorListSides();
+    GetCharaSelectSide(0).color = 0;
+    EXPECT_EQ(StepSideColor(0, -1), 46);
+    GetCharaSelectSide(0).color = 46;
+    EXPECT_EQ(StepSideColor(0, 1), 0);
+    GetCharaSelectSide(0).color = 9;
+    EXPECT_EQ(StepSideColor(0, 1), 12);
+    // Favourite colours outside 0-46 read as 0.
+    GetSideCharaRecord(0, 1).favouriteColor = 60;
+    EXPECT_EQ(GetSideFavouriteColor(0, 1), 0);
+    GetSideCharaRecord(0, 1).favouriteColor = 7;
+    EXPECT_EQ(GetSideFavouriteColor(0, 1), 7);
+    EXPECT_EQ(GetSideFavouriteColor(0, kRandomCell), 0);
+}
+
+TEST_F(CharaSelectSides, VersusBothSidesPickTheirWayToTheStagePanel)
+{
+    Start(1);
+    CSelSideState& left = GetCharaSelectSide(0);
+    CSelSideState& right = GetCharaSelectSide(1);
+    EXPECT_EQ(left.chara, 0);
+    EXPECT_EQ(right.chara, 1) << "side 1 starts on its default character";
+    // Left decides; the controller record is locked for 4 frames, then the colour window opens.
+    EXPECT_EQ(Frame(255, kDecide), 1);
+    EXPECT_EQ(left.subState, 3);
+    EXPECT_EQ(GetCharaSelectPad(0).lockFrames, 4);
+    EXPECT_EQ(GetPlayerSelect(0).chara, 0);
+    EXPECT_EQ(GetCharaSelectWork().previewPair[0].windowOpen, 1);
+    for (int i = 0; i < 4; ++i) Frame(6);
+    EXPECT_EQ(left.color, 0) << "the lock swallowed the steps";
+    Frame(6);
+    EXPECT_EQ(left.color, 1);
+    Frame(255, kCancel);
+    EXPECT_EQ(left.subState, 0) << "cancel in the colour window goes back to the cursor";
+    EXPECT_EQ(left.color, 0) << "the favourite colour again";
+    Frame(255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    EXPECT_EQ(left.subState, 4);
+    EXPECT_EQ(GetCharaSelectPad(0).lockFrames, 30);
+    ASSERT_TRUE(WaitFor(0, 7));
+    // Right takes the pair and then backs out of ready with cancel.
+    Frame(255, 0, 6, 0);
+    EXPECT_EQ(right.chara, 2);
+    Frame(255, 0, 255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, 0, 255, kDecide);
+    ASSERT_TRUE(WaitFor(1, 7));
+    Frame(255, 0, 255, kCancel);
+    EXPECT_EQ(right.subState, 0);
+    Frame(255, 0, 255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, 0, 255, kDecide);
+    EXPECT_EQ(right.color, 1) << "the pair holds side 0's character, colour 0 taken";
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 254) << "both ready: the stage panel";
+    EXPECT_EQ(GetCharaSelectWork().bgSelectController, 1);
+}
+
+TEST_F(CharaSelectSides, AgainstTheComputerTheControllerIsLentAndGivenBack)
+{
+    Start(2);
+    CSelSideState& local = GetCharaSelectSide(0);
+    CSelSideState& cpu = GetCharaSelectSide(1);
+    EXPECT_EQ(cpu.controller, -1);
+    EXPECT_EQ(GetPlayerSelect(1).control, 1);
+    Frame(255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 7));
+    EXPECT_EQ(local.controller, -2);
+    EXPECT_EQ(cpu.controller, 0) << "the computer's side borrows pad slot 0";
+    EXPECT_EQ(cpu.partner, 0);
+    ASSERT_TRUE(WaitFor(1, 0)) << "after the 3-frame delay";
+    // Cancel on the computer's cursor gives the controller back; the local side goes through 6.
+    Frame(255, kCancel);
+    EXPECT_EQ(cpu.controller, -1);
+    EXPECT_EQ(local.controller, 0);
+    EXPECT_EQ(local.subState, 6);
+    EXPECT_EQ(local.committed, 0);
+    ASSERT_TRUE(WaitFor(0, 0));
+    // The whole way again, then the computer's character.
+    Frame(255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 7));
+    ASSERT_TRUE(WaitFor(1, 0));
+    Frame(255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 254);
+}
+
+TEST_F(CharaSelectSides, ArcadeSelectsOneSideAndTheRandomCellPicksAtRandom)
+{
+    Start(0);
+    EXPECT_EQ(GetCharaSelectSide(1).controller, kNoController);
+    CSelSideState& local = GetCharaSelectSide(0);
+    Frame(4);
+    EXPECT_TRUE(CellAtCursorIsRandom(0)) << "left from the first cell wraps to the random cell";
+    EXPECT_EQ(local.chara, kRandomCell);
+    // The roulette changes the shown character every 8 frames.
+    int changes = 0;
+    int32_t shown = local.chara;
+    for (int i = 0; i < 33; ++i) {
+        Frame();
+        if (local.chara != shown) ++changes;
+        shown = local.chara;
+    }
+    EXPECT_GE(changes, 3);
+    Frame(255, kDecide);
+    EXPECT_NE(local.chara, kRandomCell);
+    EXPECT_GE(local.chara, 0);
+    EXPECT_LE(local.chara, 2);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 255);
+}
+
+TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
+{
+    CharaSelectNetworkBattle() = 1;
+    GetSaveDataSet().gameSetting.record.charaSelectTime = 1;
+    Start(1);
+    CSelSceneWork& w = GetCharaSelectWork();
+    EXPECT_FLOAT_EQ(w.timeLeft, 15.0f);
+    // A decision with less than 8 seconds left raises the time to 8.
+    w.timeLeft = 5.0f;
+    Frame(255, kDecide);
+    EXPECT_FLOAT_EQ(w.timeLeft, 8.0f - 1.0f / 60.0f);
+    Frame(255, 0, 255, kCancel);  // nothing for side 1 to cancel into: the exit dialog
+    w.messageWindow.reset();
+    // The time runs out; the side at the lowest open sub-state (side 1 on its cursor) is decided.
+    w.timeLeft = 0.01f;
+    Frame();
+    EXPECT_EQ(w.timeUp, 1);
+    Frame();
+    EXPECT_EQ(GetCharaSelectSide(1).subState, 3) << "forced character decision";
+    EXPECT_EQ(w.timeUp, 0);
+    EXPECT_FLOAT_EQ(w.timeLeft, 10.0f - 1.0f / 60.0f) << "re-armed after a decision under the time-out";
+    // Offline the option has no effect.
+    CharaSelectNetworkBattle() = 0;
+    InitCharaSelectTimer();
+    EXPECT_LT(w.timeLeft, -10.0f);
+    EXPECT_FLOAT_EQ(GetCharaSelectTimeLimit(9), 60.0f);
+    EXPECT_FLOAT_EQ(GetCharaSelectTimeLimit(-3), -100.0f);
+}
+
+TEST_F(CharaSelectSides, CommitFillsTheSelectionTableAndThePreparationKinds)
+{
+    struct Case {
+        int32_t mode;
+        uint8_t entryKind;
+        int32_t pcChara;  // the side's record before the commit
+        std::array<int32_t, 3> local, other;
+    };
+    const Case cases[] = {
+        {1, 0, -1, {1, 0, 1}, {1, 0, 1}},
+        {1, 1, 0, {0, 0, 0}, {0, 0, 0}},
+        {1, 1, 1, {1, 0, 1}, {1, 0, 1}},
+        {0, 0, 0, {0, 0, 0}, {0, 1, 0}},
+        {3, 0, -1, {0, 0, 2}, {0, 0, 2}},
+        {2, 0, 0, {1, 0, 1}, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Start(c.mode);
+        GetCharaSelectWork().entryKind = c.entryKind;
+        GetCharaSelectSide(0).chara = 0;
+        GetCharaSelectSide(0).color = 3;
+        GetCharaSelectSide(1).chara = 0;
+        GetCharaSelectSide(1).color = 50;  // out of range: stored as 0
+        for (int s = 0; s < 2; ++s) GetPcInfo(s).chara = c.pcChara;
+        CommitCharaSelection();
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " entry " << int(c.entryKind));
+        EXPECT_EQ(GetCharaSelectWork().preparation[0], c.local);
+        EXPECT_EQ(GetCharaSelectWork().preparation[1], c.other);
+        EXPECT_EQ(GetPlayerSelect(0).color, 3);
+        EXPECT_EQ(GetPlayerSelect(1).color, 0);
+        EXPECT_EQ(GetPcInfo(0).chara, 0);
+        EXPECT_EQ(GetPcInfo(1).chara, c.other[1] != 0 ? -1 : 0);
+    }
+    GetCharaSelectWork().entryKind = 0;
+}
+
+TEST_F(CharaSelectSides, ALoaderWithoutSuccessLeavesForTheTitle)
+{
+    GetPlayModeState().playType = 1;
+    GetSceneState() = SceneState{};
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    SetCharaSelectState(2);  // the loader was never started: no success to report
+    CharaSelectSceneProc();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    GetSceneState() = SceneState{};
+}
+
+TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
+{
+    TempDataFolder folder;
+    folder.Write("System/BtlCharaTbl.txt", kTable);
+    ASSERT_TRUE(LoadBtlCharaTable());
+    char path[128];
+    ASSERT_TRUE(BuildSelectVoicePath(2, 1, path, sizeof path));
+    EXPECT_STREQ(path, "./se/charaselect_se/b/b_00_4002");
+    EXPECT_FALSE(BuildSelectVoicePath(3, 1, path, sizeof path));
+    EXPECT_FALSE(BuildSelectVoicePath(0, 7, path, sizeof path));
+    GetBtlCharaTable().Release();
+    struct Case {
+        uint32_t option;
+        const char* text;
+    };
+    const Case cases[] = {{0, ""}, {1, "EVENT MODE"}, {2, "VS 3WINS LIMIT"}, {3, "VS 5WINS LIMIT"}, {5, "VS 10WINS LIMIT"}, {6, ""}};
+    for (const Case& c : cases) {
+        GetSaveDataSet().gameSetting.record.vsModeType = c.option;
+        EXPECT_STREQ(VersusLimitText(), c.text);
+    }
+    GetSaveDataSet().gameSetting.record.vsModeType = 0;
+}
+
+}  // namespace

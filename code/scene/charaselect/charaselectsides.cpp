@@ -1,0 +1,477 @@
+// The two sides of the character select: their records, the controller input, the sub-states from
+// the character cursor to ready, and the selection time limit.
+#include <algorithm>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/savedata/savedata.h"
+#include "code/scene/charagrid.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/cselanim.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/padstate.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
+namespace {
+
+std::array<CSelSideState, 2> g_sides;
+std::array<CSelPadInput, 2> g_pads;
+CSelPadInput g_noPad;
+
+constexpr int32_t kSeDecide = 151, kSeMove = 152, kSeCancel = 143;
+constexpr float kTimeTable[6] = {-100.0f, 15.0f, 20.0f, 30.0f, 40.0f, 60.0f};
+
+void PlaySe(int32_t n)
+{
+    CSoundEffect_Manager::Play("normal_se", n);
+}
+
+int32_t BattleMode()
+{
+    return GetPlayModeState().playType;
+}
+
+int32_t LocalSide()
+{
+    return GetPlayModeState().playerSide;
+}
+
+CSelSideState& Side(int32_t side)
+{
+    return g_sides[size_t(side == 1 ? 1 : 0)];
+}
+
+CSelPadInput& PadOf(int32_t controller)
+{
+    return controller == 0 || controller == 1 ? g_pads[size_t(controller)] : g_noPad;
+}
+
+int32_t CellAt(int32_t cursor)
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    const int32_t columns = table.GetColumnCount();
+    if (columns <= 0 || cursor < 0) return -1;
+    return table.GetSelectCell(cursor / columns, cursor % columns);
+}
+
+void EnterSubState(CSelSideState& s, int32_t subState)
+{
+    s.subState = subState;
+    s.subStateEntered = 1;
+    s.subStateFrames = 0;
+}
+
+void PlaceCursor(int32_t side, int32_t chara)
+{
+    SetSideCursorToChara(side, chara);
+    Side(side).cursor = CharaSelectCursor(side);
+}
+
+// Character choice. Returns the new preview character, or -2 for none.
+int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    s.subStateEntered = 0;
+    uint8_t direction = pad.direction;
+    uint32_t buttons = pad.buttons;
+    if (s.delayFrames > 0) direction = 0, buttons = 0;
+    if (s.autoPick != 0) {
+        direction = 0;
+        s.rouletteFrames = 0;
+    } else {
+        s.committed = 0;
+    }
+    const bool moved = MoveCharaGridCursor(direction, s.cursor);
+    CharaSelectCursor(u) = s.cursor;
+    if (s.rouletteFrames > 0) {
+        if (moved) {
+            s.rouletteFrames = 0;
+            s.roulettePick = 0;
+        } else if (++s.rouletteFrames % 8 == 0) {
+            s.chara = PickRandomChara(s.chara);
+            s.roulettePick = s.chara;
+            PlaySe(kSeMove);
+        }
+    }
+    if (moved) PlaySe(kSeMove);
+    const int32_t cell = CellAt(s.cursor);
+    int32_t preview = -2;
+    if (moved) {
+        preview = cell;
+        if (cell != kRandomCell) s.color = GetSideFavouriteColor(u, cell);
+    }
+    if (cell == kRandomCell && (s.rouletteFrames == 0 || moved)) s.rouletteFrames = 1;
+
+    const bool decide = (buttons & kCSelDecideMask) != 0 || (buttons & 0x80000000u) != 0 || s.autoPick != 0;
+    if (decide && (cell == kRandomCell || (cell >= 0 && IsCharaEntryAllowed(uint32_t(cell))))) {
+        s.rouletteFrames = 0;
+        s.roulettePick = 0;
+        s.chara = cell == kRandomCell ? PickRandomChara(-1) : cell;
+        preview = -2;
+        GetPlayerSelect(u).chara = s.chara;
+        if (GetCvcSwitchRecord().on != 0) GetCvcSwitchRecord().pickedRandom[size_t(u)] = cell == kRandomCell ? 1 : 0;
+        pad.lockFrames = 4;
+        BATTLE_PC_INFO& info = GetPcInfo(u);
+        info.chara = s.chara;
+        info.color = s.color;
+        ValidateSideColor(u);
+        EnterSubState(s, 3);
+        ExtendCharaSelectTimer(u);
+        CSelPreviewRecord& record = work.previewPair[size_t(u)];
+        if (s.autoPick == 0) {
+            record.decidedFlash = 1;
+            record.decided = 1;
+            record.decidedChara = s.chara;
+            PlaySe(kSeDecide);
+        }
+        if (record.poseRequest == 0) record.poseRequest = 1;
+        pad.forceDecide = 0;
+        if (work.timeUp != 0) RearmCharaSelectTimer(u);
+        RefreshColorListSides();
+        return preview;
+    }
+    if ((buttons & kCSelCancelBit) != 0 && s.delayFrames == 0) {
+        if (s.partner != -1) {
+            CSelSideState& owner = Side(s.partner);
+            owner.controller = s.controller;
+            EnterSubState(owner, 6);
+            owner.committed = 0;
+            s.partner = -1;
+            s.controller = -1;
+            PlaySe(kSeCancel);
+        } else if (work.messageWindow == nullptr) {
+            PlaySe(kSeCancel);
+            OpenCharaSelectExitDialog();
+        }
+    }
+    return preview;
+}
+
+void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& preview)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    CSelControlType& type = work.controlType[size_t(u)];
+    switch (s.subState) {
+    case 0: preview = RunCursorSubState(u, s, pad); break;
+    case 1:
+        if (s.subStateEntered != 0) {
+            s.subStateEntered = 0;
+            type.state = 0;
+            type.frames = 0;
+            type.result = 0;
+        }
+        // The standard control type is taken at once; a cancel in the choice backs out.
+        if (type.state != 5) {
+            type.state = 5;
+            type.result = (pad.buttons & kCSelCancelBit) != 0 ? 0 : 1;
+            type.frames = 0;
+        } else if (++type.frames >= 3) {
+            if (type.result != 0) {
+                EnterSubState(s, 5);
+            } else {
+                EnterSubState(s, 0);
+                RestoreSideColor(u);
+            }
+        }
+        break;
+    case 3: {
+        if (s.subStateEntered != 0) {
+            s.subStateEntered = 0;
+            if (work.anim != nullptr) {
+                char name[32];
+                for (const char* pattern : {"color_select%d", "RB_select%d"}) {
+                    std::snprintf(name, sizeof name, pattern, u + 1);
+                    if (CPaniData_Anime* a = work.anim->Find(name)) {
+                        a->Reset();
+                        a->SetView(0);
+                    }
+                }
+                work.anim->Side(u).colorCount = 0;
+            }
+        }
+        const int32_t result = UpdateCharaColorSelect(u, pad);
+        if (result == 255) {
+            EnterSubState(s, 4);
+            pad.lockFrames = 30;
+            s.committed = 1;
+            pad.forceDecide = 0;
+        } else if (result == -1) {
+            EnterSubState(s, 0);
+            RestoreSideColor(u);
+        }
+        break;
+    }
+    case 4:
+        if (s.subStateEntered != 0) {
+            s.subStateEntered = 0;
+            pad.lockFrames = 30;
+            work.previewPair[size_t(u)].brightnessCount = 16;
+            work.previewPair[size_t(u)].brightnessTotal = 16;
+            break;
+        }
+        if (pad.lockFrames <= 0) EnterSubState(s, 1);
+        break;
+    case 5: {
+        work.bgSelectController = s.controller == 1 ? 1 : 0;
+        s.committed = 1;
+        EnterSubState(s, 7);
+        for (int32_t o = 0; o < 2; ++o) {
+            CSelSideState& other = Side(o);
+            if (o == u || other.controller != -1) continue;
+            other.subState = -1;
+            other.nextSubState = 0;
+            other.delayFrames = 3;
+            work.previewPair[size_t(o)].requestChara = -1;
+            other.partner = u;
+            other.controller = s.controller;
+            s.controller = -2;
+            break;
+        }
+        break;
+    }
+    case 6:
+        if (s.subStateEntered != 0) {
+            s.subStateEntered = 0;
+            s.committed = 0;
+            s.chara = CellAt(s.cursor);
+            if (s.color != -1) work.previewPair[size_t(u)].colorCurrent = 0;
+            s.active = 0;
+            RestoreSideColor(u);
+            work.previewPair[size_t(u)].requestChara = s.chara;
+        }
+        if (++s.subStateFrames >= 3) EnterSubState(s, 0);
+        break;
+    case 7:
+        s.subStateEntered = 0;
+        if ((pad.buttons & kCSelCancelBit) != 0 && Side(1 - u).controller != s.controller) {
+            EnterSubState(s, 0);
+            s.committed = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+CSelSideState& GetCharaSelectSide(int32_t side)
+{
+    return Side(side);
+}
+
+CSelPadInput& GetCharaSelectPad(int32_t slot)
+{
+    return PadOf(slot);
+}
+
+int32_t DefaultCharaOfSide(int32_t side)
+{
+    const std::vector<int32_t>& defaults = GetBtlCharaTable().GetDefaults();
+    return side >= 0 && size_t(side) < defaults.size() ? defaults[size_t(side)] : 0;
+}
+
+void ResetCharaSelectSides(int32_t returning)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    const int32_t mode = BattleMode();
+    if ((mode == 1 || mode == 2) && work.entryKind == 0) GetGameModeWords().replayMode = 1;
+    for (int32_t s = 0; s < 2; ++s) {
+        CSelSideState& side = Side(s);
+        BATTLE_PC_INFO& b = GetPcInfo(s);
+        PLAYER_SELECT& e = GetPlayerSelect(s);
+        if (b.chara == -1) {
+            b.ClearStageHistory();
+            b.ResetForNewMatch();
+        }
+        if (b.tagWord < 0) b.tagWord = DefaultCharaOfSide(s);
+        const auto fullReset = [&] {
+            side = CSelSideState{};
+            side.controller = s;
+            side.chara = DefaultCharaOfSide(s);
+            e.color = 0;
+            e.param = 0;
+        };
+        if (returning != 0) {
+            if (work.entryKind != 0 && s == LocalSide()) {
+                side.committed = 0;
+            } else if (work.entryKind != 0) {
+                fullReset();
+                e.color = 0;
+                side.committed = 0;
+            } else {
+                side.chara = b.tagWord;
+                if (side.chara != kRandomCell) {
+                    const int32_t favourite = GetSideCharaRecord(s, side.chara).favouriteColor;
+                    if (favourite >= 0) side.color = SanitizeColor(favourite);
+                }
+            }
+        } else {
+            fullReset();
+            if (work.entryKind != 0) {
+                if (s == LocalSide()) {
+                    side.committed = 1;
+                    side.autoPick = work.entryKind;
+                    side.color = SanitizeColor(b.color);
+                    e.color = side.color;
+                    e.param = side.param;
+                } else {
+                    b.chara = -1;
+                }
+            }
+            if (b.chara != -1) side.chara = b.chara;
+        }
+        side.partner = -1;
+        b.matchWord = 1;
+        e.control = 0;
+        if (s != LocalSide()) {
+            switch (mode) {
+            case 0:
+            case 4:
+            case 5:
+            case 6:
+                side.controller = kNoController;
+                e.control = 1;
+                b.matchWord = 0;
+                break;
+            case 2:
+                side.controller = -1;
+                e.control = 1;
+                b.matchWord = 0;
+                break;
+            case 3:
+                side.controller = -1;
+                b.matchWord = 0;
+                break;
+            default: break;
+            }
+        }
+        if (mode == 1 && GetCvcSwitchRecord().on != 0) {
+            e.control = 1;
+            if (returning == 0) side.chara = s;
+            if (s != LocalSide()) {
+                side.controller = -1;
+                b.matchWord = 0;
+            }
+        }
+        PlaceCursor(s, CellAt(side.cursor) == kRandomCell ? kRandomCell : side.chara);
+        if (side.chara != kRandomCell && CellAt(side.cursor) != kRandomCell) side.chara = CellAt(side.cursor);
+    }
+}
+
+void UpdateCharaSelectInput()
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        CSelPadInput& p = g_pads[size_t(slot)];
+        p.direction = 255;
+        p.buttons = 0;
+        p.held = 0;
+        if (work.autoDecided != 0) continue;
+        if (work.messageWindow == nullptr) {
+            const bool cancelAllowed = work.entryKind == 0;
+            const int32_t pad = GetPlayerPad(slot);
+            if (pad >= 0 && GetInputLockLevel() <= 0) {
+                CPadState state;
+                state.ReadPad(pad, 0);
+                p.direction = uint8_t((state.Direction() >> 8) & 0xFF);
+                if (state.IsConfirm(1)) p.buttons |= 1u;
+                if (state.TestStart(1)) p.buttons |= 1u << 29;
+                if (cancelAllowed && state.IsCancelPressed()) p.buttons |= kCSelCancelBit;
+            }
+        }
+        if (p.lockFrames > 0) {
+            p.direction = 255;
+            p.buttons = 0;
+            p.held = 0;
+            --p.lockFrames;
+        }
+    }
+}
+
+int32_t UpdateCharaSelectSides()
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    int32_t lowest = 8;
+    for (const CSelSideState& s : g_sides)
+        if (s.cursor >= 0 && (s.subState == 0 || s.subState == 3)) lowest = std::min(lowest, s.subState);
+    const bool timeUp = work.timeUp != 0;
+    for (int32_t u = 0; u < 2; ++u) {
+        CSelSideState& s = Side(u);
+        if (work.controlType[size_t(u)].ready == 0 || s.cursor < 0) continue;
+        int32_t preview = -2;
+        if (s.cursorDirty != 0) {
+            preview = CellAt(s.cursor);
+            s.cursorDirty = 0;
+        }
+        if (s.controller >= 0 && timeUp && s.subState == lowest) PadOf(s.controller).forceDecide = 1;
+        const int32_t controller = work.ready != 0 ? s.controller : -1;
+        if (controller >= 0) {
+            CSelPadInput& pad = PadOf(controller);
+            if (pad.forceDecide != 0) pad.buttons |= 1u;
+            int32_t fromState = -2;
+            RunSubState(u, s, pad, fromState);
+            if (fromState != -2) preview = fromState;
+        }
+        if (preview != -2) {
+            s.chara = preview;
+            if (!IsColorSelectableForSide(u, s.chara, s.color)) {
+                s.color = 0;
+                work.previewPair[size_t(u)].colorCurrent = 0;
+            }
+            work.previewPair[size_t(u)].requestChara = preview;
+        }
+    }
+    PickDecidedPoses();
+    for (const CSelSideState& s : g_sides)
+        if (s.subState != 7 && s.controller != kNoController) return 1;
+    const int32_t mode = BattleMode();
+    if (mode == 0) return 255;
+    if (mode == 4 || mode == 5) return 253;
+    return work.entryKind == 0 ? 254 : 255;
+}
+
+float GetCharaSelectTimeLimit(int32_t k)
+{
+    return kTimeTable[std::clamp(k, 0, 5)];
+}
+
+void InitCharaSelectTimer()
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    work.timerRunning = 1;
+    work.timeUp = 0;
+    // The limit applies to online matches only; offline there is none whatever the option says.
+    work.timeLeft = CharaSelectNetworkBattle() != 0
+                        ? GetCharaSelectTimeLimit(int32_t(GetSaveDataSet().gameSetting.record.charaSelectTime))
+                        : -100.0f;
+}
+
+void TickCharaSelectTimer()
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    if (work.ready == 0 || work.timeUp != 0 || work.timeLeft < -10.0f || work.timerRunning == 0) return;
+    if (work.controlType[0].ready == 0 || work.controlType[1].ready == 0) return;
+    work.timeLeft -= 0.016666668f;
+    if (work.timeLeft <= 0.0f) {
+        work.timeLeft = 0.0f;
+        work.timeUp = 1;
+    }
+}
+
+void ExtendCharaSelectTimer(int32_t)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    if (work.timeUp == 0 && work.timeLeft >= -10.0f && work.timeLeft < 8.0f) work.timeLeft = 8.0f;
+}
+
+void RearmCharaSelectTimer(int32_t)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    if (work.timeUp != 0 && work.timeLeft >= -10.0f) {
+        work.timeLeft = 10.0f;
+        work.timeUp = 0;
+    }
+}

@@ -1,0 +1,45 @@
+// Scene 6, the single-play course menu: arcade, score attack, time attack and training with arcade
+// rules, with a route or an opponent for the last three; or a requested course started at once. It
+// prepares the local side's route and clock, sets the play kind and leaves for the versus screen,
+// or for the title on cancel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+struct CSceneMessageDlg;
+
+constexpr int32_t kSceneCourseMenu = 6;
+
+struct ARCADE_MENU_SCENE {
+    int32_t done = 0;  // 0 running, 1 versus screen, 255 title
+    int32_t state = 0;
+    int32_t course = 0;  // 0 arcade, 1 score, 2 time, 3 arcade-rules training, 5 survival, 6, 7 arcade kinds
+    int32_t list = 4;    // 4 courses, 7 opponents, 8 and 9 routes
+    int32_t cursor = 0;
+    int32_t fade = 10000;
+    int32_t stateFrames = 0;
+    int32_t listFrames = 0;
+    int32_t introFrames = 0;
+    int32_t option = 0;
+    std::array<int32_t, 4> highlight{};
+    int32_t lastDirection = 0;
+    uint8_t showLoadScreen = 0;
+    uint8_t startAtOnce = 0;
+    std::unique_ptr<CSceneMessageDlg> leaveDialog;
+};
+
+ARCADE_MENU_SCENE& GetArcadeMenu();
+void ArcadeMenuSetup();
+void ArcadeMenuUpdate();
+void ArcadeMenuDraw();
+void ArcadeMenuRelease();
+int32_t ArcadeMenuSceneProc();
+// The next character of the select order from key in a direction (+1 or -1, wrapping) that may be
+// an opponent; key itself when none qualifies.
+int32_t NextSelectableCharacter(int32_t key, int32_t direction);
+// Requests the versus screen for the run (the opening talks come with the talk scenes).
+void StartArcadeRun();
+// "AcTraining Start Time" in seconds (setting 0 is first made 4 and stored).
+int32_t AcTrainingStartSeconds();

@@ -1,0 +1,145 @@
+// The single-play course menu through its scene function with a scripted pad: requested courses,
+// the course list's wrap, the opponent walk, the route lists and the arcade-rules clock.
+#include "code/scene/coursemenu/coursemenu.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/savedata.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+// a, b (never an opponent), c (not selectable), d.
+constexpr const char* kTable =
+    "Chara_Table <- {\n"
+    "  Status = [\n"
+    "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 1, stage = 3 },\n"
+    "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", order = 2, norandom = 1 },\n"
+    "    { name_short = \"c\", name_long = \"C\", name_str = \"C\", order = 3, unselect = 1 },\n"
+    "    { name_short = \"d\", name_long = \"D\", name_str = \"D\", order = 4, stage = 7 },\n"
+    "  ],\n"
+    "  SelectTable = [ [0, 1, 2, 3, 99] ],\n"
+    "  SelectDefault = [0, 1],\n"
+    "};\n";
+
+class CourseMenu : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        folder_.Write("System/BtlCharaTbl.txt", kTable);
+        ASSERT_TRUE(LoadBtlCharaTable());
+        PadLayerTest::Start();
+        GetSceneState().sceneId = kSceneCourseMenu;
+        GetSceneState().entryParameter = 1;
+        GetGameModeWords() = GameModeWords{};
+        GetArcadeMenu().cursor = 0;
+        GetArcadeMenu().done = 0;
+        GetArcadeMenu().state = 0;
+        GetPcInfo(0).chara = 3;
+        GetPcInfo(0).color = 5;
+    }
+    void TearDown() override
+    {
+        ArcadeMenuRelease();
+        GetBtlCharaTable().Release();
+    }
+    void Step(uint16_t buttons = 0)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        ArcadeMenuSceneProc();
+    }
+    void Press(uint16_t button)
+    {
+        Step(button);
+        Step();
+    }
+    bool RunTo(int32_t state, int limit = 100)
+    {
+        for (int i = 0; i < limit && GetArcadeMenu().state != state && GetArcadeMenu().done == 0; ++i) Step();
+        return GetArcadeMenu().state == state;
+    }
+    TempDataFolder folder_;
+};
+
+TEST_F(CourseMenu, ARequestedArcadeStartsOnTheFirstUpdate)
+{
+    GetGameModeWords().requestedKind = 0;
+    Step();
+    EXPECT_EQ(GetArcadeMenu().done, 1);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetGameModeWords().playKind, 0);
+    EXPECT_EQ(GetGameModeWords().requestedKind, -1);
+    EXPECT_EQ(GetPcInfo(0).playKindCopy, 0);
+}
+
+TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
+{
+    GetGameModeWords().requestedKind = -1;
+    ASSERT_TRUE(RunTo(4));
+    Press(host::kPadUp);
+    EXPECT_EQ(GetArcadeMenu().cursor, 3) << "up from course 0 lands on 3";
+    Press(host::kPadDown);
+    EXPECT_EQ(GetArcadeMenu().cursor, 0);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_EQ(GetArcadeMenu().state, 7);
+    EXPECT_EQ(GetArcadeMenu().option, 0);
+    // b is never an opponent and c cannot be chosen: right goes from a to d and back to a.
+    Press(host::kPadRight);
+    EXPECT_EQ(GetArcadeMenu().option, 3);
+    Press(host::kPadRight);
+    EXPECT_EQ(GetArcadeMenu().option, 0);
+    Press(host::kPadLeft);
+    EXPECT_EQ(GetArcadeMenu().option, 3);
+    GetSaveDataSet().gameSettingEx.record.trainingStartIndex = 0;
+    Press(host::kPadA);
+    for (int i = 0; i < 60 && GetArcadeMenu().done == 0; ++i) Step();
+    ASSERT_EQ(GetArcadeMenu().done, 1);
+    EXPECT_EQ(GetSaveDataSet().gameSettingEx.record.trainingStartIndex, 4u) << "0 is stored as 4";
+    const MATCH_WAIT_PANEL& clock = GetPcInfo(0).acTraining;
+    EXPECT_EQ(clock.maximumFrames, 600 * 60);
+    EXPECT_EQ(clock.running, 1);
+    // Words 5-10 of the clock: character, colour, opponent, its stage, character, colour.
+    EXPECT_EQ(clock.words[2], 3);
+    EXPECT_EQ(clock.words[3], 5);
+    EXPECT_EQ(clock.words[4], 3);
+    EXPECT_EQ(clock.words[5], 7);
+    EXPECT_EQ(clock.words[6], 3);
+    EXPECT_EQ(clock.words[7], 5);
+    EXPECT_EQ(GetGameModeWords().playKind, 1);
+}
+
+TEST_F(CourseMenu, CancelAskAndLeaveForTheTitle)
+{
+    GetGameModeWords().requestedKind = -1;
+    ASSERT_TRUE(RunTo(4));
+    Press(host::kPadB);
+    ASSERT_NE(GetArcadeMenu().leaveDialog, nullptr);
+    for (int i = 0; i < 30; ++i) Step();
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    for (int i = 0; i < 60 && GetArcadeMenu().done == 0; ++i) Step();
+    EXPECT_EQ(GetArcadeMenu().done, 255);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+}
+
+TEST(CourseMenuClock, StartTimesByOption)
+{
+    struct Case {
+        uint32_t option;
+        int32_t seconds;
+    };
+    const Case cases[] = {{1, 240}, {4, 600}, {7, 1200}, {9, 1800}, {10, 30}, {0, 600}};
+    for (const Case& c : cases) {
+        GetSaveDataSet().gameSettingEx.record.trainingStartIndex = c.option;
+        EXPECT_EQ(AcTrainingStartSeconds(), c.seconds) << c.option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Pattern files of plain coloured shapes for the sample data: each pattern one square or disc,
+// tinted by its placement colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CPaniPart;
+struct CPaniPattern;
+
+// A pattern: {name, part, x, y, width, height, colour}; part 0 a square (pivot top left), 1 a disc
+// (pivot centre).
+struct Shape {
+    std::string name;
+    int32_t part;
+    int32_t x, y, width, height;
+    uint32_t colour;
+};
+
+std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes);
