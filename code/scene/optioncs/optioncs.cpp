@@ -9,6 +9,9 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/mainmenu/menulistwidgets.h"
+#include "code/scene/optioncs/optioncontroller.h"
+#include "code/scene/optioncs/optionhostpages.h"
+#include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
@@ -16,6 +19,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padsetting.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneloader.h"
@@ -142,6 +146,12 @@ D3DTEX_ST* IconTexture()
     return GetKeyGuideButtonSheet();
 }
 
+// The icon sheet of the pages: the alternative button sheet when the button-icon style is set.
+D3DTEX_ST* PageIconTexture()
+{
+    return GetSystemSettingData().GetWord131() != 0 ? GetSystemSheet(kSheetButtonType2) : IconTexture();
+}
+
 D3DTEX_ST* TitleTexture(int32_t number)
 {
     // The title banners lie on the system sheets; without them the banner is left out.
@@ -151,7 +161,7 @@ D3DTEX_ST* TitleTexture(int32_t number)
 
 void PreparePage(COptionCSComponent& page, int32_t titleTexture)
 {
-    page.SetResources(GetSystemSheet(0), IconTexture(), TitleTexture(titleTexture));
+    page.SetResources(GetSystemSheet(0), PageIconTexture(), TitleTexture(titleTexture));
     page.Build();
     page.Open(4, 1);
 }
@@ -206,7 +216,17 @@ void CategoryMenu(COptionCS& cs)
             StartScreenFade(kFadeFrames);
             g_cs.state = 6;
         } else {
+            // The keyboard pages answer only the pads the keyboard players use.
+            const int32_t confirmingPad = FindConfirmingPad(kind == 5 || kind == 6 ? 1 : 3);
+            if ((kind == 5 || kind == 6) && confirmingPad < 0) {
+                CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+                return;
+            }
             cs.page = CreateOptionPage(kind);
+            if (kind == 3 && cs.page != nullptr)
+                static_cast<COptionController&>(*cs.page).SetPlayerPad(0, confirmingPad);
+            if ((kind == 5 || kind == 6) && cs.page != nullptr)
+                static_cast<COptionKeyPage&>(*cs.page).SetPanelPlayers();
             if (cs.page != nullptr) {
                 PreparePage(*cs.page, kind == 2 ? 3 : kind == 7 ? 1 : 0);
                 cs.currentKind = kind;
@@ -266,9 +286,13 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     case 11: return std::make_unique<COptionVersusCpu>();
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
-    // Pages whose rows come later: a page with only the back row.
-    case 2: case 3: case 5: case 6: case 13: case 14:
-        return std::make_unique<COptionBackOnlyPage>();
+    case 3: return std::make_unique<COptionController>();
+    case 5: return std::make_unique<COptionKeyboard>();
+    case 6: return std::make_unique<COptionKeyboardMenu>();
+    case 13: return std::make_unique<COptionArcade>();
+    case 14: return std::make_unique<COptionSingle>();
+    // The display page's rows come later: a page with only the back row.
+    case 2: return std::make_unique<COptionBackOnlyPage>();
     default: return nullptr;
     }
 }
@@ -427,6 +451,8 @@ void OptionCS_ApplySettings()
     SetBgmVolume(music, 10000);
     CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[15]) * 100, 0, 10000), 0);
     CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[16]) * 100, 0, 10000), 1);
+    // The pads' button maps follow the pad tables.
+    RebuildPadConfigsFromSettings();
 }
 
 void OptionCS_Finalize()
