@@ -1,5 +1,6 @@
 #include "code/scene/frontendscenes.h"
 
+#include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -15,4 +16,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSplashSceneId, &SplashSceneFrame);
     SetSceneFrameFunction(4, &DevModeListProc);
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
+    SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
 }
