@@ -3,15 +3,20 @@
 // capture with its refusals, and what lands in the settings bytes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/optioncs/optioncontroller.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionhostpages.h"
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/padsetting.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -31,14 +36,20 @@ protected:
         text += "B1,B2,B3,B4,S5,S6,S7,S8,S9,S10,(none),Defaults,Exit,S11,S12,Test\r\n";
         folder_.Write(kOptionTextFile, text);
         LoadOptionTexts();
+        std::string help;
+        for (int n = 0; n < 71; ++n) help += "help " + std::to_string(n) + "\r\n";
+        folder_.Write(kOptionHelpFile, help);
+        LoadOptionHelpTexts();
         CSEff_ElementList* list = CSoundEffect_Manager::AddList(CSoundEffect_Manager::kSystemList);
         for (int n : {143, 150, 156}) list->Set(n, std::make_unique<CSoundEffect_Element>());
         OptionSettingsChangedFlag() = 0;
+        MemoryEpisodeRequestFlag() = 0;
     }
     void TearDown() override
     {
         CSoundEffect_Manager::RemoveList(CSoundEffect_Manager::kSystemList);
         ReleaseOptionTexts();
+        OptionCS_Finalize();
         ResetDrawList(nullptr);
     }
     // One frame with the pads' buttons and the keys held; the page's result.
@@ -392,6 +403,119 @@ TEST_F(ButtonPages, MenuKeyPageWaitsAfterACaptureAndProtectsSixKeys)
     GetSystemSettingData().KeyTable2(0)[14] = 0x55;
     Step(page);
     EXPECT_EQ(Byte(95 + 14), 0x55);
+}
+
+// ---- arcade and single-player pages -----------------------------------------------------------
+
+TEST_F(ButtonPages, ArcadePageOpensASubPagePerRowAndRaisesTheEpisodeRequest)
+{
+    COptionArcade page;
+    page.Build();
+    page.Open(4, 1);
+    for (int f = 0; f < 4; ++f) Step(page);
+    ASSERT_EQ(page.GetMode(), COptionSubPageHost::kList);
+
+    // Row 4 confirmed on pad 3: the pad button page with pad 3 for its first player.
+    page.SetCursorRow(4);
+    Press(page, kConfirm, 3);
+    ASSERT_EQ(page.GetMode(), COptionSubPageHost::kSubPage);
+    auto* pads = dynamic_cast<COptionController*>(page.GetSubPage());
+    ASSERT_NE(pads, nullptr);
+    EXPECT_EQ(pads->GetPlayerPad(0), 3);
+    EXPECT_EQ(page.GetSubPageRow(), 4);
+    // The list ignores input under the sub-page; the sub-page closes when its player leaves.
+    Press(page, host::kPadStart, 3);
+    for (int f = 0; f < 6 && page.GetSubPage() != nullptr; ++f) Step(page);
+    EXPECT_EQ(page.GetMode(), COptionSubPageHost::kList);
+    EXPECT_EQ(page.GetCursorRow(), 4);
+    EXPECT_FALSE(page.IsAccepted());
+
+    // Rows 5, 6 and 7: keyboard (panels set from a pad's confirm), sound, message.
+    const struct {
+        int32_t row;
+        bool keyboard, sound, message;
+    } rows[] = {{5, true, false, false}, {6, false, true, false}, {7, false, false, true}};
+    for (const auto& r : rows) {
+        page.SetCursorRow(r.row);
+        Press(page, kConfirm);
+        ASSERT_NE(page.GetSubPage(), nullptr) << r.row;
+        for (int f = 0; f < 4; ++f) Step(page);  // the sub-page's opening frames
+        EXPECT_EQ(dynamic_cast<COptionKeyboard*>(page.GetSubPage()) != nullptr, r.keyboard);
+        EXPECT_EQ(dynamic_cast<COptionSound*>(page.GetSubPage()) != nullptr, r.sound);
+        EXPECT_EQ(dynamic_cast<COptionMessage*>(page.GetSubPage()) != nullptr, r.message);
+        if (r.keyboard) EXPECT_EQ(static_cast<COptionKeyboard*>(page.GetSubPage())->GetPanelPlayer(0), 0);
+        if (r.keyboard) Press(page, host::kPadStart);
+        else Press(page, kRawB);  // cancel leaves the value pages
+        for (int f = 0; f < 6 && page.GetSubPage() != nullptr; ++f) Step(page);
+        EXPECT_EQ(page.GetSubPage(), nullptr) << r.row;
+    }
+
+    // Row 8 raises the episode request and keeps the page open.
+    page.SetCursorRow(COptionArcade::kEpisodeRow);
+    EXPECT_EQ(Press(page, kConfirm), 0);
+    EXPECT_EQ(MemoryEpisodeRequestFlag(), 1);
+    EXPECT_EQ(page.GetMode(), COptionSubPageHost::kList);
+
+    // Reset: bytes 6, 7 and 9 to 3, 2 and 2; the changed rows are highlighted until then.
+    GetSystemSettingData().MutableBytes()[6] = 5;
+    page.LoadFromSettings();
+    EXPECT_EQ(page.GetRowColour(1, page.GetRowValueIndex(1), kOptionRowWhite), kOptionRowChanged);
+    page.SetCursorRow(9);
+    Press(page, kConfirm);
+    EXPECT_EQ(Byte(6), 3);
+    EXPECT_EQ(Byte(7), 2);
+    EXPECT_EQ(Byte(9), 2);
+
+    // Start on the list accepts.
+    EXPECT_EQ(Step(page, {host::kPadStart}), -1);
+    EXPECT_TRUE(page.IsAccepted());
+}
+
+TEST_F(ButtonPages, SinglePageThroughTheDirectModeHost)
+{
+    // What the single-player menu does: open kind 14, run the scene's steps, read the flags.
+    ASSERT_EQ(OpenOptionPage(14, 50), 0);
+    auto run = [this](uint16_t button, int pad = 0) {
+        for (uint16_t b : {button, uint16_t(0)}) {
+            std::vector<uint16_t> pads(4, 0);
+            pads[size_t(pad)] = b;
+            for (int p = 0; p < 4; ++p) fake->controllers[p] = ControllerState{.buttons = pads[size_t(p)]};
+            Frame();
+            GetSoundEffectManagerState().soundFrame = ++stamp_;
+            OptionCS_Update();
+            OptionCS_Render();
+            OptionCS_ApplySettings();
+            ResetDrawList(nullptr);
+        }
+    };
+    for (int f = 0; f < 2000 && GetOptionCSState() != 4; ++f) {
+        run(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(GetOptionCSState(), 4);
+    auto* page = dynamic_cast<COptionSingle*>(GetOpenOptionPage());
+    ASSERT_NE(page, nullptr);
+    for (int f = 0; f < 4; ++f) run(0);
+    // Row 1 on pad 2: the pad button page for pad 2, whose mapping the pads follow at once.
+    page->SetCursorRow(1);
+    run(kConfirm, 2);
+    auto* pads = dynamic_cast<COptionController*>(page->GetSubPage());
+    ASSERT_NE(pads, nullptr);
+    EXPECT_EQ(pads->GetPlayerPad(0), 2);
+    pads->SetPlayerRow(0, 0);
+    run(kRawY, 2);
+    EXPECT_EQ(PadByte(2, 0), 1);
+    EXPECT_EQ(GetPadConfig(2)->slots[0], 1) << "the apply step rebuilt the pad's button map";
+    run(host::kPadStart, 2);
+    for (int f = 0; f < 6 && page->GetSubPage() != nullptr; ++f) run(0);
+    ASSERT_EQ(page->GetSubPage(), nullptr);
+    EXPECT_FALSE(IsOptionPageDone());
+    run(host::kPadStart);
+    for (int f = 0; f < 6 && !IsOptionPageDone(); ++f) run(0);
+    EXPECT_TRUE(IsOptionPageDone());
+    EXPECT_TRUE(IsOptionPageAccepted());
+    GetSystemSettingData().ResetPadButtons(2);
+    RebuildPadConfigsFromSettings();
 }
 
 }  // namespace
