@@ -48,9 +48,11 @@ SeList_Table <- {
     TableNum = 1,
     Path = ["se/normal_se/", "se/normal_se/voice/"],
     Status = {
+        [2] = { file = "menu_decide", category = 0, prio = 0 },
         [143] = { file = "menu_cancel", category = 0, prio = 0 },
         [150] = { file = "menu_move", category = 0, prio = 0 },
         [151] = { file = "menu_page", type = 1 },
+        [152] = { file = "menu_tick", category = 0, prio = 0 },
         [153] = { file = "challenger_plain", nomute = 1 },
         [155] = { file = "challenger", nomute = 1 },
         [156] = { file = "menu_decide", category = 0, prio = 1 },
@@ -146,6 +148,7 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_cancel.wav", Wav(1, 22050, 16, 0.12, 330.0));
     data.AddLoose("se/normal_se/menu_move.wav", Wav(1, 11025, 8, 0.05, 880.0));
     data.AddLoose("se/normal_se/menu_page.wav", Wav(2, 44100, 16, 0.08, 660.0));
+    data.AddLoose("se/normal_se/menu_tick.wav", Wav(1, 22050, 16, 0.04, 1320.0));
     data.AddLoose("se/normal_se/menu_decide.wav", Wav(2, 44100, 16, 0.15, 990.0));
     data.AddLoose("se/normal_se/menu_refuse.wav", Wav(2, 22050, 8, 0.2, 220.0));
     data.AddLoose("se/normal_se/menu_start.wav", Wav(2, 44100, 16, 0.3, 1174.7));

@@ -1,5 +1,6 @@
 #include "code/scene/frontendscenes.h"
 
+#include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
@@ -19,4 +20,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
     SetSceneFrameFunction(kSceneCharaSelectId, &CharaSelectSceneProc);
     SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
+    SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
 }

@@ -9,7 +9,10 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/mainmenu/menulistwidgets.h"
+#include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optiondisplay.h"
+#include "code/scene/optioncs/optionhostpages.h"
+#include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/optioncs/optionlicense.h"
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
@@ -17,6 +20,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padsetting.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneloader.h"
@@ -35,29 +39,6 @@ constexpr int32_t kFadeFrames = 12;
 constexpr int32_t kSceneBaseLayer = 20;
 constexpr int32_t kSceneMainMenuId = 5, kSceneLanguageReloadId = 41;
 constexpr int32_t kButtonImages[kOptionCategoryCount] = {0, 2, 10, 4, 1, 8, 9, 5, 6, 7};
-
-// A page whose own rows are not built yet: only the back row, so the category can be visited
-// and left.
-class COptionBackOnlyPage : public COptionCSComponent {
-public:
-    void ResetToDefaults() override {}
-    void StoreToSettings() override {}
-    void LoadFromSettings() override {}
-    void Build() override
-    {
-        SetRowCount(1);
-        SetRowLabel(0, GetOptionText(kOptionBackTextRow, 0));
-        SetRowHelp(0, GetOptionHelpText(31));
-        SetWindow(640, 360, 1280, 192);
-    }
-    int32_t Update() override { return UpdateRows(); }
-    void Draw() override
-    {
-        DrawRows();
-        DrawKeyGuide(44);
-    }
-    uint32_t GetRowColour(int32_t, int32_t, uint32_t colour) override { return colour; }
-};
 
 struct CategoryEntry {
     uint8_t enabled = 0;
@@ -143,6 +124,12 @@ D3DTEX_ST* IconTexture()
     return GetKeyGuideButtonSheet();
 }
 
+// The icon sheet of the pages: the alternative button sheet when the button-icon style is set.
+D3DTEX_ST* PageIconTexture()
+{
+    return GetSystemSettingData().GetWord131() != 0 ? GetSystemSheet(kSheetButtonType2) : IconTexture();
+}
+
 D3DTEX_ST* TitleTexture(int32_t number)
 {
     // The title banners lie on the system sheets; without them the banner is left out.
@@ -152,7 +139,7 @@ D3DTEX_ST* TitleTexture(int32_t number)
 
 void PreparePage(COptionCSComponent& page, int32_t titleTexture)
 {
-    page.SetResources(GetSystemSheet(0), IconTexture(), TitleTexture(titleTexture));
+    page.SetResources(GetSystemSheet(0), PageIconTexture(), TitleTexture(titleTexture));
     page.Build();
     page.Open(4, 1);
 }
@@ -207,7 +194,17 @@ void CategoryMenu(COptionCS& cs)
             StartScreenFade(kFadeFrames);
             g_cs.state = 6;
         } else {
+            // The keyboard pages answer only the pads the keyboard players use.
+            const int32_t confirmingPad = FindConfirmingPad(kind == 5 || kind == 6 ? 1 : 3);
+            if ((kind == 5 || kind == 6) && confirmingPad < 0) {
+                CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+                return;
+            }
             cs.page = CreateOptionPage(kind);
+            if (kind == 3 && cs.page != nullptr)
+                static_cast<COptionController&>(*cs.page).SetPlayerPad(0, confirmingPad);
+            if ((kind == 5 || kind == 6) && cs.page != nullptr)
+                static_cast<COptionKeyPage&>(*cs.page).SetPanelPlayers();
             if (cs.page != nullptr) {
                 PreparePage(*cs.page, kind == 2 ? 3 : kind == 7 ? 1 : 0);
                 cs.currentKind = kind;
@@ -268,9 +265,11 @@ std::unique_ptr<COptionCSComponent> CreateOptionPage(int32_t kind)
     case 11: return std::make_unique<COptionVersusCpu>();
     case 12: return std::make_unique<COptionWatch>();
     case 15: return std::make_unique<COptionMessage>();
-    // Pages whose rows come later: a page with only the back row.
-    case 3: case 5: case 6: case 13: case 14:
-        return std::make_unique<COptionBackOnlyPage>();
+    case 3: return std::make_unique<COptionController>();
+    case 5: return std::make_unique<COptionKeyboard>();
+    case 6: return std::make_unique<COptionKeyboardMenu>();
+    case 13: return std::make_unique<COptionArcade>();
+    case 14: return std::make_unique<COptionSingle>();
     default: return nullptr;
     }
 }
@@ -429,6 +428,8 @@ void OptionCS_ApplySettings()
     SetBgmVolume(music, 10000);
     CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[15]) * 100, 0, 10000), 0);
     CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[16]) * 100, 0, 10000), 1);
+    // The pads' button maps follow the pad tables.
+    RebuildPadConfigsFromSettings();
 }
 
 void OptionCS_Finalize()

@@ -241,11 +241,16 @@ int32_t COptionCSComponent::UpdateRows()
             return -1;
         }
     }
+    StepOpenAnimation();
+    return 0;
+}
+
+void COptionCSComponent::StepOpenAnimation()
+{
     if (animCount_ < animLength_) {
         ++animCount_;
         scale_ = scaleStart_ + (scaleEnd_ - scaleStart_) * float(animCount_) / float(animLength_);
     }
-    return 0;
 }
 
 void COptionCSComponent::DrawRowLabel(int32_t x, int32_t y, const COptionRow& row, int32_t layer)

@@ -5,6 +5,7 @@
 // input. A page edits the system settings record in place; its host applies and saves it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -91,6 +92,12 @@ public:
 protected:
     // The common input and animation step; a page's Update calls it first.
     int32_t UpdateRows();
+    // One frame of the open or close animation (the scale moves towards its end value).
+    void StepOpenAnimation();
+    [[nodiscard]] bool IsAnimating() const { return animCount_ < animLength_; }
+    [[nodiscard]] bool IsClosing() const { return closing_ != 0; }
+    // The page's alpha 0..255 from the animation's scale.
+    [[nodiscard]] int32_t PageAlpha() const { return int32_t(std::clamp(scale_, 0.0f, 1.0f) * 255.0f); }
     // The common drawing; a page's Draw calls it and then draws its key-guide bar.
     void DrawRows();
     void DrawRowValue(int32_t y, int32_t row, int32_t layer, float scale, bool locked);

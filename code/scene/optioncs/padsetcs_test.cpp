@@ -1,4 +1,4 @@
-#include "code/scene_sub/padsetcs.h"
+#include "code/scene/optioncs/padsetcs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
+TEST_F(ButtonSetScreen, PadScreenRunsUntilThePlayerLeavesThenRebuildsEveryPad)
 {
     fake->controllers[0] = host::ControllerState{};
     Start();
@@ -36,12 +36,13 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
     ASSERT_EQ(screen.Open(), 1);
     for (int i = 0; i < 200 && screen.state == CButtonSetScreen::kLoading; ++i) Run(screen, 1);
     ASSERT_EQ(screen.state, CButtonSetScreen::kRunning);
-    EXPECT_EQ(screen.Page().height, 600);
-    EXPECT_EQ(screen.Page().modeWord, 1);
-    EXPECT_EQ(screen.Page().columnButtons[0][4], 6) << "the column holds the pad's setting bytes";
+    EXPECT_EQ(screen.Page().GetLayer(), 800);
+    EXPECT_EQ(screen.Page().GetPlayerPad(0), 0);
+    EXPECT_EQ(screen.Page().PlayerCodes(0)[4], 12) << "the page holds the pad's setting bytes as codes";
 
+    // The page closes when its only player leaves with Start; then every pad is rebuilt.
     GetSystemSettingData().PadButtons(3)[0] = 5;
-    fake->controllers[0] = host::ControllerState{.buttons = host::kPadB};
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadStart};
     Run(screen, 1);
     EXPECT_EQ(screen.state, CButtonSetScreen::kClosing);
     fake->controllers[0] = host::ControllerState{};
@@ -49,7 +50,7 @@ TEST_F(ButtonSetScreen, PadScreenRunsUntilCancelThenRebuildsEveryPad)
     EXPECT_EQ(screen.finished, 0);
     Run(screen, 1);
     EXPECT_EQ(screen.finished, 1);
-    EXPECT_EQ(GetPadConfig(3)->slots[0], 5) << "all four pads are rebuilt, not only the edited column";
+    EXPECT_EQ(GetPadConfig(3)->slots[0], 5) << "all four pads are rebuilt, not only the edited one";
     screen.Release();
     GetSystemSettingData().ResetPadButtons(3);
     RebuildPadConfigsFromSettings();
@@ -61,8 +62,8 @@ TEST_F(ButtonSetScreen, FailedScreenFinishesAfterOneFrameAndDrawsNothing)
     ScopedScreenPartSink scoped(sink);
     CKeyboardSetCS screen;
     screen.SetPlayerColumns();
-    EXPECT_EQ(screen.Page().columns[1], -1);
-    EXPECT_EQ(screen.Page().columns[3], 1);
+    EXPECT_EQ(screen.Page().GetPanelPlayer(0), 0);
+    EXPECT_FALSE(screen.Page().HasSecondPanel());
     screen.Draw();
     // What a failed Open leaves: state 5.
     screen.state = CButtonSetScreen::kFinished;

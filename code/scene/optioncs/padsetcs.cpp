@@ -1,4 +1,4 @@
-#include "code/scene_sub/padsetcs.h"
+#include "code/scene/optioncs/padsetcs.h"
 
 #include <cstdio>
 
@@ -9,16 +9,7 @@
 #include "code/sceneproc/padsetting.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 
-namespace {
-int32_t g_buttonIconStyle = 0;
-}  // namespace
-
-int32_t& ButtonIconStyleSetting()
-{
-    return g_buttonIconStyle;
-}
-
-CButtonSetScreen::CButtonSetScreen(std::unique_ptr<CButtonPageBase> page)
+CButtonSetScreen::CButtonSetScreen(std::unique_ptr<COptionCSComponent> page)
     : animationData(std::make_unique<CPaniData>()),
       animations(std::make_unique<CPaniData_AnimeManager>()),
       page_(std::move(page))
@@ -80,18 +71,11 @@ int32_t CButtonSetScreen::Open()
 
 void CButtonSetScreen::SetupCommon(D3DTEX_ST* window, D3DTEX_ST* buttonSheet, int32_t height)
 {
-    page_->window = window;
-    page_->buttonSheet = buttonSheet;
-    page_->titleStrip = GetSystemSheet(kSheetTitle0);
-    page_->cursor.SetStyle(3);
-    page_->layer = layer;
-    page_->centreX = 640;
-    page_->centreY = 360;
-    page_->width = 1280;
-    page_->height = height;
-    page_->fade = OptionPageFade{0.0f, 1.0f, 0, 4, 0};
-    page_->secondFlag = 0;
-    page_->modeWord = 1;
+    page_->SetResources(window, buttonSheet, GetSystemSheet(kSheetTitle0));
+    page_->SetLayer(layer);
+    page_->Build();
+    page_->SetWindow(640, 360, 1280, height);
+    page_->Open(4, 1);
 }
 
 int32_t CButtonSetScreen::Update()
@@ -115,14 +99,14 @@ int32_t CButtonSetScreen::Update()
     case kRunning:
         animations->Update();
         if (page_->Update() == -1) {
-            page_->StartClosing();
+            page_->StartClose();
             SetState(kClosing);
         }
         break;
     case kClosing:
         animations->Update();
         page_->Update();
-        if (page_->fade.closing && page_->fade.counter >= page_->fade.length && finished == 0) {
+        if (page_->IsClosed() && finished == 0) {
             OnFinish();
             finished = 1;
         }
@@ -160,20 +144,21 @@ CPadSetCS::CPadSetCS() : CButtonSetScreen(std::make_unique<COptionController>())
 
 int32_t CPadSetCS::SetColumnPad(int32_t column, int32_t pad)
 {
-    if (column == 0 || column == 1) Page().columnPad[column] = pad;
+    if (column == 0 || column == 1) Page().SetPlayerPad(column, pad);
     return column;
 }
 
 void CPadSetCS::StorePage()
 {
-    Page().StoreColumns();
+    Page().StoreToSettings();
 }
 
 void CPadSetCS::SetupPage()
 {
-    SetupCommon(GetSystemSheet(kSheetWindowA),
-                GetSystemSheet(ButtonIconStyleSetting() != 0 ? kSheetButtonType2 : kSheetButtonType1), 600);
-    Page().LoadColumns();
+    const bool alternative = GetSystemSettingData().GetWord131() != 0;
+    SetupCommon(GetSystemSheet(kSheetWindowA), GetSystemSheet(alternative ? kSheetButtonType2 : kSheetButtonType1), 600);
+    // What the mapping was when the screen opened, for a caller that puts it back.
+    Page().SaveMappingBackup();
 }
 
 void CPadSetCS::OnFinish()
@@ -181,18 +166,11 @@ void CPadSetCS::OnFinish()
     RebuildPadConfigsFromSettings();
 }
 
-CKeyboardSetCS::CKeyboardSetCS() : CButtonSetScreen(std::make_unique<COptionKeyboard>())
-{
-    page_->Build();
-}
+CKeyboardSetCS::CKeyboardSetCS() : CButtonSetScreen(std::make_unique<COptionKeyboard>()) {}
 
 void CKeyboardSetCS::SetPlayerColumns()
 {
-    int32_t* columns = Page().columns;
-    columns[0] = 0;
-    columns[1] = GetSystemSettingData().GetSecondKeyboardPlayer() != 0 ? 1 : -1;
-    columns[2] = 0;
-    columns[3] = 1;
+    Page().SetPanels(0, GetSystemSettingData().GetSecondKeyboardPlayer() != 0 ? 1 : kNoPanel, 0, 1);
 }
 
 void CKeyboardSetCS::SetupPage()

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "code/scene_sub/optionpage.h"
+#include "code/scene/optioncs/optioncontroller.h"
+#include "code/scene/optioncs/optionkeyboard.h"
 #include "librariesandsdks/dxtools/threadobject.h"
 
 struct D3DTEX_ST;
@@ -38,11 +39,12 @@ public:
     CThreadObject thread;
 
 protected:
-    explicit CButtonSetScreen(std::unique_ptr<CButtonPageBase> page);
+    explicit CButtonSetScreen(std::unique_ptr<COptionCSComponent> page);
     // Called once the page's closing fade has run out, before finished is set.
     virtual void OnFinish() {}
+    // Gives the page its sheets, layer and window and opens it over 4 frames.
     void SetupCommon(D3DTEX_ST* window, D3DTEX_ST* buttonSheet, int32_t height);
-    std::unique_ptr<CButtonPageBase> page_;
+    std::unique_ptr<COptionCSComponent> page_;
 
 private:
     void SetState(int32_t s);
@@ -68,6 +70,3 @@ public:
     void SetupPage() override;
     COptionKeyboard& Page() { return static_cast<COptionKeyboard&>(*page_); }
 };
-
-// The button-icon style of the game settings (non-zero: the pad screen uses the type-2 sheet).
-int32_t& ButtonIconStyleSetting();
