@@ -17,6 +17,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 
@@ -208,6 +209,7 @@ int CreateBattleRound()
     w.g.SequencerState = 0;
     w.g.CharaLightOverride = 0;
     s.scene->InitBattleRound();
+    ReplayRoundCreated();
     StartRoundView();
     s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();

@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -341,6 +342,7 @@ void StepEndDecision(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0) return;
     f.endCommand = GetMatchOverKind();
+    if (f.endCommand != 0) ReplayMatchEnded(f.winnerSide);
     if (!w.status.demo && !IsTraining(w)) {
         if (IsTrainingAc(w)) {
             w.roundWins.Reset(w.status.rules.roundsToWin);
@@ -356,6 +358,8 @@ void StepHandOff(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0 || !IsRoundFadeDone()) return;
     int32_t command = f.endCommand;
+    // A replay that has no block for the next round ends the match there.
+    if (command == 0 && !ReplayNextRound()) command = 1;
     if (command == 0) {
         w.g.BattleStartRequest = 1;
         f.endCommand = 255;
