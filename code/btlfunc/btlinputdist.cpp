@@ -271,21 +271,17 @@ void RecordReplayPair(int side, int facing)
     in.replayPair[s] = uint16_t((uint32_t(direction & 0xFF) << 8) | (buttons & 0xFFu));
 }
 
-void RecordOrPlayReplayInput(CHARA_DATA& o, int slot)
+void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& buttons)
 {
     if (slot < 0 || slot > 3) return;
     CReplayControl& control = BattleReplayControl();
     if (!control.IsActive() || !control.IsFightRunning()) return;
     if (control.IsPlaying() && BattleInput().Sources().DummyControlledByPlayer2() && o.side == 1) return;
-    // The battle keeps the buttons in the low nibble and the direction in bits 24-31; the replay's
-    // word has them the other way round.
-    const uint32_t current = o.input.current;
-    uint32_t word = (CHARA_INPUT::Direction(current) & 15u) | ((CHARA_INPUT::Buttons(current) & 15u) << 24);
+    // The replay's word has the direction in the low nibble and the buttons in bits 24-27.
+    uint32_t word = (uint32_t(direction) & 15u) | ((buttons & 15u) << 24);
     control.RecordOrPlaySlot(slot, word);
-    if (control.IsPlaying()) {
-        o.input.SetDirection(int(word & 15u));
-        o.input.SetButtons((word >> 24) & 15u);
-    }
+    direction = int(word & 15u);
+    buttons = (word >> 24) & 15u;
 }
 
 namespace {
@@ -321,9 +317,10 @@ void HumanFighterInput(CHARA_DATA& f, int sourceSide)
     int direction = int(word >> 24);
     uint32_t buttons = word & 15u;
     if (!standby) src.TutorialInput(f, direction, buttons);
+    // A replay being played replaces the input before it is set, so its edges are the recorded ones.
+    RecordOrPlayReplayInput(f, f.ownerSlot, direction, buttons);
     f.input.SetDirection(direction);
     f.input.SetButtons(buttons & 15u);
-    RecordOrPlayReplayInput(f, f.ownerSlot);
 }
 
 } // namespace

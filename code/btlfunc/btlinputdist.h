@@ -131,7 +131,9 @@ void BuildInputWord(unsigned& word, int side, int facing);
 unsigned GetSideButtons(int device, const SIDE_INPUT_SLOT& slot);
 void DistributeCharacterInput();
 void PushInputHistory(PLAYER_DATA& player, bool replaceShort);
-void RecordOrPlayReplayInput(CHARA_DATA& o, int slot);
+// Recording: the fighter slot's input of this frame goes into the replay. Playback: the recorded
+// input replaces it.
+void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& buttons);
 void RecordReplayPair(int side, int facing);
 int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording);
 // The history word of a fighter's main record as seen on the screen (mirrored back when it faces
