@@ -53,7 +53,7 @@ int IsFightInProgress()
 int IsBattleTimeFlowing()
 {
     CBattleWorld& w = Battle();
-    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0;
+    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0 && !w.roundTimer.hold;
 }
 
 bool IsBattleFastForwarding()
