@@ -136,8 +136,7 @@ void SaveRoundState(bytes::ByteWriter& out, const CBattleWorld& w)
     std::array<uint8_t, ROUND_WIN_RECORDS::kStateSize> wins{};
     w.roundWins.SaveState(wins);
     out.bytes(wins.data(), wins.size());
-    const ROUND_TIMER& t = w.roundTimer;
-    for (int32_t v : {t.setting, t.startFrames, t.framesLeft, t.frameCounter, t.counting, t.timeOver}) out.i32be(v);
+    if (uint8_t* timer = out.reserve(BTL_TIMER::kStateSize)) w.roundTimer.SaveState({timer, BTL_TIMER::kStateSize});
     out.bytes(w.keyCheck.data(), w.keyCheck.size());
     for (int64_t b : w.roundBonus) out.u64be(uint64_t(b));
 }
@@ -147,10 +146,7 @@ bool LoadRoundState(bytes::ByteReader& in, CBattleWorld& w)
     if (!in.has(ROUND_FLOW_STATE::kStateSize + ROUND_WIN_RECORDS::kStateSize)) return false;
     if (LoadRoundFlowState(w.roundFlow, in.span(ROUND_FLOW_STATE::kStateSize)) == 0) return false;
     if (w.roundWins.LoadState(in.span(ROUND_WIN_RECORDS::kStateSize)) == 0) return false;
-    ROUND_TIMER& t = w.roundTimer;
-    for (int32_t* v : {&t.setting, &t.startFrames, &t.framesLeft, &t.frameCounter, &t.counting, &t.timeOver}) {
-        *v = in.i32be();
-    }
+    if (w.roundTimer.LoadState(in.span(BTL_TIMER::kStateSize)) == 0) return false;
     in.bytes(w.keyCheck.data(), w.keyCheck.size());
     for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
     return in.ok();

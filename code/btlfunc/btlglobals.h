@@ -24,6 +24,7 @@
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/training/btltimer.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
 constexpr int kFighterSlots = 12;
@@ -200,7 +201,7 @@ public:
     // fighter slot (set when the round is decided, read while the fighters settle); the sum of
     // each side's round bonuses.
     ROUND_FLOW_STATE roundFlow;
-    ROUND_TIMER roundTimer;
+    BTL_TIMER roundTimer;
     ROUND_WIN_RECORDS roundWins;
     std::array<uint8_t, kFighterSlots> keyCheck{};
     std::array<int64_t, 2> roundBonus{};

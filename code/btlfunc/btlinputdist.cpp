@@ -4,10 +4,12 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padstate.h"
+#include "code/replay/replaycontrol.h"
 
 // ---- pad snapshot slots ----
 
@@ -23,68 +25,6 @@ uint32_t SIDE_INPUT_SLOT::ButtonBits() const
 void SIDE_INPUT_SLOT::SetButtonBits(uint32_t bits)
 {
     for (size_t j = 0; j < buttons.size(); ++j) buttons[j] = (bits >> j) & 1u;
-}
-
-// ---- replay channel ----
-
-void ReplayChannel::Append(const REPLAY_PAIR& pair)
-{
-    if (!pairs_.empty() && last_ >= 0 && size_t(last_) < pairs_.size() && pairs_[size_t(last_)].input == pair.input &&
-        pairs_[size_t(last_)].run < kReplayRunMax) {
-        ++pairs_[size_t(last_)].run;
-    } else {
-        pairs_.push_back({pair.input, 1});
-        last_ = int32_t(pairs_.size() - 1);
-    }
-    ++frames_;
-    ++framesRecorded_;
-}
-
-uint8_t ReplayChannel::ReadNext()
-{
-    while (readPair_ < pairs_.size() && readOffset_ >= pairs_[readPair_].run) {
-        ++readPair_;
-        readOffset_ = 0;
-    }
-    if (readPair_ >= pairs_.size()) return 0;
-    ++readOffset_;
-    return pairs_[readPair_].input;
-}
-
-void ReplayChannel::Save(bytes::ByteWriter& out) const
-{
-    out.u32be(uint32_t(pairs_.size()));
-    for (const REPLAY_PAIR& p : pairs_) {
-        out.u8(p.input);
-        out.u8(p.run);
-    }
-    out.i32be(last_);
-    out.u32be(frames_);
-    out.u32be(framesRecorded_);
-    out.u32be(readPair_);
-    out.u32be(readOffset_);
-}
-
-size_t ReplayChannel::Load(bytes::ByteReader& in)
-{
-    const size_t start = in.position();
-    const uint32_t count = in.u32be();
-    // The count comes from outside: it must fit in what is left before anything is allocated.
-    if (!in.ok() || !in.has(size_t(count) * 2 + 20)) return 0;
-    ReplayChannel loaded;
-    loaded.pairs_.resize(count);
-    for (REPLAY_PAIR& p : loaded.pairs_) {
-        p.input = in.u8();
-        p.run = in.u8();
-    }
-    loaded.last_ = in.i32be();
-    loaded.frames_ = in.u32be();
-    loaded.framesRecorded_ = in.u32be();
-    loaded.readPair_ = in.u32be();
-    loaded.readOffset_ = in.u32be();
-    if (!in.ok() || loaded.last_ < -1 || loaded.last_ >= int32_t(count)) return 0;
-    *this = std::move(loaded);
-    return in.position() - start;
 }
 
 // ---- sources: the pad layer by default ----
@@ -332,24 +272,17 @@ void RecordReplayPair(int side, int facing)
     in.replayPair[s] = uint16_t((uint32_t(direction & 0xFF) << 8) | (buttons & 0xFFu));
 }
 
-void RecordOrPlayReplayInput(CHARA_DATA& o, int slot)
+void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& buttons)
 {
     if (slot < 0 || slot > 3) return;
-    const CBattleWorld& w = Battle();
-    IBattleInputSources& src = BattleInput().Sources();
-    if (!src.ReplaysEnabled()) return;
-    const int state = src.InputPairState();
-    if (w.g.SequencerState < 2) return;
-    if (state == 1 && src.RecordingEnabled()) {
-        const uint8_t byte = uint8_t((o.input.current & 15u) | (CHARA_INPUT::Direction(o.input.current) << 4));
-        if (ReplayChannel* channel = src.ReplayEntryChannel(slot, true)) channel->Append({byte, 1});
-    } else if (state == 2) {
-        if (src.DummyControlledByPlayer2() && o.side == 1) return;
-        ReplayChannel* channel = src.ReplayEntryChannel(slot, false);
-        const uint8_t byte = channel ? channel->ReadNext() : 0;
-        o.input.SetDirection(byte >> 4);
-        o.input.SetButtons(byte & 15u);
-    }
+    CReplayControl& control = BattleReplayControl();
+    if (!control.IsActive() || !control.IsFightRunning()) return;
+    if (control.IsPlaying() && BattleInput().Sources().DummyControlledByPlayer2() && o.side == 1) return;
+    // The replay's word has the direction in the low nibble and the buttons in bits 24-27.
+    uint32_t word = (uint32_t(direction) & 15u) | ((buttons & 15u) << 24);
+    control.RecordOrPlaySlot(slot, word);
+    direction = int(word & 15u);
+    buttons = (word >> 24) & 15u;
 }
 
 namespace {
@@ -393,9 +326,10 @@ void HumanFighterInput(CHARA_DATA& f, int sourceSide)
     int direction = int(word >> 24);
     uint32_t buttons = word & 15u;
     if (!standby) src.TutorialInput(f, direction, buttons);
+    // A replay being played replaces the input before it is set, so its edges are the recorded ones.
+    RecordOrPlayReplayInput(f, f.ownerSlot, direction, buttons);
     f.input.SetDirection(direction);
     f.input.SetButtons(buttons & 15u);
-    RecordOrPlayReplayInput(f, f.ownerSlot);
 }
 
 } // namespace
@@ -427,6 +361,8 @@ void DistributeCharacterInput()
         }
         if (p) PushInputHistory(*p, false);
     }
+    // Every slot read its recorded input of this frame: the replay steps on.
+    BattleReplayControl().Step();
     if (w.g.SequencerState != 0 && src.InputPairState() == 1 && !w.g.NetworkStop &&
         w.g.CharaMoveMode == kCharaMoveModeEnable) {
         src.StepInputPairStream();

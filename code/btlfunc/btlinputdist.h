@@ -2,7 +2,7 @@
 // frame's direction and buttons from its side's pad or keyboard (through a per-side delay line),
 // from the computer opponent, from a replay or from the network. The input is mirrored for a
 // fighter facing left, written into its two input records and appended to its player's input
-// history. Replays record and play one byte per fighter and frame here.
+// history. The replay control records and plays one input code per fighter slot and frame here.
 #pragma once
 
 #include <array>
@@ -16,7 +16,6 @@
 constexpr int kSideInputSlots = 9;
 constexpr int kMaxInputDelay = 8;
 constexpr int kKeyboardHoldFrames = 18;
-constexpr int kReplayRunMax = 248;
 
 // The bytes the battle reads of one side's pad snapshot: the numpad direction (0 none) and the
 // twelve button bytes (bit 0 held).
@@ -32,39 +31,6 @@ struct SIDE_INPUT_SLOT {
 // One side's delay line: slot 0 is what the fighters read; new input enters slot d.
 struct SIDE_INPUT_BLOCK {
     std::array<SIDE_INPUT_SLOT, kSideInputSlots> slots{};
-};
-
-// A replay channel: runs of {input byte, length}, input byte = buttons (4 bits) | direction << 4.
-struct REPLAY_PAIR {
-    uint8_t input = 0;
-    uint8_t run = 0;
-    bool operator==(const REPLAY_PAIR&) const = default;
-};
-
-class ReplayChannel {
-public:
-    void Append(const REPLAY_PAIR& pair);
-    // The byte of the next frame of a played channel, 0 past its end.
-    uint8_t ReadNext();
-    void Rewind() { readPair_ = 0; readOffset_ = 0; }
-    void Clear() { *this = ReplayChannel{}; }
-
-    [[nodiscard]] const std::vector<REPLAY_PAIR>& Pairs() const { return pairs_; }
-    [[nodiscard]] int32_t LastPair() const { return last_; }
-    [[nodiscard]] uint32_t Frames() const { return frames_; }
-
-    // Big-endian: pair count, pairs, last index, both frame counters, read position. Load returns 0
-    // for a short or inconsistent image and leaves the channel as it was.
-    void Save(bytes::ByteWriter& out) const;
-    size_t Load(bytes::ByteReader& in);
-
-private:
-    std::vector<REPLAY_PAIR> pairs_;
-    int32_t last_ = -1;
-    uint32_t frames_ = 0;
-    uint32_t framesRecorded_ = 0;
-    uint32_t readPair_ = 0;
-    uint32_t readOffset_ = 0;
 };
 
 // Input sources beside the pad: the replay, the training dummy and recorder, lessons and the
@@ -95,13 +61,8 @@ public:
     virtual bool HasNetworkInput() { return false; }
     virtual void NetworkInput(int, int& direction, uint32_t& buttons) { direction = 0; buttons = 0; }
 
-    // Replay: input-pair state (0 off, 1 recording, 2 playing) and recording of entries.
+    // The training input pair: its state (0 off, 1 recording, 2 playing) and its stream step.
     virtual int InputPairState() { return 0; }
-    virtual bool ReplaysEnabled() { return false; }
-    virtual bool RecordingEnabled() { return false; }
-    // The channel of the current replay entry for slot 0-3 (null: none). With create set a missing
-    // entry is appended first.
-    virtual ReplayChannel* ReplayEntryChannel(int, bool) { return nullptr; }
     virtual void StepInputPairStream() {}
 
     // Training: the playback mode (100: the other side plays), the side the dummy takes orders
@@ -162,7 +123,9 @@ void BuildInputWord(unsigned& word, int side, int facing);
 unsigned GetSideButtons(int device, const SIDE_INPUT_SLOT& slot);
 void DistributeCharacterInput();
 void PushInputHistory(PLAYER_DATA& player, bool replaceShort);
-void RecordOrPlayReplayInput(CHARA_DATA& o, int slot);
+// Recording: the fighter slot's input of this frame goes into the replay. Playback: the recorded
+// input replaces it.
+void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& buttons);
 void RecordReplayPair(int side, int facing);
 int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording);
 // The history word of a fighter's main record as seen on the screen (mirrored back when it faces

@@ -4,6 +4,8 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinputtestsources.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/replay/replaycontrol.h"
 
 using namespace battletest;
 
@@ -132,66 +134,33 @@ TEST(InputDistribution, SequencerIdleOnlyPushesHistory)
     EXPECT_EQ(b.P(0).history.Newest().state, HistoryDirBit(0));
 }
 
-TEST(ReplayChannel, RunsSplitAt248AndRoundTrip)
+TEST(InputDistribution, TheReplayControlRecordsAndPlaysBackOneCodePerSlotAndFrame)
 {
-    ReplayChannel c;
-    for (int i = 0; i < 300; ++i) c.Append({0x61, 1});
-    c.Append({0x02, 1});
-    ASSERT_EQ(c.Pairs().size(), 3u);
-    EXPECT_EQ(c.Pairs()[0], (REPLAY_PAIR{0x61, 248}));
-    EXPECT_EQ(c.Pairs()[1], (REPLAY_PAIR{0x61, 52}));
-    EXPECT_EQ(c.Pairs()[2], (REPLAY_PAIR{0x02, 1}));
-    EXPECT_EQ(c.Frames(), 301u);
+    CReplayControl& control = BattleReplayControl();
+    control.ClearEntries();
+    control.mode = CReplayControl::kModeRecording;
+    {
+        InputBattle b;
+        b.Src().Hold(0, 3, kA, 2);
+        b.Src().Hold(0, 5, 0, 1);
+        for (int i = 0; i < 3; ++i) b.Frame();
+    }
+    ASSERT_EQ(control.replay.BlockCount(), 1);
+    // The file's code: direction in the low nibble, buttons in the high one.
+    const std::vector<REPLAY_INPUT_ELEMENT> expected{{uint8_t(3 | kA << 4), 2}, {5, 1}};
+    EXPECT_EQ(control.replay.Blocks()[0].streams[0].elements, expected);
 
-    bytes::ByteWriter out;
-    c.Save(out);
-    ReplayChannel back;
-    bytes::ByteReader in(out.data());
-    ASSERT_EQ(back.Load(in), out.size());
-    EXPECT_EQ(back.Pairs(), c.Pairs());
-    EXPECT_EQ(back.LastPair(), 2);
-    int reads61 = 0;
-    while (back.ReadNext() == 0x61) ++reads61;
-    EXPECT_EQ(reads61, 300);
-    EXPECT_EQ(back.ReadNext(), 0);  // past the end
-}
-
-TEST(ReplayChannel, CorruptImageIsRefusedAndChangesNothing)
-{
-    ReplayChannel c;
-    c.Append({5, 1});
-    // A pair count far beyond the image, then a last index outside the pairs.
-    const std::vector<uint8_t> huge = {0x7F, 0xFF, 0xFF, 0xFF, 0, 0};
-    bytes::ByteReader r1(huge);
-    EXPECT_EQ(c.Load(r1), 0u);
-    std::vector<uint8_t> badLast = {0, 0, 0, 1, 9, 1, 0, 0, 0, 5};
-    badLast.resize(badLast.size() + 16, 0);
-    bytes::ByteReader r2(badLast);
-    EXPECT_EQ(c.Load(r2), 0u);
-    EXPECT_EQ(c.Pairs(), (std::vector<REPLAY_PAIR>{{5, 1}}));
-}
-
-TEST(InputDistribution, ReplayRecordsAndPlaysBackOneBytePerFrame)
-{
-    InputBattle b;
-    b.Src().replays = true;
-    b.Src().inputPairState = 1;
-    b.Src().Hold(0, 3, kA, 2);
-    b.Src().Hold(0, 5, 0, 1);
-    for (int i = 0; i < 3; ++i) b.Frame();
-    const ReplayChannel& rec = b.Src().channels[0];
-    ASSERT_EQ(rec.Pairs().size(), 2u);
-    EXPECT_EQ(rec.Pairs()[0], (REPLAY_PAIR{uint8_t(kA | 3 << 4), 2}));
-    EXPECT_EQ(rec.Pairs()[1], (REPLAY_PAIR{uint8_t(5 << 4), 1}));
-
+    control.mode = CReplayControl::kModePlayback;
+    control.replay.ResetPlayback();
     InputBattle play;
-    play.Src().replays = true;
-    play.Src().inputPairState = 2;
-    play.Src().channels[0] = rec;
-    play.Src().channels[0].Rewind();
-    play.Frame();
-    EXPECT_EQ(CHARA_INPUT::Direction(play.P(0).input.current), 3u);
-    EXPECT_EQ(CHARA_INPUT::Buttons(play.P(0).input.current), kA);
+    play.Src().Hold(0, 9, 0, 3);  // the pads are replaced
+    for (int i = 0; i < 3; ++i) {
+        play.Frame();
+        const REPLAY_INPUT_ELEMENT& e = expected[i < 2 ? 0 : 1];
+        EXPECT_EQ(CHARA_INPUT::Direction(play.P(0).input.current), uint32_t(e.code & 15)) << i;
+        EXPECT_EQ(CHARA_INPUT::Buttons(play.P(0).input.current), uint32_t(e.code >> 4)) << i;
+    }
+    control.Init();
 }
 
 TEST(InputDistribution, InputStateRoundTripsBigEndian)

@@ -1,5 +1,5 @@
 // Scripted input sources for the battle input tests: per side a queue of pad frames, keyboard
-// input per side, and switches for the replay, training and computer paths.
+// input per side, and switches for the training and computer paths.
 #pragma once
 
 #include <array>
@@ -21,8 +21,6 @@ public:
     std::array<int, 2> keyboardDirection{};
     std::array<uint32_t, 2> keyboardButtons{};
     int inputPairState = 0;
-    bool replays = false;
-    std::map<int, ReplayChannel> channels;
 
     void ReadPadSnapshot(int side, SIDE_INPUT_SLOT& out) override
     {
@@ -42,17 +40,6 @@ public:
     uint32_t KeyboardButtons(int device) override { return device == 0 || device == 1 ? keyboardButtons[size_t(device)] : 0; }
     uint32_t PadButtonMask(int, const SIDE_INPUT_SLOT& slot) override { return slot.ButtonBits(); }
     int InputPairState() override { return inputPairState; }
-    bool ReplaysEnabled() override { return replays; }
-    bool RecordingEnabled() override { return replays; }
-    ReplayChannel* ReplayEntryChannel(int slot, bool create) override
-    {
-        auto it = channels.find(slot);
-        if (it == channels.end()) {
-            if (!create) return nullptr;
-            it = channels.emplace(slot, ReplayChannel{}).first;
-        }
-        return &it->second;
-    }
 
     // Queues the same frame n times on a side.
     void Hold(int side, int direction, uint32_t buttons, int n)

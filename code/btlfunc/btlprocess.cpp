@@ -17,6 +17,7 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
@@ -53,7 +54,7 @@ int IsFightInProgress()
 int IsBattleTimeFlowing()
 {
     CBattleWorld& w = Battle();
-    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0;
+    return IsFightInProgress() && !w.stopList.IsStopped(kFullStopId, 0) && w.cutIn.active < 0 && !w.roundTimer.hold;
 }
 
 bool IsBattleFastForwarding()
@@ -210,6 +211,7 @@ int CreateBattleRound()
     w.g.CharaLightOverride = 0;
     s.scene->InitBattleRound();
     SetupBtlComForRound();
+    ReplayRoundCreated();
     StartRoundView();
     s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();

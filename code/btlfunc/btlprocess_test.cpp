@@ -109,14 +109,15 @@ TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
 {
     b.world.g.PauseFlag = 1;
-    b.world.roundTimer.setting = -1;  // counts down even while battle time stands still
-    const int32_t framesLeft = b.world.roundTimer.framesLeft;
+    b.world.roundTimer.SetIndex(-1);  // counts down even while battle time stands still
+    b.world.roundTimer.remaining = 600;
+    const int32_t framesLeft = b.world.roundTimer.remaining;
     const uint32_t frames = b.world.status.logicFrames;
     const int32_t updates = b.P(0).updateCounters[0];
     const auto calls = Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
     EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
-    EXPECT_EQ(b.world.roundTimer.framesLeft, framesLeft - 1) << "the round timer still steps";
+    EXPECT_EQ(b.world.roundTimer.remaining, framesLeft - 1) << "the round timer still steps";
     EXPECT_EQ(b.world.roundFlow.endFrames, 0) << "the round flow's step does not run";
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
 }

@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -94,15 +95,6 @@ int32_t HealthPerMille(const PLAYER_DATA& p, bool& hasDefinition)
     return def ? GetHealthPerMille(HealthGaugeOf(*def), p.health) : 0;
 }
 
-void StepRoundTimer(CBattleWorld& w, bool timeFlows)
-{
-    ROUND_TIMER& t = w.roundTimer;
-    if (t.setting != -1 && !timeFlows) return;
-    if (t.counting) ++t.frameCounter;
-    if (t.setting == ROUND_TIMER::kInfinite || t.timeOver) return;
-    t.framesLeft = std::max(t.framesLeft - 1, 0);
-    if (timeFlows && t.framesLeft == 0) t.timeOver = 1;
-}
 
 int32_t FinishKindOfRoots(CBattleWorld& w)
 {
@@ -170,7 +162,7 @@ int StepFighting(CBattleWorld& w)
     int32_t result = f.forcedWinner >= 0 ? kWinTypeNormalKo : WinTypeOfTally(BuildSideTally(w));
     if (result == kWinTypeNone && w.roundTimer.timeOver) {
         if (IsTraining(w) && w.trainingOptions.timeOption != -2) {
-            w.roundTimer.Restart();
+            w.roundTimer.Start();
             f.koDelay = 0;
         } else {
             result = kWinTypeTimeup;
@@ -284,7 +276,7 @@ void AddRoundBonuses(CBattleWorld& w)
     if (IsTrainingAc(w) || f.winnerNotLocal) return;
     int64_t bonus = int64_t(f.winnerHpPercent) * 20000 / 100;
     if (f.perfect) bonus += 100000;
-    const int32_t seconds = w.roundTimer.SecondsLeft();
+    const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
     bonus += int64_t(seconds < 0 ? 10 : seconds) * 200;
     const ROUND_WIN_SIDE& other = w.roundWins.side[size_t(1 - f.winnerSide)];
     if (f.matchDecided && other.count == 0) bonus += int64_t(w.roundWins.side[size_t(f.winnerSide)].count) * 50000;
@@ -341,6 +333,7 @@ void StepEndDecision(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0) return;
     f.endCommand = GetMatchOverKind();
+    if (f.endCommand != 0) ReplayMatchEnded(f.winnerSide);
     if (!w.status.demo && !IsTraining(w)) {
         if (IsTrainingAc(w)) {
             w.roundWins.Reset(w.status.rules.roundsToWin);
@@ -356,6 +349,8 @@ void StepHandOff(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0 || !IsRoundFadeDone()) return;
     int32_t command = f.endCommand;
+    // A replay that has no block for the next round ends the match there.
+    if (command == 0 && !ReplayNextRound()) command = 1;
     if (command == 0) {
         w.g.BattleStartRequest = 1;
         f.endCommand = 255;
@@ -378,19 +373,13 @@ void ROUND_FLOW_STATE::Enter(int32_t next, int32_t wait)
     waitTimer = wait;
 }
 
-int32_t ROUND_TIMER::SecondsLeft() const
-{
-    if (setting == kInfinite) return -1;
-    return std::min((framesLeft + 59) / 60, 999);
-}
-
 void ResetRoundFlowState() { Battle().roundFlow.Reset(); }
 
 void RoundFlowFrame(bool runLogic)
 {
     CBattleWorld& w = Battle();
     const bool timeFlows = IsBattleTimeFlowing() != 0;
-    if (!(IsTrainingAc(w) && !runLogic)) StepRoundTimer(w, timeFlows);
+    if (!(IsTrainingAc(w) && !runLogic)) w.roundTimer.Tick(timeFlows);
     if (!runLogic) return;
     if (RoundFlowStep() == 1) BookMatchEnd();
     FlushRoundBookings();

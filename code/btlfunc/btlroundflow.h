@@ -2,7 +2,7 @@
 // mission ends, picks the round winner, records the round, decides whether the match is over,
 // carries the battle through the finish and winner calls, the result motions and the fade, and
 // finally writes the battle-end command for the dispatcher (255 next round, 1 or 2 match over).
-// Everything it keeps lives in the battle's ROUND_FLOW_STATE, ROUND_TIMER and round-win records,
+// Everything it keeps lives in the battle's ROUND_FLOW_STATE, round timer (BTL_TIMER) and round-win records,
 // so a rollback or a training state load restores it exactly.
 #pragma once
 
@@ -67,25 +67,6 @@ struct ROUND_FLOW_STATE {
 
 // The round timer (the HUD owns its display): frames left, the time-over flag, and its setting
 // (-1 counts even while battle time stands still; 4 is infinite time).
-struct ROUND_TIMER {
-    static constexpr int32_t kInfinite = 4;
-    static constexpr size_t kStateSize = 24;
-
-    int32_t setting = kInfinite;
-    int32_t startFrames = 99 * 60;
-    int32_t framesLeft = 99 * 60;
-    int32_t frameCounter = 0;
-    int32_t counting = 1;
-    int32_t timeOver = 0;
-
-    void Restart()
-    {
-        framesLeft = startFrames;
-        timeOver = 0;
-    }
-    // Whole seconds left as the HUD shows them (rounded up); -1 for infinite time.
-    int32_t SecondsLeft() const;
-};
 
 // Training options the round flow reads: the time option (-2: time over ends the round).
 struct TRAINING_ROUND_OPTIONS {

@@ -40,7 +40,7 @@ protected:
         }
         b.world.keyCheck.fill(0);
         ResetRoundFlowState();
-        b.world.roundTimer.Restart();
+        b.world.roundTimer.Start();
         b.world.roundWins.PrepareRound(false);
         b.world.g.BattleEndCommand = 0;
     }
@@ -145,7 +145,7 @@ TEST_F(RoundFlowTest, TimeOverPicksByHealthAndEqualHealthGivesNoWinner)
     for (const auto& c : cases) {
         b.world.roundWins.Reset(2);
         StartRound();
-        b.world.roundTimer.setting = 0;
+        b.world.roundTimer.SetIndex(0);
         b.world.roundTimer.timeOver = 1;
         b.P(0).health = c.hp0;
         b.P(1).health = c.hp1;
@@ -162,13 +162,13 @@ TEST_F(RoundFlowTest, TimeOverPicksByHealthAndEqualHealthGivesNoWinner)
 TEST_F(RoundFlowTest, TrainingTimeOverRestartsTheTimerUnlessItsOptionEndsTheRound)
 {
     b.world.status.battleMode = 3;
-    b.world.roundTimer.setting = 0;
-    b.world.roundTimer.framesLeft = 0;
+    b.world.roundTimer.SetIndex(0);
+    b.world.roundTimer.remaining = 0;
     b.world.roundTimer.timeOver = 1;
     for (int i = 0; i < 20; ++i) RoundFlowStep();
     EXPECT_EQ(b.world.roundFlow.state, kFlowFighting);
     EXPECT_EQ(b.world.roundTimer.timeOver, 0);
-    EXPECT_EQ(b.world.roundTimer.framesLeft, b.world.roundTimer.startFrames);
+    EXPECT_EQ(b.world.roundTimer.remaining, 45 * 60 - 1);
 
     b.world.trainingOptions.timeOption = -2;
     b.world.roundTimer.timeOver = 1;
@@ -183,7 +183,7 @@ TEST_F(RoundFlowTest, TimedArcadeTrainingEndsOnTimeOverAndItsKnockOutsGiveNoMark
     b.world.status.playKind = 1;
     EXPECT_EQ(PlayRound({1}), 255);
     EXPECT_EQ(b.world.roundWins.side[0].count, 0);
-    b.world.roundTimer.setting = 0;
+    b.world.roundTimer.SetIndex(0);
     b.world.roundTimer.timeOver = 1;
     EXPECT_EQ(RunToEndCommand(), 1);
     EXPECT_EQ(b.world.roundFlow.winnerSide, -1);

@@ -1,0 +1,19 @@
+// The battle's side of the replay control: what it reads and writes of the running battle (the
+// fight phase, each side's carried information, the round-win records, the special gauges of the
+// four character slots, the random generators) and the points at which the battle calls it.
+#pragma once
+
+#include <cstdint>
+
+class CReplayControl;
+
+// The replay control with the battle's link installed.
+CReplayControl& BattleReplayControl();
+
+// A round was created: the control's round initialisation and round start.
+void ReplayRoundCreated();
+// The round flow handed over: true when the next round follows (the control's next block exists
+// in playback), false when the replay has ended.
+bool ReplayNextRound();
+// A match ended with this winner (-1 none).
+void ReplayMatchEnded(int32_t winner);
