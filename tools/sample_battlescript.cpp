@@ -2,6 +2,8 @@
 
 #include "tools/sampledata.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kBattleInit =
@@ -57,4 +59,9 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
     data.AddLooseText("data/_combase.txt", kComBase);
     data.AddLooseText("data/sample/sample_status.txt", kStatus);
     data.AddLooseText("data/sample/sample_mv.txt", kMoveTable);
+    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files.
+    for (const char* variant : {"0", "9"}) {
+        data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
+        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/sample_matchprep.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     AddEndScreenSampleData(data);
     AddFrontEndSampleData(data);
     AddOptionSampleData(data);
+    AddMatchPrepSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
