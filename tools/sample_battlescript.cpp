@@ -3,6 +3,8 @@
 #include "tools/sample_com.h"
 #include "tools/sampledata.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kBattleInit =
@@ -54,4 +56,9 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
     AddComSampleData(data);
     data.AddLooseText("data/sample/sample_status.txt", kStatus);
     data.AddLooseText("data/sample/sample_mv.txt", kMoveTable);
+    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files.
+    for (const char* variant : {"0", "9"}) {
+        data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
+        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
+    }
 }

@@ -118,8 +118,11 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   parry.frames.back().graphics.endCode = 0;
   data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry}));
 
-  data.AddLooseText("data/sample/sample.txt",
-                    "[System]\r\nProjectName = sample\r\n"
-                    "[DataFile]\r\nFileNum = 1\r\nFile00 = sample.dat\r\n"
-                    "[PicslcFile]\r\nFileNum = 1\r\nFile00 = sample.pic\r\n");
+  // The description under its own name and under the names match preparation builds.
+  for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {
+    data.AddLooseText(std::string("data/sample/") + name,
+                      "[System]\r\nProjectName = sample\r\n"
+                      "[DataFile]\r\nFileNum = 1\r\nFile00 = sample.dat\r\n"
+                      "[PicslcFile]\r\nFileNum = 1\r\nFile00 = sample.pic\r\n");
+  }
 }

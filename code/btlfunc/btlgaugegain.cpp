@@ -130,43 +130,40 @@ int32_t GetSkillLevelScale(const CHARA_DATA& o)
     return std::max(1, def->levels[size_t(o.skillLevel)][4]);
 }
 
-FINISH_ENTRY CBtlFinishList::Find(const std::string& name, int32_t type) const
-{
-    for (const FINISH_ENTRY& e : entries)
-        if (e.type == type && e.name == name) return e;
-    return FINISH_ENTRY{};
-}
-
-CBtlFinishList& FinishListOf(const CHARA_DEFINITION* definition)
-{
-    static std::map<std::string, CBtlFinishList> lists;
-    static CBtlFinishList none;
-    if (!definition) {
-        none.entries.clear();
-        return none;
-    }
-    return lists[definition->name];
-}
-
 namespace {
 
-const CHARA_DEFINITION* OwnerDefinition(const CHARA_DATA& o) { return OwnerOrSelf(o).GetCharaDef(); }
+// The finish list of the object's root fighter (null when it is no loaded fighter).
+const CBtlFinishList* RootFinishList(const CHARA_DATA& o)
+{
+    CHARA_DATA& root = OwnerOrSelf(o);
+    if (root.GetKind() != 1 || !root.GetCharaDef()) return nullptr;
+    return static_cast<const PLAYER_DATA&>(root).finishList.get();
+}
+
+FINISH_ENTRY FindFinish(const CHARA_DATA& o, const std::string& name, int32_t type)
+{
+    const CBtlFinishList* list = RootFinishList(o);
+    return list ? list->Find(name.c_str(), type) : FINISH_ENTRY{};
+}
 
 } // namespace
 
 FINISH_ENTRY GetFinishEntryByPattern(const CHARA_DATA& o)
 {
     const std::string name = o.currentPattern ? std::string(o.currentPattern->name, strnlen(o.currentPattern->name, sizeof o.currentPattern->name)) : std::string();
-    return FinishListOf(OwnerDefinition(o)).Find(name, 1);
+    return FindFinish(o, name, 1);
 }
 
 FINISH_ENTRY GetFinishEntryByMove(const CHARA_DATA& o)
 {
-    return FinishListOf(OwnerDefinition(o)).Find(o.currentMove.name, 0);
+    return FindFinish(o, o.currentMove.name, 0);
 }
 
 int32_t GetFinishNoAnnounce(const CHARA_DATA& o)
 {
-    const int32_t byMove = GetFinishEntryByMove(o).noAnnounce;
-    return byMove != 0 ? byMove : GetFinishEntryByPattern(o).noAnnounce;
+    if (!RootFinishList(o)) return 0;
+    const std::string move(o.currentMove.name);
+    const int32_t byMove = move.empty() ? 0 : GetFinishEntryByMove(o).noAnnounce;
+    if (byMove != 0 || !o.currentPattern) return byMove;
+    return GetFinishEntryByPattern(o).noAnnounce;
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "code/btlfunc/battlefinishlist.h"
 #include <string>
 #include <vector>
 
@@ -58,21 +60,8 @@ void ApplyHitGaugeGain(HIT_GAIN_RECORD& rec, CHARA_DATA& defender, CHARA_DATA& a
 // least 1), else 1.
 int32_t GetSkillLevelScale(const CHARA_DATA& o);
 
-// The finish list: 36-byte entries {name, type 0 move / 1 pattern, category, no-announce value}.
-struct FINISH_ENTRY {
-    std::string name;
-    int32_t type = 0;
-    int32_t category = 1;
-    int32_t noAnnounce = 0;
-};
-// The finish lists of the characters (by definition name; the HUD's announcer loads them).
-class CBtlFinishList {
-public:
-    std::vector<FINISH_ENTRY> entries;
-    // A copy of the entry of that name and type; an empty entry (category 1) when none.
-    FINISH_ENTRY Find(const std::string& name, int32_t type) const;
-};
-CBtlFinishList& FinishListOf(const CHARA_DEFINITION* definition);
+// The finish entries of an object: looked up in its root fighter's finish list (the default entry
+// when the fighter has none).
 FINISH_ENTRY GetFinishEntryByPattern(const CHARA_DATA& o);
 FINISH_ENTRY GetFinishEntryByMove(const CHARA_DATA& o);
 int32_t GetFinishNoAnnounce(const CHARA_DATA& o);

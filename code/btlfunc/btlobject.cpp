@@ -1,6 +1,8 @@
 #include "code/btlfunc/btlobject.h"
 
+#include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/btlboundeff.h"
+#include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlglobals.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
@@ -255,6 +257,8 @@ void PLAYER_DATA::ReleaseData()
     extraGauge.reset();
     moveList.reset();
     strings.reset();
+    finishList.reset();
+    talk.reset();
 }
 
 

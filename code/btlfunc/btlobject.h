@@ -21,6 +21,8 @@
 class PLAYER_DATA;
 class CBattleWorld;
 class CBtlPcString;
+class CBtlFinishList;
+class CBtlTalk;
 
 using ObjectId = uint32_t;  // 0: none; otherwise index in the battle's object table + 1
 
@@ -360,6 +362,9 @@ public:
     std::unique_ptr<CBtlStatusStack> moveList;
     // The character's numbered texts, made when a match is prepared; freed with the character data.
     std::unique_ptr<CBtlPcString> strings;
+    // The character's finish list and speech balloon, made when a match is prepared.
+    std::unique_ptr<CBtlFinishList> finishList;
+    std::unique_ptr<CBtlTalk> talk;
 };
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and

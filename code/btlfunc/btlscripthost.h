@@ -109,6 +109,9 @@ struct CHARA_DEFINITION {
 
     // Life as the gauge shows it, in per mille of the maximum life (0 without one).
     int32_t LifeToPerMille(int32_t life) const;
+    // Distances from the centre at a round start: a fighter's own, and a partner's from its leader
+    // (status "StartPosition", "StartPosition_Partner").
+    int32_t startPosition = 320, startPositionPartner = 240;
 };
 
 // Clears a definition before the status reader fills it: words 0, rates 100 (one 20000, one 90),

@@ -217,6 +217,8 @@ int CharaStatusData_LoadFromFile_Sq(const char* path, CSquirrel* vm, std::unique
 
 void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
 {
+    def.startPosition = status.StartPosition;
+    def.startPositionPartner = status.StartPosition_Partner;
     def.vsAtkVal = status.VS_AtkVal;
     def.vsAtkValHp = status.VS_AtkVal_HP;
     def.vsDefValHp = status.VS_DefVal_HP;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/sample_matchprep.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     AddFrontEndSampleData(data);
     AddOptionSampleData(data);
     AddCharaSelectSampleData(data);
+    AddMatchPrepSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

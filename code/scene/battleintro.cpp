@@ -1,0 +1,321 @@
+#include "code/scene/battleintro.h"
+
+#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlstop.h"
+#include "code/scene/battleend.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+BATTLE_INTRO g_intro;
+int32_t g_roundIntroState = 0;
+uint8_t g_stageDrawing = 1;
+int32_t g_talkHost = 1;
+int32_t g_globalBgmStart = 0;
+int32_t g_talkDone = 0;
+
+constexpr int32_t kSkipWindowFrames = 900;
+constexpr int32_t kFadeLayer = 1024;
+
+bool IsTrainingPlay(const BTL_STATUS& s) { return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3; }
+bool IsLessonPlay(const BTL_STATUS& s) { return s.battleMode == 4 || s.battleMode == 5; }
+
+// True while an active main fighter has not finished its entrance.
+bool AnyMainInEntrance()
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < 2; ++slot) {
+        const PLAYER_DATA& p = w.Player(slot);
+        if (p.inUse && (p.roundEndFlags & 1u) == 0) return true;
+    }
+    return false;
+}
+
+void ShowCockpitNow(int32_t force)
+{
+    if (CBattleCockpit* c = GetBattleCockpit()) c->ShowImmediately(force);
+}
+
+void StartRoundCall()
+{
+    CBtlAnnounce& a = GetBtlAnnounce();
+    a.round.Start();
+}
+
+void EnterState0()
+{
+    CBattleWorld& w = Battle();
+    const BTL_STATUS& s = w.status;
+    const bool showNow = IsTrainingPlay(s) || w.roundWins.roundIndex > 0;
+    if (CBattleCockpit* c = GetBattleCockpit(); c && c->active) {
+        c->HideForRoundStart();
+        if (showNow) c->ShowImmediately(1);
+    }
+    g_intro.bgmChanged = g_intro.startBgm = 0;
+    w.g.BattleFastForward = 0;
+    const int32_t battleBgm = GetBattleBgmNumber();
+    if (GetCurrentBgmNumber() != battleBgm || GetCurrentBgm() < 0) {
+        if (battleBgm < 0) {
+            g_intro.bgmChanged = 0;
+        } else {
+            g_intro.bgmChanged = 1;
+            if (GetCurrentBgmNumber() != battleBgm) {
+                StopBgm();
+                OpenBgmStream(battleBgm);
+            }
+        }
+    }
+    g_stageDrawing = 1;
+    if (g_talkHost != 1) {
+        g_stageDrawing = 0;
+        g_intro.Enter(7);
+        return;
+    }
+    if (IsLessonPlay(s)) {
+        RequestIntroBgmStart();
+        ShowCockpitNow(1);
+    } else if (IsTrainingPlay(s)) {
+        RequestIntroBgmStart();
+    }
+    const int32_t replayMode = w.Services().replay->ReplayMode();
+    if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0)) RestartBattleForRound(-1);
+}
+
+void EnterState2()
+{
+    CBattleWorld& w = Battle();
+    CBtlAnnounce& a = GetBtlAnnounce();
+    a.round.roundVariant = -1;
+    if (IsLessonPlay(w.status)) {
+        g_intro.Enter(12);
+        return;
+    }
+    if (IsTrainingPlay(w.status)) {
+        a.round.roundKind = -3;
+        a.fight.finished = 1;
+    } else if (w.roundWins.extraRound) {
+        a.round.roundKind = -2;
+        a.round.roundVariant = 0;
+    } else if (w.roundWins.side[0].matchPoint && w.roundWins.side[1].matchPoint) {
+        a.round.roundKind = -1;
+        a.round.roundVariant = 1;
+    } else {
+        a.round.roundKind = w.roundWins.roundIndex;
+        a.round.roundVariant = 0;
+    }
+    StartRoundCall();
+    g_intro.Enter(3);
+}
+
+void EnterState6()
+{
+    CBattleWorld& w = Battle();
+    CBtlAnnounce& a = GetBtlAnnounce();
+    if (a.round.release == 0) a.round.release = 1;
+    RequestIntroBgmStart();
+    if (w.g.BattleFastForward) {
+        g_intro.fadeKind = 11;
+        g_intro.fadeValue = 0;
+        g_intro.fadeStep = 1000;
+    } else {
+        g_intro.fadeKind = 0;
+        g_intro.fadeValue = 10000;
+        g_intro.fadeStep = 333;
+    }
+    w.g.BattleFastForward = 0;
+}
+
+}  // namespace
+
+void BATTLE_INTRO::Reset(bool fromZero)
+{
+    *this = BATTLE_INTRO{};
+    fadeValue = fromZero ? 0 : 10000;
+    if (CBattleWorld* w = CurrentBattle()) w->g.BattleFastForward = 0;
+}
+
+void BATTLE_INTRO::StartFade(bool fromZero, int32_t frames, int32_t kind)
+{
+    fadeKind = kind;
+    heldFrames = 0;
+    fadeValue = fromZero ? 0 : 10000;
+    fadeStep = frames > 0 ? 10000 / frames : 333;
+}
+
+bool BATTLE_INTRO::IsFadeDone(int32_t holdFrames) const
+{
+    return fadeValue >= 10000 && (holdFrames <= 0 || heldFrames >= holdFrames);
+}
+
+void BATTLE_INTRO::Enter(int32_t next)
+{
+    state = next;
+    entered = 1;
+    counter = 0;
+}
+
+size_t BATTLE_INTRO::SaveState(std::span<uint8_t> out) const
+{
+    if (out.size() < kStateSize) return 0;
+    const int32_t words[9] = {state, entered, counter, fadeKind, fadeValue, heldFrames, fadeStep, bgmChanged, startBgm};
+    for (size_t i = 0; i < 9; ++i) bytes::StoreU32BE(out.data() + i * 4, uint32_t(words[i]));
+    return kStateSize;
+}
+
+size_t BATTLE_INTRO::LoadState(std::span<const uint8_t> in)
+{
+    if (in.size() < kStateSize) return 0;
+    int32_t* words[9] = {&state, &entered, &counter, &fadeKind, &fadeValue, &heldFrames, &fadeStep, &bgmChanged, &startBgm};
+    for (size_t i = 0; i < 9; ++i) *words[i] = int32_t(bytes::LoadU32BE(in.data() + i * 4));
+    return kStateSize;
+}
+
+BATTLE_INTRO& GetBattleIntro() { return g_intro; }
+
+size_t SaveIntroPreRun(std::span<uint8_t> out)
+{
+    if (out.size() < 5) return 0;
+    bytes::StoreU32BE(out.data(), uint32_t(IntroPreRunWord()));
+    out[4] = Battle().g.BattleFastForward ? 1 : 0;
+    return 5;
+}
+
+size_t LoadIntroPreRun(std::span<const uint8_t> in)
+{
+    if (in.size() < 5) return 0;
+    IntroPreRunWord() = int32_t(bytes::LoadU32BE(in.data()));
+    Battle().g.BattleFastForward = in[4] == 1 ? 1 : 0;
+    return 5;
+}
+
+int32_t& RoundIntroState() { return g_roundIntroState; }
+uint8_t& StageDrawingSwitch() { return g_stageDrawing; }
+int32_t& TalkHostScene() { return g_talkHost; }
+
+void RequestIntroBgmStart()
+{
+    if (!g_intro.bgmChanged) return;
+    g_globalBgmStart = 1;
+    g_intro.bgmChanged = 0;
+    if (GetBattleBgmNumber() >= 0) g_intro.startBgm = 1;
+}
+
+void UpdateBattleIntro(int32_t* done)
+{
+    CBattleWorld& w = Battle();
+    BATTLE_INTRO& r = g_intro;
+    ++r.counter;
+    if (r.fadeValue >= 10000) ++r.heldFrames;
+    r.fadeValue = std::min(10000, r.fadeValue + r.fadeStep);
+    const bool entering = r.entered != 0;
+    r.entered = 0;
+    CBtlAnnounce& a = GetBtlAnnounce();
+    switch (r.state) {
+    case 0:
+        if (entering) {
+            EnterState0();
+            if (r.state != 0) break;
+        }
+        if (r.fadeValue >= 10000) r.Enter(1);
+        break;
+    case 1: r.Enter(2); break;
+    case 2:
+        if (entering) EnterState2();
+        else r.Enter(3);
+        break;
+    case 3:
+        if (r.counter > kSkipWindowFrames || !AnyMainInEntrance()) {
+            r.Enter(6);
+        } else if (IsSkipRequested()) {
+            r.Enter(4);
+        }
+        break;
+    case 4:
+        if (entering) {
+            r.fadeKind = 10;
+            r.fadeValue = 0;
+            r.fadeStep = 500;
+            r.heldFrames = 0;
+        }
+        if (AnyMainInEntrance() && r.counter <= kSkipWindowFrames) {
+            if (r.IsFadeDone(2)) w.g.BattleFastForward = 1;
+        } else {
+            r.fadeKind = 10;
+            r.fadeValue = 0;
+            r.fadeStep = 333;
+            r.Enter(6);
+        }
+        break;
+    case 5:
+        if (entering) {
+            r.fadeKind = 11;
+            r.fadeValue = 0;
+            r.fadeStep = 1000;
+            RestartBattleForRound(1);
+            a.round.SkipOpening();
+            ShowCockpitNow(1);
+        }
+        if (r.fadeValue >= 10000) r.Enter(6);
+        break;
+    case 6:
+        if (entering) EnterState6();
+        if (a.round.roundKind == -3) a.round.progress = 100;
+        if (a.round.progress >= 100) {
+            ShowCockpitNow(a.round.roundKind == -3 ? 1 : 0);
+            r.Enter(BATTLE_INTRO::kOver);
+        }
+        break;
+    case 7:
+        // No pre-battle talk is played: the intro goes on as after a talk.
+        r.Enter(8);
+        break;
+    case 8:
+        if (r.fadeValue >= 10000) r.Enter(2);
+        break;
+    case 12:
+        r.Enter(13);
+        break;
+    case 13:
+        a.round.roundKind = -3;
+        a.fight.finished = 1;
+        StartRoundCall();
+        r.Enter(3);
+        break;
+    default: break;
+    }
+    if (done && g_talkDone) *done = 1;
+}
+
+int32_t IntroFadeAlpha(const BATTLE_INTRO& intro)
+{
+    switch (intro.fadeKind) {
+    case 0:
+    case 11: return intro.fadeValue < 10000 ? 255 - intro.fadeValue * 255 / 10000 : 0;
+    case 10: return intro.fadeValue * 255 / 10000;
+    default: return 0;
+    }
+}
+
+void StepBattleIntro(bool update, bool draw)
+{
+    CBattleWorld& w = Battle();
+    const bool paused = w.g.PauseFlag != 0;
+    const bool stopped = w.g.NetworkStop != 0 || w.stopList.IsStopped(kFullStopId, 0) != 0;
+    int32_t done = 0;
+    if (update && !paused && !stopped) UpdateBattleIntro(&done);
+    if (update && !stopped) RunAnnouncerStep(true, false, g_roundIntroState);
+    if (g_intro.startBgm) {
+        g_intro.startBgm = 0;
+        StartBgm();
+    }
+    if (draw) {
+        RunAnnouncerStep(false, true, g_roundIntroState);
+        const int32_t alpha = IntroFadeAlpha(g_intro);
+        if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kFadeLayer, false);
+    }
+}

@@ -1,0 +1,401 @@
+#include "code/scene/matchprep.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "code/btlbg/btlannounce.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/battlefinishlist.h"
+#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/btlboundeff.h"
+#include "code/btlfunc/btleffect.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/btltalk.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/sceneproc/volumes.h"
+#include "code/sqfunccpp/btlmovelist.h"
+#include "code/sqfunccpp/charastatus.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+std::array<PLAYER_SELECT, 2> g_select{};
+std::atomic<bool> g_abort{false};
+std::array<MATCH_SLOT, kMatchSlots> g_slots;
+
+std::string Format(const char* format, const std::string& a, const std::string& b, int32_t n = 0)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), n);
+    return buffer;
+}
+
+const BTL_CHARA_ENTRY* Entry(int32_t chara) { return chara >= 0 ? GetBtlCharaTable().GetValid(uint32_t(chara)) : nullptr; }
+
+std::string ShortName(int32_t chara)
+{
+    const BTL_CHARA_ENTRY* e = Entry(chara);
+    return e ? e->name_short : std::string();
+}
+
+// The three script files share one naming rule; `kind` is "sc", "mv" or "cmd".
+std::string BuildNumberedPath(const char* kind, const char* name, int32_t variant, int32_t number)
+{
+    const std::string n = name ? name : "";
+    const std::string folder = BuildCharaFolderPath(variant, name);
+    const std::string k = kind;
+    if (variant == 999) return Format(("%s/%s_" + k + ".txt").c_str(), folder, n);
+    if (variant == 9 && number > 0) return Format(("%s/%s_" + k + "_%d.txt").c_str(), folder, n, number);
+    if (variant == 9) return Format(("%s/%s_" + k + "_9.txt").c_str(), folder, n);
+    return Format(("%s/%s_" + k + "_0.txt").c_str(), folder, n);
+}
+
+// Variant and number of a side's boss files.
+void BossVariant(int32_t side, int32_t& variant, int32_t& number)
+{
+    const bool boss = GetSideBossFlag(side) != 0;
+    variant = boss ? 9 : 0;
+    number = boss ? GetSideBossNumber(side) : -1;
+}
+
+std::string ToUpper(std::string text)
+{
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The colour record of a slot: a fixed colour, else the owner side's custom colour slot.
+void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour)
+{
+    ColorRecord record{};
+    if (!FillColorSlotRecord(chara, colour, record)) GetColorSlotData(GetPlayerPackedColors(), chara, colour - 42, record);
+    set.customFlag = 1;
+    for (size_t i = 0; i < 8 && i < record.size(); ++i) set.customColours[i] = record[i];
+    set.CreateTextures();
+}
+
+// The character's set-up for the battle: the player record takes the slot's data set and the
+// choices of the slot.
+void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record)
+{
+    p.ResetState(kObjClassFighter);
+    p.inUse = 1;
+    p.playerLink = p.id;
+    p.side = uint8_t(select.ownerSide & 1);
+    p.ownerSlot = uint8_t(slot);
+    p.facing = p.side;
+    p.scaleX = p.scaleY = 1.0f;
+    p.drawType = uint8_t(Entry(select.chara) ? Entry(select.chara)->drawtype : 0);
+    p.selectedColour = uint8_t(select.color);
+    p.player.data = record.set.data;
+    p.patternTable = record.set.data;
+    if (!p.definition) p.definition = std::make_unique<CHARA_DEFINITION>();
+    if (p.talk) p.talk->Reset();
+}
+
+} // namespace
+
+PLAYER_SELECT& GetPlayerSelect(int32_t side) { return g_select[size_t(side & 1)]; }
+
+void ResetPlayerSelect(int32_t n)
+{
+    if (n < 0 || n > 1) return;
+    g_select[size_t(n)] = PLAYER_SELECT{0, 0, 0, 0, n % 2, -1, 0};
+}
+
+const char* GetPlayerSelectName(int32_t side)
+{
+    const BTL_CHARA_ENTRY* e = Entry(GetPlayerSelect(side).chara);
+    return e ? e->name_short.c_str() : nullptr;
+}
+
+int32_t GetPlayerSelectOwnerSide(int32_t side) { return GetPlayerSelect(side).ownerSide; }
+
+void MATCH_SETUP::Reset()
+{
+    header = 10;
+    second = 0;
+    for (int32_t s = 0; s < kMatchSlots; ++s) slots[size_t(s)] = PLAYER_SELECT{0, 0, s < 2 ? 0 : -1, 0, s % 2, -1, 0};
+}
+
+void FillMatchSetup(MATCH_SETUP& setup, bool cpuVsCpu)
+{
+    setup.Reset();
+    for (int32_t s = 0; s < 2; ++s) {
+        const PLAYER_SELECT& chosen = GetPlayerSelect(s);
+        const BTL_CHARA_ENTRY* e = chosen.chara >= 0 ? GetBtlCharaTable().GetLiving(uint32_t(chosen.chara)) : nullptr;
+        PLAYER_SELECT& main = setup.slots[size_t(s)];
+        main = chosen;
+        if (e && e->tag == 1) {
+            PLAYER_SELECT half = chosen;
+            half.baseChara = chosen.chara;
+            half.chara = e->tag_chara_no0;
+            main = half;
+            half.chara = e->tag_chara_no1;
+            setup.slots[size_t(s + 2)] = half;
+        }
+        main.param = GetPcInfo(s).setupWords[0];
+        if (e && e->tag == 1) setup.slots[size_t(s + 2)].param = main.param;
+    }
+    if (cpuVsCpu) {
+        setup.slots[0].control = setup.slots[1].control = 1;
+        for (int32_t s = 0; s < 6; ++s) setup.slots[size_t(s)].ownerSide = s % 2;
+    }
+}
+
+std::string BuildCharaFolderPath(int32_t variant, const char* name)
+{
+    return Format("%s/%s", variant == 999 ? "./data/_talk" : "./data", name ? name : "");
+}
+
+std::string BuildStatusScriptPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("sc", name, variant, number); }
+std::string BuildMoveListPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("mv", name, variant, number); }
+std::string BuildCommandListPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("cmd", name, variant, number); }
+
+std::string BuildComFilePath(const char* name, int32_t variant, int32_t number)
+{
+    const std::string n = name ? name : "";
+    const std::string folder = BuildCharaFolderPath(variant, name);
+    switch (variant) {
+    case 0: return Format("%s/%s_com_0.txt", folder, n);
+    case 9: return number > 0 ? Format("%s/%s_com_%d.txt", folder, n, number) : Format("%s/%s_com_9.txt", folder, n);
+    case 100: return Format("%s/%s_com_ranking_0.txt", folder, n);
+    case 999: return Format("%s/%s_com.txt", folder, n);
+    default: return {};
+    }
+}
+
+std::string BuildCharaDataPath(int32_t charaIndex, int32_t variant, int32_t number, std::string* folder)
+{
+    std::string name;
+    if (variant == 999) {
+        char npc[32];
+        std::snprintf(npc, sizeof npc, "npc%03d", charaIndex);
+        name = npc;
+    } else {
+        name = ShortName(charaIndex);
+        if (name.empty()) return {};
+    }
+    const std::string dir = BuildCharaFolderPath(variant, name.c_str());
+    if (folder) *folder = dir;
+    std::string path = dir + "/" + name;
+    if (variant == 0) path += "_0.txt";
+    else if (variant == 9) path += number > 0 ? "_" + std::to_string(number) + ".txt" : "_9.txt";
+    else if (variant == 999) path += ".txt";
+    return path;
+}
+
+void SetMatchLoadAbort() { g_abort.store(true); }
+void ClearMatchLoadAbort() { g_abort.store(false); }
+bool IsMatchLoadAborted() { return g_abort.load(); }
+
+MATCH_SLOT& GetMatchSlot(int32_t slot) { return g_slots[size_t(std::clamp(slot, 0, kMatchSlots - 1))]; }
+
+void ReleaseMatchSlots()
+{
+    for (MATCH_SLOT& s : g_slots) {
+        s.set.Clear();
+        s.loaded.store(0);
+        s.seListResult = -1;
+        s.comFile.clear();
+        s.comTable.clear();
+        s.nameChara = -1;
+        s.computer = 0;
+    }
+}
+
+int32_t GetSideBossFlag(int32_t side) { return GetPcInfo(side & 1).setupWords[1]; }
+int32_t GetSideBossNumber(int32_t side) { return GetSideBossFlag(side) ? GetPcInfo(side & 1).pairWord : -1; }
+
+int32_t GetRouteStageIndex() { return Battle().status.battleMode == 0 ? GetLocalPcInfo().stageIndex : -1; }
+
+int32_t GetVsScreenCharaNo() { return GetSceneVsCharaNo(); }
+
+void MakeTempPlayerSeLists(const MATCH_SETUP& setup)
+{
+    if (setup.skipDataLoad) return;
+    for (int32_t s = 0; s < kMatchSlots; ++s) {
+        const std::string name = ShortName(setup.slots[size_t(s)].chara);
+        if (!name.empty()) PlayerSE_MakeListTmp(name.c_str(), s);
+    }
+}
+
+void BuildMatchSoundLists(const MATCH_SETUP& setup)
+{
+    for (int32_t s = 0; s < kMatchSlots; ++s) CSoundEffect_Manager::RemoveList(PlayerSE_ListName(s).c_str());
+    for (int32_t s = 0; s < kMatchSlots; ++s) {
+        if (setup.slots[size_t(s)].chara < 0) continue;
+        std::array<int32_t, 32> words{};
+        words[0] = MasterRandNext();
+        words[29] = GetRouteStageIndex();
+        words[30] = setup.slots[size_t(s % 2 == 0 ? 1 : 0)].chara;
+        words[31] = -1;
+        PlayerSE_SetParams(words);
+        PlayerSE_ApplyListTmp(s);
+        GetMatchSlot(s).seListResult = PlayerSE_GetParamResult();
+    }
+}
+
+void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
+{
+    MATCH_SLOT& record = GetMatchSlot(slot);
+    if (select.chara < 0) {
+        record.loaded.store(0);
+        return;
+    }
+    const int32_t side = slot % 2;
+    int32_t variant = 0, number = -1;
+    BossVariant(side, variant, number);
+    std::string folder;
+    const std::string path = BuildCharaDataPath(select.chara, variant, number, &folder);
+    record.set.charaNo = select.chara;
+    record.set.colourEditCharaNo = select.baseChara;
+    if (!path.empty()) record.set.LoadData(path.c_str(), false);
+    const std::string name = ShortName(select.chara);
+    if (record.set.LoadPalettes((folder + "/" + name).c_str()) && select.color >= 0 && select.color < record.set.palette.GetCount()) {
+        record.set.palette.SetPalette(select.color, 0);
+    }
+    ApplySlotColour(record.set, select.baseChara >= 0 ? select.baseChara : select.chara, select.color);
+    if (IsMatchLoadAborted()) return;
+    record.loaded.store(1);
+}
+
+int LoadMatchCharacterData(const MATCH_SETUP& setup)
+{
+    LoadCommonEffectData("./data/common/common.dat");
+    if (IsMatchLoadAborted()) return 0;
+    if (CBattleCockpit* cockpit = GetBattleCockpit()) cockpit->LoadResources();
+    if (IsMatchLoadAborted()) return 0;
+    if (!setup.skipDataLoad) {
+        std::vector<std::thread> charaThreads, soundThreads;
+        for (int32_t s = 0; s < kMatchSlots; ++s) {
+            if (setup.slots[size_t(s)].chara < 0) continue;
+            charaThreads.emplace_back([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); });
+        }
+        for (int32_t s = 0; s < kMatchSlots; ++s) soundThreads.emplace_back([s] {
+            if (!IsMatchLoadAborted()) PlayerSE_ReloadList(s);
+        });
+        for (std::thread& t : charaThreads) t.join();
+        for (std::thread& t : soundThreads) t.join();
+        if (IsMatchLoadAborted()) return 0;
+    }
+    return 1;
+}
+
+int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, int32_t bossFlag)
+{
+    const BTL_CHARA_ENTRY* e = Entry(charaIndex);
+    if (!e) return 0;
+    MATCH_SLOT& record = GetMatchSlot(slot);
+    record.comTable = "_com_" + std::to_string(slot);
+    const BTL_STATUS& status = Battle().status;
+    if (status.battleMode == 0 && status.playKind >= 2 && status.playKind <= 4) {
+        record.comFile = BuildComFilePath(e->name_short.c_str(), 100, -1);
+    } else if (bossFlag >= 1 && bossFlag <= 9) {
+        record.comFile = BuildComFilePath(e->name_short.c_str(), 9, GetPcInfo(ownerSide & 1).pairWord);
+    } else {
+        record.comFile = BuildComFilePath(e->name_short.c_str(), 0, -1);
+    }
+    return 1;
+}
+
+int PrepareMatchCharacters(const MATCH_SETUP& setup)
+{
+    CBattleWorld& w = Battle();
+    for (int32_t s = 0; s < kMatchSlots; ++s) {
+        const PLAYER_SELECT& select = setup.slots[size_t(s)];
+        MATCH_SLOT& record = GetMatchSlot(s);
+        if (!record.loaded.load() || select.chara < 0) continue;
+        if (IsMatchLoadAborted()) break;
+        PLAYER_DATA& p = w.Player(s);
+        const std::string name = ShortName(select.chara);
+        GetSceneVsCharaNo() = select.baseChara >= 0 ? select.baseChara : select.chara;
+        record.nameChara = select.baseChara >= 0 && Entry(select.baseChara) ? select.baseChara : select.chara;
+        const std::string plateName = ShortName(record.nameChara);
+        int32_t variant = 0, number = -1;
+        BossVariant(s % 2, variant, number);
+
+        record.computer = select.control == 1 ? 1 : 0;
+        record.loaded.store(0);
+        InitMatchCharacter(p, select, s, record);
+        LoadPlayerCharaStatus(p, BuildStatusScriptPath(name.c_str(), variant, number).c_str());
+        p.talk = std::make_unique<CBtlTalk>();
+        p.strings = std::make_unique<CBtlPcString>();
+        p.strings->Load(uint32_t(select.chara));
+        if (s < 2) GetBtlAnnounce().LoadChara(s, plateName.c_str());
+        record.loaded.store(1);
+
+        // The command list is the skill-command reader's; the slot gets a fresh one.
+        p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
+        BuildPlayerMoveList(p, BuildMoveListPath(name.c_str(), variant, number).c_str(), ToUpper(name).c_str());
+        p.finishList = std::make_unique<CBtlFinishList>();
+        p.finishList->Load((BuildCharaFolderPath(0, name.c_str()) + "/_finish_list.txt").c_str());
+        LoadComFileForPlayer(s, select.ownerSide, select.chara, GetSideBossFlag(s % 2));
+    }
+    SetBgmVolume(std::clamp(GetBgmVolumeSetting(), 0, 10000), 10000);
+    ApplyVoiceSeVolume();
+    return 1;
+}
+
+int32_t BuildStageExclusionList(std::span<int32_t, 101> list, int32_t kind)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < kStageListSize; ++i) {
+        const STAGE_LIST_ENTRY* e = GetStageListEntry(i);
+        bool pass = e && IsStageAvailable(i);
+        if (pass) {
+            switch (kind) {
+            case 0: pass = e->randomDisable == 0; break;
+            case 1: pass = e->randomDisable == 0 && e->vsDisable == 0; break;
+            case 2: pass = e->vsDisable == 0; break;
+            case 3: pass = e->selectDisable == 0; break;
+            case 4: pass = i != 22 && i != 90 && e->randomDisable == 0; break;
+            default: pass = false; break;
+            }
+        }
+        if (!pass) list[size_t(count++)] = i;
+    }
+    list[size_t(count)] = -1;
+    return count;
+}
+
+void PickRandomStageExcept(const int32_t* excluded)
+{
+    SetBattleStageIndex(1);
+    SetBattleBgmNumber(1);
+    std::vector<int32_t> candidates;
+    for (int32_t i = 1; i < kStageListSize; ++i) {
+        if (!StageListEntryExists(i)) continue;
+        bool out = false;
+        for (const int32_t* x = excluded; x && *x != -1; ++x) out = out || *x == i;
+        if (!out) candidates.push_back(i);
+    }
+    if (candidates.empty()) return;
+    const int32_t r = MasterRandNext();
+    SetBattleStageIndex(candidates[size_t(r) % candidates.size()]);
+}
+
+void PickRandomStageOfKind(int32_t kind)
+{
+    std::array<int32_t, 101> list{};
+    BuildStageExclusionList(list, kind);
+    PickRandomStageExcept(list.data());
+}
+
+void CreateBattleCockpit()
+{
+    CBattleCockpit& cockpit = CreateBattleCockpitObject();
+    const int32_t mode = Battle().status.battleMode;
+    cockpit.cockpitMode = mode == 5 ? 2 : mode == 4 ? 1 : 0;
+}

@@ -1,0 +1,127 @@
+// Match preparation: the two sides' character choices become loaded battle data for the twelve
+// player slots. The versus screen's loader threads fill a match set-up record and run two passes:
+// LoadMatchCharacterData (graphics data sets, palettes and colours, cockpit faces, the per-slot
+// sound-effect lists; one thread per used slot) and PrepareMatchCharacters (status script, speech
+// balloon, texts, character set-up, name plate, command, move and finish lists, computer-opponent
+// file, training command list, volumes). Also the per-character file names and the random stage
+// pick by stage-list kind.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "code/loadcharaset/charadataset.h"
+
+// One player slot's choice. control 1: the computer plays the slot. colour 0-41 the character's
+// fixed colours, 42 and up custom colour slots. chara -1: the slot is unused. baseChara: the tag
+// character's own entry for the two halves of a tag character, else -1.
+struct PLAYER_SELECT {
+    int32_t control = 0;
+    int32_t color = 0;
+    int32_t chara = 0;
+    int32_t param = 0;
+    int32_t ownerSide = 0;
+    int32_t baseChara = -1;
+    int32_t reserved = 0;
+};
+
+// The selection table: one entry per side, written by the character select.
+PLAYER_SELECT& GetPlayerSelect(int32_t side);
+void ResetPlayerSelect(int32_t n);
+// The short name of the side's selected character (null when it is no valid entry).
+const char* GetPlayerSelectName(int32_t side);
+int32_t GetPlayerSelectOwnerSide(int32_t side);
+
+constexpr int32_t kMatchSlots = 12;
+
+// The record handed to both passes. Even slots belong to side 0, odd ones to side 1; slots 0 and 1
+// are the fighters, 2 and 3 their tag partners.
+struct MATCH_SETUP {
+    int32_t header = 10;
+    int32_t second = 0;
+    std::array<PLAYER_SELECT, kMatchSlots> slots{};
+    uint8_t skipDataLoad = 0;  // entered from a talk scene: the data is loaded already
+
+    // Control 0, colour 0, chara 0 for slots 0 and 1 and -1 above, param 0, owner side slot % 2.
+    void Reset();
+};
+// The versus screen's fill from the selection table: a tag character fills slot s and s + 2 with
+// its halves; the param from the side's battle information; computer versus computer makes slots
+// 0 and 1 computer slots.
+void FillMatchSetup(MATCH_SETUP& setup, bool cpuVsCpu);
+
+// ---- file names ---------------------------------------------------------------------------------
+// Variant 999 names a talk character's files ("./data/_talk"); variant 9 a boss side's (numbered
+// with the boss number when above 0, else 9); any other variant the ordinary "_0" files. No name
+// falls back to another.
+std::string BuildCharaFolderPath(int32_t variant, const char* name);
+std::string BuildStatusScriptPath(const char* name, int32_t variant, int32_t number);
+std::string BuildMoveListPath(const char* name, int32_t variant, int32_t number);
+std::string BuildCommandListPath(const char* name, int32_t variant, int32_t number);
+// Variants 0, 9, 100 (ranking modes) and 999; any other variant gives an empty path.
+std::string BuildComFilePath(const char* name, int32_t variant, int32_t number);
+// The graphics description; the folder handed back through `folder` when given. Variant 999 names
+// the talk character "npc%03d" of charaIndex. Empty for a battle character that is no entry.
+std::string BuildCharaDataPath(int32_t charaIndex, int32_t variant, int32_t number, std::string* folder = nullptr);
+
+// ---- the loading abort ----------------------------------------------------------------------------
+// Set by the scene teardown to stop a load in progress; read by every loader thread.
+void SetMatchLoadAbort();
+void ClearMatchLoadAbort();
+bool IsMatchLoadAborted();
+
+// ---- per-slot records -------------------------------------------------------------------------------
+// What a slot keeps beside the battle's player record: its data set, the "loaded" mark, the sound
+// list's result word and the computer-opponent file chosen for it (loaded by the opponent's
+// controller).
+struct MATCH_SLOT {
+    CCharaDataSet set;
+    std::atomic<int32_t> loaded{0};
+    int32_t seListResult = -1;
+    std::string comFile;
+    std::string comTable;
+    int32_t nameChara = -1;  // the character whose name plate and training list the slot uses
+    int32_t computer = 0;    // the computer plays the slot
+};
+MATCH_SLOT& GetMatchSlot(int32_t slot);
+// Releases every slot's data set and clears the marks.
+void ReleaseMatchSlots();
+
+// The versus screen's sound-list step: the per-slot lists cleared, then for every used slot a list
+// made with the 32-word context {a draw of the shared generator, 0..., word 29 the route stage
+// (single play) or -1, word 30 the opposing fighter's character, word 31 -1}; the result word kept.
+void BuildMatchSoundLists(const MATCH_SETUP& setup);
+// Reads every used slot's list file into its pending record (unless the data is loaded already).
+void MakeTempPlayerSeLists(const MATCH_SETUP& setup);
+
+// The first pass: common effects, cockpit resources, one character thread per used slot and
+// twelve sound-list threads (all joined), training objects. 1, or 0 when the load was aborted.
+int LoadMatchCharacterData(const MATCH_SETUP& setup);
+// The character thread's body for one slot.
+void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot);
+// The second pass over the loaded slots; 1.
+int PrepareMatchCharacters(const MATCH_SETUP& setup);
+// The slot's computer-opponent file; 0 when charaIndex is no valid character.
+int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, int32_t bossFlag);
+
+// The boss flag and number of a side (its battle information); the number is -1 without the flag.
+int32_t GetSideBossFlag(int32_t side);
+int32_t GetSideBossNumber(int32_t side);
+// In single play the local side's route stage, else -1.
+int32_t GetRouteStageIndex();
+int32_t GetVsScreenCharaNo();
+
+// ---- random stage ---------------------------------------------------------------------------------
+// Writes the excluded entries of a kind (0 random, 1 random versus, 2 versus, 3 select, 4 random
+// but never 22 or 90) ended by -1; returns their count.
+int32_t BuildStageExclusionList(std::span<int32_t, 101> list, int32_t kind);
+// Battle stage 1 (and battle BGM 1), then a random entry 1-99 that exists and is not excluded.
+void PickRandomStageExcept(const int32_t* excluded);
+void PickRandomStageOfKind(int32_t kind);
+
+// Creates the global cockpit with its mode: 2 in skill training, 1 in the tutorial, else 0.
+void CreateBattleCockpit();

@@ -1,0 +1,216 @@
+#include "code/scene/matchprep.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlbg/btlannounce.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/battlefinishlist.h"
+#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btltalk.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
+namespace {
+
+void WriteTable(TempDataFolder& folder)
+{
+    folder.Write("System/BtlCharaTbl.txt",
+                 "Chara_Table <- {\n"
+                 "  Status = [\n"
+                 "    { name_short = \"kai\", name_long = \"Kai\", name_str = \"Kai\" },\n"
+                 "    { name_short = \"bo\", name_long = \"Bo\", name_str = \"Bo\" },\n"
+                 "    { name_short = \"kaibo\", name_long = \"KB\", name_str = \"KB\", tag = 1, tag_chara_no0 = 0, tag_chara_no1 = 1 },\n"
+                 "  ],\n"
+                 "  SelectTable = [ [0, 1, 2] ],\n"
+                 "};\n");
+    ASSERT_TRUE(LoadBtlCharaTable());
+}
+
+class MatchPreparation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteTable(folder);
+        for (int side = 0; side < 2; ++side) {
+            GetPcInfo(side).setupWords = {0, 0};
+            GetPcInfo(side).pairWord = 0;
+            ResetPlayerSelect(side);
+        }
+        ReleaseMatchSlots();
+        ClearMatchLoadAbort();
+    }
+    void TearDown() override
+    {
+        for (int side = 0; side < 2; ++side) {
+            GetPcInfo(side).setupWords = {0, 0};
+            GetPcInfo(side).pairWord = 0;
+        }
+        ReleaseMatchSlots();
+        ClearMatchLoadAbort();
+        PlayerSE_ClearListTmp();
+        CSoundEffect_Manager::RemoveAllLists();
+    }
+    TempDataFolder folder;
+    CBattleWorld world;
+    CBattleScope scope{world};
+};
+
+TEST_F(MatchPreparation, FileNamesFollowVariantAndNumberWithoutFallback)
+{
+    struct Case { int32_t variant, number; const char *sc, *mv, *cmd; } cases[] = {
+        {0, -1, "./data/kai/kai_sc_0.txt", "./data/kai/kai_mv_0.txt", "./data/kai/kai_cmd_0.txt"},
+        {9, 3, "./data/kai/kai_sc_3.txt", "./data/kai/kai_mv_3.txt", "./data/kai/kai_cmd_3.txt"},
+        {9, 0, "./data/kai/kai_sc_9.txt", "./data/kai/kai_mv_9.txt", "./data/kai/kai_cmd_9.txt"},
+        {9, -1, "./data/kai/kai_sc_9.txt", "./data/kai/kai_mv_9.txt", "./data/kai/kai_cmd_9.txt"},
+        {100, 4, "./data/kai/kai_sc_0.txt", "./data/kai/kai_mv_0.txt", "./data/kai/kai_cmd_0.txt"},
+        {999, 4, "./data/_talk/kai/kai_sc.txt", "./data/_talk/kai/kai_mv.txt", "./data/_talk/kai/kai_cmd.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildStatusScriptPath("kai", c.variant, c.number), c.sc) << c.variant << " " << c.number;
+        EXPECT_EQ(BuildMoveListPath("kai", c.variant, c.number), c.mv) << c.variant << " " << c.number;
+        EXPECT_EQ(BuildCommandListPath("kai", c.variant, c.number), c.cmd) << c.variant << " " << c.number;
+    }
+    struct Com { int32_t variant, number; const char* path; } coms[] = {
+        {0, 5, "./data/kai/kai_com_0.txt"}, {9, 3, "./data/kai/kai_com_3.txt"}, {9, 0, "./data/kai/kai_com_9.txt"},
+        {100, -1, "./data/kai/kai_com_ranking_0.txt"}, {999, -1, "./data/_talk/kai/kai_com.txt"}, {1, 1, ""},
+    };
+    for (const Com& c : coms) EXPECT_EQ(BuildComFilePath("kai", c.variant, c.number), c.path) << c.variant;
+    std::string folderOut;
+    EXPECT_EQ(BuildCharaDataPath(0, 0, -1, &folderOut), "./data/kai/kai_0.txt");
+    EXPECT_EQ(folderOut, "./data/kai");
+    EXPECT_EQ(BuildCharaDataPath(1, 9, 3), "./data/bo/bo_3.txt");
+    EXPECT_EQ(BuildCharaDataPath(1, 9, -1), "./data/bo/bo_9.txt");
+    EXPECT_EQ(BuildCharaDataPath(7, 999, -1, &folderOut), "./data/_talk/npc007/npc007.txt");
+    EXPECT_EQ(folderOut, "./data/_talk/npc007");
+    EXPECT_EQ(BuildCharaDataPath(1, 5, 0), "./data/bo/bo");
+    EXPECT_EQ(BuildCharaDataPath(40, 0, -1), "");
+}
+
+TEST_F(MatchPreparation, ComputerFileByBossFlagModeAndSlot)
+{
+    struct Case { int32_t mode, kind, bossFlag, bossNumber; const char* path; } cases[] = {
+        {1, 0, 0, 0, "./data/kai/kai_com_0.txt"},
+        {1, 0, 1, 3, "./data/kai/kai_com_3.txt"},
+        {1, 0, 9, 0, "./data/kai/kai_com_9.txt"},
+        {1, 0, 10, 3, "./data/kai/kai_com_0.txt"},
+        {0, 2, 1, 3, "./data/kai/kai_com_ranking_0.txt"},
+        {0, 4, 0, 0, "./data/kai/kai_com_ranking_0.txt"},
+        {0, 1, 1, 2, "./data/kai/kai_com_2.txt"},
+    };
+    for (const Case& c : cases) {
+        world.status.battleMode = c.mode;
+        world.status.playKind = c.kind;
+        GetPcInfo(1).pairWord = c.bossNumber;
+        EXPECT_EQ(LoadComFileForPlayer(3, 1, 0, c.bossFlag), 1);
+        EXPECT_EQ(GetMatchSlot(3).comFile, c.path) << c.mode << " " << c.kind << " " << c.bossFlag;
+        EXPECT_EQ(GetMatchSlot(3).comTable, "_com_3");  // named by the slot, not the side
+    }
+    EXPECT_EQ(LoadComFileForPlayer(4, 0, 7, 0), 0);
+    EXPECT_EQ(LoadComFileForPlayer(4, 0, -1, 0), 0);
+}
+
+TEST_F(MatchPreparation, SetupFillSplitsTagCharactersAndComputerVersusComputer)
+{
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 43, 2, 0, 0, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{1, 5, 1, 0, 1, -1, 0};
+    GetPcInfo(0).setupWords[0] = 77;
+    MATCH_SETUP setup;
+    FillMatchSetup(setup, false);
+    EXPECT_EQ(setup.header, 10);
+    EXPECT_EQ(setup.slots[0].chara, 0);
+    EXPECT_EQ(setup.slots[2].chara, 1);
+    for (int s : {0, 2}) {
+        EXPECT_EQ(setup.slots[size_t(s)].baseChara, 2);
+        EXPECT_EQ(setup.slots[size_t(s)].color, 43);
+        EXPECT_EQ(setup.slots[size_t(s)].param, 77);
+    }
+    EXPECT_EQ(setup.slots[1].chara, 1);
+    EXPECT_EQ(setup.slots[1].baseChara, -1);
+    EXPECT_EQ(setup.slots[1].control, 1);
+    EXPECT_EQ(setup.slots[3].chara, -1);
+    for (int s = 4; s < kMatchSlots; ++s) EXPECT_EQ(setup.slots[size_t(s)].chara, -1);
+    EXPECT_EQ(setup.slots[5].ownerSide, 1);
+
+    GetPlayerSelect(0).ownerSide = 1;
+    FillMatchSetup(setup, true);
+    EXPECT_EQ(setup.slots[0].control, 1);
+    EXPECT_EQ(setup.slots[1].control, 1);
+    EXPECT_EQ(setup.slots[0].ownerSide, 0);
+    EXPECT_STREQ(GetPlayerSelectName(1), "bo");
+    GetPlayerSelect(1).chara = 9;
+    EXPECT_EQ(GetPlayerSelectName(1), nullptr);
+}
+
+TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
+{
+    folder.Write("data/kai/_finish_list.txt", "FinishList_Table <- [ { name = \"Mv_Finish\", noannounce = 1 } ];\n");
+    folder.Write("data/kai/kai_se_list.txt",
+                 "SeFunc.SetParam(31, SeFunc.GetParam(30) + 100);\n"
+                 "SeList_Table <- { Status = [ { file = \"se/none\" } ] };\n");
+    // "bo" has no files at all.
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 0, 0, 0, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{1, 42, 1, 0, 1, -1, 0};
+    MATCH_SETUP setup;
+    FillMatchSetup(setup, false);
+    CreateBattleCockpit();
+    ASSERT_NE(GetBattleCockpit(), nullptr);
+    MakeTempPlayerSeLists(setup);
+    BuildMatchSoundLists(setup);
+    EXPECT_EQ(GetMatchSlot(0).seListResult, 101);  // word 30: the opposing fighter (slot 1's chara)
+    EXPECT_EQ(GetMatchSlot(1).seListResult, -1);
+    ASSERT_EQ(LoadMatchCharacterData(setup), 1);
+    EXPECT_EQ(GetMatchSlot(0).loaded.load(), 1);
+    EXPECT_EQ(GetMatchSlot(1).loaded.load(), 1);
+    EXPECT_EQ(GetMatchSlot(2).loaded.load(), 0);
+    EXPECT_EQ(GetMatchSlot(1).set.customFlag, 1);
+
+    ASSERT_EQ(PrepareMatchCharacters(setup), 1);
+    for (int s = 0; s < 2; ++s) {
+        PLAYER_DATA& p = world.Player(s);
+        EXPECT_EQ(p.inUse, 1) << s;
+        EXPECT_EQ(p.side, s);
+        ASSERT_NE(p.talk, nullptr);
+        ASSERT_NE(p.strings, nullptr);
+        ASSERT_NE(p.finishList, nullptr);
+    }
+    EXPECT_EQ(world.Player(0).finishList->Find("Mv_Finish", 0).noAnnounce, 1);
+    EXPECT_TRUE(world.Player(1).finishList->entries.empty());
+    EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt");
+    EXPECT_EQ(world.Player(2).inUse, 0);
+    EXPECT_EQ(GetSceneVsCharaNo(), 1);
+    ReleaseBattleCockpit();
+}
+
+TEST_F(MatchPreparation, AnAbortedLoadReturnsZeroAfterJoiningEveryThread)
+{
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 2, 0, 0, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{0, 0, 0, 0, 1, -1, 0};
+    MATCH_SETUP setup;
+    FillMatchSetup(setup, false);
+    SetMatchLoadAbort();
+    EXPECT_EQ(LoadMatchCharacterData(setup), 0);
+    ClearMatchLoadAbort();
+    // A slot whose thread ran into the abort keeps its mark clear: the second pass skips it.
+    EXPECT_EQ(PrepareMatchCharacters(setup), 1);
+    EXPECT_EQ(world.Player(0).inUse, 0);
+}
+
+TEST_F(MatchPreparation, RandomStageNeverPicksEntryZeroOrAnExcludedStage)
+{
+    EXPECT_EQ(GetStageListEntry(1), nullptr);
+    SetBattleStageIndex(7);
+    PickRandomStageOfKind(0);
+    EXPECT_EQ(GetBattleStageIndex(), 1);  // no candidate: stage 1
+    std::array<int32_t, 101> list{};
+    EXPECT_EQ(BuildStageExclusionList(list, 4), 100);
+    EXPECT_EQ(list[100], -1);
+}
+
+}  // namespace
