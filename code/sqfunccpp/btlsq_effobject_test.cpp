@@ -9,15 +9,25 @@
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlhudrequests.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlvectortable.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/charastatus.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
+#include "tools/sample_character.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -450,6 +460,102 @@ TEST(EffectObjectScreen, ScriptWordsTravelWithTheBattleImage)
     EXPECT_EQ(s.battle.world.scriptWords.renderMode.mode, 1);
     EXPECT_EQ(s.battle.world.scriptWords.bgColour, 0x123456);
     EXPECT_EQ(s.Call("BMvEff.GuardSP_Get()"), 300 & 0xFF);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample folder's fighters with their move tables in the program's battle VM.
+struct SampleThrowMatch {
+    TempDataFolder folder;
+    BattleScriptHost& host = GetBattleScriptHost();
+    SyntheticBattle b;
+    CJudraDataPtr sample{NewJudraData()};
+
+    SampleThrowMatch()
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddBattleScriptSampleData(data);
+        AddCharacterSampleData(data);
+        AddBattleDataSampleData(data);
+        std::string problem;
+        EXPECT_TRUE(data.Finish(&problem)) << problem;
+        EXPECT_TRUE(LoadVectorTable());
+        EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+        SetupFighter(b.world, 0, sample.get(), 0, -3000);
+        SetupFighter(b.world, 1, sample.get(), 1, 3000);
+        EXPECT_TRUE(LoadBattleScript());
+        RegisterBattleConstants();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(BuildPlayerMoveList(b.P(i), "./data/sample/sample_mv.txt", "sample"));
+            Request(i, "Mv_Neutral");
+            chara::ApplyMoveRequest(b.P(i), true);
+        }
+        b.world.charaList.Build();
+        b.world.charaList.Compact();
+    }
+    ~SampleThrowMatch()
+    {
+        for (int i = 0; i < 2; ++i) b.P(i).ReleaseData();
+        host.Destroy();
+        SetSqDefaultPrintFunction(nullptr);
+        ReleaseVectorTable();
+    }
+    void Request(int slot, const char* move)
+    {
+        CMvRequest r;
+        r.name = move;
+        b.P(slot).pendingMove.AssignIfPriority(r, true);
+    }
+    PL_EFFECT* Spark()
+    {
+        for (int i = 0; i < b.world.effectList.count; ++i) {
+            PL_EFFECT* e = b.world.effectList.At(i);
+            if (e && e->IsActive() && e->player.pattern == 5) return e;
+        }
+        return nullptr;
+    }
+};
+
+TEST(SampleThrowScenario, GrabStopCarryAndReleaseIntoTheLaunchVector)
+{
+    SampleThrowMatch m;
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Request(0, "Mv_Throw");
+    int frame = 0;
+    for (; frame < 40 && a.linked != v.id; ++frame) BattleFrameStep({1, 0, 0});
+    ASSERT_EQ(a.linked, v.id) << "the grab box never seized the enemy";
+    EXPECT_NE(v.held, 0);
+    EXPECT_EQ(a.currentMove.name, "Mv_Throw");
+
+    // The spark stands between the two, made by the script at the grab.
+    PL_EFFECT* spark = m.Spark();
+    ASSERT_NE(spark, nullptr);
+    EXPECT_GT(chara::WorldX(*spark), chara::WorldX(a));
+    EXPECT_LT(chara::WorldX(*spark), chara::WorldX(v) + 128);
+
+    // The stop holds everything but the thrower: the spark's playback stands, the carry counts on.
+    ASSERT_FALSE(m.b.world.stopList.entries.empty());
+    const auto sparkTicks = spark->player.ticks;
+    const int32_t carried = a.GetPatternVariable(0);
+    for (int i = 0; i < 4; ++i) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(spark->player.ticks, sparkTicks);
+    EXPECT_GT(a.GetPatternVariable(0), carried);
+    // The held fighter is carried 50 pixels in front of the thrower.
+    EXPECT_EQ(chara::WorldX(v), chara::WorldX(a) + 50 * 128);
+
+    for (int i = 0; i < 30 && a.linked == v.id; ++i) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(a.linked, 0u);
+    EXPECT_EQ(v.held, 0);
+    EXPECT_TRUE(m.b.world.stopList.entries.empty());
+    EXPECT_NE(spark->player.ticks, sparkTicks) << "the spark plays again once the stop is over";
+    // The release asked for the launch vector's reaction on the thrown fighter.
+    const BOUND_RECORD& r = v.knockRequest.words[kBoundWordRequestFlag] != 0 ? v.knockRequest : v.knockState;
+    EXPECT_EQ(r.words[kBoundWordStatus], 1);
+    EXPECT_EQ(v.scriptWords.throwReleasePattern, 1);
+    EXPECT_EQ(m.b.world.camera.focus1.state != CBtlFocusCamera_Element::kIdle, true);
 }
 
 }  // namespace
