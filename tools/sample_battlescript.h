@@ -7,5 +7,6 @@ class CSampleDataBuilder;
 
 // "script/Battle_Init.txt", "script/Battle_Std.txt", "data/_combase.txt",
 // "data/sample/sample_status.txt" and "data/sample/sample_mv.txt" (table "sample_MoveTable":
-// Mv_Neutral on the stand pattern, Mv_Punch on the punch pattern returning to Mv_Neutral).
+// Mv_Neutral on the stand pattern, Mv_Punch on the punch pattern returning to Mv_Neutral, Mv_Throw
+// grabbing an enemy in range, carrying it and throwing it into the launch vector).
 void AddBattleScriptSampleData(CSampleDataBuilder& data);

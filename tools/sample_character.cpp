@@ -116,7 +116,24 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   parry.frames[0].bodyBoxes.resize(10, CJudraBox{});
   parry.frames[0].bodyBoxes[9] = {0, -150, 40, 0, 0};
   parry.frames.back().graphics.endCode = 0;
-  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry}));
+  // Pattern 5 is the hit spark the move scripts create; pattern 6 reaches for a grab: its middle
+  // frame opens a grab box (extra box 0) in front and carries no attack.
+  JudraPatternDesc spark;
+  spark.number = 5;
+  spark.name = "spark";
+  spark.lookupName = "spark";
+  JudraFrameDesc flash = Frame(6, 12, 2);
+  flash.bodyBoxes = {};
+  spark.frames.push_back(flash);
+  JudraPatternDesc grab;
+  grab.number = 6;
+  grab.name = "grab";
+  grab.lookupName = "grab";
+  for (int i = 0; i < 3; ++i) grab.frames.push_back(Frame(4 + i, i == 1 ? 6 : 4, 1));
+  grab.frames[1].bodyBoxes.resize(10, CJudraBox{});
+  grab.frames[1].bodyBoxes[9] = {10, -130, 60, -40, 0};
+  grab.frames.back().graphics.endCode = 0;
+  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab}));
 
   // The description under its own name and under the names match preparation builds.
   for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {

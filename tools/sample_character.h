@@ -7,6 +7,7 @@ class CSampleDataBuilder;
 // a small figure in a palette of blues, standing (pattern 0, "stand": four frames looping) and
 // punching (pattern 1, "punch": three frames with an attack box, then back to standing), throwing
 // (pattern 2, "shot", whose second frame spawns the projectile of pattern 3, "fireball") and
-// parrying (pattern 4, "parry": a catch box in front). Its
+// parrying (pattern 4, "parry": a catch box in front), a hit spark (pattern 5, "spark") and a
+// grab (pattern 6, "grab": a grab box in front on its middle frame). Its
 // images are palette-indexed; the container's shared palette is the figure's colours.
 void AddCharacterSampleData(CSampleDataBuilder& data);

@@ -198,6 +198,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     std::array<uint8_t, kPressureImageSize> pressure{};
     SavePressureRecords(pressure);
     tail.bytes(pressure.data(), pressure.size());
+    scriptWords.Save(tail);
     SaveRoundState(tail, self);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
@@ -261,6 +262,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
     if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
+    if (!scriptWords.Load(in)) return false;
     if (!LoadRoundState(in, *this)) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();

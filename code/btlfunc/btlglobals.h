@@ -22,6 +22,7 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroundwin.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btlscriptwords.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
 #include "code/btlfunc/training/btltimer.h"
@@ -177,6 +178,8 @@ public:
     BTL_STOP_LIST stopList;
     // The forward-pressure record of each side.
     std::array<PRESSURE_RECORD, 2> pressure{};
+    // What move scripts set battle-wide (render mode, no-damage flag, cockpit and stage words).
+    BTL_SCRIPT_WORDS scriptWords;
     SLOW_MOTION_LIST slowMotion;
     CHARA_LIST charaList;
     CRandomGenerator random;

@@ -158,6 +158,7 @@ void CHARA_DATA::ClearBattleState()
     moveUniqueId = parentMoveUniqueId = moveWord = rememberedMoveId = 0;
     cancelSnapshot.fill(0);
     hitCheckFlags = tutorialFlags = recoverFlags = 0;
+    scriptWords = SCRIPT_OBJECT_WORDS{};
     currentMove.Clear();
     pendingMove.Clear();
     previousMove.Clear();

@@ -136,6 +136,18 @@ struct FLASH_STATE {
     uint8_t byte = 0;
 };
 
+// What move scripts keep on an object: the throw-state record of a held object (state, release
+// pattern, sub-state), the object its hits are credited to while held, the guard gauge with its
+// success flag, the extended-effect drawing flag and the combo hit count kept at a seize.
+struct SCRIPT_OBJECT_WORDS {
+    int32_t throwState = 0, throwReleasePattern = -1, throwSubState = 0;
+    ObjectId hitBackOwner = 0;
+    uint8_t guardGauge = 0;
+    uint8_t guardSuccess = 0;  // read as a signed byte
+    uint8_t extendedEffectDrawing = 0;
+    uint8_t comboHitSaved = 0;  // the combo hit counter as it was when the object was seized
+};
+
 constexpr int kPatternVariableCount = 20;
 constexpr int kObjectCounterCount = 10;
 constexpr int kPerMoveFlagCount = 19;
@@ -280,6 +292,7 @@ public:
     std::array<int32_t, 2> paletteSlots{};
     int32_t stuckCounter = 0;
     int32_t enabledWord = 1;
+    SCRIPT_OBJECT_WORDS scriptWords;
 
     // Saved words that the playback code uses under these names.
     uint8_t& PositionState() { return perMoveBytes[0]; }

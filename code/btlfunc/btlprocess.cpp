@@ -200,6 +200,7 @@ int CreateBattleRound()
     w.g.BattleStartRequest = 0;
     w.stopList.Reset();
     ResetPressureRecords();
+    w.scriptWords.renderMode = OBJECT_RENDER_MODE{};
     if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.training->ResetTrainingForRound();
     s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();

@@ -273,6 +273,13 @@ void VisitChara(IO& io, CHARA_DATA& c)
                        &c.stuckCounter, &c.enabledWord}) {
         io.i32(*v);
     }
+    SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
+    for (int32_t* v : {&sw.throwState, &sw.throwReleasePattern, &sw.throwSubState}) io.i32(*v);
+    io.ref(sw.hitBackOwner);
+    io.u8(sw.guardGauge);
+    io.u8(sw.guardSuccess);
+    io.u8(sw.extendedEffectDrawing);
+    io.u8(sw.comboHitSaved);
     io.i32(c.objectClass);
     io.i32(c.objectType);
     io.u8(c.held);

@@ -20,6 +20,8 @@
 #include "code/sqfunccpp/btlmvflags.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlmvvalues.h"
+#include "code/sqfunccpp/btlsq_effobject.h"
+#include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -311,15 +313,7 @@ int StdCall(Sqrat::Object table)
     CJudraIfRecord command;
     command.type = SqGetIntSlot(table, "type", 0);
     if (command.type == 0) return 0;
-    SQ_ObjectArray params(table.GetSlot("param"));
-    if (params.GetType() == OT_ARRAY) {
-        const int n = std::min(params.GetSize(), int(std::size(command.params)));
-        Sqrat::Object item;
-        for (int i = 0; i < n; ++i) {
-            // Only integer elements count; anything else passes 0.
-            if (params.GetAt(item, i) && item.GetType() == OT_INTEGER) command.params[i] = item.Cast<int32_t>();
-        }
-    }
+    effscript::ReadIntegerParams(table.GetSlot("param"), command.params);
     return PatternCommandStdCall(*o, command);
 }
 
@@ -848,6 +842,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     bmvIf.Func("StdCall", &StdCall);
     root.Bind("BMvIf", bmvIf);
     RegisterBMvCoreTable(vm);
+    RegisterBMvEffTable(vm);
     RegisterBSoundTable(vm);
     RegisterBMvConstFunctions(vm);
     RegisterComScriptApi(vm);

@@ -509,6 +509,7 @@ void CSoundEffect_Manager::EndResimulation()
     Manager().soundMode = 2;
     UpdateSoundEffects();
     Manager().soundMode = 0;
+    ApplyPendingBgmChange();
 }
 
 void UpdateSoundEffects()

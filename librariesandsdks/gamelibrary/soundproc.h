@@ -132,6 +132,13 @@ void SetBgmVolumeDirect(int32_t volume);
 [[nodiscard]] int32_t IsBgmLocked();
 void SetBgmLock(int32_t flag);
 void StopBgmAndResetKind();
+// A music change a battle script asks for: stop, open the number, start. While sound effects run
+// in re-simulation mode the change waits (the last request wins) until the re-simulation ends, so
+// frames simulated again never restart the music on their own.
+void RequestBgmChange(int32_t number);
+void ApplyPendingBgmChange();
+// The waiting change; -1 for none.
+[[nodiscard]] int32_t PendingBgmChange();
 void SetBgmSourceLoop();
 [[nodiscard]] int32_t GetBgmVolumeValue();
 [[nodiscard]] int32_t GetBattleBgmNumber();

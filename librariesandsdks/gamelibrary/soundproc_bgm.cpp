@@ -221,6 +221,35 @@ void StopBgm()
     g_bgmFade.Reset();
 }
 
+namespace {
+int32_t g_pendingBgmChange = -1;
+
+void ChangeBgm(int32_t number)
+{
+    StopBgm();
+    OpenBgmStream(number);
+    StartBgm();
+}
+}  // namespace
+
+void RequestBgmChange(int32_t number)
+{
+    if (GetSoundEffectManagerState().soundMode == 1) {
+        g_pendingBgmChange = number;
+        return;
+    }
+    ChangeBgm(number);
+}
+
+void ApplyPendingBgmChange()
+{
+    const int32_t number = g_pendingBgmChange;
+    g_pendingBgmChange = -1;
+    if (number >= 0) ChangeBgm(number);
+}
+
+int32_t PendingBgmChange() { return g_pendingBgmChange; }
+
 void PauseBgm()
 {
     if (g_music.lock != 0) return;

@@ -1,0 +1,410 @@
+// The effect-object table's screen family: fades, cut-ins and slow motion, the fighter's dressing
+// (after-images, aura, line primitives, flash and tint), speech balloons and announcements, the
+// cockpit, the stage words and the music; and the break-gauge and combo-display functions in the
+// form the gauge records they reach allow.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "code/btlfunc/btlcutin.h"
+#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhudrequests.h"
+#include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlboundeff.h"
+#include "code/sqfunccpp/btlsq_effobject.h"
+#include "code/sqfunccpp/btlsq_efftools.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+using namespace effscript;
+
+namespace {
+
+// ---- Fades, cut-ins and slow motion --------------------------------------------------------------
+
+// The three times of a request: an array gives fade-in, hold and fade-out; an integer the hold
+// alone; anything else none.
+void ReadTimes(const Sqrat::Object& value, CUTIN_REQUEST& r)
+{
+    r.fadeIn = r.hold = r.fadeOut = 0;
+    if (value.GetType() == OT_INTEGER) {
+        r.hold = value.Cast<int32_t>();
+    } else if (value.GetType() == OT_ARRAY) {
+        SQ_ObjectArray a(value);
+        int32_t* slots[3] = {&r.fadeIn, &r.hold, &r.fadeOut};
+        Sqrat::Object item;
+        for (int i = 0; i < 3; ++i) {
+            if (a.GetAt(item, i)) *slots[i] = SqObjectToInt(item, 0);
+        }
+    }
+}
+
+int FadeProc_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int32_t type = SqGetIntSlot(args, "type", 0);
+    CUTIN_REQUEST r;
+    r.Init(o->side);
+    r.kind = type + 100;
+    ReadTimes(args.GetSlot("time"), r);
+    r.colour = uint32_t(SqGetIntSlot(args, "color", 0));
+    r.Start();
+    if (type >= 0 && type <= 2) CutInBlackOut().SetFade(r);
+    return 1;
+}
+
+int FadeProc_Erase(Sqrat::Object args)
+{
+    if (Current() == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int32_t type = SqGetIntSlot(args, "type", 0);
+    if (type >= 0 && type <= 2) CutInBlackOut().EraseFade(type + 100);
+    return 1;
+}
+
+void FadeProc_SetRenderFlag(int flag)
+{
+    if (CurrentBattle()) CutInBlackOut().renderFlag = flag != 0 ? 1 : 0;
+}
+
+int CutInProc_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    CUTIN_REQUEST r;
+    r.Init(o->side);
+    ReadTimes(args.GetSlot("time"), r);
+    r.name = SqGetStdStringSlot(args, "cutin_mv", "Mv_CutinGrp");
+    r.effectOption = SqGetIntSlot(args, "erasetype", 1);
+    r.kind = SqGetIntSlot(args, "bgtype", 0);
+    r.Start();
+    CutInBlackOut().AddRequest(r);
+    return 1;
+}
+
+int CutInProc_Erase()
+{
+    if (CHARA_DATA* o = Current()) FinishCutInRequestsOfPlayer(o->side);
+    return 1;
+}
+
+int Slowmotion_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    if (args.GetType() != OT_TABLE) return 1;
+    SLOW_MOTION_ENTRY e;
+    e.owner = o->side;
+    e.time = SqGetIntSlot(args, "time", 0);
+    e.power = SqGetIntSlot(args, "power", 0);
+    e.powerMinus = SqGetIntSlot(args, "power_minus", 0);
+    Battle().slowMotion.Add(e, SqGetIntSlot(args, "type", 0));
+    return 1;
+}
+
+// ---- Fighter dressing ----------------------------------------------------------------------------
+
+// After-images, the aura and line primitives are drawn by the battle's visual step, whose records
+// are not part of the battle yet: these keep the scripts' results and change nothing until then.
+int PcAfterImage_Set(Sqrat::Object args)
+{
+    if (Current() == nullptr || args.GetType() != OT_TABLE) return 0;
+    return SqGetIntSlot(args, "type", -1) == -1 ? 0 : 1;
+}
+int OneNoArgs() { return 1; }
+int OneInt(int) { return 1; }
+int ZeroObject(Sqrat::Object) { return 0; }
+int ZeroNoArgs() { return 0; }
+int LinePrim_Set(Sqrat::Object) { return Current() != nullptr ? 1 : 0; }
+
+int SetCharaFlash(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int32_t time = SqGetIntSlot(args, "time", 0);
+    o->flash.word = SqGetIntSlot(args, "color", 0);
+    o->flash.byte = uint8_t(SqGetIntSlot(args, "type", 0));
+    o->flash.halves = {int16_t(time), int16_t(time), int16_t(SqGetIntSlot(args, "intime", 0))};
+    return 1;
+}
+
+int SetCharaColor(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int32_t time = SqGetIntSlot(args, "time", 0);
+    o->colour.word = SqGetIntSlot(args, "color", 0);
+    o->colour.byte = uint8_t(SqGetIntSlot(args, "type", 0));
+    o->colour.halves = {int16_t(std::min(SqGetIntSlot(args, "intime", time), time)), int16_t(time), int16_t(time)};
+    return 1;
+}
+
+int SetCharaDrawType(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    if (args.GetType() == OT_TABLE) o->drawType = uint8_t(SqGetIntSlot(args, "type", 0));
+    return 1;
+}
+
+// ---- Speech balloons and announcements -----------------------------------------------------------
+
+CBtlTalk& BalloonOf(const CHARA_DATA& o) { return BattleHudRequests().balloons[size_t(o.side & 1)]; }
+
+int SetMessage(int x, int y, const std::string& text, int time, int se, int32_t mode)
+{
+    CHARA_DATA* r = RootOf(Current());
+    PLAYER_DATA* p = r ? r->GetRootPlayer() : nullptr;
+    if (p == nullptr) return 1;
+    CBtlTalk& b = BalloonOf(*p);
+    b.SetAnchor(0);
+    if (time < 0) {
+        b.Reset();
+    } else {
+        std::string shown = text;
+        bool hasText = true;
+        if (text.size() >= 2 && text[0] == '@' && text[1] == 'C') {
+            if (!p->strings) return 0;
+            const int n = std::atoi(text.c_str() + 2);
+            hasText = n >= 0;
+            shown = hasText ? p->strings->Get(n) : std::string();
+        }
+        b.SetPosition(x, y);
+        b.SetText(hasText ? &shown : nullptr, time);
+        b.mode = mode;
+    }
+    if (se >= 0) Battle().Services().sound->PlayListSound(std::to_string(r->ownerSlot), se);
+    return 1;
+}
+int Chara_SetMessage(int x, int y, std::string text, int time, int se) { return SetMessage(x, y, text, time, se, 0); }
+int Chara_SetMessageBattle(int x, int y, std::string text, int time, int se)
+{
+    return SetMessage(x, y, text, time, se, 3);
+}
+void Chara_SetMessageFontSize(int size)
+{
+    if (CHARA_DATA* o = Current()) BalloonOf(*RootOf(o)).fontSize = size;
+}
+void Chara_SetMessageDelay(int delay)
+{
+    if (CHARA_DATA* o = Current()) BalloonOf(*RootOf(o)).delay = delay;
+}
+int Chara_JoinMessage(int flag)
+{
+    CHARA_DATA* r = RootOf(Current());
+    if (r != nullptr) BalloonOf(*r).SetAnchor(flag != 0 ? r->id : 0);
+    return 1;
+}
+void Chara_ClearMessageAll()
+{
+    for (CBtlTalk& b : BattleHudRequests().balloons) b.Reset();
+}
+
+void SetCounterAnnounce()
+{
+    CHARA_DATA* r = RootOf(Current());
+    if (r == nullptr) return;
+    ++BattleHudRequests().notices[size_t(r->side & 1)].counterNotices;
+    for (int side = 0; side < 2; ++side) {
+        PLAYER_DATA& p = Battle().Player(side);
+        if (PLAYER_DATA* a = GetSideActivePlayer(&p); a != nullptr && KoFinishKind(*a) != 0) return;
+    }
+    Battle().Services().sound->PlayListSound("normal_se", 131);
+}
+void SetPunishAnnounce()
+{
+    if (CHARA_DATA* r = RootOf(Current())) ++BattleHudRequests().notices[size_t(r->side & 1)].punishNotices;
+}
+void SetKxtBreakAnnounce()
+{
+    if (CHARA_DATA* r = RootOf(Current())) ++BattleHudRequests().notices[size_t(r->side & 1)].breakNotices;
+}
+void AttackInfoString_Set(Sqrat::Object args)
+{
+    CHARA_DATA* r = RootOf(Current());
+    if (r == nullptr || args.GetType() != OT_TABLE) return;
+    BattleHudRequests().notices[size_t(r->side & 1)].postedTexts.push_back(SqGetStdStringSlot(args, "word", ""));
+}
+
+// ---- Cockpit, combo display, stage and music -----------------------------------------------------
+
+int Cockpit_SetView(Sqrat::Object args)
+{
+    BTL_HUD_REQUESTS& hud = BattleHudRequests();
+    if (hud.cockpitPresent == 0 || args.GetType() != OT_TABLE) return 0;
+    switch (SqGetIntSlot(args, "mode", 1)) {
+    case 0: hud.cockpitView = 1; break;
+    case 1: hud.cockpitView = 0; break;
+    case 2: hud.cockpitView = 2; break;
+    default: break;
+    }
+    switch (hud.cockpitView) {
+    case 0: return 1;
+    case 1: return 0;
+    case 2: return 2;
+    default: return 1;
+    }
+}
+int Cockpit_SetPrioU(int flag)
+{
+    BTL_HUD_REQUESTS& hud = BattleHudRequests();
+    hud.cockpitUpper = flag != 0 ? 1 : 0;
+    hud.cockpitPriority = flag != 0 ? 706 : 320;
+    return 0;
+}
+
+// The combo display's correction percent belongs to the combo display's own table functions;
+// until its record carries one, the display reads as inactive.
+int ComboView_Set(Sqrat::Object) { return 100; }
+void NothingNoArgs() {}
+
+void BGM_Set(Sqrat::Object args)
+{
+    if (args.GetType() != OT_TABLE) return;
+    if (const int32_t num = SqGetIntSlot(args, "num", -1); num > 0) RequestBgmChange(num);
+}
+int BG_GetNum() { return CurrentBattle() ? Battle().scriptWords.bgNumber : 0; }
+void SetBgPrioEx(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return;
+    const int32_t val = SqGetIntSlot(args, "val", 0);
+    CutInBlackOut().bgPrio[SqGetIntSlot(args, "type", 0) != 0 ? 2 : size_t(o->side & 1)] = val;
+}
+void SetBgColor(Sqrat::Object args)
+{
+    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.bgColour = SqGetIntSlot(args, "color", 0);
+}
+void SetBgSpeculer(Sqrat::Object args)
+{
+    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.bgSpecular = SqGetIntSlot(args, "color", 0);
+}
+int GetSeType()
+{
+    CHARA_DATA* o = Current();
+    PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
+    return p ? p->seType : -1;
+}
+
+// ---- Break gauge -----------------------------------------------------------------------------------
+
+// The break gauge record of the current object's side (target 0) or the other side.
+KXT_GAUGE* KxtOf(int target)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return nullptr;
+    return &KxtGauge(target == 0 ? (o->side & 1) : 1 - (o->side & 1));
+}
+int KXT_GetJudgeResult()
+{
+    const KXT_GAUGE* k = KxtOf(0);
+    switch (k ? k->mode : 0) {
+    case 1: return 255;
+    case 2: return -1;
+    case 3: return 1;
+    default: return 0;
+    }
+}
+int KXT_GetBreak(int target)
+{
+    const KXT_GAUGE* k = KxtOf(target);
+    switch (k ? k->state : 0) {
+    case 0: return 0;
+    case 2: return 255;
+    case 10: return 100;
+    default: return 1;
+    }
+}
+int KXT_ClearBreak(int target)
+{
+    KXT_GAUGE* k = KxtOf(target);
+    if (k == nullptr || k->state == 0 || k->state == 10) return 0;
+    k->state = 0;
+    return 1;
+}
+int KXT_SetConvertBreak(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    ++RootOf(o)->kxtConvertCount;
+    KXT_GAUGE* k = KxtOf(SqGetIntSlot(args, "target", 0));
+    if (k->state == 0) {
+        k->state = 10;
+        k->mode = 2;
+    }
+    return 0;
+}
+int KXT_ClearSunder(int target)
+{
+    if (KXT_GAUGE* k = KxtOf(target)) k->mode = 0;
+    return 0;
+}
+int ZeroInt(int) { return 0; }
+void NothingIntInt(int, int) {}
+void NothingInt(int) {}
+void NothingIntIntInt(int, int, int) {}
+int HundredObject(Sqrat::Object) { return 100; }
+int OneObject(Sqrat::Object) { return 1; }
+
+}  // namespace
+
+void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
+{
+    t.Func("FadeProc_Set", &FadeProc_Set)
+        .Func("FadeProc_Erase", &FadeProc_Erase)
+        .Func("FadeProc_SetRenderFlag", &FadeProc_SetRenderFlag)
+        .Func("CutInProc_Set", &CutInProc_Set)
+        .Func("CutInProc_Erase", &CutInProc_Erase)
+        .Func("Slowmotion_Set", &Slowmotion_Set)
+        .Func("PcAfterImage_Set", &PcAfterImage_Set)
+        .Func("PcAfterImage_Clear", &OneNoArgs)
+        .Func("PcAfterImage_ClearEx", &OneInt)
+        .Func("PcAuraEffect_Set", &ZeroObject)
+        .Func("PcAuraEffect_Clear", &ZeroNoArgs)
+        .Func("LinePrim_Set", &LinePrim_Set)
+        .Func("LinePrim_SetTypeParam", &ZeroObject)
+        .Func("SetCharaFlash", &SetCharaFlash)
+        .Func("SetCharaColor", &SetCharaColor)
+        .Func("SetCharaDrawType", &SetCharaDrawType)
+        .Func("Chara_SetMessage", &Chara_SetMessage)
+        .Func("Chara_SetMessagePC", &Chara_SetMessage)
+        .Func("Chara_SetMessageBattle", &Chara_SetMessageBattle)
+        .Func("Chara_SetMessageFontSize", &Chara_SetMessageFontSize)
+        .Func("Chara_SetMessageDelay", &Chara_SetMessageDelay)
+        .Func("Chara_JoinMessage", &Chara_JoinMessage)
+        .Func("Chara_ClearMessageAll", &Chara_ClearMessageAll)
+        .Func("SetCounterAnnounce", &SetCounterAnnounce)
+        .Func("SetPunishAnnounce", &SetPunishAnnounce)
+        .Func("SetKxtBreakAnnounce", &SetKxtBreakAnnounce)
+        .Func("AttackInfoString_Set", &AttackInfoString_Set)
+        .Func("Cockpit_SetView", &Cockpit_SetView)
+        .Func("Cockpit_SetPrioU", &Cockpit_SetPrioU)
+        .Func("ComboView_Set", &ComboView_Set)
+        .Func("ComboView_Clear", &NothingNoArgs)
+        .Func("BGM_Set", &BGM_Set)
+        .Func("BG_GetNum", &BG_GetNum)
+        .Func("SetBgPrioEx", &SetBgPrioEx)
+        .Func("SetBgColor", &SetBgColor)
+        .Func("SetBgSpeculer", &SetBgSpeculer)
+        .Func("GetSeType", &GetSeType)
+        .Func("IsReplayEntrance", &ZeroNoArgs)
+        .Func("GetEntranceCallCount", &ZeroNoArgs)
+        .Func("SpGauge_GetPlusCorrect_ComboTimePos", &ZeroNoArgs)
+        .Func("Liberate_SetType", &NothingInt)
+        .Func("Liberate_GetType", &ZeroNoArgs)
+        .Func("KXT_GetJudgeResult", &KXT_GetJudgeResult)
+        .Func("KXT_GetJudgeWinCount", &ZeroNoArgs)
+        .Func("KXT_SetBreak", &NothingIntIntInt)
+        .Func("KXT_GetBreak", &KXT_GetBreak)
+        .Func("KXT_IsBreakImpact", &ZeroInt)
+        .Func("KXT_ClearBreak", &KXT_ClearBreak)
+        .Func("KXT_CorrectBreakTime", &NothingIntInt)
+        .Func("KXT_SetConvertBreak", &KXT_SetConvertBreak)
+        .Func("KXT_ClearSunder", &KXT_ClearSunder)
+        .Func("KXT_SetSpFlag", &NothingInt)
+        .Func("KXT_TS_AddValue", &OneObject)
+        .Func("KXT_TS_SetPlusValue", &HundredObject)
+        .Func("KXT_GetTime", &ZeroInt);
+}
