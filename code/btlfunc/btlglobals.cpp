@@ -1,6 +1,7 @@
 #include "code/btlfunc/btlglobals.h"
 
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlstate.h"
@@ -203,6 +204,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     SavePressureRecords(pressure);
     tail.bytes(pressure.data(), pressure.size());
     SaveRoundState(tail, self);
+    SaveBattleHudState(tail, self);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -266,6 +268,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
     if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
     if (!LoadRoundState(in, *this)) return false;
+    if (!LoadBattleHudState(in, *this)) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }
