@@ -86,7 +86,17 @@ void UpdateBattleHud()
     c.Update();
 }
 
-void DrawBattleHud() { BattleHud(Battle()).cockpit.Draw(); }
+void LoadBattleHud()
+{
+    BattleHud(Battle()).cockpit.Load();
+    LoadComboDisplay();
+}
+
+void DrawBattleHud()
+{
+    BattleHud(Battle()).cockpit.Draw();
+    DrawComboDisplay();
+}
 
 void LoadKxtResources() {}
 void ReleaseKxtResources() {}

@@ -23,7 +23,10 @@ bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w);
 
 // The logic step's HUD part: the cockpit's values from the battle, then the cockpit's update.
 void UpdateBattleHud();
-// The draw step's HUD part.
+// The battle's HUD graphics: the cockpit's textures and animations, the combo data and the
+// message tracks (once per battle, after the battle exists).
+void LoadBattleHud();
+// The draw step's HUD part: the cockpit, then the messages and combo counters.
 void DrawBattleHud();
 
 // The round-state gauge's animations, loaded and released with the cockpit.

@@ -27,6 +27,7 @@ class CBattleCockpit;
 struct HUD_SPRITE {
     static constexpr int32_t kNoTexture = -1;
     static constexpr int32_t kCharaTexture = 100;
+    static constexpr int32_t kGlyphTexture = 200;  // a glyph of the HUD's combo data
     int32_t texture = kNoTexture;
     int32_t x = 0, y = 0, w = 0, h = 0;
     int32_t srcX = 0, srcY = 0, srcW = 0, srcH = 0;
