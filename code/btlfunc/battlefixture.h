@@ -160,9 +160,7 @@ public:
         if (recordObjects) Note(std::string("VisualStep") + (logic ? "L" : "") + (draw ? "D" : "") + ":" + std::to_string(o.id));
     }
     void TutorialStep(bool, bool) override { Note("TutorialStep"); }
-    void FeedBattleHud() override { Note("FeedBattleHud"); }
     void TrainingAndReplayOverlays(bool, bool) override { Note("TrainingAndReplayOverlays"); }
-    void DrawCockpit() override { Note("DrawCockpit"); }
     void DrawScreenFade(uint32_t) override { Note("DrawScreenFade"); }
     void DrawStage() override { Note("DrawStage"); }
     void DrawMatchOverlays() override { Note("DrawMatchOverlays"); }

@@ -71,58 +71,6 @@ bool COMBO_SUMMARY::Load(bytes::ByteReader& in)
     return true;
 }
 
-void BTL_HUD_MESSAGES::Init(int32_t s)
-{
-    side = s;
-    queue.clear();
-    shown = {};
-}
-
-void BTL_HUD_MESSAGES::Reset()
-{
-    queue.clear();
-    shown = {};
-}
-
-void BTL_HUD_MESSAGES::Frame()
-{
-    // Word 0 of a notice holds its frames left; a notice leaves the queue when they run out.
-    for (HUD_MESSAGE& m : queue) --m.words[0];
-    std::erase_if(queue, [](const HUD_MESSAGE& m) { return m.words[0] <= 0; });
-}
-
-void BTL_HUD_MESSAGES::Save(bytes::SpanWriter& out) const
-{
-    out.i32be(side);
-    out.i32be(shown[0]);
-    out.i32be(shown[1]);
-    out.u32be(uint32_t(queue.size()));
-    for (const HUD_MESSAGE& m : queue)
-        for (int32_t w : m.words) out.i32be(w);
-}
-
-bool BTL_HUD_MESSAGES::Load(bytes::ByteReader& in)
-{
-    BTL_HUD_MESSAGES m;
-    m.side = in.i32be();
-    m.shown[0] = in.i32be();
-    m.shown[1] = in.i32be();
-    const uint32_t count = in.u32be();
-    // Every entry takes 44 bytes: a count the image cannot hold is refused before anything is
-    // allocated for it.
-    if (!in.ok() || count > COMBO_MANAGER::kSnapshotSize / 44) return false;
-    m.queue.resize(count);
-    for (HUD_MESSAGE& e : m.queue) {
-        for (int32_t& w : e.words) w = in.i32be();
-        // The texts are not part of the image; a notice restored over its live self keeps its text.
-    }
-    if (!in.ok()) return false;
-    for (size_t i = 0; i < m.queue.size() && i < queue.size(); ++i)
-        if (m.queue[i].words == queue[i].words) m.queue[i].text = queue[i].text;
-    *this = std::move(m);
-    return true;
-}
-
 namespace {
 
 // Hit flags of a fighter in a combo: bit 4 marks a special hit not yet counted, bit 2 that it
@@ -237,6 +185,7 @@ COMBO_MANAGER& ComboManager()
 void LoadComboDisplay()
 {
     ReleaseComboDisplay();
+    LoadHudComboData();
     COMBO_MANAGER& m = ComboManager();
     for (int32_t side = 0; side < 2; ++side) m.messages[size_t(side)].Init(side);
 }
@@ -254,6 +203,7 @@ void ResetManager(COMBO_MANAGER& m)
         COMBO_RECORD& r = m.records[size_t(side)];
         r.manager = &m;
         r.side = side;
+        m.messages[size_t(side)].side = side;
         r.summary.side = side;
         r.summary.afterPosted = 0;
         r.summary.Reset();
@@ -277,10 +227,7 @@ void ResetManager(COMBO_MANAGER& m)
 void ReleaseComboDisplay()
 {
     COMBO_MANAGER& m = ComboManager();
-    for (BTL_HUD_MESSAGES& msg : m.messages) {
-        msg.Reset();
-        msg.queue.shrink_to_fit();
-    }
+    for (BTL_HUD_MESSAGES& msg : m.messages) msg.Release();
 }
 
 void UpdateComboDisplay()
@@ -288,7 +235,7 @@ void UpdateComboDisplay()
     COMBO_MANAGER& m = ComboManager();
     for (size_t side = 0; side < 2; ++side) {
         m.records[side].Frame();
-        m.messages[side].Frame();
+        m.messages[side].Update();
     }
 }
 
@@ -297,7 +244,9 @@ size_t SaveComboDisplayState(std::span<uint8_t> buffer)
     COMBO_MANAGER& m = ComboManager();
     bytes::SpanWriter out(buffer);
     for (size_t side = 0; side < 2; ++side) {
-        m.messages[side].Save(out);
+        bytes::ByteWriter messages;
+        m.messages[side].SaveState(messages);
+        out.bytes(std::span<const uint8_t>(messages.data()));
         m.records[side].Save(out);
     }
     if (!out.ok()) {
@@ -311,13 +260,20 @@ size_t SaveComboDisplayState(std::span<uint8_t> buffer)
 size_t LoadComboDisplayState(std::span<const uint8_t> buffer)
 {
     COMBO_MANAGER& m = ComboManager();
-    bytes::ByteReader in(buffer);
-    std::array<BTL_HUD_MESSAGES, 2> messages = m.messages;
+    // A block that does not read whole puts the display back as it was.
+    bytes::ByteWriter before;
+    for (size_t side = 0; side < 2; ++side) m.messages[side].SaveState(before);
     std::array<COMBO_RECORD, 2> records = m.records;
-    for (size_t side = 0; side < 2; ++side) {
-        if (!messages[side].Load(in) || !records[side].Load(in)) return 0;
+    bytes::ByteReader in(buffer);
+    bool ok = true;
+    for (size_t side = 0; side < 2 && ok; ++side) {
+        ok = m.messages[side].LoadState(in) != 0 && records[side].Load(in);
     }
-    m.messages = std::move(messages);
+    if (!ok) {
+        bytes::ByteReader back(before.data());
+        for (size_t side = 0; side < 2; ++side) m.messages[side].LoadState(back);
+        return 0;
+    }
     m.records = records;
     return in.position();
 }
@@ -353,7 +309,9 @@ void DrawComboDisplay()
     // When the live state could not be saved it is drawn as it stands, since nothing could put it
     // back after showing the previous one.
     if (m.currentValid) RestorePreviousComboDisplay();
-    for (size_t side = 0; side < 2; ++side)
+    for (size_t side = 0; side < 2; ++side) {
+        m.messages[side].Render();
         if (m.drawSide) m.drawSide(m.records[side], m.messages[side]);
+    }
     RestoreCurrentComboDisplay();
 }

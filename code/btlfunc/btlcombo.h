@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/gauge/hudmessages.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 // A side's combo counters and rates. While `running` is 0 the other values count as 0 for their
@@ -47,27 +48,6 @@ struct COMBO_SUMMARY {
     bool Load(bytes::ByteReader& in);
 };
 
-// One queued hit notice: 44 bytes in the image (11 words), the text kept beside it.
-struct HUD_MESSAGE {
-    std::array<int32_t, 11> words{};
-    std::string text;
-};
-
-// A side's hit notices. The notice texts and their drawing belong to the HUD; the battle keeps
-// the queue so it rewinds with the rest of the battle.
-struct BTL_HUD_MESSAGES {
-    int32_t side = 0;
-    std::vector<HUD_MESSAGE> queue;
-    std::array<int32_t, 2> shown{};  // the two animation groups' shown flags
-
-    void Init(int32_t s);
-    void Reset();
-    void Frame();
-    // Side, shown flags, count, then each entry's 11 words.
-    void Save(bytes::SpanWriter& out) const;
-    bool Load(bytes::ByteReader& in);
-};
-
 struct COMBO_MANAGER;
 
 struct COMBO_RECORD {
@@ -96,7 +76,7 @@ struct COMBO_RECORD {
 };
 
 struct COMBO_MANAGER {
-    static constexpr size_t kSnapshotSize = 6144;
+    static constexpr size_t kSnapshotSize = 32768;
     std::array<BTL_HUD_MESSAGES, 2> messages;
     std::array<COMBO_RECORD, 2> records;
     std::array<uint8_t, kSnapshotSize> current{};

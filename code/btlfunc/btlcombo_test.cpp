@@ -40,8 +40,13 @@ TEST_F(ComboDisplay, ResetGivesTheResetValuesAndImageSizes)
         EXPECT_EQ(r.summary.correctionRate, 100);
         EXPECT_EQ(r.summary.scalingValue, 100);
     }
-    // Two empty notice sets (16 bytes each) and two 152-byte records.
-    EXPECT_EQ(Image().size(), 2u * (16 + 152));
+    // Each side's message block, then its 152-byte record.
+    size_t messages = 0;
+    for (const BTL_HUD_MESSAGES& msg : m.messages) {
+        bytes::ByteWriter out;
+        messages += msg.SaveState(out);
+    }
+    EXPECT_EQ(Image().size(), messages + 2u * 152);
 }
 
 TEST_F(ComboDisplay, HitsStartAFreshComboAndTheImageRoundTrips)
@@ -55,7 +60,7 @@ TEST_F(ComboDisplay, HitsStartAFreshComboAndTheImageRoundTrips)
     EXPECT_EQ(s.secondCounter, 2);
     EXPECT_EQ(s.damageTotal, 200);
     ComboManager().records[1].displayFade = 0.25f;
-    ComboManager().messages[1].queue.push_back({{5, 1, 2}, "notice"});
+    ComboManager().messages[1].Post("notice", 1);
     const std::vector<uint8_t> saved = Image();
 
     ResetComboDisplay();
@@ -94,19 +99,19 @@ TEST_F(ComboDisplay, AnImageBeyondTheSnapshotIsRefusedAndTheLiveStateKept)
 {
     COMBO_MANAGER& m = ComboManager();
     for (BTL_HUD_MESSAGES& msg : m.messages)
-        msg.queue.assign(80, HUD_MESSAGE{{3, 4}, "x"});  // 2 x 80 x 44 bytes: past 6,144
+        msg.lines.assign(80, WINDOW_LINE{1, 0, 0, 0, 1.0f, std::string(300, 'x')});  // past the bound
     std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> buf{};
     EXPECT_EQ(SaveComboDisplayState(buf), 0u);
 
     int draws = 0;
     m.drawSide = [&](const COMBO_RECORD&, const BTL_HUD_MESSAGES& msg) {
-        EXPECT_EQ(msg.queue.size(), 80u);
+        EXPECT_EQ(msg.lines.size(), 80u);
         ++draws;
     };
     DrawComboDisplay();
     DrawComboDisplay();
     EXPECT_EQ(draws, 4);
-    EXPECT_EQ(m.messages[0].queue.size(), 80u);
+    EXPECT_EQ(m.messages[0].lines.size(), 80u);
     EXPECT_EQ(m.currentValid, 0);
 }
 

@@ -33,7 +33,7 @@ std::vector<uint64_t> StepCrowdedBattle(int32_t secondFighterX)
     SyntheticBattle b;
     // The combo display is still a program-wide record that the image carries: start it empty, so
     // the images do not depend on what ran before.
-    ComboManager() = COMBO_MANAGER{};
+    ReleaseComboDisplay();
     ResetComboDisplay();
     // The image names the data set by its process-wide id, which depends on how many sets the
     // process made before; the pinned images use one fixed id, put back before the set is freed.

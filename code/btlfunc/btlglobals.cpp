@@ -1,6 +1,7 @@
 #include "code/btlfunc/btlglobals.h"
 
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlstate.h"
@@ -200,6 +201,7 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     tail.bytes(pressure.data(), pressure.size());
     scriptWords.Save(tail);
     SaveRoundState(tail, self);
+    SaveBattleHudState(tail, self);
     out.bytes(std::span<const uint8_t>(tail.data()));
     return out.ok() ? out.position() : 0;
 }
@@ -264,6 +266,7 @@ bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
     if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
     if (!scriptWords.Load(in)) return false;
     if (!LoadRoundState(in, *this)) return false;
+    if (!LoadBattleHudState(in, *this)) return false;
     charaList.IndexFighters(*this);
     return in.ok() && in.at_end();
 }

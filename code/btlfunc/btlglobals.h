@@ -46,6 +46,7 @@ constexpr uint8_t kCharaListAdded = 1;
 constexpr uint8_t kCharaListRemoved = 4;
 
 class CBattleWorld;
+struct BATTLE_HUD;
 
 struct CHARA_LIST_ENTRY {
     ObjectId object = 0;
@@ -216,6 +217,9 @@ public:
     TRAINING_ROUND_OPTIONS trainingOptions;
     int32_t versusSeriesSingle = 0;
     int32_t drawnMatchMarker = 0;
+
+    // The HUD's battle state (the cockpit); made at its first use.
+    std::unique_ptr<BATTLE_HUD> hud;
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btleffectcmd.h"
@@ -304,12 +305,12 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) {
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
-        s.parts->FeedBattleHud();
+        UpdateBattleHud();
     }
     if (draw) {
         s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {
-            s.hud->DrawCockpit();
+            DrawBattleHud();
             s.stage->DrawStage();
         }
     }

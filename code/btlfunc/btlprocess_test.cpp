@@ -1,4 +1,5 @@
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/gauge/battlehud.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
         "SequencerStepLD",
         "DrawConnectionDisplay",
         "StageFrame",
-        "TutorialStep", "FeedBattleHud",
-        "TrainingAndReplayOverlays", "DrawCockpit", "DrawStage",
+        "TutorialStep",
+        "TrainingAndReplayOverlays", "DrawStage",
         "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
     };
     EXPECT_EQ(Step(1, 1), expected);
@@ -90,7 +91,7 @@ TEST_F(FrameStepTest, ReleaseDropsThePendingPauseAndKeepsTheSameMusic)
 TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
 {
     const auto logic = Step(1, 0);
-    for (const char* drawStep : {"DrawScreenFade", "DrawCockpit", "DrawStage", "TrainingAndReplayOverlays",
+    for (const char* drawStep : {"DrawScreenFade", "DrawStage", "TrainingAndReplayOverlays",
                                  "DrawMatchOverlays", "FinalOverlays", "OnlineMenusStep"}) {
         EXPECT_EQ(std::count(logic.begin(), logic.end(), drawStep), 0) << drawStep;
     }
@@ -103,7 +104,7 @@ TEST_F(FrameStepTest, LogicOnlyTouchesNoDrawingAndDrawOnlyAdvancesNothing)
     EXPECT_EQ(b.world.slowMotion.entries[0].time, 10);
     EXPECT_EQ(std::count(draw.begin(), draw.end(), "BattleSystemFrame"), 0);
     EXPECT_EQ(std::count(draw.begin(), draw.end(), "BattleEndDispatch"), 0);
-    EXPECT_EQ(std::count(draw.begin(), draw.end(), "DrawCockpit"), 1);
+    EXPECT_EQ(std::count(draw.begin(), draw.end(), "DrawStage"), 1);
 }
 
 TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
@@ -114,12 +115,15 @@ TEST_F(FrameStepTest, PausedFrameRunsOnlyTheHeldSteps)
     const int32_t framesLeft = b.world.roundTimer.remaining;
     const uint32_t frames = b.world.status.logicFrames;
     const int32_t updates = b.P(0).updateCounters[0];
-    const auto calls = Step(1, 1);
+    CBattleCockpit& cockpit = BattleHud(b.world).cockpit;
+    cockpit.active = 1;
+    const int32_t hudFrames = cockpit.fadeFrames;
+    Step(1, 1);
     EXPECT_EQ(b.world.status.logicFrames, frames);
     EXPECT_EQ(b.P(0).updateCounters[0], updates) << "the characters do not update";
     EXPECT_EQ(b.world.roundTimer.remaining, framesLeft - 1) << "the round timer still steps";
     EXPECT_EQ(b.world.roundFlow.endFrames, 0) << "the round flow's step does not run";
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "FeedBattleHud"), 1);
+    EXPECT_EQ(cockpit.fadeFrames, hudFrames + 1) << "the HUD step runs";
 }
 
 TEST_F(FrameStepTest, VisualStepRunsWhileFrozenAndNotWhileDrawingIsSkipped)
@@ -133,7 +137,7 @@ TEST_F(FrameStepTest, VisualStepRunsWhileFrozenAndNotWhileDrawingIsSkipped)
     b.world.g.BattleSkipDraw = 1;
     calls = Step(1, 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "VisualStepLD:1"), 0);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawCockpit"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrawStage"), 0);
 }
 
 TEST_F(FrameStepTest, CountersAndSlowMotion)
@@ -180,7 +184,7 @@ TEST_F(FrameStepTest, FastForwardRepeatsLogicFramesUntilCleared)
     RunBattleFrame(1, 1, 0);
     EXPECT_EQ(b.world.status.logicFrames, 3u);
     EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "EndOfFrameWork"), 2);
-    EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "DrawCockpit"), 1);
+    EXPECT_EQ(std::count(skipper.calls.begin(), skipper.calls.end(), "DrawStage"), 1);
     EXPECT_EQ(b.world.g.BattleSkipDraw, 0);
 
     // Frozen: no loop at all.
@@ -402,7 +406,7 @@ TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
         replay.counter = frame;
         replay.calls.clear();
         BattleSceneFrame();
-        drawn.push_back(int(std::count(replay.calls.begin(), replay.calls.end(), "DrawCockpit")));
+        drawn.push_back(int(std::count(replay.calls.begin(), replay.calls.end(), "DrawStage")));
     }
     EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0}));
     // During the round introduction every frame is drawn.
@@ -410,7 +414,7 @@ TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
     replay.counter = 1;
     replay.calls.clear();
     BattleSceneFrame();
-    EXPECT_EQ(std::count(replay.calls.begin(), replay.calls.end(), "DrawCockpit"), 1);
+    EXPECT_EQ(std::count(replay.calls.begin(), replay.calls.end(), "DrawStage"), 1);
 }
 
 } // namespace

@@ -61,7 +61,6 @@ class IBattleHudServices {
 public:
     virtual ~IBattleHudServices() = default;
     virtual void DrawDemoLogo() {}
-    virtual void DrawCockpit() {}
     virtual void DrawMatchOverlays() {}
     virtual void FinalOverlays() {}
     virtual bool IsCutInActive() { return false; }
@@ -146,7 +145,6 @@ public:
     virtual ~IBattlePartsToBuild() = default;
     // The system frame.
     virtual void BattleSystemFrame() {}
-    virtual void FeedBattleHud() {}
     virtual void VisualStep(bool, bool, CHARA_DATA&) {}
     virtual void StepGlobalCountdowns() {}
 };

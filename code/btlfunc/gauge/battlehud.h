@@ -1,0 +1,34 @@
+// The battle's HUD state: the cockpit with its parts. It belongs to the battle world (every battle
+// has one, also headless) and travels in the whole-battle image. The HUD step feeds the cockpit
+// from the battle every logic frame and runs its update; the draw step draws it one draw late.
+#pragma once
+
+#include <cstddef>
+
+#include "code/btlfunc/gauge/cockpit.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+class CBattleWorld;
+
+struct BATTLE_HUD {
+    CBattleCockpit cockpit;
+};
+
+BATTLE_HUD& BattleHud(CBattleWorld& w);
+
+// The HUD's block of the whole-battle image; the load answers false for a block that does not
+// read whole (the HUD then keeps its state).
+void SaveBattleHudState(bytes::ByteWriter& out, CBattleWorld& w);
+bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w);
+
+// The logic step's HUD part: the cockpit's values from the battle, then the cockpit's update.
+void UpdateBattleHud();
+// The battle's HUD graphics: the cockpit's textures and animations, the combo data and the
+// message tracks (once per battle, after the battle exists).
+void LoadBattleHud();
+// The draw step's HUD part: the cockpit, then the messages and combo counters.
+void DrawBattleHud();
+
+// The round-state gauge's animations, loaded and released with the cockpit.
+void LoadKxtResources();
+void ReleaseKxtResources();
