@@ -1,9 +1,12 @@
 #include "code/btlfunc/btlreplaylink.h"
 
+#include "code/btlfunc/com/btlcom.h"
+
 #include <vector>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
@@ -81,7 +84,7 @@ public:
         BATTLE_INPUT_STATE& in = BattleInput();
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             w.Player(slot).ClearComInput();
-            w.comRecovery[size_t(slot)] = COM_RECOVERY_WORDS{};
+            if (CBtlCom* com = GetBtlCom(slot); com != nullptr && com->reader) com->reader->Reset();
         }
         in.comChosenSkill.fill(0);
         in.comPendingSkill.fill(0);

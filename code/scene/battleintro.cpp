@@ -1,7 +1,7 @@
 #include "code/scene/battleintro.h"
 
 #include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstop.h"
@@ -38,7 +38,7 @@ bool AnyMainInEntrance()
 
 void ShowCockpitNow(int32_t force)
 {
-    if (CBattleCockpit* c = GetBattleCockpit()) c->ShowImmediately(force);
+    if (CBattleCockpit* c = GetBattleCockpit()) c->ShowImmediately(force != 0);
 }
 
 void StartRoundCall()
@@ -53,8 +53,8 @@ void EnterState0()
     const BTL_STATUS& s = w.status;
     const bool showNow = IsTrainingPlay(s) || w.roundWins.roundIndex > 0;
     if (CBattleCockpit* c = GetBattleCockpit(); c && c->active) {
-        c->HideForRoundStart();
-        if (showNow) c->ShowImmediately(1);
+        c->Hide(true);
+        if (showNow) c->ShowImmediately(true);
     }
     g_intro.bgmChanged = g_intro.startBgm = 0;
     w.g.BattleFastForward = 0;

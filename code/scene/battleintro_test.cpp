@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/scene/battleend.h"
@@ -21,12 +21,12 @@ protected:
             p.ownerSlot = uint8_t(slot);
             p.definition = std::make_unique<CHARA_DEFINITION>();
         }
-        CreateBattleCockpitObject();
+        // The cockpit takes part in the intro once it is loaded.
+        GetBattleCockpit()->active = 1;
         GetBattleIntro().Reset();
         TalkHostScene() = 1;
         InitAnnouncersForRound(0, RoundIntroState());
     }
-    void TearDown() override { ReleaseBattleCockpit(); }
 
     // Runs frames until the intro reaches `state` (at most `limit`); the frames it took.
     int RunUntil(int32_t state, int limit)
@@ -73,7 +73,7 @@ TEST_F(BattleIntro, FirstRoundFadesInCallsTheRoundAndWaitsForTheEntrances)
     ASSERT_NE(GetBattleCockpit(), nullptr);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleCockpit()->fadeState, 2);  // hidden for the first round
-    EXPECT_EQ(GetBattleCockpit()->shown, 0);
+    EXPECT_EQ(GetBattleCockpit()->fadeState, 2);
     // 333 a frame: full after 31 frames (state 1), then 2 and the round call, then the skip window.
     EXPECT_EQ(RunUntil(1, 100), 30);
     EXPECT_EQ(RunUntil(3, 10), 2);
@@ -92,7 +92,7 @@ TEST_F(BattleIntro, LaterRoundsShowTheCockpitAtOnceAndTrainingCallsNothing)
 {
     world.roundWins.roundIndex = 1;
     StepBattleIntro(true, false);
-    EXPECT_EQ(GetBattleCockpit()->shown, 1);
+    EXPECT_EQ(GetBattleCockpit()->fadeState, 0);
 
     GetBattleIntro().Reset();
     world.roundWins.roundIndex = 0;
@@ -117,7 +117,7 @@ TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)
     GetBattleIntro().Enter(5);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleIntro().fadeKind, 11);
-    EXPECT_EQ(GetBattleCockpit()->shown, 1);
+    EXPECT_EQ(GetBattleCockpit()->fadeState, 0);
     EXPECT_EQ(RunUntil(6, 20), 10);  // 1000 a frame from 0
 }
 

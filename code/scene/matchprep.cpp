@@ -8,7 +8,8 @@
 
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/battleplayerse.h"
 #include "code/btlfunc/btlboundeff.h"
@@ -275,7 +276,7 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
 {
     LoadCommonEffectData("./data/common/common.dat");
     if (IsMatchLoadAborted()) return 0;
-    if (CBattleCockpit* cockpit = GetBattleCockpit()) cockpit->LoadResources();
+    if (GetBattleCockpit() != nullptr) LoadBattleHud();
     if (IsMatchLoadAborted()) return 0;
     if (!setup.skipDataLoad) {
         std::vector<std::thread> charaThreads, soundThreads;
@@ -395,7 +396,7 @@ void PickRandomStageOfKind(int32_t kind)
 
 void CreateBattleCockpit()
 {
-    CBattleCockpit& cockpit = CreateBattleCockpitObject();
-    const int32_t mode = Battle().status.battleMode;
-    cockpit.cockpitMode = mode == 5 ? 2 : mode == 4 ? 1 : 0;
+    // The cockpit belongs to the battle: preparing it only sets its mode for the battle mode.
+    CBattleWorld& w = Battle();
+    BattleHud(w).cockpit.cockpitMode = CockpitModeFor(w.status.battleMode);
 }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
@@ -101,7 +101,6 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
     GetBattleIntro().Reset();
     RunBattleFrame(1, 0, 1);
     EXPECT_LT(GetBattleIntro().fadeValue, 10000);
-    EXPECT_EQ(GetBattleCockpit()->shown, 0);
     int frames = 1;
     bool roundCalled = false;
     while (GetBattleIntro().state != BATTLE_INTRO::kOver && frames < 2000) {
@@ -112,7 +111,7 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
     EXPECT_EQ(GetBattleIntro().state, BATTLE_INTRO::kOver);
     EXPECT_TRUE(roundCalled);
     EXPECT_EQ(GetBtlAnnounce().round.roundKind, 0);  // "ROUND 1"
-    EXPECT_EQ(GetBattleCockpit()->shown, 1);
+    EXPECT_NE(GetBattleCockpit()->fadeState, 2) << "the cockpit is no longer hidden";
     while (RoundIntroState() != 0 && frames < 4000) {
         RunBattleFrame(1, 0, 1);
         ++frames;
@@ -125,7 +124,6 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
     EXPECT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     EXPECT_EQ(world.g.BattleEndCommand, 0);
 
-    ReleaseBattleCockpit();
     ReleaseMatchSlots();
     PlayerSE_ClearListTmp();
     CSoundEffect_Manager::RemoveAllLists();

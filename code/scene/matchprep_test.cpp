@@ -4,7 +4,7 @@
 
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/battleplayerse.h"
 #include "code/btlfunc/btlglobals.h"
@@ -185,7 +185,6 @@ TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
     EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt");
     EXPECT_EQ(world.Player(2).inUse, 0);
     EXPECT_EQ(GetSceneVsCharaNo(), 1);
-    ReleaseBattleCockpit();
 }
 
 TEST_F(MatchPreparation, AnAbortedLoadReturnsZeroAfterJoiningEveryThread)

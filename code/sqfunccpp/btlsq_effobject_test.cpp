@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlhudrequests.h"
+#include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlroutine.h"
@@ -422,15 +423,17 @@ TEST(EffectObjectScreen, FadesCockpitBalloonsAndMusic)
     a.strings = std::make_unique<CBtlPcString>();
     a.strings->Set(0, "zero");
     a.strings->Set(1, "one");
-    CBtlTalk& balloon = hud.balloons[0];
+    EXPECT_EQ(s.Call("BMvEff.Chara_SetMessage(10, 20, \"@C1\", 60, -1)"), 0) << "no balloon";
+    a.talk = std::make_unique<CBtlTalk>();
+    CBtlTalk& balloon = *a.talk;
     EXPECT_EQ(s.Call("BMvEff.Chara_SetMessage(10, 20, \"@C1\", 60, -1)"), 1);
-    EXPECT_EQ(std::tuple(int(balloon.hasText), balloon.text, balloon.time, balloon.x), std::tuple(1, std::string("one"), 60, 10));
+    EXPECT_EQ(std::tuple(std::string(balloon.Text()), balloon.showFrames, balloon.offsetX), std::tuple(std::string("one"), 60, 10));
     s.Call("BMvEff.Chara_SetMessage(10, 20, \"@C2\", 60, -1)");
-    EXPECT_EQ(std::pair(int(balloon.hasText), balloon.text), std::pair(1, std::string()));
+    EXPECT_EQ(std::string(balloon.Text()), std::string());
     s.Call("BMvEff.Chara_SetMessageBattle(10, 20, \"@C-1\", 60, -1)");
-    EXPECT_EQ(std::pair(int(balloon.hasText), balloon.mode), std::pair(0, 3));
+    EXPECT_EQ(std::pair(std::string(balloon.Text()), balloon.flags), std::pair(std::string(), 3));
     s.Call("BMvEff.Chara_SetMessage(0, 0, \"hello\", -1, 4)");
-    EXPECT_EQ(balloon.time, 0);
+    EXPECT_EQ(balloon.showFrames, 0);
     hud.Reset();
 
     // Music: a change asked for during a re-simulation waits until it ends.

@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhudrequests.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlboundeff.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
@@ -151,15 +152,21 @@ int SetCharaDrawType(Sqrat::Object args)
 
 // ---- Speech balloons and announcements -----------------------------------------------------------
 
-CBtlTalk& BalloonOf(const CHARA_DATA& o) { return BattleHudRequests().balloons[size_t(o.side & 1)]; }
+// The balloon of the player that owns the object, if it has one.
+CBtlTalk* BalloonOf(CHARA_DATA* o)
+{
+    PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
+    return p ? p->talk.get() : nullptr;
+}
 
 int SetMessage(int x, int y, const std::string& text, int time, int se, int32_t mode)
 {
     CHARA_DATA* r = RootOf(Current());
     PLAYER_DATA* p = r ? r->GetRootPlayer() : nullptr;
     if (p == nullptr) return 1;
-    CBtlTalk& b = BalloonOf(*p);
-    b.SetAnchor(0);
+    if (!p->talk) return 0;
+    CBtlTalk& b = *p->talk;
+    b.AttachTo(nullptr);
     if (time < 0) {
         b.Reset();
     } else {
@@ -171,9 +178,10 @@ int SetMessage(int x, int y, const std::string& text, int time, int se, int32_t 
             hasText = n >= 0;
             shown = hasText ? p->strings->Get(n) : std::string();
         }
-        b.SetPosition(x, y);
-        b.SetText(hasText ? &shown : nullptr, time);
-        b.mode = mode;
+        b.SetScreenPosition(x, y);
+        b.SetText(hasText ? shown.c_str() : nullptr, time);
+        // The mode is the balloon's flag word: 3 puts a battle line over a band, always drawn.
+        b.SetFlags(mode);
     }
     if (se >= 0) Battle().Services().sound->PlayListSound(std::to_string(r->ownerSlot), se);
     return 1;
@@ -185,21 +193,26 @@ int Chara_SetMessageBattle(int x, int y, std::string text, int time, int se)
 }
 void Chara_SetMessageFontSize(int size)
 {
-    if (CHARA_DATA* o = Current()) BalloonOf(*RootOf(o)).fontSize = size;
+    if (CBtlTalk* b = BalloonOf(RootOf(Current()))) b->fontSize = size;
 }
 void Chara_SetMessageDelay(int delay)
 {
-    if (CHARA_DATA* o = Current()) BalloonOf(*RootOf(o)).delay = delay;
+    if (CBtlTalk* b = BalloonOf(RootOf(Current()))) b->delayFrames = delay;
 }
 int Chara_JoinMessage(int flag)
 {
     CHARA_DATA* r = RootOf(Current());
-    if (r != nullptr) BalloonOf(*r).SetAnchor(flag != 0 ? r->id : 0);
+    if (CBtlTalk* b = BalloonOf(r)) b->AttachTo(flag != 0 ? r : nullptr);
     return 1;
 }
 void Chara_ClearMessageAll()
 {
-    for (CBtlTalk& b : BattleHudRequests().balloons) b.Reset();
+    CBattleWorld& w = Battle();
+    for (int i = 0; i < w.charaList.count; ++i) {
+        CHARA_DATA* o = w.charaList.Valid(i);
+        PLAYER_DATA* p = o && o->IsFighter() ? o->GetRootPlayer() : nullptr;
+        if (p && p->talk) p->talk->Reset();
+    }
 }
 
 void SetCounterAnnounce()

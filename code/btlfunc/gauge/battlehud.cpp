@@ -67,8 +67,8 @@ void UpdateBattleHud()
         for (int side = 0; side < 2; ++side) FeedSide(w, c, side);
         CBCockpit_Info& info = c.Info();
         info.SetRound(w.roundWins.extraRound ? 10 : w.roundWins.roundIndex);
-        info.SetTime(w.roundTimer.setting == ROUND_TIMER::kInfinite ? -1.0f
-                                                                      : float(std::min(w.roundTimer.SecondsLeft(), 999)));
+        const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
+        info.SetTime(seconds < 0 ? -1.0f : float(seconds));
         if (info.noticeByte) {
             info.noticeByte = 0;
             info.noticeState = 2;
