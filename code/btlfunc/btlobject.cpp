@@ -245,6 +245,9 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     modeWord = 0;
     lastMoveStatus = {};
     lastHitStatus.fill(0);
+    comboLimitIndex = 0;
+    comboLimitSet.fill(0);
+    spCommandFlags.fill(0);
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;
 }

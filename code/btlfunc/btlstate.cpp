@@ -280,6 +280,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.u8(sw.guardSuccess);
     io.u8(sw.extendedEffectDrawing);
     io.u8(sw.comboHitSaved);
+    io.u8(sw.airJumpEnabled);
+    io.u8(sw.airJumpCount);
     io.i32(c.objectClass);
     io.i32(c.objectType);
     io.u8(c.held);
@@ -447,6 +449,9 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     for (int32_t& v : status) io.i32(v);
     p.lastMoveStatus = MOVE_STATUS::Unpack(status);
     for (int16_t& v : p.lastHitStatus) io.i16(v);
+    io.i32(p.comboLimitIndex);
+    for (uint32_t& v : p.comboLimitSet) io.u32(v);
+    for (int32_t& v : p.spCommandFlags) io.i32(v);
 }
 
 } // namespace
