@@ -167,6 +167,51 @@ TEST(CommandCheckTable, QueriesOfTheCurrentFighter)
     EXPECT_EQ(t.Call("(debugfontL.draw(1, 2, \"x\") == null) ? 1 : 0"), 1);
 }
 
+TEST(MoveInputScripts, HeldInputStickHistoryCommandsAndFailTimes)
+{
+    CommandTables t;
+    PLAYER_DATA& p = t.b.P(0);
+    CBtlStatusStack_Auto current(p);
+    struct Hold {
+        uint32_t buttons;
+        int expected;
+    };
+    for (const Hold& h : {Hold{1 | 2, 255}, Hold{1 | 2 | 4, 100}, Hold{2, 1}, Hold{8, 0}}) {
+        p.input.SetButtons(h.buttons);
+        EXPECT_EQ(t.Call("BMvTbl.CheckButtonHold(3)"), h.expected) << h.buttons;
+    }
+    p.input.SetDirection(5);
+    EXPECT_EQ(std::pair(t.Call("BMvTbl.CheckStickHold(0)"), t.Call("BMvTbl.GetStickHold()")), std::pair(1, 0));
+    p.input.SetDirection(6);
+    EXPECT_EQ(t.Call("BMvTbl.CheckStickHold(0)"), 0);
+    EXPECT_EQ(t.Call("BMvTbl.CheckStickHold(1 << 6)"), 1);
+
+    // Facing left, the listed 6 reads the history's 4; a list longer than 12 uses its first 12.
+    p.facing = p.enemyFacing = 1;
+    ClearInputHistory(p.history);
+    PushInputHistoryWord(p.history, CommandDirectionBit(4) << kHistoryDirectionShift, false);
+    EXPECT_EQ(t.Call("BMvTbl.CheckLastStick([\"6\", \"4\"])"), 0);
+    EXPECT_EQ(t.Call("BMvTbl.CheckLastStick({ stick = \"8\" })"), -1);
+    EXPECT_EQ(t.Call("BMvTbl.CheckLastStick([\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"8\",\"6\"])"), -1);
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommandString([\"236A\", \"!\"])"), 2);
+    p.inputLock = 1;
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommandString(\"!\")"), 0);
+    p.inputLock = 0;
+
+    ASSERT_EQ(t.Load("sample_CommandTable <- [ { name = \"first\", command = \"236A\" },\n"
+                     "  { num = 7, name = \"second\", command = \"!\" } ];"),
+              1);
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommand([\"first\", \"second\"])"), 2);
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommand(7)"), 1);
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommand(\"none\")"), 0);
+    EXPECT_EQ(t.Call("BMvTbl.SetCommandFailTime({ time = 3, command = [\"first\", 7, \"unknown\"] })"), 1);
+    EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->entries[1].coolDown), std::pair(3, 3));
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommandFailTime({ command = 7 })"), 1);
+    EXPECT_EQ(t.Call("BMvTbl.CheckCommandFailTime({ command = \"unknown\" })"), 0);
+    EXPECT_EQ(t.Call("BMvTbl.ClearCommand()"), 1);
+    EXPECT_EQ(p.history.entries[0].duration, 123456u);
+}
+
 // The sample fighter's command table: the special starts on the frame its command completes.
 TEST(SkillCommandList, SampleSpecialStartsWhenItsCommandCompletes)
 {
