@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlskillcheck.h"
 
 namespace {
 
@@ -452,6 +453,23 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     io.i32(p.comboLimitIndex);
     for (uint32_t& v : p.comboLimitSet) io.u32(v);
     for (int32_t& v : p.spCommandFlags) io.i32(v);
+    // The skill command list's battle words: its special-use word and each entry's fail time. The
+    // entries themselves come from the character's command table and stay as loaded; stored
+    // words beyond the live list's entries are read and dropped.
+    CBtlSkillCommandList* list = p.skillState.commands.get();
+    int32_t spUse = list ? list->spUseWord : 0;
+    io.i32(spUse);
+    const uint32_t n = io.Count(list ? uint32_t(list->entries.size()) : 0u, 4);
+    if constexpr (IO::kLoad) {
+        if (list) list->spUseWord = spUse;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t failTime = list && i < list->entries.size() ? list->entries[i].coolDown : 0;
+        io.i32(failTime);
+        if constexpr (IO::kLoad) {
+            if (list && i < list->entries.size()) list->entries[i].coolDown = failTime;
+        }
+    }
 }
 
 } // namespace

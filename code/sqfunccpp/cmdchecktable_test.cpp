@@ -121,6 +121,15 @@ TEST(SkillCommandList, ScriptConditionsDecideTheScanAndFailTimesSkipIt)
         }
     }
     EXPECT_EQ(found, 4);
+
+    // The fail times and the special-use word travel with the battle image.
+    t.list->entries[0].coolDown = 5;
+    t.list->spUseWord = 9;
+    const std::vector<uint8_t> image = t.b.world.SaveState();
+    t.list->entries[0].coolDown = 0;
+    t.list->spUseWord = 0;
+    ASSERT_TRUE(t.b.world.LoadState(image));
+    EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->spUseWord), std::pair(5, 9));
 }
 
 TEST(CommandCheckTable, QueriesOfTheCurrentFighter)
