@@ -130,6 +130,9 @@ TEST(SkillCommandList, ScriptConditionsDecideTheScanAndFailTimesSkipIt)
     t.list->spUseWord = 0;
     ASSERT_TRUE(t.b.world.LoadState(image));
     EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->spUseWord), std::pair(5, 9));
+    // The fighter's state reset zeroes them.
+    p.ResetState(kObjClassFighter);
+    EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->spUseWord), std::pair(0, 0));
 }
 
 TEST(CommandCheckTable, QueriesOfTheCurrentFighter)
