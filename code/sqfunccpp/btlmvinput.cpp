@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/cmdmatch.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"
 
@@ -90,12 +91,7 @@ CBtlSkillCommandList* OwnerList()
 size_t EntryIndex(const CBtlSkillCommandList& list, const Sqrat::Object& key)
 {
     if (key.GetType() == OT_INTEGER) return size_t(list.FindIndex(key.Cast<int32_t>()));
-    if (key.GetType() == OT_STRING) {
-        const std::string name = key.Cast<std::string>();
-        for (size_t i = 0; i < list.entries.size(); ++i) {
-            if (list.entries[i].name == name) return i;
-        }
-    }
+    if (key.GetType() == OT_STRING) return FindSkillIndexByName(list, key.Cast<std::string>());
     return list.entries.size();
 }
 
@@ -120,10 +116,8 @@ int CheckCommand(Sqrat::Object value)
     if (p == nullptr || list == nullptr) return 0;
     CBtlStatusStack_Auto onList(*list, {p, 0});
     return FirstMatching(value, [&](const Sqrat::Object& key) {
-        const size_t i = EntryIndex(*list, key);
-        if (i >= list->entries.size()) return false;
         CBtlStatusStack_Auto current(BattleStatusStack(), list->Top());
-        return SkillCommandEntryCheck(*p, list->entries[i], kDefaultWindow) >= 0;
+        return TrySkillEntry(*list, EntryIndex(*list, key)) >= 0;
     });
 }
 

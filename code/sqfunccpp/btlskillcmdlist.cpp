@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/sqrat/sqrat.h"
@@ -150,4 +151,32 @@ int LoadSkillCommandList(CBtlSkillCommandList& list, CSquirrel* vm, const char* 
     }
     list.loaded = 1;
     return 1;
+}
+
+size_t FindSkillIndexByName(const CBtlSkillCommandList& list, const std::string& name)
+{
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+        if (list.entries[i].name == name) return i;
+    }
+    return list.entries.size();
+}
+
+int TrySkillEntry(CBtlSkillCommandList& list, size_t index)
+{
+    CHARA_DATA* fighter = list.Top().object;
+    if (fighter == nullptr || index >= list.entries.size()) return -1;
+    constexpr int kDefaultWindow = 255;
+    return SkillCommandEntryCheck(*fighter, list.entries[index], kDefaultWindow) >= 0 ? int(index) : -1;
+}
+
+int TrySkillByName(CBtlSkillCommandList& list, const std::string& name)
+{
+    CBtlStatusStack_Auto current(BattleStatusStack(), list.Top());
+    return TrySkillEntry(list, FindSkillIndexByName(list, name));
+}
+
+int TrySkillByNum(CBtlSkillCommandList& list, int32_t number)
+{
+    CBtlStatusStack_Auto current(BattleStatusStack(), list.Top());
+    return TrySkillEntry(list, size_t(list.FindIndex(number)));
 }

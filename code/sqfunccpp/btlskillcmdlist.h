@@ -3,7 +3,9 @@
 // rule, flag words, position classes, its Check and CheckAlive functions and the move it requests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class CBtlSkillCommandList;
 class CSquirrel;
@@ -16,3 +18,13 @@ int LoadSkillCommandList(CBtlSkillCommandList& list, CSquirrel* vm, const char* 
 void ClearSkillCommandList(CBtlSkillCommandList& list, CSquirrel* vm);
 // Flag bits of the command table's flag words; 0 for a word that is not one.
 uint32_t SkillFlagOfWord(const char* word);
+
+// Whether entry `index` has its command input now, for the fighter on top of the list's own
+// status stack: the index, else -1 (also for an index outside the list).
+int TrySkillEntry(CBtlSkillCommandList& list, size_t index);
+// The same for the first entry of that name or number, with the list's top entry made the
+// current object for the duration.
+int TrySkillByName(CBtlSkillCommandList& list, const std::string& name);
+int TrySkillByNum(CBtlSkillCommandList& list, int32_t number);
+// The index of the first entry of that name; the entry count when none has it.
+size_t FindSkillIndexByName(const CBtlSkillCommandList& list, const std::string& name);

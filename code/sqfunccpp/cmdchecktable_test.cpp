@@ -216,6 +216,14 @@ TEST(MoveInputScripts, HeldInputStickHistoryCommandsAndFailTimes)
     EXPECT_EQ(t.Call("BMvTbl.CheckCommand([\"first\", \"second\"])"), 2);
     EXPECT_EQ(t.Call("BMvTbl.CheckCommand(7)"), 1);
     EXPECT_EQ(t.Call("BMvTbl.CheckCommand(\"none\")"), 0);
+    {
+        CBtlStatusStack_Auto onList(*t.list, {&p, 0});
+        EXPECT_EQ(TrySkillEntry(*t.list, t.list->entries.size()), -1);
+        EXPECT_EQ(TrySkillEntry(*t.list, 0), -1);
+        EXPECT_EQ(TrySkillByName(*t.list, "second"), 1);
+        EXPECT_EQ(TrySkillByNum(*t.list, 7), 1);
+        EXPECT_EQ(TrySkillByNum(*t.list, 99), -1);
+    }
     EXPECT_EQ(t.Call("BMvTbl.SetCommandFailTime({ time = 3, command = [\"first\", 7, \"unknown\"] })"), 1);
     EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->entries[1].coolDown), std::pair(3, 3));
     EXPECT_EQ(t.Call("BMvTbl.CheckCommandFailTime({ command = 7 })"), 1);
