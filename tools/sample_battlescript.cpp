@@ -45,6 +45,11 @@ constexpr const char* kMoveTable =
     "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"stand\")) BMvTbl.SetFinalize(0); }\n"
     "    function Finalize() { ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
+    "  Mv_Shot = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"shot\"); BMvTbl.SetMoveCode(2); }\n"
+    "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"stand\")) BMvTbl.SetFinalize(0); }\n"
+    "    function Finalize() { ::BattleCommon.ToNeutral(); }\n"
+    "  },\n"
     "  // The throw: the grab box seizes an enemy in range; a spark shows at the grab and the battle\n"
     "  // stops for everyone but the thrower; the held fighter is carried in front each frame, then\n"
     "  // thrown into the launch vector with the camera on the thrower.\n"
@@ -78,6 +83,21 @@ constexpr const char* kMoveTable =
     "  }\n"
     "};\n";
 
+// The sample character's skill commands, each taken from neutral: the special (236 + A) before the
+// plain punch on A, so the special wins when both commands end on the same press; the throw on B.
+constexpr const char* kCommandTable =
+    "sample_CommandTable <- [\n"
+    "  { num = 10, name = \"shot\", command = \"236A\", posstatus = _PosState_Ground,\n"
+    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "    UpdateTable = { name = \"Mv_Shot\" } },\n"
+    "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Ground,\n"
+    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "    UpdateTable = { name = \"Mv_Punch\" } },\n"
+    "  { num = 20, name = \"throw\", command = \"B\", posstatus = _PosState_Stand,\n"
+    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "    UpdateTable = { name = \"Mv_Throw\" } },\n"
+    "];\n";
+
 }  // namespace
 
 void AddBattleScriptSampleData(CSampleDataBuilder& data)
@@ -92,4 +112,5 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
         data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
         data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
     }
+    data.AddLooseText("data/sample/sample_cmd.txt", kCommandTable);
 }

@@ -4,6 +4,7 @@
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlskillcheck.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {
@@ -247,6 +248,14 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     modeWord = 0;
     lastMoveStatus = {};
     lastHitStatus.fill(0);
+    comboLimitIndex = 0;
+    comboLimitSet.fill(0);
+    spCommandFlags.fill(0);
+    // The command list's counters start again: no entry is held back, no special use noted.
+    if (CBtlSkillCommandList* list = skillState.commands.get()) {
+        list->spUseWord = 0;
+        for (SKILL_COMMAND_ENTRY& e : list->entries) e.coolDown = 0;
+    }
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;
 }

@@ -146,6 +146,8 @@ struct SCRIPT_OBJECT_WORDS {
     uint8_t guardSuccess = 0;  // read as a signed byte
     uint8_t extendedEffectDrawing = 0;
     uint8_t comboHitSaved = 0;  // the combo hit counter as it was when the object was seized
+    // Air jumps: whether they are allowed now and how many were made since the last reset.
+    uint8_t airJumpEnabled = 1, airJumpCount = 0;
 };
 
 constexpr int kPatternVariableCount = 20;
@@ -356,6 +358,11 @@ public:
     // The fighter's move status at its last move change (the scripts' GetMvStatusBF).
     MOVE_STATUS lastMoveStatus;
     std::array<int16_t, 7> lastHitStatus{};
+    // The command checks' combo limit: the index of the current limit step and the set of steps
+    // already used (1024 bits); the two special-command flag words.
+    int32_t comboLimitIndex = 0;
+    std::array<uint32_t, 32> comboLimitSet{};
+    std::array<int32_t, 2> spCommandFlags{};
     // Saved words that the fighter step uses under these names: the press window, its cool-down
     // and contact mark; the contact timer and its delay; the frames since the last skill start;
     // the skill window, which is the air-skill state and word (1 counts, 10 hands the count to the

@@ -28,6 +28,7 @@ constexpr uint32_t kSkillFlagButtonHoldEx = 0x800;
 
 struct SKILL_COMMAND_ENTRY {
     int32_t number = 0;
+    std::string name;
     int32_t mirrorKind = 0;   // "commandcheckmuki"
     uint32_t posStatus = 7;   // stance mask: 1 stand, 2 air, 4 crouch
     uint32_t flags = 0;
@@ -35,6 +36,8 @@ struct SKILL_COMMAND_ENTRY {
     // The entry's condition function, called with the fighter on the battle status stack; an
     // empty one is absent.
     std::function<bool(CHARA_DATA&)> condition;
+    // The entry's keep-alive condition (1 when absent).
+    std::function<int(CHARA_DATA&)> aliveCondition;
     CMvRequest request;       // the move-request template
     int32_t coolDown = 0;     // frames the entry is skipped
 };
@@ -43,6 +46,11 @@ struct SKILL_COMMAND_ENTRY {
 class CBtlSkillCommandList : public CBtlStatusStack {
 public:
     std::vector<SKILL_COMMAND_ENTRY> entries;
+    // The root-table slot the list was read from (its command table script keeps that name), the
+    // special-use word the entries' conditions set, and whether a table was read.
+    std::string name;
+    int32_t spUseWord = 0;
+    uint8_t loaded = 0;
     int32_t remaining = 0;
     uint8_t delayByte = 0;
     int32_t delayCount = 0;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlskillcheck.h"
 
 namespace {
 
@@ -280,6 +281,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.u8(sw.guardSuccess);
     io.u8(sw.extendedEffectDrawing);
     io.u8(sw.comboHitSaved);
+    io.u8(sw.airJumpEnabled);
+    io.u8(sw.airJumpCount);
     io.i32(c.objectClass);
     io.i32(c.objectType);
     io.u8(c.held);
@@ -447,6 +450,26 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     for (int32_t& v : status) io.i32(v);
     p.lastMoveStatus = MOVE_STATUS::Unpack(status);
     for (int16_t& v : p.lastHitStatus) io.i16(v);
+    io.i32(p.comboLimitIndex);
+    for (uint32_t& v : p.comboLimitSet) io.u32(v);
+    for (int32_t& v : p.spCommandFlags) io.i32(v);
+    // The skill command list's battle words: its special-use word and each entry's fail time. The
+    // entries themselves come from the character's command table and stay as loaded; stored
+    // words beyond the live list's entries are read and dropped.
+    CBtlSkillCommandList* list = p.skillState.commands.get();
+    int32_t spUse = list ? list->spUseWord : 0;
+    io.i32(spUse);
+    const uint32_t n = io.Count(list ? uint32_t(list->entries.size()) : 0u, 4);
+    if constexpr (IO::kLoad) {
+        if (list) list->spUseWord = spUse;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t failTime = list && i < list->entries.size() ? list->entries[i].coolDown : 0;
+        io.i32(failTime);
+        if constexpr (IO::kLoad) {
+            if (list && i < list->entries.size()) list->entries[i].coolDown = failTime;
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "code/sqfunccpp/panisq.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/cmdchecktable.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ void BattleScriptHost::RegisterAll()
     Sqrat::RootTable root(vm);
     root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
-    // The command lists' tables belong to a part not built yet: present and empty, the constant
-    // table bound under their name.
-    for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl"}) root.Bind(table, Sqrat::Table(vm));
-    root.Bind("BCMDConst", Sqrat::ConstTable(vm));
+    RegisterCommandCheckTables(vm);
     RegisterBMvDebTable(vm);
     Sqrat::Table sqfunc(vm);
     sqfunc.Func("GetExStringText", &ScriptExStringText);

@@ -561,4 +561,25 @@ TEST(SampleThrowScenario, GrabStopCarryAndReleaseIntoTheLaunchVector)
     EXPECT_EQ(m.b.world.camera.focus1.state != CBtlFocusCamera_Element::kIdle, true);
 }
 
+// A rollback in the middle of the throw: the frames simulated again give the same battle images.
+TEST(SampleThrowScenario, FramesSimulatedAgainMatchByteForByte)
+{
+    SampleThrowMatch m;
+    m.Request(0, "Mv_Throw");
+    for (int frame = 0; frame < 40 && m.b.P(0).linked == 0; ++frame) BattleFrameStep({1, 0, 0});
+    ASSERT_NE(m.b.P(0).linked, 0u);
+    const std::vector<uint8_t> saved = m.b.world.SaveState();
+    std::vector<std::vector<uint8_t>> first;
+    for (int i = 0; i < 24; ++i) {
+        BattleFrameStep({1, 0, 0});
+        first.push_back(m.b.world.SaveState());
+    }
+    ASSERT_TRUE(m.b.world.LoadState(saved));
+    for (int i = 0; i < 24; ++i) {
+        BattleFrameStep({1, 0, 0});
+        EXPECT_TRUE(m.b.world.SaveState() == first[size_t(i)]) << "frame " << i;
+    }
+    EXPECT_EQ(m.b.P(0).linked, 0u) << "the throw was released again";
+}
+
 }  // namespace

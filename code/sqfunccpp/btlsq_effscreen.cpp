@@ -303,6 +303,10 @@ int GetSeType()
 
 // ---- Break gauge -----------------------------------------------------------------------------------
 
+// The break gauge as far as its record carries it: state, judge word and stocks. Its break times,
+// judge win count, special flag and the battle's KXT time record are not on the record yet, so
+// those functions are least forms with neutral results (registered below) until the cockpit's
+// gauge brings them.
 // The break gauge record of the current object's side (target 0) or the other side.
 KXT_GAUGE* KxtOf(int target)
 {

@@ -18,6 +18,7 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvflags.h"
+#include "code/sqfunccpp/btlmvinput.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlmvvalues.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
@@ -833,6 +834,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterMoveMotionFunctions(vm, t);
     RegisterMoveFlagFunctions(vm, t);
     RegisterMoveValueFunctions(t);
+    RegisterMoveInputFunctions(t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
     root.Bind("BMvTbl", t);
