@@ -1,8 +1,19 @@
 #include "code/scene/winmessage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <optional>
+#include <string_view>
 #include <cstdlib>
 #include <cstring>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "librariesandsdks/dxtools/dxfile.h"
 
 namespace {
 
@@ -46,4 +57,156 @@ int ParseLineCgTag(LineCgRecords& records, const char*& cursor)
     const char* close = std::strchr(p, '>');
     cursor = close ? close + 1 : p + std::strlen(p);
     return 1;
+}
+
+
+namespace {
+
+constexpr const char* kLotScript = "BattleRes/win_mes/win_mes_table.txt";
+constexpr const char* kLotTable = "WinMesTableLotCallback";
+
+// The data's lines (LF, CR or CR LF; NUL or byte 26 ends the data).
+std::vector<std::string_view> SplitLines(std::string_view data)
+{
+    const size_t end = data.find_first_of(std::string_view("\0\x1a", 2));
+    if (end != std::string_view::npos) data = data.substr(0, end);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t stop = data.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) stop = data.size();
+        lines.push_back(data.substr(start, stop - start));
+        if (stop < data.size() && data[stop] == '\r' && stop + 1 < data.size() && data[stop + 1] == '\n') ++stop;
+        start = stop + 1;
+    }
+    return lines;
+}
+
+// The cells of one line; a quoted cell may hold commas, and two quotes stand for one.
+std::vector<std::string> SplitCells(std::string_view line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+int32_t ModeTypeOf(const BTL_STATUS& s)
+{
+    if (s.battleMode == 1 || s.battleMode == 2) return 4;
+    if (s.battleMode == 0 && s.playKind == 0) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void CWinMessageTableCSV::Clear()
+{
+    if (script_.IsLoaded()) {
+        script_.CallTableFunction(kLotTable, "Finalize");
+        script_.Unload();
+    }
+    entries_.clear();
+    codePage_ = -1;
+}
+
+int CWinMessageTableCSV::Load(int32_t codePage, const char* path)
+{
+    Clear();
+    const std::optional<WholeFile> file = path ? ReadWholeFile(path) : std::nullopt;
+    if (!file) return -1;
+    codePage_ = codePage;
+    const std::vector<std::string_view> lines = SplitLines(std::string_view(file->text(), file->size));
+    if (lines.empty()) return -1;
+    const std::vector<std::string> first = SplitCells(lines[0]);
+    const int32_t count = first.size() > 1 ? std::max(0, std::atoi(first[1].c_str())) : 0;
+    size_t at = 1;
+    for (int32_t n = 0; n < count; ++n) {
+        while (at < lines.size() && lines[at].substr(0, 2) != "\x81\xA1") ++at;
+        if (at >= lines.size()) return -2;
+        const std::vector<std::string> header = SplitCells(lines[at].substr(2));
+        Entry entry;
+        entry.key = header[0];
+        for (size_t c = 1; c < header.size() && !header[c].empty(); ++c) ++entry.messageCount;
+        ++at;
+        // The entry's opponent lines; a file that ends early gives the lines there are.
+        for (int32_t k = 0; k < count && at < lines.size(); ++k, ++at) entry.opponents.push_back(SplitCells(lines[at]));
+        entries_.push_back(std::move(entry));
+    }
+    if (!script_.Load(GetBattleScriptVM(), kLotScript, "WinMesTable")) return -3;
+    script_.CallTableFunction(kLotTable, "Initialize");
+    return 0;
+}
+
+int32_t CWinMessageTableCSV::Lot(int32_t winner, int32_t loser, int32_t requested)
+{
+    const char* winnerName = winner >= 0 && IsCharaEntryValid(uint32_t(winner)) ? GetCharaMasterName(uint32_t(winner)) : nullptr;
+    const char* loserName = loser >= 0 && IsCharaEntryValid(uint32_t(loser)) ? GetCharaMasterName(uint32_t(loser)) : nullptr;
+    if (!winnerName || !loserName) return 0;
+    const auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.key == winnerName; });
+    if (entry == entries_.end()) return 0;
+    const auto line = std::find_if(entry->opponents.begin(), entry->opponents.end(),
+                                   [&](const std::vector<std::string>& cells) { return !cells.empty() && cells[0] == loserName; });
+    if (line == entry->opponents.end()) return 0;
+
+    CBattleWorld& w = Battle();
+    WinMesTableLotCallbackInfo& info = GetWinMesTableLotCallbackInfo();
+    info = WinMesTableLotCallbackInfo{};
+    info.ModeType = ModeTypeOf(w.status);
+    info.Stage = GetLocalPcInfo().stageIndex;
+    info.WinCharaNo = winner;
+    info.LoseCharaNo = loser;
+    info.WinType = w.roundFlow.winType >= 0 && w.roundFlow.winType <= 4 ? w.roundFlow.winType : 0;
+    info.Perfect = w.roundFlow.perfect;
+    info.SpecialFinish = w.roundFlow.finishKind >= 0 && w.roundFlow.finishKind <= 3 ? w.roundFlow.finishKind : 0;
+    info.BaseMessageNo = requested;
+    info.MessageNum = entry->messageCount;
+    script_.CallTableFunction(kLotTable, "Begin");
+    std::vector<std::pair<int32_t, int32_t>> candidates;
+    int32_t total = 0;
+    for (int32_t j = 0; j < entry->messageCount; ++j) {
+        const size_t cell = size_t(j) + 1;
+        int32_t weight = cell < line->size() ? std::atoi((*line)[cell].c_str()) : 0;
+        info.MessageNo = j;
+        info.Average = weight;
+        info.ExclusiveMes = false;
+        script_.CallTableFunction(kLotTable, "Callback");
+        if (script_.IsLoaded()) {
+            const int32_t slot = SqGetIntSlot(script_.GetRootSlot(kLotTable), "Average", INT_MIN);
+            if (slot != INT_MIN) weight = slot;
+        }
+        // A negative weight counts as none: the running total never falls.
+        if (weight <= 0) continue;
+        total += weight;
+        candidates.emplace_back(j, total);
+    }
+    script_.CallTableFunction(kLotTable, "End");
+    info = WinMesTableLotCallbackInfo{};
+    if (total <= 0) return 0;
+    if (requested == -1) {
+        const int32_t r = w.random.Next() % total;
+        for (const auto& [message, runningTotal] : candidates)
+            if (runningTotal > r) return message;
+        return 0;
+    }
+    if (requested >= 0 && size_t(requested) < candidates.size()) return candidates[size_t(requested)].first;
+    return 0;
 }

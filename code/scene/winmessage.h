@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/squirrelfunc/sqsquirrel.h"
 
 struct LINE_CG_RECORD {
     int32_t line = -1;  // -1: no picture
@@ -17,3 +21,33 @@ using LineCgRecords = std::array<LINE_CG_RECORD, 10>;
 // tag without "<" resets record 0), the cursor moves past the tag's ">" (or to the end of the text
 // when there is none) and the answer is 1.
 int ParseLineCgTag(LineCgRecords& records, const char*& cursor);
+
+// ---- the win-message table ------------------------------------------------------------------------
+
+// Which of the winner's quotes is said against an opponent: per winning character (its master name,
+// after a 0x81 0xA1 marker) M message columns and one line of M weights per opponent; the lot script
+// "WinMesTableLotCallback" may change each weight through its slot "Average".
+class CWinMessageTableCSV {
+public:
+    struct Entry {
+        std::string key;
+        int32_t messageCount = 0;
+        std::vector<std::vector<std::string>> opponents;  // cells: opponent name, then the weights
+    };
+
+    virtual ~CWinMessageTableCSV() { Clear(); }
+    // 0; -1 the file was not read; -2 an entry marker is missing (the entries read before stay);
+    // -3 the lot script did not load (the file weights are used as they are).
+    int Load(int32_t codePage, const char* path);
+    void Clear();
+    // The quote number: a weighted draw for requested -1, the requested-th candidate otherwise; 0
+    // when nothing applies.
+    int32_t Lot(int32_t winner, int32_t loser, int32_t requested);
+
+    [[nodiscard]] const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    int32_t codePage_ = -1;
+    std::vector<Entry> entries_;
+    CSqScriptHandle script_;
+};

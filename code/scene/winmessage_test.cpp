@@ -50,3 +50,102 @@ TEST(LineCgTag, FillsTheNamedRecordAndConsumesTheTag)
 }
 
 }  // namespace
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+class WinMessageTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Write("System/BtlCharaTbl.txt",
+                     "Chara_Table <- { Status = [\n"
+                     "  { name_short = \"a\", name_long = \"A\", name_str = \"A\", name_master = \"Ava\" },\n"
+                     "  { name_short = \"b\", name_long = \"B\", name_str = \"B\", name_master = \"Bo\" },\n"
+                     "] };\n");
+        ASSERT_TRUE(LoadBtlCharaTable());
+        SetBattleScriptVM(&vm);
+    }
+    void TearDown() override
+    {
+        table.Clear();
+        SetBattleScriptVM(nullptr);
+    }
+    // Two entries; Ava's line against Bo weighs 3, 0, 1.
+    void WriteTable(const char* extra = "")
+    {
+        folder.Write("BattleRes/win_mes/win_mes_table.csv",
+                     std::string("table,2\r\n"
+                                 "\x81\xA1" "Ava,q0,q1,q2\r\n"
+                                 "Ava,1,1,1\r\n"
+                                 "Bo,3,0,1\r\n"
+                                 "note\r\n"
+                                 "\x81\xA1" "Bo,q0\r\n"
+                                 "Ava,-4\r\n"
+                                 "Bo,2\r\n") + extra);
+    }
+    TempDataFolder folder;
+    CSquirrel vm{1024};
+    CBattleWorld world;
+    CBattleScope scope{world};
+    CWinMessageTableCSV table;
+};
+
+TEST_F(WinMessageTable, WeightsGiveCandidatesAndRequestsPickThem)
+{
+    WriteTable();
+    EXPECT_EQ(table.Load(0, "./BattleRes/win_mes/win_mes_table.csv"), -3);  // no lot script: file weights
+    ASSERT_EQ(table.Entries().size(), 2u);
+    EXPECT_EQ(table.Entries()[0].messageCount, 3);
+    // Candidates (0, 3) and (2, 4).
+    EXPECT_EQ(table.Lot(0, 1, 0), 0);
+    EXPECT_EQ(table.Lot(0, 1, 1), 2);
+    EXPECT_EQ(table.Lot(0, 1, 2), 0);
+    world.random.Seed(1234);
+    int seen[3] = {};
+    for (int i = 0; i < 200; ++i) ++seen[table.Lot(0, 1, -1)];
+    EXPECT_GT(seen[0], seen[2]);
+    EXPECT_GT(seen[2], 0);
+    EXPECT_EQ(seen[1], 0);
+    // A negative weight counts as none; unknown characters give quote 0.
+    EXPECT_EQ(table.Lot(1, 0, 0), 0);
+    EXPECT_EQ(table.Lot(1, 0, -1), 0);
+    EXPECT_EQ(table.Lot(5, 0, -1), 0);
+}
+
+TEST_F(WinMessageTable, TheLotScriptCanZeroAWeight)
+{
+    WriteTable();
+    folder.Write("BattleRes/win_mes/win_mes_table.txt",
+                 "WinMesTableLotCallback <- {\n"
+                 "  Initialize = function() {}, Finalize = function() {}, Begin = function() {}, End = function() {},\n"
+                 "  Callback = function() {\n"
+                 "    local info = tWinMessageTableCSVCallback.GetWinMesTableLotCallbackInfo();\n"
+                 "    if (info.MessageNo == 0) WinMesTableLotCallback.Average <- 0;\n"
+                 "    if (info.MessageNo == 2) WinMesTableLotCallback.Average <- 5;\n"
+                 "  }\n"
+                 "};\n");
+    BindSceneWinDemoStatus(vm.GetVM());
+    ASSERT_EQ(table.Load(0, "./BattleRes/win_mes/win_mes_table.csv"), 0);
+    // Message 0 weighs 0; the slot keeps that value for message 1; message 2 weighs 5: one candidate.
+    EXPECT_EQ(table.Lot(0, 1, 0), 2);
+    EXPECT_EQ(table.Lot(0, 1, 1), 0);
+    EXPECT_EQ(table.Lot(0, 1, -1), 2);
+}
+
+TEST_F(WinMessageTable, MissingAndShortFiles)
+{
+    EXPECT_EQ(table.Load(0, "./BattleRes/win_mes/none.csv"), -1);
+    EXPECT_EQ(table.Lot(0, 1, -1), 0);
+    folder.Write("BattleRes/win_mes/short.csv", "table,3\r\n\x81\xA1" "Ava,q0\r\nBo,5\r\n");
+    EXPECT_EQ(table.Load(0, "./BattleRes/win_mes/short.csv"), -2);
+    ASSERT_EQ(table.Entries().size(), 1u);  // the entry read before stays, its lines end with the file
+    EXPECT_EQ(table.Entries()[0].opponents.size(), 1u);
+    EXPECT_EQ(table.Lot(0, 1, 0), 0);
+}
+
+}  // namespace
