@@ -210,3 +210,116 @@ int32_t CWinMessageTableCSV::Lot(int32_t winner, int32_t loser, int32_t requeste
     if (requested >= 0 && size_t(requested) < candidates.size()) return candidates[size_t(requested)].first;
     return 0;
 }
+
+namespace {
+
+constexpr int kMaxQuoteLines = 10;
+
+// A text line of a quote: up to a tab or the start of a comment ("//" or "/*" ... "*/", which is
+// dropped).
+std::string QuoteText(std::string_view line)
+{
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\t') break;
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+        if (c == '/' && i + 1 < line.size() && line[i + 1] == '*') {
+            const size_t close = line.find("*/", i + 2);
+            if (close == std::string_view::npos) break;
+            i = close + 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+int32_t ValueAfter(std::string_view line, size_t at) { return std::atoi(std::string(line.substr(at)).c_str()); }
+
+// A "chara_" line into the result; false for any other line.
+bool ReadCharaLine(std::string_view line, WinMessageResult& result)
+{
+    struct Key { const char* name; size_t word; } keys[] = {
+        {"chara_type_sub0", 2}, {"chara_type_sub1", 3}, {"chara_type_sub2", 4}, {"chara_type_sub", 2},
+        {"chara_switchframe0", 6}, {"chara_switchframe1", 7}, {"chara_switchframe2", 8}, {"chara_switchframe", 6},
+        {"chara_type", 1},
+    };
+    for (const Key& k : keys) {
+        if (StartsWith(line, k.name)) {
+            result[k.word] = ValueAfter(line, std::strlen(k.name));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* WinMessageKeyPrefix(int32_t kind)
+{
+    static constexpr const char* kPrefixes[] = {"WinMes", "WinMes3WinStreak", "WinMes10WinStreak", "WinMesArcadeWin", "WinMesStoryWin", "UnlockMes"};
+    return kind >= 0 && kind < 6 ? kPrefixes[kind] : "";
+}
+
+WIN_DEMO_LAYOUT& WinDemoLayout()
+{
+    static WIN_DEMO_LAYOUT layout;
+    return layout;
+}
+
+int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
+                       WinMessageResult& result, int32_t& found)
+{
+    message.Reset();
+    found = 0;
+    const std::optional<WholeFile> file = path ? ReadWholeFile(path) : std::nullopt;
+    if (!file) return 0;
+    const std::string_view data(file->text(), file->size);
+    if (data.size() < 12 || !StartsWith(data, "WinMesScript")) return 0;
+    message.fontName.clear();
+    const WIN_DEMO_LAYOUT& layout = WinDemoLayout();
+    message.fontHeight = layout.fontHeight;
+    message.x = layout.x;
+    message.y = layout.y;
+    message.alignType = layout.alignType;
+    message.lineHeight = message.fontHeight + message.rubyHeight;
+    message.drawX = 0;
+    message.fontWeight = 0;
+
+    char key[48];
+    std::snprintf(key, sizeof key, "%s%02d:", WinMessageKeyPrefix(kind), number);
+    const std::vector<std::string_view> lines = SplitLines(data);
+    size_t at = 1;
+    while (at < lines.size() && !StartsWith(lines[at], key)) ++at;
+    if (at < lines.size()) {
+        bool ended = false;
+        for (++at; at < lines.size(); ++at) {
+            const std::string_view line = lines[at];
+            if (StartsWith(line, "\\e")) {
+                ended = true;
+                break;
+            }
+            if (ReadCharaLine(line, result)) continue;
+            message.lines.push_back(QuoteText(line));
+            if (int(message.lines.size()) >= kMaxQuoteLines) {
+                ended = true;
+                break;
+            }
+        }
+        found = ended ? 1 : 0;
+    }
+    const int32_t h = message.fontHeight + message.rubyHeight + message.emphasisHeight;
+    const size_t n = message.lines.size();
+    if (message.alignType == 1) {
+        if (n == 1) message.y += h;
+        else if (n == 2) message.y = int32_t(message.y + h / 2.0);
+    } else if (message.alignType == 2) {
+        if (n == 1) message.y += 2 * h;
+        else if (n == 2) message.y += h;
+    }
+    result[0] = number;
+    return 99;
+}

@@ -51,3 +51,36 @@ private:
     std::vector<Entry> entries_;
     CSqScriptHandle script_;
 };
+
+// ---- win quotes ---------------------------------------------------------------------------------
+
+// One win quote as a message file gives it: layout and its text lines.
+struct CWinMessageScript {
+    std::string fontName = "MS Gothic";
+    int32_t x = 0, y = 0;
+    int32_t fontHeight = 32, rubyHeight = 32, emphasisHeight = 32, emphasisOffsetY = 0, lineHeight = 32;
+    int32_t drawX = 0, spare = 0, alignType = 0;
+    uint32_t colour0 = 0xFFFFFFFFu, colour1 = 0xFF000000u;
+    int32_t fontWeight = 0;
+    std::vector<std::string> lines;
+    std::string companionPath;
+
+    void Reset() { *this = CWinMessageScript{}; }
+};
+
+// [0] quote number, [1] chara_type, [2..4] chara_type_sub 0-2, [5] spare, [6..8] chara_switchframe 0-2.
+using WinMessageResult = std::array<int32_t, 9>;
+
+// The message kinds' key prefixes: 0 "WinMes", 1 "WinMes3WinStreak", 2 "WinMes10WinStreak",
+// 3 "WinMesArcadeWin", 4 "WinMesStoryWin", 5 "UnlockMes"; "" outside.
+const char* WinMessageKeyPrefix(int32_t kind);
+// The layout defaults of the win demo (font height, x, y, alignment type); the talk configuration
+// provides them (all 0 until it does).
+struct WIN_DEMO_LAYOUT {
+    int32_t fontHeight = 0, x = 0, y = 0, alignType = 0;
+};
+WIN_DEMO_LAYOUT& WinDemoLayout();
+// The text form: 99 when the file begins with "WinMesScript" (else 0); found is 1 when the quote's
+// key was found and the quote ended with "\e" or reached ten text lines.
+int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
+                       WinMessageResult& result, int32_t& found);

@@ -149,3 +149,73 @@ TEST_F(WinMessageTable, MissingAndShortFiles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinMessageText, KeysCharaLinesCommentsAndTenLines)
+{
+    TempDataFolder folder;
+    folder.Write("BattleRes/win_mes/script/a/winmes.txt",
+                 "WinMesScript\r\n"
+                 "WinMes3WinStreak07:\r\n"
+                 "chara_type 4\r\n"
+                 "chara_type_sub1 6\r\n"
+                 "First line // a comment\r\n"
+                 "Second /* inside */ line\tafter tab\r\n"
+                 "chara_switchframe 30\r\n"
+                 "\\e\r\n"
+                 "WinMes00:\r\n"
+                 "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nchara_type 1\r\n7\r\n8\r\n9\r\n10\r\n11\r\n"
+                 "WinMes01:\r\n"
+                 "only\r\n");
+    folder.Write("BattleRes/win_mes/script/b/winmes.txt", "NotAScript\r\n");
+    CWinMessageScript m;
+    WinMessageResult r{};
+    int32_t found = -1;
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/a/winmes.txt", 1, 7, r, found), 99);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(m.lines, (std::vector<std::string>{"First line ", "Second  line"}));
+    EXPECT_EQ(r[0], 7);
+    EXPECT_EQ(r[1], 4);
+    EXPECT_EQ(r[3], 6);
+    EXPECT_EQ(r[6], 30);
+    EXPECT_EQ(m.fontName, "");
+
+    // Ten text lines end a quote without "\e"; "chara_" lines do not count.
+    r = {};
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/a/winmes.txt", 0, 0, r, found), 99);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(m.lines.size(), 10u);
+    EXPECT_EQ(m.lines.back(), "10");
+    // A quote that runs to the end of the file under ten lines is not found.
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/a/winmes.txt", 0, 1, r, found), 99);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/a/winmes.txt", 0, 5, r, found), 99);
+    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(m.lines.empty());
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/b/winmes.txt", 0, 0, r, found), 0);
+    EXPECT_EQ(ReadWinMessageText(m, "./BattleRes/win_mes/script/c/winmes.txt", 0, 0, r, found), 0);
+    EXPECT_STREQ(WinMessageKeyPrefix(5), "UnlockMes");
+    EXPECT_STREQ(WinMessageKeyPrefix(6), "");
+}
+
+TEST(WinMessageText, VerticalAlignmentByLineCount)
+{
+    TempDataFolder folder;
+    folder.Write("w.txt", "WinMesScript\r\nWinMes00:\r\none\r\n\\e\r\nWinMes01:\r\none\r\ntwo\r\n\\e\r\n"
+                          "WinMes02:\r\none\r\ntwo\r\nthree\r\n\\e\r\n");
+    WinDemoLayout() = WIN_DEMO_LAYOUT{10, 0, 100, 1};
+    CWinMessageScript m;
+    WinMessageResult r{};
+    int32_t found = 0;
+    // h = font 10 + ruby 32 + emphasis 32 = 74.
+    struct Case { int32_t align, number, y; } cases[] = {{1, 0, 174}, {1, 1, 137}, {1, 2, 100}, {2, 0, 248}, {2, 1, 174}, {0, 0, 100}};
+    for (const Case& c : cases) {
+        WinDemoLayout().alignType = c.align;
+        ReadWinMessageText(m, "./w.txt", 0, c.number, r, found);
+        EXPECT_EQ(m.y, c.y) << c.align << " " << c.number;
+    }
+    WinDemoLayout() = WIN_DEMO_LAYOUT{};
+}
+
+}  // namespace
