@@ -13,7 +13,9 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
 
 namespace {
 
@@ -256,6 +258,46 @@ bool ReadCharaLine(std::string_view line, WinMessageResult& result)
     return false;
 }
 
+constexpr size_t kCompositionBytes = 1032;
+constexpr size_t kCompanionRows = 200;
+
+// The companion's text of the quote: the row whose first cell is the key (without its colon),
+// searched in the first 200 rows up to the first empty row. nullopt when no row matches.
+std::optional<std::string> CompanionText(const std::string& path, const std::string& key)
+{
+    const std::optional<WholeFile> file = ReadWholeFile(path.c_str());
+    if (!file) return std::nullopt;
+    std::string buffer(file->text(), file->size);
+    CCsvRowList rows;
+    rows.Parse(buffer.data(), buffer.size());
+    for (size_t r = 0; r < rows.GetRowCount() && r < kCompanionRows; ++r) {
+        const char* first = rows.GetCell(0, r);
+        if (rows.IsEmptyRow(r) || !first) break;
+        if (key == first) {
+            const char* text = rows.GetCell(1, r);
+            return std::string(text ? text : "");
+        }
+    }
+    return std::nullopt;
+}
+
+// The composition the quote is read from when the companion holds its text: the quote's "chara_"
+// lines of the text form, then the companion's text and the end mark; cut at 1,032 bytes.
+std::string ComposeQuote(const std::vector<std::string_view>& lines, size_t keyLine, const std::string& text)
+{
+    std::string out;
+    for (size_t at = keyLine + 1; at < lines.size() && !StartsWith(lines[at], "\\e"); ++at) {
+        if (StartsWith(lines[at], "chara_")) out.append(lines[at]).append("\n");
+    }
+    out += text;
+    out += "\n\\e";
+    if (out.size() > kCompositionBytes) {
+        LogDataError("ReadWinMessageText", __LINE__, "a quote of %zu bytes is cut to %zu", out.size(), kCompositionBytes);
+        out.resize(kCompositionBytes);
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* WinMessageKeyPrefix(int32_t kind)
@@ -291,9 +333,26 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
 
     char key[48];
     std::snprintf(key, sizeof key, "%s%02d:", WinMessageKeyPrefix(kind), number);
-    const std::vector<std::string_view> lines = SplitLines(data);
+    std::vector<std::string_view> lines = SplitLines(data);
     size_t at = 1;
     while (at < lines.size() && !StartsWith(lines[at], key)) ++at;
+    std::string composition;
+    const std::string source(path);
+    const size_t dot = source.rfind('.');
+    const std::string companion = (dot == std::string::npos ? source : source.substr(0, dot)) + ".csv";
+    if (FileExists(companion.c_str())) {
+        message.companionPath = companion;
+        const std::string bareKey(key, std::strlen(key) - 1);
+        const std::optional<std::string> text = CompanionText(companion, bareKey);
+        if (!text) {
+            at = lines.size();  // no row: the quote has no text and is not found
+        } else if (at < lines.size()) {
+            composition = ComposeQuote(lines, at, *text);
+            lines = SplitLines(composition);
+            lines.insert(lines.begin(), std::string_view(key));
+            at = 0;
+        }
+    }
     if (at < lines.size()) {
         bool ended = false;
         for (++at; at < lines.size(); ++at) {

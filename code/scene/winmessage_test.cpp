@@ -219,3 +219,32 @@ TEST(WinMessageText, VerticalAlignmentByLineCount)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WinMessageText, TheCompanionGivesTheTextAndTheTextFormTheCharaLines)
+{
+    TempDataFolder folder;
+    folder.Write("m/winmes.txt", "WinMesScript\r\nWinMes00:\r\nchara_type 3\r\nignored text\r\n\\e\r\nWinMes01:\r\nx\r\n\\e\r\n"
+                                 "WinMes02:\r\n\\e\r\n");
+    folder.Write("m/winmes.csv", "WinMes00,\"Hello\nWorld\"\r\nWinMes02," + std::string(1100, 'z') + "\r\n\r\nWinMes01,late\r\n");
+    CWinMessageScript m;
+    WinMessageResult r{};
+    int32_t found = 0;
+    EXPECT_EQ(ReadWinMessageText(m, "./m/winmes.txt", 0, 0, r, found), 99);
+    EXPECT_EQ(m.companionPath, "./m/winmes.csv");
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(m.lines, (std::vector<std::string>{"Hello", "World"}));
+    EXPECT_EQ(r[1], 3);
+    // A row after the first empty row is not searched: no text, not found.
+    EXPECT_EQ(ReadWinMessageText(m, "./m/winmes.txt", 0, 1, r, found), 99);
+    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(m.lines.empty());
+    // A composition over 1,032 bytes is cut (its end mark with it): the quote counts as not found.
+    EXPECT_EQ(ReadWinMessageText(m, "./m/winmes.txt", 0, 2, r, found), 99);
+    ASSERT_EQ(m.lines.size(), 1u);
+    EXPECT_EQ(m.lines[0].size(), 1032u);
+    EXPECT_EQ(found, 0);
+}
+
+}  // namespace
