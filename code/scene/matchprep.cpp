@@ -86,8 +86,16 @@ void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour)
     set.CreateTextures();
 }
 
-// The character's set-up for the battle: the player record takes the slot's data set and the
-// choices of the slot.
+} // namespace
+
+void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour)
+{
+    if (record.set.LoadPalettes(base.c_str()) && colour >= 0 && colour < record.set.palette.GetCount()) {
+        record.set.palette.SetPalette(colour, 0);
+    }
+    ApplySlotColour(record.set, colourChara, colour);
+}
+
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record)
 {
     p.ResetState(kObjClassFighter);
@@ -104,8 +112,6 @@ void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slo
     if (!p.definition) p.definition = std::make_unique<CHARA_DEFINITION>();
     if (p.talk) p.talk->Reset();
 }
-
-} // namespace
 
 PLAYER_SELECT& GetPlayerSelect(int32_t side) { return g_select[size_t(side & 1)]; }
 
@@ -263,11 +269,8 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
     record.set.charaNo = select.chara;
     record.set.colourEditCharaNo = select.baseChara;
     if (!path.empty()) record.set.LoadData(path.c_str(), false);
-    const std::string name = ShortName(select.chara);
-    if (record.set.LoadPalettes((folder + "/" + name).c_str()) && select.color >= 0 && select.color < record.set.palette.GetCount()) {
-        record.set.palette.SetPalette(select.color, 0);
-    }
-    ApplySlotColour(record.set, select.baseChara >= 0 ? select.baseChara : select.chara, select.color);
+    LoadSlotPalettes(record, folder + "/" + ShortName(select.chara), select.baseChara >= 0 ? select.baseChara : select.chara,
+                     select.color);
     if (IsMatchLoadAborted()) return;
     record.loaded.store(1);
 }

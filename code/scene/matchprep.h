@@ -78,6 +78,8 @@ bool IsMatchLoadAborted();
 // What a slot keeps beside the battle's player record: its data set, the "loaded" mark, the sound
 // list's result word and the computer-opponent file chosen for it (loaded by the opponent's
 // controller).
+class PLAYER_DATA;
+
 struct MATCH_SLOT {
     CCharaDataSet set;
     std::atomic<int32_t> loaded{0};
@@ -88,6 +90,13 @@ struct MATCH_SLOT {
     int32_t computer = 0;    // the computer plays the slot
 };
 MATCH_SLOT& GetMatchSlot(int32_t slot);
+// The slot's palettes from "<base>.pal" (the colour becomes the current palette when it is one of
+// them) and its colour record: a fixed colour of colourChara, else the custom colour slot
+// colour - 42; then the palette textures.
+void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour);
+// The character's set-up for the battle: the player record takes the slot's data set and the
+// choices of the slot (slot number, side, colour, draw type), its speech balloon reset.
+void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record);
 // Releases every slot's data set and clears the marks.
 void ReleaseMatchSlots();
 

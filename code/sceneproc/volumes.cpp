@@ -71,3 +71,55 @@ void StepSoundFrame()
     GetBgmFade().Step();
     if (SeFadesStep() != 0) ApplyVoiceSeVolume();
 }
+
+void ApplyVolumeOptions()
+{
+    SoundSettingBlock& block = GetSaveDataSet().soundSetting.record;
+    block.Clamp(true);
+    const CSystemSettingData& options = GetSystemSettingData();
+    block.bgmVolume = options.GetBgmVolume();
+    block.channelVolumes[0] = options.GetSeVolume();
+    block.channelVolumes[1] = options.GetVoiceVolume();
+    ReapplyAllVolumes();
+}
+
+void UpdateVersusMusicFade(VERSUS_MUSIC_FADE& fade, bool atEndMenu)
+{
+    switch (fade.state) {
+    case 0:
+        fade.firstLevel = GetBgmState().musicVolume;
+        fade.frames = 0;
+        fade.state = 10;
+        break;
+    case 10:
+        if (atEndMenu) fade.state = 11;
+        break;
+    case 11:
+        SetBgmVolume(int32_t((1.0 - fade.frames * 0.3 / 60.0) * fade.firstLevel), 10000);
+        if (fade.frames < 60) {
+            ++fade.frames;
+        } else {
+            fade.secondLevel = GetBgmState().musicVolume;
+            fade.frames = 1;
+            fade.state = 20;
+        }
+        break;
+    case 20:
+        if (++fade.frames > 900) {
+            fade.frames = 1;
+            fade.state = 21;
+        }
+        break;
+    case 21:
+        if (fade.frames <= 2700) {
+            SetBgmVolume(int32_t((1.0 - fade.frames / 2700.0) * fade.secondLevel), 10000);
+            ++fade.frames;
+        } else {
+            SetBgmVolume(0, 10000);
+            fade.secondLevel = 0;
+            fade.state = 255;
+        }
+        break;
+    default: break;
+    }
+}

@@ -18,3 +18,18 @@ void ReapplyAllVolumes();
 // The per-frame sound steps after a scene frame: queued sound effects start, the three fades step
 // and a changed sound-effect fade re-applies the effect and voice volumes.
 void StepSoundFrame();
+
+// The options' three volume bytes (music, sound effects, voices) into the sound-setting block (reset
+// first) and to the music and the two sound-effect categories.
+void ApplyVolumeOptions();
+
+// The slow fade of the music while an offline versus end menu waits: 70 % within one second, held
+// for 15 seconds, then silence over 45 seconds.
+struct VERSUS_MUSIC_FADE {
+    int32_t state = 0;
+    int32_t frames = 0;
+    int32_t firstLevel = 0;
+    int32_t secondLevel = 0;
+};
+// One frame of the fade; `atEndMenu` tells whether the after-battle scene has reached its end menu.
+void UpdateVersusMusicFade(VERSUS_MUSIC_FADE& fade, bool atEndMenu);

@@ -70,3 +70,67 @@ TEST(SoundVolumes, FadesStepAfterEachSceneFrame)
     SeFadesReset();
     GetBgmFade().CSoundProc_Fade::Reset();
 }
+
+TEST(SoundVolumes, VolumeOptionsReachTheSettingBlockTheMusicAndTheCategories)
+{
+    SoundSettingBlock& block = GetSaveDataSet().soundSetting.record;
+    const SoundSettingBlock saved = block;
+    auto bytes = GetSystemSettingData().MutableBytes();
+    const uint8_t keep[3] = {bytes[14], bytes[15], bytes[16]};
+    bytes[14] = 100;
+    bytes[15] = 40;
+    bytes[16] = 120;
+    block.overallVolume = 55;
+    block.channelVolumes[5] = 3;
+    ApplyVolumeOptions();
+    EXPECT_EQ(block.overallVolume, 100u);  // the block is reset first
+    EXPECT_EQ(block.channelVolumes[5], 80u);
+    EXPECT_EQ(block.bgmVolume, 100u);
+    EXPECT_EQ(block.channelVolumes[0], 40u);
+    EXPECT_EQ(block.channelVolumes[1], 120u);
+    EXPECT_EQ(GetBgmState().musicVolume, 10000);  // the level before the master scaling
+    EXPECT_EQ(GetBgmState().tableVolume, 10000);
+    EXPECT_EQ(CSoundEffect_Manager::GetCategoryVolume(0), 4000);
+    EXPECT_EQ(CSoundEffect_Manager::GetCategoryVolume(1), 10000);
+    bytes[14] = keep[0];
+    bytes[15] = keep[1];
+    bytes[16] = keep[2];
+    block = saved;
+}
+
+TEST(SoundVolumes, VersusEndMenuMusicDropsHoldsAndFades)
+{
+    const int32_t keep = GetBgmState().musicVolume;
+    SetBgmVolume(10000, 10000);
+    VERSUS_MUSIC_FADE fade;
+    UpdateVersusMusicFade(fade, false);
+    EXPECT_EQ(fade.state, 10);
+    EXPECT_EQ(fade.firstLevel, 10000);
+    for (int i = 0; i < 100; ++i) UpdateVersusMusicFade(fade, false);
+    EXPECT_EQ(fade.state, 10);  // waits for the end menu
+    UpdateVersusMusicFade(fade, true);
+    int frames = 0;
+    while (fade.state == 11) {
+        UpdateVersusMusicFade(fade, true);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 61);  // within one second
+    EXPECT_EQ(GetBgmState().musicVolume, 7000);
+    EXPECT_EQ(fade.secondLevel, 7000);
+    frames = 0;
+    while (fade.state == 20) {
+        UpdateVersusMusicFade(fade, true);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 900);  // 15 seconds at 70 %
+    EXPECT_EQ(GetBgmState().musicVolume, 7000);
+    frames = 0;
+    while (fade.state == 21) {
+        UpdateVersusMusicFade(fade, true);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 2701);  // 45 seconds to silence
+    EXPECT_EQ(GetBgmState().musicVolume, 0);
+    EXPECT_EQ(fade.state, 255);
+    SetBgmVolume(keep, 10000);
+}
