@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -41,7 +42,7 @@ CvcSwitchRecord g_cvc;
 int32_t g_networkBattle = 0;
 int32_t g_rankMatch = 0;
 std::optional<WholeFile> g_helpFile;
-CCsvRowList g_helpRows;
+std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
 // Frames the loader has been seen failing (the failure is logged once).
 int32_t g_loaderFailed = 0;
@@ -648,17 +649,24 @@ void LoadCharaSelectHelpText()
     g_work.colorTemplateTexture = LoadTextureFile("./grpdat/CSel/csel_color_temp00");
     g_helpFile = ReadWholeFile("System/str_jp/CharaSelectHelpText.csv");
     if (!g_helpFile) return;
-    g_helpRows.Parse(const_cast<char*>(g_helpFile->text()), g_helpFile->size);
-    for (size_t i = 0; i < g_work.helpLine.size(); ++i) {
-        const char* cell = g_helpRows.GetCell(i, 0);
-        // A missing, empty or CR LF cell gives no line.
-        g_work.helpLine[i] = cell != nullptr && *cell != '\0' && std::strncmp(cell, "\r\n", 2) != 0 ? cell : nullptr;
+    // The first three cells in file order, across line ends; a missing or empty cell (an empty
+    // line counts as one) gives no line.
+    const std::string_view text(g_helpFile->text(), g_helpFile->size);
+    size_t cell = 0, start = 0;
+    for (size_t i = 0; i <= text.size() && cell < g_helpCells.size(); ++i) {
+        const bool lineEnd = i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n';
+        if (i < text.size() && text[i] != ',' && !lineEnd) continue;
+        g_helpCells[cell] = std::string(text.substr(start, i - start));
+        g_work.helpLine[cell] = g_helpCells[cell].empty() ? nullptr : g_helpCells[cell].c_str();
+        ++cell;
+        start = lineEnd ? i + 2 : i + 1;
+        if (lineEnd) ++i;
     }
 }
 
 void ReleaseCharaSelectHelpText()
 {
-    g_helpRows.Clear();
+    for (std::string& c : g_helpCells) c.clear();
     g_helpFile.reset();
     g_work.helpLine = {};
     for (D3DTEX_ST** t : {&g_work.windowTexture, &g_work.colorTemplateTexture}) {

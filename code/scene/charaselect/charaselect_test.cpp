@@ -361,6 +361,35 @@ TEST_F(CharaSelectSides, ALoaderWithoutSuccessLeavesForTheTitle)
     GetSceneState() = SceneState{};
 }
 
+TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
+{
+    folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Pick,Pick again\r\n\r\nRoom\r\n");
+    LoadCharaSelectHelpText();
+    CSelSceneWork& w = GetCharaSelectWork();
+    EXPECT_STREQ(w.helpLine[0], "Pick");
+    EXPECT_STREQ(w.helpLine[1], "Pick again");
+    EXPECT_EQ(w.helpLine[2], nullptr) << "an empty line counts as a missing cell";
+    SetCharaSelectState(3);
+    w.entryKind = 0;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick");
+    w.entryKind = 1;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "a re-entry shows line 1";
+    w.entryKind = 0;
+    CharaSelectNetworkBattle() = 1;
+    GetPlayModeState().playType = 1;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "an online versus too";
+    CharaSelectNetworkBattle() = 0;
+    SetCharaSelectState(8);
+    EXPECT_EQ(CharaSelectKeyGuideText(), nullptr);
+    ReleaseCharaSelectHelpText();
+    EXPECT_EQ(w.helpLine[0], nullptr);
+    folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Only\r\n");
+    LoadCharaSelectHelpText();
+    EXPECT_STREQ(w.helpLine[0], "Only");
+    EXPECT_EQ(w.helpLine[1], nullptr);
+    ReleaseCharaSelectHelpText();
+}
+
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;
