@@ -390,6 +390,32 @@ TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
     ReleaseCharaSelectHelpText();
 }
 
+TEST_F(CharaSelectSides, IdleLinesAfter300And600FramesThenTheDecidedLine)
+{
+    Start(1);
+    CSelSceneWork& w = GetCharaSelectWork();
+    CSelPreviewRecord& r = w.previewPair[0];
+    GetCharaSelectSide(0).active = 1;
+    std::vector<std::pair<int, int>> lines;  // frame, line
+    for (int frame = 1; frame <= 1200; ++frame) {
+        const int32_t pending = r.pendingLine;
+        UpdatePreviewCharacters();
+        if (r.pendingLine >= 0 && r.pendingLine != pending) lines.push_back({frame, r.pendingLine});
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].second, 0);
+    EXPECT_EQ(lines[1].second, 1);
+    EXPECT_EQ(lines[1].first - lines[0].first, 600);
+    EXPECT_EQ(r.voiceState, 10) << "no further idle line";
+    // A decision makes the decided line wait for its character.
+    r.decided = 1;
+    r.decidedChara = 0;
+    UpdatePreviewCharacters();
+    EXPECT_EQ(r.voiceState, 255);
+    EXPECT_EQ(r.pendingLine, 2);
+    GetCharaSelectSide(0).active = 0;
+}
+
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;
