@@ -480,6 +480,9 @@ void ReleaseCharaSelectScreen()
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
     g_work.useKeyboardSetScreen = 0;
+    // A released screen neither selects nor takes input until its next set-up.
+    g_work.state = 0;
+    g_work.ready = 0;
 }
 
 void LeaveCharaSelectToTitle()
