@@ -416,6 +416,58 @@ TEST_F(CharaSelectSides, IdleLinesAfter300And600FramesThenTheDecidedLine)
     GetCharaSelectSide(0).active = 0;
 }
 
+TEST_F(CharaSelectSides, BackFromTheVersusScreenTheLocalCharacterIsDecidedAtOnce)
+{
+    GetCharaSelectWork().entryKind = 1;
+    GetPcInfo(0).chara = 1;
+    GetPcInfo(0).color = 4;
+    Start(1);
+    CSelSideState& local = GetCharaSelectSide(0);
+    EXPECT_EQ(local.autoPick, 1);
+    EXPECT_EQ(local.color, 4);
+    EXPECT_EQ(GetPcInfo(1).chara, -1) << "the other side picks again";
+    Frame();
+    EXPECT_EQ(local.subState, 3) << "decided without input";
+    EXPECT_EQ(local.chara, 1);
+    EXPECT_EQ(GetCharaSelectWork().previewPair[0].decidedFlash, 0) << "no flash and no sound";
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 7));
+    Frame(255, 0, 255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, 0, 255, kDecide);
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 255) << "no stage panel on a re-entry";
+    EXPECT_FALSE(UsesStandardKeyGuide());
+    GetCharaSelectWork().entryKind = 0;
+}
+
+TEST_F(CharaSelectSides, ComputerBattlesRepickTheirRandomSides)
+{
+    Start(1);
+    CvcSwitchRecord& cvc = GetCvcSwitchRecord();
+    // Nothing was random: nothing changes.
+    GetCharaSelectSide(1).chara = 2;
+    RepickCvcRandomSelections();
+    EXPECT_EQ(GetCharaSelectSide(1).chara, 2);
+    cvc.on = 1;
+    cvc.pickedRandom[1] = 1;
+    cvc.colors[1] = 3;
+    GetCharaSelectSide(0).chara = 0;
+    GetCharaSelectSide(0).color = 3;
+    GetCharaSelectSide(0).committed = 1;
+    for (int i = 0; i < 20; ++i) {
+        RepickCvcRandomSelections();
+        const CSelSideState& s = GetCharaSelectSide(1);
+        EXPECT_TRUE(s.chara >= 0 && s.chara <= 2) << s.chara;
+        EXPECT_EQ(s.committed, 1);
+        if (AreCharasRelated(s.chara, 0)) EXPECT_NE(s.color, 3) << "moved off the taken colour";
+        EXPECT_EQ(GetPlayerSelect(1).chara, s.chara);
+    }
+    cvc = CvcSwitchRecord{};
+}
+
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;
