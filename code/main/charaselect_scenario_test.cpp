@@ -22,6 +22,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/padsetcs.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -335,6 +336,23 @@ TEST_F(CharaSelectScenario, CancelOpensTheExitDialogAndAcceptingItShowsTheTitle)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 100));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+}
+
+TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndCancelClosesThem)
+{
+    EnterVersusSelect();
+    PressOn(1, host::kPadStart);
+    ASSERT_TRUE(IsCharaSelectSettingsOpen());
+    const float before = GetCharaSelectWork().timeLeft;
+    // While the screen is open the sides take no input.
+    ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().padSetScreen->state == 3; }, 500));
+    PressOn(0, host::kPadRight);
+    EXPECT_FALSE(CellAtCursorIsRandom(0));
+    EXPECT_EQ(GetCharaSelectWork().timeLeft, before);
+    PressOn(1, host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsCharaSelectSettingsOpen(); }, 100));
+    PressOn(0, host::kPadRight);
+    EXPECT_TRUE(CellAtCursorIsRandom(0)) << "the selection goes on";
 }
 
 TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)

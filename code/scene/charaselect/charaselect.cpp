@@ -18,11 +18,13 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/padsetcs.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -200,6 +202,34 @@ bool UpdateCharaSelectLoading()
     return true;
 }
 
+// A settings request (bit 29) of a controller slot opens the pad-setting screen over the selection.
+void OpenSettingsOnRequest()
+{
+    if (g_work.padSetScreen != nullptr || g_work.ready == 0 || g_work.state != 3) return;
+    if (g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2)) return;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        if ((GetCharaSelectPad(slot).buttons & (1u << 29)) == 0) continue;
+        auto screen = std::make_unique<CPadSetCS>();
+        screen->layer = 800;
+        screen->SetColumnPad(0, GetPlayerPad(slot));
+        screen->Open();
+        g_work.padSetScreen = std::move(screen);
+        CSoundEffect_Manager::Play("normal_se", 151);
+        return;
+    }
+}
+
+void UpdateSettingsScreen()
+{
+    if (g_work.padSetScreen == nullptr) return;
+    g_work.padSetScreen->Update();
+    if (g_work.padSetScreen->finished != 0) {
+        g_work.padSetScreen->Release();
+        g_work.padSetScreen.reset();
+        g_work.useKeyboardSetScreen = 0;
+    }
+}
+
 void UpdateStageSelect()
 {
     CBgSelect& panel = GetBgSelect();
@@ -341,6 +371,8 @@ void DrawScreen()
     }
     DrawFade();
     if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
+    if (g_work.padSetScreen != nullptr && (g_work.padSetScreen->state == 3 || g_work.padSetScreen->state == 4))
+        g_work.padSetScreen->Draw();
     if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
     DrawVersusLimitText();
 }
@@ -405,6 +437,11 @@ bool IsCharaSelectSelecting()
     return g_work.state == 3;
 }
 
+bool IsCharaSelectSettingsOpen()
+{
+    return g_work.padSetScreen != nullptr;
+}
+
 bool SideHasController(int32_t side)
 {
     const int32_t c = GetCharaSelectSide(side).controller;
@@ -434,6 +471,7 @@ int32_t CharaSelectSceneProc()
             g_work.firstSePlayed = 1;
         }
         UpdateCharaSelectInput();
+        OpenSettingsOnRequest();
         g_work.bannerRequest = 0;
         StateStep();
         TickCharaSelectTimer();
@@ -451,6 +489,7 @@ int32_t CharaSelectSceneProc()
                 if (result == 2) LeaveCharaSelectToTitle();
             }
         }
+        UpdateSettingsScreen();
         FeedStagePanel();
         UpdateAnimationRecords();
         DrawScreen();
@@ -479,6 +518,8 @@ void ReleaseCharaSelectScreen()
     ReleaseSelectVoices();
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
+    if (g_work.padSetScreen != nullptr) g_work.padSetScreen->Release();
+    g_work.padSetScreen.reset();
     g_work.useKeyboardSetScreen = 0;
     // A released screen neither selects nor takes input until its next set-up.
     g_work.state = 0;
@@ -496,7 +537,9 @@ void OpenCharaSelectExitDialog()
 {
     auto dialog = std::make_unique<CSceneMessageDlg>();
     dialog->Setup(0, 0);
-    const int32_t line = BattleMode() == 0 && GetGameModeWords().specialArcade != 0 ? 13 : 14;
+    // Offline the line names the main menu (the single-play menu only on an arcade cabinet, which
+    // this system is not).
+    const int32_t line = 14;
     dialog->SetMessageText(GetSysString(line), 0);
     for (int32_t player = 0; player < 2; ++player) dialog->SetInputOption(0, player);
     dialog->Open();
@@ -702,7 +745,7 @@ const char* CharaSelectKeyGuideText()
 
 void DrawCharaSelectKeyGuide()
 {
-    if (g_work.ready == 0 || g_work.messageWindow != nullptr) {
+    if (g_work.ready == 0 || g_work.messageWindow != nullptr || g_work.padSetScreen != nullptr) {
         g_work.keyGuideFrames = 0;
         return;
     }
