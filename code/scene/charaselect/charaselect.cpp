@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -577,6 +578,13 @@ void CommitCharaSelection()
         const bool played = mode != 0 || side == LocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
+        // A side played with a record of its own counts the play in its time band.
+        if (GetSidePlayerResult(side).inUse != 0) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            CountPlayTimeBandAt(side, local.tm_hour);
+        }
     }
     for (int32_t side = 0; side < 2; ++side) {
         std::array<int32_t, 3>& prep = g_work.preparation[size_t(side)];
