@@ -219,6 +219,14 @@ int32_t StepSideColor(int32_t side, int32_t step);
 void RefreshColorListSides();
 void UpdateCharaSelectSideDisplay();
 bool SideHasOwnRecord(int32_t side);
+// The side colour records: one colour number per colour part; a custom colour gives the part
+// colours of its slot from the side's player record.
+using SideColorRecord = std::array<int32_t, 8>;
+SideColorRecord& GetSideColorRecord(int32_t side);
+void FillSideColorRecord(int32_t side, int32_t chara, int32_t color);
+// Related characters whose records both start with colour c: side 1's record and selection colour
+// become all (c == 0 ? 1 : 0). True when it changed.
+bool FixMirrorColorRecords(int32_t charaA, int32_t charaB);
 // Colours from player records or peers outside 0-46 become 0.
 int32_t SanitizeColor(int32_t color);
 

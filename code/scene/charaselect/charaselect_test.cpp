@@ -468,6 +468,31 @@ TEST_F(CharaSelectSides, ComputerBattlesRepickTheirRandomSides)
     cvc = CvcSwitchRecord{};
 }
 
+TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
+{
+    Start(1);
+    ColorRecord custom{5, 6, 7, 8, 9, 10, 11, 12};
+    StoreColorSlotData(0, 43, custom, &GetPlayerPackedColors());
+    FillSideColorRecord(0, 0, 3);
+    EXPECT_EQ(GetSideColorRecord(0), (SideColorRecord{3, 3, 3, 3, 3, 3, 3, 3}));
+    FillSideColorRecord(0, 0, 43);
+    EXPECT_EQ(GetSideColorRecord(0), (SideColorRecord{5, 6, 7, 8, 9, 10, 11, 12}));
+    FillSideColorRecord(0, 9, 43);
+    EXPECT_EQ(GetSideColorRecord(0), SideColorRecord{}) << "no custom colours without a valid character";
+    // Related characters on the same first colour: side 1 moves to 1 (or to 0 from anything else).
+    FillSideColorRecord(0, 0, 0);
+    FillSideColorRecord(1, 2, 0);
+    EXPECT_TRUE(FixMirrorColorRecords(0, 2));
+    EXPECT_EQ(GetSideColorRecord(1)[7], 1);
+    EXPECT_EQ(GetCharaSelectSide(1).color, 1);
+    FillSideColorRecord(0, 0, 4);
+    FillSideColorRecord(1, 0, 4);
+    EXPECT_TRUE(FixMirrorColorRecords(0, 0));
+    EXPECT_EQ(GetSideColorRecord(1)[0], 0);
+    FillSideColorRecord(1, 1, 4);
+    EXPECT_FALSE(FixMirrorColorRecords(0, 1)) << "unrelated characters";
+}
+
 TEST(CharaSelectPlayBands, HoursAndTies)
 {
     ResetSideCharaRecords();
