@@ -22,6 +22,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/padsetcs.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -99,6 +100,13 @@ protected:
         BootCompletedWord() = 0;
         StartupMenuRequestByte() = 0;
         CMainMenuCS::Instance().cursor = 0;
+        // The pad selection is one object for the program: each run starts with no pad chosen.
+        CPadSelect& select = CPadSelect::Instance();
+        select.Close();
+        for (int32_t& side : select.chosenSide) side = -1;
+        select.padOfSide[0] = 0;
+        select.padOfSide[1] = 1;
+        select.sideDecided[0] = select.sideDecided[1] = 0;
         ResetSystemSaveData();
         GetSaveDataSet().ReleaseAll();
         GetSaveDataSet().AttachAll();
@@ -197,7 +205,7 @@ protected:
 
     // Boot, title and main menu; the versus item, its page accepted with start, pad 0 on the left
     // and pad 1 on the right; then the character select until both sides take input.
-    void EnterVersusSelect()
+    void EnterVersusSelect(bool againstComputer = false)
     {
         WakeUp();
         ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
@@ -214,6 +222,11 @@ protected:
         Press(host::kPadA);
         ASSERT_EQ(CMainMenuCS::Instance().cursor, 100);
         for (int i = 0; i < 6; ++i) Step();
+        if (againstComputer) {
+            Press(host::kPadDown);
+            for (int i = 0; i < 6; ++i) Step();
+            ASSERT_EQ(CMainMenuCS::Instance().cursor, 101);
+        }
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] {
             const COptionCSComponent* page = GetOpenOptionPage();
@@ -221,13 +234,19 @@ protected:
         }, 3000));
         Press(host::kPadStart);
         ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
-        Step({host::kPadLeft, host::kPadRight});
-        Step();
-        Step({host::kPadA, 0});
-        Step();
-        Step({0, host::kPadA});
+        if (againstComputer) {
+            Step({host::kPadLeft});
+            Step();
+            Step({host::kPadA});
+        } else {
+            Step({host::kPadLeft, host::kPadRight});
+            Step();
+            Step({host::kPadA, 0});
+            Step();
+            Step({0, host::kPadA});
+        }
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
-        ASSERT_EQ(GetPlayModeState().playType, 1);
+        ASSERT_EQ(GetPlayModeState().playType, againstComputer ? 2 : 1);
         ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
         heard_.clear();
     }
@@ -317,6 +336,51 @@ TEST_F(CharaSelectScenario, CancelOpensTheExitDialogAndAcceptingItShowsTheTitle)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 100));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+}
+
+TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndCancelClosesThem)
+{
+    EnterVersusSelect();
+    PressOn(1, host::kPadStart);
+    ASSERT_TRUE(IsCharaSelectSettingsOpen());
+    const float before = GetCharaSelectWork().timeLeft;
+    // While the screen is open the sides take no input.
+    ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().padSetScreen->state == 3; }, 500));
+    PressOn(0, host::kPadRight);
+    EXPECT_FALSE(CellAtCursorIsRandom(0));
+    EXPECT_EQ(GetCharaSelectWork().timeLeft, before);
+    PressOn(1, host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsCharaSelectSettingsOpen(); }, 100));
+    PressOn(0, host::kPadRight);
+    EXPECT_TRUE(CellAtCursorIsRandom(0)) << "the selection goes on";
+}
+
+TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)
+{
+    EnterVersusSelect(true);
+    CSelSideState& local = GetCharaSelectSide(0);
+    CSelSideState& cpu = GetCharaSelectSide(1);
+    EXPECT_EQ(cpu.controller, -1);
+    PressOn(0, host::kPadA);
+    for (int i = 0; i < 10; ++i) Step();
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return local.subState == 7; }, 100));
+    // The same pad now walks the computer's cursor onto the random cell and decides there.
+    ASSERT_TRUE(RunUntil([&] { return cpu.subState == 0 && cpu.controller == 0; }, 20));
+    PressOn(0, host::kPadRight);
+    EXPECT_TRUE(CellAtCursorIsRandom(1));
+    PressOn(0, host::kPadA);
+    EXPECT_EQ(cpu.chara, 0) << "the random cell draws the only fighter";
+    for (int i = 0; i < 10; ++i) Step();
+    PressOn(0, host::kPadA);
+    EXPECT_EQ(cpu.color, 1) << "the mirror pick moves off colour 0";
+    ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().state == 4; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 100));
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer plays side 1";
+    EXPECT_EQ(GetPlayerSelect(1).color, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/info/matchwaitpanel.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
@@ -290,6 +291,7 @@ int32_t SceneProc(int32_t keepRunning)
         Request(kSceneQuit, kEntryQuit);
     }
     DetectSceneChange();
+    UpdateAcTrainingClock();
     const int32_t result = RunScene(g_sceneState.sceneId);
     StepSoundFrame();
     if (g_cpuVsCpu.active == 0) {

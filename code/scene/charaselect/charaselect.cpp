@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -17,11 +19,13 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/padsetcs.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -41,7 +45,7 @@ CvcSwitchRecord g_cvc;
 int32_t g_networkBattle = 0;
 int32_t g_rankMatch = 0;
 std::optional<WholeFile> g_helpFile;
-CCsvRowList g_helpRows;
+std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
 // Frames the loader has been seen failing (the failure is logged once).
 int32_t g_loaderFailed = 0;
@@ -199,6 +203,34 @@ bool UpdateCharaSelectLoading()
     return true;
 }
 
+// A settings request (bit 29) of a controller slot opens the pad-setting screen over the selection.
+void OpenSettingsOnRequest()
+{
+    if (g_work.padSetScreen != nullptr || g_work.ready == 0 || g_work.state != 3) return;
+    if (g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2)) return;
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        if ((GetCharaSelectPad(slot).buttons & (1u << 29)) == 0) continue;
+        auto screen = std::make_unique<CPadSetCS>();
+        screen->layer = 800;
+        screen->SetColumnPad(0, GetPlayerPad(slot));
+        screen->Open();
+        g_work.padSetScreen = std::move(screen);
+        CSoundEffect_Manager::Play("normal_se", 151);
+        return;
+    }
+}
+
+void UpdateSettingsScreen()
+{
+    if (g_work.padSetScreen == nullptr) return;
+    g_work.padSetScreen->Update();
+    if (g_work.padSetScreen->finished != 0) {
+        g_work.padSetScreen->Release();
+        g_work.padSetScreen.reset();
+        g_work.useKeyboardSetScreen = 0;
+    }
+}
+
 void UpdateStageSelect()
 {
     CBgSelect& panel = GetBgSelect();
@@ -340,6 +372,8 @@ void DrawScreen()
     }
     DrawFade();
     if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
+    if (g_work.padSetScreen != nullptr && (g_work.padSetScreen->state == 3 || g_work.padSetScreen->state == 4))
+        g_work.padSetScreen->Draw();
     if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
     DrawVersusLimitText();
 }
@@ -404,6 +438,11 @@ bool IsCharaSelectSelecting()
     return g_work.state == 3;
 }
 
+bool IsCharaSelectSettingsOpen()
+{
+    return g_work.padSetScreen != nullptr;
+}
+
 bool SideHasController(int32_t side)
 {
     const int32_t c = GetCharaSelectSide(side).controller;
@@ -433,6 +472,7 @@ int32_t CharaSelectSceneProc()
             g_work.firstSePlayed = 1;
         }
         UpdateCharaSelectInput();
+        OpenSettingsOnRequest();
         g_work.bannerRequest = 0;
         StateStep();
         TickCharaSelectTimer();
@@ -450,6 +490,7 @@ int32_t CharaSelectSceneProc()
                 if (result == 2) LeaveCharaSelectToTitle();
             }
         }
+        UpdateSettingsScreen();
         FeedStagePanel();
         UpdateAnimationRecords();
         DrawScreen();
@@ -478,7 +519,12 @@ void ReleaseCharaSelectScreen()
     ReleaseSelectVoices();
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
+    if (g_work.padSetScreen != nullptr) g_work.padSetScreen->Release();
+    g_work.padSetScreen.reset();
     g_work.useKeyboardSetScreen = 0;
+    // A released screen neither selects nor takes input until its next set-up.
+    g_work.state = 0;
+    g_work.ready = 0;
 }
 
 void LeaveCharaSelectToTitle()
@@ -492,7 +538,9 @@ void OpenCharaSelectExitDialog()
 {
     auto dialog = std::make_unique<CSceneMessageDlg>();
     dialog->Setup(0, 0);
-    const int32_t line = BattleMode() == 0 && GetGameModeWords().specialArcade != 0 ? 13 : 14;
+    // Offline the line names the main menu (the single-play menu only on an arcade cabinet, which
+    // this system is not).
+    const int32_t line = 14;
     dialog->SetMessageText(GetSysString(line), 0);
     for (int32_t player = 0; player < 2; ++player) dialog->SetInputOption(0, player);
     dialog->Open();
@@ -530,6 +578,13 @@ void CommitCharaSelection()
         const bool played = mode != 0 || side == LocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
+        // A side played with a record of its own counts the play in its time band.
+        if (GetSidePlayerResult(side).inUse != 0) {
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            CountPlayTimeBandAt(side, local.tm_hour);
+        }
     }
     for (int32_t side = 0; side < 2; ++side) {
         std::array<int32_t, 3>& prep = g_work.preparation[size_t(side)];
@@ -648,17 +703,24 @@ void LoadCharaSelectHelpText()
     g_work.colorTemplateTexture = LoadTextureFile("./grpdat/CSel/csel_color_temp00");
     g_helpFile = ReadWholeFile("System/str_jp/CharaSelectHelpText.csv");
     if (!g_helpFile) return;
-    g_helpRows.Parse(const_cast<char*>(g_helpFile->text()), g_helpFile->size);
-    for (size_t i = 0; i < g_work.helpLine.size(); ++i) {
-        const char* cell = g_helpRows.GetCell(i, 0);
-        // A missing, empty or CR LF cell gives no line.
-        g_work.helpLine[i] = cell != nullptr && *cell != '\0' && std::strncmp(cell, "\r\n", 2) != 0 ? cell : nullptr;
+    // The first three cells in file order, across line ends; a missing or empty cell (an empty
+    // line counts as one) gives no line.
+    const std::string_view text(g_helpFile->text(), g_helpFile->size);
+    size_t cell = 0, start = 0;
+    for (size_t i = 0; i <= text.size() && cell < g_helpCells.size(); ++i) {
+        const bool lineEnd = i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n';
+        if (i < text.size() && text[i] != ',' && !lineEnd) continue;
+        g_helpCells[cell] = std::string(text.substr(start, i - start));
+        g_work.helpLine[cell] = g_helpCells[cell].empty() ? nullptr : g_helpCells[cell].c_str();
+        ++cell;
+        start = lineEnd ? i + 2 : i + 1;
+        if (lineEnd) ++i;
     }
 }
 
 void ReleaseCharaSelectHelpText()
 {
-    g_helpRows.Clear();
+    for (std::string& c : g_helpCells) c.clear();
     g_helpFile.reset();
     g_work.helpLine = {};
     for (D3DTEX_ST** t : {&g_work.windowTexture, &g_work.colorTemplateTexture}) {
@@ -691,7 +753,7 @@ const char* CharaSelectKeyGuideText()
 
 void DrawCharaSelectKeyGuide()
 {
-    if (g_work.ready == 0 || g_work.messageWindow != nullptr) {
+    if (g_work.ready == 0 || g_work.messageWindow != nullptr || g_work.padSetScreen != nullptr) {
         g_work.keyGuideFrames = 0;
         return;
     }

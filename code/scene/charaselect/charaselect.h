@@ -15,6 +15,7 @@
 #include "code/sceneproc/sceneloader.h"
 
 class CSel_PAni;
+class CPadSetCS;
 struct CSceneMessageDlg;
 struct D3DTEX_ST;
 
@@ -122,6 +123,8 @@ struct CSelSceneWork {
     uint8_t keepVoicePick = 0;
     uint8_t useKeyboardSetScreen = 0;
     std::unique_ptr<CSceneMessageDlg> messageWindow;
+    // The pad-setting screen a player opened from the selection (null when closed).
+    std::unique_ptr<CPadSetCS> padSetScreen;
     int32_t firstSePlayed = 0;
     uint8_t entryKind = 0;  // 0 fresh, 1 back from the versus screen, 2 a new challenger; 255 becomes 1
     // Per side: reset flag, idle flag, preparation kind.
@@ -168,6 +171,7 @@ void RepickCvcRandomSelections();
 void SetCharaSelectState(int32_t state);
 [[nodiscard]] bool IsCharaSelectLoading();
 [[nodiscard]] bool IsCharaSelectSelecting();
+[[nodiscard]] bool IsCharaSelectSettingsOpen();
 [[nodiscard]] bool SideHasController(int32_t side);
 // The scene's time display layer and the versus limit text ("" for none).
 const char* VersusLimitText();
@@ -215,6 +219,14 @@ int32_t StepSideColor(int32_t side, int32_t step);
 void RefreshColorListSides();
 void UpdateCharaSelectSideDisplay();
 bool SideHasOwnRecord(int32_t side);
+// The side colour records: one colour number per colour part; a custom colour gives the part
+// colours of its slot from the side's player record.
+using SideColorRecord = std::array<int32_t, 8>;
+SideColorRecord& GetSideColorRecord(int32_t side);
+void FillSideColorRecord(int32_t side, int32_t chara, int32_t color);
+// Related characters whose records both start with colour c: side 1's record and selection colour
+// become all (c == 0 ? 1 : 0). True when it changed.
+bool FixMirrorColorRecords(int32_t charaA, int32_t charaB);
 // Colours from player records or peers outside 0-46 become 0.
 int32_t SanitizeColor(int32_t color);
 

@@ -361,6 +361,157 @@ TEST_F(CharaSelectSides, ALoaderWithoutSuccessLeavesForTheTitle)
     GetSceneState() = SceneState{};
 }
 
+TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
+{
+    folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Pick,Pick again\r\n\r\nRoom\r\n");
+    LoadCharaSelectHelpText();
+    CSelSceneWork& w = GetCharaSelectWork();
+    EXPECT_STREQ(w.helpLine[0], "Pick");
+    EXPECT_STREQ(w.helpLine[1], "Pick again");
+    EXPECT_EQ(w.helpLine[2], nullptr) << "an empty line counts as a missing cell";
+    SetCharaSelectState(3);
+    w.entryKind = 0;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick");
+    w.entryKind = 1;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "a re-entry shows line 1";
+    w.entryKind = 0;
+    CharaSelectNetworkBattle() = 1;
+    GetPlayModeState().playType = 1;
+    EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "an online versus too";
+    CharaSelectNetworkBattle() = 0;
+    SetCharaSelectState(8);
+    EXPECT_EQ(CharaSelectKeyGuideText(), nullptr);
+    ReleaseCharaSelectHelpText();
+    EXPECT_EQ(w.helpLine[0], nullptr);
+    folder_.Write("System/str_jp/CharaSelectHelpText.csv", "Only\r\n");
+    LoadCharaSelectHelpText();
+    EXPECT_STREQ(w.helpLine[0], "Only");
+    EXPECT_EQ(w.helpLine[1], nullptr);
+    ReleaseCharaSelectHelpText();
+}
+
+TEST_F(CharaSelectSides, IdleLinesAfter300And600FramesThenTheDecidedLine)
+{
+    Start(1);
+    CSelSceneWork& w = GetCharaSelectWork();
+    CSelPreviewRecord& r = w.previewPair[0];
+    GetCharaSelectSide(0).active = 1;
+    std::vector<std::pair<int, int>> lines;  // frame, line
+    for (int frame = 1; frame <= 1200; ++frame) {
+        const int32_t pending = r.pendingLine;
+        UpdatePreviewCharacters();
+        if (r.pendingLine >= 0 && r.pendingLine != pending) lines.push_back({frame, r.pendingLine});
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].second, 0);
+    EXPECT_EQ(lines[1].second, 1);
+    EXPECT_EQ(lines[1].first - lines[0].first, 600);
+    EXPECT_EQ(r.voiceState, 10) << "no further idle line";
+    // A decision makes the decided line wait for its character.
+    r.decided = 1;
+    r.decidedChara = 0;
+    UpdatePreviewCharacters();
+    EXPECT_EQ(r.voiceState, 255);
+    EXPECT_EQ(r.pendingLine, 2);
+    GetCharaSelectSide(0).active = 0;
+}
+
+TEST_F(CharaSelectSides, BackFromTheVersusScreenTheLocalCharacterIsDecidedAtOnce)
+{
+    GetCharaSelectWork().entryKind = 1;
+    GetPcInfo(0).chara = 1;
+    GetPcInfo(0).color = 4;
+    Start(1);
+    CSelSideState& local = GetCharaSelectSide(0);
+    EXPECT_EQ(local.autoPick, 1);
+    EXPECT_EQ(local.color, 4);
+    EXPECT_EQ(GetPcInfo(1).chara, -1) << "the other side picks again";
+    Frame();
+    EXPECT_EQ(local.subState, 3) << "decided without input";
+    EXPECT_EQ(local.chara, 1);
+    EXPECT_EQ(GetCharaSelectWork().previewPair[0].decidedFlash, 0) << "no flash and no sound";
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 7));
+    Frame(255, 0, 255, kDecide);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, 0, 255, kDecide);
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 255) << "no stage panel on a re-entry";
+    EXPECT_FALSE(UsesStandardKeyGuide());
+    GetCharaSelectWork().entryKind = 0;
+}
+
+TEST_F(CharaSelectSides, ComputerBattlesRepickTheirRandomSides)
+{
+    Start(1);
+    CvcSwitchRecord& cvc = GetCvcSwitchRecord();
+    // Nothing was random: nothing changes.
+    GetCharaSelectSide(1).chara = 2;
+    RepickCvcRandomSelections();
+    EXPECT_EQ(GetCharaSelectSide(1).chara, 2);
+    cvc.on = 1;
+    cvc.pickedRandom[1] = 1;
+    cvc.colors[1] = 3;
+    GetCharaSelectSide(0).chara = 0;
+    GetCharaSelectSide(0).color = 3;
+    GetCharaSelectSide(0).committed = 1;
+    for (int i = 0; i < 20; ++i) {
+        RepickCvcRandomSelections();
+        const CSelSideState& s = GetCharaSelectSide(1);
+        EXPECT_TRUE(s.chara >= 0 && s.chara <= 2) << s.chara;
+        EXPECT_EQ(s.committed, 1);
+        if (AreCharasRelated(s.chara, 0)) EXPECT_NE(s.color, 3) << "moved off the taken colour";
+        EXPECT_EQ(GetPlayerSelect(1).chara, s.chara);
+    }
+    cvc = CvcSwitchRecord{};
+}
+
+TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
+{
+    Start(1);
+    ColorRecord custom{5, 6, 7, 8, 9, 10, 11, 12};
+    StoreColorSlotData(0, 43, custom, &GetPlayerPackedColors());
+    FillSideColorRecord(0, 0, 3);
+    EXPECT_EQ(GetSideColorRecord(0), (SideColorRecord{3, 3, 3, 3, 3, 3, 3, 3}));
+    FillSideColorRecord(0, 0, 43);
+    EXPECT_EQ(GetSideColorRecord(0), (SideColorRecord{5, 6, 7, 8, 9, 10, 11, 12}));
+    FillSideColorRecord(0, 9, 43);
+    EXPECT_EQ(GetSideColorRecord(0), SideColorRecord{}) << "no custom colours without a valid character";
+    // Related characters on the same first colour: side 1 moves to 1 (or to 0 from anything else).
+    FillSideColorRecord(0, 0, 0);
+    FillSideColorRecord(1, 2, 0);
+    EXPECT_TRUE(FixMirrorColorRecords(0, 2));
+    EXPECT_EQ(GetSideColorRecord(1)[7], 1);
+    EXPECT_EQ(GetCharaSelectSide(1).color, 1);
+    FillSideColorRecord(0, 0, 4);
+    FillSideColorRecord(1, 0, 4);
+    EXPECT_TRUE(FixMirrorColorRecords(0, 0));
+    EXPECT_EQ(GetSideColorRecord(1)[0], 0);
+    FillSideColorRecord(1, 1, 4);
+    EXPECT_FALSE(FixMirrorColorRecords(0, 1)) << "unrelated characters";
+}
+
+TEST(CharaSelectPlayBands, HoursAndTies)
+{
+    ResetSideCharaRecords();
+    struct Case {
+        int32_t hour, band;
+    };
+    const Case cases[] = {{6, 0}, {11, 0}, {12, 1}, {15, 1}, {16, 2}, {19, 2}, {20, 3}, {0, 3}, {5, 3}};
+    for (const Case& c : cases) EXPECT_EQ(PlayTimeBandOfHour(c.hour), c.band) << c.hour;
+    CountPlayTimeBandAt(0, 20);
+    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 3);
+    CountPlayTimeBandAt(0, 6);
+    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 0) << "a tie keeps the lower band";
+    CountPlayTimeBandAt(0, 13);
+    CountPlayTimeBandAt(0, 14);
+    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 1);
+    EXPECT_EQ(GetSidePlayTimeBands(1).usual, 0) << "the other side is untouched";
+    ResetSideCharaRecords();
+}
+
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;

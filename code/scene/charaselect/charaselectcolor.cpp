@@ -44,6 +44,38 @@ void ClearPreviewColor(int32_t side)
 
 }  // namespace
 
+SideColorRecord& GetSideColorRecord(int32_t side)
+{
+    static std::array<SideColorRecord, 2> records{};
+    return records[size_t(side == 1 ? 1 : 0)];
+}
+
+void FillSideColorRecord(int32_t side, int32_t chara, int32_t color)
+{
+    SideColorRecord& record = GetSideColorRecord(side);
+    record.fill(0);
+    if (color > 41) {
+        if (chara >= 0 && IsCharaEntryValid(uint32_t(chara)) && color < kColorCount) {
+            ColorRecord slot{};
+            GetColorSlotData(GetPlayerPackedColors(), chara, color - kFirstCustomColor, slot);
+            std::copy(slot.begin(), slot.end(), record.begin());
+        }
+        return;
+    }
+    record.fill(color);
+}
+
+bool FixMirrorColorRecords(int32_t charaA, int32_t charaB)
+{
+    if (!AreCharasRelated(charaA, charaB)) return false;
+    const int32_t c = GetSideColorRecord(0)[0];
+    if (GetSideColorRecord(1)[0] != c) return false;
+    const int32_t other = c == 0 ? 1 : 0;
+    GetSideColorRecord(1).fill(other);
+    GetCharaSelectSide(1).color = other;
+    return true;
+}
+
 int32_t SanitizeColor(int32_t color)
 {
     return color >= 0 && color < kColorCount ? color : 0;

@@ -370,7 +370,7 @@ void UpdateCharaSelectInput()
         p.buttons = 0;
         p.held = 0;
         if (work.autoDecided != 0) continue;
-        if (work.messageWindow == nullptr) {
+        if (work.messageWindow == nullptr && !IsCharaSelectSettingsOpen()) {
             const bool cancelAllowed = work.entryKind == 0;
             const int32_t pad = GetPlayerPad(slot);
             if (pad >= 0 && GetInputLockLevel() <= 0) {
@@ -407,7 +407,7 @@ int32_t UpdateCharaSelectSides()
             s.cursorDirty = 0;
         }
         if (s.controller >= 0 && timeUp && s.subState == lowest) PadOf(s.controller).forceDecide = 1;
-        const int32_t controller = work.ready != 0 ? s.controller : -1;
+        const int32_t controller = work.ready != 0 && !IsCharaSelectSettingsOpen() ? s.controller : -1;
         if (controller >= 0) {
             CSelPadInput& pad = PadOf(controller);
             if (pad.forceDecide != 0) pad.buttons |= 1u;
@@ -452,7 +452,9 @@ void InitCharaSelectTimer()
 void TickCharaSelectTimer()
 {
     CSelSceneWork& work = GetCharaSelectWork();
-    if (work.ready == 0 || work.timeUp != 0 || work.timeLeft < -10.0f || work.timerRunning == 0) return;
+    if (work.ready == 0 || IsCharaSelectSettingsOpen() || work.timeUp != 0 || work.timeLeft < -10.0f ||
+        work.timerRunning == 0)
+        return;
     if (work.controlType[0].ready == 0 || work.controlType[1].ready == 0) return;
     work.timeLeft -= 0.016666668f;
     if (work.timeLeft <= 0.0f) {

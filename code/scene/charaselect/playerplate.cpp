@@ -147,6 +147,32 @@ int32_t GetSurvivalGrade(const SinglePlayRankTable& table, uint32_t wins)
     return 0;
 }
 
+BattlePlatePoints BattlePlatePointsAt(int32_t newPoints, int32_t gain, int32_t progress)
+{
+    const int32_t shown = int32_t(int64_t(1000 - std::clamp(progress, 0, 1000)) * gain / 1000);
+    return {newPoints - shown, shown};
+}
+
+int32_t RankGaugeBarWidth(const RankChangeRecord& record, int32_t flowState, int32_t flowCounter)
+{
+    int32_t from = record[5];
+    int32_t target = record[6];
+    if (record[2] != record[1])
+        target = record[2] > record[1] ? 100 : -100;
+    else if (record[4] != record[3])
+        target = record[4] > record[3] ? 100 : -100;
+    int32_t t = 0;
+    if (flowState == 11) {
+        t = std::clamp(flowCounter, 0, 120);
+    } else if (flowState > 11) {
+        t = 120;
+        // A changed grade or step leaves the bar standing at half.
+        if (record[2] != record[1] || record[4] != record[3]) from = target = 0;
+    }
+    const double width = (from + 100) / 200.0 * 106.0 * (120 - t) / 120.0 + (target + 100) / 200.0 * 106.0 * t / 120.0;
+    return int32_t(width);
+}
+
 int32_t& PanelChara(int32_t side)
 {
     return g_panelChara[side == 1 ? 1 : 0];

@@ -34,6 +34,19 @@ int32_t GetScoreGrade(const SinglePlayRankTable& table, uint64_t score);
 int32_t GetTimeGrade(const SinglePlayRankTable& table, uint32_t frames);
 int32_t GetSurvivalGrade(const SinglePlayRankTable& table, uint32_t wins);
 
+// ---- the versus-battle plate's point line and the online rank gauge ---------------------------
+// progress runs 0..1000: the shown points count up to the new points while the change counts down.
+struct BattlePlatePoints {
+    int32_t points = 0;
+    int32_t change = 0;
+};
+BattlePlatePoints BattlePlatePointsAt(int32_t newPoints, int32_t gain, int32_t progress);
+// A side's rank-change record: [1] old grade, [2] new grade, [3] old step, [4] new step, [5] old
+// rank points, [6] new rank points (-100..100).
+using RankChangeRecord = std::array<int32_t, 7>;
+// The gauge bar's width for the round flow's state and counter (state 11 animates over 120 frames).
+int32_t RankGaugeBarWidth(const RankChangeRecord& record, int32_t flowState, int32_t flowCounter);
+
 // ---- the plate -----------------------------------------------------------------------------
 struct PLAYER_PLATE {
     int32_t owner = -1;  // the player entry whose character is used; negative: nothing is drawn

@@ -114,4 +114,35 @@ TEST(PlateGrades, RankTableFromItsFileWithEmptyCellsZero)
     EXPECT_EQ(table[19], 0u);
 }
 
+TEST(BattlePlate, PointsCountUpWhileTheChangeCountsDown)
+{
+    struct Case {
+        int32_t progress;
+        BattlePlatePoints expected;
+    };
+    const Case cases[] = {{0, {1170, 30}}, {500, {1185, 15}}, {1000, {1200, 0}}, {999, {1200, 0}}};
+    for (const Case& c : cases) {
+        const BattlePlatePoints p = BattlePlatePointsAt(1200, 30, c.progress);
+        EXPECT_EQ(p.points, c.expected.points) << c.progress;
+        EXPECT_EQ(p.change, c.expected.change) << c.progress;
+    }
+    // A loss counts the other way.
+    EXPECT_EQ(BattlePlatePointsAt(900, -20, 0).points, 920);
+}
+
+TEST(BattlePlate, RankGaugeMovesFromTheOldPointsToTheNew)
+{
+    const RankChangeRecord same{0, 3, 3, 1, 1, -100, 100};
+    EXPECT_EQ(RankGaugeBarWidth(same, 10, 0), 0) << "before the flow's state 11: the old points";
+    EXPECT_EQ(RankGaugeBarWidth(same, 11, 0), 0);
+    EXPECT_EQ(RankGaugeBarWidth(same, 11, 60), 53);
+    EXPECT_EQ(RankGaugeBarWidth(same, 11, 120), 106);
+    EXPECT_EQ(RankGaugeBarWidth(same, 12, 0), 106);
+    const RankChangeRecord up{0, 3, 4, 1, 0, 80, -100};
+    EXPECT_EQ(RankGaugeBarWidth(up, 11, 120), 106) << "a higher grade fills the bar";
+    EXPECT_EQ(RankGaugeBarWidth(up, 12, 0), 53) << "afterwards it stands at half";
+    const RankChangeRecord stepDown{0, 3, 3, 2, 1, 0, 50};
+    EXPECT_EQ(RankGaugeBarWidth(stepDown, 11, 120), 0);
+}
+
 }  // namespace

@@ -143,3 +143,49 @@ TEST(CourseMenuClock, StartTimesByOption)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CourseMenu, RouteListsMoveOnlyWithMoreThanTwoEntriesAndSurvivalRedrawsTheFirstOpponent)
+{
+    // Score attack from the course list: the route list of the local side.
+    GetGameModeWords().requestedKind = -1;
+    ASSERT_TRUE(RunTo(4));
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_EQ(GetArcadeMenu().state, 8);
+    Step();
+    STAGE_TABLE& route = GetPcInfo(0).route;
+    route.loaded = 1;
+    route.count = 2;
+    Press(host::kPadRight);
+    EXPECT_EQ(GetArcadeMenu().option, 0) << "two entries: no move";
+    route.count = 4;
+    Press(host::kPadLeft);
+    EXPECT_EQ(GetArcadeMenu().option, 2) << "below 0 to count - 2";
+    Press(host::kPadRight);
+    EXPECT_EQ(GetArcadeMenu().option, 0) << "count - 1 wraps to 0";
+
+    // Survival: only the first entry is replaced, by a cleared entry with a random opponent.
+    ArcadeMenuRelease();
+    GetArcadeMenu().done = 0;
+    GetSceneState().sceneId = kSceneCourseMenu;
+    GetSceneState().entryParameter = 1;
+    GetGameModeWords().requestedKind = 4;
+    route.count = 3;
+    route.entries[0].stageNo = 9;
+    route.entries[0].bgm = 4;
+    route.entries[1].enemy = 3;
+    route.entries[1].stageNo = 5;
+    Step();
+    ASSERT_EQ(GetArcadeMenu().done, 1);
+    EXPECT_EQ(route.entries[0].stageNo, 0);
+    EXPECT_EQ(route.entries[0].bgm, -1);
+    EXPECT_EQ(route.entries[0].kakusi, 0);
+    EXPECT_TRUE(route.entries[0].enemy == 0 || route.entries[0].enemy == 3) << route.entries[0].enemy;
+    EXPECT_EQ(route.entries[1].enemy, 3);
+    EXPECT_EQ(route.entries[1].stageNo, 5);
+    EXPECT_EQ(GetGameModeWords().playKind, 4);
+}
+
+}  // namespace
