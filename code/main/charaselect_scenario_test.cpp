@@ -22,7 +22,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/scene_sub/padsetcs.h"
+#include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -338,7 +338,7 @@ TEST_F(CharaSelectScenario, CancelOpensTheExitDialogAndAcceptingItShowsTheTitle)
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
 }
 
-TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndCancelClosesThem)
+TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndStartClosesThem)
 {
     EnterVersusSelect();
     PressOn(1, host::kPadStart);
@@ -349,7 +349,8 @@ TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndCancelClo
     PressOn(0, host::kPadRight);
     EXPECT_FALSE(CellAtCursorIsRandom(0));
     EXPECT_EQ(GetCharaSelectWork().timeLeft, before);
-    PressOn(1, host::kPadB);
+    // The button page closes when its player leaves it with Start.
+    PressOn(1, host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return !IsCharaSelectSettingsOpen(); }, 100));
     PressOn(0, host::kPadRight);
     EXPECT_TRUE(CellAtCursorIsRandom(0)) << "the selection goes on";

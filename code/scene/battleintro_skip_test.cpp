@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/battlecockpit.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/scene/battleend.h"
@@ -25,12 +25,11 @@ protected:
             p.inUse = 1;
             p.definition = std::make_unique<CHARA_DEFINITION>();
         }
-        CreateBattleCockpitObject();
+        GetBattleCockpit()->active = 1;
         GetBattleIntro().Reset();
         TalkHostScene() = 1;
         InitAnnouncersForRound(0, RoundIntroState());
     }
-    void TearDown() override { ReleaseBattleCockpit(); }
 
     void Step(uint16_t pad0 = 0)
     {

@@ -19,7 +19,7 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/scene_sub/padsetcs.h"
+#include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
