@@ -98,5 +98,20 @@ void DrawBattleHud()
     DrawComboDisplay();
 }
 
+void MarkCockpitHit(int side)
+{
+    if (CBattleCockpit* c = GetBattleCockpit()) {
+        c->Hp(side).hitByte = 1;
+        c->CharaGrp(side).SetShake(10);
+    }
+}
+
+void StartHitNotice(int side, int32_t kind)
+{
+    HIT_NOTICE& n = HudMessages()[size_t(side & 1)].notice;
+    n.Start(kind);
+    n.reserved0 = -1;
+}
+
 void LoadKxtResources() {}
 void ReleaseKxtResources() {}

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/gauge/hudmessages.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 class CBattleWorld;
@@ -28,6 +29,11 @@ void UpdateBattleHud();
 void LoadBattleHud();
 // The draw step's HUD part: the cockpit, then the messages and combo counters.
 void DrawBattleHud();
+
+// A hit that did damage to a fighter of `side`: the health bar's hit byte and the face's shake.
+void MarkCockpitHit(int side);
+// The side's hit notice (HIT_NOTICE kinds), started the way the battle starts it.
+void StartHitNotice(int side, int32_t kind);
 
 // The round-state gauge's animations, loaded and released with the cockpit.
 void LoadKxtResources();
