@@ -7,12 +7,23 @@
 
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/gauge/hudmessages.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 class CBattleWorld;
 
 struct BATTLE_HUD {
     CBattleCockpit cockpit;
+    KXT_JUDGE kxt;
+    // The round-state gauge's effect animations (its loaded side; their state travels too).
+    CPaniData kxtData;
+    CPaniData_AnimeManager kxtAnimes;
+
+    CPaniData_Anime* FindKxtAnimation(const char* name);
+    // Rewinds and shows one; a missing one is skipped.
+    void StartKxtAnimation(const char* name);
+    // Places the set at (640, 680 + slide) and advances every animation one tick.
+    void StepKxtAnimations(int32_t slideOffset);
 };
 
 BATTLE_HUD& BattleHud(CBattleWorld& w);
@@ -38,3 +49,6 @@ void StartHitNotice(int side, int32_t kind);
 // The round-state gauge's animations, loaded and released with the cockpit.
 void LoadKxtResources();
 void ReleaseKxtResources();
+// The round-state bar's slot positions, relative to (640, 656 + slide).
+int32_t KxtSlotX(int slot);
+int32_t KxtSlotY(int slot);
