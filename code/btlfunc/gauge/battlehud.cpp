@@ -149,6 +149,8 @@ void LoadBattleHud()
 void DrawBattleHud()
 {
     BattleHud(Battle()).cockpit.Draw();
+    PrepareKxtDraw();
+    DrawKxtGauges();
     DrawComboDisplay();
 }
 

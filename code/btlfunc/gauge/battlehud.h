@@ -49,6 +49,10 @@ void StartHitNotice(int side, int32_t kind);
 // The round-state gauge's animations, loaded and released with the cockpit.
 void LoadKxtResources();
 void ReleaseKxtResources();
+// The draw step's round-state part: the slide offset and draw counters (every frame with a
+// cockpit), then the bar, the indicators, the marks and the judge dial (an active cockpit in view).
+void PrepareKxtDraw();
+void DrawKxtGauges();
 // The round-state bar's slot positions, relative to (640, 656 + slide).
 int32_t KxtSlotX(int slot);
 int32_t KxtSlotY(int slot);

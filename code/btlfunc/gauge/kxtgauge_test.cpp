@@ -238,4 +238,65 @@ TEST_F(KxtTest, StateBlockByHand)
     EXPECT_EQ(g1.other, &g0) << "links do not travel";
 }
 
+struct KxtDisplayTest : KxtTest {
+    std::vector<HUD_SPRITE> sprites;
+    KxtDisplayTest()
+    {
+        BattleHud(b.world).cockpit.active = 1;
+        HudDrawSink().sprite = [this](const HUD_SPRITE& s, D3DTEX_ST*) { sprites.push_back(s); };
+    }
+    ~KxtDisplayTest() override { HudDrawSink() = {}; }
+    std::vector<HUD_SPRITE> Draw()
+    {
+        sprites.clear();
+        DrawKxtGauges();
+        return sprites;
+    }
+};
+
+TEST_F(KxtDisplayTest, BlocksPartialAndDial)
+{
+    for (KXT_GAUGE* g : {&g0, &g1}) {
+        g->shownBlocks = 3;
+        g->shownPartial = 2500;
+    }
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> side0, side1;  // x, y, w, texture
+    for (const HUD_SPRITE& s : Draw()) {
+        if (s.srcY == 139 && (s.srcX == 84 || (s.texture == 2 && s.srcY == 309))) side0.emplace_back(s.x, s.y, s.w, s.texture);
+        if (s.texture == 2 && s.srcY == 309) side0.emplace_back(s.x, s.y, s.w, s.texture);
+        if (s.srcY == 139 && s.srcX == 124) side1.emplace_back(s.x, s.y, s.w, s.texture);
+        if (s.texture == 2 && s.srcY == 332) side1.emplace_back(s.x, s.y, s.w, s.texture);
+    }
+    const std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> want0 = {
+        {516, 668, 32, 0}, {534, 659, 32, 0}, {552, 668, 32, 0}, {571, 660, 8, 2}};
+    EXPECT_EQ(side0, want0);
+    // Side 1 fills from slot 11 down; its partial block is right-aligned.
+    const std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>> want1 = {
+        {732, 668, 32, 0}, {714, 659, 32, 0}, {696, 668, 32, 0}, {679 + 24, 660, 8, 2}};
+    EXPECT_EQ(side1, want1);
+
+    KXT_JUDGE& j = KxtJudge();
+    j.judgeThreshold = 128;
+    j.judgeCounter = 96;
+    g1.judgeResult = 1;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> dial;  // cell x, cell y, turns
+    uint32_t disc = 0;
+    for (const HUD_SPRITE& s : Draw()) {
+        if (s.texture == 2 && s.srcY >= 448) dial.emplace_back(s.srcX, s.srcY, s.turns);
+        if (s.srcX == 416 && s.srcY == 64) disc = s.diffuse;
+    }
+    EXPECT_EQ(dial, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{480, 480, 0}, {480, 480, 1}, {480, 480, 2}, {0, 448, 3}}));
+    EXPECT_EQ(disc, 0xFF0094FFu);
+    g0.judgeResult = 3;
+    disc = 0;
+    for (const HUD_SPRITE& s : Draw()) {
+        if (s.srcX == 416 && s.srcY == 64) disc = s.diffuse;
+    }
+    EXPECT_EQ(disc, 0xFF808080u);
+    j.judgeCounter = 0;
+    for (const HUD_SPRITE& s : Draw()) EXPECT_LT(s.srcY, 448) << "no dial at 0";
+    BattleHud(b.world).cockpit.viewMode = 1;
+    EXPECT_TRUE(Draw().empty());
+}
+
 }  // namespace
