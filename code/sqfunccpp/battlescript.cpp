@@ -1,4 +1,5 @@
 #include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/btlhudsq.h"
 
 #include <array>
 #include <cstdarg>
@@ -79,6 +80,7 @@ void BattleScriptHost::RegisterAll()
     Sqrat::RootTable root(vm);
     root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
+    RegisterBattleHudScriptFunctions(vm);
     // The command lists' tables belong to a part not built yet: present and empty, the constant
     // table bound under their name.
     for (const char* table : {"debuglog", "debugfont", "debugfontL", "BCMDTbl"}) root.Bind(table, Sqrat::Table(vm));
