@@ -209,6 +209,7 @@ int CreateBattleRound()
     w.g.SequencerState = 0;
     w.g.CharaLightOverride = 0;
     s.scene->InitBattleRound();
+    StartBattleHudRound();
     StartRoundView();
     s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();

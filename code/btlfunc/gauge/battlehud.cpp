@@ -146,6 +146,13 @@ void LoadBattleHud()
     LoadComboDisplay();
 }
 
+void StartBattleHudRound()
+{
+    BattleHud(Battle()).cockpit.StartRound();
+    ResetRoundStateGauges();
+    ResetComboDisplay();
+}
+
 void DrawBattleHud()
 {
     BattleHud(Battle()).cockpit.Draw();

@@ -38,6 +38,9 @@ void UpdateBattleHud();
 // The battle's HUD graphics: the cockpit's textures and animations, the combo data and the
 // message tracks (once per battle, after the battle exists).
 void LoadBattleHud();
+// The round set-up's HUD part: the cockpit hidden for its appear animation, the round-state
+// gauges and judge reset, the messages and combo records cleared.
+void StartBattleHudRound();
 // The draw step's HUD part: the cockpit, then the messages and combo counters.
 void DrawBattleHud();
 
