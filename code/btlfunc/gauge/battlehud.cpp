@@ -92,6 +92,8 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         if (gainedStock) r.PlayChargeEffect();
         // The round-state gauge: the drain state of the special gauge, and the gain while comboed.
         KXT_GAUGE& k = KxtGauge(side);
+        const auto [viewLeft, viewRight] = w.camera.GetViewXRange();
+        k.UpdatePressure(viewLeft, viewRight, w.camera.StageLimit(), chara::WorldX(*p), p->facing != 0);
         if (def && def->kxtParamsSet) k.params.words = def->kxtParams;
         k.liberate = p->gauge.IsDraining() ? 1 : 0;
         k.liberateMode = k.liberate ? p->gauge.factorMode : 0;

@@ -198,6 +198,17 @@ void KXT_GAUGE::SetJudgeResult()
     }
 }
 
+void KXT_GAUGE::UpdatePressure(int32_t viewLeft, int32_t viewRight, int32_t stageLimit, int32_t x, bool facingLeft)
+{
+    const int32_t lower = -stageLimit, upper = stageLimit;
+    int32_t left = std::max(lower, std::min(viewLeft, upper));
+    int32_t right = std::min(upper, viewRight);
+    if (viewRight < lower) left = right = lower;
+    const int32_t w = std::max(0, (right - left) / 100);
+    const int32_t advance = facingLeft ? right - x : x - left;
+    pressure = w == 0 ? 0 : std::max(advance, 0) / w;
+}
+
 void KXT_GAUGE::AddBoundTimeGain(int32_t t)
 {
     const int32_t amount = WalkTimeTable(

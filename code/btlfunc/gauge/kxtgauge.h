@@ -91,6 +91,9 @@ struct KXT_GAUGE {
     bool HasBlocks(int32_t n) const { return blocks >= n; }
     bool IsFull() const { return blocks == kMaxBlocks && emptyDelay == 0; }
     void SetJudgeResult();
+    // The fighter's advance across the camera view in percent: the view range (left, right) kept
+    // inside +-stageLimit, the fighter's x and its facing.
+    void UpdatePressure(int32_t viewLeft, int32_t viewRight, int32_t stageLimit, int32_t x, bool facingLeft);
     // The gain while the fighter is comboed: `comboFrames` is the other side's running combo time.
     void AddBoundTimeGain(int32_t comboFrames);
     void Reset();

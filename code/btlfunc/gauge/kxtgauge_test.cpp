@@ -65,6 +65,25 @@ TEST_F(KxtTest, SharedBar)
     EXPECT_EQ(g0.partial, 500);
 }
 
+TEST_F(KxtTest, PressureFromTheView)
+{
+    const struct {
+        int32_t left, right, limit, x;
+        bool facingLeft;
+        int32_t want;
+    } cases[] = {
+        {-10000, 10000, 100000, 0, false, 50},
+        {-10000, 10000, 100000, 5000, true, 25},
+        {-200000, 0, 100000, -50000, false, 50},   // the view is cut at the stage limit
+        {-10000, 10000, 100000, -20000, false, 0},  // behind the view's edge
+        {-300000, -200000, 100000, 0, false, 0},    // the view wholly outside: no width
+    };
+    for (const auto& c : cases) {
+        g0.UpdatePressure(c.left, c.right, c.limit, c.x, c.facingLeft);
+        EXPECT_EQ(g0.pressure, c.want) << c.left << " " << c.x;
+    }
+}
+
 TEST_F(KxtTest, NegativeRateHoldsABlockAndTheShownValueCatchesUp)
 {
     g0.params.words[3] = -100;  // the fourth block drains
