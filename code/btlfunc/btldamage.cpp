@@ -28,7 +28,7 @@ bool BreakRate(const BATTLE_VALUE_RECORD& r, int32_t& rate)
     if (r.target) {
         const KXT_GAUGE& tg = KxtGauge(SideIndex(*r.target));
         const CHARA_DEFINITION* td = r.target->GetCharaDef();
-        if (tg.state != 0 && tg.state != 10 && td) rate = td->enemyKxtBreakAttackPlusVal;
+        if (tg.IsBroken() && td) rate = td->enemyKxtBreakAttackPlusVal;
     }
     CHARA_DATA* u = OwnerOf(r.attacker);
     const CHARA_DEFINITION* ud = u ? u->GetCharaDef() : nullptr;
@@ -36,11 +36,11 @@ bool BreakRate(const BATTLE_VALUE_RECORD& r, int32_t& rate)
     const PLAYER_DATA* up = u->GetRootPlayer();
     const int32_t h = up && up->modeWord > 0 ? ud->judgeEmpyricWinAttackPlusVal : ud->judgeWinAttackPlusVal;
     const KXT_GAUGE& g = KxtGauge(SideIndex(*u));
-    int32_t j = g.judgement;
-    if (g.state == 10) {
-        if (g.state10Counter <= 0) return true;
-        j = g.state10Judgement;
-    } else if (g.state != 0) {
+    int32_t j = g.judgeResult;
+    if (g.breakState == KXT_GAUGE::kLocked) {
+        if (g.breakTimer <= 0) return true;
+        j = g.savedResult;
+    } else if (g.breakState != 0) {
         return false;
     }
     if (j == 1) rate += h - 100;

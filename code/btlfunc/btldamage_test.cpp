@@ -21,7 +21,7 @@ struct DamagePass : ::testing::Test {
     {
         b.world.status = BTL_STATUS{};
         for (int side = 0; side < 2; ++side) {
-            KxtGauge(side) = KXT_GAUGE{};
+            KxtGauge(side).Reset();
             GetPcInfo(side) = BATTLE_PC_INFO{};
         }
         ResetComboDisplay();
@@ -158,10 +158,10 @@ TEST_F(DamagePass, LiberateAndBreakRates)
     b.P(0).gauge.state = 0;
 
     b.P(0).definition->judgeWinAttackPlusVal = 121;
-    KxtGauge(0).judgement = 3;
+    KxtGauge(0).judgeResult = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 110) << "judgement 3 adds half of 21";
-    KxtGauge(0).judgement = 1;
+    KxtGauge(0).judgeResult = 1;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 121);
 
@@ -173,22 +173,22 @@ TEST_F(DamagePass, LiberateAndBreakRates)
     b.P(0).modeWord = 0;
 
     // State 10 with no counter left: the judgement is not read.
-    KxtGauge(0).state = 10;
+    KxtGauge(0).breakState = 10;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
-    KxtGauge(0).state10Counter = 5;
-    KxtGauge(0).state10Judgement = 3;
+    KxtGauge(0).breakTimer = 5;
+    KxtGauge(0).savedResult = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 110);
 
     // Target's gauge broken: its rate applies while the attacker's gauge is normal...
-    KxtGauge(0) = {};
-    KxtGauge(1).state = 3;
+    KxtGauge(0).Reset();
+    KxtGauge(1).breakState = 3;
     b.P(1).definition->enemyKxtBreakAttackPlusVal = 130;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 130);
     // ...and no break addition at all when the attacker's gauge is broken too.
-    KxtGauge(0).state = 3;
+    KxtGauge(0).breakState = 3;
     r = Record(100);
     EXPECT_EQ(r.CalcDamage(), 100);
 }

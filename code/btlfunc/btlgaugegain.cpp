@@ -12,19 +12,6 @@
 #include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlside.h"
 
-void KXT_GAUGE::AddValue(int32_t value)
-{
-    const int64_t total = std::clamp<int64_t>(int64_t(stocks) * kBlock + partial + value, 0, int64_t(kMaxStocks) * kBlock);
-    stocks = int32_t(total / kBlock);
-    partial = int32_t(total % kBlock);
-}
-
-KXT_GAUGE& KxtGauge(int side)
-{
-    static std::array<KXT_GAUGE, 2> gauges{};
-    return gauges[size_t(side & 1)];
-}
-
 int32_t& SpGainDisabled()
 {
     static int32_t disabled = 0;
@@ -73,11 +60,11 @@ int32_t AddSpGauge(CHARA_DATA& o, int32_t amount, bool applyRates)
         if (const CHARA_DEFINITION* def = o.GetCharaDef()) {
             const KXT_GAUGE& k = KxtGauge(p.side);
             int64_t a = amount;
-            if (k.boosted) {
+            if (k.liberate) {
                 a = a * def->kxtGainRate1 / 100;
-            } else if (k.mode == 1) {
+            } else if (k.judgeResult == 1) {
                 a = a * def->kxtGainRate2 / 100;
-            } else if (k.mode == 3) {
+            } else if (k.judgeResult == 3) {
                 a = a * (((def->kxtGainRate2 - 100) >> 1) + 100) / 100;
             }
             amount = int32_t(a);

@@ -12,28 +12,8 @@
 #include <vector>
 
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 
-// A side's break gauge: state word (0 normal, 10 judged, other values broken), its boosted state
-// and mode (1, 3) read by the gain, the judgement result (0-3) and the state-10 counter with its
-// own judgement. The gauge's own step belongs to the cockpit; these are the words the hits read.
-struct KXT_GAUGE {
-    int32_t state = 0;
-    int32_t boosted = 0;
-    int32_t mode = 0;
-    int32_t judgement = 0;
-    int32_t state10Counter = 0;
-    int32_t state10Judgement = 0;
-    // Whole stocks (0..12) and the partial stock (0..9999) the pressure gain reads and adds to.
-    int32_t stocks = 0;
-    int32_t partial = 0;
-
-    static constexpr int32_t kBlock = 10000;
-    static constexpr int32_t kMaxStocks = 12;
-    // Adds (or with a negative value takes away) with carry between the partial stock and whole
-    // stocks, held within 0..12 stocks.
-    void AddValue(int32_t value);
-};
-KXT_GAUGE& KxtGauge(int side);
 
 // While set, no gauge is added anywhere.
 int32_t& SpGainDisabled();

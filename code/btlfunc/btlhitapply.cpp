@@ -1,4 +1,5 @@
 #include "code/btlfunc/btlhitapply.h"
+#include "code/btlfunc/gauge/battlehud.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -392,6 +393,7 @@ int32_t ApplyHitDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECOR
         damage = 0;
     if (!(IsTrainingBattle() && HitTrainingSettings().damageOff)) {
         target.health -= damage;
+        if (damage > 0) MarkCockpitHit(target.side);
         if (rec.versusPart > 0 && rec.damage > 0) {
             target.recoverableHealth -= int32_t(int64_t(damage) * rec.versusPart / rec.damage);
         }
@@ -580,6 +582,7 @@ void ApplyPendingHits(CHARA_DATA& target)
                     RelativePoint(target, attacker.attackHitX, attacker.attackHitY, x, y);
                     SpawnHitMarkEntry(target, marks->specials[HIT_MARK_LIST::kCounterHit], x, y);
                 }
+                StartHitNotice(attacker.side, HIT_NOTICE::kCounter);
                 PlayHitSound();
             }
         }

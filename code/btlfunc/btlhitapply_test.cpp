@@ -85,7 +85,7 @@ struct ApplyBattle {
         HitTrainingSettings() = HIT_TRAINING_SETTINGS{};
         GetPcInfo(0) = BATTLE_PC_INFO{};
         GetPcInfo(1) = BATTLE_PC_INFO{};
-        for (int side = 0; side < 2; ++side) KxtGauge(side) = KXT_GAUGE{};
+        for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
     }
     std::vector<CHARA_DATA*> Fighters() { return {&b.P(0), &b.P(1)}; }
     // Detection of this frame, then the resolution that opens the next.

@@ -169,7 +169,7 @@ TEST(ObjectActions, GaugeRegainTakesTheBattleGainRates)
     o.gauge.max = 30000;
     o.gauge.value = 1000;
     o.gauge.gainRate = 50;
-    KxtGauge(o.side).mode = 1;
+    KxtGauge(o.side).judgeResult = 1;
     ExecObjectAction(o, Action(4, {{1, 400}}));
     EXPECT_EQ(o.gauge.value, 1400) << "400 x 200% x 50%";
     ExecObjectAction(o, Action(4, {{1, -300}}));
@@ -177,7 +177,7 @@ TEST(ObjectActions, GaugeRegainTakesTheBattleGainRates)
     o.gauge.state = 1;  // a draining gauge refuses gains
     ExecObjectAction(o, Action(4, {{1, 400}}));
     EXPECT_EQ(o.gauge.value, 1100);
-    KxtGauge(o.side) = KXT_GAUGE{};
+    KxtGauge(o.side).Reset();
 }
 
 } // namespace

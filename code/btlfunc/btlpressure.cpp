@@ -64,7 +64,7 @@ void ApplyGaugeRule(PRESSURE_RECORD& r, CHARA_DATA& f, const CHARA_DATA& enemy)
 {
     if (InSpecialState(f)) return;
     KXT_GAUGE& k = KxtGauge(f.side);
-    const int32_t a = std::clamp(k.stocks + (k.partial != 0 ? 1 : 0), 1, 6);
+    const int32_t a = std::clamp(k.GetFilledSlots(), 1, 6);
     if (!IsSideKxtGainAllowed(f.side)) return;
     const bool enemySpecial = InSpecialState(enemy);
     int32_t g = r.amount;
@@ -74,11 +74,11 @@ void ApplyGaugeRule(PRESSURE_RECORD& r, CHARA_DATA& f, const CHARA_DATA& enemy)
         g = 0;
     } else {
         g = Halve((9 / a) * g);
-        if (k.mode == 1 || k.mode == 3) g = Halve(g);
+        if (k.judgeResult == 1 || k.judgeResult == 3) g = Halve(g);
     }
     if (enemySpecial) g = Halve(g);
-    if (g == 0 || (g > 0 && k.state != 0)) return;
-    k.AddValue(g);
+    if (g == 0 || (g > 0 && k.breakState != 0)) return;
+    k.AddValue(g, false);
 }
 
 }  // namespace

@@ -15,13 +15,13 @@ using namespace battletest;
 struct PressureBattle : SyntheticBattle {
     PressureBattle()
     {
-        KxtGauge(0) = {};
-        KxtGauge(1) = {};
+        KxtGauge(0).Reset();
+        KxtGauge(1).Reset();
     }
     ~PressureBattle()
     {
-        KxtGauge(0) = {};
-        KxtGauge(1) = {};
+        KxtGauge(0).Reset();
+        KxtGauge(1).Reset();
     }
     // A record whose midpoint (0: the fighters stand at -20000 and 20000) moved by `moved` toward +x.
     PRESSURE_RECORD Moved(int32_t moved, int32_t counter)
@@ -54,12 +54,12 @@ TEST(PressureGauge, MidpointMovesCountAdvanceAndRetreat)
     };
     for (const Case& c : cases) {
         PressureBattle b;
-        KxtGauge(c.slot).stocks = c.stocks;
+        KxtGauge(c.slot).blocks = c.stocks;
         b.P(1 - c.slot).gauge.state = c.enemySpecial ? 1 : 0;
         PRESSURE_RECORD r = b.Moved(c.moved, c.counter);
         EXPECT_EQ(UpdatePressure(r, b.P(c.slot)), 1) << c.what;
         EXPECT_EQ(std::tuple(r.counter, r.amount), std::tuple(c.wantCounter, c.wantAmount)) << c.what;
-        EXPECT_EQ(std::tuple(KxtGauge(c.slot).stocks, KxtGauge(c.slot).partial), std::tuple(c.wantStocks, c.wantPartial))
+        EXPECT_EQ(std::tuple(KxtGauge(c.slot).blocks, KxtGauge(c.slot).partial), std::tuple(c.wantStocks, c.wantPartial))
             << c.what;
         // The centre follows a tenth of the move.
         EXPECT_EQ(std::tuple(r.stepX, r.centreX), std::tuple(c.moved / 10, -c.moved + c.moved / 10)) << c.what;
@@ -69,11 +69,11 @@ TEST(PressureGauge, MidpointMovesCountAdvanceAndRetreat)
 TEST(PressureGauge, BreakStateDropsGainsAndStoppedBattleRecentres)
 {
     PressureBattle b;
-    KxtGauge(0).state = 1;
+    KxtGauge(0).breakState = 1;
     PRESSURE_RECORD r = b.Moved(2000, 30);
     UpdatePressure(r, b.P(0));
     EXPECT_GT(r.amount, 0);
-    EXPECT_EQ(std::tuple(KxtGauge(0).stocks, KxtGauge(0).partial), std::tuple(0, 0));
+    EXPECT_EQ(std::tuple(KxtGauge(0).blocks, KxtGauge(0).partial), std::tuple(0, 0));
 
     // Held still: the record restarts at the fighters' centre.
     b.P(1).posX = 30000;

@@ -214,6 +214,7 @@ int CreateBattleRound()
     s.scene->InitBattleRound();
     SetupBtlComForRound();
     ReplayRoundCreated();
+    StartBattleHudRound();
     StartRoundView();
     s.core->WriteBattleLogLine("StepBattleStartFrame", true);
     StepBattleStartFrames();

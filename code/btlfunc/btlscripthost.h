@@ -102,6 +102,10 @@ struct CHARA_DEFINITION {
     int32_t kxtGainRate2 = 100;
     // Percent of an attack's swing gain the character's gauge takes.
     int32_t swingGainRate = 100;
+    // The 53 words of the status script's "KXT" table in the round-state gauge's order (the HUD
+    // copies them into the side's gauge every frame); unused while `kxtParamsSet` is 0.
+    int32_t kxtParamsSet = 0;
+    std::array<int32_t, 53> kxtParams{};
     // "CP_VecMinus_Air": pairs {threshold, value} that shorten the air-recovery time by combo point.
     std::vector<std::array<int32_t, 2>> cpVecMinusAir;
     std::string name;

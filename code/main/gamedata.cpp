@@ -53,6 +53,8 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/btlfunc/colorbar/colorbar.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "network/requestworker.h"
 #include "network/netplay.h"
 
@@ -201,7 +203,13 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadVectorTable: return LoadVectorTable();
     case GameDataStep::LoadBattleInfo: return LoadBattleInfo();
     case GameDataStep::LoadBoundEffTable: return LoadBoundEffTable();
-    case GameDataStep::LoadBtlCharaTable: return LoadBtlCharaTable();
+    case GameDataStep::LoadBtlCharaTable: {
+        const bool loaded = LoadBtlCharaTable();
+        // The colour bars of the table's characters, and the system strings the battle HUD shows.
+        LoadAllColourBars();
+        HudSystemStrings() = [](int32_t id) { return GetSysStringOrNull(id); };
+        return loaded;
+    }
     case GameDataStep::FreeStageList: FreeStageList(); return true;
     case GameDataStep::LoadStageList:
         SetStageRandomSelectNameSource([] { return GetSysString(76); });  // "RANDOMSELECT"

@@ -1,4 +1,5 @@
 #include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/btlhudsq.h"
 
 #include <array>
 #include <cstdarg>
@@ -84,6 +85,7 @@ void BattleScriptHost::RegisterAll()
     root.Bind("BtlMvStd", Sqrat::Table(vm));
     RegisterMoveTableScriptApi(vm);
     RegisterCommandCheckTables(vm);
+    RegisterBattleHudScriptFunctions(vm);
     RegisterBMvDebTable(vm);
     Sqrat::Table sqfunc(vm);
     sqfunc.Func("GetExStringText", &ScriptExStringText);

@@ -232,6 +232,22 @@ void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
     def.scratchDamageValDef = status.ScratchDamageVal_Def;
     def.cpVecMinusAir.clear();
     for (const auto& [num, minus] : status.CP_VecMinus_Air) def.cpVecMinusAir.push_back({num, minus});
+    // The round-state gauge's parameter words: 12 per-block rates, 12 (time, val) pairs, then the
+    // single values in their order.
+    const CharaStatusKxt& k = status.KXT;
+    size_t w = 0;
+    for (int32_t v : k.AutoFramePlus) def.kxtParams[w++] = v;
+    for (const auto& [time, val] : k.BoundTimePlus) {
+        def.kxtParams[w++] = time;
+        def.kxtParams[w++] = val;
+    }
+    for (int32_t v : {k.ShieldFramePlus, k.JustShieldPlus, k.PassiveMovePlus, k.PressureVal_Min, k.PressureVal_Max,
+                      k.MaxKeepTime, k.BreakTime, k.OverBreakTime, k.JustShieldMinus, k.FaildGuardMinus,
+                      k.Liberate_AutoPlusVal, k.ReduceSuccessPlus, k.JudgeWin_SpxPlusVal, k.JudgeWin_AttackPlusVal,
+                      k.JudgeEmpyricWin_AttackPlusVal, k.JudgeBreak_SpxPlusVal, k.EnemyKXTBreak_AttackPlusVal}) {
+        def.kxtParams[w++] = v;
+    }
+    def.kxtParamsSet = 1;
 }
 
 int LoadPlayerCharaStatus(PLAYER_DATA& player, const char* path)

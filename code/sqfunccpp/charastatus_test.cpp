@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
+#include "code/btlfunc/btlscripthost.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 
 namespace {
@@ -60,6 +62,14 @@ TEST(CharaStatus, SlotsReplaceDefaultsByTheirRules)
     // 14 elements: the first 12 fill the block.
     const auto kxtLong = Load(vm, "Battle_Status <- { KXT = { AutoFramePlus = [1,2,3,4,5,6,7,8,9,10,11,12,13,14] } };");
     EXPECT_EQ(kxtLong->KXT.AutoFramePlus[11], 12);
+    // The definition gets the 53 words in the round-state gauge's order.
+    CHARA_DEFINITION kxtDef;
+    ApplyCharaStatusData(*kxtThree, kxtDef);
+    EXPECT_EQ(kxtDef.kxtParamsSet, 1);
+    EXPECT_EQ(kxtDef.kxtParams[11], 3);
+    EXPECT_EQ(std::tuple(kxtDef.kxtParams[34], kxtDef.kxtParams[35]), std::tuple(4, 5));
+    EXPECT_EQ(kxtDef.kxtParams[41], kxtThree->KXT.MaxKeepTime);
+    EXPECT_EQ(kxtDef.kxtParams[52], kxtThree->KXT.EnemyKXTBreak_AttackPlusVal);
 
     const auto d = Load(vm,
                         "local s = []; for (local i = 0; i < 12; i++) s.append({ val = i + 1 });\n"

@@ -1,12 +1,17 @@
 #include "code/btlfunc/gauge/battlehud.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "librariesandsdks/dxtools/randomgenerator.h"
 
 BATTLE_HUD& BattleHud(CBattleWorld& w)
 {
@@ -14,11 +19,50 @@ BATTLE_HUD& BattleHud(CBattleWorld& w)
     return *w.hud;
 }
 
-void SaveBattleHudState(bytes::ByteWriter& out, CBattleWorld& w) { BattleHud(w).cockpit.SaveState(out); }
+void SaveBattleHudState(bytes::ByteWriter& out, CBattleWorld& w)
+{
+    CBattleScope scope(w);
+    BATTLE_HUD& hud = BattleHud(w);
+    hud.cockpit.SaveState(out);
+    SaveKxtState(out);
+    hud.kxtAnimes.SaveState(out);
+}
 
-bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w) { return BattleHud(w).cockpit.LoadState(in) != 0; }
+bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w)
+{
+    CBattleScope scope(w);
+    BATTLE_HUD& hud = BattleHud(w);
+    return hud.cockpit.LoadState(in) != 0 && LoadKxtState(in) != 0 && hud.kxtAnimes.LoadState(in) != 0;
+}
+
+CPaniData_Anime* BATTLE_HUD::FindKxtAnimation(const char* name)
+{
+    const int32_t i = kxtAnimes.FindAnimeIndex(name);
+    return i >= 0 && size_t(i) < kxtAnimes.animes.size() ? kxtAnimes.animes[size_t(i)].get() : nullptr;
+}
+
+void BATTLE_HUD::StartKxtAnimation(const char* name)
+{
+    if (CPaniData_Anime* a = FindKxtAnimation(name)) {
+        a->Reset();
+        a->SetView(1);
+    }
+}
+
+void BATTLE_HUD::StepKxtAnimations(int32_t slideOffset)
+{
+    kxtData.SetPosition(640, 680 + slideOffset);
+    kxtAnimes.Update();
+}
 
 namespace {
+
+std::string Format(const char* pattern, auto... values)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), pattern, values...);
+    return text;
+}
 
 // The side's active fighter; null when the side has none.
 PLAYER_DATA* ActiveFighter(CBattleWorld& w, int side)
@@ -46,6 +90,18 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         r.value = p->gauge.value;
         r.maximum = p->gauge.max;
         if (gainedStock) r.PlayChargeEffect();
+        // The round-state gauge: the drain state of the special gauge, and the gain while comboed.
+        KXT_GAUGE& k = KxtGauge(side);
+        const auto [viewLeft, viewRight] = w.camera.GetViewXRange();
+        k.UpdatePressure(viewLeft, viewRight, w.camera.StageLimit(), chara::WorldX(*p), p->facing != 0);
+        if (def && def->kxtParamsSet) k.params.words = def->kxtParams;
+        k.liberate = p->gauge.IsDraining() ? 1 : 0;
+        k.liberateMode = k.liberate ? p->gauge.factorMode : 0;
+        const bool hit = chara::IsInKnockBack(*p) || p->held;
+        if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && hit && k.breakState == 0) {
+            const COMBO_SUMMARY& other = ComboManager().records[size_t(side ^ 1)].summary;
+            k.AddBoundTimeGain(other.running ? other.comboTime : 0);
+        }
     }
     const BATTLE_PC_INFO& info = GetPcInfo(side);
     CBCockpit_PlayerInfo& pi = c.PlayerInfo(side);
@@ -84,6 +140,7 @@ void UpdateBattleHud()
         }
     }
     c.Update();
+    UpdateKxtGauges(false);
 }
 
 void LoadBattleHud()
@@ -92,11 +149,111 @@ void LoadBattleHud()
     LoadComboDisplay();
 }
 
+void StartBattleHudRound()
+{
+    BattleHud(Battle()).cockpit.StartRound();
+    ResetRoundStateGauges();
+    ResetComboDisplay();
+}
+
 void DrawBattleHud()
 {
     BattleHud(Battle()).cockpit.Draw();
+    PrepareKxtDraw();
+    DrawKxtGauges();
     DrawComboDisplay();
 }
 
-void LoadKxtResources() {}
-void ReleaseKxtResources() {}
+void MarkCockpitHit(int side)
+{
+    if (CBattleCockpit* c = GetBattleCockpit()) {
+        c->Hp(side).hitByte = 1;
+        c->CharaGrp(side).SetShake(10);
+    }
+}
+
+void StartHitNotice(int side, int32_t kind)
+{
+    HIT_NOTICE& n = HudMessages()[size_t(side & 1)].notice;
+    n.Start(kind);
+    n.reserved0 = -1;
+}
+
+void LoadKxtResources()
+{
+    BATTLE_HUD& hud = BattleHud(Battle());
+    hud.kxtData.Load("./grpdat/Cockpit/gauge_ef00.pat");
+    CPaniData_AnimeManager& m = hud.kxtAnimes;
+    m.Finalize();
+    m.updateCount = m.dimThreshold = m.dimLevel = 0;
+    m.overrideFlag = false;
+    m.Reserve(64);
+    CPaniData* data = &hud.kxtData;
+    const auto add = [&](const std::string& name, float x, float y, int32_t layer) {
+        CPaniData_Anime* a = m.Add(data, name.c_str());
+        if (a) {
+            a->AddTranslation(x, y, 0.0f);
+            a->SetPrio(layer);
+            a->SetView(0);
+        }
+        return a;
+    };
+    const auto frames = [](CPaniData_Anime* a, const char* pattern, int n, int count, float seconds) {
+        for (int i = 0; i < count; ++i) a->AddFrame(Format(pattern, n, i).c_str(), seconds);
+    };
+    const float k1_30 = 1.0f / 30.0f;
+    for (const char* result : {"win1", "win2", "draw"}) {
+        if (CPaniData_Anime* a = add(result, 0.0f, -8.0f, 805)) {
+            const bool draw = result[0] == 'd';
+            if (draw) {
+                for (int i = 0; i < 6; ++i) a->AddFrame(Format("kxt_draw%03d", i).c_str(), k1_30);
+            } else {
+                frames(a, "kxt_%dpwin%03d", result[3] - '0', 9, k1_30);
+            }
+            a->AddEnd(false);
+        }
+    }
+    // The break bursts' prefix and delay are visual only: a generator seeded with the clock.
+    CRandomGenerator random;
+    random.Seed(int32_t(std::time(nullptr)));
+    for (int l = 0; l < 12; ++l) {
+        for (int side = 0; side < 2; ++side) {
+            const int slot = side == 0 ? l : 11 - l;
+            const float x = float(KxtSlotX(slot) + 16), y = float(KxtSlotY(slot) - 14);
+            if (CPaniData_Anime* a = add(Format("fl_%d_%02d", side, l), x, y, 805)) {
+                frames(a, "rhombic_%dp%03d", side + 1, 5, 1.0f / 12.0f);
+                a->AddEnd(false);
+            }
+            if (l > 5) continue;
+            if (CPaniData_Anime* a = add(Format("break_%d_%02d", side, l), x, y, 805)) {
+                const char* prefix = random.NextBelow(2) == 0 ? "break_a" : "break_b";
+                const int32_t r = random.NextBelow(8);
+                a->AddFrame((std::string(prefix) + "000").c_str(), float(8 + r) / 60.0f);
+                for (int i = 0; i < 4; ++i) a->AddFrame(Format("%s%03d", prefix, i).c_str(), 8.0f / 60.0f);
+                a->AddEnd(false);
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (CPaniData_Anime* a = add(Format("empsn_%dp000", side), 0.0f, -8.0f, 700)) {
+            a->AddTag("loop");
+            frames(a, "empsn_%dp%03d", side + 1, 5, 0.25f);
+            a->AddTagJump("loop");
+        }
+    }
+}
+
+void ReleaseKxtResources()
+{
+    CBattleWorld* w = CurrentBattle();
+    if (!w) return;
+    BattleHud(*w).kxtAnimes.Finalize();
+    BattleHud(*w).kxtData.Free();
+}
+
+int32_t KxtSlotX(int slot) { return slot < 6 ? -124 + 18 * slot : 2 + 18 * (slot - 6); }
+int32_t KxtSlotY(int slot)
+{
+    static constexpr int32_t kY[12] = {12, 3, 12, 3, 12, 3, 3, 12, 3, 12, 3, 12};
+    return slot >= 0 && slot < 12 ? kY[slot] : 0;
+}

@@ -6,12 +6,24 @@
 #include <cstddef>
 
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/gauge/hudmessages.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 class CBattleWorld;
 
 struct BATTLE_HUD {
     CBattleCockpit cockpit;
+    KXT_JUDGE kxt;
+    // The round-state gauge's effect animations (its loaded side; their state travels too).
+    CPaniData kxtData;
+    CPaniData_AnimeManager kxtAnimes;
+
+    CPaniData_Anime* FindKxtAnimation(const char* name);
+    // Rewinds and shows one; a missing one is skipped.
+    void StartKxtAnimation(const char* name);
+    // Places the set at (640, 680 + slide) and advances every animation one tick.
+    void StepKxtAnimations(int32_t slideOffset);
 };
 
 BATTLE_HUD& BattleHud(CBattleWorld& w);
@@ -26,9 +38,24 @@ void UpdateBattleHud();
 // The battle's HUD graphics: the cockpit's textures and animations, the combo data and the
 // message tracks (once per battle, after the battle exists).
 void LoadBattleHud();
+// The round set-up's HUD part: the cockpit hidden for its appear animation, the round-state
+// gauges and judge reset, the messages and combo records cleared.
+void StartBattleHudRound();
 // The draw step's HUD part: the cockpit, then the messages and combo counters.
 void DrawBattleHud();
+
+// A hit that did damage to a fighter of `side`: the health bar's hit byte and the face's shake.
+void MarkCockpitHit(int side);
+// The side's hit notice (HIT_NOTICE kinds), started the way the battle starts it.
+void StartHitNotice(int side, int32_t kind);
 
 // The round-state gauge's animations, loaded and released with the cockpit.
 void LoadKxtResources();
 void ReleaseKxtResources();
+// The draw step's round-state part: the slide offset and draw counters (every frame with a
+// cockpit), then the bar, the indicators, the marks and the judge dial (an active cockpit in view).
+void PrepareKxtDraw();
+void DrawKxtGauges();
+// The round-state bar's slot positions, relative to (640, 656 + slide).
+int32_t KxtSlotX(int slot);
+int32_t KxtSlotY(int slot);

@@ -104,6 +104,29 @@ void QueueHudSprite(const HUD_SPRITE& s, D3DTEX_ST* texture)
     SetDrawFilterMode(uint8_t(s.filter));
     if (s.texture == HUD_SPRITE::kNoTexture) {
         DrawColorRectSolid(nullptr, s.x, s.y, s.w, s.h, s.diffuse, s.layer, true);
+    } else if (s.turns != 0) {
+        // A four-corner quad: the source corner k (clockwise from the top left) sits at the
+        // destination corner k + turns.
+        const float dst[4][2] = {{float(s.x), float(s.y)}, {float(s.x + s.w), float(s.y)},
+                                 {float(s.x + s.w), float(s.y + s.h)}, {float(s.x), float(s.y + s.h)}};
+        static constexpr int kVertexOfCorner[4] = {0, 1, 3, 2};  // vertex order TL, TR, BL, BR
+        QuadRequest q;
+        q.texture = texture;
+        q.srcX = s.srcX;
+        q.srcY = s.srcY;
+        q.srcWidth = s.srcW;
+        q.srcHeight = s.srcH;
+        q.layer = s.layer;
+        for (int k = 0; k < 4; ++k) {
+            const float* d = dst[(k + s.turns) % 4];
+            float* c = q.corners[kVertexOfCorner[k]];
+            c[0] = d[0];
+            c[1] = d[1];
+            c[2] = 0.0f;
+            q.diffuse[k] = s.diffuse;
+            q.specular[k] = s.additive;
+        }
+        AddQuadPrim(nullptr, q);
     } else {
         DrawTextureRect(nullptr, texture, s.x, s.y, s.w, s.h, s.srcX, s.srcY, s.srcW, s.srcH, s.diffuse, s.additive,
                         s.layer, true);

@@ -35,6 +35,7 @@ struct HUD_SPRITE {
     int32_t layer = 0;
     int32_t blend = 1;   // 1 normal, 2 additive
     int32_t filter = 1;  // 1 point, 2 linear
+    int32_t turns = 0;   // quarter turns clockwise of the source inside the destination
 };
 // One line of the grid font; `rightAlign` makes x the end of the text.
 struct HUD_TEXT {

@@ -1,0 +1,70 @@
+// The HUD through the battle's own frame step: the cockpit appears at round start, the bars follow
+// the fighters, notices and log lines run their course, the round-state gauges tick, every draw
+// leaves the cockpit's live state as it was and the whole battle image round-trips.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/gauge/battlehud.h"
+
+namespace {
+
+using namespace battletest;
+
+std::vector<uint8_t> CockpitImage(const CBattleCockpit& c)
+{
+    bytes::ByteWriter out;
+    c.SaveState(out);
+    return out.data();
+}
+
+TEST(BattleHudScenario, RoundStartThroughTheFrameStep)
+{
+    SyntheticBattle b;
+    RecordingServices rec;
+    b.world.ConnectServices(rec);
+    LoadBattleHud();
+    CBattleCockpit& c = BattleHud(b.world).cockpit;
+    c.StartRound();
+    ResetRoundStateGaugesAndMode();
+    c.ShowImmediately(false);
+    KxtGauge(0).params.words[0] = 100;  // the passive rate of an empty gauge
+
+    std::vector<int32_t> alpha;
+    for (int frame = 0; frame < 80; ++frame) {
+        if (frame == 5) StartHitNotice(1, HIT_NOTICE::kCounter);
+        if (frame == 6) HudMessages()[0].Post("LINE", 0);
+        const std::vector<uint8_t> before = CockpitImage(c);
+        RunBattleFrame(0, 1, 0);
+        const std::vector<uint8_t> after = CockpitImage(c);
+        size_t first = 0;
+        while (first < before.size() && first < after.size() && before[first] == after[first]) ++first;
+        // The first render of an animation looks its patterns up once (kept in its frames).
+        if (frame > 0) EXPECT_EQ(after, before) << "a draw changes nothing of the cockpit, frame " << frame;
+        if (frame == 0 && after != before) EXPECT_GT(first, CBattleCockpit::kHeaderSize) << "only the animations";
+        RunBattleFrame(1, 0, 0);
+        alpha.push_back(c.ScaleAlpha(255));
+    }
+    EXPECT_EQ(alpha[28], 0) << "hidden for 30 frames";
+    EXPECT_EQ(alpha[79], 255) << "full by frame 75";
+    EXPECT_GT(c.fadeFrames, 75);
+    EXPECT_EQ(HudMessages()[1].notice.counter, 75);
+    EXPECT_EQ(HudMessages()[0].log.entries[0].state, 1);
+    EXPECT_EQ(HudMessages()[0].log.entries[0].age, 68) << "posted before frame 6's update, settled 6 frames later";
+    EXPECT_GT(KxtGauge(0).partial + KxtGauge(0).blocks * 10000, 0) << "the passive rate runs in the HUD step";
+
+    // The whole battle image carries the HUD: a load gives back the same bytes.
+    const std::vector<uint8_t> image = b.world.SaveState();
+    RunBattleFrame(1, 1, 0);
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(b.world.SaveState(), image);
+    // A cut image is refused and loses nothing.
+    const std::vector<uint8_t> now = b.world.SaveState();
+    EXPECT_FALSE(b.world.LoadState(std::span<const uint8_t>(image.data(), image.size() - 5)));
+    EXPECT_EQ(b.world.SaveState(), now);
+}
+
+}  // namespace
