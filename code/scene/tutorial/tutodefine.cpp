@@ -53,6 +53,8 @@ std::vector<std::string> Names(const Sqrat::Object& table, const char* key)
     return out;
 }
 
+Sqrat::Object ListElement(const Sqrat::Object& list, int i);
+
 void ReadTutorialItem(const Sqrat::Object& e, CTutorialInfo_Item& item)
 {
     item.title = Resolved(e, "title");
@@ -87,8 +89,10 @@ void ReadTutorialItem(const Sqrat::Object& e, CTutorialInfo_Item& item)
         const int32_t n = std::max(0, Count(e, "skillcount", kTutorialMaxSteps));
         item.viewtype = SqGetIntSlot(e, "viewtype", 0);
         item.skilltype = SqGetIntSlot(e, "skilltype", 0);
-        // The step kinds are not built yet: every step entry is empty.
-        item.steps.resize(size_t(n));
+        for (int32_t i = 0; i < n; ++i) {
+            const Sqrat::Object step = ListElement(skill, i);
+            item.steps.push_back(step.GetType() == OT_TABLE ? ReadTutorialStep(step) : nullptr);
+        }
     }
     item.failed_damage = Names(e, "failed_damage");
     item.failed_guard = Names(e, "failed_guard");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/scene/tutorial/tutorecording.h"
+#include "code/scene/tutorial/tutostep.h"
 #include "code/scene/tutorial/tutotalk.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
@@ -22,12 +23,6 @@ constexpr int32_t kTutorialMaxItems = 10000;
 constexpr int32_t kTutorialMaxSteps = 100;
 constexpr int32_t kTutorialMaxMenus = 100;
 constexpr int32_t kTutorialDataSlots = 8;
-
-// One step of an item; its kinds and checks belong to the step family.
-class CTutorialInfo_SkillItem {
-public:
-    virtual ~CTutorialInfo_SkillItem() = default;
-};
 
 struct CTutorialInfo_Menu {
     int32_t category = 0;
