@@ -23,6 +23,7 @@
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
+#include "tools/sample_tutorial.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     AddEndScreenSampleData(data);
     AddFrontEndSampleData(data);
     AddOptionSampleData(data);
+    AddTutorialSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
