@@ -25,6 +25,7 @@
 #include "tools/sample_storefront.h"
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
+#include "tools/sample_tutorial.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     AddOptionSampleData(data);
     AddCharaSelectSampleData(data);
     AddMatchPrepSampleData(data);
+    AddTutorialSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -27,6 +27,12 @@ struct ComBattle : SyntheticBattle {
     CSquirrel sq{2048};
     ComBattle()
     {
+        // The controllers live for the whole run: start every test from fresh ones.
+        for (int slot = 0; slot < kComControllers; ++slot) {
+            GetBtlCom(slot)->Release();
+            GetBtlCom(slot)->dummy = COM_DUMMY_SETTINGS{};
+        }
+        ComTutorialOverride() = COM_TUTORIAL_OVERRIDE{};
         SetBattleScriptVM(&sq);
         RegisterComScriptApi(sq.GetVM());
         Run(kBase);

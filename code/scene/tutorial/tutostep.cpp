@@ -1,0 +1,161 @@
+#include "code/scene/tutorial/tutostep.h"
+
+#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlcomboscale.h"
+#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlroutine.h"
+#include "code/scene/tutorial/tutorecording.h"
+#include "code/squirrelfunc/sqslotread.h"
+
+namespace {
+
+void ReadCommon(const Sqrat::Object& t, CTutorialInfo_SkillItem& s, int32_t& player)
+{
+    s.reset = SqGetIntSlot(t, "reset", 1);
+    s.reset_time = SqGetIntSlot(t, "reset_time", 0);
+    s.resetX = SqGetIntSlot(t, "resetX", 0);
+    s.successfuncnum = SqGetIntSlot(t, "successfuncnum", 0);
+    player = SqGetIntSlot(t, "player", -1);
+    const std::optional<std::string> text = SqGetStringSlot(t, "text");
+    s.text = ResolveExStringText(text ? text->c_str() : "");
+}
+
+// Every fetched element of an array slot, or the single value; false when the slot is neither.
+template <class Each>
+void ForEachValue(const Sqrat::Object& t, const char* key, Each&& each)
+{
+    const Sqrat::Object v = t.GetSlot(key);
+    if (v.GetType() == OT_ARRAY) {
+        SQ_ObjectArray array(v);
+        const int n = array.GetSize();
+        for (int i = 0; i < n; ++i) {
+            Sqrat::Object e;
+            if (array.GetAt(e, i)) each(e, true);
+        }
+    } else if (!v.IsNull()) {
+        each(v, false);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CTutorialInfo_SkillItem> ReadTutorialStep(const Sqrat::Object& t)
+{
+    const int32_t type = SqGetIntSlot(t, "type", -1);
+    switch (type) {
+    case kStepMvCheck: {
+        auto s = std::make_unique<CTutoInfoSI_MvCheck>();
+        ReadCommon(t, *s, s->player);
+        s->postype = SqGetIntSlot(t, "postype", 0);
+        s->time = SqGetIntSlot(t, "time", 0);
+        ForEachValue(t, "mvname", [&](const Sqrat::Object& e, bool) {
+            if (e.IsNull()) return;
+            if (const std::optional<std::string> name = SqObjectToString(e)) s->names.push_back(*name);
+        });
+        for (int i = 0; i < 8; ++i) {
+            const std::string code = "mvcode" + std::to_string(i), codeX = "mvcodeX" + std::to_string(i);
+            const Sqrat::Object a = t.GetSlot(code.c_str()), b = t.GetSlot(codeX.c_str());
+            if (!a.IsNull()) {
+                s->codeKinds[size_t(i)] = 1;
+                s->codes[size_t(i)] = SqObjectToInt(a, 0);
+            } else if (!b.IsNull()) {
+                s->codeKinds[size_t(i)] = 2;
+                s->codes[size_t(i)] = SqObjectToInt(b, 0);
+            }
+        }
+        ForEachValue(t, "pat", [&](const Sqrat::Object& e, bool inArray) {
+            const int32_t p = e.IsNull() ? -1 : SqObjectToInt(e, -1);
+            if (inArray || p >= 0) s->patterns.push_back(p);
+        });
+        return s;
+    }
+    case kStepMvFlagCheck: {
+        auto s = std::make_unique<CTutoInfoSI_MvFlagCheck>();
+        ReadCommon(t, *s, s->player);
+        s->postype = SqGetIntSlot(t, "postype", 0);
+        s->time = SqGetIntSlot(t, "time", 0);
+        ForEachValue(t, "mvflag", [&](const Sqrat::Object& e, bool) {
+            const int32_t f = SqObjectToInt(e, 0);
+            if (f != 0) s->flags.push_back(f);
+        });
+        return s;
+    }
+    case kStepGaugeCheck: {
+        auto s = std::make_unique<CTutoInfoSI_GaugeCheck>();
+        ReadCommon(t, *s, s->player);
+        s->gaugetype = SqGetIntSlot(t, "gaugetype", 0);
+        s->checktype = SqGetIntSlot(t, "checktype", 0);
+        s->checkvalue = SqGetIntSlot(t, "checkvalue", 0);
+        return s;
+    }
+    case kStepMonitoringMember: {
+        auto s = std::make_unique<CTutoInfoSI_MonitoringMember>();
+        s->member = SqGetIntSlot(t, "player", 0);
+        return s;
+    }
+    case kStepSpace: return std::make_unique<CTutoInfoSI_Space>();
+    default: return nullptr;
+    }
+}
+
+bool CTutoInfoSI_MvCheck::CheckMoveCodes(const CHARA_DATA& c) const
+{
+    for (size_t i = 0; i < 8; ++i) {
+        const int32_t word = c.currentMove.words[i];
+        if (codeKinds[i] == 1 && (word & codes[i]) == 0) return false;
+        if (codeKinds[i] == 2 && word != codes[i]) return false;
+    }
+    return true;
+}
+
+bool CTutoInfoSI_MvCheck::CheckCharacter(const CHARA_DATA& c) const
+{
+    for (int32_t p : patterns) {
+        if (p >= 0 && p == c.player.pattern && CheckMoveCodes(c)) return true;
+    }
+    if (names.empty()) return false;
+    MOVE_NAMES current;
+    chara::GetMoveNames(c, current);
+    for (const std::string& name : names) {
+        for (int32_t i = 0; i < current.count && i < int32_t(current.names.size()); ++i) {
+            if (name == current.names[size_t(i)] && CheckMoveCodes(c)) return true;
+        }
+    }
+    return false;
+}
+
+bool CTutoInfoSI_MvFlagCheck::CheckCharacter(const CHARA_DATA& c) const
+{
+    for (int32_t f : flags) {
+        if (f != 0 && f == c.tutorialFlags) return true;
+    }
+    return false;
+}
+
+bool CTutoInfoSI_GaugeCheck::CheckCharacter(const CHARA_DATA& c) const
+{
+    int64_t v = 0;
+    switch (gaugetype) {
+    case 1: v = c.gauge.value; break;
+    case 10:
+    case 11: {
+        const int own = c.side == 0 ? 0 : 1;
+        const KXT_GAUGE& g = KxtGauge(gaugetype == 10 ? own : 1 - own);
+        if (checktype == 255) return g.state != 0;
+        if (checktype == 256) return g.judgement == 1;
+        v = g.stocks;
+        break;
+    }
+    case 20:
+    case 21: {
+        const COMBO_SUMMARY& s = SideComboSummary(c);
+        v = !s.running ? 0 : gaugetype == 20 ? s.hitCount : s.damageTotal;
+        break;
+    }
+    default: return false;
+    }
+    if (checktype == 0) return v >= checkvalue;
+    if (checktype == 1) return v <= checkvalue;
+    return false;
+}
