@@ -5,6 +5,7 @@
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
 
@@ -17,4 +18,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(4, &DevModeListProc);
     SetSceneFrameFunction(kSceneOptions, &OptionCSSceneProc);
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
+    SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
 }
