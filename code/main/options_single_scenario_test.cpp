@@ -48,6 +48,7 @@
 #include "tools/sample_pat.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_screenparts.h"
+#include "tools/sample_single.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_text.h"
 #include "tools/sampledata.h"
@@ -75,6 +76,7 @@ protected:
             AddBootSampleData(data);
             AddFrontEndSampleData(data);
             AddOptionSampleData(data);
+            AddSingleMenuSampleData(data);
             std::string problem;
             ASSERT_TRUE(data.Finish(&problem)) << problem;
         }
@@ -321,6 +323,8 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     for (int f = 0; f < 40; ++f) Step();
     EXPECT_EQ(menu.page, kSinglePageChara) << "still changing";
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 40));
+    EXPECT_EQ(menu.records[0], "Arcade: not cleared yet") << "the records panel from SingleModeText.csv";
+    EXPECT_EQ(menu.records[1], "Best ----");
     // Up from item 0 wraps to item 5 and back.
     Press(host::kPadUp, 1);
     EXPECT_EQ(menu.modeIndex, 5);

@@ -14,6 +14,7 @@
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_options.h"
+#include "tools/sample_single.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     AddEndScreenSampleData(data);
     AddFrontEndSampleData(data);
     AddOptionSampleData(data);
+    AddSingleMenuSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -11,6 +11,7 @@
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padselect.h"
+#include "code/scene_sub/sysstring.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
@@ -64,6 +65,10 @@ int32_t SingleMenuLoaderRun()
     ReadTable("System/str_jp/SingleModeText.csv", menu.modeText);
     ReadTable("System/str_jp/SingleModeMemoryEpisode.csv", menu.episodeText);
     ReadTable("System/str_jp/CharaUnlockCondition.csv", menu.unlockText);
+    if (!menu.modeText.empty()) {
+        menu.modeText.push_back(0);
+        menu.modeRows.Parse(reinterpret_cast<char*>(menu.modeText.data()), menu.modeText.size() - 1);
+    }
     menu.grid = BuildSingleGrid();
     if (GetCurrentBgm() < 0) OpenBgmStream(40);
     menu.loaded = 1;
@@ -162,9 +167,7 @@ int32_t CharaPage(CSingleMenuCS& menu)
             return 0;
         }
         menu.chosenChara = chara;
-        menu.modeIndex = 0;
-        menu.transition = 1;
-        menu.transitionFrames = 0;
+        OpenSingleModePage(menu, 0, chara);
         PlaySe(kDecideSe);
         return 0;
     }
@@ -279,10 +282,12 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         StartScreenFadeIn(kFadeFrames);
         menu.state = 2;
         if (menu.page == kSinglePageMode) {
+            // Back on the mode page of the last visit, the grid already hidden.
             const SingleMenuSelection& saved = g_selection;
-            menu.gridCursor = saved.gridCursor;
-            menu.modeIndex = saved.modeIndex;
+            menu.gridCursor = std::clamp(saved.gridCursor, 0, kSingleGridEntries - 1);
             menu.chosenChara = saved.chosenChara;
+            OpenSingleModePage(menu, std::clamp(saved.modeIndex, 0, kSingleModeItems - 1), saved.chosenChara);
+            menu.transition = 6;
         }
         menu.cursorChara = menu.gridCursor;
         menu.previewChara = menu.gridCursor;
@@ -332,6 +337,13 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
             DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
         }
+        for (size_t line = 0; line < menu.records.size(); ++line) {
+            if (const char* label = menu.modeRows.GetCell(0, 39 + line))
+                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, 0xFFFFE800, 23, 0, 100, 100, -1);
+            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, 0xFFFFFFFF, 23, 0, 100, 100, -1);
+        }
+        if (const char* description = menu.modeRows.GetCell(0, size_t(menu.modeIndex + 1)))
+            DrawKeyGuideText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, nullptr, nullptr, 0, 100, 100, 0);
     }
     if (menu.page == kSinglePageButtons) {
         if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
@@ -343,6 +355,28 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
 }
 
 }  // namespace
+
+SingleCharaRecord LookUpSingleCharaRecord(int32_t)
+{
+    return SingleCharaRecord{};
+}
+
+void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
+{
+    menu.modeIndex = item;
+    auto text = [&menu](int32_t row) {
+        const char* cell = menu.modeRows.GetCell(0, size_t(row));
+        return std::string(cell != nullptr ? cell : "");
+    };
+    auto sys = [](int32_t id) {
+        const char* word = GetSysStringOrNull(id);
+        return std::string(word != nullptr ? word : "");
+    };
+    const SingleRecordTexts texts{text(35), text(36), text(37), sys(129), sys(130)};
+    menu.records = BuildSingleRecordLines(LookUpSingleCharaRecord(chara), texts);
+    menu.transition = 1;
+    menu.transitionFrames = 0;
+}
 
 CSingleMenuCS::CSingleMenuCS() = default;
 CSingleMenuCS::~CSingleMenuCS() = default;

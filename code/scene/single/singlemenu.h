@@ -9,7 +9,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "code/scene/single/singlerecords.h"
+#include "code/toolfunc/csvrowlist.h"
 
 class CPadSetCS;
 class CKeyboardSetCS;
@@ -52,6 +56,8 @@ struct CSingleMenuCS {
     int32_t chosenChara = -1;
     std::atomic<int32_t> loaded{0};
     std::vector<uint8_t> modeText, episodeText, unlockText;
+    CCsvRowList modeRows;  // SingleModeText.csv, parsed over modeText
+    std::array<std::string, 5> records;
     std::unique_ptr<CPadSetCS> padSet;
     std::unique_ptr<CKeyboardSetCS> keyboardSet;
     uint8_t keyboardOpen = 0;
@@ -78,6 +84,13 @@ void SetSingleMenuReturnMode(int32_t mode);
 CSingleMenuCS* GetSingleMenu();
 // 1 when the scene last left for skill training, 0 for the main menu.
 uint8_t& SkillTrainingStartFlag();
+
+// The records of a character for the panel. Until the player record and the clear counters keep
+// per-character values, every character has none.
+SingleCharaRecord LookUpSingleCharaRecord(int32_t chara);
+// Builds the mode page for the character with the cursor on the item: the records panel and the
+// change from the grid.
+void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara);
 
 // The grid of the screen's layout: seven columns, neighbours wrapping within a row and a column.
 std::vector<SingleGridEntry> BuildSingleGrid();

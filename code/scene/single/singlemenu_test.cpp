@@ -8,6 +8,7 @@
 #include "code/scene/charaselectlite.h"
 #include "code/scene/frontend.h"
 #include "code/scene/single/singlemenu.h"
+#include "code/scene/single/singlerecords.h"
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
@@ -90,6 +91,69 @@ TEST_F(SingleMenuScene, MissingTablesStillEndTheLoading)
     EXPECT_TRUE(GetSingleMenu()->modeText.empty());
     SingleMenuRelease();
     EXPECT_EQ(GetSingleMenu(), nullptr);
+}
+
+TEST_F(SingleMenuScene, EntryWithTheModeBitReopensTheModePageAsLeft)
+{
+    ASSERT_TRUE(InitializeInputDevices(nullptr));
+    SingleMenuSelection& saved = GetSingleMenuSelection();
+    saved = SingleMenuSelection{3, 2, 0, 2, 0};
+    GetSceneState().sceneId = kSingleMenuSceneId;
+    GetSceneState().entryParameter = 0x11;
+    for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
+        Frame();
+        SingleMenuProc();
+        ResetDrawList(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(GetSingleMenu(), nullptr);
+    const CSingleMenuCS& menu = *GetSingleMenu();
+    EXPECT_EQ(menu.page, kSinglePageMode);
+    EXPECT_EQ(menu.modeIndex, 3);
+    EXPECT_EQ(menu.chosenChara, 2);
+    EXPECT_EQ(menu.gridCursor, 2);
+    EXPECT_EQ(menu.transition, 6) << "the grid is already hidden";
+    saved = SingleMenuSelection{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleRecords, LinesForRecordsAndForNone)
+{
+    const struct {
+        uint64_t value;
+        const char* text;
+    } numbers[] = {{1234567, "1,234,567"}, {5, "5"}, {1000, "1,000"}, {999, "999"}, {0, "0"},
+                   {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& n : numbers) EXPECT_EQ(FormatGroupedNumber(n.value), n.text);
+    EXPECT_EQ(FormatRecordTime(3600 + 61), "01'01\"01");
+    EXPECT_EQ(FormatRecordTime(360000), "100'00\"00");
+    EXPECT_EQ(FormatRecordTime(360001), "99'59\"99");
+
+    const SingleRecordTexts texts{"Not cleared", "Cleared", "Best", "win", "wins"};
+    SingleCharaRecord none;
+    auto lines = BuildSingleRecordLines(none, texts);
+    EXPECT_EQ(lines[0], "Not cleared");
+    EXPECT_EQ(lines[1], "Best ----");
+    EXPECT_EQ(lines[2], "Best --'--\"--");
+    EXPECT_EQ(lines[3], "Best -----");
+    EXPECT_EQ(lines[4], "0/0(0%)");
+
+    SingleCharaRecord some{1234567, 7262, 1, 2, 1, 1, 3, 12};
+    lines = BuildSingleRecordLines(some, texts);
+    EXPECT_EQ(lines[0], "Cleared");
+    EXPECT_EQ(lines[1], "Best 1,234,567");
+    EXPECT_EQ(lines[2], "Best 02'01\"03");
+    EXPECT_EQ(lines[3], "Best 1 win");
+    EXPECT_EQ(lines[4], "3/12(25%)");
+    some.survivalCount = 4;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[3], "Best 4 wins");
+    some.survivalCount = 0;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[3], "Best 0 wins") << "played without a win";
+    some.score = 0;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[1], "Best 0") << "played: the zero is shown";
 }
 
 }  // namespace
