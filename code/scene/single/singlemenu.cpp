@@ -132,6 +132,7 @@ int32_t CharaPage(CSingleMenuCS& menu)
         // A neighbour outside the grid does not move the cursor.
         if (next >= 0 && next < int32_t(menu.grid.size())) menu.gridCursor = next;
         menu.cursorChara = menu.gridCursor;
+        menu.voice.Cue(menu.gridCursor);
         PlaySe(kMoveSe);
     }
     bool keyboardOpenedNow = false;
@@ -169,9 +170,11 @@ int32_t CharaPage(CSingleMenuCS& menu)
         menu.chosenChara = chara;
         OpenSingleModePage(menu, 0, chara);
         PlaySe(kDecideSe);
+        menu.voice.Decide(chara);
         return 0;
     }
     if (pad.IsCancelPressed()) {
+        menu.voice.Stop();
         PlaySe(kCancelSe);
         return -1;
     }
@@ -292,6 +295,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         menu.cursorChara = menu.gridCursor;
         menu.previewChara = menu.gridCursor;
         menu.previewReady = 1;
+        if (menu.page == kSinglePageChara) menu.voice.Cue(menu.gridCursor);
         break;
     case 2:
         if (!IsScreenFading()) menu.state = 3;
@@ -314,7 +318,10 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         break;
     default: break;
     }
-    if (menu.state >= 2) StepTransition(menu);
+    if (menu.state >= 2) {
+        StepTransition(menu);
+        if (IsAliveChara(menu.cursorChara)) menu.voice.Step();
+    }
     ScreenInterruptibleFlag() = g_loader.IsRunning() != 0 ? 0 : 1;
     StepScreenFade();
     return result;
@@ -453,6 +460,7 @@ int32_t SingleMenuProc()
     if (scene.entryParameter != 0) {
         SingleMenuRelease();
         g_menu = std::make_unique<CSingleMenuCS>();
+        g_menu->voice.StartWorker();
         MemoryEpisodeRequestFlag() = 0;
         if ((scene.entryParameter & kSingleEntryModePage) != 0) {
             g_menu->page = kSinglePageMode;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlerecords.h"
 #include "code/toolfunc/csvrowlist.h"
 
@@ -61,6 +62,7 @@ struct CSingleMenuCS {
     std::unique_ptr<CPadSetCS> padSet;
     std::unique_ptr<CKeyboardSetCS> keyboardSet;
     uint8_t keyboardOpen = 0;
+    CSingleCharaVoice voice;
 
     CSingleMenuCS();
     ~CSingleMenuCS();

@@ -7,6 +7,7 @@
 
 #include "code/scene/charaselectlite.h"
 #include "code/scene/frontend.h"
+#include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/single/singlerecords.h"
 #include "code/scene_sub/padselect.h"
@@ -154,6 +155,45 @@ TEST(SingleRecords, LinesForRecordsAndForNone)
     EXPECT_EQ(BuildSingleRecordLines(some, texts)[3], "Best 0 wins") << "played without a win";
     some.score = 0;
     EXPECT_EQ(BuildSingleRecordLines(some, texts)[1], "Best 0") << "played: the zero is shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleCharaVoiceWorker, RestingOnACharacterPlaysTwoVoicesDecidingTheThird)
+{
+    TempDataFolder folder;
+    CSingleCharaVoice voice;
+    voice.StartWorker();
+    auto stepUntil = [&voice](int32_t played, int limit) {
+        for (int i = 0; i < limit && voice.lastPlayed != played; ++i) {
+            voice.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return voice.lastPlayed == played;
+    };
+    voice.Cue(3);
+    for (int f = 0; f < 299; ++f) voice.Step();
+    EXPECT_EQ(voice.lastPlayed, -1) << "nothing before 300 frames";
+    ASSERT_TRUE(stepUntil(0, 2000)) << "voice 0 once the worker has loaded the character";
+    EXPECT_EQ(voice.loadedChara, 3);
+    EXPECT_EQ(voice.mode, 2);
+    for (int f = 0; f < 299; ++f) voice.Step();
+    EXPECT_EQ(voice.lastPlayed, 0);
+    ASSERT_TRUE(stepUntil(1, 20));
+    EXPECT_EQ(voice.mode, -1);
+
+    // Deciding plays the third voice; a cue while it is pending is ignored.
+    voice.Decide(5);
+    voice.Cue(6);
+    EXPECT_EQ(voice.wantedChara, 5);
+    ASSERT_TRUE(stepUntil(2, 2000));
+    EXPECT_EQ(voice.loadedChara, 5);
+
+    voice.Stop();
+    voice.StopWorker();
+    EXPECT_EQ(voice.loadState, 2) << "the worker ended";
 }
 
 }  // namespace
