@@ -9,6 +9,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/ending/endingbook.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
@@ -26,8 +27,8 @@ constexpr std::array<const char*, kGalleryCategoryCount> kCategoryKeys = {
 GalleryNameMap g_names;
 
 uint32_t NoCounter(int32_t) { return 0; }
-uint32_t NoTotal() { return 0; }
-GalleryCounterSources g_counters{&NoCounter, &NoTotal, &NoCounter};
+uint32_t CharaClears(int32_t chara) { return GetCharaClearCount(chara); }
+GalleryCounterSources g_counters{&CharaClears, &GetTotalClearCount, &NoCounter};
 
 // A whole decimal number in a cell; false for a missing cell or one that is not a number.
 bool ReadNumber(const CCsvTable& table, size_t column, size_t row, int32_t& out)
@@ -200,7 +201,7 @@ bool IsGallerySeen(int32_t index)
 
 void SetGalleryCounterSources(const GalleryCounterSources& sources)
 {
-    g_counters.charaClears = sources.charaClears != nullptr ? sources.charaClears : &NoCounter;
-    g_counters.totalClears = sources.totalClears != nullptr ? sources.totalClears : &NoTotal;
+    g_counters.charaClears = sources.charaClears != nullptr ? sources.charaClears : &CharaClears;
+    g_counters.totalClears = sources.totalClears != nullptr ? sources.totalClears : &GetTotalClearCount;
     g_counters.playRecord = sources.playRecord != nullptr ? sources.playRecord : &NoCounter;
 }

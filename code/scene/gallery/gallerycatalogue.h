@@ -59,8 +59,9 @@ void SetGallerySeen(int32_t index);
 [[nodiscard]] bool IsGalleryUnlocked(int32_t index);
 [[nodiscard]] bool IsGallerySeen(int32_t index);
 
-// The counters the unlock rules read: each character's arcade clears, all clears, and the play
-// record counters. Until the save blocks keep them, every counter reads 0.
+// The counters the unlock rules read: each character's arcade clears and all clears (the ending's
+// counters by default), and the play record counters (0 until the play records keep them). A null
+// source restores the default.
 struct GalleryCounterSources {
     uint32_t (*charaClears)(int32_t chara) = nullptr;
     uint32_t (*totalClears)() = nullptr;
