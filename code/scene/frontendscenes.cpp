@@ -7,6 +7,7 @@
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
 
@@ -21,4 +22,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneCharaSelectId, &CharaSelectSceneProc);
     SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
+    SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
 }

@@ -3,7 +3,6 @@
 // The screens that read these tables are not built yet; the tables load nothing.
 bool LoadNetworkMenuCsvFiles() { return false; }
 bool LoadNetworkMessageCsv() { return false; }
-bool LoadGalleryLists() { return false; }
 
 int32_t& PlayEntryLockFlag()
 {

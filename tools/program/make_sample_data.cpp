@@ -16,6 +16,7 @@
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_options.h"
+#include "tools/sample_single.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     AddCharaSelectSampleData(data);
     AddMatchPrepSampleData(data);
     AddTutorialSampleData(data);
+    AddSingleMenuSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -1,8 +1,10 @@
-// The button pages from the first frame, through the real scene switch with scripted pads and
-// keys: boot, title, main menu, Options, then the controller page confirmed on pad 2 (its buttons
-// land in pad 2's settings bytes and the pads follow) and the keyboard page (virtual-key codes in
-// the battle-key bytes). Scene 21, which only the developer list reaches, is entered from code and
-// left with "Exit", which writes the setting blocks before the title.
+// The option button pages and the single-player menu from the first frame, through the real scene
+// switch with scripted pads and keys: boot, title, main menu, Options, then the controller page
+// confirmed on pad 2 (its buttons land in pad 2's settings bytes and the pads follow) and the
+// keyboard page (virtual-key codes in the battle-key bytes). Scene 21, which only the developer
+// list reaches, is entered from code and left with "Exit", which writes the setting blocks before
+// the title. The single-player menu: a character decided, arcade, its option page accepted with
+// Start, and the choice handed to the light character select.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,11 +19,13 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/charaselectlite.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionkeyboard.h"
+#include "code/scene/single/singlemenu.h"
 #include "code/scene/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -44,6 +48,7 @@
 #include "tools/sample_pat.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_screenparts.h"
+#include "tools/sample_single.h"
 #include "tools/sample_sound.h"
 #include "tools/sample_text.h"
 #include "tools/sampledata.h"
@@ -71,6 +76,7 @@ protected:
             AddBootSampleData(data);
             AddFrontEndSampleData(data);
             AddOptionSampleData(data);
+            AddSingleMenuSampleData(data);
             std::string problem;
             ASSERT_TRUE(data.Finish(&problem)) << problem;
         }
@@ -97,6 +103,7 @@ protected:
         TitleSceneFinalize();
         ReleaseMainMenuScene();
         OptionCS_Finalize();
+        SingleMenuRelease();
         ReleaseBootScene();
         StopBgm();
         CloseBgm();
@@ -151,8 +158,8 @@ protected:
         }
         return done();
     }
-    // Wake-up (the first start's save question answered yes), boot, title, main menu, Options.
-    void EnterOptionsFromBoot()
+    // Wake-up (the first start's save question answered yes), boot, title, main menu.
+    void EnterMainMenuFromBoot()
     {
         ChangeScene(2);
         bool held = false;
@@ -177,6 +184,10 @@ protected:
         Press(host::kPadStart);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
         ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    }
+    void EnterOptionsFromBoot()
+    {
+        EnterMainMenuFromBoot();
         for (int i = 0; i < 6; ++i) {
             Press(host::kPadDown);
             for (int f = 0; f < 8; ++f) Step();
@@ -292,6 +303,62 @@ TEST_F(OptionButtonsScenario, ArcadeOptionSceneSavesOnExitAndGoesToTheTitle)
     stored.AttachSettingBlocks();
     EXPECT_EQ(stored.gameSetting.record.difficulty, 3u);
     stored.ReleaseAll();
+}
+
+TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
+{
+    EnterMainMenuFromBoot();
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 0);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    CSingleMenuCS& menu = *GetSingleMenu();
+    EXPECT_EQ(menu.page, kSinglePageChara);
+
+    // Decide character 0 on the deciding pad (pad 1): the 36-frame change to the mode page.
+    Press(host::kPadA, 1);
+    EXPECT_EQ(menu.chosenChara, 0);
+    EXPECT_EQ(menu.transition, 1);
+    for (int f = 0; f < 40; ++f) Step();
+    EXPECT_EQ(menu.page, kSinglePageChara) << "still changing";
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 40));
+    EXPECT_EQ(menu.records[0], "Arcade: not cleared yet") << "the records panel from SingleModeText.csv";
+    EXPECT_EQ(menu.records[1], "Best ----");
+    // Up from item 0 wraps to item 5 and back.
+    Press(host::kPadUp, 1);
+    EXPECT_EQ(menu.modeIndex, 5);
+    Press(host::kPadDown, 1);
+    EXPECT_EQ(menu.modeIndex, 0);
+
+    // Arcade: the arcade option page; Start accepts it and the menu leaves for scene 42.
+    Press(host::kPadA, 1);
+    ASSERT_EQ(menu.page, kSinglePageOption);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
+    EXPECT_EQ(GetSceneState().sceneId, 42);
+    const CCharaSelectLite& lite = GetCharaSelectLite();
+    EXPECT_EQ(lite.side, 0);
+    EXPECT_EQ(lite.choice[0].chara, 0);
+    EXPECT_EQ(lite.pad[0], 1);
+    EXPECT_EQ(lite.modeIndex, 0);
+    EXPECT_EQ(GetSingleMenu(), nullptr) << "the menu was released";
+    EXPECT_EQ(GetSingleMenuSelection().chosenChara, 0);
+}
+
+TEST_F(OptionButtonsScenario, SinglePlayerCancelReturnsToTheMainMenu)
+{
+    EnterMainMenuFromBoot();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
+    EXPECT_EQ(SkillTrainingStartFlag(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "code/scene/charaselectlite.h"
+
+CCharaSelectLite& GetCharaSelectLite()
+{
+    static CCharaSelectLite record;
+    return record;
+}

@@ -1,0 +1,69 @@
+#include "code/scene/ending/endingbook.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/savedata/systemsavedata.h"
+
+namespace {
+
+constexpr int32_t kCharaSlots = 28;
+std::array<uint32_t, kCharaSlots> g_clears{};
+
+// Achievements 1, 2 and 3 when 1, 3 and 6 characters have a clear on their record.
+void UnlockClearAchievements()
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    int32_t cleared = 0;
+    for (const int32_t chara : table.BuildDisplayOrder()) {
+        if (chara < 0 || table.GetValid(uint32_t(chara)) == nullptr) continue;
+        const uint32_t first = GetSystemSaveData().Word(CSystemSaveData::kUnlockPairs + size_t(chara) * 8);
+        if (chara >= kCharaSlots || first == 0) continue;
+        ++cleared;
+        if (cleared == 1) UnlockAchievement(1);
+        if (cleared == 3) UnlockAchievement(2);
+        if (cleared == 6) {
+            UnlockAchievement(3);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t GetCharaClearCount(int32_t chara)
+{
+    return chara >= 1 && chara < kCharaSlots ? g_clears[size_t(chara)] : 0;
+}
+
+uint32_t GetTotalClearCount()
+{
+    uint64_t total = 0;
+    for (uint32_t count : g_clears) total += count;
+    return uint32_t(std::min<uint64_t>(total, UINT32_MAX));
+}
+
+void ResetCharaClearCounts()
+{
+    g_clears.fill(0);
+}
+
+void SetCharaClearCount(int32_t chara, uint32_t count)
+{
+    if (chara >= 1 && chara < kCharaSlots) g_clears[size_t(chara)] = std::min(count, kArcadeClearCap);
+}
+
+void BookArcadeRunClear(int32_t chara, int32_t startValue)
+{
+    if (chara >= 1 && chara < kCharaSlots && g_clears[size_t(chara)] < kArcadeClearCap) ++g_clears[size_t(chara)];
+    CSystemSaveData& save = GetSystemSaveData();
+    if (startValue == -1) {
+        save.CountUnlockCondition(chara);
+        save.RaiseLevel(chara, 99);
+    }
+    save.UpdateHiddenCharaUnlocks();
+    UnlockClearAchievements();
+}

@@ -1,0 +1,510 @@
+#include "code/scene/single/singlemenu.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselectlite.h"
+#include "code/scene/frontend.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/optioncs/optionhostpages.h"
+#include "code/scene/optioncs/padsetcs.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/padselect.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr int32_t kMoveSe = 150, kOpenSe = 151, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kMainMenuScene = 5, kLightSelectScene = 42;
+constexpr int32_t kGridColumns = 7;
+constexpr uint32_t kKeyI = 0x49;
+constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kLayer = 20;
+
+std::unique_ptr<CSingleMenuCS> g_menu;
+CSingleMenuCS* g_loading = nullptr;
+CSceneJobThread g_loader;
+SingleMenuSelection g_selection;
+uint8_t g_skillTrainingStart = 0;
+
+void PlaySe(int32_t element)
+{
+    CSoundEffect_Manager::PlaySystemSe(element);
+}
+
+// The three tables the menu reads. A table that cannot be read is left empty (and logged): the
+// menu still finishes loading instead of waiting for ever.
+void ReadTable(const char* path, std::vector<uint8_t>& out)
+{
+    const std::optional<WholeFile> file = ReadWholeFile(path);
+    if (!file) {
+        LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read %s; the table stays empty", path);
+        out.clear();
+        return;
+    }
+    out.assign(file->bytes().begin(), file->bytes().end());
+}
+
+int32_t SingleMenuLoaderRun()
+{
+    CSingleMenuCS& menu = *g_loading;
+    ReadTable("System/str_jp/SingleModeText.csv", menu.modeText);
+    ReadTable("System/str_jp/SingleModeMemoryEpisode.csv", menu.episodeText);
+    ReadTable("System/str_jp/CharaUnlockCondition.csv", menu.unlockText);
+    if (!menu.modeText.empty()) {
+        menu.modeText.push_back(0);
+        menu.modeRows.Parse(reinterpret_cast<char*>(menu.modeText.data()), menu.modeText.size() - 1);
+    }
+    menu.grid = BuildSingleGrid();
+    if (GetCurrentBgm() < 0) OpenBgmStream(40);
+    menu.loaded = 1;
+    return 1;
+}
+
+bool IsAliveChara(int32_t chara)
+{
+    return chara >= 0 && IsCharaAvailable(uint32_t(chara));
+}
+
+CPadState ReadSidePad()
+{
+    CPadState pad;
+    const int32_t number = CPadSelect::Instance().padOfSide[0];
+    if (number >= 0) pad.ReadPad(number, 0);
+    return pad;
+}
+
+void StepTransition(CSingleMenuCS& menu)
+{
+    switch (menu.transition) {
+    case 1:
+        // 36 frames, then the grid's icons fade out over 10; then the mode list slides in.
+        if (++menu.transitionFrames >= 46) {
+            menu.page = kSinglePageMode;
+            menu.transition = 2;
+            menu.transitionFrames = 0;
+        }
+        break;
+    case 2:
+        if (++menu.transitionFrames >= 10) {
+            menu.transitionFrames = 0;
+            menu.transition = 6;
+        }
+        break;
+    case 4:
+        if (++menu.transitionFrames >= 5) {
+            menu.transitionFrames = 0;
+            menu.transition = 5;
+        }
+        break;
+    case 5:
+        if (++menu.transitionFrames >= 10) {
+            menu.transitionFrames = 0;
+            menu.transition = 6;
+        }
+        break;
+    default: break;
+    }
+}
+
+int32_t CharaPage(CSingleMenuCS& menu)
+{
+    const CPadState pad = ReadSidePad();
+    if (menu.transition != 6) return 0;
+    const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+    const int32_t neighbour = direction == 4 ? 0 : direction == 6 ? 1 : direction == 8 ? 2 : direction == 2 ? 3 : -1;
+    if (neighbour >= 0 && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
+        const int32_t next = menu.grid[size_t(menu.gridCursor)].neighbour[size_t(neighbour)];
+        // A neighbour outside the grid does not move the cursor.
+        if (next >= 0 && next < int32_t(menu.grid.size())) menu.gridCursor = next;
+        menu.cursorChara = menu.gridCursor;
+        menu.voice.Cue(menu.gridCursor);
+        PlaySe(kMoveSe);
+    }
+    bool keyboardOpenedNow = false;
+    if (plx::IsKeyboardKeyPressed(kKeyI)) {
+        if (menu.keyboardSet == nullptr) {
+            menu.keyboardSet = std::make_unique<CKeyboardSetCS>();
+            menu.keyboardSet->layer = 800;
+            menu.keyboardSet->SetPlayerColumns();
+            menu.keyboardSet->Open();
+            PlaySe(kOpenSe);
+            keyboardOpenedNow = true;
+        }
+        menu.keyboardOpen = 1;
+        menu.page = kSinglePageButtons;
+    }
+    if (pad.Test(1u << 1, 1) && menu.keyboardOpen == 0 && !keyboardOpenedNow) {
+        if (menu.padSet == nullptr) {
+            menu.padSet = std::make_unique<CPadSetCS>();
+            menu.padSet->layer = 800;
+            menu.padSet->SetColumnPad(0, CPadSelect::Instance().padOfSide[0]);
+            menu.padSet->Open();
+            PlaySe(kOpenSe);
+        }
+        menu.page = kSinglePageButtons;
+        return 0;
+    }
+    if (menu.page == kSinglePageButtons) return 0;
+    if (pad.Test(1u << 8, 1)) return 0;  // the colour page is not part of this screen yet
+    if (pad.IsConfirm(1) && menu.previewReady == 1) {
+        const int32_t chara = menu.gridCursor;
+        if (!IsAliveChara(chara)) {
+            PlaySe(kCancelSe);
+            return 0;
+        }
+        menu.chosenChara = chara;
+        OpenSingleModePage(menu, 0, chara);
+        PlaySe(kDecideSe);
+        menu.voice.Decide(chara);
+        return 0;
+    }
+    if (pad.IsCancelPressed()) {
+        menu.voice.Stop();
+        PlaySe(kCancelSe);
+        return -1;
+    }
+    return 0;
+}
+
+int32_t ModePage(CSingleMenuCS& menu)
+{
+    const CPadState pad = ReadSidePad();
+    if (menu.transition != 6) return 0;
+    const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+    if (direction == 8 || direction == 2) {
+        menu.modeIndex = (menu.modeIndex + (direction == 8 ? kSingleModeItems - 1 : 1)) % kSingleModeItems;
+        PlaySe(kMoveSe);
+        return 0;
+    }
+    const bool cancel = pad.IsCancelPressed();
+    if (pad.IsConfirm(1) && !cancel) {
+        switch (menu.modeIndex) {
+        case 0:
+            if (!IsCharaUnhidden(uint32_t(menu.chosenChara))) {
+                PlaySe(kCancelSe);
+                return 0;
+            }
+            OpenOptionPage(13, 50);
+            menu.page = kSinglePageOption;
+            PlaySe(kDecideSe);
+            return 0;
+        case 1:
+        case 2:
+        case 3:
+            OpenOptionPage(14, 50);
+            menu.page = kSinglePageOption;
+            PlaySe(kDecideSe);
+            return 0;
+        case 4:
+            // The lesson loading screen is done at once until the tutorials bring it.
+            menu.page = kSinglePageSkillLoad;
+            PlaySe(kDecideSe);
+            return 0;
+        default: PlaySe(kDecideSe); break;
+        }
+    } else if (!cancel) {
+        return 0;
+    } else {
+        PlaySe(kCancelSe);
+    }
+    menu.page = kSinglePageChara;
+    menu.transition = 4;
+    menu.transitionFrames = 0;
+    return 0;
+}
+
+int32_t StepPage(CSingleMenuCS& menu)
+{
+    switch (menu.page) {
+    case kSinglePageChara: return CharaPage(menu);
+    case kSinglePageMode: return ModePage(menu);
+    case kSinglePageButtons:
+        if (menu.keyboardSet != nullptr) {
+            menu.keyboardSet->Update();
+            if (menu.keyboardSet->finished != 0) {
+                menu.keyboardSet.reset();
+                menu.keyboardOpen = 0;
+                menu.page = kSinglePageChara;
+            }
+        } else if (menu.padSet != nullptr) {
+            menu.padSet->Update();
+            if (menu.padSet->finished != 0) {
+                menu.padSet.reset();
+                menu.page = kSinglePageChara;
+            }
+        } else {
+            menu.page = kSinglePageChara;
+        }
+        return 0;
+    case kSinglePageOption:
+        OptionCS_Update();
+        OptionCS_ApplySettings();
+        // The memory-episode list is not part of this screen yet: its request is dropped.
+        MemoryEpisodeRequestFlag() = 0;
+        if (IsOptionPageDone()) {
+            const bool accepted = IsOptionPageAccepted();
+            menu.page = kSinglePageMode;
+            OptionCS_Finalize();
+            return accepted ? -1 : 0;
+        }
+        return 0;
+    case kSinglePageSkillLoad: return -1;
+    default: menu.page = kSinglePageChara; return 0;
+    }
+}
+
+int32_t SingleMenuUpdate(CSingleMenuCS& menu)
+{
+    int32_t result = 0;
+    switch (menu.state) {
+    case 0:
+        menu.state = 1;
+        g_loading = &menu;
+        g_loader.SetJob(&SingleMenuLoaderRun);
+        if (g_loader.Start() == 0) SingleMenuLoaderRun();
+        break;
+    case 1:
+        if (menu.loaded == 0) break;
+        g_loader.Join();
+        if (GetBgmState().musicState != 1) StartBgm();
+        StartScreenFadeIn(kFadeFrames);
+        menu.state = 2;
+        if (menu.page == kSinglePageMode) {
+            // Back on the mode page of the last visit, the grid already hidden.
+            const SingleMenuSelection& saved = g_selection;
+            menu.gridCursor = std::clamp(saved.gridCursor, 0, kSingleGridEntries - 1);
+            menu.chosenChara = saved.chosenChara;
+            OpenSingleModePage(menu, std::clamp(saved.modeIndex, 0, kSingleModeItems - 1), saved.chosenChara);
+            menu.transition = 6;
+        }
+        menu.cursorChara = menu.gridCursor;
+        menu.previewChara = menu.gridCursor;
+        menu.previewReady = 1;
+        if (menu.page == kSinglePageChara) menu.voice.Cue(menu.gridCursor);
+        break;
+    case 2:
+        if (!IsScreenFading()) menu.state = 3;
+        break;
+    case 3:
+        if (StepPage(menu) == -1) {
+            StartScreenFade(kFadeFrames);
+            menu.state = 4;
+        }
+        break;
+    case 4:
+        if (!IsScreenFading()) {
+            g_selection.modeIndex = menu.modeIndex;
+            g_selection.chosenChara = menu.chosenChara;
+            g_selection.side = GetPlayModeState().playerSide;
+            g_selection.gridCursor = menu.gridCursor;
+            g_selection.pad = CPadSelect::Instance().padOfSide[0];
+            result = -1;
+        }
+        break;
+    default: break;
+    }
+    if (menu.state >= 2) {
+        StepTransition(menu);
+        if (IsAliveChara(menu.cursorChara)) menu.voice.Step();
+    }
+    ScreenInterruptibleFlag() = g_loader.IsRunning() != 0 ? 0 : 1;
+    StepScreenFade();
+    return result;
+}
+
+void SingleMenuDraw(const CSingleMenuCS& menu)
+{
+    if (menu.state <= 1) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
+        GetNowLoading().Draw();
+        return;
+    }
+    for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
+        const SingleGridEntry& e = menu.grid[size_t(i)];
+        const uint32_t colour = !IsAliveChara(i) ? 0xFF303030 : i == menu.gridCursor ? 0xFFFFE800 : 0xFF6080A0;
+        DrawColorRectSolid(nullptr, e.x - 40, e.y - 40, 80, 80, colour, kLayer, true);
+    }
+    if (menu.page == kSinglePageMode || menu.page == kSinglePageOption) {
+        for (int32_t item = 0; item < kSingleModeItems; ++item) {
+            const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
+            DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
+        }
+        for (size_t line = 0; line < menu.records.size(); ++line) {
+            if (const char* label = menu.modeRows.GetCell(0, 39 + line))
+                DrawFontText(962, 286 + 45 * int32_t(line), label, nullptr, 0xFFFFE800, 23, 0, 100, 100, -1);
+            DrawFontText(995, 309 + 45 * int32_t(line), menu.records[line].c_str(), nullptr, 0xFFFFFFFF, 23, 0, 100, 100, -1);
+        }
+        if (const char* description = menu.modeRows.GetCell(0, size_t(menu.modeIndex + 1)))
+            DrawKeyGuideText(620, 190, description, nullptr, 0xFFFFFFFF, kLayer + 2, nullptr, nullptr, 0, 100, 100, 0);
+    }
+    if (menu.page == kSinglePageButtons) {
+        if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
+        else if (menu.padSet != nullptr) menu.padSet->Draw();
+    }
+    if (menu.page == kSinglePageOption) OptionCS_Render();
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
+    DrawScreenFade();
+}
+
+}  // namespace
+
+SingleCharaRecord LookUpSingleCharaRecord(int32_t)
+{
+    return SingleCharaRecord{};
+}
+
+void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
+{
+    menu.modeIndex = item;
+    auto text = [&menu](int32_t row) {
+        const char* cell = menu.modeRows.GetCell(0, size_t(row));
+        return std::string(cell != nullptr ? cell : "");
+    };
+    auto sys = [](int32_t id) {
+        const char* word = GetSysStringOrNull(id);
+        return std::string(word != nullptr ? word : "");
+    };
+    const SingleRecordTexts texts{text(35), text(36), text(37), sys(129), sys(130)};
+    menu.records = BuildSingleRecordLines(LookUpSingleCharaRecord(chara), texts);
+    menu.transition = 1;
+    menu.transitionFrames = 0;
+}
+
+CSingleMenuCS::CSingleMenuCS() = default;
+CSingleMenuCS::~CSingleMenuCS() = default;
+
+SingleMenuSelection& GetSingleMenuSelection()
+{
+    return g_selection;
+}
+
+uint8_t& SkillTrainingStartFlag()
+{
+    return g_skillTrainingStart;
+}
+
+CSingleMenuCS* GetSingleMenu()
+{
+    return g_menu.get();
+}
+
+std::vector<SingleGridEntry> BuildSingleGrid()
+{
+    std::vector<SingleGridEntry> grid(kSingleGridEntries);
+    const int32_t rows = (kSingleGridEntries + kGridColumns - 1) / kGridColumns;
+    for (int32_t i = 0; i < kSingleGridEntries; ++i) {
+        const int32_t row = i / kGridColumns, column = i % kGridColumns;
+        const int32_t rowStart = row * kGridColumns;
+        const int32_t rowLength = std::min(kGridColumns, kSingleGridEntries - rowStart);
+        SingleGridEntry& e = grid[size_t(i)];
+        e.x = 640 - 3 * 96 + column * 96;
+        e.y = 200 + row * 96;
+        e.neighbour[0] = rowStart + (column + rowLength - 1) % rowLength;
+        e.neighbour[1] = rowStart + (column + 1) % rowLength;
+        int32_t up = ((row + rows - 1) % rows) * kGridColumns + column;
+        int32_t down = ((row + 1) % rows) * kGridColumns + column;
+        e.neighbour[2] = up < kSingleGridEntries ? up : column;
+        e.neighbour[3] = down < kSingleGridEntries ? down : column;
+    }
+    return grid;
+}
+
+void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
+{
+    CCharaSelectLite& lite = GetCharaSelectLite();
+    lite.Init();
+    const int32_t side = GetPlayModeState().playerSide == 1 ? 1 : 0;
+    const int32_t sidePad = CPadSelect::Instance().padOfSide[side];
+    const int32_t target = sidePad >= 0 ? side : 0;
+    lite.side = target;
+    lite.choice[size_t(target)] = CCharaSelectLite::Choice{chara, 0, 0, 0};
+    lite.pad[size_t(target)] = sidePad >= 0 ? sidePad : 0;
+    lite.modeIndex = modeIndex;
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kLightSelectScene;
+    scene.entryParameter = 1;
+}
+
+void SetSingleMenuReturnMode(int32_t mode)
+{
+    g_selection.modeIndex = mode >= 0 && mode <= 4 ? mode : -1;
+}
+
+void SingleMenuRelease()
+{
+    if (g_menu == nullptr) return;
+    g_loader.Join();
+    if (g_menu->page == kSinglePageOption) OptionCS_Finalize();
+    g_menu.reset();
+    g_loading = nullptr;
+}
+
+int32_t SingleMenuProc()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        SingleMenuRelease();
+        g_menu = std::make_unique<CSingleMenuCS>();
+        g_menu->voice.StartWorker();
+        MemoryEpisodeRequestFlag() = 0;
+        if ((scene.entryParameter & kSingleEntryModePage) != 0) {
+            g_menu->page = kSinglePageMode;
+            GetPlayModeState().playerSide = g_selection.side != 0 ? 1 : 0;
+        }
+        CNowLoading& loading = GetNowLoading();
+        loading.Restart(loading.animationLayer, loading.blackScreen);
+        scene.entryParameter = 0;
+    }
+    if (g_menu == nullptr) return 1;
+    CSingleMenuCS& menu = *g_menu;
+    const int32_t result = SingleMenuUpdate(menu);
+    if (menu.state != 6 && CheckSceneInterrupt()) {
+        SingleMenuRelease();
+        LeaveSceneForInterrupt();
+        return 1;
+    }
+    if (result == -1) {
+        switch (menu.page) {
+        case kSinglePageChara:
+            g_skillTrainingStart = 0;
+            SingleMenuRelease();
+            scene.sceneId = kMainMenuScene;
+            scene.entryParameter = 1;
+            break;
+        case kSinglePageMode: {
+            const int32_t chara = menu.chosenChara, mode = menu.modeIndex;
+            if (mode >= 0 && mode <= 3) StartSingleBattleSetup(chara, mode);
+            SingleMenuRelease();
+            StopBgm();
+            break;
+        }
+        case kSinglePageSkillLoad: {
+            g_skillTrainingStart = 1;
+            StopBgm();
+            const int32_t chara = menu.chosenChara;
+            StartSingleBattleSetup(chara, 4);
+            SingleMenuRelease();
+            break;
+        }
+        default: SingleMenuRelease(); break;
+        }
+        return 1;
+    }
+    SingleMenuDraw(menu);
+    return 1;
+}

@@ -1,0 +1,98 @@
+// Scene 47, the single-player menu: the player picks a character on a grid, then one of six mode
+// items (arcade, score attack, time attack, survival, skill training, back). Arcade opens the
+// arcade option page and the other three the single-player option page; accepting that page hands
+// the choice to the light character select (scene 42). Button 1 or the key I open the pad or
+// keyboard button screens over the grid; cancel goes back to the main menu.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/scene/single/singlecharavoice.h"
+#include "code/scene/single/singlerecords.h"
+#include "code/toolfunc/csvrowlist.h"
+
+class CPadSetCS;
+class CKeyboardSetCS;
+
+constexpr int32_t kSingleMenuSceneId = 47;
+constexpr int32_t kSingleGridEntries = 28;
+constexpr int32_t kSingleModeItems = 6;
+// Entry parameter bits: the mode page of the last visit, or the memory-episode list.
+constexpr int32_t kSingleEntryModePage = 0x10, kSingleEntryEpisodes = 0x100;
+
+enum SingleMenuPage : int32_t {
+    kSinglePageChara = 0,
+    kSinglePageMode = 1,
+    kSinglePageButtons = 2,
+    kSinglePageColour = 3,
+    kSinglePageOption = 5,
+    kSinglePageEpisodes = 6,
+    kSinglePageSkillLoad = 7,
+};
+
+// One cell of the character grid: where it stands and its four neighbours (left, right, up, down).
+struct SingleGridEntry {
+    int32_t x = 0, y = 0;
+    std::array<int32_t, 4> neighbour{};
+};
+
+struct CSingleMenuCS {
+    std::atomic<int32_t> previewReady{0};
+    int32_t cursorChara = -1;
+    std::atomic<int32_t> previewChara{-1};
+    std::vector<SingleGridEntry> grid;
+    int32_t gridCursor = 0;
+    // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
+    int32_t transition = 6;
+    int32_t transitionFrames = 0;
+    int32_t page = kSinglePageChara;
+    // 0 start loader, 1 loading, 2 fade-in, 3 running, 4 leaving, 5 points message, 6 idle.
+    int32_t state = 0;
+    int32_t modeIndex = 0;
+    int32_t chosenChara = -1;
+    std::atomic<int32_t> loaded{0};
+    std::vector<uint8_t> modeText, episodeText, unlockText;
+    CCsvRowList modeRows;  // SingleModeText.csv, parsed over modeText
+    std::array<std::string, 5> records;
+    std::unique_ptr<CPadSetCS> padSet;
+    std::unique_ptr<CKeyboardSetCS> keyboardSet;
+    uint8_t keyboardOpen = 0;
+    CSingleCharaVoice voice;
+
+    CSingleMenuCS();
+    ~CSingleMenuCS();
+};
+
+// What a later visit restores.
+struct SingleMenuSelection {
+    int32_t modeIndex = 0;
+    int32_t chosenChara = -1;
+    int32_t side = 0;
+    int32_t gridCursor = 0;
+    int32_t pad = -1;
+};
+SingleMenuSelection& GetSingleMenuSelection();
+
+int32_t SingleMenuProc();
+void SingleMenuRelease();
+void StartSingleBattleSetup(int32_t chara, int32_t modeIndex);
+void SetSingleMenuReturnMode(int32_t mode);
+// The running menu, or null.
+CSingleMenuCS* GetSingleMenu();
+// 1 when the scene last left for skill training, 0 for the main menu.
+uint8_t& SkillTrainingStartFlag();
+
+// The records of a character for the panel. Until the player record and the clear counters keep
+// per-character values, every character has none.
+SingleCharaRecord LookUpSingleCharaRecord(int32_t chara);
+// Builds the mode page for the character with the cursor on the item: the records panel and the
+// change from the grid.
+void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara);
+
+// The grid of the screen's layout: seven columns, neighbours wrapping within a row and a column.
+std::vector<SingleGridEntry> BuildSingleGrid();

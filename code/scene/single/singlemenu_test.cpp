@@ -1,0 +1,199 @@
+// The single-player menu's grid walk, the hand-over to the light select, and a start without its
+// text tables (the loader still ends).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "code/scene/charaselectlite.h"
+#include "code/scene/frontend.h"
+#include "code/scene/single/singlecharavoice.h"
+#include "code/scene/single/singlemenu.h"
+#include "code/scene/single/singlerecords.h"
+#include "code/scene_sub/padselect.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+TEST(SingleMenuGrid, NeighboursWrapWithinRowsAndColumns)
+{
+    const std::vector<SingleGridEntry> grid = BuildSingleGrid();
+    ASSERT_EQ(grid.size(), size_t(kSingleGridEntries));
+    const struct {
+        int32_t entry, left, right, up, down;
+    } cases[] = {
+        {0, 6, 1, 21, 7},
+        {6, 5, 0, 27, 13},
+        {10, 9, 11, 3, 17},
+        {27, 26, 21, 20, 6},
+    };
+    for (const auto& c : cases) {
+        const auto& n = grid[size_t(c.entry)].neighbour;
+        EXPECT_EQ(n[0], c.left) << c.entry;
+        EXPECT_EQ(n[1], c.right) << c.entry;
+        EXPECT_EQ(n[2], c.up) << c.entry;
+        EXPECT_EQ(n[3], c.down) << c.entry;
+    }
+    for (const SingleGridEntry& e : grid)
+        for (int32_t n : e.neighbour) EXPECT_TRUE(n >= 0 && n < kSingleGridEntries);
+}
+
+class SingleMenuScene : public PadLayerTest {
+protected:
+    void TearDown() override
+    {
+        SingleMenuRelease();
+        ResetDrawList(nullptr);
+        GetSceneState() = SceneState{};
+        GetPlayModeState() = PlayModeState{};
+        CPadSelect::Instance().padOfSide[0] = 0;
+        CPadSelect::Instance().padOfSide[1] = 1;
+    }
+    TempDataFolder folder_;
+};
+
+TEST_F(SingleMenuScene, BattleSetupGoesToSideZeroWhenTheSideHasNoPad)
+{
+    GetPlayModeState().playerSide = 1;
+    CPadSelect::Instance().padOfSide[1] = -1;
+    StartSingleBattleSetup(5, 2);
+    const CCharaSelectLite& lite = GetCharaSelectLite();
+    EXPECT_EQ(lite.side, 0);
+    EXPECT_EQ(lite.choice[0].chara, 5);
+    EXPECT_EQ(lite.pad[0], 0);
+    EXPECT_EQ(lite.modeIndex, 2);
+    EXPECT_EQ(GetSceneState().sceneId, 42);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
+
+    CPadSelect::Instance().padOfSide[1] = 3;
+    StartSingleBattleSetup(7, 0);
+    EXPECT_EQ(GetCharaSelectLite().side, 1);
+    EXPECT_EQ(GetCharaSelectLite().pad[1], 3);
+    EXPECT_EQ(GetCharaSelectLite().choice[1].chara, 7);
+}
+
+TEST_F(SingleMenuScene, MissingTablesStillEndTheLoading)
+{
+    // An empty data folder: none of the three tables exists.
+    ASSERT_TRUE(InitializeInputDevices(nullptr));
+    GetSceneState().sceneId = kSingleMenuSceneId;
+    GetSceneState().entryParameter = 1;
+    for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
+        Frame();
+        SingleMenuProc();
+        ResetDrawList(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(GetSingleMenu(), nullptr);
+    EXPECT_GE(GetSingleMenu()->state, 2);
+    EXPECT_TRUE(GetSingleMenu()->modeText.empty());
+    SingleMenuRelease();
+    EXPECT_EQ(GetSingleMenu(), nullptr);
+}
+
+TEST_F(SingleMenuScene, EntryWithTheModeBitReopensTheModePageAsLeft)
+{
+    ASSERT_TRUE(InitializeInputDevices(nullptr));
+    SingleMenuSelection& saved = GetSingleMenuSelection();
+    saved = SingleMenuSelection{3, 2, 0, 2, 0};
+    GetSceneState().sceneId = kSingleMenuSceneId;
+    GetSceneState().entryParameter = 0x11;
+    for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
+        Frame();
+        SingleMenuProc();
+        ResetDrawList(nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(GetSingleMenu(), nullptr);
+    const CSingleMenuCS& menu = *GetSingleMenu();
+    EXPECT_EQ(menu.page, kSinglePageMode);
+    EXPECT_EQ(menu.modeIndex, 3);
+    EXPECT_EQ(menu.chosenChara, 2);
+    EXPECT_EQ(menu.gridCursor, 2);
+    EXPECT_EQ(menu.transition, 6) << "the grid is already hidden";
+    saved = SingleMenuSelection{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleRecords, LinesForRecordsAndForNone)
+{
+    const struct {
+        uint64_t value;
+        const char* text;
+    } numbers[] = {{1234567, "1,234,567"}, {5, "5"}, {1000, "1,000"}, {999, "999"}, {0, "0"},
+                   {18446744073709551615ull, "18,446,744,073,709,551,615"}};
+    for (const auto& n : numbers) EXPECT_EQ(FormatGroupedNumber(n.value), n.text);
+    EXPECT_EQ(FormatRecordTime(3600 + 61), "01'01\"01");
+    EXPECT_EQ(FormatRecordTime(360000), "100'00\"00");
+    EXPECT_EQ(FormatRecordTime(360001), "99'59\"99");
+
+    const SingleRecordTexts texts{"Not cleared", "Cleared", "Best", "win", "wins"};
+    SingleCharaRecord none;
+    auto lines = BuildSingleRecordLines(none, texts);
+    EXPECT_EQ(lines[0], "Not cleared");
+    EXPECT_EQ(lines[1], "Best ----");
+    EXPECT_EQ(lines[2], "Best --'--\"--");
+    EXPECT_EQ(lines[3], "Best -----");
+    EXPECT_EQ(lines[4], "0/0(0%)");
+
+    SingleCharaRecord some{1234567, 7262, 1, 2, 1, 1, 3, 12};
+    lines = BuildSingleRecordLines(some, texts);
+    EXPECT_EQ(lines[0], "Cleared");
+    EXPECT_EQ(lines[1], "Best 1,234,567");
+    EXPECT_EQ(lines[2], "Best 02'01\"03");
+    EXPECT_EQ(lines[3], "Best 1 win");
+    EXPECT_EQ(lines[4], "3/12(25%)");
+    some.survivalCount = 4;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[3], "Best 4 wins");
+    some.survivalCount = 0;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[3], "Best 0 wins") << "played without a win";
+    some.score = 0;
+    EXPECT_EQ(BuildSingleRecordLines(some, texts)[1], "Best 0") << "played: the zero is shown";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleCharaVoiceWorker, RestingOnACharacterPlaysTwoVoicesDecidingTheThird)
+{
+    TempDataFolder folder;
+    CSingleCharaVoice voice;
+    voice.StartWorker();
+    auto stepUntil = [&voice](int32_t played, int limit) {
+        for (int i = 0; i < limit && voice.lastPlayed != played; ++i) {
+            voice.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return voice.lastPlayed == played;
+    };
+    voice.Cue(3);
+    for (int f = 0; f < 299; ++f) voice.Step();
+    EXPECT_EQ(voice.lastPlayed, -1) << "nothing before 300 frames";
+    ASSERT_TRUE(stepUntil(0, 2000)) << "voice 0 once the worker has loaded the character";
+    EXPECT_EQ(voice.loadedChara, 3);
+    EXPECT_EQ(voice.mode, 2);
+    for (int f = 0; f < 299; ++f) voice.Step();
+    EXPECT_EQ(voice.lastPlayed, 0);
+    ASSERT_TRUE(stepUntil(1, 20));
+    EXPECT_EQ(voice.mode, -1);
+
+    // Deciding plays the third voice; a cue while it is pending is ignored.
+    voice.Decide(5);
+    voice.Cue(6);
+    EXPECT_EQ(voice.wantedChara, 5);
+    ASSERT_TRUE(stepUntil(2, 2000));
+    EXPECT_EQ(voice.loadedChara, 5);
+
+    voice.Stop();
+    voice.StopWorker();
+    EXPECT_EQ(voice.loadState, 2) << "the worker ended";
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "tools/sample_single.h"
+
+#include <map>
+#include <string>
+
+#include "tools/sampledata.h"
+
+namespace {
+
+// Rows by number; the rows between are placeholders, so the numbers keep their meaning.
+const std::map<int, const char*> kModeRows = {
+    {1, "Fight your way through eight opponents to the last one."},
+    {2, "Score as many points as you can over the course."},
+    {3, "Clear the course in the shortest time."},
+    {4, "Win as many fights in a row as your strength lasts."},
+    {5, "Practise the moves of this fighter, lesson by lesson."},
+    {6, "Back to the character grid."},
+    {17, "Choose"},
+    {18, "Decide"},
+    {19, "Back"},
+    {35, "Arcade: not cleared yet"},
+    {36, "Arcade: cleared"},
+    {37, "Best"},
+    {39, "ARCADE"},
+    {40, "SCORE"},
+    {41, "TIME"},
+    {42, "SURVIVAL"},
+    {43, "SKILL"},
+};
+
+}  // namespace
+
+void AddSingleMenuSampleData(CSampleDataBuilder& data)
+{
+    std::string text;
+    const int last = kModeRows.rbegin()->first;
+    for (int row = 0; row <= last; ++row) {
+        const auto it = kModeRows.find(row);
+        text += it != kModeRows.end() ? it->second : "-";
+        text += "\r\n";
+    }
+    data.AddLooseText("System/str_jp/SingleModeText.csv", text);
+}
