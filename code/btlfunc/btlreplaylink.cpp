@@ -1,10 +1,12 @@
 #include "code/btlfunc/btlreplaylink.h"
 
+#include <memory>
 #include <vector>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
@@ -96,6 +98,12 @@ CReplayControl& BattleReplayControl()
 {
     CReplayControl& control = GetReplayControl();
     if (&control.Link() != &g_link) control.SetBattleLink(&g_link);
+    // The playback's input history display.
+    if (!control.InputDisplay()) {
+        auto history = std::make_unique<CBtlInputHistory>();
+        history->Init(nullptr);
+        control.SetInputDisplay(std::move(history));
+    }
     return control;
 }
 
