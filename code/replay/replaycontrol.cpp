@@ -260,6 +260,9 @@ void CReplayControl::SyncStageAndSides(REPLAY_MATCH_SETUP& setup)
         return;
     }
     if (mode != kModeRecording) return;
+    // A replay is the record of one match: the set-up of a match starts it afresh.
+    ClearEntries();
+    replay.ResetHeader();
     REPLAY_FILE_HEADER& h = replay.header;
     h.stage = setup.stage;
     h.music = setup.music;

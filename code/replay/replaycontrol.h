@@ -130,8 +130,9 @@ public:
     bool SeekRound(int delta, bool commit);
     void SkipRound(int delta);
     void RecordMusic(int32_t music);
-    // Recording: the match's stage, music and sides go into the header (a custom colour
-    // definition only for colour numbers of 42 and above). Playback: the header's stage and music
+    // Recording: the replay starts afresh for the match (blocks emptied, header reset), then the
+    // match's stage, music and sides go into the header (a custom colour definition only for
+    // colour numbers of 42 and above). Playback: the header's stage and music
     // go to the set-up.
     void SyncStageAndSides(REPLAY_MATCH_SETUP& setup);
     // Rules words into the header while recording, out of it in playback.

@@ -243,7 +243,11 @@ TEST_F(ControlTest, StageMusicAndSidesGoIntoTheHeaderAndComeBackOut)
     setup.music = 9;
     setup.sides[0] = {0, 3, 5, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
     setup.sides[1] = {1, 6, 43, 2, 0, {9, 9, 9, 9, 9, 9, 9, 9}};
+    control.OnRoundStart();
+    control.replay.header.winner = 1;
     control.SyncStageAndSides(setup);
+    EXPECT_EQ(control.replay.BlockCount(), 0) << "the last match's rounds are gone";
+    EXPECT_EQ(control.replay.header.winner, -1);
     const REPLAY_FILE_HEADER& h = control.replay.header;
     EXPECT_EQ(h.stage, 4);
     EXPECT_EQ(h.sides[0].colorWord, 0x00010005u);
