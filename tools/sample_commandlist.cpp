@@ -56,14 +56,28 @@ constexpr const char* kSample =
 // 25 x 25 cells: directions 0-9 in the first row, buttons A-F in the second.
 std::vector<uint8_t> MonitorSheet()
 {
-    constexpr int kWidth = 256, kHeight = 64;
+    constexpr int kWidth = 256, kHeight = 256;
     std::vector<uint32_t> pixels(size_t(kWidth * kHeight), 0);
-    auto cell = [&](int cx, int cy, uint32_t colour) {
-        for (int y = cy + 2; y < cy + 23; ++y)
-            for (int x = cx + 2; x < cx + 23; ++x) pixels[size_t(y * kWidth + x)] = colour;
+    auto fill = [&](int x0, int y0, int x1, int y1, uint32_t colour) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) pixels[size_t(y * kWidth + x)] = colour;
     };
+    auto cell = [&](int cx, int cy, uint32_t colour) { fill(cx + 2, cy + 2, cx + 23, cy + 23, colour); };
+    // Direction icons: codes 0-9 on the first row, the online display's codes from 10 on the second.
     for (int i = 0; i < 10; ++i) cell(25 * i, 0, 0xFF3070C0u + uint32_t(i * 0x000C0000));
     for (int i = 0; i < 6; ++i) cell(25 * i, 25, 0xFFC05030u + uint32_t(i * 0x00000C00));
+    // Button combinations, 64 x 25 each: one lit square per held button of the four.
+    for (int bits = 0; bits < 16; ++bits) {
+        const int cx = (bits & 3) * 64, cy = 50 + ((bits >> 2) & 3) * 25;
+        for (int b = 0; b < 4; ++b) {
+            const uint32_t colour = (bits >> b) & 1 ? 0xFFE0E040u : 0xFF404040u;
+            fill(cx + 2 + 15 * b, cy + 6, cx + 15 + 15 * b, cy + 19, colour);
+        }
+    }
+    // Digits 0-9, 16 x 20 each at y 152: as many bars as the digit's value plus one.
+    for (int d = 0; d < 10; ++d) {
+        for (int bar = 0; bar <= d; ++bar) fill(d * 16 + 2, 152 + 1 + bar * 2, d * 16 + 14, 152 + 2 + bar * 2, 0xFFFFFFFFu);
+    }
     return WriteTga32(kWidth, kHeight, pixels);
 }
 

@@ -9,6 +9,7 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padstate.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
 
 // ---- pad snapshot slots ----
@@ -54,6 +55,25 @@ uint32_t IBattleInputSources::KeyboardButtons(int device)
 }
 
 uint32_t IBattleInputSources::PadButtonMask(int, const SIDE_INPUT_SLOT& slot) { return slot.ButtonBits(); }
+
+int IBattleInputSources::InputPairState() { return GetDummyRecorder().state; }
+
+void IBattleInputSources::StepInputPairStream()
+{
+    const BATTLE_INPUT_STATE& in = BattleInput();
+    for (int side = 0; side < 2; ++side) {
+        const uint16_t pair = in.replayPair[size_t(side)];
+        DummyRecorderSetInput(side, uint8_t(pair >> 8), uint8_t(pair));
+    }
+    DummyRecorderStep();
+}
+
+void StepInputPairPlayback()
+{
+    if (BattleInput().Sources().InputPairState() != DUMMY_RECORDER::kPlayback) return;
+    DummyRecorderStep();
+    for (int side = 0; side < 2; ++side) BattleInput().replayPair[size_t(side)] = DummyRecorderGetInput(side);
+}
 
 // ---- battle input state ----
 

@@ -61,9 +61,10 @@ public:
     virtual bool HasNetworkInput() { return false; }
     virtual void NetworkInput(int, int& direction, uint32_t& buttons) { direction = 0; buttons = 0; }
 
-    // The training input pair: its state (0 off, 1 recording, 2 playing) and its stream step.
-    virtual int InputPairState() { return 0; }
-    virtual void StepInputPairStream() {}
+    // The training input pair (the dummy input recorder): its state (0 off, 1 recording,
+    // 2 playing) and its recording step (this frame's pair written into the slot).
+    virtual int InputPairState();
+    virtual void StepInputPairStream();
 
     // Training: the playback mode (100: the other side plays), the side the dummy takes orders
     // from (-1 none), whether player 2 controls the dummy.
@@ -136,3 +137,6 @@ uint32_t ScreenHistoryWord(const CHARA_DATA& o);
 // present, else both pads through the delay line of the battle's current delay), then
 // DistributeCharacterInput.
 void ReadAndDistributeInput();
+// The dummy input recorder's playback step: the recorded pair of this frame becomes the input
+// pair (state 2 only).
+void StepInputPairPlayback();

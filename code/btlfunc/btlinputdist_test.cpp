@@ -5,6 +5,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinputtestsources.h"
 #include "code/btlfunc/btlreplaylink.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
 
 using namespace battletest;
@@ -213,4 +214,38 @@ TEST(InputDistribution, NetworkInputReplacesThePads)
     EXPECT_EQ(CHARA_INPUT::Direction(b.P(1).input.current), 8u);  // up stays up when mirrored
     BattleInput().SetSources(nullptr);
     BattleInput().Reset();
+}
+
+TEST(InputDistribution, TheDummyRecorderKeepsTheInputPairAndGivesItBack)
+{
+    DummyRecorderInit();
+    DUMMY_RECORDER& r = GetDummyRecorder();
+    r.state = DUMMY_RECORDER::kRecording;
+    ASSERT_TRUE(DummyRecorderSelectSlot(2));
+    r.advance = 1;
+    std::vector<std::array<uint16_t, 2>> pairs;
+    {
+        InputBattle b;
+        b.Src().inputPairState = r.state;  // the scripted sources answer for the recorder
+        b.Src().Hold(0, 6, kA, 2);
+        b.Src().Hold(0, 2, 0, 1);
+        for (int i = 0; i < 3; ++i) {
+            b.Frame();
+            pairs.push_back(BattleInput().replayPair);
+        }
+    }
+    EXPECT_EQ(DummyRecorderSlotFrames(2), 4);
+    EXPECT_NE(pairs[0][0], 0);
+
+    r.state = DUMMY_RECORDER::kPlayback;
+    ASSERT_TRUE(DummyRecorderSelectSlot(2));
+    r.advance = 1;
+    InputBattle play;
+    play.Src().inputPairState = r.state;
+    for (int i = 0; i < 3; ++i) {
+        StepInputPairPlayback();
+        EXPECT_EQ(BattleInput().replayPair, pairs[size_t(i)]) << i;
+        play.Frame();
+    }
+    DummyRecorderInit();
 }

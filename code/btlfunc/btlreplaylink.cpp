@@ -1,13 +1,13 @@
 #include "code/btlfunc/btlreplaylink.h"
 
-#include "code/btlfunc/com/btlcom.h"
-
+#include <memory>
 #include <vector>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
@@ -99,6 +99,12 @@ CReplayControl& BattleReplayControl()
 {
     CReplayControl& control = GetReplayControl();
     if (&control.Link() != &g_link) control.SetBattleLink(&g_link);
+    // The playback's input history display.
+    if (!control.InputDisplay()) {
+        auto history = std::make_unique<CBtlInputHistory>();
+        history->Init(nullptr);
+        control.SetInputDisplay(std::move(history));
+    }
     return control;
 }
 

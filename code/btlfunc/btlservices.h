@@ -98,7 +98,6 @@ public:
     virtual void StepReplay() {}
     virtual bool ReplayFastForwarding() { return false; }
     virtual uint32_t ReplayFrameCounter() { return 0; }
-    virtual void StepInputPairStream() {}
     virtual void StepReplayClocks() {}
     // The replay control's mode (2 while a replay plays back).
     virtual int32_t ReplayMode() { return 0; }

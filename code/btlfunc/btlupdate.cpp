@@ -368,7 +368,7 @@ void UpdateBattleCharacters()
     if (!training || w.status.inputDelay >= 9) w.status.inputDelay = 0;
     if (w.g.SequencerState != 0 && w.status.frameAdvanced && !w.g.NetworkStop &&
         w.g.CharaMoveMode == kCharaMoveModeEnable) {
-        services.replay->StepInputPairStream();
+        StepInputPairPlayback();
     }
     ReadAndDistributeInput();
     if (w.g.SequencerState >= 2) services.replay->StepReplayClocks();

@@ -18,6 +18,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
 #include "code/main/appconfig.h"
@@ -598,6 +599,8 @@ int32_t InitGameData(CGameDataServices& services)
         return 1;
     }
     using S = GameDataStep;
+    // The training dummy's recorder takes its store with every slot in its fixed place.
+    DummyRecorderInit();
     services.Run(S::LoadExStringFile);
     InitBattleScriptHost(services);
     InitBattleTables(services);

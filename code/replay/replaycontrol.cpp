@@ -251,6 +251,32 @@ void CReplayControl::SkipRound(int delta)
     link_->RequestRoundSetup();
 }
 
+void CReplayControl::SyncStageAndSides(REPLAY_MATCH_SETUP& setup)
+{
+    constexpr int32_t kFirstCustomColor = 42;
+    if (mode == kModePlayback) {
+        setup.stage = replay.header.stage;
+        setup.music = replay.header.music;
+        return;
+    }
+    if (mode != kModeRecording) return;
+    // A replay is the record of one match: the set-up of a match starts it afresh.
+    ClearEntries();
+    replay.ResetHeader();
+    REPLAY_FILE_HEADER& h = replay.header;
+    h.stage = setup.stage;
+    h.music = setup.music;
+    for (size_t s = 0; s < 2; ++s) {
+        const REPLAY_MATCH_SETUP::Side& in = setup.sides[s];
+        REPLAY_SIDE_INFO& out = h.sides[s];
+        out.controller = in.controller;
+        out.chara = in.chara;
+        out.colorWord = (uint32_t(in.color) & 0xFFFFu) | ((uint32_t(in.selection) & 0xFFu) << 16) | (in.colorHigh << 24);
+        out.unstored = 0;
+        out.customColor = in.color >= kFirstCustomColor ? in.customColor : std::array<uint32_t, 8>{};
+    }
+}
+
 void CReplayControl::RecordMusic(int32_t music)
 {
     if (mode == kModeRecording) replay.header.music = music;

@@ -67,6 +67,22 @@ public:
     virtual void Reset() = 0;
 };
 
+// What the versus screen and battle load scene hands over when it sets a battle up: the stage and
+// music numbers and each side's set-up record.
+struct REPLAY_MATCH_SETUP {
+    struct Side {
+        int32_t controller = 0;
+        int32_t chara = 0;
+        int32_t color = 0;      // colour number
+        int32_t selection = 0;  // the second selection byte
+        uint32_t colorHigh = 0;  // bits 24-31 of the set-up record's colour word
+        std::array<uint32_t, 8> customColor{};  // the side's custom colour definition (colour 42+)
+    };
+    int32_t stage = 0;
+    int32_t music = 0;
+    std::array<Side, 2> sides{};
+};
+
 class CReplayControl {
 public:
     static constexpr int32_t kModeOff = 0, kModeRecording = 1, kModePlayback = 2;
@@ -114,6 +130,11 @@ public:
     bool SeekRound(int delta, bool commit);
     void SkipRound(int delta);
     void RecordMusic(int32_t music);
+    // Recording: the replay starts afresh for the match (blocks emptied, header reset), then the
+    // match's stage, music and sides go into the header (a custom colour definition only for
+    // colour numbers of 42 and above). Playback: the header's stage and music
+    // go to the set-up.
+    void SyncStageAndSides(REPLAY_MATCH_SETUP& setup);
     // Rules words into the header while recording, out of it in playback.
     void SyncRules(std::array<int32_t, 4>& rules);
     void RecordWinner(int32_t side);

@@ -235,3 +235,29 @@ TEST_F(ControlTest, FileNamesStampTheDateAndSavesNeverOverwrite)
     EXPECT_EQ(second, "./Replay/AshxBo_261214030405_2.rep");
     EXPECT_EQ(CReplayFile::CheckFile(second), 1);
 }
+
+TEST_F(ControlTest, StageMusicAndSidesGoIntoTheHeaderAndComeBackOut)
+{
+    REPLAY_MATCH_SETUP setup;
+    setup.stage = 4;
+    setup.music = 9;
+    setup.sides[0] = {0, 3, 5, 1, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    setup.sides[1] = {1, 6, 43, 2, 0, {9, 9, 9, 9, 9, 9, 9, 9}};
+    control.OnRoundStart();
+    control.replay.header.winner = 1;
+    control.SyncStageAndSides(setup);
+    EXPECT_EQ(control.replay.BlockCount(), 0) << "the last match's rounds are gone";
+    EXPECT_EQ(control.replay.header.winner, -1);
+    const REPLAY_FILE_HEADER& h = control.replay.header;
+    EXPECT_EQ(h.stage, 4);
+    EXPECT_EQ(h.sides[0].colorWord, 0x00010005u);
+    EXPECT_EQ(h.sides[0].customColor, (std::array<uint32_t, 8>{})) << "a standard colour keeps no definition";
+    EXPECT_EQ(h.sides[1].controller, 1);
+    EXPECT_EQ(h.sides[1].customColor[0], 9u);
+
+    control.mode = CReplayControl::kModePlayback;
+    REPLAY_MATCH_SETUP played;
+    control.SyncStageAndSides(played);
+    EXPECT_EQ(played.stage, 4);
+    EXPECT_EQ(played.music, 9);
+}

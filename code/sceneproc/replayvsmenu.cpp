@@ -5,6 +5,7 @@
 
 #include "code/playerresult/playerresult.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -20,11 +21,6 @@ constexpr size_t kEntryRoom = 128;
 
 CSceneReplayVSMenu g_menu;
 ReplayVsMenuHooks g_hooks;
-
-bool CannotReadReplay(const std::string&)
-{
-    return false;
-}
 
 void Nothing() {}
 
@@ -134,7 +130,7 @@ ReplayVsMenuHooks& GetReplayVsMenuHooks()
 
 void ResetReplayVsMenuHooks()
 {
-    g_hooks = ReplayVsMenuHooks{&CannotReadReplay, &Nothing, &Nothing};
+    g_hooks = ReplayVsMenuHooks{&LoadReplayForPlayback, &SetupBattleFromReplay, &Nothing};
 }
 
 CSceneReplayVSMenu& GetReplayVsMenu()

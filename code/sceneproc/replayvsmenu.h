@@ -58,9 +58,9 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// What the menu needs of the replay files, which are not read yet: a load that answers whether the
-// chosen file can be played, the set-up of the battle from it, and the start of its playback. The
-// least form cannot read a replay: every load fails.
+// What the menu needs of the replay files: a load that answers whether the chosen file can be
+// played, the set-up of the battle from it, and the start of its playback. By default the file is
+// read into the replay control and the battle is set up from it (code/sceneproc/replaysetup.h).
 struct ReplayVsMenuHooks {
     bool (*loadReplay)(const std::string& name) = nullptr;
     void (*setupBattleFromReplay)() = nullptr;

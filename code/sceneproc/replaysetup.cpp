@@ -1,0 +1,85 @@
+#include "code/sceneproc/replaysetup.h"
+
+#include <cstdio>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/btlrules.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr int32_t kColorNumberCount = 50;  // 0-41 standard palettes, 42-49 custom slots
+
+void LogRefusal(const std::string& name, const std::string& why)
+{
+    std::fprintf(stderr, "replay not played: %s: %s\n", name.c_str(), why.c_str());
+}
+
+} // namespace
+
+std::string CheckReplayHeaderTables(const REPLAY_FILE_HEADER& header)
+{
+    for (size_t side = 0; side < header.sides.size(); ++side) {
+        const REPLAY_SIDE_INFO& s = header.sides[side];
+        if (s.chara < 0 || !GetBtlCharaTable().GetLiving(uint32_t(s.chara))) {
+            return "side " + std::to_string(side + 1) + " names character " + std::to_string(s.chara);
+        }
+        if (s.ColorNumber() >= kColorNumberCount) {
+            return "side " + std::to_string(side + 1) + " names colour " + std::to_string(s.ColorNumber());
+        }
+    }
+    if (!StageListEntryExists(header.stage)) return "stage " + std::to_string(header.stage) + " is not in the list";
+    if (!GetBgmEntry(header.music)) return "music " + std::to_string(header.music) + " is not in the table";
+    return {};
+}
+
+bool LoadReplayForPlayback(const std::string& name)
+{
+    // Only a plain file name of the replay folder is taken.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
+        LogRefusal(name, "not a file name of the replay folder");
+        return false;
+    }
+    const std::string path = std::string(kReplayFolder) + "/" + name;
+    CReplayFile loaded;
+    if (loaded.LoadFromFile(path) != 1) {
+        LogRefusal(name, loaded.errorText.empty() ? "the file cannot be read" : loaded.errorText);
+        return false;
+    }
+    if (const std::string why = CheckReplayHeaderTables(loaded.header); !why.empty()) {
+        LogRefusal(name, why);
+        return false;
+    }
+    BattleReplayControl().replay = std::move(loaded);
+    return true;
+}
+
+void SetupBattleFromReplay()
+{
+    CReplayControl& control = BattleReplayControl();
+    control.replay.ResetPlayback();
+    const REPLAY_FILE_HEADER& h = control.replay.header;
+    for (int32_t side = 0; side < 2; ++side) {
+        BATTLE_PC_INFO& info = GetPcInfo(side);
+        info.chara = h.sides[size_t(side)].chara;
+        info.color = h.sides[size_t(side)].ColorNumber();
+    }
+    control.mode = CReplayControl::kModePlayback;
+    BTL_RULES& rules = GetBtlRules();
+    std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
+    control.SyncRules(words);
+    rules.comLevel = words[0];
+    rules.damageLevel = words[1];
+    rules.roundsToWin = words[2];
+    rules.timeSpeed = words[3];
+    SetBattleBgmNumber(h.music);
+    GetPlayModeState().playType = 1;
+    GetSceneState().entryParameter = 0;
+    ChangeScene(kSceneVersusLoad);
+}
