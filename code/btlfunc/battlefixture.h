@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
 
@@ -231,6 +232,10 @@ struct SyntheticBattle {
 
     SyntheticBattle()
     {
+        // The break gauges are still held by the program, not the battle: each test battle
+        // starts them empty, so its images do not depend on what ran before.
+        KxtGauge(0) = KxtGauge(1) = KXT_GAUGE{};
+        SpGainDisabled() = 0;
         world.random.Seed(1234);
         SetupFighter(world, 0, data.get(), 0, -20000);
         SetupFighter(world, 1, data.get(), 1, 20000);

@@ -170,6 +170,7 @@ void CHARA_DATA::ClearBattleState()
 void CHARA_DATA::ResetState(int32_t objectClassValue)
 {
     ClearBattleState();
+    ribbon.reset();
     ownerSlot = charaNumber = controlByte = dataOwner = 0;
     objectClass = objectClassValue;
     objectType = 0;
@@ -244,6 +245,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     modeWord = 0;
     lastMoveStatus = {};
     lastHitStatus.fill(0);
+    if (aura) aura->Reset();
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;
 }

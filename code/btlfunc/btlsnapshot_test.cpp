@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlscriptevent.h"
@@ -75,6 +76,7 @@ TEST(BattleSnapshot, TwoBattlesStepIndependently)
 {
     battletest::SyntheticBattle first;
     const std::vector<uint8_t> quiet = first.world.SaveState();
+    const std::array<KXT_GAUGE, 2> kxt{KxtGauge(0), KxtGauge(1)};
     {
         battletest::SyntheticBattle second;  // current while it lives
         second.P(0).posX = -150000;
@@ -88,6 +90,9 @@ TEST(BattleSnapshot, TwoBattlesStepIndependently)
         EXPECT_NE(second.world.camera.view.x, first.world.camera.view.x);
     }
     EXPECT_EQ(first.world.camera.shake[1].time, 0);
+    // The break gauges are still held by the program: put back what the other battle changed.
+    KxtGauge(0) = kxt[0];
+    KxtGauge(1) = kxt[1];
     EXPECT_EQ(first.world.SaveState(), quiet);
 }
 
