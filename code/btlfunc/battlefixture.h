@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
 
@@ -229,6 +230,9 @@ struct SyntheticBattle {
 
     SyntheticBattle()
     {
+        // The special gauge's gain switch is the program's, not the battle's: each test battle
+        // starts with it off, so its images do not depend on what ran before.
+        SpGainDisabled() = 0;
         world.random.Seed(1234);
         SetupFighter(world, 0, data.get(), 0, -20000);
         SetupFighter(world, 1, data.get(), 1, 20000);

@@ -253,6 +253,8 @@ TEST(EffectState, ListsTravelWithTheImageAndACorruptListIsRefused)
     second->unique = 0;
     ASSERT_TRUE(b.world.LoadState(image));
     EXPECT_EQ(Slots(b.world.effectList), Slots(saved));
+    // A load may move the effect objects: they are found again by id.
+    second = static_cast<PL_EFFECT*>(b.world.Object(second->id));
     EXPECT_EQ(second->unique, 1);
 
     // A cursor outside the pool is corrupt: the load fails and nothing changes.

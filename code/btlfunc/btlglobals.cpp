@@ -1,10 +1,15 @@
 #include "code/btlfunc/btlglobals.h"
 
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstate.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 
 namespace {
 
@@ -33,6 +38,14 @@ void SetCurrentBattle(CBattleWorld* battle)
 CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
 {
     for (int i = 0; i < kObjectCount; ++i) Object(ObjectId(i + 1))->id = ObjectId(i + 1);
+    for (int i = 0; i < kFighterSlots; ++i) {
+        PLAYER_DATA& p = players_[size_t(i)];
+        p.afterImage.owner = p.id;
+        if (i < kAuraRecordCount) {
+            p.aura = &auraRecords[size_t(i)];
+            auraRecords[size_t(i)].owner = p.id;
+        }
+    }
     stopList.Reset();
     trainingSnapshot.reserve(0);
     ResetServices();
@@ -103,7 +116,6 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     io.i32(w.patternSerial);
     io.i16(w.nextAttackSerial);
     io.i32(w.moveSerial);
-    io.i32(w.effectCursor);
     for (int64_t& b : w.bonusPoints) {
         int32_t v = int32_t(b);
         io.i32(v);
@@ -127,31 +139,262 @@ struct GlobalsLoader {
     void u32(uint32_t& v) { v = r.u32be(); }
 };
 
-// The round flow, the round-win records, the round timer, the key-check bytes and the round
-// bonuses.
-void SaveRoundState(bytes::ByteWriter& out, const CBattleWorld& w)
+// ---- the whole-battle image ----
+//
+// The image is a run of sections, each written and read by its own pair of routines, in the order
+// of kSections below: first the records in their fixed place (fighters by slot, the effect list
+// and its objects, the saved-frame list, the system object, the pool cursor, the combo display,
+// the character list, the cut-ins, the camera, the stops, the slow motion), then every other
+// battle record. A record that is not here is not restored by a rollback.
+
+// The writers of a few records only fill a growing buffer; those sections pass through this one,
+// which keeps its storage from frame to frame.
+struct SectionOut {
+    bytes::SpanWriter& out;
+    bytes::ByteWriter& staging;
+    template <class Fill>
+    void Staged(Fill fill)
+    {
+        staging.clear();
+        fill(staging);
+        out.bytes(std::span<const uint8_t>(staging.data()));
+    }
+};
+
+using SectionSave = void (*)(SectionOut&, CBattleWorld&);
+using SectionLoad = bool (*)(bytes::ByteReader&, CBattleWorld&);
+struct IMAGE_SECTION {
+    const char* name;
+    SectionSave save;
+    SectionLoad load;
+    // Held by the program rather than the battle object: a refused load puts it back.
+    bool processWide = false;
+};
+
+// Fixed-size records written through a span routine.
+template <size_t N, class Save>
+void SaveFixed(SectionOut& s, Save save)
 {
-    std::array<uint8_t, ROUND_FLOW_STATE::kStateSize> flow{};
-    SaveRoundFlowState(w.roundFlow, flow);
-    out.bytes(flow.data(), flow.size());
-    std::array<uint8_t, ROUND_WIN_RECORDS::kStateSize> wins{};
-    w.roundWins.SaveState(wins);
-    out.bytes(wins.data(), wins.size());
-    if (uint8_t* timer = out.reserve(BTL_TIMER::kStateSize)) w.roundTimer.SaveState({timer, BTL_TIMER::kStateSize});
-    out.bytes(w.keyCheck.data(), w.keyCheck.size());
-    for (int64_t b : w.roundBonus) out.u64be(uint64_t(b));
+    if (uint8_t* p = s.out.reserve(N)) save(std::span<uint8_t>(p, N));
+}
+template <size_t N, class Load>
+bool LoadFixed(bytes::ByteReader& in, Load load)
+{
+    return in.has(N) && load(in.span(N)) == N;
 }
 
-bool LoadRoundState(bytes::ByteReader& in, CBattleWorld& w)
+// The special gauge's gain switch (the round-state gauges travel in the HUD's block).
+void SaveSpGainSwitch(SectionOut& s, CBattleWorld&)
 {
-    if (!in.has(ROUND_FLOW_STATE::kStateSize + ROUND_WIN_RECORDS::kStateSize)) return false;
-    if (LoadRoundFlowState(w.roundFlow, in.span(ROUND_FLOW_STATE::kStateSize)) == 0) return false;
-    if (w.roundWins.LoadState(in.span(ROUND_WIN_RECORDS::kStateSize)) == 0) return false;
-    if (w.roundTimer.LoadState(in.span(BTL_TIMER::kStateSize)) == 0) return false;
-    in.bytes(w.keyCheck.data(), w.keyCheck.size());
-    for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
+    s.out.i32be(SpGainDisabled());
+}
+
+bool LoadSpGainSwitch(bytes::ByteReader& in, CBattleWorld&)
+{
+    SpGainDisabled() = in.i32be();
     return in.ok();
 }
+
+const IMAGE_SECTION kSections[] = {
+    {"fighters",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (int i = 0; i < kFighterSlots; ++i) SavePlayerState(s.out, w.Player(i));
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (int i = 0; i < kFighterSlots; ++i) {
+             if (!LoadPlayerState(w.Player(i), in)) return false;
+         }
+         return true;
+     }},
+    {"effect list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.effectList.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.effectList.LoadState(in); }},
+    {"effect objects",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (int i = 0; i < kEffectPoolSize; ++i) {
+             const PL_EFFECT& e = w.Effect(i);
+             s.out.u8(e.inUse);
+             if (e.inUse) {
+                 s.out.u8(e.unique);
+                 SaveCharaState(s.out, e);
+             }
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (int i = 0; i < kEffectPoolSize; ++i) {
+             PL_EFFECT& e = w.Effect(i);
+             e.inUse = in.u8();
+             e.unique = e.inUse ? in.u8() : 0;
+             if (e.inUse && !LoadCharaState(e, in)) return false;
+         }
+         return in.ok();
+     }},
+    {"saved-frame list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.savedFrameList.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.savedFrameList.LoadState(in); }},
+    {"system object", [](SectionOut& s, CBattleWorld& w) { SavePlayerState(s.out, w.CommonEffectPlayer()); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return LoadPlayerState(w.CommonEffectPlayer(), in) != 0; }},
+    {"pool cursor", [](SectionOut& s, CBattleWorld& w) { s.out.i32be(w.effectCursor); },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         w.effectCursor = in.i32be();
+         return in.ok() && w.effectCursor >= 0 && w.effectCursor < kEffectPoolSize;
+     }},
+    {"combo display",
+     [](SectionOut& s, CBattleWorld&) {
+         // Its length (0 when it did not fit its bound), then its image.
+         std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
+         const size_t n = SaveComboDisplayState(combo);
+         s.out.u32be(uint32_t(n));
+         s.out.bytes(combo.data(), n);
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         const uint32_t n = in.u32be();
+         if (!in.ok() || n > COMBO_MANAGER::kSnapshotSize || !in.has(n)) return false;
+         return n == 0 || LoadComboDisplayState(in.span(n)) == n;
+     },
+     true},
+    {"character list",
+     [](SectionOut& s, CBattleWorld& w) {
+         const CHARA_LIST& l = w.charaList;
+         s.out.u32be(uint32_t(l.count));
+         s.out.i32be(l.changeSerial);
+         for (int i = 0; i < l.count; ++i) {
+             s.out.u32be(l.entries[size_t(i)].object);
+             s.out.u8(l.entries[size_t(i)].flags);
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         CHARA_LIST& l = w.charaList;
+         const uint32_t count = in.u32be();
+         l.changeSerial = in.i32be();
+         if (!in.ok() || count > uint32_t(kCharaListCapacity) || !in.has(size_t(count) * 5)) return false;
+         l.count = int32_t(count);
+         for (uint32_t i = 0; i < count; ++i) {
+             l.entries[i].object = in.u32be();
+             l.entries[i].flags = in.u8();
+             if (l.entries[i].object > ObjectId(kObjectCount)) return false;
+         }
+         return in.ok();
+     }},
+    {"cut-ins",
+     [](SectionOut& s, CBattleWorld& w) {
+         s.out.i32be(w.cutInSequence);
+         s.Staged([&](bytes::ByteWriter& o) { SaveCutInState(o, w.cutIn); });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         w.cutInSequence = in.i32be();
+         return in.ok() && LoadCutInState(w.cutIn, in) != 0;
+     }},
+    {"camera", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.camera.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.camera.LoadState(in); }},
+    {"stops", [](SectionOut& s, CBattleWorld& w) { w.stopList.SaveState(s.out); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.stopList.LoadState(in); }},
+    {"slow motion", [](SectionOut& s, CBattleWorld& w) { w.slowMotion.SaveState(s.out, w.g.SlowMotionSkip); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.slowMotion.LoadState(in, w.g.SlowMotionSkip); }},
+    // The battle globals: pause, sequencer, status words, the pattern, attack and move serials.
+    {"battle globals",
+     [](SectionOut& s, CBattleWorld& w) {
+         GlobalsSaver gs{s.out};
+         VisitGlobals(gs, w);
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         GlobalsLoader gl{in};
+         VisitGlobals(gl, w);
+         return in.ok();
+     }},
+    // The round flow, the round-win records, the round timer, the key-check bytes and the round
+    // bonuses.
+    {"rounds",
+     [](SectionOut& s, CBattleWorld& w) {
+         SaveFixed<ROUND_FLOW_STATE::kStateSize>(s, [&](std::span<uint8_t> o) { SaveRoundFlowState(w.roundFlow, o); });
+         SaveFixed<ROUND_WIN_RECORDS::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundWins.SaveState(o); });
+         SaveFixed<BTL_TIMER::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundTimer.SaveState(o); });
+         s.out.bytes(w.keyCheck.data(), w.keyCheck.size());
+         for (int64_t b : w.roundBonus) s.out.u64be(uint64_t(b));
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         if (!LoadFixed<ROUND_FLOW_STATE::kStateSize>(in, [&](std::span<const uint8_t> i) { return LoadRoundFlowState(w.roundFlow, i); }) ||
+             !LoadFixed<ROUND_WIN_RECORDS::kStateSize>(in, [&](std::span<const uint8_t> i) { return w.roundWins.LoadState(i); }) ||
+             !LoadFixed<BTL_TIMER::kStateSize>(in, [&](std::span<const uint8_t> i) { return w.roundTimer.LoadState(i); })) {
+             return false;
+         }
+         in.bytes(w.keyCheck.data(), w.keyCheck.size());
+         for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
+         return in.ok();
+     }},
+    {"pressure", [](SectionOut& s, CBattleWorld&) { SaveFixed<kPressureImageSize>(s, SavePressureRecords); },
+     [](bytes::ByteReader& in, CBattleWorld&) { return LoadFixed<kPressureImageSize>(in, LoadPressureRecords); }},
+    {"special gauge gain switch", SaveSpGainSwitch, LoadSpGainSwitch, true},
+    {"player information",
+     [](SectionOut& s, CBattleWorld&) {
+         for (int side = 0; side < 2; ++side) {
+             SaveFixed<BATTLE_PC_INFO::kStateSize>(s, [&](std::span<uint8_t> o) { GetPcInfo(side).SaveState(o); });
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         for (int side = 0; side < 2; ++side) {
+             if (!LoadFixed<BATTLE_PC_INFO::kStateSize>(in, [&](std::span<const uint8_t> i) { return GetPcInfo(side).LoadState(i); })) {
+                 return false;
+             }
+         }
+         return true;
+     },
+     true},
+    {"random generator",
+     [](SectionOut& s, CBattleWorld& w) {
+         if (uint8_t* p = s.out.reserve(CRandomGenerator::kStateSize)) w.random.SaveState(p);
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         return in.has(CRandomGenerator::kStateSize) &&
+                w.random.LoadState(in.span(CRandomGenerator::kStateSize).data(), CRandomGenerator::kStateSize);
+     }},
+    {"direction tables",
+     [](SectionOut& s, CBattleWorld&) {
+         if (uint8_t* p = s.out.reserve(kDirectionTablesBytes)) SaveDirectionTables(p, kDirectionTablesBytes);
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         return in.has(kDirectionTablesBytes) && LoadDirectionTables(in.span(kDirectionTablesBytes).data(), kDirectionTablesBytes);
+     },
+     true},
+    {"input distribution", [](SectionOut& s, CBattleWorld&) { s.Staged([](bytes::ByteWriter& o) { BattleInput().Save(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld&) { return BattleInput().Load(in) != 0; }, true},
+    {"push buffers", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.positionBuffers.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.positionBuffers.LoadState(in); }},
+    {"pending hits",
+     [](SectionOut& s, CBattleWorld& w) {
+         s.Staged([&](bytes::ByteWriter& o) {
+             for (const PENDING_HITS& p : w.pendingHits) SavePendingHits(o, p);
+         });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (PENDING_HITS& p : w.pendingHits) {
+             if (!LoadPendingHits(in, p)) return false;
+         }
+         return true;
+     }},
+    // The twelve computer controllers, in slot order: each record's length, then the record.
+    {"computer controllers",
+     [](SectionOut& s, CBattleWorld&) {
+         for (int slot = 0; slot < kComControllers; ++slot) {
+             const CBtlCom& com = *GetBtlCom(slot);
+             const size_t n = com.StateSize();
+             s.out.u32be(uint32_t(n));
+             if (uint8_t* p = s.out.reserve(n)) com.SaveState(std::span<uint8_t>(p, n));
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         for (int slot = 0; slot < kComControllers; ++slot) {
+             const uint32_t n = in.u32be();
+             if (!in.ok() || !in.has(n) || GetBtlCom(slot)->LoadState(in.span(n)) != n) return false;
+         }
+         return true;
+     },
+     true},
+    {"script words", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.scriptWords.Save(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.scriptWords.Load(in); }},
+    {"battle HUD", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { SaveBattleHudState(o, w); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return LoadBattleHudState(in, w); }},
+};
+
+constexpr size_t kEffectObjectsSection = 2;
 
 } // namespace
 
@@ -160,137 +403,90 @@ size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
     CBattleWorld& self = const_cast<CBattleWorld&>(*this);
     CBattleScope scope(self);
     bytes::SpanWriter out(buffer);
-    GlobalsSaver gs{out};
-    VisitGlobals(gs, self);
-    if (uint8_t* tables = out.reserve(kDirectionTablesBytes)) SaveDirectionTables(tables, kDirectionTablesBytes);
-    if (uint8_t* rng = out.reserve(CRandomGenerator::kStateSize)) random.SaveState(rng);
-    stopList.SaveState(out);
-    slowMotion.SaveState(out, g.SlowMotionSkip);
-    out.u32be(uint32_t(charaList.count));
-    for (int i = 0; i < charaList.count; ++i) {
-        out.u32be(charaList.entries[size_t(i)].object);
-        out.u8(charaList.entries[size_t(i)].flags);
-    }
-    for (const PLAYER_DATA& p : players_) SavePlayerState(out, p);
-    for (int i = 0; i < kEffectPoolSize; ++i) {
-        const PL_EFFECT& e = effects_[size_t(i)];
-        out.u8(e.inUse);
-        if (e.inUse) {
-            out.u8(e.unique);
-            SaveCharaState(out, e);
-        }
-    }
-    SavePlayerState(out, commonEffect_);
-    // The camera and the push-box position buffers travel with the battle, so a rollback puts
-    // the view back where the fighters are.
-    bytes::ByteWriter tail;
-    camera.SaveState(tail);
-    positionBuffers.SaveState(tail);
-    for (const PENDING_HITS& p : pendingHits) SavePendingHits(tail, p);
-    effectList.SaveState(tail);
-    savedFrameList.SaveState(tail);
-    tail.i32be(cutInSequence);
-    SaveCutInState(tail, cutIn);
-    // The combo display: its length (0 when it did not fit its bound), then its image.
-    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
-    const size_t comboBytes = SaveComboDisplayState(combo);
-    tail.u32be(uint32_t(comboBytes));
-    tail.bytes(combo.data(), comboBytes);
-    std::array<uint8_t, kPressureImageSize> pressure{};
-    SavePressureRecords(pressure);
-    tail.bytes(pressure.data(), pressure.size());
-    scriptWords.Save(tail);
-    SaveRoundState(tail, self);
-    SaveBattleHudState(tail, self);
-    out.bytes(std::span<const uint8_t>(tail.data()));
+    SectionOut s{out, imageStaging_};
+    for (const IMAGE_SECTION& section : kSections) section.save(s, self);
     return out.ok() ? out.position() : 0;
 }
 
 std::vector<uint8_t> CBattleWorld::SaveState() const
 {
-    // One snapshot block is 1 MiB; a battle with most of its effects alive may need more.
     std::vector<uint8_t> image(kSnapshotBlockSize);
-    for (;;) {
-        const size_t n = SaveState(std::span<uint8_t>(image));
-        if (n) {
-            image.resize(n);
-            return image;
-        }
-        image.resize(image.size() * 2);
-    }
+    const size_t n = SaveState(std::span<uint8_t>(image));
+    image.resize(n);
+    return image;
 }
 
-bool CBattleWorld::LoadStateUnchecked(std::span<const uint8_t> image)
+bool CBattleWorld::LoadSections(std::span<const uint8_t> image, IMAGE_RANGE* effectObjects, const IMAGE_RANGE* skip)
 {
     CBattleScope scope(*this);
     bytes::ByteReader in(image);
-    GlobalsLoader gl{in};
-    VisitGlobals(gl, *this);
-    if (effectCursor < 0 || effectCursor >= kEffectPoolSize) return false;
-    if (!in.has(kDirectionTablesBytes) || !LoadDirectionTables(in.span(kDirectionTablesBytes).data(), kDirectionTablesBytes)) {
-        return false;
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        const size_t begin = in.position();
+        if (i == kEffectObjectsSection && skip) {
+            if (skip->begin != begin || !in.seek(skip->end)) return false;
+            continue;
+        }
+        if (!kSections[i].load(in, *this) || !in.ok()) return false;
+        if (i == kEffectObjectsSection && effectObjects) *effectObjects = {begin, in.position()};
     }
-    if (!in.has(CRandomGenerator::kStateSize) ||
-        !random.LoadState(in.span(CRandomGenerator::kStateSize).data(), CRandomGenerator::kStateSize)) {
-        return false;
+    return in.at_end();
+}
+
+void CBattleWorld::MatchScratchLayout()
+{
+    // The scratch world must hold the same optional records as the live one, or an image of the
+    // live battle would not fit it: the fighters' skill lists, by entry count. Their contents
+    // are only loaded into.
+    for (int i = 0; i < kFighterSlots; ++i) {
+        const auto& live = players_[size_t(i)].skillState.commands;
+        auto& mine = scratch_->players_[size_t(i)].skillState.commands;
+        if (!live) {
+            mine.reset();
+        } else if (!mine || mine->entries.size() != live->entries.size()) {
+            mine = std::make_shared<CBtlSkillCommandList>();
+            mine->entries.resize(live->entries.size());
+        }
     }
-    if (!stopList.LoadState(in) || !slowMotion.LoadState(in, g.SlowMotionSkip)) return false;
-    const uint32_t count = in.u32be();
-    if (!in.ok() || count > uint32_t(kCharaListCapacity)) return false;
-    charaList.count = int32_t(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        charaList.entries[i].object = in.u32be();
-        charaList.entries[i].flags = in.u8();
-        if (charaList.entries[i].object > ObjectId(kObjectCount)) return false;
-    }
-    for (PLAYER_DATA& p : players_) {
-        if (!LoadPlayerState(p, in)) return false;
-    }
-    for (int i = 0; i < kEffectPoolSize; ++i) {
-        PL_EFFECT& e = effects_[size_t(i)];
-        e.inUse = in.u8();
-        e.unique = e.inUse ? in.u8() : 0;
-        if (e.inUse && !LoadCharaState(e, in)) return false;
-    }
-    if (!LoadPlayerState(commonEffect_, in)) return false;
-    if (!camera.LoadState(in) || !positionBuffers.LoadState(in)) return false;
-    for (PENDING_HITS& p : pendingHits) {
-        if (!LoadPendingHits(in, p)) return false;
-    }
-    if (!effectList.LoadState(in) || !savedFrameList.LoadState(in)) return false;
-    cutInSequence = in.i32be();
-    if (!in.ok() || LoadCutInState(cutIn, in) == 0) return false;
-    const uint32_t comboBytes = in.u32be();
-    if (!in.ok() || comboBytes > COMBO_MANAGER::kSnapshotSize || !in.has(comboBytes)) return false;
-    if (comboBytes != 0 && LoadComboDisplayState(in.span(comboBytes)) != comboBytes) return false;
-    if (!in.has(kPressureImageSize) || LoadPressureRecords(in.span(kPressureImageSize)) != kPressureImageSize) return false;
-    if (!scriptWords.Load(in)) return false;
-    if (!LoadRoundState(in, *this)) return false;
-    if (!LoadBattleHudState(in, *this)) return false;
-    charaList.IndexFighters(*this);
-    return in.ok() && in.at_end();
 }
 
 bool CBattleWorld::LoadState(std::span<const uint8_t> image)
 {
-    // A corrupt image must lose nothing. The image is decoded whole into a scratch world first
-    // (the checks need no copy of the live battle); only when it passed every check there is it
-    // decoded into the live battle, whose objects keep their addresses and whatever the image
-    // does not hold (the fighters' definitions and strings, the camera's stage, the services).
-    // Two tables are process-wide (the input direction tables and the combo display): a refused
-    // image puts them back as they were.
-    std::array<uint8_t, kDirectionTablesBytes> directions{};
-    SaveDirectionTables(directions.data(), directions.size());
-    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
-    const size_t comboBytes = SaveComboDisplayState(combo);
+    // A corrupt image must lose nothing. The image is decoded whole into a scratch world first,
+    // which checks every byte of it without touching the live battle. The effect pool, most of
+    // the image, is then taken over from the scratch world as it stands (the two pools trade
+    // places), and only the other sections are decoded into the live battle, whose fighters keep
+    // their addresses and whatever the image does not hold (definitions, strings, the camera's
+    // stage, the services). Records held by the program rather than the battle are put back
+    // when the image is refused.
+    processBackup_.resize(kProcessBackupBytes);
+    bytes::SpanWriter backup(processBackup_);
+    {
+        SectionOut s{backup, imageStaging_};
+        for (const IMAGE_SECTION& section : kSections) {
+            if (section.processWide) section.save(s, *this);
+        }
+    }
     if (!scratch_) scratch_ = std::make_unique<CBattleWorld>();
-    // The same bytes that passed every check in the scratch world pass them again here.
-    if (scratch_->LoadStateUnchecked(image) && LoadStateUnchecked(image)) {
+    MatchScratchLayout();
+    IMAGE_RANGE pool;
+    if (scratch_->LoadSections(image, &pool, nullptr) && LoadSections(image, nullptr, &pool)) {
+        std::swap(effects_, scratch_->effects_);
+        for (int i = 0; i < kEffectPoolSize; ++i) {
+            // The ribbons and the per-frame marks stay with the live battle.
+            PL_EFFECT& now = effects_[size_t(i)];
+            PL_EFFECT& before = scratch_->effects_[size_t(i)];
+            std::swap(now.ribbon, before.ribbon);
+            now.objNumberMark = before.objNumberMark;
+            now.scriptSuppressed = before.scriptSuppressed;
+        }
+        charaList.IndexFighters(*this);
         // A rollback before a decided frame takes back what that frame booked.
         std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
         return true;
     }
-    LoadDirectionTables(directions.data(), directions.size());
-    if (comboBytes != 0) LoadComboDisplayState(std::span<const uint8_t>(combo.data(), comboBytes));
+    bytes::ByteReader in(std::span<const uint8_t>(processBackup_).first(backup.position()));
+    for (const IMAGE_SECTION& section : kSections) {
+        if (section.processWide) section.load(in, *this);
+    }
     return false;
 }

@@ -34,7 +34,8 @@ constexpr int kCharaListCapacity = 2048;
 constexpr int kCommonEffectIndex = kFighterSlots;
 constexpr int kFirstEffectIndex = kFighterSlots + 1;
 constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
-constexpr size_t kSnapshotBlockSize = 1u << 20;
+// A snapshot block holds the whole battle with all 2,000 effects alive.
+constexpr size_t kSnapshotBlockSize = 4u << 20;
 
 // CharaMoveMode values.
 constexpr int32_t kCharaMoveModeEnable = 0;
@@ -166,12 +167,13 @@ public:
     void ResetServices();
     void SetScriptHost(IBattleScriptHost* host);
 
-    // Whole-battle state image (big-endian): globals, lists, random generator, the 12 fighters,
-    // the effect pool, the common-effect player.
+    // Whole-battle state image (big-endian): every record of the battle, section by section
+    // (btlglobals.cpp lists them). Empty when the battle does not fit a snapshot block.
     std::vector<uint8_t> SaveState() const;
-    // The same into a caller's buffer (a 1 MiB snapshot block); 0 when it does not fit.
+    // The same into a caller's buffer (a snapshot block); 0 when it does not fit.
     size_t SaveState(std::span<uint8_t> buffer) const;
-    // False for a short or corrupt image; the battle is then left exactly as it was.
+    // False for a short or corrupt image; the battle is then left exactly as it was. The
+    // fighters keep their addresses; effect objects may move (hold their ids, not pointers).
     bool LoadState(std::span<const uint8_t> image);
 
     BATTLE_PROCESS_STATE g;
@@ -220,12 +222,29 @@ public:
 
     // The HUD's battle state (the cockpit); made at its first use.
     std::unique_ptr<BATTLE_HUD> hud;
+    // The aura records of player indices 0-3.
+    std::array<PC_EXTRA_DATA, kAuraRecordCount> auraRecords{};
+    // The generator of purely visual randomness (ribbons): not part of the image, so drawing
+    // never changes what the battle does.
+    CRandomGenerator visualRandom;
 
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};
 
 private:
-    bool LoadStateUnchecked(std::span<const uint8_t> image);
+    struct IMAGE_RANGE {
+        size_t begin = 0, end = 0;
+    };
+    // Decodes the image's sections into this world; the effect objects' bytes are noted, or
+    // skipped when their range is given.
+    bool LoadSections(std::span<const uint8_t> image, IMAGE_RANGE* effectObjects, const IMAGE_RANGE* skip);
+    void MatchScratchLayout();
+
+    // The staging buffer of the sections whose writers only fill a growing buffer, and the copy
+    // of the program-held records a load puts back when it refuses an image.
+    mutable bytes::ByteWriter imageStaging_;
+    std::vector<uint8_t> processBackup_;
+    static constexpr size_t kProcessBackupBytes = 32 * 1024;
 
     // The world a load decodes into first, to check the image; the live battle is decoded only
     // once the image was read whole there. Made at the first load.

@@ -174,6 +174,7 @@ void CHARA_DATA::ClearBattleState()
 void CHARA_DATA::ResetState(int32_t objectClassValue)
 {
     ClearBattleState();
+    ribbon.reset();
     ownerSlot = charaNumber = controlByte = dataOwner = 0;
     objectClass = objectClassValue;
     objectType = 0;
@@ -256,6 +257,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
         list->spUseWord = 0;
         for (SKILL_COMMAND_ENTRY& e : list->entries) e.coolDown = 0;
     }
+    if (aura) aura->Reset();
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;
 }

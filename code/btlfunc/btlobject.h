@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcockpit.h"
 #include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/btllineprim.h"
 #include "code/btlfunc/btlmovestatus.h"
 #include "code/btlfunc/btlskillstate.h"
 #include "code/btlfunc/btlscripthost.h"
@@ -306,6 +308,8 @@ public:
     // only while the object is being torn down.
     uint8_t objNumberMark = 0;
     uint8_t scriptSuppressed = 0;
+    // The object's ribbon, when a script made one (drawing only: not saved).
+    std::unique_ptr<LINE_PRIM_LIST> ribbon;
 };
 
 // The fighter: the object part, then the per-player data.
@@ -375,6 +379,9 @@ public:
     int32_t& FramesSinceSkill() { return skillState.framesSinceSkill; }
     int32_t& SkillWindowState() { return airSkillState; }
     int32_t& SkillWindowCounter() { return airSkillWord; }
+    // The after-image trail, and the aura record of player indices 0-3 (null for the others).
+    AFTERIMAGE_RECORDER afterImage;
+    PC_EXTRA_DATA* aura = nullptr;
     // Extra gauge image, present only when the player has one.
     std::unique_ptr<std::vector<uint8_t>> extraGauge;
     // The character's move list (the script table of its move-table file with its own status

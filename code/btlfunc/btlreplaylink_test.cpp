@@ -30,7 +30,9 @@ struct ReplayedBattle {
 
     ReplayedBattle(const CJudraDataPtr& data, int32_t seed)
     {
-        // The combo display is the program's, not the battle's: a new battle starts it afresh.
+        // The combo display is the program's, not the battle's: a new battle starts it afresh,
+        // without what other battles of this process loaded into it.
+        ReleaseComboDisplay();
         ResetComboDisplay();
         world.random.Seed(seed);
         SetupFighter(world, 0, data.get(), 0, -20000);
@@ -49,7 +51,13 @@ struct ReplayedBattle {
             RunBattleFrame(1, 1, 1);
             // Something that draws from the battle's generator each frame, as moves do.
             world.Player(0).gauge.value = world.random.NextBelow(10000);
+            // The pads' raw snapshots are what the devices gave, which a played replay does not
+            // read: they are left out of the compared image.
+            BATTLE_INPUT_STATE& in = BattleInput();
+            const auto raw = in.sides;
+            in.sides = {};
             sums.push_back(Checksum(world.SaveState()));
+            in.sides = raw;
         }
     }
 };

@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlscriptevent.h"
@@ -118,4 +119,28 @@ TEST(BattleSnapshot, CameraShakeTimesStayCountable)
     bytes::ByteWriter after;
     cam.SaveState(after);
     EXPECT_EQ(after.data(), reference.data());
+}
+
+// A snapshot block holds the battle with every effect of the pool alive, each with all its hit
+// records filled; a buffer one byte short is refused rather than overrun.
+TEST(BattleSnapshot, AFullPoolFitsTheBlock)
+{
+    battletest::SyntheticBattle b;
+    int spawned = 0;
+    while (PL_EFFECT* e = battletest::SpawnEffect(b.world, b.P(spawned % 2), b.data.get(), 4, false)) {
+        for (HIT_RECT_ENTRY& r : e->hitRects) r.frameRef = 1;
+        e->hitRectCount = 8;
+        e->currentMove.name = std::string(64, 'm');
+        ++spawned;
+    }
+    EXPECT_EQ(spawned, kEffectPoolSize);
+    std::vector<uint8_t> block(kSnapshotBlockSize);
+    const size_t n = b.world.SaveState(block);
+    ASSERT_NE(n, 0u);
+    RecordProperty("image_bytes", int(n));
+    block.resize(n);
+    std::vector<uint8_t> shortBlock(n - 1);
+    EXPECT_EQ(b.world.SaveState(shortBlock), 0u);
+    ASSERT_TRUE(b.world.LoadState(block));
+    EXPECT_EQ(b.world.SaveState(), block);
 }

@@ -363,6 +363,22 @@ void VisitChara(IO& io, CHARA_DATA& c)
     }
 }
 
+// A record the player may or may not have: a presence byte, then its image. The presence in the
+// image must agree with the live record's, else the image is refused.
+template <class IO, class Record, class Visit>
+void VisitOptional(IO& io, Record* record, Visit visit)
+{
+    const bool present = io.Presence(record != nullptr);
+    if constexpr (IO::kLoad) {
+        if (!io.ok()) return;
+        if (present != (record != nullptr)) {
+            io.r.fail();
+            return;
+        }
+    }
+    if (present) visit();
+}
+
 template <class IO>
 void VisitPlayer(IO& io, PLAYER_DATA& p)
 {
@@ -381,6 +397,20 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     for (int32_t& v : p.fiveWords) io.i32(v);
     io.i32(p.comInput.buttons);
     io.i32(p.comInput.stick);
+    // The after-image trail, always; the aura behind a presence byte that must agree with the
+    // record's presence.
+    if constexpr (IO::kLoad) {
+        if (!p.afterImage.LoadState(io.r)) return;
+    } else {
+        p.afterImage.SaveState(io.w);
+    }
+    VisitOptional(io, p.aura, [&] {
+        if constexpr (IO::kLoad) {
+            p.aura->LoadState(io.r);
+        } else {
+            p.aura->SaveState(io.w);
+        }
+    });
     // Extra gauge: presence byte, then its own image (length and bytes).
     if (io.Presence(p.extraGauge != nullptr)) {
         if constexpr (IO::kLoad) {
@@ -446,6 +476,25 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     VisitChara(io, p);
     for (int32_t& v : p.perCombo) io.i32(v);
     io.i32(p.lastHitIndex);
+    // The speech balloon (none is ever held by the battle yet), then the skill command list's
+    // running words: its countdowns and each entry's cool-down.
+    VisitOptional(io, static_cast<const void*>(nullptr), [] {});
+    VisitOptional(io, p.skillState.commands.get(), [&] {
+        CBtlSkillCommandList& list = *p.skillState.commands;
+        io.i32(list.remaining);
+        io.u8(list.delayByte);
+        io.i32(list.delayCount);
+        const uint32_t n = io.Count(uint32_t(list.entries.size()), 4);
+        if constexpr (IO::kLoad) {
+            // The entries come from the character's command table: an image of another table
+            // does not fit this one.
+            if (n != list.entries.size()) {
+                io.r.fail();
+                return;
+            }
+        }
+        for (SKILL_COMMAND_ENTRY& e : list.entries) io.i32(e.coolDown);
+    });
     MOVE_STATUS::Words status = p.lastMoveStatus.Pack();
     for (int32_t& v : status) io.i32(v);
     p.lastMoveStatus = MOVE_STATUS::Unpack(status);

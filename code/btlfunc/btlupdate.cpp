@@ -149,6 +149,9 @@ bool BeginFrame(CHARA_DATA& o)
     o.frameCounter = AddWrap32(o.frameCounter, 1);
     o.frameUpdateCalls = 0;
     if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    if (o.IsFighter() && o.GetKind() == 1) {
+        if (PC_EXTRA_DATA* aura = static_cast<PLAYER_DATA&>(o).aura) aura->Update();
+    }
     StepBoundState(o);
     RunUpdateEvent(o, true);
     return true;
@@ -181,6 +184,7 @@ void StepHitStop(CHARA_DATA& o)
         }
     }
     o.moveState = m;
+    if (o.IsFighter() && o.GetKind() == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
 }
 
 bool PreUpdate(CHARA_DATA& o)
@@ -247,6 +251,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
         }
     }
     if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
+    if (o.IsActive()) StepLinePrim(o);
 }
 
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)

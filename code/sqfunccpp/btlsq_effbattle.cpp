@@ -505,44 +505,6 @@ void Liberate_End()
     if (SP_GAUGE* g = SideGauge(Current())) g->EndDrain();
 }
 
-// The break gauge's stocks, as far as the gauge record carries them.
-KXT_GAUGE* SideKxt(CHARA_DATA* o, int target)
-{
-    if (o == nullptr) return nullptr;
-    const int side = target == 0 ? (o->side & 1) : 1 - (o->side & 1);
-    return &KxtGauge(side);
-}
-int KXT_AddValue(Sqrat::Object args)
-{
-    CHARA_DATA* o = Current();
-    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
-    if (SqGetIntSlot(args, "boundplus", 0) == 0 && !IsSideKxtGainAllowed(o->side)) return 0;
-    SideKxt(o, 0)->AddValue(SqGetIntSlot(args, "val", 0));
-    return 1;
-}
-int KXT_UseStock(Sqrat::Object args)
-{
-    KXT_GAUGE* k = SideKxt(Current(), 0);
-    if (k == nullptr || args.GetType() != OT_TABLE) return 0;
-    k->stocks = std::max(k->stocks - SqGetIntSlot(args, "val", 0), 0);
-    k->partial = 0;
-    return 1;
-}
-int KXT_CheckStock(Sqrat::Object args)
-{
-    KXT_GAUGE* k = SideKxt(Current(), 0);
-    if (k == nullptr || args.GetType() != OT_TABLE) return 0;
-    const int32_t val = SqGetIntSlot(args, "val", 0);
-    if (val == -1) return k->stocks;
-    if (val == -2) return k->stocks + (k->partial != 0 ? 1 : 0);
-    return k->stocks >= val ? 1 : 0;
-}
-int KXT_GetConvertCount()
-{
-    CHARA_DATA* r = RootOf(Current());
-    return r ? r->kxtConvertCount : 0;
-}
-
 int GuardSP_Set(Sqrat::Object args)
 {
     CHARA_DATA* o = Current();
@@ -823,10 +785,6 @@ void RegisterEffBattleFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("Liberate_Calc", &Liberate_Calc)
         .Func("Liberate_End", &Liberate_End)
         .Func("Liberate_GetTimeValue", &ZeroNone)
-        .Func("KXT_AddValue", &KXT_AddValue)
-        .Func("KXT_UseStock", &KXT_UseStock)
-        .Func("KXT_CheckStock", &KXT_CheckStock)
-        .Func("KXT_GetConvertCount", &KXT_GetConvertCount)
         .Func("GuardSP_Set", &GuardSP_Set)
         .Func("GuardSP_Get", &GuardSP_Get)
         .Func("GuardSP_Success", &GuardSP_Success)

@@ -353,12 +353,6 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     a.gauge.value = 5000;
     EXPECT_EQ(s.Call("BMvEff.Liberate_OK()"), 1);
 
-    KXT_GAUGE& k = KxtGauge(0);
-    k.stocks = 2;
-    k.partial = 10;
-    EXPECT_EQ(s.Call("BMvEff.KXT_CheckStock({ val = -2 })"), 3);
-    EXPECT_EQ(s.Call("BMvEff.KXT_CheckStock({ val = 3 })"), 0);
-    k = KXT_GAUGE{};
     EXPECT_EQ(s.Call("BMvEff.AddSkillCount(9)"), 1);
 
     // Training gauge list: an index outside it reads 0.
@@ -416,9 +410,6 @@ TEST(EffectObjectScreen, FadesCockpitBalloonsAndMusic)
 
     BTL_HUD_REQUESTS& hud = BattleHudRequests();
     hud.Reset();
-    EXPECT_EQ(s.Call("BMvEff.Cockpit_SetView({ mode = 0 })"), 0);
-    EXPECT_EQ(s.Call("BMvEff.Cockpit_SetView({ mode = 1 })"), 1);
-    EXPECT_EQ(s.Call("BMvEff.Cockpit_SetView({ mode = 2 })"), 2);
 
     a.strings = std::make_unique<CBtlPcString>();
     a.strings->Set(0, "zero");

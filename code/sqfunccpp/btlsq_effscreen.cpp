@@ -241,37 +241,7 @@ void AttackInfoString_Set(Sqrat::Object args)
     BattleHudRequests().notices[size_t(r->side & 1)].postedTexts.push_back(SqGetStdStringSlot(args, "word", ""));
 }
 
-// ---- Cockpit, combo display, stage and music -----------------------------------------------------
-
-int Cockpit_SetView(Sqrat::Object args)
-{
-    BTL_HUD_REQUESTS& hud = BattleHudRequests();
-    if (hud.cockpitPresent == 0 || args.GetType() != OT_TABLE) return 0;
-    switch (SqGetIntSlot(args, "mode", 1)) {
-    case 0: hud.cockpitView = 1; break;
-    case 1: hud.cockpitView = 0; break;
-    case 2: hud.cockpitView = 2; break;
-    default: break;
-    }
-    switch (hud.cockpitView) {
-    case 0: return 1;
-    case 1: return 0;
-    case 2: return 2;
-    default: return 1;
-    }
-}
-int Cockpit_SetPrioU(int flag)
-{
-    BTL_HUD_REQUESTS& hud = BattleHudRequests();
-    hud.cockpitUpper = flag != 0 ? 1 : 0;
-    hud.cockpitPriority = flag != 0 ? 706 : 320;
-    return 0;
-}
-
-// The combo display's correction percent belongs to the combo display's own table functions;
-// until its record carries one, the display reads as inactive.
-int ComboView_Set(Sqrat::Object) { return 100; }
-void NothingNoArgs() {}
+// ---- Stage and music ------------------------------------------------------------------------------
 
 void BGM_Set(Sqrat::Object args)
 {
@@ -307,63 +277,7 @@ int GetSeType()
 // judge win count, special flag and the battle's KXT time record are not on the record yet, so
 // those functions are least forms with neutral results (registered below) until the cockpit's
 // gauge brings them.
-// The break gauge record of the current object's side (target 0) or the other side.
-KXT_GAUGE* KxtOf(int target)
-{
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return nullptr;
-    return &KxtGauge(target == 0 ? (o->side & 1) : 1 - (o->side & 1));
-}
-int KXT_GetJudgeResult()
-{
-    const KXT_GAUGE* k = KxtOf(0);
-    switch (k ? k->mode : 0) {
-    case 1: return 255;
-    case 2: return -1;
-    case 3: return 1;
-    default: return 0;
-    }
-}
-int KXT_GetBreak(int target)
-{
-    const KXT_GAUGE* k = KxtOf(target);
-    switch (k ? k->state : 0) {
-    case 0: return 0;
-    case 2: return 255;
-    case 10: return 100;
-    default: return 1;
-    }
-}
-int KXT_ClearBreak(int target)
-{
-    KXT_GAUGE* k = KxtOf(target);
-    if (k == nullptr || k->state == 0 || k->state == 10) return 0;
-    k->state = 0;
-    return 1;
-}
-int KXT_SetConvertBreak(Sqrat::Object args)
-{
-    CHARA_DATA* o = Current();
-    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
-    ++RootOf(o)->kxtConvertCount;
-    KXT_GAUGE* k = KxtOf(SqGetIntSlot(args, "target", 0));
-    if (k->state == 0) {
-        k->state = 10;
-        k->mode = 2;
-    }
-    return 0;
-}
-int KXT_ClearSunder(int target)
-{
-    if (KXT_GAUGE* k = KxtOf(target)) k->mode = 0;
-    return 0;
-}
-int ZeroInt(int) { return 0; }
-void NothingIntInt(int, int) {}
 void NothingInt(int) {}
-void NothingIntIntInt(int, int, int) {}
-int HundredObject(Sqrat::Object) { return 100; }
-int OneObject(Sqrat::Object) { return 1; }
 
 }  // namespace
 
@@ -396,10 +310,6 @@ void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
         .Func("SetPunishAnnounce", &SetPunishAnnounce)
         .Func("SetKxtBreakAnnounce", &SetKxtBreakAnnounce)
         .Func("AttackInfoString_Set", &AttackInfoString_Set)
-        .Func("Cockpit_SetView", &Cockpit_SetView)
-        .Func("Cockpit_SetPrioU", &Cockpit_SetPrioU)
-        .Func("ComboView_Set", &ComboView_Set)
-        .Func("ComboView_Clear", &NothingNoArgs)
         .Func("BGM_Set", &BGM_Set)
         .Func("BG_GetNum", &BG_GetNum)
         .Func("SetBgPrioEx", &SetBgPrioEx)
@@ -410,18 +320,5 @@ void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
         .Func("GetEntranceCallCount", &ZeroNoArgs)
         .Func("SpGauge_GetPlusCorrect_ComboTimePos", &ZeroNoArgs)
         .Func("Liberate_SetType", &NothingInt)
-        .Func("Liberate_GetType", &ZeroNoArgs)
-        .Func("KXT_GetJudgeResult", &KXT_GetJudgeResult)
-        .Func("KXT_GetJudgeWinCount", &ZeroNoArgs)
-        .Func("KXT_SetBreak", &NothingIntIntInt)
-        .Func("KXT_GetBreak", &KXT_GetBreak)
-        .Func("KXT_IsBreakImpact", &ZeroInt)
-        .Func("KXT_ClearBreak", &KXT_ClearBreak)
-        .Func("KXT_CorrectBreakTime", &NothingIntInt)
-        .Func("KXT_SetConvertBreak", &KXT_SetConvertBreak)
-        .Func("KXT_ClearSunder", &KXT_ClearSunder)
-        .Func("KXT_SetSpFlag", &NothingInt)
-        .Func("KXT_TS_AddValue", &OneObject)
-        .Func("KXT_TS_SetPlusValue", &HundredObject)
-        .Func("KXT_GetTime", &ZeroInt);
+        .Func("Liberate_GetType", &ZeroNoArgs);
 }

@@ -194,6 +194,8 @@ public:
     [[nodiscard]] size_t size() const { return out_.size(); }
     [[nodiscard]] const std::vector<uint8_t>& data() const { return out_; }
     std::vector<uint8_t> take() { return std::move(out_); }
+    // Empties the writer and keeps its storage, for a writer reused every frame.
+    void clear() { out_.clear(); }
     // Overwrites bytes already written (offsets patched in after the records they point to).
     bool patch_u32le(size_t at, uint32_t v)
     {

@@ -142,9 +142,9 @@ bool CTutoInfoSI_GaugeCheck::CheckCharacter(const CHARA_DATA& c) const
     case 11: {
         const int own = c.side == 0 ? 0 : 1;
         const KXT_GAUGE& g = KxtGauge(gaugetype == 10 ? own : 1 - own);
-        if (checktype == 255) return g.state != 0;
-        if (checktype == 256) return g.judgement == 1;
-        v = g.stocks;
+        if (checktype == 255) return g.breakState != 0;
+        if (checktype == 256) return g.judgeResult == 1;
+        v = g.blocks;
         break;
     }
     case 20:

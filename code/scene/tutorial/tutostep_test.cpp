@@ -93,11 +93,11 @@ TEST(TutorialStep, ConditionsOnABattleCharacter)
     p.tutorialFlags = 3;
     EXPECT_TRUE(s[2]->CheckCharacter(p));
 
-    KxtGauge(1).stocks = 0;
+    KxtGauge(1).blocks = 0;
     EXPECT_TRUE(s[3]->CheckCharacter(p));
-    KxtGauge(1).stocks = 2;
+    KxtGauge(1).blocks = 2;
     EXPECT_FALSE(s[3]->CheckCharacter(p));
-    KxtGauge(1).stocks = 0;
+    KxtGauge(1).blocks = 0;
 
     COMBO_SUMMARY& combo = SideComboSummary(p);
     combo.running = 1;
