@@ -31,7 +31,6 @@
 
 namespace {
 
-std::array<PLAYER_SELECT, 2> g_select{};
 std::atomic<bool> g_abort{false};
 std::array<MATCH_SLOT, kMatchSlots> g_slots;
 
@@ -113,21 +112,6 @@ void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slo
     if (p.talk) p.talk->Reset();
 }
 
-PLAYER_SELECT& GetPlayerSelect(int32_t side) { return g_select[size_t(side & 1)]; }
-
-void ResetPlayerSelect(int32_t n)
-{
-    if (n < 0 || n > 1) return;
-    g_select[size_t(n)] = PLAYER_SELECT{0, 0, 0, 0, n % 2, -1, 0};
-}
-
-const char* GetPlayerSelectName(int32_t side)
-{
-    const BTL_CHARA_ENTRY* e = Entry(GetPlayerSelect(side).chara);
-    return e ? e->name_short.c_str() : nullptr;
-}
-
-int32_t GetPlayerSelectOwnerSide(int32_t side) { return GetPlayerSelect(side).ownerSide; }
 
 void MATCH_SETUP::Reset()
 {

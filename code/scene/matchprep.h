@@ -14,27 +14,8 @@
 #include <span>
 #include <string>
 
+#include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/charadataset.h"
-
-// One player slot's choice. control 1: the computer plays the slot. colour 0-41 the character's
-// fixed colours, 42 and up custom colour slots. chara -1: the slot is unused. baseChara: the tag
-// character's own entry for the two halves of a tag character, else -1.
-struct PLAYER_SELECT {
-    int32_t control = 0;
-    int32_t color = 0;
-    int32_t chara = 0;
-    int32_t param = 0;
-    int32_t ownerSide = 0;
-    int32_t baseChara = -1;
-    int32_t reserved = 0;
-};
-
-// The selection table: one entry per side, written by the character select.
-PLAYER_SELECT& GetPlayerSelect(int32_t side);
-void ResetPlayerSelect(int32_t n);
-// The short name of the side's selected character (null when it is no valid entry).
-const char* GetPlayerSelectName(int32_t side);
-int32_t GetPlayerSelectOwnerSide(int32_t side);
 
 constexpr int32_t kMatchSlots = 12;
 

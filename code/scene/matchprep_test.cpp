@@ -142,9 +142,9 @@ TEST_F(MatchPreparation, SetupFillSplitsTagCharactersAndComputerVersusComputer)
     EXPECT_EQ(setup.slots[0].control, 1);
     EXPECT_EQ(setup.slots[1].control, 1);
     EXPECT_EQ(setup.slots[0].ownerSide, 0);
-    EXPECT_STREQ(GetPlayerSelectName(1), "bo");
+    EXPECT_STREQ(GetPlayerSelectCharaName(1), "bo");
     GetPlayerSelect(1).chara = 9;
-    EXPECT_EQ(GetPlayerSelectName(1), nullptr);
+    EXPECT_EQ(GetPlayerSelectCharaName(1), nullptr);
 }
 
 TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
