@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstate.h"
+#include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 
 namespace {
@@ -435,9 +436,13 @@ bool CBattleWorld::LoadSections(std::span<const uint8_t> image, IMAGE_RANGE* eff
 void CBattleWorld::MatchScratchLayout()
 {
     // The scratch world must hold the same optional records as the live one, or an image of the
-    // live battle would not fit it: the fighters' skill lists, by entry count. Their contents
-    // are only loaded into.
+    // live battle would not fit it: the fighters' speech balloons and skill lists (by entry
+    // count). Their contents are only loaded into.
     for (int i = 0; i < kFighterSlots; ++i) {
+        const bool balloon = players_[size_t(i)].talk != nullptr;
+        auto& myTalk = scratch_->players_[size_t(i)].talk;
+        if (!balloon) myTalk.reset();
+        else if (!myTalk) myTalk = std::make_unique<CBtlTalk>();
         const auto& live = players_[size_t(i)].skillState.commands;
         auto& mine = scratch_->players_[size_t(i)].skillState.commands;
         if (!live) {

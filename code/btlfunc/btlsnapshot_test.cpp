@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
@@ -143,4 +144,23 @@ TEST(BattleSnapshot, AFullPoolFitsTheBlock)
     EXPECT_EQ(b.world.SaveState(shortBlock), 0u);
     ASSERT_TRUE(b.world.LoadState(block));
     EXPECT_EQ(b.world.SaveState(), block);
+}
+
+// A fighter's speech balloon goes back with the battle; an image taken while the fighter had no
+// balloon does not fit one that has it, and is refused.
+TEST(BattleSnapshot, TheSpeechBalloonTravelsWithTheBattle)
+{
+    battletest::SyntheticBattle b;
+    b.P(0).talk = std::make_unique<CBtlTalk>();
+    b.P(0).talk->SetText("hello", 30);
+    const std::vector<uint8_t> image = b.world.SaveState();
+    b.P(0).talk->SetText("changed", 5);
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_STREQ(b.P(0).talk->Text(), "hello");
+    EXPECT_EQ(b.P(0).talk->showFrames, 30);
+
+    b.P(1).talk = std::make_unique<CBtlTalk>();
+    b.P(1).talk->SetText("mine", 7);
+    EXPECT_FALSE(b.world.LoadState(image));
+    EXPECT_STREQ(b.P(1).talk->Text(), "mine");
 }

@@ -1,5 +1,7 @@
 #include "code/btlfunc/btlstate.h"
 
+#include "code/btlfunc/btltalk.h"
+
 #include <cstring>
 #include <type_traits>
 
@@ -476,9 +478,22 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     VisitChara(io, p);
     for (int32_t& v : p.perCombo) io.i32(v);
     io.i32(p.lastHitIndex);
-    // The speech balloon (none is ever held by the battle yet), then the skill command list's
-    // running words: its countdowns and each entry's cool-down.
-    VisitOptional(io, static_cast<const void*>(nullptr), [] {});
+    // The speech balloon, then the skill command list's running words: its countdowns and each
+    // entry's cool-down.
+    VisitOptional(io, p.talk.get(), [&] {
+        CBtlTalk& talk = *p.talk;
+        io.Block(
+            CBtlTalk::kStateSize,
+            [&](uint8_t* out) {
+                if (out) talk.SaveState({out, CBtlTalk::kStateSize});
+            },
+            [&](const uint8_t* in) {
+                const bool whole = talk.LoadState({in, CBtlTalk::kStateSize}) == CBtlTalk::kStateSize;
+                if constexpr (IO::kLoad) {
+                    if (!whole) io.r.fail();
+                }
+            });
+    });
     VisitOptional(io, p.skillState.commands.get(), [&] {
         CBtlSkillCommandList& list = *p.skillState.commands;
         io.i32(list.remaining);
