@@ -86,7 +86,7 @@ constexpr const char* kMoveTable =
 // The sample character's skill commands, each taken from neutral: the special (236 + A) before the
 // plain punch on A, so the special wins when both commands end on the same press; the throw on B.
 constexpr const char* kCommandTable =
-    "sample_CommandTable <- [\n"
+    "SAMPLE_CommandTable <- [\n"
     "  { num = 10, name = \"shot\", command = \"236A\", posstatus = _PosState_Ground,\n"
     "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
     "    UpdateTable = { name = \"Mv_Shot\" } },\n"
@@ -111,6 +111,7 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
     for (const char* variant : {"0", "9"}) {
         data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
         data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
+        data.AddLooseText(std::string("data/sample/sample_cmd_") + variant + ".txt", kCommandTable);
     }
     data.AddLooseText("data/sample/sample_cmd.txt", kCommandTable);
 }

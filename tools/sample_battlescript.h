@@ -9,6 +9,6 @@ class CSampleDataBuilder;
 // "data/sample/sample_status.txt" and "data/sample/sample_mv.txt" (table "sample_MoveTable":
 // Mv_Neutral on the stand pattern, Mv_Punch on the punch pattern returning to Mv_Neutral, Mv_Throw
 // grabbing an enemy in range, carrying it and throwing it into the launch vector, Mv_Shot on the
-// shot pattern) and "data/sample/sample_cmd.txt" (list "sample_CommandTable": 236A the shot, A the
+// shot pattern) and "data/sample/sample_cmd.txt" (list "SAMPLE_CommandTable": 236A the shot, A the
 // punch, B the throw).
 void AddBattleScriptSampleData(CSampleDataBuilder& data);

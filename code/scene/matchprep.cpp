@@ -17,9 +17,13 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btltalk.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/sceneproc/volumes.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -295,6 +299,9 @@ int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, in
     } else {
         record.comFile = BuildComFilePath(e->name_short.c_str(), 0, -1);
     }
+    // The slot's controller runs the script into the battle VM under the slot's table name; a
+    // missing file leaves the controller with nothing to play.
+    if (CBtlCom* com = GetBtlCom(slot)) com->LoadComFile(record.comFile.c_str(), record.comTable.c_str());
     return 1;
 }
 
@@ -324,8 +331,13 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
         if (s < 2) GetBtlAnnounce().LoadChara(s, plateName.c_str());
         record.loaded.store(1);
 
-        // The command list is the skill-command reader's; the slot gets a fresh one.
+        // The next steps see the player as the current one: its command list, move list, finish
+        // list and computer script.
+        CBtlStatusStack_Auto onStack(p);
         p.skillState.commands = std::make_shared<CBtlSkillCommandList>();
+        LoadSkillCommandList(*p.skillState.commands, GetBattleScriptVM(),
+                             BuildCommandListPath(name.c_str(), variant, number).c_str(),
+                             (ToUpper(name) + "_CommandTable").c_str());
         BuildPlayerMoveList(p, BuildMoveListPath(name.c_str(), variant, number).c_str(), ToUpper(name).c_str());
         p.finishList = std::make_unique<CBtlFinishList>();
         p.finishList->Load((BuildCharaFolderPath(0, name.c_str()) + "/_finish_list.txt").c_str());

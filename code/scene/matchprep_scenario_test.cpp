@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/btlglobals.h"
@@ -92,6 +94,11 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
         ASSERT_NE(p.finishList, nullptr);
         EXPECT_EQ(p.finishList->Find("Mv_Parry", 0).noAnnounce, 1);  // the sample's silent finish
         EXPECT_NE(CSoundEffect_Manager::GetList(std::to_string(s).c_str()), nullptr) << s;
+        // The command list of the sample's command table, and the computer script in the slot's
+        // controller.
+        ASSERT_NE(p.skillState.commands, nullptr) << s;
+        EXPECT_EQ(p.skillState.commands->entries.size(), 3u) << s;
+        EXPECT_EQ(GetBtlCom(s)->loaded, 1) << s;
     }
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
 

@@ -46,7 +46,7 @@ struct CommandTables {
     int Load(const std::string& text)
     {
         folder.Write("data/sample/sample_cmd.txt", text);
-        return LoadSkillCommandList(*list, &Vm(), "data/sample/sample_cmd.txt", "sample_CommandTable");
+        return LoadSkillCommandList(*list, &Vm(), "data/sample/sample_cmd.txt", "SAMPLE_CommandTable");
     }
     int Call(const std::string& expression)
     {
@@ -59,7 +59,7 @@ struct CommandTables {
 TEST(SkillCommandList, EntriesReadFieldByFieldWithTheirDefaults)
 {
     CommandTables t;
-    ASSERT_EQ(t.Load("sample_CommandTable <- [\n"
+    ASSERT_EQ(t.Load("SAMPLE_CommandTable <- [\n"
                      "  { num = 10, name = \"punch\", command = \"A\", posstatus = _PosState_Ground,\n"
                      "    UpdateTable = { name = \"Mv_Punch\", cmdparam = 4, code0 = 7 } },\n"
                      "  { name = \"special\", command = [\"236A\", 5, \", ,\"], flags = [\"airskill\", \"unknown\"] },\n"
@@ -83,14 +83,14 @@ TEST(SkillCommandList, EntriesReadFieldByFieldWithTheirDefaults)
 
     // Loading again removes the old script and root slot first; a file that does not run leaves
     // the list empty.
-    ASSERT_EQ(t.Load("sample_CommandTable <- [ { name = \"again\" } ];"), 1);
+    ASSERT_EQ(t.Load("SAMPLE_CommandTable <- [ { name = \"again\" } ];"), 1);
     EXPECT_EQ(t.list->entries.size(), 1u);
     int scripts = 0;
-    for (size_t i = 0; i < t.Vm().GetScriptCount(); ++i) scripts += t.Vm().GetScript(i)->GetName() == "sample_CommandTable";
+    for (size_t i = 0; i < t.Vm().GetScriptCount(); ++i) scripts += t.Vm().GetScript(i)->GetName() == "SAMPLE_CommandTable";
     EXPECT_EQ(scripts, 1);
     EXPECT_EQ(t.Load("this is not a script"), 1);
     EXPECT_TRUE(t.list->entries.empty());
-    EXPECT_TRUE(Sqrat::RootTable(t.Vm().GetVM()).GetSlot("sample_CommandTable").IsNull());
+    EXPECT_TRUE(Sqrat::RootTable(t.Vm().GetVM()).GetSlot("SAMPLE_CommandTable").IsNull());
 }
 
 TEST(SkillCommandList, ScriptConditionsDecideTheScanAndFailTimesSkipIt)
@@ -98,7 +98,7 @@ TEST(SkillCommandList, ScriptConditionsDecideTheScanAndFailTimesSkipIt)
     CommandTables t;
     PLAYER_DATA& p = t.b.P(0);
     p.currentMove.name = "Mv_Neutral";
-    ASSERT_EQ(t.Load("sample_CommandTable <- [\n"
+    ASSERT_EQ(t.Load("SAMPLE_CommandTable <- [\n"
                      "  { command = \"!\", Check = function() { return BCMDTbl.CheckPosState(_PosState_Air); },\n"
                      "    UpdateTable = { name = \"Mv_Air\" } },\n"
                      "  { command = \"!\", Check = function() { return BCMDTbl.CheckMoveName([\"Mv_Walk\", \"Mv_Neutral\"]); },\n"
@@ -210,7 +210,7 @@ TEST(MoveInputScripts, HeldInputStickHistoryCommandsAndFailTimes)
     EXPECT_EQ(t.Call("BMvTbl.CheckCommandString(\"!\")"), 0);
     p.inputLock = 0;
 
-    ASSERT_EQ(t.Load("sample_CommandTable <- [ { name = \"first\", command = \"236A\" },\n"
+    ASSERT_EQ(t.Load("SAMPLE_CommandTable <- [ { name = \"first\", command = \"236A\" },\n"
                      "  { num = 7, name = \"second\", command = \"!\" } ];"),
               1);
     EXPECT_EQ(t.Call("BMvTbl.CheckCommand([\"first\", \"second\"])"), 2);
@@ -251,7 +251,7 @@ TEST(SkillCommandList, SampleSpecialStartsWhenItsCommandCompletes)
     ASSERT_TRUE(BuildPlayerMoveList(p, "./data/sample/sample_mv.txt", "sample"));
     auto list = std::make_shared<CBtlSkillCommandList>();
     p.skillState.commands = list;
-    ASSERT_EQ(LoadSkillCommandList(*list, GetBattleScriptVM(), "./data/sample/sample_cmd.txt", "sample_CommandTable"), 1);
+    ASSERT_EQ(LoadSkillCommandList(*list, GetBattleScriptVM(), "./data/sample/sample_cmd.txt", "SAMPLE_CommandTable"), 1);
     ASSERT_EQ(list->entries.size(), 3u);
     p.currentMove.name = "Mv_Neutral";
     // The sample frames carry no position byte: the fighter stands by override.
