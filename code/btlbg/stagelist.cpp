@@ -43,17 +43,6 @@ void CopyField(char (&field)[N], const std::string& text, const char* key, int32
     field[n] = '\0';
 }
 
-float ObjectToFloat(const Sqrat::Object& value, float fallback)
-{
-    if (value.GetType() != OT_INTEGER && value.GetType() != OT_FLOAT) return fallback;
-    return value.Cast<float>();
-}
-
-float GetFloatSlot(const Sqrat::Object& table, const char* name, float fallback)
-{
-    return ObjectToFloat(table.GetSlot(name), fallback);
-}
-
 // Reads up to `count` numbers of the array slot `name` into `out`; elements that are absent or
 // not numbers leave their place as it is. Returns the array's element count (0 when no array).
 int ReadFloatArray(const Sqrat::Object& table, const char* name, float* out, int count)
@@ -63,7 +52,7 @@ int ReadFloatArray(const Sqrat::Object& table, const char* name, float* out, int
     const int size = array.GetSize();
     for (int i = 0; i < std::min(size, count); ++i) {
         Sqrat::Object element;
-        if (array.GetAt(element, i)) out[i] = ObjectToFloat(element, out[i]);
+        if (array.GetAt(element, i)) out[i] = SqObjectToFloat(element, out[i]);
     }
     return std::max(size, 0);
 }
@@ -78,8 +67,8 @@ void ReadShadowLights(const Sqrat::Object& table, STAGE_LIST_ENTRY& e)
         if (!lights.GetAt(light, i) || light.GetType() != OT_TABLE) continue;
         STAGE_SHADOW_LIGHT& l = e.shadowLights[i];
         l.type = SqGetIntSlot(light, "Type", 0);
-        l.position = GetFloatSlot(light, "Position", 0.0f);
-        l.power = GetFloatSlot(light, "PowerValue", 0.0f);
+        l.position = SqGetFloatSlot(light, "Position", 0.0f);
+        l.power = SqGetFloatSlot(light, "PowerValue", 0.0f);
         ReadFloatArray(light, "Color", l.color, 4);
     }
 }
@@ -93,27 +82,27 @@ void ReadEntry(const Sqrat::Object& t, STAGE_LIST_ENTRY& e)
     e.vsDisable = SqGetIntSlot(t, "VsDisable", 0);
     ReadFloatArray(t, "Scale", e.scale, 3);
     ReadFloatArray(t, "Position", e.position, 3);
-    e.fov = GetFloatSlot(t, "FOV", 0.0f);
-    e.vanishingPoint = GetFloatSlot(t, "VanishingPoint", 0.0f);
-    e.viewRotationX = GetFloatSlot(t, "ViewRotationX", 0.0f);
-    e.viewRotationY = GetFloatSlot(t, "ViewRotationY", 0.0f);
+    e.fov = SqGetFloatSlot(t, "FOV", 0.0f);
+    e.vanishingPoint = SqGetFloatSlot(t, "VanishingPoint", 0.0f);
+    e.viewRotationX = SqGetFloatSlot(t, "ViewRotationX", 0.0f);
+    e.viewRotationY = SqGetFloatSlot(t, "ViewRotationY", 0.0f);
     e.isFog = SqGetIntSlot(t, "IsFog", 0);
-    e.fogStart = GetFloatSlot(t, "FogStart", 0.0f);
-    e.fogEnd = GetFloatSlot(t, "FogEnd", 0.0f);
+    e.fogStart = SqGetFloatSlot(t, "FogStart", 0.0f);
+    e.fogEnd = SqGetFloatSlot(t, "FogEnd", 0.0f);
     ReadFloatArray(t, "FogColor", e.fogColor, 4);
     e.isBloom = SqGetIntSlot(t, "IsBloom", 0);
     e.bloomEnable = SqGetIntSlot(t, "BGBloomEnable", 0);
-    e.bloomBrightness = GetFloatSlot(t, "BGBloomBlightness", 1.0f);
-    e.bloomPower = GetFloatSlot(t, "BGBloomPower", 1.0f);
-    e.bloomBiasR = GetFloatSlot(t, "BGBloomBiassR", 1.0f);
-    e.bloomBiasG = GetFloatSlot(t, "BGBloomBiassG", 1.0f);
-    e.bloomBiasB = GetFloatSlot(t, "BGBloomBiassB", 1.0f);
-    e.bloomBlurRadius = GetFloatSlot(t, "BGBloomBlurRadius", 3.0f);
+    e.bloomBrightness = SqGetFloatSlot(t, "BGBloomBlightness", 1.0f);
+    e.bloomPower = SqGetFloatSlot(t, "BGBloomPower", 1.0f);
+    e.bloomBiasR = SqGetFloatSlot(t, "BGBloomBiassR", 1.0f);
+    e.bloomBiasG = SqGetFloatSlot(t, "BGBloomBiassG", 1.0f);
+    e.bloomBiasB = SqGetFloatSlot(t, "BGBloomBiassB", 1.0f);
+    e.bloomBlurRadius = SqGetFloatSlot(t, "BGBloomBlurRadius", 3.0f);
     e.bloomTextureSize = SqGetIntSlot(t, "BGBloomTextureSize", 256);
-    e.bloomAlpha = GetFloatSlot(t, "BGBloomAlpha", 0.5f);
+    e.bloomAlpha = SqGetFloatSlot(t, "BGBloomAlpha", 0.5f);
     e.fxaaEnable = SqGetIntSlot(t, "BGTinyFXAAEnable", 0);
-    e.fxaaThreshold = GetFloatSlot(t, "BGTinyFXAAT0reshold", 0.2f);
-    e.fxaaLerp = GetFloatSlot(t, "BGTinyFXAALerpT", 0.5f);
+    e.fxaaThreshold = SqGetFloatSlot(t, "BGTinyFXAAT0reshold", 0.2f);
+    e.fxaaLerp = SqGetFloatSlot(t, "BGTinyFXAALerpT", 0.5f);
     e.viewGrid = SqGetIntSlot(t, "ViewGrid", 0);
     e.msaa = SqGetIntSlot(t, "MSAA", 0);
     e.targetW = SqGetIntSlot(t, "TargetW", 1280);
@@ -127,8 +116,8 @@ void ReadEntry(const Sqrat::Object& t, STAGE_LIST_ENTRY& e)
     e.branchStage = SqGetIntSlot(t, "BlanchStage", 0);
     e.branchChara = SqGetIntSlot(t, "BlanchChara", -1);
     ReadFloatArray(t, "CharaColor", e.charaColor, 4);
-    e.shadowScale = GetFloatSlot(t, "ShadowScale", 0.6f);
-    e.shadowAlpha = GetFloatSlot(t, "ShadowAlpha", 0.7f);
+    e.shadowScale = SqGetFloatSlot(t, "ShadowScale", 0.6f);
+    e.shadowAlpha = SqGetFloatSlot(t, "ShadowAlpha", 0.7f);
     e.selectTexture = SqGetIntSlot(t, "StageSelTex", -1);
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlhudrequests.h"
@@ -362,6 +363,28 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     EXPECT_EQ(s.Call("BMvEff.TM_GetCharaGauge(20)"), 0);
     EXPECT_EQ(s.Call("BMvEff.TM_GetCharaGauge(-1)"), 0);
     GetTrainingSetting().words[TRAINING_SETTING::kCharaGaugeValues + 2] = 0;
+}
+
+TEST(EffectObjectScripts, AfterImagesAndTheAuraReachTheOwnerPlayer)
+{
+    EffScripts s;
+    PLAYER_DATA& a = s.P(0);
+    CBtlStatusStack_Auto current(a);
+    EXPECT_EQ(s.Call("BMvEff.PcAfterImage_Set({})"), 0) << "type -1";
+    EXPECT_EQ(s.Call("BMvEff.PcAfterImage_Set({ type = 1, delay = 0, range = 20 })"), 1);
+    EXPECT_EQ(a.afterImage.mode, 1);
+    EXPECT_EQ(a.afterImage.delay, 1) << "a delay of 0 samples every frame";
+    EXPECT_EQ(a.afterImage.range, 20);
+    EXPECT_EQ(s.Call("BMvEff.PcAfterImage_Clear()"), 1);
+    EXPECT_EQ(a.afterImage.mode, -1);
+
+    ASSERT_NE(a.aura, nullptr);
+    EXPECT_EQ(s.Call("BMvEff.PcAuraEffect_Set({ type = -1 })"), 0);
+    EXPECT_EQ(s.Call("BMvEff.PcAuraEffect_Set({ type = 2, time = 30, power = 0.5, delay = 10 })"), 1);
+    EXPECT_EQ(a.aura->mode, 2);
+    EXPECT_FLOAT_EQ(a.aura->power, 0.5f);
+    EXPECT_EQ(s.Call("BMvEff.PcAuraEffect_Clear()"), 1);
+    EXPECT_EQ(a.aura->mode, -1);
 }
 
 TEST(EffectObjectStops, StopTimeEntriesAndTheStopTest)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcutin.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
@@ -107,15 +108,52 @@ int Slowmotion_Set(Sqrat::Object args)
 
 // ---- Fighter dressing ----------------------------------------------------------------------------
 
-// After-images, the aura and line primitives are drawn by the battle's visual step, whose records
-// are not part of the battle yet: these keep the scripts' results and change nothing until then.
+// The owner player of the running object, whose after-images and aura these set.
+PLAYER_DATA* OwnerPlayer()
+{
+    CHARA_DATA* r = RootOf(Current());
+    return r ? r->GetRootPlayer() : nullptr;
+}
+
 int PcAfterImage_Set(Sqrat::Object args)
 {
-    if (Current() == nullptr || args.GetType() != OT_TABLE) return 0;
-    return SqGetIntSlot(args, "type", -1) == -1 ? 0 : 1;
+    PLAYER_DATA* p = OwnerPlayer();
+    if (p == nullptr || args.GetType() != OT_TABLE) return 0;
+    return SetPlayerAfterImage(*p, SqGetIntSlot(args, "type", -1), SqGetIntSlot(args, "range", 60),
+                               SqGetIntSlot(args, "delay", 1), SqGetIntSlot(args, "blendmode", 0),
+                               SqGetIntSlot(args, "color", -1));
 }
-int OneNoArgs() { return 1; }
-int OneInt(int) { return 1; }
+int PcAfterImage_Clear()
+{
+    if (PLAYER_DATA* p = OwnerPlayer()) ClearPlayerAfterImage(*p);
+    return 1;
+}
+int PcAfterImage_ClearEx(int keep)
+{
+    if (PLAYER_DATA* p = OwnerPlayer()) ClearPlayerAfterImageEx(*p, keep);
+    return 1;
+}
+int PcAuraEffect_Set(Sqrat::Object args)
+{
+    PLAYER_DATA* p = OwnerPlayer();
+    if (p == nullptr || args.GetType() != OT_TABLE) return 0;
+    AURA_SETTINGS s;
+    s.type = SqGetIntSlot(args, "type", -1);
+    s.time = SqGetIntSlot(args, "time", 60);
+    s.priorityType = SqGetIntSlot(args, "priotype", 0);
+    s.power = SqGetFloatSlot(args, "power", 1.0f);
+    s.blendMode = SqGetIntSlot(args, "blendmode", 0);
+    s.delay = SqGetIntSlot(args, "delay", 60);
+    s.colour = uint32_t(SqGetIntSlot(args, "color", int32_t(0xFF000000u)));
+    s.colourB = uint32_t(SqGetIntSlot(args, "colorB", int32_t(0xFF000000u)));
+    s.charaColour = uint32_t(SqGetIntSlot(args, "color_chara", int32_t(0xFF000000u)));
+    return SetPlayerAura(*p, s);
+}
+int PcAuraEffect_Clear()
+{
+    PLAYER_DATA* p = OwnerPlayer();
+    return p ? ClearPlayerAura(*p) : 0;
+}
 int ZeroObject(Sqrat::Object) { return 0; }
 int ZeroNoArgs() { return 0; }
 int LinePrim_Set(Sqrat::Object) { return Current() != nullptr ? 1 : 0; }
@@ -290,10 +328,10 @@ void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
         .Func("CutInProc_Erase", &CutInProc_Erase)
         .Func("Slowmotion_Set", &Slowmotion_Set)
         .Func("PcAfterImage_Set", &PcAfterImage_Set)
-        .Func("PcAfterImage_Clear", &OneNoArgs)
-        .Func("PcAfterImage_ClearEx", &OneInt)
-        .Func("PcAuraEffect_Set", &ZeroObject)
-        .Func("PcAuraEffect_Clear", &ZeroNoArgs)
+        .Func("PcAfterImage_Clear", &PcAfterImage_Clear)
+        .Func("PcAfterImage_ClearEx", &PcAfterImage_ClearEx)
+        .Func("PcAuraEffect_Set", &PcAuraEffect_Set)
+        .Func("PcAuraEffect_Clear", &PcAuraEffect_Clear)
         .Func("LinePrim_Set", &LinePrim_Set)
         .Func("LinePrim_SetTypeParam", &ZeroObject)
         .Func("SetCharaFlash", &SetCharaFlash)

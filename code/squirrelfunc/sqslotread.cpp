@@ -19,6 +19,17 @@ int SqGetIntSlot(const Sqrat::Object& table, const char* name, int fallback)
     return SqObjectToInt(table.GetSlot(name), fallback);
 }
 
+float SqGetFloatSlot(const Sqrat::Object& table, const char* name, float fallback)
+{
+    return SqObjectToFloat(table.GetSlot(name), fallback);
+}
+
+float SqObjectToFloat(const Sqrat::Object& value, float fallback)
+{
+    if (value.GetType() != OT_INTEGER && value.GetType() != OT_FLOAT) return fallback;
+    return value.Cast<float>();
+}
+
 std::optional<std::string> SqGetStringSlot(const Sqrat::Object& table, const char* name)
 {
     return SqObjectToString(table.GetSlot(name));

@@ -11,12 +11,15 @@
 // The slot as an integer (a float truncated toward zero); `fallback` when the slot is absent or
 // holds anything but a number.
 int SqGetIntSlot(const Sqrat::Object& table, const char* name, int fallback);
+// The slot as a float; `fallback` when the slot is absent or holds anything but a number.
+float SqGetFloatSlot(const Sqrat::Object& table, const char* name, float fallback);
 // The slot's text form (numbers converted to text); nullopt when absent or null.
 std::optional<std::string> SqGetStringSlot(const Sqrat::Object& table, const char* name);
 // The slot's text form; `fallback` when absent or null.
 std::string SqGetStdStringSlot(const Sqrat::Object& table, const char* name, const std::string& fallback);
 // The same two conversions for a value already fetched.
 int SqObjectToInt(const Sqrat::Object& value, int fallback);
+float SqObjectToFloat(const Sqrat::Object& value, float fallback);
 std::optional<std::string> SqObjectToString(const Sqrat::Object& value);
 
 // A script array, table or string walked by index.
