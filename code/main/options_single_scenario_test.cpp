@@ -12,135 +12,31 @@
 #include <thread>
 #include <vector>
 
-#include "code/main/apprunstate.h"
-#include "code/main/gamedata.h"
-#include "code/savedata/saveloadflow.h"
-#include "code/savedata/savedata.h"
+#include "code/main/bootscenario_fixture.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
-#include "code/scene/bootscene.h"
 #include "code/scene/charaselectlite.h"
-#include "code/scene/frontendscenes.h"
-#include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncontroller.h"
-#include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/single/singlemenu.h"
-#include "code/scene/startupwords.h"
-#include "code/scene/title/titlescene.h"
-#include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/padsetting.h"
-#include "code/sqfunccpp/battlescript.h"
-#include "code/sysgrpfont/languagetables.h"
-#include "code/talk/talkconfig.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "librariesandsdks/gamelibrary/soundproc.h"
-#include "tools/sample_battledata.h"
-#include "tools/sample_battlescript.h"
-#include "tools/sample_boot.h"
-#include "tools/sample_character.h"
-#include "tools/sample_frontend.h"
-#include "tools/sample_options.h"
-#include "tools/sample_pat.h"
-#include "tools/sample_savedata.h"
-#include "tools/sample_screenparts.h"
 #include "tools/sample_single.h"
-#include "tools/sample_sound.h"
-#include "tools/sample_text.h"
-#include "tools/sampledata.h"
 
 namespace {
 
 using host::ControllerState;
 
-class OptionButtonsScenario : public PadLayerTest {
+class OptionButtonsScenario : public BootScenarioTest {
 protected:
-    void SetUp() override
-    {
-        ClearToolMode();
-        {
-            CSampleDataBuilder data(folder_.path().string());
-            AddCoreSampleData(data);
-            AddPatSampleData(data);
-            AddTextSampleData(data);
-            AddSaveDataSampleData(data);
-            AddScreenPartSampleData(data);
-            AddCharacterSampleData(data);
-            AddBattleDataSampleData(data);
-            AddSoundSampleData(data);
-            AddBattleScriptSampleData(data);
-            AddBootSampleData(data);
-            AddFrontEndSampleData(data);
-            AddOptionSampleData(data);
-            AddSingleMenuSampleData(data);
-            std::string problem;
-            ASSERT_TRUE(data.Finish(&problem)) << problem;
-        }
-        folder_.Write("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
-        for (auto& c : fake->controllers) c = ControllerState{};
-        PadLayerTest::Start();
-        device_.InitOffline();
-        GetSoundEffectManagerState().device = &device_;
-        SetSoundDeviceForTesting(&device_);
-        LoadBgmTable();
-        ClearSceneFrameFunctions();
-        SetSceneFrameFunction(2, &WakeupSceneFrame);
-        RegisterFrontEndScenes();
-        GetBootScene() = BootScene{};
-        BootCompletedWord() = 0;
-        StartupMenuRequestByte() = 0;
-        CMainMenuCS::Instance().cursor = 0;
-        ResetSystemSaveData();
-        GetSaveDataSet().ReleaseAll();
-        GetSaveDataSet().AttachAll();
-    }
+    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddSingleMenuSampleData(data); }
     void TearDown() override
     {
-        TitleSceneFinalize();
-        ReleaseMainMenuScene();
-        OptionCS_Finalize();
         SingleMenuRelease();
-        ReleaseBootScene();
-        StopBgm();
-        CloseBgm();
-        CSoundEffect_Manager::RemoveAllLists();
-        GetSoundEffectManagerState().device = nullptr;
-        SetSoundDeviceForTesting(nullptr);
-        GetSaveDataSet().ReleaseAll();
-        ReleaseGameData();
-        ReleaseBattleScript();
-        UnloadTalkMessageConfigs();
-        ClearReplaceWordLists();
-        ClearSceneFrameFunctions();
-        ResetDrawList(nullptr);
-        GetSceneState() = SceneState{};
-        StartupMenuRequestByte() = 0;
+        BootScenarioTest::TearDown();
         for (int pad = 0; pad < 4; ++pad) GetSystemSettingData().ResetPadButtons(pad);
         RebuildPadConfigsFromSettings();
     }
 
-    void Step(std::vector<uint16_t> pads = {})
-    {
-        for (int pad = 0; pad < 4; ++pad)
-            fake->controllers[pad] = ControllerState{.buttons = pad < int(pads.size()) ? pads[size_t(pad)] : uint16_t(0)};
-        Frame();
-        std::vector<int16_t> block(735 * 2);
-        device_.GetMixer()->Render(block);
-        GetSoundEffectManagerState().soundFrame = ++stamp_;
-        EXPECT_EQ(SceneProc(1), 1);
-        ResetDrawList(nullptr);
-    }
-    void Press(uint16_t button, int pad = 0)
-    {
-        std::vector<uint16_t> pads(4, 0);
-        pads[size_t(pad)] = button;
-        Step(pads);
-        Step();
-    }
     void PressKey(uint8_t vk)
     {
         Key(vk, true);
@@ -148,56 +44,10 @@ protected:
         Key(vk, false);
         Step();
     }
-    template <typename Fn>
-    bool RunUntil(Fn done, int limit = 20000)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Step();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return done();
-    }
-    // Wake-up (the first start's save question answered yes), boot, title, main menu.
-    void EnterMainMenuFromBoot()
-    {
-        ChangeScene(2);
-        bool held = false;
-        std::vector<uint16_t> answers = {host::kPadUp, host::kPadA};
-        for (int i = 0; i < 20000 && GetSceneState().sceneId == 2; ++i) {
-            const CSceneMessageDlg& window = GetSaveLoadWindow();
-            const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
-            uint16_t button = 0;
-            if (!held && asks && !answers.empty()) {
-                button = answers.front();
-                answers.erase(answers.begin());
-            }
-            held = button != 0;
-            Step({button});
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
-        ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
-        if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-        ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
-        for (int i = 0; i < 40; ++i) Step();
-        Press(host::kPadStart);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
-        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
-    }
     void EnterOptionsFromBoot()
     {
         EnterMainMenuFromBoot();
-        for (int i = 0; i < 6; ++i) {
-            Press(host::kPadDown);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        ASSERT_EQ(CMainMenuCS::Instance().cursor, 6);
-        Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 100));
-        // The scene's entry frame starts its loader (the state word still holds an earlier visit's).
-        Step();
-        ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
+        EnterOptionsFromMainMenu();
     }
     // Down to a category of the list (a press while the list's button slides is remembered, so
     // the loop checks where the selection settled).
@@ -219,10 +69,6 @@ protected:
         for (int f = 0; f < 6; ++f) Step();
     }
     static int8_t PadByte(int pad, int slot) { return int8_t(GetSystemSettingData().PadButtons(pad)[slot]); }
-
-    TempDataFolder folder_;
-    CDSoundDevice device_;
-    int32_t stamp_ = 5000;
 };
 
 TEST_F(OptionButtonsScenario, ControllerPageConfirmedOnPadTwoEditsPadTwo)
