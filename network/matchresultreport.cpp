@@ -65,13 +65,12 @@ MatchPointExchange Exchange(int32_t winner, uint32_t rating0, uint32_t rating1)
     return e;
 }
 
-void RecordRankPair(int32_t winner)
+void RecordRankPair(int32_t winner, const ReportSides& s)
 {
     const int32_t rank0 = GetSideProfile(0).stored.rank;
     const int32_t rank1 = GetSideProfile(1).stored.rank;
-    const bool local[2] = {GetMatchSession().stream.localSide == 0, GetMatchSession().stream.localSide == 1};
-    RecordRankMatch(0, winner, rank0, rank1, local[0]);
-    RecordRankMatch(1, winner, rank1, rank0, local[1]);
+    RecordRankMatch(0, winner, rank0, rank1, s.local0);
+    RecordRankMatch(1, winner, rank1, rank0, s.local1);
 }
 
 // A rating jump keeps the local profile's rating: the side profile's rating goes back to it.
@@ -168,7 +167,7 @@ void FillSideSlots(int32_t winner, int32_t c0, int32_t c1)
 
 void ReportRankMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& s)
 {
-    if (winner >= 0) RecordRankPair(winner);
+    if (winner >= 0) RecordRankPair(winner, s);
     RecordMatchPlayed(0, winner, c0, s.localRandom, c1, s.peerRandom, s.local0);
     RecordMatchPlayed(1, winner, c1, s.localRandom, c0, s.peerRandom, s.local1);
     RecordMatchStreaks(0, winner, c0, s.localRandom, c1, s.peerRandom, s.local0);
@@ -189,7 +188,7 @@ void ReportRankMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& 
 void ReportPlayerMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& s)
 {
     constexpr int kRankPointRule = 14;
-    if (winner >= 0 && GetCurrentRoomSettings().rules[kRankPointRule] == 1) RecordRankPair(winner);
+    if (winner >= 0 && GetCurrentRoomSettings().rules[kRankPointRule] == 1) RecordRankPair(winner, s);
     if (s.local < 0) return;
     RecordKindTotals(0, winner, c0, s.local0);
     RecordKindTotals(1, winner, c1, s.local1);

@@ -973,18 +973,8 @@ void StepMatchResult()
         break;
     case 2: StartMatchResultUploads(); break;
     case 3: {
-        bool running = false;
-        for (int32_t slot = 0; slot < 2; ++slot) {
-            int32_t& word = s.requestResults[slot];
-            if (word != 1) continue;
-            if (PollCloudStorageRequest(slot)) {
-                running = true;
-                continue;
-            }
-            word = GetCloudSlotResult(slot) < 0 ? -1 : 2;
-            ReleaseCloudSlot(slot);
-        }
         // Poll every group each frame, even when an earlier one still runs.
+        bool running = PollCounterAndProfileUploads();
         running = PollSelfInfoUploads() || running;
         if (running) break;
         // The first failure is the summary.

@@ -175,6 +175,9 @@ void SendMatchPing();
 // The network problem kind, else 10 when the opponent is out of reach, the probes have gone
 // unanswered 300 times or the session holds nobody else; 0 when the link is sound.
 [[nodiscard]] int32_t GetMatchNetworkProblem();
+// Result words 0 and 1: the counters and profile uploads (cloud slots 0 and 1); true while one
+// still runs.
+bool PollCounterAndProfileUploads();
 // Result words 2-6: the five self-info leaderboard uploads (slots 0-4).
 void StartSelfInfoUploads();
 // True while a started upload of that group still runs; finished ones are released and marked

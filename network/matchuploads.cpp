@@ -20,22 +20,36 @@ constexpr int32_t kDataSlot = 0;
 
 bool g_entrySwapped = false;
 
-// Words first..first+count-1 pair with leaderboard slots 0..count-1. A started request (word 1)
-// that has ended is released and its word becomes 2, or -1 when it failed.
-bool PollBoardWords(int32_t first, int32_t count)
+// One kind of request slot: the cloud storage's or the leaderboards'.
+struct UploadSlots {
+    bool (*poll)(int32_t slot);
+    int32_t (*result)(int32_t slot);
+    void (*release)(int32_t slot);
+};
+constexpr UploadSlots kCloudSlots{PollCloudStorageRequest, GetCloudSlotResult, ReleaseCloudSlot};
+constexpr UploadSlots kBoardSlots{PollLeaderboardRequest, GetLeaderboardResult, ReleaseLeaderboardSlot};
+
+// Words first..first+count-1 pair with slots 0..count-1. A started request (word 1) that has
+// ended is released and its word becomes 2, or -1 when it failed. True while one still runs.
+bool PollUploadWords(const UploadSlots& slots, int32_t first, int32_t count)
 {
     bool running = false;
     for (int32_t slot = 0; slot < count; ++slot) {
         int32_t& word = GetMatchSession().requestResults[first + slot];
         if (word != 1) continue;
-        if (PollLeaderboardRequest(slot)) {
+        if (slots.poll(slot)) {
             running = true;
             continue;
         }
-        word = GetLeaderboardResult(slot) < 0 ? -1 : 2;
-        ReleaseLeaderboardSlot(slot);
+        word = slots.result(slot) < 0 ? -1 : 2;
+        slots.release(slot);
     }
     return running;
+}
+
+bool PollBoardWords(int32_t first, int32_t count)
+{
+    return PollUploadWords(kBoardSlots, first, count);
 }
 
 // Polls the data slot: true while its request runs.
@@ -51,6 +65,11 @@ void CleanUpDataUpload()
 }
 
 }  // namespace
+
+bool PollCounterAndProfileUploads()
+{
+    return PollUploadWords(kCloudSlots, 0, 2);
+}
 
 void StartSelfInfoUploads()
 {
