@@ -94,6 +94,15 @@ void Hold(CPaniData_Anime& a)
     a.AddJump(-1);
 }
 
+// A plate or face: held on its last frame, shown after a wait of 1.5 frames, at its priority.
+void HoldAfterWait(CPaniData_Anime& a, int32_t prio)
+{
+    Hold(a);
+    a.SetStartWait(1.5f);
+    a.SetPrio(prio);
+    a.SetView(0);
+}
+
 }  // namespace
 
 std::vector<CSelAnimEntry> ReadCSelAnimTable(CIniFile& ini)
@@ -284,18 +293,12 @@ void CSel_PAni::Build()
                         const std::string plate = Format("name_chr%03d", int32_t(i)) + (list == 0 ? "1p" : "2p");
                         CPaniData_Anime* p = manager_.Add(c, plate.c_str());
                         AddRun(*p, plate.c_str(), 0, 4, 5);
-                        Hold(*p);
-                        p->SetStartWait(1.5f);
-                        p->SetPrio(451);
-                        p->SetView(0);
+                        HoldAfterWait(*p, 451);
                         parts.namePlate = p;
                         const std::string faceBase = list == 0 ? "face_1p" : "face_2p";
                         CPaniData_Anime* f = manager_.Add(charaData_[i].get(), Format("%s_%03d", faceBase.c_str(), int32_t(i)).c_str());
                         AddRun(*f, faceBase.c_str(), 0, 5, 5);
-                        Hold(*f);
-                        f->SetStartWait(1.5f);
-                        f->SetPrio(10);
-                        f->SetView(0);
+                        HoldAfterWait(*f, 10);
                         parts.face = f;
                     }
                 }
@@ -319,10 +322,7 @@ void CSel_PAni::Build()
                 const char* faceName = list == 0 ? "1p_face_ran" : "2p_face_ran";
                 CPaniData_Anime* f = manager_.Add(randomFace_.get(), faceName);
                 f->AddFrame(faceName, 30 * kTick);
-                Hold(*f);
-                f->SetStartWait(1.5f);
-                f->SetPrio(10);
-                f->SetView(0);
+                HoldAfterWait(*f, 10);
                 parts.face = f;
             }
             iconLists_[size_t(list)].push_back(parts);
