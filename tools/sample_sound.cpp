@@ -49,6 +49,7 @@ SeList_Table <- {
     Path = ["se/normal_se/", "se/normal_se/voice/"],
     Status = {
         [2] = { file = "menu_decide", category = 0, prio = 0 },
+        [6] = { file = "menu_sample" },
         [143] = { file = "menu_cancel", category = 0, prio = 0 },
         [150] = { file = "menu_move", category = 0, prio = 0 },
         [151] = { file = "menu_page", type = 1 },
@@ -152,6 +153,7 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_decide.wav", Wav(2, 44100, 16, 0.15, 990.0));
     data.AddLoose("se/normal_se/menu_refuse.wav", Wav(2, 22050, 8, 0.2, 220.0));
     data.AddLoose("se/normal_se/menu_start.wav", Wav(2, 44100, 16, 0.3, 1174.7));
+    data.AddLoose("se/normal_se/menu_sample.wav", Wav(1, 22050, 16, 0.25, 523.3));
     data.AddLoose("se/normal_se/announce.wav", Wav(1, 44100, 16, 0.4, 440.0));
     // The battle calls' voices: one short tone each, pitched by number.
     for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164})

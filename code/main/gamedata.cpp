@@ -31,6 +31,7 @@
 #include "code/scene/frontendtables.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/menusample.h"
 #include "code/talk/talk.h"
 #include "code/scene/wakeupthread.h"
 #include "code/scene_sub/bgselect.h"
@@ -103,7 +104,6 @@ struct GameDataState {
     bool monitorLoaded = false;
     char* pauseMenuIni = nullptr;
     char* trainingMenuIni = nullptr;
-    std::unique_ptr<CSoundEffect_Element> systemSound;
     CustomizeListCounts customizeCounts;
     int32_t modeValue = 0;
 };
@@ -154,11 +154,11 @@ void LoadMonitorTexture()
     state.monitorLoaded = true;
 }
 
+// The announcement goes into the menu sample slot, which the sound page later reuses for its voice
+// line.
 void LoadSystemSoundEffect()
 {
-    GameDataState& state = State();
-    state.systemSound = std::make_unique<CSoundEffect_Element>();
-    state.systemSound->LoadFile("se/normal_se/announce/system/Sys00_1000");
+    LoadAnnounceSample();
 }
 
 void LoadCustomizeLists()
@@ -235,7 +235,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         state.pauseMenuIni = LoadPauseMenuIni();
         state.trainingMenuIni = LoadTrainingMenuIni();
         return state.pauseMenuIni != nullptr && state.trainingMenuIni != nullptr;
-    case GameDataStep::LoadSystemSoundEffect: LoadSystemSoundEffect(); return state.systemSound->IsLoaded();
+    case GameDataStep::LoadSystemSoundEffect: LoadSystemSoundEffect(); return GetMenuSampleElement() != nullptr && GetMenuSampleElement()->IsLoaded();
     case GameDataStep::LoadNormalSeList: return LoadNormalSeListWithParams() == 1;
     case GameDataStep::ReloadNormalSeList: return ReloadSeList("normal_se") > 0;
     case GameDataStep::ApplyBgmVolume: ApplyBgmVolume(); return true;
@@ -718,7 +718,7 @@ void ReleaseGameData()
     state.dlcRows.Clear();
     state.dlcFile.reset();
     FreeMenuDefinitions();
-    state.systemSound.reset();
+    ReleaseMenuSample();
     ReleaseMonitorTexture();
 }
 

@@ -15,6 +15,16 @@ constexpr uint8_t kRandomNavigator = 1;
 int32_t& BootCompletedWord() { return g_bootCompleted; }
 int32_t& StartupMenuRequestByte() { return g_startupMenu; }
 
+namespace {
+const char* NavigatorFolderOf(int32_t character)
+{
+    char name[64] = {};
+    const char* shortName = CopyCharaShortName(uint32_t(character), name);
+    g_navigator = shortName != nullptr && shortName[0] != '\0' ? shortName : "chr100";
+    return g_navigator.c_str();
+}
+}  // namespace
+
 const char* PickNavigatorFolder()
 {
     int32_t character = GetSystemSettingData().GetSystemVoiceChoice();
@@ -22,8 +32,11 @@ const char* PickNavigatorFolder()
         PickRandomSystemVoice();
         character = GetPickedSystemVoice();
     }
-    char name[64] = {};
-    const char* shortName = CopyCharaShortName(uint32_t(character), name);
-    g_navigator = shortName != nullptr && shortName[0] != '\0' ? shortName : "chr100";
-    return g_navigator.c_str();
+    return NavigatorFolderOf(character);
+}
+
+const char* CurrentNavigatorFolder()
+{
+    const int32_t character = GetSystemSettingData().GetSystemVoiceChoice();
+    return NavigatorFolderOf(character == kRandomNavigator ? GetPickedSystemVoice() : character);
 }

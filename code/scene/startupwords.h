@@ -14,3 +14,5 @@ int32_t& StartupMenuRequestByte();
 // for the title call and the main menu's navigator pictures and voices. With the random navigator
 // option a navigator is picked first.
 const char* PickNavigatorFolder();
+// The same folder without a new pick: the navigator the last pick chose under the random option.
+const char* CurrentNavigatorFolder();

@@ -17,7 +17,12 @@
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
+#include "code/sceneproc/menusample.h"
+#include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sceneproc/volumes.h"
+#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -442,6 +447,65 @@ TEST_F(OptionPages, SoundPageVolumesReachTheSoundSystemAtOnce)
     Press(page, host::kPadA);
     EXPECT_EQ(bytes[14], 25);
     EXPECT_EQ(bytes[16], 25);
+}
+
+// The sound page's samples on an offline device: the effect repeats on its row, the voice line plays
+// on its row (from the default voice folder when the navigator has none) and follows the volume
+// while it plays; the pads repeat faster exactly as long as the page exists.
+TEST_F(OptionPages, SoundPageSamplesAndKeyRepeat)
+{
+    CDSoundDevice device;
+    ASSERT_EQ(device.InitOffline(), 1);
+    CDSoundDevice* const previousDevice = GetSoundEffectManagerState().device;
+    GetSoundEffectManagerState().device = &device;
+    const std::vector<uint8_t> oneSecond =
+        soundfile::WriteWav(1, 44100, 16, soundfile::FloatToPcm(std::vector<float>(44100, 0.25f), 16));
+    folder_.WriteBytes("se/mainmenu_se/chr100/sys_010_s_0600.wav", oneSecond);
+    auto effect = std::make_unique<CSoundEffect_Element>();
+    ASSERT_EQ(effect->LoadFromMemory(oneSecond), 1);
+    CSoundEffect_Element* const effectSample = effect.get();
+    CSoundEffect_Manager::GetList(CSoundEffect_Manager::kSystemList)->Set(6, std::move(effect));
+    GetSystemSettingData().MutableBytes()[16] = 40;
+    {
+        COptionSound page(1);
+        EXPECT_EQ(GetMainPadInput().Block(2).repeatDelay[1], 60);
+        EXPECT_EQ(GetMainPadInput().Block(2).repeatInterval[0], 1);
+        OpenFully(page);
+        ASSERT_TRUE(HasMenuSample());
+        EXPECT_TRUE(GetMenuSampleElement()->IsLoaded()) << "the default voice folder's line";
+
+        page.SetCursorRow(1);
+        Step(page);
+        StepSoundFrame();
+        EXPECT_TRUE(effectSample->IsPlaying());
+        EXPECT_FALSE(IsMenuSamplePlaying());
+
+        page.SetCursorRow(2);
+        Step(page);
+        EXPECT_FALSE(effectSample->IsPlaying()) << "leaving the effect row stops the effect at once";
+        EXPECT_TRUE(IsMenuSamplePlaying());
+        EXPECT_TRUE(WasMenuSamplePlayed());
+        OptionCS_ApplySettings();
+        Press(page, host::kPadRight);
+        OptionCS_ApplySettings();
+        Step(page);
+        EXPECT_EQ(GetSystemSettingData().MutableBytes()[16], 41);
+        EXPECT_EQ(GetMenuSampleElement()->GetCurrentVolume(), CSoundEffect_Manager::GetCategoryVolume(1))
+            << "the playing line takes the new volume";
+
+        page.SetCursorRow(0);
+        Step(page);
+        EXPECT_FALSE(IsMenuSamplePlaying());
+    }
+    EXPECT_FALSE(HasMenuSample()) << "the page empties the slot";
+    for (int pad = 0; pad < 4; ++pad)
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ(GetMainPadInput().Block(pad).repeatDelay[channel], 20);
+            EXPECT_EQ(GetMainPadInput().Block(pad).repeatInterval[channel], 4);
+        }
+    CSoundEffect_Manager::RemoveList(CSoundEffect_Manager::kSystemList);
+    CSoundEffect_Manager::AddList(CSoundEffect_Manager::kSystemList);
+    GetSoundEffectManagerState().device = previousDevice;
 }
 
 OptionDisplayValues g_display;

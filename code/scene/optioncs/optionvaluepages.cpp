@@ -6,6 +6,8 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/startupwords.h"
+#include "code/sceneproc/menusample.h"
+#include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
@@ -302,9 +304,56 @@ uint32_t COptionSystem::GetRowColour(int32_t row, int32_t valueIndex, uint32_t c
     return COptionValuePage::GetRowColour(row, valueIndex, colour);
 }
 
+namespace {
+constexpr int32_t kSoundEffectRow = 1;
+constexpr int32_t kSoundVoiceRow = 2;
+constexpr int32_t kSoundVoiceByte = 16;
+constexpr int32_t kSoundEffectSample = 6;
+constexpr int32_t kSoundEffectPeriod = 60;
+}  // namespace
+
 COptionSound::COptionSound(int32_t inputMode) : COptionValuePage(kSoundLayout)
 {
     SetInputSource(inputMode);
+    SetKeyRepeat(0, 20, 1);
+    SetKeyRepeat(1, 60, 4);
+    SetKeyRepeat(2, 0, 2);
+}
+
+COptionSound::~COptionSound()
+{
+    ResetKeyRepeatDefaults();
+    if (HasMenuSample()) {
+        StopSoundPageSamples();
+        ReleaseMenuSample();
+    }
+}
+
+int32_t COptionSound::Update()
+{
+    if (COptionValuePage::Update() == -1) return -1;
+    const int32_t row = GetCursorRow();
+    if (row == kSoundEffectRow) {
+        if (effectFrames_ == 0) CSoundEffect_Manager::PlaySystemSe(kSoundEffectSample);
+        effectFrames_ = (effectFrames_ + 1) % kSoundEffectPeriod;
+    } else {
+        if (CSoundEffect_Element* effect = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kSoundEffectSample))
+            effect->StopNow();
+        effectFrames_ = 0;
+    }
+    const int32_t voiceVolume = *SettingsByte(kSoundVoiceByte);
+    if (row == kSoundVoiceRow) {
+        // A change while the line plays reaches it through the volume; the next change after it
+        // ends plays it again.
+        ApplyMenuSampleVolume();
+        if (!IsMenuSamplePlaying() && (previousRow_ != kSoundVoiceRow || voiceVolume != previousVoiceVolume_))
+            PlayMenuSample();
+    } else {
+        StopMenuSample();
+    }
+    previousRow_ = row;
+    previousVoiceVolume_ = voiceVolume;
+    return 0;
 }
 
 void COptionSound::Build()
@@ -318,6 +367,7 @@ void COptionSound::Build()
     for (int32_t row = 0; row < 3; ++row)
         for (const std::string& text : percents) AddRowValue(row, text.c_str());
     LoadFromSettings();
+    LoadMenuVoiceSample();
 }
 
 COptionGame::COptionGame() : COptionValuePage(kGameLayout) {}

@@ -78,11 +78,23 @@ public:
     uint32_t GetRowColour(int32_t row, int32_t valueIndex, uint32_t colour) override;
 };
 
-// Sound page: music, effect and voice volumes 0 to 100 percent.
+// Sound page: music, effect and voice volumes 0 to 100 percent. While the cursor rests on the
+// effect row a sample effect repeats once a second, and on the voice row the menu voice sample
+// plays, so the player hears the volume being set. The page makes the pads repeat faster for as
+// long as it exists.
 class COptionSound : public COptionValuePage {
 public:
     explicit COptionSound(int32_t inputMode);
+    ~COptionSound() override;
+    COptionSound(const COptionSound&) = delete;
+    COptionSound& operator=(const COptionSound&) = delete;
     void Build() override;
+    int32_t Update() override;
+
+private:
+    int32_t effectFrames_ = 0;
+    int32_t previousRow_ = -1;
+    int32_t previousVoiceVolume_ = -1;
 };
 
 class COptionGame : public COptionValuePage {
