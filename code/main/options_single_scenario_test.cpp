@@ -127,7 +127,10 @@ TEST_F(OptionButtonsScenario, KeyboardPagesRefuseOtherControllers)
     EnterOptionsFromBoot();
     SelectCategory(5);
     Press(host::kPadA, 3);
-    EXPECT_EQ(GetOptionCSState(), 3) << "the list stays";
+    ASSERT_EQ(GetOptionCSState(), 8) << "the refusal message shows";
+    // The message answers the pad that was refused; once answered the list returns.
+    for (int i = 0; i < 40 && GetOptionCSState() == 8; ++i) Press(host::kPadA, 3);
+    EXPECT_EQ(GetOptionCSState(), 3);
     EXPECT_EQ(GetOpenOptionPage(), nullptr);
 }
 

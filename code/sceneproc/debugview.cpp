@@ -85,6 +85,12 @@ DebugViewSettings& GetDebugViewSettings()
     return g_settings;
 }
 
+int32_t& ViewAdjustMode()
+{
+    static int32_t mode = 0;
+    return mode;
+}
+
 void InitDebugViewSettings()
 {
     g_settings.entries.clear();

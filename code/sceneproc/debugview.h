@@ -56,6 +56,9 @@ struct DebugViewSettings {
     std::vector<DEBUG_VIEW_SETTING> entries;
 };
 DebugViewSettings& GetDebugViewSettings();
+// 1 to 9 select a view-rectangle adjustment of the debug view; other values none. Applying the
+// options turns it off.
+int32_t& ViewAdjustMode();
 
 constexpr const char* kDebugViewSettingsFile = ".\\winsave\\ViewSetDlg.ini";
 

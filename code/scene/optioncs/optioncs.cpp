@@ -19,13 +19,16 @@
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/debugview.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padsetting.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneloader.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
+#include "code/sceneproc/volumes.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
@@ -81,6 +84,8 @@ struct OptionCSGlobals {
     int32_t openPageKind = -1;
     int32_t baseLayer = kSceneBaseLayer;
     int32_t languageAtEntry = 0;
+    // Shown while a keyboard page was chosen with a pad the keyboard players do not use.
+    std::unique_ptr<CSceneMessageDlg> refusal;
 };
 
 OptionCSGlobals g_cs;
@@ -165,6 +170,46 @@ void LeaveForLanguageOrMenu()
     scene.entryParameter = 1;
 }
 
+// The refusal line in the current language; the other languages get no line.
+const char* ControllerRefusalText(int32_t language)
+{
+    switch (language) {
+    case 0: return "そのコントローラーでは入れません";
+    case 1: return "Unable to access current controller";
+    case 2: return "不能使用此遊戲手柄";
+    case 3: return "不能使用此游戏手柄";
+    default: return nullptr;
+    }
+}
+
+void OpenControllerRefusal()
+{
+    CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+    g_cs.refusal = std::make_unique<CSceneMessageDlg>();
+    CSceneMessageDlg& dialog = *g_cs.refusal;
+    dialog.Setup(2, 1);
+    dialog.windowStyle = 1;
+    for (int32_t pad = 1; pad <= 3; ++pad) dialog.SetInputOption(0, pad);
+    if (const char* text = ControllerRefusalText(CurrentLanguage())) dialog.AddLine(text, 0);
+    dialog.Open();
+    g_cs.state = 8;
+}
+
+// State 8: the refusal runs until it is answered, then it and the page made for the refused choice
+// go and the category menu returns.
+void StepControllerRefusal(COptionCS& cs)
+{
+    if (g_cs.refusal == nullptr) {
+        g_cs.state = 3;
+        return;
+    }
+    g_cs.refusal->Update();
+    if (g_cs.refusal->result == 0) return;
+    g_cs.refusal.reset();
+    cs.page.reset();
+    g_cs.state = 3;
+}
+
 void CategoryMenu(COptionCS& cs)
 {
     if (g_cs.directMode != 0) {
@@ -196,11 +241,11 @@ void CategoryMenu(COptionCS& cs)
         } else {
             // The keyboard pages answer only the pads the keyboard players use.
             const int32_t confirmingPad = FindConfirmingPad(kind == 5 || kind == 6 ? 1 : 3);
+            cs.page = CreateOptionPage(kind);
             if ((kind == 5 || kind == 6) && confirmingPad < 0) {
-                CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+                OpenControllerRefusal();
                 return;
             }
-            cs.page = CreateOptionPage(kind);
             if (kind == 3 && cs.page != nullptr)
                 static_cast<COptionController&>(*cs.page).SetPlayerPad(0, confirmingPad);
             if ((kind == 5 || kind == 6) && cs.page != nullptr)
@@ -354,6 +399,7 @@ int32_t OptionCS_Update()
         break;
     case 3: CategoryMenu(cs); break;
     case 4: result = StepPage(cs); break;
+    case 8: StepControllerRefusal(cs); break;
     case 6:
         if (!IsScreenFading()) {
             LeaveForLanguageOrMenu();
@@ -392,6 +438,10 @@ void OptionCS_Render()
         GetNowLoading().Draw();
         return;
     }
+    if (g_cs.refusal != nullptr) {
+        g_cs.refusal->Draw();
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xC0000000, 25, true);
+    }
     if (sceneMode) {
         if (cs.page == nullptr) {
             const char* guide = GetOptionText(43, 0);
@@ -403,7 +453,7 @@ void OptionCS_Render()
             DrawKeyGuideText(190, 580, help.c_str(), IconTexture(), 0xFFFFFFFF, g_cs.baseLayer, nullptr, nullptr, 0, 100,
                              100, 0);
     }
-    if (cs.page != nullptr) {
+    if (cs.page != nullptr && g_cs.refusal == nullptr) {
         cs.page->SetLayer(g_cs.baseLayer + 10);
         cs.page->Draw();
     }
@@ -419,22 +469,18 @@ void OptionCS_ApplySettings()
     game.winCount = b[7];
     game.winCountVs = b[8];
     game.timeSpeed = b[9];
-    SoundSettingBlock& sound = GetSaveDataSet().soundSetting.record;
-    sound.Reset();
-    sound.bgmVolume = b[14];
-    sound.channelVolumes[0] = b[15];
-    sound.channelVolumes[1] = b[16];
-    const int32_t music = std::min(int32_t(b[14]) * 100, 10000);
-    SetBgmVolume(music, 10000);
-    CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[15]) * 100, 0, 10000), 0);
-    CSoundEffect_Manager::SetCategoryVolume(std::clamp(int32_t(b[16]) * 100, 0, 10000), 1);
+    // Volumes: the sound-setting block, the music and the two sound-effect categories.
+    ApplyVolumeOptions();
+    ViewAdjustMode() = 0;
     // The pads' button maps follow the pad tables.
     RebuildPadConfigsFromSettings();
+    SetSecondKeyboardPad(int(GetSystemSettingData().GetSecondKeyboardPlayer()));
 }
 
 void OptionCS_Finalize()
 {
     const bool fullScene = g_cs.scene != nullptr && g_cs.scene->fullScene != 0;
+    g_cs.refusal.reset();
     g_cs.scene.reset();
     if (fullScene) FreeLicenseText();
     g_loading = nullptr;

@@ -17,6 +17,7 @@
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene/optioncs/optionvaluepages.h"
+#include "code/sceneproc/debugview.h"
 #include "code/sceneproc/menusample.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -506,6 +507,27 @@ TEST_F(OptionPages, SoundPageSamplesAndKeyRepeat)
     CSoundEffect_Manager::RemoveList(CSoundEffect_Manager::kSystemList);
     CSoundEffect_Manager::AddList(CSoundEffect_Manager::kSystemList);
     GetSoundEffectManagerState().device = previousDevice;
+}
+
+// Applying the settings also turns the view adjustment off and hands the second keyboard player
+// flag to the pads; a damaged flag changes nothing.
+TEST_F(OptionPages, ApplyingSettingsResetsTheViewAdjustmentAndSetsTheKeyboardSide)
+{
+    CSystemSettingData& settings = GetSystemSettingData();
+    const uint32_t saved = settings.GetSecondKeyboardPlayer();
+    ViewAdjustMode() = 4;
+    settings.SetSecondKeyboardPlayer(1);
+    OptionCS_ApplySettings();
+    EXPECT_EQ(ViewAdjustMode(), 0);
+    EXPECT_TRUE(IsPadKeyboardBacked(1));
+    settings.SetSecondKeyboardPlayer(0);
+    OptionCS_ApplySettings();
+    EXPECT_FALSE(IsPadKeyboardBacked(1));
+    settings.SetSecondKeyboardPlayer(7);
+    OptionCS_ApplySettings();
+    EXPECT_FALSE(IsPadKeyboardBacked(1)) << "an unknown value keeps the side";
+    settings.SetSecondKeyboardPlayer(saved);
+    OptionCS_ApplySettings();
 }
 
 OptionDisplayValues g_display;
