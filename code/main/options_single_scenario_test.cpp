@@ -16,6 +16,10 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/charaselectlite.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/single/singlemenu.h"
@@ -195,6 +199,15 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     EXPECT_EQ(lite.modeIndex, 0);
     EXPECT_EQ(GetSingleMenu(), nullptr) << "the menu was released";
     EXPECT_EQ(GetSingleMenuSelection().chosenChara, 0);
+
+    // The light select starts arcade, copies the choice and goes on to the course menu.
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 42; }, 200));
+    EXPECT_EQ(GetSceneState().sceneId, 6);
+    EXPECT_EQ(GetPcInfo(0).chara, 0);
+    EXPECT_EQ(GetPcInfo(1).chara, -1) << "the computer's character is chosen by the mode";
+    EXPECT_EQ(GetPlayerSelect(0).chara, 0);
+    EXPECT_EQ(GetPlayerPad(0), 1);
+    EXPECT_EQ(GetGameModeWords().requestedKind, 0);
 }
 
 TEST_F(OptionButtonsScenario, SinglePlayerCancelReturnsToTheMainMenu)

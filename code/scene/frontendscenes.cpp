@@ -2,6 +2,7 @@
 
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/mainmenu/devmodelist.h"
@@ -23,4 +24,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
+    SetSceneFrameFunction(42, &LightSelectSceneProc);
 }

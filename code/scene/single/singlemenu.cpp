@@ -427,7 +427,7 @@ std::vector<SingleGridEntry> BuildSingleGrid()
 void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
 {
     CCharaSelectLite& lite = GetCharaSelectLite();
-    lite.Init();
+    lite.Reset();
     const int32_t side = GetPlayModeState().playerSide == 1 ? 1 : 0;
     const int32_t sidePad = CPadSelect::Instance().padOfSide[side];
     const int32_t target = sidePad >= 0 ? side : 0;
