@@ -15,6 +15,7 @@ const std::map<int, const char*> kModeRows = {
     {4, "Win as many fights in a row as your strength lasts."},
     {5, "Practise the moves of this fighter, lesson by lesson."},
     {6, "Back to the character grid."},
+    {15, "Close"},
     {17, "Choose"},
     {18, "Decide"},
     {19, "Back"},
@@ -40,4 +41,15 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         text += "\r\n";
     }
     data.AddLooseText("System/str_jp/SingleModeText.csv", text);
+    // Memory episodes of the sample fighter: one open from the start, one behind the first stage
+    // cleared, one behind a win over itself, one that waits for the story; a row of a character the
+    // save data does not keep is dropped.
+    data.AddLooseText("System/str_jp/SingleModeMemoryEpisode.csv",
+                      "chara,suffix,title,unlock kind,unlock value,talk variant\r\n"
+                      "0,_ep00,The first lesson,2,0,1\r\n"
+                      "0,_ep01,After the first stage,0,1,1\r\n"
+                      "0,_ep02,Facing the mirror,1,0\r\n"
+                      "0,_ep03,Before the story,2,0,0\r\n"
+                      "-1,,,,,\r\n"
+                      "40,_ep00,Nobody,2,0,1\r\n");
 }

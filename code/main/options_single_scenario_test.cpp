@@ -16,6 +16,8 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/charaselectlite.h"
+#include "code/scene/single/memoryepisode.h"
+#include "code/scene/optioncs/optionhostpages.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -208,6 +210,61 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     EXPECT_EQ(GetPlayerSelect(0).chara, 0);
     EXPECT_EQ(GetPlayerPad(0), 1);
     EXPECT_EQ(GetGameModeWords().requestedKind, 0);
+}
+
+// The arcade page's episode row opens the character's memory episodes: a locked one stays, an open
+// one plays in scene 48 (no talk plays yet: the dark screen returns after 180 frames) and the menu
+// comes back with the list on top and its cursor where it was.
+TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
+{
+    EnterMainMenuFromBoot();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu()->page == kSinglePageMode && GetSingleMenu()->transition == 6; }, 100));
+    Press(host::kPadA, 1);
+    ASSERT_EQ(GetSingleMenu()->page, kSinglePageOption);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    for (int f = 0; f < 6; ++f) Step();
+    for (int i = 0; i < 8; ++i) Press(host::kPadDown, 1);
+    Press(host::kPadA, 1);
+    CSingleMenuCS* menu = GetSingleMenu();
+    ASSERT_EQ(menu->page, kSinglePageEpisodes);
+    ASSERT_TRUE(RunUntil([menu] { return menu->episodeList.state == 2; }, 30));
+    const CMemoryEpisodeList& list = menu->episodeList;
+    ASSERT_EQ(list.rows.size(), 5u) << "four episodes of the sample fighter and the closing row";
+    EXPECT_TRUE(list.rows[0].unlocked);
+    EXPECT_FALSE(list.rows[1].unlocked) << "the first stage is not cleared";
+    EXPECT_FALSE(list.rows[2].unlocked) << "no win over itself";
+    EXPECT_FALSE(list.rows[3].unlocked) << "waits for the story";
+    EXPECT_EQ(list.rows[4].text, "Close");
+
+    // A locked row: nothing happens.
+    Press(host::kPadDown, 1);
+    Press(host::kPadA, 1);
+    EXPECT_EQ(list.state, 2);
+    // The open one: scene 48.
+    Press(host::kPadUp, 1);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 48; }, 100));
+    EXPECT_EQ(GetMemoryEpisode().path, "BattleRes/talk/script/chr000/talk_chr000_ep00.txt");
+    EXPECT_EQ(EpisodeTalkVariant(), 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 400));
+    EXPECT_EQ(GetSceneState().entryParameter, 0x101);
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    menu = GetSingleMenu();
+    EXPECT_EQ(menu->page, kSinglePageEpisodes);
+    EXPECT_EQ(GetOpenOptionPageKind(), 13);
+    // The list takes input once the arcade page under it has loaded.
+    ASSERT_TRUE(RunUntil([menu] { return menu->episodeList.state == 2 && !IsOptionCSLoading(); }, 5000));
+    EXPECT_EQ(menu->episodeList.CurrentRow(), 0);
+    // Cancel closes the list onto the arcade page.
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([menu] { return menu->page == kSinglePageOption; }, 40));
+    EXPECT_EQ(MemoryEpisodeRequestFlag(), 0);
 }
 
 TEST_F(OptionButtonsScenario, SinglePlayerCancelReturnsToTheMainMenu)

@@ -8,6 +8,7 @@
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/single/memoryepisode.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
@@ -25,4 +26,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(42, &LightSelectSceneProc);
+    SetSceneFrameFunction(48, &MemoryEpisodeProc);
 }

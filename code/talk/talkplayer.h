@@ -14,6 +14,8 @@ public:
     void StopAllSounds(int32_t) {}
 
     int32_t state = 0;
+    // The variant a replayed memory episode hands to its script.
+    int32_t talkVariant = -1;
 };
 // The one talk player; null while no talk exists.
 CTalkManager* GetTalkManager();

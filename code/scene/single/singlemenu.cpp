@@ -13,6 +13,7 @@
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr int32_t kMoveSe = 150, kOpenSe = 151, kDecideSe = 156, kCancelSe = 143;
-constexpr int32_t kMainMenuScene = 5, kLightSelectScene = 42;
+constexpr int32_t kMainMenuScene = 5, kLightSelectScene = 42, kMemoryEpisodeScene = 48;
 constexpr int32_t kGridColumns = 7;
 constexpr uint32_t kKeyI = 0x49;
 constexpr int32_t kFadeFrames = 12;
@@ -69,6 +70,7 @@ int32_t SingleMenuLoaderRun()
         menu.modeText.push_back(0);
         menu.modeRows.Parse(reinterpret_cast<char*>(menu.modeText.data()), menu.modeText.size() - 1);
     }
+    menu.episodes = ParseMemoryEpisodeTable(menu.episodeText);
     menu.grid = BuildSingleGrid();
     if (GetCurrentBgm() < 0) OpenBgmStream(40);
     menu.loaded = 1;
@@ -228,6 +230,62 @@ int32_t ModePage(CSingleMenuCS& menu)
     return 0;
 }
 
+void OpenEpisodeList(CSingleMenuCS& menu, int32_t returnPage)
+{
+    menu.episodeList.Open(menu.chosenChara, returnPage, menu.episodes, menu.modeRows.GetCell(0, 15));
+}
+
+// The memory-episode list over the arcade option page: -1 leaves for scene 48.
+int32_t MemoryEpisodePage(CSingleMenuCS& menu)
+{
+    if (IsOptionCSLoading()) {
+        OptionCS_Update();
+        MemoryEpisodeRequestFlag() = 1;
+        return 0;
+    }
+    CMemoryEpisodeList& list = menu.episodeList;
+    if (list.state == 2) {
+        const CPadState pad = ReadSidePad();
+        const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+        if (direction == 8) {
+            list.MoveUp();
+            PlaySe(kMoveSe);
+        } else if (direction == 2) {
+            list.MoveDown();
+            PlaySe(kMoveSe);
+        } else if (pad.IsConfirm(1)) {
+            const int32_t row = list.CurrentRow();
+            if (list.IsLastRow(row)) {
+                list.chosen = 0;
+                list.state = 3;
+            } else if (row >= 0 && row < int32_t(list.rows.size()) && list.rows[size_t(row)].unlocked) {
+                const MEMORY_EPISODE_ENTRY& entry = menu.episodes[size_t(list.episodeOfRow[size_t(row)])];
+                GetMemoryEpisode().path = BuildMemoryEpisodePath(list.chara, entry.suffix);
+                EpisodeTalkVariant() = entry.talkVariant;
+                menu.episodeChosen = 1;
+                list.chosen = 1;
+                list.state = 3;
+            }
+            PlaySe(kDecideSe);
+        } else if (pad.IsCancelPressed()) {
+            list.chosen = 0;
+            list.state = 3;
+            PlaySe(kCancelSe);
+        }
+    }
+    if (list.state == 4) {
+        if (list.chosen != 0) {
+            menu.episodeChosen = 0;
+            OptionCS_Finalize();
+            SetSingleMenuReturnMode(5);
+            return -1;
+        }
+        MemoryEpisodeRequestFlag() = 0;
+        menu.page = kSinglePageOption;
+    }
+    return 0;
+}
+
 int32_t StepPage(CSingleMenuCS& menu)
 {
     switch (menu.page) {
@@ -254,8 +312,11 @@ int32_t StepPage(CSingleMenuCS& menu)
     case kSinglePageOption:
         OptionCS_Update();
         OptionCS_ApplySettings();
-        // The memory-episode list is not part of this screen yet: its request is dropped.
-        MemoryEpisodeRequestFlag() = 0;
+        if (MemoryEpisodeRequestFlag() != 0) {
+            OpenEpisodeList(menu, kSinglePageOption);
+            menu.page = kSinglePageEpisodes;
+            return 0;
+        }
         if (IsOptionPageDone()) {
             const bool accepted = IsOptionPageAccepted();
             menu.page = kSinglePageMode;
@@ -263,6 +324,7 @@ int32_t StepPage(CSingleMenuCS& menu)
             return accepted ? -1 : 0;
         }
         return 0;
+    case kSinglePageEpisodes: return MemoryEpisodePage(menu);
     case kSinglePageSkillLoad: return -1;
     default: menu.page = kSinglePageChara; return 0;
     }
@@ -284,13 +346,24 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
         menu.state = 2;
-        if (menu.page == kSinglePageMode) {
+        if (menu.page == kSinglePageMode || menu.page == kSinglePageEpisodes) {
             // Back on the mode page of the last visit, the grid already hidden.
             const SingleMenuSelection& saved = g_selection;
             menu.gridCursor = std::clamp(saved.gridCursor, 0, kSingleGridEntries - 1);
             menu.chosenChara = saved.chosenChara;
             OpenSingleModePage(menu, std::clamp(saved.modeIndex, 0, kSingleModeItems - 1), saved.chosenChara);
             menu.transition = 6;
+        }
+        if (menu.page == kSinglePageEpisodes) {
+            // Back from an episode: the arcade page with the list on top, its cursor where it was.
+            OpenOptionPage(13, 50);
+            for (int32_t i = 0; i < 30; ++i) OptionCS_Update();
+            OptionCS_ApplySettings();
+            ReopenOptionPage();
+            OpenEpisodeList(menu, kSinglePageOption);
+            menu.episodeList.cursor = g_selection.episodeCursor;
+            menu.episodeList.scroll = g_selection.episodeScroll;
+            MemoryEpisodePage(menu);
         }
         menu.cursorChara = menu.gridCursor;
         menu.previewChara = menu.gridCursor;
@@ -305,6 +378,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
             StartScreenFade(kFadeFrames);
             menu.state = 4;
         }
+        menu.episodeList.Fade();
         break;
     case 4:
         if (!IsScreenFading()) {
@@ -313,6 +387,8 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
             g_selection.side = GetPlayModeState().playerSide;
             g_selection.gridCursor = menu.gridCursor;
             g_selection.pad = CPadSelect::Instance().padOfSide[0];
+            g_selection.episodeCursor = menu.episodeList.cursor;
+            g_selection.episodeScroll = menu.episodeList.scroll;
             result = -1;
         }
         break;
@@ -356,7 +432,11 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
-    if (menu.page == kSinglePageOption) OptionCS_Render();
+    if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
+    if (menu.page == kSinglePageEpisodes) {
+        const int32_t chara = menu.gridCursor;
+        menu.episodeList.Draw(chara >= 0 ? GetCharaDisplayName(uint32_t(chara)) : "", "<GR_MD_StoryMode>");
+    }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
     DrawScreenFade();
 }
@@ -449,7 +529,7 @@ void SingleMenuRelease()
 {
     if (g_menu == nullptr) return;
     g_loader.Join();
-    if (g_menu->page == kSinglePageOption) OptionCS_Finalize();
+    if (g_menu->page == kSinglePageOption || g_menu->page == kSinglePageEpisodes) OptionCS_Finalize();
     g_menu.reset();
     g_loading = nullptr;
 }
@@ -465,6 +545,11 @@ int32_t SingleMenuProc()
         if ((scene.entryParameter & kSingleEntryModePage) != 0) {
             g_menu->page = kSinglePageMode;
             GetPlayModeState().playerSide = g_selection.side != 0 ? 1 : 0;
+        } else if ((scene.entryParameter & kSingleEntryEpisodes) != 0) {
+            g_menu->page = kSinglePageEpisodes;
+            GetPlayModeState().playerSide = g_selection.side != 0 ? 1 : 0;
+        } else {
+            g_selection.episodeCursor = g_selection.episodeScroll = 0;
         }
         CNowLoading& loading = GetNowLoading();
         loading.Restart(loading.animationLayer, loading.blackScreen);
@@ -499,6 +584,17 @@ int32_t SingleMenuProc()
             const int32_t chara = menu.chosenChara;
             StartSingleBattleSetup(chara, 4);
             SingleMenuRelease();
+            break;
+        }
+        case kSinglePageEpisodes: {
+            GetPlayModeState().playType = 0;
+            GameModeWords& words = GetGameModeWords();
+            words.requestedKind = 0;
+            words.extraA = words.extraB = -1;
+            SingleMenuRelease();
+            StopBgm();
+            scene.sceneId = kMemoryEpisodeScene;
+            scene.entryParameter = 1;
             break;
         }
         default: SingleMenuRelease(); break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/single/memoryepisode.h"
 #include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlerecords.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -63,6 +64,9 @@ struct CSingleMenuCS {
     std::unique_ptr<CKeyboardSetCS> keyboardSet;
     uint8_t keyboardOpen = 0;
     CSingleCharaVoice voice;
+    std::vector<MEMORY_EPISODE_ENTRY> episodes;
+    CMemoryEpisodeList episodeList;
+    int32_t episodeChosen = 0;
 
     CSingleMenuCS();
     ~CSingleMenuCS();
@@ -75,6 +79,8 @@ struct SingleMenuSelection {
     int32_t side = 0;
     int32_t gridCursor = 0;
     int32_t pad = -1;
+    int32_t episodeCursor = 0;
+    int32_t episodeScroll = 0;
 };
 SingleMenuSelection& GetSingleMenuSelection();
 
