@@ -1,6 +1,8 @@
 #include "code/scene/frontendscenes.h"
 
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
+#include "code/scene/battlescene.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
@@ -9,6 +11,7 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
+#include "code/scene/vsscreen.h"
 #include "code/sceneproc/sceneproc.h"
 
 void RegisterFrontEndScenes()
@@ -23,4 +26,10 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneCourseMenu, &ArcadeMenuSceneProc);
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
+    // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
+    ConnectProgramBattle();
+    SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);
+    SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
+    SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);
+    SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
 }
