@@ -17,6 +17,7 @@
 #include "code/scene/matchloading.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/volumes.h"
@@ -299,6 +300,14 @@ void PrepareBattleHud()
     BuildMatchSoundLists(g_list);
 }
 
+void ApplyRulesToBattle()
+{
+    CBattleWorld& w = Battle();
+    int32_t timeSetting = 0;
+    FillRulesForMatch(w.status.rules.roundsToWin, w.status.rules.damageLevel, timeSetting);
+    w.roundTimer.SetIndex(RoundTimeIndex(w.status.battleMode, w.status.playKind, timeSetting));
+}
+
 int32_t SetupArcadeMatch()
 {
     CBattleWorld& w = Battle();
@@ -347,7 +356,7 @@ void PrepareVsMatch()
     ApplyVoiceSeVolume();
     ReapplyBgmVolume();
     ReleaseBeforeVsLoad();
-    FillRulesForMatch(Battle().status.rules.roundsToWin, Battle().status.rules.damageLevel);
+    ApplyRulesToBattle();
     if (GetBattleStageIndex() == 0) PickRandomStageOfKind(0);
     const int32_t a = GetPlayerSelect(0).chara, b = GetPlayerSelect(1).chara;
     SetBattleStageIndex(ApplyStageSubstitute(GetBattleStageIndex(), a, b));

@@ -98,8 +98,10 @@ void PrepareBattleHud();
 // stage, then the substitution), opponent and music by battle mode.
 void PrepareVsMatch();
 
-// The battle rules for the mode (options, mode and play kind); the two words the battle reads.
-void FillRulesForMatch(int32_t& roundsToWin, int32_t& damageLevel);
+// The battle rules for the mode (options, mode and play kind): the words the battle reads.
+void FillRulesForMatch(int32_t& roundsToWin, int32_t& damageLevel, int32_t& timeSetting);
+// The rules into the coming battle: rounds to win, damage level and the round time.
+void ApplyRulesToBattle();
 
 // Opponent, stage and music of a single-player battle; answers the current music.
 int32_t SetupArcadeMatch();

@@ -4,7 +4,7 @@
 #include "code/btlfunc/info/btlrules.h"
 #include "code/scene/vsload.h"
 
-void FillRulesForMatch(int32_t& roundsToWin, int32_t& damageLevel)
+void FillRulesForMatch(int32_t& roundsToWin, int32_t& damageLevel, int32_t& timeSetting)
 {
     BTL_RULES& rules = GetBtlRules();
     const int32_t voice = rules.systemVoiceId;
@@ -12,4 +12,5 @@ void FillRulesForMatch(int32_t& roundsToWin, int32_t& damageLevel)
     rules.systemVoiceId = voice;
     roundsToWin = rules.roundsToWin;
     damageLevel = rules.damageLevel;
+    timeSetting = rules.timeSpeed;
 }

@@ -123,7 +123,7 @@ void EnterVsDemo()
         // Colour 0 unless the other side already wears it on the same character.
         select.color = side == 1 && GetPlayerSelect(0).chara == select.chara ? 1 : 0;
     }
-    FillRulesForMatch(Battle().status.rules.roundsToWin, Battle().status.rules.damageLevel);
+    ApplyRulesToBattle();
     PickRandomStageOfKind(1);
     const int32_t stageBgm = GetCharaStageBgm(GetPlayerSelect(0).chara);
     c.battleBgm = GetBattleBgm(BATTLE_BGM_CHOICE{});
