@@ -103,7 +103,8 @@ constexpr const char* kBgmTable = "// Music of the BGM folder\r\n"
                                   "[BGM_001]\r\nFile = title_theme\r\nIsLoop = 1\r\nLoopPos = 2.0\r\nVolume = 9000\r\n"
                                   "[BGM_040]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_082]\r\nFile = jingle_win\r\nIsLoop = 0\r\n"
-                                  "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n";
+                                  "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n"
+                                  "[BGM_084]\r\nFile = versus_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n";
 constexpr const char* kTalkBgmTable = "// Music of the talk scenes\r\n"
                                       "[BGM_120]\r\nFile = talk_calm\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n";
 
@@ -115,6 +116,7 @@ void AddMusicSampleData(CSampleDataBuilder& data)
                   soundfile::EncodeOgg(2, 44100, Melody(44100, 8.0, {261.6, 329.6, 392.0, 523.3, 392.0, 329.6, 293.7, 246.9})));
     data.AddLoose("Bgm/menu_theme.ogg", soundfile::EncodeOgg(2, 44100, Melody(44100, 6.0, {293.7, 349.2, 440.0, 349.2})));
     data.AddLoose("Bgm/jingle_win.ogg", soundfile::EncodeOgg(2, 44100, Melody(44100, 1.5, {392.0, 493.9, 587.3, 784.0})));
+    data.AddLoose("Bgm/versus_theme.ogg", soundfile::EncodeOgg(2, 32000, Melody(32000, 3.0, {196.0, 233.1, 293.7, 233.1})));
     data.AddLoose("Bgm/jingle_lose.ogg", soundfile::EncodeOgg(2, 22050, Melody(22050, 1.5, {392.0, 349.2, 311.1, 261.6})));
     data.AddLoose("BattleRes/talk/st_bgm/talk_calm.ogg", soundfile::EncodeOgg(2, 32000, Melody(32000, 4.0, {220.0, 261.6})));
     // Voices played through the asynchronous loader: one Ogg, one present only as ".wav".

@@ -49,6 +49,7 @@
 #include "network/localpublish.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "network/netplay.h"
+#include "code/scene/vsscreen.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ int32_t InitApplication()
         };
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
+        SetVsFrameSleepHooks({&GetFrameSleep, &SetFrameSleep});
         SetOptionLanguageChangedHook([](int32_t language) {
             GetAppConfig().SetLanguage(language);
             SaveAppConfig();
@@ -248,6 +250,7 @@ int32_t ShutdownApplication()
     CSceneResourceThread::JoinTracked();
     JoinWakeupLoaderOnQuit();
     ReleaseBootScene();
+    TeardownVsScreen();
     // The title's script leaves the battle script VM before the VM goes; the menus' voices go
     // before the sound device.
     TitleSceneFinalize();

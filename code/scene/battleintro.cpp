@@ -307,8 +307,24 @@ void StepBattleIntro(bool update, bool draw)
     const bool paused = w.g.PauseFlag != 0;
     const bool stopped = w.g.NetworkStop != 0 || w.stopList.IsStopped(kFullStopId, 0) != 0;
     int32_t done = 0;
-    if (update && !paused && !stopped) UpdateBattleIntro(&done);
-    if (update && !stopped) RunAnnouncerStep(true, false, g_roundIntroState);
+    if (update && !paused && !stopped) {
+        UpdateBattleIntro(&done);
+        // The intro's state is the battle sequencer's state word: the battle runs once it has
+        // left its first state.
+        w.g.SequencerState = g_intro.state;
+    }
+    if (update && !stopped) {
+        RunAnnouncerStep(true, false, g_roundIntroState);
+        // The end of the introduction frees the fighters: limited once the round call is released
+        // and FIGHT started, fully once FIGHT is over.
+        if (w.g.CharaMoveMode != kCharaMoveModeEnable && w.g.BattleCreated) {
+            if (g_roundIntroState == 0) {
+                w.g.CharaMoveMode = kCharaMoveModeEnable;
+            } else if (g_roundIntroState == 1 && GetBtlAnnounce().fight.active != 0) {
+                w.g.CharaMoveMode = kCharaMoveModeLimit;
+            }
+        }
+    }
     if (g_intro.startBgm) {
         g_intro.startBgm = 0;
         StartBgm();

@@ -1,6 +1,8 @@
 #include "code/scene/frontendscenes.h"
 
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
+#include "code/scene/battlescene.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
@@ -11,6 +13,7 @@
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
+#include "code/scene/vsscreen.h"
 #include "code/sceneproc/sceneproc.h"
 
 void RegisterFrontEndScenes()
@@ -27,4 +30,10 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(42, &LightSelectSceneProc);
     SetSceneFrameFunction(48, &MemoryEpisodeProc);
+    // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
+    ConnectProgramBattle();
+    SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);
+    SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
+    SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);
+    SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
 }

@@ -218,6 +218,10 @@ int CharaStatusData_LoadFromFile_Sq(const char* path, CSquirrel* vm, std::unique
 void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
 {
     def.startPosition = status.StartPosition;
+    // The fighter's full life: the sum of its life blocks.
+    int64_t life = 0;
+    for (int32_t part : status.HpDivValue) life += part;
+    def.maxLife = int32_t(std::clamp<int64_t>(life, 0, INT32_MAX));
     def.startPositionPartner = status.StartPosition_Partner;
     def.vsAtkVal = status.VS_AtkVal;
     def.vsAtkValHp = status.VS_AtkVal_HP;

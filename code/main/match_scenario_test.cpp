@@ -1,0 +1,121 @@
+// The match loop from the first frame, through the real scene switch, loaders and battle, with
+// scripted pads: main menu, versus the computer, pad and character select, the versus screen with
+// its presentation while the battle loads behind it, the battle on its stage until the match is
+// decided, the after-battle scene and the way back to the character select.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlbg/stagelist.h"
+#include "code/main/charaselect_scenario_fixture.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/battleintro.h"
+#include "code/scene/matchprep.h"
+#include "code/scene/vsscreen.h"
+#include "code/scene_sub/bgselect.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/squirrelfunc/sqsquirrel.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+#include "librariesandsdks/sqrat/sqrat.h"
+#include "tools/sample_matchprep.h"
+#include "tools/sample_stage.h"
+#include "tools/sample_vsscreen.h"
+
+namespace {
+
+class MatchScenario : public CharaSelectScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        CharaSelectScenario::AddScenarioSampleData(data);
+        AddStageSampleData(data);
+        AddMatchPrepSampleData(data);
+        AddVsScreenSampleData(data);
+    }
+    void TearDown() override
+    {
+        TeardownVsScreen();
+        ReleaseBattle(1, 0);
+        ReleaseMatchSlots();
+        CharaSelectScenario::TearDown();
+    }
+
+    // Versus the computer: the pad picks the sample fighter for both sides and the stage panel
+    // decides; the versus screen is requested.
+    void PickVersusTheComputer()
+    {
+        EnterVersusSelect(true);
+        PressOn(0, host::kPadA);
+        for (int i = 0; i < 10; ++i) Step();
+        PressOn(0, host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
+        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
+        PressOn(0, host::kPadA);
+        for (int i = 0; i < 10; ++i) Step();
+        PressOn(0, host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
+        PressOn(0, host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    }
+
+    static std::string ShownText(const char* key)
+    {
+        Sqrat::Object shown = Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("VsScreenShown");
+        if (shown.IsNull()) return "<none>";
+        Sqrat::Object value = shown.GetSlot(key);
+        return value.IsNull() ? "<null>" : value.Cast<std::string>();
+    }
+    static int ShownInt(const char* key)
+    {
+        Sqrat::Object shown = Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("VsScreenShown");
+        return shown.IsNull() ? -1 : shown.GetSlot(key).Cast<int>();
+    }
+};
+
+TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
+{
+    PickVersusTheComputer();
+
+    // The versus screen: the presentation shows the two fighters and the stage with the versus
+    // music while the battle loads; it ends by its time, then the fade leads into the battle.
+    ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+    EXPECT_EQ(ShownText("player1"), "sample");
+    EXPECT_EQ(ShownText("player2"), "sample");
+    EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
+    EXPECT_EQ(GetCurrentBgmNumber(), kVersusScreenBgm);
+    RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000);
+    EXPECT_GE(ShownInt("frames"), kVersusScreenFrames) << "no press: the presentation runs its full time";
+    EXPECT_EQ(ShownInt("finalized"), 1);
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+
+    // The battle: both fighters loaded, the computer on side 1, the round opens with its intro.
+    CBattleWorld& w = Battle();
+    EXPECT_EQ(w.Player(0).inUse, 1);
+    EXPECT_EQ(w.Player(1).inUse, 1);
+    EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0; }, 10));
+    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000)) << "FIGHT is called";
+
+    // Round after round runs out its clock with both fighters whole: two drawn rounds, the extra
+    // round drawn too, and the match is over; the after-battle scene follows over the still
+    // loaded battle.
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
+    EXPECT_EQ(w.roundWins.extraRound, 1);
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    EXPECT_EQ(w.Player(0).inUse, 1) << "the battle stays loaded behind the after-battle scene";
+
+    // Without a winner there is no win demo; the end menu decides for the character select.
+    EXPECT_EQ(GetAfterBattleState().winnerByte, 255);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
+    EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
+    EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
+    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
+}
+
+}  // namespace

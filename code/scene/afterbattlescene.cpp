@@ -1,0 +1,432 @@
+#include "code/scene/afterbattlescene.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/scene/afterbattle_leastforms.h"
+#include "code/scene/frontend.h"
+#include "code/scene/pointawards.h"
+#include "code/sceneproc/continuescene.h"
+#include "code/sceneproc/endscenes.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+AfterBattleState g_state;
+constexpr int32_t kEndingScene = 11;
+constexpr int32_t kFadeLayer = 846;
+constexpr int32_t kFadeInFrames = 30;
+constexpr int32_t kOpeningFrames = 240;
+
+int32_t PlayType() { return GetPlayModeState().playType; }
+int32_t ModeCode() { return GetGameModeWords().playKind; }
+int32_t LocalSide() { return Battle().status.localSide; }
+bool IsVersusPlay() { return PlayType() == 1 || PlayType() == 2; }
+bool IsCpuVsCpu() { return GetCpuVsCpuMode().active != 0; }
+
+void SetStep(int32_t step)
+{
+    g_state.step = step;
+    g_state.stepFrames = 0;
+}
+
+int32_t Winner()
+{
+    return g_state.winnerByte == 255 ? -1 : int32_t(g_state.winnerByte);
+}
+
+void EnterAfterBattle()
+{
+    AfterBattleState& st = g_state;
+    const VERSUS_MUSIC_FADE fade{};
+    const int64_t total = st.pointsTotal;
+    st = AfterBattleState{};
+    st.pointsTotal = total;
+    st.bgmFade = fade;
+    const int32_t winner = Battle().roundFlow.winnerSide;
+    st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
+    st.lostFlag = winner != LocalSide() ? 1 : 0;
+    st.resultCode = CurrentMatchResultCode();
+    // The music level from the sound settings, as on every entry.
+    ReapplyBgmVolume();
+    ApplyVoiceSeVolume();
+    SetStep(kAfterBattleStepWinDemo);
+    if (IsVersusPlay() && winner >= 0) {
+        st.plates[1] = Battle().roundFlow.winnerChara;
+        st.plates[3] = Battle().roundFlow.loserChara;
+    }
+    WIN_DEMO_CONTEXT context;
+    context.resultCode = st.resultCode;
+    context.playType = PlayType();
+    context.modeCode = ModeCode();
+    context.specialArcade = IsNormalBattleSpecial();
+    context.lost = st.lostFlag != 0;
+    context.cpuVsCpu = IsCpuVsCpu();
+    const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
+    st.kind = choice.kind;
+    SetStep(choice.step);
+    st.stepAfterSync = choice.stepAfterSync;
+    st.resultCounter = st.kind == 1 || st.kind == 2 ? kResultCounterNoDemo : 0;
+    st.voiceKind = PlayType() == 0 ? 3 : 0;
+    st.leaveChoice = kLeaveNone;
+    st.scriptRunning = 1;
+    if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
+    ClearSceneEntryParam();
+}
+
+// The still of the last battle frame behind the scene, and its fade-in.
+void DrawBackground()
+{
+    const AfterBattleState& st = g_state;
+    if (!IsWinDemoBackgroundShown(st.kind)) return;
+    SCREEN_TARGET_SET& screen = GetScreenTargetSet();
+    const int32_t fadeIn = GetWinDemoFadeIn(st.kind, st.entryFrames);
+    if (st.kind == 3) {
+        screen.DrawCapture(0xFFFFFFFFu, 10);
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(255 - fadeIn) << 24, 11, true);
+    } else if (st.kind == 4) {
+        screen.DrawCapture(0xFFFFFFFFu, 10);
+    } else if (fadeIn > 0) {
+        screen.DrawCapture((uint32_t(fadeIn) << 24) | 0xFFFFFFu, 11);
+    }
+}
+
+void TakeWinDemoDecision()
+{
+    AfterBattleState& st = g_state;
+    if (IsReplayPlayback()) {
+        SetStep(kAfterBattleStepCloseFadeOut);
+        return;
+    }
+    AwardAfterBattlePointsNow();
+    if (PlayType() != 0) {
+        if (PlayType() >= 3 && st.resultCode == kMatchResultIrregular) {
+            st.leaveChoice = kLeaveCharaSelect;
+            SetStep(kAfterBattleStepCloseFadeOut);
+            st.stepEntered = 1;
+        } else {
+            SetStep(kAfterBattleStepEndMenu);
+            st.stepEntered = 1;
+        }
+        if (IsCpuVsCpu()) {
+            st.leaveChoice = kLeaveRematch;
+            SetStep(kAfterBattleStepCloseFadeOut);
+            st.stepEntered = 1;
+        }
+        return;
+    }
+    BATTLE_PC_INFO& info = GetLocalPcInfo();
+    if (st.resultCode == kMatchResultIrregular) {
+        if (GoToContinueOrResult() != 0) SetStep(kAfterBattleStepGameOver);
+        else info.CommitRoundScore(1);
+        return;
+    }
+    if (st.lostFlag) {
+        info.CommitRoundScore(1);
+        if (IsScoreAttack()) {
+            SetStep(kAfterBattleStepCloseFadeOut);
+        } else {
+            GoToContinueOrResult();
+        }
+        return;
+    }
+    if (st.challengerReturn == 0) info.CommitRoundScore(0);
+    SetStep(st.resultCode == kMatchResultCleared ? kAfterBattleStepFadeOut : kAfterBattleStepCloseFadeOut);
+}
+
+void StepEndMenu()
+{
+    AfterBattleState& st = g_state;
+    const int32_t decision = AfterBattleEndMenuDecision();
+    if (IsReplayPlayback() || decision == 2) st.leaveChoice = kLeaveCharaSelect;
+    else if (decision == 1) st.leaveChoice = kLeaveRematch;
+    else if (decision == 3) st.leaveChoice = kLeaveMainMenu;
+    else return;
+    st.stepEntered = 1;
+    SetStep(kAfterBattleStepCloseFadeOut);
+}
+
+void StepContinue()
+{
+    AfterBattleState& st = g_state;
+    const int32_t side = LocalSide();
+    if (st.continueDecided == 0 && ContinueScene_GetDoneState() == CScene_Continue::kCounting) {
+        CPadState pad;
+        pad.ReadPlayer(side, 0);
+        if (pad.TestStart(1)) {
+            st.continueDecided = 1;
+            ContinueScene_SetDoContinue();
+        }
+    }
+    const bool over = st.continueDecided != 0 || ContinueScene_Update(side) != 0;
+    ContinueScene_Render();
+    if (!over) return;
+    if (st.continueDecided == 0) {
+        ChangeScene(kSceneGameOver);
+        ContinueScene_Finalize();
+        return;
+    }
+    // Without a loaded continue script nothing counts the decision window: it counts as done.
+    const int32_t count = GetContinueScene().script.IsLoaded() ? ContinueScene_GetConDecisionCnt() : 32;
+    if (count <= 0) return;
+    st.fadeAlpha = std::min(count, 32) * 255 / 32;
+    st.fadeColour = 0;
+    if (count < 32) return;
+    st.fadeAlpha = 255;
+    StopBgm();
+    SetStep(kAfterBattleStepLeave);
+    GetScreenTargetSet().captureRequested = true;
+    st.leaveChoice = st.kind == 4 ? kLeaveRematch : kLeaveContinue;
+    ContinueScene_Finalize();
+}
+
+void StepFadeOut(bool close)
+{
+    AfterBattleState& st = g_state;
+    if (st.kind != 0 && st.stepFrames < kFadeInFrames) st.stepFrames = kFadeInFrames;
+    st.fadeAlpha = std::min(st.stepFrames, kFadeInFrames) * 255 / kFadeInFrames;
+    if (st.stepFrames < kFadeInFrames) return;
+    st.fadeAlpha = 255;
+    SetStep(kAfterBattleStepLeave);
+    if (!close) return;
+    GetScreenTargetSet().captureRequested = true;
+    if (PlayType() == 0 && st.lostFlag) GoToContinueOrResult();
+}
+
+void TitleForMenu()
+{
+    Battle().status.demo = 0;
+    Battle().status.demoCancelled = 0;
+    ChangeScene(kSceneTitle);
+    GetSceneState().titleEntryMode = 1;
+}
+
+// After the scene id or the entry parameter changed: the scene is torn down, the battle kept only
+// for a rematch.
+void LeaveCheck()
+{
+    const SceneState& scene = GetSceneState();
+    if (scene.sceneId == kSceneWinDemo && scene.entryParameter == 0) return;
+    const AfterBattleState& st = g_state;
+    if (st.leaveChoice != kLeaveRematch) ReleaseBattle(1, 0);
+    int32_t release = 1;
+    const int32_t next = scene.sceneId;
+    if (next == kSceneBattle || next == kSceneWinDemo) release = 0;
+    else if (next == kSceneVersusLoad || next == kSceneOnlineMenu) release = st.leaveChoice == kLeaveRematch ? 0 : 1;
+    LeaveWinDemoScene(release, ModeCode() == 1 ? 0 : 1, 1);
+}
+}  // namespace
+
+AfterBattleState& GetAfterBattleState() { return g_state; }
+
+int32_t CurrentMatchResultCode()
+{
+    CBattleWorld& w = Battle();
+    const int32_t winner = w.roundFlow.winnerSide;
+    const bool hasWinner = winner == 0 || winner == 1;
+    if (!hasWinner) return kMatchResultIrregular;
+    if (w.status.battleMode != 0) return kMatchResultNormal;
+    if (winner != w.status.localSide) return kMatchResultLost;
+    const BATTLE_PC_INFO& info = GetLocalPcInfo();
+    if (IsSurvival()) return info.survivalWins >= 999 ? kMatchResultCleared : kMatchResultNormal;
+    return info.IsLastStage() ? kMatchResultCleared : kMatchResultNormal;
+}
+
+int32_t AfterBattleSceneFrame()
+{
+    if (GetSceneState().entryParameter != 0) EnterAfterBattle();
+    AfterBattleState& st = g_state;
+    if (IsVersusPlay() && !IsReplayPlayback()) UpdateVersusMusicFade(st.bgmFade, st.step == kAfterBattleStepEndMenu);
+    ++st.stepFrames;
+    st.menuInputAllowed = 0;
+    int32_t result = 0;
+    CNowLoading& loading = GetNowLoading();
+    switch (st.step) {
+    case kAfterBattleStepLoad:
+        loading.Update();
+        // The win demo's own resources are loaded by the win demo: nothing stands here.
+        SetStep(kAfterBattleStepLoading);
+        break;
+    case kAfterBattleStepLoading:
+        loading.Update();
+        st.stepAfterSync = kAfterBattleStepWinDemo;
+        SetStep(kAfterBattleStepSync);
+        break;
+    case kAfterBattleStepSync:
+        SetStep(st.stepAfterSync);
+        break;
+    default:
+        if (st.entryFrames < kFadeInFrames && st.kind != 1 && st.kind != 2) {
+            st.stepFrames = 0;
+        } else {
+            st.menuInputAllowed = 1;
+            result = AfterBattleUpdate();
+        }
+        break;
+    }
+    if (st.step <= kAfterBattleStepSync) loading.Draw();
+    DrawBackground();
+    ++st.entryFrames;
+    return result;
+}
+
+int32_t AfterBattleUpdate()
+{
+    AfterBattleState& st = g_state;
+    bool skipAllowed = true, ended = false, opening = true;
+    if (st.kind != 0) skipAllowed = false;
+    if (st.kind == 0) {
+        if (Winner() < 0) {
+            ended = true;
+        } else {
+            if (st.scriptRunning) ++st.demoFrames;
+            else skipAllowed = false;
+            opening = st.stepFrames > kOpeningFrames;
+        }
+    }
+    if (st.challengerReturn) {
+        skipAllowed = skipAllowed && st.demoFrames >= 120;
+    } else if (IsVersusPlay()) {
+        skipAllowed = skipAllowed && st.demoFrames >= 30;
+    } else {
+        skipAllowed = skipAllowed && st.demoFrames >= 90;
+    }
+    if (opening && st.resultCounter < kResultCounterNoDemo) ++st.resultCounter;
+
+    switch (st.step) {
+    case kAfterBattleStepWinDemo:
+        if (st.stepFrames == 1 && st.kind != 4 && st.resultCounter < kResultCounterNoDemo) StartBgm();
+        if (AfterBattleWinDemoEnded(ended, skipAllowed, st.resultCounter)) TakeWinDemoDecision();
+        break;
+    case kAfterBattleStepEndMenu: StepEndMenu(); break;
+    case kAfterBattleStepContinue: StepContinue(); break;
+    case kAfterBattleStepGameOver:
+        ChangeScene(kSceneGameOver);
+        st.fadeAlpha = 255;
+        break;
+    case kAfterBattleStepGameClear:
+        GetSceneRequestWords().gameClearCharacter = GetLocalPcInfo().chara;
+        ChangeScene(kSceneGameClear);
+        st.fadeAlpha = 255;
+        break;
+    case kAfterBattleStepLeave: WinDemoLeaveDispatch(); break;
+    case kAfterBattleStepFadeOut: StepFadeOut(false); break;
+    case kAfterBattleStepCloseFadeOut: StepFadeOut(true); break;
+    default: break;
+    }
+    if (st.fadeAlpha != 0) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(st.fadeAlpha) << 24) | (st.fadeColour & 0xFFFFFFu),
+                           kFadeLayer, true);
+    }
+    LeaveCheck();
+    return 1;
+}
+
+int32_t GoToContinueOrResult()
+{
+    if (PlayType() == 0 && (IsScoreAttack() || IsTimeAttack() || IsSurvival())) {
+        ChangeScene(IsScoreAttack() ? 8 : IsTimeAttack() ? 7 : 9);
+        return 0;
+    }
+    if (g_state.kind == 0 || g_state.kind == 4) {
+        SetStep(kAfterBattleStepContinue);
+        g_state.continueDecided = 0;
+        ContinueScene_Setup();
+        ContinueScene_Initialize(LocalSide());
+    } else {
+        SetStep(kAfterBattleStepGameOver);
+    }
+    return 1;
+}
+
+int32_t LeaveForCourseEnd(int32_t endingFlag)
+{
+    (void)endingFlag;
+    if (PlayType() == 0 && (IsScoreAttack() || IsTimeAttack() || IsSurvival())) {
+        ChangeScene(IsScoreAttack() ? 8 : IsTimeAttack() ? 7 : 9);
+        return 1;
+    }
+    GetSceneRequestWords().endingNextScene = 19;
+    ChangeScene(kEndingScene);
+    return 1;
+}
+
+int32_t WinDemoLeaveDispatch()
+{
+    AfterBattleState& st = g_state;
+    StopBgm();
+    if (IsBgmLocked() == 0) {
+        StopBgm();
+        DeleteBgmStream();
+    }
+    if (IsVersusPlay() && st.challengerReturn == 0) {
+        if (IsReplayPlayback()) {
+            ChangeScene(kSceneTitle);
+            GetSceneState().entryParameter = 100;
+        } else if (st.leaveChoice == kLeaveRematch) {
+            CSceneControl::RequestVersusLoad(1, 1);
+        } else if (st.leaveChoice == kLeaveMainMenu) {
+            TitleForMenu();
+        } else {
+            StartGameMode(LocalSide(), PlayType(), -1, 8, true, -1);
+        }
+        if (!IsReplayPlayback()) ApplyVolumeOptions();
+        return 1;
+    }
+    if (st.leaveChoice == kLeaveContinue) {
+        // The arcade map's continue restart is not there: the stage is fought again.
+        st.leaveChoice = kLeaveRematch;
+        GetScreenTargetSet().captureRequested = true;
+    }
+    if (st.leaveChoice == kLeaveRematch) CSceneControl::RequestVersusLoad(1, 1);
+    if (st.leaveChoice == kLeaveCourseEnd) {
+        LeaveForCourseEnd(0);
+        return 1;
+    }
+    if (st.resultCode == kMatchResultSetOver) {
+        SetStep(kAfterBattleStepGameOver);
+    } else if (st.resultCode == kMatchResultCleared) {
+        LeaveForCourseEnd(1);
+    } else {
+        CSceneControl::RequestVersusLoad(0, 0);
+        if (ModeCode() == -1) ChangeScene(6);
+    }
+    return 1;
+}
+
+void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
+{
+    (void)clearReplay;
+    if (stopMusic) StopBgm();
+    ContinueScene_Finalize();
+    if (releaseBattle) CloseBattlePauseMenuAndRelease(stopMusic);
+}
+
+int32_t AwardAfterBattlePointsNow()
+{
+    AFTER_BATTLE_AWARD_INPUT in;
+    in.playType = PlayType();
+    in.modeCode = ModeCode();
+    in.hasWinner = Winner() >= 0;
+    in.lost = g_state.lostFlag != 0;
+    in.replayPlayback = IsReplayPlayback();
+    in.cpuVsCpu = IsCpuVsCpu();
+    BATTLE_PC_INFO& info = GetLocalPcInfo();
+    in.stageIndex = info.stageIndex;
+    in.survivalWins = info.survivalWins;
+    in.clearTime = info.totalTime;
+    in.score = int64_t(std::min<uint64_t>(info.totalScore, uint64_t(INT64_MAX)));
+    if (in.playType == 0) info.ResetForNewMatch();
+    POINT_AWARD_TARGET target{&PointWallet()};
+    const int32_t r = AwardAfterBattlePoints(in, target);
+    g_state.pointsTotal += target.runningTotal;
+    return r;
+}

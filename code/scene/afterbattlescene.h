@@ -1,0 +1,68 @@
+// The after-battle scene (scene 12): entered by the battle-end dispatch with the battle still
+// loaded behind it. It shows the winner's win demo (or nothing, or a still of the last battle
+// frame), pays the point awards, then the end menu after versus play, or the continue countdown,
+// the next stage, game over or the course end after single play, and finally writes the next
+// scene through the leave dispatch. A rematch keeps the battle loaded; every other way out
+// releases it.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/afterbattle.h"
+#include "code/sceneproc/volumes.h"
+
+// Steps of the step machine.
+constexpr int32_t kAfterBattleStepLoad = 0, kAfterBattleStepLoading = 1, kAfterBattleStepEndMenu = 10,
+                  kAfterBattleStepContinue = 11, kAfterBattleStepGameClear = 15, kAfterBattleStepLeave = 255,
+                  kAfterBattleStepFadeOut = 1024, kAfterBattleStepCloseFadeOut = 1025;
+// Leave choices.
+constexpr int32_t kLeaveNone = 0, kLeaveCharaSelect = 1, kLeaveRematch = 2, kLeaveMainMenu = 3,
+                  kLeaveContinue = 4, kLeaveCourseEnd = 5;
+// The result counter's value for "no win-demo resources, no music restart".
+constexpr int32_t kResultCounterNoDemo = 1'111'111;
+
+struct AfterBattleState {
+    int32_t step = 0;
+    int32_t stepFrames = 0;
+    int32_t stepEntered = 0;
+    int32_t stepAfterSync = 0;
+    int32_t kind = 0;
+    int32_t leaveChoice = 0;
+    int32_t resultCounter = 0;
+    int32_t voiceKind = 0;
+    int32_t fadeAlpha = 0;
+    uint32_t fadeColour = 0;
+    int32_t entryFrames = 0;
+    int32_t demoFrames = 0;
+    int32_t scriptRunning = 0;
+    int32_t challengerReturn = 0;
+    uint8_t lostFlag = 0;
+    uint8_t winnerByte = 255;
+    VERSUS_MUSIC_FADE bgmFade;
+    int32_t plates[4] = {0, -1, 1, -1};
+    int32_t menuInputAllowed = 0;
+    // The match-result code taken at entry (0 normal, 1 irregular, 2 set over, 3 lost, 100 cleared).
+    int32_t resultCode = 0;
+    // The continue countdown: the player decided to continue.
+    int32_t continueDecided = 0;
+    // The session's running total of points earned after battles.
+    int64_t pointsTotal = 0;
+};
+AfterBattleState& GetAfterBattleState();
+
+// The match-result code of the battle that just ended.
+int32_t CurrentMatchResultCode();
+
+int32_t AfterBattleSceneFrame();
+int32_t AfterBattleUpdate();
+// Single play after a loss: the mode's result scene (score attack 8, time attack 7, survival 9;
+// answers 0), else the continue countdown (kinds 0 and 4) or game over (answers 1).
+int32_t GoToContinueOrResult();
+// The end of a single-player course: the mode's result scene or the ending.
+int32_t LeaveForCourseEnd(int32_t endingFlag);
+// Writes the next scene from the leave choice; 1.
+int32_t WinDemoLeaveDispatch();
+// Tears the scene down: music, the win demo, the continue screen, optionally the battle.
+void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic);
+// Pays the visit's points from the live state; 1, or 0 in the gallery preview.
+int32_t AwardAfterBattlePointsNow();

@@ -1,0 +1,377 @@
+#include "code/scene/vsload.h"
+
+#include <chrono>
+#include <thread>
+
+#include "code/btlbg/btlannounce.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
+#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/stagetable.h"
+#include "code/scene/frontend.h"
+#include "code/scene/matchloading.h"
+#include "code/scene/vsscreen.h"
+#include "code/scene_sub/bgselect.h"
+#include "code/sceneproc/battlesetup.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/volumes.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+VS_SCREEN_CONTROL g_control;
+VS_LOAD_JOBS g_jobs;
+MATCH_CHARA_LIST g_list;
+bool g_jobsSet = false;
+
+CVSSResourceThread g_resourceThread;
+CVSSLoadThread g_loadThread;
+CVSSEndResourceThread g_endThread;
+
+// The first loader: the fighters, their temporary sound lists, the status the script reads and
+// the script itself.
+int32_t RunResourceJob()
+{
+    BuildMatchCharaList(g_list);
+    MakeTempPlayerSeLists(g_list);
+    BuildVsScreenStatusFromList(g_list, GetBattleStageIndex());
+    if (g_control.quickLoad == 0) {
+        g_control.timeOut = 0;
+        g_control.updateCounter = g_control.renderCounter = 0;
+        StopBgm();
+        LoadVsScreenScript();
+        OpenBgmStream(kVersusScreenBgm);
+    }
+    return 1;
+}
+
+// The battle loader: the stage's model and the fighters' data sets (one thread per fighter).
+int32_t RunLoadJob()
+{
+    LoadStageFbxScene(GetBattleStageIndex());
+    BuildMatchCharaList(g_list);
+    return LoadMatchCharacterData(g_list) == 1 ? 1 : 0;
+}
+
+// The end loader: the stage's battle objects, the per-character files and the per-battle resets.
+int32_t RunEndResourceJob()
+{
+    LoadBattleStageResources();
+    if (g_control.keepLoaded == 0) {
+        BuildMatchCharaList(g_list);
+        PrepareMatchCharacters(g_list);
+    }
+    GetBtlAnnounce().LoadRoundData();
+    CBattleWorld& w = Battle();
+    w.roundWins.Reset(w.status.rules.roundsToWin);
+    if (GetBattleBgmNumber() > 0) OpenBgmStream(GetBattleBgmNumber());
+    if (g_control.endDelay > 0) std::this_thread::sleep_for(std::chrono::seconds(g_control.endDelay));
+    return 1;
+}
+
+int32_t RunJob(int32_t (*job)())
+{
+    return job ? job() : 0;
+}
+
+// A loader that ended (or never ran) without reporting success.
+bool EndedWithoutSuccess(const CSceneResourceThread& thread)
+{
+    return thread.IsRunning() == 0 && thread.GetResult() != 1;
+}
+
+void FailLoad()
+{
+    g_control.loadFailed = 1;
+    g_control.abort = 1;
+    SetVsLoadState(6);
+}
+
+void AdvanceFade()
+{
+    if (g_control.fadeMode == 2) {
+        if (g_control.fadeCounter < g_control.fadeLength) ++g_control.fadeCounter;
+    } else {
+        g_control.fadeMode = g_control.fadeCounter = 0;
+    }
+}
+
+// The rematch reset: every fighter keeps its identity and loaded data; its gauges and per-battle
+// state start again.
+void ResetFightersForRematch()
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (p.inUse == 0) continue;
+        p.gauge.Reset();
+    }
+    w.roundWins.Reset(w.status.rules.roundsToWin);
+}
+
+int32_t OtherSide(int32_t side) { return side == 0 ? 1 : 0; }
+}  // namespace
+
+int CVSSResourceThread::Run()
+{
+    const int32_t r = RunJob(GetVsLoadJobs().resource);
+    SetResult(r == 1 ? 1 : 0);
+    return 1;
+}
+int CVSSLoadThread::Run()
+{
+    const int32_t r = RunJob(GetVsLoadJobs().load);
+    SetResult(r == 1 ? 1 : 0);
+    return 1;
+}
+int CVSSEndResourceThread::Run()
+{
+    const int32_t r = RunJob(GetVsLoadJobs().endResource);
+    SetResult(r == 1 ? 1 : 0);
+    return 1;
+}
+
+CVSSResourceThread& GetVsResourceThread() { return g_resourceThread; }
+CVSSLoadThread& GetVsLoadThread() { return g_loadThread; }
+CVSSEndResourceThread& GetVsEndResourceThread() { return g_endThread; }
+
+void JoinVsLoaders()
+{
+    // A loader between its steps sees the request and stops early; only then is it waited for.
+    SetMatchLoadAbort();
+    g_resourceThread.Join();
+    g_loadThread.Join();
+    g_endThread.Join();
+}
+
+VS_SCREEN_CONTROL& GetVsScreenControl() { return g_control; }
+
+VS_LOAD_JOBS& GetVsLoadJobs()
+{
+    if (!g_jobsSet) ResetVsLoadJobs();
+    return g_jobs;
+}
+
+void ResetVsLoadJobs()
+{
+    g_jobs = VS_LOAD_JOBS{&RunResourceJob, &RunLoadJob, &RunEndResourceJob};
+    g_jobsSet = true;
+}
+
+MATCH_CHARA_LIST& GetVsMatchCharaList() { return g_list; }
+
+void SetVsLoadState(int32_t state)
+{
+    if (g_control.loadState != state) g_control.stateFrames = 0;
+    g_control.loadState = state;
+}
+
+void BuildMatchCharaList(MATCH_CHARA_LIST& list)
+{
+    FillMatchSetup(list, false);
+    if (g_control.demoMark == 0) return;
+    list.slots[0].control = list.slots[1].control = 1;
+    for (int32_t i = 0; i < 6; ++i) list.slots[size_t(i)].ownerSide = i & 1;
+}
+
+int VsLoadStepStart()
+{
+    CNowLoading& loading = GetNowLoading();
+    switch (g_control.loadState) {
+    case 0:
+        if (g_control.quickLoad == 0) {
+            loading.Update();
+            loading.Restart(loading.animationLayer, 1);
+        }
+        g_control.hudPrepared = 0;
+        if (g_resourceThread.Start() == 0) {
+            // Nothing would ever end the wait for this loader: the load has failed.
+            FailLoad();
+            return 1;
+        }
+        SetVsLoadState(1);
+        return 1;
+    case 1:
+        if (g_control.quickLoad == 0) loading.Update();
+        if (g_resourceThread.IsRunning()) return 1;
+        if (g_resourceThread.GetResult() != 1) {
+            g_resourceThread.Join();
+            FailLoad();
+            return 1;
+        }
+        g_resourceThread.Join();
+        if (g_control.hudPrepared == 0) {
+            PrepareBattleHud();
+            g_control.hudPrepared = 1;
+            if (g_control.quickLoad == 0) StartBgm();
+        }
+        if (g_control.abort == 0) {
+            ClearMatchLoadAbort();
+            if (g_loadThread.Start() == 0) return 1;  // tried again next frame
+        }
+        SetVsLoadState(2);
+        return 1;
+    case 7:
+        SetVsLoadState(3);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int VsLoadStepEnd()
+{
+    const int32_t state = g_control.loadState;
+    if (state != 3 && state != 4 && state != 5 && state != 8) return 0;
+    if (state != 8) AdvanceFade();
+    switch (state) {
+    case 3:
+        if (IsBgmLocked() == 0) {
+            StopBgm();
+            DeleteBgmStream();
+        }
+        CallInitRoundScript();
+        SetBattleBgmNumber(g_control.battleBgm);
+        if (g_endThread.Start() == 0) {
+            FailLoad();
+            return 1;
+        }
+        g_control.fadeMode = 2;
+        g_control.fadeCounter = 0;
+        g_control.fadeLength = 30;
+        SetVsLoadState(4);
+        return 1;
+    case 4:
+        if (g_control.fadeCounter >= g_control.fadeLength) {
+            if (g_control.quickLoad == 0) GetNowLoading().Restart(GetNowLoading().animationLayer, 1);
+            SetVsLoadState(5);
+        }
+        return 1;
+    case 5:
+        if (g_endThread.IsRunning()) return 1;
+        if (EndedWithoutSuccess(g_endThread)) {
+            g_endThread.Join();
+            FailLoad();
+            return 1;
+        }
+        g_endThread.Join();
+        EnsureStageRenderTargets();
+        SetVsLoadState(g_control.keepLoaded ? 8 : 6);
+        return 1;
+    case 8:
+        ResetFightersForRematch();
+        SetVsLoadState(6);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int VsLoadStep()
+{
+    ++g_control.stateFrames;
+    int answer = VsLoadStepStart();
+    if (answer == 0) answer = VsLoadStepEnd();
+    if (g_control.loadState == 6) {
+        if (g_control.quickLoad == 0) GetNowLoading().Update();
+        return 1;
+    }
+    return answer != 0 ? 1 : 0;
+}
+
+void ReleaseBeforeVsLoad()
+{
+    ReleaseBattle(1, 0);
+    ReleaseMatchSlots();
+    PlayerSE_ClearListTmp();
+    if (g_control.quickLoad) GetNowLoading().Restart(GetNowLoading().animationLayer, 1);
+    StopBgm();
+    g_control.fadeMode = g_control.fadeCounter = 0;
+}
+
+void PrepareBattleHud()
+{
+    CreateBattleCockpit();
+    BuildMatchSoundLists(g_list);
+}
+
+void ApplyRulesToBattle()
+{
+    CBattleWorld& w = Battle();
+    int32_t timeSetting = 0;
+    FillRulesForMatch(w.status.rules.roundsToWin, w.status.rules.damageLevel, timeSetting);
+    w.roundTimer.SetIndex(RoundTimeIndex(w.status.battleMode, w.status.playKind, timeSetting));
+}
+
+int32_t SetupArcadeMatch()
+{
+    CBattleWorld& w = Battle();
+    const int32_t local = w.status.localSide;
+    const int32_t opponentSide = OtherSide(local);
+    const int32_t kind = w.status.playKind;
+    const STAGE_TABLE_ENTRY* entry = GetArcadeStageEntry();
+    PLAYER_SELECT& player = GetPlayerSelect(local);
+    PLAYER_SELECT& opponent = GetPlayerSelect(opponentSide);
+    int32_t opponentChara = opponent.chara;
+    int32_t colour = 0;
+    int32_t stage = 0;
+    if (kind == 1) {
+        stage = GetBattleStageIndex();
+    } else {
+        if (kind == 4) {
+            PickRandomStageOfKind(0);
+            colour = -1;
+        }
+        if (entry != nullptr) {
+            opponentChara = entry->enemy;
+            stage = entry->stageNo;
+            if (entry->color != -1) colour = entry->color;
+        } else {
+            opponentChara = 0;
+            stage = kind == 4 ? 0 : 1;
+        }
+    }
+    opponent.control = 1;
+    opponent.chara = opponentChara;
+    opponent.ownerSide = opponentSide;
+    // A random colour, then away from the player's when both fight with one character.
+    if (colour < 0) colour = 0;
+    if (opponentChara == player.chara && colour == player.color) colour = player.color == 0 ? 1 : 0;
+    opponent.color = colour;
+    GetPcInfo(opponentSide).chara = opponentChara;
+    GetPcInfo(opponentSide).color = colour;
+    if (stage != 0) SetBattleStageIndex(stage);
+    SetBattleStageIndex(ApplyStageSubstitute(GetBattleStageIndex(), player.chara, opponentChara));
+    return GetArcadeMatchBgm(kind, entry, opponentChara, false);
+}
+
+void PrepareVsMatch()
+{
+    CBattleWorld& w = Battle();
+    ApplyVoiceSeVolume();
+    ReapplyBgmVolume();
+    ReleaseBeforeVsLoad();
+    ApplyRulesToBattle();
+    if (GetBattleStageIndex() == 0) PickRandomStageOfKind(0);
+    const int32_t a = GetPlayerSelect(0).chara, b = GetPlayerSelect(1).chara;
+    SetBattleStageIndex(ApplyStageSubstitute(GetBattleStageIndex(), a, b));
+    const int32_t mode = w.status.battleMode;
+    int32_t current = 0;
+    BATTLE_BGM_CHOICE choice;
+    if (mode == 0) {
+        current = SetupArcadeMatch();
+    } else if (mode >= 1 && mode <= 3) {
+        current = CurrentBgmSelection() > 0 ? CurrentBgmSelection() : 0;
+        choice.bgmChosen = current > 0;
+        choice.bgmWord = current;
+        if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
+    }
+    g_control.battleBgm = GetBattleBgm(choice);
+    if (g_control.battleBgm < 0) g_control.battleBgm = current;
+    g_control.abort = g_control.interrupt = 0;
+}
