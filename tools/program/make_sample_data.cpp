@@ -27,6 +27,7 @@
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 #include "tools/sample_tutorial.h"
+#include "tools/sample_windemo.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     AddMatchPrepSampleData(data);
     AddTutorialSampleData(data);
     AddSingleMenuSampleData(data);
+    AddWinDemoSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
