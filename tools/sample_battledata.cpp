@@ -25,7 +25,7 @@ constexpr const char* kCharaTable =
     "Chara_Table <- {\r\n"
     "  _FileType = 1,\r\n"
     "  Status = [\r\n"
-    "    { name_short = \"sample\", name_long = \"Sample Fighter\", name_str = \"Sample\",\r\n"
+    "    { name_short = \"sample\", name_long = \"Sample Fighter\", name_str = \"Sample\", name_master = \"sample\",\r\n"
     "      order = 1, stage = 1, bgm = 1 },\r\n"
     "  ],\r\n"
     "  SelectTable = [ [0, 99] ],\r\n"

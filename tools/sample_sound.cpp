@@ -104,7 +104,8 @@ constexpr const char* kBgmTable = "// Music of the BGM folder\r\n"
                                   "[BGM_040]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_082]\r\nFile = jingle_win\r\nIsLoop = 0\r\n"
                                   "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n"
-                                  "[BGM_084]\r\nFile = versus_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n";
+                                  "[BGM_084]\r\nFile = versus_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
+                                  "[BGM_098]\r\nFile = win_demo\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n";
 constexpr const char* kTalkBgmTable = "// Music of the talk scenes\r\n"
                                       "[BGM_120]\r\nFile = talk_calm\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n";
 

@@ -382,3 +382,62 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
     result[0] = number;
     return 99;
 }
+
+namespace {
+
+// The quote array of the script form: the table's "message" slot, or the root value itself when
+// the script made "WinMessage" an array.
+Sqrat::Object QuoteArrayOf(const Sqrat::Object& root)
+{
+    if (root.GetType() == OT_ARRAY) return root;
+    return root.GetType() == OT_TABLE ? root.GetSlot("message") : Sqrat::Object();
+}
+
+}  // namespace
+
+int ReadWinMessageScript(CWinMessageScript& message, CSquirrel* squirrel, const char* path, int32_t number,
+                         WinMessageResult& result)
+{
+    message.Reset();
+    if (!squirrel || !path) return 0;
+    CSqScriptHandle handle;
+    if (!handle.Load(squirrel, path, "WinMesSqFile")) return 0;
+    const Sqrat::Object root = handle.GetRootSlot("WinMessage");
+    if (root.GetType() == OT_TABLE) {
+        // Only the font name and the two colours stay in effect; the layout defaults replace the rest.
+        if (std::optional<std::string> font = SqGetStringSlot(root, "fontname")) message.fontName = *font;
+        message.colour0 = uint32_t(SqGetIntSlot(root, "color0", int(message.colour0)));
+        message.colour1 = uint32_t(SqGetIntSlot(root, "color1", int(message.colour1)));
+    }
+    const WIN_DEMO_LAYOUT& layout = WinDemoLayout();
+    message.fontHeight = layout.fontHeight;
+    message.x = layout.x;
+    message.y = layout.y;
+    message.lineHeight = message.fontHeight + message.rubyHeight;
+    message.drawX = 0;
+    message.fontWeight = 0;
+
+    SQ_ObjectArray quotes(QuoteArrayOf(root));
+    const int count = quotes.GetType() == OT_ARRAY ? quotes.GetSize() : 0;
+    Sqrat::Object quote;
+    if (number >= 0 && quotes.GetType() == OT_ARRAY && quotes.GetAt(quote, number) && quote.GetType() == OT_TABLE) {
+        const std::string text = SqGetStdStringSlot(quote, "text", "");
+        size_t start = 0;
+        for (;;) {
+            const size_t lf = text.find('\n', start);
+            message.lines.push_back(text.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
+            if (lf == std::string::npos) break;
+            start = lf + 1;
+        }
+        result[1] = SqGetIntSlot(quote, "chara_type", 0);
+        result[2] = SqGetIntSlot(quote, "chara_type_sub", 0);
+        result[6] = SqGetIntSlot(quote, "chara_switchframe", 0);
+        result[3] = SqGetIntSlot(quote, "chara_type_sub1", 0);
+        result[7] = SqGetIntSlot(quote, "chara_switchframe1", 0);
+        result[4] = result[5] = result[8] = 0;
+    }
+    squirrel->DeleteRootSlot("WinMessage");
+    handle.Unload();
+    result[0] = number;
+    return count > 0 ? count : 0;
+}

@@ -84,3 +84,9 @@ WIN_DEMO_LAYOUT& WinDemoLayout();
 // key was found and the quote ended with "\e" or reached ten text lines.
 int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
                        WinMessageResult& result, int32_t& found);
+// The script form, loaded into the VM under "WinMesSqFile": its root table "WinMessage" gives the
+// font name and colours (the layout defaults give the rest) and the quote array (slot "message");
+// quote `number`'s text lines and "chara_" words go to the message and the result. The answer is
+// the array's length (0 when the script did not load).
+int ReadWinMessageScript(CWinMessageScript& message, CSquirrel* squirrel, const char* path, int32_t number,
+                         WinMessageResult& result);

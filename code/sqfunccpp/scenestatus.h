@@ -26,9 +26,9 @@ enum class WinDemoNetworkType : int32_t { Normal = 0, LocalLost = 1, RoomSpectat
 
 struct CSceneWinDemo_St {
     std::string Winner;
-    int32_t WinnerNum = 0, Player = 0, Stage = 0, NextStage = 0, WinnerNumType = 0, WinnerNumTypeSub = 0,
-            WinnerSwitchFrame = 0, WinnerNumTypeSub0 = 0, WinnerSwitchFrame0 = 0, WinnerNumTypeSub1 = 0,
-            WinnerSwitchFrame1 = 0, WinnerNumTypeSub2 = 0, WinnerSwitchFrame2 = 0, WinStreak = 0;
+    int32_t WinnerNum = -1, Player = 0, Stage = 0, NextStage = 0, WinnerNumType = -1, WinnerNumTypeSub = -1,
+            WinnerSwitchFrame = -1, WinnerNumTypeSub0 = -1, WinnerSwitchFrame0 = -1, WinnerNumTypeSub1 = -1,
+            WinnerSwitchFrame1 = -1, WinnerNumTypeSub2 = -1, WinnerSwitchFrame2 = -1, WinStreak = 0;
     bool IsStageBG = false;
     int32_t ResultType = 0, Level = 0, Rank = 0;
     bool NewRecord = false;
@@ -36,6 +36,10 @@ struct CSceneWinDemo_St {
     bool Clear = false;
     int32_t Rankchange = 0, RankBefore = 0, RankAfter = 0, RankStageBefore = 0, RankStageAfter = 0;
     WinDemoNetworkType NetworkWinDemoType = WinDemoNetworkType::Normal;
+    // Not seen by scripts: the local side when the record was filled, the quote the lot starts from
+    // (-1 a free lot; single play: the defeated character), the defeated side's character and the
+    // single-play mode code.
+    int32_t LocalSide = 0, LotSeed = -1, LoserNum = -1, ModeCode = 0;
 };
 
 // What a win-message lot shows to its script (one instance while a lot runs).

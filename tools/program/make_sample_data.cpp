@@ -28,6 +28,7 @@
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 #include "tools/sample_tutorial.h"
+#include "tools/sample_windemo.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     AddTutorialSampleData(data);
     AddSingleMenuSampleData(data);
     AddVsScreenSampleData(data);
+    AddWinDemoSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

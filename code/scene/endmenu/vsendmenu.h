@@ -1,0 +1,162 @@
+// The end menu after a versus battle: one window per player side with the choices rematch,
+// character select and main menu (the online sessions have their own sets), the confirmation
+// before the main menu, the start press that opens the replay-save menu, and the driver of the
+// after-battle step that turns the windows' choices into the scene's leave choice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "code/scene_sub/scenedlgbase.h"
+
+struct D3DTEX_ST;
+class CVsEndMenu;
+class CVsRepSaveMenu;
+
+// Item ids of the menu.
+constexpr int32_t kEndMenuRematch = 0, kEndMenuCharaSelect = 1, kEndMenuLeave = 2;
+// Leave choices of the after-battle scene the driver decides.
+constexpr int32_t kLeaveCharaSelect = 1, kLeaveRematch = 2, kLeaveMainMenu = 3;
+
+// What the after-battle scene knows about the match when the menu starts.
+struct END_MENU_MATCH {
+    int32_t networkKind = 0;  // 0 offline, 1 rank session, 2 room session
+    int32_t rankSubKind = 0;  // 1 or 2 in a rank session
+    int32_t memberIndex = -1; // the local member in a room session (-1: spectator)
+    int32_t localSide = 0;
+    int32_t winnerSide = -1;  // -1 no winner
+    bool cpuVsCpu = false;
+    bool replayPlayback = false;
+    std::array<bool, 2> computerSide{};  // sides played by the computer (or without a player)
+    bool hasReplayData = true;
+    bool roomSpectatorFlag = false;      // the room lets its spectators save
+    bool achievementsBlocked = false;
+};
+
+// One player side's window: 13 words.
+struct EndMenuWindow {
+    CVsEndMenu* owner = nullptr;
+    int32_t side = 0;
+    int32_t kind = 0;
+    int32_t unlockedFrames = 0;
+    int32_t decided = 0;
+    int32_t chosenId = 0;
+    int32_t state = 0;  // 0 closed, 2 opening, 3 choosing, 4 decided, 5 closing, 7 wait, 8 out
+    int32_t frame = 0;
+    int32_t open = 0;
+    int32_t highlightAlpha = 0;
+    int32_t windowAlpha = 0;
+    int32_t cursor = 0;
+    int32_t result = 0;  // -1 not participating, 0 undecided, 1..3 chosen id + 1
+
+    void SetState(int32_t s)
+    {
+        state = s;
+        frame = 0;
+    }
+    void Step();
+    void HandleInput();
+    // Online only: the local window's choice to the peer or the room (no link here: nothing sent).
+    void SendChoice(int32_t id);
+    [[nodiscard]] bool Participates() const { return result != -1; }
+};
+
+class CVsEndMenu : public CSceneDlgBase {
+public:
+    CVsEndMenu();
+    ~CVsEndMenu() override;
+
+    void SetKind(int32_t kind);
+    int BuildItems();
+    void Update();
+    [[nodiscard]] bool IsFinished() const;
+    // Kinds 2 to 4: the highest chosen id of the decided participating windows, -1 while one is
+    // undecided; other kinds: window 0's chosen id when decided, else -1.
+    [[nodiscard]] int32_t GetDecision() const;
+    void Close();
+    void CloseWhenAllowed();
+
+    int32_t itemsBuilt = 0;
+    int32_t frames = 0;
+    int32_t layer = 752;
+    int32_t inputOn = 0;
+    int32_t extraMenuOpen = 0;
+    uint8_t rematchDisabled = 0;
+    int32_t countdownExpired = 0;
+    int32_t kind = 0;
+    int32_t ended = 0;
+    std::array<CSceneDlgCursor, 2> cursors;
+    std::array<EndMenuWindow, 2> windows;
+    int32_t replayOnly = 0;
+    CSceneDlgItemList items;
+    std::unique_ptr<CSceneMessageDlg> confirm;
+    // The match the menu belongs to (set by the driver before the first update).
+    END_MENU_MATCH match;
+    // The driver's countdown (frames; -1 none), read by the windows' drawing.
+    int32_t countdown = -1;
+
+private:
+    void ConfirmStep(const std::array<bool, 2>& choseLeave);
+};
+
+// The driver of the after-battle end-menu step. The scene calls Update once per frame of the step;
+// it answers the leave choice (1 character select, 2 rematch, 3 main menu) once decided, else 0.
+class CEndMenuStep {
+public:
+    CEndMenuStep();
+    ~CEndMenuStep();
+    // Starts the step again (the next Update creates the menu).
+    void Enter(const END_MENU_MATCH& match);
+    int32_t Update();
+    // Deletes the menus (leaving the scene).
+    void Release();
+
+    [[nodiscard]] CVsEndMenu* Menu() const { return menu_.get(); }
+    [[nodiscard]] CVsRepSaveMenu* SaveMenu() const { return saveMenu_.get(); }
+    [[nodiscard]] int32_t Countdown() const { return countdown_; }
+    [[nodiscard]] int32_t MenuInputAllowed() const { return menuInputAllowed_; }
+    [[nodiscard]] int32_t LastDecision() const { return decision_; }
+    // The results texture of the win demo's resources (player labels, win marks).
+    D3DTEX_ST* resultTexture = nullptr;
+
+private:
+    void Create();
+    int32_t SaveKind() const;
+    int32_t SavePadMask() const;
+
+    END_MENU_MATCH match_;
+    std::unique_ptr<CVsEndMenu> menu_;
+    std::unique_ptr<CVsRepSaveMenu> saveMenu_;
+    int32_t stepEntered_ = 1;
+    int32_t countdown_ = -1;
+    int32_t menuLock_ = 0;
+    int32_t autoSavePending_ = 0;
+    int32_t menuInputAllowed_ = 1;
+    int32_t decision_ = -1;
+    int32_t replayReset_ = 0;
+};
+
+// Draws the end menu of the step: windows, items, statistics, key guides, the dimmed battle; the
+// player labels and win marks come from the results texture when one is given.
+int DrawEndMenu(const CVsEndMenu& menu, D3DTEX_ST* resultTexture = nullptr);
+// The win rate in tenths of a percent: wins x 1000 / games, 0 without games.
+uint32_t EndMenuWinRate(uint32_t wins, uint32_t games);
+// The third statistics line's text, e.g. " 77.7 %".
+void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games);
+// The countdown's colour: white above 5 seconds, then red pulsing with (countdown mod 32) x 8.
+uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
+
+// The messages of the online sessions' choices, all in network byte order (also the 16-bit codes
+// of the rank channel's messages 160 and 162, which are little-endian on every machine).
+std::vector<uint8_t> EncodeRankChoiceMessage(uint16_t code, int32_t id);   // 6 bytes: 160, 162
+std::vector<uint8_t> EncodeRoomChoiceToOwner(int32_t id);                  // 8 bytes: 104
+std::vector<uint8_t> EncodeRoomMemberDecision(int32_t side, int32_t id);   // 10 bytes: 145
+// 30 bytes: 109, the kind (decision 1: 2, decision 2: 3, else 1) and the series record's six words
+// in the order 0, 2, 1, 3, 4, 5.
+std::vector<uint8_t> EncodeRoomSeriesDecision(int32_t decision, const std::array<int32_t, 6>& series);
+
+// The start press that asks for the replay save: on any pad of the mask (bit n: pad n) for save
+// kind 0 and 1, on the local pad otherwise.
+bool ReadMenuPress(int32_t saveKind, int32_t padMask);

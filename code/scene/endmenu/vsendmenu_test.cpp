@@ -1,0 +1,312 @@
+// The end menu through its step driver with scripted pads: the confirmation before the main menu,
+// decisions per kind, the win limit, the replay save by a start press and by the option; the
+// bytes of the online choice messages and of the replay records.
+#include "code/scene/endmenu/vsendmenu.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavekeep.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/endmenu/vsrepsavemenu.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+namespace {
+
+class EndMenu : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        PadLayerTest::Start();
+        GetPlayModeState().playType = 1;
+        for (int side = 0; side < 2; ++side) GetPcInfo(side).ClearMatchStatistics();
+        KeptReplaySaves().clear();
+        GetSystemSaveData().ClearReplayOptions();
+        GetReplayControl().Reset();
+        GetReplayControl().mode = CReplayControl::kModeRecording;
+    }
+    void TearDown() override
+    {
+        step.Release();
+        GetSystemSettingData().MutableBytes()[12] = 0;
+        GetSystemSaveData().ClearReplayOptions();
+    }
+    // One frame with the pads' buttons held; the driver's answer.
+    int32_t Frame(uint16_t pad0 = 0, uint16_t pad1 = 0)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = pad0};
+        fake->controllers[1] = host::ControllerState{.buttons = pad1};
+        PadLayerTest::Frame();
+        return leave = step.Update();
+    }
+    // A press on one pad, then a frame of release.
+    int32_t Press(int pad, uint16_t button)
+    {
+        if (Frame(pad == 0 ? button : 0, pad == 1 ? button : 0)) return leave;
+        return Frame();
+    }
+    int32_t Idle(int frames)
+    {
+        for (int i = 0; i < frames && !leave; ++i) Frame();
+        return leave;
+    }
+    END_MENU_MATCH Versus(bool secondIsComputer)
+    {
+        END_MENU_MATCH m;
+        m.winnerSide = 0;
+        m.computerSide = {false, secondIsComputer};
+        return m;
+    }
+    CEndMenuStep step;
+    int32_t leave = 0;
+};
+
+TEST_F(EndMenu, AgainstTheComputerTheMainMenuAsksAndCancelReopensTheWindow)
+{
+    step.Enter(Versus(true));
+    Idle(40);
+    ASSERT_NE(step.Menu(), nullptr);
+    const CVsEndMenu& menu = *step.Menu();
+    EXPECT_EQ(menu.kind, 2);
+    EXPECT_EQ(menu.windows[1].result, -1) << "the computer's window does not take part";
+    EXPECT_EQ(menu.windows[0].state, 3);
+
+    Press(0, host::kPadDown);
+    Press(0, host::kPadDown);
+    Press(0, host::kPadA);
+    ASSERT_NE(menu.confirm, nullptr) << "the main menu is confirmed first";
+    EXPECT_EQ(menu.inputOn, 0);
+    Idle(12);
+    Press(0, host::kPadA);  // the cursor starts on CANCEL
+    Idle(12);
+    EXPECT_EQ(menu.confirm, nullptr);
+    EXPECT_EQ(menu.windows[0].decided, 0);
+    EXPECT_EQ(menu.windows[0].state, 3);
+    EXPECT_EQ(menu.inputOn, 1);
+    EXPECT_EQ(leave, 0);
+
+    Idle(32);
+    Press(0, host::kPadA);  // the cursor is still on the main menu
+    ASSERT_NE(menu.confirm, nullptr);
+    Idle(12);
+    Press(0, host::kPadUp);
+    Press(0, host::kPadA);
+    Idle(30);
+    EXPECT_EQ(leave, kLeaveMainMenu);
+    EXPECT_EQ(step.LastDecision(), 3);
+    EXPECT_EQ(step.Menu(), nullptr) << "the menus are deleted with the decision";
+}
+
+TEST_F(EndMenu, TwoPlayersTheHighestChoiceDecides)
+{
+    struct Case {
+        int downs0, downs1;
+        int32_t leave;
+    } cases[] = {{0, 0, kLeaveRematch}, {1, 0, kLeaveCharaSelect}, {0, 1, kLeaveCharaSelect}};
+    for (const Case& c : cases) {
+        leave = 0;
+        step.Enter(Versus(false));
+        Idle(40);
+        for (int i = 0; i < c.downs0; ++i) Press(0, host::kPadDown);
+        for (int i = 0; i < c.downs1; ++i) Press(1, host::kPadDown);
+        Press(0, host::kPadA);
+        EXPECT_EQ(leave, 0) << "the second window is still undecided";
+        Press(1, host::kPadA);
+        Idle(12);
+        EXPECT_EQ(leave, c.leave) << c.downs0 << " " << c.downs1;
+        EXPECT_TRUE(GetReplayControl().IsRecording()) << "recording goes on after a rematch or select";
+    }
+}
+
+TEST_F(EndMenu, AtTheWinLimitRematchIsRefusedAndBothCountersAreCleared)
+{
+    GetSystemSettingData().MutableBytes()[12] = 3;
+    GetPcInfo(0).winCount = 3;
+    GetPcInfo(1).winCount = 1;
+    step.Enter(Versus(false));
+    Idle(40);
+    ASSERT_EQ(step.Menu()->rematchDisabled, 1);
+    Press(0, host::kPadA);
+    EXPECT_EQ(step.Menu()->windows[0].decided, 0) << "rematch cannot be chosen";
+    Press(0, host::kPadDown);
+    Press(0, host::kPadA);
+    Press(1, host::kPadDown);
+    Press(1, host::kPadA);
+    Idle(12);
+    EXPECT_EQ(leave, kLeaveCharaSelect);
+    EXPECT_EQ(GetPcInfo(0).winCount, 0);
+    EXPECT_EQ(GetPcInfo(1).winCount, 0);
+}
+
+TEST_F(EndMenu, StartSavesTheReplayAndTheOptionSavesWithoutAPress)
+{
+    GetReplayControl().replay.header.sides[1].chara = 7;
+    step.Enter(Versus(true));
+    Idle(20);
+    EXPECT_EQ(step.SaveMenu(), nullptr);
+    Press(0, host::kPadStart);
+    ASSERT_NE(step.SaveMenu(), nullptr);
+    EXPECT_EQ(step.MenuInputAllowed(), 0);
+    Idle(12);
+    EXPECT_EQ(step.SaveMenu(), nullptr) << "the save menu fades out and reports";
+    ASSERT_EQ(KeptReplaySaves().size(), 1u);
+    const REPLAY_SAVE_REQUEST& saved = KeptReplaySaves()[0];
+    EXPECT_EQ(bytes::LoadU32LE(saved.information.data()), 5u);
+    EXPECT_EQ(bytes::LoadU32LE(saved.information.data() + 472 + 16), 7u) << "player 2's character";
+    EXPECT_EQ(bytes::LoadU32LE(saved.information.data() + 292), saved.data.size());
+    EXPECT_EQ(saved.saveKind, 1);
+    EXPECT_EQ(saved.acceptedPlayers, 3);
+    Press(0, host::kPadStart);
+    EXPECT_EQ(step.SaveMenu(), nullptr) << "one save per menu";
+    Idle(20);
+    Press(0, host::kPadA);
+    Idle(12);
+    EXPECT_EQ(leave, kLeaveRematch);
+
+    leave = 0;
+    GetSystemSaveData().SetReplayOption(0, 1);
+    step.Enter(Versus(true));
+    Frame();
+    EXPECT_NE(step.SaveMenu(), nullptr) << "the automatic save needs no press";
+}
+
+TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
+{
+    EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(EncodeRankChoiceMessage(162, 1), (std::vector<uint8_t>{162, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(EncodeRoomChoiceToOwner(2), (std::vector<uint8_t>{0, 104, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(EncodeRoomMemberDecision(1, 0), (std::vector<uint8_t>{0, 145, 0, 0, 0, 1, 0, 0, 0, 0}));
+    const std::vector<uint8_t> series = EncodeRoomSeriesDecision(2, {10, 11, 12, 13, 14, 15});
+    ASSERT_EQ(series.size(), 30u);
+    EXPECT_EQ(bytes::LoadU16BE(series.data()), 109);
+    EXPECT_EQ(bytes::LoadU32BE(series.data() + 2), 3u);
+    const uint32_t order[6] = {10, 12, 11, 13, 14, 15};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bytes::LoadU32BE(series.data() + 6 + 4 * i), order[i]);
+    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(1, {}).data() + 2), 2u);
+    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(3, {}).data() + 2), 1u);
+}
+
+TEST(EndMenuDrawing, WinRateAndCountdownColour)
+{
+    char text[32];
+    FormatEndMenuWinRate(text, sizeof text, 7, 9);
+    EXPECT_STREQ(text, "  77.7 %");
+    FormatEndMenuWinRate(text, sizeof text, 0, 0);
+    EXPECT_STREQ(text, "   0.0 %");
+    EXPECT_EQ(EndMenuCountdownColour(6 * 60, 255), 0xFFFFFFFFu);
+    EXPECT_EQ(EndMenuCountdownColour(5 * 60, 255), 0xFFFF0000u | (300 % 32 * 8) << 8 | (300 % 32 * 8));
+}
+
+REPLAY_SAVE_INFO SampleInfo()
+{
+    REPLAY_SAVE_INFO info;
+    info.playCode = 101;
+    info.memberSlots = {1, 2};
+    info.sessionId = 0x0102030405060708ull;
+    info.counterRatio = 0x0A0B;
+    info.time = {2026, 12, 1, 14, 5, 6, 7, 890};
+    info.dataLength = 3;
+    info.replayWords = {-1, 1, 9};
+    REPLAY_SAVE_PLAYER& p = info.players[1];
+    p.accountId = 0x1122334455667788ull;
+    p.charaValue = 42;
+    p.rankWords = {3, -2};
+    p.chara = 5;
+    p.profile = {1, 2, 3, 4};
+    p.cardParts = {7, 8, 9};
+    p.cardData[0] = 0x10;
+    p.cardData[4] = 0x20;
+    p.name = "A name longer than the thirty-one bytes of its field";
+    p.charaValues16 = {-5, 6};
+    p.colour = 43;
+    p.colourEdit = {0xAABBCCDDu, 0, 0, 0, 0, 0, 0, 0x01020304u};
+    p.counterRatio = 77;
+    info.players[0].colour = 41;
+    info.players[0].colourEdit = {9, 9, 9, 9, 9, 9, 9, 9};
+    return info;
+}
+
+TEST(ReplaySaveRecords, TheInformationRecordLittleEndian)
+{
+    const auto r = WriteReplaySaveInformation(SampleInfo());
+    using namespace bytes;
+    EXPECT_EQ(LoadU32LE(&r[0]), 5u);
+    EXPECT_EQ(r[4], 0);
+    EXPECT_EQ(r[259], 0);
+    EXPECT_EQ(r[260], 101);
+    EXPECT_EQ(r[261], 0);
+    EXPECT_EQ(r[262], 1);
+    EXPECT_EQ(r[263], 2);
+    EXPECT_EQ(LoadU32LE(&r[264]), 0x05060708u);
+    EXPECT_EQ(LoadU32LE(&r[268]), 0x01020304u);
+    EXPECT_EQ(LoadU16LE(&r[272]), 0x0A0B);
+    EXPECT_EQ(LoadU16LE(&r[274]), 2026);
+    EXPECT_EQ(LoadU16LE(&r[276]), 12);
+    EXPECT_EQ(LoadU16LE(&r[278]), 1);
+    EXPECT_EQ(LoadU16LE(&r[288]), 890);
+    EXPECT_EQ(LoadU32LE(&r[292]), 3u);
+    EXPECT_EQ(LoadU32LE(&r[300]), 0xFFFFFFFFu);
+    EXPECT_EQ(LoadU32LE(&r[308]), 9u);
+    // Player 1: colour 41 carries no colour-edit data.
+    EXPECT_EQ(LoadU32LE(&r[312 + 116]), 41u);
+    EXPECT_EQ(LoadU32LE(&r[312 + 120]), 0u);
+    // Player 2.
+    const uint8_t* p = &r[472];
+    EXPECT_EQ(LoadU32LE(p), 0x55667788u);
+    EXPECT_EQ(LoadU32LE(p + 8), 42u);
+    EXPECT_EQ(LoadU16LE(p + 12), 3);
+    EXPECT_EQ(LoadU16LE(p + 14), 0xFFFE);
+    EXPECT_EQ(LoadU32LE(p + 16), 5u);
+    EXPECT_EQ(LoadU32LE(p + 32), 4u);
+    EXPECT_EQ(p[36], 7);
+    EXPECT_EQ(p[38], 9);
+    EXPECT_EQ(p[39], 0);
+    EXPECT_EQ(p[40], 0x10);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p + 76)), std::string(SampleInfo().players[1].name, 0, 31));
+    EXPECT_EQ(LoadU32LE(p + 108), 0xFFFFFFFBu);
+    EXPECT_EQ(LoadU32LE(p + 112), 6u);
+    EXPECT_EQ(LoadU32LE(p + 116), 43u);
+    EXPECT_EQ(LoadU32LE(p + 120), 0xAABBCCDDu);
+    EXPECT_EQ(LoadU32LE(p + 148), 0x01020304u);
+    EXPECT_EQ(LoadU32LE(p + 152), 77u);
+    EXPECT_EQ(LoadU32LE(p + 156), 0u);
+}
+
+TEST(ReplaySaveRecords, TheUploadRecordBigEndianWithTheDataAndTheTimeAgain)
+{
+    const std::vector<uint8_t> data = {0xDE, 0xAD, 0xBE};
+    std::vector<uint8_t> out(638 + 3);
+    ASSERT_EQ(WriteReplayUploadRecord(SampleInfo(), data, out), 641u);
+    using namespace bytes;
+    EXPECT_EQ(LoadU32BE(&out[0]), 5u);
+    EXPECT_EQ(out[260], 101);
+    EXPECT_EQ(out[262], 1);
+    EXPECT_EQ(LoadU32BE(&out[264]), 0x01020304u);
+    EXPECT_EQ(LoadU16BE(&out[272]), 0x0A0B);
+    EXPECT_EQ(LoadU16BE(&out[274]), 2026);
+    EXPECT_EQ(LoadU32BE(&out[290]), 3u);
+    EXPECT_EQ(LoadU32BE(&out[294]), 0u);
+    EXPECT_EQ(LoadU32BE(&out[306]), 9u);
+    const uint8_t* p = &out[466];
+    EXPECT_EQ(LoadU32BE(p), 0x11223344u);
+    EXPECT_EQ(LoadU32BE(p + 8), 42u);
+    EXPECT_EQ(LoadU32BE(p + 16), 5u);
+    EXPECT_EQ(p[36], 7);
+    EXPECT_EQ(LoadU32BE(p + 40), 0x10u) << "the card data as little-endian words, written big-endian";
+    EXPECT_EQ(LoadU32BE(p + 44), 0x20u);
+    EXPECT_EQ(p[76], 'A');
+    EXPECT_EQ(LoadU32BE(p + 116), 43u);
+    EXPECT_EQ(LoadU32BE(p + 120), 0xAABBCCDDu);
+    EXPECT_EQ(LoadU32BE(p + 152), 77u);
+    EXPECT_EQ(out[622], 0xDE);
+    EXPECT_EQ(out[624], 0xBE);
+    EXPECT_EQ(LoadU16BE(&out[625]), 2026);
+    EXPECT_EQ(LoadU16BE(&out[639]), 890);
+    std::vector<uint8_t> small(640);
+    EXPECT_EQ(WriteReplayUploadRecord(SampleInfo(), data, small), 0u) << "a buffer too small is not written";
+}
+
+}  // namespace

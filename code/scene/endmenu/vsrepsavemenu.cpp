@@ -1,0 +1,321 @@
+#include "code/scene/endmenu/vsrepsavemenu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavekeep.h"
+#include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/sceneproc/padstate.h"
+#include "host/file.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+using bytes::LoadU32LE;
+using bytes::StoreU16BE;
+using bytes::StoreU16LE;
+using bytes::StoreU32BE;
+using bytes::StoreU32LE;
+
+namespace {
+
+constexpr size_t kUploadBufferSize = 31368;
+constexpr uint32_t kUploadDataLimit = 30720;
+
+// Writes at a moving offset in one byte order.
+class FieldWriter {
+public:
+    FieldWriter(uint8_t* base, bool bigEndian) : p_(base), big_(bigEndian) {}
+    void U8(uint8_t v) { *p_++ = v; }
+    void U16(uint16_t v)
+    {
+        big_ ? StoreU16BE(p_, v) : StoreU16LE(p_, v);
+        p_ += 2;
+    }
+    void U32(uint32_t v)
+    {
+        big_ ? StoreU32BE(p_, v) : StoreU32LE(p_, v);
+        p_ += 4;
+    }
+    void U64(uint64_t v)
+    {
+        if (big_) {
+            U32(uint32_t(v >> 32));
+            U32(uint32_t(v));
+        } else {
+            U32(uint32_t(v));
+            U32(uint32_t(v >> 32));
+        }
+    }
+    void Bytes(const void* data, size_t n)
+    {
+        std::memcpy(p_, data, n);
+        p_ += n;
+    }
+    void Zeros(size_t n)
+    {
+        std::memset(p_, 0, n);
+        p_ += n;
+    }
+    void Name(const std::string& name)
+    {
+        char field[32] = {};
+        std::memcpy(field, name.data(), std::min<size_t>(name.size(), 31));
+        Bytes(field, 32);
+    }
+    void Time(const ReplaySaveTime& t)
+    {
+        for (uint16_t w : t) U16(w);
+    }
+    uint8_t* at() const { return p_; }
+
+private:
+    uint8_t* p_;
+    bool big_;
+};
+
+std::array<uint32_t, 8> ColourEditOf(const REPLAY_SAVE_PLAYER& p)
+{
+    return p.colour >= 42 ? p.colourEdit : std::array<uint32_t, 8>{};
+}
+
+// The 160-byte player block of the information record.
+void WritePlayerLE(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
+{
+    w.U64(p.accountId);
+    w.U32(uint32_t(p.charaValue));
+    w.U16(uint16_t(p.rankWords[0]));
+    w.U16(uint16_t(p.rankWords[1]));
+    w.U32(uint32_t(p.chara));
+    for (int32_t v : p.profile) w.U32(uint32_t(v));
+    w.Bytes(p.cardParts.data(), 3);
+    w.U8(0);
+    w.Bytes(p.cardData.data(), 36);
+    w.Name(p.name);
+    w.U32(uint32_t(int32_t(p.charaValues16[0])));
+    w.U32(uint32_t(int32_t(p.charaValues16[1])));
+    w.U32(uint32_t(p.colour));
+    for (uint32_t v : ColourEditOf(p)) w.U32(v);
+    w.U32(uint32_t(p.counterRatio));
+    w.Zeros(4);
+}
+
+// The 156-byte player block of the upload record.
+void WritePlayerBE(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
+{
+    w.U64(p.accountId);
+    w.U32(uint32_t(p.charaValue));
+    w.U16(uint16_t(p.rankWords[0]));
+    w.U16(uint16_t(p.rankWords[1]));
+    w.U32(uint32_t(p.chara));
+    for (int32_t v : p.profile) w.U32(uint32_t(v));
+    w.Bytes(p.cardParts.data(), 3);
+    w.U8(0);
+    for (size_t i = 0; i < 9; ++i) w.U32(LoadU32LE(p.cardData.data() + 4 * i));
+    w.Name(p.name);
+    w.U32(uint32_t(int32_t(p.charaValues16[0])));
+    w.U32(uint32_t(int32_t(p.charaValues16[1])));
+    w.U32(uint32_t(p.colour));
+    for (uint32_t v : ColourEditOf(p)) w.U32(v);
+    w.U32(uint32_t(p.counterRatio));
+}
+
+}  // namespace
+
+ReplaySaveTime ReplaySaveLocalTime()
+{
+    const host::LocalTime t = host::GetLocalTime();
+    const std::chrono::year_month_day ymd{std::chrono::year(t.year), std::chrono::month(unsigned(t.month)),
+                                          std::chrono::day(unsigned(t.day))};
+    const unsigned weekDay = ymd.ok() ? std::chrono::weekday(std::chrono::sys_days(ymd)).c_encoding() : 0;
+    return {uint16_t(t.year), uint16_t(t.month), uint16_t(weekDay),   uint16_t(t.day),
+            uint16_t(t.hour), uint16_t(t.minute), uint16_t(t.second), uint16_t(t.millisecond)};
+}
+
+std::array<uint8_t, 16> ReplaySaveTimeHeader(const ReplaySaveTime& time)
+{
+    std::array<uint8_t, 16> out{};
+    FieldWriter(out.data(), false).Time(time);
+    return out;
+}
+
+std::array<uint8_t, kReplaySaveInfoSize> WriteReplaySaveInformation(const REPLAY_SAVE_INFO& info)
+{
+    std::array<uint8_t, kReplaySaveInfoSize> out{};
+    FieldWriter w(out.data(), false);
+    w.U32(5);
+    w.Zeros(256);
+    w.U8(info.playCode);
+    w.U8(0);
+    w.Bytes(info.memberSlots.data(), 2);
+    w.U64(info.sessionId);
+    w.U16(info.counterRatio);
+    w.Time(info.time);
+    w.Zeros(2);
+    w.U32(info.dataLength);
+    w.U8(0);
+    w.Zeros(3);
+    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
+    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayerLE(w, p);
+    return out;
+}
+
+size_t WriteReplayUploadRecord(const REPLAY_SAVE_INFO& info, std::span<const uint8_t> data, std::span<uint8_t> out)
+{
+    const size_t total = kReplayUploadHeaderSize + data.size();
+    if (out.size() < total || data.size() > kUploadDataLimit) return 0;
+    FieldWriter w(out.data(), true);
+    w.U32(5);
+    w.Zeros(256);
+    w.U8(info.playCode);
+    w.U8(0);
+    w.Bytes(info.memberSlots.data(), 2);
+    w.U64(info.sessionId);
+    w.U16(info.counterRatio);
+    w.Time(info.time);
+    w.U32(uint32_t(data.size()));
+    w.U32(0);
+    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
+    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayerBE(w, p);
+    if (!data.empty()) w.Bytes(data.data(), data.size());
+    w.Time(info.time);
+    return total;
+}
+
+int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uploadBuffer, size_t bufferSize,
+                        int32_t* writtenLength, int32_t* recordKind)
+{
+    CReplayControl& control = GetReplayControl();
+    const std::vector<uint8_t> data = control.replay.SerializeToBytes();
+    const REPLAY_FILE_HEADER& header = control.replay.header;
+    REPLAY_SAVE_INFO info;
+    info.time = ReplaySaveLocalTime();
+    info.dataLength = uint32_t(data.size());
+    info.replayWords = {int32_t(header.reserved36), header.winner, header.stage};
+    for (size_t side = 0; side < 2; ++side) {
+        REPLAY_SAVE_PLAYER& p = info.players[side];
+        p.chara = header.sides[side].chara;
+        p.colour = header.sides[side].ColorNumber();
+        p.colourEdit = header.sides[side].customColor;
+    }
+    const std::array<uint8_t, kReplaySaveInfoSize> record = WriteReplaySaveInformation(info);
+    const std::array<uint8_t, 16> timeHeader = ReplaySaveTimeHeader(ReplaySaveLocalTime());
+    const bool online = saveKind == 2;
+    ReplaySaveDialogOnline() = online ? 1 : 0;
+    const int started = BeginReplaySave(saveKind, acceptedPlayers, 0, timeHeader.data(), record.data(), data.data(),
+                                        uint32_t(data.size()));
+    if (started && uploadBuffer && bufferSize >= data.size() + 648) {
+        const size_t n = WriteReplayUploadRecord(info, data, std::span<uint8_t>(uploadBuffer, bufferSize));
+        if (n > 0) {
+            if (writtenLength) *writtenLength = int32_t(n);
+            if (recordKind) *recordKind = 5;
+        }
+    }
+    return 1;
+}
+
+// ---- the menu -----------------------------------------------------------------------------------
+
+CVsRepSaveMenu::CVsRepSaveMenu() = default;
+CVsRepSaveMenu::~CVsRepSaveMenu() { ReleaseParts(); }
+
+void CVsRepSaveMenu::ReleaseParts() { dialog.reset(); }
+
+void CVsRepSaveMenu::FreeUpload()
+{
+    upload.clear();
+    upload.shrink_to_fit();
+    writtenLength = 0;
+    recordKind = 0;
+}
+
+int CVsRepSaveMenu::CancelQuestion()
+{
+    if (state != 5) return 0;
+    SetState(15);
+    return 1;
+}
+
+void CVsRepSaveMenu::EndFade(int32_t resultValue)
+{
+    fadeAlpha = 255 - (frames + 1) * 255 / 8;
+    if (frames >= 8) {
+        fadeAlpha = highlightAlpha = 0;
+        focus = 0;
+        result = resultValue;
+        ReleaseParts();
+        SetState(0);
+    }
+}
+
+void CVsRepSaveMenu::Update()
+{
+    ++frames;
+    if (GetInputLockLevel() == 0) ++unlockedFrames;
+    highlightAlpha = focus ? std::min(highlightAlpha + 31, 255) : std::max(highlightAlpha - 31, 0);
+    const int32_t afterSave = showCompletion ? 13 : 14;
+    switch (state) {
+    case 2: {
+        int32_t accepted = padMask;
+        if (online) {
+            FreeUpload();
+            upload.assign(kUploadBufferSize, 0);
+            accepted = 1 << localPad;
+            saveKind = 2;
+        }
+        focus = 1;
+        BuildReplaySaveData(saveKind, accepted, upload.empty() ? nullptr : upload.data(), upload.size(),
+                            &writtenLength, &recordKind);
+        SetState(3);
+        break;
+    }
+    case 3:
+        if (!UpdateReplaySaveDialog()) SetState(afterSave);
+        break;
+    case 5:
+        if (ReadMenuPress(saveKind, padMask)) SetState(4);
+        break;
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        // The upload to the replay board needs the online layer, which this program does not have.
+        SetState(afterSave);
+        break;
+    case 13:
+        if (!dialog) {
+            dialog = std::make_unique<CSceneMessageDlg>();
+            dialog->Setup(2, 1);
+            dialog->layer = layer + 1;
+            dialog->SetMessageText(GetSysString(70), 0);
+            dialog->Open();
+        } else if (dialog->result != 0) {
+            SetState(14);
+        }
+        break;
+    case 14:
+        EndFade(1);
+        break;
+    case 15:
+        EndFade(2);
+        break;
+    case 16:
+        result = 3;
+        ReleaseParts();
+        SetState(0);
+        break;
+    default:
+        break;
+    }
+    if (dialog) dialog->Update();
+}
+
+void CVsRepSaveMenu::Draw()
+{
+    if (dialog) dialog->Draw();
+}

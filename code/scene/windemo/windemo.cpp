@@ -1,0 +1,343 @@
+#include "code/scene/windemo/windemo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr const char* kDemoTable = "Scene_WinDemoFunc";
+constexpr const char* kDemoScript = "./grpdat/Winner/winner_demo.txt";
+constexpr const char* kObserveScript = "./grpdat/Winner/winner_demo_observe.txt";
+constexpr int32_t kSeenWinners = 28;
+
+// The gallery's seen-quote bit field: eight bytes (64 quotes) per character 0-27. Kept here until
+// the player record holds it.
+std::array<uint8_t, kSeenWinners * 8>& SeenBits()
+{
+    static std::array<uint8_t, kSeenWinners * 8> bits{};
+    return bits;
+}
+
+bool IsRoomSpectator(const CSceneWinDemo_St& s) { return s.NetworkWinDemoType == WinDemoNetworkType::RoomSpectator; }
+
+}  // namespace
+
+std::string WinQuoteVoicePath(int32_t voiceKind, int32_t index, const char* shortName)
+{
+    if (index < 0 || !shortName) return {};
+    int32_t number = 1000;
+    switch (voiceKind) {
+    case 0: number = index + 1000; break;
+    case 1: number = 1100; break;
+    case 2: number = 1200; break;
+    case 3: number = index + 1500; break;
+    case 4: number = index + 1600; break;
+    default: break;
+    }
+    char path[256];
+    std::snprintf(path, sizeof path, "se/%s/%s/%s_00_%02d", "winner_message", shortName, shortName, number);
+    return path;
+}
+
+void MarkWinQuoteSeen(int32_t winner, int32_t index)
+{
+    // Only the characters the byte table has rows for; the bit field is sized the same.
+    if (winner < 0 || winner >= kSeenWinners || index < 0) return;
+    if (index < 64) SeenBits()[size_t(winner * 8 + index / 8)] |= uint8_t(1u << (index % 8));
+    if (index <= 127) GetSystemSaveData().SetWinDemoFlag(winner, uint32_t(index));
+}
+
+bool IsWinQuoteSeenBit(int32_t winner, int32_t index)
+{
+    if (winner < 0 || winner >= kSeenWinners || index < 0 || index >= 64) return false;
+    return (SeenBits()[size_t(winner * 8 + index / 8)] >> (index % 8) & 1) != 0;
+}
+
+int32_t WinDemoCardOffset(int32_t slide)
+{
+    const double factor = std::max(0.0, 1.0 - double(std::max(slide, 0)) / 30.0);
+    return int32_t(factor * factor * 500.0);
+}
+
+// ---- the demo -----------------------------------------------------------------------------------
+
+CScene_WinDemo::CScene_WinDemo() = default;
+
+CScene_WinDemo::~CScene_WinDemo() { Release(); }
+
+CScene_WinDemo& GetSceneWinDemo()
+{
+    static CScene_WinDemo demo;
+    return demo;
+}
+
+void CScene_WinDemo::Release()
+{
+    message.Reset();
+    quote.Reset();
+    table.reset();
+    script.Unload();
+    messageIndex = -1;
+    result = WinMessageResult{};
+}
+
+void CScene_WinDemo::ClearMessageFlags()
+{
+    messageEnd = messageComplete = 0;
+    revealed = 0;
+    voiceStarted = 0;
+}
+
+int32_t CScene_WinDemo::IsMessageStart() { return script.CallTableFunctionInt(kDemoTable, "IsMessageStart"); }
+
+void CScene_WinDemo::RequestMessageEnd(bool revealAll)
+{
+    messageEnd = messageComplete = 1;
+    if (revealAll) revealed = quote.texture().GetCharCellCount();
+    voice.Reset();
+}
+
+int32_t CScene_WinDemo::WinDemoLot(int32_t seed)
+{
+    const CSceneWinDemo_St& s = GetSceneWinDemoStatus();
+    if (voiceKind == 3 || voiceKind == 4) return seed;
+    if (voiceKind != 0 || s.WinnerNum < 0 || s.LoserNum < 0 || !table) return 0;
+    return table->Lot(s.WinnerNum, s.LoserNum, seed);
+}
+
+int CScene_WinDemo::LoadWinMessage()
+{
+    CSceneWinDemo_St& s = GetSceneWinDemoStatus();
+    if (s.WinnerNum < 0) return 0;
+    if (s.Winner.empty()) s.Winner = "chr000";
+    char path[512];
+    std::snprintf(path, sizeof path, "./BattleRes/win_mes/script/%s/winmes.txt", s.Winner.c_str());
+    messagePath = path;
+    std::printf("\n >>>> Loading WinMes < %s >", path);
+    int32_t index = s.LotSeed;
+    if (!forcedMessage) index = WinDemoLot(index);
+    int32_t kind = voiceKind >= 1 && voiceKind <= 4 ? voiceKind : 0;
+    int32_t found = 0;
+    int read = ReadWinMessageText(message, path, kind, index, result, found);
+    if (read != 0 && !found && kind != 0) {
+        voiceKind = 0;
+        index = WinDemoLot(-1);
+        read = ReadWinMessageText(message, path, 0, index, result, found);
+    }
+    int got = read != 0 && found;
+    if (read == 0) {
+        got = ReadWinMessageScript(message, GetBattleScriptVM(), path, index, result) > 0 && !message.lines.empty();
+        if (!got) LogDataError("LoadWinMessage", __LINE__, "no win quote could be read from %s", path);
+    }
+    messageIndex = index;
+    s.WinnerNumType = result[1];
+    s.WinnerNumTypeSub = s.WinnerNumTypeSub0 = result[2];
+    s.WinnerNumTypeSub1 = result[3];
+    s.WinnerNumTypeSub2 = result[4];
+    s.WinnerSwitchFrame = s.WinnerSwitchFrame0 = result[6];
+    s.WinnerSwitchFrame1 = result[7];
+    s.WinnerSwitchFrame2 = result[8];
+    return got;
+}
+
+int CScene_WinDemo::LoadWinDemo(int32_t withScript)
+{
+    Release();
+    voiceKind = galleryPreview ? galleryVoiceKind : requestedVoiceKind;
+    if (!table) {
+        table = std::make_unique<CWinMessageTableCSV>();
+        table->Load(0, kWinMesTablePath);
+    }
+    // The picture-glyph height of the talk configuration (none is read yet: 0).
+    quote.LoadCgImageFont(0);
+    quote.LoadLineCg();
+    const int got = LoadWinMessage();
+    StopBgm();
+    const CSceneWinDemo_St& s = GetSceneWinDemoStatus();
+    if (s.WinnerNum >= 0) {
+        if (voiceKind == 0) MarkWinQuoteSeen(s.WinnerNum, messageIndex);
+        if (withScript == 1) {
+            OpenBgmStream(kWinDemoBgm);
+            char shortName[64] = {};
+            CopyCharaShortName(uint32_t(s.WinnerNum), shortName);
+            const std::string voicePath = WinQuoteVoicePath(voiceKind, messageIndex, shortName);
+            if (!voicePath.empty()) voice.Open(voicePath.c_str());
+            script.Unload();
+            const char* file = IsRoomSpectator(s) ? kObserveScript : kDemoScript;
+            if (script.Load(GetBattleScriptVM(), file, "Scene_WinDemo")) script.CallTableFunction(kDemoTable, "Initialize");
+        }
+    }
+    forcedMessage = 0;
+    return got;
+}
+
+void CScene_WinDemo::BuildWinQuoteTexture()
+{
+    CWinMessageScript layout = message;
+    if (layout.lines.size() > 10) layout.lines.resize(10);
+    quote.RenderWinMessage(layout);
+}
+
+void CScene_WinDemo::Update()
+{
+    script.CallTableFunction(kDemoTable, "Update");
+    const int32_t start = IsMessageStart();
+    const int32_t cells = quote.texture().GetCharCellCount();
+    if (start >= cells) script.CallTableFunction(kDemoTable, "SetMessageEnd");
+    if (!messageComplete) revealed = start;
+    if (messageEnd && start > 0) revealed = cells;
+    if (IsRoomSpectator(GetSceneWinDemoStatus())) return;
+    if (!voiceStarted && start != 0 && voice.RequestStart()) voiceStarted = 1;
+    voice.Poll();
+}
+
+void CScene_WinDemo::Render()
+{
+    script.CallTableFunction(kDemoTable, "Render");
+    const CSceneWinDemo_St& s = GetSceneWinDemoStatus();
+    if (!IsRoomSpectator(s)) quote.Draw(revealed);
+    int32_t mode = 0;
+    if (onlineKind == 1) mode = 3;
+    else if (onlineKind == 2) mode = 4;
+    else if (replayPlayback) mode = 1;
+    else mode = s.Stage < 0 ? 1 : (s.ModeCode == 2 ? 2 : 0);
+    if (mode != 1 || s.Player < 0 || s.Player > 1) return;
+    // The two player cards slide in from their screen sides; the winner's strip row is 0.
+    const int32_t offset = WinDemoCardOffset(IsMessageStart());
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t x = side == 0 ? -offset : 1280 - 512 + offset;
+        const int32_t y = 520;
+        if (sideStrip) {
+            DrawTextureRect(nullptr, sideStrip, x + 16, y - 32, 256, 32, 0, side == s.Player ? 0 : 32, 256, 32,
+                            0xFFFFFFFFu, 0, 799, true);
+        }
+        if (cardFrame) DrawTextureRect(nullptr, cardFrame, x, y, 512, 170, 0, 0, 512, 170, 0xFFFFFFFFu, 0, 799, true);
+    }
+}
+
+void CScene_WinDemo::Finalize(int32_t stopMusic)
+{
+    table.reset();
+    script.CallTableFunction(kDemoTable, "Finalize");
+    Release();
+    voice.Reset();
+    if (stopMusic == 1) StopBgm();
+}
+
+// ---- loader -------------------------------------------------------------------------------------
+
+CWinDemoResourceThread::~CWinDemoResourceThread()
+{
+    Join();
+    for (D3DTEX_ST** t : {&cardFrame, &sideStrip, &resultTexture}) {
+        if (*t) ReleaseTexture(*t);
+        *t = nullptr;
+    }
+}
+
+int CWinDemoResourceThread::Run()
+{
+    plateCharas = load_.plateCharas;
+    if (load_.resultCounter < kNoResultsCounter) {
+        cardFrame = LoadTextureFile("./grpdat/sys_card/sys_player00");
+        sideStrip = LoadTextureFile("./grpdat/Winner/winner_side00");
+        const bool still = load_.winDemoKind == 3 || load_.winDemoKind == 4;
+        GetSceneWinDemo().LoadWinDemo(still ? 0 : 1);
+    }
+    resultTexture = LoadTextureFile("grpdat/Winner/result_mes00");
+    SetResult(1);
+    return 1;
+}
+
+// ---- end test and step --------------------------------------------------------------------------
+
+int32_t WinDemoEndTest(int32_t skipAllowed, int32_t ended, int32_t, const WIN_DEMO_END_CONTEXT& c)
+{
+    if (c.resultCounter > 120) ended = 1;
+    if (c.winDemoKind == 3 || c.winDemoKind == 4) ended = 1;
+    if (!skipAllowed) return ended;
+    // A press ends the demo; it never takes back an end already decided above.
+    const bool anyAssigned = c.replayPlayback || c.eventMode || c.versusWithoutChallenger;
+    if (anyAssigned ? IsAnyAssignedPadButtonPressed() : IsAnyPlayerButtonPressed()) ended = 1;
+    if (c.galleryPreview) {
+        CPadState merged;
+        merged.ReadAll();
+        if (merged.Test(0xFFFu, 1)) ended = 1;
+    }
+    return ended;
+}
+
+CWinDemoStep::~CWinDemoStep()
+{
+    if (state_ != 0) Finish(0);
+}
+
+void CWinDemoStep::Begin(const WIN_DEMO_LOAD& load, const WIN_DEMO_END_CONTEXT& context)
+{
+    context_ = context;
+    context_.resultCounter = load.resultCounter;
+    demoFrames_ = stepFrames_ = 0;
+    GetSceneWinDemo().ClearMessageFlags();
+    loader_ = std::make_unique<CWinDemoResourceThread>(load);
+    state_ = loader_->Start() ? 1 : 2;
+}
+
+int32_t CWinDemoStep::Frame()
+{
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    if (state_ == 1) {
+        if (loader_->IsRunning()) return 0;
+        loader_->Join();
+        demo.cardFrame = loader_->cardFrame;
+        demo.sideStrip = loader_->sideStrip;
+        demo.BuildWinQuoteTexture();
+        state_ = 2;
+        return 0;
+    }
+    if (state_ != 2) return state_ == 3 ? 2 : 0;
+    ++stepFrames_;
+    int32_t skipAllowed = 1;
+    if (context_.winDemoKind == 0) {
+        if (demo.script.IsLoaded()) {
+            ++demoFrames_;
+            demo.Update();
+        } else {
+            skipAllowed = 0;
+        }
+        demo.Render();
+    }
+    const int32_t opening = stepFrames_ > 240 ? 1 : 0;
+    if (context_.challengerReturn) {
+        if (demoFrames_ < 120) skipAllowed = 0;
+    } else if (context_.versusPlay) {
+        if (demoFrames_ < 30) skipAllowed = 0;
+    } else {
+        skipAllowed = skipAllowed && demoFrames_ >= 90 ? 1 : 0;
+    }
+    if (!demo.voice.IsActive() && opening) context_.resultCounter = std::min(context_.resultCounter + 1, kNoResultsCounter);
+    if (WinDemoEndTest(skipAllowed, 0, opening, context_)) {
+        state_ = 3;
+        demo.RequestMessageEnd(true);
+        return 2;
+    }
+    return 1;
+}
+
+void CWinDemoStep::Finish(int32_t stopMusic)
+{
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    if (loader_) loader_->Join();
+    demo.Finalize(stopMusic);
+    demo.cardFrame = demo.sideStrip = nullptr;
+    loader_.reset();
+    state_ = 0;
+}

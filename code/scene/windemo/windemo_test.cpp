@@ -1,0 +1,257 @@
+// The win demo on the sample data: which quote, voice and script each kind loads, the fallbacks,
+// the seen-quote marks, the quote texture's line pictures, the reveal driven by the demo script
+// and the end of the demo by a press or by the results counter.
+#include "code/scene/windemo/windemo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/sqfunccpp/scenestatus.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/gamelibrary/fontmanage.h"
+#include "tools/fntwriter.h"
+#include "tools/sample_battledata.h"
+#include "tools/sample_battlescript.h"
+#include "tools/sample_stage.h"
+#include "tools/sample_windemo.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+TEST(WinDemoVoice, VoiceNumbersPerKind)
+{
+    struct Case {
+        int32_t kind, index;
+        const char* path;
+    } cases[] = {
+        {0, 2, "se/winner_message/ava/ava_00_1002"}, {1, 2, "se/winner_message/ava/ava_00_1100"},
+        {2, 0, "se/winner_message/ava/ava_00_1200"}, {3, 4, "se/winner_message/ava/ava_00_1504"},
+        {4, 1, "se/winner_message/ava/ava_00_1601"}, {9, 5, "se/winner_message/ava/ava_00_1000"},
+        {0, -1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WinQuoteVoicePath(c.kind, c.index, "ava"), c.path) << c.kind;
+}
+
+TEST(WinDemoVoice, SeenMarksOnlyForTheCharactersOfTheTable)
+{
+    CSystemSaveData& save = GetSystemSaveData();
+    MarkWinQuoteSeen(2, 5);
+    EXPECT_TRUE(IsWinQuoteSeenBit(2, 5));
+    EXPECT_EQ(save.GetWinDemoFlag(2, 5), 1);
+    MarkWinQuoteSeen(3, 70);
+    EXPECT_FALSE(IsWinQuoteSeenBit(3, 70)) << "the bit field holds quotes below 64 only";
+    EXPECT_EQ(save.GetWinDemoFlag(3, 70), 1);
+    MarkWinQuoteSeen(28, 1);
+    EXPECT_FALSE(IsWinQuoteSeenBit(28, 1)) << "no row past character 27";
+    EXPECT_FALSE(IsWinQuoteSeenBit(27, 9));
+}
+
+TEST(WinDemoEnd, EndChecksInOrder)
+{
+    WIN_DEMO_END_CONTEXT c;
+    c.resultCounter = 121;
+    EXPECT_EQ(WinDemoEndTest(0, 0, 1, c), 1) << "the results counter ends the demo by itself";
+    c.resultCounter = 120;
+    EXPECT_EQ(WinDemoEndTest(0, 0, 1, c), 0);
+    c.winDemoKind = 3;
+    EXPECT_EQ(WinDemoEndTest(0, 0, 1, c), 1) << "still pictures end at once";
+    c.winDemoKind = 0;
+    c.resultCounter = 200;
+    EXPECT_EQ(WinDemoEndTest(1, 0, 1, c), 1) << "an allowed skip without a press keeps the counter's end";
+}
+
+// Sample data, the character table and the battle VM.
+class WinDemoData : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddBattleDataSampleData(data);
+        AddBattleScriptSampleData(data);
+        AddWinDemoSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+        ASSERT_TRUE(LoadBtlCharaTable());
+        ASSERT_TRUE(LoadBattleScript());
+        sample = FindCharaByShortName("sample");
+        ASSERT_GE(sample, 0);
+        CSceneWinDemo_St& s = GetSceneWinDemoStatus();
+        s = CSceneWinDemo_St{};
+        s.Winner = "sample";
+        s.WinnerNum = sample;
+        s.LoserNum = sample;
+        s.Player = 0;
+        s.Stage = -1;
+        fake->controllers[0] = host::ControllerState{};
+        PadLayerTest::Start();
+    }
+    void TearDown() override
+    {
+        GetSceneWinDemo().Finalize(0);
+        GetBattleScriptHost().Destroy();
+        GetBtlCharaTable().Release();
+    }
+    CScene_WinDemo& Load(int32_t voiceKind, int32_t withScript = 1)
+    {
+        CScene_WinDemo& demo = GetSceneWinDemo();
+        demo.Finalize(0);
+        demo.requestedVoiceKind = voiceKind;
+        loaded = demo.LoadWinDemo(withScript);
+        return demo;
+    }
+    TempDataFolder folder;
+    int32_t sample = -1;
+    int loaded = 0;
+};
+
+TEST_F(WinDemoData, EachKindLoadsItsQuoteVoiceAndScript)
+{
+    CScene_WinDemo& demo = Load(0);
+    EXPECT_EQ(loaded, 1);
+    ASSERT_TRUE(demo.messageIndex == 0 || demo.messageIndex == 2) << "quote 1 weighs 0";
+    EXPECT_FALSE(demo.message.lines.empty());
+    EXPECT_TRUE(demo.script.IsLoaded());
+    EXPECT_EQ(demo.voice.state.load(), CAsyncSoundLoader::kReady) << "the voice of the quote is read";
+    EXPECT_EQ(GetSystemSaveData().GetWinDemoFlag(sample, uint32_t(demo.messageIndex)), 1);
+    if (demo.messageIndex == 0) {
+        EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumType, 1);
+        EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumTypeSub1, 2);
+    }
+
+    Load(1);
+    ASSERT_EQ(demo.message.lines.size(), 1u);
+    EXPECT_EQ(demo.message.lines[0], "Three in a row. Who is next? ");
+    EXPECT_EQ(demo.voiceKind, 1);
+
+    GetSceneWinDemoStatus().LotSeed = 0;
+    Load(3);
+    ASSERT_EQ(demo.message.lines.size(), 1u);
+    EXPECT_EQ(demo.message.lines[0], "One more stage cleared.");
+
+    // No story quote: the normal kind is read instead, from a fresh lot.
+    GetSceneWinDemoStatus().LotSeed = -1;
+    Load(4);
+    EXPECT_EQ(demo.voiceKind, 0);
+    EXPECT_FALSE(demo.message.lines.empty());
+}
+
+TEST_F(WinDemoData, FallbacksDrawAndSpectator)
+{
+    // An empty winner text reads the "chr000" folder, whose companion holds the text.
+    GetSceneWinDemoStatus().Winner.clear();
+    CScene_WinDemo& demo = Load(0);
+    EXPECT_EQ(GetSceneWinDemoStatus().Winner, "chr000");
+    EXPECT_EQ(demo.message.lines, (std::vector<std::string>{"A winner without a name.", "Still a winner."}));
+
+    // A draw: no quote, no voice, no script.
+    GetSceneWinDemoStatus().WinnerNum = -1;
+    Load(0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(demo.message.lines.empty());
+    EXPECT_FALSE(demo.script.IsLoaded());
+    EXPECT_EQ(demo.voice.state.load(), CAsyncSoundLoader::kIdle);
+
+    // A room spectator runs the observe script, which never starts the quote.
+    GetSceneWinDemoStatus().WinnerNum = sample;
+    GetSceneWinDemoStatus().Winner = "sample";
+    GetSceneWinDemoStatus().NetworkWinDemoType = WinDemoNetworkType::RoomSpectator;
+    Load(0);
+    ASSERT_TRUE(demo.script.IsLoaded());
+    for (int i = 0; i < 100; ++i) demo.Update();
+    EXPECT_EQ(demo.IsMessageStart(), 0);
+    EXPECT_EQ(demo.voiceStarted, 0);
+}
+
+TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
+{
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
+    GetPlayModeState().playType = 1;
+
+    CWinDemoStep step;
+    WIN_DEMO_END_CONTEXT context;
+    context.versusPlay = true;
+    GetSceneWinDemo().requestedVoiceKind = 0;
+    step.Begin(WIN_DEMO_LOAD{}, context);
+    int32_t state = 0;
+    for (int i = 0; i < 5000 && state == 0; ++i) {
+        PadLayerTest::Frame();
+        state = step.Frame();
+        if (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, 1);
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    const int32_t cells = demo.quote.texture().GetCharCellCount();
+    ASSERT_GT(cells, 0) << "the quote was rendered";
+    for (int i = 0; i < 61; ++i) step.Frame();
+    EXPECT_GT(demo.revealed, 0);
+    EXPECT_EQ(demo.revealed, demo.IsMessageStart()) << "the script's count is revealed";
+    EXPECT_EQ(demo.voiceStarted, 1) << "the voice starts with the quote";
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadA};
+    PadLayerTest::Frame();
+    EXPECT_EQ(step.Frame(), 2);
+    EXPECT_EQ(demo.revealed, cells) << "the end shows the whole quote";
+    step.Finish(1);
+    ReleaseGlyphDrawList();
+    ReleaseAllBMFontSlots();
+}
+
+TEST(WinQuoteTexture, LinePicturesAppearWithTheirLine)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    folder.WriteBytes("BattleRes/win_mes/cg/message_line_cg.tga", WriteTga(64, 64, std::vector<uint32_t>(64 * 64, ~0u)));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
+
+    CWinMessageTexture quote;
+    ASSERT_TRUE(quote.LoadLineCg());
+    CWinMessageScript message;
+    message.x = 40;
+    message.y = 300;
+    message.drawX = 6;
+    message.rubyHeight = 10;
+    message.lineHeight = 40;
+    message.lines = {"\\@LINE_CG@<2,1,100,8,64,32,0,32,64,32>AB", "CD"};
+    quote.RenderWinMessage(message);
+    const LINE_CG_RECORD& r = quote.LineCgs()[2];
+    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.sourceHeight, 32);
+
+    auto pictureQuads = [] {
+        int n = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == 40.0f + 6 + 100 && p->screen[0].y == 300.0f + 10 + 40 + 8)
+                ++n;
+        }
+        return n;
+    };
+    ResetDrawList(nullptr);
+    EXPECT_EQ(quote.Draw(1), 1);
+    EXPECT_EQ(pictureQuads(), 0) << "line 1 is not revealed yet";
+    ResetDrawList(nullptr);
+    EXPECT_EQ(quote.Draw(-1), 2);
+    EXPECT_EQ(pictureQuads(), 1);
+    quote.Reset();
+    ReleaseGlyphDrawList();
+    ReleaseAllBMFontSlots();
+}
+
+}  // namespace
