@@ -13,6 +13,7 @@
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
@@ -109,8 +110,17 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     EXPECT_EQ(w.Player(0).inUse, 1) << "the battle stays loaded behind the after-battle scene";
 
-    // Without a winner there is no win demo; the end menu decides for the character select.
+    // Without a winner there is no win demo; the end menu opens one window for the player, who
+    // picks the character select.
     EXPECT_EQ(GetAfterBattleState().winnerByte, 255);
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
+            return menu != nullptr && menu->windows[0].state == 3 && menu->windows[0].frame > 30;
+        },
+        2000));
+    PressOn(0, host::kPadDown);
+    PressOn(0, host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);

@@ -6,8 +6,13 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/playerunlocks.h"
-#include "code/scene/afterbattle_leastforms.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/savedata.h"
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/frontend.h"
+#include "code/scene/windemo/windemo.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/scene/pointawards.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
@@ -21,6 +26,8 @@
 
 namespace {
 AfterBattleState g_state;
+CWinDemoStep g_winDemo;
+CEndMenuStep g_endMenu;
 constexpr int32_t kEndingScene = 11;
 constexpr int32_t kFadeLayer = 846;
 constexpr int32_t kFadeInFrames = 30;
@@ -41,6 +48,63 @@ void SetStep(int32_t step)
 int32_t Winner()
 {
     return g_state.winnerByte == 255 ? -1 : int32_t(g_state.winnerByte);
+}
+
+WIN_DEMO_END_CONTEXT WinDemoEndContext()
+{
+    const AfterBattleState& st = g_state;
+    WIN_DEMO_END_CONTEXT context;
+    context.resultCounter = st.resultCounter;
+    context.winDemoKind = st.kind;
+    context.replayPlayback = IsReplayPlayback();
+    context.eventMode = GetSaveDataSet().gameSetting.record.vsModeType == 1;
+    context.versusPlay = IsVersusPlay();
+    context.challengerReturn = st.challengerReturn != 0;
+    return context;
+}
+
+// The winner's record the win-demo script and the quote lot read.
+void FillWinDemoStatus()
+{
+    const AfterBattleState& st = g_state;
+    CSceneWinDemo_St& status = GetSceneWinDemoStatus();
+    status = CSceneWinDemo_St{};
+    const int32_t winner = Winner();
+    const CBattleWorld& w = Battle();
+    status.WinnerNum = winner >= 0 ? w.roundFlow.winnerChara : -1;
+    status.LoserNum = winner >= 0 ? w.roundFlow.loserChara : -1;
+    char shortName[64] = {};
+    const char* name = status.WinnerNum >= 0 ? CopyCharaShortName(uint32_t(status.WinnerNum), shortName) : nullptr;
+    status.Winner = name != nullptr ? name : "";
+    status.Player = winner >= 0 ? winner : 0;
+    status.LocalSide = LocalSide();
+    status.Stage = IsVersusPlay() ? -1 : GetLocalPcInfo().stageIndex;
+    status.LotSeed = -1;
+    status.ModeCode = ModeCode();
+    status.WinStreak = winner >= 0 ? GetPcInfo(winner).winStreak : 0;
+    GetSceneWinDemo().requestedVoiceKind = st.voiceKind;
+}
+
+void BeginWinDemo()
+{
+    const AfterBattleState& st = g_state;
+    FillWinDemoStatus();
+    WIN_DEMO_LOAD load;
+    load.winDemoKind = st.kind;
+    load.resultCounter = st.resultCounter;
+    load.plateCharas = {st.plates[1], st.plates[3]};
+    g_winDemo.Begin(load, WinDemoEndContext());
+}
+
+END_MENU_MATCH EndMenuMatch()
+{
+    END_MENU_MATCH match;
+    match.localSide = LocalSide();
+    match.winnerSide = Winner();
+    match.cpuVsCpu = IsCpuVsCpu();
+    match.replayPlayback = IsReplayPlayback();
+    for (int32_t side = 0; side < 2; ++side) match.computerSide[size_t(side)] = GetPlayerSelect(side).control != 0;
+    return match;
 }
 
 void EnterAfterBattle()
@@ -142,13 +206,25 @@ void TakeWinDemoDecision()
     SetStep(st.resultCode == kMatchResultCleared ? kAfterBattleStepFadeOut : kAfterBattleStepCloseFadeOut);
 }
 
+// The win demo with a script (kinds 0 and 4) reports its own end; the others end by the end test
+// on this scene's counters.
+bool WinDemoEnded(bool ended, bool skipAllowed, bool opening)
+{
+    const AfterBattleState& st = g_state;
+    if (st.kind == 0 || st.kind == 4) return ended || g_winDemo.Frame() == 2;
+    return WinDemoEndTest(skipAllowed ? 1 : 0, ended ? 1 : 0, opening ? 1 : 0, WinDemoEndContext()) != 0;
+}
+
 void StepEndMenu()
 {
     AfterBattleState& st = g_state;
-    const int32_t decision = AfterBattleEndMenuDecision();
-    if (IsReplayPlayback() || decision == 2) st.leaveChoice = kLeaveCharaSelect;
-    else if (decision == 1) st.leaveChoice = kLeaveRematch;
-    else if (decision == 3) st.leaveChoice = kLeaveMainMenu;
+    if (st.stepEntered != 0) {
+        g_endMenu.Enter(EndMenuMatch());
+        g_endMenu.resultTexture = g_winDemo.ResultTexture();
+        st.stepEntered = 0;
+    }
+    const int32_t decision = IsReplayPlayback() ? kLeaveCharaSelect : g_endMenu.Update();
+    if (decision == kLeaveCharaSelect || decision == kLeaveRematch || decision == kLeaveMainMenu) st.leaveChoice = decision;
     else return;
     st.stepEntered = 1;
     SetStep(kAfterBattleStepCloseFadeOut);
@@ -226,6 +302,7 @@ void LeaveCheck()
 }  // namespace
 
 AfterBattleState& GetAfterBattleState() { return g_state; }
+CEndMenuStep& GetAfterBattleEndMenu() { return g_endMenu; }
 
 int32_t CurrentMatchResultCode()
 {
@@ -252,11 +329,13 @@ int32_t AfterBattleSceneFrame()
     switch (st.step) {
     case kAfterBattleStepLoad:
         loading.Update();
-        // The win demo's own resources are loaded by the win demo: nothing stands here.
+        BeginWinDemo();
         SetStep(kAfterBattleStepLoading);
         break;
     case kAfterBattleStepLoading:
         loading.Update();
+        // The demo's loader runs until the demo takes its first frame.
+        if (g_winDemo.Frame() == 0) break;
         st.stepAfterSync = kAfterBattleStepWinDemo;
         SetStep(kAfterBattleStepSync);
         break;
@@ -304,7 +383,7 @@ int32_t AfterBattleUpdate()
     switch (st.step) {
     case kAfterBattleStepWinDemo:
         if (st.stepFrames == 1 && st.kind != 4 && st.resultCounter < kResultCounterNoDemo) StartBgm();
-        if (AfterBattleWinDemoEnded(ended, skipAllowed, st.resultCounter)) TakeWinDemoDecision();
+        if (WinDemoEnded(ended, skipAllowed, opening)) TakeWinDemoDecision();
         break;
     case kAfterBattleStepEndMenu: StepEndMenu(); break;
     case kAfterBattleStepContinue: StepContinue(); break;
@@ -405,6 +484,8 @@ int32_t WinDemoLeaveDispatch()
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
 {
     (void)clearReplay;
+    g_winDemo.Finish(stopMusic);
+    g_endMenu.Release();
     if (stopMusic) StopBgm();
     ContinueScene_Finalize();
     if (releaseBattle) CloseBattlePauseMenuAndRelease(stopMusic);

@@ -49,6 +49,9 @@ struct AfterBattleState {
     int64_t pointsTotal = 0;
 };
 AfterBattleState& GetAfterBattleState();
+class CEndMenuStep;
+// The end menu the scene shows after versus play.
+CEndMenuStep& GetAfterBattleEndMenu();
 
 // The match-result code of the battle that just ended.
 int32_t CurrentMatchResultCode();

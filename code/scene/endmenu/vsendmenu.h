@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "code/scene/afterbattlescene.h"
 #include "code/scene_sub/scenedlgbase.h"
 
 struct D3DTEX_ST;
@@ -17,8 +18,6 @@ class CVsRepSaveMenu;
 
 // Item ids of the menu.
 constexpr int32_t kEndMenuRematch = 0, kEndMenuCharaSelect = 1, kEndMenuLeave = 2;
-// Leave choices of the after-battle scene the driver decides.
-constexpr int32_t kLeaveCharaSelect = 1, kLeaveRematch = 2, kLeaveMainMenu = 3;
 
 // What the after-battle scene knows about the match when the menu starts.
 struct END_MENU_MATCH {
