@@ -9,6 +9,7 @@
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/memoryepisode.h"
+#include "code/scene/story/storyselect.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/sceneproc/sceneproc.h"
@@ -27,4 +28,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(42, &LightSelectSceneProc);
     SetSceneFrameFunction(48, &MemoryEpisodeProc);
+    SetSceneFrameFunction(kStorySelectScene, &StorySelectSceneProc);
 }

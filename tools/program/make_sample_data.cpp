@@ -17,6 +17,7 @@
 #include "tools/sample_frontend.h"
 #include "tools/sample_options.h"
 #include "tools/sample_single.h"
+#include "tools/sample_story.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     AddMatchPrepSampleData(data);
     AddTutorialSampleData(data);
     AddSingleMenuSampleData(data);
+    AddStorySampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
