@@ -102,6 +102,7 @@ std::vector<float> Melody(uint32_t rate, double seconds, const std::vector<doubl
 constexpr const char* kBgmTable = "// Music of the BGM folder\r\n"
                                   "[BGM_001]\r\nFile = title_theme\r\nIsLoop = 1\r\nLoopPos = 2.0\r\nVolume = 9000\r\n"
                                   "[BGM_040]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
+                                  "[BGM_042]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_082]\r\nFile = jingle_win\r\nIsLoop = 0\r\n"
                                   "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n"
                                   "[BGM_084]\r\nFile = versus_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"

@@ -11,6 +11,7 @@
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/memoryepisode.h"
+#include "code/scene/story/storyselect.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/vsscreen.h"
@@ -36,4 +37,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);
     SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
+    SetSceneFrameFunction(kStorySelectScene, &StorySelectSceneProc);
 }

@@ -18,6 +18,7 @@
 #include "tools/sample_options.h"
 #include "tools/sample_single.h"
 #include "tools/sample_vsscreen.h"
+#include "tools/sample_story.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
 #include "tools/sample_screenparts.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     AddSingleMenuSampleData(data);
     AddVsScreenSampleData(data);
     AddWinDemoSampleData(data);
+    AddStorySampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -1,0 +1,688 @@
+#include "code/scene/story/storyselect.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/playerresult/playerresult.h"
+#include "code/savedata/saveloadflow.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/charagrid.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/frontend.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "code/btlfunc/btlframe.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kEndingScene = 11, kEndingKind = 19;
+constexpr int32_t kAnnounceFrames = 90;
+constexpr int32_t kRowsShown = 6;
+
+CCsStorySelect g_select;
+
+void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+
+void ReEnterForChapters(int32_t chapter)
+{
+    CSceneControl::RequestStoryRouteSelect(kStoryEntryChapters, true, chapter);
+}
+
+}  // namespace
+
+// The loader: the route table and the menu graphics, then the story music unless a route is being
+// continued.
+class CCsStSelResourceThread : public CSceneResourceThread {
+public:
+    explicit CCsStSelResourceThread(CCsStorySelect& owner) : owner_(owner) {}
+    ~CCsStSelResourceThread() override { Join(); }
+
+protected:
+    int Run() override
+    {
+        owner_.LoadResources();
+        if (owner_.entryKind != kStoryEntryContinue && GetCurrentBgmNumber() != kStoryBgm) {
+            OpenBgmStream(kStoryBgm);
+            StartBgm();
+        }
+        SetResult(1);
+        return 1;
+    }
+
+private:
+    CCsStorySelect& owner_;
+};
+
+CCsStorySelect::CCsStorySelect() = default;
+CCsStorySelect::~CCsStorySelect() = default;
+
+CCsStorySelect& GetStorySelect() { return g_select; }
+
+const CCsStoryRoute* CCsStorySelect::CurrentRoute() const
+{
+    if (table == nullptr || route < 0 || route >= int32_t(table->routes.size())) return nullptr;
+    return table->routes[size_t(route)].get();
+}
+
+void CCsStorySelect::SetState(int32_t value)
+{
+    state = value;
+    stateFrames = 0;
+}
+
+void CCsStorySelect::SetSubState(int32_t value)
+{
+    subState = value;
+    subStateFrames = 0;
+}
+
+void CCsStorySelect::SetChapterState(int32_t target, uint8_t value)
+{
+    if (GetStoryProgressBlock().SetChapterState(target, value)) SetSystemDataChanged(1);
+}
+
+void CCsStorySelect::UpdateChapterLocks()
+{
+    const CCsStoryRoute* r = CurrentRoute();
+    if (r != nullptr && UpdateStoryChapterLocks(*r, GetStoryProgressBlock())) SetSystemDataChanged(1);
+}
+
+void CCsStorySelect::Enter()
+{
+    CsStoryProgress& progress = GetStoryProgressBlock();
+    if (!progress.HasSignature()) progress.Reset();
+    saveActive = 0;
+    GetAppCredit().SetCreditTextKind(1);
+    entryKind = GetSceneRequestWords().storySelect[0];
+    if (resourcesLoaded != 0) ReleaseResources(GetCurrentBgmNumber() != kStoryBgm);
+    bool recordsValid = true;
+    for (const auto& record : records) recordsValid = recordsValid && record[0] == 1;
+    if (!recordsValid) {
+        for (auto& record : records) {
+            record.fill(0);
+            record[0] = 1;
+        }
+        changedMark = 1;
+    }
+    resourcesLoaded = animationsReady = leaveFlag = leaveResult = loadResult = frameCounter = 0;
+    returnState = 1;
+    openChapterList = 0;
+    if (entryKind == kStoryEntryStart) {
+        route = chapter = 0;
+        listTop = -1;
+        entryKind = kStoryEntryChapters;
+        displayedTop = targetTop = listTop;
+        scrollProgress = 0;
+        // A fresh start opens on the route list.
+        entryKind = kStoryEntryStart;
+    }
+    if (entryKind != kStoryEntryContinue) {
+        element = cursor = startOffset = chapterCount = talkCount = selectableCount = 0;
+    }
+    if (loader != nullptr) loader->Join();
+    CNowLoading& loading = GetNowLoading();
+    loading.Restart(999, loading.blackScreen);
+    if (entryKind == kStoryEntryContinue || entryKind == kStoryEntryChapters) {
+        openChapterList = entryKind == kStoryEntryChapters ? 1 : 0;
+        if (entryKind == kStoryEntryChapters) chapter = GetSceneRequestWords().storySelect[2];
+    } else {
+        route = chapter = 0;
+    }
+    SetState(1);
+    nextState = 1;
+    SetSubState(0);
+    announcedChapter = -1;
+}
+
+void CCsStorySelect::LoadResources()
+{
+    if (table == nullptr) {
+        table = std::make_unique<CCsStoryRouteTable>();
+        if (!table->ReadFile()) table.reset();
+    }
+    if (entryKind != kStoryEntryContinue) {
+        for (size_t i = 0; i < textures.size(); ++i) {
+            char path[64];
+            std::snprintf(path, sizeof path, "./grpdat/csstory/csstory%02d", int(i));
+            textures[i] = LoadTextureFile(path);
+        }
+    }
+    resourcesLoaded = 1;
+}
+
+void CCsStorySelect::ReleaseResources(bool stopBgm)
+{
+    resourcesLoaded = 0;
+    if (stopBgm && IsBgmLocked() == 0) {
+        StopBgm();
+        DeleteBgmStream();
+    }
+    for (D3DTEX_ST*& texture : textures) {
+        ReleaseTexture(texture);
+        texture = nullptr;
+    }
+    table.reset();
+}
+
+void CCsStorySelect::End()
+{
+    if (loader != nullptr) loader->Join();
+    loader.reset();
+    ReleaseResources(true);
+    returnDialog.reset();
+    startPointDialog.reset();
+    resumeDialog.reset();
+}
+
+bool CCsStorySelect::UpdateSystemSave()
+{
+    if (saveActive == 0) {
+        BeginSystemSave();
+        saveActive = 1;
+    }
+    if (IsSaveLoadBusy()) {
+        UpdateSaveLoadDialog();
+        return false;
+    }
+    saveActive = 0;
+    return true;
+}
+
+void CCsStorySelect::Step()
+{
+    ++stateFrames;
+    if (state != nextState) SetState(nextState);
+    switch (state) {
+    case 1:
+        loader = std::make_unique<CCsStSelResourceThread>(*this);
+        nextState = loader->Start() != 0 ? 2 : 0;
+        break;
+    case 2: {
+        if (loader != nullptr && loader->IsRunning() != 0) break;
+        const int32_t result = loader != nullptr ? loader->GetResult() : 0;
+        if (loader != nullptr) loader->Join();
+        animationsReady = result == 1 ? 1 : 0;
+        loadResult = result == 1 ? 1 : -1;
+        if (table != nullptr) {
+            table->Parse(table->raw);
+            table->raw.clear();
+            routeCount = int32_t(table->routes.size());
+        } else {
+            routeCount = 0;
+        }
+        if (entryKind == kStoryEntryContinue) {
+            const CCsStoryRoute* r = CurrentRoute();
+            const CCsStoryRouteElement_base* current = r != nullptr ? r->Element(element) : nullptr;
+            if (current != nullptr && current->type == kStoryElementTalk) {
+                const int32_t position = r->PositionInChapter(element);
+                const int32_t ofTalk = r->ChapterOfTalk(element);
+                CsStoryProgress& progress = GetStoryProgressBlock();
+                if (ofTalk >= 0 && progress.ChapterReach(ofTalk) < position + 1 &&
+                    progress.SetChapterReach(ofTalk, uint8_t(position + 1)))
+                    SetSystemDataChanged(1);
+            }
+            const CCsStoryRouteElement_base* next = r != nullptr ? r->Element(cursor) : nullptr;
+            nextState = next != nullptr && next->type == kStoryElementTalk ? 6 : 7;
+        } else {
+            nextState = 3;
+        }
+        break;
+    }
+    case 3:
+    case 4: UpdateMenu(); break;
+    case 5:
+        if (UpdateSystemSave()) nextState = returnState;
+        break;
+    case 6: UpdateResumeDialog(); break;
+    case 7: RunNextElement(); break;
+    default: break;
+    }
+}
+
+void CCsStorySelect::OpenReturnDialog()
+{
+    returnDialog = std::make_unique<CSceneMessageDlg>();
+    returnDialog->Setup(0, 0);
+    returnDialog->SetMessageText(GetSysString(14), 0);
+    returnDialog->SetInputOption(1, GetPlayModeState().playerSide);
+    returnDialog->Open();
+}
+
+bool CCsStorySelect::OpenStartPointDialog()
+{
+    const CCsStoryRoute* r = CurrentRoute();
+    const int32_t talks = r != nullptr && chapter >= 0 && chapter < r->chapterCount ? r->talksPerChapter[size_t(chapter)] : 0;
+    if (talks < 2) return false;
+    startPointDialog = std::make_unique<CSceneMessageDlg>();
+    startPointDialog->Setup(5, 0);
+    startPointDialog->SetMessageText(GetSysString(120), 0);
+    const int32_t reach = GetStoryProgressBlock().ChapterReach(chapter);
+    for (int32_t c = 0; c < talks; ++c) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%s %d", GetSysString(172), c + 1);
+        startPointDialog->AddItem(label, "", c, c == 0 || c <= reach ? 1 : 0);
+    }
+    startPointDialog->SetInputOption(1, GetPlayModeState().playerSide);
+    startPointDialog->Open();
+    return true;
+}
+
+void CCsStorySelect::UpdateResumeDialog()
+{
+    if (stateFrames == 1 || resumeDialog == nullptr) {
+        resumeDialog = std::make_unique<CSceneMessageDlg>();
+        resumeDialog->Setup(1, 0);
+        resumeDialog->SetMessageText(GetSysString(121), 0);
+        resumeDialog->SetInputOption(1, GetPlayModeState().playerSide);
+        resumeDialog->Open();
+    }
+    resumeDialog->Update();
+    if (resumeDialog->result == 0) return;
+    if (resumeDialog->chosenId == 2) {
+        returnState = 7;
+        nextState = 5;
+    } else {
+        ReEnterForChapters(chapter);
+        leaveFlag = 1;
+    }
+    resumeDialog.reset();
+}
+
+void CCsStorySelect::OpenRoute(bool keepChapter)
+{
+    nextState = 4;
+    SetSubState(20);
+    const CCsStoryRoute* r = CurrentRoute();
+    battleCount = r != nullptr ? r->battleCount : 0;
+    talkCount = r != nullptr ? r->talkCount : 0;
+    chapterCount = r != nullptr ? r->chapterCount : 0;
+    if (!keepChapter) chapter = 0;
+    selectableCount = std::max(1, std::min(chapterCount, talkCount));
+    if (chapter >= talkCount || chapter < 0) {
+        chapter = 0;
+        listTop = -1;
+    }
+    UpdateChapterLocks();
+}
+
+void CCsStorySelect::MoveChapter(int32_t step)
+{
+    chapter = std::clamp(chapter + step, 0, selectableCount - 1);
+    displayedTop = listTop;
+    if (chapter > listTop + kRowsShown) listTop = chapter - kRowsShown;
+    else if (chapter <= listTop) listTop = chapter - 1;
+    targetTop = listTop;
+    scrollProgress = 10000;
+}
+
+void CCsStorySelect::UpdateAnnounce()
+{
+    CsStoryProgress& progress = GetStoryProgressBlock();
+    const bool scrolling = displayedTop != targetTop;
+    switch (announceStep) {
+    case 0:
+        announcedChapter = -1;
+        for (int32_t i = 0; i < chapterCount && i < int32_t(CsStoryProgress::kChapters); ++i) {
+            const uint8_t s = progress.ChapterState(i);
+            if (s == kChapterNew || s == kChapterAnnounced) {
+                announcedChapter = i;
+                break;
+            }
+        }
+        if (announcedChapter >= 0) {
+            announceStep = 10;
+        } else {
+            announcedChapter = rememberedChapter;
+            announceStep = 255;
+        }
+        break;
+    case 10:
+    case 255:
+        if (scrolling) break;
+        if (chapter != announcedChapter) {
+            MoveChapter(announcedChapter > chapter ? 1 : -1);
+            if (chapter != announcedChapter) break;
+        }
+        if (announceStep == 10) {
+            announceStep = 20;
+            announceTimer = 0;
+        } else {
+            SetSubState(30);
+            announcedChapter = -1;
+        }
+        break;
+    case 20:
+        SetChapterState(announcedChapter, kChapterAnnounced);
+        if (++announceTimer >= kAnnounceFrames) {
+            SetChapterState(announcedChapter, kChapterSeen);
+            announceStep = 0;
+        }
+        break;
+    default: break;
+    }
+}
+
+void CCsStorySelect::UpdateMenu()
+{
+    if (returnDialog != nullptr) {
+        returnDialog->Update();
+        if (returnDialog->result != 0) {
+            if (returnDialog->chosenId == 2) leaveResult = 2;
+            returnDialog.reset();
+        }
+    }
+    if (displayedTop != targetTop) {
+        scrollProgress -= 1666;
+        if (scrollProgress < 1) {
+            displayedTop += targetTop > displayedTop ? 1 : -1;
+            scrollProgress = displayedTop != targetTop ? 10000 : 0;
+        }
+    } else {
+        scrollProgress = 0;
+    }
+    ++subStateFrames;
+    CPadState pad;
+    if (returnDialog == nullptr && startPointDialog == nullptr) pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+    switch (subState) {
+    case 0:
+        fadeKind = 0;
+        fadeLevel = 255;
+        SetSubState(1);
+        if (openChapterList != 0) OpenRoute(true);
+        subState = 1;
+        break;
+    case 1:
+        fadeLevel = std::max(0, fadeLevel - 25);
+        if (fadeLevel > 0) break;
+        rememberedChapter = chapter;
+        announceStep = 0;
+        announcedChapter = -1;
+        if (openChapterList != 0) {
+            openChapterList = 0;
+            SetSubState(25);
+        } else {
+            SetSubState(10);
+        }
+        break;
+    case 10:
+        if (subStateFrames >= 6 && routeCount > 0 && (direction == 2 || direction == 8)) {
+            const int32_t old = route;
+            route = (route + (direction == 2 ? 1 : routeCount - 1)) % routeCount;
+            if (route != old) PlaySe(kMoveSe);
+        } else if (subStateFrames >= 6 && pad.IsConfirm(1) && routeCount > 0) {
+            PlaySe(kDecideSe);
+            OpenRoute(false);
+        } else if (subStateFrames >= 6 && pad.IsCancelPressed()) {
+            PlaySe(kCancelSe);
+            OpenReturnDialog();
+        }
+        if (leaveResult != 0) SetSubState(100);
+        break;
+    case 20:
+        if (subStateFrames >= 10 && (direction == 2 || direction == 8)) {
+            const int32_t old = chapter;
+            MoveChapter(direction == 2 ? 1 : -1);
+            if (chapter != old) PlaySe(kMoveSe);
+        } else if (subStateFrames >= 10 && pad.IsConfirm(1)) {
+            if (GetStoryProgressBlock().ChapterState(chapter) != kChapterLocked) {
+                leaveResult = 1;
+                PlaySe(kDecideSe);
+            }
+        } else if (subStateFrames >= 10 && pad.IsCancelPressed()) {
+            PlaySe(kCancelSe);
+            OpenReturnDialog();
+        }
+        if (leaveResult == 1) SetSubState(101);
+        else if (leaveResult != 0) SetSubState(100);
+        break;
+    case 25: UpdateAnnounce(); break;
+    case 30:
+        if (UpdateSystemSave()) SetSubState(20);
+        break;
+    case 100:
+        if (leaveResult != 1 || subStateFrames >= 2) SetSubState(255);
+        break;
+    case 101:
+        if (startPointDialog == nullptr) {
+            if (subStateFrames > 1) break;
+            if (!OpenStartPointDialog()) {
+                startOffset = 0;
+                SetSubState(100);
+            }
+            break;
+        }
+        startPointDialog->Update();
+        if (startPointDialog->result == 0) break;
+        if (startPointDialog->result == 2 || startPointDialog->chosenId >= 0) {
+            startOffset = std::max(0, startPointDialog->chosenId);
+            SetSubState(100);
+        }
+        if (startPointDialog->kind5Cancelled != 0) {
+            leaveResult = 0;
+            SetSubState(20);
+        }
+        startPointDialog.reset();
+        break;
+    case 255:
+        fadeLevel = std::min(255, fadeLevel + 25);
+        if (fadeLevel < 255) break;
+        nextState = 0;
+        leaveFlag = 1;
+        if (leaveResult == 1) {
+            leaveFlag = 0;
+            nextState = 7;
+            StartChapter();
+        } else {
+            ChangeScene(kSceneTitle);
+            GetSceneState().titleEntryMode = 10;
+            GetSceneState().entryParameter = 1;
+        }
+        break;
+    default: break;
+    }
+}
+
+void CCsStorySelect::StartChapter()
+{
+    const CCsStoryRoute* r = CurrentRoute();
+    if (r == nullptr || chapter < 0 || chapter >= r->chapterCount) return;
+    element = cursor = r->chapterFirstTalk[size_t(chapter)] + startOffset;
+    GetGameModeWords().requestedKind = 5;
+    const int32_t side = GetPlayModeState().playerSide != 0 ? 1 : 0;
+    BATTLE_PC_INFO& info = GetPcInfo(side);
+    info.playWord2 = 5;
+    info.stageIndex = element;
+    CPlayerResult& record = GetSidePlayerResult(side);
+    record.Reset();
+    ++record.setupCount;
+    record.inUse = 1;
+    record.kind = 1;
+}
+
+void CCsStorySelect::RunNextElement()
+{
+    const CCsStoryRoute* r = CurrentRoute();
+    if (r == nullptr || cursor >= r->ElementCount()) {
+        ReEnterForChapters(0);
+        return;
+    }
+    for (;;) {
+        element = cursor;
+        const CCsStoryRouteElement_base* current = r->Element(element);
+        const int32_t playerSide = GetPlayModeState().playerSide != 0 ? 1 : 0;
+        bool runFollowing = false;
+        switch (current->type) {
+        case kStoryElementBattle: {
+            const auto& battle = static_cast<const CCsStoryEle_Battle&>(*current);
+            for (int32_t s = 0; s < 2; ++s) {
+                int32_t chara = s == playerSide ? battle.playerChara : battle.opponentChara;
+                if (chara < 0) chara = PickRandomChara(-1);
+                PLAYER_SELECT& select = GetPlayerSelect(s);
+                select.control = s == playerSide ? 0 : 1;
+                select.color = 0;
+                select.chara = chara;
+                select.ownerSide = s;
+                GetCharaSelectSide(s).chara = chara;
+                BATTLE_PC_INFO& info = GetPcInfo(s);
+                info.matchWord = s == playerSide ? 1 : 0;
+                info.chara = chara;
+                info.color = 0;
+                if (s == playerSide) info.ClearStageHistory();
+            }
+            CSceneControl::RequestVersusLoad(0, 0);
+            break;
+        }
+        case kStoryElementTalk: {
+            GetPcInfo(playerSide).matchWord = 1;
+            GetPcInfo(1 - playerSide).matchWord = 0;
+            const int32_t ofTalk = r->ChapterOfTalk(element);
+            if (ofTalk >= 0 && GetStoryProgressBlock().ChapterState(ofTalk) < kChapterStarted)
+                SetChapterState(ofTalk, kChapterStarted);
+            break;
+        }
+        case kStoryElementSavePoint: {
+            for (int32_t e = element - 1; e >= 0; --e) {
+                const int32_t type = r->Element(e)->type;
+                if (type == kStoryElementSavePoint) break;
+                if (type != kStoryElementTalk) continue;
+                SetChapterState(r->ChapterOfTalk(e), kChapterCompleted);
+                break;
+            }
+            const auto& savePoint = static_cast<const CCsStoryEle_Restart&>(*current);
+            CsStoryProgress& progress = GetStoryProgressBlock();
+            for (int32_t n = 0; n < 32; ++n) {
+                if ((savePoint.flags >> n & 1u) != 0 && progress.Flag(n) == 0) {
+                    progress.SetFlag(n, 1);
+                    changedMark = 1;
+                }
+            }
+            UpdateChapterLocks();
+            ReEnterForChapters(chapter);
+            break;
+        }
+        case kStoryElementEnding: {
+            ChangeScene(kEndingScene);
+            GetSceneState().entryParameter = 1;
+            GetSceneRequestWords().endingNextScene = kEndingKind;
+            CsStoryProgress& progress = GetStoryProgressBlock();
+            if (progress.Flag(route) < r->savePointCount) {
+                progress.SetFlag(route, uint8_t(std::min(r->savePointCount, 255)));
+                changedMark = 1;
+            }
+            break;
+        }
+        default:
+            CSceneControl::ReturnToTitle(1);
+            runFollowing = true;
+            break;
+        }
+        if (cursor < r->ElementCount()) ++cursor;
+        // A talk asks for no other scene: the scene stays, with its route, and the next frame runs
+        // the following element. Leaving would release the route table the next step reads.
+        if (current->type != kStoryElementTalk) leaveFlag = 1;
+        if (!runFollowing || cursor >= r->ElementCount()) break;
+    }
+}
+
+void CCsStorySelect::DrawMenu()
+{
+    if (returnDialog != nullptr) returnDialog->Draw();
+    if (startPointDialog != nullptr) startPointDialog->Draw();
+    if (saveActive != 0) DrawSaveLoadDialog();
+    if (state == 3 && routeCount == 0) DrawFontText(100, 128, "TABLE ERROR", nullptr, 0xFFCDCDCD, 90, 0, 100, 100, -1);
+    const CCsStoryRoute* r = CurrentRoute();
+    if (state == 3 && routeCount > 0) {
+        char label[32];
+        std::snprintf(label, sizeof label, "ROUTE %d / %d", route + 1, routeCount);
+        DrawFontText(100, 128, label, nullptr, 0xFFFFFFFF, 90, 0, 100, 100, -1);
+    }
+    if (state == 4 && r != nullptr) {
+        const CsStoryProgress& progress = GetStoryProgressBlock();
+        for (int32_t i = 0; i < r->chapterCount; ++i) {
+            const int32_t row = i - listTop;
+            const int32_t y = row * 90, x = 490 + row * 8;
+            if (y < -102 || y > 708) continue;
+            const uint8_t s = progress.ChapterState(i);
+            const bool locked = s == kChapterLocked || s == kChapterNew;
+            const uint32_t plate = locked ? 0xFF808080 : i == chapter ? 0xFFFFE070 : 0xFFD0D0D0;
+            DrawColorRectSolid(nullptr, x, y + 20, 600, 70, plate & (s == kChapterAnnounced ? 0x80FFFFFF : 0xFFFFFFFF), 30, true);
+            char label[64];
+            std::snprintf(label, sizeof label, "%s %d%s", GetSysString(172), i + 1, s == kChapterCompleted ? " *" : "");
+            DrawFontText(x + 20, y + 40, label, nullptr, 0xFF000000, 31, 0, 100, 100, -1);
+        }
+        const int32_t talks = chapter < r->chapterCount ? r->talksPerChapter[size_t(chapter)] : 0;
+        for (int32_t j = 0; j < talks; ++j)
+            DrawColorRectSolid(nullptr, 268 + 28 * j, 604, 16, 16, j < progress.ChapterReach(chapter) ? 0xFFFFE070 : 0xFF404040, 40, true);
+    }
+    if (returnDialog == nullptr && startPointDialog == nullptr) {
+        char guide[160];
+        std::snprintf(guide, sizeof guide, "%%DPAD_ON%%%s %%OK%%%s %%CANCEL%%%s", GetSysString(9), GetSysString(2), GetSysString(3));
+        DrawKeyGuideText(640, 684, guide, nullptr, 0xFFFFFFFF, 80, nullptr, nullptr, 0, 100, 100, 0);
+    }
+}
+
+void CCsStorySelect::Draw()
+{
+    switch (state) {
+    case 1:
+    case 2: GetNowLoading().Draw(); return;
+    case 3:
+    case 4: DrawMenu(); break;
+    case 5: DrawSaveLoadDialog(); break;
+    case 6:
+        if (resumeDialog != nullptr) resumeDialog->Draw();
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true);
+        return;
+    case 7: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 1, true); return;
+    default: break;
+    }
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF006464, 0, true);
+    if (fadeLevel > 0) {
+        const uint32_t colour = fadeKind == 1 ? 0xE6E6E6u : 0u;
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fadeLevel) << 24) | colour, 200, true);
+    }
+}
+
+int32_t CCsStorySelect::Frame()
+{
+    CCsStorySelect& s = g_select;
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        s.Enter();
+    }
+    s.Step();
+    s.Draw();
+    bool leave = s.leaveFlag != 0;
+    ScreenInterruptibleFlag() = 1;
+    if (CheckSceneInterrupt()) {
+        LeaveSceneForInterrupt();
+        leave = true;
+    }
+    if (!leave) return 1;
+    if (s.changedMark != 0) {
+        SetSystemDataChanged(1);
+        s.changedMark = 0;
+    }
+    s.End();
+    s.leaveFlag = 0;
+    return 1;
+}
+
+int32_t StorySelectSceneProc() { return CCsStorySelect::Frame(); }
