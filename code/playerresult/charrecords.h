@@ -17,6 +17,12 @@ struct PlayerCharaRecord {
     int32_t rank = -1;          // -1 none
     int32_t favouriteColor = 0; // the character's default colour, -1 none
     int32_t useCount = 0;
+    // The character's single-play bests: score attack score, time attack time in frames (0 none),
+    // survival wins; and whether the character was played in single play.
+    uint64_t bestScore = 0;
+    int32_t bestTime = 0;
+    int32_t bestWins = 0;
+    uint8_t singlePlayed = 0;
 };
 
 // The record of character 0..63 of side 0 or 1; any other character gives a scratch record that

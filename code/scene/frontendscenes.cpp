@@ -1,5 +1,6 @@
 #include "code/scene/frontendscenes.h"
 
+#include "code/scene/acresult/acresult.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/battlescene.h"
@@ -38,4 +39,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);
     SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
     SetSceneFrameFunction(kStorySelectScene, &StorySelectSceneProc);
+    for (int32_t scene : {kAcResultTime, kAcResultScore, kAcResultSurvival}) SetSceneFrameFunction(scene, &AcResultSceneProc);
 }

@@ -1,0 +1,457 @@
+#include "code/scene/acresult/acresult.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/charaselect/playerplate.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr const char* kResultScript = "./grpdat/BattleResult/result_demo.txt";
+constexpr const char* kScriptTable = "Scene_WinDemoFunc";
+constexpr int32_t kResultBgm = 98;
+constexpr int32_t kOpeningFrames = 333, kWaitFrames = 1199;
+constexpr int32_t kRowStart = 170, kTotalsFrame = 220, kTotalsSoundFrame = 270;
+constexpr int32_t kMaxStageScore = 999'999'999;
+constexpr int32_t kSceneGameOverId = 18, kSceneGameClearId = 19;
+
+CAcResultScene g_scene;
+AC_RESULT_RECORD g_record;
+
+int32_t LocalSide() { return Battle().status.localSide != 0 ? 1 : 0; }
+BATTLE_PC_INFO& LocalInfo() { return GetPcInfo(LocalSide()); }
+bool RoutePlayed() { return LocalInfo().playWord5 != 0; }
+
+int64_t TimeTotal(const BATTLE_PC_INFO& info) { return int64_t(info.points.totalPoints) + info.points.stagePoints; }
+
+std::string WithThousands(uint64_t value)
+{
+    std::string digits = std::to_string(value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void LeaveResult(bool cleared)
+{
+    CAppCredit& credit = GetAppCredit();
+    credit.StartSideNotice(LocalSide());
+    if (cleared) GetSceneRequestWords().gameClearCharacter = LocalInfo().chara;
+    ChangeScene(cleared ? kSceneGameClearId : kSceneGameOverId);
+    GetSceneState().entryParameter = 1;
+}
+
+}  // namespace
+
+AC_RESULT_RECORD& GetAcResultRecord() { return g_record; }
+CAcResultScene& GetAcResultScene() { return g_scene; }
+
+int32_t AcResultRank(int32_t kind, int64_t value, const std::array<uint32_t, 20>& t)
+{
+    if (kind == kAcKindOther) return 1;
+    const size_t base = kind == kAcKindScore ? 0 : kind == kAcKindTime ? 5 : 10;
+    for (int32_t rank = 0; rank < 4; ++rank) {
+        const int64_t threshold = int64_t(t[base + size_t(rank)]);
+        const bool reached = kind == kAcKindTime ? value <= threshold : value >= threshold;
+        if (reached && value >= 0) return rank;
+    }
+    return 4;
+}
+
+std::string FormatResultTime(int32_t frames)
+{
+    int32_t minutes = 0, seconds = 0, hundredths = 0;
+    SplitFramesToTime(frames, &minutes, &seconds, &hundredths);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d'%02d\"%02d", minutes, seconds, hundredths);
+    return text;
+}
+
+int32_t CommitAcResultRecords(int32_t side, int32_t kind)
+{
+    BATTLE_PC_INFO& info = GetPcInfo(side);
+    PlayerCharaRecord& record = GetSideCharaRecord(side, info.chara);
+    int32_t broken = 0;
+    if (kind == kAcKindScore && info.totalScore > record.bestScore) {
+        record.bestScore = info.totalScore;
+        broken = 1;
+    } else if (kind == kAcKindTime && info.playWord5 != 0) {
+        const int64_t total = TimeTotal(info);
+        if (total > 0 && (record.bestTime == 0 || total < record.bestTime)) {
+            record.bestTime = int32_t(std::min<int64_t>(total, INT32_MAX));
+            broken = 1;
+        }
+    } else if (kind == kAcKindSurvival && info.survivalWins > record.bestWins) {
+        record.bestWins = info.survivalWins;
+        broken = 1;
+    }
+    return broken;
+}
+
+void DrawResultNumberText(int32_t x, int32_t y, const char* text, int32_t layer, D3DTEX_ST* sheet)
+{
+    const int32_t length = int32_t(std::strlen(text));
+    for (int32_t k = 0; k < length; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[length - 1 - k]);
+        if (c < '"') continue;
+        int32_t sx = 160, sy = 48;
+        if (c >= '0' && c <= '7') {
+            sx = 32 * (c - '0');
+            sy = 0;
+        } else if (c == '8' || c == '9') {
+            sx = 32 * (c - '8');
+        } else if (c >= '"' && c <= '&') {
+            sx = 64;
+        } else if (c >= '\'' && c <= '+') {
+            sx = 96;
+        } else if (c == ',') {
+            sx = 128;
+        }
+        if (sheet != nullptr) DrawTextureRect(nullptr, sheet, x - 30 * k, y, 32, 48, sx, sy, 32, 48, 0xFFFFFFFF, 0, layer, true);
+    }
+}
+
+CAcResultScene::CAcResultScene() = default;
+CAcResultScene::~CAcResultScene() = default;
+
+void CAcResultScene::Start(int32_t playKind)
+{
+    LoadSinglePlayRankText();
+    started = 1;
+    state = 0;
+    kind = playKind;
+    frameCount = 0;
+    fade = 10000;
+    inputTimer = 10000;
+    finished = false;
+    drawCount = 0;
+    shownCount = 0;
+    BATTLE_PC_INFO& info = LocalInfo();
+    resultCount = info.survivalWins;
+
+    const int32_t side = LocalSide();
+    PlayerCharaRecord& best = GetSideCharaRecord(side, info.chara);
+    g_record = AC_RESULT_RECORD{};
+    char name[64] = {};
+    const char* shortName = info.chara >= 0 ? CopyCharaShortName(uint32_t(info.chara), name) : nullptr;
+    g_record.name = shortName != nullptr ? shortName : "";
+    g_record.resultCount = resultCount;
+    g_record.kind = kind;
+    g_record.routePlayed = RoutePlayed() ? 1 : 0;
+    const auto& thresholds = GetSinglePlayRankTable();
+    switch (kind) {
+    case kAcKindScore:
+        g_record.newRecord = info.totalScore > best.bestScore ? 1 : 0;
+        if (g_record.newRecord) best.bestScore = info.totalScore;
+        g_record.rank = AcResultRank(kind, int64_t(std::min<uint64_t>(info.totalScore, INT64_MAX)), thresholds);
+        break;
+    case kAcKindTime:
+        if (RoutePlayed()) {
+            const int64_t total = TimeTotal(info);
+            g_record.newRecord = total > 0 && (best.bestTime == 0 || total < best.bestTime) ? 1 : 0;
+            if (g_record.newRecord) best.bestTime = int32_t(std::min<int64_t>(total, INT32_MAX));
+            g_record.rank = AcResultRank(kind, total, thresholds);
+        } else {
+            g_record.rank = -1;
+        }
+        break;
+    case kAcKindSurvival:
+        g_record.newRecord = resultCount > best.bestWins ? 1 : 0;
+        if (g_record.newRecord) best.bestWins = resultCount;
+        g_record.rank = AcResultRank(kind, resultCount, thresholds);
+        break;
+    default: g_record.rank = 1; break;
+    }
+    best.singlePlayed = 1;
+
+    char path[128];
+    std::snprintf(path, sizeof path, "./grpdat/AcMenu/face/mode_%s00", g_record.name.c_str());
+    face = LoadTextureFile(path);
+    numberSheet = LoadTextureFile("./grpdat/BattleResult/result_m00");
+    iconSheets[0] = LoadTextureFile("./grpdat/BattleResult/result_icon00");
+    iconSheets[1] = LoadTextureFile("./grpdat/BattleResult/result_icon01");
+    if (script.Load(GetBattleScriptVM(), kResultScript, "Scene_WinDemo")) script.CallTableFunction(kScriptTable, "Initialize");
+    if (IsBgmLocked() == 0) OpenBgmStream(kResultBgm);
+
+    survivalRows.clear();
+    const int32_t opponents = std::clamp(info.survivalWins, 0, kSurvivalOpponentMax);
+    for (int32_t row = 0; row < opponents; ++row) {
+        AC_SURVIVAL_ROW r;
+        r.x = 720 + 50 * (row % 10);
+        r.y = 208 + 80 * (row / 10);
+        r.fall = -5 * row;
+        r.icon = info.survivalOpponents[size_t(row)];
+        survivalRows.push_back(r);
+    }
+    for (auto& table : rowCounters)
+        for (size_t i = 0; i < table.size(); ++i) table[i] = -5 * int32_t(i);
+}
+
+void CAcResultScene::Begin()
+{
+    if (started == 0) return;
+    state = 1;
+    started = 0;
+    GetAppCredit().SetCreditTextKind(1);
+    inputTimer = kWaitFrames;
+    CommitAcResultRecords(LocalSide(), kind);
+    if (IsBgmLocked() == 0) StartBgm();
+}
+
+bool CAcResultScene::Update()
+{
+    if (dialog != nullptr) dialog->Update();
+    script.CallTableFunction(kScriptTable, "Update");
+    switch (state) {
+    case 0: Begin(); break;
+    case 1:
+        fade = 0;
+        if (frameCount >= kOpeningFrames) state = 4;
+        break;
+    case 4: {
+        CPadState pad;
+        pad.ReadPlayer(LocalSide(), 0);
+        if (pad.IsConfirm(1) || pad.IsCancelPressed()) inputTimer = 0;
+        else --inputTimer;
+        if (inputTimer > 0) break;
+        const bool upload = kind == kAcKindScore || kind == kAcKindSurvival || (kind == kAcKindTime && RoutePlayed());
+        if (upload) {
+            state = 3;
+            uploadState = 0;
+            uploadSlots = {0, 0};
+        } else {
+            state = 2;
+        }
+        break;
+    }
+    case 3:
+        if (UpdateRankingUpload() == 0) state = 2;
+        break;
+    case 2:
+        fade = std::min(10000, fade + 333);
+        if (fade >= 10000 && !finished) {
+            finished = true;
+            StopBgm();
+        }
+        break;
+    default: break;
+    }
+    ++frameCount;
+    return finished;
+}
+
+// The offer to register the result online. The upload needs the storefront's leaderboards, which
+// the storefront layer here does not offer: a yes ends in the connection-failure message (66), as a
+// failed sign-in does, and the question comes again; no ends the offer.
+int32_t CAcResultScene::UpdateRankingUpload()
+{
+    switch (uploadState) {
+    case 0:
+        dialog = std::make_unique<CSceneMessageDlg>();
+        dialog->Setup(1, 1);
+        dialog->windowStyle = 1;
+        dialog->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
+        dialog->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
+        for (int32_t pad = 0; pad < 4; ++pad) dialog->SetInputOption(0, pad);
+        dialog->layer = dialog->secondLayer = 500;
+        dialog->SetMessageText(GetSysString(92), 0);
+        dialog->Open();
+        uploadState = 1;
+        break;
+    case 1:
+        if (dialog->result == 0) break;
+        uploadState = dialog->chosenId == 2 ? 8 : 12;
+        if (uploadState == 8) {
+            uploadMessage = 66;
+            LogDataError("UpdateRankingUpload", __LINE__, "no online ranking to register the result with");
+        }
+        dialog.reset();
+        break;
+    case 8:
+        CloseNetworkDialog();
+        ShowNetworkDialog(uploadMessage, 500, 0);
+        uploadState = 9;
+        break;
+    case 9:
+        StepNetworkDialog();
+        if (IsNetworkDialogActive()) break;
+        CloseNetworkDialog();
+        uploadMessage = -1;
+        uploadState = 11;
+        break;
+    case 11:
+        // Without a session to close the question comes again at once.
+        uploadState = 0;
+        break;
+    case 12:
+        dialog.reset();
+        return 0;
+    default: uploadState = 12; break;
+    }
+    if (uploadState >= 2 && uploadState <= 11) ScreenInterruptibleFlag() = 0;
+    return 1;
+}
+
+bool CAcResultScene::StepRow(int32_t panel, int32_t row)
+{
+    if (row < 0 || row >= int32_t(rowCounters[size_t(panel)].size())) return false;
+    int32_t& counter = rowCounters[size_t(panel)][size_t(row)];
+    if (drawCount >= kRowStart) {
+        ++counter;
+        if (counter == 1) CSoundEffect_Manager::PlaySystemSe(150);
+    }
+    return counter > 0;
+}
+
+void CAcResultScene::DrawScorePanel()
+{
+    BATTLE_PC_INFO& info = LocalInfo();
+    const int32_t stages = std::min<int32_t>(16, info.GetRouteLength());
+    int32_t shown = 0;
+    for (int32_t i = 0; i < stages; ++i) {
+        if (!RoutePlayed() && i >= info.stageIndex) break;
+        uint64_t& stageScore = info.stageScoreHistory[size_t(i)];
+        if (stageScore > uint64_t(kMaxStageScore)) stageScore = kMaxStageScore;
+        if (stageScore == 0) continue;
+        const int32_t row = shown++;
+        if (!StepRow(0, row)) continue;
+        char label[64];
+        std::snprintf(label, sizeof label, "%s%2u", GetSysString(158), unsigned(i + 1));
+        DrawFontText(734, 184 + 30 * row, label, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+        DrawFontTextRight(1195, 184 + 30 * row, WithThousands(stageScore * 100).c_str(), nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+    }
+    if (drawCount >= kTotalsFrame) {
+        DrawResultNumberText(1140, 507, WithThousands(info.totalScore).c_str(), 10, numberSheet);
+        const PlayerCharaRecord& best = GetSideCharaRecord(LocalSide(), info.chara);
+        DrawFontTextRight(1172, 584, WithThousands(best.bestScore).c_str(), nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+    }
+    if (drawCount == kTotalsSoundFrame) CSoundEffect_Manager::PlaySystemSe(157);
+}
+
+void CAcResultScene::DrawTimePanel()
+{
+    BATTLE_PC_INFO& info = LocalInfo();
+    const int32_t stages = RoutePlayed() || info.GetRouteLength() > 0 ? info.GetRouteLength() : 0;
+    for (int32_t i = 0; i < stages; ++i) {
+        if (!StepRow(1, i)) continue;
+        const int32_t frames = info.points.GetHistory(i);
+        const bool known = (RoutePlayed() || i < info.stageIndex) && i < 32 && frames != 0;
+        char label[64];
+        std::snprintf(label, sizeof label, "%s%2u", GetSysString(158), unsigned(i + 1));
+        DrawFontText(734, 186 + 30 * i, label, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+        DrawFontText(1035, 186 + 30 * i, known ? FormatResultTime(frames).c_str() : "--'--\"--", nullptr, 0xFFFFFFFF, 10, 0, 100,
+                     100, -1);
+    }
+    if (drawCount < kTotalsFrame) return;
+    std::string total = "--'--\"--";
+    if (RoutePlayed()) {
+        const int64_t frames = TimeTotal(info);
+        total = frames == 0 ? "99'59\"99" : FormatResultTime(int32_t(std::min<int64_t>(frames, INT32_MAX)));
+    }
+    DrawResultNumberText(1110, 507, total.c_str(), 10, numberSheet);
+    const PlayerCharaRecord& best = GetSideCharaRecord(LocalSide(), info.chara);
+    DrawFontText(982, 586, best.bestTime != 0 ? FormatResultTime(best.bestTime).c_str() : "--'--\"--", nullptr, 0xFFFFFFFF, 9, 0,
+                 100, 100, -1);
+}
+
+void CAcResultScene::DrawSurvivalPanel()
+{
+    if (drawCount < kRowStart) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%8d", resultCount);
+    DrawFontTextRight(1040, 460, text, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+    if ((drawCount - kRowStart) % 5 == 0 && shownCount < int32_t(survivalRows.size())) {
+        ++shownCount;
+        CSoundEffect_Manager::PlaySystemSe(150);
+    }
+    for (int32_t i = 0; i < shownCount; ++i) {
+        AC_SURVIVAL_ROW& row = survivalRows[size_t(i)];
+        row.alpha = std::min(255, row.alpha + 51);
+        row.fall = std::min(0, row.fall + 6);
+        if (iconSheets[0] != nullptr)
+            DrawTextureRect(nullptr, iconSheets[0], row.x, row.y + row.fall, 48, 48, 48 * (row.icon % 10), 48 * (row.icon / 10), 48, 48,
+                            (uint32_t(row.alpha) << 24) | 0xFFFFFF, 0, 10, true);
+        else
+            DrawColorRectSolid(nullptr, row.x, row.y + row.fall, 40, 40, (uint32_t(row.alpha) << 24) | 0xC0C0C0, 10, true);
+    }
+    std::snprintf(text, sizeof text, "%02d", shownCount);
+    DrawResultNumberText(1050, 505, text, 10, numberSheet);
+    const PlayerCharaRecord& best = GetSideCharaRecord(LocalSide(), LocalInfo().chara);
+    std::snprintf(text, sizeof text, "%d", best.bestWins);
+    DrawFontText(1082 - 16 * int32_t(std::strlen(text)), 579, text, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
+    if (drawCount == 5 * resultCount + kTotalsFrame) CSoundEffect_Manager::PlaySystemSe(157);
+}
+
+void CAcResultScene::Render()
+{
+    if (uploadMessage != -1) DrawNetworkDialog();
+    script.CallTableFunction(kScriptTable, "Render");
+    if (dialog != nullptr) dialog->Draw();
+    if (face != nullptr) DrawTextureRect(nullptr, face, 80, 120, 512, 512, 0, 0, 512, 512, 0xFFFFFFFF, 0, 5, true);
+    ++drawCount;
+    switch (kind) {
+    case kAcKindScore: DrawScorePanel(); break;
+    case kAcKindTime: DrawTimePanel(); break;
+    case kAcKindSurvival: DrawSurvivalPanel(); break;
+    default: break;
+    }
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
+    if (fade != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(fade * 255 / 10000) << 24, 900, true);
+}
+
+void CAcResultScene::Finalize()
+{
+    for (D3DTEX_ST** texture : {&face, &numberSheet, &iconSheets[0], &iconSheets[1]}) {
+        ReleaseTexture(*texture);
+        *texture = nullptr;
+    }
+    dialog.reset();
+    uploadMessage = -1;
+    drawCount = 0;
+    for (auto& table : rowCounters) table.fill(0);
+    script.CallTableFunction(kScriptTable, "Finalize");
+    script.Unload();
+}
+
+int32_t AcResultSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    CAcResultScene& result = g_scene;
+    if (scene.entryParameter != 0) {
+        const int32_t id = scene.sceneId;
+        scene.entryParameter = 0;
+        result.Finalize();
+        result.Start(id == kAcResultScore ? kAcKindScore : id == kAcResultTime ? kAcKindTime : kAcKindSurvival);
+    }
+    const bool over = result.Update();
+    result.Render();
+    if (!over) return 1;
+    result.Finalize();
+    LeaveResult(GetAfterBattleState().resultCode == kMatchResultCleared);
+    return 1;
+}
