@@ -14,6 +14,8 @@
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/battleintro.h"
+#include "code/scene/bootscene.h"
+#include "code/scene/title/titlescene.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
@@ -116,6 +118,35 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
     EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
+}
+
+// Left alone, the title starts the attract demonstration: two fighters the computer plays. A
+// press during its presentation returns to the title once the battle is loaded; left alone again
+// the demonstration battle runs until its time is up and the program starts over at the boot.
+TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
+{
+    WakeUp();
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusVariant; }, 4000));
+    ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+    EXPECT_EQ(GetVsScreenControl().demoMark, 1);
+    EXPECT_EQ(Battle().status.demo, 1);
+    EXPECT_EQ(GetPlayerSelect(0).control, 1);
+    EXPECT_EQ(GetPlayerSelect(1).control, 1);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusVariant; }, 3000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(Battle().status.demo, 0);
+
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusVariant; }, 6000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 6000));
+    EXPECT_EQ(Battle().status.demo, 1);
+    EXPECT_EQ(GetMatchSlot(0).computer, 1) << "the demonstration's fighters are both the computer's";
+    EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 8000));
+    EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
 }
 
 }  // namespace
