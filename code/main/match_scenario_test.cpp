@@ -63,6 +63,7 @@ protected:
         PressOn(0, host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
     }
 
     static std::string ShownText(const char* key)
