@@ -280,7 +280,7 @@ int32_t VsScreenFrame()
     int32_t result = 0;
     bool endStarted = false;
     if (VsLoadStep() == 0) {
-        RaiseFrameSleep();
+        if (c.quickLoad == 0) RaiseFrameSleep();
         int32_t skip = ReadSkipWish();
         if (c.quickLoad == 0) PresentFrame();
         const int32_t decision = VsScreenDecide(kSceneVersusLoad, skip, 0);
