@@ -5,6 +5,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/stagetable.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/scene/afterbattle_leastforms.h"
 #include "code/scene/frontend.h"
@@ -43,6 +44,14 @@ int32_t Winner()
     return g_state.winnerByte == 255 ? -1 : int32_t(g_state.winnerByte);
 }
 
+// The local player's current stage-table entry says "windemo" 0.
+bool CurrentStageHasNoWinDemo()
+{
+    const BATTLE_PC_INFO& info = GetLocalPcInfo();
+    if (!info.route.loaded || info.stageIndex < 0 || info.stageIndex >= info.route.count) return false;
+    return info.route.entries[size_t(info.stageIndex)].windemo == 0;
+}
+
 void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
@@ -70,6 +79,7 @@ void EnterAfterBattle()
     context.specialArcade = IsNormalBattleSpecial();
     context.lost = st.lostFlag != 0;
     context.cpuVsCpu = IsCpuVsCpu();
+    context.normalArcadeWithoutDemo = IsNormalBattle() && CurrentStageHasNoWinDemo();
     const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
     st.kind = choice.kind;
     SetStep(choice.step);
@@ -166,7 +176,10 @@ void StepContinue()
             ContinueScene_SetDoContinue();
         }
     }
-    const bool over = st.continueDecided != 0 || ContinueScene_Update(side) != 0;
+    bool over = ContinueScene_Update(side) != 0 || st.continueDecided != 0;
+    // Without its script nothing could end the countdown: it goes on to the game over, as the
+    // continue scene of its own does.
+    if (GetContinueScene().loaded == 0) over = true;
     ContinueScene_Render();
     if (!over) return;
     if (st.continueDecided == 0) {

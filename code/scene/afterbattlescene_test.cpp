@@ -9,6 +9,7 @@
 #include "code/scene/pointawards.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/playerresult/playerunlocks.h"
 
 namespace {
 
@@ -170,6 +171,53 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, c.keepLoaded) << c.name;
         EXPECT_EQ(GetSceneState().titleEntryMode, c.titleEntryMode) << c.name;
         EXPECT_EQ(st.step, c.step) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The scene from its entry to the next scene, with the least forms of the win demo and the end
+// menu: who won and how the play ends decide the way out; the versus winner is paid.
+TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
+{
+    struct Case {
+        const char* name;
+        int32_t playType, modeCode, winner;
+        int32_t scene;
+        uint32_t paid;
+        int32_t minFrames;
+    };
+    const Case cases[] = {
+        // 30 fade-in frames, 240 opening frames, 121 counted, the end menu, a 30-frame fade out.
+        {"versus with a winner: character select", 2, -1, 1, 24, 500, 30 + 240 + 121 + 30},
+        {"versus drawn: no demo, character select", 1, -1, -1, 24, 0, 30 + 30},
+        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, 18, 0, 30 + 240 + 121},
+        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, 8, 350, 0},
+        {"arcade drawn: game over at once", 0, 0, -1, 18, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetPlayModeState().playType = c.playType;
+        GetPlayModeState().playerSide = 0;
+        GetGameModeWords().playKind = c.modeCode;
+        world.status.battleMode = c.playType == 0 ? 0 : c.playType;
+        world.status.playKind = c.modeCode;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = c.winner;
+        uint32_t& wallet = PointWallet();
+        wallet = 0;
+        ChangeScene(kSceneWinDemo);
+        int frames = 0;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            AfterBattleSceneFrame();
+            ++frames;
+        }
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(wallet, c.paid) << c.name;
+        EXPECT_GE(frames, c.minFrames) << c.name;
+        EXPECT_LT(frames, c.minFrames + 20) << c.name;
     }
 }
 
