@@ -92,6 +92,8 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
+    if (CharaSelectChosenStage() != 0) EXPECT_EQ(GetBattleStageIndex(), CharaSelectChosenStage()) << "the panel's stage";
+    EXPECT_GT(GetBattleStageIndex(), 0);
     EXPECT_EQ(GetCurrentBgmNumber(), kVersusScreenBgm);
     RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000);
     EXPECT_GE(ShownInt("frames"), kVersusScreenFrames) << "no press: the presentation runs its full time";

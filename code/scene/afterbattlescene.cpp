@@ -88,6 +88,8 @@ void EnterAfterBattle()
     st.voiceKind = PlayType() == 0 ? 3 : 0;
     st.leaveChoice = kLeaveNone;
     st.scriptRunning = 1;
+    // The continue screen shows the defeated side's character.
+    ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     ClearSceneEntryParam();
 }

@@ -13,6 +13,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
 #include "code/scene/vsscreen.h"
@@ -357,10 +358,12 @@ void PrepareVsMatch()
     ReapplyBgmVolume();
     ReleaseBeforeVsLoad();
     ApplyRulesToBattle();
+    // Versus play fights on the stage the character select's stage panel decided (0: random).
+    const int32_t mode = w.status.battleMode;
+    if (mode >= 1 && mode <= 3) SetBattleStageIndex(CharaSelectChosenStage());
     if (GetBattleStageIndex() == 0) PickRandomStageOfKind(0);
     const int32_t a = GetPlayerSelect(0).chara, b = GetPlayerSelect(1).chara;
     SetBattleStageIndex(ApplyStageSubstitute(GetBattleStageIndex(), a, b));
-    const int32_t mode = w.status.battleMode;
     int32_t current = 0;
     BATTLE_BGM_CHOICE choice;
     if (mode == 0) {
