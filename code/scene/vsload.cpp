@@ -301,6 +301,11 @@ void PrepareBattleHud()
     BuildMatchSoundLists(g_list);
 }
 
+void ReleaseStageIfChanged(int32_t stage)
+{
+    if (GetCurrentStageIndex() >= 0 && GetCurrentStageIndex() != stage) ReleaseStage();
+}
+
 void ApplyRulesToBattle()
 {
     CBattleWorld& w = Battle();
@@ -374,6 +379,7 @@ void PrepareVsMatch()
         choice.bgmWord = current;
         if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
     }
+    ReleaseStageIfChanged(GetBattleStageIndex());
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
     g_control.abort = g_control.interrupt = 0;

@@ -125,6 +125,7 @@ void EnterVsDemo()
     }
     ApplyRulesToBattle();
     PickRandomStageOfKind(1);
+    ReleaseStageIfChanged(GetBattleStageIndex());
     const int32_t stageBgm = GetCharaStageBgm(GetPlayerSelect(0).chara);
     c.battleBgm = GetBattleBgm(BATTLE_BGM_CHOICE{});
     if (c.battleBgm < 0) c.battleBgm = stageBgm;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -214,6 +215,16 @@ TEST_F(VsLoad, TheDecisionWaitsForTheBattleThenForTimeOutOrSkip)
     EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), 0);
     g_holdLoad = false;
     GetVsLoadThread().Join();
+}
+
+TEST(VsStage, ADifferentStageReleasesTheLoadedOneTheSameStageKeepsIt)
+{
+    SetCurrentStageIndex(3);
+    ReleaseStageIfChanged(3);
+    EXPECT_EQ(GetCurrentStageIndex(), 3);
+    ReleaseStageIfChanged(4);
+    EXPECT_EQ(GetCurrentStageIndex(), -1);
+    EXPECT_FALSE(AreStageResourcesLoaded());
 }
 
 class ArcadeSetup : public ::testing::Test {
