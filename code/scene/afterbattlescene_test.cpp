@@ -222,3 +222,37 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
 }
 
 }  // namespace
+
+namespace {
+
+// Only a rematch keeps the battle loaded for the versus screen; every other way out releases it.
+TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)
+{
+    struct Case {
+        const char* name;
+        int32_t leaveChoice;
+        int32_t scene;
+        int32_t inUse;
+    };
+    const Case cases[] = {
+        {"rematch", kLeaveRematch, kSceneVersusLoad, 1},
+        {"character select", kLeaveCharaSelect, 24, 0},
+        {"main menu", kLeaveMainMenu, kSceneTitle, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetPlayModeState().playType = 1;
+        GetGameModeWords().playKind = -1;
+        world.Player(0).inUse = 1;
+        AfterBattleState& st = GetAfterBattleState();
+        st.kind = 1;
+        st.entryFrames = 100;
+        st.step = kAfterBattleStepLeave;
+        st.leaveChoice = c.leaveChoice;
+        AfterBattleUpdate();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(world.Player(0).inUse, c.inUse) << c.name;
+    }
+}
+
+}  // namespace

@@ -227,6 +227,26 @@ TEST(VsStage, ADifferentStageReleasesTheLoadedOneTheSameStageKeepsIt)
     EXPECT_FALSE(AreStageResourcesLoaded());
 }
 
+// The attract demonstration's fighters are both the computer's, the teams alternating.
+TEST(VsStage, TheDemonstrationLayoutMakesBothSidesComputerFighters)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 0, 0, 1, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{0, 0, 0, 0, 0, -1, 0};
+    MATCH_CHARA_LIST list;
+    GetVsScreenControl().demoMark = 1;
+    BuildMatchCharaList(list);
+    GetVsScreenControl().demoMark = 0;
+    for (int32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(list.slots[size_t(slot)].ownerSide, slot & 1) << slot;
+    EXPECT_EQ(list.slots[0].control, 1);
+    EXPECT_EQ(list.slots[1].control, 1);
+    BuildMatchCharaList(list);
+    EXPECT_EQ(list.slots[0].control, 0) << "outside the demonstration the selection stands";
+    ResetPlayerSelect(0);
+    ResetPlayerSelect(1);
+}
+
 class ArcadeSetup : public ::testing::Test {
 protected:
     void SetUp() override
