@@ -15,8 +15,12 @@
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/battleintro.h"
+#include "code/scene/bootscene.h"
+#include "code/scene/mainmenu/devmodelist.h"
+#include "code/scene/title/titlescene.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
+#include "code/sceneproc/endscenes.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -62,6 +66,7 @@ protected:
         PressOn(0, host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
     }
 
     static std::string ShownText(const char* key)
@@ -88,6 +93,8 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
+    if (CharaSelectChosenStage() != 0) EXPECT_EQ(GetBattleStageIndex(), CharaSelectChosenStage()) << "the panel's stage";
+    EXPECT_GT(GetBattleStageIndex(), 0);
     EXPECT_EQ(GetCurrentBgmNumber(), kVersusScreenBgm);
     RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000);
     EXPECT_GE(ShownInt("frames"), kVersusScreenFrames) << "no press: the presentation runs its full time";
@@ -126,6 +133,80 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
     EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
+}
+
+// Arcade from the developer list: one pad, the character select, the course menu's requested
+// course, the versus screen with the route's opponent, the battle; a match without a regular
+// result ends the run at game over.
+TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
+{
+    WakeUp();
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    SetTitleResult(kTitleDevModeList, 0);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
+    Step();
+    for (int i = 0; i < 5; ++i) Press(host::kPadDown);
+    ASSERT_EQ(GetDevModeList().entries[size_t(GetDevModeList().cursor)].key, "NormalBattle");
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 2000));
+    Step({host::kPadLeft});
+    Step();
+    Step({host::kPadA});
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 4; }, 200));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
+    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+    for (int round = 0; round < 6 && GetSceneState().sceneId == kSceneCharaSelectId; ++round) {
+        PressOn(0, host::kPadA);
+        for (int i = 0; i < 20; ++i) Step();
+    }
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    // Without a route entry the opponent is character 0 on stage 1, played by the computer.
+    EXPECT_EQ(GetPlayerSelect(1).control, 1);
+    EXPECT_EQ(GetPlayerSelect(1).chara, 0);
+    EXPECT_EQ(GetBattleStageIndex(), 1);
+    EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    Step();  // the after-battle scene's entry
+    EXPECT_EQ(GetAfterBattleState().resultCode, kMatchResultIrregular) << "drawn to the end: no regular result";
+    EXPECT_EQ(GetAfterBattleState().kind, 2);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneGameOver);
+    EXPECT_EQ(Battle().Player(0).inUse, 0) << "game over releases the battle";
+}
+
+// Left alone, the title starts the attract demonstration: two fighters the computer plays. A
+// press during its presentation returns to the title once the battle is loaded; left alone again
+// the demonstration battle runs until its time is up and the program starts over at the boot.
+TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
+{
+    WakeUp();
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusVariant; }, 4000));
+    ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+    EXPECT_EQ(GetVsScreenControl().demoMark, 1);
+    EXPECT_EQ(Battle().status.demo, 1);
+    EXPECT_EQ(GetPlayerSelect(0).control, 1);
+    EXPECT_EQ(GetPlayerSelect(1).control, 1);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusVariant; }, 3000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(Battle().status.demo, 0);
+
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusVariant; }, 6000));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 6000));
+    EXPECT_EQ(Battle().status.demo, 1);
+    EXPECT_EQ(GetMatchSlot(0).computer, 1) << "the demonstration's fighters are both the computer's";
+    EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 8000));
+    EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
 }
 
 }  // namespace

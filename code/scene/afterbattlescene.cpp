@@ -5,6 +5,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/stagetable.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -107,6 +108,14 @@ END_MENU_MATCH EndMenuMatch()
     return match;
 }
 
+// The local player's current stage-table entry says "windemo" 0.
+bool CurrentStageHasNoWinDemo()
+{
+    const BATTLE_PC_INFO& info = GetLocalPcInfo();
+    if (!info.route.loaded || info.stageIndex < 0 || info.stageIndex >= info.route.count) return false;
+    return info.route.entries[size_t(info.stageIndex)].windemo == 0;
+}
+
 void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
@@ -134,6 +143,7 @@ void EnterAfterBattle()
     context.specialArcade = IsNormalBattleSpecial();
     context.lost = st.lostFlag != 0;
     context.cpuVsCpu = IsCpuVsCpu();
+    context.normalArcadeWithoutDemo = IsNormalBattle() && CurrentStageHasNoWinDemo();
     const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
     st.kind = choice.kind;
     SetStep(choice.step);
@@ -142,6 +152,8 @@ void EnterAfterBattle()
     st.voiceKind = PlayType() == 0 ? 3 : 0;
     st.leaveChoice = kLeaveNone;
     st.scriptRunning = 1;
+    // The continue screen shows the defeated side's character.
+    ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     ClearSceneEntryParam();
 }
@@ -242,7 +254,10 @@ void StepContinue()
             ContinueScene_SetDoContinue();
         }
     }
-    const bool over = st.continueDecided != 0 || ContinueScene_Update(side) != 0;
+    bool over = ContinueScene_Update(side) != 0 || st.continueDecided != 0;
+    // Without its script nothing could end the countdown: it goes on to the game over, as the
+    // continue scene of its own does.
+    if (GetContinueScene().loaded == 0) over = true;
     ContinueScene_Render();
     if (!over) return;
     if (st.continueDecided == 0) {

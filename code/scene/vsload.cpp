@@ -13,6 +13,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
 #include "code/scene/vsscreen.h"
@@ -300,6 +301,11 @@ void PrepareBattleHud()
     BuildMatchSoundLists(g_list);
 }
 
+void ReleaseStageIfChanged(int32_t stage)
+{
+    if (GetCurrentStageIndex() >= 0 && GetCurrentStageIndex() != stage) ReleaseStage();
+}
+
 void ApplyRulesToBattle()
 {
     CBattleWorld& w = Battle();
@@ -357,10 +363,12 @@ void PrepareVsMatch()
     ReapplyBgmVolume();
     ReleaseBeforeVsLoad();
     ApplyRulesToBattle();
+    // Versus play fights on the stage the character select's stage panel decided (0: random).
+    const int32_t mode = w.status.battleMode;
+    if (mode >= 1 && mode <= 3) SetBattleStageIndex(CharaSelectChosenStage());
     if (GetBattleStageIndex() == 0) PickRandomStageOfKind(0);
     const int32_t a = GetPlayerSelect(0).chara, b = GetPlayerSelect(1).chara;
     SetBattleStageIndex(ApplyStageSubstitute(GetBattleStageIndex(), a, b));
-    const int32_t mode = w.status.battleMode;
     int32_t current = 0;
     BATTLE_BGM_CHOICE choice;
     if (mode == 0) {
@@ -371,6 +379,7 @@ void PrepareVsMatch()
         choice.bgmWord = current;
         if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
     }
+    ReleaseStageIfChanged(GetBattleStageIndex());
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
     g_control.abort = g_control.interrupt = 0;

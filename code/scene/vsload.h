@@ -92,6 +92,9 @@ MATCH_CHARA_LIST& GetVsMatchCharaList();
 // The previous battle's resources go before a new load: characters, sound lists, the stage's
 // loaded marks when the stage changes.
 void ReleaseBeforeVsLoad();
+// A stage other than the loaded one releases the loaded stage (model, graphics, loaded marks); the
+// same stage keeps its resources.
+void ReleaseStageIfChanged(int32_t stage);
 // The cockpit for the battle mode and the per-slot sound lists committed with their context.
 void PrepareBattleHud();
 // The match preparation of the screen's entry (without keep-loaded): rules, stage (0 is a random

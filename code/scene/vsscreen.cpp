@@ -125,6 +125,7 @@ void EnterVsDemo()
     }
     ApplyRulesToBattle();
     PickRandomStageOfKind(1);
+    ReleaseStageIfChanged(GetBattleStageIndex());
     const int32_t stageBgm = GetCharaStageBgm(GetPlayerSelect(0).chara);
     c.battleBgm = GetBattleBgm(BATTLE_BGM_CHOICE{});
     if (c.battleBgm < 0) c.battleBgm = stageBgm;
@@ -280,7 +281,7 @@ int32_t VsScreenFrame()
     int32_t result = 0;
     bool endStarted = false;
     if (VsLoadStep() == 0) {
-        RaiseFrameSleep();
+        if (c.quickLoad == 0) RaiseFrameSleep();
         int32_t skip = ReadSkipWish();
         if (c.quickLoad == 0) PresentFrame();
         const int32_t decision = VsScreenDecide(kSceneVersusLoad, skip, 0);

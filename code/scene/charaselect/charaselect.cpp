@@ -284,9 +284,9 @@ void RunFinishState()
         if (GetGameModeWords().playKind == -1)
             ChangeScene(6);
         else
-            CSceneControl::RequestVersusLoad(0, g_work.autoDecided);
+            CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
     } else {
-        CSceneControl::RequestVersusLoad(0, g_work.autoDecided);
+        CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
     }
     GetSceneState().entryParameter = 1;
     if (g_work.entryKind == 255) g_work.entryKind = 1;

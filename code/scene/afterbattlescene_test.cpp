@@ -1,0 +1,258 @@
+// The after-battle scene's point awards (amounts, boundaries, the wallet's cap) and its leave
+// dispatch (the next scene and the versus screen's words for each way out).
+#include "code/scene/afterbattlescene.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/scene/frontend.h"
+#include "code/scene/pointawards.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/playerresult/playerunlocks.h"
+
+namespace {
+
+TEST(PointAwards, AmountsByPlayAndMode)
+{
+    struct Case {
+        const char* name;
+        AFTER_BATTLE_AWARD_INPUT in;
+        uint32_t paid;
+        int32_t earned;  // the single-player result screens' counter
+    };
+    AFTER_BATTLE_AWARD_INPUT offline;
+    offline.playType = 1;
+    offline.hasWinner = true;
+    offline.bonus = {true, true, true, true};
+    AFTER_BATTLE_AWARD_INPUT rank = offline;
+    rank.versusKind = 2;
+    AFTER_BATTLE_AWARD_INPUT room = offline;
+    room.versusKind = 1;
+    room.bonus = {true, false, false, true};
+    AFTER_BATTLE_AWARD_INPUT draw = offline;
+    draw.hasWinner = false;
+    AFTER_BATTLE_AWARD_INPUT watched = rank;
+    watched.cpuVsCpu = true;
+    AFTER_BATTLE_AWARD_INPUT arcade;
+    arcade.stageIndex = 2;
+    arcade.bonus = {false, true, true, false};
+    AFTER_BATTLE_AWARD_INPUT arcadeLost = arcade;
+    arcadeLost.lost = true;
+    AFTER_BATTLE_AWARD_INPUT score;
+    score.modeCode = 2;
+    score.score = 260'000;  // x 100 = 26,000,000
+    AFTER_BATTLE_AWARD_INPUT time;
+    time.modeCode = 3;
+    time.clearTime = 3000;
+    time.bonus = {true, false, false, false};
+    AFTER_BATTLE_AWARD_INPUT timeLost = time;
+    timeLost.lost = true;
+    AFTER_BATTLE_AWARD_INPUT survival;
+    survival.modeCode = 4;
+    survival.survivalWins = 4;
+    AFTER_BATTLE_AWARD_INPUT other;
+    other.playType = 3;
+    const Case cases[] = {
+        {"offline versus pays 500 whatever the flags", offline, 500, 0},
+        {"rank sub-kind 1 pays 1000 and the flags", rank, 1300, 0},
+        {"room pays 500 and its flags", room, 650, 0},
+        {"a drawn versus match pays nothing", draw, 0, 0},
+        {"watch mode pays nothing", watched, 0, 0},
+        {"arcade stage and flags", arcade, 450, 450},
+        {"arcade lost: no stage bonus", arcadeLost, 150, 150},
+        {"score 26,000,000 pays 400", score, 400, 400},
+        {"time 3,000 pays 550 and its first flag", time, 690, 690},
+        {"time attack lost: only the flag", timeLost, 140, 140},
+        {"survival: (wins + 1) x 10 + 200", survival, 250, 250},
+        {"other play pays nothing", other, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t wallet = 1000;
+        POINT_AWARD_TARGET target{&wallet};
+        EXPECT_EQ(AwardAfterBattlePoints(c.in, target), 1) << c.name;
+        EXPECT_EQ(wallet, 1000 + c.paid) << c.name;
+        EXPECT_EQ(target.runningTotal, int64_t(c.paid)) << c.name;
+        EXPECT_EQ(target.pointsEarned, c.earned) << c.name;
+    }
+    AFTER_BATTLE_AWARD_INPUT gallery = offline;
+    gallery.galleryPreview = true;
+    uint32_t wallet = 0;
+    POINT_AWARD_TARGET target{&wallet};
+    EXPECT_EQ(AwardAfterBattlePoints(gallery, target), 0);
+    EXPECT_EQ(wallet, 0u);
+}
+
+TEST(PointAwards, TheWalletStopsAtItsCapWhileTheTotalGrows)
+{
+    uint32_t wallet = 999'999'950;
+    POINT_AWARD_TARGET target{&wallet};
+    ARCADE_AWARD_RECORD record;
+    record.stageCount = 1;
+    EXPECT_EQ(AwardArcadePoints(target, record), 300);
+    EXPECT_EQ(wallet, kPointWalletMax);
+    EXPECT_EQ(target.runningTotal, 300);
+    EXPECT_TRUE(target.settingsChanged);
+}
+
+TEST(PointAwards, ScoreAndTimeBoundaries)
+{
+    struct Case {
+        uint32_t value;
+        int32_t paid;
+    };
+    for (const Case& c : {Case{25'999'999, 350}, Case{26'000'000, 400}, Case{29'999'999, 550}, Case{30'000'000, 600}}) {
+        uint32_t wallet = 0;
+        POINT_AWARD_TARGET target{&wallet};
+        EXPECT_EQ(AwardScoreAttackPoints(target, c.value), c.paid) << c.value;
+    }
+    for (const Case& c : {Case{2999, 600}, Case{3000, 550}, Case{3599, 550}, Case{3600, 500}, Case{4199, 500},
+                          Case{4200, 450}, Case{5399, 400}, Case{5400, 350}}) {
+        uint32_t wallet = 0;
+        POINT_AWARD_TARGET target{&wallet};
+        EXPECT_EQ(AwardTimeAttackPoints(target, int32_t(c.value)), c.paid) << c.value;
+    }
+    EXPECT_EQ(ScoreAttackValue(-5), 0u);
+    EXPECT_EQ(ScoreAttackValue(2'000'000'000), uint32_t(uint64_t(999'999'999) * 100u));
+}
+
+class LeaveDispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetSceneState() = SceneState{kSceneWinDemo};
+        GetVsScreenEntryWords() = VsScreenEntryWords{};
+        GetAfterBattleState() = AfterBattleState{};
+        savedPlay = GetPlayModeState();
+        savedWords = GetGameModeWords();
+    }
+    void TearDown() override
+    {
+        GetPlayModeState() = savedPlay;
+        GetGameModeWords() = savedWords;
+        GetSceneState() = SceneState{};
+        GetAfterBattleState() = AfterBattleState{};
+    }
+    CBattleWorld world;
+    CBattleScope scope{world};
+    PlayModeState savedPlay;
+    GameModeWords savedWords;
+};
+
+TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
+{
+    struct Case {
+        const char* name;
+        int32_t playType, modeCode, leaveChoice, resultCode;
+        int32_t scene, quickLoad, keepLoaded, titleEntryMode, step;
+    };
+    const Case cases[] = {
+        {"versus rematch keeps the battle", 2, -1, kLeaveRematch, 0, kSceneVersusLoad, 1, 1, 0, kAfterBattleStepLeave},
+        {"versus main menu through the title", 1, -1, kLeaveMainMenu, 0, kSceneTitle, 0, 0, 1, kAfterBattleStepLeave},
+        {"versus character select", 2, -1, kLeaveCharaSelect, 0, 24, 0, 0, 0, kAfterBattleStepLeave},
+        {"single: the next opponent", 0, 0, kLeaveNone, 0, kSceneVersusLoad, 0, 0, 0, kAfterBattleStepLeave},
+        {"single without a kind: the course menu", 0, -1, kLeaveNone, 0, 6, 0, 0, 0, kAfterBattleStepLeave},
+        {"single, set over: game over", 0, 0, kLeaveNone, 2, kSceneWinDemo, 0, 0, 0, kAfterBattleStepGameOver},
+        {"single, course cleared: the ending", 0, 0, kLeaveNone, 100, 11, 0, 0, 0, kAfterBattleStepLeave},
+        {"score attack cleared: its result scene", 0, 2, kLeaveNone, 100, 8, 0, 0, 0, kAfterBattleStepLeave},
+        {"single, continue accepted", 0, 0, kLeaveContinue, 3, kSceneVersusLoad, 0, 0, 0, kAfterBattleStepLeave},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetPlayModeState().playType = c.playType;
+        GetGameModeWords().playKind = c.modeCode;
+        AfterBattleState& st = GetAfterBattleState();
+        st.step = kAfterBattleStepLeave;
+        st.leaveChoice = c.leaveChoice;
+        st.resultCode = c.resultCode;
+        EXPECT_EQ(WinDemoLeaveDispatch(), 1) << c.name;
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(GetVsScreenEntryWords().quickLoad, c.quickLoad) << c.name;
+        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, c.keepLoaded) << c.name;
+        EXPECT_EQ(GetSceneState().titleEntryMode, c.titleEntryMode) << c.name;
+        EXPECT_EQ(st.step, c.step) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The scene from its entry to the next scene, with the least forms of the win demo and the end
+// menu: who won and how the play ends decide the way out; the versus winner is paid.
+TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
+{
+    struct Case {
+        const char* name;
+        int32_t playType, modeCode, winner;
+        int32_t scene;
+        uint32_t paid;
+        int32_t minFrames;
+    };
+    const Case cases[] = {
+        // 30 fade-in frames, 240 opening frames, 121 counted, the end menu, a 30-frame fade out.
+        {"versus with a winner: character select", 2, -1, 1, 24, 500, 30 + 240 + 121 + 30},
+        {"versus drawn: no demo, character select", 1, -1, -1, 24, 0, 30 + 30},
+        {"arcade lost: the continue without its script ends in game over", 0, 0, 1, 18, 0, 30 + 240 + 121},
+        {"score attack lost: no demo, its result scene, paid by its score", 0, 2, 1, 8, 350, 0},
+        {"arcade drawn: game over at once", 0, 0, -1, 18, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetPlayModeState().playType = c.playType;
+        GetPlayModeState().playerSide = 0;
+        GetGameModeWords().playKind = c.modeCode;
+        world.status.battleMode = c.playType == 0 ? 0 : c.playType;
+        world.status.playKind = c.modeCode;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = c.winner;
+        uint32_t& wallet = PointWallet();
+        wallet = 0;
+        ChangeScene(kSceneWinDemo);
+        int frames = 0;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            AfterBattleSceneFrame();
+            ++frames;
+        }
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(wallet, c.paid) << c.name;
+        EXPECT_GE(frames, c.minFrames) << c.name;
+        EXPECT_LT(frames, c.minFrames + 20) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Only a rematch keeps the battle loaded for the versus screen; every other way out releases it.
+TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)
+{
+    struct Case {
+        const char* name;
+        int32_t leaveChoice;
+        int32_t scene;
+        int32_t inUse;
+    };
+    const Case cases[] = {
+        {"rematch", kLeaveRematch, kSceneVersusLoad, 1},
+        {"character select", kLeaveCharaSelect, 24, 0},
+        {"main menu", kLeaveMainMenu, kSceneTitle, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        GetPlayModeState().playType = 1;
+        GetGameModeWords().playKind = -1;
+        world.Player(0).inUse = 1;
+        AfterBattleState& st = GetAfterBattleState();
+        st.kind = 1;
+        st.entryFrames = 100;
+        st.step = kAfterBattleStepLeave;
+        st.leaveChoice = c.leaveChoice;
+        AfterBattleUpdate();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(world.Player(0).inUse, c.inUse) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The versus screen's load protocol with fake loader jobs (the normal visit, the kept battle of a
+// rematch, loaders that cannot start or fail), its per-frame decision, and the opponent set-up of
+// single-player battles.
+#include "code/scene/vsscreen.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/stagetable.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+
+namespace {
+
+std::atomic<int> g_resourceRuns{0}, g_loadRuns{0}, g_endRuns{0};
+std::atomic<int> g_endResult{1};
+std::atomic<bool> g_holdLoad{false};
+
+int32_t FakeResource()
+{
+    ++g_resourceRuns;
+    return 1;
+}
+int32_t FakeLoad()
+{
+    ++g_loadRuns;
+    while (g_holdLoad.load() && !IsMatchLoadAborted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return IsMatchLoadAborted() ? 0 : 1;
+}
+int32_t FakeEnd()
+{
+    ++g_endRuns;
+    return g_endResult.load();
+}
+
+class VsLoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetVsLoadJobs() = VS_LOAD_JOBS{&FakeResource, &FakeLoad, &FakeEnd};
+        g_resourceRuns = g_loadRuns = g_endRuns = 0;
+        g_endResult = 1;
+        g_holdLoad = false;
+        GetVsScreenControl() = VS_SCREEN_CONTROL{};
+        GetVsScreenControl().quickLoad = 1;  // no script, no music
+        GetSceneState() = SceneState{};
+        GetSceneState().sceneId = kSceneVersusLoad;
+        ClearMatchLoadAbort();
+    }
+    void TearDown() override
+    {
+        g_holdLoad = false;
+        JoinVsLoaders();
+        ClearMatchLoadAbort();
+        ResetVsLoadJobs();
+        GetVsScreenControl() = VS_SCREEN_CONTROL{};
+        GetSceneState() = SceneState{};
+    }
+    // Steps until the state is reached (the loaders run on threads); false at the limit.
+    static bool StepUntilState(int32_t state, int limit = 2000)
+    {
+        for (int i = 0; i < limit && GetVsScreenControl().loadState != state; ++i) {
+            VsLoadStep();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return GetVsScreenControl().loadState == state;
+    }
+    CBattleWorld world;
+    CBattleScope scope{world};
+};
+
+TEST_F(VsLoad, AVisitLoadsOnThreeThreadsAndFadesOverThirtyStepsBeforeTheBattle)
+{
+    SetVsLoadState(0);
+    EXPECT_EQ(VsLoadStep(), 1);
+    EXPECT_EQ(GetVsScreenControl().loadState, 1);
+    ASSERT_TRUE(StepUntilState(2));
+    EXPECT_EQ(VsLoadStep(), 0) << "the presentation runs in state 2";
+    EXPECT_EQ(g_resourceRuns.load(), 1);
+    int32_t skip = 1;
+    for (int i = 0; i < 200 && GetVsLoadThread().IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), 1);
+
+    SetVsLoadState(3);
+    VsLoadStep();
+    EXPECT_EQ(GetVsScreenControl().loadState, 4);
+    EXPECT_EQ(GetVsScreenControl().fadeMode, 2);
+    int fadeSteps = 1;
+    while (GetVsScreenControl().loadState == 4 && fadeSteps < 100) {
+        VsLoadStep();
+        ++fadeSteps;
+    }
+    EXPECT_EQ(GetVsScreenControl().fadeCounter, 30);
+    EXPECT_EQ(fadeSteps, 31) << "30 fade steps, then the end-of-load state";
+    ASSERT_TRUE(StepUntilState(6));
+    EXPECT_EQ(VsLoadStep(), 1);
+    EXPECT_EQ(g_loadRuns.load(), 1);
+    EXPECT_EQ(g_endRuns.load(), 1);
+    EXPECT_EQ(GetVsScreenControl().loadFailed, 0);
+}
+
+TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)
+{
+    GetVsScreenControl().keepLoaded = 1;
+    SetVsLoadState(7);
+    VsLoadStep();
+    EXPECT_EQ(GetVsScreenControl().loadState, 3);
+    bool passedRematchReset = false;
+    for (int i = 0; i < 2000 && GetVsScreenControl().loadState != 6; ++i) {
+        VsLoadStep();
+        passedRematchReset = passedRematchReset || GetVsScreenControl().loadState == 8;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(GetVsScreenControl().loadState, 6);
+    EXPECT_TRUE(passedRematchReset);
+    EXPECT_EQ(g_resourceRuns.load(), 0);
+    EXPECT_EQ(g_loadRuns.load(), 0);
+    EXPECT_EQ(g_endRuns.load(), 1);
+}
+
+// A loader that cannot start, or the end loader failing, would leave the screen waiting for
+// ever: the load has failed and the screen leaves for the title.
+TEST_F(VsLoad, ALoaderThatCannotStartOrFailsEndsTheVisitAsALoadFailure)
+{
+    struct Case {
+        const char* name;
+        int32_t startState;
+        bool failStart;
+        int32_t endResult;
+    };
+    const Case cases[] = {
+        {"first loader cannot start", 0, true, 1},
+        {"end loader cannot start", 3, true, 1},
+        {"end loader fails", 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        GetVsScreenControl() = VS_SCREEN_CONTROL{};
+        GetVsScreenControl().quickLoad = 1;
+        g_endResult = c.endResult;
+        SetVsLoadState(c.startState);
+        if (c.failStart) FailNextLoaderStart();
+        for (int i = 0; i < 2000 && GetVsScreenControl().loadFailed == 0; ++i) {
+            VsLoadStep();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_EQ(GetVsScreenControl().loadFailed, 1) << c.name;
+        int32_t skip = 0;
+        EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), -1) << c.name;
+        JoinVsLoaders();
+        ClearMatchLoadAbort();
+    }
+}
+
+// Leaving while the battle still loads: the loaders are asked to stop first, so the wait ends.
+TEST_F(VsLoad, LeavingWhileLoadingRaisesTheAbortBeforeWaiting)
+{
+    g_holdLoad = true;
+    SetVsLoadState(0);
+    ASSERT_TRUE(StepUntilState(2));
+    ASSERT_EQ(GetVsLoadThread().IsRunning(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    TeardownVsScreen();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(GetVsLoadThread().IsRunning(), 0);
+    EXPECT_TRUE(IsMatchLoadAborted());
+}
+
+TEST_F(VsLoad, TheDecisionWaitsForTheBattleThenForTimeOutOrSkip)
+{
+    struct Case {
+        const char* name;
+        int32_t scene, entry, quick, timeOut, skip, abort, result;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"other scene", kSceneTitle, 0, 0, 0, 0, 0, 1, -1},
+        {"entry frame", kSceneVersusLoad, 1, 0, 0, 0, 0, 1, -1},
+        {"presenting", kSceneVersusLoad, 0, 0, 0, 0, 0, 1, 0},
+        {"time out", kSceneVersusLoad, 0, 0, 1, 0, 0, 1, 1},
+        {"skip", kSceneVersusLoad, 0, 0, 0, 1, 0, 1, 1},
+        {"quick load", kSceneVersusLoad, 0, 1, 0, 0, 0, 1, 1},
+        {"aborted", kSceneVersusLoad, 0, 0, 1, 0, 1, 1, -1},
+        {"battle loader failed", kSceneVersusLoad, 0, 0, 1, 0, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        GetVsLoadJobs().load = c.result == 1 ? &FakeLoad : +[]() -> int32_t { return 0; };
+        GetVsLoadThread().Start();
+        GetVsLoadThread().Wait();
+        GetSceneState().sceneId = c.scene;
+        GetSceneState().entryParameter = c.entry;
+        VS_SCREEN_CONTROL& control = GetVsScreenControl();
+        control.quickLoad = c.quick;
+        control.timeOut = c.timeOut;
+        control.abort = c.abort;
+        int32_t skip = c.skip;
+        EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), c.expected) << c.name;
+        GetVsLoadThread().Join();
+    }
+    // A loader still running holds the decision whatever else is there.
+    g_holdLoad = true;
+    GetVsLoadJobs().load = &FakeLoad;
+    GetVsLoadThread().Start();
+    GetSceneState() = SceneState{kSceneVersusLoad};
+    GetVsScreenControl().timeOut = 1;
+    GetVsScreenControl().abort = 0;
+    int32_t skip = 1;
+    EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), 0);
+    g_holdLoad = false;
+    GetVsLoadThread().Join();
+}
+
+TEST(VsStage, ADifferentStageReleasesTheLoadedOneTheSameStageKeepsIt)
+{
+    SetCurrentStageIndex(3);
+    ReleaseStageIfChanged(3);
+    EXPECT_EQ(GetCurrentStageIndex(), 3);
+    ReleaseStageIfChanged(4);
+    EXPECT_EQ(GetCurrentStageIndex(), -1);
+    EXPECT_FALSE(AreStageResourcesLoaded());
+}
+
+// The attract demonstration's fighters are both the computer's, the teams alternating.
+TEST(VsStage, TheDemonstrationLayoutMakesBothSidesComputerFighters)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 0, 0, 1, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{0, 0, 0, 0, 0, -1, 0};
+    MATCH_CHARA_LIST list;
+    GetVsScreenControl().demoMark = 1;
+    BuildMatchCharaList(list);
+    GetVsScreenControl().demoMark = 0;
+    for (int32_t slot = 0; slot < 6; ++slot) EXPECT_EQ(list.slots[size_t(slot)].ownerSide, slot & 1) << slot;
+    EXPECT_EQ(list.slots[0].control, 1);
+    EXPECT_EQ(list.slots[1].control, 1);
+    BuildMatchCharaList(list);
+    EXPECT_EQ(list.slots[0].control, 0) << "outside the demonstration the selection stands";
+    ResetPlayerSelect(0);
+    ResetPlayerSelect(1);
+}
+
+class ArcadeSetup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Write("System/BtlCharaTbl.txt",
+                     "Chara_Table <- { Status = [\n"
+                     "  { name_short = \"a\", name_long = \"A\", name_str = \"A\", bgm = 5 },\n"
+                     "  { name_short = \"b\", name_long = \"B\", name_str = \"B\", bgm = 6 },\n"
+                     "] };\n");
+        ASSERT_TRUE(LoadBtlCharaTable());
+        saved = GetLocalPcInfo().route;
+        savedIndex = GetLocalPcInfo().stageIndex;
+        world.status.battleMode = 0;
+        world.status.localSide = 0;
+    }
+    void TearDown() override
+    {
+        GetLocalPcInfo().route = saved;
+        GetLocalPcInfo().stageIndex = savedIndex;
+        ResetPlayerSelect(0);
+        ResetPlayerSelect(1);
+    }
+    TempDataFolder folder;
+    CBattleWorld world;
+    CBattleScope scope{world};
+    STAGE_TABLE saved;
+    int32_t savedIndex = 0;
+};
+
+TEST_F(ArcadeSetup, TheRouteEntryGivesOpponentStageColourAndMusic)
+{
+    struct Case {
+        const char* name;
+        bool route;
+        int32_t playerChara, playerColour;
+        int32_t enemy, stage, colour, bgm;
+        int32_t opponent, opponentColour, battleStage, music;
+    };
+    const Case cases[] = {
+        {"route entry", true, 0, 0, 1, 7, 3, 11, 1, 3, 7, 11},
+        {"entry without music plays the opponent's", true, 0, 0, 1, 7, -1, -1, 1, 0, 7, 6},
+        {"mirror match moves off the player's colour", true, 1, 0, 1, 7, -1, 11, 1, 1, 7, 11},
+        {"no route: character 0 on stage 1", false, 1, 0, 0, 0, 0, 0, 0, 0, 1, 5},
+    };
+    for (const Case& c : cases) {
+        STAGE_TABLE& route = GetLocalPcInfo().route;
+        route.Reset();
+        GetLocalPcInfo().stageIndex = 0;
+        if (c.route) {
+            route.loaded = 1;
+            route.count = 1;
+            route.entries[0].Clear();
+            route.entries[0].enemy = c.enemy;
+            route.entries[0].stageNo = c.stage;
+            route.entries[0].color = c.colour;
+            route.entries[0].bgm = c.bgm;
+        }
+        world.status.playKind = 0;
+        GetPlayerSelect(0) = PLAYER_SELECT{0, c.playerColour, c.playerChara, 0, 0, -1, 0};
+        GetPlayerSelect(1) = PLAYER_SELECT{0, 0, 0, 0, 1, -1, 0};
+        SetBattleStageIndex(2);
+        EXPECT_EQ(SetupArcadeMatch(), c.music) << c.name;
+        EXPECT_EQ(GetPlayerSelect(1).chara, c.opponent) << c.name;
+        EXPECT_EQ(GetPlayerSelect(1).control, 1) << c.name << ": the computer plays the opponent";
+        EXPECT_EQ(GetPlayerSelect(1).color, c.opponentColour) << c.name;
+        EXPECT_EQ(GetBattleStageIndex(), c.battleStage) << c.name;
+    }
+}
+
+}  // namespace
