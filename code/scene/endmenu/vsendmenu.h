@@ -139,8 +139,9 @@ private:
 };
 
 // Draws the end menu of the step: windows, items, statistics, key guides, the dimmed battle; the
-// player labels and win marks come from the results texture when one is given.
-int DrawEndMenu(const CVsEndMenu& menu, D3DTEX_ST* resultTexture = nullptr);
+// player labels and win marks come from the results texture when one is given. Only the cursors'
+// positions change.
+int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture = nullptr);
 // The win rate in tenths of a percent: wins x 1000 / games, 0 without games.
 uint32_t EndMenuWinRate(uint32_t wins, uint32_t games);
 // The third statistics line's text, e.g. " 77.7 %".

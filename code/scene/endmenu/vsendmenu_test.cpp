@@ -173,6 +173,19 @@ TEST_F(EndMenu, StartSavesTheReplayAndTheOptionSavesWithoutAPress)
     EXPECT_NE(step.SaveMenu(), nullptr) << "the automatic save needs no press";
 }
 
+TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
+{
+    CVsRepSaveMenu menu;
+    EXPECT_EQ(menu.CancelQuestion(), 0) << "only a menu waiting for the upload press";
+    menu.SetState(5);
+    EXPECT_EQ(menu.CancelQuestion(), 1);
+    for (int i = 0; i < 7; ++i) menu.Update();
+    EXPECT_EQ(menu.result, 0);
+    menu.Update();
+    EXPECT_EQ(menu.result, 2);
+    EXPECT_EQ(menu.state, 0);
+}
+
 TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
 {
     EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
