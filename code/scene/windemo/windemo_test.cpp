@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavekeep.h"
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -206,6 +209,90 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     EXPECT_EQ(step.Frame(), 2);
     EXPECT_EQ(demo.revealed, cells) << "the end shows the whole quote";
     step.Finish(1);
+    ReleaseGlyphDrawList();
+    ReleaseAllBMFontSlots();
+}
+
+// Two visits of the after-battle screens of a versus between two players: the demo ends by a press,
+// the end menu's rematch; the second demo says the streak quote, and Start in the end menu saves
+// the replay record.
+TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
+{
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
+    GetPlayModeState().playType = 1;
+    fake->controllers[1] = host::ControllerState{};
+    KeptReplaySaves().clear();
+    GetReplayControl().Reset();
+    GetReplayControl().mode = CReplayControl::kModeRecording;
+
+    auto frame = [&](uint16_t pad0 = 0, uint16_t pad1 = 0) {
+        fake->controllers[0] = host::ControllerState{.buttons = pad0};
+        fake->controllers[1] = host::ControllerState{.buttons = pad1};
+        PadLayerTest::Frame();
+    };
+    auto runDemo = [&](int32_t voiceKind) {
+        CWinDemoStep step;
+        WIN_DEMO_END_CONTEXT context;
+        context.versusPlay = true;
+        GetSceneWinDemo().requestedVoiceKind = voiceKind;
+        step.Begin(WIN_DEMO_LOAD{}, context);
+        int32_t state = 0;
+        for (int i = 0; i < 5000 && state == 0; ++i) {
+            frame();
+            state = step.Frame();
+            if (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(state, 1);
+        std::vector<std::string> lines = GetSceneWinDemo().message.lines;
+        for (int i = 0; i < 40 && state == 1; ++i) {
+            frame();
+            state = step.Frame();
+        }
+        EXPECT_EQ(state, 1) << "no end before a press";
+        frame(host::kPadA);
+        EXPECT_EQ(step.Frame(), 2);
+        step.Finish(0);
+        return lines;
+    };
+    END_MENU_MATCH match;
+    match.winnerSide = 0;
+    CEndMenuStep menu;
+    auto runMenu = [&](bool save) {
+        menu.Enter(match);
+        int32_t leave = 0;
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            leave = menu.Update();
+        }
+        if (save) {
+            frame(host::kPadStart);
+            menu.Update();
+            for (int i = 0; i < 40; ++i) {
+                frame();
+                menu.Update();
+            }
+        }
+        frame(host::kPadA, host::kPadA);
+        menu.Update();
+        for (int i = 0; i < 12 && leave == 0; ++i) {
+            frame();
+            leave = menu.Update();
+        }
+        return leave;
+    };
+
+    EXPECT_FALSE(runDemo(0).empty());
+    EXPECT_EQ(runMenu(false), kLeaveRematch);
+    EXPECT_TRUE(KeptReplaySaves().empty());
+    EXPECT_EQ(runDemo(1), (std::vector<std::string>{"Three in a row. Who is next? "}));
+    EXPECT_EQ(runMenu(true), kLeaveRematch);
+    ASSERT_EQ(KeptReplaySaves().size(), 1u);
+    EXPECT_EQ(KeptReplaySaves()[0].information[0], 5);
     ReleaseGlyphDrawList();
     ReleaseAllBMFontSlots();
 }
