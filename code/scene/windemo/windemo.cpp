@@ -140,10 +140,10 @@ int CScene_WinDemo::LoadWinMessage()
     }
     messageIndex = index;
     s.WinnerNumType = result[1];
-    s.WinnerNumTypeSub = s.WinnerNumTypeSub0 = result[2];
+    s.WinnerNumTypeSub0 = result[2];
     s.WinnerNumTypeSub1 = result[3];
     s.WinnerNumTypeSub2 = result[4];
-    s.WinnerSwitchFrame = s.WinnerSwitchFrame0 = result[6];
+    s.WinnerSwitchFrame0 = result[6];
     s.WinnerSwitchFrame1 = result[7];
     s.WinnerSwitchFrame2 = result[8];
     return got;

@@ -130,6 +130,11 @@ TEST_F(WinDemoData, EachKindLoadsItsQuoteVoiceAndScript)
         EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumType, 1);
         EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumTypeSub1, 2);
     }
+    // The demo script sees the record; the short names are sub type 0 and switch frame 0.
+    const std::string text = "local s = tSceneWinDemo.GetStatus(); s.WinnerNumTypeSub = 6; "
+                             "assert(s.WinnerNumTypeSub0 == 6); s.WinnerSwitchFrame0 = 9; assert(s.WinnerSwitchFrame == 9);";
+    EXPECT_EQ(GetBattleScriptVM()->LoadBuffer(text.data(), int32_t(text.size()), "alias"), 1);
+    EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumTypeSub0, 6);
 
     Load(1);
     ASSERT_EQ(demo.message.lines.size(), 1u);
