@@ -157,9 +157,11 @@ int CScene_WinDemo::LoadWinDemo(int32_t withScript)
         table = std::make_unique<CWinMessageTableCSV>();
         table->Load(0, kWinMesTablePath);
     }
-    // The picture-glyph height of the talk configuration (none is read yet: 0).
-    quote.LoadCgImageFont(0);
-    quote.LoadLineCg();
+    // The layout defaults and the picture-glyph height of the current talk configuration.
+    if (LoadWinDemoLayout()) {
+        quote.LoadCgImageFont(WinDemoLayout().cgFontHeight);
+        quote.LoadLineCg();
+    }
     const int got = LoadWinMessage();
     StopBgm();
     const CSceneWinDemo_St& s = GetSceneWinDemoStatus();

@@ -17,6 +17,7 @@
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/scenestatus.h"
+#include "code/talk/talkconfig.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -151,6 +152,24 @@ TEST_F(WinDemoData, EachKindLoadsItsQuoteVoiceAndScript)
     Load(4);
     EXPECT_EQ(demo.voiceKind, 0);
     EXPECT_FALSE(demo.message.lines.empty());
+}
+
+TEST_F(WinDemoData, TheTalkConfigurationPlacesTheQuote)
+{
+    CScene_WinDemo& demo = Load(0);
+    EXPECT_EQ(WinDemoLayout().x, 0) << "no configuration: all 0";
+    EXPECT_EQ(demo.quote.LineCgTexture(), nullptr);
+    ASSERT_TRUE(LoadTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
+    RecordingGraphics graphics;
+    Load(0);
+    EXPECT_EQ(demo.message.x, 180);
+    EXPECT_EQ(demo.message.fontHeight, 28);
+    EXPECT_EQ(WinDemoLayout().alignType, 1);
+    EXPECT_EQ(demo.quote.PictureFont().cellHeight, 32);
+    EXPECT_NE(demo.quote.LineCgTexture(), nullptr);
+    demo.Finalize(0);
+    UnloadTalkMessageConfigs();
+    WinDemoLayout() = WIN_DEMO_LAYOUT{};
 }
 
 TEST_F(WinDemoData, FallbacksDrawAndSpectator)
