@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -18,7 +19,10 @@
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/talk/talkconfig.h"
+#include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -209,6 +213,21 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     InitGlyphDrawList();
     GetPlayModeState().playType = 1;
 
+    // The voice plays on an offline sound device.
+    CDSoundDevice device;
+    device.InitOffline();
+    SetSoundDeviceForTesting(&device);
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    CDSoundDevice* savedDevice = sound.device;
+    sound.device = &device;
+    sound.volumes[0] = sound.volumes[1] = sound.volumes[2] = 10000;
+    float loudest = 0.0f;
+    auto render = [&] {
+        std::vector<float> mix(2 * 800);
+        device.GetMixer()->RenderFloat(mix);
+        for (float v : mix) loudest = std::max(loudest, std::abs(v));
+    };
+
     CWinDemoStep step;
     WIN_DEMO_END_CONTEXT context;
     context.versusPlay = true;
@@ -225,6 +244,12 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     const int32_t cells = demo.quote.texture().GetCharCellCount();
     ASSERT_GT(cells, 0) << "the quote was rendered";
     for (int i = 0; i < 61; ++i) step.Frame();
+    for (int i = 0; i < 200 && loudest == 0.0f; ++i) {
+        step.Frame();
+        render();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(loudest, 0.01f) << "the quote's voice is heard";
     EXPECT_GT(demo.revealed, 0);
     EXPECT_EQ(demo.revealed, demo.IsMessageStart()) << "the script's count is revealed";
     EXPECT_EQ(demo.voiceStarted, 1) << "the voice starts with the quote";
@@ -233,6 +258,8 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     EXPECT_EQ(step.Frame(), 2);
     EXPECT_EQ(demo.revealed, cells) << "the end shows the whole quote";
     step.Finish(1);
+    sound.device = savedDevice;
+    SetSoundDeviceForTesting(nullptr);
     ReleaseGlyphDrawList();
     ReleaseAllBMFontSlots();
 }
