@@ -392,4 +392,24 @@ TEST(WinQuoteTexture, LinePicturesAppearWithTheirLine)
     ReleaseAllBMFontSlots();
 }
 
+TEST(WinQuoteTexture, SimplifiedChineseSpacesOnlyTheWinQuotes)
+{
+    const int32_t saved = GetCurrentLanguage();
+    CWinMessageScript message;
+    message.lineHeight = 40;
+    MESSAGE_TEXT_DESC desc;
+    for (int32_t language : {1, 3}) {
+        SetCurrentLanguage(language);
+        CWinMessageTexture quote;
+        CSecCharMessageTexture unlock;
+        quote.DescribeWinMessage(message, desc);
+        unlock.DescribeWinMessage(message, desc);
+        EXPECT_EQ(quote.LineHeight(), language == 3 ? 45 : 40);
+        EXPECT_EQ(unlock.LineHeight(), 40);
+        EXPECT_EQ(quote.RenderMode(), 1);
+        EXPECT_EQ(unlock.RenderMode(), 2);
+    }
+    SetCurrentLanguage(saved);
+}
+
 }  // namespace
