@@ -101,8 +101,10 @@ private:
     void ConfirmStep(const std::array<bool, 2>& choseLeave);
 };
 
-// The driver of the after-battle end-menu step. The scene calls Update once per frame of the step;
-// it answers the leave choice (1 character select, 2 rematch, 3 main menu) once decided, else 0.
+// The driver of the after-battle end-menu step. The scene calls Enter when the step begins and
+// Update once per frame of the step; Update answers the leave choice (1 character select, 2
+// rematch, 3 main menu) once decided, else 0. After a choice the menus are gone; the next Update
+// without Enter would open a new menu.
 class CEndMenuStep {
 public:
     CEndMenuStep();

@@ -173,6 +173,21 @@ TEST_F(EndMenu, StartSavesTheReplayAndTheOptionSavesWithoutAPress)
     EXPECT_NE(step.SaveMenu(), nullptr) << "the automatic save needs no press";
 }
 
+TEST_F(EndMenu, TheWatchModeSavesAndLeavesWithoutAChoice)
+{
+    END_MENU_MATCH m = Versus(true);
+    m.cpuVsCpu = true;
+    step.Enter(m);
+    Frame();
+    ASSERT_NE(step.Menu(), nullptr);
+    EXPECT_EQ(step.Menu()->kind, 1);
+    EXPECT_EQ(step.Menu()->items.Count(), 0) << "results panels only";
+    EXPECT_NE(step.SaveMenu(), nullptr) << "the watch mode always saves";
+    Idle(20);
+    EXPECT_EQ(leave, kLeaveCharaSelect);
+    EXPECT_EQ(KeptReplaySaves().size(), 1u);
+}
+
 TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
 {
     CVsRepSaveMenu menu;
