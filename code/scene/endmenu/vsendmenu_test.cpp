@@ -13,6 +13,8 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
@@ -215,6 +217,30 @@ TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bytes::LoadU32BE(series.data() + 6 + 4 * i), order[i]);
     EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(1, {}).data() + 2), 2u);
     EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(3, {}).data() + 2), 1u);
+}
+
+TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
+{
+    RecordingGraphics graphics;
+    CVsEndMenu menu;
+    menu.SetKind(2);
+    menu.BuildItems();
+    menu.layer = 900;
+    auto dim = [] {
+        uint32_t alpha = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->texture == nullptr && p->screen[0].x == 0.0f &&
+                p->screen[3].x - p->screen[0].x == 1280.0f && p->screen[3].y - p->screen[0].y == 720.0f)
+                alpha = p->screen[0].diffuse >> 24;
+        }
+        return alpha;
+    };
+    for (int32_t windowAlpha : {255, 85}) {
+        menu.windows[1].windowAlpha = windowAlpha;
+        ResetDrawList(nullptr);
+        EXPECT_EQ(DrawEndMenu(menu), 1);
+        EXPECT_EQ(dim(), uint32_t(windowAlpha * 150 / 255)) << windowAlpha;
+    }
 }
 
 TEST(EndMenuDrawing, WinRateAndCountdownColour)
