@@ -136,7 +136,11 @@ int CScene_WinDemo::LoadWinMessage()
     int got = read != 0 && found;
     if (read == 0) {
         got = ReadWinMessageScript(message, GetBattleScriptVM(), path, index, result) > 0 && !message.lines.empty();
-        if (!got) LogDataError("LoadWinMessage", __LINE__, "no win quote could be read from %s", path);
+        if (!got) {
+            std::printf("\n >>>> \xE5\x8B\x9D\xE5\x88\xA9\xE3\x83\xA1\xE3\x83\x83\xE3\x82\xBB\xE3\x83\xBC"
+                        "\xE3\x82\xB8 Load Error !!!!! -> %s", path);
+            LogDataError("LoadWinMessage", __LINE__, "no win quote could be read from %s", path);
+        }
     }
     messageIndex = index;
     s.WinnerNumType = result[1];

@@ -176,6 +176,38 @@ TEST_F(WinDemoData, TheTalkConfigurationPlacesTheQuote)
     WinDemoLayout() = WIN_DEMO_LAYOUT{};
 }
 
+TEST_F(WinDemoData, AFileWithoutTheTextHeaderIsReadAsAScript)
+{
+    folder.Write("BattleRes/win_mes/script/other/winmes.txt",
+                 "WinMessage <- { fontname = \"Serif\", fontheight = 99, color0 = 0x11223344,\n"
+                 "  message = [ { text = \"first\" },\n"
+                 "              { text = \"one\\ntwo\\nthree\", chara_type = 4, chara_type_sub = 5,\n"
+                 "                chara_switchframe = 6, chara_type_sub1 = 7, chara_switchframe1 = 8 } ] };\n");
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    demo.result.fill(-9);
+    WinMessageResult result;
+    result.fill(-9);
+    EXPECT_EQ(ReadWinMessageScript(demo.message, GetBattleScriptVM(), "BattleRes/win_mes/script/other/winmes.txt", 1,
+                                   result),
+              2);
+    EXPECT_EQ(demo.message.lines, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(demo.message.fontName, "Serif");
+    EXPECT_EQ(demo.message.fontHeight, 0) << "the layout defaults replace the script's height";
+    EXPECT_EQ(demo.message.colour0, 0x11223344u);
+    EXPECT_EQ(result, (WinMessageResult{1, 4, 5, 7, 0, 0, 6, 8, 0}));
+    EXPECT_TRUE(GetBattleScriptVM() && Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("WinMessage").IsNull())
+        << "the quotes do not stay in the VM";
+    EXPECT_EQ(ReadWinMessageScript(demo.message, GetBattleScriptVM(), "BattleRes/win_mes/script/none/winmes.txt", 0,
+                                   result),
+              0);
+
+    // The demo falls back to the script form when the text form is missing.
+    GetSceneWinDemoStatus().Winner = "other";
+    GetSceneWinDemoStatus().LotSeed = 0;
+    Load(3);
+    EXPECT_EQ(demo.message.lines, (std::vector<std::string>{"first"}));
+}
+
 TEST_F(WinDemoData, FallbacksDrawAndSpectator)
 {
     // An empty winner text reads the "chr000" folder, whose companion holds the text.
