@@ -88,6 +88,15 @@ Scene_WinDemoFunc <- {
 };
 )";
 
+// The win quote's place on the screen: the arcade talk configuration's win-demo section.
+constexpr const char* kTalkConfig = "; Talk message layout.\r\n"
+                                    "[WINDEMO]\r\n"
+                                    "DEF_WINDEMO_NORMAL_FONT_H = 28\r\n"
+                                    "DEF_WINDEMO_DRAW_FONT_X = 180\r\n"
+                                    "DEF_WINDEMO_DRAW_FONT_Y = 420\r\n"
+                                    "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE = 1\r\n"
+                                    "DEF_WINDEMO_CG_FONT_H = 32\r\n";
+
 std::vector<uint8_t> Fill(int32_t width, int32_t height, uint32_t colour, uint32_t second, int32_t band)
 {
     std::vector<uint32_t> pixels(size_t(width) * size_t(height));
@@ -108,6 +117,7 @@ std::vector<uint8_t> Voice(double hz, double seconds)
 
 void AddWinDemoSampleData(CSampleDataBuilder& data)
 {
+    data.AddLooseText("BattleRes/talk/script/ArcadeTalkMessageConfig.ini", kTalkConfig);
     data.AddLooseText("BattleRes/win_mes/win_mes_table.csv", kTable);
     data.AddLooseText("BattleRes/win_mes/win_mes_table.txt", kLotScript);
     data.AddLooseText("BattleRes/win_mes/script/sample/winmes.txt", kQuotes);

@@ -13,7 +13,9 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/talk/talkconfig.h"
 #include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
@@ -310,6 +312,21 @@ WIN_DEMO_LAYOUT& WinDemoLayout()
 {
     static WIN_DEMO_LAYOUT layout;
     return layout;
+}
+
+bool LoadWinDemoLayout()
+{
+    WIN_DEMO_LAYOUT& layout = WinDemoLayout();
+    layout = WIN_DEMO_LAYOUT{};
+    const char* path = GetTalkMessageConfigPath(GetCurrentTalkMessageConfig());
+    CIniFile ini;
+    if (!path || !ini.Load(path)) return false;
+    layout.fontHeight = ini.GetInt("WINDEMO", "DEF_WINDEMO_NORMAL_FONT_H", 0);
+    layout.x = ini.GetInt("WINDEMO", "DEF_WINDEMO_DRAW_FONT_X", 0);
+    layout.y = ini.GetInt("WINDEMO", "DEF_WINDEMO_DRAW_FONT_Y", 0);
+    layout.alignType = ini.GetInt("WINDEMO", "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE", 0);
+    layout.cgFontHeight = ini.GetInt("WINDEMO", "DEF_WINDEMO_CG_FONT_H", 0);
+    return true;
 }
 
 int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,

@@ -74,12 +74,15 @@ using WinMessageResult = std::array<int32_t, 9>;
 // The message kinds' key prefixes: 0 "WinMes", 1 "WinMes3WinStreak", 2 "WinMes10WinStreak",
 // 3 "WinMesArcadeWin", 4 "WinMesStoryWin", 5 "UnlockMes"; "" outside.
 const char* WinMessageKeyPrefix(int32_t kind);
-// The layout defaults of the win demo (font height, x, y, alignment type); the talk configuration
-// provides them (all 0 until it does).
+// The layout defaults of the win demo (font height, x, y, alignment type, picture-glyph height):
+// section "WINDEMO" of the current talk configuration; a missing file or key reads 0.
 struct WIN_DEMO_LAYOUT {
-    int32_t fontHeight = 0, x = 0, y = 0, alignType = 0;
+    int32_t fontHeight = 0, x = 0, y = 0, alignType = 0, cgFontHeight = 0;
 };
 WIN_DEMO_LAYOUT& WinDemoLayout();
+// Reads the defaults from the current talk configuration into WinDemoLayout(); false (all 0) when
+// no configuration is current or its file does not read.
+bool LoadWinDemoLayout();
 // The text form: 99 when the file begins with "WinMesScript" (else 0); found is 1 when the quote's
 // key was found and the quote ended with "\e" or reached ten text lines.
 int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,

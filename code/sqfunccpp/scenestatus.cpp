@@ -69,7 +69,7 @@ void BindSceneWinDemoStatus(HSQUIRRELVM vm)
     status.Var("Winner", &S::Winner);
     for (auto [name, member] : {std::pair{"WinnerNum", &S::WinnerNum}, {"Player", &S::Player}, {"Stage", &S::Stage},
                                 {"NextStage", &S::NextStage}, {"WinnerNumType", &S::WinnerNumType},
-                                {"WinnerNumTypeSub", &S::WinnerNumTypeSub}, {"WinnerSwitchFrame", &S::WinnerSwitchFrame},
+                                {"WinnerNumTypeSub", &S::WinnerNumTypeSub0}, {"WinnerSwitchFrame", &S::WinnerSwitchFrame0},
                                 {"WinnerNumTypeSub0", &S::WinnerNumTypeSub0}, {"WinnerSwitchFrame0", &S::WinnerSwitchFrame0},
                                 {"WinnerNumTypeSub1", &S::WinnerNumTypeSub1}, {"WinnerSwitchFrame1", &S::WinnerSwitchFrame1},
                                 {"WinnerNumTypeSub2", &S::WinnerNumTypeSub2}, {"WinnerSwitchFrame2", &S::WinnerSwitchFrame2},

@@ -26,8 +26,9 @@ enum class WinDemoNetworkType : int32_t { Normal = 0, LocalLost = 1, RoomSpectat
 
 struct CSceneWinDemo_St {
     std::string Winner;
-    int32_t WinnerNum = -1, Player = 0, Stage = 0, NextStage = 0, WinnerNumType = -1, WinnerNumTypeSub = -1,
-            WinnerSwitchFrame = -1, WinnerNumTypeSub0 = -1, WinnerSwitchFrame0 = -1, WinnerNumTypeSub1 = -1,
+    // Scripts also reach sub type 0 and switch frame 0 as "WinnerNumTypeSub" and "WinnerSwitchFrame".
+    int32_t WinnerNum = -1, Player = 0, Stage = 0, NextStage = 0, WinnerNumType = -1,
+            WinnerNumTypeSub0 = -1, WinnerSwitchFrame0 = -1, WinnerNumTypeSub1 = -1,
             WinnerSwitchFrame1 = -1, WinnerNumTypeSub2 = -1, WinnerSwitchFrame2 = -1, WinStreak = 0;
     bool IsStageBG = false;
     int32_t ResultType = 0, Level = 0, Rank = 0;

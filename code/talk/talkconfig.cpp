@@ -51,6 +51,14 @@ int32_t GetCurrentTalkMessageConfig()
     return g_currentConfig;
 }
 
+const char* GetTalkMessageConfigPath(int32_t slot)
+{
+    if (slot < 0 || slot >= kTalkConfigSlots || g_configSlots[size_t(slot)].empty()) {
+        return nullptr;
+    }
+    return g_configSlots[size_t(slot)].c_str();
+}
+
 void UnloadTalkMessageConfigs()
 {
     for (std::string& slot : g_configSlots) {

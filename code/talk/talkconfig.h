@@ -16,6 +16,8 @@ bool LoadTalkMessageConfig(const char* path);
 int32_t FindTalkMessageConfig(const char* path);
 void SetCurrentTalkMessageConfig(int32_t slot);
 int32_t GetCurrentTalkMessageConfig();
+// The file of a loaded slot; null for a slot outside 0-7 or not loaded.
+const char* GetTalkMessageConfigPath(int32_t slot);
 void UnloadTalkMessageConfigs();
 
 bool LoadEndingCgInfo();

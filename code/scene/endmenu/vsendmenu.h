@@ -100,8 +100,10 @@ private:
     void ConfirmStep(const std::array<bool, 2>& choseLeave);
 };
 
-// The driver of the after-battle end-menu step. The scene calls Update once per frame of the step;
-// it answers the leave choice (1 character select, 2 rematch, 3 main menu) once decided, else 0.
+// The driver of the after-battle end-menu step. The scene calls Enter when the step begins and
+// Update once per frame of the step; Update answers the leave choice (1 character select, 2
+// rematch, 3 main menu) once decided, else 0. After a choice the menus are gone; the next Update
+// without Enter would open a new menu.
 class CEndMenuStep {
 public:
     CEndMenuStep();
@@ -138,8 +140,9 @@ private:
 };
 
 // Draws the end menu of the step: windows, items, statistics, key guides, the dimmed battle; the
-// player labels and win marks come from the results texture when one is given.
-int DrawEndMenu(const CVsEndMenu& menu, D3DTEX_ST* resultTexture = nullptr);
+// player labels and win marks come from the results texture when one is given. Only the cursors'
+// positions change.
+int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture = nullptr);
 // The win rate in tenths of a percent: wins x 1000 / games, 0 without games.
 uint32_t EndMenuWinRate(uint32_t wins, uint32_t games);
 // The third statistics line's text, e.g. " 77.7 %".

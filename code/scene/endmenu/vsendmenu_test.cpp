@@ -13,6 +13,8 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
@@ -173,6 +175,34 @@ TEST_F(EndMenu, StartSavesTheReplayAndTheOptionSavesWithoutAPress)
     EXPECT_NE(step.SaveMenu(), nullptr) << "the automatic save needs no press";
 }
 
+TEST_F(EndMenu, TheWatchModeSavesAndLeavesWithoutAChoice)
+{
+    END_MENU_MATCH m = Versus(true);
+    m.cpuVsCpu = true;
+    step.Enter(m);
+    Frame();
+    ASSERT_NE(step.Menu(), nullptr);
+    EXPECT_EQ(step.Menu()->kind, 1);
+    EXPECT_EQ(step.Menu()->items.Count(), 0) << "results panels only";
+    EXPECT_NE(step.SaveMenu(), nullptr) << "the watch mode always saves";
+    Idle(20);
+    EXPECT_EQ(leave, kLeaveCharaSelect);
+    EXPECT_EQ(KeptReplaySaves().size(), 1u);
+}
+
+TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
+{
+    CVsRepSaveMenu menu;
+    EXPECT_EQ(menu.CancelQuestion(), 0) << "only a menu waiting for the upload press";
+    menu.SetState(5);
+    EXPECT_EQ(menu.CancelQuestion(), 1);
+    for (int i = 0; i < 7; ++i) menu.Update();
+    EXPECT_EQ(menu.result, 0);
+    menu.Update();
+    EXPECT_EQ(menu.result, 2);
+    EXPECT_EQ(menu.state, 0);
+}
+
 TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
 {
     EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
@@ -187,6 +217,30 @@ TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bytes::LoadU32BE(series.data() + 6 + 4 * i), order[i]);
     EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(1, {}).data() + 2), 2u);
     EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(3, {}).data() + 2), 1u);
+}
+
+TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
+{
+    RecordingGraphics graphics;
+    CVsEndMenu menu;
+    menu.SetKind(2);
+    menu.BuildItems();
+    menu.layer = 900;
+    auto dim = [] {
+        uint32_t alpha = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->texture == nullptr && p->screen[0].x == 0.0f &&
+                p->screen[3].x - p->screen[0].x == 1280.0f && p->screen[3].y - p->screen[0].y == 720.0f)
+                alpha = p->screen[0].diffuse >> 24;
+        }
+        return alpha;
+    };
+    for (int32_t windowAlpha : {255, 85}) {
+        menu.windows[1].windowAlpha = windowAlpha;
+        ResetDrawList(nullptr);
+        EXPECT_EQ(DrawEndMenu(menu), 1);
+        EXPECT_EQ(dim(), uint32_t(windowAlpha * 150 / 255)) << windowAlpha;
+    }
 }
 
 TEST(EndMenuDrawing, WinRateAndCountdownColour)

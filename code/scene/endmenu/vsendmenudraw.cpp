@@ -92,7 +92,7 @@ uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha)
     return alpha << 24 | 0xFF0000u | pulse << 8 | pulse;
 }
 
-int DrawEndMenu(const CVsEndMenu& menu, D3DTEX_ST* resultTexture)
+int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
 {
     if (menu.confirm) menu.confirm->Draw();
     int32_t fade = 0;
@@ -141,6 +141,13 @@ int DrawEndMenu(const CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                 if (menu.rematchDisabled && item->id == kEndMenuRematch) c = grey;
                 Text(column - 48, l.top + 30 * i + 8, item->text.get(), c, menu.layer);
             }
+            // The window's cursor animation sits on the cursor item.
+            CSceneDlgCursor& cursor = menu.cursors[size_t(side)];
+            cursor.x = centreX;
+            cursor.y = l.top + 30 * w.cursor + 8;
+            cursor.alpha = int32_t(alpha);
+            cursor.layer = menu.layer;
+            cursor.Render();
             char guide[256] = {};
             if (!w.decided) {
                 std::snprintf(guide, sizeof(guide), "%%DPAD_V%%%s %%OK%%%s", GetSysString(9), GetSysString(2));

@@ -136,14 +136,18 @@ int CScene_WinDemo::LoadWinMessage()
     int got = read != 0 && found;
     if (read == 0) {
         got = ReadWinMessageScript(message, GetBattleScriptVM(), path, index, result) > 0 && !message.lines.empty();
-        if (!got) LogDataError("LoadWinMessage", __LINE__, "no win quote could be read from %s", path);
+        if (!got) {
+            std::printf("\n >>>> \xE5\x8B\x9D\xE5\x88\xA9\xE3\x83\xA1\xE3\x83\x83\xE3\x82\xBB\xE3\x83\xBC"
+                        "\xE3\x82\xB8 Load Error !!!!! -> %s", path);
+            LogDataError("LoadWinMessage", __LINE__, "no win quote could be read from %s", path);
+        }
     }
     messageIndex = index;
     s.WinnerNumType = result[1];
-    s.WinnerNumTypeSub = s.WinnerNumTypeSub0 = result[2];
+    s.WinnerNumTypeSub0 = result[2];
     s.WinnerNumTypeSub1 = result[3];
     s.WinnerNumTypeSub2 = result[4];
-    s.WinnerSwitchFrame = s.WinnerSwitchFrame0 = result[6];
+    s.WinnerSwitchFrame0 = result[6];
     s.WinnerSwitchFrame1 = result[7];
     s.WinnerSwitchFrame2 = result[8];
     return got;
@@ -157,9 +161,11 @@ int CScene_WinDemo::LoadWinDemo(int32_t withScript)
         table = std::make_unique<CWinMessageTableCSV>();
         table->Load(0, kWinMesTablePath);
     }
-    // The picture-glyph height of the talk configuration (none is read yet: 0).
-    quote.LoadCgImageFont(0);
-    quote.LoadLineCg();
+    // The layout defaults and the picture-glyph height of the current talk configuration.
+    if (LoadWinDemoLayout()) {
+        quote.LoadCgImageFont(WinDemoLayout().cgFontHeight);
+        quote.LoadLineCg();
+    }
     const int got = LoadWinMessage();
     StopBgm();
     const CSceneWinDemo_St& s = GetSceneWinDemoStatus();

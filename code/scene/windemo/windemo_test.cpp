@@ -6,15 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavekeep.h"
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/scenestatus.h"
+#include "code/talk/talkconfig.h"
+#include "librariesandsdks/dxtools/directsoundapp.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -127,6 +135,11 @@ TEST_F(WinDemoData, EachKindLoadsItsQuoteVoiceAndScript)
         EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumType, 1);
         EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumTypeSub1, 2);
     }
+    // The demo script sees the record; the short names are sub type 0 and switch frame 0.
+    const std::string text = "local s = tSceneWinDemo.GetStatus(); s.WinnerNumTypeSub = 6; "
+                             "assert(s.WinnerNumTypeSub0 == 6); s.WinnerSwitchFrame0 = 9; assert(s.WinnerSwitchFrame == 9);";
+    EXPECT_EQ(GetBattleScriptVM()->LoadBuffer(text.data(), int32_t(text.size()), "alias"), 1);
+    EXPECT_EQ(GetSceneWinDemoStatus().WinnerNumTypeSub0, 6);
 
     Load(1);
     ASSERT_EQ(demo.message.lines.size(), 1u);
@@ -143,6 +156,56 @@ TEST_F(WinDemoData, EachKindLoadsItsQuoteVoiceAndScript)
     Load(4);
     EXPECT_EQ(demo.voiceKind, 0);
     EXPECT_FALSE(demo.message.lines.empty());
+}
+
+TEST_F(WinDemoData, TheTalkConfigurationPlacesTheQuote)
+{
+    CScene_WinDemo& demo = Load(0);
+    EXPECT_EQ(WinDemoLayout().x, 0) << "no configuration: all 0";
+    EXPECT_EQ(demo.quote.LineCgTexture(), nullptr);
+    ASSERT_TRUE(LoadTalkMessageConfig("BattleRes/talk/script/ArcadeTalkMessageConfig.ini"));
+    RecordingGraphics graphics;
+    Load(0);
+    EXPECT_EQ(demo.message.x, 180);
+    EXPECT_EQ(demo.message.fontHeight, 28);
+    EXPECT_EQ(WinDemoLayout().alignType, 1);
+    EXPECT_EQ(demo.quote.PictureFont().cellHeight, 32);
+    EXPECT_NE(demo.quote.LineCgTexture(), nullptr);
+    demo.Finalize(0);
+    UnloadTalkMessageConfigs();
+    WinDemoLayout() = WIN_DEMO_LAYOUT{};
+}
+
+TEST_F(WinDemoData, AFileWithoutTheTextHeaderIsReadAsAScript)
+{
+    folder.Write("BattleRes/win_mes/script/other/winmes.txt",
+                 "WinMessage <- { fontname = \"Serif\", fontheight = 99, color0 = 0x11223344,\n"
+                 "  message = [ { text = \"first\" },\n"
+                 "              { text = \"one\\ntwo\\nthree\", chara_type = 4, chara_type_sub = 5,\n"
+                 "                chara_switchframe = 6, chara_type_sub1 = 7, chara_switchframe1 = 8 } ] };\n");
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    demo.result.fill(-9);
+    WinMessageResult result;
+    result.fill(-9);
+    EXPECT_EQ(ReadWinMessageScript(demo.message, GetBattleScriptVM(), "BattleRes/win_mes/script/other/winmes.txt", 1,
+                                   result),
+              2);
+    EXPECT_EQ(demo.message.lines, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(demo.message.fontName, "Serif");
+    EXPECT_EQ(demo.message.fontHeight, 0) << "the layout defaults replace the script's height";
+    EXPECT_EQ(demo.message.colour0, 0x11223344u);
+    EXPECT_EQ(result, (WinMessageResult{1, 4, 5, 7, 0, 0, 6, 8, 0}));
+    EXPECT_TRUE(GetBattleScriptVM() && Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("WinMessage").IsNull())
+        << "the quotes do not stay in the VM";
+    EXPECT_EQ(ReadWinMessageScript(demo.message, GetBattleScriptVM(), "BattleRes/win_mes/script/none/winmes.txt", 0,
+                                   result),
+              0);
+
+    // The demo falls back to the script form when the text form is missing.
+    GetSceneWinDemoStatus().Winner = "other";
+    GetSceneWinDemoStatus().LotSeed = 0;
+    Load(3);
+    EXPECT_EQ(demo.message.lines, (std::vector<std::string>{"first"}));
 }
 
 TEST_F(WinDemoData, FallbacksDrawAndSpectator)
@@ -182,6 +245,21 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     InitGlyphDrawList();
     GetPlayModeState().playType = 1;
 
+    // The voice plays on an offline sound device.
+    CDSoundDevice device;
+    device.InitOffline();
+    SetSoundDeviceForTesting(&device);
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    CDSoundDevice* savedDevice = sound.device;
+    sound.device = &device;
+    sound.volumes[0] = sound.volumes[1] = sound.volumes[2] = 10000;
+    float loudest = 0.0f;
+    auto render = [&] {
+        std::vector<float> mix(2 * 800);
+        device.GetMixer()->RenderFloat(mix);
+        for (float v : mix) loudest = std::max(loudest, std::abs(v));
+    };
+
     CWinDemoStep step;
     WIN_DEMO_END_CONTEXT context;
     context.versusPlay = true;
@@ -198,6 +276,12 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     const int32_t cells = demo.quote.texture().GetCharCellCount();
     ASSERT_GT(cells, 0) << "the quote was rendered";
     for (int i = 0; i < 61; ++i) step.Frame();
+    for (int i = 0; i < 200 && loudest == 0.0f; ++i) {
+        step.Frame();
+        render();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(loudest, 0.01f) << "the quote's voice is heard";
     EXPECT_GT(demo.revealed, 0);
     EXPECT_EQ(demo.revealed, demo.IsMessageStart()) << "the script's count is revealed";
     EXPECT_EQ(demo.voiceStarted, 1) << "the voice starts with the quote";
@@ -206,6 +290,92 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     EXPECT_EQ(step.Frame(), 2);
     EXPECT_EQ(demo.revealed, cells) << "the end shows the whole quote";
     step.Finish(1);
+    sound.device = savedDevice;
+    SetSoundDeviceForTesting(nullptr);
+    ReleaseGlyphDrawList();
+    ReleaseAllBMFontSlots();
+}
+
+// Two visits of the after-battle screens of a versus between two players: the demo ends by a press,
+// the end menu's rematch; the second demo says the streak quote, and Start in the end menu saves
+// the replay record.
+TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
+{
+    RecordingGraphics graphics;
+    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
+    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
+    GetPlayModeState().playType = 1;
+    fake->controllers[1] = host::ControllerState{};
+    KeptReplaySaves().clear();
+    GetReplayControl().Reset();
+    GetReplayControl().mode = CReplayControl::kModeRecording;
+
+    auto frame = [&](uint16_t pad0 = 0, uint16_t pad1 = 0) {
+        fake->controllers[0] = host::ControllerState{.buttons = pad0};
+        fake->controllers[1] = host::ControllerState{.buttons = pad1};
+        PadLayerTest::Frame();
+    };
+    auto runDemo = [&](int32_t voiceKind) {
+        CWinDemoStep step;
+        WIN_DEMO_END_CONTEXT context;
+        context.versusPlay = true;
+        GetSceneWinDemo().requestedVoiceKind = voiceKind;
+        step.Begin(WIN_DEMO_LOAD{}, context);
+        int32_t state = 0;
+        for (int i = 0; i < 5000 && state == 0; ++i) {
+            frame();
+            state = step.Frame();
+            if (state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(state, 1);
+        std::vector<std::string> lines = GetSceneWinDemo().message.lines;
+        for (int i = 0; i < 40 && state == 1; ++i) {
+            frame();
+            state = step.Frame();
+        }
+        EXPECT_EQ(state, 1) << "no end before a press";
+        frame(host::kPadA);
+        EXPECT_EQ(step.Frame(), 2);
+        step.Finish(0);
+        return lines;
+    };
+    END_MENU_MATCH match;
+    match.winnerSide = 0;
+    CEndMenuStep menu;
+    auto runMenu = [&](bool save) {
+        menu.Enter(match);
+        int32_t leave = 0;
+        for (int i = 0; i < 40; ++i) {
+            frame();
+            leave = menu.Update();
+        }
+        if (save) {
+            frame(host::kPadStart);
+            menu.Update();
+            for (int i = 0; i < 40; ++i) {
+                frame();
+                menu.Update();
+            }
+        }
+        frame(host::kPadA, host::kPadA);
+        menu.Update();
+        for (int i = 0; i < 12 && leave == 0; ++i) {
+            frame();
+            leave = menu.Update();
+        }
+        return leave;
+    };
+
+    EXPECT_FALSE(runDemo(0).empty());
+    EXPECT_EQ(runMenu(false), kLeaveRematch);
+    EXPECT_TRUE(KeptReplaySaves().empty());
+    EXPECT_EQ(runDemo(1), (std::vector<std::string>{"Three in a row. Who is next? "}));
+    EXPECT_EQ(runMenu(true), kLeaveRematch);
+    ASSERT_EQ(KeptReplaySaves().size(), 1u);
+    EXPECT_EQ(KeptReplaySaves()[0].information[0], 5);
     ReleaseGlyphDrawList();
     ReleaseAllBMFontSlots();
 }
@@ -252,6 +422,26 @@ TEST(WinQuoteTexture, LinePicturesAppearWithTheirLine)
     quote.Reset();
     ReleaseGlyphDrawList();
     ReleaseAllBMFontSlots();
+}
+
+TEST(WinQuoteTexture, SimplifiedChineseSpacesOnlyTheWinQuotes)
+{
+    const int32_t saved = GetCurrentLanguage();
+    CWinMessageScript message;
+    message.lineHeight = 40;
+    MESSAGE_TEXT_DESC desc;
+    for (int32_t language : {1, 3}) {
+        SetCurrentLanguage(language);
+        CWinMessageTexture quote;
+        CSecCharMessageTexture unlock;
+        quote.DescribeWinMessage(message, desc);
+        unlock.DescribeWinMessage(message, desc);
+        EXPECT_EQ(quote.LineHeight(), language == 3 ? 45 : 40);
+        EXPECT_EQ(unlock.LineHeight(), 40);
+        EXPECT_EQ(quote.RenderMode(), 1);
+        EXPECT_EQ(unlock.RenderMode(), 2);
+    }
+    SetCurrentLanguage(saved);
 }
 
 }  // namespace
