@@ -1,0 +1,15 @@
+// The battle HUD's sample graphics.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CSampleDataBuilder;
+
+// "grpdat/System/sys_combo00.pat": the text log's glyphs ("chr_032" to "chr_126"), the combo
+// counter's digits and labels (plain and the invalid style in red), the damage digit blocks and
+// the splash frames "hit_blood000" to "hit_blood005" (and their red "_r" twins). The letters come
+// from the system font; without one the glyph cells stay empty.
+void AddHudSampleData(CSampleDataBuilder& data);
+// The bytes of that file.
+std::vector<uint8_t> HudComboPatFile();
