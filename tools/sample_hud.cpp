@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/font_raster.h"
+#include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
 #include "tools/sampledata.h"
 
@@ -176,7 +177,165 @@ std::vector<uint8_t> HudComboPatFile()
     return file.writer().Finish();
 }
 
+namespace {
+
+// A sheet of the cockpit: filled rectangles, outlines and text at the rectangles the cockpit
+// draws from.
+class Sheet {
+public:
+    Sheet(int w, int h, host::FontRasterizer* font) : w_(w), h_(h), font_(font), px_(size_t(w * h), 0) {}
+    void Fill(int x, int y, int w, int h, uint32_t argb)
+    {
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) Put(xx, yy, argb);
+    }
+    // A panel: dark inside, a light edge of `edge` pixels.
+    void Panel(int x, int y, int w, int h, uint32_t inside, uint32_t edge = 0xFFE0E0E0u)
+    {
+        Fill(x, y, w, h, edge);
+        Fill(x + 2, y + 2, w - 4, h - 4, inside);
+    }
+    // A bar whose brightness falls off from its middle row.
+    void Bar(int x, int y, int w, int h, uint32_t rgb)
+    {
+        for (int yy = 0; yy < h; ++yy) {
+            const float k = 1.0f - 0.5f * std::fabs(float(yy) - float(h) / 2.0f) / (float(h) / 2.0f);
+            const auto ch = [&](int shift) { return uint32_t(float((rgb >> shift) & 0xFF) * k) << shift; };
+            Fill(x, y + yy, w, 1, 0xFF000000u | ch(16) | ch(8) | ch(0));
+        }
+    }
+    void Disc(int cx, int cy, int r, uint32_t argb)
+    {
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x)
+                if (x * x + y * y <= r * r) Put(cx + x, cy + y, argb);
+    }
+    // White text, its top-left at (x, y), clipped to the box (x, y, w, h).
+    void Text(const std::string& text, int x, int y, int w, int h)
+    {
+        if (!font_) return;
+        int pen = x;
+        for (char ch : text) {
+            host::GlyphBitmap g;
+            if (!font_->Render(uint32_t(uint8_t(ch)), g)) continue;
+            for (int gy = 0; gy < g.height; ++gy)
+                for (int gx = 0; gx < g.width; ++gx) {
+                    const int px = pen + g.left + gx, py = y + font_->ascender() - g.top + gy;
+                    const uint8_t a = g.coverage[size_t(gy * g.width + gx)];
+                    if (a != 0 && px >= x && px < x + w && py >= y && py < y + h) Put(px, py, uint32_t(a) << 24 | 0xFFFFFFu);
+                }
+            pen += g.advance;
+        }
+    }
+    std::vector<uint8_t> Tga() const { return WriteTga32(w_, h_, px_); }
+
+private:
+    void Put(int x, int y, uint32_t argb)
+    {
+        if (x >= 0 && y >= 0 && x < w_ && y < h_) px_[size_t(y * w_ + x)] = argb;
+    }
+    int w_, h_;
+    host::FontRasterizer* font_;
+    std::vector<uint32_t> px_;
+};
+
+constexpr uint32_t kPanel = 0xC0202830u;
+
+// "gauge_00": frames, dividers, plates, the timer's and the special gauge's digits, round
+// labels, the Mantle-off badge and the win marks.
+std::vector<uint8_t> CockpitSheet(host::FontRasterizer* font)
+{
+    Sheet s(1024, 512, font);
+    s.Panel(0, 0, 480, 32, kPanel);
+    s.Panel(0, 32, 480, 32, kPanel);
+    s.Panel(0, 64, 320, 32, kPanel);
+    s.Panel(96, 96, 320, 32, kPanel);
+    s.Fill(3, 128, 2, 32, 0xFFFFFFFFu);
+    s.Fill(11, 128, 2, 32, 0xFFFFFFFFu);
+    for (int k = 0; k < 10; ++k) s.Text(std::to_string(k), 32 * (11 + k) + 8, 192, 32, 16);
+    s.Text("FINAL ROUND", 352, 176, 114, 16);
+    s.Panel(384, 208, 48, 24, kPanel);
+    s.Panel(320, 208, 64, 40, kPanel);
+    s.Panel(384, 232, 32, 16, kPanel);
+    s.Text("ROUND", 192, 304, 64, 16);
+    for (int n = 0; n < 12; ++n) s.Text(std::to_string(n % 10), 16 * (n + 17) + 4, 304, 16, 16);
+    const char kReactor[] = "0123456789.%";
+    for (int i = 0; i < 12; ++i) {
+        s.Text(std::string(1, kReactor[i]), 24 * i + 6, 400, 24, 32);
+        s.Text(std::string(1, kReactor[i]), 24 * i + 6, 432, 24, 24);
+    }
+    s.Panel(336, 408, 152, 32, 0xE0803010u);
+    s.Text("MANTLE OFF", 344, 414, 144, 24);
+    s.Panel(336, 440, 152, 32, 0xE0A04020u);
+    s.Text("MANTLE OFF", 344, 446, 144, 24);
+    // Win marks: an empty ring, then one colour per kind of win.
+    s.Disc(12, 484, 10, 0xFF808080u);
+    s.Disc(12, 484, 7, 0x00000000u);
+    const uint32_t kMarks[] = {0xFFFFD040u, 0xFFFF6040u, 0xFF40C0FFu, 0xFF60FF60u, 0xFFE060FFu, 0xFFFFFFFFu, 0xFFC0C0C0u};
+    for (int k = 0; k < 7; ++k) s.Disc(24 * (k + 1) + 12, 484, 10, kMarks[k]);
+    return s.Tga();
+}
+
+// "gauge_02": the health bar rows (full, hurt, the second colour), the damage trail, the special
+// gauge bar and the shine strip that scrolls over the health.
+std::vector<uint8_t> BarSheet()
+{
+    Sheet s(512, 256, nullptr);
+    s.Bar(0, 0, 448, 16, 0xF0E040);
+    s.Bar(0, 16, 448, 16, 0x40E060);
+    s.Bar(0, 32, 448, 16, 0x40A0F0);
+    s.Bar(0, 48, 448, 16, 0xE03020);
+    s.Bar(0, 96, 336, 16, 0x3080FF);
+    for (int x = 0; x < 512; ++x) {
+        const uint32_t a = uint32_t(40 + 40 * std::sin(float(x) * 0.0491f));
+        s.Fill(x, 160, 1, 40, a << 24 | 0xFFFFFFu);
+    }
+    return s.Tga();
+}
+
+// "gauge_03": the side plates behind the bars.
+std::vector<uint8_t> PlateSheet()
+{
+    Sheet s(512, 352, nullptr);
+    s.Panel(0, 0, 512, 112, 0x90101820u, 0xFF606870u);
+    s.Panel(0, 128, 512, 112, 0x90101820u, 0xFF606870u);
+    s.Panel(0, 240, 512, 56, 0x90182030u, 0xFF8090A0u);
+    s.Panel(0, 296, 512, 56, 0x90182030u, 0xFF8090A0u);
+    return s.Tga();
+}
+
+// "chara/gauge_chr000": the sample character's faces (one per side), name plates, the extra
+// gauge's pips (spent, lit, highlighted) and its special-gauge icon.
+std::vector<uint8_t> FaceSheet(host::FontRasterizer* font)
+{
+    Sheet s(256, 256, font);
+    for (int side = 0; side < 2; ++side) {
+        const int y = 112 * side;
+        s.Fill(0, y, 256, 112, 0x60203040u);
+        s.Disc(side == 0 ? 160 : 96, y + 60, 40, 0xFFD0A080u);
+        s.Fill(side == 0 ? 120 : 56, y + 90, 80, 22, 0xFF3050A0u);
+    }
+    s.Panel(0, 224, 128, 16, kPanel);
+    s.Text("SAMPLE", 8, 224, 120, 16);
+    s.Panel(128, 224, 128, 16, kPanel);
+    s.Text("SAMPLE", 136, 224, 120, 16);
+    s.Fill(0, 240, 6, 16, 0xFF404040u);
+    s.Fill(8, 240, 6, 16, 0xFF40C0FFu);
+    s.Fill(16, 240, 6, 16, 0xFFFFE060u);
+    s.Panel(64, 240, 32, 16, 0xFF3080FFu);
+    return s.Tga();
+}
+
+}  // namespace
+
 void AddHudSampleData(CSampleDataBuilder& data)
 {
     data.AddLoose("grpdat/System/sys_combo00.pat", HudComboPatFile());
+    const std::string ttf = host::FindSystemJapaneseFont();
+    host::FontRasterizer font;
+    host::FontRasterizer* text = !ttf.empty() && font.Open(ttf, 14) ? &font : nullptr;
+    data.AddLoose("grpdat/Cockpit/gauge_00.tga", CockpitSheet(text));
+    data.AddLoose("grpdat/Cockpit/gauge_02.tga", BarSheet());
+    data.AddLoose("grpdat/Cockpit/gauge_03.tga", PlateSheet());
+    data.AddLoose("grpdat/Cockpit/chara/gauge_chr000.tga", FaceSheet(text));
 }

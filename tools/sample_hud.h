@@ -9,7 +9,9 @@ class CSampleDataBuilder;
 // "grpdat/System/sys_combo00.pat": the text log's glyphs ("chr_032" to "chr_126"), the combo
 // counter's digits and labels (plain and the invalid style in red), the damage digit blocks and
 // the splash frames "hit_blood000" to "hit_blood005" (and their red "_r" twins). The letters come
-// from the system font; without one the glyph cells stay empty.
+// from the system font; without one the glyph cells stay empty. Also the cockpit's sheets
+// "grpdat/Cockpit/gauge_00", "gauge_02", "gauge_03" and the sample character's
+// "grpdat/Cockpit/chara/gauge_chr000", painted at the rectangles the cockpit draws from.
 void AddHudSampleData(CSampleDataBuilder& data);
 // The bytes of that file.
 std::vector<uint8_t> HudComboPatFile();
