@@ -1,5 +1,6 @@
 #include "tools/sample_hud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -328,6 +329,104 @@ std::vector<uint8_t> FaceSheet(host::FontRasterizer* font)
 
 }  // namespace
 
+namespace {
+
+// One frame of an effect animation: a generated shape in a 64 x 64 cell, tinted by its pattern.
+enum class Shape { Ring, Disc, Diamond, Burst };
+struct EFFECT_FRAME {
+    std::string name;
+    Shape shape;
+    float t;  // 0..1 through the animation
+    uint32_t colour;
+};
+
+// Frames of `count` steps named by `format` (with the step, or the side number and the step).
+void AddFrames(std::vector<EFFECT_FRAME>& out, const std::string& format, int count, Shape shape, uint32_t colour,
+               int side = -1)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::string name = side < 0 ? Name(format.c_str(), i) : Name(format.c_str(), side, i);
+        out.push_back({name, shape, count > 1 ? float(i) / float(count - 1) : 1.0f, colour});
+    }
+}
+
+std::vector<uint8_t> EffectPatFile(const std::string& pageName, const std::vector<EFFECT_FRAME>& frames)
+{
+    constexpr int kCellSize = 64, kPerRow = 16;
+    const int rows = (int(frames.size()) + kPerRow - 1) / kPerRow;
+    const int height = std::max(64, 1 << int(std::ceil(std::log2(double(rows * kCellSize)))));
+    std::vector<uint32_t> px(size_t(1024 * height), 0x00FFFFFFu);
+    const auto put = [&](int x, int y, float a) {
+        if (x < 0 || y < 0 || x >= 1024 || y >= height || a <= 0.0f) return;
+        uint32_t& p = px[size_t(y * 1024 + x)];
+        const uint32_t v = uint32_t(std::min(a, 1.0f) * 255.0f);
+        if (v > (p >> 24)) p = v << 24 | 0x00FFFFFFu;
+    };
+    ComboFile file;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const EFFECT_FRAME& f = frames[i];
+        const int u = int(i) % kPerRow * kCellSize, v = int(i) / kPerRow * kCellSize;
+        const float fade = 1.0f - 0.7f * f.t;
+        for (int y = 0; y < kCellSize; ++y)
+            for (int x = 0; x < kCellSize; ++x) {
+                const float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                float a = 0.0f;
+                switch (f.shape) {
+                case Shape::Ring: {
+                    const float radius = 8.0f + 22.0f * f.t;
+                    a = (1.0f - std::fabs(r - radius) / 3.0f) * fade;
+                    break;
+                }
+                case Shape::Disc: a = (r < 10.0f + 16.0f * f.t ? 0.8f : 0.0f) * (0.6f + 0.4f * std::cos(f.t * 6.28f)); break;
+                case Shape::Diamond: a = (std::fabs(dx) + std::fabs(dy) < 28.0f * (1.0f - 0.6f * f.t) ? 0.9f : 0.0f); break;
+                case Shape::Burst: {
+                    const float spike = 0.5f + 0.5f * std::fabs(std::cos(std::atan2(dy, dx) * 4.0f));
+                    a = (r < (6.0f + 24.0f * f.t) * spike ? 1.0f : 0.0f) * fade;
+                    break;
+                }
+                }
+                put(u + x, v + y, a);
+            }
+        file.AddPattern(f.name, file.AddPart(f.name, u, v, kCellSize, kCellSize, true), f.colour);
+    }
+    file.writer().AddPage(0, pageName, 0, 1024, height, px);
+    return file.writer().Finish();
+}
+
+// "gauge_ef01.pat": the cockpit's win marks, Mantle-off and full-stock effects.
+std::vector<uint8_t> CockpitEffectFile()
+{
+    std::vector<EFFECT_FRAME> f;
+    AddFrames(f, "win_n%03d", 8, Shape::Ring, 0xFFFFE080u);
+    AddFrames(f, "win_c%03d", 8, Shape::Burst, 0xFFFF8040u);
+    for (int side = 1; side <= 2; ++side) {
+        AddFrames(f, "mantle_off_%dp%03d", 8, Shape::Burst, 0xFFFF6020u, side);
+        AddFrames(f, "mantle_off_%dp%03d_g", 8, Shape::Disc, 0xC0FF8040u, side);
+        AddFrames(f, "zdo_off_%dp%03d_g", 8, Shape::Disc, 0xC060A0FFu, side);
+        AddFrames(f, "spx_%dpmax_%03d", 8, Shape::Ring, 0xFF60C0FFu, side);
+    }
+    return EffectPatFile("gauge_ef01", f);
+}
+
+// "gauge_ef00.pat": the round-state judge's results, the block flashes, the break bursts and
+// the Sunder marks.
+std::vector<uint8_t> RoundStateEffectFile()
+{
+    std::vector<EFFECT_FRAME> f;
+    for (int side = 1; side <= 2; ++side) {
+        AddFrames(f, "kxt_%dpwin%03d", 9, Shape::Burst, side == 1 ? 0xFFFF6040u : 0xFF4080FFu, side);
+        AddFrames(f, "rhombic_%dp%03d", 5, Shape::Diamond, 0xFFFFFFFFu, side);
+        AddFrames(f, "empsn_%dp%03d", 5, Shape::Disc, side == 1 ? 0xC0FF4040u : 0xC04060FFu, side);
+    }
+    AddFrames(f, "kxt_draw%03d", 6, Shape::Ring, 0xFFE0E0E0u);
+    AddFrames(f, "break_a%03d", 4, Shape::Burst, 0xFFFFC040u);
+    AddFrames(f, "break_b%03d", 4, Shape::Burst, 0xFFFFE0A0u);
+    return EffectPatFile("gauge_ef00", f);
+}
+
+}  // namespace
+
 void AddHudSampleData(CSampleDataBuilder& data)
 {
     data.AddLoose("grpdat/System/sys_combo00.pat", HudComboPatFile());
@@ -338,4 +437,6 @@ void AddHudSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Cockpit/gauge_02.tga", BarSheet());
     data.AddLoose("grpdat/Cockpit/gauge_03.tga", PlateSheet());
     data.AddLoose("grpdat/Cockpit/chara/gauge_chr000.tga", FaceSheet(text));
+    data.AddLoose("grpdat/Cockpit/gauge_ef01.pat", CockpitEffectFile());
+    data.AddLoose("grpdat/Cockpit/gauge_ef00.pat", RoundStateEffectFile());
 }
