@@ -427,6 +427,32 @@ std::vector<uint8_t> RoundStateEffectFile()
 
 }  // namespace
 
+namespace {
+
+// The sample character's colour bars: a name and three colours (light, middle, dark) per colour.
+std::string ColourBarScript()
+{
+    static const struct {
+        const char* name;
+        int r, g, b;
+    } kColours[] = {{"Ember", 220, 60, 40},   {"Tide", 40, 110, 220}, {"Moss", 60, 170, 70},
+                    {"Dusk", 150, 70, 190},   {"Sand", 210, 180, 110}, {"Ash", 140, 140, 150},
+                    {"Rust", 170, 90, 40},    {"Frost", 170, 220, 240}, {"Night", 40, 40, 70},
+                    {"Bloom", 240, 120, 170}, {"Brass", 200, 160, 50}, {"Ink", 20, 20, 20}};
+    std::string text = "// Colour bars of the sample character: name, then light, middle and dark colours.\n"
+                       "Color <- [\n";
+    for (const auto& c : kColours) {
+        const auto shade = [](int v, int k) { return std::min(255, v * k / 100); };
+        text += Name("  { name = \"%s\", rgb = [", c.name);
+        text += Name("[%d, %d, %d], ", shade(c.r, 130), shade(c.g, 130), shade(c.b, 130));
+        text += Name("[%d, %d, %d], ", c.r, c.g, c.b);
+        text += Name("[%d, %d, %d]] },\n", c.r / 2, c.g / 2, c.b / 2);
+    }
+    return text + "];\n";
+}
+
+}  // namespace
+
 void AddHudSampleData(CSampleDataBuilder& data)
 {
     data.AddLoose("grpdat/System/sys_combo00.pat", HudComboPatFile());
@@ -439,4 +465,5 @@ void AddHudSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Cockpit/chara/gauge_chr000.tga", FaceSheet(text));
     data.AddLoose("grpdat/Cockpit/gauge_ef01.pat", CockpitEffectFile());
     data.AddLoose("grpdat/Cockpit/gauge_ef00.pat", RoundStateEffectFile());
+    data.AddLooseText("grpdat/CharaColorBar/cb_sample.txt", ColourBarScript());
 }
