@@ -61,7 +61,7 @@ constexpr const char* kBattleInfo =
     "                                { time = 0, param = 100 } ],\r\n"
     "  SPX_PlusCorrectMessage = \"Gauge gain x\",\r\n"
     "  DamageVal_Ground = 100, DamageVal_Air = 100, DamageVal_Crouch = 100, DamageVal_Down = 80,\r\n"
-    "  KXTJudge_FirstTime = 1200, KXTJudge_DefaultTime = 1200, KXTJudge_Add = 120, KXTJudge_Limit = 1500,\r\n"
+    "  KXTJudge_FirstTime = 600, KXTJudge_DefaultTime = 600, KXTJudge_Add = 60, KXTJudge_Limit = 900,\r\n"
     "  KXTBoundTimePlus = [ { time = 60, val = 100 }, { time = 120, val = 150 }, { time = 240, val = 200 } ],\r\n"
     "};\r\n";
 

@@ -52,12 +52,8 @@ int32_t ScaleHitValue(BATTLE_VALUE_RECORD& rec, int32_t& value, bool commit)
     }
     if (a) {
         COMBO_SUMMARY& s = SideComboSummary(*a);
-        if (rec.startCorrection != 0 && commit) {
-            s.lastStartCorrection = rec.startCorrection;
-            const int32_t rate = s.correctionRate > 0 ? s.correctionRate : 100;
-            s.correctionRate = std::max(1, rec.startCorrection * rate / 100);
-        }
-        value = value * (s.running ? s.correctionRate : 100) / 100;
+        if (rec.startCorrection != 0 && commit) s.ApplyRate(rec.startCorrection, 1, 0, 1);
+        value = value * (s.active ? s.rate : 100) / 100;
     }
     if (t) value = value * PostureRate(*t) / 100;
     return value;

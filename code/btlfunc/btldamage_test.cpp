@@ -31,8 +31,8 @@ struct DamagePass : ::testing::Test {
     void Combo(int32_t rate)
     {
         COMBO_SUMMARY& s = SideComboSummary(b.P(0));
-        s.AddHit(0, 0, false, false);
-        s.correctionRate = rate;
+        s.AddHit(0, {}, false);
+        s.rate = rate;
     }
     void TearDown() override { SetUp(); }
     BATTLE_VALUE_RECORD Record(int32_t damage)
@@ -223,10 +223,10 @@ TEST_F(DamagePass, HitValueScaling)
     r = Record(100);
     r.startCorrection = 80;
     EXPECT_EQ(r.CalcDamage(), 72);
-    EXPECT_EQ(SideComboSummary(b.P(0)).correctionRate, 72);
-    EXPECT_EQ(SideComboSummary(b.P(0)).lastStartCorrection, 80);
+    EXPECT_EQ(SideComboSummary(b.P(0)).rate, 72);
+    EXPECT_EQ(SideComboSummary(b.P(0)).rateValue, 80);
     // A combo that has ended scales nothing.
-    SideComboSummary(b.P(0)).running = 0;
+    SideComboSummary(b.P(0)).active = 0;
     EXPECT_EQ(Record(100).CalcDamage(), 100);
 
     // A downed target takes the down rate.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlframepin_fixture.h"
 #include "code/btlfunc/btlprocess.h"
 
@@ -31,10 +30,6 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
 std::vector<uint64_t> StepCrowdedBattle(int32_t secondFighterX)
 {
     SyntheticBattle b;
-    // The combo display is still a program-wide record that the image carries: start it empty, so
-    // the images do not depend on what ran before.
-    ReleaseComboDisplay();
-    ResetComboDisplay();
     // The image names the data set by its process-wide id, which depends on how many sets the
     // process made before; the pinned images use one fixed id, put back before the set is freed.
     struct IdSwap {

@@ -86,8 +86,8 @@ void ApplyHitGaugeGain(HIT_GAIN_RECORD& rec, CHARA_DATA& defender, CHARA_DATA& a
     const CHARA_DEFINITION* def = attacker.GetCharaDef();
     const COMBO_SUMMARY& combo = SideComboSummary(attacker);
     int32_t c = 0;
-    if (def && combo.scalingCount >= def->gainComboThreshold)
-        c = int32_t(int64_t(combo.scalingValue) * def->gainComboPercent / 100);
+    if (def && combo.rateStepCount >= def->gainComboThreshold)
+        c = int32_t(int64_t(combo.extraValue) * def->gainComboPercent / 100);
 
     int32_t e = b, g2 = b;
     if (def) {
@@ -103,9 +103,9 @@ void ApplyHitGaugeGain(HIT_GAIN_RECORD& rec, CHARA_DATA& defender, CHARA_DATA& a
     int64_t l = hit ? (b != 0 ? int64_t(g2) * info.SPX_DamagePlusVal / 100 : info.SPX_DamagePlusZero)
                     : (b != 0 ? int64_t(g2) * info.SPX_GuardPlusVal / 100 : info.SPX_GuardPlusZero);
     if (GaugeLimitMark(defender)) l = l * info.SPX_LimitVal_Defence / 100;
-    if (b > 0 && combo.running) {
-        if (combo.hitCount > 1) l = l * info.PlusCorrectPercent(combo.correctionRate) / 100;
-        l = l * info.ComboTimePercent(combo.comboTime) / 100;
+    if (b > 0 && combo.active) {
+        if (combo.hits > 1) l = l * info.PlusCorrectPercent(combo.rate) / 100;
+        l = l * info.ComboTimePercent(combo.comboFrames) / 100;
     }
     if (l != 0) rec.defenderGain = AddSpGauge(defender, int32_t(l), true);
 }

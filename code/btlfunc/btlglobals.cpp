@@ -250,8 +250,7 @@ const IMAGE_SECTION kSections[] = {
          const uint32_t n = in.u32be();
          if (!in.ok() || n > COMBO_MANAGER::kSnapshotSize || !in.has(n)) return false;
          return n == 0 || LoadComboDisplayState(in.span(n)) == n;
-     },
-     true},
+     }},
     {"character list",
      [](SectionOut& s, CBattleWorld& w) {
          const CHARA_LIST& l = w.charaList;

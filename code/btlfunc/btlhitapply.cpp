@@ -185,34 +185,17 @@ int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAtt
         }
     }
     COMBO_SUMMARY& s = SideComboSummary(attacker);
-    // The empty hit the damage pass recorded has already started the combo: its first counted hit
-    // is the one that finds the second counter at 0.
-    const bool firstHit = !s.running || s.secondCounter == 0;
     const bool noHitPlus = (AttackFlags(data) & kAtkFlagNoHitPlus) != 0;
-    s.AddHit(1, 0, true, noHitPlus);
+    s.AddHit(noHitPlus ? 0 : 1, {}, true);
     if (skipRest) return 0;
     if (!noHitPlus && !chara::IsSuperArmourActive(target)) {
         const int32_t add = (AttackFlags(data) & kAtkFlagNoBoundCorrectPlus) ? 0
                             : (attack::ComboTime(data) != 0 ? attack::ComboTime(data) : 10);
         target.boundCorrection = int16_t(std::clamp<int32_t>(target.boundCorrection + add, 1, 32000));
     }
-    // Damage proration of the attacking side.
-    const int32_t starter = attack::StarterProration(data);
-    if (firstHit && starter != 0) {
-        s.damageProration = std::clamp(starter, 1, 100);
-        s.starterApplied = 1;
-    } else {
-        const int32_t f = attack::Proration(data) != 0 ? attack::Proration(data) : 100;
-        s.damageProration = std::clamp(s.damageProration * f / 100, 1, 100);
-    }
-    // Hit-stun proration: the attack's first-hit value starts it once; later hits multiply it.
-    const int32_t first = attack::FirstHitStun(data);
-    if (s.stunProration == 100 && first != 0 && firstHit) {
-        s.stunProration = std::clamp(first, 1, 100);
-    } else {
-        const int32_t pct = attack::StunPercent(data) != 0 ? attack::StunPercent(data) : 100;
-        s.stunProration = std::clamp(s.stunProration * pct / 100, 1, 100);
-    }
+    // The second rate of the attacking side: the attack's starter value starts it on the combo's
+    // first hit; later hits prorate it.
+    s.ApplyRate2(attack::Proration(data), attack::StarterProration(data));
     return 1;
 }
 
@@ -378,7 +361,7 @@ int32_t ApplyHitDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECOR
     const CJudraAttack& a = *rec.attack;
     if (attack::BoundEffect(a) != 0) HitApplicationServices().StartBoundEffect(target, attack::BoundEffect(a));
     // The attacker's side records an empty hit first so its combo runs while its rates are read.
-    SideComboSummary(attacker).AddHit(0, 0, false, true);
+    SideComboSummary(attacker).AddHit(0, {}, false);
     BATTLE_VALUE_RECORD v;
     ClearBattleValueRecord(v);
     v.target = &target;
@@ -607,7 +590,7 @@ void ApplyPendingHits(CHARA_DATA& target)
         gain.guardResult = gr;
         gain.damage = damage;
         ApplyHitGaugeGain(gain, target, attacker);
-        if (kind != 0) SideComboSummary(attacker).AddHit(0, damage, false, true);
+        if (kind != 0) SideComboSummary(attacker).AddHit(0, COMBO_HIT::Damage(damage), false);
         target.ClearComInput();
         attacker.lastDamaged = target.id;
 

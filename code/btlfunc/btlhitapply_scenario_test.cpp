@@ -138,7 +138,7 @@ TEST(HitScenario, PunchLandsNextFrameFreezesBothAndKnocksBack)
     EXPECT_NE(v.knockState.words[kBoundWordVectorState], 0);
     EXPECT_GT(a.gauge.value, 0) << "the attacker gains";
     EXPECT_GT(v.gauge.value, 0) << "the defender gains";
-    EXPECT_EQ(SideComboSummary(a).hitCount, 1);
+    EXPECT_EQ(SideComboSummary(a).hits, 1);
 }
 
 TEST(HitScenario, SecondHitOfTheComboIsScaledDown)
@@ -151,7 +151,7 @@ TEST(HitScenario, SecondHitOfTheComboIsScaledDown)
     const int32_t first = 10000 - v.health;
     s.FreezeFrames(v);
     s.FreezeFrames(a);
-    ASSERT_EQ(SideComboSummary(a).running, 1) << "B is still knocked back";
+    ASSERT_EQ(SideComboSummary(a).active, 1) << "B is still knocked back";
     const int32_t before = v.health;
     s.Punch();
     s.Step(2);
@@ -159,7 +159,7 @@ TEST(HitScenario, SecondHitOfTheComboIsScaledDown)
     EXPECT_GT(second, 0);
     EXPECT_LT(second, first);
     EXPECT_EQ(second, 1000 * 64 / 100) << "the correction 80 applied twice";
-    EXPECT_EQ(SideComboSummary(a).hitCount, 2);
+    EXPECT_EQ(SideComboSummary(a).hits, 2);
 }
 
 TEST(HitScenario, GuardedPunchDoesChip)

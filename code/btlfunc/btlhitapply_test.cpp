@@ -197,8 +197,8 @@ TEST(HitApplication, PunchLandsNextFrame)
     EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 1);
     EXPECT_EQ(t.pendingMove.name, "Mv_Bound");
     EXPECT_EQ(t.airRecoveryTime, 20) << "the vector's recovery time";
-    EXPECT_EQ(SideComboSummary(a.b.P(0)).hitCount, 1);
-    EXPECT_EQ(SideComboSummary(a.b.P(0)).damageTotal, 1000);
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).hits, 1);
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).TotalDamage(), 1000);
     EXPECT_TRUE(a.Recorded("mark:" + GetHitMarkList()->Mark(1)->name + ":2:" +
                            std::to_string((a.b.P(0).attackHitX - 3000) / -128) + ":" +
                            std::to_string(a.b.P(0).attackHitY / 128)));
@@ -221,7 +221,7 @@ TEST(HitApplication, GuardAndChip)
     EXPECT_EQ(t.health, 10000 - (1000 >> 3)) << "chip damage";
     EXPECT_EQ(t.guardFlag, 1);
     EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 2) << "the guard vector";
-    EXPECT_EQ(SideComboSummary(a.b.P(0)).running, 0) << "a guard starts no combo";
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).active, 0) << "a guard starts no combo";
     // The guard mark sits on the overlap edge the target faces (left, for a fighter facing left).
     EXPECT_EQ(a.b.P(0).attackHitX, 3000 - 12 * 128);
 }
@@ -307,13 +307,13 @@ TEST(HitApplication, SecondHitOfACombo)
     a.Land();
     EXPECT_EQ(a.b.P(1).health, 9000);
     COMBO_SUMMARY& s = SideComboSummary(a.b.P(0));
-    s.correctionRate = 80;  // the combo's correction after its first hit
+    s.rate = 80;  // the combo's correction after its first hit
     a.b.P(0).hitsLeft = 1;
     a.b.P(1).hitStop = a.b.P(0).hitStop = 0;
     a.Land();
     EXPECT_EQ(a.b.P(1).health, 9000 - 800) << "the second hit is scaled down";
-    EXPECT_EQ(s.hitCount, 2);
-    EXPECT_EQ(s.damageProration, 25) << "each hit prorates";
+    EXPECT_EQ(s.hits, 2);
+    EXPECT_EQ(s.rate2, 25) << "each hit prorates";
     EXPECT_GT(a.b.P(1).boundCorrection, 0) << "combo time grows";
 }
 
@@ -364,7 +364,7 @@ TEST(GaugeGain, HitGuardAndAddCases)
         GetBattleInfo().SPX_PlusCorrect[0] = {1000, 10, 0};
         GetBattleInfo().comboTimeCount = 1;
         GetBattleInfo().SPX_PlusCorrect_ComboTime[0] = {0, 50, 0};
-        SideComboSummary(a.b.P(0)).AddHit(1, 0, true, false);
+        SideComboSummary(a.b.P(0)).AddHit(1, {}, true);
         HIT_GAIN_RECORD rec;
         rec.attack = a.attack;
         rec.damage = 1000;
@@ -393,24 +393,24 @@ namespace {
 TEST(ComboRecordFrame, EndsWhenNoEnemyIsHeldOrKnockedBack)
 {
     ApplyBattle a;
-    COMBO_RECORD& r = ComboManager().records[0];
-    r.summary.AddHit(1, 100, true, false);
+    COMBO_DISPLAY& r = ComboManager().records[0];
+    r.summary.AddHit(1, COMBO_HIT::Damage(100), true);
     PLAYER_DATA& enemy = a.b.P(1);
     enemy.knockState.words[kBoundWordVectorState] = 2;
     enemy.hitCheckFlags = 2 | 4;
     a.b.P(0).minScaling = 40;
     UpdateComboDisplay();
-    EXPECT_EQ(r.summary.running, 1) << "a knocked-back enemy keeps it running";
-    EXPECT_EQ(r.summary.specialHits, 1);
+    EXPECT_EQ(r.summary.active, 1) << "a knocked-back enemy keeps it running";
+    EXPECT_EQ(r.summary.invalidHits, 1);
     EXPECT_EQ(enemy.hitCheckFlags, 2) << "counted once";
     UpdateComboDisplay();
-    EXPECT_EQ(r.summary.specialHits, 1);
-    EXPECT_EQ(r.summary.comboTime, 2);
+    EXPECT_EQ(r.summary.invalidHits, 1);
+    EXPECT_EQ(r.summary.comboFrames, 2);
     enemy.overrides.superArmour = {1, 0, 0, 10};
     UpdateComboDisplay();
-    EXPECT_EQ(r.summary.running, 0) << "super armour does not keep it";
+    EXPECT_EQ(r.summary.active, 0) << "super armour does not keep it";
     EXPECT_EQ(r.summary.ended, 1);
-    EXPECT_EQ(r.combosEnded, 1);
+    EXPECT_EQ(r.restarts, 2) << "once when it began, once when it ended";
     EXPECT_EQ(a.b.P(0).minScaling, 0);
 }
 
@@ -442,14 +442,14 @@ namespace {
 
 TEST(ComboRecordFrame, CounterTextShowsHitsUpTo99)
 {
-    COMBO_RECORD r;
+    COMBO_DISPLAY r;
     EXPECT_EQ(r.CounterText(), "");
-    r.summary.hitCount = 7;
-    r.displayFade = 1.0f;
+    r.summary.hits = 7;
+    r.alpha = 1.0f;
     EXPECT_EQ(r.CounterText(), " 7");
-    r.summary.hitCount = 150;
+    r.summary.hits = 150;
     EXPECT_EQ(r.CounterText(), "99");
-    r.displayFade = 0.0f;
+    r.alpha = 0.0f;
     EXPECT_EQ(r.CounterText(), "");
 }
 
@@ -511,7 +511,7 @@ TEST(ComboScaling, NoScalingOverrideStopsLaterHitsFromScaling)
     EXPECT_EQ(t.boundCorrection, 10) << "the default combo time";
     EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 0);
     EXPECT_EQ(t.boundCorrection, 10) << "counted, nothing more";
-    EXPECT_EQ(SideComboSummary(at).secondCounter, 2);
+    EXPECT_EQ(SideComboSummary(at).hitRecords, 2);
 }
 
 } // namespace

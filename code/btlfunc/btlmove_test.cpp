@@ -439,8 +439,8 @@ TEST_F(MoveTest, EraseAppliesThePendingStartCorrection)
     ASSERT_NE(e, nullptr);
     e->startCorrectTiming = {-2, 60};
     chara::Erase(*e);
-    EXPECT_EQ(side->correctionRate, 60);
-    EXPECT_EQ(side->lastStartCorrection, 60);
+    EXPECT_EQ(side->rate, 60);
+    EXPECT_EQ(side->rateValue, 60);
     ResetComboDisplay();
 }
 

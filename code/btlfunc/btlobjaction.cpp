@@ -272,16 +272,7 @@ void MotionByDegrees(CHARA_DATA& o, const int32_t* op)
 void StartCorrection(CHARA_DATA& o, const int32_t* op, bool ownSide)
 {
     const CHARA_DATA& sideOf = ownSide ? o : RootOrSelf(o);
-    COMBO_SUMMARY& c = SideComboSummary(sideOf);
-    if (c.correctionRate < 1) c.correctionRate = 100;
-    if (op[0] == 0) return;
-    switch (op[1]) {
-    case 1: c.correctionRate = int32_t(int64_t(op[0]) * c.correctionRate / 100); break;
-    case 2: c.correctionRate = c.correctionRate - op[0]; break;
-    default: c.correctionRate = std::min(c.correctionRate, op[0]); break;
-    }
-    c.lastStartCorrection = op[0];
-    c.correctionRate = std::max(c.correctionRate, 1);
+    SideComboSummary(sideOf).ApplyRate(op[0], op[1], 0, 1);
 }
 
 void PatternVariable(CHARA_DATA& o, const int32_t* op)

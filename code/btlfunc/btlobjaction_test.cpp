@@ -110,15 +110,15 @@ TEST(ObjectActions, FacingPlacementCorrectionAndVariables)
 
     // 6/19: R = 0 with op0 = 0 becomes 100; 50 with op1 = 1 gives 50; then 80 with op1 = 0 keeps 50.
     COMBO_SUMMARY& r = SideComboSummary(o);
-    r.correctionRate = 0;
+    r.rate = 0;
     ExecObjectAction(o, Action(19, {}));
-    EXPECT_EQ(r.correctionRate, 100);
+    EXPECT_EQ(r.rate, 100);
     ExecObjectAction(o, Action(19, {{0, 50}, {1, 1}}));
-    EXPECT_EQ(r.correctionRate, 50);
-    EXPECT_EQ(r.lastStartCorrection, 50);
+    EXPECT_EQ(r.rate, 50);
+    EXPECT_EQ(r.rateValue, 50);
     ExecObjectAction(o, Action(19, {{0, 80}}));
-    EXPECT_EQ(r.correctionRate, 50);
-    EXPECT_EQ(r.lastStartCorrection, 80);
+    EXPECT_EQ(r.rate, 50);
+    EXPECT_EQ(r.rateValue, 80);
 
     // 6/105: a variable number outside 0..19 changes nothing.
     ExecObjectAction(o, Action(105, {{0, 3}, {1, 9}}));

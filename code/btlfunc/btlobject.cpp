@@ -252,6 +252,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     comboLimitIndex = 0;
     comboLimitSet.fill(0);
     spCommandFlags.fill(0);
+    pp.fill(0);
     // The command list's counters start again: no entry is held back, no special use noted.
     if (CBtlSkillCommandList* list = skillState.commands.get()) {
         list->spUseWord = 0;

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcockpit.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btllineprim.h"
 #include "code/btlfunc/btlmovestatus.h"
@@ -382,8 +383,10 @@ public:
     // The after-image trail, and the aura record of player indices 0-3 (null for the others).
     AFTERIMAGE_RECORDER afterImage;
     PC_EXTRA_DATA* aura = nullptr;
-    // Extra gauge image, present only when the player has one.
-    std::unique_ptr<std::vector<uint8_t>> extraGauge;
+    // The character's extra HUD gauge (at most one; its script makes it) and the four PP words it
+    // reads, which the character's scripts set.
+    std::unique_ptr<CBtlPCGauge_Base> extraGauge;
+    std::array<int32_t, 4> pp{};
     // The character's move list (the script table of its move-table file with its own status
     // stack), built by the match preparation; null until then.
     std::unique_ptr<CBtlStatusStack> moveList;

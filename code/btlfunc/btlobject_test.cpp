@@ -167,7 +167,7 @@ TEST(BattleObject, ReleaseDataFreesTheCharacterAndFreesTheSlot)
     SyntheticBattle b;
     PLAYER_DATA& p = b.P(0);
     p.definition = std::make_unique<CHARA_DEFINITION>();
-    p.extraGauge = std::make_unique<std::vector<uint8_t>>(4, 1);
+    p.extraGauge = std::make_unique<CBtlPCGauge_Quorrin>();
     p.ReleaseData();
     EXPECT_EQ(p.definition, nullptr);
     EXPECT_EQ(p.extraGauge, nullptr);

@@ -69,8 +69,8 @@ uint32_t ContactMask38(int32_t c)
 std::pair<int32_t, int32_t> SideComboCounts(const CHARA_DATA& o)
 {
     const COMBO_SUMMARY& s = ComboManager().records[size_t(o.side & 1)].summary;
-    if (!s.running) return {0, 0};
-    return {s.hitCount, s.secondCounter};
+    if (!s.active) return {0, 0};
+    return {s.hits, s.hitRecords};
 }
 
 bool MovesNow(const CHARA_DATA& o)

@@ -4,7 +4,6 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinputtestsources.h"
-#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/replay/replaycontrol.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
@@ -30,10 +29,6 @@ struct ReplayedBattle {
 
     ReplayedBattle(const CJudraDataPtr& data, int32_t seed)
     {
-        // The combo display is the program's, not the battle's: a new battle starts it afresh,
-        // without what other battles of this process loaded into it.
-        ReleaseComboDisplay();
-        ResetComboDisplay();
         world.random.Seed(seed);
         SetupFighter(world, 0, data.get(), 0, -20000);
         SetupFighter(world, 1, data.get(), 1, 20000);

@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 namespace {
@@ -333,7 +334,11 @@ void StepEndDecision(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.waitTimer > 0) return;
     f.endCommand = GetMatchOverKind();
-    if (f.endCommand != 0) ReplayMatchEnded(f.winnerSide);
+    if (f.endCommand != 0) {
+        ReplayMatchEnded(f.winnerSide);
+        // The match is over: the cockpit slides away with it.
+        if (CBattleCockpit* c = GetBattleCockpit()) c->Hide(true);
+    }
     if (!w.status.demo && !IsTraining(w)) {
         if (IsTrainingAc(w)) {
             w.roundWins.Reset(w.status.rules.roundsToWin);

@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroundwin.h"
+#include "code/btlfunc/gauge/battlehud.h"
 
 namespace {
 
@@ -454,3 +455,20 @@ TEST_F(RoundBookingTest, KnockOutRolledBackBeforeItsDecisionBooksNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoundFlowTest, TheCockpitSlidesAwayOnlyWhenTheMatchEnds)
+{
+    CBattleCockpit& c = BattleHud(b.world).cockpit;
+    c.ShowImmediately(true);
+    EXPECT_EQ(PlayRound({1}), 255) << "one round of two";
+    EXPECT_NE(c.fadeState, 2) << "a round end keeps it";
+    c.ShowImmediately(true);
+    EXPECT_EQ(PlayRound({1}), 1);
+    EXPECT_EQ(c.fadeState, 2) << b.world.roundFlow.endCommand << " " << b.world.roundFlow.winnerSide;
+    EXPECT_EQ(c.slideFactor, 1.0f);
+    EXPECT_EQ(c.GetSlideOffset(), 180) << "hidden and slid out";
+}
+
+}  // namespace

@@ -78,11 +78,7 @@ void ApplyStartCorrection(CHARA_DATA& o, COMBO_SUMMARY& side)
         mode = -2;  // armed: the next move start applies it
         return;
     }
-    if (mode == -2 && value > 0) {
-        const int32_t rate = side.correctionRate <= 0 ? 100 : side.correctionRate;
-        side.correctionRate = std::max<int32_t>(1, std::min<int32_t>(rate, value));
-        side.lastStartCorrection = value;
-    }
+    if (mode == -2 && value > 0) side.ApplyRate(value, 0, 0, 1);
     mode = 0;
     value = 0;
 }
@@ -94,7 +90,7 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
     if (o.pendingMove.name.empty()) return false;
     PLAYER_DATA* player = o.GetRootPlayer();
 
-    if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && SideComboSummary(o).running != 0 &&
+    if (o.attackHitCounter > 0 && (o.IsEffect() || MoveFrameCounter(o) > 3) && SideComboSummary(o).active != 0 &&
         player) {
         player->usedMoves.Add(o.currentMove.name);
     }

@@ -201,12 +201,12 @@ TEST(MoveChange, StartCorrectionArmsThenLowersTheComboRate)
         PLAYER_DATA o;
         o.startCorrectTiming = {c.mode, c.value};
         COMBO_SUMMARY side;
-        side.correctionRate = c.rate;
-        side.lastStartCorrection = 0;
+        side.rate = c.rate;
+        side.rateValue = 0;
         chara::ApplyStartCorrection(o, side);
         EXPECT_EQ(o.startCorrectTiming[0], c.modeAfter) << c.mode << "," << c.value;
-        EXPECT_EQ(side.correctionRate, c.rateAfter) << c.mode << "," << c.value;
-        EXPECT_EQ(side.lastStartCorrection, c.last) << c.mode << "," << c.value;
+        EXPECT_EQ(side.rate, c.rateAfter) << c.mode << "," << c.value;
+        EXPECT_EQ(side.rateValue, c.last) << c.mode << "," << c.value;
     }
 }
 
@@ -215,7 +215,7 @@ TEST(MoveChange, MoveThatHitInAComboIsRemembered)
     EventBattle b;
     PLAYER_DATA& p = b.P(0);
     ResetComboDisplay();
-    SideComboSummary(p).AddHit(1, 0, true, false);  // the side's combo runs
+    SideComboSummary(p).AddHit(1, {}, true);  // the side's combo runs
     struct Case {
         int16_t hits;
         int32_t frames;

@@ -51,18 +51,18 @@ TEST(BattleSnapshot, PendingRequestsAndCorrectionsTravelWithTheBattle)
     b.world.g.PauseRequest = 1;
     ResetComboDisplay();
     COMBO_SUMMARY& side = ComboManager().records[1].summary;
-    side.correctionRate = side.lastStartCorrection = 60;
+    side.rate = side.rateValue = 60;
     const std::vector<uint8_t> image = b.world.SaveState();
 
     p.pendingMove.Clear();
     b.world.g.PauseRequest = 0;
-    side.correctionRate = side.lastStartCorrection = 100;
+    side.rate = side.rateValue = 100;
     ASSERT_TRUE(b.world.LoadState(image));
     EXPECT_EQ(p.pendingMove.name, "...");
     EXPECT_TRUE(p.pendingMove.IsErase());
     EXPECT_EQ(b.world.g.PauseRequest, 1);
-    EXPECT_EQ(side.correctionRate, 60);
-    EXPECT_EQ(side.lastStartCorrection, 60);
+    EXPECT_EQ(side.rate, 60);
+    EXPECT_EQ(side.rateValue, 60);
     ResetComboDisplay();
 
     ASSERT_TRUE(chara::RequestMove(p, "Mv_Attack", 5));

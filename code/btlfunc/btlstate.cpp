@@ -413,19 +413,33 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
             p.aura->SaveState(io.w);
         }
     });
-    // Extra gauge: presence byte, then its own image (length and bytes).
+    // The extra gauge: presence byte, then its state block. A gauge made or removed since the
+    // image was taken is made again or removed; the PP words it reads follow.
     if (io.Presence(p.extraGauge != nullptr)) {
         if constexpr (IO::kLoad) {
-            if (!p.extraGauge) p.extraGauge = std::make_unique<std::vector<uint8_t>>();
+            if (!p.extraGauge) {
+                auto g = std::make_unique<CBtlPCGauge_Quorrin>();
+                g->owner = p.id;
+                p.extraGauge = std::move(g);
+            }
         }
-        const uint32_t n = io.Count(uint32_t(p.extraGauge->size()), 1);
-        if constexpr (IO::kLoad) {
-            if (io.ok()) p.extraGauge->assign(n, 0);
-        }
-        for (uint8_t& b : *p.extraGauge) io.u8(b);
+        CBtlPCGauge_Base& g = *p.extraGauge;
+        const size_t n = g.StateSize();
+        io.Block(
+            n,
+            [&](uint8_t* out) {
+                if (out) g.SaveState({out, n});
+            },
+            [&](const uint8_t* in) {
+                const bool whole = n != 0 && g.LoadState({in, n}) == n;
+                if constexpr (IO::kLoad) {
+                    if (!whole) io.r.fail();
+                }
+            });
     } else if constexpr (IO::kLoad) {
         p.extraGauge.reset();
     }
+    for (int32_t& v : p.pp) io.i32(v);
     // Used-move names and used patterns.
     {
         std::vector<std::string> names = p.usedMoves.Items();

@@ -86,7 +86,11 @@ TEST(StateImage, PlayerRoundTripsAndKeepsItsExtraGauge)
     SyntheticBattle b;
     PLAYER_DATA& p = b.P(0);
     for (int i = 0; i < 10; ++i) RunBattleFrame(1, 1, 1);
-    p.extraGauge = std::make_unique<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+    auto* gauge = static_cast<CBtlPCGauge_Quorrin*>(SetPlayerExtraGauge(p, CBtlPCGauge_Base::kTypeQuorrin));
+    ASSERT_NE(gauge, nullptr);
+    gauge->eventState = 11;
+    gauge->eventFrames = 7;
+    p.pp = {3, 2, 30, 100};
     p.usedMoves.Add("Mv_Attack");
     p.usedPatterns.Add({1, 7});
     p.children = {b.P(1).id, 0};
@@ -103,7 +107,10 @@ TEST(StateImage, PlayerRoundTripsAndKeepsItsExtraGauge)
     ASSERT_EQ(LoadPlayerState(q, r), image.size());
     // The copy differs only by its own id, which is not in the image.
     EXPECT_EQ(SavePlayer(q), image);
-    EXPECT_EQ(q.extraGauge->size(), 3u);
+    ASSERT_NE(q.extraGauge, nullptr);
+    EXPECT_EQ(q.extraGauge->GetType(), CBtlPCGauge_Base::kTypeQuorrin);
+    EXPECT_EQ(static_cast<CBtlPCGauge_Quorrin&>(*q.extraGauge).eventFrames, 7);
+    EXPECT_EQ(q.pp, p.pp);
     EXPECT_EQ(q.currentFrame, p.currentFrame);
     EXPECT_EQ(q.patternTable, b.data.get());
     EXPECT_EQ(q.hitRects[0].attack.atsn, 321);

@@ -24,7 +24,7 @@ TEST(SampleBattleTables, ParametersAndVectorsLoad)
     const BATTLE_INFO& info = GetBattleInfo();
     EXPECT_EQ(info.loaded, 1);
     EXPECT_EQ(info.DamageVal_Down, 80);
-    EXPECT_EQ(info.KxtJudgeInterval(3), 1440);
+    EXPECT_EQ(info.KxtJudgeInterval(3), 720) << "short judges: 600 frames, 60 more each time";
     EXPECT_EQ(info.ComboTimeNotice(1), "Gauge gain x0.7");
 
     ASSERT_TRUE(LoadVectorTable());

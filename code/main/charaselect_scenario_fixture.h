@@ -11,6 +11,7 @@
 #include "code/scene_sub/padselect.h"
 #include "tools/sample_bgselect.h"
 #include "tools/sample_charaselect.h"
+#include "tools/sample_hud.h"
 
 class CharaSelectScenario : public BootScenarioTest {
 protected:
@@ -18,6 +19,7 @@ protected:
     {
         AddBgSelectSampleData(data);
         AddCharaSelectSampleData(data);
+        AddHudSampleData(data);
     }
     void SetUp() override
     {

@@ -26,6 +26,8 @@
 #include "librariesandsdks/sqrat/sqrat.h"
 #include "tools/sample_charaselect.h"
 #include "tools/sample_bgselect.h"
+#include "tools/sample_hud.h"
+#include "code/btlfunc/colorbar/colorbar.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(right.controller, 1);
     EXPECT_EQ(left.chara, 0) << "the sample fighter under both cursors";
     EXPECT_EQ(right.chara, 0);
+    // The sample fighter's colour bars were read at game-data start.
+    const CColourBarStore::Slot* bars = GetColourBarStore().GetColourBarSlot(0);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_STREQ((*bars)[0].name, "Ember");
+    EXPECT_EQ((*bars)[0].colours[1][0], 220);
+    EXPECT_STREQ((*bars)[11].name, "Ink");
 
     // Left walks onto the random cell: the shown character changes every 8 frames; back again.
     PressOn(0, host::kPadRight);

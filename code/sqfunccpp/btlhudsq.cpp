@@ -169,32 +169,15 @@ int ComboViewSet(Sqrat::Object args)
     COMBO_SUMMARY& s = ComboManager().records[size_t(o->side & 1)].summary;
     const int32_t val = Int(args, "val", 100);
     const int32_t type = Int(args, "type", 1);
-    if (s.correctionRate < 1) s.correctionRate = 100;
-    if (val != 0) {
-        if (type == 1) {
-            s.correctionRate = int32_t(int64_t(s.correctionRate) * val / 100);
-        } else if (type == 2) {
-            s.correctionRate -= val;
-        } else {
-            s.correctionRate = std::min(s.correctionRate, val);
-        }
-        s.lastStartCorrection = val;
-    }
-    s.correctionRate = std::max(s.correctionRate, 1);
-    return s.running ? s.correctionRate : 100;
+    s.ApplyRate(val, type, 0, 1);
+    return s.active ? s.rate : 100;
 }
 
 void ComboViewClear()
 {
     CHARA_DATA* o = Current();
     if (!o) return;
-    COMBO_RECORD& r = ComboManager().records[size_t(o->side & 1)];
-    r.summary.Reset();
-    r.displayState = -1;
-    r.displayFrame = 0;
-    r.displayFade = 0.0f;
-    r.level = r.nextLevel = 0;
-    r.levelFill = 0.0f;
+    ComboManager().records[size_t(o->side & 1)].Clear();
 }
 
 int CockpitSetView(Sqrat::Object args)

@@ -43,11 +43,11 @@ TEST_F(HudScripts, CockpitAndComboView)
     EXPECT_EQ(Call("BMvEff.ComboView_Set({ val = 50, type = 1 })"), 100) << "no current object";
     CBtlStatusStack_Auto current(battle.P(0));
     COMBO_SUMMARY& s = ComboManager().records[0].summary;
-    s.running = 1;
+    s.active = 1;
     EXPECT_EQ(Call("BMvEff.ComboView_Set({ val = 50, type = 1 })"), 50);
-    s.correctionRate = 100;
+    s.rate = 100;
     EXPECT_EQ(Call("BMvEff.ComboView_Set({ val = 150, type = 2 })"), 1);
-    s.running = 0;
+    s.active = 0;
     EXPECT_EQ(Call("BMvEff.ComboView_Set({ val = 50 })"), 100) << "100 while no combo runs";
 }
 

@@ -254,3 +254,29 @@ TEST(MoveValueScripts, HitStopSharingAndVirtualGuardTime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MoveValueScripts, PpWordsAndTheExtraGauge)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(0);
+    EXPECT_EQ(s.Call("BMvTbl.PcGauge_Set({ type = 2 })"), 0) << "no current object";
+    CBtlStatusStack_Auto current(p);
+    s.Call("BMvTbl.SetPP(0, 3)");
+    EXPECT_EQ(s.Call("BMvTbl.AddPP(2, 30)"), 30);
+    EXPECT_EQ(s.Call("BMvTbl.GetPP(0)"), 3);
+    EXPECT_EQ(s.Call("BMvTbl.AddPP(4, 1)"), 0) << "only four words";
+    EXPECT_EQ(s.Call("BMvTbl.GetPP(-1)"), 0);
+    EXPECT_EQ(p.pp, (std::array<int32_t, 4>{3, 0, 30, 0}));
+
+    EXPECT_EQ(s.Call("BMvTbl.PcGauge_Set({ type = 2 })"), 1);
+    ASSERT_NE(p.extraGauge, nullptr);
+    EXPECT_EQ(p.extraGauge->GetType(), 2);
+    p.extraGauge->Update();
+    EXPECT_EQ(static_cast<CBtlPCGauge_Quorrin&>(*p.extraGauge).spentPips, 3);
+    EXPECT_EQ(s.Call("BMvTbl.PcGauge_Set({ type = 1 })"), 1);
+    EXPECT_EQ(p.extraGauge, nullptr);
+}
+
+}  // namespace

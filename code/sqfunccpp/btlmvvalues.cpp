@@ -40,6 +40,15 @@ int32_t* Sp(int i)
     return &p->valueTable[size_t(i)];
 }
 
+// PP: the four words of the root object's player, which its extra gauge reads.
+int32_t* Pp(int i)
+{
+    CHARA_DATA* root = Root(Current());
+    PLAYER_DATA* p = root != nullptr ? root->GetRootPlayer() : nullptr;
+    if (p == nullptr || i < 0 || i >= int(p->pp.size())) return nullptr;
+    return &p->pp[size_t(i)];
+}
+
 int Read(const int32_t* v) { return v ? *v : 0; }
 void Write(int32_t* v, int value)
 {
@@ -61,6 +70,18 @@ int AddLPEx(int row, int i, int v) { return Add(Lp(row, i), v); }
 int GetSP(int i) { return Read(Sp(i)); }
 void SetSP(int i, int v) { Write(Sp(i), v); }
 int AddSP(int i, int v) { return Add(Sp(i), v); }
+int GetPP(int i) { return Read(Pp(i)); }
+void SetPP(int i, int v) { Write(Pp(i), v); }
+int AddPP(int i, int v) { return Add(Pp(i), v); }
+
+// Replaces or removes the owner player's extra gauge: type 2 makes one, other types only remove.
+int PcGauge_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE || o->GetRootPlayer() == nullptr) return 0;
+    SetPlayerExtraGauge(*o, SqGetIntSlot(args, "type", 0));
+    return 1;
+}
 
 int SetWallCount(int n)
 {
@@ -183,6 +204,10 @@ void RegisterMoveValueFunctions(Sqrat::Table& t)
         .Func("GetSP", &GetSP)
         .Func("SetSP", &SetSP)
         .Func("AddSP", &AddSP)
+        .Func("GetPP", &GetPP)
+        .Func("SetPP", &SetPP)
+        .Func("AddPP", &AddPP)
+        .Func("PcGauge_Set", &PcGauge_Set)
         .Func("SetWallCount", &SetWallCount)
         .Func("SetHoseiMinValue", &SetHoseiMinValue)
         .Func("GetHoseiMinValue", &GetHoseiMinValue)

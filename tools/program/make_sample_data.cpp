@@ -15,6 +15,7 @@
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
+#include "tools/sample_hud.h"
 #include "tools/sample_options.h"
 #include "tools/sample_single.h"
 #include "tools/sample_vsscreen.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     CSampleDataBuilder data(argv[1]);
     AddCoreSampleData(data);
     AddPatSampleData(data);
+    AddHudSampleData(data);
     AddTextSampleData(data);
     AddSaveDataSampleData(data);
     AddScreenPartSampleData(data);

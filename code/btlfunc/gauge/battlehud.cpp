@@ -10,6 +10,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
@@ -83,7 +84,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         CBCockpit_HP& hp = c.Hp(side);
         hp.health = hp.secondHealth = ratio;
         // The trail follows the health once no combo runs on this fighter.
-        if (!ComboManager().records[size_t(side ^ 1)].summary.running) hp.trailTarget = ratio;
+        if (!ComboManager().records[size_t(side ^ 1)].summary.active) hp.trailTarget = ratio;
         CBCockpit_Reactor& r = c.Reactor(side);
         const bool gainedStock = p->gauge.value / 10000 > r.value / 10000;
         r.state = p->gauge.IsDraining() ? 1 : 0;
@@ -100,7 +101,7 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         const bool hit = chara::IsInKnockBack(*p) || p->held;
         if (!w.stopList.IsStopped(-1, 0) && IsBattleTimeFlowing() && hit && k.breakState == 0) {
             const COMBO_SUMMARY& other = ComboManager().records[size_t(side ^ 1)].summary;
-            k.AddBoundTimeGain(other.running ? other.comboTime : 0);
+            k.AddBoundTimeGain(other.active ? other.comboFrames : 0);
         }
     }
     const BATTLE_PC_INFO& info = GetPcInfo(side);
@@ -138,6 +139,7 @@ void UpdateBattleHud()
                 break;
             }
         }
+        UpdateExtraGauges();
     }
     c.Update();
     UpdateKxtGauges(false);
@@ -159,6 +161,7 @@ void StartBattleHudRound()
 void DrawBattleHud()
 {
     BattleHud(Battle()).cockpit.Draw();
+    DrawExtraGauges();
     PrepareKxtDraw();
     DrawKxtGauges();
     DrawComboDisplay();

@@ -1,10 +1,11 @@
-// The battle's HUD state: the cockpit with its parts. It belongs to the battle world (every battle
+// The battle's HUD state: the cockpit with its parts, the combo displays and messages. It belongs to the battle world (every battle
 // has one, also headless) and travels in the whole-battle image. The HUD step feeds the cockpit
 // from the battle every logic frame and runs its update; the draw step draws it one draw late.
 #pragma once
 
 #include <cstddef>
 
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/gauge/hudmessages.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
@@ -14,6 +15,9 @@ class CBattleWorld;
 
 struct BATTLE_HUD {
     CBattleCockpit cockpit;
+    // The two sides' combo displays and message sets (their block has its own place in the
+    // whole-battle image).
+    COMBO_MANAGER combo;
     KXT_JUDGE kxt;
     // The round-state gauge's effect animations (its loaded side; their state travels too).
     CPaniData kxtData;

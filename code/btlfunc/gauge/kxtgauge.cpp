@@ -34,7 +34,7 @@ bool TimeFlows() { return CurrentBattle() != nullptr && IsBattleTimeFlowing() !=
 int32_t RunningComboFrames(int side)
 {
     const COMBO_SUMMARY& s = ComboManager().records[size_t((side ^ 1) & 1)].summary;
-    return s.running ? s.comboTime : 0;
+    return s.active ? s.comboFrames : 0;
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ bool CTutoInfoSI_GaugeCheck::CheckCharacter(const CHARA_DATA& c) const
     case 20:
     case 21: {
         const COMBO_SUMMARY& s = SideComboSummary(c);
-        v = !s.running ? 0 : gaugetype == 20 ? s.hitCount : s.damageTotal;
+        v = !s.active ? 0 : gaugetype == 20 ? s.hits : s.TotalDamage();
         break;
     }
     default: return false;

@@ -100,12 +100,12 @@ TEST(TutorialStep, ConditionsOnABattleCharacter)
     KxtGauge(1).blocks = 0;
 
     COMBO_SUMMARY& combo = SideComboSummary(p);
-    combo.running = 1;
-    combo.hitCount = 4;
+    combo.active = 1;
+    combo.hits = 4;
     EXPECT_FALSE(s[4]->CheckCharacter(p));
-    combo.hitCount = 5;
+    combo.hits = 5;
     EXPECT_TRUE(s[4]->CheckCharacter(p));
-    combo.running = 0;
+    combo.active = 0;
     EXPECT_FALSE(s[4]->CheckCharacter(p));
     combo = COMBO_SUMMARY{};
 
