@@ -16,6 +16,7 @@
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_options.h"
+#include "tools/sample_replayviewer.h"
 #include "tools/sample_single.h"
 #include "tools/sample_pat.h"
 #include "tools/sample_commandlist.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     AddMatchPrepSampleData(data);
     AddTutorialSampleData(data);
     AddSingleMenuSampleData(data);
+    AddReplayViewerSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
