@@ -1,4 +1,4 @@
-// Sample data of the replay viewer and the ranking screen: the viewer's text table
+// Sample data of the replay viewer: its text table
 // "System/str_jp/SceneReplayText.csv" (help lines, filter labels, questions, notices, kind
 // captions and column headings).
 #pragma once

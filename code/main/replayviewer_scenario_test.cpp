@@ -73,18 +73,19 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
 
     EnterMainMenuFromBoot();
     ASSERT_TRUE(StageListEntryExists(0));
-    // "Replays" is the fourth item of the versus submenu.
-    for (int i = 0; i < 6; ++i) Step();
-    Press(host::kPadDown);
-    for (int i = 0; i < 6; ++i) Step();
-    Press(host::kPadA);
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 100);
-    for (int i = 0; i < 3; ++i) {
-        for (int f = 0; f < 6; ++f) Step();
-        Press(host::kPadDown);
-    }
-    for (int f = 0; f < 6; ++f) Step();
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 103);
+    // "Replays" is the fourth item of the versus submenu. Each press is repeated until the menu
+    // has taken it (a loaded machine can be slow to show the menu).
+    const auto pressUntil = [&](uint16_t button, auto done) {
+        for (int tries = 0; tries < 20 && !done(); ++tries) {
+            Press(button);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        return done();
+    };
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
+    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
     ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));

@@ -7,6 +7,7 @@
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
+#include "code/scene/ranking/rankingscene.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
@@ -25,4 +26,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kArcadeOptionSceneId, &ArcadeOptionMenuProc);
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(kSceneReplayViewerId, &ReplayViewerProc);
+    SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
 }

@@ -16,6 +16,7 @@
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
 #include "tools/sample_options.h"
+#include "tools/sample_ranking.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_single.h"
 #include "tools/sample_pat.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     AddTutorialSampleData(data);
     AddSingleMenuSampleData(data);
     AddReplayViewerSampleData(data);
+    AddRankingSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {
