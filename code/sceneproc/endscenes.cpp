@@ -435,7 +435,9 @@ int32_t SecretCharUnlockSceneProc()
                                                    : record.keptCount;
         record.message.Draw(cells);
     }
-    const bool ended = interrupted || (load.state == 2 && !GetAppCredit().IsAnySideActive());
+    // The message stays whole on screen until a decide or skip press once no credit side is busy.
+    const bool ended = interrupted || (load.state == 2 && record.built != 0 && !GetAppCredit().IsAnySideActive() &&
+                                       IsDecideOrSkipPressed());
     if (!ended) return 1;
     if (interrupted) OpenSecCharLoader().Join();
     record.script.Unload();
