@@ -4,6 +4,7 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
+#include "code/scene/ending/endingscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -27,4 +28,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(kSceneReplayViewerId, &ReplayViewerProc);
     SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
+    SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
 }
