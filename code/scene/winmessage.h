@@ -84,3 +84,8 @@ WIN_DEMO_LAYOUT& WinDemoLayout();
 // key was found and the quote ended with "\e" or reached ten text lines.
 int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
                        WinMessageResult& result, int32_t& found);
+// The unlock message of a character's message file ("UnlockMes00:"): as a win quote, but without a
+// companion text, at most six lines, "chara_type" lines skipped and no vertical alignment; the
+// result word is 0. 99 when the file begins with "WinMesScript", else 0.
+constexpr int32_t kMaxUnlockLines = 6;
+int ReadUnlockMessage(CWinMessageScript& message, const char* path, int32_t& result, int32_t& found);
