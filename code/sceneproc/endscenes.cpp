@@ -292,9 +292,10 @@ int32_t GameClearVoicePlayed()
 
 int32_t GameOverScene_Load()
 {
-    const int32_t loaded = g_gameOverScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameover.txt", "CScene_GameOver");
+    // A script that does not load leaves the screen without its music as well.
+    if (g_gameOverScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameover.txt", "CScene_GameOver") == 0) return 0;
     OpenBgmStream(kEndScreenBgm);
-    return loaded;
+    return 1;
 }
 
 void GameOverScene_Start()
@@ -305,9 +306,9 @@ void GameOverScene_Start()
 
 int32_t GameClearScene_Load()
 {
-    const int32_t loaded =
-        g_gameClearScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameclear.txt", "CScene_GameClear");
     g_clearVoice.reset();
+    // A script that does not load leaves the screen without its voice and music.
+    if (g_gameClearScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameclear.txt", "CScene_GameClear") == 0) return 0;
     const char* shortName = GetCharaShortName(uint32_t(GetSceneRequestWords().gameClearCharacter));
     if (GetSceneRequestWords().gameClearCharacter >= 0 && shortName != nullptr && *shortName != '\0') {
         char path[256];
@@ -317,7 +318,7 @@ int32_t GameClearScene_Load()
         g_clearVoice->LoadFile(path);
     }
     OpenBgmStream(kEndScreenBgm);
-    return loaded;
+    return 1;
 }
 
 void GameClearScene_Start()
