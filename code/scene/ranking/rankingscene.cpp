@@ -71,12 +71,6 @@ PageFrame DrawPageHead(const CRankingScenePage& page, bool secondPiece)
     return {a, page.layer};
 }
 
-// Row r's alpha (0-1): each row starts four frames after the previous one and is opaque 25 later.
-float RowAlpha(int32_t n, int32_t r)
-{
-    if (n <= 4 * r) return 0.0f;
-    return float(std::min(4 * (n - 4 * r), 100)) / 100.0f;
-}
 
 void DrawPicture(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, int32_t layer)
 {
@@ -123,7 +117,7 @@ int32_t DrawRecordPage(const CRankingScenePage& page, bool score)
     DrawPageHead(page, true);
     CRankFontResource& font = page.owner->font;
     for (int32_t r = 0; r < 10; ++r) {
-        const float rowAlpha = RowAlpha(page.frameCounter, r);
+        const float rowAlpha = RankingRowAlpha(page.frameCounter, r);
         const uint32_t colour = White(int32_t(rowAlpha * 255));
         const int32_t x = 84 + 20 * r, y = 100 + 58 * r;
         int32_t chara;
@@ -178,7 +172,7 @@ int32_t DrawCardPage(const CRankingScenePage& page, CardPage kind)
     DrawPageHead(page, false);
     CRankFontResource& font = page.owner->font;
     for (int32_t r = 0; r < 10; ++r) {
-        const float rowAlpha = RowAlpha(page.frameCounter, r);
+        const float rowAlpha = RankingRowAlpha(page.frameCounter, r);
         const uint32_t colour = White(int32_t(rowAlpha * 255));
         const uint32_t red = (colour & 0xFF000000u) | 0x00FF0000u;
         const int32_t chara = CardPageChara(kind, r);
@@ -235,6 +229,12 @@ int32_t DrawCardPage(const CRankingScenePage& page, CardPage kind)
 
 // ---- pages ------------------------------------------------------------------------------------------
 
+float RankingRowAlpha(int32_t n, int32_t r)
+{
+    if (n <= 4 * r) return 0.0f;
+    return float(std::min(4 * (n - 4 * r), 100)) / 100.0f;
+}
+
 void CRankingScenePage::Reset()
 {
     shown = 0;
@@ -283,7 +283,7 @@ int32_t CRankingScene_CharaUsage::Draw() const
     CRankFontResource& font = owner->font;
     const int32_t rows = std::min<int32_t>(int32_t(list->entries.size()), 10);
     for (int32_t r = 0; r < rows; ++r) {
-        const float rowAlpha = RowAlpha(frameCounter, r);
+        const float rowAlpha = RankingRowAlpha(frameCounter, r);
         const uint32_t colour = White(int32_t(rowAlpha * 255));
         const int32_t x = 84 + 20 * r, y = 100 + 58 * r;
         const CListCharaUsage::Entry& e = list->entries[size_t(r)];
@@ -329,7 +329,7 @@ int32_t CRankingScene_Diagram::Draw() const
         DrawColorRectSolid(nullptr, columnX(c), 94, columnWidth(c), 32, 0x80000000u, layer + 1, true);
     for (int32_t i = 0; i < m; ++i) {
         const CListDiagramRank::Entry& row = list->entries[size_t(i)];
-        const float rowAlpha = RowAlpha(frameCounter, i);
+        const float rowAlpha = RankingRowAlpha(frameCounter, i);
         const int32_t alpha = int32_t(rowAlpha * 255);
         const int32_t y = 94 + h * (i + 1);
         DrawTextureRect(nullptr, owner->diagramBoard, 40, y, 1200, 32, 0, 0, 1120, 32,

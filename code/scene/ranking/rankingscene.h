@@ -41,6 +41,10 @@ public:
     int32_t page = 0;
 };
 
+// The alpha (0-1) of row r on a page's frame n: each row starts four frames after the previous
+// one and is opaque 25 frames later.
+float RankingRowAlpha(int32_t n, int32_t r);
+
 class CRankingScene_Score : public CRankingScenePage {
 public:
     int32_t Draw() const;

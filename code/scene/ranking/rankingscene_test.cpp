@@ -132,6 +132,14 @@ TEST(RankingPages, PagesWrapAndTheFirstUpdateShowsPageZero)
     EXPECT_GE(scene.background.lastNoise, 0);
     EXPECT_LT(scene.background.lastNoise, 5);
     EXPECT_LE(scene.background.noiseCountdown, 89);
+    // Rows fade in at frames 1, 5, ... 37; row 9 is opaque from frame 61.
+    EXPECT_GT(RankingRowAlpha(1, 0), 0.0f);
+    EXPECT_EQ(RankingRowAlpha(36, 9), 0.0f);
+    EXPECT_GT(RankingRowAlpha(37, 9), 0.0f);
+    EXPECT_LT(RankingRowAlpha(60, 9), 1.0f);
+    EXPECT_EQ(RankingRowAlpha(61, 9), 1.0f);
+    // A character index outside 0-63 (a damaged record) has no pictures.
+    for (int32_t index : {-1, 64, 200}) EXPECT_EQ(scene.Chara(index), nullptr) << index;
     // A page not shown or not bound draws nothing.
     EXPECT_EQ(scene.kardoVs.Draw(), 0);
     CRankingScene_Score unbound;
