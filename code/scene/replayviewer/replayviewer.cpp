@@ -173,11 +173,14 @@ void CReplayViewerList::OpenInfoDialog()
     char line[160];
     std::snprintf(line, sizeof line, "%03d  %s", g.selection + 1, ReplayDateText(record).c_str());
     infoDialog.SetMessageText(line, 0);
-    const char* side1 = PlayerNameText(record, 0);
-    const char* side2 = PlayerNameText(record, 1);
+    // Each name is copied at once: a rank caption is built in one shared buffer.
+    const auto name = [&](int side) {
+        const char* text = PlayerNameText(record, side);
+        return std::string(text != nullptr ? text : "");
+    };
+    const std::string side1 = name(0), side2 = name(1);
     const char* versus = Text(kTextVersus);
-    std::snprintf(line, sizeof line, "%s %s %s", side1 != nullptr ? side1 : "", versus != nullptr ? versus : "",
-                  side2 != nullptr ? side2 : "");
+    std::snprintf(line, sizeof line, "%s %s %s", side1.c_str(), versus != nullptr ? versus : "", side2.c_str());
     infoDialog.AddLine(line, 0);
     infoDialog.SelectItemById(2);
     for (int player = 0; player < 4; ++player) infoDialog.SetInputOption(0, player);

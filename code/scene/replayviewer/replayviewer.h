@@ -35,6 +35,7 @@ public:
     // file was not read.
     [[nodiscard]] const char* Text(int32_t n) const;
     // The name shown in side s's block of a row (null: none), by kind and the kind-caption toggle.
+    // A rank caption lives in one buffer until the next call.
     [[nodiscard]] const char* PlayerNameText(const uint8_t* record, int side) const;
 
     int32_t state = 0;
