@@ -97,11 +97,13 @@ std::vector<float> Melody(uint32_t rate, double seconds, const std::vector<doubl
     return out;
 }
 
-// The BGM tables: the title music loops back to its second bar; two short one-shot jingles; a talk
+// The BGM tables: the title music loops back to its second bar; the menu music serves the menus
+// (40) and the replay viewer (41); two short one-shot jingles; a talk
 // music found only in the talk folder's table.
 constexpr const char* kBgmTable = "// Music of the BGM folder\r\n"
                                   "[BGM_001]\r\nFile = title_theme\r\nIsLoop = 1\r\nLoopPos = 2.0\r\nVolume = 9000\r\n"
                                   "[BGM_040]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
+                                  "[BGM_041]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_042]\r\nFile = menu_theme\r\nIsLoop = 1\r\nLoopPos = 0.0\r\n"
                                   "[BGM_082]\r\nFile = jingle_win\r\nIsLoop = 0\r\n"
                                   "[BGM_083]\r\nFile = jingle_lose\r\nIsLoop = 0\r\nnorecording = 1\r\n"

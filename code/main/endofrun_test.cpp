@@ -132,7 +132,9 @@ TEST_F(EndOfRun, GameClearSpeaksThenShowsTheUnlockedCharacter)
     for (int frame = 0; frame < 600 && GetSceneState().sceneId == kSceneGameClear; ++frame) RunFrame();
     EXPECT_EQ(GetSceneState().sceneId, kSceneSecretCharUnlock);
     RunUntilRunning(kSceneSecretCharUnlock);
-    if (GetSceneState().sceneId == kSceneSecretCharUnlock) RunFrame();
+    RunFrame();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneSecretCharUnlock) << "the message waits for a press";
+    RunFrame(host::kPadStart);
     ExpectTitleAfterRun();
 }
 

@@ -22,6 +22,7 @@
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
 #include "code/scene/nameentry.h"
+#include "code/scene/replayviewer/replayviewer.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"

@@ -7,6 +7,5 @@ bool FrontEndNeedsRefresh()
 
 void RefreshFrontEndText() {}
 void ReleaseFrontEndCache() {}
-void ReleaseReplayViewerList() {}
 void UpdateRoom() {}
 void ClearNetworkMessageTable() {}

@@ -9,9 +9,6 @@ bool FrontEndNeedsRefresh();
 void RefreshFrontEndText();
 void ReleaseFrontEndCache();
 
-// Frees the replay viewer's list of replays.
-void ReleaseReplayViewerList();
-
 // Per-frame update of the online room.
 void UpdateRoom();
 

@@ -8,11 +8,14 @@
 #include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
+#include "code/scene/ending/endingscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/story/storyselect.h"
+#include "code/scene/ranking/rankingscene.h"
+#include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/vsscreen.h"
@@ -40,4 +43,7 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneWinDemo, &AfterBattleSceneFrame);
     SetSceneFrameFunction(kStorySelectScene, &StorySelectSceneProc);
     for (int32_t scene : {kAcResultTime, kAcResultScore, kAcResultSurvival}) SetSceneFrameFunction(scene, &AcResultSceneProc);
+    SetSceneFrameFunction(kSceneReplayViewerId, &ReplayViewerProc);
+    SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
+    SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
 }

@@ -329,8 +329,12 @@ bool LoadWinDemoLayout()
     return true;
 }
 
-int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
-                       WinMessageResult& result, int32_t& found)
+namespace {
+
+// The reader of win quotes and unlock messages. An unlock message (kind 5, number 0) has no
+// companion text, at most six lines, its "chara_type" lines skipped and no vertical alignment.
+int ReadMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
+                    WinMessageResult& result, int32_t& found, bool unlock)
 {
     message.Reset();
     found = 0;
@@ -357,7 +361,7 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
     const std::string source(path);
     const size_t dot = source.rfind('.');
     const std::string companion = (dot == std::string::npos ? source : source.substr(0, dot)) + ".csv";
-    if (FileExists(companion.c_str())) {
+    if (!unlock && FileExists(companion.c_str())) {
         message.companionPath = companion;
         const std::string bareKey(key, std::strlen(key) - 1);
         const std::optional<std::string> text = CompanionText(companion, bareKey);
@@ -378,15 +382,16 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
                 ended = true;
                 break;
             }
-            if (ReadCharaLine(line, result)) continue;
+            if (unlock ? StartsWith(line, "chara_type") : ReadCharaLine(line, result)) continue;
             message.lines.push_back(QuoteText(line));
-            if (int(message.lines.size()) >= kMaxQuoteLines) {
+            if (int(message.lines.size()) >= (unlock ? kMaxUnlockLines : kMaxQuoteLines)) {
                 ended = true;
                 break;
             }
         }
         found = ended ? 1 : 0;
     }
+    if (unlock) return 99;
     const int32_t h = message.fontHeight + message.rubyHeight + message.emphasisHeight;
     const size_t n = message.lines.size();
     if (message.alignType == 1) {
@@ -398,6 +403,21 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
     }
     result[0] = number;
     return 99;
+}
+
+}  // namespace
+
+int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kind, int32_t number,
+                       WinMessageResult& result, int32_t& found)
+{
+    return ReadMessageText(message, path, kind, number, result, found, false);
+}
+
+int ReadUnlockMessage(CWinMessageScript& message, const char* path, int32_t& result, int32_t& found)
+{
+    WinMessageResult ignored{};
+    result = 0;
+    return ReadMessageText(message, path, 5, 0, ignored, found, true);
 }
 
 namespace {

@@ -93,3 +93,8 @@ int ReadWinMessageText(CWinMessageScript& message, const char* path, int32_t kin
 // the array's length (0 when the script did not load).
 int ReadWinMessageScript(CWinMessageScript& message, CSquirrel* squirrel, const char* path, int32_t number,
                          WinMessageResult& result);
+// The unlock message of a character's message file ("UnlockMes00:"): as a win quote, but without a
+// companion text, at most six lines, "chara_type" lines skipped and no vertical alignment; the
+// result word is 0. 99 when the file begins with "WinMesScript", else 0.
+constexpr int32_t kMaxUnlockLines = 6;
+int ReadUnlockMessage(CWinMessageScript& message, const char* path, int32_t& result, int32_t& found);

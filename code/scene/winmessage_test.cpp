@@ -199,6 +199,27 @@ TEST(WinMessageText, KeysCharaLinesCommentsAndTenLines)
     EXPECT_STREQ(WinMessageKeyPrefix(6), "");
 }
 
+TEST(WinMessageText, UnlockMessagesTakeSixLinesWithoutTheirCompanionOrCharaTypes)
+{
+    TempDataFolder folder;
+    folder.Write("BattleRes/win_mes/script/chr007/winmes.txt",
+                 "WinMesScript\r\n"
+                 "WinMes00:\r\nquote\r\n\\e\r\n"
+                 "UnlockMes00:\r\n"
+                 "chara_type 3\r\nchara_type_sub0 2\r\n"
+                 "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    // A companion text is not read for unlock messages.
+    folder.Write("BattleRes/win_mes/script/chr007/winmes.csv", "UnlockMes00,other text\r\n");
+    CWinMessageScript m;
+    int32_t result = -1, found = -1;
+    EXPECT_EQ(ReadUnlockMessage(m, "./BattleRes/win_mes/script/chr007/winmes.txt", result, found), 99);
+    EXPECT_EQ(m.lines, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"})) << "eight lines show six";
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadUnlockMessage(m, "./BattleRes/win_mes/script/chr-01/winmes.txt", result, found), 0);
+    EXPECT_TRUE(m.lines.empty());
+}
+
 TEST(WinMessageText, VerticalAlignmentByLineCount)
 {
     TempDataFolder folder;

@@ -6,6 +6,7 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/winmessage.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/nowloading.h"
@@ -169,13 +170,6 @@ void GameClearUpdateOp()
     GameClearScene_Update();
 }
 
-std::string CharaText(int32_t chara)
-{
-    const char* name = GetCharaDisplayName(uint32_t(chara));
-    if (name == nullptr || *name == '\0') name = GetCharaShortName(uint32_t(chara));
-    return name != nullptr ? name : "";
-}
-
 }  // namespace
 
 // ---- easing ---------------------------------------------------------------------------------------
@@ -236,8 +230,8 @@ CScene_OpenSecChar& GetOpenSecCharRecord()
 
 void CUnlockMessage::RenderLines(CD3DXFontManageEx& renderer, int)
 {
-    for (int line = 0; line < 3; ++line) {
-        if (!runs[line].empty()) RenderLine(renderer, line, runs[line].c_str());
+    for (size_t line = 0; line < runs.size(); ++line) {
+        if (!runs[line].empty()) RenderLine(renderer, int(line), runs[line].c_str());
     }
 }
 
@@ -251,19 +245,28 @@ void OpenSecCharBegin()
             break;
         }
     }
-    // The character whose unlock index is being shown: the table entry that hides behind it.
+    // The character announced: the first of the first 28 table entries hiding behind that id (the
+    // walk stops at the table's end or at an invalid entry; -1 when none).
     int32_t chara = -1;
     const CBtlCharaTable& table = GetBtlCharaTable();
-    for (uint32_t n = 0; n < table.GetEntryCount() && record.showing >= 0; ++n) {
+    for (uint32_t n = 0; n < table.GetEntryCount() && n < 28 && record.showing >= 0; ++n) {
         const BTL_CHARA_ENTRY* entry = table.GetValid(n);
-        if (entry != nullptr && entry->hide == record.showing) {
+        if (entry == nullptr) break;
+        if (entry->hide == record.showing) {
             chara = int32_t(n);
             break;
         }
     }
-    record.message.runs[0] = "A NEW CHALLENGER IS READY";
-    record.message.runs[1] = chara >= 0 ? CharaText(chara) : std::string();
-    record.message.runs[2] = "can now be chosen in every mode.";
+    record.character = chara;
+    // Its unlock message ("UnlockMes00") from the character's message file; a missing file or key
+    // leaves no lines, and the empty message is shown as usual.
+    char path[64];
+    std::snprintf(path, sizeof path, "./BattleRes/win_mes/script/chr%03d/winmes.txt", chara);
+    CWinMessageScript text;
+    int32_t result = 0, found = 0;
+    ReadUnlockMessage(text, path, result, found);
+    for (size_t line = 0; line < record.message.runs.size(); ++line)
+        record.message.runs[line] = line < text.lines.size() ? text.lines[line] : std::string();
     record.font.SetMainFont("VL Gothic", 0, 40, true);
     record.revealWord = 1;
     record.showAll = 1;
@@ -289,9 +292,10 @@ int32_t GameClearVoicePlayed()
 
 int32_t GameOverScene_Load()
 {
-    const int32_t loaded = g_gameOverScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameover.txt", "CScene_GameOver");
+    // A script that does not load leaves the screen without its music as well.
+    if (g_gameOverScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameover.txt", "CScene_GameOver") == 0) return 0;
     OpenBgmStream(kEndScreenBgm);
-    return loaded;
+    return 1;
 }
 
 void GameOverScene_Start()
@@ -302,9 +306,9 @@ void GameOverScene_Start()
 
 int32_t GameClearScene_Load()
 {
-    const int32_t loaded =
-        g_gameClearScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameclear.txt", "CScene_GameClear");
     g_clearVoice.reset();
+    // A script that does not load leaves the screen without its voice and music.
+    if (g_gameClearScript.Load(GetBattleScriptVM(), "./grpdat/Continue/gameclear.txt", "CScene_GameClear") == 0) return 0;
     const char* shortName = GetCharaShortName(uint32_t(GetSceneRequestWords().gameClearCharacter));
     if (GetSceneRequestWords().gameClearCharacter >= 0 && shortName != nullptr && *shortName != '\0') {
         char path[256];
@@ -314,7 +318,7 @@ int32_t GameClearScene_Load()
         g_clearVoice->LoadFile(path);
     }
     OpenBgmStream(kEndScreenBgm);
-    return loaded;
+    return 1;
 }
 
 void GameClearScene_Start()
@@ -435,7 +439,9 @@ int32_t SecretCharUnlockSceneProc()
                                                    : record.keptCount;
         record.message.Draw(cells);
     }
-    const bool ended = interrupted || (load.state == 2 && !GetAppCredit().IsAnySideActive());
+    // The message stays whole on screen until a decide or skip press once no credit side is busy.
+    const bool ended = interrupted || (load.state == 2 && record.built != 0 && !GetAppCredit().IsAnySideActive() &&
+                                       IsDecideOrSkipPressed());
     if (!ended) return 1;
     if (interrupted) OpenSecCharLoader().Join();
     record.script.Unload();

@@ -57,7 +57,8 @@ std::array<int32_t, 4>& RankingEntryWords();
 class CUnlockMessage : public CSimpleMessageTexture {
 public:
     void RenderLines(CD3DXFontManageEx& renderer, int userValue) override;
-    std::string runs[3];
+    // The message's lines (at most six).
+    std::array<std::string, 6> runs;
 };
 
 struct CScene_OpenSecChar {
@@ -71,6 +72,8 @@ struct CScene_OpenSecChar {
     int32_t frameWord = 0;
     // The secret character being shown (its unlock index), -1 before Begin.
     int32_t showing = -1;
+    // The character number whose unlock message is shown (-1 when no table entry hides behind it).
+    int32_t character = -1;
     CUnlockMessage message;
     CSqScriptHandle script;
     std::vector<int32_t> lists[2];

@@ -265,7 +265,15 @@ TEST_F(EndScenes, GameClearVoiceOnTheTwentyFirstFrameThenOneUnlockScreenPerNewCh
         EXPECT_EQ(GetOpenSecCharRecord().showing, -1) << pass;
         RunUntilRunning(kSceneSecretCharUnlock);
         EXPECT_EQ(GetOpenSecCharRecord().showing, pass == 0 ? 0 : 2);
-        if (GetSceneState().sceneId == kSceneSecretCharUnlock && GetSceneState().entryParameter == 0) RunFrame();
+        // No table entry hides behind these ids here: no character, no message lines.
+        EXPECT_EQ(GetOpenSecCharRecord().character, -1);
+        EXPECT_TRUE(GetOpenSecCharRecord().message.runs[0].empty());
+        // The message stays, shown whole, until a decide press.
+        for (int frame = 0; frame < 5; ++frame) RunFrame();
+        EXPECT_EQ(GetSceneState().sceneId, kSceneSecretCharUnlock) << pass;
+        EXPECT_EQ(GetSceneState().entryParameter, 0) << pass;
+        EXPECT_EQ(GetOpenSecCharRecord().showAll, 1) << pass;
+        RunFrame(host::kPadA);
         EXPECT_TRUE(std::equal(std::begin(expected[pass]), std::end(expected[pass]), GetOpenSecCharRecord().pending))
             << pass;
         GetOpenSecCharRecord().showing = -1;

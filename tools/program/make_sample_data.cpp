@@ -17,6 +17,8 @@
 #include "tools/sample_frontend.h"
 #include "tools/sample_hud.h"
 #include "tools/sample_options.h"
+#include "tools/sample_ranking.h"
+#include "tools/sample_replayviewer.h"
 #include "tools/sample_single.h"
 #include "tools/sample_vsscreen.h"
 #include "tools/sample_story.h"
@@ -82,6 +84,8 @@ int main(int argc, char** argv)
     AddVsScreenSampleData(data);
     AddWinDemoSampleData(data);
     AddStorySampleData(data);
+    AddReplayViewerSampleData(data);
+    AddRankingSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

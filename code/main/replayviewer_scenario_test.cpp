@@ -1,0 +1,161 @@
+// The replay viewer reached the way a player reaches it: boot, title, main menu, "Replays", with
+// scripted pads through the real scene switch. Two saved versus replays are listed; one is
+// protected and its delete refused, the other deleted (the list compacts); the rest is played
+// through the versus screen, and the return through the title finds the same filter and place.
+#include <gtest/gtest.h>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/main/bootscenario_fixture.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/replayviewer/replayrecord_fixture.h"
+#include "code/scene/replayviewer/replayviewer.h"
+#include "network/onlineflags.h"
+#include "tools/sample_replayviewer.h"
+#include "tools/sample_stage.h"
+
+namespace {
+
+namespace rr = replayrecord;
+
+class ReplayViewerScenario : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        AddStageSampleData(data);
+        AddReplayViewerSampleData(data);
+    }
+    void SetUp() override
+    {
+        BootScenarioTest::SetUp();
+        GetReplayRecordStore().Clear();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        BattleReplayControl().Init();
+    }
+    void TearDown() override
+    {
+        ReleaseReplayViewerList();
+        GetReplayRecordStore().Clear();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        BattleReplayControl().Init();
+        GetOnlineReturnFlags().pendingView = -1;
+        BootScenarioTest::TearDown();
+    }
+
+    // What the end menu's replay saving keeps: a versus replay of character 0 against itself.
+    static std::vector<uint8_t> SavedVersusReplay(uint16_t day)
+    {
+        CReplayFile replay;
+        replay.header.sides[0].chara = 0;
+        replay.header.sides[1].chara = 0;  // the sample table's playable character, mirrored
+        replay.header.stage = 0;
+        replay.header.music = 1;
+        for (int i = 0; i < 30; ++i) replay.RecordInput(0, uint8_t(i % 3));
+        return HandReplayRecord{.day = day, .chara1 = 0, .chara2 = 0, .data = replay.SerializeToBytes()}.Bytes();
+    }
+    static CReplayViewerList& List() { return *GetReplayViewerGlobals().list; }
+    bool Browsing() const
+    {
+        return GetSceneState().sceneId == kSceneReplayViewerId && GetReplayViewerGlobals().list != nullptr &&
+               List().state == 3;
+    }
+    // Waits until the viewer's question or notice takes input.
+    void WaitForDialog(const CSceneMessageDlg& dialog)
+    {
+        ASSERT_TRUE(RunUntil([&] { return dialog.state == 2; }, 60));
+    }
+};
+
+TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheReturnFindsTheSamePlace)
+{
+    ASSERT_TRUE(GetReplayRecordStore().Add(SavedVersusReplay(1)));
+    ASSERT_TRUE(GetReplayRecordStore().Add(SavedVersusReplay(2)));
+
+    EnterMainMenuFromBoot();
+    ASSERT_TRUE(StageListEntryExists(0));
+    // "Replays" is the fourth item of the versus submenu. Each press is repeated until the menu
+    // has taken it (a loaded machine can be slow to show the menu).
+    const auto pressUntil = [&](uint16_t button, auto done) {
+        for (int tries = 0; tries < 20 && !done(); ++tries) {
+            Press(button);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        return done();
+    };
+    CMainMenuCS& menu = CMainMenuCS::Instance();
+    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == 1; }));
+    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return menu.cursor == 100; }));
+    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    EXPECT_EQ(GetCurrentBgmNumber(), 41);
+    ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
+    EXPECT_EQ(g.filter, 0);
+
+    // Y protects the first; its delete (Back) is refused with a notice.
+    Press(host::kPadY);
+    EXPECT_TRUE(rr::IsProtected(g.filtered[0]));
+    Press(host::kPadBack);
+    EXPECT_EQ(List().state, 8);
+    WaitForDialog(List().dialog);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 60));
+    EXPECT_EQ(g.filtered.size(), 2u);
+
+    // The second is deleted after the question; the list compacts.
+    Press(host::kPadDown);
+    EXPECT_EQ(g.selection, 1);
+    Press(host::kPadBack);
+    EXPECT_EQ(List().state, 9);
+    WaitForDialog(List().dialog);
+    Press(host::kPadUp);  // from "no" to "yes"
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 60));
+    ASSERT_EQ(g.filtered.size(), 1u);
+    EXPECT_EQ(g.selection, 0);
+    EXPECT_EQ(rr::DateField(ReplayRecordAt(0), 3), 1);
+    EXPECT_TRUE(rr::IsEmpty(ReplayRecordAt(1)));
+
+    // RB: the protected filter; confirm opens the information, confirm there plays.
+    Press(host::kPadRightShoulder);
+    EXPECT_EQ(g.filter, 1);
+    Press(host::kPadA);
+    EXPECT_EQ(List().state, 4);
+    WaitForDialog(List().infoDialog);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
+    EXPECT_TRUE(BattleReplayControl().IsPlaying());
+    EXPECT_TRUE(IsViewerReplayPlaying());
+    ASSERT_NE(GetPlayingReplayHeader(), nullptr);
+    EXPECT_EQ(rr::DateField(GetPlayingReplayHeader(), 3), 1);
+    EXPECT_EQ(GetReplayViewerGlobals().list, nullptr);
+    // The changes were written back on leaving.
+    const std::vector<uint8_t>& kept = GetReplayRecordStore().Records();
+    ASSERT_EQ(kept.size(), rr::kSize * rr::kCount);
+    EXPECT_TRUE(rr::IsProtected(kept.data()));
+    EXPECT_TRUE(rr::IsEmpty(kept.data() + rr::kSize));
+
+    // The battle's end returns through the title (entry 100) to the viewer as it was left.
+    GetOnlineReturnFlags().pendingView = 0;
+    ChangeScene(kSceneTitle);
+    GetSceneState().entryParameter = 100;
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    EXPECT_EQ(g.filter, 1);
+    EXPECT_EQ(g.selection, 0);
+    EXPECT_EQ(g.topRow, 0);
+    EXPECT_EQ(g.filtered.size(), 1u);
+
+    // Cancel asks; yes leaves to the title and frees the buffer.
+    Press(host::kPadB);
+    EXPECT_EQ(List().state, 5);
+    WaitForDialog(List().dialog);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
+    EXPECT_TRUE(g.buffer.empty());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "code/scene/ending/endingscene.h"
+
+#include <cstdio>
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/ending/endingbook.h"
+#include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr int32_t kGameOverScene = 18, kTitleScene = 3;
+
+CScene_Ending g_ending;
+
+// What the ending frees of the battle, on set-up and on leaving.
+void ReleaseBattleLeftovers()
+{
+    ReleaseBattleCharacters();
+}
+
+void DrawPlaceholder(const CScene_Ending& ending)
+{
+    DrawSysFontText(100, 100, "Ending Scene !!!!", 1);
+    char line[64];
+    const uint32_t n = ending.frameCounter;
+    std::snprintf(line, sizeof line, "%u:[%u:%u]", n, n / 60, (n % 60) * 100 / 60);
+    DrawSysFontText(100, 120, line, 1);
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF006400u, 0, true);
+}
+
+}  // namespace
+
+CScene_Ending& GetEndingScene()
+{
+    return g_ending;
+}
+
+int32_t EndingSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    CScene_Ending& ending = g_ending;
+    SceneRequestWords& words = GetSceneRequestWords();
+    if (scene.entryParameter != 0) {
+        // Only a cleared single-player arcade run is booked; a second entry books a second clear.
+        if (IsNormalBattle()) {
+            const int32_t side = GetPlayModeState().playerSide != 0 ? 1 : 0;
+            BookArcadeRunClear(GetPcInfo(side).chara, GetGameModeWords().extraB);
+        }
+        ReleaseBattleLeftovers();
+        StopBgm();
+        StartBgm();
+        ending.frameCounter = 0;
+        ending.finished = 0;
+        // No ending talk is played on this system: the placeholder runs instead.
+        ending.talkRunning = 0;
+        scene.entryParameter = 0;
+    }
+    if (ending.talkRunning == 0) {
+        if (ending.frameCounter > uint32_t(kEndingPlaceholderFrames)) ending.finished = 1;
+        ++ending.frameCounter;
+        DrawPlaceholder(ending);
+    }
+    ScreenInterruptibleFlag() = 1;
+    if (CheckSceneInterrupt()) {
+        words.endingNextScene = kEndingInterrupted;
+        LeaveSceneForInterrupt();
+        StopBgm();
+        ReleaseBattleLeftovers();
+        return 1;
+    }
+    if (ending.finished == 0 && scene.entryParameter == 0) return 1;
+    if (words.endingNextScene == kEndingToGameOver) {
+        ChangeScene(kGameOverScene);
+    } else {
+        words.demoBattle[0] = words.demoBattle[1] = 0;
+        scene.titleEntryMode = 1;
+        ChangeScene(kTitleScene);
+    }
+    StopBgm();
+    ReleaseBattleLeftovers();
+    return 1;
+}

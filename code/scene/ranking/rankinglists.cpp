@@ -1,0 +1,105 @@
+#include "code/scene/ranking/rankinglists.h"
+
+#include <algorithm>
+
+#include "code/loadcharaset/btlcharatbl.h"
+
+namespace {
+
+bool IsRanked(int32_t chara)
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    if (chara < 0 || size_t(chara) >= table.GetEntryCount() || table.GetValid(uint32_t(chara)) == nullptr) return false;
+    return IsCharaSelectable(uint32_t(chara)) && IsCharaRandomPickable(uint32_t(chara)) &&
+           IsCharaAvailable(uint32_t(chara));
+}
+
+template <class Summary>
+const typename Summary::value_type* FindSlot(const Summary& slots, int32_t chara)
+{
+    for (const auto& slot : slots)
+        if (slot.chara == chara) return &slot;
+    return nullptr;
+}
+
+}  // namespace
+
+CharaUsageSummary RecomputeCharaUsageSummary()
+{
+    CharaUsageSummary summary;
+    int32_t place = 0;
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        CharaUsageSummary::Slot& slot = summary.slots[size_t(c)];
+        slot.chara = c;
+        slot.place = IsRanked(c) ? place++ : kSummaryExcluded;
+    }
+    return summary;
+}
+
+MatchUpSummary RecomputeMatchUpSummary()
+{
+    MatchUpSummary summary;
+    int32_t place = 0;
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        MatchUpSummary::Slot& slot = summary.slots[size_t(c)];
+        slot.chara = c;
+        slot.place = IsRanked(c) ? place++ : kSummaryExcluded;
+        slot.ratings.fill(50);
+    }
+    return summary;
+}
+
+int32_t CListCharaUsage::Build()
+{
+    return BuildFrom(RecomputeCharaUsageSummary());
+}
+
+int32_t CListCharaUsage::BuildFrom(const CharaUsageSummary& summary)
+{
+    total = 0;
+    entries.clear();
+    entries.reserve(kSummarySlots);
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        const auto* slot = FindSlot(summary.slots, c);
+        if (slot == nullptr || slot->place >= kSummaryExcluded) continue;
+        entries.push_back({c, slot->uses, 0});
+        total += slot->uses;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.uses > b.uses; });
+    for (Entry& e : entries)
+        e.share = total == 0 ? 0 : int32_t(float(e.uses) / float(total) * 10000.0f);
+    position.fill(-1);
+    for (size_t i = 0; i < entries.size(); ++i) position[size_t(entries[i].chara)] = int32_t(i);
+    return int32_t(entries.size());
+}
+
+int32_t CListDiagramRank::Build()
+{
+    return BuildFrom(RecomputeMatchUpSummary());
+}
+
+int32_t CListDiagramRank::BuildFrom(const MatchUpSummary& summary)
+{
+    entries.clear();
+    entries.reserve(kSummarySlots);
+    const auto listed = [&](int32_t c) {
+        const auto* slot = FindSlot(summary.slots, c);
+        return slot != nullptr && slot->place < kSummaryExcluded ? slot : nullptr;
+    };
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        const auto* slot = listed(c);
+        if (slot == nullptr) continue;
+        Entry entry;
+        entry.chara = c;
+        for (int32_t k = 0; k < kSummarySlots; ++k) {
+            if (k == c || listed(k) == nullptr) continue;
+            entry.cells[size_t(k)] = {k, slot->ratings[size_t(k)]};
+            entry.sum += slot->ratings[size_t(k)];
+        }
+        entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.sum > b.sum; });
+    position.fill(-1);
+    for (size_t i = 0; i < entries.size(); ++i) position[size_t(entries[i].chara)] = int32_t(i);
+    return int32_t(entries.size());
+}

@@ -1,0 +1,123 @@
+// The replay viewer's records: the buffer of 100 saved replay records it reads from the replay save
+// data, the filtered list shown on screen, the filter, selection and top row (kept between visits,
+// so a return from playback finds the same place), and the list operations: filtering, protecting,
+// deleting with compaction, moving the selection, and starting a record's playback.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CReplayViewerList;
+
+// A saved replay record: a 632-byte header with the players' information, then the replay data.
+namespace replayrecord {
+constexpr std::size_t kSize = 31368;
+constexpr std::size_t kHeaderSize = 632;
+constexpr std::size_t kDataCapacity = kSize - kHeaderSize;
+constexpr std::size_t kCount = 100;
+constexpr std::size_t kVersionAt = 0, kKindAt = 260, kDateAt = 274, kLengthAt = 292, kProtectedAt = 296,
+                      kWinnerAt = 304, kSide1At = 312, kSide2At = 472, kSideRankAt = 8, kSideCharaAt = 16;
+constexpr uint32_t kCurrentVersion = 5;
+constexpr uint8_t kKindLocal = 0, kKindOnline = 100, kKindOnlineA = 101, kKindOther = 102, kKindOnlineB = 103;
+
+[[nodiscard]] uint32_t Version(const uint8_t* record);
+[[nodiscard]] uint8_t Kind(const uint8_t* record);
+// Date field n (0 year, 1 month, 2 weekday, 3 day, 4 hour, 5 minute, 6 second, 7 millisecond).
+[[nodiscard]] uint16_t DateField(const uint8_t* record, int n);
+[[nodiscard]] uint32_t DataLength(const uint8_t* record);
+[[nodiscard]] bool IsProtected(const uint8_t* record);
+[[nodiscard]] int32_t Winner(const uint8_t* record);
+// The character index side 0 or 1 played, as stored.
+[[nodiscard]] int32_t SideChara(const uint8_t* record, int side);
+// The rank value of side 0 or 1 (the 32-bit word after its account id).
+[[nodiscard]] uint32_t SideRankValue(const uint8_t* record, int side);
+// An empty slot has year 0.
+[[nodiscard]] bool IsEmpty(const uint8_t* record);
+[[nodiscard]] bool IsOnlineKind(uint8_t kind);
+}  // namespace replayrecord
+
+// The viewer's state that outlives the list object.
+struct ReplayViewerGlobals {
+    std::vector<uint8_t> buffer;  // kCount records once allocated, else empty
+    std::vector<uint8_t*> filtered;
+    int32_t filter = 0;
+    int32_t selection = 0;
+    int32_t topRow = 0;
+    CReplayViewerList* list = nullptr;
+    int32_t embedded = 0;
+    int32_t source = 0;
+    int32_t onlineContext = 0;
+    int32_t onlineContextLost = 0;
+    std::array<uint8_t, replayrecord::kHeaderSize> playingHeader{};
+};
+ReplayViewerGlobals& GetReplayViewerGlobals();
+
+// The buffer of 100 records, allocated (zeroed) when absent; its start.
+uint8_t* AllocReplayRecordBuffer();
+void FreeReplayRecordBuffer();
+// Record n of the buffer (null without a buffer or outside 0..99).
+uint8_t* ReplayRecordAt(std::size_t n);
+
+// The number of filters: 0 all, 1 protected, then one per character of the display order list.
+[[nodiscard]] int32_t ReplayFilterCount();
+// Rebuilds the filtered list (non-empty records in buffer order passing the filter); its size.
+int32_t BuildReplayFilterList(int32_t filter);
+// The filter browsing moves to from the current one (delta +1 next, -1 previous): the first in
+// that direction whose list is not empty; when the search comes back, the current filter when its
+// list is not empty, else filter 0. The list is left built for the result; selection and top row
+// become 0.
+int32_t StepReplayFilter(int32_t delta);
+[[nodiscard]] int32_t CountProtectedReplays();
+// Protecting stops at this many protected records.
+constexpr int32_t kReplayProtectLimit = 99;
+// Toggles the protection of a record: false (nothing changed) when protecting it would pass the
+// limit.
+bool ToggleReplayProtection(uint8_t* record);
+// Clears the record, moves every non-empty record to the front keeping their order, rebuilds the
+// filtered list and keeps the selection inside it with eight rows filled.
+void DeleteReplayRecord(uint8_t* record);
+// Moves the selection one up (8) or down (2), wrapping, with the top row keeping the selection in
+// the first eight rows shown. False when nothing moved.
+bool MoveReplaySelection(int32_t direction);
+// The record at the selection, or null.
+uint8_t* GetSelectedReplayRecord();
+
+// Why a record cannot be played: empty when it can. Its data must fit in the record, load as a
+// replay and name characters, colours, stage and music the game has.
+std::string CheckReplayRecordPlayable(const uint8_t* record);
+// Loads the record into the replay control, sets the battle up from it (the versus screen is
+// entered), prepares both sides' player records and unlocks achievement 17. Returns 1; 0 (logged,
+// nothing started) for a record that cannot be played.
+int32_t StartReplayPlayback(int32_t source, const uint8_t* record);
+[[nodiscard]] int32_t GetReplaySource();
+[[nodiscard]] bool IsReplayFromViewer();
+[[nodiscard]] bool IsViewerReplayPlaying();
+// The copied header while the replay control plays, else null.
+[[nodiscard]] const uint8_t* GetPlayingReplayHeader();
+
+// Where saved replay records are kept: the viewer reads all 100 into its buffer and writes its
+// buffer back. This form keeps them in memory for the program's run; records are added by the
+// replay saving of the end menu.
+class ReplayRecordStore {
+public:
+    // 1 busy, 0 done, -1 failed.
+    int32_t state = 0;
+    bool recordsRead = false;
+
+    // Copies the kept records into a buffer of 100 records.
+    void ReadAll(uint8_t* buffer);
+    // Keeps a copy of a buffer of 100 records.
+    void WriteAll(const uint8_t* buffer);
+    // Puts a record into the first empty slot: false when every slot is taken or the record is not
+    // a whole record of a non-zero year.
+    bool Add(const std::vector<uint8_t>& record);
+    void Clear();
+    [[nodiscard]] const std::vector<uint8_t>& Records() const { return records_; }
+
+private:
+    std::vector<uint8_t> records_;
+};
+ReplayRecordStore& GetReplayRecordStore();

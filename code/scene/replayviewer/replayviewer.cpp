@@ -1,0 +1,684 @@
+#include "code/scene/replayviewer/replayviewer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace rr = replayrecord;
+
+namespace {
+
+constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kViewerBgm = 41;
+constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kDialogLayer = 220;
+constexpr int32_t kInfoDialogLayer = 170;
+constexpr int32_t kRowsShown = 8;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGrey = 0xFF7F7F7Fu;
+constexpr uint32_t kNoteRed = 0xFFFF9696u;
+constexpr int32_t kTitleScene = 3;
+
+// Text roles.
+constexpr int32_t kTextHelp0 = 0, kTextHelp1 = 1, kTextEmpty = 2, kTextFilterAll = 3, kTextFilterProtected = 4,
+                  kTextDeleteQuestion = 5, kTextProtectRefused = 6, kTextDeleteRefused = 7, kTextVersus = 8,
+                  kTextNewerNotice = 10, kTextLeaveQuestion = 11, kTextConnectQuestion = 12, kTextOlderQuestion = 18,
+                  kTextLocalSide1 = 19, kTextKind101 = 20, kTextKind103 = 21, kTextKind102 = 22, kTextHeadingFirst = 23,
+                  kTextDefaultSide1 = 28, kTextDefaultSide2 = 29, kTextKind100Prefix = 30;
+
+CReplayViewerList* g_loading = nullptr;
+
+void PlaySe(int32_t element)
+{
+    CSoundEffect_Manager::PlaySystemSe(element);
+}
+
+int32_t RowY(int32_t row)
+{
+    return 147 + 60 * row;
+}
+
+// Reads the viewer's text file on the loader thread; a missing file leaves every text null.
+int32_t ReplayViewerLoadThread()
+{
+    CReplayViewerList& list = *g_loading;
+    const std::optional<WholeFile> file = ReadWholeFile("System/str_jp/SceneReplayText.csv");
+    if (file) {
+        std::vector<char> text(file->bytes().begin(), file->bytes().end());
+        text.push_back('\0');
+        CCsvRowList rows;
+        rows.Parse(text.data(), text.size() - 1);
+        for (int32_t n = 0; n < kReplayViewerTextCount; ++n) {
+            const char* cell = rows.GetCell(0, size_t(n));
+            list.textPresent[size_t(n)] = cell != nullptr;
+            list.texts[size_t(n)] = cell != nullptr ? cell : "";
+        }
+    } else {
+        LogDataError("ReplayViewerLoadThread", __LINE__, "cannot read System/str_jp/SceneReplayText.csv; the list draws nothing");
+    }
+    if (!list.embedded) OpenBgmStream(kViewerBgm);
+    return 1;
+}
+
+std::string FormatThousands(uint32_t value)
+{
+    std::string digits = std::to_string(value), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+uint32_t ReplayGoldTint(uint32_t colour)
+{
+    const uint32_t green = ((colour >> 8) & 0xFF) * 232 / 255, blue = (colour & 0xFF) * 96 / 255;
+    return (colour & 0xFFFF0000u) | (green << 8) | blue;
+}
+
+std::string ReplayDateText(const uint8_t* record)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", rr::DateField(record, 0), rr::DateField(record, 1),
+                  rr::DateField(record, 3), rr::DateField(record, 4), rr::DateField(record, 5));
+    return text;
+}
+
+int32_t DrawReplayDate(const uint8_t* record, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    const std::string text = ReplayDateText(record);
+    if (layer >= 0) DrawFontText(x, y, text.c_str(), nullptr, colour, layer, 0, 100, 100, -1);
+    return MeasureKeyGuideText(100, text.c_str(), 100, -1);
+}
+
+// ---- the list object -----------------------------------------------------------------------------
+
+CReplayViewerList::CReplayViewerList(bool embeddedForm) : embedded(embeddedForm)
+{
+    dialog.Setup(4, 0);
+    dialog.layer = dialog.secondLayer = kDialogLayer;
+    infoDialog.layer = infoDialog.secondLayer = kInfoDialogLayer;
+}
+
+CReplayViewerList::~CReplayViewerList()
+{
+    loader_.Join();
+}
+
+void CReplayViewerList::StartLoadThread()
+{
+    g_loading = this;
+    loader_.SetJob(&ReplayViewerLoadThread);
+    if (loader_.Start() == 0) ReplayViewerLoadThread();
+}
+
+const char* CReplayViewerList::Text(int32_t n) const
+{
+    if (n < 0 || n >= kReplayViewerTextCount || !textPresent[size_t(n)]) return nullptr;
+    return texts[size_t(n)].c_str();
+}
+
+void CReplayViewerList::Release()
+{
+    loader_.Join();
+    textPresent.fill(false);
+    dialog.Reset();
+    infoDialog.Reset();
+    if (playChosen == 0) FreeReplayRecordBuffer();
+}
+
+void CReplayViewerList::SetState(int32_t next)
+{
+    state = next;
+    stateFrames = 0;
+}
+
+void CReplayViewerList::OpenDialog(int32_t kind, int32_t text, int32_t next)
+{
+    dialog.Setup(kind, 0);
+    dialog.layer = dialog.secondLayer = kDialogLayer;
+    const char* line = Text(text);
+    dialog.SetMessageText(line != nullptr ? line : "", 0);
+    if (kind == 1) dialog.SelectItemById(1);
+    for (int player = 0; player < 4; ++player) dialog.SetInputOption(0, player);
+    dialog.Open();
+    SetState(next);
+}
+
+// The information of the selected replay (its number, date and players) with the choice to play it.
+void CReplayViewerList::OpenInfoDialog()
+{
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    const uint8_t* record = GetSelectedReplayRecord();
+    if (record == nullptr) return;
+    infoDialog.Setup(1, 0);
+    infoDialog.layer = infoDialog.secondLayer = kInfoDialogLayer;
+    char line[160];
+    std::snprintf(line, sizeof line, "%03d  %s", g.selection + 1, ReplayDateText(record).c_str());
+    infoDialog.SetMessageText(line, 0);
+    // Each name is copied at once: a rank caption is built in one shared buffer.
+    const auto name = [&](int side) {
+        const char* text = PlayerNameText(record, side);
+        return std::string(text != nullptr ? text : "");
+    };
+    const std::string side1 = name(0), side2 = name(1);
+    const char* versus = Text(kTextVersus);
+    std::snprintf(line, sizeof line, "%s %s %s", side1.c_str(), versus != nullptr ? versus : "", side2.c_str());
+    infoDialog.AddLine(line, 0);
+    infoDialog.SelectItemById(2);
+    for (int player = 0; player < 4; ++player) infoDialog.SetInputOption(0, player);
+    infoDialog.Open();
+    helpBarOpen = 0;
+    SetState(4);
+}
+
+bool CReplayViewerList::DialogClosed(CSceneMessageDlg& d) const
+{
+    return d.state == 0 && d.result != 0;
+}
+
+void CReplayViewerList::MoveCursor()
+{
+    const ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    cursor.fromY = cursor.y;
+    cursor.toY = RowY(g.selection - g.topRow);
+    cursor.moveFrames = 5;
+    cursor.moveFrame = 0;
+}
+
+void CReplayViewerList::Leave()
+{
+    helpBarOpen = 0;
+    SetState(6);
+}
+
+void CReplayViewerList::Browse()
+{
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    CPadState pad;
+    pad.ReadAll();
+    if (pad.IsCancelPressed()) {
+        PlaySe(kCancelSe);
+        if (embedded) {
+            Leave();
+            return;
+        }
+        OpenDialog(1, kTextLeaveQuestion, 5);
+        helpBarOpen = 0;
+        return;
+    }
+    const bool next = pad.Test(1u << 4, 1), previous = pad.Test(1u << 5, 1);
+    if (next || previous) {
+        const bool moved = g.selection != 0 || g.topRow != 0;
+        StepReplayFilter(next ? 1 : -1);
+        count = int32_t(g.filtered.size());
+        if (moved) MoveCursor();
+        PlaySe(kMoveSe);
+        return;
+    }
+    if (count > 0) {
+        const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
+        if ((direction == 8 || direction == 2) && MoveReplaySelection(int32_t(direction))) {
+            PlaySe(kMoveSe);
+            MoveCursor();
+            return;
+        }
+    }
+    uint8_t* selected = GetSelectedReplayRecord();
+    if (pad.Test(1u << 1, 1) && selected != nullptr) {
+        PlaySe(kMoveSe);
+        if (!ToggleReplayProtection(selected)) {
+            OpenDialog(2, kTextProtectRefused, 7);
+            return;
+        }
+        modified = 1;
+        return;
+    }
+    if (pad.Test(1u << 9, 1) && selected != nullptr) {
+        PlaySe(kDecideSe);
+        if (rr::IsProtected(selected)) {
+            OpenDialog(2, kTextDeleteRefused, 8);
+        } else {
+            recordToDelete = selected;
+            OpenDialog(1, kTextDeleteQuestion, 9);
+        }
+        return;
+    }
+    if (pad.Test(1u << 6, 1)) {
+        kindCaption ^= 1;
+        PlaySe(kMoveSe);
+    }
+    if (pad.Test(1u << 0, 1)) {
+        showWinner ^= 1;
+        PlaySe(kMoveSe);
+    }
+    if (pad.IsConfirm(1) && selected != nullptr) {
+        PlaySe(kDecideSe);
+        const uint8_t kind = rr::Kind(selected);
+        if (kind == rr::kKindLocal || kind == rr::kKindOther) {
+            OpenInfoDialog();
+        } else if (rr::IsOnlineKind(kind)) {
+            // The online services are not connected on this system: the player is asked first.
+            OpenDialog(1, kTextConnectQuestion, 11);
+            helpBarOpen = 0;
+        }
+    }
+}
+
+int32_t CReplayViewerList::Update()
+{
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    ReplayRecordStore& store = GetReplayRecordStore();
+    ++frameCounter;
+    ++stateFrames;
+    GetNowLoading().Update();
+    if (!embedded) StepScreenFade();
+    // Cursor movers.
+    if (cursor.state == 1) {
+        cursor.alpha = std::min(255, 255 * ++cursor.alphaFrame / 7);
+        if (cursor.alphaFrame >= 7) cursor.state = 2;
+    }
+    if (cursor.moveFrame < cursor.moveFrames) {
+        ++cursor.moveFrame;
+        cursor.y = cursor.fromY + (cursor.toY - cursor.fromY) * cursor.moveFrame / cursor.moveFrames;
+    }
+    const bool honoursStop = state == 3 || state == 4 || state == 5 || (state >= 7 && state <= 11) || state == 15 ||
+                             state == 16 || state == 18;
+    if (honoursStop && stopRequest != 0) {
+        Leave();
+    }
+    switch (state) {
+    case 0:
+        if (loader_.IsRunning() != 0) break;
+        loader_.Join();
+        if (!embedded) {
+            StartScreenFadeIn(kFadeFrames);
+            StartBgm();
+        }
+        cursor = Cursor{};
+        cursor.state = 1;
+        cursor.y = cursor.fromY = cursor.toY = RowY(g.selection - g.topRow);
+        SetState(1);
+        break;
+    case 1:
+        if (!embedded && IsScreenFading()) break;
+        store.state = 1;
+        store.ReadAll(AllocReplayRecordBuffer());
+        SetState(2);
+        break;
+    case 2: {
+        if (store.state == 1) break;
+        if (store.state < 0) {
+            Leave();
+            break;
+        }
+        count = BuildReplayFilterList(g.filter);
+        if (count == 0 && g.filter != 0) {
+            g.filter = 0;
+            count = BuildReplayFilterList(0);
+        }
+        // The place of the last visit, kept inside the list as read now.
+        g.selection = std::clamp(g.selection, 0, std::max(count - 1, 0));
+        g.topRow = std::clamp(g.topRow, std::max(g.selection - (kRowsShown - 1), 0), g.selection);
+        cursor.y = cursor.fromY = cursor.toY = RowY(g.selection - g.topRow);
+        listShown = 1;
+        helpBarOpen = 1;
+        bool newer = false;
+        for (size_t n = 0; n < rr::kCount; ++n) {
+            const uint8_t* record = ReplayRecordAt(n);
+            if (record != nullptr && !rr::IsEmpty(record) && rr::Version(record) > rr::kCurrentVersion) newer = true;
+        }
+        if (newer) {
+            listShown = 0;
+            OpenDialog(2, kTextNewerNotice, 10);
+        } else {
+            SetState(3);
+        }
+        break;
+    }
+    case 3: Browse(); break;
+    case 4:
+        infoDialog.Update();
+        if (!DialogClosed(infoDialog)) break;
+        helpBarOpen = 1;
+        if (infoDialog.result != 2) {
+            SetState(3);
+        } else if (const uint8_t* record = GetSelectedReplayRecord(); record == nullptr) {
+            SetState(3);
+        } else if (const std::string why = CheckReplayRecordPlayable(record); !why.empty()) {
+            // A record whose replay cannot be played is refused here, before the screen is left.
+            std::fprintf(stderr, "replay record not played: %s\n", why.c_str());
+            PlaySe(kCancelSe);
+            SetState(3);
+        } else if (rr::Version(record) >= rr::kCurrentVersion) {
+            playChosen = 1;
+            Leave();
+        } else {
+            OpenDialog(1, kTextOlderQuestion, 18);
+        }
+        break;
+    case 5:
+    case 18:
+        dialog.Update();
+        if (!DialogClosed(dialog)) break;
+        if (dialog.result == 2) {
+            if (state == 18) playChosen = 1;
+            Leave();
+        } else {
+            helpBarOpen = 1;
+            SetState(3);
+        }
+        break;
+    case 7:
+    case 8:
+    case 15:
+    case 16:
+        dialog.Update();
+        if (DialogClosed(dialog)) SetState(3);
+        break;
+    case 9:
+        dialog.Update();
+        if (!DialogClosed(dialog)) break;
+        if (dialog.result == 2) {
+            DeleteReplayRecord(recordToDelete);
+            count = int32_t(g.filtered.size());
+            modified = 1;
+            MoveCursor();
+        }
+        recordToDelete = nullptr;
+        SetState(3);
+        break;
+    case 10:
+        dialog.Update();
+        if (DialogClosed(dialog)) Leave();
+        break;
+    case 11:
+        dialog.Update();
+        if (!DialogClosed(dialog)) break;
+        // Yes: the connect attempt ends at once, since this system has no online services.
+        SetState(dialog.result == 2 ? 12 : 3);
+        if (dialog.result != 2) helpBarOpen = 1;
+        break;
+    case 12:
+    case 14:
+        helpBarOpen = 1;
+        SetState(3);
+        break;
+    case 13: Leave(); break;
+    case 6:
+        if (stateFrames == 1 && !embedded) StartScreenFade(kFadeFrames);
+        if (modified != 0) {
+            store.state = 1;
+            store.WriteAll(g.buffer.data());
+            modified = 0;
+        }
+        if (store.state == 1 || (!embedded && IsScreenFading())) break;
+        {
+            CNowLoading& loading = GetNowLoading();
+            loading.Restart(20, loading.blackScreen);
+        }
+        SetState(17);
+        break;
+    case 17:
+        if (!embedded) StopBgm();
+        result = kLeave;
+        if (playChosen != 0) {
+            if (StartReplayPlayback(g.onlineContext != 0 && !embedded ? 1 : 0, GetSelectedReplayRecord()) == 1) {
+                result = kPlay;
+            } else {
+                playChosen = 0;
+            }
+        }
+        if (result == kLeave) {
+            FreeReplayRecordBuffer();
+            store.recordsRead = false;
+        }
+        SetState(19);
+        break;
+    case 19: return result;
+    default: break;
+    }
+    // Interruptible except while reading, leaving with a write pending and while loading.
+    ScreenInterruptibleFlag() =
+        (state == 2 || state == 12 || state == 13 || state == 14 || state == 17 || loader_.IsRunning() != 0) ? 0 : 1;
+    return state == 19 ? result : kRunning;
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+const char* CReplayViewerList::PlayerNameText(const uint8_t* record, int side) const
+{
+    const uint8_t kind = rr::Kind(record);
+    const int32_t defaultName = side == 0 ? kTextDefaultSide1 : kTextDefaultSide2;
+    switch (kind) {
+    case rr::kKindLocal: return side == 0 ? Text(kTextLocalSide1) : nullptr;
+    case rr::kKindOnline:
+        if (kindCaption != 0) {
+            static thread_local std::string caption;
+            const uint32_t rank = rr::SideRankValue(record, side);
+            caption = std::string(Text(kTextKind100Prefix) != nullptr ? Text(kTextKind100Prefix) : "") + " " +
+                      FormatThousands(rank);
+            return caption.c_str();
+        }
+        return Text(defaultName);
+    case rr::kKindOnlineA: return kindCaption != 0 ? (side == 0 ? Text(kTextKind101) : nullptr) : Text(defaultName);
+    case rr::kKindOther: return kindCaption != 0 ? (side == 0 ? Text(kTextKind102) : nullptr) : Text(defaultName);
+    case rr::kKindOnlineB: return kindCaption != 0 ? (side == 0 ? Text(kTextKind103) : nullptr) : Text(defaultName);
+    default: return nullptr;
+    }
+}
+
+void CReplayViewerList::DrawPlayer(const uint8_t* record, int side, int32_t y, uint32_t colour, int32_t layer) const
+{
+    const int32_t x0 = side == 0 ? 241 : 595;
+    if (const char* name = PlayerNameText(record, side); name != nullptr)
+        DrawFontText(x0 + 52, y + 8, name, nullptr, colour, layer + 2, 0, 100, 100, -1);
+    // The winner mark over the side's avatar place.
+    if (showWinner != 0 && rr::Winner(record) == side) {
+        const int32_t avatarX = side == 0 ? 481 : 561;
+        DrawColorRectSolid(nullptr, avatarX, y - 12, 48, 24, ReplayGoldTint(colour), layer + 3, true);
+    }
+}
+
+void CReplayViewerList::DrawRow(const uint8_t* record, int32_t y, uint32_t colour, int32_t layer, int32_t number) const
+{
+    const uint32_t gold = ReplayGoldTint(colour);
+    if (const char* versus = Text(kTextVersus); versus != nullptr)
+        DrawFontTextCentred(545, y + 28, versus, nullptr, gold, layer + 2, 0, 100, 100, -1);
+    DrawPlayer(record, 0, y + 12, colour, layer);
+    DrawPlayer(record, 1, y + 12, colour, layer);
+    const bool isProtected = rr::IsProtected(record);
+    if (isProtected) DrawColorRectSolid(nullptr, 165, y + 5, 32, 32, gold, layer + 2, true);
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", number);
+    DrawFontText(185, y + 21, text, nullptr, isProtected ? gold : colour, layer + 2, 0, 100, 100, -1);
+    DrawReplayDate(record, GetReplayDateColumnX(), y + 21, gold, layer + 2);
+}
+
+void CReplayViewerList::DrawBody(int32_t layer) const
+{
+    const ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    const auto heading = [&](int32_t n) { return Text(kTextHeadingFirst + n); };
+    if (const char* t = heading(2)) DrawFontTextCentred(545, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(0)) DrawFontTextRight(475, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(1)) DrawFontText(615, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(4)) DrawFontText(185, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(3)) {
+        const std::vector<uint8_t> zeros(rr::kSize, 0);
+        DrawFontTextCentred(GetReplayDateColumnX() + DrawReplayDate(zeros.data(), 0, 0, kWhite, -1) / 2, 91, t, nullptr,
+                            kWhite, layer, 0, 100, 100, -1);
+    }
+    DrawColorRectSolid(nullptr, 160, 109, 960, 2, kWhite, layer, true);
+    // The filter label between the shoulder-button marks.
+    const char* label = nullptr;
+    std::string name;
+    if (g.filter == 0) label = Text(kTextFilterAll);
+    else if (g.filter == 1) label = Text(kTextFilterProtected);
+    else {
+        const std::vector<int32_t> order = GetBtlCharaTable().BuildDisplayOrder();
+        const size_t position = size_t(g.filter - 2);
+        const BTL_CHARA_ENTRY* entry =
+            position < order.size() ? GetBtlCharaTable().GetValid(uint32_t(order[position])) : nullptr;
+        if (entry != nullptr) label = (name = entry->name_str).c_str();
+    }
+    if (label != nullptr) DrawFontTextCentred(1052, 41, label, nullptr, kWhite, layer, 0, 100, 100, -1);
+    DrawFontText(922, 37, "L1", nullptr, kWhite, layer, 0, 100, 100, -1);
+    DrawFontText(1135, 37, "R1", nullptr, kWhite, layer, 0, 100, 100, -1);
+    const int32_t total = int32_t(g.filtered.size());
+    if (state == 3 && total == 0) {
+        if (const char* t = Text(kTextEmpty)) DrawFontTextCentred(640, 360, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+        return;
+    }
+    for (int32_t k = 0; k < 10 && g.topRow + k < total; ++k) {
+        const int32_t position = g.topRow + k;
+        const uint8_t* record = g.filtered[size_t(position)];
+        const int32_t y = 117 + 60 * k;
+        if (position == g.selection && cursor.state >= 1 && cursor.state <= 3) {
+            const uint32_t alpha = uint32_t(std::clamp(cursor.alpha, 0, 255)) << 24;
+            DrawColorRectSolid(nullptr, 160, cursor.y - 30, 960, 60, alpha | 0x00FFE860u, layer + 1, true);
+        }
+        const uint32_t colour = rr::IsOnlineKind(rr::Kind(record)) ? kGrey : kWhite;
+        DrawRow(record, y, colour, layer, position + 1);
+    }
+    (void)kNoteRed;  // the record's note texts belong to the replay save data, which keeps none here
+    if (total > kRowsShown) DrawScrollBar(1216, 147, g.topRow, kRowsShown, total, 420, 255, frameCounter, layer);
+}
+
+int32_t CReplayViewerList::Draw()
+{
+    if (state == 0 || state == 17) {
+        GetNowLoading().Draw();
+        return 0;
+    }
+    if (state == 19 || Text(kTextKind100Prefix) == nullptr) return 0;
+    const int32_t layer = embedded ? 120 : 20;
+    if (GetReplayRecordStore().recordsRead && listShown != 0) DrawBody(layer);
+    if (state == 4) infoDialog.Draw();
+    if (helpBarOpen != 0 && state != 9) {
+        std::string help;
+        for (int32_t n : {kTextHelp0, kTextHelp1})
+            if (const char* t = Text(n)) help += std::string(help.empty() ? "" : "   ") + t;
+        DrawFontText(80, 660, help.c_str(), nullptr, kWhite, layer + 5, 0, 100, 100, -1);
+    }
+    if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();
+    if (!embedded) DrawScreenFade();
+    return 0;
+}
+
+// ---- the scene -----------------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<CReplayViewerList> g_list;
+
+void DeleteList()
+{
+    if (g_list == nullptr) return;
+    g_list->Release();
+    g_list.reset();
+    GetReplayViewerGlobals().list = nullptr;
+}
+
+void CreateList(bool embedded)
+{
+    DeleteList();
+    g_list = std::make_unique<CReplayViewerList>(embedded);
+    GetReplayViewerGlobals().list = g_list.get();
+    g_list->StartLoadThread();
+}
+
+}  // namespace
+
+int32_t ReplayViewerProc()
+{
+    SceneState& scene = GetSceneState();
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        GetNowLoading().Restart(20, GetNowLoading().blackScreen);
+        CreateList(false);
+    }
+    if (g_list == nullptr) return 1;
+    const int32_t result = g_list->Update();
+    if (CheckSceneInterrupt()) {
+        DeleteList();
+        LeaveSceneForInterrupt();
+        return 1;
+    }
+    if (result < 0) {
+        DeleteList();
+        if (result == CReplayViewerList::kLeave) {
+            g.onlineContext = g.onlineContextLost = 0;
+            GetSceneRequestWords().demoBattle[0] = GetSceneRequestWords().demoBattle[1] = 0;
+            scene.titleEntryMode = 1;
+            ChangeScene(kTitleScene);
+        }
+        // Playing: the battle set-up has already entered the versus screen.
+        return 1;
+    }
+    g_list->Draw();
+    return 1;
+}
+
+void OpenReplayViewerEmbedded()
+{
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    g.embedded = 1;
+    g.onlineContext = 1;
+    GetNowLoading().Restart(20, GetNowLoading().blackScreen);
+    CreateList(true);
+}
+
+int32_t UpdateReplayViewerEmbedded()
+{
+    if (g_list == nullptr) return -1;
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    int32_t result = g_list->Update();
+    if (CheckSceneInterrupt()) result = CReplayViewerList::kLeave;
+    if (result >= 0) return 0;
+    DeleteList();
+    if (result == CReplayViewerList::kLeave) {
+        g.embedded = 0;
+        g.onlineContext = 0;
+        return -1;
+    }
+    return -2;
+}
+
+void DrawReplayViewer()
+{
+    if (g_list != nullptr) g_list->Draw();
+}
+
+void ReleaseReplayViewer()
+{
+    DeleteList();
+}
+
+void RequestReplayViewerStop()
+{
+    if (g_list != nullptr) g_list->stopRequest = 1;
+}
+
+void ReleaseReplayViewerList()
+{
+    DeleteList();
+    FreeReplayRecordBuffer();
+}
