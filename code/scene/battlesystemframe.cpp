@@ -26,6 +26,17 @@ bool ReadPauseButton(int32_t player, bool held)
 }
 PauseButtonReader g_buttonReader = ReadPauseButton;
 
+bool ReadDemoDecide()
+{
+    for (int pad = 0; pad < 4; ++pad) {
+        CPadState state;
+        state.ReadPad(pad, 0);
+        if (!state.IsEmpty() && (state.IsConfirm(1) || state.TestStart(1))) return true;
+    }
+    return false;
+}
+DemoDecideReader g_demoReader = ReadDemoDecide;
+
 bool ReplayPlaying() { return GetReplayControl().IsPlaying(); }
 
 bool RoundFlowAllowsPause(const CBattleWorld& w)
@@ -79,6 +90,7 @@ void CarryOutAction(int32_t action)
 
 PAUSE_CONTROL& GetPauseControl() { return g_pause; }
 void SetPauseButtonReader(PauseButtonReader reader) { g_buttonReader = reader ? reader : ReadPauseButton; }
+void SetDemoDecideReader(DemoDecideReader reader) { g_demoReader = reader ? reader : ReadDemoDecide; }
 bool TestPauseButton(int32_t player, bool held) { return g_buttonReader(player, held); }
 
 void RequestPause(int32_t flag)
@@ -177,7 +189,11 @@ void BattleSystemFrame()
     } else if (g_pause.pauseKind == 1) {
         player = g_pause.pausePlayer;
         wanted = true;
-    } else if (!w.status.demo) {
+    } else if (w.status.demo) {
+        // A decide press ends a demonstration battle.
+        if (g_demoReader()) w.g.BattleEndCommand = 100;
+        return;
+    } else {
         for (int32_t p = 0; p < 2 && !wanted; ++p) {
             if (CanPlayerPause(p, false)) {
                 player = p;

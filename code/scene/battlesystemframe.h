@@ -31,6 +31,9 @@ size_t LoadPauseControl(std::span<const uint8_t> in);
 using PauseButtonReader = bool (*)(int32_t player, bool held);
 void SetPauseButtonReader(PauseButtonReader reader);
 bool TestPauseButton(int32_t player, bool held);
+// Whether a decide press on any pad fired this frame (a demo battle ends on it).
+using DemoDecideReader = bool (*)();
+void SetDemoDecideReader(DemoDecideReader reader);
 int32_t IsPauseAllowedNow();
 bool CanPlayerPause(int32_t player, bool held);
 

@@ -136,6 +136,20 @@ TEST_F(SystemFrame, TheReplayPauseMenuStartsATakeover)
     EXPECT_EQ(b_.world.g.BattleHalted, 0);
 }
 
+TEST_F(SystemFrame, ADecidePressEndsADemoBattle)
+{
+    static bool decide = false;
+    SetDemoDecideReader([] { return decide; });
+    b_.world.status.demo = 1;
+    Frame(0);
+    EXPECT_FALSE(IsPauseMenuOpen()) << "nobody pauses a demonstration";
+    EXPECT_EQ(b_.world.g.BattleEndCommand, 0);
+    decide = true;
+    Frame();
+    EXPECT_EQ(b_.world.g.BattleEndCommand, 100);
+    SetDemoDecideReader(nullptr);
+}
+
 TEST_F(SystemFrame, ThePauseControlImageHoldsItsFourWords)
 {
     RequestQuickMenu(1);
