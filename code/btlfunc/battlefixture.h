@@ -169,7 +169,6 @@ public:
     void SpectatorStep(bool, bool) override { Note("SpectatorStep"); }
     void OnlineMenusStep() override { Note("OnlineMenusStep"); }
     void FinalOverlays() override { Note("FinalOverlays"); }
-    void StepReplay() override { Note("StepReplay"); }
     void ResetTrainingDummy() override { Note("ResetTrainingDummy"); }
 };
 

@@ -19,9 +19,11 @@
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/replay/replaycontrol.h"
 
 namespace {
 
@@ -367,9 +369,11 @@ bool BattleSceneFrame()
     CBattleWorld& w = Battle();
     BATTLE_SERVICES& s = w.Services();
     w.g.BattleSkipDraw = 0;
-    if ((w.status.battleMode == 1 || w.status.battleMode == 2) && s.replay->ReplayFastForwarding() &&
-        w.g.CharaMoveMode != kCharaMoveModeDisable && !Frozen(w) && w.g.SequencerState > 1) {
-        w.g.BattleSkipDraw = (s.replay->ReplayFrameCounter() % 4u) != 0 ? 1 : 0;
+    const CReplaySeekControl& seek = GetReplaySeekControl();
+    if ((w.status.battleMode == 1 || w.status.battleMode == 2) && GetReplayControl().IsPlaying() && seek.fastForward &&
+        !seek.slowMotion && !seek.Paused() && w.g.CharaMoveMode != kCharaMoveModeDisable && !Frozen(w) &&
+        w.g.SequencerState > 1) {
+        w.g.BattleSkipDraw = (seek.frameCounter % 4) != 0 ? 1 : 0;
     }
     const int32_t request = w.g.TrainingSnapshotRequest;
     const bool blocked = Frozen(w);
@@ -398,7 +402,8 @@ bool BattleSceneFrame()
         w.g.TrainingSnapshotRequest = 0;
         if (request == 2) s.training->ResetTrainingDummy();
     }
-    if (w.g.BattleStartRequest == 0) s.replay->StepReplay();
+    // The replay layer's step: the playback controls and their captures.
+    if (w.g.BattleStartRequest == 0) StepReplayPlayback();
     if (!s.online->IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;
 
     if (s.online->LocalNetworkPlayer() >= 0) s.online->StepPingDisplay();
@@ -441,6 +446,7 @@ void ReleaseBattle(int fullRelease, int mode)
     // The effects go back to the pool.
     ResetBattleEffects();
     s.scene->AfterBattleRelease(mode);
+    GetReplaySeekControl().ReleaseMarks();
     w.g.SequencerState = 0;
     w.g.BattleEndCommand = 0;
 }

@@ -5,6 +5,9 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
+#include "code/replay/replaycontrol.h"
 
 namespace {
 
@@ -349,7 +352,7 @@ TEST(NetworkBattle, SilentPeerEndsTheSessionWithoutDrawing)
     EXPECT_TRUE(BattleSceneFrame());
     EXPECT_EQ(net.ended, 1);
     EXPECT_EQ(net.error, 11);
-    EXPECT_EQ(net.calls, std::vector<std::string>{"StepReplay"});  // no battle frame, no drawing
+    EXPECT_TRUE(net.calls.empty());  // no battle frame, no drawing
     net.rc = 0;
     BattleSceneFrame();
     EXPECT_EQ(b.world.g.NetworkWaitCounter, 0);
@@ -394,27 +397,33 @@ using namespace battletest;
 TEST(BattleSceneFrame, ReplayFastForwardDrawsEveryFourthFrame)
 {
     SyntheticBattle b;
-    struct Replay : RecordingServices {
-        uint32_t counter = 0;
-        bool ReplayFastForwarding() override { return true; }
-        uint32_t ReplayFrameCounter() override { return counter; }
-    } replay;
+    RecordingServices replay;
     b.world.ConnectServices(replay);
     b.world.status.battleMode = 1;
+    CReplayControl& control = BattleReplayControl();
+    control.mode = CReplayControl::kModePlayback;
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    seek.Reset();
+    seek.SetFastForward(true);
     std::vector<int> drawn;
-    for (uint32_t frame = 0; frame < 8; ++frame) {
-        replay.counter = frame;
+    for (int32_t frame = 0; frame < 8; ++frame) {
+        seek.frameCounter = frame;
         replay.calls.clear();
         BattleSceneFrame();
         drawn.push_back(int(std::count(replay.calls.begin(), replay.calls.end(), "DrawStage")));
     }
     EXPECT_EQ(drawn, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0}));
-    // During the round introduction every frame is drawn.
-    b.world.g.CharaMoveMode = kCharaMoveModeDisable;
-    replay.counter = 1;
-    replay.calls.clear();
-    BattleSceneFrame();
-    EXPECT_EQ(std::count(replay.calls.begin(), replay.calls.end(), "DrawStage"), 1);
+    // During the round introduction, and in slow motion, every frame is drawn.
+    for (bool intro : {true, false}) {
+        b.world.g.CharaMoveMode = intro ? kCharaMoveModeDisable : kCharaMoveModeEnable;
+        if (!intro) seek.SetSlowMotion(true);
+        seek.frameCounter = 1;
+        replay.calls.clear();
+        BattleSceneFrame();
+        EXPECT_EQ(std::count(replay.calls.begin(), replay.calls.end(), "DrawStage"), 1);
+    }
+    seek.Reset();
+    control.Init();
 }
 
 } // namespace

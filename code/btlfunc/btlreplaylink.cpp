@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btlinputhistory.h"
@@ -78,6 +79,19 @@ public:
             Battle().random.Seed(int32_t(value));
         }
     }
+    // Both the restart of the round and the set-up of the round a seek chose end the battle frame
+    // with command 200: the battle scene then sets the round up from the replay's current block.
+    void RequestRoundRestart() override
+    {
+        if (CurrentBattle() != nullptr) Battle().g.BattleEndCommand = 200;
+    }
+    void RequestRoundSetup() override { RequestRoundRestart(); }
+    // A taken-over side's slots take the pad once the replay has reached the takeover's frame.
+    bool SlotHandedOver(int slot) override
+    {
+        const REPLAY_TAKEOVER& t = GetReplayTakeover();
+        return t.active && !t.ready && CurrentBattle() != nullptr && Battle().Player(slot).side == t.side;
+    }
     void ClearComputerInputs() override
     {
         CBattleWorld& w = Battle();
@@ -113,6 +127,9 @@ void ReplayRoundCreated()
     CReplayControl& control = BattleReplayControl();
     control.OnRoundInit();
     control.OnRoundStart();
+    // Playback controls start afresh with every round; a takeover ends with its round.
+    GetReplaySeekControl().Reset();
+    GetReplayTakeover() = REPLAY_TAKEOVER{};
 }
 
 bool ReplayNextRound() { return BattleReplayControl().NextBlock() != 0; }

@@ -95,9 +95,6 @@ public:
 class IBattleReplayServices {
 public:
     virtual ~IBattleReplayServices() = default;
-    virtual void StepReplay() {}
-    virtual bool ReplayFastForwarding() { return false; }
-    virtual uint32_t ReplayFrameCounter() { return 0; }
     virtual void StepReplayClocks() {}
     // The replay control's mode (2 while a replay plays back).
     virtual int32_t ReplayMode() { return 0; }

@@ -1,6 +1,7 @@
 #include "code/btlfunc/btltables.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlboundeff.h"
@@ -72,10 +73,29 @@ std::string GetExStringText(std::string_view tag)
     const char* value = g_exStrings.GetValue(tag);
     return *value != '\0' ? std::string(value) : std::string("*");
 }
-// The menu definitions belong to the pause and training menus, which are not built yet.
-char* LoadPauseMenuIni() { return nullptr; }
+namespace {
+char* g_pauseMenuIni = nullptr;
+}  // namespace
+
+// The pause menu's definition, read whole; the text stays the cache until it is freed.
+char* LoadPauseMenuIni()
+{
+    std::optional<WholeFile> file = ReadWholeFile("./System/str_jp/pausemenu.ini");
+    if (!file) return nullptr;
+    char* text = new char[size_t(file->size) + 1];
+    std::memcpy(text, file->data.get(), file->size);
+    text[file->size] = '\0';
+    g_pauseMenuIni = text;
+    return text;
+}
+const char* PauseMenuIniCache() { return g_pauseMenuIni; }
+// The training menu's definition belongs to the training menu, which is not built yet.
 char* LoadTrainingMenuIni() { return nullptr; }
-void FreeMenuIniBuffer(char* buffer) { delete[] buffer; }
+void FreeMenuIniBuffer(char* buffer)
+{
+    if (buffer != nullptr && buffer == g_pauseMenuIni) g_pauseMenuIni = nullptr;
+    delete[] buffer;
+}
 void SetupTutorialCharacters() {}
 void ResetTutorialSelection() {}
 

@@ -37,6 +37,8 @@ std::string GetExStringText(std::string_view tag);
 // Read the pause-menu and training-menu definitions; each returns its buffer (null when missing),
 // which the caller keeps and frees.
 char* LoadPauseMenuIni();
+// The pause menu definition text last read, until it is freed (null: none).
+const char* PauseMenuIniCache();
 char* LoadTrainingMenuIni();
 void FreeMenuIniBuffer(char* buffer);
 // Prepares every tutorial character's data.

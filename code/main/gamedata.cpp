@@ -20,6 +20,7 @@
 #include "code/playerresult/profiletables.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/savedata/savedata.h"
 #include "code/main/appconfig.h"
 #include "code/savedata/saveloadflow.h"

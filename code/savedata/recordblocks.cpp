@@ -187,5 +187,3 @@ void ResetSaveDataInitValue()
     g_initValue = 0;
 }
 
-// The replay save texts come with the replay save dialog.
-bool LoadReplaySaveTexts() { return false; }

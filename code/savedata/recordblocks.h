@@ -223,4 +223,3 @@ void AttachDefaultSaveRecord();
 // The save-data value game-data initialisation sets after the name-entry table.
 void ResetSaveDataInitValue();
 
-bool LoadReplaySaveTexts();

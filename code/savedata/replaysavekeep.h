@@ -1,6 +1,5 @@
-// The replay save dialog of the save data, in its least form: a started save keeps the record it
-// was given (time header, information record and replay bytes) in memory until the replay
-// collection exists to write it; the dialog ends at once.
+// The end menu's replay save: each save it starts is remembered (time header, information record
+// and replay bytes, for the upload and for checks) and handed to the replay collection's save flow.
 #pragma once
 
 #include <array>
@@ -22,9 +21,10 @@ struct REPLAY_SAVE_REQUEST {
 // The dialog's online byte (1 online, 0 offline), set before BeginReplaySave.
 uint8_t& ReplaySaveDialogOnline();
 // 1 when the save started; 0 (nothing kept) for data over 30,720 bytes.
-int BeginReplaySave(int32_t saveKind, int32_t acceptedPlayers, int32_t spectator, const uint8_t* timeHeader,
-                    const uint8_t* information, const uint8_t* data, uint32_t length);
-// 1 while the dialog is busy; the least form is never busy.
-int UpdateReplaySaveDialog();
+int StartEndMenuReplaySave(int32_t saveKind, int32_t acceptedPlayers, int32_t spectator, const uint8_t* timeHeader,
+                           const std::array<uint16_t, 8>& date, const uint8_t* information, const uint8_t* data,
+                           uint32_t length);
+// One frame of the collection's save flow; 1 while it runs.
+int UpdateEndMenuReplaySave();
 // The saves started so far (the last one at the back), for the collection and for tests.
 std::vector<REPLAY_SAVE_REQUEST>& KeptReplaySaves();

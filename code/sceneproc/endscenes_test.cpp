@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlframe.h"
+#include "code/replay/replayfile.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -365,8 +366,9 @@ bool g_replayLoads = false;
 
 TEST_F(EndScenes, ReplayVsMenuFadesPicksAndLoadsOrReturnsToTheTitle)
 {
-    folder_.Write("Replay/b_match.rep", "x");
-    folder_.Write("Replay/a_match.rep", "x");
+    const std::vector<uint8_t> replay = CReplayFile().SerializeToBytes();
+    folder_.WriteBytes("Replay/b_match.rep", replay);
+    folder_.WriteBytes("Replay/a_match.rep", replay);
     GetReplayVsMenuHooks() = ReplayVsMenuHooks{
         [](const std::string& name) {
             g_replayCalls.push_back("load " + name);
@@ -384,9 +386,9 @@ TEST_F(EndScenes, ReplayVsMenuFadesPicksAndLoadsOrReturnsToTheTitle)
         int32_t scene, entry;
     };
     const Case cases[] = {
-        {host::kPadA, 0, true, {"load a_match.rep", "setup", "start"}, kSceneBattle, 1},
+        {host::kPadA, 0, true, {"load ./Replay/a_match.rep", "setup", "start"}, kSceneBattle, 1},
         {host::kPadA, host::kPadB, true, {}, kSceneTitle, 1},  // cancel wins over confirm
-        {host::kPadA, 0, false, {"load a_match.rep"}, kSceneTitle, 1},
+        {host::kPadA, 0, false, {"load ./Replay/a_match.rep"}, kSceneTitle, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.calls.size());
@@ -400,7 +402,7 @@ TEST_F(EndScenes, ReplayVsMenuFadesPicksAndLoadsOrReturnsToTheTitle)
             ++fadeIn;
         }
         EXPECT_EQ(fadeIn, 16);
-        for (int i = 0; i < 200 && !GetReplayVsMenu().layer->WorkerDone(); ++i)
+        for (int i = 0; i < 400 && !GetReplayVsMenu().layer->Settled(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         RunFrame();
         RunFrame(c.pad0, c.pad1);

@@ -1,5 +1,6 @@
 #include "code/sceneproc/replaysetup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
@@ -41,12 +42,22 @@ std::string CheckReplayHeaderTables(const REPLAY_FILE_HEADER& header)
 
 bool LoadReplayForPlayback(const std::string& name)
 {
-    // Only a plain file name of the replay folder is taken.
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\:") != std::string::npos) {
-        LogRefusal(name, "not a file name of the replay folder");
+    // Only a file of the replay folder or of a folder below it is taken: a plain name, or a path
+    // that starts with the replay folder, whose parts are plain names.
+    const std::string prefix = std::string(kReplayFolder) + "/";
+    const std::string relative = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
+    bool plain = !relative.empty() && relative.find_first_of("\\:") == std::string::npos;
+    for (size_t start = 0; plain && start <= relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        const std::string part = relative.substr(start, end - start);
+        plain = !part.empty() && part != "." && part != "..";
+        start = end + 1;
+    }
+    if (!plain) {
+        LogRefusal(name, "not a file of the replay folder");
         return false;
     }
-    const std::string path = std::string(kReplayFolder) + "/" + name;
+    const std::string path = prefix + relative;
     CReplayFile loaded;
     if (loaded.LoadFromFile(path) != 1) {
         LogRefusal(name, loaded.errorText.empty() ? "the file cannot be read" : loaded.errorText);

@@ -26,7 +26,8 @@ TEST(ReplaySetup, FilesThatCannotBePlayedAreRefusedAndChangeNothing)
     folder.WriteBytes("Replay/cut.rep", cut);
     folder.WriteBytes("outside.rep", unknown.SerializeToBytes());
 
-    for (const char* name : {"unknown.rep", "cut.rep", "missing.rep", "../outside.rep", "..", ""}) {
+    for (const char* name : {"unknown.rep", "cut.rep", "missing.rep", "../outside.rep", "..", "", "./Replay/../outside.rep",
+                             "./Replay/sub/../../x.rep", "./Replay/", "sub//x.rep", "sub\\x.rep"}) {
         EXPECT_FALSE(LoadReplayForPlayback(name)) << name;
         EXPECT_EQ(control.replay.header.stage, 77) << name;
         EXPECT_EQ(control.replay.BlockCount(), 0) << name;

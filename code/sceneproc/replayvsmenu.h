@@ -3,6 +3,7 @@
 // that cannot be read, returns to the title.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -11,51 +12,100 @@
 #include <thread>
 #include <vector>
 
+#include "code/replay/replayfile.h"
+
 constexpr int32_t kSceneReplayVsMenu = 23;
 
-// The replay browser layer in its least form: a worker lists the files of its folder; the step
-// takes a colour key and a button (1 confirm: the selected file is chosen, state 3; 2 cancel,
-// state 4). Moving the selection belongs to the browser's own screen, which is not built yet:
-// the first file listed is the one selected.
+// One row of the replay browser: a folder, or a replay file whose header was accepted.
+struct REPLAY_FILER_ITEM {
+    bool isFolder = false;
+    // 0 not yet tested, 1 valid replay, -1 cannot be opened or no valid header, -3 other version.
+    int32_t status = 0;
+    std::string name;
+    std::string fullPath;
+    std::unique_ptr<REPLAY_FILE_HEADER> header;
+};
+
+// The information panel: status (0 valid, -1 other version, -2 missing or unknown file, -3 folder
+// gone, -4 parent folder gone), then the header's sides, winner, rules and date.
+struct REPLAY_FILER_INFO {
+    int32_t status = 0;
+    std::array<int32_t, 2> computer{};
+    std::array<int32_t, 2> chara{};
+    std::array<uint32_t, 2> colourWord{};
+    int32_t winner = 0;
+    int32_t roundsToWin = 0;
+    int32_t timerSpeed = 0;
+    int32_t damageLevel = 0;
+    std::array<uint16_t, 6> date{};
+};
+
+// The replay browser: walks the folders below its root, lists sub-folders and the replay files
+// whose header is valid, shows the cursor row's header in a panel and hands the chosen file's
+// path to its owner. Listing and header reading run on a worker thread; the lists, the cursor and
+// the panel are shared with it under one lock, and the lists are rebuilt only after the worker
+// acknowledged a pause.
 class CReplayFilerLayer {
 public:
-    static constexpr int32_t kStart = 1, kListing = 2, kChosen = 3, kCancelled = 4;
+    static constexpr int32_t kIdle = 0, kStart = 1, kBrowsing = 2, kChosen = 3, kCancelled = 4;
+    static constexpr int32_t kVisibleRows = 24;
 
-    CReplayFilerLayer(std::string basePath, std::string folder);
+    CReplayFilerLayer();
     virtual ~CReplayFilerLayer();
     CReplayFilerLayer(const CReplayFilerLayer&) = delete;
     CReplayFilerLayer& operator=(const CReplayFilerLayer&) = delete;
 
-    // State 1: clears the selection and list, adds one empty entry and starts the worker.
-    void Begin();
-    // State 2: takes the worker's list once it has finished.
-    void Update();
-    void Step(int32_t colourKey, int32_t button);
-    // Stops and waits for the worker, then releases the list.
+    // One frame after the owner set the input; returns the state before the call.
+    int32_t Update();
+    void HandleInput();
+    void Draw();
+    // The full path of the cursor row.
+    [[nodiscard]] std::string SelectedPath() const;
+    // Stops and waits for the worker, frees every row.
     void Close();
 
-    [[nodiscard]] const std::string& ChosenName() const;
-    [[nodiscard]] const std::vector<std::string>& Entries() const { return entries_; }
-    [[nodiscard]] bool WorkerDone() const { return workerDone_.load(); }
+    // What the owner and tests read.
+    [[nodiscard]] int32_t RowCount() const;
+    [[nodiscard]] std::vector<std::string> RowNames() const;
+    [[nodiscard]] int32_t RowStatus(int32_t row) const;
+    [[nodiscard]] int32_t Cursor() const;
+    [[nodiscard]] int32_t TopRow() const { return topRow; }
+    [[nodiscard]] int32_t Depth() const { return depth; }
+    [[nodiscard]] bool Settled() const;  // the worker has nothing left to list or test
+    [[nodiscard]] bool InformationLoaded() const;
+    [[nodiscard]] REPLAY_FILER_INFO Information() const;
+    [[nodiscard]] std::string CurrentPath() const;
 
-    int32_t state = kStart;
-    int32_t kind = 0;
-    int32_t selection = 0;
-    int32_t busy = 0;
-    int32_t colourKey = 255;
-    int32_t workerState = 0;
+    std::atomic<int32_t> state{kIdle};
+    int32_t drawPriority = 0;
+    std::string rootPath = ".";
+    std::string currentPath = ".";
+    int32_t topRow = 0;
+    int32_t depth = 0;
+    int32_t inputDirection = 0;  // 2 down, 8 up, 4 page up, 6 page down
+    int32_t inputButton = 0;     // 1 decide, 2 cancel
+    int32_t redraw = 1;
 
 private:
+    void WorkerMain();
     void ListFolder();
+    void ProcessPending();
+    void LoadInformation();
+    void FreeRows();
+    void PauseWorkerAndRelist();
+    static bool ReadHeader(REPLAY_FILER_ITEM& item);
 
-    std::string basePath_;
-    std::string folder_;
-    std::vector<std::string> entries_;
-    std::vector<std::string> found_;
-    std::mutex foundLock_;
+    mutable std::mutex lock_;
+    std::vector<std::unique_ptr<REPLAY_FILER_ITEM>> pendingFolders_;
+    std::vector<std::unique_ptr<REPLAY_FILER_ITEM>> pendingFiles_;
+    std::vector<std::unique_ptr<REPLAY_FILER_ITEM>> shown_;
+    std::vector<int32_t> cursorStack_;
+    std::string pathText_;
+    bool infoLoaded_ = false;
+    REPLAY_FILER_INFO info_;
     std::thread worker_;
-    std::atomic<bool> workerDone_{false};
-    std::atomic<bool> stop_{false};
+    std::atomic<int32_t> running_{0};
+    std::atomic<int32_t> workerState_{0};
 };
 
 // What the menu needs of the replay files: a load that answers whether the chosen file can be

@@ -6,6 +6,7 @@
 
 #include "tools/sample_matchprep.h"
 #include "tools/sample_savedata.h"
+#include "tools/sample_replayview.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_battlescript.h"
 #include "tools/sample_bgselect.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     AddHudSampleData(data);
     AddTextSampleData(data);
     AddSaveDataSampleData(data);
+    AddReplayViewSampleData(data);
     AddScreenPartSampleData(data);
     AddCommandListSampleData(data);
     AddCharacterSampleData(data);

@@ -12,17 +12,35 @@
 #include "code/scene/endmenu/vsrepsavemenu.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
+#include "code/savedata/replaysavedata.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
+// The replay collection's save flow asks its questions through the message windows: each is
+// answered yes (create the collection) or acknowledged; other windows read the pads.
+void ConfirmSaveFlowWindows(CSceneDlgInput& input)
+{
+    static int32_t turn = 0;
+    if (GetSaveDataReplay().State() == 1) {
+        // Up onto YES, then confirm.
+        if (++turn % 2 == 0) input.direction = 8;
+        else input.confirm = 1;
+        return;
+    }
+    ReadSceneDlgPads(input);
+}
+
 class EndMenu : public PadLayerTest {
 protected:
     void SetUp() override
     {
         PadLayerTest::Start();
+        SetSceneDlgInputReader(&ConfirmSaveFlowWindows);
         GetPlayModeState().playType = 1;
         for (int side = 0; side < 2; ++side) GetPcInfo(side).ClearMatchStatistics();
         KeptReplaySaves().clear();
@@ -32,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        SetSceneDlgInputReader(nullptr);
         step.Release();
         GetSystemSettingData().MutableBytes()[12] = 0;
         GetSystemSaveData().ClearReplayOptions();
@@ -62,6 +81,7 @@ protected:
         m.computerSide = {false, secondIsComputer};
         return m;
     }
+    TempDataFolder folder_;
     CEndMenuStep step;
     int32_t leave = 0;
 };
@@ -152,8 +172,9 @@ TEST_F(EndMenu, StartSavesTheReplayAndTheOptionSavesWithoutAPress)
     Press(0, host::kPadStart);
     ASSERT_NE(step.SaveMenu(), nullptr);
     EXPECT_EQ(step.MenuInputAllowed(), 0);
-    Idle(12);
+    for (int i = 0; i < 400 && step.SaveMenu() != nullptr; ++i) Frame();
     EXPECT_EQ(step.SaveMenu(), nullptr) << "the save menu fades out and reports";
+    EXPECT_TRUE(folder_.Exists("winsave/REP-DATA") || GetSaveDataReplay().State() != 1) << "the collection's flow ran";
     ASSERT_EQ(KeptReplaySaves().size(), 1u);
     const REPLAY_SAVE_REQUEST& saved = KeptReplaySaves()[0];
     EXPECT_EQ(bytes::LoadU32LE(saved.information.data()), 5u);
@@ -185,7 +206,7 @@ TEST_F(EndMenu, TheWatchModeSavesAndLeavesWithoutAChoice)
     EXPECT_EQ(step.Menu()->kind, 1);
     EXPECT_EQ(step.Menu()->items.Count(), 0) << "results panels only";
     EXPECT_NE(step.SaveMenu(), nullptr) << "the watch mode always saves";
-    Idle(20);
+    Idle(400);
     EXPECT_EQ(leave, kLeaveCharaSelect);
     EXPECT_EQ(KeptReplaySaves().size(), 1u);
 }

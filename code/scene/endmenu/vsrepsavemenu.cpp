@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/sysstring.h"
@@ -203,8 +204,8 @@ int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uplo
     const std::array<uint8_t, 16> timeHeader = ReplaySaveTimeHeader(ReplaySaveLocalTime());
     const bool online = saveKind == 2;
     ReplaySaveDialogOnline() = online ? 1 : 0;
-    const int started = BeginReplaySave(saveKind, acceptedPlayers, 0, timeHeader.data(), record.data(), data.data(),
-                                        uint32_t(data.size()));
+    const int started = StartEndMenuReplaySave(saveKind, acceptedPlayers, 0, timeHeader.data(), info.time, record.data(),
+                                               data.data(), uint32_t(data.size()));
     if (started && uploadBuffer && bufferSize >= data.size() + 648) {
         const size_t n = WriteReplayUploadRecord(info, data, std::span<uint8_t>(uploadBuffer, bufferSize));
         if (n > 0) {
@@ -271,7 +272,7 @@ void CVsRepSaveMenu::Update()
         break;
     }
     case 3:
-        if (!UpdateReplaySaveDialog()) SetState(afterSave);
+        if (!UpdateEndMenuReplaySave()) SetState(afterSave);
         break;
     case 5:
         if (ReadMenuPress(saveKind, padMask)) SetState(4);
@@ -318,4 +319,5 @@ void CVsRepSaveMenu::Update()
 void CVsRepSaveMenu::Draw()
 {
     if (dialog) dialog->Draw();
+    if (state == 3) DrawReplaySaveDialog(layer);
 }

@@ -1,0 +1,72 @@
+// The replay browser from boot: the developer list's "REPLAY VIEW" opens the replay VS menu, whose
+// browser lists the sample replay folder the way a player sees it.
+#include "code/main/bootscenario_fixture.h"
+
+#include "code/scene/mainmenu/devmodelist.h"
+#include "code/sceneproc/endscenes.h"
+#include "code/sceneproc/replayvsmenu.h"
+#include "tools/sample_replayview.h"
+
+namespace {
+
+constexpr int32_t kSceneReplayVsMenuId = 23;
+
+class ReplayViewScenario : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddReplayViewSampleData(data); }
+    void SetUp() override
+    {
+        BootScenarioTest::SetUp();
+        // The program registers the end-of-run scenes, the replay VS menu among them, at start-up.
+        RegisterEndOfRunScenes();
+    }
+
+    static CReplayFilerLayer* Browser() { return GetReplayVsMenu().layer.get(); }
+    bool Settle()
+    {
+        return RunUntil([] { return Browser() != nullptr && Browser()->Settled(); }, 2000);
+    }
+};
+
+TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowser)
+{
+    WakeUp();
+    ChangeScene(kSceneTitle);
+    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    SetTitleResult(kTitleDevModeList, 0);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
+    Step();
+    for (int i = 0; i < 12; ++i) Press(host::kPadDown);
+    ASSERT_EQ(GetDevModeList().entries[size_t(GetDevModeList().cursor)].label, "REPLAY VIEW");
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayVsMenuId; }, 200));
+    ASSERT_TRUE(Settle());
+    // Folders first; a lower-case extension is listed, "second.rep.bak" and a non-replay are not.
+    EXPECT_EQ(Browser()->RowNames(), (std::vector<std::string>{"older", "FIRST.REP", "second.rep"}));
+    Press(host::kPadDown);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Browser()->Cursor(), 1);
+    EXPECT_TRUE(Browser()->InformationLoaded());
+    EXPECT_EQ(Browser()->Information().date[2], 1);
+
+    // Into the sub-folder: the parent row first; the other version is listed but refused.
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Browser()->CurrentPath(), "./Replay/older");
+    EXPECT_EQ(Browser()->RowNames(), (std::vector<std::string>{"..", "kept.rep", "old_version.rep"}));
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Browser()->Information().status, -1);
+    Press(host::kPadA);
+    EXPECT_EQ(Browser()->state.load(), CReplayFilerLayer::kBrowsing);
+
+    // Cancel leaves for the title.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneReplayVsMenuId; }, 100));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(Browser(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "code/scene/battlesystemframe.h"
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/pausemenu.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/bytestream.h"
+
+namespace {
+
+constexpr int32_t kSceneTitleId = 3, kSceneCharaSelectId = 24;
+constexpr int32_t kSequencerLeaving = 11;
+
+PAUSE_CONTROL g_pause;
+
+bool ReadPauseButton(int32_t player, bool held)
+{
+    CPadState state;
+    state.ReadPlayer(player, 0);
+    if (state.IsEmpty()) return false;
+    return held ? state.Test(kPadMaskStart, 0) : state.TestStart(1);
+}
+PauseButtonReader g_buttonReader = ReadPauseButton;
+
+bool ReadDemoDecide()
+{
+    for (int pad = 0; pad < 4; ++pad) {
+        CPadState state;
+        state.ReadPad(pad, 0);
+        if (!state.IsEmpty() && (state.IsConfirm(1) || state.TestStart(1))) return true;
+    }
+    return false;
+}
+DemoDecideReader g_demoReader = ReadDemoDecide;
+
+bool ReplayPlaying() { return GetReplayControl().IsPlaying(); }
+
+bool RoundFlowAllowsPause(const CBattleWorld& w)
+{
+    const int32_t s = w.roundFlow.state;
+    return s != 200 && s != 209 && s != 253 && s != 254 && s != 255;
+}
+
+// The menu request of a pause in versus, single play and replay playback.
+PauseMenuRequest MenuRequestFor(const CBattleWorld& w)
+{
+    PauseMenuRequest request;
+    request.mode = w.status.battleMode == 0 ? 1 : 0;
+    if (ReplayPlaying()) {
+        request.mode = GetReplayTakeover().active ? 7 : 2;
+        // No next round to skip to.
+        if (!BattleReplayControl().SeekRound(1, false)) request.flags |= 0x40;
+    }
+    return request;
+}
+
+void CarryOutAction(int32_t action)
+{
+    CBattleWorld& w = Battle();
+    CReplayControl& control = BattleReplayControl();
+    switch (action) {
+    case 3:  // back to character select
+        if (control.IsPlaying()) control.mode = CReplayControl::kModeRecording;
+        ChangeScene(kSceneCharaSelectId);
+        SetSceneEntryParam(1);
+        break;
+    case 4:  // to the title
+        ChangeScene(kSceneTitleId);
+        SetSceneEntryParam(control.IsPlaying() ? 100 : 1);
+        GetSceneState().titleEntryMode = 1;
+        break;
+    case 14: SetSceneEntryParam(1); break;  // the round again
+    case 16: control.SkipRound(1); break;
+    case 17:
+        if (control.SeekRound(-1, false)) control.SkipRound(-1);
+        else w.g.BattleEndCommand = 200;
+        break;
+    case 18: StartTakeover(); break;
+    case 19: EndTakeover(); break;
+    case 20: RetryTakeover(); break;
+    default: break;  // 0 resumes; the lesson actions belong to the lessons
+    }
+}
+
+}  // namespace
+
+PAUSE_CONTROL& GetPauseControl() { return g_pause; }
+void SetPauseButtonReader(PauseButtonReader reader) { g_buttonReader = reader ? reader : ReadPauseButton; }
+void SetDemoDecideReader(DemoDecideReader reader) { g_demoReader = reader ? reader : ReadDemoDecide; }
+bool TestPauseButton(int32_t player, bool held) { return g_buttonReader(player, held); }
+
+void RequestPause(int32_t flag)
+{
+    CBattleWorld& w = Battle();
+    w.g.PauseRequest = flag != 0 ? 1 : 0;
+    if (flag) RefreshBattleHaltFlags();
+    g_pause.menuRequestFlags = 0;
+    g_pause.pauseKind = 1;
+}
+
+void RequestQuickMenu(int32_t player)
+{
+    CBattleWorld& w = Battle();
+    if (w.g.BattleHalted) return;
+    w.g.PauseRequest = 1;
+    RefreshBattleHaltFlags();
+    g_pause.pausePlayer = player;
+    g_pause.pauseKind = 1;
+    g_pause.menuRequestFlags = 0x1000000;
+}
+
+void ClearPause()
+{
+    Battle().g.PauseRequest = 0;
+    RefreshBattleHaltFlags();
+    g_pause.pauseKind = 0;
+}
+
+size_t SavePauseControl(std::span<uint8_t> out)
+{
+    if (out.size() < 16) return 0;
+    const BATTLE_PROCESS_STATE& g = Battle().g;
+    const int32_t words[4] = {g.PauseFlag, g.PauseRequest, g_pause.pausePlayer, g_pause.pauseKind};
+    for (size_t i = 0; i < 4; ++i) bytes::StoreU32BE(out.data() + 4 * i, uint32_t(words[i]));
+    return 16;
+}
+
+size_t LoadPauseControl(std::span<const uint8_t> in)
+{
+    if (in.size() < 16) return 0;
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    g.PauseFlag = int32_t(bytes::LoadU32BE(in.data()));
+    g.PauseRequest = int32_t(bytes::LoadU32BE(in.data() + 4));
+    g_pause.pausePlayer = int32_t(bytes::LoadU32BE(in.data() + 8));
+    g_pause.pauseKind = int32_t(bytes::LoadU32BE(in.data() + 12));
+    return 16;
+}
+
+int32_t IsPauseAllowedNow()
+{
+    const CBattleWorld& w = Battle();
+    if (w.g.SequencerState == kSequencerLeaving || w.g.CharaMoveMode == kCharaMoveModeDisable) return 0;
+    return w.roundFlow.state == 0 && w.roundFlow.koDelay == 0 ? 1 : 0;
+}
+
+bool CanPlayerPause(int32_t player, bool held)
+{
+    const CBattleWorld& w = Battle();
+    const int32_t mode = w.status.battleMode;
+    const bool local = player == w.status.localSide;
+    switch (mode) {
+    case 0:
+    case 3:
+        return local && (g_pause.pauseByRequest || TestPauseButton(player, held)) && IsPauseAllowedNow();
+    case 1:
+    case 2:
+    case 4:
+    case 5: {
+        bool fires = false;
+        if (ReplayPlaying() && !(local && g_pause.pauseByRequest)) {
+            // During playback any pad's start counts.
+            for (int32_t pad = 0; pad < 2 && !fires; ++pad) fires = TestPauseButton(pad, held);
+        } else {
+            fires = (local && g_pause.pauseByRequest) || TestPauseButton(player, held);
+        }
+        if (!fires) return false;
+        if (w.g.SequencerState == kSequencerLeaving || w.g.CharaMoveMode == kCharaMoveModeDisable) return false;
+        if (!RoundFlowAllowsPause(w)) return false;
+        return IsFightInProgress() && !Battle().Services().online->IsNetworkBattle();
+    }
+    default: return false;
+    }
+}
+
+void BattleSystemFrame()
+{
+    CBattleWorld& w = Battle();
+    const bool halted = RefreshBattleHaltFlags() != 0;
+    // Who wants the menu.
+    int32_t player = 0;
+    bool wanted = false;
+    if (halted) {
+        player = g_pause.pausePlayer;
+        wanted = TestPauseButton(player, false);
+    } else if (g_pause.pauseKind == 1) {
+        player = g_pause.pausePlayer;
+        wanted = true;
+    } else if (w.status.demo) {
+        // A decide press ends a demonstration battle.
+        if (g_demoReader()) w.g.BattleEndCommand = 100;
+        return;
+    } else {
+        for (int32_t p = 0; p < 2 && !wanted; ++p) {
+            if (CanPlayerPause(p, false)) {
+                player = p;
+                wanted = true;
+            }
+        }
+    }
+    // Versus, single play and replays open the pause menu.
+    const int32_t mode = w.status.battleMode;
+    if ((mode == 0 || mode == 1 || mode == 2) && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1) && wanted &&
+        !halted) {
+        PauseMenuRequest request = MenuRequestFor(w);
+        request.flags |= g_pause.menuRequestFlags;
+        const int32_t owner = ReplayPlaying() ? w.status.localSide : player;
+        OpenBattlePauseMenu(owner, request);
+        w.g.PauseRequest = 1;
+        RefreshBattleHaltFlags();
+        g_pause.pausePlayer = owner;
+        g_pause.pauseKind = 0;
+    }
+    // Service the open menu while the battle is halted.
+    if (w.g.BattleHalted && GetSceneState().entryParameter == 0 && IsPauseMenuOpen()) {
+        UpdatePauseMenuAndMapResult();
+        DrawBattlePauseMenu();
+        ClosePauseMenuIfResult();
+        if (IsPauseMenuActionReady()) {
+            const int32_t action = GetPauseMenuAction();
+            CloseBattlePauseMenu();
+            CarryOutAction(action);
+            w.g.PauseRequest = 0;
+            g_pause.pauseKind = 0;
+            g_pause.menuRequestFlags = 0;
+            RefreshBattleHaltFlags();
+        }
+    }
+}
+
+void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }

@@ -1,0 +1,46 @@
+// The battle's system frame: first in every battle frame, before anything moves. It decides
+// whether a player asks for the pause menu and opens it, services the open menu and carries out
+// its action (resume, leave to character select or the title, restart, replay round and takeover
+// commands). Around it sits the pause control: the pause request, the applied pause flag (both in
+// the battle's globals), the pausing player and the pause kind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "code/btlfunc/btlservices.h"
+
+struct PAUSE_CONTROL {
+    int32_t pausePlayer = 0;
+    int32_t pauseKind = 0;  // 1: a pause without an open menu is pending
+    int32_t menuRequestFlags = 0;
+    int32_t pauseByRequest = 0;
+};
+PAUSE_CONTROL& GetPauseControl();
+
+void RequestPause(int32_t flag);
+void RequestQuickMenu(int32_t player);
+void ClearPause();
+// The four words (paused, request, player, kind) big-endian in 16 bytes; both return 16 (0 when the
+// buffer is shorter).
+size_t SavePauseControl(std::span<uint8_t> out);
+size_t LoadPauseControl(std::span<const uint8_t> in);
+
+// Whether the player's pause button fires: `held` any start button held, else pressed this frame.
+// Tests install a scripted reader; null restores the pads.
+using PauseButtonReader = bool (*)(int32_t player, bool held);
+void SetPauseButtonReader(PauseButtonReader reader);
+bool TestPauseButton(int32_t player, bool held);
+// Whether a decide press on any pad fired this frame (a demo battle ends on it).
+using DemoDecideReader = bool (*)();
+void SetDemoDecideReader(DemoDecideReader reader);
+int32_t IsPauseAllowedNow();
+bool CanPlayerPause(int32_t player, bool held);
+
+void BattleSystemFrame();
+
+// The system frame as the battle's part, for the battle scene to connect.
+class CBattleSystemFramePart : public IBattlePartsToBuild {
+public:
+    void BattleSystemFrame() override;
+};

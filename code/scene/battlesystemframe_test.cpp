@@ -1,0 +1,169 @@
+#include "code/scene/battlesystemframe.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/pausemenu.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_replayview.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+using namespace battletest;
+
+std::array<bool, 2> g_start{};
+bool ScriptedStart(int32_t player, bool) { return player >= 0 && player < 2 && g_start[size_t(player)]; }
+std::deque<PauseMenuInput> g_menuInput;
+void ScriptedMenu(int32_t, PauseMenuInput& input)
+{
+    if (g_menuInput.empty()) return;
+    input = g_menuInput.front();
+    g_menuInput.pop_front();
+}
+
+class SystemFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CSampleDataBuilder data(folder_.path().string());
+        AddReplayViewSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+        SetPauseButtonReader(ScriptedStart);
+        SetPauseMenuInputReader(ScriptedMenu);
+        g_start = {};
+        g_menuInput.clear();
+        GetPauseControl() = PAUSE_CONTROL{};
+        GetSceneState() = SceneState{};
+        b_.world.status.battleMode = 1;
+    }
+    void TearDown() override
+    {
+        CloseBattlePauseMenu();
+        SetPauseButtonReader(nullptr);
+        SetPauseMenuInputReader(nullptr);
+        GetReplayTakeover() = REPLAY_TAKEOVER{};
+        BattleReplayControl().Init();
+        GetSceneState() = SceneState{};
+    }
+    // One system frame with player p's start pressed (-1 none).
+    void Frame(int32_t p = -1, PauseMenuInput input = {})
+    {
+        g_start = {p == 0, p == 1};
+        g_menuInput.assign(1, input);
+        BattleSystemFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    void UntilMenuTakesInput()
+    {
+        for (int i = 0; i < 500 && IsPauseMenuOpen() && GetBattlePauseMenu()->state != CBtlPauseMenu::kOpen; ++i) Frame();
+        ASSERT_TRUE(IsPauseMenuOpen());
+        ASSERT_EQ(GetBattlePauseMenu()->state, CBtlPauseMenu::kOpen);
+    }
+    void UntilClosed()
+    {
+        for (int i = 0; i < 100 && IsPauseMenuOpen(); ++i) Frame();
+        ASSERT_FALSE(IsPauseMenuOpen());
+    }
+
+    TempDataFolder folder_;
+    SyntheticBattle b_;
+};
+
+TEST_F(SystemFrame, EitherVersusPlayerPausesAndCancelResumes)
+{
+    Frame(1);
+    ASSERT_TRUE(IsPauseMenuOpen());
+    EXPECT_EQ(GetBattlePauseMenu()->mode, 0);
+    EXPECT_EQ(GetPauseControl().pausePlayer, 1);
+    EXPECT_EQ(b_.world.g.BattleHalted, 1);
+    UntilMenuTakesInput();
+    Frame(-1, {.cancel = true});
+    UntilClosed();
+    EXPECT_EQ(b_.world.g.PauseRequest, 0);
+    EXPECT_EQ(b_.world.g.BattleHalted, 0);
+
+    // Nobody pauses once a knock-out is pending or in the round-end states.
+    b_.world.roundFlow.koDelay = 5;
+    Frame(0);
+    EXPECT_FALSE(IsPauseMenuOpen());
+    b_.world.roundFlow.koDelay = 0;
+    b_.world.roundFlow.state = 200;
+    Frame(0);
+    EXPECT_FALSE(IsPauseMenuOpen());
+    b_.world.roundFlow.state = 0;
+
+    // In single play only the local side's player pauses.
+    b_.world.status.battleMode = 0;
+    b_.world.status.localSide = 0;
+    Frame(1);
+    EXPECT_FALSE(IsPauseMenuOpen());
+    Frame(0);
+    ASSERT_TRUE(IsPauseMenuOpen());
+    EXPECT_EQ(GetBattlePauseMenu()->mode, 1);
+}
+
+TEST_F(SystemFrame, TheReplayPauseMenuStartsATakeover)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.mode = CReplayControl::kModePlayback;
+    control.replay.EnsureBlockCount(1);
+    GetReplaySeekControl().frameCounter = 700;
+    Frame(0);
+    ASSERT_TRUE(IsPauseMenuOpen());
+    EXPECT_EQ(GetBattlePauseMenu()->mode, 2);
+    EXPECT_EQ(GetBattlePauseMenu()->flags & 0x40, 0x40) << "no next round";
+    UntilMenuTakesInput();
+    // Continue, previous round, next round (disabled), take over: 2P side, decide.
+    for (int i = 0; i < 3; ++i) Frame(-1, {.direction = 2});
+    Frame(-1, {.direction = 6});
+    Frame(-1, {.confirm = true});
+    UntilClosed();
+    const REPLAY_TAKEOVER& t = GetReplayTakeover();
+    EXPECT_TRUE(t.active);
+    EXPECT_EQ(t.side, 1);
+    EXPECT_EQ(t.markFrame, 600);
+    EXPECT_EQ(b_.world.g.BattleHalted, 0);
+}
+
+TEST_F(SystemFrame, ADecidePressEndsADemoBattle)
+{
+    static bool decide = false;
+    SetDemoDecideReader([] { return decide; });
+    b_.world.status.demo = 1;
+    Frame(0);
+    EXPECT_FALSE(IsPauseMenuOpen()) << "nobody pauses a demonstration";
+    EXPECT_EQ(b_.world.g.BattleEndCommand, 0);
+    decide = true;
+    Frame();
+    EXPECT_EQ(b_.world.g.BattleEndCommand, 100);
+    SetDemoDecideReader(nullptr);
+}
+
+TEST_F(SystemFrame, ThePauseControlImageHoldsItsFourWords)
+{
+    RequestQuickMenu(1);
+    std::array<uint8_t, 16> image{};
+    ASSERT_EQ(SavePauseControl(image), 16u);
+    EXPECT_EQ(image[3], 1) << "paused";
+    EXPECT_EQ(image[7], 1) << "requested";
+    EXPECT_EQ(image[11], 1) << "player";
+    EXPECT_EQ(image[15], 1) << "kind";
+    ClearPause();
+    EXPECT_EQ(b_.world.g.BattleHalted, 0);
+    ASSERT_EQ(LoadPauseControl(image), 16u);
+    EXPECT_EQ(GetPauseControl().pausePlayer, 1);
+    EXPECT_EQ(LoadPauseControl(std::span<const uint8_t>(image.data(), 15)), 0u);
+}
+
+}  // namespace

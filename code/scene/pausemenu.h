@@ -1,0 +1,128 @@
+// The battle pause menu: the list window shown when a player pauses a battle outside training (a
+// versus or single-player battle, a replay with or without a takeover, a lesson, a mission). Its
+// rows come from "./System/str_jp/pausemenu.ini"; which rows appear depends on the mode and the
+// flag word the battle passes. The menu never changes the battle: it ends with a result code that
+// the battle turns into an action. The lesson options and the takeover side are written back when
+// it closes.
+//
+// At most one menu exists; it lives in the battle's pause slot (the action, the menu, the ready
+// flag).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "code/scene_sub/scenedlgbase.h"
+
+struct PauseMenuRequest {
+    int32_t mode = 0;
+    int32_t flags = 0;
+    int32_t reserved[2] = {0, 0};
+    int32_t resumeAllowed = 1;
+    int32_t initialCursorId = 0;
+};
+
+// Row kinds (the ids of the rows).
+enum PauseRowKind : int32_t {
+    kPauseContinue = 0, kPauseCommandList = 1, kPauseSound = 2, kPauseButtons = 3, kPauseToTrainingMode = 4,
+    kPauseKeyboard = 5, kPauseCharaSelect = 6, kPauseSinglePlayMenu = 7, kPauseExit = 8, kPauseRepMenu = 9,
+    kPauseNetExit = 10, kPauseRetry = 11, kPauseChallengeRestart = 12, kPauseNextChallenge = 13,
+    kPauseChallengeSelect = 14, kPauseToTraining = 15, kPauseBattleSpeed = 16, kPauseViewDemo = 17,
+    kPauseAssistOn = 18, kPauseAssistOff = 19, kPauseChallengeHint = 20, kPauseInputDisplay = 21,
+    kPauseBackToLesson = 22, kPauseNextRound = 23, kPausePrevRound = 24, kPauseToReplayAssist = 25,
+    kPauseReplayAssistEnd = 26, kPauseReplayAssistRetry = 27,
+};
+
+// The lesson options the menu shows and writes back (speed level, automatic restart, input
+// history), kept for the lessons.
+struct PauseLessonOptions {
+    int32_t speedLevel = 0;
+    int32_t autoRestart = 0;
+    int32_t inputHistory = 0;
+};
+PauseLessonOptions& GetPauseLessonOptions();
+
+// What one input step of the menu read from the pausing player's pad.
+struct PauseMenuInput {
+    int32_t direction = 0;  // repeat-processed numpad direction
+    bool confirm = false;
+    bool cancel = false;  // the cancel button or a start button pressed this frame
+};
+using PauseMenuInputReader = void (*)(int32_t player, PauseMenuInput& input);
+// Tests install a scripted reader; null restores the pads.
+void SetPauseMenuInputReader(PauseMenuInputReader reader);
+
+class CBtlPauseMenu : public CSceneDlgBase {
+public:
+    static constexpr int32_t kIdle = 0, kOpening = 2, kOpen = 3, kClosing = 4, kFading = 5, kFailed = 7;
+    static constexpr int32_t kVisibleRows = 17;
+
+    CBtlPauseMenu() = default;
+    ~CBtlPauseMenu() override;
+    CBtlPauseMenu(const CBtlPauseMenu&) = delete;
+    CBtlPauseMenu& operator=(const CBtlPauseMenu&) = delete;
+
+    void Reset();
+    void StartLoad();
+    void Update();
+    void Draw();
+    void Release();
+
+    int32_t loaded = 0;
+    std::atomic<int32_t> loaderFinished{0};
+    int32_t mode = 0;
+    int32_t flags = 0;
+    int32_t reserved[2] = {0, 0};
+    int32_t resumeAllowed = 1;
+    int32_t initialCursorId = 0;
+    int32_t layer = 752;
+    int32_t player = -1;
+    int32_t fadeToBlack = 0;
+    int32_t dimAlpha = 0;
+    int32_t menuVisible = 0;
+    int32_t menuAlpha = 0;
+    int32_t inputActive = 0;
+    int32_t result = 0;
+    int32_t state = kIdle;
+    int32_t stateFrames = 0;
+    int32_t activeFrames = 0;
+    int32_t chosenKind = 0;
+    int32_t cursor = 0;
+    int32_t topRow = 0;
+    CSceneDlgItemList rows;
+    std::unique_ptr<CSceneMessageDlg> confirmation;
+    int32_t confirmationKind = 0;
+
+private:
+    bool BuildRows();
+    void InputStep();
+    void Close(int32_t kind);
+    void OpenConfirmation(int32_t kind);
+    void MoveCursor(int32_t delta);
+    void DecideResult();
+
+    std::thread loader_;
+    std::atomic<int32_t> loaderRunning_{0};
+    bool built_ = false;
+};
+
+// The result's action for the battle: 1 -> 0, 2 -> 4, 3 -> 3, 4 -> 5, 101 -> 6, 102 -> 7, 103 -> 8,
+// 104 -> 9, 105 -> 10, 106 -> 11, 110 -> 13, 200 -> 21, 201 -> 22, 202 -> 14, 203 -> 12, 204 -> 15,
+// 205 -> 16, 206 -> 17, 210 -> 18, 211 -> 19, 212 -> 20; -1 no action.
+int32_t PauseMenuActionOf(int32_t result);
+
+// The pause slot.
+int32_t OpenBattlePauseMenu(int32_t player, const PauseMenuRequest& request);
+void UpdateBattlePauseMenu();
+void UpdatePauseMenuAndMapResult();
+void DrawBattlePauseMenu();
+void DrawBattlePauseMenuIfOpen();
+void CloseBattlePauseMenu();
+int32_t ClosePauseMenuIfResult();
+[[nodiscard]] int32_t GetPauseMenuAction();
+[[nodiscard]] bool IsPauseMenuOpen();
+[[nodiscard]] bool IsPauseMenuActionReady();
+[[nodiscard]] CBtlPauseMenu* GetBattlePauseMenu();
