@@ -196,11 +196,7 @@ int CheckPosState(int kind)
 
 void SetNextMoveTable(std::string name)
 {
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return;
-    CMvRequest request;
-    request.name = std::move(name);
-    o->pendingMove.AssignIfPriority(request, true);
+    if (CHARA_DATA* o = Current()) RequestNextMoveTable(*o, std::move(name));
 }
 void SetDeleteMoveTable() { SetNextMoveTable("..."); }
 
@@ -700,6 +696,13 @@ constexpr NamedConstant kPAniConstants[] = {
 };
 
 }  // namespace
+
+void RequestNextMoveTable(CHARA_DATA& o, std::string name)
+{
+    CMvRequest request;
+    request.name = std::move(name);
+    o.pendingMove.AssignIfPriority(request, true);
+}
 
 void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
 {
