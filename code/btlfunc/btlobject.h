@@ -245,7 +245,7 @@ public:
     uint8_t recoveryScaling = 0, airRecoveryAllowed = 0, groundRecoveryAllowed = 0, wallRecoveryAllowed = 0;
     int16_t airRecoveryTime = 0, minAirRecoveryTime = 0;
     uint8_t recoverByte = 0, hitsTakenThisFrame = 0, hitShakeTime = 0, boundEffectNumber = 0,
-            boundEffectFrames = 0, hitResultByte = 0, minScaling = 0;
+            boundEffectFrames = 0, hitValue = 0, minScaling = 0;
     BOUND_RECORD knockState, knockRequest;
     uint8_t boundFlag = 0;
     std::array<uint8_t, kObjectCounterCount> objectCounters{};

@@ -231,7 +231,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i16(c.airRecoveryTime);
     io.i16(c.minAirRecoveryTime);
     for (uint8_t* v : {&c.recoverByte, &c.hitsTakenThisFrame, &c.hitShakeTime, &c.boundEffectNumber,
-                       &c.boundEffectFrames, &c.hitResultByte, &c.minScaling}) {
+                       &c.boundEffectFrames, &c.hitValue, &c.minScaling}) {
         io.u8(*v);
     }
     io.u8(c.boundFlag);

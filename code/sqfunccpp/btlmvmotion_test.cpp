@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/cmdchecktable.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/squirrelfunc/sqslotread.h"
 
@@ -254,3 +258,72 @@ TEST(MoveValueScripts, HitStopSharingAndVirtualGuardTime)
 }
 
 }  // namespace
+
+TEST(MoveValueScripts, SideValuesComboLimitsAirCountersAndComboValues)
+{
+    MotionScripts s;
+    RegisterCommandCheckTables(s.squirrel.GetVM());
+    PLAYER_DATA& p = s.battle.P(0);
+    CBtlStatusStack_Auto current(p);
+    GetPcInfo(0).matchLog.fill(0);
+    s.Call("BMvTbl.SetPP(2, 40)");
+    EXPECT_EQ(s.Call("BMvTbl.AddPP(2, 2)"), 42);
+    EXPECT_EQ(GetPcInfo(0).matchLog[2], 42);
+    const auto pp = GetPcInfo(0).matchLog;
+    for (const char* call : {"BMvTbl.AddPP(-1, 1)", "BMvTbl.GetPP(256)", "BMvTbl.AddPP(256, 1)"}) EXPECT_EQ(s.Call(call), 0) << call;
+    EXPECT_EQ(GetPcInfo(0).matchLog, pp);
+
+    // Combo limits: a cleared set forgets the last bit.
+    s.Call("BMvTbl.SetComboLimit(5)");
+    EXPECT_EQ(p.comboLimitSet[0], 1u << 5);
+    EXPECT_EQ(p.comboLimitIndex, 5);
+    s.Call("BMvTbl.SetComboLimit(1024)");  // outside the 1024 bits: nothing
+    EXPECT_EQ(p.comboLimitIndex, 5);
+    s.Call("BMvTbl.ClearComboLimit(-1)");
+    EXPECT_EQ(p.comboLimitSet[0], 0u);
+    EXPECT_EQ(p.comboLimitIndex, -1);
+
+    // Air counters count only in the air; counter 19 is the air-jump permission.
+    EXPECT_EQ(s.Call("BMvTbl.AddAirJumpCount(1)"), 0);
+    p.overrides.posStatus = {1, 0, 0, 30};
+    EXPECT_EQ(s.Call("BMvTbl.AddAirJumpCount(1)"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(3, -5)"), 0);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(3, 300)"), 255);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(18, 1) + BMvTbl.AddAirCount(-1, 1) + BMvTbl.AddAirCount(20, 1)"), 0);
+    EXPECT_EQ(p.perMoveFlags[18], 0);
+    s.Call("BMvTbl.SetAirJumpOK(0)");
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(19, 0)"), 0);
+    EXPECT_EQ(s.Call("BCMDTbl.CheckAirJump(2)"), 0);
+    s.Call("BMvTbl.SetAirJumpOK(1)");
+    EXPECT_EQ(s.Call("BCMDTbl.CheckAirJump(2) * 10 + BCMDTbl.CheckAirJump(1)"), 10);
+
+    // Combo values of the side: inactive reads 0 and 100; the point keeps to 1..100.
+    COMBO_SUMMARY& combo = SideComboSummary(p);
+    combo.Reset();
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(0) * 1000 + BMvTbl.GetComboInfo(4)"), 100);
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(9)"), -1);
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = -10000 })"), 100);
+    EXPECT_EQ(combo.stunProration, 1);
+    s.Call("BMvTbl.AddComboCount(2)");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(0)"), 2);
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = -60 })"), 40);  // a new combo starts at 100
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = 500 })"), 100);
+    // The rate steps down when the step counter reaches the character's threshold.
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->gainComboPercent = 50;
+    p.definition->gainComboThreshold = 2;
+    s.Call("BMvTbl.SetComboRateValue(80)");
+    s.Call("BMvTbl.AddComboRate()");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(3)"), 100);
+    s.Call("BMvTbl.AddComboRate()");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(3)"), 40);
+    EXPECT_EQ(combo.lastStartCorrection, 40);
+
+    // Recovery flags are read only for a computer-controlled root.
+    s.Call("BMvTbl.SetRecoverMvFlags(6)");
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverMvFlags()"), 0);
+    p.controlByte = 1;
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverMvFlags()"), 6);
+    p.SetComInput({3, 4});
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverStatus().Type * 10 + BMvTbl.GetRecoverStatus().Stick"), 34);
+}

@@ -596,4 +596,31 @@ TEST(SampleThrowScenario, FramesSimulatedAgainMatchByteForByte)
     EXPECT_EQ(m.b.P(0).linked, 0u) << "the throw was released again";
 }
 
+// The thrown fighter's reaction runs through the sample's bound move: the launch takes effect,
+// the fighter lands lying down and, when the down step runs out, gets up into neutral.
+TEST(SampleThrowScenario, TheThrownFighterIsKnockedDownAndGetsUp)
+{
+    SampleThrowMatch m;
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Request(0, "Mv_Throw");
+    for (int frame = 0; frame < 80 && v.currentMove.name != "Mv_Bound"; ++frame) BattleFrameStep({1, 0, 0});
+    ASSERT_EQ(v.currentMove.name, "Mv_Bound");
+    EXPECT_EQ(v.knockRequest.words[kBoundWordRequestFlag], 0) << "the bound move took the request";
+    EXPECT_EQ(v.knockState.words[kBoundWordStatus], 1);
+    EXPECT_LT(v.knockMotion.vy, 0) << "launched upward";
+    bool airborne = false, down = false;
+    int frame = 0;
+    for (; frame < 400 && (v.currentMove.name == "Mv_Bound" || !down); ++frame) {
+        BattleFrameStep({1, 0, 0});
+        airborne = airborne || chara::WorldY(v) < 0;
+        down = down || (v.knockState.words[kBoundWordStep] == 1 && v.knockState.words[kBoundWordDown] != 0);
+    }
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(down) << "the second step lies down";
+    EXPECT_EQ(v.currentMove.name, "Mv_Neutral") << "got up after " << frame << " frames";
+    EXPECT_EQ(chara::WorldY(v), 0);
+    EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
+}
+
 }  // namespace

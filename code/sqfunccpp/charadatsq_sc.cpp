@@ -21,6 +21,8 @@
 #include "code/sqfunccpp/btlmvinput.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlmvvalues.h"
+#include "code/sqfunccpp/btlmvhit.h"
+#include "code/sqfunccpp/btlmvinfo.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/sqfunccpp/btlsqdebug.h"
@@ -837,6 +839,8 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterMoveMotionFunctions(vm, t);
     RegisterMoveFlagFunctions(vm, t);
     RegisterMoveValueFunctions(t);
+    RegisterMoveHitFunctions(t);
+    RegisterMoveInfoFunctions(vm, t);
     RegisterMoveInputFunctions(t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);
