@@ -150,6 +150,11 @@ struct SCRIPT_OBJECT_WORDS {
     uint8_t comboHitSaved = 0;  // the combo hit counter as it was when the object was seized
     // Air jumps: whether they are allowed now and how many were made since the last reset.
     uint8_t airJumpEnabled = 1, airJumpCount = 0;
+    // The jump parameters scripts keep on a root object and the object's jump end flag; the
+    // super-mode value (kept on a fighter, never negative) and the object's limit value.
+    std::array<int8_t, 10> jumpParams{};
+    uint8_t jumpEndFlag = 0;
+    int32_t superModeValue = 0, limitValue = 0;
 };
 
 constexpr int kPatternVariableCount = 20;

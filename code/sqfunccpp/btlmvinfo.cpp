@@ -190,7 +190,9 @@ MvRoundStatus GetMvRoundStatus()
     else r.Time = int16_t(std::min(w.roundTimer.remaining / 60 + 1, 999));
     r.TimeUpdate = IsBattleTimeFlowing() ? 1 : 0;
     const int32_t winner = w.roundFlow.winnerSide;
-    r.WinType = w.roundFlow.matchDecided || w.roundFlow.winType ? (winner == side ? 1 : 0) : -1;
+    // The flow's winner word is 0 until a round is decided: it counts only with a win type.
+    const bool decided = (w.roundFlow.winType != 0 || w.roundFlow.matchDecided != 0) && winner >= 0;
+    r.WinType = decided ? (winner == side ? 1 : 0) : -1;
     r.CharaMoveMode = int16_t(w.g.CharaMoveMode);
     return r;
 }

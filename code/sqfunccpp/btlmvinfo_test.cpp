@@ -54,6 +54,9 @@ TEST(MoveInfoScripts, RoundStatusTimeWinnerAndRound)
     w.roundFlow.winType = 1;
     w.roundFlow.winnerSide = 1;
     EXPECT_EQ(s.Call("BMvTbl.GetMvRoundStatus().WinType"), 0);
+    w.roundFlow.winnerSide = -1;  // a drawn round: no winner
+    EXPECT_EQ(s.Call("BMvTbl.GetMvRoundStatus().WinType"), -1);
+    w.roundFlow.winnerSide = 1;
     w.roundWins.side[1].count = 1;
     EXPECT_EQ(s.Call("BMvTbl.GetMvRoundStatus().isLoseRound * 10 + BMvTbl.GetMvRoundStatus().isWinRound"), 10);
     KoFinishKind(p) = 1;

@@ -327,3 +327,39 @@ TEST(MoveValueScripts, SideValuesComboLimitsAirCountersAndComboValues)
     p.SetComInput({3, 4});
     EXPECT_EQ(s.Call("BMvTbl.GetRecoverStatus().Type * 10 + BMvTbl.GetRecoverStatus().Stick"), 34);
 }
+
+TEST(MoveValueScripts, JumpParametersSuperModeAndLimit)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(0);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParam_Func({ slot = 2, type = _ValGet })"), 0);  // no object
+    CBtlStatusStack_Auto current(p);
+    struct Case {
+        const char* call;
+        int result, param;
+    };
+    const Case cases[] = {
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValSet, val = 20 })", 1, 20},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValAdd, val = -50 })", 1, 0},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValAdd, val = 7 })", 1, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValGet })", 7, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 10, type = _ValSet, val = 3 })", -1, 7},
+        {"BMvTbl.TobiParam_Func({ type = _ValSet, val = 3 })", -1, 7},
+        {"BMvTbl.TobiParam_Func(4)", 0, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValClear })", 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.Call(c.call), c.result) << c.call;
+        EXPECT_EQ(p.scriptWords.jumpParams[2], c.param) << c.call;
+    }
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValSet, val = 1 })"), -1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ slot = 0, type = _ValSet, val = 1 })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValGet })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValAdd })"), 1);
+    s.Call("BMvTbl.SetEmpyricSunderMode(-5)");
+    EXPECT_EQ(s.Call("BMvTbl.GetEmpyricSunderMode()"), 0);
+    s.Call("BMvTbl.SetEmpyricSunderMode(30)");
+    EXPECT_EQ(s.Call("BMvTbl.GetEmpyricSunderMode()"), 30);
+    EXPECT_EQ(s.Call("BMvTbl.SetKxtLimit(9)"), 1);
+    EXPECT_EQ(p.scriptWords.limitValue, 9);
+}

@@ -26,7 +26,7 @@ PLAYER_DATA* RootOwner()
 }
 
 constexpr int kLpRow = 10;
-constexpr int kValAdd = 2;
+constexpr int kValSet = 0, kValGet = 1, kValAdd = 2, kValClear = 3;
 
 // LP: two rows of ten per object. An index outside them reads 0 and writes nothing.
 int32_t* Lp(int row, int i)
@@ -82,6 +82,43 @@ int GetPP(int i) { return Read(Pp(i)); }
 void SetPP(int i, int v) { Write(Pp(i), v); }
 int AddPP(int i, int v) { return Add(Pp(i), v); }
 
+constexpr int kJumpParamSlots = 10;
+
+// One of the root's ten jump parameters: set, add, clear (answers 1 at once) or get; a negative
+// result is held at 0. Answers 1, the parameter for a get, -1 for a slot outside 0..9.
+int TobiParam_Func(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int slot = SqGetIntSlot(args, "slot", -1);
+    if (slot < 0 || slot >= kJumpParamSlots) return -1;
+    int8_t& param = Root(o)->scriptWords.jumpParams[size_t(slot)];
+    const int type = SqGetIntSlot(args, "type", kValSet);
+    const int val = SqGetIntSlot(args, "val", 0);
+    switch (type) {
+    case kValSet: param = int8_t(val); break;
+    case kValAdd: param = int8_t(param + val); break;
+    case kValClear: param = 0; return 1;
+    default: break;
+    }
+    if (param < 0) param = 0;
+    return type == kValGet ? param : 1;
+}
+
+// The object's jump end flag: a get reads it; set and clear need a slot in 0..9 (-1 otherwise).
+int TobiParamEndFlag_Func(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int type = SqGetIntSlot(args, "type", kValSet);
+    if (type == kValGet) return o->scriptWords.jumpEndFlag;
+    if (type != kValSet && type != kValClear) return 1;
+    const int slot = SqGetIntSlot(args, "slot", -1);
+    if (slot < 0 || slot >= kJumpParamSlots) return -1;
+    o->scriptWords.jumpEndFlag = type == kValSet ? uint8_t(SqGetIntSlot(args, "val", 0)) : 0;
+    return 1;
+}
+
 // Combo-limit bits 0..1023 of the root's owner player, with the bit set last (-1 none).
 constexpr int kComboLimitBits = 1024;
 void SetComboLimit(int bit)
@@ -130,6 +167,27 @@ int AddAirJumpCount(int n) { return AddAirCount(kAirJumpCounter, n); }
 void SetAirJumpOK(int v)
 {
     if (CHARA_DATA* o = Current()) o->scriptWords.airJumpEnabled = uint8_t(v);
+}
+
+// The super-mode value of the root's owner player (never negative) and the object's limit value.
+int SetEmpyricSunderMode(int v)
+{
+    PLAYER_DATA* p = RootOwner();
+    if (p == nullptr) return 0;
+    p->scriptWords.superModeValue = std::max(v, 0);
+    return 1;
+}
+int GetEmpyricSunderMode()
+{
+    PLAYER_DATA* p = RootOwner();
+    return p ? p->scriptWords.superModeValue : 0;
+}
+int SetKxtLimit(int v)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    o->scriptWords.limitValue = v;
+    return 1;
 }
 
 // Recovery: the object's recovery move flags (read only for a computer-controlled root), its
@@ -299,6 +357,11 @@ void RegisterMoveValueFunctions(Sqrat::Table& t)
         .Func("GetPP", &GetPP)
         .Func("SetPP", &SetPP)
         .Func("AddPP", &AddPP)
+        .Func("TobiParam_Func", &TobiParam_Func)
+        .Func("TobiParamEndFlag_Func", &TobiParamEndFlag_Func)
+        .Func("SetEmpyricSunderMode", &SetEmpyricSunderMode)
+        .Func("GetEmpyricSunderMode", &GetEmpyricSunderMode)
+        .Func("SetKxtLimit", &SetKxtLimit)
         .Func("SetComboLimit", &SetComboLimit)
         .Func("ClearComboLimit", &ClearComboLimit)
         .Func("AddAirCount", &AddAirCount)

@@ -623,4 +623,21 @@ TEST(SampleThrowScenario, TheThrownFighterIsKnockedDownAndGetsUp)
     EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
 }
 
+// The round's result motions come from the sample move table: the round's winner plays its win,
+// the other its lose motion, and each marks its round end once the motion has played.
+TEST(SampleThrowScenario, ResultMotionsPlayAndEndTheRound)
+{
+    SampleThrowMatch m;
+    m.b.world.roundFlow.winType = 1;
+    m.b.world.roundFlow.winnerSide = 0;
+    ASSERT_TRUE(chara::RequestResultMove(m.b.P(0)));
+    ASSERT_TRUE(chara::RequestResultMove(m.b.P(1)));
+    EXPECT_EQ(m.b.P(0).currentMove.name, "Mv_Win");
+    EXPECT_EQ(m.b.P(1).currentMove.name, "Mv_Lose");
+    EXPECT_EQ(m.b.P(0).roundEndFlags & 2, 0);
+    for (int frame = 0; frame < 60; ++frame) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(m.b.P(0).roundEndFlags & 2, 2);
+    EXPECT_EQ(m.b.P(1).roundEndFlags & 2, 2);
+}
+
 }  // namespace
