@@ -100,7 +100,7 @@ constexpr const char* kMoveTable =
     "  },\n"
     "  Mv_Guard = {\n"
     "    function Init() { BtlMvStd.SetGuardStatus(); }\n"
-    "    function Finalize() { BtlMvStd.ClearGuard(); BtlMvStd.SetGuardFinalize(); }\n"
+    "    function Finalize() { BtlMvStd.SetGuardFinalize(); BtlMvStd.ClearGuard(); }\n"
     "  }\n"
     "};\n";
 

@@ -640,4 +640,28 @@ TEST(SampleThrowScenario, ResultMotionsPlayAndEndTheRound)
     EXPECT_EQ(m.b.P(1).roundEndFlags & 2, 2);
 }
 
+// A guarded hit's push runs through the sample's guard move: the guard takes the push, and when
+// the push has run out the fighter is back in neutral with its guard cleared.
+TEST(SampleThrowScenario, AGuardPushEndsInNeutral)
+{
+    SampleThrowMatch m;
+    PLAYER_DATA& v = m.b.P(1);
+    HIT_VECTOR_REQUEST request;
+    request.vector = 0;
+    request.Apply(v);
+    v.knockRequest.words[kBoundWordGuard] = 1;
+    chara::StartBoundMove(v);
+    BattleFrameStep({1, 0, 0});
+    ASSERT_EQ(v.currentMove.name, "Mv_Guard");
+    EXPECT_EQ(v.guardFlag, 1);
+    EXPECT_TRUE(chara::IsInKnockBack(v));
+    const int32_t x = chara::WorldX(v);
+    int frame = 0;
+    for (; frame < 60 && v.currentMove.name == "Mv_Guard"; ++frame) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(v.currentMove.name, "Mv_Neutral") << frame;
+    EXPECT_EQ(v.guardFlag, 0);
+    EXPECT_FALSE(chara::IsInKnockBack(v));
+    EXPECT_NE(chara::WorldX(v), x) << "the push moved the guard";
+}
+
 }  // namespace
