@@ -66,3 +66,26 @@ MOVE_STATUS ReadMoveStatus(const CHARA_DATA& o)
     }
     return s;
 }
+
+HIT_STATUS_WORDS ReadHitStatus(const CHARA_DATA& o)
+{
+    const uint32_t w = o.contactFlags;
+    HIT_STATUS_WORDS s{};
+    s[3] = int16_t(o.contactKind);
+    if (w == 0) return s;
+    int16_t type = (w & 0x2) ? 2 : (w & 0xF) ? 1 : 0;
+    if (w & 0x4) {
+        type |= 4;
+        if (w & 0x400) type |= 0x10;
+    }
+    if (w & 0x80) type |= 8;
+    if (w & 0x10000) type |= 0x20;
+    if (w & 0x20000) type |= 0x40;
+    s[0] = type;
+    s[1] = (w & 0x20) ? 2 : (w & 0x10) ? 5 : 0;
+    s[2] = (w & 0x100) ? 1 : 0;
+    s[4] = (w & 0x2000) ? 1 : 0;
+    s[5] = (w & 0x8000) ? 1 : (w & 0x4000) ? 2 : 0;
+    s[6] = (w & 0x1000) ? 1 : 0;
+    return s;
+}

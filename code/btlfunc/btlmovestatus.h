@@ -42,3 +42,8 @@ struct MOVE_STATUS {
 
 // The object's status now.
 MOVE_STATUS ReadMoveStatus(const CHARA_DATA& o);
+
+// The hit status scripts read, from the object's hit-status word and hit count, in the order
+// Type, PosState, isDown, Count, isFirstUpdate, isCatchFlag, isMoveable.
+using HIT_STATUS_WORDS = std::array<int16_t, 7>;
+HIT_STATUS_WORDS ReadHitStatus(const CHARA_DATA& o);

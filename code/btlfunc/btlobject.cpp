@@ -128,7 +128,7 @@ void CHARA_DATA::ClearBattleState()
     recoveryScaling = airRecoveryAllowed = groundRecoveryAllowed = wallRecoveryAllowed = 0;
     airRecoveryTime = minAirRecoveryTime = 0;
     recoverByte = hitsTakenThisFrame = hitShakeTime = boundEffectNumber = boundEffectFrames = 0;
-    hitResultByte = minScaling = 0;
+    hitValue = minScaling = 0;
     knockState = knockRequest = BOUND_RECORD{};
     boundFlag = 0;
     objectCounters.fill(0);

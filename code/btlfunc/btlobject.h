@@ -151,6 +151,11 @@ struct SCRIPT_OBJECT_WORDS {
     uint8_t comboHitSaved = 0;  // the combo hit counter as it was when the object was seized
     // Air jumps: whether they are allowed now and how many were made since the last reset.
     uint8_t airJumpEnabled = 1, airJumpCount = 0;
+    // The jump parameters scripts keep on a root object and the object's jump end flag; the
+    // super-mode value (kept on a fighter, never negative) and the object's limit value.
+    std::array<int8_t, 10> jumpParams{};
+    uint8_t jumpEndFlag = 0;
+    int32_t superModeValue = 0, limitValue = 0;
 };
 
 constexpr int kPatternVariableCount = 20;
@@ -246,7 +251,7 @@ public:
     uint8_t recoveryScaling = 0, airRecoveryAllowed = 0, groundRecoveryAllowed = 0, wallRecoveryAllowed = 0;
     int16_t airRecoveryTime = 0, minAirRecoveryTime = 0;
     uint8_t recoverByte = 0, hitsTakenThisFrame = 0, hitShakeTime = 0, boundEffectNumber = 0,
-            boundEffectFrames = 0, hitResultByte = 0, minScaling = 0;
+            boundEffectFrames = 0, hitValue = 0, minScaling = 0;
     BOUND_RECORD knockState, knockRequest;
     uint8_t boundFlag = 0;
     std::array<uint8_t, kObjectCounterCount> objectCounters{};

@@ -95,8 +95,11 @@ bool ApplyMoveRequest(CHARA_DATA& o, bool run)
         player->usedMoves.Add(o.currentMove.name);
     }
     CallEvent(o, "LastUpdate");
-    // A fighter's owner player keeps the status of the move being left.
-    if (!o.IsEffect() && player) player->lastMoveStatus = ReadMoveStatus(o);
+    // A fighter's owner player keeps the move and hit status of the move being left.
+    if (!o.IsEffect() && player) {
+        player->lastMoveStatus = ReadMoveStatus(o);
+        player->lastHitStatus = ReadHitStatus(o);
+    }
     // Children that end with their parent's move, each after its own "LastUpdate".
     EraseChildren(o, 0, kProcFlagEraseParentMoveChange);
 

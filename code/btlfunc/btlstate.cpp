@@ -231,7 +231,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i16(c.airRecoveryTime);
     io.i16(c.minAirRecoveryTime);
     for (uint8_t* v : {&c.recoverByte, &c.hitsTakenThisFrame, &c.hitShakeTime, &c.boundEffectNumber,
-                       &c.boundEffectFrames, &c.hitResultByte, &c.minScaling}) {
+                       &c.boundEffectFrames, &c.hitValue, &c.minScaling}) {
         io.u8(*v);
     }
     io.u8(c.boundFlag);
@@ -285,6 +285,10 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.u8(sw.comboHitSaved);
     io.u8(sw.airJumpEnabled);
     io.u8(sw.airJumpCount);
+    for (int8_t& v : sw.jumpParams) io.u8(reinterpret_cast<uint8_t&>(v));
+    io.u8(sw.jumpEndFlag);
+    io.i32(sw.superModeValue);
+    io.i32(sw.limitValue);
     io.i32(c.objectClass);
     io.i32(c.objectType);
     io.u8(c.held);

@@ -11,6 +11,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/sqfunccpp/btlmovelist.h"
+#include "code/sqfunccpp/btlmvstd.h"
 #include "code/sqfunccpp/btlsqdebug.h"
 #include "code/sqfunccpp/panisq.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -82,7 +83,7 @@ void BattleScriptHost::RegisterAll()
     squirrel_->RemoveScripts("BattleScript");
     sq_collectgarbage(vm);
     Sqrat::RootTable root(vm);
-    root.Bind("BtlMvStd", Sqrat::Table(vm));
+    RegisterMoveStdScriptApi(vm);
     RegisterMoveTableScriptApi(vm);
     RegisterCommandCheckTables(vm);
     RegisterBattleHudScriptFunctions(vm);

@@ -218,5 +218,10 @@ void RegisterMoveDataClasses(HSQUIRRELVM vm, Sqrat::Table& table)
     table.Bind("MvNetworkInfo", Class<MvNetworkInfo>(vm)
                                     .Var("NetworkVsMode", &MvNetworkInfo::NetworkVsMode)
                                     .Var("NetworkVsControlType", &MvNetworkInfo::NetworkVsControlType));
-    table.Bind("MvStageStatus", Class<MvStageStatus>(vm));
+    table.Bind("MvStageStatus", Class<MvStageStatus>(vm)
+                                    .Func("IsStoryBattle", &MvStageStatus::IsStoryBattle)
+                                    .Func("IsTrainingBattle", &MvStageStatus::IsTrainingBattle)
+                                    .Func("GetCpuChara", &MvStageStatus::GetCpuChara)
+                                    .Func("GetPcChara", &MvStageStatus::GetPcChara)
+                                    .Func("GetStartSide", &MvStageStatus::GetStartSide));
 }

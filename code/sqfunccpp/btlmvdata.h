@@ -61,8 +61,14 @@ struct MvNetworkInfo {
     int16_t spare = 0, NetworkVsMode = -1, NetworkVsControlType = -1;
 };
 
+// Single-play flag, local side, side 0's character, 0, side 1's character, 0.
 struct MvStageStatus {
     std::array<int16_t, 6> words{};
+    int IsStoryBattle() const;
+    int IsTrainingBattle() const;
+    int GetCpuChara() const;
+    int GetPcChara() const;
+    int GetStartSide() const;
 };
 
 }  // namespace BtlMvFunc

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
+#include "code/sqfunccpp/cmdchecktable.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/squirrelfunc/sqslotread.h"
 
@@ -280,3 +284,103 @@ TEST(MoveValueScripts, PpWordsAndTheExtraGauge)
 }
 
 }  // namespace
+TEST(MoveValueScripts, SideValuesComboLimitsAirCountersAndComboValues)
+{
+    MotionScripts s;
+    RegisterCommandCheckTables(s.squirrel.GetVM());
+    PLAYER_DATA& p = s.battle.P(0);
+    CBtlStatusStack_Auto current(p);
+    s.Call("BMvTbl.SetPP(2, 40)");
+    EXPECT_EQ(s.Call("BMvTbl.AddPP(2, 2)"), 42);
+    EXPECT_EQ(p.pp[2], 42);
+
+    // Combo limits: a cleared set forgets the last bit.
+    s.Call("BMvTbl.SetComboLimit(5)");
+    EXPECT_EQ(p.comboLimitSet[0], 1u << 5);
+    EXPECT_EQ(p.comboLimitIndex, 5);
+    s.Call("BMvTbl.SetComboLimit(1024)");  // outside the 1024 bits: nothing
+    EXPECT_EQ(p.comboLimitIndex, 5);
+    s.Call("BMvTbl.ClearComboLimit(-1)");
+    EXPECT_EQ(p.comboLimitSet[0], 0u);
+    EXPECT_EQ(p.comboLimitIndex, -1);
+
+    // Air counters count only in the air; counter 19 is the air-jump permission.
+    EXPECT_EQ(s.Call("BMvTbl.AddAirJumpCount(1)"), 0);
+    p.overrides.posStatus = {1, 0, 0, 30};
+    EXPECT_EQ(s.Call("BMvTbl.AddAirJumpCount(1)"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(3, -5)"), 0);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(3, 300)"), 255);
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(18, 1) + BMvTbl.AddAirCount(-1, 1) + BMvTbl.AddAirCount(20, 1)"), 0);
+    EXPECT_EQ(p.perMoveFlags[18], 0);
+    s.Call("BMvTbl.SetAirJumpOK(0)");
+    EXPECT_EQ(s.Call("BMvTbl.AddAirCount(19, 0)"), 0);
+    EXPECT_EQ(s.Call("BCMDTbl.CheckAirJump(2)"), 0);
+    s.Call("BMvTbl.SetAirJumpOK(1)");
+    EXPECT_EQ(s.Call("BCMDTbl.CheckAirJump(2) * 10 + BCMDTbl.CheckAirJump(1)"), 10);
+
+    // Combo values of the side: inactive reads 0 and 100; the point keeps to 1..100.
+    COMBO_SUMMARY& combo = SideComboSummary(p);
+    combo.Init();
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(0) * 1000 + BMvTbl.GetComboInfo(4)"), 100);
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(9)"), -1);
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = -10000 })"), 100);
+    EXPECT_EQ(combo.rate2, 1);
+    s.Call("BMvTbl.AddComboCount(2)");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(0)"), 2);
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = -60 })"), 40);  // a new combo starts at 100
+    EXPECT_EQ(s.Call("BMvTbl.ComboPoint_Calc({ num = 500 })"), 100);
+    // The rate steps down when the step counter reaches the character's threshold.
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->gainComboPercent = 50;
+    p.definition->gainComboThreshold = 2;
+    s.Call("BMvTbl.SetComboRateValue(80)");
+    s.Call("BMvTbl.AddComboRate()");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(3)"), 100);
+    s.Call("BMvTbl.AddComboRate()");
+    EXPECT_EQ(s.Call("BMvTbl.GetComboInfo(3)"), 40);
+    EXPECT_EQ(combo.rateValue, 40);
+
+    // Recovery flags are read only for a computer-controlled root.
+    s.Call("BMvTbl.SetRecoverMvFlags(6)");
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverMvFlags()"), 0);
+    p.controlByte = 1;
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverMvFlags()"), 6);
+    p.SetComInput({3, 4});
+    EXPECT_EQ(s.Call("BMvTbl.GetRecoverStatus().Type * 10 + BMvTbl.GetRecoverStatus().Stick"), 34);
+}
+
+TEST(MoveValueScripts, JumpParametersSuperModeAndLimit)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(0);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParam_Func({ slot = 2, type = _ValGet })"), 0);  // no object
+    CBtlStatusStack_Auto current(p);
+    struct Case {
+        const char* call;
+        int result, param;
+    };
+    const Case cases[] = {
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValSet, val = 20 })", 1, 20},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValAdd, val = -50 })", 1, 0},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValAdd, val = 7 })", 1, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValGet })", 7, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 10, type = _ValSet, val = 3 })", -1, 7},
+        {"BMvTbl.TobiParam_Func({ type = _ValSet, val = 3 })", -1, 7},
+        {"BMvTbl.TobiParam_Func(4)", 0, 7},
+        {"BMvTbl.TobiParam_Func({ slot = 2, type = _ValClear })", 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.Call(c.call), c.result) << c.call;
+        EXPECT_EQ(p.scriptWords.jumpParams[2], c.param) << c.call;
+    }
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValSet, val = 1 })"), -1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ slot = 0, type = _ValSet, val = 1 })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValGet })"), 1);
+    EXPECT_EQ(s.Call("BMvTbl.TobiParamEndFlag_Func({ type = _ValAdd })"), 1);
+    s.Call("BMvTbl.SetEmpyricSunderMode(-5)");
+    EXPECT_EQ(s.Call("BMvTbl.GetEmpyricSunderMode()"), 0);
+    s.Call("BMvTbl.SetEmpyricSunderMode(30)");
+    EXPECT_EQ(s.Call("BMvTbl.GetEmpyricSunderMode()"), 30);
+    EXPECT_EQ(s.Call("BMvTbl.SetKxtLimit(9)"), 1);
+    EXPECT_EQ(p.scriptWords.limitValue, 9);
+}

@@ -4,24 +4,29 @@
 #include <cstdint>
 #include <climits>
 
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
 
 namespace {
 
 CHARA_DATA* Current() { return BattleStatusStack().Current(); }
 
-CHARA_DATA* Root(CHARA_DATA* o)
+CHARA_DATA* Root(CHARA_DATA* o) { return MoveScriptRoot(o); }
+
+PLAYER_DATA* RootOwner()
 {
-    if (o == nullptr) return nullptr;
-    CHARA_DATA* parent = ResolveObject(o->parent);
-    return parent != nullptr ? parent : o;
+    CHARA_DATA* root = Root(Current());
+    return root != nullptr ? root->GetRootPlayer() : nullptr;
 }
 
 constexpr int kLpRow = 10;
-constexpr int kValAdd = 2;
+constexpr int kValSet = 0, kValGet = 1, kValAdd = 2, kValClear = 3;
 
 // LP: two rows of ten per object. An index outside them reads 0 and writes nothing.
 int32_t* Lp(int row, int i)
@@ -83,6 +88,189 @@ int PcGauge_Set(Sqrat::Object args)
     return 1;
 }
 
+constexpr int kJumpParamSlots = 10;
+
+// One of the root's ten jump parameters: set, add, clear (answers 1 at once) or get; a negative
+// result is held at 0. Answers 1, the parameter for a get, -1 for a slot outside 0..9.
+int TobiParam_Func(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int slot = SqGetIntSlot(args, "slot", -1);
+    if (slot < 0 || slot >= kJumpParamSlots) return -1;
+    int8_t& param = Root(o)->scriptWords.jumpParams[size_t(slot)];
+    const int type = SqGetIntSlot(args, "type", kValSet);
+    const int val = SqGetIntSlot(args, "val", 0);
+    switch (type) {
+    case kValSet: param = int8_t(val); break;
+    case kValAdd: param = int8_t(param + val); break;
+    case kValClear: param = 0; return 1;
+    default: break;
+    }
+    if (param < 0) param = 0;
+    return type == kValGet ? param : 1;
+}
+
+// The object's jump end flag: a get reads it; set and clear need a slot in 0..9 (-1 otherwise).
+int TobiParamEndFlag_Func(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    const int type = SqGetIntSlot(args, "type", kValSet);
+    if (type == kValGet) return o->scriptWords.jumpEndFlag;
+    if (type != kValSet && type != kValClear) return 1;
+    const int slot = SqGetIntSlot(args, "slot", -1);
+    if (slot < 0 || slot >= kJumpParamSlots) return -1;
+    o->scriptWords.jumpEndFlag = type == kValSet ? uint8_t(SqGetIntSlot(args, "val", 0)) : 0;
+    return 1;
+}
+
+// Combo-limit bits 0..1023 of the root's owner player, with the bit set last (-1 none).
+constexpr int kComboLimitBits = 1024;
+void SetComboLimit(int bit)
+{
+    PLAYER_DATA* p = RootOwner();
+    if (p == nullptr || bit < 0 || bit >= kComboLimitBits) return;
+    p->comboLimitSet[size_t(bit / 32)] |= 1u << (bit % 32);
+    p->comboLimitIndex = bit;
+}
+void ClearComboLimit(int bit)
+{
+    PLAYER_DATA* p = RootOwner();
+    if (p == nullptr || bit >= kComboLimitBits) return;
+    if (bit < 0) {
+        p->comboLimitSet.fill(0);
+        p->comboLimitIndex = -1;
+        return;
+    }
+    p->comboLimitSet[size_t(bit / 32)] &= ~(1u << (bit % 32));
+    if (p->comboLimitIndex == bit) p->comboLimitIndex = -1;
+}
+
+// The air counters are the per-move flags before the last one (cleared on the ground); counter 17
+// counts the air jumps made, counter 19 names the air-jump permission.
+constexpr int kAirCounterCount = kPerMoveFlagCount - 1;
+constexpr int kAirJumpCounter = 17;
+constexpr int kAirJumpPermission = 19;
+
+// Air counter k of the object: counters 0..17 (17 counts air jumps), 19 the air-jump permission;
+// any other k names nothing.
+uint8_t* AirCounter(CHARA_DATA& o, int k)
+{
+    if (k == kAirJumpPermission) return &o.scriptWords.airJumpEnabled;
+    if (k < 0 || k >= kAirCounterCount) return nullptr;
+    return &o.perMoveFlags[size_t(k)];
+}
+int AddAirCount(int k, int n)
+{
+    CHARA_DATA* o = Current();
+    uint8_t* counter = o ? AirCounter(*o, k) : nullptr;
+    if (counter == nullptr) return 0;
+    if (n != 0 && chara::PositionStatus(*o) == 1) *counter = uint8_t(std::clamp(int(*counter) + n, 0, 255));
+    return *counter;
+}
+int AddAirJumpCount(int n) { return AddAirCount(kAirJumpCounter, n); }
+void SetAirJumpOK(int v)
+{
+    if (CHARA_DATA* o = Current()) o->scriptWords.airJumpEnabled = uint8_t(v);
+}
+
+// The super-mode value of the root's owner player (never negative) and the object's limit value.
+int SetEmpyricSunderMode(int v)
+{
+    PLAYER_DATA* p = RootOwner();
+    if (p == nullptr) return 0;
+    p->scriptWords.superModeValue = std::max(v, 0);
+    return 1;
+}
+int GetEmpyricSunderMode()
+{
+    PLAYER_DATA* p = RootOwner();
+    return p ? p->scriptWords.superModeValue : 0;
+}
+int SetKxtLimit(int v)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    o->scriptWords.limitValue = v;
+    return 1;
+}
+
+// Recovery: the object's recovery move flags (read only for a computer-controlled root), its
+// recovery-command timing and the computer's recovery input.
+int GetRecoverMvFlags()
+{
+    CHARA_DATA* o = Current();
+    CHARA_DATA* root = Root(o);
+    return root != nullptr && root->controlByte == 1 ? o->recoverFlags : 0;
+}
+void SetRecoverMvFlags(int v)
+{
+    if (CHARA_DATA* o = Current()) o->recoverFlags = v;
+}
+int CheckRecoverCommandTiming()
+{
+    CHARA_DATA* o = Current();
+    return o && o->recoverByte != 0 ? 1 : 0;
+}
+BtlMvFunc::MvRecoverStatus GetRecoverStatus()
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || !o->IsFighter()) return {};
+    const CHARA_DATA::ComInput in = o->GetComInput();
+    return {in.buttons, in.stick};
+}
+
+// Combo values of the object's side. The summary's combo point is its second rate (1..100).
+int GetComboInfo(int kind)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    const COMBO_SUMMARY& s = SideComboSummary(*o);
+    const bool active = s.active != 0;
+    switch (kind) {
+    case 0: return active ? s.hits : 0;
+    case 1: return active ? s.hitRecords : 0;
+    case 2: return active ? s.TotalDamage() : 0;
+    case 3: return active ? s.rate : 100;
+    case 4: return active ? s.rate2 : 100;
+    default: return -1;
+    }
+}
+void AddComboCount(int n)
+{
+    if (CHARA_DATA* o = Current()) SideComboSummary(*o).AddHit(n, COMBO_HIT{}, false);
+}
+void SetComboRateValue(int v)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return;
+    COMBO_SUMMARY& s = SideComboSummary(*o);
+    if (s.active) s.rateValue = v;
+}
+// The combo rate steps down by the character's percent of the rate base each time the step
+// counter reaches the character's threshold.
+void AddComboRate()
+{
+    CHARA_DATA* o = Current();
+    const PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
+    const CHARA_DEFINITION* def = p ? p->GetCharaDef() : nullptr;
+    if (def == nullptr) return;
+    COMBO_SUMMARY& s = SideComboSummary(*o);
+    const int32_t factor = int32_t(int64_t(s.rateValue) * def->gainComboPercent / 100);
+    s.ApplyRateAtCount(def->gainComboThreshold, factor);
+}
+int ComboPoint_Calc(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    COMBO_SUMMARY& s = SideComboSummary(*o);
+    const int32_t num = SqGetIntSlot(args, "num", 0);
+    const int64_t point = num == -10000 ? 0 : int64_t(s.active ? s.rate2 : 100) + num;
+    s.rate2 = int32_t(std::clamp<int64_t>(point, 1, 100));
+    return s.active ? s.rate2 : 100;
+}
+
 int SetWallCount(int n)
 {
     CHARA_DATA* root = Root(Current());
@@ -124,46 +312,6 @@ int BoundCorrect_Calc(Sqrat::Object args)
     return o->boundCorrection;
 }
 
-// An effect that passes its hit stop to its parent (partner flag bit 2 while it runs) shares the
-// hit stop of its linked object on the same side.
-CHARA_DATA& HitStopHolder(CHARA_DATA& o)
-{
-    const TIMED_OVERRIDE<uint8_t>& partner = o.overrides.partner;
-    if (!o.IsEffect() || !partner.Active() || (partner.value & 2) == 0) return o;
-    CHARA_DATA* linked = ResolveObject(o.linked);
-    return linked != nullptr && linked->side == o.side ? *linked : o;
-}
-
-int GetHitStop()
-{
-    CHARA_DATA* o = Current();
-    return o ? HitStopHolder(*o).hitStop : 0;
-}
-
-void SetHitStop(int n, int op)
-{
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return;
-    CHARA_DATA& holder = HitStopHolder(*o);
-    int64_t value = n;
-    if (op == kValAdd) value += holder.hitStop;
-    holder.hitStop = int16_t(std::clamp<int64_t>(value, 0, INT16_MAX));
-    if (&holder != o) o->hitStop = 0;
-    if (holder.hitStop == 0) {
-        holder.overrides.hitThrough = 0;
-        holder.hitStopDelay = 0;
-    }
-}
-
-// Virtual-guard time: a negative n reads it, any other stores its low byte.
-int VGuard_Time(int n)
-{
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return 0;
-    if (n >= 0) o->vguardTime = uint8_t(n);
-    return o->vguardTime;
-}
-
 // The root's cancel table: kind 1, 2, 4, 8, 6 name entries 1 to 5; any other kind entry 0.
 int GetMvCancel(int kind)
 {
@@ -174,11 +322,6 @@ int GetMvCancel(int kind)
 }
 
 // The air-skill window of the owner player of the root: begun (state 1, timer 0) and checked (10).
-PLAYER_DATA* RootOwner()
-{
-    CHARA_DATA* root = Root(Current());
-    return root != nullptr ? root->GetRootPlayer() : nullptr;
-}
 void AirSkill_Begin()
 {
     if (PLAYER_DATA* p = RootOwner()) {
@@ -192,6 +335,13 @@ void AirSkill_Check()
 }
 
 }  // namespace
+
+CHARA_DATA* MoveScriptRoot(CHARA_DATA* o)
+{
+    if (o == nullptr) return nullptr;
+    CHARA_DATA* parent = ResolveObject(o->parent);
+    return parent != nullptr ? parent : o;
+}
 
 void RegisterMoveValueFunctions(Sqrat::Table& t)
 {
@@ -208,13 +358,29 @@ void RegisterMoveValueFunctions(Sqrat::Table& t)
         .Func("SetPP", &SetPP)
         .Func("AddPP", &AddPP)
         .Func("PcGauge_Set", &PcGauge_Set)
+        .Func("TobiParam_Func", &TobiParam_Func)
+        .Func("TobiParamEndFlag_Func", &TobiParamEndFlag_Func)
+        .Func("SetEmpyricSunderMode", &SetEmpyricSunderMode)
+        .Func("GetEmpyricSunderMode", &GetEmpyricSunderMode)
+        .Func("SetKxtLimit", &SetKxtLimit)
+        .Func("SetComboLimit", &SetComboLimit)
+        .Func("ClearComboLimit", &ClearComboLimit)
+        .Func("AddAirCount", &AddAirCount)
+        .Func("AddAirJumpCount", &AddAirJumpCount)
+        .Func("SetAirJumpOK", &SetAirJumpOK)
+        .Func("GetRecoverMvFlags", &GetRecoverMvFlags)
+        .Func("SetRecoverMvFlags", &SetRecoverMvFlags)
+        .Func("CheckRecoverCommandTiming", &CheckRecoverCommandTiming)
+        .Func("GetRecoverStatus", &GetRecoverStatus)
+        .Func("GetComboInfo", &GetComboInfo)
+        .Func("AddComboCount", &AddComboCount)
+        .Func("SetComboRateValue", &SetComboRateValue)
+        .Func("AddComboRate", &AddComboRate)
+        .Func("ComboPoint_Calc", &ComboPoint_Calc)
         .Func("SetWallCount", &SetWallCount)
         .Func("SetHoseiMinValue", &SetHoseiMinValue)
         .Func("GetHoseiMinValue", &GetHoseiMinValue)
         .Func("BoundCorrect_Calc", &BoundCorrect_Calc)
-        .Func("GetHitStop", &GetHitStop)
-        .Func("SetHitStop", &SetHitStop)
-        .Func("VGuard_Time", &VGuard_Time)
         .Func("GetMvCancel", &GetMvCancel)
         .Func("AirSkill_Begin", &AirSkill_Begin)
         .Func("AirSkill_Check", &AirSkill_Check);

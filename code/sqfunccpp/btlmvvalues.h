@@ -4,4 +4,9 @@
 
 #include "librariesandsdks/sqrat/sqrat.h"
 
+class CHARA_DATA;
+
 void RegisterMoveValueFunctions(Sqrat::Table& table);
+// The object a move script's stores and counters belong to: the parent, else the object itself
+// (null for null).
+CHARA_DATA* MoveScriptRoot(CHARA_DATA* o);

@@ -596,4 +596,72 @@ TEST(SampleThrowScenario, FramesSimulatedAgainMatchByteForByte)
     EXPECT_EQ(m.b.P(0).linked, 0u) << "the throw was released again";
 }
 
+// The thrown fighter's reaction runs through the sample's bound move: the launch takes effect,
+// the fighter lands lying down and, when the down step runs out, gets up into neutral.
+TEST(SampleThrowScenario, TheThrownFighterIsKnockedDownAndGetsUp)
+{
+    SampleThrowMatch m;
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Request(0, "Mv_Throw");
+    for (int frame = 0; frame < 80 && v.currentMove.name != "Mv_Bound"; ++frame) BattleFrameStep({1, 0, 0});
+    ASSERT_EQ(v.currentMove.name, "Mv_Bound");
+    EXPECT_EQ(v.knockRequest.words[kBoundWordRequestFlag], 0) << "the bound move took the request";
+    EXPECT_EQ(v.knockState.words[kBoundWordStatus], 1);
+    EXPECT_LT(v.knockMotion.vy, 0) << "launched upward";
+    bool airborne = false, down = false;
+    int frame = 0;
+    for (; frame < 400 && (v.currentMove.name == "Mv_Bound" || !down); ++frame) {
+        BattleFrameStep({1, 0, 0});
+        airborne = airborne || chara::WorldY(v) < 0;
+        down = down || (v.knockState.words[kBoundWordStep] == 1 && v.knockState.words[kBoundWordDown] != 0);
+    }
+    EXPECT_TRUE(airborne);
+    EXPECT_TRUE(down) << "the second step lies down";
+    EXPECT_EQ(v.currentMove.name, "Mv_Neutral") << "got up after " << frame << " frames";
+    EXPECT_EQ(chara::WorldY(v), 0);
+    EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
+}
+
+// The round's result motions come from the sample move table: the round's winner plays its win,
+// the other its lose motion, and each marks its round end once the motion has played.
+TEST(SampleThrowScenario, ResultMotionsPlayAndEndTheRound)
+{
+    SampleThrowMatch m;
+    m.b.world.roundFlow.winType = 1;
+    m.b.world.roundFlow.winnerSide = 0;
+    ASSERT_TRUE(chara::RequestResultMove(m.b.P(0)));
+    ASSERT_TRUE(chara::RequestResultMove(m.b.P(1)));
+    EXPECT_EQ(m.b.P(0).currentMove.name, "Mv_Win");
+    EXPECT_EQ(m.b.P(1).currentMove.name, "Mv_Lose");
+    EXPECT_EQ(m.b.P(0).roundEndFlags & 2, 0);
+    for (int frame = 0; frame < 60; ++frame) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(m.b.P(0).roundEndFlags & 2, 2);
+    EXPECT_EQ(m.b.P(1).roundEndFlags & 2, 2);
+}
+
+// A guarded hit's push runs through the sample's guard move: the guard takes the push, and when
+// the push has run out the fighter is back in neutral with its guard cleared.
+TEST(SampleThrowScenario, AGuardPushEndsInNeutral)
+{
+    SampleThrowMatch m;
+    PLAYER_DATA& v = m.b.P(1);
+    HIT_VECTOR_REQUEST request;
+    request.vector = 0;
+    request.Apply(v);
+    v.knockRequest.words[kBoundWordGuard] = 1;
+    chara::StartBoundMove(v);
+    BattleFrameStep({1, 0, 0});
+    ASSERT_EQ(v.currentMove.name, "Mv_Guard");
+    EXPECT_EQ(v.guardFlag, 1);
+    EXPECT_TRUE(chara::IsInKnockBack(v));
+    const int32_t x = chara::WorldX(v);
+    int frame = 0;
+    for (; frame < 60 && v.currentMove.name == "Mv_Guard"; ++frame) BattleFrameStep({1, 0, 0});
+    EXPECT_EQ(v.currentMove.name, "Mv_Neutral") << frame;
+    EXPECT_EQ(v.guardFlag, 0);
+    EXPECT_FALSE(chara::IsInKnockBack(v));
+    EXPECT_NE(chara::WorldX(v), x) << "the push moved the guard";
+}
+
 }  // namespace

@@ -21,6 +21,8 @@
 #include "code/sqfunccpp/btlmvinput.h"
 #include "code/sqfunccpp/btlmvmotion.h"
 #include "code/sqfunccpp/btlmvvalues.h"
+#include "code/sqfunccpp/btlmvhit.h"
+#include "code/sqfunccpp/btlmvinfo.h"
 #include "code/sqfunccpp/btlsq_effobject.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/sqfunccpp/btlsqdebug.h"
@@ -196,11 +198,7 @@ int CheckPosState(int kind)
 
 void SetNextMoveTable(std::string name)
 {
-    CHARA_DATA* o = Current();
-    if (o == nullptr) return;
-    CMvRequest request;
-    request.name = std::move(name);
-    o->pendingMove.AssignIfPriority(request, true);
+    if (CHARA_DATA* o = Current()) RequestNextMoveTable(*o, std::move(name));
 }
 void SetDeleteMoveTable() { SetNextMoveTable("..."); }
 
@@ -701,6 +699,13 @@ constexpr NamedConstant kPAniConstants[] = {
 
 }  // namespace
 
+void RequestNextMoveTable(CHARA_DATA& o, std::string name)
+{
+    CMvRequest request;
+    request.name = std::move(name);
+    o.pendingMove.AssignIfPriority(request, true);
+}
+
 void RegisterConstants(HSQUIRRELVM vm, std::span<const NamedConstant> constants)
 {
     Sqrat::ConstTable consts(vm);
@@ -834,6 +839,8 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterMoveMotionFunctions(vm, t);
     RegisterMoveFlagFunctions(vm, t);
     RegisterMoveValueFunctions(t);
+    RegisterMoveHitFunctions(t);
+    RegisterMoveInfoFunctions(vm, t);
     RegisterMoveInputFunctions(t);
     RegisterMoveDataClasses(vm, t);
     Sqrat::RootTable root(vm);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "librariesandsdks/squirrel/squirrel.h"
 
@@ -28,6 +29,9 @@ struct CCharaData {
 };
 
 }  // namespace BtlSqCoreFunc
+
+// Asks for o's next move by name, as a move script's SetNextMoveTable does.
+void RequestNextMoveTable(CHARA_DATA& o, std::string name);
 
 // The registration passes of the battle VM, in the order the battle script host runs them.
 int RegisterMoveTableScriptApi(HSQUIRRELVM vm);

@@ -156,11 +156,13 @@ int CheckDash(int height, int time)
     return uint8_t(o->dashCounter);
 }
 
+// Air jumps are allowed and fewer than n were made (air counter 17, cleared on the ground).
+constexpr int kAirJumpCounter = 17;
 int CheckAirJump(int n)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr) return 0;
-    return o->scriptWords.airJumpEnabled != 0 && o->scriptWords.airJumpCount < uint8_t(n) ? 1 : 0;
+    return o->scriptWords.airJumpEnabled != 0 && o->perMoveFlags[kAirJumpCounter] < uint8_t(n) ? 1 : 0;
 }
 int ResetAirJump()
 {

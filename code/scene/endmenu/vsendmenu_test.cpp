@@ -12,7 +12,7 @@
 #include "code/scene/endmenu/vsrepsavemenu.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/savedata/replaysavedata.h"
+#include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -21,26 +21,12 @@
 
 namespace {
 
-// The replay collection's save flow asks its questions through the message windows: each is
-// answered yes (create the collection) or acknowledged; other windows read the pads.
-void ConfirmSaveFlowWindows(CSceneDlgInput& input)
-{
-    static int32_t turn = 0;
-    if (GetSaveDataReplay().State() == 1) {
-        // Up onto YES, then confirm.
-        if (++turn % 2 == 0) input.direction = 8;
-        else input.confirm = 1;
-        return;
-    }
-    ReadSceneDlgPads(input);
-}
-
 class EndMenu : public PadLayerTest {
 protected:
     void SetUp() override
     {
         PadLayerTest::Start();
-        SetSceneDlgInputReader(&ConfirmSaveFlowWindows);
+        SetSceneDlgInputReader(&AnswerReplaySaveWindows);
         GetPlayModeState().playType = 1;
         for (int side = 0; side < 2; ++side) GetPcInfo(side).ClearMatchStatistics();
         KeptReplaySaves().clear();

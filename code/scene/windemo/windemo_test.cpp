@@ -13,6 +13,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavekeep.h"
+#include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -353,12 +354,14 @@ TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
             leave = menu.Update();
         }
         if (save) {
+            SetSceneDlgInputReader(&AnswerReplaySaveWindows);
             frame(host::kPadStart);
             menu.Update();
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 400 && (i < 40 || menu.SaveMenu() != nullptr); ++i) {
                 frame();
                 menu.Update();
             }
+            SetSceneDlgInputReader(nullptr);
         }
         frame(host::kPadA, host::kPadA);
         menu.Update();

@@ -1,0 +1,313 @@
+#include "code/sqfunccpp/btlmvinfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/sceneproc/playrecords.h"
+#include "code/sqfunccpp/btlmvdata.h"
+#include "code/sqfunccpp/btlmvvalues.h"
+#include "code/sqfunccpp/charadatsq_sc.h"
+
+using BtlMvFunc::MvNetworkInfo;
+using BtlMvFunc::MvRoundStatus;
+using BtlMvFunc::MvStageStatus;
+
+namespace {
+
+CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+
+CHARA_DATA* Root(CHARA_DATA* o) { return MoveScriptRoot(o); }
+
+constexpr int32_t kModeSingle = 0, kModeTraining = 3, kModeTutorial = 4, kModeSkillTraining = 5;
+constexpr int32_t kPlayKindTraining = 1, kPlayKindSurvival = 4;
+constexpr uint8_t kRoundMarkStart = 1, kRoundMarkEnd = 2;
+constexpr int32_t kTimerNoLimit = 4;
+
+bool IsLesson(const BTL_STATUS& s) { return s.battleMode == kModeTutorial || s.battleMode == kModeSkillTraining; }
+bool IsTraining(const BTL_STATUS& s)
+{
+    return (s.battleMode == kModeSingle && s.playKind == kPlayKindTraining) || s.battleMode == kModeTraining;
+}
+
+// The input device kind of a fighter (0..3 for a player), kept in the player's second word.
+int32_t ControlType(const CHARA_DATA& o)
+{
+    const PLAYER_DATA* p = o.GetRootPlayer();
+    return p ? p->playerWord2 : 0;
+}
+
+int GetPlayerSide()
+{
+    const CHARA_DATA* o = Current();
+    return o ? o->side : 0;
+}
+int GetPlayerNo()
+{
+    const CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    return o->IsFighter() ? o->ownerSlot : -1;
+}
+int GetCharaNo()
+{
+    const CHARA_DATA* o = Current();
+    return o ? o->charaNumber : 0;
+}
+int GetSelectColor()
+{
+    const CHARA_DATA* o = Current();
+    return o ? o->selectedColour : 0;
+}
+int IsCpu()
+{
+    const CHARA_DATA* o = Current();
+    return o && o->controlByte == 1 ? 1 : 0;
+}
+int IsStartSide()
+{
+    const CHARA_DATA* o = Current();
+    return o && o->side == Battle().status.localSide ? 1 : 0;
+}
+int GetControlType()
+{
+    CHARA_DATA* root = Root(Current());
+    return root ? ControlType(*root) : 0;
+}
+
+// The rapid-press kind of the root's input device: 0 for the computer, in lessons and for other
+// devices.
+int GetRapidBeatType(int k)
+{
+    CHARA_DATA* root = Root(Current());
+    if (root == nullptr || root->controlByte == 1 || IsLesson(Battle().status)) return 0;
+    const int32_t type = ControlType(*root);
+    if (type < 0 || type > 3) return 0;
+    static constexpr std::array<int, 4> kKind0{0, 1, 2, 0}, kKind1{0, 1, 1, 1};
+    if (k == 0) return kKind0[size_t(type)];
+    if (k == 1) return kKind1[size_t(type)];
+    return 0;
+}
+
+// k 0: whether the root's owner is its side's active fighter; else whether it is still alive and
+// in play (not standing by).
+int IsActivePlayer(int k)
+{
+    CHARA_DATA* root = Root(Current());
+    PLAYER_DATA* p = root ? root->GetRootPlayer() : nullptr;
+    if (p == nullptr) return 0;
+    if (k == 0) return GetSideActivePlayer(p) == p ? 1 : 0;
+    const auto& alive = p->overrides.alive;
+    if (alive.Active() ? alive.value == 0 : KoFinishKind(*p) != 0) return 0;
+    return (p->playerFlags & 7u) == 0 ? 1 : 0;
+}
+
+// The boss value of the current route entry, for a computer opponent in single play.
+int GetBoss()
+{
+    const CHARA_DATA* o = Current();
+    const BTL_STATUS& s = Battle().status;
+    if (o == nullptr || o->controlByte != 1 || s.battleMode != kModeSingle) return 0;
+    if (s.playKind != 0 && (s.playKind < 2 || s.playKind > 5)) return 0;
+    const BATTLE_PC_INFO& info = GetPcInfo(s.localSide & 1);
+    if (!info.route.loaded || info.stageIndex < 0 || info.stageIndex >= info.route.count) return 0;
+    return info.route.entries[info.stageIndex].boss;
+}
+
+int GetTutoMvFlag()
+{
+    const CHARA_DATA* o = Current();
+    return o ? o->tutorialFlags : 0;
+}
+void SetTutoMvFlag(int v)
+{
+    if (CHARA_DATA* o = Current()) o->tutorialFlags = v;
+}
+
+PLAYER_DATA* Owner()
+{
+    CHARA_DATA* o = Current();
+    return o ? o->GetRootPlayer() : nullptr;
+}
+void SetRoundStart()
+{
+    if (PLAYER_DATA* p = Owner()) p->roundEndFlags |= kRoundMarkStart;
+}
+void SetRoundEnd()
+{
+    if (PLAYER_DATA* p = Owner()) p->roundEndFlags |= kRoundMarkEnd;
+}
+void SetRoundStartType(int v)
+{
+    if (PLAYER_DATA* p = Owner()) p->roundWords[0] = v;
+}
+void BattleActivity_Increment(int i)
+{
+    if (Current() != nullptr) AddAchievementStat(i);
+}
+void Achievement_Unlock(int) {}
+
+bool SideKnockedOut(int side)
+{
+    CBattleWorld& w = Battle();
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (p.inUse && (p.side & 1) == side && KoFinishKind(p) != 0) return true;
+    }
+    return false;
+}
+
+MvRoundStatus GetMvRoundStatus()
+{
+    MvRoundStatus r;
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return r;
+    CBattleWorld& w = Battle();
+    const BTL_STATUS& s = w.status;
+    const int side = o->side & 1;
+    r.isKo = (SideKnockedOut(0) || SideKnockedOut(1)) ? 1 : 0;
+    const PLAYER_DATA* p = o->GetRootPlayer();
+    r.isMyKo = p && KoFinishKind(const_cast<PLAYER_DATA&>(*p)) != 0 ? 1 : 0;
+    r.isWinRound = w.roundWins.side[size_t(side)].count > 0 ? 1 : 0;
+    r.isLoseRound = w.roundWins.side[size_t(1 - side)].count > 0 ? 1 : 0;
+    r.isFirstLoseRound = w.roundWins.side[size_t(side)].firstLoseRound;
+    r.isExtraRound = w.roundWins.extraRound;
+    if (IsLesson(s)) r.Round = -2;
+    else if ((s.battleMode == kModeSingle && (s.playKind == kPlayKindTraining || s.playKind == kPlayKindSurvival)) ||
+             s.battleMode == kModeTraining)
+        r.Round = -1;
+    else r.Round = int16_t(w.roundWins.roundIndex);
+    if (w.roundTimer.index == kTimerNoLimit) r.Time = -1;
+    else if (w.roundTimer.remaining <= 0) r.Time = 0;
+    else r.Time = int16_t(std::min(w.roundTimer.remaining / 60 + 1, 999));
+    r.TimeUpdate = IsBattleTimeFlowing() ? 1 : 0;
+    const int32_t winner = w.roundFlow.winnerSide;
+    // The flow's winner word is 0 until a round is decided: it counts only with a win type.
+    const bool decided = (w.roundFlow.winType != 0 || w.roundFlow.matchDecided != 0) && winner >= 0;
+    r.WinType = decided ? (winner == side ? 1 : 0) : -1;
+    r.CharaMoveMode = int16_t(w.g.CharaMoveMode);
+    return r;
+}
+
+// Single-play flag, local side, side 0's character, 0, side 1's character, 0.
+MvStageStatus GetMvStageStatus()
+{
+    const BTL_STATUS& s = Battle().status;
+    MvStageStatus m;
+    m.words = {int16_t(s.battleMode == kModeSingle ? 1 : 0), int16_t(s.localSide), int16_t(GetPcInfo(0).chara), 0,
+               int16_t(GetPcInfo(1).chara), 0};
+    return m;
+}
+
+MvNetworkInfo GetMvNetworkInfo()
+{
+    MvNetworkInfo n;
+    CHARA_DATA* o = Current();
+    PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
+    if (p == nullptr) return n;
+    IBattleOnlineServices& online = *Battle().Services().online;
+    const int32_t kind = online.LobbyKind();
+    if (kind != 1 && kind != 2) return n;
+    if (online.IsNetworkBattle()) {
+        n.NetworkVsMode = int16_t(kind == 1 ? 0 : 1);
+        const int32_t local = online.LocalNetworkPlayer();
+        n.NetworkVsControlType = int16_t(local < 0 ? 2 : (p->side & 1) == local ? 0 : 1);
+    } else {
+        n.NetworkVsMode = int16_t(kind == 1 ? 2 : 3);
+    }
+    return n;
+}
+
+}  // namespace
+
+namespace BtlMvFunc {
+
+int MvStageStatus::IsStoryBattle() const { return words[0] != 0 ? 1 : 0; }
+int MvStageStatus::IsTrainingBattle() const
+{
+    const BTL_STATUS& s = Battle().status;
+    if (IsTraining(s)) return 1;
+    return s.battleMode == kModeTutorial ? 2 : s.battleMode == kModeSkillTraining ? 3 : 0;
+}
+int MvStageStatus::GetPcChara() const { return words[1] == 1 ? words[4] : words[2]; }
+int MvStageStatus::GetCpuChara() const { return words[1] == 1 ? words[2] : words[4]; }
+int MvStageStatus::GetStartSide() const { return words[1]; }
+
+// Queries about the characters in the battle; scripts make an instance and call its methods.
+struct CSqBtlInfo {
+    uint8_t spare = 0;
+    int CheckCharaAlive(int n)
+    {
+        CBattleWorld& w = Battle();
+        for (int i = 0; i < w.charaList.count; ++i) {
+            const CHARA_DATA* c = w.charaList.Valid(i);
+            if (c && c->IsFighter() && !(w.charaList.entries[size_t(i)].flags & kCharaListRemoved) && c->charaNumber == n)
+                return 1;
+        }
+        return 0;
+    }
+    int CheckCharaAlive_str(const char* name)
+    {
+        if (name == nullptr) return 0;
+        const CBtlCharaTable& table = GetBtlCharaTable();
+        for (uint32_t i = 0; i < table.GetEntryCount(); ++i) {
+            const BTL_CHARA_ENTRY* e = table.GetValid(i);
+            if (e && e->name_short == name) return CheckCharaAlive(int(i));
+        }
+        return 0;
+    }
+};
+
+}  // namespace BtlMvFunc
+
+namespace {
+
+constexpr NamedConstant kInfoConstants[] = {
+    {"_InterruptType_Ko_Atk", 0}, {"_InterruptType_Ko_Def", 1}, {"_InterruptType_Judge", 2},
+    {"_InterruptType_DrawMotion", 3}, {"_InterruptType_WinMotion", 4}, {"_InterruptType_LoseMotion", 5},
+    {"_InterruptType_SupportCharge", 6}, {"_InterruptType_Orb", 7}, {"_InterruptType_SurgeCharge", 8},
+    {"_InterruptType_TM_TideDriveReset", 9}, {"_CharaMoveMode_Enable", 0}, {"_CharaMoveMode_Limit", 1},
+    {"_CharaMoveMode_Disable", 2}, {"_NetworkVsMode_VsRankMatch", 0}, {"_NetworkVsMode_VsPlayerMatch", 1},
+    {"_NetworkVsMode_RankMatch", 2}, {"_NetworkVsMode_PlayerMatch", 3}, {"_NetworkVsMode_None", -1},
+    {"_NetworkVsControlType_Controller", 0}, {"_NetworkVsControlType_NotController", 1},
+    {"_NetworkVsControlType_Spectator", 2}, {"_NetworkVsControlType_None", -1},
+};
+
+}  // namespace
+
+void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
+{
+    t.Func("GetPlayerSide", &GetPlayerSide)
+        .Func("GetPlayerNo", &GetPlayerNo)
+        .Func("GetCharaNo", &GetCharaNo)
+        .Func("GetSelectColor", &GetSelectColor)
+        .Func("IsCpu", &IsCpu)
+        .Func("IsStartSide", &IsStartSide)
+        .Func("GetControlType", &GetControlType)
+        .Func("GetRapidBeatType", &GetRapidBeatType)
+        .Func("IsActivePlayer", &IsActivePlayer)
+        .Func("GetBoss", &GetBoss)
+        .Func("GetTutoMvFlag", &GetTutoMvFlag)
+        .Func("SetTutoMvFlag", &SetTutoMvFlag)
+        .Func("SetRoundStart", &SetRoundStart)
+        .Func("SetRoundEnd", &SetRoundEnd)
+        .Func("SetRoundStartType", &SetRoundStartType)
+        .Func("BattleActivity_Increment", &BattleActivity_Increment)
+        .Func("Achievement_Unlock", &Achievement_Unlock)
+        .Func("GetMvRoundStatus", &GetMvRoundStatus)
+        .Func("GetMvStageStatus", &GetMvStageStatus)
+        .Func("GetMvNetworkInfo", &GetMvNetworkInfo);
+    using BtlMvFunc::CSqBtlInfo;
+    t.Bind("CBtlInfo", Sqrat::Class<CSqBtlInfo>(vm)
+                           .Func("CheckCharaAlive", &CSqBtlInfo::CheckCharaAlive)
+                           .Func("CheckCharaAlive_str", &CSqBtlInfo::CheckCharaAlive_str));
+    RegisterConstants(vm, kInfoConstants);
+}
