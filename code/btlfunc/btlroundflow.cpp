@@ -6,6 +6,7 @@
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -414,8 +415,12 @@ void FlushRoundBookings()
     const uint32_t confirmed = s.online->HasRollbackSession() ? s.online->ConfirmedLogicFrame() : UINT32_MAX;
     size_t kept = 0;
     for (const ROUND_BOOKING& b : w.roundBookings) {
-        if (b.frame <= confirmed) s.core->BookRoundResult(b);
-        else w.roundBookings[kept++] = b;
+        if (b.frame <= confirmed) {
+            ApplyMatchEndBooking(b);
+            s.core->BookRoundResult(b);
+        } else {
+            w.roundBookings[kept++] = b;
+        }
     }
     w.roundBookings.resize(kept);
 }
@@ -777,6 +782,7 @@ void DrawRoundFlowOverlay()
     CBattleWorld& w = Battle();
     const ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.fadeKind == 0) w.Services().hud->DrawScreenFade(uint32_t(f.fadeAlpha) << 24 | (uint32_t(f.fadeColour) & 0xFFFFFFu));
+    DrawRankResultPanel();
 }
 
 size_t SaveRoundFlowState(const ROUND_FLOW_STATE& s, std::span<uint8_t> buffer)

@@ -48,7 +48,11 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/localpublish.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "network/matchsession.h"
 #include "network/netplay.h"
+#include "network/rollbackpeers.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/sceneproc/battleonline.h"
 
 namespace {
 
@@ -196,6 +200,9 @@ int32_t InitApplication()
         }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
+        ConstructMatchSession();
+        SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
+        ConnectBattleOnline(Battle());
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
@@ -256,6 +263,7 @@ int32_t ShutdownApplication()
     ClearReplaceWordLists();
     GetImageFontSet().Release();
     ReleaseNetworkTables();
+    DestroyMatchSession();
     ReleaseReplayViewerList();
     ReleaseProfileTables();
     ClearNetworkMessageTable();
