@@ -3,7 +3,9 @@
 // report). Connected to the program's battle at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "code/btlfunc/btlservices.h"
 
@@ -16,4 +18,11 @@ public:
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
 };
 
+// Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);
+
+// The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
+// image behind its length, and for the rollback variant (1) the five network match words. 0 when
+// it does not fit; a load of a short or corrupt snapshot returns false and changes nothing.
+size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out);
+bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in);

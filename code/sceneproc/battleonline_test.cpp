@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
+#include "librariesandsdks/ggpo/p2p.h"
+#include "network/deferredachievement.h"
+#include "network/matchseries.h"
+#include "network/rollbackglue.h"
+
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlroundflow.h"
@@ -43,6 +55,73 @@ TEST(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
     s.stream.localSide = -1;
     s.onlineMode = s.matchKind = 0;
     s.seriesWins[1] = 0;
+    SetRollbackBattleHooks({});
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace battletest;
+
+TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
+{
+    SyntheticBattle b;
+    DeferredAchievements().Clear();
+    DeferredAchievements().QueueUnlock(7);
+    GetMatchSession().stream.matchSeed = 1234;
+    std::vector<uint8_t> first(kRollbackSnapshotBytes), second(kRollbackSnapshotBytes);
+    const size_t n = SaveBattleSnapshot(1, first);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(SaveBattleSnapshot(0, second) + kNetMatchWordsSize, n) << "the rollback variant adds the match words";
+
+    for (int i = 0; i < 10; ++i) RunBattleFrame(1, 0, 0);
+    DeferredAchievements().Clear();
+    GetMatchSession().stream.matchSeed = 0;
+    const std::vector<uint8_t> moved = b.world.SaveState();
+
+    EXPECT_FALSE(LoadBattleSnapshot(1, std::span(first).first(n - 1)));
+    EXPECT_EQ(b.world.SaveState(), moved) << "a short snapshot changes nothing";
+    EXPECT_TRUE(DeferredAchievements().entries.empty());
+
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(first).first(n)));
+    EXPECT_EQ(GetMatchSession().stream.matchSeed, 1234u);
+    EXPECT_EQ(DeferredAchievements().entries.size(), 1u);
+    ASSERT_EQ(SaveBattleSnapshot(1, second), n);
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(n), second.begin()));
+    EXPECT_EQ(SaveBattleSnapshot(1, std::span(second).first(n - 1)), 0u) << "a buffer too short is refused";
+
+    DeferredAchievements().Clear();
+    GetMatchSession().stream.matchSeed = 0;
+}
+
+// The battle under the rollback kit's sync test: every frame is saved with its checksum, and the
+// kit rolls back 1 to 8 frames and runs them again; the runs must agree.
+TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
+{
+    for (int distance : {1, 3, 8}) {
+        SyntheticBattle b;
+        ConnectBattleOnline(b.world);
+        GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
+        auto owned = std::make_unique<SyncTestBackend>(&callbacks, "battle", distance, 2, kRollbackInputBytes);
+        SyncTestBackend* session = owned.get();
+        AdoptRollbackSession(std::move(owned));
+        std::array<GGPOPlayer, 2> players{};
+        players[0].type = GGPO_PLAYERTYPE_LOCAL;
+        players[0].player_num = 1;
+        players[1].type = GGPO_PLAYERTYPE_REMOTE;
+        players[1].player_num = 2;
+        AddRollbackPlayers(players, 0, 2);
+        for (int frame = 0; frame < 300; ++frame) {
+            PollRollbackSession(true);
+            RollbackFrameStep();
+        }
+        EXPECT_EQ(session->FirstMismatch().frame, -1) << "rolling back " << distance << " frames";
+        EXPECT_EQ(RollbackBuffersInUse() <= 70u, true);
+        CloseRollbackSession();
+    }
+    SetRollbackBattleHooks({});
 }
 
 }  // namespace
