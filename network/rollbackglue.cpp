@@ -15,6 +15,7 @@ namespace {
 ROLLBACK_BATTLE_HOOKS g_hooks;
 ROLLBACK_GLUE_STATE g_state;
 std::unique_ptr<GGPOSession> g_session;
+uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
 
 // Saved frames go into 1 MiB buffers that are made once and handed back by the free callback,
 // so a running battle allocates nothing per frame.
@@ -127,6 +128,7 @@ void AdoptRollbackSession(std::unique_ptr<GGPOSession> session)
     t.Clear();
     t.count = 2;
     g_session = std::move(session);
+    g_logicBase = g_hooks.logicFrame ? g_hooks.logicFrame() : 0;
 }
 
 GGPOSession* GetRollbackSession() { return g_session.get(); }
@@ -209,6 +211,13 @@ void PollRollbackSession(bool allowRollback)
 bool IsRollbackSessionSynchronizing() { return g_session != nullptr && g_session->IsSynchronizing(); }
 
 void StopRollbackSimulation() { g_state.simulationStopped = true; }
+
+uint32_t RollbackConfirmedLogicFrame()
+{
+    if (!g_session) return UINT32_MAX;
+    const int confirmed = g_session->LastConfirmedFrame();
+    return confirmed < 0 ? g_logicBase : g_logicBase + uint32_t(confirmed);
+}
 
 int32_t RollbackChecksum(std::span<const uint8_t> bytes)
 {

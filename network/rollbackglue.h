@@ -24,6 +24,8 @@ struct ROLLBACK_BATTLE_HOOKS {
     // The wait indicator: shown (true) on the first waiting frame, stepped on every one.
     void (*showWaitIndicator)() = nullptr;
     void (*stepWaitIndicator)() = nullptr;
+    // The battle's logic-frame counter (the frames a booking is tagged with).
+    uint32_t (*logicFrame)() = nullptr;
 };
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
 
@@ -56,6 +58,9 @@ void CloseRollbackSession();
 void PollRollbackSession(bool allowRollback);
 [[nodiscard]] bool IsRollbackSessionSynchronizing();
 void StopRollbackSimulation();
+// The last battle logic frame that no rollback can take back: the battle's logic frame when the
+// session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
+[[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
 
 // The checksum of a saved frame: FNV-1a over the written bytes.
 [[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);

@@ -148,6 +148,26 @@ TEST_F(RollbackGlueTest, WithoutASessionEveryStepWaits)
     EXPECT_EQ(g.runs, 0);
 }
 
+TEST_F(RollbackGlueTest, ConfirmedLogicFrameFollowsTheKitFromTheTakeOver)
+{
+    EXPECT_EQ(RollbackConfirmedLogicFrame(), UINT32_MAX) << "no session: everything is final";
+    ROLLBACK_BATTLE_HOOKS hooks;
+    hooks.runLogicFrame = RunFrame;
+    hooks.saveSnapshot = Save;
+    hooks.loadSnapshot = Load;
+    hooks.logicFrame = [] { return uint32_t(500); };
+    SetRollbackBattleHooks(hooks);
+    StartSyncTest(4);
+    EXPECT_EQ(RollbackConfirmedLogicFrame(), 500u) << "nothing confirmed yet";
+    for (int i = 0; i < 10; ++i) {
+        PollRollbackSession(true);
+        RollbackFrameStep();
+    }
+    EXPECT_EQ(RollbackConfirmedLogicFrame(), 510u);
+    CloseRollbackSession();
+    EXPECT_EQ(RollbackConfirmedLogicFrame(), UINT32_MAX);
+}
+
 TEST_F(RollbackGlueTest, PlayersEnterThePeerTableSpectatorsWithTheirOwnHandles)
 {
     callbacks = MakeRollbackCallbacks();

@@ -18,6 +18,14 @@ void CBattleOnlineLink::ReportMatchResult(int32_t winner, int32_t chara0, int32_
     ::ReportMatchResult(winner, chara0, chara1);
 }
 
+bool CBattleOnlineLink::HasRollbackSession() { return GetRollbackSession() != nullptr; }
+
+uint32_t CBattleOnlineLink::ConfirmedLogicFrame() { return RollbackConfirmedLogicFrame(); }
+
+void CBattleOnlineLink::RollbackIdle() { PollRollbackSession(true); }
+
+int32_t CBattleOnlineLink::RollbackFrameStep() { return ::RollbackFrameStep(); }
+
 void ConnectBattleOnline(CBattleWorld& battle)
 {
     static CBattleOnlineLink link;
@@ -26,6 +34,7 @@ void ConnectBattleOnline(CBattleWorld& battle)
     hooks.runLogicFrame = [] { return int32_t(RunBattleFrame(1, 0, 0)); };
     hooks.saveSnapshot = [](std::span<uint8_t> out) { return SaveBattleSnapshot(1, out); };
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
+    hooks.logicFrame = [] { return Battle().status.logicFrames; };
     SetRollbackBattleHooks(hooks);
 }
 

@@ -16,6 +16,11 @@ public:
     bool IsNetworkBattle() override;
     int32_t LobbyKind() override;
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
+    // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.
+    bool HasRollbackSession() override;
+    uint32_t ConfirmedLogicFrame() override;
+    void RollbackIdle() override;
+    int32_t RollbackFrameStep() override;
 };
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.

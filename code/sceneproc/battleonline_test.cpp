@@ -118,6 +118,8 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
             RollbackFrameStep();
         }
         EXPECT_EQ(session->FirstMismatch().frame, -1) << "rolling back " << distance << " frames";
+        EXPECT_TRUE(b.world.Services().online->HasRollbackSession());
+        EXPECT_LE(b.world.Services().online->ConfirmedLogicFrame(), b.world.status.logicFrames);
         EXPECT_EQ(RollbackBuffersInUse() <= 70u, true);
         CloseRollbackSession();
     }
