@@ -384,6 +384,7 @@ void RoundFlowFrame(bool runLogic)
     if (!runLogic) return;
     if (RoundFlowStep() == 1) BookMatchEnd();
     FlushRoundBookings();
+    w.Services().online->StepSeriesQuitWatch();
 }
 
 void BookMatchEnd()

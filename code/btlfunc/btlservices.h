@@ -158,6 +158,8 @@ public:
     // characters; in a player match the room keeps it as its last match.
     virtual void ReportMatchResult(int32_t /*winner*/, int32_t /*chara0*/, int32_t /*chara1*/) {}
     virtual void StoreRoomLastMatch() {}
+    // The online series' quit watch for this logic frame (the local start button held).
+    virtual void StepSeriesQuitWatch() {}
 };
 
 class IBattlePartsToBuild {

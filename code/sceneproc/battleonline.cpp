@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
@@ -25,6 +26,15 @@ uint32_t CBattleOnlineLink::ConfirmedLogicFrame() { return RollbackConfirmedLogi
 void CBattleOnlineLink::RollbackIdle() { PollRollbackSession(true); }
 
 int32_t CBattleOnlineLink::RollbackFrameStep() { return ::RollbackFrameStep(); }
+
+void CBattleOnlineLink::StepSeriesQuitWatch()
+{
+    if (GetRollbackGlueState().runMode == 2) return;
+    CPadState pad;
+    pad.ReadPlayer(Battle().status.localSide, 0);
+    const bool held = !pad.IsEmpty() && pad.Test(pad.Source()->GetStartButtonMask(), 0);
+    UpdateSeriesQuitWatch(held);
+}
 
 void ConnectBattleOnline(CBattleWorld& battle)
 {

@@ -21,6 +21,9 @@ public:
     uint32_t ConfirmedLogicFrame() override;
     void RollbackIdle() override;
     int32_t RollbackFrameStep() override;
+    // The local side's pad: start held (any button of its device's start mask). A re-simulated
+    // frame reads no pad; its frame was counted when it first ran.
+    void StepSeriesQuitWatch() override;
 };
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.

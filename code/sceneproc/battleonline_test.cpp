@@ -9,6 +9,8 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/deferredachievement.h"
 #include "network/matchseries.h"
@@ -124,6 +126,46 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
         CloseRollbackSession();
     }
     SetRollbackBattleHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The quit watch reads the local side's start button on every normal logic frame.
+TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    s.stream.SetNetworkBattle();
+    s.seriesWins[0] = 2;
+    s.quitHeldFrames = 0;
+    s.quitRequested = 0;
+    const int pad = GetPlayerPad(world.status.localSide);
+    ASSERT_GE(pad, 0);
+    PadBlock& block = GetMainPadInput().Block(pad);
+    const PadBlock saved = block;
+    block.buttons[8] = 1;  // start (mask 256) held
+
+    CBattleOnlineLink link;
+    GetRollbackGlueState().runMode = 2;
+    for (int i = 0; i < 50; ++i) link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitHeldFrames, 0) << "a re-simulated frame reads no pad";
+    GetRollbackGlueState().runMode = 1;
+    for (int i = 0; i < 44; ++i) link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitRequested, 0);
+    link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitRequested, 1);
+
+    block = saved;
+    GetRollbackGlueState().runMode = 0;
+    s.onlineMode = 0;
+    s.stream.ClearNetworkBattle();
+    s.seriesWins[0] = 0;
+    s.quitHeldFrames = 0;
+    s.quitRequested = 0;
 }
 
 }  // namespace
