@@ -47,7 +47,9 @@ bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
 void ResetSharedState()
 {
     GetWaitFrameSpreader().Reset();
+    const bool failed = g_state.connectionFailed;  // the room's error classification clears it
     g_state = ROLLBACK_GLUE_STATE{};
+    g_state.connectionFailed = failed;
     SoundEffectManagerState& sound = GetSoundEffectManagerState();
     sound.soundFrame = sound.resimFrame = 0;
     sound.soundMode = 0;
@@ -228,3 +230,37 @@ int32_t RollbackChecksum(std::span<const uint8_t> bytes)
 
 size_t RollbackBuffersInUse() { return g_buffers.inUse; }
 size_t RollbackBuffersMade() { return g_buffers.made; }
+
+void ROLLBACK_CONNECTION_WAIT::Begin()
+{
+    if (state != 1) return;
+    if (watching && g_hooks.setOnlineMatch) g_hooks.setOnlineMatch();
+    if (g_hooks.startSession) g_hooks.startSession(watching);
+    if (g_hooks.clearBattleFrameRun) g_hooks.clearBattleFrameRun();
+    frames = 0;
+    state = 2;
+}
+
+void ROLLBACK_CONNECTION_WAIT::MarkTimedOut()
+{
+    g_state.connectionFailed = true;
+    state = 4;
+}
+
+bool ROLLBACK_CONNECTION_WAIT::Update()
+{
+    if (state == 2) {
+        if (!watching && ++frames >= kPlayingLimit) {
+            MarkTimedOut();
+        } else if (!IsRollbackSessionSynchronizing()) {
+            state = 3;
+        }
+    }
+    return state == 1 || state == 2 || state == 4;
+}
+
+ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching)
+{
+    static ROLLBACK_CONNECTION_WAIT playing{false}, watchingWait{true};
+    return watching ? watchingWait : playing;
+}

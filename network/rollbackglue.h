@@ -26,6 +26,11 @@ struct ROLLBACK_BATTLE_HOOKS {
     void (*stepWaitIndicator)() = nullptr;
     // The battle's logic-frame counter (the frames a booking is tagged with).
     uint32_t (*logicFrame)() = nullptr;
+    // The connection wait's session set-up (builds the set-up and starts the session as a player,
+    // or as a spectator when watching) and the battle's words it clears or sets on the way.
+    void (*startSession)(bool watching) = nullptr;
+    void (*clearBattleFrameRun)() = nullptr;
+    void (*setOnlineMatch)() = nullptr;
 };
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
 
@@ -39,6 +44,8 @@ struct ROLLBACK_GLUE_STATE {
     bool simulationStopped = false;
     int32_t runMode = 0;  // 0 outside rollback, 1 normal frame, 2 re-simulated frame
     bool waitIndicatorShown = false;
+    // Set when the playing connection wait timed out (read by the room's error classification).
+    bool connectionFailed = false;
 };
 ROLLBACK_GLUE_STATE& GetRollbackGlueState();
 
@@ -67,3 +74,29 @@ void StopRollbackSimulation();
 // Saved-frame buffers held by the kit right now, and buffers made so far (they are reused).
 [[nodiscard]] size_t RollbackBuffersInUse();
 [[nodiscard]] size_t RollbackBuffersMade();
+
+// The connection wait the versus screen runs before an online battle; one instance for playing,
+// one for watching. States: 0 idle, 1 prepared, 2 connecting, 3 connected, 4 timed out.
+struct ROLLBACK_CONNECTION_WAIT {
+    static constexpr int32_t kPlayingLimit = 900;
+
+    bool watching = false;
+    int32_t state = 0;
+    int32_t frames = 0;
+
+    void Prepare() { state = 1; }
+    // Only from state 1: the session is set up and started; the frame count restarts.
+    void Begin();
+    // One frame (after the caller's poll): the playing wait times out at 900 frames; without a
+    // session, or once it no longer synchronises, the wait is over. True while still waiting
+    // (states 1, 2 and 4).
+    bool Update();
+    void MarkTimedOut();
+    void MarkConnected() { state = 3; }
+    void Reset()
+    {
+        state = 0;
+        frames = 0;
+    }
+};
+ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching);

@@ -187,4 +187,64 @@ TEST_F(RollbackGlueTest, PlayersEnterThePeerTableSpectatorsWithTheirOwnHandles)
     EXPECT_EQ(t.localHandle, -1);
 }
 
+// A session still synchronising with its peer.
+struct SynchronisingSession : GGPOSession {
+    bool synchronising = true;
+    GGPOErrorCode DoPoll(int) override { return GGPO_OK; }
+    GGPOErrorCode AddPlayer(GGPOPlayer*, GGPOPlayerHandle*) override { return GGPO_OK; }
+    GGPOErrorCode AddLocalInput(GGPOPlayerHandle, void*, int) override { return GGPO_ERRORCODE_NOT_SYNCHRONIZED; }
+    GGPOErrorCode SyncInput(void*, int, int*) override { return GGPO_ERRORCODE_NOT_SYNCHRONIZED; }
+    GGPOErrorCode IncrementFrame() override { return GGPO_OK; }
+    bool IsSynchronizing() const override { return synchronising; }
+};
+SynchronisingSession* g_synchronising = nullptr;
+int g_started = 0;
+
+TEST_F(RollbackGlueTest, ConnectionWaitEndsWhenSynchronisedOrTimesOutWhilePlaying)
+{
+    ROLLBACK_BATTLE_HOOKS hooks;
+    hooks.startSession = [](bool) {
+        ++g_started;
+        auto s = std::make_unique<SynchronisingSession>();
+        g_synchronising = s.get();
+        AdoptRollbackSession(std::move(s));
+    };
+    SetRollbackBattleHooks(hooks);
+    g_started = 0;
+    GetRollbackGlueState().connectionFailed = false;
+
+    ROLLBACK_CONNECTION_WAIT& play = GetRollbackConnectionWait(false);
+    play.Reset();
+    play.Begin();
+    EXPECT_EQ(play.state, 0) << "begins only once prepared";
+    play.Prepare();
+    play.Begin();
+    EXPECT_EQ(g_started, 1);
+    EXPECT_TRUE(play.Update());
+    g_synchronising->synchronising = false;
+    EXPECT_FALSE(play.Update()) << "connected";
+    EXPECT_EQ(play.state, 3);
+
+    play.Reset();
+    play.Prepare();
+    play.Begin();
+    for (int i = 0; i < ROLLBACK_CONNECTION_WAIT::kPlayingLimit - 1; ++i) ASSERT_TRUE(play.Update());
+    EXPECT_EQ(play.state, 2);
+    EXPECT_TRUE(play.Update());
+    EXPECT_EQ(play.state, 4);
+    EXPECT_TRUE(GetRollbackGlueState().connectionFailed);
+    EXPECT_TRUE(play.Update()) << "a timed-out wait still answers waiting";
+
+    ROLLBACK_CONNECTION_WAIT& watch = GetRollbackConnectionWait(true);
+    watch.Reset();
+    watch.Prepare();
+    watch.Begin();
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(watch.Update()) << "watching has no frame limit";
+    CloseRollbackSession();
+    EXPECT_FALSE(watch.Update()) << "without a session the wait is over";
+    play.Reset();
+    watch.Reset();
+    GetRollbackGlueState().connectionFailed = false;
+}
+
 }  // namespace
