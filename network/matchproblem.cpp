@@ -1,11 +1,14 @@
 #include "network/matchsession.h"
 #include "network/netframe.h"
+#include "network/rollbackpeers.h"
 #include "network/rttprobe.h"
+#include "platform/networkhub.h"
 
 namespace {
 
 constexpr int32_t kProblemOpponentLost = 10;
 constexpr uint32_t kProbeSilenceLimit = 300;
+constexpr int32_t kDisconnectRoomFailed = 7;
 
 }  // namespace
 
@@ -17,5 +20,20 @@ int32_t GetMatchNetworkProblem()
     if (chosen != nullptr && chosen->serial != 0 && chosen->peerInfo.peerState == 2) return kProblemOpponentLost;
     if (RttNoAnswerCount() >= kProbeSilenceLimit) return kProblemOpponentLost;
     if (MatchMembers().count == 1) return kProblemOpponentLost;
+    return 0;
+}
+
+int32_t GetMatchDisconnectReason()
+{
+    const MatchSession& s = GetMatchSession();
+    if (s.onlineMode != 1 || !s.stream.networkBattle) return 0;
+    if (const int32_t rollback = GetRollbackDisconnectState(); rollback == 1 || rollback == 2) return 17 + rollback;
+    if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
+    if (s.resultState == 0) return GetMatchNetworkProblem();
+    const CGameSessionJoinedRoomManager& room = GetNetwork().Session().GetJoinedRoomManager();
+    const int32_t status = room.GetStatus();
+    if ((status == 4 && room.State() == 8) || status == -3 || (status < 0 && status != -1 && status != -2)) {
+        return kDisconnectRoomFailed;
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "network/framerategrade.h"
 #include "network/matchflowrecords.h"
 #include "network/matchrecords.h"
+#include "network/matchseries.h"
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
 #include "network/networkstats.h"
@@ -179,7 +180,7 @@ void ReportRankMatch(int32_t winner, int32_t c0, int32_t c1, const ReportSides& 
     if (winner >= 0) ExchangeRatings(winner, c0, c1, s);
     SetPeriodNow(0, s.local0);
     SetPeriodNow(1, s.local1);
-    if (winner >= 0) ++GetMatchSession().seriesWins[winner];
+    AddSeriesWin(winner);
     if (s.local < 0) return;
     FillSelfInfo(s);
     FillSideSlots(winner, c0, c1);

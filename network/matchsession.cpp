@@ -13,6 +13,7 @@
 #include "network/networkprofile.h"
 #include "network/netframe.h"
 #include "network/onlineflags.h"
+#include "network/peerhandshake.h"
 #include "network/reliablechannel.h"
 #include "network/rollbackrelay.h"
 #include "platform/accountcache.h"
@@ -290,8 +291,8 @@ void HandleMatchMessage(const uint8_t* message, int32_t length)
         if (length >= 6) S().valueB = int32_t(u32At(2));
         break;
     case kMsgMatchQuit: S().opponentQuit = 1; break;
-    case kMsgMatchReady1: S().readyAnswers[0] = 1; break;
-    case kMsgMatchReady2: S().readyAnswers[1] = 1; break;
+    case kMsgMatchReady1: GetMatchHandshake().answer1 = 1; break;
+    case kMsgMatchReady2: GetMatchHandshake().answer2 = 1; break;
     case kMsgMatchSync1: S().startBarrier[1] = 1; break;
     case kMsgMatchSync2: S().startBarrier[0] = 1; break;
     default: break;  // 32, 33, 48, 49 and 241 change nothing; other codes are ignored
@@ -426,6 +427,21 @@ uint8_t ConnectAnswer(const ReceivedPacket& p, uint64_t account, const uint8_t* 
 
 MatchSession::MatchSession() : stream(GetMatchStream()) {}
 
+namespace {
+MatchSessionPacketHooks g_packetHooks;
+}
+
+void ConstructMatchSession()
+{
+    GetMatchSession();
+    SetPacketLayerHooks(&g_packetHooks);
+}
+
+void DestroyMatchSession()
+{
+    if (&GetPacketLayerHooks() == &g_packetHooks) SetPacketLayerHooks(nullptr);
+}
+
 MatchSession& GetMatchSession()
 {
     static MatchSession session;
@@ -477,8 +493,10 @@ void ResetMatchState()
     s.stream.ClearPeerAndReset();
     s.valueA = s.valueB = -1;
     s.valueAAcknowledged = 0;
-    s.readyAnswers[0] = s.readyAnswers[1] = 0;
+    GetMatchHandshake().answer1 = GetMatchHandshake().answer2 = 0;
     s.opponentQuit = 0;
+    s.quitHeldFrames = 0;
+    s.quitRequested = 0;
     s.chosenOpponent = nullptr;
     ResetClosing();
     ClearRelayStore();
@@ -859,6 +877,12 @@ void UpdateMatchSession()
     case kMatchMarker: StepStartMarker(); break;
     case kMatchExchange: StepPlayerMatchExchange(); break;
     case kMatchRunning: {
+        if (s.onlineMode == 1 && s.stream.networkBattle) {
+            NetworkLayerStatus& status = GetNetworkLayerStatus();
+            if (const int32_t reason = GetMatchDisconnectReason(); reason != 0 && status.battleEndCode == 0) {
+                status.battleEndCode = reason;
+            }
+        }
         CReliableChannel& channel = GetMatchChannel();
         if (s.stream.localSide < 0 || !channel.ready) break;
         uint8_t message[128];

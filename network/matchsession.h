@@ -93,8 +93,10 @@ struct MatchSession {
     int32_t valueA = -1;
     int32_t valueB = -1;
     uint8_t valueAAcknowledged = 0;
-    uint8_t readyAnswers[2] = {};
     uint8_t opponentQuit = 0;
+    // The quit watch: frames the start button has been held, and the local player's quit request.
+    int32_t quitHeldFrames = 0;
+    uint8_t quitRequested = 0;
     uint8_t startBarrier[2] = {};
     uint8_t startMarkerDone = 0;
     // Wins of side 0 and side 1 in the current series against this opponent; the result report adds
@@ -120,6 +122,10 @@ struct MatchSession {
 };
 
 MatchSession& GetMatchSession();
+// Start-up and exit: the packet layer hands the connect, stream and end packets of its members to
+// the match session from construction until destruction.
+void ConstructMatchSession();
+void DestroyMatchSession();
 // The session layer's random generator: local seeds and the owner's wait length.
 CRandomGenerator& MatchSessionRandom();
 // The member list the session chooses its opponent from (the hub's).
@@ -175,6 +181,11 @@ void SendMatchPing();
 // The network problem kind, else 10 when the opponent is out of reach, the probes have gone
 // unanswered 300 times or the session holds nobody else; 0 when the link is sound.
 [[nodiscard]] int32_t GetMatchNetworkProblem();
+// Why a rank-match network battle lost its opponent (0 outside one, or while nothing is wrong): 18
+// or 19 for a peer the rollback session saw disconnect (rank or player match), the short network
+// problem kind, the match network problem while no result is stored yet, 7 when the joined game
+// session has failed.
+[[nodiscard]] int32_t GetMatchDisconnectReason();
 // Result words 0 and 1: the counters and profile uploads (cloud slots 0 and 1); true while one
 // still runs.
 bool PollCounterAndProfileUploads();

@@ -10,6 +10,8 @@
 #include "host/storefront_hub.h"
 #include "network/blocktransfer.h"
 #include "network/matchrecords.h"
+#include "network/matchseries.h"
+#include "network/peerhandshake.h"
 #include "network/networkprofile.h"
 #include "network/onlineflags.h"
 #include "network/reliablechannel.h"
@@ -627,4 +629,222 @@ TEST_F(MatchFixture, OwnerQueriesAndOpponentPing)
     RefreshOpponentPing();
     EXPECT_EQ(s.stream.opponent.peerInfo.lineSpec.ping, 55000);
     EXPECT_EQ(s.stream.opponent.peerInfo.lineSpec.pingSequence, 9u);
+}
+
+namespace {
+
+// A player match with B running, the match channel bound.
+void ConnectToB(MatchFixture& f)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    s.summaryExchange = 0;
+    f.GiveBPing(10000);
+    StartMatchConnect(0, f.B());
+    UpdateMatchSession();
+    f.Deliver(f.B(), f.PlayerRequest(f.B()));
+    f.Drain(*f.b.client);
+}
+
+// The match-channel payloads among the packets (reliable frames; the payload follows 15 bytes).
+std::vector<Bytes> Payloads(const std::vector<Bytes>& packets)
+{
+    std::vector<Bytes> out;
+    for (const Bytes& p : packets) {
+        if (p[0] == kPacketReliableData && p.size() > 15) out.emplace_back(p.begin() + 15, p.end());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MatchFixture, SeriesQuitNeedsTwoWinsAndFortyFiveHeldFrames)
+{
+    ConnectToB(*this);
+    MatchSession& s = GetMatchSession();
+    ASSERT_EQ(s.state, kMatchRunning);
+    s.onlineMode = 1;
+    s.stream.SetNetworkBattle();
+    s.seriesWins[0] = s.seriesWins[1] = 1;
+    EXPECT_FALSE(IsSeriesQuitOpen());
+    for (int i = 0; i < 60; ++i) UpdateSeriesQuitWatch(true);
+    EXPECT_EQ(s.quitHeldFrames, 0) << "with (1, 1) the start button does nothing";
+
+    AddSeriesWin(5);  // any positive side is side 1
+    EXPECT_EQ(s.seriesWins[1], 2);
+    ASSERT_TRUE(IsSeriesQuitOpen());
+    for (int i = 0; i < 44; ++i) UpdateSeriesQuitWatch(true);
+    UpdateSeriesQuitWatch(false);  // released at the 44th frame: the count starts again
+    for (int i = 0; i < 44; ++i) UpdateSeriesQuitWatch(true);
+    EXPECT_EQ(s.quitRequested, 0);
+    EXPECT_TRUE(Payloads(Drain(*b.client)).empty());
+    UpdateSeriesQuitWatch(true);
+    EXPECT_EQ(s.quitRequested, 1);
+    const auto sent = Payloads(Drain(*b.client));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (Bytes{kMsgMatchQuit, 0}));
+    for (int i = 0; i < 60; ++i) UpdateSeriesQuitWatch(true);
+    EXPECT_TRUE(Payloads(Drain(*b.client)).empty()) << "the quit is asked for once";
+
+    s.seriesWins[0] = s.seriesWins[1] = 0;
+    s.stream.ClearNetworkBattle();
+}
+
+TEST_F(MatchFixture, SignalsAreTwoSidedBarriersThatResetEachOther)
+{
+    ConnectToB(*this);
+    MatchSession& s = GetMatchSession();
+    ASSERT_GE(s.stream.localSide, 0);
+    const int32_t remote = s.stream.remoteSide;
+    EXPECT_FALSE(SendMatchSignalOnce(1));
+    EXPECT_FALSE(SendMatchSignalOnce(1));
+    auto sent = Payloads(Drain(*b.client));
+    ASSERT_EQ(sent.size(), 1u) << "announced once";
+    EXPECT_EQ(sent[0], (Bytes{kMsgMatchSignal, 0, 1}));
+    s.stream.signalFlags[remote][0] = 1;  // the opponent's code 1 with kind 1
+    EXPECT_TRUE(SendMatchSignalOnce(1));
+    EXPECT_TRUE(Payloads(Drain(*b.client)).empty());
+    EXPECT_FALSE(SendMatchSignalOnce(2));
+    EXPECT_EQ(s.stream.signalFlags[0][0], 0);
+    EXPECT_EQ(s.stream.signalFlags[1][0], 0) << "kind 2 clears both kind-1 flags";
+}
+
+TEST_F(MatchFixture, MatchHandshakeAnnouncesEachPhaseAndWaitsForTheOther)
+{
+    ConnectToB(*this);
+    CMemberHandshake& h = GetMatchHandshake();
+    h.Reset();
+    EXPECT_FALSE(h.Step()) << "idle";
+    // B's phase-1 notice arrives before the local side has loaded: it is kept.
+    const Bytes ready1{kMsgMatchReady1, 0};
+    ASSERT_TRUE(GetMatchChannel().QueueLocal(ready1.data(), 2));
+    UpdateMatchSession();
+    StartMatchHandshake();
+    EXPECT_EQ(h.answer1, 1);
+    EXPECT_TRUE(h.Step());
+    EXPECT_EQ(h.state, 1);
+    h.start1 = 1;
+    h.Step();
+    h.Step();
+    EXPECT_EQ(h.state, 3);
+    h.start2 = 1;
+    h.Step();
+    EXPECT_EQ(h.state, 4);
+    const auto sent = Payloads(Drain(*b.client));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], (Bytes{0xB0, 0x00}));
+    EXPECT_EQ(sent[1], (Bytes{0xB1, 0x00}));
+    const Bytes ready2{kMsgMatchReady2, 0};
+    ASSERT_TRUE(GetMatchChannel().QueueLocal(ready2.data(), 2));
+    UpdateMatchSession();
+    h.Step();
+    EXPECT_EQ(h.done, 1);
+    EXPECT_EQ(h.state, 5);
+    h.Reset();
+}
+
+namespace {
+
+std::vector<std::pair<int32_t, Bytes>> g_roomSent;
+
+struct RoomFixture : ::testing::Test {
+    RoomFixture()
+    {
+        g_roomSent.clear();
+        ResetRoomHandshake();
+        GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
+        GetRoomHandshakeView().sendToRow = [](int32_t row, const uint8_t* data, uint32_t length) {
+            g_roomSent.emplace_back(row, Bytes(data, data + length));
+        };
+    }
+    ~RoomFixture() override
+    {
+        ResetRoomHandshake();
+        GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
+    }
+    // Members 0..n-1 in rows 0..n-1, in play order.
+    static void Room(int32_t members, int32_t local)
+    {
+        ROOM_HANDSHAKE_VIEW& v = GetRoomHandshakeView();
+        for (int32_t i = 0; i < members; ++i) {
+            v.playOrder[i] = i;
+            v.rowInUse[i] = 1;
+        }
+        v.playOrderCount = members;
+        v.localMember = local;
+    }
+};
+
+}  // namespace
+
+TEST_F(RoomFixture, PlayersNotifyEveryOtherMemberAndSpectatorsOnlyWatch)
+{
+    Room(2, 1);
+    StartRoomHandshake();
+    SetRoomPhase1Ready();
+    StepRoomHandshake();
+    ASSERT_EQ(g_roomSent.size(), 1u) << "only the other player's row";
+    EXPECT_EQ(g_roomSent[0].first, 0);
+    EXPECT_EQ(g_roomSent[0].second, (Bytes{0, 147, 0, 1}));
+    OnRoomReadyMessage(1, 7);  // a player takes the other's notice whatever position it carries
+    StepRoomHandshake();
+    SetRoomPhase2Ready();
+    StepRoomHandshake();
+    OnRoomReadyMessage(2, 0);
+    StepRoomHandshake();
+    EXPECT_TRUE(IsRoomHandshakeDone());
+    ASSERT_EQ(g_roomSent.size(), 2u);
+    EXPECT_EQ(g_roomSent[1].second, (Bytes{0, 148, 0, 1}));
+
+    // A player missing from the play order announces 0xFFFF.
+    ResetRoomHandshake();
+    g_roomSent.clear();
+    GetRoomHandshakeView().playOrder[1] = 9;
+    StartRoomHandshake();
+    SetRoomPhase1Ready();
+    StepRoomHandshake();
+    ASSERT_FALSE(g_roomSent.empty());
+    EXPECT_EQ(g_roomSent[0].second, (Bytes{0, 147, 0xFF, 0xFF}));
+}
+
+TEST_F(RoomFixture, SpectatorThatSawEverythingEarlyPassesOnTheFirstTwoSteps)
+{
+    Room(3, 2);
+    ASSERT_TRUE(IsLocalRoomSpectator());
+    OnRoomReadyMessage(1, 0xFFFF);  // ignored
+    OnRoomReadyMessage(1, 0);
+    OnRoomReadyMessage(1, 1);
+    OnRoomReadyMessage(2, 0);
+    OnRoomReadyMessage(2, 1);
+    StartRoomHandshake();
+    SetRoomPhase1Ready();
+    StepRoomHandshake();
+    EXPECT_FALSE(IsRoomHandshakeDone());
+    StepRoomHandshake();
+    EXPECT_TRUE(IsRoomHandshakeDone());
+    EXPECT_TRUE(g_roomSent.empty()) << "a spectator never sends";
+}
+
+TEST(NetMatchWords, SaveAndLoadTheFiveWords)
+{
+    MatchSession& s = GetMatchSession();
+    s.seriesWins[0] = 2;
+    s.seriesWins[1] = -1;
+    s.stream.matchSeed = 0x01020304;
+    s.stream.localSeed = 5;
+    s.stream.peerSeed = 0xFFFFFFFE;
+    std::array<uint8_t, 20> image{};
+    ASSERT_EQ(SaveNetMatchWords(image), 20u);
+    EXPECT_EQ(image, (std::array<uint8_t, 20>{0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 0, 0, 0, 5, 0xFF, 0xFF,
+                                             0xFF, 0xFE}));
+    s.seriesWins[0] = s.seriesWins[1] = 0;
+    s.stream.matchSeed = s.stream.localSeed = s.stream.peerSeed = 0;
+    EXPECT_EQ(LoadNetMatchWords(std::span(image).first(19)), 0u);
+    EXPECT_EQ(s.seriesWins[0], 0) << "a short record changes nothing";
+    ASSERT_EQ(LoadNetMatchWords(image), 20u);
+    EXPECT_EQ(s.seriesWins[0], 2);
+    EXPECT_EQ(s.seriesWins[1], -1);
+    EXPECT_EQ(s.stream.peerSeed, 0xFFFFFFFEu);
+    s.seriesWins[0] = s.seriesWins[1] = 0;
+    s.stream.matchSeed = s.stream.localSeed = s.stream.peerSeed = 0;
 }

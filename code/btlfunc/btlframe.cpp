@@ -1,5 +1,13 @@
 #include "code/btlfunc/btlframe.h"
 
+#include <cstdio>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/frontend.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/sceneproc/gamemode.h"
+
 namespace {
 uint8_t g_keepScreen = 0;
 }
@@ -55,7 +63,62 @@ void CAppCredit::ResetSides()
     inputTaken_[0] = inputTaken_[1] = 0;
 }
 
-void ClearCreditSideTexts() {}
+void CREDIT_SIDE_RECORD::StartShortNotice(int32_t frames)
+{
+    state = kShortNoticeState;
+    limit = timer = frames;
+    text.clear();
+    subText.clear();
+}
+
+void ClearCreditSideTexts()
+{
+    for (int32_t side : {0, 1}) GetAppCredit().Side(side).text.clear();
+}
+
+namespace {
+
+constexpr int32_t kSysTextOneWin = 129;
+constexpr int32_t kSysTextWins = 130;
+constexpr int32_t kSysTextNoWins = 139;
+
+// A system text; "" while the table lacks it.
+const char* SysText(int32_t id)
+{
+    const char* text = GetSysString(id);
+    return text != nullptr ? text : "";
+}
+
+// "<n> <wins>": system text 130 for more than one, else 129.
+std::string WinCountText(int32_t n)
+{
+    char text[300];
+    std::snprintf(text, sizeof text, "%d %s", n, SysText(n > 1 ? kSysTextWins : kSysTextOneWin));
+    return text;
+}
+
+}  // namespace
+
+void SetVersusCreditTexts()
+{
+    BATTLE_SERVICES& s = Battle().Services();
+    const int32_t mode = GetPlayModeState().playType;
+    const bool playback = IsReplayPlayback();
+    const bool counted = !s.online->IsNetworkBattle() && (mode == 1 || mode == 2) && !s.sequencer->IsChallengerMatch() &&
+                         !playback;
+    for (int32_t side : {0, 1}) {
+        const BATTLE_PC_INFO& info = GetPcInfo(side);
+        std::string t;
+        if (counted) {
+            char series[64];
+            std::snprintf(series, sizeof series, " (%d/%d)", info.winCount, info.matchCount);
+            t = WinCountText(info.winStreak) + series;
+        } else if (!playback) {
+            t = info.streakCount > 0 ? WinCountText(info.streakCount) : SysText(kSysTextNoWins);
+        }
+        GetAppCredit().Side(side).text = t;
+    }
+}
 
 D3DTEX_ST*& BattleDisplayIconSheet()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "librariesandsdks/dxtools/dxfile.h"
 
@@ -16,12 +17,23 @@ uint8_t& KeepScreenFlag();
 // name entry runs.
 struct CREDIT_SIDE_RECORD {
     static constexpr int32_t kNoticeFrames = 600;
+    static constexpr int32_t kShortNoticeState = 3;
 
     int32_t state = 0;
     int32_t limit = 0;
     int32_t timer = 0;
     int32_t words[2] = {};  // words[1]: 1 once the player chose to continue
     int32_t resetRequest = 0;
+    // The side's line of text during a versus series, and its second text.
+    std::string text, subText;
+
+    CREDIT_SIDE_RECORD()
+    {
+        text.reserve(256);
+        subText.reserve(64);
+    }
+    // A notice of `frames` frames (state 3) with both texts empty.
+    void StartShortNotice(int32_t frames);
 };
 
 // The credit overlay shown over every screen: per side, an idle line (credit line, alternative
@@ -58,6 +70,9 @@ public:
     void StartSideNotice(int32_t side);
     // Back to idle: both sides, their records and the input words.
     void ResetSides();
+    // The end of a single play: the overlay's own continue and name-entry menus are not built, so
+    // nothing follows from it yet.
+    void GameOverStep() {}
 
 private:
     CREDIT_SIDE_RECORD sides_[2];
@@ -78,8 +93,12 @@ void SetCreditNameEntryDraw(CreditNameEntryDraw draw);
 struct D3DTEX_ST;
 D3DTEX_ST*& BattleDisplayIconSheet();
 
-// Clears both sides' lines of text (the overlay keeps no texts yet).
+// Both sides' lines of text become empty (at the end of a match and when a game mode starts or
+// ends).
 void ClearCreditSideTexts();
+// Before a versus battle: each side's line shows its run in a counted series ("3 <wins> (5/8)"),
+// its challenger wins outside one, or nothing while a replay plays back.
+void SetVersusCreditTexts();
 
 // The play-time stopwatch, whose elapsed time the frame adds to the stored play time.
 struct PlayTimeStopwatch {

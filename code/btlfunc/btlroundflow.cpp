@@ -6,6 +6,7 @@
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -388,6 +389,7 @@ void RoundFlowFrame(bool runLogic)
     if (!runLogic) return;
     if (RoundFlowStep() == 1) BookMatchEnd();
     FlushRoundBookings();
+    w.Services().online->StepSeriesQuitWatch();
 }
 
 void BookMatchEnd()
@@ -419,8 +421,12 @@ void FlushRoundBookings()
     const uint32_t confirmed = s.online->HasRollbackSession() ? s.online->ConfirmedLogicFrame() : UINT32_MAX;
     size_t kept = 0;
     for (const ROUND_BOOKING& b : w.roundBookings) {
-        if (b.frame <= confirmed) s.core->BookRoundResult(b);
-        else w.roundBookings[kept++] = b;
+        if (b.frame <= confirmed) {
+            ApplyMatchEndBooking(b);
+            s.core->BookRoundResult(b);
+        } else {
+            w.roundBookings[kept++] = b;
+        }
     }
     w.roundBookings.resize(kept);
 }
@@ -782,6 +788,7 @@ void DrawRoundFlowOverlay()
     CBattleWorld& w = Battle();
     const ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.fadeKind == 0) w.Services().hud->DrawScreenFade(uint32_t(f.fadeAlpha) << 24 | (uint32_t(f.fadeColour) & 0xFFFFFFu));
+    DrawRankResultPanel();
 }
 
 size_t SaveRoundFlowState(const ROUND_FLOW_STATE& s, std::span<uint8_t> buffer)

@@ -5,11 +5,33 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "librariesandsdks/dxtools/bytestream.h"
 
 struct OBJECT_RENDER_MODE {
+    static constexpr size_t kStateSize = 12;
+
     int32_t mode = 0, side = -1, filter = -1;
+
+    // The 12-byte big-endian record (mode, side, third word) of a battle snapshot; both answer 12,
+    // or 0 with nothing done for a shorter buffer.
+    size_t Save(std::span<uint8_t> out) const
+    {
+        if (out.size() < kStateSize) return 0;
+        bytes::SpanWriter w(out);
+        for (int32_t v : {mode, side, filter}) w.i32be(v);
+        return kStateSize;
+    }
+    size_t Load(std::span<const uint8_t> in)
+    {
+        if (in.size() < kStateSize) return 0;
+        bytes::ByteReader r(in);
+        mode = r.i32be();
+        side = r.i32be();
+        filter = r.i32be();
+        return kStateSize;
+    }
 };
 
 struct BTL_SCRIPT_WORDS {
@@ -43,3 +65,7 @@ struct BTL_SCRIPT_WORDS {
         return in.ok();
     }
 };
+
+// The running battle's object render state as a snapshot record (OBJECT_RENDER_MODE::Save/Load).
+size_t SaveObjectRenderState(std::span<uint8_t> out);
+size_t LoadObjectRenderState(std::span<const uint8_t> in);

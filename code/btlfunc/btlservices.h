@@ -14,6 +14,8 @@
 
 class CHARA_DATA;
 struct ROUND_BOOKING;
+struct LAST_MATCH_RECORD;
+struct RANK_PANEL_SIDE;
 
 class IBattleCoreServices {
 public:
@@ -25,6 +27,15 @@ public:
     virtual void StepDeferredAchievements(bool, bool) {}
     // A decided round's records (statistics, match results) for the saved and online records.
     virtual void BookRoundResult(const ROUND_BOOKING&) {}
+    // The saved records a decided match books: the versus ranking (winner and loser character, a
+    // margin of 1-10) or a draw, a side's last-match record, a side's player record saved, the
+    // versus-win play bonus of a side's record, and a play-time record of the kind given.
+    virtual void BookVersusRanking(int32_t /*winnerChara*/, int32_t /*loserChara*/, int32_t /*margin*/) {}
+    virtual void BookVersusDraw(int32_t /*chara0*/, int32_t /*chara1*/) {}
+    virtual void WriteLastMatchRecord(int32_t /*side*/, const LAST_MATCH_RECORD&) {}
+    virtual void SavePlayerRecord(int32_t /*side*/) {}
+    virtual void AddVersusWinPlayBonus(int32_t /*side*/) {}
+    virtual void AddPlayTimeRecord(int32_t /*kind*/) {}
 };
 
 class IBattleSceneServices {
@@ -75,6 +86,8 @@ public:
     virtual bool WinnerCallDone() { return true; }
     virtual void ShowNewWinMarks(bool /*animate*/) {}
     virtual void DrawScreenFade(uint32_t /*argb*/) {}
+    // One side of the rank-match result panel: name, point line, change, rank icon and plate.
+    virtual void DrawRankPanelSide(const RANK_PANEL_SIDE&) {}
 };
 
 class IBattleStageServices {
@@ -90,6 +103,10 @@ public:
     virtual void SequencerStep(bool, bool) {}
     virtual void BattleEndDispatch() {}
     virtual bool CreditInserted() { return false; }
+    // Set while the battle is a challenger match (a versus battle that interrupted a single play).
+    virtual bool IsChallengerMatch() { return false; }
+    // The single-play result's record step for a side: 0 score attack, 1 time attack, 2 survival.
+    virtual void RecordSingleModeResult(int32_t /*side*/, int32_t /*kind*/) {}
 };
 
 class IBattleReplayServices {
@@ -134,6 +151,12 @@ public:
     virtual bool NetworkErrorPending() { return false; }
     virtual void SetNetworkError(int32_t) {}
     virtual void EndOnlineSession() {}
+    // The decided match for the online records: the winner (0, 1, -1 none) and both sides'
+    // characters; in a player match the room keeps it as its last match.
+    virtual void ReportMatchResult(int32_t /*winner*/, int32_t /*chara0*/, int32_t /*chara1*/) {}
+    virtual void StoreRoomLastMatch() {}
+    // The online series' quit watch for this logic frame (the local start button held).
+    virtual void StepSeriesQuitWatch() {}
 };
 
 class IBattlePartsToBuild {

@@ -20,6 +20,7 @@
 #include "librariesandsdks/dxtools/screenshot.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/sound.h"
+#include "network/matchsession.h"
 #include "network/netplay.h"
 #include "platform/storefront.h"
 
@@ -295,6 +296,8 @@ int32_t GameFrame()
         UpdateKeyboardButtons();
     }
     PollWebApiJobs();
+    // The network frame steps: the match session, the room, the network notice.
+    UpdateMatchSession();
     UpdateRoom();
     UpdateNetworkNotice();
     if (stepping) {

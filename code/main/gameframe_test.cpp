@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-
 #include "code/main/framepace.h"
 #include "code/main/gamethread.h"
 #include "code/savedata/savedata.h"
+#include "network/matchsession.h"
 
 namespace {
 
@@ -115,6 +115,20 @@ TEST_F(GameFrameSteps, StepCountdownHoldsTheSystemStepAndPacingModeTwoSkipsPacin
     EXPECT_EQ(save.frames, stepsBefore + 1);
     EXPECT_EQ(GetComposedFrameCount(), composedBefore + 1);
     EXPECT_EQ(frame.frameCounter, 4);
+}
+
+TEST_F(GameFrameSteps, MatchSessionStepsEveryFrameAlsoInWaitFrames)
+{
+    MatchSession& s = GetMatchSession();
+    s.state = kMatchWaitRequest;
+    s.connectCountdown = 1;
+    GetFrameControl().stepCountdown = 1;  // a held frame still steps the network
+    GameFrame();
+    EXPECT_EQ(s.state, kMatchWaitRequest);
+    GameFrame();
+    EXPECT_EQ(s.state, kMatchError) << "a silent opponent ends the wait once the countdown runs out";
+    EXPECT_EQ(s.errorCode, -991);
+    ShutdownMatchSession();
 }
 
 TEST_F(GameFrameSteps, SetFrameStepCountdownHoldsTheSceneStepForThatManyFrames)

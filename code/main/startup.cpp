@@ -49,8 +49,12 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/localpublish.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "network/matchsession.h"
 #include "network/netplay.h"
 #include "code/scene/vsscreen.h"
+#include "network/rollbackpeers.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/sceneproc/battleonline.h"
 
 namespace {
 
@@ -198,6 +202,9 @@ int32_t InitApplication()
         }
         CReliableChannel::InitAllRings();
         ResetRttProbeRing();
+        ConstructMatchSession();
+        SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
+        ConnectBattleOnline(Battle());
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },
@@ -260,6 +267,7 @@ int32_t ShutdownApplication()
     ClearReplaceWordLists();
     GetImageFontSet().Release();
     ReleaseNetworkTables();
+    DestroyMatchSession();
     ReleaseReplayViewerList();
     ReleaseProfileTables();
     ClearNetworkMessageTable();

@@ -107,4 +107,6 @@ public:
     virtual GGPOErrorCode SetDisconnectNotifyStart(int) { return GGPO_ERRORCODE_UNSUPPORTED; }
     virtual GGPOErrorCode SetSpectatorSyncTimeout(int) { return GGPO_ERRORCODE_UNSUPPORTED; }
     virtual bool IsSynchronizing() const { return false; }
+    // The last frame whose inputs every player has confirmed (it is never rolled back); -1 none.
+    virtual int LastConfirmedFrame() const { return -1; }
 };

@@ -38,6 +38,7 @@ public:
     GGPOErrorCode SetFrameDelay(GGPOPlayerHandle player, int delay) override;
     GGPOErrorCode SetDisconnectTimeout(int timeout) override;
     GGPOErrorCode SetDisconnectNotifyStart(int timeout) override;
+    int LastConfirmedFrame() const override { return sync_.LastConfirmedFrame(); }
     GGPOErrorCode SetSpectatorSyncTimeout(int timeout) override;
     bool IsSynchronizing() const override { return synchronizing_; }
 
@@ -132,6 +133,7 @@ public:
     GGPOErrorCode AddLocalInput(GGPOPlayerHandle player, void* values, int size) override;
     GGPOErrorCode SyncInput(void* values, int size, int* disconnectFlags) override;
     GGPOErrorCode IncrementFrame() override;
+    int LastConfirmedFrame() const override { return sync_.LastConfirmedFrame(); }
     // The first divergence seen, frame -1 while none.
     [[nodiscard]] const Mismatch& FirstMismatch() const { return mismatch_; }
 

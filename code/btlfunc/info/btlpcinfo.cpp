@@ -222,8 +222,12 @@ void BATTLE_PC_INFO::SetAcTrainingClock(int32_t seconds)
 
 void AddAcTrainingTimeBonus()
 {
-    if (!IsTrainingAC()) return;
-    MATCH_WAIT_PANEL& clock = GetLocalPcInfo().acTraining;
+    if (IsTrainingAC()) GrantAcTrainingTimeBonus(GetLocalPcInfo());
+}
+
+void GrantAcTrainingTimeBonus(BATTLE_PC_INFO& info)
+{
+    MATCH_WAIT_PANEL& clock = info.acTraining;
     const int64_t bonus = GetSaveDataSet().gameSettingEx.record.GetTrainingBonusSeconds();
     const int64_t frames = (int64_t(clock.remainingFrames / 60) + bonus) * 60;
     clock.remainingFrames = int32_t(std::clamp<int64_t>(frames, 0, std::max(clock.maximumFrames, 0)));
@@ -334,6 +338,7 @@ void BATTLE_PC_INFO::Clear()
     color = 0;
     setupWords.fill(0);
     bestStreakChara = bestStreak = 0;
+    perfectRounds = specialFinishRounds = 0;
     totalScore = stageScore = 0;
     stageScoreHistory.fill(0);
     bonusTotal = playWord1 = playWord2 = playWord5 = 0;

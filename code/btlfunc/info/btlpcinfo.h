@@ -67,6 +67,9 @@ struct BATTLE_PC_INFO {
     // Hits of the side: counter hits landed, shields (normal, special).
     int32_t counterHits = 0;
     std::array<int32_t, 2> shieldCounts{};
+    // Rounds the side won without taking damage, and by a special or ex-special finish (counted
+    // once a decided round is booked; not part of the image).
+    int32_t perfectRounds = 0, specialFinishRounds = 0;
     // The guard-rate record of the side's last guarded chip: three rates of the character, the
     // cut rate, the result rate and its second copy (hundredths of a percent).
     std::array<int32_t, 3> guardRates{};
@@ -160,6 +163,8 @@ struct BATTLE_PC_INFO {
 // At the end of a stage of training with arcade rules: the local side's clock gains the option's
 // time bonus in whole seconds, within 0..its full time, and runs.
 void AddAcTrainingTimeBonus();
+// The same bonus for one record's clock, whatever the mode.
+void GrantAcTrainingTimeBonus(BATTLE_PC_INFO& info);
 
 // The random opponent pick a survival run draws its next opponent with (the character select's
 // grid pick); without one the opponent is left open (-1).

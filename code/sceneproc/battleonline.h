@@ -1,0 +1,36 @@
+// The battle's online neighbour in the running program: whether the battle is a network battle,
+// the kind of online match, and where a decided online match is reported (the match layer's result
+// report). Connected to the program's battle at start-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "code/btlfunc/btlservices.h"
+
+class CBattleWorld;
+
+class CBattleOnlineLink : public IBattleOnlineServices {
+public:
+    bool IsNetworkBattle() override;
+    int32_t LobbyKind() override;
+    void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
+    // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.
+    bool HasRollbackSession() override;
+    uint32_t ConfirmedLogicFrame() override;
+    void RollbackIdle() override;
+    int32_t RollbackFrameStep() override;
+    // The local side's pad: start held (any button of its device's start mask). A re-simulated
+    // frame reads no pad; its frame was counted when it first ran.
+    void StepSeriesQuitWatch() override;
+};
+
+// Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
+void ConnectBattleOnline(CBattleWorld& battle);
+
+// The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
+// image behind its length, and for the rollback variant (1) the five network match words. 0 when
+// it does not fit; a load of a short or corrupt snapshot returns false and changes nothing.
+size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out);
+bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in);

@@ -1,0 +1,171 @@
+#include "code/sceneproc/battleonline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
+#include "librariesandsdks/ggpo/p2p.h"
+#include "network/deferredachievement.h"
+#include "network/matchseries.h"
+#include "network/rollbackglue.h"
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlmatchend.h"
+#include "code/btlfunc/btlroundflow.h"
+#include "network/matchsession.h"
+
+namespace {
+
+// A decided online match reaches the match layer's result report through the battle's online link.
+TEST(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    ConnectBattleOnline(world);
+    MatchSession& s = GetMatchSession();
+    {
+        std::lock_guard lock(MatchMutex());
+        ResetMatchState();
+    }
+    s.seriesWins[0] = s.seriesWins[1] = 0;
+
+    ROUND_BOOKING b;
+    b.battleMode = 1;
+    b.winnerSide = 1;
+    b.matchDecided = 1;
+    b.sideChara = {3, 4};
+    ApplyMatchEndBooking(b);
+    EXPECT_EQ(s.seriesWins[1], 0) << "not a network battle: nothing is reported";
+
+    s.onlineMode = 1;
+    s.matchKind = 1;
+    s.stream.localSide = 0;
+    s.stream.SetNetworkBattle();
+    EXPECT_TRUE(world.Services().online->IsNetworkBattle());
+    EXPECT_EQ(world.Services().online->LobbyKind(), 1);
+    ApplyMatchEndBooking(b);
+    EXPECT_EQ(s.seriesWins[1], 1);
+
+    s.stream.ClearNetworkBattle();
+    s.stream.localSide = -1;
+    s.onlineMode = s.matchKind = 0;
+    s.seriesWins[1] = 0;
+    SetRollbackBattleHooks({});
+}
+
+}  // namespace
+
+
+namespace {
+
+using namespace battletest;
+
+TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
+{
+    SyntheticBattle b;
+    DeferredAchievements().Clear();
+    DeferredAchievements().QueueUnlock(7);
+    GetMatchSession().stream.matchSeed = 1234;
+    std::vector<uint8_t> first(kRollbackSnapshotBytes), second(kRollbackSnapshotBytes);
+    const size_t n = SaveBattleSnapshot(1, first);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(SaveBattleSnapshot(0, second) + kNetMatchWordsSize, n) << "the rollback variant adds the match words";
+
+    for (int i = 0; i < 10; ++i) RunBattleFrame(1, 0, 0);
+    DeferredAchievements().Clear();
+    GetMatchSession().stream.matchSeed = 0;
+    const std::vector<uint8_t> moved = b.world.SaveState();
+
+    EXPECT_FALSE(LoadBattleSnapshot(1, std::span(first).first(n - 1)));
+    EXPECT_EQ(b.world.SaveState(), moved) << "a short snapshot changes nothing";
+    EXPECT_TRUE(DeferredAchievements().entries.empty());
+
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(first).first(n)));
+    EXPECT_EQ(GetMatchSession().stream.matchSeed, 1234u);
+    EXPECT_EQ(DeferredAchievements().entries.size(), 1u);
+    ASSERT_EQ(SaveBattleSnapshot(1, second), n);
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(n), second.begin()));
+    EXPECT_EQ(SaveBattleSnapshot(1, std::span(second).first(n - 1)), 0u) << "a buffer too short is refused";
+
+    DeferredAchievements().Clear();
+    GetMatchSession().stream.matchSeed = 0;
+}
+
+// The battle under the rollback kit's sync test: every frame is saved with its checksum, and the
+// kit rolls back 1 to 8 frames and runs them again; the runs must agree.
+TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
+{
+    for (int distance : {1, 3, 8}) {
+        SyntheticBattle b;
+        ConnectBattleOnline(b.world);
+        GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
+        auto owned = std::make_unique<SyncTestBackend>(&callbacks, "battle", distance, 2, kRollbackInputBytes);
+        SyncTestBackend* session = owned.get();
+        AdoptRollbackSession(std::move(owned));
+        std::array<GGPOPlayer, 2> players{};
+        players[0].type = GGPO_PLAYERTYPE_LOCAL;
+        players[0].player_num = 1;
+        players[1].type = GGPO_PLAYERTYPE_REMOTE;
+        players[1].player_num = 2;
+        AddRollbackPlayers(players, 0, 2);
+        for (int frame = 0; frame < 300; ++frame) {
+            PollRollbackSession(true);
+            RollbackFrameStep();
+        }
+        EXPECT_EQ(session->FirstMismatch().frame, -1) << "rolling back " << distance << " frames";
+        EXPECT_TRUE(b.world.Services().online->HasRollbackSession());
+        EXPECT_LE(b.world.Services().online->ConfirmedLogicFrame(), b.world.status.logicFrames);
+        EXPECT_EQ(RollbackBuffersInUse() <= 70u, true);
+        CloseRollbackSession();
+    }
+    SetRollbackBattleHooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// The quit watch reads the local side's start button on every normal logic frame.
+TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    s.stream.SetNetworkBattle();
+    s.seriesWins[0] = 2;
+    s.quitHeldFrames = 0;
+    s.quitRequested = 0;
+    const int pad = GetPlayerPad(world.status.localSide);
+    ASSERT_GE(pad, 0);
+    PadBlock& block = GetMainPadInput().Block(pad);
+    const PadBlock saved = block;
+    block.buttons[8] = 1;  // start (mask 256) held
+
+    CBattleOnlineLink link;
+    GetRollbackGlueState().runMode = 2;
+    for (int i = 0; i < 50; ++i) link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitHeldFrames, 0) << "a re-simulated frame reads no pad";
+    GetRollbackGlueState().runMode = 1;
+    for (int i = 0; i < 44; ++i) link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitRequested, 0);
+    link.StepSeriesQuitWatch();
+    EXPECT_EQ(s.quitRequested, 1);
+
+    block = saved;
+    GetRollbackGlueState().runMode = 0;
+    s.onlineMode = 0;
+    s.stream.ClearNetworkBattle();
+    s.seriesWins[0] = 0;
+    s.quitHeldFrames = 0;
+    s.quitRequested = 0;
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The two-phase ready handshake before an online battle: phase 1 once the own side has loaded,
+// phase 2 once its versus presentation has ended. A one-to-one match runs it with role 0 over the
+// match channel (codes 176 and 177); the two players of a room match run it with role 1 over the
+// room members' channels (codes 147 and 148 with the sender's play-order position), and the room's
+// spectators only watch for both players' notices. No time-out: the connection watches end a wait
+// whose peer is gone.
+#pragma once
+
+#include <cstdint>
+
+struct CMemberHandshake {
+    int32_t state = 0;  // 0 idle, 1 send phase 1, 2 wait answer 1, 3 send phase 2, 4 wait answer 2, 5 done
+    uint8_t done = 0;
+    int32_t role = 0;   // 0 one-to-one peer, 1 room player
+    uint8_t start1 = 0, answer1 = 0, start2 = 0, answer2 = 0;
+
+    void Start(int32_t newRole);
+    void Reset() { *this = CMemberHandshake{}; }
+    // One step a frame; true while the state is 1-5.
+    bool Step();
+};
+
+struct CRoomHandshakeWatch {
+    int32_t state = 0;  // 0 idle, 1 wait for both phase 1, 2 wait for both phase 2, 3 done
+    uint8_t done = 0;
+    uint8_t phase1Seen[2] = {};
+    uint8_t phase2Seen[2] = {};
+
+    void Start();
+    void Reset() { *this = CRoomHandshakeWatch{}; }
+    // True in states 1 and 2 (also on the step that leaves them).
+    bool Step();
+};
+
+// The one-to-one match's handshake; its answers come from the match channel's codes 176 and 177.
+CMemberHandshake& GetMatchHandshake();
+// The match handshake started by the versus screen: role 0, state 1, answers kept.
+void StartMatchHandshake();
+
+// The room handshake: a player's handshake and a spectator's watch.
+CMemberHandshake& GetRoomHandshake();
+CRoomHandshakeWatch& GetRoomHandshakeWatch();
+
+// The room's play order (member indexes; positions 0 and 1 play), its member rows and the local
+// member: the room protocol fills them; until then the room has no members.
+struct ROOM_HANDSHAKE_VIEW {
+    static constexpr int32_t kRows = 8;
+    int32_t playOrder[kRows] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t playOrderCount = 0;
+    uint8_t rowInUse[kRows] = {};
+    int32_t localMember = -1;
+    // Sends one message on a member row's channel; null: nothing is sent.
+    void (*sendToRow)(int32_t row, const uint8_t* data, uint32_t length) = nullptr;
+};
+ROOM_HANDSHAKE_VIEW& GetRoomHandshakeView();
+
+// True when the local member holds play-order position 2 or later.
+[[nodiscard]] bool IsLocalRoomSpectator();
+void StartRoomHandshake();
+void SetRoomPhase1Ready();
+void SetRoomPhase2Ready();
+void StepRoomHandshake();
+[[nodiscard]] bool IsRoomHandshakeDone();
+void ResetRoomHandshake();
+// A room message 147 (phase 1) or 148 (phase 2) carrying the sender's play-order position.
+void OnRoomReadyMessage(int32_t phase, uint16_t position);

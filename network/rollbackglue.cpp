@@ -1,0 +1,266 @@
+#include "network/rollbackglue.h"
+
+#include <cstring>
+#include <vector>
+
+#include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/ggpo/timesync.h"
+#include "network/matchsession.h"
+#include "network/rollbackpeers.h"
+#include "network/rollbackrelay.h"
+
+namespace {
+
+ROLLBACK_BATTLE_HOOKS g_hooks;
+ROLLBACK_GLUE_STATE g_state;
+std::unique_ptr<GGPOSession> g_session;
+uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
+
+// Saved frames go into 1 MiB buffers that are made once and handed back by the free callback,
+// so a running battle allocates nothing per frame.
+struct BufferPool {
+    std::vector<std::unique_ptr<uint8_t[]>> idle;
+    size_t inUse = 0, made = 0;
+
+    uint8_t* Take()
+    {
+        ++inUse;
+        if (!idle.empty()) {
+            uint8_t* b = idle.back().release();
+            idle.pop_back();
+            return b;
+        }
+        ++made;
+        return new uint8_t[kRollbackSnapshotBytes];
+    }
+    void Give(uint8_t* b)
+    {
+        if (b == nullptr) return;
+        --inUse;
+        idle.emplace_back(b);
+    }
+} g_buffers;
+
+bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
+
+void ResetSharedState()
+{
+    GetWaitFrameSpreader().Reset();
+    const bool failed = g_state.connectionFailed;  // the room's error classification clears it
+    g_state = ROLLBACK_GLUE_STATE{};
+    g_state.connectionFailed = failed;
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    sound.soundFrame = sound.resimFrame = 0;
+    sound.soundMode = 0;
+}
+
+bool SaveState(unsigned char** buffer, int* length, int* checksum, int)
+{
+    uint8_t* b = g_buffers.Take();
+    const size_t written = g_hooks.saveSnapshot ? g_hooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
+    if (g_hooks.saveSnapshot != nullptr && written == 0) {
+        g_buffers.Give(b);
+        return false;  // the battle does not fit a saved frame; the kit carries on without it
+    }
+    *buffer = b;
+    *length = int(written);
+    *checksum = RollbackChecksum({b, written});
+    return true;
+}
+
+bool LoadState(unsigned char* buffer, int length, int framesBack)
+{
+    if (!Active()) return true;
+    if (g_hooks.loadSnapshot) g_hooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
+    CSoundEffect_Manager::BeginResimulation(framesBack);
+    return true;
+}
+
+bool AdvanceFrame(int)
+{
+    if (!Active()) {
+        if (g_session) g_session->IncrementFrame();
+        return true;
+    }
+    uint8_t block[32] = {};
+    if (g_session) g_session->SyncInput(block, sizeof block, nullptr);
+    RunRollbackFrame(block, 2);
+    CSoundEffect_Manager::AdvanceResimFrame();
+    return true;
+}
+
+bool AfterResimulation()
+{
+    CSoundEffect_Manager::EndResimulation();
+    return true;
+}
+
+void WaitFrame()
+{
+    if (!g_state.waitIndicatorShown && g_hooks.showWaitIndicator) g_hooks.showWaitIndicator();
+    g_state.waitIndicatorShown = true;
+    if (g_hooks.stepWaitIndicator) g_hooks.stepWaitIndicator();
+}
+
+}  // namespace
+
+void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_hooks = hooks; }
+
+ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return g_state; }
+
+GGPOSessionCallbacks MakeRollbackCallbacks()
+{
+    GGPOSessionCallbacks c;
+    c.begin_game = [](const char*) { return true; };
+    c.save_game_state = SaveState;
+    c.load_game_state = LoadState;
+    c.after_resimulation = AfterResimulation;
+    c.log_game_state = [](char*, unsigned char*, int) { return true; };
+    c.free_buffer = [](void* b) { g_buffers.Give(static_cast<uint8_t*>(b)); };
+    c.advance_frame = AdvanceFrame;
+    c.on_event = [](GGPOEvent* e) { return e == nullptr || OnRollbackEvent(*e); };
+    return c;
+}
+
+void AdoptRollbackSession(std::unique_ptr<GGPOSession> session)
+{
+    ResetSharedState();
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    t.Clear();
+    t.count = 2;
+    g_session = std::move(session);
+    g_logicBase = g_hooks.logicFrame ? g_hooks.logicFrame() : 0;
+}
+
+GGPOSession* GetRollbackSession() { return g_session.get(); }
+
+void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
+{
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    for (int32_t i = 0; i < spectators + 2 && size_t(i) < players.size(); ++i) {
+        GGPOPlayer& p = players[size_t(i)];
+        GGPOPlayerHandle handle = -1;
+        if (g_session) g_session->AddPlayer(&p, &handle);
+        if (p.type == GGPO_PLAYERTYPE_SPECTATOR) handle = 998 + i;
+        if (p.type == GGPO_PLAYERTYPE_LOCAL) {
+            t.Enter(i, p.type, handle, 100, p.port);
+            t.localHandle = handle;
+            if (g_session) g_session->SetFrameDelay(handle, frameDelay);
+        } else {
+            t.Enter(i, p.type, handle, 0, p.port);
+        }
+    }
+}
+
+int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
+{
+    // Words 0 and 2 of each player: the directions of sides 0 and 1, then their buttons.
+    MatchStream& stream = GetMatchStream();
+    stream.inputWords[0] = int32_t(bytes::LoadU32BE(block + 0));
+    stream.inputWords[1] = int32_t(bytes::LoadU32BE(block + 16));
+    stream.inputWords[2] = int32_t(bytes::LoadU32BE(block + 8));
+    stream.inputWords[3] = int32_t(bytes::LoadU32BE(block + 24));
+    if (mode >= 0 && mode <= 2) g_state.runMode = mode;
+    const int32_t result = g_hooks.runLogicFrame ? g_hooks.runLogicFrame() : 0;
+    if (g_session) g_session->IncrementFrame();
+    return result;
+}
+
+int32_t RollbackFrameStep()
+{
+    int32_t result = kRollbackWait;
+    bool waiting = g_session == nullptr;
+    const RollbackPeerTable& t = GetRollbackPeerTable();
+    if (!waiting && t.localHandle != -1) {
+        uint8_t input[kRollbackInputBytes] = {};
+        if (g_hooks.buildLocalInput) g_hooks.buildLocalInput(input);
+        waiting = !GGPO_SUCCEEDED(g_session->AddLocalInput(t.localHandle, input, sizeof input));
+    }
+    uint8_t block[32] = {};
+    if (!waiting) waiting = !GGPO_SUCCEEDED(g_session->SyncInput(block, sizeof block, nullptr));
+    if (waiting) {
+        WaitFrame();
+    } else {
+        if (!g_state.simulationStopped) result = RunRollbackFrame(block, 1);
+        g_state.waitIndicatorShown = false;
+    }
+    CSoundEffect_Manager::AdvanceSoundFrame();
+    return result;
+}
+
+void CloseRollbackSession()
+{
+    g_state.runMode = 0;
+    GetRollbackPeerTable().Clear();
+    g_session.reset();
+    ResetRelayTable();
+    ClearRelayStore();
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    sound.soundFrame = sound.resimFrame = 0;
+    sound.soundMode = 0;
+    g_state.rollbackEnabled = true;
+    g_state.simulationStopped = false;
+}
+
+void PollRollbackSession(bool allowRollback)
+{
+    g_state.rollbackEnabled = allowRollback;
+    if (g_session) g_session->DoPoll(0);
+    g_state.rollbackEnabled = true;
+}
+
+bool IsRollbackSessionSynchronizing() { return g_session != nullptr && g_session->IsSynchronizing(); }
+
+void StopRollbackSimulation() { g_state.simulationStopped = true; }
+
+uint32_t RollbackConfirmedLogicFrame()
+{
+    if (!g_session) return UINT32_MAX;
+    const int confirmed = g_session->LastConfirmedFrame();
+    return confirmed < 0 ? g_logicBase : g_logicBase + uint32_t(confirmed);
+}
+
+int32_t RollbackChecksum(std::span<const uint8_t> bytes)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return int32_t(h);
+}
+
+size_t RollbackBuffersInUse() { return g_buffers.inUse; }
+size_t RollbackBuffersMade() { return g_buffers.made; }
+
+void ROLLBACK_CONNECTION_WAIT::Begin()
+{
+    if (state != 1) return;
+    if (watching && g_hooks.setOnlineMatch) g_hooks.setOnlineMatch();
+    if (g_hooks.startSession) g_hooks.startSession(watching);
+    if (g_hooks.clearBattleFrameRun) g_hooks.clearBattleFrameRun();
+    frames = 0;
+    state = 2;
+}
+
+void ROLLBACK_CONNECTION_WAIT::MarkTimedOut()
+{
+    g_state.connectionFailed = true;
+    state = 4;
+}
+
+bool ROLLBACK_CONNECTION_WAIT::Update()
+{
+    if (state == 2) {
+        if (!watching && ++frames >= kPlayingLimit) {
+            MarkTimedOut();
+        } else if (!IsRollbackSessionSynchronizing()) {
+            state = 3;
+        }
+    }
+    return state == 1 || state == 2 || state == 4;
+}
+
+ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching)
+{
+    static ROLLBACK_CONNECTION_WAIT playing{false}, watchingWait{true};
+    return watching ? watchingWait : playing;
+}

@@ -1,0 +1,102 @@
+// The glue between the rollback kit and the battle: the one session of a network battle (as a
+// player or a spectator), the kit's callbacks, the local player's 16-byte input, the battle frame
+// in normal and re-simulation mode, and the sound handling that plays sounds of re-simulated frames
+// once afterwards. The battle itself is reached through the hooks the program installs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "librariesandsdks/ggpo/ggponet.h"
+
+// What the glue needs of the battle and the input layer; unset hooks do nothing.
+struct ROLLBACK_BATTLE_HOOKS {
+    // One battle frame with logic only; its result.
+    int32_t (*runLogicFrame)() = nullptr;
+    // The rollback snapshot into the buffer: the bytes written, 0 when it does not fit.
+    size_t (*saveSnapshot)(std::span<uint8_t> out) = nullptr;
+    // False for a snapshot that cannot be read (the battle is left as it was).
+    bool (*loadSnapshot)(std::span<const uint8_t> in) = nullptr;
+    // The local side's 16 bytes of input for this frame.
+    void (*buildLocalInput)(uint8_t out[16]) = nullptr;
+    // The wait indicator: shown (true) on the first waiting frame, stepped on every one.
+    void (*showWaitIndicator)() = nullptr;
+    void (*stepWaitIndicator)() = nullptr;
+    // The battle's logic-frame counter (the frames a booking is tagged with).
+    uint32_t (*logicFrame)() = nullptr;
+    // The connection wait's session set-up (builds the set-up and starts the session as a player,
+    // or as a spectator when watching) and the battle's words it clears or sets on the way.
+    void (*startSession)(bool watching) = nullptr;
+    void (*clearBattleFrameRun)() = nullptr;
+    void (*setOnlineMatch)() = nullptr;
+};
+void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
+
+constexpr int32_t kRollbackWait = 2147483647;
+constexpr int32_t kRollbackInputBytes = 16;
+// The kit keeps this many saved frames; their buffers are kept for the next saves.
+constexpr size_t kRollbackSnapshotBytes = 1048576;
+
+struct ROLLBACK_GLUE_STATE {
+    bool rollbackEnabled = true;
+    bool simulationStopped = false;
+    int32_t runMode = 0;  // 0 outside rollback, 1 normal frame, 2 re-simulated frame
+    bool waitIndicatorShown = false;
+    // Set when the playing connection wait timed out (read by the room's error classification).
+    bool connectionFailed = false;
+};
+ROLLBACK_GLUE_STATE& GetRollbackGlueState();
+
+// The kit's callback block bound to this glue.
+GGPOSessionCallbacks MakeRollbackCallbacks();
+// Takes over a session made with MakeRollbackCallbacks (a test's sync-test backend, or the
+// peer-to-peer backend of a match): resets the shared state, the peer table for two players.
+void AdoptRollbackSession(std::unique_ptr<GGPOSession> session);
+[[nodiscard]] GGPOSession* GetRollbackSession();
+// Adds the session's players (the two players first, then spectators) and fills the peer table;
+// the local player gets the frame delay.
+void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay);
+
+int32_t RollbackFrameStep();
+int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode);
+void CloseRollbackSession();
+void PollRollbackSession(bool allowRollback);
+[[nodiscard]] bool IsRollbackSessionSynchronizing();
+void StopRollbackSimulation();
+// The last battle logic frame that no rollback can take back: the battle's logic frame when the
+// session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
+[[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
+
+// The checksum of a saved frame: FNV-1a over the written bytes.
+[[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);
+// Saved-frame buffers held by the kit right now, and buffers made so far (they are reused).
+[[nodiscard]] size_t RollbackBuffersInUse();
+[[nodiscard]] size_t RollbackBuffersMade();
+
+// The connection wait the versus screen runs before an online battle; one instance for playing,
+// one for watching. States: 0 idle, 1 prepared, 2 connecting, 3 connected, 4 timed out.
+struct ROLLBACK_CONNECTION_WAIT {
+    static constexpr int32_t kPlayingLimit = 900;
+
+    bool watching = false;
+    int32_t state = 0;
+    int32_t frames = 0;
+
+    void Prepare() { state = 1; }
+    // Only from state 1: the session is set up and started; the frame count restarts.
+    void Begin();
+    // One frame (after the caller's poll): the playing wait times out at 900 frames; without a
+    // session, or once it no longer synchronises, the wait is over. True while still waiting
+    // (states 1, 2 and 4).
+    bool Update();
+    void MarkTimedOut();
+    void MarkConnected() { state = 3; }
+    void Reset()
+    {
+        state = 0;
+        frames = 0;
+    }
+};
+ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching);
