@@ -170,7 +170,6 @@ public:
     void OnlineMenusStep() override { Note("OnlineMenusStep"); }
     void FinalOverlays() override { Note("FinalOverlays"); }
     void StepReplay() override { Note("StepReplay"); }
-    void ResetTrainingDummy() override { Note("ResetTrainingDummy"); }
 };
 
 // A script host that records the events it is asked for and can run a hook on each.

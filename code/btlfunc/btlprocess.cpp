@@ -22,6 +22,8 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
 
 namespace {
 
@@ -202,7 +204,7 @@ int CreateBattleRound()
     w.stopList.Reset();
     ResetPressureRecords();
     w.scriptWords.renderMode = OBJECT_RENDER_MODE{};
-    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.training->ResetTrainingForRound();
+    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) TrainingRoundStartReset();
     s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;
@@ -396,7 +398,7 @@ bool BattleSceneFrame()
     }
     if (!keepPending && request != 0) {
         w.g.TrainingSnapshotRequest = 0;
-        if (request == 2) s.training->ResetTrainingDummy();
+        if (request == 2) TrainingStateLoaded();
     }
     if (w.g.BattleStartRequest == 0) s.replay->StepReplay();
     if (!s.online->IsNetworkBattle()) return RunBattleFrame(1, 1, 1) != -1;

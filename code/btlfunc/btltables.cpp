@@ -1,6 +1,8 @@
 #include "code/btlfunc/btltables.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlboundeff.h"
@@ -72,9 +74,19 @@ std::string GetExStringText(std::string_view tag)
     const char* value = g_exStrings.GetValue(tag);
     return *value != '\0' ? std::string(value) : std::string("*");
 }
-// The menu definitions belong to the pause and training menus, which are not built yet.
+// The pause menu's definition belongs to the pause menu, which is not built yet.
 char* LoadPauseMenuIni() { return nullptr; }
-char* LoadTrainingMenuIni() { return nullptr; }
+
+// The training menu's definition text, whole and NUL-terminated; null when it cannot be read.
+char* LoadTrainingMenuIni()
+{
+    const std::optional<WholeFile> file = ReadWholeFile("./System/str_jp/trainingmenu.ini");
+    if (!file || file->data == nullptr) return nullptr;
+    char* text = new char[size_t(file->size) + 1];
+    std::memcpy(text, file->data.get(), file->size);
+    text[file->size] = '\0';
+    return text;
+}
 void FreeMenuIniBuffer(char* buffer) { delete[] buffer; }
 void SetupTutorialCharacters() {}
 void ResetTutorialSelection() {}

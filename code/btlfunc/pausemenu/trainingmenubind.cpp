@@ -1,0 +1,185 @@
+#include "code/btlfunc/pausemenu/trainingmenubind.h"
+
+#include <cstring>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/replay/dummyrecorder.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/savedata/trainingsetting.h"
+
+namespace {
+
+using W = TRAINING_SETTING::Word;
+
+// Rows bound one to one to a settings word, in the order StoreValues writes them.
+struct Bound {
+    int32_t id;
+    size_t word;
+    bool compared;
+};
+const Bound kBound[] = {
+    {11, W::kLifeRecovery, true}, {12, W::kLifeSide0, true}, {13, W::kLifeSide1, true},
+    {14, W::kSpecialGaugeMode, true}, {15, W::kBreakGaugeMode, true}, {18, W::kCounterHit, true},
+    {19, W::kWord19, true}, {17, W::kDisplay17, true}, {20, W::kDummyControl, true},
+    {21, W::kDummyGuard, true}, {22, W::kDummyGuardType, true}, {23, W::kThrowRecovery, true},
+    {24, W::kRecoveryPreset, true}, {25, W::kAirRecovery, true}, {26, W::kDownRecovery, true},
+    {27, W::kQuickRecovery, true}, {35, W::kComLevel, true}, {28, W::kGuardShield, true},
+    {29, W::kGuardShieldOnHit, true}, {58, W::kDummyStatusDisplay, true}, {59, W::kDummyReplayType, true},
+    {60, W::kWord60, true}, {83, W::kDummyRecordType, false}, {67, W::kDamageDisplay, true},
+    {68, W::kInputDisplay, true}, {69, W::kFrameDisplay, true}, {70, W::kInputDelay, true},
+    {71, W::kBattleSpeed, true}, {116, W::kVersusMessageDisplay, false}, {117, W::kQuickRestartSet, false},
+    {118, W::kWord118, false}, {62, W::kThirdGaugeStart, true}, {63, W::kBreakGaugeStart0, true},
+    {64, W::kBreakGaugeStart1, true}, {65, W::kSpecialGaugeStart0, true}, {66, W::kSpecialGaugeStart1, true},
+};
+
+int32_t g_request = 0;
+
+TRAINING_SETTING& Set() { return GetTrainingSetting(); }
+
+void Store(size_t word, int32_t value, bool compared)
+{
+    int32_t& w = Set().words[word];
+    if (compared && w != value) SetSystemDataChanged(1);
+    w = value;
+}
+
+} // namespace
+
+bool SelectRowValue(CSceneDlgItem& row, int32_t value)
+{
+    if (row.valueKind == 3) {
+        if (value < 0 || value > row.maximum) return false;
+        row.selection = value;
+        return true;
+    }
+    for (size_t i = 0; i < row.children.size(); ++i) {
+        if (row.children[i]->id == value) {
+            row.selection = int32_t(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t CTrainingMenuCS::GetRowValue(int32_t id)
+{
+    const CSceneDlgItem* row = rows.FindRow(id);
+    return row ? row->GetValue() : 0;
+}
+
+int32_t TrainingCursorModeKey(bool onlineFlag, bool roomFlag) { return roomFlag ? 2 : onlineFlag ? 1 : 0; }
+
+void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
+{
+    TrainingSettingStore& store = GetTrainingSettingStore();
+    const int32_t key = TrainingCursorModeKey(b.onlineFlag, b.roomFlag);
+    if (store.cursorMemory[0] != key) store.cursorMemory = {key, 0, 0, 0};
+    page = store.cursorMemory[1];
+    cursor = store.cursorMemory[2];
+    scroll = store.cursorMemory[3];
+    scroll2 = 0;
+    auto select = [&](int32_t id, int32_t value) {
+        if (CSceneDlgItem* row = rows.FindRow(id)) SelectRowValue(*row, value);
+    };
+    select(1, Set()[W::kRestartPosition]);
+    for (const Bound& r : kBound) select(r.id, Set().words[r.word]);
+    select(57, Set()[W::kRecordingSlot]);
+    if (b.onlineFlag) select(84, Set()[W::kSixthRequest]);
+    const int swap = b.arcadeTraining ? b.localSide & 1 : 0;
+    select(91, b.characters[size_t(swap)]);
+    select(92, b.characters[size_t(1 - swap)]);
+    int32_t stage = b.stageNumber;
+    if (stage > 0) {
+        for (int32_t i = 0; i < 100; ++i) {
+            if (b.stageNumbers[size_t(i)] == stage) {
+                stage = i;
+                break;
+            }
+        }
+    }
+    select(93, stage);
+    select(95, b.musicNumber);
+    for (int32_t i = 0; i < 5; ++i) {
+        storedMoves[size_t(i)] = Set().words[W::kRecoveryMoves + size_t(i)];
+        select(30 + i, storedMoves[size_t(i)]);
+    }
+    for (int32_t i = 0; i < 20; ++i) {
+        storedGauges[size_t(i)] = Set().words[W::kCharaGaugeValues + size_t(i)];
+        select(36 + i, storedGauges[size_t(i)]);
+    }
+}
+
+void CTrainingMenuCS::StoreValues(TRAINING_MENU_BATTLE& b)
+{
+    TrainingSettingStore& store = GetTrainingSettingStore();
+    store.cursorMemory[1] = page;
+    store.cursorMemory[2] = cursor;
+    store.cursorMemory[3] = scroll;
+    TRAINING_SETTING& s = Set();
+    int32_t restart = GetRowValue(1);
+    if (restartChoice >= 0 && restartChoice != 8) restart = restartChoice;
+    Store(W::kRestartPosition, restart, true);
+    const int32_t lifeBefore[2] = {s[W::kLifeSide0], s[W::kLifeSide1]};
+    for (const Bound& r : kBound) Store(r.word, GetRowValue(r.id), r.compared);
+    if (GetRowValue(57) != s[W::kRecordingSlot]) SetSystemDataChanged(1);  // compared, never stored
+    s[W::kRecordKeySuspension] = 0;  // storing the record type clears it
+    if (s[W::kLifeRecovery] == 0 || lifeBefore[0] != s[W::kLifeSide0] || lifeBefore[1] != s[W::kLifeSide1])
+        s[W::kLifeRefresh] = 1;
+    const bool swap = b.arcadeTraining && (b.localSide & 1) == 1;
+    s[W::kCharaChoice0] = GetRowValue(swap ? 92 : 91);
+    s[W::kCharaChoice1] = GetRowValue(swap ? 91 : 92);
+    s[W::kStageChoice] = GetRowValue(93);
+    if (result == 3) b.musicNumber = s[W::kMusicChoice];
+    if (result == 6) {
+        s[W::kMusicChoice] = GetRowValue(95);
+        b.musicNumber = s[W::kMusicChoice];
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+        Store(W::kRecoveryMoves + size_t(i), GetRowValue(30 + i), true);
+        auto& name = store.recoveryMoveNames[size_t(i)];
+        const CSceneDlgItem* row = rows.FindRow(30 + i);
+        if (row && row->selection >= 0 && size_t(row->selection) < row->children.size()) {
+            const char* text = row->children[size_t(row->selection)]->text.get();
+            if (text && *text) {
+                name.fill('\0');
+                std::strncpy(name.data(), text, name.size() - 1);
+            }
+        }
+    }
+    if (result == 6 || result == 8) {
+        for (int32_t i = 0; i < 20; ++i) Store(W::kCharaGaugeValues + size_t(i), GetRowValue(36 + i), true);
+    }
+}
+
+int CTrainingMenuCS::StoreRestartPosition(TRAINING_MENU_BATTLE& b)
+{
+    int32_t choice = restartChoice;
+    if (choice < 0 || choice == 8) return 1;
+    const int32_t stored = Set()[W::kRestartPosition];
+    if (choice == 6 && (stored == 5 || stored == 7)) choice = 7;
+    Set()[W::kRestartPosition] = choice;
+    b.restartKind = choice;
+    return 1;
+}
+
+int CTrainingMenuCS::EraseDummySlot(int32_t slot)
+{
+    DummyRecorderEraseSlot(slot);
+    return 1;
+}
+
+int32_t& TrainingMenuRequest() { return g_request; }
+
+void ToggleTrainingPause()
+{
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    if (g.PauseFlag || g.NetworkStop) {
+        g.PauseRequest = 0;
+        g_request = 2;
+    } else {
+        g.PauseRequest = 1;
+        RefreshBattleHaltFlags();
+        g_request = 1;
+    }
+}
