@@ -24,6 +24,7 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingrules.h"
 
 namespace {
 
@@ -308,6 +309,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) {
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+        RunTrainingFrameRules();
         UpdateBattleHud();
     }
     if (draw) {
