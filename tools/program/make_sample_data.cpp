@@ -27,6 +27,7 @@
 #include "tools/sampledata.h"
 #include "tools/sample_text.h"
 #include "tools/sample_tutorial.h"
+#include "tools/sample_training.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     AddSaveDataSampleData(data);
     AddScreenPartSampleData(data);
     AddCommandListSampleData(data);
+    AddTrainingSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddEffectSampleData(data);
