@@ -4,6 +4,9 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
@@ -182,4 +185,79 @@ void ToggleTrainingPause()
         RefreshBattleHaltFlags();
         g_request = 1;
     }
+}
+
+TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
+{
+    CBattleWorld& w = Battle();
+    TRAINING_SETTING& s = Set();
+    const int local = w.status.localSide & 1;
+    const bool arcadeTraining = w.status.battleMode == 0 && w.status.playKind == 1;
+    TRAINING_MENU_OUTCOME out;
+    auto startRecording = [&] {
+        StartDummyRecording(s[W::kRecordingSlot], local);
+        if (s[W::kDummyRecordType] == 1) s[W::kRecordKeySuspension] = 0;
+    };
+    switch (code) {
+    case 1:
+        DummyReset(local, true);
+        ToggleTrainingPause();
+        break;
+    case 2:
+        out.scene = kSceneTitle;
+        out.roundStartRequest = 1;
+        break;
+    case 3:
+        out.battleMode = 3;
+        out.scene = 24;
+        out.roundStartRequest = 1;
+        break;
+    case 4:
+        s[W::kAppliedRestart] = s[W::kRestartPosition];
+        if (s[W::kDummyRecordType] == 1) s[W::kRecordKeySuspension] = 0;
+        [[fallthrough]];
+    case 8:
+        DummyReset(local, false);
+        ToggleTrainingPause();
+        out.trainingRestart = true;
+        out.roundStartRequest = 1;
+        break;
+    case 5:
+        StartDummyRecording(s[W::kRecordingSlot], local);
+        DummyReset(local, false);
+        ToggleTrainingPause();
+        break;
+    case 6:
+        out.battleMode = arcadeTraining ? 0 : 3;
+        out.playKind = arcadeTraining ? 1 : -1;
+        out.applyCharaSettings = true;
+        out.scene = kSceneVersusLoad;
+        out.roundStartRequest = 1;
+        break;
+    case 7:
+        DummyReset(local, true);
+        ToggleTrainingPause();
+        out.toMission = true;
+        break;
+    case 9:
+        if (value != 0) startRecording();
+        DummyReset(local, false);
+        out.trainingRestart = true;
+        out.roundStartRequest = 1;
+        break;
+    case 10: RequestTrainingStateSave(); break;
+    case 11:
+        if (HasTrainingSavedState()) {
+            RequestTrainingStateLoad();
+            DummyReset(local, false);
+            out.trainingRestart = true;
+            out.roundStartRequest = 1;
+        }
+        break;
+    default: break;
+    }
+    if (out.battleMode >= 0) w.status.battleMode = out.battleMode;
+    if (out.playKind >= 0) w.status.playKind = out.playKind;
+    if (out.scene >= 0) ChangeScene(out.scene);
+    return out;
 }

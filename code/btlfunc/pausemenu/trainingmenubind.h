@@ -47,3 +47,18 @@ int32_t TrainingCursorModeKey(bool onlineFlag, bool roomFlag);
 // 1: open the training menu; 2: resume. The battle's pause words change as requested.
 int32_t& TrainingMenuRequest();
 void ToggleTrainingPause();
+
+// What a training menu result asks of the battle and the scenes beyond the dummy, the pause and
+// the state requests (which ActOnTrainingMenuResult does itself).
+struct TRAINING_MENU_OUTCOME {
+    int32_t scene = -1;          // the scene to change to (-1: stay)
+    int32_t battleMode = -1;     // the battle mode to set (-1: keep)
+    int32_t playKind = -1;
+    bool applyCharaSettings = false;
+    bool toMission = false;
+    bool trainingRestart = false;
+    int32_t roundStartRequest = 0;
+};
+// The driver's action on a closed menu's result code (0 and unknown codes do nothing); `value` is
+// the menu's result value (1 when opening the menu stopped a recording).
+TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/trainingsetting.h"
 
@@ -113,4 +116,44 @@ TEST(TrainingPauseToggle, OpensThenResumes)
     ToggleTrainingPause();
     EXPECT_EQ(TrainingMenuRequest(), 2);
     EXPECT_EQ(b.world.g.PauseRequest, 0);
+}
+
+TEST(TrainingMenuResults, ActionsOnTheBattle)
+{
+    battletest::SyntheticBattle b;
+    b.world.status.battleMode = 3;
+    GetTrainingSettingStore() = TrainingSettingStore{};
+    GetTrainingSetting().SetDefaults();
+    ClearTrainingStateRequests();
+
+    // A state load before any save only closes the menu.
+    TRAINING_MENU_OUTCOME out = ActOnTrainingMenuResult(11, 0);
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 0);
+    EXPECT_EQ(out.roundStartRequest, 0);
+    EXPECT_FALSE(out.trainingRestart);
+
+    out = ActOnTrainingMenuResult(10, 0);
+    EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 1);
+    ClearTrainingStateRequests();
+
+    // Restart: the restart position applied, then as settings changed.
+    GetTrainingSetting()[TRAINING_SETTING::kRestartPosition] = 3;
+    b.world.g.PauseFlag = 1;
+    out = ActOnTrainingMenuResult(4, 0);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kAppliedRestart], 3);
+    EXPECT_TRUE(out.trainingRestart);
+    EXPECT_EQ(out.roundStartRequest, 1);
+    EXPECT_EQ(TrainingMenuRequest(), 2);  // the pause toggles back
+
+    // Start recording: the recorder records into the recording slot.
+    GetTrainingSetting()[TRAINING_SETTING::kRecordingSlot] = 4;
+    ActOnTrainingMenuResult(5, 0);
+    EXPECT_EQ(GetDummyRecorder().state, DUMMY_RECORDER::kRecording);
+    EXPECT_EQ(GetDummyRecorder().slot, 4);
+    StopDummy(0);
+
+    // Unknown codes do nothing.
+    out = ActOnTrainingMenuResult(42, 0);
+    EXPECT_EQ(out.scene, -1);
+    EXPECT_EQ(out.roundStartRequest, 0);
 }
