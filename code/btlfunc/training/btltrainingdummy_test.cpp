@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
@@ -236,4 +238,22 @@ TEST_F(TrainingDummyTest, StatusLineFollowsTheRecorder)
     EXPECT_EQ(line.progressWidth, 50);
     GetTrainingSetting()[TRAINING_SETTING::kDummyStatusDisplay] = 0;
     EXPECT_FALSE(BuildDummyStatusLine(texts).shown);
+}
+
+TEST_F(TrainingDummyTest, ARecordingSlotOutsideTheTenRecordsNothing)
+{
+    // The slot comes from the saved settings; 12 would name the word after the ten playback enables.
+    GetTrainingSetting()[TRAINING_SETTING::kRecordingSlot] = 12;
+    GetTrainingSetting()[TRAINING_SETTING::kRecordKeySuspension] = 5;
+    std::vector<int32_t> before;
+    for (const DUMMY_SLOT_RECORD& slot : GetDummyRecorderStore().slots) before.push_back(slot.length);
+    TrainingKeys().recordKeyState = TRAINING_KEY_STATE::kStandby;
+    for (int i = 0; i < 30; ++i) Frame(true);
+    EXPECT_EQ(GetDummyRecorder().slotRecord, nullptr);
+    EXPECT_EQ(GetTrainingSetting().words[TRAINING_SETTING::kPlaybackEnables + 9], 0);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRecordKeySuspension], 0);  // cleared, not set to 1
+    DummyRecorderStep();
+    std::vector<int32_t> after;
+    for (const DUMMY_SLOT_RECORD& slot : GetDummyRecorderStore().slots) after.push_back(slot.length);
+    EXPECT_EQ(after, before);
 }
