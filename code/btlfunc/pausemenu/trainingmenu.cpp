@@ -1,6 +1,9 @@
 #include "code/btlfunc/pausemenu/trainingmenu.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/replay/dummyrecorder.h"
@@ -164,14 +167,71 @@ void CBtlTrainingMenu::StepValue(int32_t step)
         GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(row->id - 30)] = row->GetValue() != 0 ? 1 : 0;
 }
 
+bool CBtlTrainingMenu::OpenChoiceFor(CSceneDlgItem& row, bool delayWindow)
+{
+    std::vector<std::string> entries;
+    int32_t at = row.selection;
+    const bool recovery = row.id >= 30 && row.id <= 34;
+    if (delayWindow) {
+        for (int f = 0; f <= 20; ++f) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%2dF", f);
+            entries.push_back(text);
+        }
+        SetChoiceWindowTitle(values.rows.delayTitle);
+        at = GetTrainingSetting().words[TRAINING_SETTING::kRecoveryDelays + size_t(row.id - 30)];
+    } else {
+        if ((row.valueKind != 1 && row.valueKind != 2) || row.children.size() < 2) return false;
+        for (const auto& c : row.children) entries.push_back(c->text && *c->text.get() ? c->text.get() : "*");
+        SetChoiceWindowTitle(row.text ? row.text.get() : "");
+    }
+    SetChoiceWindowEntries(entries);
+    OpenChoiceWindow(at, delayWindow ? 1 : 0);
+    ChoiceWindow().defaultIndex = delayWindow || recovery ? 0 : -1;
+    choiceRow_ = row.id;
+    return true;
+}
+
+void CBtlTrainingMenu::TakeChoice()
+{
+    CHOICE_WINDOW& cw = ChoiceWindow();
+    cw.resultReady = 0;
+    CSceneDlgItem* row = values.rows.FindRow(choiceRow_);
+    const int32_t id = choiceRow_;
+    choiceRow_ = -1;
+    if (!row || cw.cancelled) return;
+    if (cw.kind == 1 && id >= 30 && id <= 34) {
+        GetTrainingSetting().words[TRAINING_SETTING::kRecoveryDelays + size_t(id - 30)] = std::clamp(cw.result, 0, 20);
+        return;
+    }
+    if (cw.result < 0 || cw.result >= int32_t(row->children.size())) return;
+    row->selection = cw.result;
+    if (id >= 30 && id <= 34)
+        GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)] = row->GetValue() != 0 ? 1 : 0;
+}
+
 void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
+    CHOICE_WINDOW& cw = ChoiceWindow();
+    if (cw.open) {
+        cw.direction = in.direction;
+        cw.confirm = in.confirm;
+        cw.cancel = in.cancel;
+        cw.square = in.square;
+        UpdateChoiceWindow();
+        if (cw.open) return;
+    }
+    if (cw.resultReady && choiceRow_ >= 0) TakeChoice();
     if (in.r1 || in.l1) {
         SwitchPage(in.r1 ? 1 : -1);
         return;
     }
     CSceneDlgItem* row = CursorRow();
     const int32_t id = row ? row->id : -1;
+    if (in.triangle) {
+        if (row && !(id >= 72 && id <= 81)) OpenChoiceFor(*row, false);
+        return;
+    }
     if (in.start) return Close(0);
     if (in.cancel) return Close(0);
     if (in.confirm || in.square) {
@@ -179,6 +239,8 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
             if (in.square) {
                 int32_t& on = GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)];
                 on = on ? 0 : 1;
+            } else {
+                OpenChoiceFor(*row, true);
             }
             return;
         }

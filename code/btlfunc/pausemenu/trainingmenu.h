@@ -56,4 +56,7 @@ private:
     TRAINING_MENU_FACTS facts_;
     TRAINING_MENU_BATTLE* battle_ = nullptr;
     int32_t closingRow_ = 0;
+    int32_t choiceRow_ = -1;  // the row whose choice window is open
+    bool OpenChoiceFor(CSceneDlgItem& row, bool delayWindow);
+    void TakeChoice();
 };

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/savedata/trainingsetting.h"
 
 namespace {
@@ -103,4 +104,37 @@ TEST_F(TrainingMenuDialog, RestartConfirmAndAMissingDefinition)
     none.Update({});
     EXPECT_EQ(none.state, CBtlTrainingMenu::kIdle);
     EXPECT_EQ(none.result, 1);
+}
+
+TEST_F(TrainingMenuDialog, TriangleOpensTheChoiceWindowOnlyForListsOfTwoOrMore)
+{
+    // RESTART has one choice: nothing opens.
+    TRAINING_MENU_INPUT triangle;
+    triangle.triangle = true;
+    Press(triangle);
+    EXPECT_EQ(ChoiceWindow().open, 0);
+    menu.Release();
+
+    std::string twoChoices = def + "[LIFE1P]\r\ntype=1\r\nword=Life\r\n[LIFE1P00]\r\nword=Full\r\nvalue=0\r\n"
+                                   "[LIFE1P01]\r\nword=Half\r\nvalue=5\r\n[TITLE02]\r\ntype=-1\r\nword=Life\r\n";
+    CBtlTrainingMenu m;
+    m.StartLoad(twoChoices.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
+    m.Update({});
+    TRAINING_MENU_INPUT r1;
+    r1.r1 = true;
+    m.Update(r1);
+    m.Update(r1);  // the life page
+    ASSERT_NE(m.CursorRow(), nullptr);
+    ASSERT_EQ(m.CursorRow()->id, 12);
+    m.Update(triangle);
+    EXPECT_EQ(ChoiceWindow().open, 1);
+    TRAINING_MENU_INPUT down, confirm;
+    down.direction = 2;
+    confirm.confirm = true;
+    for (int i = 0; i < 8; ++i) m.Update({});  // the window fades in
+    m.Update(down);
+    m.Update(confirm);
+    for (int i = 0; i < 10; ++i) m.Update({});
+    EXPECT_EQ(ChoiceWindow().open, 0);
+    EXPECT_EQ(m.CursorRow()->GetValue(), 5);
 }
