@@ -252,6 +252,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
             return;
         }
         // Rows whose confirmation window is not built yet do nothing.
+        if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;  // a dim restart or state row
         if (id == 1 || id == 2 || id == 3 || id == 9 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) return Close(id);
         return;
     }

@@ -261,3 +261,63 @@ TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
     if (out.scene >= 0) ChangeScene(out.scene);
     return out;
 }
+
+int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& b)
+{
+    switch (id) {
+    case 14: return 1;
+    case 15: return 3;
+    case 24: return -1;
+    case 25: case 26: case 27: return 1;
+    case 35: return 2;
+    case 58: case 67: case 68: case 69: return 1;
+    case 117: return 1;
+    case 91: return b.characters[0];
+    case 92: return b.characters[1];
+    case 93: return b.stageNumber;
+    case 95: return b.musicNumber;
+    default: return 0;
+    }
+}
+
+bool CTrainingMenuCS::IsRowDisabled(int32_t id)
+{
+    const int32_t gauge1 = GetRowValue(37);
+    const bool repType1 = GetRowValue(59) == 1;
+    const int32_t status = GetRowValue(20), defense = GetRowValue(21), kxt = GetRowValue(15);
+    const bool defenseOff = repType1 || status == 3 || status == 4;
+    switch (id) {
+    case 1: return GetRowValue(1) == 10 && gauge1 != 0;
+    case 2: case 3: return gauge1 != 0;
+    case 20: case 24: return repType1;
+    case 21: return defenseOff;
+    case 22: case 29: return defenseOff || defense == 0;
+    case 23: return repType1 || status == 4;
+    case 25: case 26: case 27: return repType1 || GetRowValue(24) >= 0;
+    case 28: return repType1 || status == 4 || defense == 0;
+    case 35: return repType1 || status != 3;
+    case 59: return GetRowValue(59) != 0 && gauge1 != 0;
+    case 63: return kxt == 2 || kxt == 4 || kxt == 6;
+    case 64: return kxt == 1 || kxt == 3 || kxt == 5;
+    case 65: case 66: return GetRowValue(14) != 0;
+    default: break;
+    }
+    if (id >= 30 && id <= 34)
+        return GetRowValue(59) != 3 || Set().words[W::kRecoveryEnables + size_t(id - 30)] == 0;
+    if (id >= 72 && id <= 81) return Set().words[W::kPlaybackEnables + size_t(id - 72)] == 0;
+    return false;
+}
+
+void CTrainingMenuCS::ResetRows(int32_t page, const TRAINING_MENU_BATTLE& b)
+{
+    for (int32_t p = 0; p < kTrainingMenuPages; ++p) {
+        if (page >= 0 && p != page) continue;
+        for (const auto& row : rows.pages[size_t(p)].items) {
+            if (row->valueKind < 0) continue;
+            if (!SelectRowValue(*row, TrainingRowDefault(row->id, b))) row->selection = 0;
+            if (row->id >= 72 && row->id <= 81) Set().words[W::kPlaybackEnables + size_t(row->id - 72)] = 0;
+            if (row->id >= 30 && row->id <= 34) Set().words[W::kRecoveryEnables + size_t(row->id - 30)] = 0;
+            if (row->id == 84) Set()[W::kSixthRequest] = row->selection;
+        }
+    }
+}

@@ -39,7 +39,15 @@ public:
     int StoreRestartPosition(TRAINING_MENU_BATTLE& battle);
     int EraseDummySlot(int32_t slot);
     int32_t GetRowValue(int32_t id);
+    // A row drawn dim (rows 1-3 also ignore confirm) by the rules of the dummy and gauge settings.
+    bool IsRowDisabled(int32_t id);
+    // Every row of `page` (all pages for -1) back to its default value; recovery-move and dummy
+    // slot rows also lose their switches.
+    void ResetRows(int32_t page, const TRAINING_MENU_BATTLE& battle);
 };
+
+// The default value of a row (0 when the row has none of its own).
+int32_t TrainingRowDefault(int32_t id, const TRAINING_MENU_BATTLE& battle);
 
 // The cursor memory's mode key: 2 in a player-match room, 1 online, else 0.
 int32_t TrainingCursorModeKey(bool onlineFlag, bool roomFlag);

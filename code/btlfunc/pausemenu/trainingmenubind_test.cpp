@@ -157,3 +157,46 @@ TEST(TrainingMenuResults, ActionsOnTheBattle)
     EXPECT_EQ(out.scene, -1);
     EXPECT_EQ(out.roundStartRequest, 0);
 }
+
+TEST_F(TrainingMenuBinding, DisabledRowsAndDefaults)
+{
+    CSceneDlgItemList& p = menu.rows.pages[1];
+    p.Add(ListRow(59, {0, 1, 3}));
+    p.Add(ListRow(20, {0, 3, 4}));
+    p.Add(ListRow(21, {0, 1}));
+    p.Add(ListRow(37, {0, 1}));
+    p.Add(ListRow(15, {1, 2, 3}));
+    p.Add(ListRow(2, {0}));
+    struct Case {
+        const char* what;
+        int32_t repType, status, defense, gauge1;
+        int32_t id;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"defense free", 0, 0, 1, 0, 21, false},
+        {"defense with the computer", 0, 3, 1, 0, 21, true},
+        {"guard type with no defense", 0, 0, 0, 0, 22, true},
+        {"status in loop replay", 1, 0, 1, 0, 20, true},
+        {"state save with gauge 1", 0, 0, 1, 1, 2, true},
+        {"state save", 0, 0, 1, 0, 2, false},
+        {"recovery move outside type 3", 1, 0, 1, 0, 30, true},
+    };
+    for (const Case& c : cases) {
+        SelectRowValue(*menu.rows.FindRow(59), c.repType);
+        SelectRowValue(*menu.rows.FindRow(20), c.status);
+        SelectRowValue(*menu.rows.FindRow(21), c.defense);
+        SelectRowValue(*menu.rows.FindRow(37), c.gauge1);
+        EXPECT_EQ(menu.IsRowDisabled(c.id), c.disabled) << c.what;
+    }
+
+    // Defaults: the break gauge mode returns to 3, the recovery move loses its switch.
+    GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables] = 1;
+    SelectRowValue(*menu.rows.FindRow(15), 1);
+    SelectRowValue(*menu.rows.FindRow(30), 307002);
+    menu.ResetRows(-1, battle);
+    EXPECT_EQ(menu.GetRowValue(15), 3);
+    EXPECT_EQ(menu.GetRowValue(30), 0);
+    EXPECT_EQ(menu.GetRowValue(91), 1);  // the current character
+    EXPECT_EQ(GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables], 0);
+}
