@@ -138,3 +138,21 @@ TEST_F(TrainingMenuDialog, TriangleOpensTheChoiceWindowOnlyForListsOfTwoOrMore)
     EXPECT_EQ(ChoiceWindow().open, 0);
     EXPECT_EQ(m.CursorRow()->GetValue(), 5);
 }
+
+TEST_F(TrainingMenuDialog, AValueListWithoutValuesStaysPut)
+{
+    menu.Release();
+    const std::string empty = "[TITLE02]\r\ntype=-1\r\nword=Life\r\n[LIFE1P]\r\ntype=1\r\nword=Life\r\n";
+    CBtlTrainingMenu m;
+    m.StartLoad(empty.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
+    m.Update({});
+    ASSERT_EQ(m.state, CBtlTrainingMenu::kOpen);
+    ASSERT_NE(m.CursorRow(), nullptr);
+    TRAINING_MENU_INPUT right;
+    right.direction = 6;
+    m.Update(right);
+    right.direction = 4;
+    m.Update(right);
+    EXPECT_EQ(m.CursorRow()->selection, 0);
+    EXPECT_EQ(m.CursorRow()->GetValue(), 0);
+}
