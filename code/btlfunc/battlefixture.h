@@ -169,7 +169,6 @@ public:
     void SpectatorStep(bool, bool) override { Note("SpectatorStep"); }
     void OnlineMenusStep() override { Note("OnlineMenusStep"); }
     void FinalOverlays() override { Note("FinalOverlays"); }
-    void ResetTrainingDummy() override { Note("ResetTrainingDummy"); }
 };
 
 // A script host that records the events it is asked for and can run a hook on each.

@@ -103,6 +103,8 @@ struct BTL_STATUS {
     int32_t inputDelay = 0;
     std::array<uint32_t, 2> battleFrameCounter{};  // per side, single play
     BTL_RULES rules;
+    // Training's recovery words (air, down, throw, quick), copied from the training settings.
+    std::array<int32_t, 4> trainingRecovery{};
 };
 
 // What the battle process keeps between frames (the battle-process globals).

@@ -7,6 +7,8 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/sceneproc/keyboardbuttons.h"
 #include "code/sceneproc/padstate.h"
 #include "code/replay/dummyrecorder.h"
@@ -42,6 +44,28 @@ void IBattleInputSources::ReadPadSnapshot(int side, SIDE_INPUT_SLOT& out)
 bool IBattleInputSources::SideDevice(int side, int& device)
 {
     device = GetPlayerPad(side);
+    return true;
+}
+
+// The training dummy's recovery move due this frame; a reaction that starts a recording lets the
+// recording drive the dummy.
+int32_t IBattleInputSources::DummyPlayback(CHARA_DATA& o, int& fromRecording)
+{
+    bool started = false;
+    const int32_t code = RecoveryMoveStep(o, started);
+    fromRecording = started ? 1 : 0;
+    return code;
+}
+
+// A recovery-move value names a training command list entry: its stick, command and flags.
+bool IBattleInputSources::FindTrainingMove(int32_t code, TRAINING_MOVE& out)
+{
+    const TrainingCommandTriple t = DecodeTrainingCommandValue(code);
+    const TrainingCommandEntry* e = FindTrainingCommand(t.command, t.stick, t.flags);
+    if (!e) return false;
+    out.direction = e->stick;
+    out.skillNumber = e->command;
+    out.commandRef = e->flags;
     return true;
 }
 

@@ -73,8 +73,8 @@ public:
     virtual bool DummyControlledByPlayer2() { return false; }
     // The dummy's playback for the skill check: a skill code, or fromRecording when it plays a
     // recorded input this frame.
-    virtual int32_t DummyPlayback(CHARA_DATA&, int& fromRecording) { fromRecording = 0; return 0; }
-    virtual bool FindTrainingMove(int32_t, TRAINING_MOVE&) { return false; }
+    virtual int32_t DummyPlayback(CHARA_DATA&, int& fromRecording);
+    virtual bool FindTrainingMove(int32_t, TRAINING_MOVE&);
     // The tutorial input hook may replace a fighter's direction and buttons.
     virtual void TutorialInput(CHARA_DATA&, int&, uint32_t&) {}
     // The training recorder is told of a skill chosen directly for the non-local side.

@@ -24,6 +24,9 @@
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/replay/replaycontrol.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingrules.h"
 
 namespace {
 
@@ -204,7 +207,7 @@ int CreateBattleRound()
     w.stopList.Reset();
     ResetPressureRecords();
     w.scriptWords.renderMode = OBJECT_RENDER_MODE{};
-    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) s.training->ResetTrainingForRound();
+    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) TrainingRoundStartReset();
     s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;
@@ -308,6 +311,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     }
     if (logic) {
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
+        RunTrainingFrameRules();
         UpdateBattleHud();
     }
     if (draw) {
@@ -400,7 +404,7 @@ bool BattleSceneFrame()
     }
     if (!keepPending && request != 0) {
         w.g.TrainingSnapshotRequest = 0;
-        if (request == 2) s.training->ResetTrainingDummy();
+        if (request == 2) TrainingStateLoaded();
     }
     // The replay layer's step: the playback controls and their captures.
     if (w.g.BattleStartRequest == 0) StepReplayPlayback();

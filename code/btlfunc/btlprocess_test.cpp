@@ -1,3 +1,4 @@
+#include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
 
@@ -243,9 +244,10 @@ TEST_F(FrameStepTest, BattleSceneFrameServesTrainingSnapshots)
     rec.calls.clear();
     // Load before any save: nothing is loaded, the dummy is still reset.
     b.world.g.TrainingSnapshotRequest = 2;
+    TrainingRuntime(kReplayPhase) = 2;
     BattleSceneFrame();
     EXPECT_EQ(b.world.g.TrainingSnapshotRequest, 0);
-    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "ResetTrainingDummy"), 1);
+    EXPECT_EQ(TrainingRuntime(kReplayPhase), 0);
 
     b.world.g.TrainingSnapshotRequest = 1;
     BattleSceneFrame();

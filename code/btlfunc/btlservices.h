@@ -120,8 +120,6 @@ public:
 class IBattleTrainingServices {
 public:
     virtual ~IBattleTrainingServices() = default;
-    virtual void ResetTrainingForRound() {}
-    virtual void ResetTrainingDummy() {}
     virtual void TutorialStep(bool, bool) {}
     virtual void TrainingAndReplayOverlays(bool, bool) {}
 };

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlboundeff.h"
@@ -75,22 +76,27 @@ std::string GetExStringText(std::string_view tag)
 }
 namespace {
 char* g_pauseMenuIni = nullptr;
-}  // namespace
 
-// The pause menu's definition, read whole; the text stays the cache until it is freed.
-char* LoadPauseMenuIni()
+// A definition file read whole and NUL-terminated; null when it cannot be read.
+char* ReadMenuIni(const char* path)
 {
-    std::optional<WholeFile> file = ReadWholeFile("./System/str_jp/pausemenu.ini");
-    if (!file) return nullptr;
+    const std::optional<WholeFile> file = ReadWholeFile(path);
+    if (!file || file->data == nullptr) return nullptr;
     char* text = new char[size_t(file->size) + 1];
     std::memcpy(text, file->data.get(), file->size);
     text[file->size] = '\0';
-    g_pauseMenuIni = text;
     return text;
 }
+}  // namespace
+
+// The pause menu's definition; the text stays the cache until it is freed.
+char* LoadPauseMenuIni()
+{
+    g_pauseMenuIni = ReadMenuIni("./System/str_jp/pausemenu.ini");
+    return g_pauseMenuIni;
+}
 const char* PauseMenuIniCache() { return g_pauseMenuIni; }
-// The training menu's definition belongs to the training menu, which is not built yet.
-char* LoadTrainingMenuIni() { return nullptr; }
+char* LoadTrainingMenuIni() { return ReadMenuIni("./System/str_jp/trainingmenu.ini"); }
 void FreeMenuIniBuffer(char* buffer)
 {
     if (buffer != nullptr && buffer == g_pauseMenuIni) g_pauseMenuIni = nullptr;

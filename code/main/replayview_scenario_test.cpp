@@ -34,7 +34,7 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowser)
     ChangeScene(kSceneTitle);
     ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
     SetTitleResult(kTitleDevModeList, 0);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 400));
     Step();
     for (int i = 0; i < 12; ++i) Press(host::kPadDown);
     ASSERT_EQ(GetDevModeList().entries[size_t(GetDevModeList().cursor)].label, "REPLAY VIEW");

@@ -21,6 +21,9 @@
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
@@ -282,6 +285,7 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
         for (std::thread& t : soundThreads) t.join();
         if (IsMatchLoadAborted()) return 0;
     }
+    TrainingMode().Create();
     return 1;
 }
 
@@ -342,6 +346,11 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
         p.finishList = std::make_unique<CBtlFinishList>();
         p.finishList->Load((BuildCharaFolderPath(0, name.c_str()) + "/_finish_list.txt").c_str());
         LoadComFileForPlayer(s, select.ownerSide, select.chara, GetSideBossFlag(s % 2));
+    }
+    // Training names the dummy's recovery moves from the command lists of the dummy's character.
+    if (IsTrainingBattle(w)) {
+        const int32_t dummy = 1 - (w.status.localSide & 1);
+        LoadTrainingCommandList(GetBattleScriptVM(), setup.slots[size_t(dummy)].chara);
     }
     SetBgmVolume(std::clamp(GetBgmVolumeSetting(), 0, 10000), 10000);
     ApplyVoiceSeVolume();

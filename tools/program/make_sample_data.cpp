@@ -34,6 +34,7 @@
 #include "tools/sample_text.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sample_windemo.h"
+#include "tools/sample_training.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     AddReplayViewSampleData(data);
     AddScreenPartSampleData(data);
     AddCommandListSampleData(data);
+    AddTrainingSampleData(data);
     AddCharacterSampleData(data);
     AddBattleDataSampleData(data);
     AddEffectSampleData(data);

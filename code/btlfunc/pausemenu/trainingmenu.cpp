@@ -1,0 +1,269 @@
+#include "code/btlfunc/pausemenu/trainingmenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
+
+namespace {
+
+constexpr int32_t kFadeFrames = 10;
+
+} // namespace
+
+CBtlTrainingMenu::~CBtlTrainingMenu() { Release(); }
+
+void CBtlTrainingMenu::StartLoad(const char* definition, const char* bgmList, const TRAINING_MENU_FACTS& facts,
+                                 TRAINING_MENU_BATTLE& battle)
+{
+    Release();
+    battle_ = &battle;
+    facts_ = facts;
+    const bool haveTexts = definition && bgmList;
+    definition_ = definition ? definition : "";
+    bgm_ = bgmList ? bgmList : "";
+    state = kOpening;
+    counter = 0;
+    result = 0;
+    loader_ = std::thread([this, haveTexts] {
+        loaded_ = haveTexts && values.rows.Build(definition_.c_str(), bgm_.c_str(), facts_) == 1;
+    });
+}
+
+void CBtlTrainingMenu::Release()
+{
+    if (loader_.joinable()) loader_.join();
+    ClearChoiceWindow();
+}
+
+int32_t CBtlTrainingMenu::Page() const
+{
+    const auto& tp = values.rows.titlePages;
+    return tp.empty() ? 0 : tp[size_t(std::clamp(values.page, 0, int32_t(tp.size()) - 1))];
+}
+
+CSceneDlgItem* CBtlTrainingMenu::CursorRow()
+{
+    const auto& visible = values.rows.visible[size_t(Page())];
+    if (values.cursor < 0 || values.cursor >= int32_t(visible.size())) return nullptr;
+    return values.rows.pages[size_t(Page())].At(visible[size_t(values.cursor)]);
+}
+
+void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
+{
+    ++counter;
+    switch (state) {
+    case kOpening:
+        if (loader_.joinable()) loader_.join();
+        if (!loaded_) {
+            state = kFailed;
+            break;
+        }
+        values.LoadValues(*battle_);
+        if (values.page < 0 || values.page >= int32_t(values.rows.titles.size()) ||
+            values.cursor >= int32_t(values.rows.visible[size_t(Page())].size())) {
+            values.page = values.cursor = values.scroll = 0;
+        }
+        state = kOpen;
+        break;
+    case kOpen: InputStep(input); break;
+    case kClosing: state = kFading; counter = 0; break;
+    case kFading:
+        if (counter >= kFadeFrames) {
+            result = ResultFor(closingRow_);
+            values.result = result;
+            values.StoreValues(*battle_);
+            Release();
+            state = kIdle;
+        }
+        break;
+    case kFailed:
+        result = 1;
+        Release();
+        state = kIdle;
+        break;
+    default: break;
+    }
+}
+
+int32_t CBtlTrainingMenu::ResultFor(int32_t row) const
+{
+    if (row >= 72 && row <= 81) {
+        GetTrainingSetting()[TRAINING_SETTING::kRecordingSlot] = row - 72;
+        GetTrainingSetting().words[TRAINING_SETTING::kPlaybackEnables + size_t(row - 72)] = 1;
+        return 5;
+    }
+    switch (row) {
+    case 1: return values.restartChoice >= 0 ? 9 : 4;
+    case 2: case 115: return 10;
+    case 3: return 4;
+    case 9: return 7;
+    case 10: return 3;
+    case 56: return 8;
+    case 61: return 5;
+    case 87: return 2;
+    case 94: return 6;
+    default: return 1;
+    }
+}
+
+void CBtlTrainingMenu::Close(int32_t row)
+{
+    // Closing to the battle first compares the gauge and character rows with what is stored.
+    if (row == 0) {
+        for (int32_t i = 0; i < 20; ++i) {
+            if (values.rows.FindRow(36 + i) && values.GetRowValue(36 + i) != values.storedGauges[size_t(i)]) row = 56;
+        }
+        if (row == 0 && battle_) {
+            const bool changed = (values.rows.FindRow(91) && values.GetRowValue(91) != battle_->characters[0]) ||
+                                 (values.rows.FindRow(92) && values.GetRowValue(92) != battle_->characters[1]) ||
+                                 (values.rows.FindRow(95) && values.GetRowValue(95) != battle_->musicNumber);
+            if (changed) row = 94;
+        }
+    }
+    if (row == 3) values.restartChoice = 10;
+    closingRow_ = row;
+    state = kClosing;
+}
+
+void CBtlTrainingMenu::SwitchPage(int32_t step)
+{
+    const int32_t n = int32_t(values.rows.titles.size());
+    if (n <= 0) return;
+    rememberedCursor[size_t(Page())] = values.cursor;
+    values.page = ((values.page + step) % n + n) % n;
+    values.cursor = rememberedCursor[size_t(Page())];
+    values.scroll = std::clamp(values.cursor - (kShownRows - 2), 0,
+                               std::max(0, int32_t(values.rows.visible[size_t(Page())].size()) - kShownRows));
+}
+
+void CBtlTrainingMenu::MoveCursor(int32_t step)
+{
+    const int32_t rows = int32_t(values.rows.visible[size_t(Page())].size());
+    if (rows <= 0) return;
+    values.cursor = ((values.cursor + step) % rows + rows) % rows;
+    if (rows <= kShownRows) {
+        values.scroll = 0;
+    } else if (step > 0) {
+        values.scroll = values.cursor == 0 ? 0 : std::clamp(values.cursor - (kShownRows - 2), values.scroll, rows - kShownRows);
+    } else {
+        values.scroll = values.cursor == rows - 1 ? rows - kShownRows : std::min(values.scroll, std::max(0, values.cursor - 1));
+    }
+    rememberedCursor[size_t(Page())] = values.cursor;
+}
+
+void CBtlTrainingMenu::StepValue(int32_t step)
+{
+    CSceneDlgItem* row = CursorRow();
+    if (!row) return;
+    const int32_t options = row->GetOptionCount();
+    if (options <= 0) return;  // a list without values stays as it is
+    row->selection = ((row->selection + step) % options + options) % options;
+    if (row->id >= 30 && row->id <= 34)
+        GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(row->id - 30)] = row->GetValue() != 0 ? 1 : 0;
+}
+
+bool CBtlTrainingMenu::OpenChoiceFor(CSceneDlgItem& row, bool delayWindow)
+{
+    std::vector<std::string> entries;
+    int32_t at = row.selection;
+    const bool recovery = row.id >= 30 && row.id <= 34;
+    if (delayWindow) {
+        for (int f = 0; f <= 20; ++f) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%2dF", f);
+            entries.push_back(text);
+        }
+        SetChoiceWindowTitle(values.rows.delayTitle);
+        at = GetTrainingSetting().words[TRAINING_SETTING::kRecoveryDelays + size_t(row.id - 30)];
+    } else {
+        if ((row.valueKind != 1 && row.valueKind != 2) || row.children.size() < 2) return false;
+        for (const auto& c : row.children) entries.push_back(c->text && *c->text.get() ? c->text.get() : "*");
+        SetChoiceWindowTitle(row.text ? row.text.get() : "");
+    }
+    SetChoiceWindowEntries(entries);
+    OpenChoiceWindow(at, delayWindow ? 1 : 0);
+    ChoiceWindow().defaultIndex = delayWindow || recovery ? 0 : -1;
+    choiceRow_ = row.id;
+    return true;
+}
+
+void CBtlTrainingMenu::TakeChoice()
+{
+    CHOICE_WINDOW& cw = ChoiceWindow();
+    cw.resultReady = 0;
+    CSceneDlgItem* row = values.rows.FindRow(choiceRow_);
+    const int32_t id = choiceRow_;
+    choiceRow_ = -1;
+    if (!row || cw.cancelled) return;
+    if (cw.kind == 1 && id >= 30 && id <= 34) {
+        GetTrainingSetting().words[TRAINING_SETTING::kRecoveryDelays + size_t(id - 30)] = std::clamp(cw.result, 0, 20);
+        return;
+    }
+    if (cw.result < 0 || cw.result >= int32_t(row->children.size())) return;
+    row->selection = cw.result;
+    if (id >= 30 && id <= 34)
+        GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)] = row->GetValue() != 0 ? 1 : 0;
+}
+
+void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
+{
+    CHOICE_WINDOW& cw = ChoiceWindow();
+    if (cw.open) {
+        cw.direction = in.direction;
+        cw.confirm = in.confirm;
+        cw.cancel = in.cancel;
+        cw.square = in.square;
+        UpdateChoiceWindow();
+        if (cw.open) return;
+    }
+    if (cw.resultReady && choiceRow_ >= 0) TakeChoice();
+    if (in.r1 || in.l1) {
+        SwitchPage(in.r1 ? 1 : -1);
+        return;
+    }
+    CSceneDlgItem* row = CursorRow();
+    const int32_t id = row ? row->id : -1;
+    if (in.triangle) {
+        if (row && !(id >= 72 && id <= 81)) OpenChoiceFor(*row, false);
+        return;
+    }
+    if (in.start) return Close(0);
+    if (in.cancel) return Close(0);
+    if (in.confirm || in.square) {
+        if (id >= 30 && id <= 34) {
+            if (in.square) {
+                int32_t& on = GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)];
+                on = on ? 0 : 1;
+            } else {
+                OpenChoiceFor(*row, true);
+            }
+            return;
+        }
+        if (id >= 72 && id <= 81 && in.square) {
+            if (DummyRecorderSlotFrames(id - 72) != 0) {
+                int32_t& on = GetTrainingSetting().words[TRAINING_SETTING::kPlaybackEnables + size_t(id - 72)];
+                on = on ? 0 : 1;
+            }
+            return;
+        }
+        // Rows whose confirmation window is not built yet do nothing.
+        if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;  // a dim restart or state row
+        if (id == 1 || id == 2 || id == 3 || id == 9 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) return Close(id);
+        return;
+    }
+    switch (in.direction) {
+    case 2: MoveCursor(1); break;
+    case 8: MoveCursor(-1); break;
+    case 6:
+    case 4:
+        if (row && row->valueKind == -1) SwitchPage(in.direction == 6 ? 1 : -1);
+        else StepValue(in.direction == 6 ? 1 : -1);
+        break;
+    default: break;
+    }
+}

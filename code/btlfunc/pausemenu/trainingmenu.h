@@ -1,0 +1,62 @@
+// The training menu's paged dialog: a loader thread builds the pages from the definition, then the
+// menu opens, switches pages (R1, L1), moves its cursor with wrap-around and a 12-row scroll window,
+// steps row values, hands list rows to the choice window and closes with a result code. The values
+// are bound to the training settings by CTrainingMenuCS.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "code/btlfunc/pausemenu/trainingmenubind.h"
+
+// One frame of the training player's pad, as presses of this frame.
+struct TRAINING_MENU_INPUT {
+    int32_t direction = 0;  // numpad, this frame's press or repeat
+    bool confirm = false, cancel = false, square = false, triangle = false, start = false, select = false;
+    bool r1 = false, l1 = false;
+};
+
+class CBtlTrainingMenu {
+public:
+    static constexpr int32_t kIdle = 0, kOpening = 2, kOpen = 3, kClosing = 4, kFading = 5, kFailed = 8;
+    static constexpr int32_t kShownRows = 12;
+
+    ~CBtlTrainingMenu();
+
+    // Starts the loader thread over the definition and BGM list texts (copied).
+    void StartLoad(const char* definition, const char* bgmList, const TRAINING_MENU_FACTS& facts,
+                   TRAINING_MENU_BATTLE& battle);
+    void Update(const TRAINING_MENU_INPUT& input);
+    void Release();
+
+    // The row under the cursor (null when the page has no rows).
+    CSceneDlgItem* CursorRow();
+
+    CTrainingMenuCS values;  // the rows and their binding to the settings
+    int32_t state = kIdle;
+    int32_t counter = 0;
+    int32_t result = 0;
+    int32_t resultValue = 0;
+    std::array<int32_t, kTrainingMenuPages> rememberedCursor{};
+
+private:
+    void InputStep(const TRAINING_MENU_INPUT& in);
+    void SwitchPage(int32_t step);
+    void MoveCursor(int32_t step);
+    void StepValue(int32_t step);
+    void Close(int32_t row);
+    int32_t ResultFor(int32_t row) const;
+    int32_t Page() const;
+
+    std::thread loader_;
+    bool loaded_ = false;
+    std::string definition_, bgm_;
+    TRAINING_MENU_FACTS facts_;
+    TRAINING_MENU_BATTLE* battle_ = nullptr;
+    int32_t closingRow_ = 0;
+    int32_t choiceRow_ = -1;  // the row whose choice window is open
+    bool OpenChoiceFor(CSceneDlgItem& row, bool delayWindow);
+    void TakeChoice();
+};

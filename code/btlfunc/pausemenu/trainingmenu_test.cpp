@@ -1,0 +1,158 @@
+#include "code/btlfunc/pausemenu/trainingmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/savedata/trainingsetting.h"
+
+namespace {
+
+// One page of twenty gauge-number rows, then a general page with RESTART.
+std::string Definition()
+{
+    std::string t = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[RESTART]\r\ntype=1\r\nword=Restart\r\n"
+                    "[RESTART00]\r\nword=Centre\r\nvalue=0\r\n"
+                    "[TITLE07]\r\ntype=-1\r\nword=Gauges\r\n[CHARA_GAUGE]\r\nvalue=20\r\n";
+    for (int i = 0; i < 20; ++i) {
+        char sec[32];
+        std::snprintf(sec, sizeof sec, "CHARA_GAUGE%02d_", i);
+        t += std::string("[") + sec + "]\r\ntype=3\r\nword=Gauge\r\nmax=5\r\n";
+    }
+    return t;
+}
+
+class TrainingMenuDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetTrainingSettingStore() = TrainingSettingStore{};
+        GetTrainingSetting().SetDefaults();
+        menu.StartLoad(def.c_str(), "[00]\r\nname=Theme\r\nnum=1\r\n", {}, battle);
+        menu.Update({});
+        ASSERT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+    }
+    void Press(TRAINING_MENU_INPUT in) { menu.Update(in); }
+    void Dir(int32_t d)
+    {
+        TRAINING_MENU_INPUT in;
+        in.direction = d;
+        Press(in);
+    }
+
+    std::string def = Definition();
+    TRAINING_MENU_BATTLE battle;
+    CBtlTrainingMenu menu;
+};
+
+} // namespace
+
+TEST_F(TrainingMenuDialog, TwentyRowsWrapAndScroll)
+{
+    TRAINING_MENU_INPUT r1;
+    r1.r1 = true;
+    Press(r1);
+    EXPECT_EQ(menu.values.page, 1);
+    for (int i = 0; i < 19; ++i) Dir(2);
+    EXPECT_EQ(menu.values.cursor, 19);
+    EXPECT_EQ(menu.values.scroll, 8);
+    Dir(2);
+    EXPECT_EQ(menu.values.cursor, 0);
+    EXPECT_EQ(menu.values.scroll, 0);
+    Dir(8);
+    EXPECT_EQ(menu.values.cursor, 19);
+    EXPECT_EQ(menu.values.scroll, 8);
+    // Numbers wrap from 0 to the maximum and back.
+    Dir(4);
+    EXPECT_EQ(menu.CursorRow()->GetValue(), 5);
+    Dir(6);
+    EXPECT_EQ(menu.CursorRow()->GetValue(), 0);
+    // Pages wrap too, and each keeps its cursor.
+    Press(r1);
+    EXPECT_EQ(menu.values.page, 0);
+    Press(r1);
+    EXPECT_EQ(menu.values.cursor, 19);
+}
+
+TEST_F(TrainingMenuDialog, CancelWithChangedGaugesClosesWithSettingsChanged)
+{
+    TRAINING_MENU_INPUT r1;
+    r1.r1 = true;
+    Press(r1);
+    Dir(6);  // gauge row 36 to 1
+    TRAINING_MENU_INPUT cancel;
+    cancel.cancel = true;
+    Press(cancel);
+    for (int i = 0; i < 12 && menu.state != CBtlTrainingMenu::kIdle; ++i) Press({});
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kIdle);
+    EXPECT_EQ(menu.result, 8);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kCharaGaugeValues], 1);
+}
+
+TEST_F(TrainingMenuDialog, RestartConfirmAndAMissingDefinition)
+{
+    TRAINING_MENU_INPUT confirm;
+    confirm.confirm = true;
+    Press(confirm);
+    for (int i = 0; i < 12 && menu.state != CBtlTrainingMenu::kIdle; ++i) Press({});
+    EXPECT_EQ(menu.result, 4);
+
+    CBtlTrainingMenu none;
+    none.StartLoad(nullptr, "[00]\r\n", {}, battle);
+    none.Update({});
+    none.Update({});
+    EXPECT_EQ(none.state, CBtlTrainingMenu::kIdle);
+    EXPECT_EQ(none.result, 1);
+}
+
+TEST_F(TrainingMenuDialog, TriangleOpensTheChoiceWindowOnlyForListsOfTwoOrMore)
+{
+    // RESTART has one choice: nothing opens.
+    TRAINING_MENU_INPUT triangle;
+    triangle.triangle = true;
+    Press(triangle);
+    EXPECT_EQ(ChoiceWindow().open, 0);
+    menu.Release();
+
+    std::string twoChoices = def + "[LIFE1P]\r\ntype=1\r\nword=Life\r\n[LIFE1P00]\r\nword=Full\r\nvalue=0\r\n"
+                                   "[LIFE1P01]\r\nword=Half\r\nvalue=5\r\n[TITLE02]\r\ntype=-1\r\nword=Life\r\n";
+    CBtlTrainingMenu m;
+    m.StartLoad(twoChoices.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
+    m.Update({});
+    TRAINING_MENU_INPUT r1;
+    r1.r1 = true;
+    m.Update(r1);
+    m.Update(r1);  // the life page
+    ASSERT_NE(m.CursorRow(), nullptr);
+    ASSERT_EQ(m.CursorRow()->id, 12);
+    m.Update(triangle);
+    EXPECT_EQ(ChoiceWindow().open, 1);
+    TRAINING_MENU_INPUT down, confirm;
+    down.direction = 2;
+    confirm.confirm = true;
+    for (int i = 0; i < 8; ++i) m.Update({});  // the window fades in
+    m.Update(down);
+    m.Update(confirm);
+    for (int i = 0; i < 10; ++i) m.Update({});
+    EXPECT_EQ(ChoiceWindow().open, 0);
+    EXPECT_EQ(m.CursorRow()->GetValue(), 5);
+}
+
+TEST_F(TrainingMenuDialog, AValueListWithoutValuesStaysPut)
+{
+    menu.Release();
+    const std::string empty = "[TITLE02]\r\ntype=-1\r\nword=Life\r\n[LIFE1P]\r\ntype=1\r\nword=Life\r\n";
+    CBtlTrainingMenu m;
+    m.StartLoad(empty.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
+    m.Update({});
+    ASSERT_EQ(m.state, CBtlTrainingMenu::kOpen);
+    ASSERT_NE(m.CursorRow(), nullptr);
+    TRAINING_MENU_INPUT right;
+    right.direction = 6;
+    m.Update(right);
+    right.direction = 4;
+    m.Update(right);
+    EXPECT_EQ(m.CursorRow()->selection, 0);
+    EXPECT_EQ(m.CursorRow()->GetValue(), 0);
+}

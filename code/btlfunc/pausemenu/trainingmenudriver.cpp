@@ -1,0 +1,71 @@
+#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+
+#include <optional>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/replay/dummyrecorder.h"
+#include "librariesandsdks/dxtools/dxfile.h"
+
+namespace {
+
+std::unique_ptr<CBtlTrainingMenu> g_menu;
+TRAINING_MENU_SOURCES g_sources;
+TRAINING_MENU_BATTLE g_battle;
+
+std::string ReadText(const char* path)
+{
+    const std::optional<WholeFile> f = ReadWholeFile(path);
+    if (!f || !f->data) return {};
+    return std::string(reinterpret_cast<const char*>(f->data.get()), f->size);
+}
+
+std::string DefaultDefinition()
+{
+    char* text = LoadTrainingMenuIni();
+    std::string out = text ? text : "";
+    FreeMenuIniBuffer(text);
+    return out;
+}
+
+} // namespace
+
+void SetTrainingMenuSources(TRAINING_MENU_SOURCES sources) { g_sources = std::move(sources); }
+TRAINING_MENU_BATTLE& TrainingMenuBattle() { return g_battle; }
+CBtlTrainingMenu* TrainingMenuSlot() { return g_menu.get(); }
+bool TrainingMenuUndecided() { return g_menu && g_menu->state != CBtlTrainingMenu::kIdle; }
+
+void CloseTrainingMenu() { g_menu.reset(); }
+
+TRAINING_MENU_OUTCOME TrainingMenuDriver()
+{
+    CBattleWorld& w = Battle();
+    const int local = w.status.localSide & 1;
+    TRAINING_MENU_OUTCOME out;
+    if (TrainingMenuRequest() == 1) {
+        const bool wasRecording = StopDummyRecording() == DUMMY_RECORDER::kRecording;
+        g_menu = std::make_unique<CBtlTrainingMenu>();
+        g_menu->resultValue = wasRecording ? 1 : 0;
+        const std::string def = g_sources.definition ? g_sources.definition() : DefaultDefinition();
+        const std::string bgm = g_sources.bgmList ? g_sources.bgmList() : ReadText("grpdat/CSel/bgmselect.txt");
+        g_battle.localSide = local;
+        g_battle.arcadeTraining = w.status.battleMode == 0 && w.status.playKind == 1;
+        g_menu->StartLoad(def.empty() ? nullptr : def.c_str(), bgm.empty() ? nullptr : bgm.c_str(),
+                          g_sources.facts ? g_sources.facts() : TRAINING_MENU_FACTS{}, g_battle);
+        TRAINING_KEY_STATE& keys = TrainingKeys();
+        keys.recordKeyState = TRAINING_KEY_STATE::kIdle;
+        keys.holdCounter = 0;
+        keys.standbyTap = 0;
+        if (GetDummyRecorder().state == DUMMY_RECORDER::kOff) SetDummyControl(local, local);
+        TrainingMenuRequest() = 0;
+    }
+    if (!g_menu) return out;
+    g_menu->Update(g_sources.input ? g_sources.input() : TRAINING_MENU_INPUT{});
+    if (g_menu->state != CBtlTrainingMenu::kIdle) return out;
+    const int32_t code = g_menu->result, value = g_menu->resultValue;
+    g_menu.reset();
+    out = ActOnTrainingMenuResult(code, value);
+    w.g.PauseRequest = 0;
+    return out;
+}

@@ -1,0 +1,183 @@
+#include "code/btlfunc/training/btltrainingmode.h"
+
+#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
+
+namespace {
+
+CBtlTrainingMode g_training;
+TrainingTextDrawer g_textDrawer;
+
+bool Paused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
+
+} // namespace
+
+CBtlTrainingMode& TrainingMode() { return g_training; }
+
+void SetTrainingTextDrawer(TrainingTextDrawer drawer) { g_textDrawer = std::move(drawer); }
+
+int CBtlTrainingMode::Create(D3DTEX_ST* sheet)
+{
+    Release();
+    iconSheet = sheet;
+    damage = std::make_unique<CBtlTM_DamageDisp>();
+    damage->ownerHidden = &hidden;
+    inputHistory = std::make_unique<CBtlInputHistory>();
+    inputHistory->Init(&hidden);
+    for (INPUT_HISTORY_SIDE& s : inputHistory->sides) s.sheet = sheet;
+    padPrompt = 0;
+    created = 1;
+    return 1;
+}
+
+void CBtlTrainingMode::Release()
+{
+    if (created) {
+        if (damage) damage->Clear();
+        if (inputHistory) inputHistory->Clear();
+        damage.reset();
+        inputHistory.reset();
+    }
+    hidden = 0;
+    created = 0;
+    panels = {};
+}
+
+DAMAGE_PANEL_SOURCE LocalDamageSummary()
+{
+    const COMBO_SUMMARY& s = ComboManager().records[size_t(Battle().status.localSide & 1)].summary;
+    DAMAGE_PANEL_SOURCE out;
+    out.comboActive = s.active;
+    out.hitCounter = s.hits;
+    out.secondCounter = s.hitRecords;
+    out.comboDamage = s.active ? s.TotalDamage() : 0;
+    out.comboBaseDamage = out.comboDamage;
+    out.comboCorrection = s.active ? s.rate : 100;
+    out.lastCorrection = s.active ? s.rateValue : 100;
+    return out;
+}
+
+void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
+{
+    CBattleWorld& w = Battle();
+    const TRAINING_SETTING& set = GetTrainingSetting();
+    hidden = menuUndecided ? 1 : 0;
+    const bool mission = w.status.battleMode == 5;
+    const bool damageOn = !mission && set[TRAINING_SETTING::kDamageDisplay] != 0;
+    const bool inputOn = !mission && set[TRAINING_SETTING::kInputDisplay] != 0;
+    const DUMMY_RECORDER& rec = GetDummyRecorder();
+    if (!w.g.BattleHalted) {
+        if (inputHistory) {
+            for (int side = 0; side < 2; ++side) {
+                PLAYER_DATA& p = w.Player(side);
+                if (p.controlByte != 1) inputHistory->sides[size_t(side)].player = p.IsActive() ? &p : nullptr;
+            }
+        }
+        if (damage) {
+            damage->visible = damageOn ? 1 : 0;
+            if (!Paused(w)) damage->Update(LocalDamageSummary());
+        }
+        if (inputHistory) {
+            const int local = w.status.localSide & 1;
+            for (INPUT_HISTORY_SIDE& s : inputHistory->sides) s.mode = INPUT_HISTORY_SIDE::kHidden;
+            if (inputOn) {
+                if (rec.state == DUMMY_RECORDER::kRecording || TrainingKeys().recordKeyState == TRAINING_KEY_STATE::kStandby) {
+                    inputHistory->sides[size_t(1 - local)].mode = INPUT_HISTORY_SIDE::kShown;
+                    inputHistory->sides[size_t(local)].mode = INPUT_HISTORY_SIDE::kFrozen;
+                } else {
+                    for (int side = 0; side < 2; ++side) {
+                        if (w.Player(side).controlByte != 1) inputHistory->sides[size_t(side)].mode = INPUT_HISTORY_SIDE::kShown;
+                    }
+                    if (rec.state == DUMMY_RECORDER::kPlayback) inputHistory->sides[size_t(1 - local)].mode = INPUT_HISTORY_SIDE::kShown;
+                }
+            }
+            if (!Paused(w)) inputHistory->Update();
+        }
+    }
+    panels = {};
+    if (!drawPanels) return;
+    const bool statusOn = set[TRAINING_SETTING::kDummyStatusDisplay] != 0;
+    if (!mission) {
+        if (TrainingKeys().recordKeyState == TRAINING_KEY_STATE::kStandby) {
+            panels.status = true;
+        } else if (!menuUndecided) {
+            panels.status = rec.state == DUMMY_RECORDER::kRecording ||
+                            (statusOn && (rec.state == DUMMY_RECORDER::kPlayback || TrainingRuntime(kReplayPhase) == 1));
+        }
+    }
+    panels.damage = damage && !hidden && damage->visible && !mission && damageOn;
+    panels.missionDamage = damage && !hidden && damage->visible && mission;
+}
+
+void CBtlTrainingMode::DrawDisplays() const
+{
+    if (hidden) return;
+    if (damage && g_textDrawer)
+        damage->Draw(true, [](const CBtlTM_DamageDisp::Text& t) { g_textDrawer(t.x, t.lineY, t.text); });
+    if (inputHistory) inputHistory->Draw();
+}
+
+void RequestDamagePanelClear()
+{
+    if (g_training.damage) g_training.damage->clearRequest = 1;
+}
+
+void RequestTrainingStateSave()
+{
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    if (g.TrainingSnapshotRequest != 0) return;
+    g.TrainingSnapshotRequest = 1;
+    g.TrainingSnapshotHold = 1;
+}
+
+void RequestTrainingStateLoad()
+{
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    if (g.TrainingSnapshotRequest != 0) return;
+    g.TrainingSnapshotRequest = 2;
+    g.TrainingSnapshotHold = 1;
+}
+
+void ClearTrainingStateRequests()
+{
+    BATTLE_PROCESS_STATE& g = Battle().g;
+    g.TrainingSnapshotRequest = g.TrainingSnapshotHold = g.TrainingSnapshotSaved = 0;
+    g.TrainingSnapshotBusy = 0;
+}
+
+bool IsTrainingStateBusy() { return Battle().g.TrainingSnapshotBusy != 0; }
+bool HasTrainingSavedState() { return Battle().g.TrainingSnapshotSaved != 0; }
+
+void TrainingStateLoaded()
+{
+    const int local = Battle().status.localSide & 1;
+    const int32_t reaction = TrainingRuntime(kReactionTrigger);
+    DummyReset(local, false);
+    TrainingRuntime(kReactionTrigger) = reaction;
+    if (GetDummyRecorder().state == DUMMY_RECORDER::kRecording) RestartDummyRecorder();
+}
+
+int TrainingSystemFrameStep(bool menuUndecided)
+{
+    CBattleWorld& w = Battle();
+    int wantsMenu = 0;
+    StepTrainingKeyLatch();
+    if (!menuUndecided) {
+        if (IsRecordPlayComboPressed()) wantsMenu = 1;
+        RecordKeyStep();
+        DummyReplayStep();
+        CountDownRecoveryRequests();
+        if (DummyRecorderReachedRecordLimit()) {
+            w.g.PauseRequest = 1;
+            RefreshBattleHaltFlags();
+            wantsMenu = 1;
+        }
+    }
+    if (wantsMenu) LatchTrainingKeys();
+    return wantsMenu;
+}

@@ -1,0 +1,64 @@
+// The training mode object: one per battle load, owning the training displays (the damage panel
+// and the input history), and the functions the battle calls around it in training: the per-frame
+// update of the displays and their cockpit panels, the state save and load requests and the dummy
+// hand-over after a state load.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "code/btlfunc/training/btlinputhistory.h"
+#include "code/btlfunc/training/btltmdamage.h"
+
+struct D3DTEX_ST;
+
+class CBtlTrainingMode {
+public:
+    int32_t created = 0;
+    int32_t hidden = 0;  // 1 while the training menu is open and undecided
+    D3DTEX_ST* iconSheet = nullptr;
+    std::unique_ptr<CBtlTM_DamageDisp> damage;
+    std::unique_ptr<CBtlInputHistory> inputHistory;
+    int32_t padPrompt = 0;
+
+    // Once per battle load: releases what a previous battle left and builds the displays.
+    int Create(D3DTEX_ST* sheet = nullptr);
+    void Release();
+    // The per-frame update in training and mission battles; `drawPanels` lets the cockpit panels
+    // show. `menuUndecided`: a training menu exists and has no result yet.
+    void UpdateDisplays(bool drawPanels, bool menuUndecided);
+    void DrawDisplays() const;
+
+    // The cockpit panel switches the last update decided.
+    struct Panels {
+        bool status = false, damage = false, missionDamage = false;
+    } panels;
+};
+
+CBtlTrainingMode& TrainingMode();
+
+// The damage panel's view of the local side's hit summary.
+DAMAGE_PANEL_SOURCE LocalDamageSummary();
+// Where the panels' texts go (the HUD installs it; nothing is drawn without one).
+using TrainingTextDrawer = std::function<void(int32_t x, int32_t y, const std::string& text)>;
+void SetTrainingTextDrawer(TrainingTextDrawer drawer);
+
+// Requests the clear of the damage panel once the running combo ends.
+void RequestDamagePanelClear();
+
+// State save and load: served at the start of the next battle-scene frame.
+void RequestTrainingStateSave();
+void RequestTrainingStateLoad();
+void ClearTrainingStateRequests();
+bool IsTrainingStateBusy();
+bool HasTrainingSavedState();
+// After a served load: the dummy reset (keeping the reaction trigger) and a running recording
+// restarted in the recording slot.
+void TrainingStateLoaded();
+
+// The training part of the battle's system frame: the key latch, the record and play keys and the
+// dummy's replay when no menu is undecided; a recording at its limit raises the pause. Returns 1
+// when it asks for the training menu (the record and play keys together, or the record limit).
+int TrainingSystemFrameStep(bool menuUndecided);

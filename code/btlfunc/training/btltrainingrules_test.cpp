@@ -1,0 +1,80 @@
+#include "code/btlfunc/training/btltrainingrules.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
+#include "code/savedata/trainingsetting.h"
+
+using namespace battletest;
+
+namespace {
+
+class TrainingRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.world.status.battleMode = 3;
+        b.world.status.logicFrames = 5;
+        GetTrainingSetting().SetDefaults();
+        GetTrainingSetting()[TRAINING_SETTING::kSpecialGaugeMode] = 0;
+        GetTrainingSetting()[TRAINING_SETTING::kBreakGaugeMode] = 0;
+        TrainingLifeResetRequest() = 0;
+        for (int s = 0; s < 2; ++s) {
+            b.P(s).definition = std::make_unique<CHARA_DEFINITION>();
+            b.P(s).definition->maxLife = 10000;
+            b.P(s).health = b.P(s).recoverableHealth = 10000;
+        }
+    }
+    SyntheticBattle b;
+};
+
+} // namespace
+
+TEST_F(TrainingRulesTest, LifeReturnsToItsLevelOnlyWhenTheComboIsOver)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kLifeSide0] = 3;
+    GetTrainingSetting()[TRAINING_SETTING::kLifeSide1] = 10;
+    b.P(0).health = 2000;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 7000);
+    EXPECT_EQ(b.P(0).recoverableHealth, 7000);
+    EXPECT_EQ(b.P(1).health, 0);
+    EXPECT_EQ(TrainingLifeResetRequest(), 0);  // cleared at the end of every frame
+
+    // Being comboed: lowered to the level, never raised.
+    b.P(0).held = 1;
+    b.P(0).health = 9000;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 9000);  // held and no reset request pending: nothing
+    b.P(0).health = 3000;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 3000);
+
+    // Life recovery 1: only on frames with a pending request.
+    b.P(0).held = 0;
+    GetTrainingSetting()[TRAINING_SETTING::kLifeRecovery] = 1;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 3000);
+    TrainingLifeResetRequest() = 1;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 7000);
+
+    // Not a training battle: nothing.
+    b.world.status.battleMode = 1;
+    b.P(0).health = 100;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).health, 100);
+}
+
+TEST_F(TrainingRulesTest, FirstFrameStartValues)
+{
+    b.world.status.logicFrames = 1;
+    GetTrainingSetting()[TRAINING_SETTING::kSpecialGaugeStart0] = 20;
+    GetTrainingSetting()[TRAINING_SETTING::kThirdGaugeStart] = 5;
+    KxtJudge().judgeThreshold = 120000;
+    KxtJudge().judgeCounter = 0;
+    RunTrainingFrameRules();
+    EXPECT_EQ(b.P(0).gauge.value, b.P(0).gauge.max);
+    EXPECT_EQ(KxtJudge().judgeCounter, 60000);
+}
