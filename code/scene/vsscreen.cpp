@@ -20,6 +20,7 @@
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -69,6 +70,8 @@ void EnterVsScreen()
         StopBgm();
         DeleteBgmStream();
     }
+    // Sound-effect fades wait until the screen's resources are in.
+    CSoundEffect_Manager::HoldFades();
     if (CSquirrel* vm = GetBattleScriptVM()) sq_collectgarbage(vm->GetVM());
     ClearSceneEntryParam();
     c.demoMark = 0;
