@@ -15,6 +15,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -252,6 +253,23 @@ TEST(VsStage, TheDemonstrationLayoutMakesBothSidesComputerFighters)
     EXPECT_EQ(list.slots[0].control, 0) << "outside the demonstration the selection stands";
     ResetPlayerSelect(0);
     ResetPlayerSelect(1);
+}
+
+// An online event pulls the screen away while the battle loads: the loaders are asked to stop,
+// the interruption writes the title itself, and the battle is released.
+TEST_F(VsLoad, AnInterruptionStopsTheLoadersAndLetsTheInterruptionChooseTheScene)
+{
+    g_holdLoad = true;
+    SetVsLoadState(0);
+    ASSERT_TRUE(StepUntilState(2));
+    GetSceneInterruptInputs().matchErrorCode = 5;
+    VsScreenFrame();
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    EXPECT_TRUE(IsMatchLoadAborted());
+    EXPECT_EQ(GetVsLoadThread().IsRunning(), 0) << "joined on leaving";
+    EXPECT_EQ(GetVsScreenControl().interrupt, 1);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
 }
 
 class ArcadeSetup : public ::testing::Test {
