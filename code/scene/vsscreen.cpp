@@ -393,10 +393,9 @@ void TeardownVsScreen()
 {
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
-    if (screen.script.IsLoaded()) {
-        screen.script.CallTableFunction(kScriptTable, "Finalize");
-        screen.script.Unload();
-    }
+    if (screen.script.IsLoaded()) screen.script.CallTableFunction(kScriptTable, "Finalize");
+    // Also a handle whose load failed lets go of the VM, which may go before this screen does.
+    screen.script.Unload();
     RestoreFrameSleep();
 }
 
