@@ -86,6 +86,7 @@ protected:
 TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
 {
     PickVersusTheComputer();
+    longestFrameMs_ = 0;  // from here on: the match loop's frames
 
     // The versus screen: the presentation shows the two fighters and the stage with the versus
     // music while the battle loads; it ends by its time, then the fade leads into the battle.
@@ -133,6 +134,9 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveCharaSelect);
     EXPECT_EQ(w.Player(0).inUse, 0) << "leaving for the character select releases the battle";
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 5000));
+    std::printf("longest frame from the versus screen to the character select: %.2f ms (scene %d after it)\n", longestFrameMs_,
+                longestFrameScene_);
+    RecordProperty("LongestFrameMs", std::to_string(longestFrameMs_));
 }
 
 // Arcade from the developer list: one pad, the character select, the course menu's requested

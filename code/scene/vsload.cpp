@@ -22,6 +22,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/volumes.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -88,6 +89,7 @@ bool EndedWithoutSuccess(const CSceneResourceThread& thread)
 
 void FailLoad()
 {
+    CSoundEffect_Manager::ResumeFades();
     g_control.loadFailed = 1;
     g_control.abort = 1;
     SetVsLoadState(6);
@@ -215,9 +217,12 @@ int VsLoadStepStart()
             ClearMatchLoadAbort();
             if (g_loadThread.Start() == 0) return 1;  // tried again next frame
         }
+        CSoundEffect_Manager::ResumeFades();
         SetVsLoadState(2);
         return 1;
     case 7:
+        // A kept battle never passes state 1, which would release the fade hold of the entry.
+        CSoundEffect_Manager::ResumeFades();
         SetVsLoadState(3);
         return 1;
     default:

@@ -14,12 +14,15 @@
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/btlfunc/battleplayerse.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -69,6 +72,8 @@ void EnterVsScreen()
         StopBgm();
         DeleteBgmStream();
     }
+    // Sound-effect fades wait until the screen's resources are in.
+    CSoundEffect_Manager::HoldFades();
     if (CSquirrel* vm = GetBattleScriptVM()) sq_collectgarbage(vm->GetVM());
     ClearSceneEntryParam();
     c.demoMark = 0;
@@ -184,6 +189,21 @@ void DrawCapturedBackground()
 {
     const int32_t state = GetVsScreenControl().loadState;
     if (state >= 3 && state != 7) GetScreenTargetSet().DrawCapture(0xFFFFFFFFu, 1);
+}
+
+// An online event pulls the screen away: the loaders are asked to stop and the interruption
+// writes the next scene. A pending interruption of an earlier frame counts again.
+bool TakeInterruption()
+{
+    VS_SCREEN_CONTROL& c = GetVsScreenControl();
+    if (c.interrupt) return true;
+    if (c.abort) return false;
+    ScreenInterruptibleFlag() = 1;
+    if (!CheckSceneInterrupt()) return false;
+    c.abort = c.interrupt = 1;
+    SetMatchLoadAbort();
+    LeaveSceneForInterrupt();
+    return true;
 }
 
 void LeaveToTitle()
@@ -303,10 +323,14 @@ int32_t VsScreenFrame()
     }
     if (c.loadFailed) result = -1;
     else if (result == 0 && c.loadState == 6) result = 1;
+    if (TakeInterruption()) result = -1;
     DrawEndFade();
     if (result == 1) {
         ChangeScene(kSceneBattle);
         FinishVsScreen(0, 0, 1);
+    } else if (result == -1 && c.interrupt) {
+        // The interruption chose the next scene.
+        FinishVsScreen(1, 0, 1);
     } else if (result == -1) {
         LeaveToTitle();
         FinishVsScreen(1, 1, 1);
@@ -339,11 +363,12 @@ int32_t VsDemoFrame()
             result = decision;
         }
     }
+    if (TakeInterruption()) result = -1;
     DrawEndFade();
     if (result != 0) {
-        if (result != 1) LeaveToTitle();
+        if (result != 1 && c.interrupt == 0) LeaveToTitle();
         // A start keeps the loaded battle for scene 1.
-        FinishVsScreen(result != 1 ? 1 : 0, 0, 0);
+        FinishVsScreen(result != 1 || c.interrupt ? 1 : 0, 0, 0);
     }
     if (scene.sceneId != kSceneVersusVariant) TeardownVsScreen();
     return result;
@@ -368,10 +393,9 @@ void TeardownVsScreen()
 {
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
-    if (screen.script.IsLoaded()) {
-        screen.script.CallTableFunction(kScriptTable, "Finalize");
-        screen.script.Unload();
-    }
+    if (screen.script.IsLoaded()) screen.script.CallTableFunction(kScriptTable, "Finalize");
+    // Also a handle whose load failed lets go of the VM, which may go before this screen does.
+    screen.script.Unload();
     RestoreFrameSleep();
 }
 

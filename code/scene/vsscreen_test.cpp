@@ -15,7 +15,9 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -79,11 +81,13 @@ protected:
 
 TEST_F(VsLoad, AVisitLoadsOnThreeThreadsAndFadesOverThirtyStepsBeforeTheBattle)
 {
+    CSoundEffect_Manager::HoldFades();
     SetVsLoadState(0);
     EXPECT_EQ(VsLoadStep(), 1);
     EXPECT_EQ(GetVsScreenControl().loadState, 1);
     ASSERT_TRUE(StepUntilState(2));
     EXPECT_EQ(VsLoadStep(), 0) << "the presentation runs in state 2";
+    EXPECT_EQ(GetSoundEffectManagerState().fadeHold, 0) << "the screen's resources are in: fades go on";
     EXPECT_EQ(g_resourceRuns.load(), 1);
     int32_t skip = 1;
     for (int i = 0; i < 200 && GetVsLoadThread().IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -110,9 +114,11 @@ TEST_F(VsLoad, AVisitLoadsOnThreeThreadsAndFadesOverThirtyStepsBeforeTheBattle)
 TEST_F(VsLoad, AKeptBattleSkipsBothLoadersAndResetsTheFightersBeforeTheStart)
 {
     GetVsScreenControl().keepLoaded = 1;
+    CSoundEffect_Manager::HoldFades();
     SetVsLoadState(7);
     VsLoadStep();
     EXPECT_EQ(GetVsScreenControl().loadState, 3);
+    EXPECT_EQ(GetSoundEffectManagerState().fadeHold, 0) << "the entry's fade hold ends with a kept battle too";
     bool passedRematchReset = false;
     for (int i = 0; i < 2000 && GetVsScreenControl().loadState != 6; ++i) {
         VsLoadStep();
@@ -145,6 +151,7 @@ TEST_F(VsLoad, ALoaderThatCannotStartOrFailsEndsTheVisitAsALoadFailure)
         GetVsScreenControl() = VS_SCREEN_CONTROL{};
         GetVsScreenControl().quickLoad = 1;
         g_endResult = c.endResult;
+        CSoundEffect_Manager::HoldFades();
         SetVsLoadState(c.startState);
         if (c.failStart) FailNextLoaderStart();
         for (int i = 0; i < 2000 && GetVsScreenControl().loadFailed == 0; ++i) {
@@ -152,6 +159,7 @@ TEST_F(VsLoad, ALoaderThatCannotStartOrFailsEndsTheVisitAsALoadFailure)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         EXPECT_EQ(GetVsScreenControl().loadFailed, 1) << c.name;
+        EXPECT_EQ(GetSoundEffectManagerState().fadeHold, 0) << c.name << ": a failed load holds no fades";
         int32_t skip = 0;
         EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), -1) << c.name;
         JoinVsLoaders();
@@ -245,6 +253,23 @@ TEST(VsStage, TheDemonstrationLayoutMakesBothSidesComputerFighters)
     EXPECT_EQ(list.slots[0].control, 0) << "outside the demonstration the selection stands";
     ResetPlayerSelect(0);
     ResetPlayerSelect(1);
+}
+
+// An online event pulls the screen away while the battle loads: the loaders are asked to stop,
+// the interruption writes the title itself, and the battle is released.
+TEST_F(VsLoad, AnInterruptionStopsTheLoadersAndLetsTheInterruptionChooseTheScene)
+{
+    g_holdLoad = true;
+    SetVsLoadState(0);
+    ASSERT_TRUE(StepUntilState(2));
+    GetSceneInterruptInputs().matchErrorCode = 5;
+    VsScreenFrame();
+    GetSceneInterruptInputs() = SceneInterruptInputs{};
+    EXPECT_TRUE(IsMatchLoadAborted());
+    EXPECT_EQ(GetVsLoadThread().IsRunning(), 0) << "joined on leaving";
+    EXPECT_EQ(GetVsScreenControl().interrupt, 1);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().entryParameter, 1);
 }
 
 class ArcadeSetup : public ::testing::Test {
