@@ -81,6 +81,8 @@ protected:
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
         GetBootScene() = BootScene{};
+        // A title another scenario left waiting must not count as loaded.
+        ResetTitleScene();
         BootCompletedWord() = 0;
         StartupMenuRequestByte() = 0;
         CMainMenuCS::Instance().cursor = 0;

@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/scene/battlesystemframe.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
@@ -46,6 +47,8 @@ public:
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
 };
 CProgramBattleScene g_scene;
+// The system frame: pause requests and the pause menu, serviced before every logic frame.
+CBattleSystemFramePart g_systemFrame;
 }  // namespace
 
 void ConnectProgramBattle()
@@ -54,6 +57,7 @@ void ConnectProgramBattle()
     ConnectBattleSequencer(w);
     ConnectBattleStage(w);
     w.ConnectServices(g_scene);
+    w.ConnectServices(g_systemFrame);
 }
 
 int32_t BattleSceneProc()
