@@ -119,11 +119,9 @@ bool CurrentStageHasNoWinDemo()
 void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
-    const VERSUS_MUSIC_FADE fade{};
     const int64_t total = st.pointsTotal;
     st = AfterBattleState{};
     st.pointsTotal = total;
-    st.bgmFade = fade;
     const int32_t winner = Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
     st.lostFlag = winner != LocalSide() ? 1 : 0;
