@@ -84,7 +84,6 @@ void CopyChoices(const CCharaSelectLite& lite)
             info.color = c.colour;
             info.ClearStageHistory();
             info.ResetForNewMatch();
-            info.ClearStageHistory();
             AssignPlayerPad(side, lite.pad[size_t(side)], 0);
             info.setupWords[0] = 0;
             CPlayerResult& record = GetSidePlayerResult(side);
