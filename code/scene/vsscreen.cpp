@@ -138,31 +138,21 @@ void EnterVsDemo()
     SetVsLoadState(0);
 }
 
-// Confirm or one of the four main buttons on either side's pad, this frame.
-bool SidePadPressed()
+// Confirm or a button of `mask` on either side's pad, this frame.
+bool SidePadPressed(uint32_t mask)
 {
     for (int32_t side = 0; side < 2; ++side) {
         const int pad = GetPlayerPad(side);
         if (pad < 0) continue;
         CPadState state;
         state.ReadPad(pad, 0);
-        if (state.IsConfirm(1) || state.Test(0x0F, 1)) return true;
+        if (state.IsConfirm(1) || state.Test(mask, 1)) return true;
     }
     return false;
 }
 
 // The skip wish of the presentation: a confirm or start on a side's pad; the skip option forces it.
-int32_t ReadSkipWish()
-{
-    for (int32_t side = 0; side < 2; ++side) {
-        const int pad = GetPlayerPad(side);
-        if (pad < 0) continue;
-        CPadState state;
-        state.ReadPad(pad, 0);
-        if (state.IsConfirm(1) || state.Test(kPadMaskStart, 1)) return 1;
-    }
-    return 0;
-}
+int32_t ReadSkipWish() { return SidePadPressed(kPadMaskStart) ? 1 : 0; }
 
 void PresentFrame()
 {
@@ -280,7 +270,7 @@ int32_t VsScreenDecide(int32_t scene, int32_t& skip, int32_t demo)
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
     const SceneState& s = GetSceneState();
     if (s.sceneId != scene || s.entryParameter != 0) return -1;
-    const bool pressed = demo ? IsDecideOrSkipPressed() : SidePadPressed();
+    const bool pressed = demo ? IsDecideOrSkipPressed() : SidePadPressed(0x0F);
     if (pressed) {
         if (demo) c.abort = 1;
         else skip = 1;
