@@ -76,9 +76,10 @@ int32_t RunEndResourceJob()
     return 1;
 }
 
+// 1 when the job ran and reported success, else 0: the loader's result word.
 int32_t RunJob(int32_t (*job)())
 {
-    return job ? job() : 0;
+    return job != nullptr && job() == 1 ? 1 : 0;
 }
 
 // A loader that ended (or never ran) without reporting success.
@@ -122,20 +123,17 @@ int32_t OtherSide(int32_t side) { return side == 0 ? 1 : 0; }
 
 int CVSSResourceThread::Run()
 {
-    const int32_t r = RunJob(GetVsLoadJobs().resource);
-    SetResult(r == 1 ? 1 : 0);
+    SetResult(RunJob(GetVsLoadJobs().resource));
     return 1;
 }
 int CVSSLoadThread::Run()
 {
-    const int32_t r = RunJob(GetVsLoadJobs().load);
-    SetResult(r == 1 ? 1 : 0);
+    SetResult(RunJob(GetVsLoadJobs().load));
     return 1;
 }
 int CVSSEndResourceThread::Run()
 {
-    const int32_t r = RunJob(GetVsLoadJobs().endResource);
-    SetResult(r == 1 ? 1 : 0);
+    SetResult(RunJob(GetVsLoadJobs().endResource));
     return 1;
 }
 
