@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTitleScene = 3;
 constexpr int32_t kAttractPageFrames = 600;
 constexpr int32_t kEarliestLeaveFrame = 61;
 
@@ -715,7 +714,7 @@ int32_t RankingSceneProc()
         if (g_words.decided != 0) {
             GetSceneRequestWords().demoBattle[0] = GetSceneRequestWords().demoBattle[1] = 0;
             scene.titleEntryMode = 0;
-            ChangeScene(kTitleScene);
+            ChangeScene(kSceneTitle);
         } else {
             GetBootScene().movieRequest = 1;
             ChangeScene(kBootSceneId);

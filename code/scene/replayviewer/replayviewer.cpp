@@ -32,7 +32,6 @@ constexpr int32_t kRowsShown = 8;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF7F7F7Fu;
 constexpr uint32_t kNoteRed = 0xFFFF9696u;
-constexpr int32_t kTitleScene = 3;
 
 // Text roles.
 constexpr int32_t kTextHelp0 = 0, kTextHelp1 = 1, kTextEmpty = 2, kTextFilterAll = 3, kTextFilterProtected = 4,
@@ -628,7 +627,7 @@ int32_t ReplayViewerProc()
             g.onlineContext = g.onlineContextLost = 0;
             GetSceneRequestWords().demoBattle[0] = GetSceneRequestWords().demoBattle[1] = 0;
             scene.titleEntryMode = 1;
-            ChangeScene(kTitleScene);
+            ChangeScene(kSceneTitle);
         }
         // Playing: the battle set-up has already entered the versus screen.
         return 1;
