@@ -6,6 +6,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
@@ -72,16 +73,6 @@ int32_t ReplayViewerLoadThread()
     }
     if (!list.embedded) OpenBgmStream(kViewerBgm);
     return 1;
-}
-
-std::string FormatThousands(uint32_t value)
-{
-    std::string digits = std::to_string(value), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -471,9 +462,9 @@ const char* CReplayViewerList::PlayerNameText(const uint8_t* record, int side) c
     case rr::kKindOnline:
         if (kindCaption != 0) {
             static thread_local std::string caption;
-            const uint32_t rank = rr::SideRankValue(record, side);
-            caption = std::string(Text(kTextKind100Prefix) != nullptr ? Text(kTextKind100Prefix) : "") + " " +
-                      FormatThousands(rank);
+            char rank[16];
+            FormatThousands(rr::SideRankValue(record, side), rank, sizeof rank);
+            caption = std::string(Text(kTextKind100Prefix) != nullptr ? Text(kTextKind100Prefix) : "") + " " + rank;
             return caption.c_str();
         }
         return Text(defaultName);
