@@ -42,6 +42,14 @@ struct BufferPool {
     }
 } g_buffers;
 
+// The sound manager back to normal mode at sound frame 0, as before a session.
+void ResetSoundFrames()
+{
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    sound.soundFrame = sound.resimFrame = 0;
+    sound.soundMode = 0;
+}
+
 bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
 
 void ResetSharedState()
@@ -50,9 +58,7 @@ void ResetSharedState()
     const bool failed = g_state.connectionFailed;  // the room's error classification clears it
     g_state = ROLLBACK_GLUE_STATE{};
     g_state.connectionFailed = failed;
-    SoundEffectManagerState& sound = GetSoundEffectManagerState();
-    sound.soundFrame = sound.resimFrame = 0;
-    sound.soundMode = 0;
+    ResetSoundFrames();
 }
 
 bool SaveState(unsigned char** buffer, int* length, int* checksum, int)
@@ -196,9 +202,7 @@ void CloseRollbackSession()
     g_session.reset();
     ResetRelayTable();
     ClearRelayStore();
-    SoundEffectManagerState& sound = GetSoundEffectManagerState();
-    sound.soundFrame = sound.resimFrame = 0;
-    sound.soundMode = 0;
+    ResetSoundFrames();
     g_state.rollbackEnabled = true;
     g_state.simulationStopped = false;
 }
