@@ -149,12 +149,12 @@ void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32
         GGPOPlayerHandle handle = -1;
         if (g_session) g_session->AddPlayer(&p, &handle);
         if (p.type == GGPO_PLAYERTYPE_SPECTATOR) handle = 998 + i;
-        if (p.type == GGPO_PLAYERTYPE_LOCAL) {
-            t.Enter(i, p.type, handle, 100, p.port);
+        // The local player is synchronised with itself from the start.
+        const bool local = p.type == GGPO_PLAYERTYPE_LOCAL;
+        t.Enter(i, p.type, handle, local ? 100 : 0, p.port);
+        if (local) {
             t.localHandle = handle;
             if (g_session) g_session->SetFrameDelay(handle, frameDelay);
-        } else {
-            t.Enter(i, p.type, handle, 0, p.port);
         }
     }
 }
