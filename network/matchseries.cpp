@@ -18,12 +18,6 @@ bool IsSeriesQuitOpen()
     return s.stream.networkBattle && s.onlineMode == 1 && std::max(s.seriesWins[0], s.seriesWins[1]) >= 2;
 }
 
-bool IsDirectMatchWithoutWait()
-{
-    const MatchSession& s = GetMatchSession();
-    return s.direct && !s.directWait;
-}
-
 void UpdateSeriesQuitWatch(bool startHeld)
 {
     MatchSession& s = GetMatchSession();
