@@ -15,13 +15,7 @@ void AddSeriesWin(int32_t side)
 bool IsSeriesQuitOpen()
 {
     const MatchSession& s = GetMatchSession();
-    return s.stream.networkBattle && s.onlineMode == 1 && std::max(std::max(s.seriesWins[0], 0), s.seriesWins[1]) >= 2;
-}
-
-bool IsDirectMatchWithoutWait()
-{
-    const MatchSession& s = GetMatchSession();
-    return s.direct && !s.directWait;
+    return s.stream.networkBattle && s.onlineMode == 1 && std::max(s.seriesWins[0], s.seriesWins[1]) >= 2;
 }
 
 void UpdateSeriesQuitWatch(bool startHeld)

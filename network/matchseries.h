@@ -12,8 +12,6 @@
 void AddSeriesWin(int32_t side);
 // A rank-match network battle in which a side has won at least two battles.
 [[nodiscard]] bool IsSeriesQuitOpen();
-// The direct flag is set and the direct-wait flag clear.
-[[nodiscard]] bool IsDirectMatchWithoutWait();
 
 // Once a battle frame: while the series is open for quitting and no quit was asked for, the start
 // button held for 45 frames in a row asks to quit (code 163 to the opponent).

@@ -877,11 +877,10 @@ void UpdateMatchSession()
     case kMatchMarker: StepStartMarker(); break;
     case kMatchExchange: StepPlayerMatchExchange(); break;
     case kMatchRunning: {
-        if (s.onlineMode == 1 && s.stream.networkBattle) {
+        // The reason is 0 outside a rank-match network battle.
+        if (const int32_t reason = GetMatchDisconnectReason(); reason != 0) {
             NetworkLayerStatus& status = GetNetworkLayerStatus();
-            if (const int32_t reason = GetMatchDisconnectReason(); reason != 0 && status.battleEndCode == 0) {
-                status.battleEndCode = reason;
-            }
+            if (status.battleEndCode == 0) status.battleEndCode = reason;
         }
         CReliableChannel& channel = GetMatchChannel();
         if (s.stream.localSide < 0 || !channel.ready) break;

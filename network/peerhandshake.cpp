@@ -43,7 +43,7 @@ void Announce(int32_t role, int32_t phase)
 void CMemberHandshake::Start(int32_t newRole)
 {
     role = newRole;
-    done = start1 = answer1 = start2 = answer2 = 0;
+    done = start1 = start2 = 0;
     state = 1;
 }
 
@@ -106,10 +106,7 @@ CMemberHandshake& GetMatchHandshake()
 
 void StartMatchHandshake()
 {
-    CMemberHandshake& h = GetMatchHandshake();
-    h.state = 1;
-    h.role = 0;
-    h.done = h.start1 = h.start2 = 0;
+    GetMatchHandshake().Start(0);
 }
 
 CMemberHandshake& GetRoomHandshake()
@@ -142,10 +139,7 @@ void StartRoomHandshake()
         GetRoomHandshakeWatch().Start();
         return;
     }
-    CMemberHandshake& h = GetRoomHandshake();
-    h.role = 1;
-    h.done = h.start1 = h.start2 = 0;
-    h.state = 1;
+    GetRoomHandshake().Start(1);
 }
 
 void SetRoomPhase1Ready()

@@ -14,6 +14,7 @@ struct CMemberHandshake {
     int32_t role = 0;   // 0 one-to-one peer, 1 room player
     uint8_t start1 = 0, answer1 = 0, start2 = 0, answer2 = 0;
 
+    // State 1 in the role; answers that came before the start are kept.
     void Start(int32_t newRole);
     void Reset() { *this = CMemberHandshake{}; }
     // One step a frame; true while the state is 1-5.

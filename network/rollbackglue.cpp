@@ -42,6 +42,14 @@ struct BufferPool {
     }
 } g_buffers;
 
+// The sound manager back to normal mode at sound frame 0, as before a session.
+void ResetSoundFrames()
+{
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    sound.soundFrame = sound.resimFrame = 0;
+    sound.soundMode = 0;
+}
+
 bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
 
 void ResetSharedState()
@@ -50,9 +58,7 @@ void ResetSharedState()
     const bool failed = g_state.connectionFailed;  // the room's error classification clears it
     g_state = ROLLBACK_GLUE_STATE{};
     g_state.connectionFailed = failed;
-    SoundEffectManagerState& sound = GetSoundEffectManagerState();
-    sound.soundFrame = sound.resimFrame = 0;
-    sound.soundMode = 0;
+    ResetSoundFrames();
 }
 
 bool SaveState(unsigned char** buffer, int* length, int* checksum, int)
@@ -143,12 +149,12 @@ void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32
         GGPOPlayerHandle handle = -1;
         if (g_session) g_session->AddPlayer(&p, &handle);
         if (p.type == GGPO_PLAYERTYPE_SPECTATOR) handle = 998 + i;
-        if (p.type == GGPO_PLAYERTYPE_LOCAL) {
-            t.Enter(i, p.type, handle, 100, p.port);
+        // The local player is synchronised with itself from the start.
+        const bool local = p.type == GGPO_PLAYERTYPE_LOCAL;
+        t.Enter(i, p.type, handle, local ? 100 : 0, p.port);
+        if (local) {
             t.localHandle = handle;
             if (g_session) g_session->SetFrameDelay(handle, frameDelay);
-        } else {
-            t.Enter(i, p.type, handle, 0, p.port);
         }
     }
 }
@@ -196,9 +202,7 @@ void CloseRollbackSession()
     g_session.reset();
     ResetRelayTable();
     ClearRelayStore();
-    SoundEffectManagerState& sound = GetSoundEffectManagerState();
-    sound.soundFrame = sound.resimFrame = 0;
-    sound.soundMode = 0;
+    ResetSoundFrames();
     g_state.rollbackEnabled = true;
     g_state.simulationStopped = false;
 }

@@ -8,6 +8,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
+#include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/saveio.h"
@@ -24,13 +25,11 @@ constexpr int32_t kOkWindow = 2;
 constexpr int32_t kTextWindow = 4;
 constexpr int32_t kYes = 2;
 
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 // Slot k's player information and save date.
 const uint8_t* SlotAt(std::span<const uint8_t> image, size_t slot) { return image.data() + slot * kReplaySlotSize; }
 bool SlotEmpty(std::span<const uint8_t> image, size_t slot)
 {
-    return ReadU16(SlotAt(image, slot) + kReplayInfoYearOffset) == 0;
+    return bytes::LoadU16LE(SlotAt(image, slot) + kReplayInfoYearOffset) == 0;
 }
 bool SlotProtected(std::span<const uint8_t> image, size_t slot)
 {
@@ -42,7 +41,7 @@ bool SavedBefore(std::span<const uint8_t> image, size_t a, size_t b)
     const uint8_t* da = SlotAt(image, a) + kReplaySlotDateOffset;
     const uint8_t* db = SlotAt(image, b) + kReplaySlotDateOffset;
     for (int word : {0, 1, 3, 4, 5, 6, 7}) {
-        const uint16_t x = ReadU16(da + 2 * word), y = ReadU16(db + 2 * word);
+        const uint16_t x = bytes::LoadU16LE(da + 2 * word), y = bytes::LoadU16LE(db + 2 * word);
         if (x != y) return x < y;
     }
     return false;
@@ -119,10 +118,7 @@ int CSaveDataReplay::BeginReplaySave(int32_t inputOption, int32_t inputBits, int
     std::fill(newSlot_.begin(), newSlot_.end(), uint8_t(0));
     std::memcpy(newSlot_.data(), info.data(), std::min(info.size(), kReplayPlayerInfoSize));
     std::memcpy(newSlot_.data() + kReplaySlotReplayOffset, replay.data(), replay.size());
-    for (size_t i = 0; i < date.size(); ++i) {
-        newSlot_[kReplaySlotDateOffset + 2 * i] = uint8_t(date[i]);
-        newSlot_[kReplaySlotDateOffset + 2 * i + 1] = uint8_t(date[i] >> 8);
-    }
+    for (size_t i = 0; i < date.size(); ++i) bytes::StoreU16LE(newSlot_.data() + kReplaySlotDateOffset + 2 * i, date[i]);
     image_.assign(kReplayCollectionSize, 0);
     newReplayPending_ = 1;
     OpenMessage(0);
@@ -175,9 +171,20 @@ bool CSaveDataReplay::AutoKind(int32_t kind) const
 
 void CSaveDataReplay::SetupWindow(int32_t windowKind, int32_t textRow, bool placeCursor)
 {
+    windowText_ = Text(textRow);
+    ShowWindow(windowKind, placeCursor);
+}
+
+void CSaveDataReplay::ReopenWindow()
+{
+    // The finished window comes back with its text, now with a choice that closes it.
+    ShowWindow(kOkWindow, false);
+}
+
+void CSaveDataReplay::ShowWindow(int32_t windowKind, bool placeCursor)
+{
     CSceneMessageDlg& w = *window_;
     w.Setup(windowKind, 0);
-    windowText_ = Text(textRow);
     w.SetMessageText(windowText_.c_str(), 0);
     if (w.lines.Count() == 0) w.AddLine("", 0);
     if (windowKind == kQuestionWindow || windowKind == kOkWindow) {
@@ -188,21 +195,6 @@ void CSaveDataReplay::SetupWindow(int32_t windowKind, int32_t textRow, bool plac
         for (int pad = 0; pad < 4; ++pad) {
             if (bits & (1 << pad)) w.SetInputOption(inputOption_, pad);
         }
-    }
-    w.Open();
-}
-
-void CSaveDataReplay::ReopenWindow()
-{
-    // The finished window comes back with its text, now with a choice that closes it.
-    CSceneMessageDlg& w = *window_;
-    const std::string text = windowText_;
-    w.Setup(kOkWindow, 0);
-    w.SetMessageText(text.c_str(), 0);
-    if (w.lines.Count() == 0) w.AddLine("", 0);
-    const int32_t bits = (inputBits_ & 0xF) != 0 ? inputBits_ : 0xF;
-    for (int pad = 0; pad < 4; ++pad) {
-        if (bits & (1 << pad)) w.SetInputOption(inputOption_, pad);
     }
     w.Open();
 }

@@ -81,6 +81,8 @@ private:
     void End();
     void SetupWindow(int32_t windowKind, int32_t textRow, bool placeCursor);
     void ReopenWindow();
+    // Sets the window up as the given kind with the current text and opens it.
+    void ShowWindow(int32_t windowKind, bool placeCursor);
     bool WindowFinished(int32_t& code) const;
     bool AutoKind(int32_t kind) const;
     void ChooseTargetOrRefuse(int32_t next);

@@ -5,6 +5,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/pausemenu.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kSceneTitleId = 3, kSceneCharaSelectId = 24;
 constexpr int32_t kSequencerLeaving = 11;
 
 PAUSE_CONTROL g_pause;
@@ -69,7 +69,7 @@ void CarryOutAction(int32_t action)
         SetSceneEntryParam(1);
         break;
     case 4:  // to the title
-        ChangeScene(kSceneTitleId);
+        ChangeScene(kSceneTitle);
         SetSceneEntryParam(control.IsPlaying() ? 100 : 1);
         GetSceneState().titleEntryMode = 1;
         break;

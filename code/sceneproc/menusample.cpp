@@ -75,11 +75,18 @@ void ReleaseMenuSampleAndFlag()
 
 bool WasMenuSamplePlayed() { return g_samplePlayed; }
 
+void PlaySoundPageEffect() { CSoundEffect_Manager::PlaySystemSe(kPageEffectSample); }
+
+void StopSoundPageEffect()
+{
+    if (CSoundEffect_Element* effect = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kPageEffectSample))
+        effect->StopNow();
+}
+
 void StopSoundPageSamples()
 {
     StopMenuSample();
-    if (CSoundEffect_Element* effect = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kPageEffectSample))
-        effect->StopNow();
+    StopSoundPageEffect();
 }
 
 CSoundEffect_Element* GetMenuSampleElement() { return g_sample.get(); }

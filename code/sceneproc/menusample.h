@@ -24,7 +24,10 @@ void StopMenuSample();
 void ReleaseMenuSample();
 void ReleaseMenuSampleAndFlag();
 [[nodiscard]] bool WasMenuSamplePlayed();
-// The sound page's two samples: the voice line and the repeating effect ("normal_se" 6).
+// The sound page's repeating effect ("normal_se" 6): played, and stopped at once.
+void PlaySoundPageEffect();
+void StopSoundPageEffect();
+// The sound page's two samples: the voice line and the repeating effect.
 void StopSoundPageSamples();
 // The element in the slot (null while empty), for the loaders that report whether it loaded.
 class CSoundEffect_Element;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kGameOverScene = 18, kTitleScene = 3;
+constexpr int32_t kGameOverScene = 18;
 
 CScene_Ending g_ending;
 
@@ -81,7 +81,7 @@ int32_t EndingSceneProc()
     } else {
         words.demoBattle[0] = words.demoBattle[1] = 0;
         scene.titleEntryMode = 1;
-        ChangeScene(kTitleScene);
+        ChangeScene(kSceneTitle);
     }
     StopBgm();
     ReleaseBattleLeftovers();

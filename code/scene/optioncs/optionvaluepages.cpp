@@ -308,7 +308,6 @@ namespace {
 constexpr int32_t kSoundEffectRow = 1;
 constexpr int32_t kSoundVoiceRow = 2;
 constexpr int32_t kSoundVoiceByte = 16;
-constexpr int32_t kSoundEffectSample = 6;
 constexpr int32_t kSoundEffectPeriod = 60;
 }  // namespace
 
@@ -334,11 +333,10 @@ int32_t COptionSound::Update()
     if (COptionValuePage::Update() == -1) return -1;
     const int32_t row = GetCursorRow();
     if (row == kSoundEffectRow) {
-        if (effectFrames_ == 0) CSoundEffect_Manager::PlaySystemSe(kSoundEffectSample);
+        if (effectFrames_ == 0) PlaySoundPageEffect();
         effectFrames_ = (effectFrames_ + 1) % kSoundEffectPeriod;
     } else {
-        if (CSoundEffect_Element* effect = CSoundEffect_Manager::GetElement(CSoundEffect_Manager::kSystemList, kSoundEffectSample))
-            effect->StopNow();
+        StopSoundPageEffect();
         effectFrames_ = 0;
     }
     const int32_t voiceVolume = *SettingsByte(kSoundVoiceByte);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTitleScene = 3;
 constexpr int32_t kAttractPageFrames = 600;
 constexpr int32_t kEarliestLeaveFrame = 61;
 
@@ -110,16 +109,36 @@ void DrawHighlight(const CRankingScenePage& page, int32_t r, int32_t x, int32_t 
     DrawColorRectSolid(nullptr, x, y, 896, 48, White(alpha), page.layer + 2, true);
 }
 
+// Where face row r of the record and usage pages starts; the rows step right as they go down.
+int32_t FaceRowX(int32_t r) { return 84 + 20 * r; }
+int32_t FaceRowY(int32_t r) { return 100 + 58 * r; }
+
+// A face row of the record and usage pages: the band, the face picture and the rank label, then
+// the row's own figures, then the board. Returns the row's alpha.
+template <class Figures>
+float DrawFaceRow(const CRankingScenePage& page, int32_t r, int32_t chara, Figures&& figures)
+{
+    const float rowAlpha = RankingRowAlpha(page.frameCounter, r);
+    const uint32_t colour = White(int32_t(rowAlpha * 255));
+    const int32_t x = FaceRowX(r), y = FaceRowY(r);
+    DrawBand(page, x + 336, y, 640, colour);
+    if (const CRankCharaResource* pictures = page.owner->Chara(chara))
+        DrawPicture(pictures->scoreFace, x + 2, y, 512, 48, colour, page.layer);
+    CRankFontResource& font = page.owner->font;
+    font.layer = page.layer + 1;
+    font.colour = colour;
+    font.DrawRankLabel(x, y + 4, r);
+    figures(font, x, y);
+    DrawBoard(page, x, y, colour);
+    return rowAlpha;
+}
+
 // Score and versus-win pages: saved records.
 int32_t DrawRecordPage(const CRankingScenePage& page, bool score)
 {
     if (page.shown == 0 || page.owner == nullptr) return 0;
     DrawPageHead(page, true);
-    CRankFontResource& font = page.owner->font;
     for (int32_t r = 0; r < 10; ++r) {
-        const float rowAlpha = RankingRowAlpha(page.frameCounter, r);
-        const uint32_t colour = White(int32_t(rowAlpha * 255));
-        const int32_t x = 84 + 20 * r, y = 100 + 58 * r;
         int32_t chara;
         std::string name;
         if (score) {
@@ -131,17 +150,12 @@ int32_t DrawRecordPage(const CRankingScenePage& page, bool score)
             chara = int32_t(e.chara);
             name = RankName(e.name);
         }
-        DrawBand(page, x + 336, y, 640, colour);
-        if (const CRankCharaResource* pictures = page.owner->Chara(chara))
-            DrawPicture(pictures->scoreFace, x + 2, y, 512, 48, colour, page.layer);
-        font.layer = page.layer + 1;
-        font.colour = colour;
-        font.DrawRankLabel(x, y + 4, r);
-        if (score) font.DrawScore14(x + 400, y + 14, uint64_t(GetSaveDataScoreRank().record.rows[r].score));
-        else font.DrawCount(x + 480, y + 14, uint32_t(GetSaveDataVsWinRank().record.rows[r].wins));
-        font.DrawText(x + 750, y + 4, name.c_str());
-        DrawBoard(page, x, y, colour);
-        DrawHighlight(page, r, x, y, rowAlpha, score);
+        const float rowAlpha = DrawFaceRow(page, r, chara, [&](CRankFontResource& font, int32_t x, int32_t y) {
+            if (score) font.DrawScore14(x + 400, y + 14, uint64_t(GetSaveDataScoreRank().record.rows[r].score));
+            else font.DrawCount(x + 480, y + 14, uint32_t(GetSaveDataVsWinRank().record.rows[r].wins));
+            font.DrawText(x + 750, y + 4, name.c_str());
+        });
+        DrawHighlight(page, r, FaceRowX(r), FaceRowY(r), rowAlpha, score);
     }
     return 1;
 }
@@ -280,21 +294,12 @@ int32_t CRankingScene_CharaUsage::Draw() const
 {
     if (shown == 0 || owner == nullptr) return 0;
     DrawPageHead(*this, true);
-    CRankFontResource& font = owner->font;
     const int32_t rows = std::min<int32_t>(int32_t(list->entries.size()), 10);
     for (int32_t r = 0; r < rows; ++r) {
-        const float rowAlpha = RankingRowAlpha(frameCounter, r);
-        const uint32_t colour = White(int32_t(rowAlpha * 255));
-        const int32_t x = 84 + 20 * r, y = 100 + 58 * r;
         const CListCharaUsage::Entry& e = list->entries[size_t(r)];
-        DrawBand(*this, x + 336, y, 640, colour);
-        if (const CRankCharaResource* pictures = owner->Chara(e.chara))
-            DrawPicture(pictures->scoreFace, x + 2, y, 512, 48, colour, layer);
-        font.layer = layer + 1;
-        font.colour = colour;
-        font.DrawRankLabel(x, y + 4, r);
-        font.DrawPercent(x + 650, y + 14, e.share);
-        DrawBoard(*this, x, y, colour);
+        DrawFaceRow(*this, r, e.chara, [&](CRankFontResource& font, int32_t x, int32_t y) {
+            font.DrawPercent(x + 650, y + 14, e.share);
+        });
     }
     return 1;
 }
@@ -715,7 +720,7 @@ int32_t RankingSceneProc()
         if (g_words.decided != 0) {
             GetSceneRequestWords().demoBattle[0] = GetSceneRequestWords().demoBattle[1] = 0;
             scene.titleEntryMode = 0;
-            ChangeScene(kTitleScene);
+            ChangeScene(kSceneTitle);
         } else {
             GetBootScene().movieRequest = 1;
             ChangeScene(kBootSceneId);

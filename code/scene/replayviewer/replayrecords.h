@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "code/savedata/replaysavedata.h"
+
 class CReplayViewerList;
 
-// A saved replay record: a 632-byte header with the players' information, then the replay data.
+// A saved replay record: a slot of the replay save data, a 632-byte header with the players'
+// information, then the replay data.
 namespace replayrecord {
-constexpr std::size_t kSize = 31368;
-constexpr std::size_t kHeaderSize = 632;
+constexpr std::size_t kSize = kReplaySlotSize;
+constexpr std::size_t kHeaderSize = kReplayPlayerInfoSize;
 constexpr std::size_t kDataCapacity = kSize - kHeaderSize;
-constexpr std::size_t kCount = 100;
+constexpr std::size_t kCount = kReplaySlotCount;
 constexpr std::size_t kVersionAt = 0, kKindAt = 260, kDateAt = 274, kLengthAt = 292, kProtectedAt = 296,
                       kWinnerAt = 304, kSide1At = 312, kSide2At = 472, kSideRankAt = 8, kSideCharaAt = 16;
 constexpr uint32_t kCurrentVersion = 5;

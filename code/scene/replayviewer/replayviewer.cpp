@@ -6,6 +6,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
@@ -32,7 +33,6 @@ constexpr int32_t kRowsShown = 8;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF7F7F7Fu;
 constexpr uint32_t kNoteRed = 0xFFFF9696u;
-constexpr int32_t kTitleScene = 3;
 
 // Text roles.
 constexpr int32_t kTextHelp0 = 0, kTextHelp1 = 1, kTextEmpty = 2, kTextFilterAll = 3, kTextFilterProtected = 4,
@@ -73,16 +73,6 @@ int32_t ReplayViewerLoadThread()
     }
     if (!list.embedded) OpenBgmStream(kViewerBgm);
     return 1;
-}
-
-std::string FormatThousands(uint32_t value)
-{
-    std::string digits = std::to_string(value), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -472,9 +462,9 @@ const char* CReplayViewerList::PlayerNameText(const uint8_t* record, int side) c
     case rr::kKindOnline:
         if (kindCaption != 0) {
             static thread_local std::string caption;
-            const uint32_t rank = rr::SideRankValue(record, side);
-            caption = std::string(Text(kTextKind100Prefix) != nullptr ? Text(kTextKind100Prefix) : "") + " " +
-                      FormatThousands(rank);
+            char rank[16];
+            FormatThousands(rr::SideRankValue(record, side), rank, sizeof rank);
+            caption = std::string(Text(kTextKind100Prefix) != nullptr ? Text(kTextKind100Prefix) : "") + " " + rank;
             return caption.c_str();
         }
         return Text(defaultName);
@@ -628,7 +618,7 @@ int32_t ReplayViewerProc()
             g.onlineContext = g.onlineContextLost = 0;
             GetSceneRequestWords().demoBattle[0] = GetSceneRequestWords().demoBattle[1] = 0;
             scene.titleEntryMode = 1;
-            ChangeScene(kTitleScene);
+            ChangeScene(kSceneTitle);
         }
         // Playing: the battle set-up has already entered the versus screen.
         return 1;
