@@ -80,8 +80,6 @@ CRandomGenerator& TrainingPickGenerator()
     return g;
 }
 
-bool IsTrainingBattleNow() { return IsTrainingBattle(Battle()); }
-
 CHARA_DATA* SideCurrentCharacter(int side)
 {
     if (side < 0 || side > 1) return nullptr;
@@ -191,12 +189,12 @@ bool NoPlaybackSlotEnabled()
 
 bool IsDummyReplayBlocked()
 {
-    return IsTrainingBattleNow() && Set().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
+    return IsTrainingBattle(Battle()) && Set().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
 }
 
 void ApplyTrainingRecoverySettings()
 {
-    if (!IsTrainingBattleNow()) return;
+    if (!IsTrainingBattle(Battle())) return;
     std::array<int32_t, 4>& r = Battle().status.trainingRecovery;  // air, down, throw, quick
     const int32_t preset = SettingWord(TRAINING_SETTING::kRecoveryPreset);
     if (preset >= 0) {
@@ -493,7 +491,7 @@ int32_t RecoveryMoveStep(CHARA_DATA& character, bool& startedPlayback)
 {
     startedPlayback = false;
     const int local = LocalSide();
-    if (!IsTrainingBattleNow() || Rec().state == DUMMY_RECORDER::kRecording || (character.side & 1) == local ||
+    if (!IsTrainingBattle(Battle()) || Rec().state == DUMMY_RECORDER::kRecording || (character.side & 1) == local ||
         g_keys.recordKeyState == TRAINING_KEY_STATE::kStandby) {
         return 0;
     }
