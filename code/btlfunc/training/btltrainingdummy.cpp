@@ -83,15 +83,8 @@ CRandomGenerator& TrainingPickGenerator()
 CHARA_DATA* SideCurrentCharacter(int side)
 {
     if (side < 0 || side > 1) return nullptr;
-    int slot = side;
-    const SIDE_TEAM_INFO& t = SideTeamInfo(side);
-    if (t.teamMode == 1) {
-        if (t.activeMember < 0 || t.activeMember >= int(t.memberSlots.size())) return nullptr;
-        slot = t.memberSlots[size_t(t.activeMember)];
-    }
-    if (slot < 0 || slot >= kFighterSlots) return nullptr;
-    PLAYER_DATA& p = Battle().Player(slot);
-    return p.IsActive() ? &p : nullptr;
+    PLAYER_DATA* p = GetActivePlayerOfSide(side);
+    return p && p->IsActive() ? p : nullptr;
 }
 
 void SetDummyControl(int localSide, int controlledSide)
