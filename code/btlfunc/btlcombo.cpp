@@ -204,12 +204,7 @@ void COMBO_DISPLAY::Init(int32_t s, COMBO_MANAGER* o)
     summary.side = s;
     owner = o;
     summary.reserved = 0;
-    summary.Init();
-    state = -1;
-    counter = 0;
-    alpha = 0.0f;
-    grade = nextGrade = 0;
-    gradeBlend = 0.0f;
+    Clear();
     restarts = 0;
 }
 

@@ -16,6 +16,7 @@
 #include "code/btlfunc/btlhitapply.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -207,7 +208,7 @@ int CreateBattleRound()
     w.stopList.Reset();
     ResetPressureRecords();
     w.scriptWords.renderMode = OBJECT_RENDER_MODE{};
-    if ((w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3) TrainingRoundStartReset();
+    if (IsTrainingBattle(w)) TrainingRoundStartReset();
     s.core->WriteBattleLogLine("InitRound", true);
     w.slowMotion.Clear();
     w.g.SlowMotionSkip = 0;

@@ -45,10 +45,8 @@ SIDE_TEAM_INFO& SideTeamInfo(int side)
     return g_sideTeams[size_t(side & 1)];
 }
 
-PLAYER_DATA* GetSideActivePlayer(const CHARA_DATA* object)
+PLAYER_DATA* GetActivePlayerOfSide(int side)
 {
-    if (!object) return nullptr;
-    const int side = object->side;
     int slot = side;
     if (side < 2) {
         const SIDE_TEAM_INFO& t = SideTeamInfo(side);
@@ -59,6 +57,11 @@ PLAYER_DATA* GetSideActivePlayer(const CHARA_DATA* object)
     }
     if (slot < 0 || slot >= kFighterSlots) return nullptr;
     return &Battle().Player(slot);
+}
+
+PLAYER_DATA* GetSideActivePlayer(const CHARA_DATA* object)
+{
+    return object ? GetActivePlayerOfSide(object->side) : nullptr;
 }
 
 bool IsSideActivePlayer(const CHARA_DATA& object)

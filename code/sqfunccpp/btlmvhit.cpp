@@ -130,11 +130,9 @@ int CalcHitValue(int n)
 }
 
 // Kind 0: the timed value while it runs, else the frame's; 1: the frame's; 2: the timed value or 0.
-int InvincibilityFlag(const TIMED_OVERRIDE<uint8_t>& timed, uint32_t CJudraState::*frameValue, int kind)
+int InvincibilityFlag(const CHARA_DATA& o, const TIMED_OVERRIDE<uint8_t>& timed, uint32_t CJudraState::*frameValue, int kind)
 {
-    const CHARA_DATA* o = Current();
-    if (o == nullptr) return 0;
-    const int frame = (o->currentFrame && o->currentFrame->state) ? int(o->currentFrame->state->*frameValue) : 0;
+    const int frame = (o.currentFrame && o.currentFrame->state) ? int(o.currentFrame->state->*frameValue) : 0;
     switch (kind) {
     case 0: return timed.Active() ? timed.value : frame;
     case 1: return frame;
@@ -145,12 +143,12 @@ int InvincibilityFlag(const TIMED_OVERRIDE<uint8_t>& timed, uint32_t CJudraState
 int GetInvDefFlag(int kind)
 {
     const CHARA_DATA* o = Current();
-    return o ? InvincibilityFlag(o->overrides.defAttribute, &CJudraState::asde, kind) : 0;
+    return o ? InvincibilityFlag(*o, o->overrides.defAttribute, &CJudraState::asde, kind) : 0;
 }
 int GetInvAtkFlag(int kind)
 {
     const CHARA_DATA* o = Current();
-    return o ? InvincibilityFlag(o->overrides.atkAttribute, &CJudraState::asat, kind) : 0;
+    return o ? InvincibilityFlag(*o, o->overrides.atkAttribute, &CJudraState::asat, kind) : 0;
 }
 
 // The versus value by the root's health quarter: table 1 (defence) when i is non-zero, else

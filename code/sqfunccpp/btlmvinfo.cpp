@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlside.h"
@@ -34,10 +35,6 @@ constexpr uint8_t kRoundMarkStart = 1, kRoundMarkEnd = 2;
 constexpr int32_t kTimerNoLimit = 4;
 
 bool IsLesson(const BTL_STATUS& s) { return s.battleMode == kModeTutorial || s.battleMode == kModeSkillTraining; }
-bool IsTraining(const BTL_STATUS& s)
-{
-    return (s.battleMode == kModeSingle && s.playKind == kPlayKindTraining) || s.battleMode == kModeTraining;
-}
 
 // The input device kind of a fighter (0..3 for a player), kept in the player's second word.
 int32_t ControlType(const CHARA_DATA& o)
@@ -234,7 +231,7 @@ int MvStageStatus::IsStoryBattle() const { return words[0] != 0 ? 1 : 0; }
 int MvStageStatus::IsTrainingBattle() const
 {
     const BTL_STATUS& s = Battle().status;
-    if (IsTraining(s)) return 1;
+    if (::IsTrainingBattle(Battle())) return 1;
     return s.battleMode == kModeTutorial ? 2 : s.battleMode == kModeSkillTraining ? 3 : 0;
 }
 int MvStageStatus::GetPcChara() const { return words[1] == 1 ? words[4] : words[2]; }

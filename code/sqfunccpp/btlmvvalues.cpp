@@ -48,8 +48,7 @@ int32_t* Sp(int i)
 // PP: the four words of the root object's player, which its extra gauge reads.
 int32_t* Pp(int i)
 {
-    CHARA_DATA* root = Root(Current());
-    PLAYER_DATA* p = root != nullptr ? root->GetRootPlayer() : nullptr;
+    PLAYER_DATA* p = RootOwner();
     if (p == nullptr || i < 0 || i >= int(p->pp.size())) return nullptr;
     return &p->pp[size_t(i)];
 }

@@ -80,20 +80,11 @@ CRandomGenerator& TrainingPickGenerator()
     return g;
 }
 
-bool IsTrainingBattleNow() { return IsTrainingBattle(Battle()); }
-
 CHARA_DATA* SideCurrentCharacter(int side)
 {
     if (side < 0 || side > 1) return nullptr;
-    int slot = side;
-    const SIDE_TEAM_INFO& t = SideTeamInfo(side);
-    if (t.teamMode == 1) {
-        if (t.activeMember < 0 || t.activeMember >= int(t.memberSlots.size())) return nullptr;
-        slot = t.memberSlots[size_t(t.activeMember)];
-    }
-    if (slot < 0 || slot >= kFighterSlots) return nullptr;
-    PLAYER_DATA& p = Battle().Player(slot);
-    return p.IsActive() ? &p : nullptr;
+    PLAYER_DATA* p = GetActivePlayerOfSide(side);
+    return p && p->IsActive() ? p : nullptr;
 }
 
 void SetDummyControl(int localSide, int controlledSide)
@@ -191,12 +182,12 @@ bool NoPlaybackSlotEnabled()
 
 bool IsDummyReplayBlocked()
 {
-    return IsTrainingBattleNow() && Set().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
+    return IsTrainingBattle(Battle()) && Set().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
 }
 
 void ApplyTrainingRecoverySettings()
 {
-    if (!IsTrainingBattleNow()) return;
+    if (!IsTrainingBattle(Battle())) return;
     std::array<int32_t, 4>& r = Battle().status.trainingRecovery;  // air, down, throw, quick
     const int32_t preset = SettingWord(TRAINING_SETTING::kRecoveryPreset);
     if (preset >= 0) {
@@ -493,7 +484,7 @@ int32_t RecoveryMoveStep(CHARA_DATA& character, bool& startedPlayback)
 {
     startedPlayback = false;
     const int local = LocalSide();
-    if (!IsTrainingBattleNow() || Rec().state == DUMMY_RECORDER::kRecording || (character.side & 1) == local ||
+    if (!IsTrainingBattle(Battle()) || Rec().state == DUMMY_RECORDER::kRecording || (character.side & 1) == local ||
         g_keys.recordKeyState == TRAINING_KEY_STATE::kStandby) {
         return 0;
     }

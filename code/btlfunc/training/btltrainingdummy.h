@@ -35,7 +35,6 @@ void SetTrainingKeyReader(TrainingKeyReader reader);
 // The generator of the slot and recovery-move picks (seeded from the host clock at start).
 CRandomGenerator& TrainingPickGenerator();
 
-bool IsTrainingBattleNow();
 CHARA_DATA* SideCurrentCharacter(int side);
 
 void SetDummyControl(int localSide, int controlledSide);
