@@ -125,11 +125,9 @@ void CCsStorySelect::Enter()
     if (entryKind == kStoryEntryStart) {
         route = chapter = 0;
         listTop = -1;
-        entryKind = kStoryEntryChapters;
         displayedTop = targetTop = listTop;
         scrollProgress = 0;
-        // A fresh start opens on the route list.
-        entryKind = kStoryEntryStart;
+        // A fresh start keeps its kind, so it opens on the route list.
     }
     if (entryKind != kStoryEntryContinue) {
         element = cursor = startOffset = chapterCount = talkCount = selectableCount = 0;
