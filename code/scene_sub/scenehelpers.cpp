@@ -6,19 +6,21 @@
 
 #include "code/panimanager/pani_frame.h"
 
-void FormatThousands(uint32_t value, char* out, std::size_t size)
+std::string WithThousands(uint64_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+void FormatThousands(uint64_t value, char* out, std::size_t size)
 {
     if (!out || size == 0) return;
-    char text[64];
-    const auto v = static_cast<unsigned>(value);
-    if (v < 1000u) std::snprintf(text, sizeof text, "%u", v);
-    else if (v < 1000000u) std::snprintf(text, sizeof text, "%u,%03u", v / 1000u, v % 1000u);
-    else if (v < 1000000000u)
-        std::snprintf(text, sizeof text, "%u,%03u,%03u", v / 1000000u, v / 1000u % 1000u, v % 1000u);
-    else
-        std::snprintf(text, sizeof text, "%u,%03u,%03u,%03u", v / 1000000000u, v / 1000000u % 1000u,
-                      v / 1000u % 1000u, v % 1000u);
-    std::snprintf(out, size, "%s", text);
+    std::snprintf(out, size, "%s", WithThousands(value).c_str());
 }
 
 int32_t LerpInt(int32_t a, int32_t b, float t)

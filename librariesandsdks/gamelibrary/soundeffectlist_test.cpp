@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -315,10 +317,23 @@ TEST_F(SoundManagerTest, RemovingAListRenumbersTheOthersAndTheirRequests)
 TEST_F(SoundManagerTest, RequestIsHeardThroughTheDiskDriver)
 {
     // The real device on SDL's disk driver: the element's samples land in the driver's file.
-    const std::string file = testing::TempDir() + "zv_disk_audio.raw";
+    const std::string file = testing::TempDir() + "zv_disk_audio_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // The driver writes at the pace of real playback, so the file stays small while the test waits.
+    unsetenv("SDL_DISKAUDIODELAY");
     host::UseAudioDriver("disk");
+    const int16_t expected = int16_t(std::lrint(0.5f * Gain(5000) * 32768.0f));
+    const auto countExpectedSamples = [&] {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t found = 0;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const int16_t sample = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+            found += std::abs(sample - expected) <= 1 ? 1 : 0;
+        }
+        return found;
+    };
+    size_t found = 0;
     {
         CDSoundDevice device;
         ASSERT_EQ(device.Init(nullptr), 1);
@@ -328,19 +343,15 @@ TEST_F(SoundManagerTest, RequestIsHeardThroughTheDiskDriver)
         SetSeCategoryVolumes(std::vector<SeVolumePair>{{0, 5000}});
         ASSERT_EQ(CSoundEffect_Manager::Play("normal_se", 156), 1);
         UpdateSoundEffects();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The driver's thread writes at its own pace; a loaded machine can take a while.
+        for (int wait = 0; wait < 200 && found <= 1000; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            found = countExpectedSamples();
+        }
         CSoundEffect_Manager::RemoveAllLists();
         GetSoundEffectManagerState().device = &device_;
     }
     host::UseAudioDriver("dummy");
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(file.c_str());
-    const int16_t expected = int16_t(std::lrint(0.5f * Gain(5000) * 32768.0f));
-    size_t found = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const int16_t sample = int16_t(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
-        found += std::abs(sample - expected) <= 1 ? 1 : 0;
-    }
-    EXPECT_GT(found, 1000u) << bytes.size() << " bytes written";
+    EXPECT_GT(found, 1000u);
 }

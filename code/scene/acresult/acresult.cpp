@@ -46,17 +46,6 @@ bool RoutePlayed() { return LocalInfo().playWord5 != 0; }
 
 int64_t TimeTotal(const BATTLE_PC_INFO& info) { return int64_t(info.points.totalPoints) + info.points.stagePoints; }
 
-std::string WithThousands(uint64_t value)
-{
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 void LeaveResult(bool cleared)
 {
     CAppCredit& credit = GetAppCredit();
