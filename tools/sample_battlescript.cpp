@@ -51,7 +51,7 @@ constexpr const char* kMoveTable =
     "  if (next != self) BMvTbl.SetNextMoveTable(next);\n"
     "}\n"
     "// The attacks clear the command input they were started by, so one press starts them once.\n"
-    "sample_MoveTable <- {\n"
+    "@TABLE@ <- {\n"
     "  Mv_Neutral = {\n"
     "    function Init() { BMvTbl.SetPattern(\"stand\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); }\n"
     "    function Update() { ::SampleFollowStick(\"Mv_Neutral\"); }\n"
@@ -77,6 +77,16 @@ constexpr const char* kMoveTable =
     "      BMvTbl.SetPattern(\"jump\");\n"
     "      BMvTbl.SetVector({ x = d == 9 ? 512 : d == 7 ? -384 : 0, y = -2560, addx = 0, addy = 128 });\n"
     "    }\n"
+    "    function Update() { if (BMvTbl.GetMvStatus().isLanding) ::BattleCommon.ToNeutral(); }\n"
+    "  },\n"
+    "  // The crouching punch returns to crouching; the jumping punch falls on and stands on landing.\n"
+    "  Mv_CrouchPunch = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"crouchpunch\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand(); }\n"
+    "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"crouch\")) BMvTbl.SetFinalize(0); }\n"
+    "    function Finalize() { BMvTbl.SetNextMoveTable(\"Mv_Crouch\"); }\n"
+    "  },\n"
+    "  Mv_JumpPunch = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"jumppunch\"); BMvTbl.ClearCommand(); }\n"
     "    function Update() { if (BMvTbl.GetMvStatus().isLanding) ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
     "  Mv_Punch = {\n"
@@ -156,8 +166,9 @@ constexpr const char* kMoveTable =
     "};\n";
 
 // The sample character's skill commands, each taken from a free ground move (standing, walking,
-// crouching): the special (236 + A) before the plain punch on A, so the special wins when both
-// commands end on the same press; the throw on B.
+// crouching) or, for the jumping punch, from the jump: the special (236 + A) before the punches on
+// A (crouching, jumping or standing by the stance), so the special wins when both commands end on
+// the same press; the throw on B.
 constexpr const char* kCommandTable =
     "function SampleFromFreeMove() {\n"
     "  foreach (name in [\"Mv_Neutral\", \"Mv_Walk\", \"Mv_Back\", \"Mv_Crouch\"]) {\n"
@@ -169,13 +180,28 @@ constexpr const char* kCommandTable =
     "  { num = 10, name = \"shot\", command = \"236A\", posstatus = _PosState_Ground,\n"
     "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Shot\" } },\n"
-    "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Ground,\n"
+    "  { num = 2, name = \"crouchpunch\", command = \"A\", posstatus = _PosState_Crouch,\n"
+    "    Check = function() { return ::SampleFromFreeMove(); },\n"
+    "    UpdateTable = { name = \"Mv_CrouchPunch\" } },\n"
+    "  { num = 3, name = \"jumppunch\", command = \"A\", posstatus = _PosState_Air,\n"
+    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Jump\"); },\n"
+    "    UpdateTable = { name = \"Mv_JumpPunch\" } },\n"
+    "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Stand,\n"
     "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Punch\" } },\n"
     "  { num = 20, name = \"throw\", command = \"B\", posstatus = _PosState_Stand,\n"
     "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Throw\" } },\n"
     "];\n";
+
+// The move table under the given root name.
+std::string MoveTable(const std::string& name)
+{
+    std::string text = kMoveTable;
+    const std::string mark = "@TABLE@";
+    text.replace(text.find(mark), mark.size(), name);
+    return text;
+}
 
 }  // namespace
 
@@ -185,11 +211,12 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
     data.AddLooseText("script/Battle_Std.txt", kBattleStd);
     AddComSampleData(data);
     data.AddLooseText("data/sample/sample_status.txt", kStatus);
-    data.AddLooseText("data/sample/sample_mv.txt", kMoveTable);
-    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files.
+    data.AddLooseText("data/sample/sample_mv.txt", MoveTable("sample_MoveTable"));
+    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files,
+    // the move table under the name it looks up (the short name in capitals).
     for (const char* variant : {"0", "9"}) {
         data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
-        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
+        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", MoveTable("SAMPLE_MoveTable"));
         data.AddLooseText(std::string("data/sample/sample_cmd_") + variant + ".txt", kCommandTable);
     }
     data.AddLooseText("data/sample/sample_cmd.txt", kCommandTable);

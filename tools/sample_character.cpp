@@ -190,15 +190,47 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   grab.frames[1].bodyBoxes[9] = {10, -130, 60, -40, 0};
   grab.frames.back().graphics.endCode = 0;
   // Patterns 7-12: the hit and guard reactions, walking, crouching, the jump and the win pose (the
-  // punch's reach without its hit).
+  // punch's reach without its hit). The jump may attack: its frame is free in the air.
   const JudraPatternDesc hurt = HeldPattern(7, "hurt", 9, kStanding);
   const JudraPatternDesc guard = HeldPattern(8, "guard", 8, kStanding);
   const JudraPatternDesc walk = FreePattern(9, "walk", {1, 2, 3, 2}, 6, kStanding);
   const JudraPatternDesc crouch = FreePattern(10, "crouch", {7}, 30, kCrouching, 110);
-  const JudraPatternDesc jump = HeldPattern(11, "jump", 0, kInAir);
+  JudraPatternDesc jump = HeldPattern(11, "jump", 0, kInAir);
+  jump.frames[0].state.asmv = 1;
   const JudraPatternDesc win = HeldPattern(12, "win", 5, kStanding);
-  data.AddLoose("data/sample/sample.dat",
-                WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk, crouch, jump, win}));
+  // Patterns 13 and 14: the crouching punch (low, guarded only crouching) and the jumping punch
+  // (high, guarded only standing), each one hit in its middle frame; the jumping punch holds its
+  // last frame until the fighter lands.
+  JudraPatternDesc low;
+  low.number = 13;
+  low.name = low.lookupName = "crouchpunch";
+  for (int i = 0; i < 3; ++i) {
+    low.frames.push_back(Frame(i == 1 ? 5 : 7, i == 1 ? 6 : 4, 1, 110));
+    low.frames.back().state.asss = kCrouching;
+  }
+  low.frames[1].hasAttack = true;
+  low.frames[1].attack = Strike(800);
+  low.frames[1].attack.atgd = 0x4;
+  low.frames[1].state.asaa = 1;
+  low.frames[1].attackBoxes = {{10, -40, 60, -24, 0}};
+  low.frames.back().graphics.endCode = 0;
+  low.frames.back().graphics.jumpFrame = 10;  // back to crouching
+  JudraPatternDesc high;
+  high.number = 14;
+  high.name = high.lookupName = "jumppunch";
+  for (int i = 0; i < 2; ++i) {
+    high.frames.push_back(Frame(4 + i, i == 0 ? 4 : 20, 1));
+    high.frames.back().state.asss = kInAir;
+  }
+  high.frames[1].hasAttack = true;
+  high.frames[1].attack = Strike(900);
+  high.frames[1].attack.atgd = 0x1 | 0x2;
+  high.frames[1].state.asaa = 1;
+  high.frames[1].attackBoxes = {{0, -80, 50, -40, 0}};
+  high.frames.back().graphics.endCode = 2;
+  high.frames.back().graphics.jumpFrame = 1;
+  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
+                                                          crouch, jump, win, low, high}));
 
   // The description under its own name and under the names match preparation builds.
   for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {

@@ -118,4 +118,36 @@ TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)
     EXPECT_TRUE(held) << "the throw never seized side 1";
 }
 
+// The normals by stance: A while crouching is the low punch, which a standing guard does not stop;
+// A in the air is the jumping punch, which falls on and stands on landing.
+TEST(SampleFightScenario, CrouchingAndJumpingNormals)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    for (int i = 0; i < 3; ++i) m.Frame(2, 0, 6);
+    ASSERT_EQ(a.currentMove.name, "Mv_Crouch");
+    m.Frame(2, kA, 6);
+    EXPECT_EQ(a.currentMove.name, "Mv_CrouchPunch");
+    bool hurt = false;
+    for (int i = 0; i < 20 && !hurt; ++i) {
+        m.Frame(2, 0, 6);
+        hurt = v.currentMove.name == "Mv_Bound";
+    }
+    EXPECT_TRUE(hurt) << "a standing guard stopped the low punch: " << v.currentMove.name;
+    EXPECT_LT(v.health, 10000);
+    for (int i = 0; i < 40 && a.currentMove.name != "Mv_Crouch"; ++i) m.Frame(2);
+    EXPECT_EQ(a.currentMove.name, "Mv_Crouch") << "the low punch returns to crouching";
+
+    for (int i = 0; i < 40 && a.currentMove.name != "Mv_Jump"; ++i) m.Frame(8);
+    ASSERT_EQ(a.currentMove.name, "Mv_Jump");
+    m.Frame(5, kA);
+    m.Frame();
+    EXPECT_EQ(a.currentMove.name, "Mv_JumpPunch");
+    EXPECT_LT(chara::WorldY(a), 0);
+    for (int i = 0; i < 120 && a.currentMove.name == "Mv_JumpPunch"; ++i) m.Frame();
+    EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(chara::WorldY(a), 0);
+}
+
 }  // namespace
