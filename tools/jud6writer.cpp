@@ -77,6 +77,45 @@ std::vector<uint8_t> CJudraFileWriter::Finish() {
   return out_.take();
 }
 
+namespace {
+
+// The state record: position status and its change, moveable byte, hits the frame's attack
+// starts, and the two flag words.
+void WriteState(CJudraFileWriter& w, const CJudraState& s) {
+  w.Tag("ASST");
+  if (s.asss) w.Tag("ASSS").Word(s.asss);
+  if (s.asct) w.Tag("ASCT").Word(s.asct);
+  if (s.asmv) w.Tag("ASMV").Word(s.asmv);
+  if (s.asaa) w.Tag("ASAA").Word(s.asaa);
+  if (s.asf0) w.Tag("ASF0").Word(s.asf0);
+  if (s.asf1) w.Tag("ASF1").Word(s.asf1);
+  w.Tag("ASED");
+}
+
+// The attack record: guard flags, the three stance entries (flags and vector for a hit, then for
+// a guard), damage, hit mark, levels, hit stops and the flag word.
+void WriteAttack(CJudraFileWriter& w, const CJudraAttack& a) {
+  auto pair = [](int16_t hi, int16_t lo) { return int64_t((uint32_t(uint8_t(hi)) << 8) | uint8_t(lo)); };
+  w.Tag("ATST");
+  if (a.atgd) w.Tag("ATGD").Word(a.atgd);
+  w.Tag("ATHV").Word(3);
+  for (const CJudraAttackVector& v : a.vectors) w.Word(pair(v.a, v.b));
+  w.Tag("ATGV").Word(3);
+  for (const CJudraAttackVector& v : a.vectors) w.Word(pair(v.c, v.d));
+  if (a.athe[0] || a.athe[1]) w.Tag("ATHE").Word(uint16_t(a.athe[0])).Word(uint16_t(a.athe[1]));
+  if (a.atge[0] || a.atge[1]) w.Tag("ATGE").Word(uint16_t(a.atge[0])).Word(uint16_t(a.atge[1]));
+  if (a.atsn) w.Tag("ATSN").Word(uint16_t(a.atsn));
+  if (a.atsu) w.Tag("ATSU").Word(uint16_t(a.atsu));
+  if (a.atgn) w.Tag("ATGN").Word(uint16_t(a.atgn));
+  if (a.atbc) w.Tag("ATBC").Word(uint16_t(a.atbc));
+  if (a.atsp) w.Tag("ATSP").Word(a.atsp);
+  if (a.atat) w.Tag("ATAT").Word(uint16_t(a.atat));
+  if (a.atf1) w.Tag("ATF1").Word(a.atf1);
+  w.Tag("ATED");
+}
+
+}  // namespace
+
 void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternDesc& p) {
   w.Tag("PSTR").Word(p.number);
   if (!p.name.empty()) {
@@ -107,12 +146,8 @@ void WriteJudraPattern(CJudraFileWriter& w, const JudraPatternDesc& p) {
       if (!f.effects.empty()) w.Tag("FSNE").Word(static_cast<int64_t>(f.effects.size()));
       if (!f.ifRecords.empty()) w.Tag("FSNI").Word(static_cast<int64_t>(f.ifRecords.size()));
       WriteGraphics(w, f.graphics);
-      w.Tag("ASST").Tag("ASED");
-      if (f.hasAttack) {
-        w.Tag("ATST");
-        if (f.attackGuardFlags) w.Tag("ATGD").Word(f.attackGuardFlags);
-        w.Tag("ATED");
-      }
+      WriteState(w, f.state);
+      if (f.hasAttack) WriteAttack(w, f.attack);
       for (size_t i = 0; i < f.effects.size(); ++i) {
         const CJudraEffect& e = f.effects[i];
         w.Tag("EFST").Word(static_cast<int64_t>(i));

@@ -27,7 +27,8 @@ struct JudraFrameDesc {
   std::vector<CJudraBox> bodyBoxes;  // slot i holds box i
   std::vector<CJudraBox> attackBoxes;
   bool hasAttack = false;            // writes an attack record (needed for merged attack boxes)
-  uint32_t attackGuardFlags = 0;     // the attack record's guard flags ("ATGD")
+  CJudraAttack attack;               // the attack record's fields; zero fields are not written
+  CJudraState state;                 // the frame's state record; zero fields are not written
   std::vector<CJudraEffect> effects;     // the frame's effect commands, in list order
   std::vector<CJudraIfRecord> ifRecords;  // the frame's pattern commands, in list order
 };

@@ -80,7 +80,7 @@ constexpr const char* kVectorTable =
     "  ],\r\n"
     "  SetTbl = [\r\n"
     "    { number = 0, name = \"Stagger\", prio_vector = 100, ukemitime = 0,\r\n"
-    "      tbl = [ { vector_num = 1, vector_time = 12, hit_pattern = 0, guard_pattern = 0 } ] },\r\n"
+    "      tbl = [ { vector_num = 1, vector_time = 12, hit_pattern = \"hurt\", guard_pattern = \"guard\" } ] },\r\n"
     "    { number = 1, name = \"Launch\", prio_vector = 120, wallbound_vector = 2, ukemitime = 20,\r\n"
     "      tbl = [ { vector_num = 2, vector_time = -1, hit_pattern = 1, flags = [\"boundwall\"] },\r\n"
     "              { vector_num = 0, vector_time = 40, hit_pattern = 2, flag_down = true, ground_ukemi_num = 0 } ] },\r\n"

@@ -36,12 +36,61 @@ constexpr const char* kStatus =
     "};\n";
 
 constexpr const char* kMoveTable =
-    "sample_MoveTable <- {\n"
+    "// The move the held stick asks for on the ground: up jumps, down crouches, forward and back\n"
+    "// walk, nothing stands. A ground move changes to it when it is not the move itself.\n"
+    "function SampleStickMove() {\n"
+    "  local d = BMvTbl.GetStickHold();\n"
+    "  if (d >= 7) return \"Mv_Jump\";\n"
+    "  if (d >= 1 && d <= 3) return \"Mv_Crouch\";\n"
+    "  if (d == 6) return \"Mv_Walk\";\n"
+    "  if (d == 4) return \"Mv_Back\";\n"
+    "  return \"Mv_Neutral\";\n"
+    "}\n"
+    "function SampleFollowStick(self) {\n"
+    "  local next = ::SampleStickMove();\n"
+    "  if (next != self) BMvTbl.SetNextMoveTable(next);\n"
+    "}\n"
+    "// The attacks clear the command input they were started by, so one press starts them once.\n"
+    "@TABLE@ <- {\n"
     "  Mv_Neutral = {\n"
-    "    function Init() { BMvTbl.SetPattern(\"stand\"); }\n"
+    "    function Init() { BMvTbl.SetPattern(\"stand\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); }\n"
+    "    function Update() { ::SampleFollowStick(\"Mv_Neutral\"); }\n"
+    "  },\n"
+    "  // Walking: four pixels a frame forward, three back; holding back also guards.\n"
+    "  Mv_Walk = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"walk\"); BMvTbl.SetVector({ x = 512, y = 0, addx = 0, addy = 0 }); }\n"
+    "    function Update() { ::SampleFollowStick(\"Mv_Walk\"); }\n"
+    "  },\n"
+    "  Mv_Back = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"walk\"); BMvTbl.SetVector({ x = -384, y = 0, addx = 0, addy = 0 }); }\n"
+    "    function Update() { ::SampleFollowStick(\"Mv_Back\"); }\n"
+    "  },\n"
+    "  Mv_Crouch = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"crouch\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); }\n"
+    "    function Update() { ::SampleFollowStick(\"Mv_Crouch\"); }\n"
+    "  },\n"
+    "  // The jump: straight up, or forward or back with the stick; it falls back to the ground and\n"
+    "  // stands.\n"
+    "  Mv_Jump = {\n"
+    "    function Init() {\n"
+    "      local d = BMvTbl.GetStickHold();\n"
+    "      BMvTbl.SetPattern(\"jump\");\n"
+    "      BMvTbl.SetVector({ x = d == 9 ? 512 : d == 7 ? -384 : 0, y = -2560, addx = 0, addy = 128 });\n"
+    "    }\n"
+    "    function Update() { if (BMvTbl.GetMvStatus().isLanding) ::BattleCommon.ToNeutral(); }\n"
+    "  },\n"
+    "  // The crouching punch returns to crouching; the jumping punch falls on and stands on landing.\n"
+    "  Mv_CrouchPunch = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"crouchpunch\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand(); }\n"
+    "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"crouch\")) BMvTbl.SetFinalize(0); }\n"
+    "    function Finalize() { BMvTbl.SetNextMoveTable(\"Mv_Crouch\"); }\n"
+    "  },\n"
+    "  Mv_JumpPunch = {\n"
+    "    function Init() { BMvTbl.SetPattern(\"jumppunch\"); BMvTbl.ClearCommand(); }\n"
+    "    function Update() { if (BMvTbl.GetMvStatus().isLanding) ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
     "  Mv_Punch = {\n"
-    "    function Init() { BMvTbl.SetPattern(\"punch\"); BMvTbl.SetMoveCode(1); }\n"
+    "    function Init() { BMvTbl.SetPattern(\"punch\"); BMvTbl.SetMoveCode(1); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand(); }\n"
     "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"stand\")) BMvTbl.SetFinalize(0); }\n"
     "    function Finalize() { ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
@@ -50,7 +99,7 @@ constexpr const char* kMoveTable =
     "  // lights one pip.\n"
     "  Mv_Shot = {\n"
     "    function Init() {\n"
-    "      BMvTbl.SetPattern(\"shot\"); BMvTbl.SetMoveCode(2);\n"
+    "      BMvTbl.SetPattern(\"shot\"); BMvTbl.SetMoveCode(2); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand();\n"
     "      if (BMvTbl.GetPP(1) == 0) { BMvTbl.PcGauge_Set({ type = 2 }); BMvTbl.SetPP(1, 1); }\n"
     "      if (BMvTbl.GetPP(0) < 13) BMvTbl.AddPP(0, 1);\n"
     "      BMvTbl.SetPP(2, (BMvTbl.GetPP(2) + 10) % 60);\n"
@@ -62,7 +111,7 @@ constexpr const char* kMoveTable =
     "  // stops for everyone but the thrower; the held fighter is carried in front each frame, then\n"
     "  // thrown into the launch vector with the camera on the thrower.\n"
     "  Mv_Throw = {\n"
-    "    function Init() { BMvTbl.SetPattern(\"grab\"); BMvTbl.SetLP(0, 0); }\n"
+    "    function Init() { BMvTbl.SetPattern(\"grab\"); BMvTbl.SetLP(0, 0); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand(); }\n"
     "    function Update() {\n"
     "      local held = BMvTbl.GetLP(0);\n"
     "      if (held == 0) {\n"
@@ -92,16 +141,18 @@ constexpr const char* kMoveTable =
     "    function Finalize() { ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
     "  // Hit reactions: the knock-back a hit asked for takes effect here, each step of it again;\n"
-    "  // when it has run out its vector status names the move after it (neutral by default).\n"
+    "  // when it has run out its vector status names the move after it (neutral by default). Leaving\n"
+    "  // the reaction ends the knock-back, and with it the combo against the fighter.\n"
     "  Mv_Bound = {\n"
     "    function Init() { BtlMvStd.SetBoundStatus(); }\n"
     "    function Finalize() { BtlMvStd.SetBoundFinalize(); }\n"
+    "    function LastUpdate() { BtlMvStd.ClearBound(); }\n"
     "  },\n"
     "  // The round's result: the winner's motion, or the other's at a time-up; each ends the round\n"
     "  // for its fighter when it has played.\n"
     "  function GetResultMvName() { return BMvTbl.GetMvRoundStatus().WinType == 1 ? \"Mv_Win\" : \"Mv_Lose\"; }\n"
     "  Mv_Win = {\n"
-    "    function Init() { BMvTbl.SetPattern(\"punch\"); BMvTbl.SetLP(0, 0); }\n"
+    "    function Init() { BMvTbl.SetPattern(\"win\"); BMvTbl.SetLP(0, 0); }\n"
     "    function Update() { if (BMvTbl.AddLP(0, 1) == 40) BMvTbl.SetRoundEnd(); }\n"
     "  },\n"
     "  Mv_Lose = {\n"
@@ -114,20 +165,43 @@ constexpr const char* kMoveTable =
     "  }\n"
     "};\n";
 
-// The sample character's skill commands, each taken from neutral: the special (236 + A) before the
-// plain punch on A, so the special wins when both commands end on the same press; the throw on B.
+// The sample character's skill commands, each taken from a free ground move (standing, walking,
+// crouching) or, for the jumping punch, from the jump: the special (236 + A) before the punches on
+// A (crouching, jumping or standing by the stance), so the special wins when both commands end on
+// the same press; the throw on B.
 constexpr const char* kCommandTable =
+    "function SampleFromFreeMove() {\n"
+    "  foreach (name in [\"Mv_Neutral\", \"Mv_Walk\", \"Mv_Back\", \"Mv_Crouch\"]) {\n"
+    "    if (BCMDTbl.CheckMoveName(name)) return 1;\n"
+    "  }\n"
+    "  return 0;\n"
+    "}\n"
     "SAMPLE_CommandTable <- [\n"
     "  { num = 10, name = \"shot\", command = \"236A\", posstatus = _PosState_Ground,\n"
-    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Shot\" } },\n"
-    "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Ground,\n"
-    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "  { num = 2, name = \"crouchpunch\", command = \"A\", posstatus = _PosState_Crouch,\n"
+    "    Check = function() { return ::SampleFromFreeMove(); },\n"
+    "    UpdateTable = { name = \"Mv_CrouchPunch\" } },\n"
+    "  { num = 3, name = \"jumppunch\", command = \"A\", posstatus = _PosState_Air,\n"
+    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Jump\"); },\n"
+    "    UpdateTable = { name = \"Mv_JumpPunch\" } },\n"
+    "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Stand,\n"
+    "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Punch\" } },\n"
     "  { num = 20, name = \"throw\", command = \"B\", posstatus = _PosState_Stand,\n"
-    "    Check = function() { return BCMDTbl.CheckMoveName(\"Mv_Neutral\"); },\n"
+    "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Throw\" } },\n"
     "];\n";
+
+// The move table under the given root name.
+std::string MoveTable(const std::string& name)
+{
+    std::string text = kMoveTable;
+    const std::string mark = "@TABLE@";
+    text.replace(text.find(mark), mark.size(), name);
+    return text;
+}
 
 }  // namespace
 
@@ -137,11 +211,12 @@ void AddBattleScriptSampleData(CSampleDataBuilder& data)
     data.AddLooseText("script/Battle_Std.txt", kBattleStd);
     AddComSampleData(data);
     data.AddLooseText("data/sample/sample_status.txt", kStatus);
-    data.AddLooseText("data/sample/sample_mv.txt", kMoveTable);
-    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files.
+    data.AddLooseText("data/sample/sample_mv.txt", MoveTable("sample_MoveTable"));
+    // The same scripts under the names match preparation builds: ordinary (0) and boss (9) files,
+    // the move table under the name it looks up (the short name in capitals).
     for (const char* variant : {"0", "9"}) {
         data.AddLooseText(std::string("data/sample/sample_sc_") + variant + ".txt", kStatus);
-        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", kMoveTable);
+        data.AddLooseText(std::string("data/sample/sample_mv_") + variant + ".txt", MoveTable("SAMPLE_MoveTable"));
         data.AddLooseText(std::string("data/sample/sample_cmd_") + variant + ".txt", kCommandTable);
     }
     data.AddLooseText("data/sample/sample_cmd.txt", kCommandTable);

@@ -7,8 +7,9 @@ class CSampleDataBuilder;
 
 // "script/Battle_Init.txt", "script/Battle_Std.txt", "data/_combase.txt",
 // "data/sample/sample_status.txt" and "data/sample/sample_mv.txt" (table "sample_MoveTable":
-// Mv_Neutral on the stand pattern, Mv_Punch on the punch pattern returning to Mv_Neutral, Mv_Throw
-// grabbing an enemy in range, carrying it and throwing it into the launch vector, Mv_Shot on the
-// shot pattern) and "data/sample/sample_cmd.txt" (list "SAMPLE_CommandTable": 236A the shot, A the
-// punch, B the throw).
+// Mv_Neutral, Mv_Walk, Mv_Back and Mv_Crouch following the stick, Mv_Jump, Mv_Punch on the punch
+// pattern returning to Mv_Neutral, Mv_Throw grabbing an enemy in range, carrying it and throwing it
+// into the launch vector, Mv_Shot on the shot pattern, the hit and guard reactions and the result
+// motions) and "data/sample/sample_cmd.txt" (list "SAMPLE_CommandTable": 236A the shot, A the
+// punch, B the throw); match preparation's variants name the table "SAMPLE_MoveTable".
 void AddBattleScriptSampleData(CSampleDataBuilder& data);

@@ -46,20 +46,66 @@ CSpritePalette Blues() {
   return p;
 }
 
-JudraFrameDesc Frame(int image, int duration, uint8_t endCode) {
+// A frame of one image: the push box (slot 0) and the hurt box (slot 1) cover the figure; `top`
+// is the figure's height in pixels above its feet.
+JudraFrameDesc Frame(int image, int duration, uint8_t endCode, int top = 150) {
   JudraFrameDesc f;
   f.graphics.layers[0].kind = 0;
   f.graphics.layers[0].sprite = static_cast<int16_t>(image);
   f.graphics.duration = static_cast<uint16_t>(duration);
   f.graphics.endCode = endCode;
-  f.bodyBoxes = {{-24, -150, 24, 0, 0}};
+  f.bodyBoxes = {{-24, -top, 24, 0, 0}, {-28, -top, 28, 0, 0}};
   return f;
+}
+
+// Position statuses of a frame's state record.
+constexpr uint8_t kStanding = 0, kInAir = 1, kCrouching = 2;
+
+// A pattern of frames that the fighter may leave at any time for another move (walking, crouching,
+// standing), in the given stance.
+JudraPatternDesc FreePattern(int number, const char* name, std::vector<int> images, int duration, uint8_t stance,
+                             int top = 150) {
+  JudraPatternDesc p;
+  p.number = number;
+  p.name = name;
+  p.lookupName = name;
+  for (int image : images) {
+    JudraFrameDesc f = Frame(image, duration, 1, top);
+    f.state.asss = stance;
+    f.state.asmv = 1;
+    p.frames.push_back(f);
+  }
+  p.frames.back().graphics.endCode = 2;  // loops until a move changes it
+  return p;
+}
+
+// A pattern held by its move (a reaction, the jump): one looping frame that is not free to leave.
+JudraPatternDesc HeldPattern(int number, const char* name, int image, uint8_t stance) {
+  JudraPatternDesc p;
+  p.number = number;
+  p.name = name;
+  p.lookupName = name;
+  JudraFrameDesc f = Frame(image, 30, 2);
+  f.state.asss = stance;
+  p.frames.push_back(f);
+  return p;
+}
+
+// The hit a frame carries: damage, the standing and crouching reaction on a hit and on a guard
+// (the vector list's "Stagger", entry 0, on the ground), guardable standing and crouching.
+CJudraAttack Strike(int16_t damage) {
+  CJudraAttack a;
+  a.atgd = 0x1 | 0x4;
+  for (int stance : {0, 2}) a.vectors[stance] = {1, 0, 1, 0};
+  a.athe[0] = damage;
+  a.atge[1] = static_cast<int16_t>(damage / 10);
+  return a;
 }
 
 }  // namespace
 
 void AddCharacterSampleData(CSampleDataBuilder& data) {
-  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch.
+  // Images 0-3 stand (a bob of 0, 1, 2, 1 pixels), 4-6 punch, 7 crouch, 8 guard, 9 hurt.
   CPicslcPacker packer(32);
   const int bobs[] = {0, 1, 2, 1};
   const int reaches[] = {10, 40, 20};
@@ -70,6 +116,9 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   for (int i = 0; i < 3; ++i) {
     packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kWidth, kHeight, Figure(0, reaches[i]));
   }
+  packer.AddIndexedImage(7, "crouch0", left, top, kWidth, kHeight, Figure(40, 0));
+  packer.AddIndexedImage(8, "guard0", left, top, kWidth, kHeight, Figure(4, -12));
+  packer.AddIndexedImage(9, "hurt0", left, top, kWidth, kHeight, Figure(8, -14));
   packer.Desc().sharedPalette = Blues();
   data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Desc()));
 
@@ -77,7 +126,10 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   stand.number = 0;
   stand.name = "stand";
   stand.lookupName = "stand";
-  for (int i = 0; i < 4; ++i) stand.frames.push_back(Frame(i, 8, 1));
+  for (int i = 0; i < 4; ++i) {
+    stand.frames.push_back(Frame(i, 8, 1));
+    stand.frames.back().state.asmv = 1;
+  }
   stand.frames.back().graphics.endCode = 0;  // end of pattern: back to pattern 0
   JudraPatternDesc punch;
   punch.number = 1;
@@ -85,6 +137,8 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   punch.lookupName = "punch";
   for (int i = 0; i < 3; ++i) punch.frames.push_back(Frame(4 + i, i == 1 ? 6 : 4, 1));
   punch.frames[1].hasAttack = true;
+  punch.frames[1].attack = Strike(1000);
+  punch.frames[1].state.asaa = 1;
   punch.frames[1].attackBoxes = {{10, -110, 58, -94, 0}};
   punch.frames.back().graphics.endCode = 0;
   // Pattern 2 throws a projectile (pattern 3) from its second frame; the projectile flies until it
@@ -104,7 +158,9 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   flight.bodyBoxes = {{-12, -12, 12, 12, 0}};
   flight.attackBoxes = {{-14, -14, 14, 14, 0}};
   flight.hasAttack = true;
-  flight.attackGuardFlags = 0x7;
+  flight.attack = Strike(800);
+  flight.state.asaa = 1;
+  flight.attack.atgd = 0x7;
   flight.effects.push_back(CJudraEffect{6, 6, {1200, 1200}});
   flight.ifRecords.push_back(CJudraIfRecord{2, {1, 0, 1}});
   fireball.frames.push_back(flight);
@@ -133,7 +189,48 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   grab.frames[1].bodyBoxes.resize(10, CJudraBox{});
   grab.frames[1].bodyBoxes[9] = {10, -130, 60, -40, 0};
   grab.frames.back().graphics.endCode = 0;
-  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab}));
+  // Patterns 7-12: the hit and guard reactions, walking, crouching, the jump and the win pose (the
+  // punch's reach without its hit). The jump may attack: its frame is free in the air.
+  const JudraPatternDesc hurt = HeldPattern(7, "hurt", 9, kStanding);
+  const JudraPatternDesc guard = HeldPattern(8, "guard", 8, kStanding);
+  const JudraPatternDesc walk = FreePattern(9, "walk", {1, 2, 3, 2}, 6, kStanding);
+  const JudraPatternDesc crouch = FreePattern(10, "crouch", {7}, 30, kCrouching, 110);
+  JudraPatternDesc jump = HeldPattern(11, "jump", 0, kInAir);
+  jump.frames[0].state.asmv = 1;
+  const JudraPatternDesc win = HeldPattern(12, "win", 5, kStanding);
+  // Patterns 13 and 14: the crouching punch (low, guarded only crouching) and the jumping punch
+  // (high, guarded only standing), each one hit in its middle frame; the jumping punch holds its
+  // last frame until the fighter lands.
+  JudraPatternDesc low;
+  low.number = 13;
+  low.name = low.lookupName = "crouchpunch";
+  for (int i = 0; i < 3; ++i) {
+    low.frames.push_back(Frame(i == 1 ? 5 : 7, i == 1 ? 6 : 4, 1, 110));
+    low.frames.back().state.asss = kCrouching;
+  }
+  low.frames[1].hasAttack = true;
+  low.frames[1].attack = Strike(800);
+  low.frames[1].attack.atgd = 0x4;
+  low.frames[1].state.asaa = 1;
+  low.frames[1].attackBoxes = {{10, -40, 60, -24, 0}};
+  low.frames.back().graphics.endCode = 0;
+  low.frames.back().graphics.jumpFrame = 10;  // back to crouching
+  JudraPatternDesc high;
+  high.number = 14;
+  high.name = high.lookupName = "jumppunch";
+  for (int i = 0; i < 2; ++i) {
+    high.frames.push_back(Frame(4 + i, i == 0 ? 4 : 20, 1));
+    high.frames.back().state.asss = kInAir;
+  }
+  high.frames[1].hasAttack = true;
+  high.frames[1].attack = Strike(900);
+  high.frames[1].attack.atgd = 0x1 | 0x2;
+  high.frames[1].state.asaa = 1;
+  high.frames[1].attackBoxes = {{0, -80, 50, -40, 0}};
+  high.frames.back().graphics.endCode = 2;
+  high.frames.back().graphics.jumpFrame = 1;
+  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
+                                                          crouch, jump, win, low, high}));
 
   // The description under its own name and under the names match preparation builds.
   for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {

@@ -4,12 +4,15 @@
 // decided, the after-battle scene and the way back to the character select.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlroutine.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/afterbattlescene.h"
@@ -211,6 +214,42 @@ TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 8000));
     EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
+}
+
+// Versus the computer, fought out: pad 0 walks side 0 up to the computer's fighter and punches
+// (X, the battle's first button) whenever it stands in reach, until the computer's fighter is knocked out round after round;
+// the after-battle scene names side 0 the winner.
+TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
+{
+    PickVersusTheComputer();
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    CBattleWorld& w = Battle();
+    ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0; }, 10));
+
+    const int32_t full = w.Player(1).health;
+    int32_t lowest = full, frames = 0;
+    bool walked = false;
+    while (GetSceneState().sceneId == kSceneBattle && frames < 40000) {
+        const PLAYER_DATA& me = w.Player(0);
+        const PLAYER_DATA& them = w.Player(1);
+        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
+        uint16_t pad = 0;
+        if (std::abs(gap) > 64 * 128) pad = gap > 0 ? host::kPadRight : host::kPadLeft;
+        else if (frames % 12 == 0) pad = host::kPadX;
+        walked = walked || me.currentMove.name == "Mv_Walk";
+        lowest = std::min(lowest, them.health);
+        Step({pad});
+        ++frames;
+    }
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo) << "the match was decided in " << frames << " frames";
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(lowest, 0) << "the computer's fighter was knocked out";
+    EXPECT_EQ(w.roundWins.side[0].count, 2);
+    EXPECT_LT(w.roundWins.side[1].count, 2);
+    EXPECT_EQ(w.roundWins.extraRound, 0);
+    Step();  // the after-battle scene's entry
+    EXPECT_EQ(GetAfterBattleState().winnerByte, 0) << "side 0 won the match";
 }
 
 }  // namespace

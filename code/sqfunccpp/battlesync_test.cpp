@@ -11,6 +11,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btllineprim.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/sqfunccpp/battlescript.h"
@@ -41,6 +42,7 @@ struct SyncRun {
     std::vector<uint64_t> checksums;
     int mismatches = 0;
     int punchFrames = 0;
+    int32_t healthTaken = 0;
     int particles = 0;
     size_t trailSamples = 0;
 };
@@ -52,7 +54,10 @@ SyncRun PlayScriptedMatch(const CJudraData* sample)
 {
     SyncRun run;
     SyntheticBattle b;
+    // The combo display and the input distribution are the program's: each run starts them afresh,
+    // as a new battle would find them.
     ResetComboDisplay();
+    BattleInput().Reset();
     SetupFighter(b.world, 0, sample, 0, -2500);
     SetupFighter(b.world, 1, sample, 1, 2500);
     b.world.CommonEffectPlayer().patternTable = sample;
@@ -105,6 +110,7 @@ SyncRun PlayScriptedMatch(const CJudraData* sample)
         run.particles = std::max(run.particles, b.world.effectList.count);
         run.trailSamples = std::max(run.trailSamples, b.P(0).afterImage.samples.size());
     }
+    run.healthTaken = 2 * 10000 - b.P(0).health - b.P(1).health;
     return run;
 }
 
@@ -129,9 +135,10 @@ TEST(BattleSync, ScriptedMatchReplaysEveryFrameAndRepeats)
     EXPECT_EQ(second.mismatches, 0);
     ASSERT_EQ(first.checksums.size(), size_t(kSyncFrames));
     EXPECT_EQ(first.checksums, second.checksums);
-    // The match did something worth comparing: punches through the move scripts, a trail and the
-    // aura's particles.
-    EXPECT_GT(first.punchFrames, 1000);
+    // The match did something worth comparing: punches through the move scripts that land and
+    // stagger the other side (whose punch the stagger cuts short), a trail and the aura's particles.
+    EXPECT_GT(first.punchFrames, 900);
+    EXPECT_GT(first.healthTaken, 0);
     EXPECT_GT(first.trailSamples, 3u);
     EXPECT_GT(first.particles, 0);
 }

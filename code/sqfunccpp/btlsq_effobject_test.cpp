@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/sqfunccpp/samplematch_fixture.h"
 #include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlgaugegain.h"
@@ -483,48 +484,8 @@ TEST(EffectObjectScreen, ScriptWordsTravelWithTheBattleImage)
 
 namespace {
 
-// The sample folder's fighters with their move tables in the program's battle VM.
-struct SampleThrowMatch {
-    TempDataFolder folder;
-    BattleScriptHost& host = GetBattleScriptHost();
-    SyntheticBattle b;
-    CJudraDataPtr sample{NewJudraData()};
-
-    SampleThrowMatch()
-    {
-        CSampleDataBuilder data(folder.path().string());
-        AddBattleScriptSampleData(data);
-        AddCharacterSampleData(data);
-        AddBattleDataSampleData(data);
-        std::string problem;
-        EXPECT_TRUE(data.Finish(&problem)) << problem;
-        EXPECT_TRUE(LoadVectorTable());
-        EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
-        SetupFighter(b.world, 0, sample.get(), 0, -3000);
-        SetupFighter(b.world, 1, sample.get(), 1, 3000);
-        EXPECT_TRUE(LoadBattleScript());
-        RegisterBattleConstants();
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_TRUE(BuildPlayerMoveList(b.P(i), "./data/sample/sample_mv.txt", "sample"));
-            Request(i, "Mv_Neutral");
-            chara::ApplyMoveRequest(b.P(i), true);
-        }
-        b.world.charaList.Build();
-        b.world.charaList.Compact();
-    }
-    ~SampleThrowMatch()
-    {
-        for (int i = 0; i < 2; ++i) b.P(i).ReleaseData();
-        host.Destroy();
-        SetSqDefaultPrintFunction(nullptr);
-        ReleaseVectorTable();
-    }
-    void Request(int slot, const char* move)
-    {
-        CMvRequest r;
-        r.name = move;
-        b.P(slot).pendingMove.AssignIfPriority(r, true);
-    }
+// The sample fighters; the spark the throw makes is pattern 5.
+struct SampleThrowMatch : SampleMatch {
     PL_EFFECT* Spark()
     {
         for (int i = 0; i < b.world.effectList.count; ++i) {

@@ -89,17 +89,17 @@ struct SampleComBattle {
                 BattleInput().ComputerChosenSkill(1), R().skillIndex};
     }
 
-    // 3,600 frames: the first half far apart, the second up close; an attack against the
-    // computer is noted every 20 frames, as the hit resolution does.
+    // 3,600 frames: the first half far apart, the second up close (the fighters are put back in
+    // place each frame, as the computer's walk would close in); an attack against the computer is
+    // noted every 20 frames, as the hit resolution does.
     std::vector<FrameInput> Run(int& guards)
     {
         std::vector<FrameInput> out;
         guards = 0;
         for (int frame = 0; frame < 3600; ++frame) {
-            if (frame == 1800) {
-                b->P(0).posX = -6000;
-                b->P(1).posX = 6000;
-            }
+            const int32_t apart = frame < 1800 ? 20000 : 6000;
+            b->P(0).posX = -apart;
+            b->P(1).posX = apart;
             if (frame % 20 == 0) NoteComAttackSuffered(b->P(1), false, false);
             out.push_back(Frame());
             guards += R().guardDecision != 0;

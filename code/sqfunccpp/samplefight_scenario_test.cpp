@@ -1,0 +1,153 @@
+// The sample fighter through whole battle frames with scripted pads: it walks, crouches and
+// jumps by its move scripts, punches, throws and fires its special by its command list, and the
+// hits land, take health and are guarded by holding back.
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/btlguard.h"
+#include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlpattern.h"
+#include "code/sqfunccpp/samplematch_fixture.h"
+
+namespace {
+
+using namespace battletest;
+
+constexpr uint32_t kA = 1, kB = 2;
+constexpr int32_t kPixel = 128;
+
+TEST(SampleFightScenario, TheStickWalksCrouchesAndJumps)
+{
+    SampleMatch m(-40000, 40000);
+    PLAYER_DATA& p = m.b.P(0);
+    const int32_t start = chara::WorldX(p);
+    for (int i = 0; i < 20; ++i) m.Frame(6);
+    EXPECT_EQ(p.currentMove.name, "Mv_Walk");
+    EXPECT_GE(chara::WorldX(p) - start, 18 * 4 * kPixel) << "forward at four pixels a frame";
+    const int32_t walked = chara::WorldX(p);
+    for (int i = 0; i < 10; ++i) m.Frame(4);
+    EXPECT_EQ(p.currentMove.name, "Mv_Back");
+    EXPECT_LT(chara::WorldX(p), walked);
+    for (int i = 0; i < 5; ++i) m.Frame(2);
+    EXPECT_EQ(p.currentMove.name, "Mv_Crouch");
+    EXPECT_EQ(chara::PositionStatus(p), 2);
+    const int32_t crouched = chara::WorldX(p);
+    m.Frame(2);
+    EXPECT_EQ(chara::WorldX(p), crouched) << "crouching stands still";
+
+    // The stick reaches the fighter one frame after the pad.
+    m.Frame(8);
+    m.Frame(8);
+    EXPECT_EQ(p.currentMove.name, "Mv_Jump");
+    int highest = 0, frames = 0;
+    for (; frames < 120 && p.currentMove.name == "Mv_Jump"; ++frames) {
+        m.Frame();
+        highest = std::min(highest, chara::WorldY(p));
+        if (chara::WorldY(p) < 0) EXPECT_EQ(chara::PositionStatus(p), 1);
+    }
+    EXPECT_LT(highest, -100 * kPixel) << "the jump rises over a hundred pixels";
+    EXPECT_EQ(p.currentMove.name, "Mv_Neutral") << "landed after " << frames << " frames";
+    EXPECT_EQ(chara::WorldY(p), 0);
+    for (int i = 0; i < 5; ++i) m.Frame();
+    EXPECT_EQ(p.currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(chara::WorldX(p), crouched) << "a straight jump lands where it started";
+}
+
+// The punch: side 0 presses A next to side 1. An unguarded punch takes health and staggers; the
+// same punch against a fighter holding back is guarded and takes none.
+TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    m.Frame(5, kA);
+    EXPECT_EQ(a.currentMove.name, "Mv_Punch");
+    bool hurt = false;
+    for (int i = 0; i < 20 && !hurt; ++i) {
+        m.Frame();
+        hurt = v.currentMove.name == "Mv_Bound";
+    }
+    ASSERT_TRUE(hurt) << "the punch never hit";
+    EXPECT_EQ(v.health, 10000 - 1000);
+    EXPECT_EQ(v.player.pattern, 7) << "the hurt pattern";
+    for (int i = 0; i < 60 && (v.currentMove.name != "Mv_Neutral" || a.currentMove.name != "Mv_Neutral"); ++i) m.Frame();
+    ASSERT_EQ(v.currentMove.name, "Mv_Neutral") << "the stagger ends";
+    ASSERT_EQ(a.currentMove.name, "Mv_Neutral");
+
+    // Walk back in, then punch while side 1 holds back (away from side 0: right on its pad).
+    for (int i = 0; i < 40 && chara::WorldX(v) - chara::WorldX(a) > 70 * kPixel; ++i) m.Frame(6);
+    const int32_t health = v.health;
+    m.Frame(5, kA, 6);
+    EXPECT_EQ(a.currentMove.name, "Mv_Punch");
+    bool guarded = false;
+    for (int i = 0; i < 20 && !guarded; ++i) {
+        m.Frame(5, 0, 6);
+        guarded = v.currentMove.name == "Mv_Guard";
+    }
+    EXPECT_TRUE(guarded) << v.currentMove.name;
+    EXPECT_EQ(v.health, health) << "a guarded punch takes no health";
+    EXPECT_EQ(v.player.pattern, 8) << "the guard pattern";
+}
+
+// The special by its command (down, down-forward, forward + A) throws a projectile that flies to
+// side 1 and hits; the throw on B seizes a fighter in reach.
+TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)
+{
+    SampleMatch m(-30000, 30000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    for (int dir : {2, 2, 3, 3, 6}) m.Frame(dir);
+    m.Frame(6, kA);
+    EXPECT_EQ(a.currentMove.name, "Mv_Shot");
+    bool hit = false;
+    for (int i = 0; i < 120 && !hit; ++i) {
+        m.Frame();
+        hit = v.health < 10000;
+    }
+    EXPECT_TRUE(hit) << "the projectile never reached side 1";
+    EXPECT_EQ(v.health, 10000 - 800);
+
+    for (int i = 0; i < 60 && (v.currentMove.name != "Mv_Neutral" || a.currentMove.name != "Mv_Neutral"); ++i) m.Frame();
+    for (int i = 0; i < 120 && chara::WorldX(v) - chara::WorldX(a) > 60 * kPixel; ++i) m.Frame(6);
+    m.Frame(5, kB);
+    EXPECT_EQ(a.currentMove.name, "Mv_Throw");
+    bool held = false;
+    for (int i = 0; i < 20 && !held; ++i) {
+        m.Frame();
+        held = v.held != 0;
+    }
+    EXPECT_TRUE(held) << "the throw never seized side 1";
+}
+
+// The normals by stance: A while crouching is the low punch, which a standing guard does not stop;
+// A in the air is the jumping punch, which falls on and stands on landing.
+TEST(SampleFightScenario, CrouchingAndJumpingNormals)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    for (int i = 0; i < 3; ++i) m.Frame(2, 0, 6);
+    ASSERT_EQ(a.currentMove.name, "Mv_Crouch");
+    m.Frame(2, kA, 6);
+    EXPECT_EQ(a.currentMove.name, "Mv_CrouchPunch");
+    bool hurt = false;
+    for (int i = 0; i < 20 && !hurt; ++i) {
+        m.Frame(2, 0, 6);
+        hurt = v.currentMove.name == "Mv_Bound";
+    }
+    EXPECT_TRUE(hurt) << "a standing guard stopped the low punch: " << v.currentMove.name;
+    EXPECT_LT(v.health, 10000);
+    for (int i = 0; i < 40 && a.currentMove.name != "Mv_Crouch"; ++i) m.Frame(2);
+    EXPECT_EQ(a.currentMove.name, "Mv_Crouch") << "the low punch returns to crouching";
+
+    for (int i = 0; i < 40 && a.currentMove.name != "Mv_Jump"; ++i) m.Frame(8);
+    ASSERT_EQ(a.currentMove.name, "Mv_Jump");
+    m.Frame(5, kA);
+    m.Frame();
+    EXPECT_EQ(a.currentMove.name, "Mv_JumpPunch");
+    EXPECT_LT(chara::WorldY(a), 0);
+    for (int i = 0; i < 120 && a.currentMove.name == "Mv_JumpPunch"; ++i) m.Frame();
+    EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
+    EXPECT_EQ(chara::WorldY(a), 0);
+}
+
+}  // namespace
