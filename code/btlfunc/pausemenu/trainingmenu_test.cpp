@@ -46,6 +46,13 @@ protected:
     CBtlTrainingMenu menu;
 };
 
+void Dir6(CBtlTrainingMenu& m)
+{
+    TRAINING_MENU_INPUT right;
+    right.direction = 6;
+    m.Update(right);
+}
+
 } // namespace
 
 TEST_F(TrainingMenuDialog, TwentyRowsWrapAndScroll)
@@ -155,4 +162,38 @@ TEST_F(TrainingMenuDialog, AValueListWithoutValuesStaysPut)
     m.Update(right);
     EXPECT_EQ(m.CursorRow()->selection, 0);
     EXPECT_EQ(m.CursorRow()->GetValue(), 0);
+}
+
+// Cancel compares the character and music rows with what they showed on opening: a moved 1P row
+// reloads the battle (result 6) without asking; a music the BGM list does not hold is no change.
+TEST_F(TrainingMenuDialog, CancelReloadsOnlyForAMovedCharacterOrMusicRow)
+{
+    menu.Release();
+    const std::string page = "[TITLE07]\r\ntype=-1\r\nword=Characters\r\n[CHANGECHARA_1P]\r\ntype=1\r\nword=1P\r\n"
+                             "[CHANGECHARA_BGM]\r\ntype=1\r\nword=Music\r\n";
+    TRAINING_MENU_FACTS facts;
+    facts.characters = {{0, "First"}, {1, "Second"}};
+    const std::string bgm = "[00]\r\nname=Theme\r\nnum=1\r\n[01]\r\nname=Other\r\nnum=2\r\n";
+    struct Case {
+        int32_t music;  // the battle's music number
+        int32_t step;   // right presses on the 1P row
+        int32_t result;
+    } cases[] = {{2, 0, 1}, {-1, 0, 1}, {2, 1, 6}, {-1, 1, 6}};
+    for (const Case& c : cases) {
+        TRAINING_MENU_BATTLE b;
+        b.characters = {0, 0};
+        b.musicNumber = c.music;
+        CBtlTrainingMenu m;
+        m.StartLoad(page.c_str(), bgm.c_str(), facts, b);
+        m.Update({});
+        ASSERT_EQ(m.state, CBtlTrainingMenu::kOpen);
+        ASSERT_NE(m.CursorRow(), nullptr);
+        ASSERT_EQ(m.CursorRow()->id, 91);
+        for (int i = 0; i < c.step; ++i) Dir6(m);
+        TRAINING_MENU_INPUT cancel;
+        cancel.cancel = true;
+        m.Update(cancel);
+        for (int i = 0; i < 12 && m.state != CBtlTrainingMenu::kIdle; ++i) m.Update({});
+        EXPECT_EQ(m.result, c.result) << "music " << c.music << ", steps " << c.step;
+    }
 }
