@@ -276,7 +276,8 @@ void BuildInputWord(unsigned& word, int side, int facing)
     }
     if (PlaysRemoteReplay(w, side)) {
         buttons = slot0.ButtonBits();
-        if (facing == 1) direction = MirrorDirectionCode(slot0.direction);
+        // The pair was recorded facing-relative: mirroring once more undoes the mirror above.
+        if (facing == 1) direction = MirrorDirectionCode(direction);
     }
     word = (uint32_t(direction & 0xFF) << 24) | (buttons & 0x00FFFFFFu);
 }

@@ -315,6 +315,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         RunTrainingFrameRules();
         UpdateBattleHud();
     }
+    if (logic || draw) TrainingHudStep(logic, draw && drawingAllowed, drawingAllowed);
     if (draw) {
         s.training->TrainingAndReplayOverlays(logic, drawingAllowed);
         if (drawingAllowed) {

@@ -130,6 +130,7 @@ protected:
             longestFrameMs_ = ms;
             longestFrameScene_ = GetSceneState().sceneId;
         }
+        FrameDrawn();
         ResetDrawList(nullptr);
         played_.clear();
         for (int n : {143, 150, 156, 168, 280}) {
@@ -143,6 +144,8 @@ protected:
         if (scenes_.empty() || scenes_.back() != scene) scenes_.push_back(scene);
         ++frames_;
     }
+    // Called after each frame's scene switch, before its draw list is emptied.
+    virtual void FrameDrawn() {}
     // A press of one pad's button and its release.
     void Press(uint16_t button, int pad = 0)
     {

@@ -1,6 +1,7 @@
 #include "code/scene/battlescene.h"
 
 #include "code/btlbg/btlannounce.h"
+#include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmove.h"
@@ -9,11 +10,17 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
-#include "code/scene/battlesystemframe.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
+#include "code/scene/battlesystemframe.h"
+#include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 // The scene side of the program's battle: the round set-up the battle asks for before each round.
@@ -49,6 +56,39 @@ public:
 CProgramBattleScene g_scene;
 // The system frame: pause requests and the pause menu, serviced before every logic frame.
 CBattleSystemFramePart g_systemFrame;
+
+// What the training menu offers: the selectable characters in select order, the selectable stages
+// in stage-select order.
+TRAINING_MENU_FACTS TrainingMenuFacts()
+{
+    TRAINING_MENU_FACTS facts;
+    const CBattleWorld& w = Battle();
+    facts.arcadeRules = w.status.battleMode == 0 && w.status.playKind == 1;
+    for (int32_t pos = 0; pos < GetCharaOrderCount(); ++pos) {
+        const int32_t n = GetCharaAtOrderPos(pos);
+        if (n < 0 || !IsCharaSelectable(uint32_t(n))) continue;
+        const char* name = GetCharaDisplayName(uint32_t(n));
+        facts.characters.push_back({n, name ? name : ""});
+    }
+    for (int32_t pos = 0; pos < GetStageSelectOrderCount(); ++pos) {
+        const int32_t index = GetStageSelectOrderAt(pos);
+        if (!IsStageSelectable(index)) continue;
+        char name[128] = {};
+        GetStageDisplayName(name, index);
+        facts.stages.push_back({index, name});
+    }
+    return facts;
+}
+
+// The battle the training menu starts from: both player records' characters, the stage (the stage
+// list's index is its number) and the music playing.
+void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
+{
+    for (int side = 0; side < 2; ++side) b.characters[size_t(side)] = GetPcInfo(side).chara;
+    b.stageNumber = GetBattleStageIndex();
+    for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) b.stageNumbers[size_t(i)] = StageListEntryExists(i) ? i : -1;
+    b.musicNumber = GetCurrentBgmNumber();
+}
 }  // namespace
 
 void ConnectProgramBattle()
@@ -58,6 +98,16 @@ void ConnectProgramBattle()
     ConnectBattleStage(w);
     w.ConnectServices(g_scene);
     w.ConnectServices(g_systemFrame);
+    TRAINING_MENU_SOURCES sources;
+    sources.facts = TrainingMenuFacts;
+    sources.battle = FillTrainingMenuBattle;
+    sources.strings = [](int32_t id) -> std::string {
+        const char* text = GetSysStringOrNull(id);
+        return text ? text : "";
+    };
+    SetTrainingMenuSources(sources);
+    // The dummy status line's words are system strings too.
+    SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
 }
 
 int32_t BattleSceneProc()

@@ -1,6 +1,12 @@
 #include "code/scene/battlesystemframe.h"
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/btlfunc/training/btltrainingrules.h"
+#include "code/replay/dummyrecorder.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
@@ -84,6 +90,54 @@ void CarryOutAction(int32_t action)
     case 20: RetryTakeover(); break;
     default: break;  // 0 resumes; the lesson actions belong to the lessons
     }
+}
+
+// During a dummy recording or playback the local player's stick may hold the pause back: held
+// left or right, or down or up while the recorder plays back.
+bool DummyStickHoldsPause(const CBattleWorld& w)
+{
+    const int32_t state = GetDummyRecorder().state;
+    if (state == DUMMY_RECORDER::kOff) return false;
+    CPadState pad;
+    pad.ReadPlayer(w.status.localSide & 1, 0);
+    if (pad.IsEmpty()) return false;
+    const uint8_t d = DirectionByte(pad.Direction(), 0);
+    return d == 4 || d == 6 || (state == DUMMY_RECORDER::kPlayback && (d == 2 || d == 8));
+}
+
+// What a closed training menu asks of the battle beyond what the menu's driver did itself.
+void ApplyTrainingMenuOutcome(const TRAINING_MENU_OUTCOME& out)
+{
+    if (out.trainingRestart) TrainingLifeResetRequest() = 1;
+    if (out.roundStartRequest) {
+        if (out.scene >= 0) SetSceneEntryParam(1);
+        else Battle().g.BattleStartRequest = 1;
+    }
+}
+
+// Training and arcade training: the dummy's keys and replay while no menu is undecided, the pause
+// that opens the training menu, and the menu itself.
+void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
+{
+    CBattleWorld& w = Battle();
+    if (TrainingSystemFrameStep(TrainingMenuUndecided())) {
+        g_pause.pausePlayer = w.status.localSide & 1;
+        g_pause.pauseKind = 1;
+        w.g.PauseRequest = 1;
+        RefreshBattleHaltFlags();
+    }
+    if (wanted && !halted && !DummyStickHoldsPause(w)) {
+        g_pause.pausePlayer = player;
+        RequestPause(1);
+    }
+    // A pending pause opens the training menu.
+    if (w.g.BattleHalted && g_pause.pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() == 0) {
+        TrainingMenuRequest() = 1;
+        g_pause.pauseKind = 0;
+    }
+    if (w.g.BattleStartRequest != 0 || GetSceneState().entryParameter != 0) return;
+    ApplyTrainingMenuOutcome(TrainingMenuDriver());
+    DrawTrainingMenu();
 }
 
 }  // namespace
@@ -201,6 +255,7 @@ void BattleSystemFrame()
             }
         }
     }
+    if (IsTrainingBattle(w)) return TrainingSystemFrame(player, wanted, halted);
     // Versus, single play and replays open the pause menu.
     const int32_t mode = w.status.battleMode;
     if ((mode == 0 || mode == 1 || mode == 2) && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1) && wanted &&

@@ -12,7 +12,7 @@ constexpr int32_t kAlphaStep = 40;
 CHOICE_WINDOW g_window;
 std::function<void(int32_t)> g_sound;
 
-void Play(int32_t element)
+void PlaySound(int32_t element)
 {
     if (g_sound) {
         g_sound(element);
@@ -54,6 +54,7 @@ void Step(int32_t step)
 
 CHOICE_WINDOW& ChoiceWindow() { return g_window; }
 void SetChoiceWindowSound(std::function<void(int32_t)> play) { g_sound = std::move(play); }
+void PlayMenuSound(int32_t element) { PlaySound(element); }
 
 void SetChoiceWindowTitle(const std::string& text) { g_window.title = text; }
 void SetChoiceWindowEntries(const std::vector<std::string>& entries) { g_window.entries = entries; }
@@ -94,27 +95,27 @@ void UpdateChoiceWindow()
     case CHOICE_WINDOW::kOpen:
         if (w.direction == 2 || w.direction == 8) {
             Step(w.direction == 2 ? 1 : -1);
-            Play(kCursorSound);
+            PlaySound(kCursorSound);
         } else if (w.direction == 6 || w.direction == 4) {
             const int32_t step = w.direction == 6 ? 1 : -1;
             for (int i = 0; i < CHOICE_WINDOW::kVisible; ++i) {
                 Step(step);
                 if (w.cursor == 0 || w.cursor == Count() - 1) break;
             }
-            Play(kCursorSound);
+            PlaySound(kCursorSound);
         } else if (w.confirm) {
             w.cancelled = 0;
             w.result = w.cursor;
-            Play(kDecideSound);
+            PlaySound(kDecideSound);
             SetState(CHOICE_WINDOW::kClosing);
         } else if (w.cancel) {
             w.cancelled = 1;
-            Play(kCancelSound);
+            PlaySound(kCancelSound);
             SetState(CHOICE_WINDOW::kClosing);
         } else if (w.square && w.defaultIndex >= 0 && w.defaultIndex < Count() && w.defaultIndex != w.cursor) {
             const int32_t step = w.defaultIndex < w.cursor ? -1 : 1;
             while (w.cursor != w.defaultIndex) Step(step);
-            Play(kDecideSound);
+            PlaySound(kDecideSound);
         }
         break;
     case CHOICE_WINDOW::kClosing:

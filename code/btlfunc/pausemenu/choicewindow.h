@@ -33,8 +33,10 @@ struct CHOICE_WINDOW {
 };
 
 CHOICE_WINDOW& ChoiceWindow();
-// Menu sounds (elements of "normal_se"); the battle's sound service by default.
+// Menu sounds (elements of "normal_se"); the battle's sound service by default. The training menu
+// plays its own through PlayMenuSound.
 void SetChoiceWindowSound(std::function<void(int32_t)> play);
+void PlayMenuSound(int32_t element);
 
 void SetChoiceWindowTitle(const std::string& text);
 void SetChoiceWindowEntries(const std::vector<std::string>& entries);

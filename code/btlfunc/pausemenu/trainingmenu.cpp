@@ -6,12 +6,21 @@
 #include <vector>
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/btlfunc/training/btltrainingmode.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 
 namespace {
 
 constexpr int32_t kFadeFrames = 10;
+constexpr int32_t kCursorSound = 150, kDecideSound = 156, kCancelSound = 143;
+
+// The confirmation windows' questions (system string ids).
+constexpr int32_t kAskCharaSelect = 12, kAskMainMenu = 14, kAskCasualMatchMenu = 17, kAskRankMatchMenu = 18,
+                  kAskNetRoom = 19, kAskChangeChara = 20, kAskDeleteSlot = 45, kAskAllDefaults = 50,
+                  kAskDamageDefaults = 51;
+
+using W = TRAINING_SETTING;
 
 } // namespace
 
@@ -56,6 +65,10 @@ CSceneDlgItem* CBtlTrainingMenu::CursorRow()
 void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
 {
     ++counter;
+    ++blink;
+    constexpr int32_t kStep = 255 / kFadeFrames;
+    menuAlpha = shown ? std::min(255, menuAlpha + 2 * kStep) : std::max(0, menuAlpha - kStep);
+    dimAlpha = dimWanted ? std::min(255, dimAlpha + 2 * kStep) : std::max(0, dimAlpha - kStep);
     switch (state) {
     case kOpening:
         if (loader_.joinable()) loader_.join();
@@ -64,11 +77,16 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
             break;
         }
         values.LoadValues(*battle_);
+        for (size_t i = 0; i < kChangeRows.size(); ++i) {
+            const CSceneDlgItem* r = values.rows.FindRow(kChangeRows[i]);
+            openedChoice_[i] = r ? r->selection : -1;
+        }
         if (values.page < 0 || values.page >= int32_t(values.rows.titles.size()) ||
             values.cursor >= int32_t(values.rows.visible[size_t(Page())].size())) {
             values.page = values.cursor = values.scroll = 0;
         }
         state = kOpen;
+        shown = true;
         break;
     case kOpen: InputStep(input); break;
     case kClosing: state = kFading; counter = 0; break;
@@ -118,14 +136,17 @@ void CBtlTrainingMenu::Close(int32_t row)
         for (int32_t i = 0; i < 20; ++i) {
             if (values.rows.FindRow(36 + i) && values.GetRowValue(36 + i) != values.storedGauges[size_t(i)]) row = 56;
         }
-        if (row == 0 && battle_) {
-            const bool changed = (values.rows.FindRow(91) && values.GetRowValue(91) != battle_->characters[0]) ||
-                                 (values.rows.FindRow(92) && values.GetRowValue(92) != battle_->characters[1]) ||
-                                 (values.rows.FindRow(95) && values.GetRowValue(95) != battle_->musicNumber);
-            if (changed) row = 94;
+        // The character and music rows showed the battle's own when the menu opened; a row the
+        // player moved away from asks for the reload. (A current music or character the list does
+        // not hold cannot be shown, so the opening selection stands for it.)
+        for (size_t i = 0; i < kChangeRows.size() && row == 0; ++i) {
+            const CSceneDlgItem* r = values.rows.FindRow(kChangeRows[i]);
+            if (r && r->selection != openedChoice_[i]) row = 94;
         }
     }
     if (row == 3) values.restartChoice = 10;
+    shown = false;
+    dimWanted = false;
     closingRow_ = row;
     state = kClosing;
 }
@@ -136,6 +157,7 @@ void CBtlTrainingMenu::SwitchPage(int32_t step)
     if (n <= 0) return;
     rememberedCursor[size_t(Page())] = values.cursor;
     values.page = ((values.page + step) % n + n) % n;
+    PlayMenuSound(kCursorSound);
     values.cursor = rememberedCursor[size_t(Page())];
     values.scroll = std::clamp(values.cursor - (kShownRows - 2), 0,
                                std::max(0, int32_t(values.rows.visible[size_t(Page())].size()) - kShownRows));
@@ -146,6 +168,7 @@ void CBtlTrainingMenu::MoveCursor(int32_t step)
     const int32_t rows = int32_t(values.rows.visible[size_t(Page())].size());
     if (rows <= 0) return;
     values.cursor = ((values.cursor + step) % rows + rows) % rows;
+    PlayMenuSound(kCursorSound);
     if (rows <= kShownRows) {
         values.scroll = 0;
     } else if (step > 0) {
@@ -162,7 +185,9 @@ void CBtlTrainingMenu::StepValue(int32_t step)
     if (!row) return;
     const int32_t options = row->GetOptionCount();
     if (options <= 0) return;  // a list without values stays as it is
+    const int32_t before = row->selection;
     row->selection = ((row->selection + step) % options + options) % options;
+    if (row->selection != before) PlayMenuSound(kCursorSound);
     if (row->id >= 30 && row->id <= 34)
         GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(row->id - 30)] = row->GetValue() != 0 ? 1 : 0;
 }
@@ -210,8 +235,112 @@ void CBtlTrainingMenu::TakeChoice()
         GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)] = row->GetValue() != 0 ? 1 : 0;
 }
 
+void CBtlTrainingMenu::OpenConfirm(int32_t window, int32_t row)
+{
+    confirmWindow = window;
+    confirmCursor = 1;
+    confirmRow_ = row;
+    PlayMenuSound(kDecideSound);
+}
+
+void CBtlTrainingMenu::ConfirmStep(const TRAINING_MENU_INPUT& in)
+{
+    if (in.direction == 2 || in.direction == 8 || in.direction == 4 || in.direction == 6) {
+        confirmCursor ^= 1;
+        PlayMenuSound(kCursorSound);
+    } else if (in.cancel || ((in.confirm || in.square) && confirmCursor == 1)) {
+        confirmWindow = -1;
+        PlayMenuSound(kCancelSound);
+    } else if (in.confirm || in.square) {
+        PlayMenuSound(kDecideSound);
+        AcceptConfirm();
+    }
+}
+
+void CBtlTrainingMenu::AcceptConfirm()
+{
+    const int32_t window = confirmWindow;
+    confirmWindow = -1;
+    TRAINING_SETTING& set = GetTrainingSetting();
+    switch (window) {
+    case kAskCharaSelect:
+        fadeToBlack = true;
+        return Close(10);
+    case kAskMainMenu:
+    case kAskCasualMatchMenu:
+    case kAskRankMatchMenu:
+    case kAskNetRoom:
+        fadeToBlack = true;
+        return Close(87);
+    case kAskChangeChara:
+        fadeToBlack = true;
+        return Close(94);
+    case kAskDeleteSlot:
+        values.EraseDummySlot(confirmRow_ - 72);
+        // An emptied slot loses its playback switch.
+        for (int32_t slot = 0; slot < kDummySlotCount; ++slot) {
+            if (DummyRecorderSlotFrames(slot) == 0) set.words[W::kPlaybackEnables + size_t(slot)] = 0;
+        }
+        return;
+    case kAskDamageDefaults: RequestDamagePanelClear(); return;
+    case kAskAllDefaults:
+        if (battle_) values.ResetRows(-1, *battle_);
+        for (size_t i = 0; i < 5; ++i) {
+            set.words[W::kRecoveryEnables + i] = 0;
+            set.words[W::kRecoveryDelays + i] = 0;
+            set.words[W::kRecoveryRequests + i] = 0;
+        }
+        for (size_t k = 0; k < size_t(kDummySlotCount); ++k) set.words[W::kPlaybackEnables + k] = 0;
+        return Close(56);
+    default: return;
+    }
+}
+
+void CBtlTrainingMenu::View(bool on)
+{
+    viewing = on;
+    shown = !on;
+    dimWanted = !on;
+}
+
+// Confirm (or square) on a row that acts: the row table.
+void CBtlTrainingMenu::ActOnRow(int32_t id)
+{
+    // A dim restart or state row ignores confirm; other dim rows act as usual.
+    if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;
+    switch (id) {
+    case 8: return View(true);
+    case 10: return OpenConfirm(kAskCharaSelect, id);
+    case 87: return OpenConfirm(kAskMainMenu, id);
+    case 88: return OpenConfirm(kAskCasualMatchMenu, id);
+    case 89: return OpenConfirm(kAskRankMatchMenu, id);
+    case 90: return OpenConfirm(kAskNetRoom, id);
+    case 91: case 92: case 93: case 94: case 95: return OpenConfirm(kAskChangeChara, id);
+    case 67: return OpenConfirm(kAskDamageDefaults, id);
+    case 85: return OpenConfirm(kAskAllDefaults, id);
+    default: break;
+    }
+    if (id == 1 || id == 2 || id == 3 || id == 9 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) {
+        PlayMenuSound(kDecideSound);
+        Close(id);
+    }
+    // The command list, sound, pad and keyboard pages are not part of this menu yet.
+}
+
 void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
+    if (confirmWindow >= 0) return ConfirmStep(in);
+    if (viewing) {
+        if (in.confirm || in.select) {
+            View(false);
+        } else if (in.cancel) {
+            PlayMenuSound(kCancelSound);
+            Close(0);
+        } else if (in.start) {
+            Close(0);
+        }
+        return;
+    }
     CHOICE_WINDOW& cw = ChoiceWindow();
     if (cw.open) {
         cw.direction = in.direction;
@@ -228,32 +357,41 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     }
     CSceneDlgItem* row = CursorRow();
     const int32_t id = row ? row->id : -1;
+    const bool slot = id >= 72 && id <= 81;
     if (in.triangle) {
-        if (row && !(id >= 72 && id <= 81)) OpenChoiceFor(*row, false);
+        if (slot) {
+            if (DummyRecorderSlotFrames(id - 72) != 0) OpenConfirm(kAskDeleteSlot, id);
+        } else if (row) {
+            OpenChoiceFor(*row, false);
+        }
         return;
     }
     if (in.start) return Close(0);
-    if (in.cancel) return Close(0);
+    if (in.cancel) {
+        PlayMenuSound(kCancelSound);
+        return Close(0);
+    }
+    if (in.select) return View(true);
     if (in.confirm || in.square) {
         if (id >= 30 && id <= 34) {
             if (in.square) {
-                int32_t& on = GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(id - 30)];
+                int32_t& on = GetTrainingSetting().words[W::kRecoveryEnables + size_t(id - 30)];
                 on = on ? 0 : 1;
+                PlayMenuSound(kCursorSound);
             } else {
                 OpenChoiceFor(*row, true);
             }
             return;
         }
-        if (id >= 72 && id <= 81 && in.square) {
+        if (slot && in.square) {
             if (DummyRecorderSlotFrames(id - 72) != 0) {
-                int32_t& on = GetTrainingSetting().words[TRAINING_SETTING::kPlaybackEnables + size_t(id - 72)];
+                int32_t& on = GetTrainingSetting().words[W::kPlaybackEnables + size_t(id - 72)];
                 on = on ? 0 : 1;
+                PlayMenuSound(kCursorSound);
             }
             return;
         }
-        // Rows whose confirmation window is not built yet do nothing.
-        if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;  // a dim restart or state row
-        if (id == 1 || id == 2 || id == 3 || id == 9 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) return Close(id);
+        if (row) ActOnRow(id);
         return;
     }
     switch (in.direction) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -33,6 +34,9 @@ public:
 
     // The row under the cursor (null when the page has no rows).
     CSceneDlgItem* CursorRow();
+    const CSceneDlgItem* CursorRow() const { return const_cast<CBtlTrainingMenu*>(this)->CursorRow(); }
+    // Queues the page window, its rows, the choice window and the dim behind them.
+    void Draw() const;
 
     CTrainingMenuCS values;  // the rows and their binding to the settings
     int32_t state = kIdle;
@@ -40,6 +44,17 @@ public:
     int32_t result = 0;
     int32_t resultValue = 0;
     std::array<int32_t, kTrainingMenuPages> rememberedCursor{};
+    int32_t layer = 920;
+    // The open confirmation window (its system string, -1 none) and its cursor (0 accept, 1 cancel).
+    int32_t confirmWindow = -1;
+    int32_t confirmCursor = 1;
+    // The menu hidden to view the battle; confirm or select brings it back.
+    bool viewing = false;
+    // The system strings by id (window questions, choices, key guides); empty texts without one.
+    std::function<std::string(int32_t id)> strings;
+    // Fades: the page window shows while `shown`, the screen dims while `dimWanted`.
+    bool shown = false, dimWanted = true, fadeToBlack = false;
+    int32_t menuAlpha = 0, dimAlpha = 0, blink = 0;
 
 private:
     void InputStep(const TRAINING_MENU_INPUT& in);
@@ -49,6 +64,7 @@ private:
     void Close(int32_t row);
     int32_t ResultFor(int32_t row) const;
     int32_t Page() const;
+    void DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const;
 
     std::thread loader_;
     bool loaded_ = false;
@@ -57,6 +73,16 @@ private:
     TRAINING_MENU_BATTLE* battle_ = nullptr;
     int32_t closingRow_ = 0;
     int32_t choiceRow_ = -1;  // the row whose choice window is open
+    // The character and music rows (91, 92, 95) and their selections when the menu opened.
+    static constexpr std::array<int32_t, 3> kChangeRows{91, 92, 95};
+    std::array<int32_t, 3> openedChoice_{-1, -1, -1};
     bool OpenChoiceFor(CSceneDlgItem& row, bool delayWindow);
+    void ActOnRow(int32_t id);
+    void OpenConfirm(int32_t window, int32_t row);
+    void ConfirmStep(const TRAINING_MENU_INPUT& in);
+    void AcceptConfirm();
+    void View(bool on);
+    std::string String(int32_t id) const { return strings ? strings(id) : std::string(); }
+    int32_t confirmRow_ = -1;
     void TakeChoice();
 };

@@ -46,6 +46,13 @@ protected:
     CBtlTrainingMenu menu;
 };
 
+void Dir6(CBtlTrainingMenu& m)
+{
+    TRAINING_MENU_INPUT right;
+    right.direction = 6;
+    m.Update(right);
+}
+
 } // namespace
 
 TEST_F(TrainingMenuDialog, TwentyRowsWrapAndScroll)
@@ -155,4 +162,129 @@ TEST_F(TrainingMenuDialog, AValueListWithoutValuesStaysPut)
     m.Update(right);
     EXPECT_EQ(m.CursorRow()->selection, 0);
     EXPECT_EQ(m.CursorRow()->GetValue(), 0);
+}
+
+// Cancel compares the character and music rows with what they showed on opening: a moved 1P row
+// reloads the battle (result 6) without asking; a music the BGM list does not hold is no change.
+TEST_F(TrainingMenuDialog, CancelReloadsOnlyForAMovedCharacterOrMusicRow)
+{
+    menu.Release();
+    const std::string page = "[TITLE07]\r\ntype=-1\r\nword=Characters\r\n[CHANGECHARA_1P]\r\ntype=1\r\nword=1P\r\n"
+                             "[CHANGECHARA_BGM]\r\ntype=1\r\nword=Music\r\n";
+    TRAINING_MENU_FACTS facts;
+    facts.characters = {{0, "First"}, {1, "Second"}};
+    const std::string bgm = "[00]\r\nname=Theme\r\nnum=1\r\n[01]\r\nname=Other\r\nnum=2\r\n";
+    struct Case {
+        int32_t music;  // the battle's music number
+        int32_t step;   // right presses on the 1P row
+        int32_t result;
+    } cases[] = {{2, 0, 1}, {-1, 0, 1}, {2, 1, 6}, {-1, 1, 6}};
+    for (const Case& c : cases) {
+        TRAINING_MENU_BATTLE b;
+        b.characters = {0, 0};
+        b.musicNumber = c.music;
+        CBtlTrainingMenu m;
+        m.StartLoad(page.c_str(), bgm.c_str(), facts, b);
+        m.Update({});
+        ASSERT_EQ(m.state, CBtlTrainingMenu::kOpen);
+        ASSERT_NE(m.CursorRow(), nullptr);
+        ASSERT_EQ(m.CursorRow()->id, 91);
+        for (int i = 0; i < c.step; ++i) Dir6(m);
+        TRAINING_MENU_INPUT cancel;
+        cancel.cancel = true;
+        m.Update(cancel);
+        for (int i = 0; i < 12 && m.state != CBtlTrainingMenu::kIdle; ++i) m.Update({});
+        EXPECT_EQ(m.result, c.result) << "music " << c.music << ", steps " << c.step;
+    }
+}
+
+namespace {
+
+// General page: all defaults and exit; the life page: the break gauge mode with four values.
+const char* const kWindowsDefinition =
+    "[TITLE01]\r\ntype=-1\r\nword=General\r\n[ALLDEFAULT]\r\ntype=0\r\nword=Defaults\r\n[EXIT]\r\ntype=0\r\nword=Exit\r\n"
+    "[TITLE02]\r\ntype=-1\r\nword=Life\r\n[KXTMODE]\r\ntype=1\r\nword=Break\r\n"
+    "[KXTMODE00]\r\nword=A\r\nvalue=0\r\n[KXTMODE01]\r\nword=B\r\nvalue=1\r\n[KXTMODE02]\r\nword=C\r\nvalue=2\r\n"
+    "[KXTMODE03]\r\nword=D\r\nvalue=3\r\n";
+
+TRAINING_MENU_INPUT Pressed(bool TRAINING_MENU_INPUT::*button)
+{
+    TRAINING_MENU_INPUT in;
+    in.*button = true;
+    return in;
+}
+
+void RunToEnd(CBtlTrainingMenu& m)
+{
+    for (int i = 0; i < 12 && m.state != CBtlTrainingMenu::kIdle; ++i) m.Update({});
+}
+
+} // namespace
+
+// Leaving asks first (square as confirm); cancel returns to the menu; accept closes to black with
+// result 2. All defaults asks too and stores the defaults with result 8. Select hides the menu to
+// view the battle: confirm brings it back, cancel closes it with result 1.
+TEST_F(TrainingMenuDialog, ConfirmationWindowsAndViewingTheBattle)
+{
+    menu.Release();
+    TRAINING_MENU_INPUT down, up, left;
+    down.direction = 2;
+    up.direction = 8;
+    left.direction = 4;
+
+    CBtlTrainingMenu leave;
+    leave.StartLoad(kWindowsDefinition, "[00]\r\nname=Theme\r\n", {}, battle);
+    leave.Update({});
+    leave.Update(down);
+    ASSERT_EQ(leave.CursorRow()->id, 87);
+    leave.Update(Pressed(&TRAINING_MENU_INPUT::square));
+    EXPECT_EQ(leave.confirmWindow, 14) << "RET_MAINMENU";
+    EXPECT_EQ(leave.confirmCursor, 1) << "the cursor starts on cancel";
+    leave.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    EXPECT_EQ(leave.confirmWindow, -1);
+    EXPECT_EQ(leave.state, CBtlTrainingMenu::kOpen);
+    leave.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    leave.Update(up);
+    leave.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    EXPECT_TRUE(leave.fadeToBlack);
+    RunToEnd(leave);
+    EXPECT_EQ(leave.result, 2);
+
+    CBtlTrainingMenu defaults;
+    defaults.StartLoad(kWindowsDefinition, "[00]\r\nname=Theme\r\n", {}, battle);
+    defaults.Update({});
+    EXPECT_EQ(defaults.CursorRow()->id, 87) << "the cursor returns where the last menu left it";
+    defaults.Update(Pressed(&TRAINING_MENU_INPUT::r1));
+    ASSERT_EQ(defaults.CursorRow()->id, 15);
+    EXPECT_EQ(defaults.CursorRow()->GetValue(), 3);
+    defaults.Update(left);
+    EXPECT_EQ(defaults.CursorRow()->GetValue(), 2);
+    defaults.Update(Pressed(&TRAINING_MENU_INPUT::l1));
+    defaults.Update(up);
+    ASSERT_EQ(defaults.CursorRow()->id, 85);
+    defaults.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    EXPECT_EQ(defaults.confirmWindow, 50) << "DEFAULTALLITEM";
+    defaults.Update(down);
+    defaults.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    RunToEnd(defaults);
+    EXPECT_EQ(defaults.result, 8);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kBreakGaugeMode], 3);
+
+    CBtlTrainingMenu view;
+    view.StartLoad(kWindowsDefinition, "[00]\r\nname=Theme\r\n", {}, battle);
+    view.Update({});
+    view.Update(Pressed(&TRAINING_MENU_INPUT::select));
+    EXPECT_TRUE(view.viewing);
+    for (int i = 0; i < 12; ++i) view.Update({});
+    EXPECT_EQ(view.menuAlpha, 0);
+    EXPECT_EQ(view.dimAlpha, 0);
+    view.Update(down);
+    EXPECT_EQ(view.CursorRow()->id, 85) << "the hidden menu takes no cursor moves";
+    view.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    EXPECT_FALSE(view.viewing);
+    EXPECT_EQ(view.state, CBtlTrainingMenu::kOpen);
+    view.Update(Pressed(&TRAINING_MENU_INPUT::select));
+    view.Update(Pressed(&TRAINING_MENU_INPUT::cancel));
+    RunToEnd(view);
+    EXPECT_EQ(view.result, 1);
 }

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
 namespace {
@@ -38,6 +39,32 @@ bool TrainingMenuUndecided() { return g_menu && g_menu->state != CBtlTrainingMen
 
 void CloseTrainingMenu() { g_menu.reset(); }
 
+void DrawTrainingMenu()
+{
+    if (g_menu) g_menu->Draw();
+}
+
+TRAINING_MENU_INPUT ReadTrainingMenuPad(int32_t player)
+{
+    TRAINING_MENU_INPUT in;
+    CPadState pad;
+    pad.ReadPlayer(player, 0);
+    if (pad.IsEmpty()) return in;
+    const uint8_t entered = DirectionByte(pad.Direction(), 1);
+    in.direction = entered == kNoDirectionEdge ? 0 : entered;
+    const auto pressed = [&](int button) { return (pad.Button(button) & kPadButtonPressed) != 0; };
+    in.confirm = pad.IsConfirm(1);
+    in.cancel = pad.IsCancelPressed();
+    in.start = pad.TestStart(1);
+    in.select = pad.IsSelectPressed();
+    // Button bytes: 0 square, 1 triangle, 4 R1, 5 L1.
+    in.square = pressed(0);
+    in.triangle = pressed(1);
+    in.r1 = pressed(4);
+    in.l1 = pressed(5);
+    return in;
+}
+
 TRAINING_MENU_OUTCOME TrainingMenuDriver()
 {
     CBattleWorld& w = Battle();
@@ -47,8 +74,10 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
         const bool wasRecording = StopDummyRecording() == DUMMY_RECORDER::kRecording;
         g_menu = std::make_unique<CBtlTrainingMenu>();
         g_menu->resultValue = wasRecording ? 1 : 0;
+        g_menu->strings = g_sources.strings;
         const std::string def = g_sources.definition ? g_sources.definition() : DefaultDefinition();
         const std::string bgm = g_sources.bgmList ? g_sources.bgmList() : ReadText("grpdat/CSel/bgmselect.txt");
+        if (g_sources.battle) g_sources.battle(g_battle);
         g_battle.localSide = local;
         g_battle.arcadeTraining = w.status.battleMode == 0 && w.status.playKind == 1;
         g_menu->StartLoad(def.empty() ? nullptr : def.c_str(), bgm.empty() ? nullptr : bgm.c_str(),
@@ -61,7 +90,7 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
         TrainingMenuRequest() = 0;
     }
     if (!g_menu) return out;
-    g_menu->Update(g_sources.input ? g_sources.input() : TRAINING_MENU_INPUT{});
+    g_menu->Update(g_sources.input ? g_sources.input() : ReadTrainingMenuPad(local));
     if (g_menu->state != CBtlTrainingMenu::kIdle) return out;
     const int32_t code = g_menu->result, value = g_menu->resultValue;
     g_menu.reset();

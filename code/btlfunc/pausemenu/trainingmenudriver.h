@@ -14,7 +14,11 @@ struct TRAINING_MENU_SOURCES {
     std::function<std::string()> definition;  // default: the definition file
     std::function<std::string()> bgmList;     // default: "grpdat/CSel/bgmselect.txt"
     std::function<TRAINING_MENU_FACTS()> facts;
-    std::function<TRAINING_MENU_INPUT()> input;
+    std::function<TRAINING_MENU_INPUT()> input;  // default: the local side's pad
+    // Fills the battle view (characters, stage, music) before the menu opens.
+    std::function<void(TRAINING_MENU_BATTLE&)> battle;
+    // The system strings by id (window questions and key guides).
+    std::function<std::string(int32_t)> strings;
 };
 void SetTrainingMenuSources(TRAINING_MENU_SOURCES sources);
 TRAINING_MENU_BATTLE& TrainingMenuBattle();
@@ -26,3 +30,7 @@ bool TrainingMenuUndecided();
 // One frame; returns the outcome of a result handled this frame (roundStartRequest etc.).
 TRAINING_MENU_OUTCOME TrainingMenuDriver();
 void CloseTrainingMenu();
+// Queues the drawing of the menu in the slot, if any.
+void DrawTrainingMenu();
+// This frame's presses on the player's pad, as the menu reads them.
+TRAINING_MENU_INPUT ReadTrainingMenuPad(int32_t player);

@@ -4,7 +4,11 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/pausemenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/sysgrpfont/languagetables.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 
@@ -12,6 +16,18 @@ namespace {
 
 CBtlTrainingMode g_training;
 TrainingTextDrawer g_textDrawer;
+TrainingTextSource g_statusTexts;
+
+constexpr int32_t kStatusLayer = 287;
+constexpr int32_t kStatusY = 240;
+
+std::string StatusText(int kind, int32_t number)
+{
+    if (g_statusTexts) return g_statusTexts(kind, number);
+    if (kind != 0) return {};
+    const char* text = GetSystemMessage(number);
+    return text ? text : "";
+}
 
 bool Paused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
 
@@ -112,14 +128,48 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
     }
     panels.damage = damage && !hidden && damage->visible && !mission && damageOn;
     panels.missionDamage = damage && !hidden && damage->visible && mission;
+    // The panels' frames are cockpit parts; the frame-data display has no frame of its own yet.
+    if (CBattleCockpit* cockpit = GetBattleCockpit())
+        cockpit->SetTrainingInfoVisible(panels.damage, panels.status, panels.missionDamage, false);
 }
 
 void CBtlTrainingMode::DrawDisplays() const
 {
     if (hidden) return;
-    if (damage && g_textDrawer)
-        damage->Draw(true, [](const CBtlTM_DamageDisp::Text& t) { g_textDrawer(t.x, t.lineY, t.text); });
+    if (damage) {
+        CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+        damage->Draw(true, [font](const CBtlTM_DamageDisp::Text& t) {
+            if (g_textDrawer) g_textDrawer(t.x, t.lineY, t.text);
+            else if (font != nullptr) font->DrawText(nullptr, t.x, t.lineY, t.text.c_str(), 0xFFFFFFFFu, kStatusLayer);
+        });
+    }
     if (inputHistory) inputHistory->Draw();
+}
+
+void SetTrainingStatusTexts(TrainingTextSource source) { g_statusTexts = std::move(source); }
+
+void DrawDummyStatus()
+{
+    const CBattleCockpit* cockpit = GetBattleCockpit();
+    if (cockpit == nullptr || !cockpit->active) return;
+    const DUMMY_STATUS_LINE line = BuildDummyStatusLine(StatusText);
+    if (!line.shown) return;
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font == nullptr) return;
+    font->DrawText(nullptr, 485, kStatusY, line.left.c_str(), 0xFFFFFFFFu, kStatusLayer);
+    if (!line.right.empty()) font->DrawTextRightAligned(nullptr, 805, kStatusY, line.right.c_str(), 0xFFFFFFFFu, kStatusLayer);
+}
+
+void TrainingHudStep(bool logic, bool draw, bool drawPanels)
+{
+    const CBattleWorld& w = Battle();
+    const bool mission = w.status.battleMode == 5;
+    if (!mission && !IsTrainingBattle(w)) return;
+    const bool undecided = TrainingMenuUndecided();
+    if (logic) g_training.UpdateDisplays(drawPanels, undecided);
+    if (!draw) return;
+    g_training.DrawDisplays();
+    if (!mission && !undecided) DrawDummyStatus();
 }
 
 void RequestDamagePanelClear()

@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/training/btlinputhistory.h"
 #include "code/btlfunc/training/btltmdamage.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
 
 struct D3DTEX_ST;
 
@@ -44,6 +45,15 @@ DAMAGE_PANEL_SOURCE LocalDamageSummary();
 // Where the panels' texts go (the HUD installs it; nothing is drawn without one).
 using TrainingTextDrawer = std::function<void(int32_t x, int32_t y, const std::string& text)>;
 void SetTrainingTextDrawer(TrainingTextDrawer drawer);
+
+// The training part of the battle's HUD step: in training battles the displays' update (logic
+// frames) and drawing (drawn frames), then the dummy status line while no menu is undecided; in
+// mission battles the displays only.
+void TrainingHudStep(bool logic, bool draw, bool drawPanels);
+// The status line's texts: kind 0 a system message row, kind 1 a system string. The default reads
+// the system message table and has no strings; the battle scene installs the strings.
+void SetTrainingStatusTexts(TrainingTextSource source);
+void DrawDummyStatus();
 
 // Requests the clear of the damage panel once the running combo ends.
 void RequestDamagePanelClear();

@@ -1,0 +1,209 @@
+// The training menu's drawing: the page window with its title, page hints and dots, the visible
+// rows with their values (lists, gauges, numbers, recovery moves and dummy slots), the scroll bar,
+// the key-guide and help lines, the choice window and the dim behind everything. Plain shapes and
+// the battle's bitmap font.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+constexpr int32_t kRowTop = 150;
+constexpr int32_t kRowHeight = 36;
+constexpr uint32_t kGrey = 0x646464u;
+
+uint32_t WithAlpha(uint32_t rgb, int32_t alpha) { return (rgb & 0xFFFFFFu) | (uint32_t(std::clamp(alpha, 0, 255)) << 24); }
+
+// White modulated by the row's colour (a row without one stays white).
+uint32_t RowColour(const CSceneDlgItem& row, int32_t alpha)
+{
+    const uint32_t rgb = row.colour < 0 ? 0xFFFFFFu : uint32_t(row.colour) & 0xFFFFFFu;
+    return WithAlpha(rgb, alpha);
+}
+
+CBMFont* Font() { return GetBMFont(GetBMFontCurrentSlot()); }
+
+void Text(int32_t x, int32_t y, const std::string& text, uint32_t colour, int32_t layer)
+{
+    if (CBMFont* f = Font()) f->DrawText(nullptr, x, y, text.c_str(), colour, layer);
+}
+void TextCentred(int32_t x, int32_t y, const std::string& text, uint32_t colour, int32_t layer)
+{
+    if (CBMFont* f = Font()) f->DrawTextCentered(nullptr, x, y, text.c_str(), colour, layer);
+}
+
+std::string ChildText(const CSceneDlgItem& row)
+{
+    if (row.selection < 0 || row.selection >= int32_t(row.children.size())) return {};
+    const CSceneDlgItem& c = *row.children[size_t(row.selection)];
+    return c.text ? c.text.get() : "";
+}
+
+void TickBox(int32_t x, int32_t y, bool on, int32_t alpha, int32_t layer)
+{
+    DrawColorRectSolid(nullptr, x, y + 6, 20, 20, WithAlpha(0xFFFFFF, alpha), layer, false);
+    DrawColorRectSolid(nullptr, x + 2, y + 8, 16, 16, WithAlpha(0x202020, alpha), layer + 1, false);
+    if (on) DrawColorRectSolid(nullptr, x + 5, y + 11, 10, 10, WithAlpha(0xE1E17D, alpha), layer + 1, false);
+}
+
+void Bar(int32_t x, int32_t y, int32_t width, int32_t height, int32_t filled, uint32_t fill, int32_t alpha, int32_t layer)
+{
+    DrawColorRectSolid(nullptr, x - 2, y - 2, width + 4, height + 4, WithAlpha(kGrey, alpha), layer, false);
+    if (filled > 0) DrawColorRectSolid(nullptr, x, y, std::min(filled, width), height, WithAlpha(fill, alpha), layer + 1, false);
+}
+
+// The choice window: a box with its title and the visible entries, the cursor entry lit.
+void DrawChoiceWindow(int32_t layer)
+{
+    const CHOICE_WINDOW& cw = ChoiceWindow();
+    if (!cw.open) return;
+    const int32_t alpha = std::max(cw.alpha, 1);
+    DrawColorRectSolid(nullptr, 440, 110, 400, 520, WithAlpha(0x101018, alpha * 230 / 255), layer, false);
+    TextCentred(640, 124, cw.title, WithAlpha(0xFFFFFF, alpha), layer + 1);
+    for (const CHOICE_WINDOW_ROW& r : ChoiceWindowRows()) {
+        if (r.index < 0 || r.index >= int32_t(cw.entries.size())) continue;
+        if (r.cursor) DrawColorRectSolid(nullptr, 452, r.y - 4, 376, 30, WithAlpha(0x3C5A96, alpha), layer + 1, false);
+        const uint32_t colour = r.index == cw.defaultIndex ? 0xE1E17D : 0xFFFFFF;
+        TextCentred(640, r.y, cw.entries[size_t(r.index)], WithAlpha(colour, alpha), layer + 2);
+    }
+}
+
+}  // namespace
+
+void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const
+{
+    TRAINING_SETTING& set = GetTrainingSetting();
+    const bool disabled = const_cast<CTrainingMenuCS&>(values).IsRowDisabled(row.id);
+    const int32_t alpha = menuAlpha * (disabled ? 165 : 255) / 255;
+    if (cursor) DrawColorRectSolid(nullptr, 236, y - 4, 952, kRowHeight - 4, WithAlpha(0x3C5A96, menuAlpha * 200 / 255), layer, false);
+    const std::string label = row.text ? row.text.get() : "";
+    Text(row.valueKind == 3 ? 250 : 274, y, label, RowColour(row, alpha), layer + 1);
+    const int32_t options = row.GetOptionCount();
+    if (row.valueKind == 1) {
+        const bool changed = battle_ != nullptr && row.GetValue() != TrainingRowDefault(row.id, *battle_);
+        const uint32_t word = changed && values.rows.colours[0] >= 0 ? uint32_t(values.rows.colours[0]) : 0xFFFFFFu;
+        TextCentred(904, y, ChildText(row), WithAlpha(word, alpha), layer + 1);
+        if (options > 1) {
+            TextCentred(720, y, "<", WithAlpha(0xFFFFFF, alpha), layer + 1);
+            TextCentred(1088, y, ">", WithAlpha(0xFFFFFF, alpha), layer + 1);
+            const int32_t segment = std::max(8, 320 / options);
+            const int32_t left = 904 - segment * options / 2;
+            for (int32_t i = 0; i < options; ++i) {
+                uint32_t colour = kGrey;
+                if (i == row.selection) colour = values.rows.colours[2] >= 0 ? uint32_t(values.rows.colours[2]) : 0xFFFFFFu;
+                DrawColorRectSolid(nullptr, left + i * segment, y + 26, segment - 1, 3, WithAlpha(colour, alpha), layer + 1, false);
+            }
+        }
+    } else if (row.valueKind == 2) {
+        const int32_t level = std::max(0, row.GetValue());
+        const int32_t maximum = std::max(1, row.maximum);
+        Bar(784, y + 2, 240, 20, std::min(240, level * 240 / maximum), 0xE1E17D, alpha, layer + 1);
+        TextCentred(904, y, ChildText(row), WithAlpha(0xFFFFFF, alpha), layer + 3);
+    } else if (row.valueKind == 3) {
+        const int32_t maximum = std::max(1, row.maximum);
+        Bar(760, y, 240, 24, std::min(240, row.selection * 240 / maximum), 0xE1E17D, alpha, layer + 1);
+        TextCentred(880, y, std::to_string(row.selection), WithAlpha(0xFFFFFF, alpha), layer + 3);
+    } else if (row.valueKind == 0) {
+        DrawColorRectSolid(nullptr, 74, y + kRowHeight - 6, 1000, 1, WithAlpha(kGrey, alpha), layer + 1, false);
+    }
+    char text[32];
+    if (row.id >= 30 && row.id <= 34) {
+        const size_t k = size_t(row.id - 30);
+        std::snprintf(text, sizeof text, "(%2dF)", set.words[TRAINING_SETTING::kRecoveryDelays + k]);
+        Text(1104, y, text, WithAlpha(0xFFFFFF, alpha), layer + 1);
+        TickBox(242, y, set.words[TRAINING_SETTING::kRecoveryEnables + k] != 0, alpha, layer + 1);
+    } else if (row.id >= 72 && row.id <= 81) {
+        const int32_t frames = DummyRecorderSlotFrames(row.id - 72);
+        if (frames > 0) std::snprintf(text, sizeof text, "%4dF", frames);
+        TextCentred(904, y, frames > 0 ? std::string(text) : values.rows.emptySlotText, WithAlpha(0xFFFFFF, alpha), layer + 1);
+        TickBox(242, y, set.words[TRAINING_SETTING::kPlaybackEnables + size_t(row.id - 72)] != 0, alpha, layer + 1);
+    }
+}
+
+void CBtlTrainingMenu::Draw() const
+{
+    DrawChoiceWindow(layer + 4);
+    // The confirmation window: the question, then accept and cancel.
+    if (confirmWindow >= 0) {
+        DrawColorRectSolid(nullptr, 400, 270, 480, 170, WithAlpha(0x101018, 235), layer + 4, false);
+        TextCentred(640, 292, String(confirmWindow), WithAlpha(0xFFFFFF, 255), layer + 5);
+        for (int32_t i = 0; i < 2; ++i) {
+            const int32_t y = 344 + 40 * i;
+            if (i == confirmCursor) DrawColorRectSolid(nullptr, 520, y - 4, 240, 32, WithAlpha(0x3C5A96, 255), layer + 5, false);
+            TextCentred(640, y, String(i == 0 ? 2 : 3), WithAlpha(0xFFFFFF, 255), layer + 6);  // ACCEPT, CANCEL
+        }
+    }
+    // Viewing the battle: how to go back, blinking.
+    if (viewing) {
+        const int32_t h = (blink * 4) % 1020, l = h % 255;
+        const int32_t alpha = h < 255 ? 255 - l : h < 510 ? 0 : h < 765 ? l : 255;
+        TextCentred(640, 630, String(21) + "  /  " + String(23), WithAlpha(0xFFFFFF, alpha), layer + 1);  // RET_BATTLE, RET_MENU
+    } else if (state == kOpen && menuAlpha > 0 && confirmWindow < 0) {
+        // The key guide of the cursor row.
+        const CSceneDlgItem* row = CursorRow();
+        const int32_t id = row ? row->id : -1;
+        std::string guide = String(9);  // SELECT
+        if (row && row->GetOptionCount() >= 2) guide += "  " + String(10);  // CHANGE
+        if (id >= 30 && id <= 34) {
+            guide += "  " + String(88) + "  " + String(87) + "  " + String(89);
+        } else if (id >= 72 && id <= 81) {
+            guide += "  " + String(90);
+            if (DummyRecorderSlotFrames(id - 72) > 0) guide += "  " + String(91) + "  " + String(89);
+        } else if (row && (row->valueKind == 1 || row->valueKind == 2)) {
+            guide += "  " + String(87);
+        }
+        guide += "  " + String(21) + "  " + String(22);  // RET_BATTLE, ERASE_MENU
+        TextCentred(640, 686, guide, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+    }
+    if (loaded_ && state != kOpening && menuAlpha > 0 && !values.rows.titles.empty()) {
+        const int32_t page = Page();
+        // The window grows from the middle with the menu's alpha.
+        const int32_t h = 646 * menuAlpha / 255;
+        DrawColorRectSolid(nullptr, 0, 360 - h / 2, 1280, h, WithAlpha(0x000000, menuAlpha * 0xC0 / 255), layer, false);
+        const int32_t titleIndex = std::clamp(values.page, 0, int32_t(values.rows.titles.size()) - 1);
+        if (const CSceneDlgItem* title = values.rows.pages[size_t(page)].At(values.rows.titles[size_t(titleIndex)])) {
+            TextCentred(640, 96, title->text ? title->text.get() : "", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+        }
+        TextCentred(802, 92, "R1", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+        TextCentred(430, 92, "L1", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+        const int32_t dots = int32_t(values.rows.titles.size());
+        const int32_t first = 640 - (dots - 1) * 24 / 2 - 8;
+        for (int32_t i = 0; i < dots; ++i) {
+            const uint32_t colour = i == titleIndex ? 0xFFFFFF : kGrey;
+            DrawColorRectSolid(nullptr, first + 24 * i, 118, 16, 16, WithAlpha(colour, menuAlpha), layer + 1, false);
+        }
+        const auto& visible = values.rows.visible[size_t(page)];
+        const int32_t count = int32_t(visible.size());
+        for (int32_t i = 0; i < kShownRows && values.scroll + i < count; ++i) {
+            const int32_t index = values.scroll + i;
+            if (const CSceneDlgItem* row = values.rows.pages[size_t(page)].At(visible[size_t(index)]))
+                DrawRow(*row, kRowTop + kRowHeight * i, index == values.cursor);
+        }
+        if (count > kShownRows) {
+            const int32_t track = kShownRows * kRowHeight;
+            const int32_t thumb = std::max(16, track * kShownRows / count);
+            const int32_t at = (track - thumb) * values.scroll / std::max(1, count - kShownRows);
+            DrawColorRectSolid(nullptr, 1240, kRowTop, 8, track, WithAlpha(kGrey, menuAlpha), layer + 1, false);
+            DrawColorRectSolid(nullptr, 1240, kRowTop + at, 8, thumb, WithAlpha(0xFFFFFF, menuAlpha), layer + 2, false);
+        }
+        // The help line of the cursor row (or of its chosen value when that has one).
+        if (const CSceneDlgItem* row = CursorRow()) {
+            const CSceneDlgItem* child = row->selection >= 0 && row->selection < int32_t(row->children.size())
+                                             ? row->children[size_t(row->selection)].get()
+                                             : nullptr;
+            const char* help = child && child->subText && *child->subText.get() ? child->subText.get()
+                               : row->subText                                   ? row->subText.get()
+                                                                                : "";
+            Text(196, 612, help, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+        }
+    }
+    const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;
+    if (dim > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(dim) << 24, layer - 1, false);
+}

@@ -1,0 +1,229 @@
+// Training from the first frame, through the real scene switch, loaders and battle, with scripted
+// pads: main menu, the practice group's free training, pad and character select, the versus
+// screen, the training battle; the pause button opens the training menu, a changed setting is
+// stored when it closes and acts in the battle; the dummy records the player's inputs and plays
+// them back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/btlfunc/training/btltrainingdummy.h"
+#include "code/btlfunc/training/btltrainingmode.h"
+#include "code/main/charaselect_scenario_fixture.h"
+#include "code/replay/dummyrecorder.h"
+#include "code/savedata/trainingsetting.h"
+#include "code/scene/battleintro.h"
+#include "code/scene/matchprep.h"
+#include "code/scene/vsscreen.h"
+#include "code/scene_sub/bgselect.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "tools/sample_matchprep.h"
+#include "tools/sample_stage.h"
+#include "tools/sample_training.h"
+#include "tools/sample_vsscreen.h"
+
+namespace {
+
+class TrainingScenario : public CharaSelectScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        CharaSelectScenario::AddScenarioSampleData(data);
+        AddStageSampleData(data);
+        AddMatchPrepSampleData(data);
+        AddVsScreenSampleData(data);
+        AddTrainingSampleData(data);
+    }
+    void SetUp() override
+    {
+        // The main menu's state outlives a scenario: a menu left choosing must not count as loaded.
+        CMainMenuCS::Instance().state = 0;
+        CharaSelectScenario::SetUp();
+        // Training's settings, recordings and keys are the program's: each run starts afresh.
+        GetTrainingSettingStore() = TrainingSettingStore{};
+        GetTrainingSetting().SetDefaults();
+        GetDummyRecorderStore() = DUMMY_RECORDER_STORE{};
+        DummyRecorderInit();
+        TrainingKeys() = TRAINING_KEY_STATE{};
+    }
+    void TearDown() override
+    {
+        if (drawList_) ShutdownDefaultDrawList();
+        CloseTrainingMenu();
+        TeardownVsScreen();
+        ReleaseBattle(1, 0);
+        ReleaseMatchSlots();
+        CharaSelectScenario::TearDown();
+    }
+
+    void FrameDrawn() override
+    {
+        // The training menu's page window: full width, 646 high, centred on y 360.
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            const SCREEN_VERTEX* v = p->screen;
+            const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+            const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+            if (left == 0.0f && right == 1280.0f && top == 37.0f && bottom == 683.0f) pageWindowDrawn_ = true;
+
+        }
+    }
+
+    // Free training to the battle: the player's character and the dummy's, the stage; the versus
+    // screen loads the battle; the round starts.
+    void EnterTrainingBattle()
+    {
+        EnterTrainingSelect();
+        for (int round = 0; round < 8 && GetSceneState().sceneId == kSceneCharaSelectId; ++round) {
+            PressOn(0, host::kPadA);
+            for (int i = 0; i < 20; ++i) Step();
+            if (GetBgSelect().state == 3) PressOn(0, host::kPadA);
+        }
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+        CBattleWorld& w = Battle();
+        EXPECT_EQ(w.status.battleMode, 3);
+        ASSERT_TRUE(RunUntil([] { return RoundIntroState() != 0; }, 3000)) << "the round opens with its intro";
+        ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
+        EXPECT_EQ(w.status.localSide, 0);
+        EXPECT_EQ(w.Player(1).controlByte, 1) << "the dummy";
+    }
+
+    bool pageWindowDrawn_ = false;
+    bool drawList_ = false;
+
+    // Main menu: down to the practice group, into it, free training; one pad on the left.
+    void EnterTrainingSelect()
+    {
+        EnterMainMenuFromBoot();
+        for (int i = 0; i < 6; ++i) Step();
+        for (int i = 0; i < 3; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 6; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 3);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().cursor == 300; }, 100));
+        for (int i = 0; i < 6; ++i) Step();
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 300);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+        Step({host::kPadLeft});
+        Step();
+        Step({host::kPadA});
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+        ASSERT_EQ(GetPlayModeState().playType, 3);
+        ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+    }
+};
+
+TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
+{
+    EnterTrainingBattle();
+    CBattleWorld& w = Battle();
+    // The displays run: the damage panel shows its frame in the cockpit.
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(TrainingMode().panels.damage);
+    ASSERT_TRUE(TrainingMode().damage);
+    EXPECT_EQ(TrainingMode().damage->visible, 1);
+
+    // The pause button opens the training menu over the halted battle; the displays hide. From
+    // here the frames' drawing is kept to look at.
+    InitDefaultDrawList();
+    drawList_ = true;
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    EXPECT_EQ(w.g.BattleHalted, 1);
+    const uint32_t frozen = w.status.fightFrames;
+    for (int i = 0; i < 12; ++i) Step();
+    EXPECT_EQ(w.status.fightFrames, frozen) << "nothing moves while the menu is open";
+    EXPECT_EQ(TrainingMode().hidden, 1);
+    EXPECT_TRUE(pageWindowDrawn_) << "the page window is drawn";
+
+    // The displays page: L1 wraps to the last page; down to the damage display; right turns it off.
+    CBtlTrainingMenu& menu = *TrainingMenuSlot();
+    Press(host::kPadLeftShoulder, 0);
+    ASSERT_NE(menu.values.rows.pages[size_t(menu.values.rows.titlePages[size_t(menu.values.page)])].FindById(67), nullptr)
+        << "the last page holds the displays";
+    for (int i = 0; i < 20 && (menu.CursorRow() == nullptr || menu.CursorRow()->id != 67); ++i) Press(host::kPadDown);
+    ASSERT_EQ(menu.CursorRow()->id, 67);
+    Press(host::kPadRight);
+    EXPECT_EQ(menu.CursorRow()->GetValue(), 0);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kDamageDisplay], 1) << "stored only when the menu closes";
+
+    // Cancel closes it; the setting is stored, the battle runs on without the damage panel.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kDamageDisplay], 0);
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(w.g.BattleHalted, 0);
+    EXPECT_GT(w.status.fightFrames, frozen);
+    EXPECT_EQ(TrainingMode().hidden, 0);
+    EXPECT_EQ(TrainingMode().damage->visible, 0);
+    EXPECT_FALSE(TrainingMode().panels.damage);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
+}
+
+TEST_F(TrainingScenario, TheDummyRecordsThePlayersInputsAndPlaysThemBack)
+{
+    EnterTrainingBattle();
+    CBattleWorld& w = Battle();
+    const DUMMY_RECORDER& rec = GetDummyRecorder();
+    for (int i = 0; i < 3; ++i) Step();  // the round start's key latch lets go
+
+    // Holding the record key: standby, then after 30 frames the recording; the player's pad now
+    // steers the dummy and the player's own fighter stands.
+    std::vector<uint32_t> recorded;
+    for (int i = 0; i < 40; ++i) {
+        Step({host::kPadRightThumb});
+        if (i == 5) EXPECT_EQ(TrainingKeys().recordKeyState, TRAINING_KEY_STATE::kStandby);
+        if (rec.state == DUMMY_RECORDER::kRecording) recorded.push_back(w.Player(1).input.current);
+    }
+    ASSERT_EQ(rec.state, DUMMY_RECORDER::kRecording);
+    EXPECT_EQ(w.Player(1).controlByte, 0);
+    EXPECT_EQ(w.Player(0).controlByte, 1);
+    const DUMMY_STATUS_LINE line = BuildDummyStatusLine([](int, int32_t) { return std::string(); });
+    EXPECT_TRUE(line.shown);
+    EXPECT_EQ(line.left, "[1]") << "slot 1 (the message row itself is not in the sample table)";
+    // Left (forward for the dummy on the right), a punch, down.
+    for (int i = 0; i < 120; ++i) {
+        const uint16_t b = i < 40 ? host::kPadLeft : i < 60 ? 0 : i < 64 ? host::kPadA : i < 100 ? host::kPadDown : 0;
+        Step({b});
+        recorded.push_back(w.Player(1).input.current);
+    }
+    EXPECT_EQ(recorded[recorded.size() - 100], 0x06000000u) << "the stick as the dummy sees it: forward";
+
+    // A tap stops it: the recording has its length, the dummy is the computer's again.
+    Press(host::kPadRightThumb);
+    EXPECT_EQ(rec.state, DUMMY_RECORDER::kOff);
+    const int32_t length = DummyRecorderSlotFrames(0);
+    EXPECT_GE(length, int32_t(recorded.size()));
+    EXPECT_LE(length, int32_t(recorded.size()) + 3);
+    EXPECT_EQ(w.Player(1).controlByte, 1);
+    EXPECT_EQ(w.Player(0).controlByte, 0);
+
+    // The play key: the dummy plays the recording back, frame for frame.
+    std::vector<uint32_t> played;
+    for (uint16_t b : {uint16_t(host::kPadLeftThumb), uint16_t(0)}) {
+        Step({b});
+        if (rec.state == DUMMY_RECORDER::kPlayback) played.push_back(w.Player(1).input.current);
+    }
+    ASSERT_EQ(rec.state, DUMMY_RECORDER::kPlayback);
+    EXPECT_EQ(rec.playLength, length);
+    while (played.size() < recorded.size()) {
+        Step();
+        played.push_back(w.Player(1).input.current);
+    }
+    EXPECT_EQ(played, recorded);
+    EXPECT_EQ(w.Player(0).controlByte, 0) << "the player keeps the own fighter during playback";
+}
+
+}  // namespace
