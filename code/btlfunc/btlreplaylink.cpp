@@ -18,11 +18,8 @@ constexpr size_t kCarriedInfoBytes = kReplayInfoWords * 4;
 
 class CBattleReplayLink final : public IReplayBattleLink {
 public:
-    bool FightRunning() override
-    {
-        const CBattleWorld* w = CurrentBattle();
-        return w && w->g.SequencerState > 1;
-    }
+    // The running program's battle is the one Battle() answers (no scope is set around it).
+    bool FightRunning() override { return Battle().g.SequencerState > 1; }
     // The carried information is the first 1,024 bytes of the side's big-endian record image.
     void ReadSideInfo(int side, std::array<uint32_t, kReplayInfoWords>& out) override
     {
@@ -83,14 +80,14 @@ public:
     // with command 200: the battle scene then sets the round up from the replay's current block.
     void RequestRoundRestart() override
     {
-        if (CurrentBattle() != nullptr) Battle().g.BattleEndCommand = 200;
+        Battle().g.BattleEndCommand = 200;
     }
     void RequestRoundSetup() override { RequestRoundRestart(); }
     // A taken-over side's slots take the pad once the replay has reached the takeover's frame.
     bool SlotHandedOver(int slot) override
     {
         const REPLAY_TAKEOVER& t = GetReplayTakeover();
-        return t.active && !t.ready && CurrentBattle() != nullptr && Battle().Player(slot).side == t.side;
+        return t.active && !t.ready && Battle().Player(slot).side == t.side;
     }
     void ClearComputerInputs() override
     {

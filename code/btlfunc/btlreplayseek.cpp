@@ -155,10 +155,10 @@ void CReplaySeekControl::SetFastForward(bool on)
 
 int32_t CReplaySeekControl::IsPlaybackBlocked() const
 {
-    const CBattleWorld* w = CurrentBattle();
-    if (w == nullptr) return 1;
-    if (w->g.PauseFlag) return -1;
-    if (w->g.NetworkStop || w->g.BattleStartRequest || !GetReplayControl().IsFightRunning()) return 1;
+    // The battle Battle() answers: the running program sets no battle scope around its battle.
+    const CBattleWorld& w = Battle();
+    if (w.g.PauseFlag) return -1;
+    if (w.g.NetworkStop || w.g.BattleStartRequest || !GetReplayControl().IsFightRunning()) return 1;
     return 0;
 }
 
@@ -170,7 +170,7 @@ bool CReplaySeekControl::IsFastFrame() const
 
 void CReplaySeekControl::Tick()
 {
-    if (!GetReplayControl().IsPlaying() || CurrentBattle() == nullptr || Battle().g.PauseFlag) return;
+    if (!GetReplayControl().IsPlaying() || Battle().g.PauseFlag) return;
     restored = 0;
     const bool blocked = IsPlaybackBlocked() != 0;
     if (!g_takeover.active) {
@@ -251,7 +251,7 @@ void StartTakeover()
     if (t.active) return;
     CReplaySeekControl& seek = GetReplaySeekControl();
     t.active = 1;
-    t.sideWasComputer = CurrentBattle() != nullptr && Battle().Player(t.side & 1).controlByte != 0 ? 1 : 0;
+    t.sideWasComputer = Battle().Player(t.side & 1).controlByte != 0 ? 1 : 0;
     seek.pauseState = CReplaySeekControl::kPlaying;
     seek.stepForward = 0;
     seek.slowMotion = seek.fastForward = 0;
@@ -287,7 +287,7 @@ void UpdateTakeover()
     if (!t.active || !t.ready || seek.seekTarget != -1 || seek.frameCounter < t.startFrame) return;
     t.ready = 0;
     // From here the pad drives the side, also one the computer played.
-    if (CurrentBattle() != nullptr) Battle().Player(t.side & 1).controlByte = 0;
+    Battle().Player(t.side & 1).controlByte = 0;
 }
 
 // ---- playback input --------------------------------------------------------------------------------
