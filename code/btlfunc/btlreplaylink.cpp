@@ -19,7 +19,10 @@ constexpr size_t kCarriedInfoBytes = kReplayInfoWords * 4;
 class CBattleReplayLink final : public IReplayBattleLink {
 public:
     // The running program's battle is the one Battle() answers (no scope is set around it).
-    bool FightRunning() override { return Battle().g.SequencerState > 1; }
+    // Between a round's hand-over and the next round's creation the replay already names the
+    // next round's block: those frames are no part of any round's inputs.
+    bool FightRunning() override { return Battle().g.SequencerState > 1 && !betweenRounds; }
+    bool betweenRounds = false;
     // The carried information is the first 1,024 bytes of the side's big-endian record image.
     void ReadSideInfo(int side, std::array<uint32_t, kReplayInfoWords>& out) override
     {
@@ -121,6 +124,7 @@ CReplayControl& BattleReplayControl()
 
 void ReplayRoundCreated()
 {
+    g_link.betweenRounds = false;
     CReplayControl& control = BattleReplayControl();
     control.OnRoundInit();
     control.OnRoundStart();
@@ -129,6 +133,11 @@ void ReplayRoundCreated()
     GetReplayTakeover() = REPLAY_TAKEOVER{};
 }
 
-bool ReplayNextRound() { return BattleReplayControl().NextBlock() != 0; }
+bool ReplayNextRound()
+{
+    const bool next = BattleReplayControl().NextBlock() != 0;
+    g_link.betweenRounds = next;
+    return next;
+}
 
 void ReplayMatchEnded(int32_t winner) { BattleReplayControl().RecordWinner(winner); }

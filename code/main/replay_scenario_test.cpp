@@ -44,7 +44,7 @@ protected:
         MatchScenario::TearDown();
     }
 
-    // One pass over a match: what each fight frame of each round shows, by round and fight frame
+    // One pass over a match: what each frame the fight advanced shows, by round and fight frame
     // counted from the match's first frame: both fighters' input words, places and health.
     struct MatchPass {
         bool started = false;
@@ -54,7 +54,7 @@ protected:
         void Keep()
         {
             CBattleWorld& w = Battle();
-            if (GetSceneState().sceneId != kSceneBattle || w.g.BattleCreated == 0 || !BattleReplayControl().IsFightRunning()) return;
+            if (GetSceneState().sceneId != kSceneBattle || !BattleReplayControl().IsFightRunning() || w.status.frameAdvanced == 0) return;
             if (!started) {
                 firstFrame = w.status.fightFrames;
                 started = true;
@@ -115,12 +115,16 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     // The match: pad 0 walks, jumps and attacks in a fixed pattern until the match is decided.
     MatchPass recorded;
     for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
-        Step({kPattern[(i / 9) % 8], kPattern[(i / 7 + 3) % 8]});
+        // The pads rest while a round opens (a press there shortens the opening, which the
+        // replay does not hold).
+        if (RoundIntroState() == 0) Step({kPattern[(i / 9) % 8], kPattern[(i / 7 + 3) % 8]});
+        else Step();
         recorded.Keep();
     }
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     ASSERT_GT(recorded.frames.size(), 1000u);
     const CReplayFile& replay = BattleReplayControl().replay;
+
     ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
     EXPECT_GT(replay.Blocks()[0].streams[0].elements.size(), 100u) << "the pad's changes are recorded";
 
@@ -216,6 +220,24 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     EXPECT_EQ(seek.frameCounter, 601) << "right steps one frame";
     Press(host::kPadA);
     EXPECT_FALSE(seek.Paused());
+    for (int i = 0; i < 5; ++i) Step();
+
+    // L1: slow motion, a battle frame every second frame; R1: fast forward, four battle frames
+    // for every frame shown.
+    Press(host::kPadLeftShoulder);
+    ASSERT_TRUE(seek.slowMotion);
+    int32_t before = seek.frameCounter;
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(seek.frameCounter - before, 10);
+    Press(host::kPadRightShoulder);
+    EXPECT_FALSE(seek.slowMotion) << "slow and fast are never on together";
+    ASSERT_TRUE(seek.fastForward);
+    Step();
+    before = seek.frameCounter;
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(seek.frameCounter - before, 80);
+    Press(host::kPadRightShoulder);
+    EXPECT_FALSE(seek.fastForward);
     for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
         Step();
         played.Keep();
