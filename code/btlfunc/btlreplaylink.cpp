@@ -18,11 +18,11 @@ constexpr size_t kCarriedInfoBytes = kReplayInfoWords * 4;
 
 class CBattleReplayLink final : public IReplayBattleLink {
 public:
-    bool FightRunning() override
-    {
-        const CBattleWorld* w = CurrentBattle();
-        return w && w->g.SequencerState > 1;
-    }
+    // The running program's battle is the one Battle() answers (no scope is set around it).
+    // Between a round's hand-over and the next round's creation the replay already names the
+    // next round's block: those frames are no part of any round's inputs.
+    bool FightRunning() override { return Battle().g.SequencerState > 1 && !betweenRounds; }
+    bool betweenRounds = false;
     // The carried information is the first 1,024 bytes of the side's big-endian record image.
     void ReadSideInfo(int side, std::array<uint32_t, kReplayInfoWords>& out) override
     {
@@ -83,14 +83,14 @@ public:
     // with command 200: the battle scene then sets the round up from the replay's current block.
     void RequestRoundRestart() override
     {
-        if (CurrentBattle() != nullptr) Battle().g.BattleEndCommand = 200;
+        Battle().g.BattleEndCommand = 200;
     }
     void RequestRoundSetup() override { RequestRoundRestart(); }
     // A taken-over side's slots take the pad once the replay has reached the takeover's frame.
     bool SlotHandedOver(int slot) override
     {
         const REPLAY_TAKEOVER& t = GetReplayTakeover();
-        return t.active && !t.ready && CurrentBattle() != nullptr && Battle().Player(slot).side == t.side;
+        return t.active && !t.ready && Battle().Player(slot).side == t.side;
     }
     void ClearComputerInputs() override
     {
@@ -124,6 +124,7 @@ CReplayControl& BattleReplayControl()
 
 void ReplayRoundCreated()
 {
+    g_link.betweenRounds = false;
     CReplayControl& control = BattleReplayControl();
     control.OnRoundInit();
     control.OnRoundStart();
@@ -132,6 +133,11 @@ void ReplayRoundCreated()
     GetReplayTakeover() = REPLAY_TAKEOVER{};
 }
 
-bool ReplayNextRound() { return BattleReplayControl().NextBlock() != 0; }
+bool ReplayNextRound()
+{
+    const bool next = BattleReplayControl().NextBlock() != 0;
+    g_link.betweenRounds = next;
+    return next;
+}
 
 void ReplayMatchEnded(int32_t winner) { BattleReplayControl().RecordWinner(winner); }

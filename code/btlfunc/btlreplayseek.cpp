@@ -7,6 +7,8 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -72,6 +74,8 @@ void CReplaySeekControl::Reset()
     previousFrame = REPLAY_SEEK_SNAPSHOT{};
     capturing = restored = slowMotion = fastForward = 0;
     storeRequest = 0;
+    slowAccumulator = 0;
+    extraFrame = 0;
     currentCursors_ = {};
 }
 
@@ -155,10 +159,10 @@ void CReplaySeekControl::SetFastForward(bool on)
 
 int32_t CReplaySeekControl::IsPlaybackBlocked() const
 {
-    const CBattleWorld* w = CurrentBattle();
-    if (w == nullptr) return 1;
-    if (w->g.PauseFlag) return -1;
-    if (w->g.NetworkStop || w->g.BattleStartRequest || !GetReplayControl().IsFightRunning()) return 1;
+    // The battle Battle() answers: the running program sets no battle scope around its battle.
+    const CBattleWorld& w = Battle();
+    if (w.g.PauseFlag) return -1;
+    if (w.g.NetworkStop || w.g.BattleStartRequest || !GetReplayControl().IsFightRunning()) return 1;
     return 0;
 }
 
@@ -170,7 +174,7 @@ bool CReplaySeekControl::IsFastFrame() const
 
 void CReplaySeekControl::Tick()
 {
-    if (!GetReplayControl().IsPlaying() || CurrentBattle() == nullptr || Battle().g.PauseFlag) return;
+    if (!GetReplayControl().IsPlaying() || Battle().g.PauseFlag) return;
     restored = 0;
     const bool blocked = IsPlaybackBlocked() != 0;
     if (!g_takeover.active) {
@@ -251,7 +255,7 @@ void StartTakeover()
     if (t.active) return;
     CReplaySeekControl& seek = GetReplaySeekControl();
     t.active = 1;
-    t.sideWasComputer = CurrentBattle() != nullptr && Battle().Player(t.side & 1).controlByte != 0 ? 1 : 0;
+    t.sideWasComputer = Battle().Player(t.side & 1).controlByte != 0 ? 1 : 0;
     seek.pauseState = CReplaySeekControl::kPlaying;
     seek.stepForward = 0;
     seek.slowMotion = seek.fastForward = 0;
@@ -287,7 +291,7 @@ void UpdateTakeover()
     if (!t.active || !t.ready || seek.seekTarget != -1 || seek.frameCounter < t.startFrame) return;
     t.ready = 0;
     // From here the pad drives the side, also one the computer played.
-    if (CurrentBattle() != nullptr) Battle().Player(t.side & 1).controlByte = 0;
+    Battle().Player(t.side & 1).controlByte = 0;
 }
 
 // ---- playback input --------------------------------------------------------------------------------
@@ -316,13 +320,47 @@ REPLAY_PLAYBACK_BUTTONS ReadReplayPlaybackButtons()
     return b;
 }
 
+namespace {
+
+// The playback's input history follows both sides' players; it is shown unless a takeover runs,
+// and emptied when the playback controls did not run this frame.
+void FeedPlaybackInputHistory(bool controlsRan)
+{
+    auto* history = dynamic_cast<CBtlInputHistory*>(Control().InputDisplay());
+    if (history == nullptr) return;
+    for (int side = 0; side < 2; ++side) {
+        INPUT_HISTORY_SIDE& s = history->sides[size_t(side)];
+        s.player = GetActivePlayerOfSide(side);
+        s.mode = g_takeover.active ? INPUT_HISTORY_SIDE::kHidden : INPUT_HISTORY_SIDE::kShown;
+    }
+    history->Update();
+    if (!controlsRan) {
+        for (INPUT_HISTORY_SIDE& s : history->sides) s.Empty();
+    }
+}
+
+bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind);
+
+}  // namespace
+
 void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
+{
+    UpdateTakeover();
+    CReplayControl& control = Control();
+    control.controlDisplayCountdown = std::max(0, control.controlDisplayCountdown - 1);
+    if (control.InputDisplay() == nullptr) return;
+    FeedPlaybackInputHistory(RunPlaybackControls(in, replayKind));
+}
+
+namespace {
+
+// The viewer's buttons; false when the controls do not run (no playback, fight not running or a
+// takeover active).
+bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
 {
     CReplayControl& control = Control();
     CReplaySeekControl& seek = GetReplaySeekControl();
-    UpdateTakeover();
-    control.controlDisplayCountdown = std::max(0, control.controlDisplayCountdown - 1);
-    if (control.InputDisplay() == nullptr || !control.IsPlaying() || !control.IsFightRunning() || g_takeover.active) return;
+    if (!control.IsPlaying() || !control.IsFightRunning() || g_takeover.active) return false;
     if (in.inputDisplay) {
         control.inputDisplay ^= 1;
         if (replayKind == 0 || replayKind == 1) control.RememberInputDisplay();
@@ -331,7 +369,7 @@ void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replay
         control.guideDisplay ^= 1;
         if (replayKind == 0 || replayKind == 1) control.RememberGuide();
     }
-    if (seek.IsPlaybackBlocked() != 0 || seek.storeRequest != 0) return;
+    if (seek.IsPlaybackBlocked() != 0 || seek.storeRequest != 0) return true;
     if (!seek.Paused() && seek.fastForward) control.controlDisplayCountdown = kShowFrames;
     if (in.previousRound) {
         if (control.SeekRound(-1, false)) control.SkipRound(-1);
@@ -357,13 +395,31 @@ void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replay
         if (seek.Paused()) seek.StepForward();
         else seek.StepBackOrPause(0);
     }
+    return true;
 }
+
+}  // namespace
 
 void StepReplayPlayback()
 {
     if (!GetReplayControl().IsPlaying()) return;
-    UpdateReplayPlaybackInput(ReadReplayPlaybackButtons(), 0);
-    GetReplaySeekControl().Tick();
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    // The pads are read once per shown frame; the extra frames of fast forward only play on.
+    if (seek.extraFrame == 0) UpdateReplayPlaybackInput(ReadReplayPlaybackButtons(), 0);
+    seek.Tick();
+}
+
+bool ReplaySlowMotionHolds()
+{
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    if (!GetReplayControl().IsPlaying() || seek.slowMotion == 0 || seek.Paused()) {
+        seek.slowAccumulator = 0;
+        return false;
+    }
+    seek.slowAccumulator += 5;
+    if (seek.slowAccumulator < 10) return true;
+    seek.slowAccumulator -= 10;
+    return false;
 }
 
 // ---- overlay ---------------------------------------------------------------------------------------
@@ -420,4 +476,11 @@ void DrawReplayPlaybackOverlay()
         std::snprintf(text, sizeof text, "%02d:%02d", elapsed / 3600, elapsed / 60 % 60);
         font->DrawText(nullptr, kX + width, 560, text, 0xFFFFFFFFu, kOverlayLayer + 2);
     }
+}
+
+void DrawReplayInputHistory()
+{
+    const CReplayControl& control = GetReplayControl();
+    const auto* history = dynamic_cast<const CBtlInputHistory*>(control.InputDisplay());
+    if (history != nullptr && control.IsPlaying() && control.inputDisplay != 0 && !g_takeover.active) history->Draw();
 }

@@ -91,6 +91,10 @@ public:
     uint8_t slowMotion = 0;
     uint8_t fastForward = 0;
     int32_t storeRequest = 0;
+    // Slow motion's accumulator (5 per shown frame, a battle frame at 10) and the mark of a fast
+    // forward frame run after the shown one within the same display frame.
+    int32_t slowAccumulator = 0;
+    uint8_t extraFrame = 0;
 
 private:
     void Capture();
@@ -123,5 +127,9 @@ void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& buttons, int32_t r
 // The replay layer's per-frame step of the battle scene frame: the playback input and the seek
 // control.
 void StepReplayPlayback();
+// Slow motion, once per shown frame: true when the battle waits this frame.
+bool ReplaySlowMotionHolds();
 // The progress bar, the takeover texts and bars (texts through the drawer below).
 void DrawReplayPlaybackOverlay();
+// The input history while the viewer has it switched on and no takeover runs.
+void DrawReplayInputHistory();

@@ -5,86 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <string>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroutine.h"
-#include "code/btlbg/stagelist.h"
-#include "code/main/charaselect_scenario_fixture.h"
-#include "code/scene/afterbattlescene.h"
-#include "code/scene/endmenu/vsendmenu.h"
-#include "code/scene/battleintro.h"
-#include "code/scene/bootscene.h"
-#include "code/scene/mainmenu/devmodelist.h"
-#include "code/scene/title/titlescene.h"
-#include "code/scene/matchprep.h"
-#include "code/scene/vsscreen.h"
-#include "code/sceneproc/endscenes.h"
-#include "code/scene_sub/bgselect.h"
-#include "code/sqfunccpp/battlescript.h"
-#include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/gamelibrary/soundproc.h"
-#include "librariesandsdks/sqrat/sqrat.h"
-#include "tools/sample_matchprep.h"
-#include "tools/sample_stage.h"
-#include "tools/sample_vsscreen.h"
+#include "code/main/match_scenario_fixture.h"
 
 namespace {
-
-class MatchScenario : public CharaSelectScenario {
-protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override
-    {
-        CharaSelectScenario::AddScenarioSampleData(data);
-        AddStageSampleData(data);
-        AddMatchPrepSampleData(data);
-        AddVsScreenSampleData(data);
-    }
-    void TearDown() override
-    {
-        TeardownVsScreen();
-        ReleaseBattle(1, 0);
-        ReleaseMatchSlots();
-        CharaSelectScenario::TearDown();
-    }
-
-    // Versus the computer: the pad picks the sample fighter for both sides and the stage panel
-    // decides; the versus screen is requested.
-    void PickVersusTheComputer()
-    {
-        EnterVersusSelect(true);
-        PressOn(0, host::kPadA);
-        for (int i = 0; i < 10; ++i) Step();
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(0).subState == 7; }, 100));
-        ASSERT_TRUE(RunUntil([] { return GetCharaSelectSide(1).subState == 0; }, 20));
-        PressOn(0, host::kPadA);
-        for (int i = 0; i < 10; ++i) Step();
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
-        PressOn(0, host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
-        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-        EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
-    }
-
-    static std::string ShownText(const char* key)
-    {
-        Sqrat::Object shown = Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("VsScreenShown");
-        if (shown.IsNull()) return "<none>";
-        Sqrat::Object value = shown.GetSlot(key);
-        return value.IsNull() ? "<null>" : value.Cast<std::string>();
-    }
-    static int ShownInt(const char* key)
-    {
-        Sqrat::Object shown = Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("VsScreenShown");
-        return shown.IsNull() ? -1 : shown.GetSlot(key).Cast<int>();
-    }
-};
 
 TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
 {

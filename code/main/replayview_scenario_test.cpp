@@ -1,6 +1,10 @@
 // The replay browser from boot: the developer list's "REPLAY VIEW" opens the replay VS menu, whose
-// browser lists the sample replay folder the way a player sees it.
-#include "code/main/bootscenario_fixture.h"
+// browser lists the sample replay folder the way a player sees it; a chosen replay plays in the
+// battle.
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
+#include "code/main/match_scenario_fixture.h"
+#include "code/replay/replaycontrol.h"
 
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/sceneproc/endscenes.h"
@@ -11,12 +15,23 @@ namespace {
 
 constexpr int32_t kSceneReplayVsMenuId = 23;
 
-class ReplayViewScenario : public BootScenarioTest {
+class ReplayViewScenario : public MatchScenario {
 protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddReplayViewSampleData(data); }
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        MatchScenario::AddScenarioSampleData(data);
+        AddReplayViewSampleData(data);
+    }
+    void TearDown() override
+    {
+        GetReplaySeekControl().Reset();
+        BattleReplayControl().Init();
+        MatchScenario::TearDown();
+    }
     void SetUp() override
     {
-        BootScenarioTest::SetUp();
+        MatchScenario::SetUp();
+        BattleReplayControl().Init();
         // The program registers the end-of-run scenes, the replay VS menu among them, at start-up.
         RegisterEndOfRunScenes();
     }
@@ -28,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowser)
+TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplayPlays)
 {
     WakeUp();
     ChangeScene(kSceneTitle);
@@ -62,6 +77,34 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowser)
     Press(host::kPadA);
     EXPECT_EQ(Browser()->state.load(), CReplayFilerLayer::kBrowsing);
 
+    // Back up, the first replay: the versus screen, then the battle plays it.
+    Press(host::kPadUp);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Browser()->CurrentPath(), "./Replay");
+    Press(host::kPadDown);
+    ASSERT_TRUE(Settle());
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneReplayVsMenuId; }, 200));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    EXPECT_TRUE(BattleReplayControl().IsPlaying());
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntil([] { return GetReplaySeekControl().frameCounter >= 60; }, 3000)) << "the replay plays";
+}
+
+TEST_F(ReplayViewScenario, CancelLeavesTheBrowserForTheTitle)
+{
+    WakeUp();
+    ChangeScene(kSceneTitle);
+    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+    SetTitleResult(kTitleDevModeList, 0);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 400));
+    Step();
+    for (int i = 0; i < 12; ++i) Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayVsMenuId; }, 200));
+    ASSERT_TRUE(Settle());
     // Cancel leaves for the title.
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneReplayVsMenuId; }, 100));

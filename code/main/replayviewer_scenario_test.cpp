@@ -8,9 +8,11 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/main/bootscenario_fixture.h"
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/onlineflags.h"
+#include "platform/saveio.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
 
@@ -28,14 +30,12 @@ protected:
     void SetUp() override
     {
         BootScenarioTest::SetUp();
-        GetReplayRecordStore().Clear();
         GetReplayViewerGlobals() = ReplayViewerGlobals{};
         BattleReplayControl().Init();
     }
     void TearDown() override
     {
         ReleaseReplayViewerList();
-        GetReplayRecordStore().Clear();
         GetReplayViewerGlobals() = ReplayViewerGlobals{};
         BattleReplayControl().Init();
         GetOnlineReturnFlags().pendingView = -1;
@@ -59,6 +59,27 @@ protected:
         return GetSceneState().sceneId == kSceneReplayViewerId && GetReplayViewerGlobals().list != nullptr &&
                List().state == 3;
     }
+    // The replay collection in the save folder, as the end menu's replay saving leaves it.
+    static void WriteCollection(const std::vector<std::vector<uint8_t>>& records)
+    {
+        std::vector<uint8_t> image(kReplayCollectionSize, 0);
+        for (size_t n = 0; n < records.size(); ++n) std::copy(records[n].begin(), records[n].end(), image.begin() + long(n * rr::kSize));
+        WriteSaveFile(image.size(), GetSaveDataReplay().FilePath().c_str(), image.data());
+    }
+    static std::vector<uint8_t> ReadCollection()
+    {
+        std::vector<uint8_t> image;
+        ReadSaveFile(GetSaveDataReplay().FilePath().c_str(), image, kReplayCollectionSize);
+        return image;
+    }
+    // The collection's flow shows its message; its OK window is answered.
+    void AnswerCollectionFlow()
+    {
+        CSaveDataReplay& collection = GetSaveDataReplay();
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || collection.Window().state == 2; }, 200));
+        if (collection.State() == 1) Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1; }, 200));
+    }
     // Waits until the viewer's question or notice takes input.
     void WaitForDialog(const CSceneMessageDlg& dialog)
     {
@@ -68,8 +89,7 @@ protected:
 
 TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheReturnFindsTheSamePlace)
 {
-    ASSERT_TRUE(GetReplayRecordStore().Add(SavedVersusReplay(1)));
-    ASSERT_TRUE(GetReplayRecordStore().Add(SavedVersusReplay(2)));
+    WriteCollection({SavedVersusReplay(1), SavedVersusReplay(2)});
 
     EnterMainMenuFromBoot();
     ASSERT_TRUE(StageListEntryExists(0));
@@ -88,6 +108,8 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return menu.cursor == item; }));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000)) << "the collection is read";
+    AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
@@ -125,6 +147,9 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(List().state, 4);
     WaitForDialog(List().infoDialog);
     Press(host::kPadA);
+    // Leaving writes the changed collection back.
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 200));
+    AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     EXPECT_TRUE(BattleReplayControl().IsPlaying());
     EXPECT_TRUE(IsViewerReplayPlaying());
@@ -132,7 +157,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(rr::DateField(GetPlayingReplayHeader(), 3), 1);
     EXPECT_EQ(GetReplayViewerGlobals().list, nullptr);
     // The changes were written back on leaving.
-    const std::vector<uint8_t>& kept = GetReplayRecordStore().Records();
+    const std::vector<uint8_t> kept = ReadCollection();
     ASSERT_EQ(kept.size(), rr::kSize * rr::kCount);
     EXPECT_TRUE(rr::IsProtected(kept.data()));
     EXPECT_TRUE(rr::IsEmpty(kept.data() + rr::kSize));
@@ -142,6 +167,8 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ChangeScene(kSceneTitle);
     GetSceneState().entryParameter = 100;
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 200));
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
     EXPECT_EQ(g.filter, 1);
     EXPECT_EQ(g.selection, 0);

@@ -74,6 +74,8 @@ public:
 
     // Chooses the slot for a new replay in a collection image (see FindReplaySlot below).
     int32_t FindReplaySlot();
+    // The collection's game path: beside the system save image, in the user's save folder.
+    [[nodiscard]] std::string FilePath() const;
 
 private:
     void StepKind();
@@ -88,7 +90,6 @@ private:
     void ChooseTargetOrRefuse(int32_t next);
     bool ReadCollection(std::vector<uint8_t>& into);
     void WriteImage(bool withNewReplay);
-    std::string FilePath() const;
     std::string Text(int32_t row) const;
 
     std::vector<std::string> texts_;

@@ -15,11 +15,14 @@
 #include "code/scene/windemo/windemo.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/scene/pointawards.h"
+#include "code/scene/replayviewer/replayrecords.h"
+#include "network/onlineflags.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -461,6 +464,8 @@ int32_t WinDemoLeaveDispatch()
     }
     if (IsVersusPlay() && st.challengerReturn == 0) {
         if (IsReplayPlayback()) {
+            // A replay from the viewer's lists goes back to the viewer through the title.
+            GetOnlineReturnFlags().pendingView = IsReplayFromViewer() ? GetReplaySource() : -1;
             ChangeScene(kSceneTitle);
             GetSceneState().entryParameter = 100;
         } else if (st.leaveChoice == kLeaveRematch) {
@@ -471,6 +476,7 @@ int32_t WinDemoLeaveDispatch()
             StartGameMode(LocalSide(), PlayType(), -1, 8, true, -1);
         }
         if (!IsReplayPlayback()) ApplyVolumeOptions();
+        EndReplayPlayback();
         return 1;
     }
     if (st.leaveChoice == kLeaveContinue) {

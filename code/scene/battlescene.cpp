@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -18,6 +19,8 @@
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
 #include "code/scene/battlesystemframe.h"
+#include "code/scene/replayplaybackguide.h"
+#include "code/replay/replaycontrol.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -54,6 +57,15 @@ public:
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
 };
 CProgramBattleScene g_scene;
+
+// The playback's progress, takeover notes, input history and button guide over the battle.
+void DrawReplayOverlays()
+{
+    if (!GetReplayControl().IsPlaying()) return;
+    DrawReplayPlaybackOverlay();
+    DrawReplayInputHistory();
+    DrawReplayPlaybackTexts();
+}
 // The system frame: pause requests and the pause menu, serviced before every logic frame.
 CBattleSystemFramePart g_systemFrame;
 
@@ -119,5 +131,18 @@ int32_t BattleSceneProc()
         w.g.BattleStartRequest = 1;
         scene.entryParameter = 0;
     }
-    return BattleSceneFrame() ? 1 : 0;
+    // A replay in slow motion runs a battle frame every second frame; the frame between only
+    // draws. With fast forward the frames that are not drawn run in the same display frame.
+    if (ReplaySlowMotionHolds()) {
+        RunBattleFrame(0, 1, 0);
+        DrawReplayOverlays();
+        return 1;
+    }
+    bool running = BattleSceneFrame();
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    seek.extraFrame = 1;
+    for (int n = 0; n < 3 && running && seek.IsFastFrame() && !g_scene.NextSceneDiffers(); ++n) running = BattleSceneFrame();
+    seek.extraFrame = 0;
+    DrawReplayOverlays();
+    return running ? 1 : 0;
 }

@@ -6,6 +6,14 @@
 
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btltables.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/optioncs/optionvaluepages.h"
+#include "code/scene/optioncs/padsetcs.h"
+#include "code/scene_sub/commandview.h"
+#include "code/scene_sub/padselect.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/volumes.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -178,6 +186,7 @@ void CBtlPauseMenu::Release()
     if (loader_.joinable()) loader_.join();
     rows.DeleteAll();
     confirmation.reset();
+    ReleaseSubScreens();
     loaded = 0;
     loaderFinished = 0;
     built_ = false;
@@ -303,8 +312,91 @@ void CBtlPauseMenu::OpenConfirmation(int32_t kind)
     inputActive = 0;
 }
 
+int32_t CBtlPauseMenu::PausingPad() const
+{
+    if (player < 0) return -1;
+    return CPadSelect::Instance().padOfSide[player & 1];
+}
+
+void CBtlPauseMenu::OpenSubScreen(int32_t kind)
+{
+    if (SubScreenOpen()) return;
+    const int32_t pad = PausingPad();
+    switch (kind) {
+    case kPauseCommandList:
+        commandView = std::make_unique<CCommandView>();
+        commandView->layer = layer + 3;
+        commandView->side = commandView->openingSide = std::max(player, 0) & 1;
+        commandView->pad = std::max(pad, 0);
+        GetSideCharacters(commandView->sideCharacters);
+        commandView->Reset(0);
+        break;
+    case kPauseSound:
+        soundPage = std::make_unique<COptionSound>(4);
+        soundPage->SetLayer(layer + 3);
+        soundPage->SetResources(GetSystemSheet(kSheetWindowA), GetButtonIconTexture(), nullptr);
+        soundPage->Build();
+        soundPage->Open(4, 1);
+        break;
+    case kPauseButtons:
+        padSet = std::make_unique<CPadSetCS>();
+        padSet->layer = layer + 3;
+        if (pad >= 0) padSet->SetColumnPad(0, pad);
+        padSet->Open();
+        break;
+    case kPauseKeyboard:
+        keyboardSet = std::make_unique<CKeyboardSetCS>();
+        keyboardSet->layer = layer + 3;
+        if (pad >= 0) keyboardSet->SetPlayerColumns();
+        keyboardSet->Open();
+        break;
+    default: return;
+    }
+    menuVisible = 0;
+    inputActive = 0;
+}
+
+void CBtlPauseMenu::UpdateSubScreen()
+{
+    bool finished = false;
+    if (commandView) {
+        commandView->Update();
+        finished = commandView->finished != 0;
+    } else if (soundPage) {
+        if (soundPage->Update() == -1) soundPage->StartClose();
+        // The volumes follow the page while it is open.
+        ApplyVolumeOptions();
+        finished = soundPage->IsClosed();
+    } else if (padSet) {
+        padSet->Update();
+        finished = padSet->finished != 0;
+    } else if (keyboardSet) {
+        keyboardSet->Update();
+        finished = keyboardSet->finished != 0;
+    }
+    if (!finished) return;
+    ReleaseSubScreens();
+    menuVisible = 1;
+    inputActive = 1;
+}
+
+void CBtlPauseMenu::ReleaseSubScreens()
+{
+    if (commandView) {
+        commandView->JoinThread();
+        commandView.reset();
+    }
+    soundPage.reset();
+    padSet.reset();
+    keyboardSet.reset();
+}
+
 void CBtlPauseMenu::InputStep()
 {
+    if (SubScreenOpen()) {
+        UpdateSubScreen();
+        return;
+    }
     if (confirmation) {
         confirmation->Update();
         if (confirmation->state == 0 && confirmation->result != 0) {
@@ -334,15 +426,15 @@ void CBtlPauseMenu::InputStep()
         case kPauseExit:
         case kPauseRepMenu:
         case kPauseNetExit: OpenConfirmation(kind); break;
-        case kPauseChallengeRestart:
-        case kPauseBattleSpeed:
-        case kPauseInputDisplay:
-        // The command list, sound, button and keyboard pages and the lesson select open over the
-        // menu where they exist; here they leave the menu as it is.
         case kPauseCommandList:
         case kPauseSound:
         case kPauseButtons:
-        case kPauseKeyboard:
+        case kPauseKeyboard: OpenSubScreen(kind); break;
+        case kPauseChallengeRestart:
+        case kPauseBattleSpeed:
+        case kPauseInputDisplay:
+        // The lesson select opens over the menu where the lesson menu exists; here it leaves the
+        // menu as it is.
         case kPauseChallengeSelect: break;
         default: Close(kind); break;
         }
@@ -460,8 +552,17 @@ void CBtlPauseMenu::Update()
     }
 }
 
+D3DTEX_ST* GetButtonIconTexture()
+{
+    return GetSystemSettingData().GetWord131() != 0 ? GetSystemSheet(kSheetButtonType2) : GetKeyGuideButtonSheet();
+}
+
 void CBtlPauseMenu::Draw()
 {
+    if (commandView) commandView->Draw();
+    else if (soundPage) soundPage->Draw();
+    else if (padSet) padSet->Draw();
+    else if (keyboardSet) keyboardSet->Draw();
     if (confirmation) confirmation->Draw();
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;
     if (loaderFinished.load() && loaded) {

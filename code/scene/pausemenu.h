@@ -17,6 +17,12 @@
 
 #include "code/scene_sub/scenedlgbase.h"
 
+class CCommandView;
+class COptionSound;
+class CPadSetCS;
+class CKeyboardSetCS;
+struct D3DTEX_ST;
+
 struct PauseMenuRequest {
     int32_t mode = 0;
     int32_t flags = 0;
@@ -95,8 +101,20 @@ public:
     CSceneDlgItemList rows;
     std::unique_ptr<CSceneMessageDlg> confirmation;
     int32_t confirmationKind = 0;
+    // The sub-screens a row opens over the menu (one at a time).
+    std::unique_ptr<CCommandView> commandView;
+    std::unique_ptr<COptionSound> soundPage;
+    std::unique_ptr<CPadSetCS> padSet;
+    std::unique_ptr<CKeyboardSetCS> keyboardSet;
+    [[nodiscard]] bool SubScreenOpen() const { return commandView || soundPage || padSet || keyboardSet; }
 
 private:
+    void OpenSubScreen(int32_t kind);
+    // Steps the open sub-screen; when it has finished it is deleted and the menu comes back.
+    void UpdateSubScreen();
+    void ReleaseSubScreens();
+    // The pad of the pausing player, -1 when none is assigned.
+    [[nodiscard]] int32_t PausingPad() const;
     bool BuildRows();
     void InputStep();
     void Close(int32_t kind);
@@ -113,6 +131,10 @@ private:
 // 104 -> 9, 105 -> 10, 106 -> 11, 110 -> 13, 200 -> 21, 201 -> 22, 202 -> 14, 203 -> 12, 204 -> 15,
 // 205 -> 16, 206 -> 17, 210 -> 18, 211 -> 19, 212 -> 20; -1 no action.
 int32_t PauseMenuActionOf(int32_t result);
+
+// The texture of the button icons key tags are drawn with: the second pad icon set when the
+// button-icon option is set, else the first.
+D3DTEX_ST* GetButtonIconTexture();
 
 // The pause slot.
 int32_t OpenBattlePauseMenu(int32_t player, const PauseMenuRequest& request);

@@ -10,6 +10,9 @@
 
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btltables.h"
+#include "code/scene/optioncs/optionvaluepages.h"
+#include "code/scene/optioncs/padsetcs.h"
+#include "code/scene_sub/commandview.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -171,6 +174,39 @@ TEST_F(PauseMenu, ExitAsksFirstAndTheAnswerDecides)
     EXPECT_EQ(RunToResult(), 2);
     EXPECT_EQ(GetPauseMenuAction(), 4);
     EXPECT_EQ(m.fadeToBlack, 0) << "the dim fades out";
+}
+
+TEST_F(PauseMenu, CommandListSoundButtonAndKeyboardRowsOpenTheirScreensOverTheMenu)
+{
+    // Rows 1 to 4 of the versus menu; each screen hides the menu until it has finished.
+    const auto soundClosing = [](CBtlPauseMenu& m) { m.soundPage->StartClose(); };
+    const struct Case {
+        int32_t row, kind;
+        bool (*open)(const CBtlPauseMenu&);
+        void (*finish)(CBtlPauseMenu&);
+    } cases[] = {
+        {1, kPauseCommandList, [](const CBtlPauseMenu& m) { return m.commandView != nullptr; }, [](CBtlPauseMenu& m) { m.commandView->finished = 1; }},
+        {2, kPauseSound, [](const CBtlPauseMenu& m) { return m.soundPage != nullptr; }, soundClosing},
+        {3, kPauseButtons, [](const CBtlPauseMenu& m) { return m.padSet != nullptr; }, [](CBtlPauseMenu& m) { m.padSet->finished = 1; }},
+        {4, kPauseKeyboard, [](const CBtlPauseMenu& m) { return m.keyboardSet != nullptr; }, [](CBtlPauseMenu& m) { m.keyboardSet->finished = 1; }},
+    };
+    for (const Case& c : cases) {
+        CBtlPauseMenu& m = Open({.mode = 0});
+        for (int i = 0; i < c.row; ++i) Frame({.direction = 2});
+        Frame({.confirm = true});
+        ASSERT_TRUE(c.open(m)) << c.row;
+        EXPECT_EQ(m.menuVisible, 0);
+        Frame({.confirm = true});
+        Frame({.cancel = true});
+        EXPECT_EQ(m.state, CBtlPauseMenu::kOpen) << "the menu takes no input under its screen";
+        c.finish(m);
+        for (int i = 0; i < 60 && m.SubScreenOpen(); ++i) Frame();
+        EXPECT_FALSE(m.SubScreenOpen()) << c.row;
+        EXPECT_EQ(m.menuVisible, 1);
+        EXPECT_EQ(m.inputActive, 1);
+        EXPECT_EQ(m.rows.At(m.cursor)->id, c.kind) << "the cursor stays on its row";
+        CloseBattlePauseMenu();
+    }
 }
 
 TEST_F(PauseMenu, AutomaticFlagsMissingDefinitionAndTheTakeoverSide)

@@ -46,7 +46,7 @@ void BuildReplayGuideLines(std::string& first, std::string& second)
     const CReplaySeekControl& seek = GetReplaySeekControl();
     first = "%SQUARE%" + Text(kKeyInput) + " %TRIANGLE%" + Text(kKeyGuide);
     second.clear();
-    if (CurrentBattle() != nullptr && Battle().g.PauseFlag) return;
+    if (Battle().g.PauseFlag) return;
     second = "%OK%" + Text(seek.Paused() ? kRepPlay : kRepPause);
     second += " %DPAD_L%" + Text(kRepBack);
     second += " %DPAD_R%" + Text(kRepForward);

@@ -10,6 +10,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -82,6 +83,7 @@ void SetupBattleFromReplay()
         info.color = h.sides[size_t(side)].ColorNumber();
     }
     control.mode = CReplayControl::kModePlayback;
+    GetGameModeWords().replayMode = 2;
     BTL_RULES& rules = GetBtlRules();
     std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
     control.SyncRules(words);
@@ -93,4 +95,13 @@ void SetupBattleFromReplay()
     GetPlayModeState().playType = 1;
     GetSceneState().entryParameter = 0;
     ChangeScene(kSceneVersusLoad);
+}
+
+void EndReplayPlayback()
+{
+    CReplayControl& control = BattleReplayControl();
+    if (!control.IsPlaying() && GetGameModeWords().replayMode != 2) return;
+    control.Reset();
+    control.mode = CReplayControl::kModeRecording;
+    GetGameModeWords().replayMode = 1;
 }

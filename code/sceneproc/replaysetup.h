@@ -21,3 +21,6 @@ bool LoadReplayForPlayback(const std::string& name);
 // rules from the header, the replay mode 2, play type versus player, then the versus screen and
 // battle load scene with a fresh entry.
 void SetupBattleFromReplay();
+// The end of a replay's playback (the after-battle screens leave it): the replay control is
+// emptied and rests in recording again, so the next local battle records.
+void EndReplayPlayback();

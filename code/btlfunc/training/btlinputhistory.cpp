@@ -93,7 +93,7 @@ void CBtlInputHistory::UpdateSide(int side)
 
 void CBtlInputHistory::Update()
 {
-    if (const CBattleWorld* w = CurrentBattle(); w && (w->g.PauseFlag || w->g.NetworkStop)) return;
+    if (const CBattleWorld& w = Battle(); w.g.PauseFlag || w.g.NetworkStop) return;
     for (int side = 0; side < 2; ++side) {
         INPUT_HISTORY_SIDE& s = sides[size_t(side)];
         if (s.mode == INPUT_HISTORY_SIDE::kFrozen) continue;

@@ -101,26 +101,3 @@ int32_t StartReplayPlayback(int32_t source, const uint8_t* record);
 // The copied header while the replay control plays, else null.
 [[nodiscard]] const uint8_t* GetPlayingReplayHeader();
 
-// Where saved replay records are kept: the viewer reads all 100 into its buffer and writes its
-// buffer back. This form keeps them in memory for the program's run; records are added by the
-// replay saving of the end menu.
-class ReplayRecordStore {
-public:
-    // 1 busy, 0 done, -1 failed.
-    int32_t state = 0;
-    bool recordsRead = false;
-
-    // Copies the kept records into a buffer of 100 records.
-    void ReadAll(uint8_t* buffer);
-    // Keeps a copy of a buffer of 100 records.
-    void WriteAll(const uint8_t* buffer);
-    // Puts a record into the first empty slot: false when every slot is taken or the record is not
-    // a whole record of a non-zero year.
-    bool Add(const std::vector<uint8_t>& record);
-    void Clear();
-    [[nodiscard]] const std::vector<uint8_t>& Records() const { return records_; }
-
-private:
-    std::vector<uint8_t> records_;
-};
-ReplayRecordStore& GetReplayRecordStore();

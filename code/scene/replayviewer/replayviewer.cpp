@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -275,7 +276,9 @@ void CReplayViewerList::Browse()
 int32_t CReplayViewerList::Update()
 {
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
-    ReplayRecordStore& store = GetReplayRecordStore();
+    CSaveDataReplay& collection = GetSaveDataReplay();
+    // The collection's load or write-back flow runs its message windows while the viewer waits.
+    if (collection.State() == 1) collection.Update();
     ++frameCounter;
     ++stateFrames;
     GetNowLoading().Update();
@@ -309,16 +312,18 @@ int32_t CReplayViewerList::Update()
         break;
     case 1:
         if (!embedded && IsScreenFading()) break;
-        store.state = 1;
-        store.ReadAll(AllocReplayRecordBuffer());
+        // The buffer starts empty: a missing or unreadable collection lists nothing.
+        AllocReplayRecordBuffer();
+        collection.BeginReplayImageLoad(0xF, &g.buffer);
         SetState(2);
         break;
     case 2: {
-        if (store.state == 1) break;
-        if (store.state < 0) {
+        if (collection.State() == 1) break;
+        if (collection.State() < 0) {
             Leave();
             break;
         }
+        recordsRead = 1;
         count = BuildReplayFilterList(g.filter);
         if (count == 0 && g.filter != 0) {
             g.filter = 0;
@@ -415,11 +420,10 @@ int32_t CReplayViewerList::Update()
     case 6:
         if (stateFrames == 1 && !embedded) StartScreenFade(kFadeFrames);
         if (modified != 0) {
-            store.state = 1;
-            store.WriteAll(g.buffer.data());
+            collection.BeginReplayImageSave(0xF, g.buffer);
             modified = 0;
         }
-        if (store.state == 1 || (!embedded && IsScreenFading())) break;
+        if (collection.State() == 1 || (!embedded && IsScreenFading())) break;
         {
             CNowLoading& loading = GetNowLoading();
             loading.Restart(20, loading.blackScreen);
@@ -438,7 +442,7 @@ int32_t CReplayViewerList::Update()
         }
         if (result == kLeave) {
             FreeReplayRecordBuffer();
-            store.recordsRead = false;
+            recordsRead = 0;
         }
         SetState(19);
         break;
@@ -559,7 +563,7 @@ int32_t CReplayViewerList::Draw()
     }
     if (state == 19 || Text(kTextKind100Prefix) == nullptr) return 0;
     const int32_t layer = embedded ? 120 : 20;
-    if (GetReplayRecordStore().recordsRead && listShown != 0) DrawBody(layer);
+    if (recordsRead != 0 && listShown != 0) DrawBody(layer);
     if (state == 4) infoDialog.Draw();
     if (helpBarOpen != 0 && state != 9) {
         std::string help;
@@ -568,6 +572,7 @@ int32_t CReplayViewerList::Draw()
         DrawFontText(80, 660, help.c_str(), nullptr, kWhite, layer + 5, 0, 100, 100, -1);
     }
     if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();
+    if (GetSaveDataReplay().State() == 1) DrawReplaySaveDialog(kDialogLayer);
     if (!embedded) DrawScreenFade();
     return 0;
 }

@@ -43,6 +43,8 @@ public:
     int32_t result = kRunning;
     uint8_t playChosen = 0;
     uint8_t modified = 0;
+    // The collection has been read into the buffer (the list is drawn from then on).
+    uint8_t recordsRead = 0;
     uint8_t listShown = 0;
     uint8_t showWinner = 0;
     uint8_t kindCaption = 0;

@@ -1,0 +1,274 @@
+// A replay from the first frame to its playback, the way a player goes: a versus match against
+// the computer played with scripted pads, its replay saved from the end menu into the replay
+// collection of the save folder, the replay viewer reached from the main menu, the replay chosen
+// and watched in the battle (paused, stepped back and forward), and the way back to the viewer.
+// Every battle frame of the playback must equal the recorded match's frame.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/btlreplayseek.h"
+#include "code/main/match_scenario_fixture.h"
+#include "code/replay/replaycontrol.h"
+#include "code/savedata/replaysavedata.h"
+#include "code/scene/replayviewer/replayviewer.h"
+#include "network/onlineflags.h"
+#include "platform/saveio.h"
+#include "tools/sample_replayviewer.h"
+
+namespace {
+
+class ReplayScenario : public MatchScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        MatchScenario::AddScenarioSampleData(data);
+        AddReplayViewerSampleData(data);
+    }
+    void SetUp() override
+    {
+        MatchScenario::SetUp();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        BattleReplayControl().Init();
+    }
+    void TearDown() override
+    {
+        ReleaseReplayViewerList();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        GetReplaySeekControl().Reset();
+        BattleReplayControl().Init();
+        GetOnlineReturnFlags().pendingView = -1;
+        MatchScenario::TearDown();
+    }
+
+    // One pass over a match: what each frame the fight advanced shows, by round and fight frame
+    // counted from the match's first frame: both fighters' input words, places and health.
+    struct MatchPass {
+        bool started = false;
+        uint32_t firstFrame = 0;
+        std::map<std::pair<int32_t, uint32_t>, std::array<int64_t, 8>> frames;
+
+        void Keep()
+        {
+            CBattleWorld& w = Battle();
+            if (GetSceneState().sceneId != kSceneBattle || !BattleReplayControl().IsFightRunning() || w.status.frameAdvanced == 0) return;
+            if (!started) {
+                firstFrame = w.status.fightFrames;
+                started = true;
+            }
+            std::array<int64_t, 8> shown{};
+            for (int side = 0; side < 2; ++side) {
+                const PLAYER_DATA& p = w.Player(side);
+                shown[size_t(4 * side)] = p.input.current;
+                shown[size_t(4 * side + 1)] = p.posX;
+                shown[size_t(4 * side + 2)] = p.posY;
+                shown[size_t(4 * side + 3)] = p.health;
+            }
+            frames.insert_or_assign({w.roundWins.roundIndex, w.status.fightFrames - firstFrame}, shown);
+        }
+    };
+    // The collection's flow: questions answered yes, notices closed, until it ends.
+    void AnswerCollectionFlow()
+    {
+        CSaveDataReplay& collection = GetSaveDataReplay();
+        for (int i = 0; i < 2000 && collection.State() == 1; ++i) {
+            CSceneMessageDlg& w = collection.Window();
+            if (w.state == 2 && w.choices.Count() > 0) {
+                if (w.choices.Count() > 1) Press(host::kPadUp);
+                Press(host::kPadA);
+            } else {
+                Step();
+            }
+        }
+        ASSERT_NE(collection.State(), 1);
+    }
+    bool Browsing() const
+    {
+        const ReplayViewerGlobals& g = GetReplayViewerGlobals();
+        return GetSceneState().sceneId == kSceneReplayViewerId && g.list != nullptr && g.list->state == 3;
+    }
+};
+
+TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForFrame)
+{
+    EnterVersusSelect();
+    for (int pad = 0; pad < 2; ++pad) {
+        PressOn(pad, host::kPadA);
+        for (int i = 0; i < 10; ++i) Step();
+        PressOn(pad, host::kPadA);
+        for (int i = 0; i < 10; ++i) Step();
+    }
+    ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 200));
+    for (int tries = 0; tries < 10 && GetSceneState().sceneId == kSceneCharaSelectId; ++tries) {
+        PressOn(tries % 2, host::kPadA);
+        for (int i = 0; i < 30 && GetSceneState().sceneId == kSceneCharaSelectId; ++i) Step();
+    }
+    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
+
+    static constexpr uint16_t kPattern[] = {host::kPadRight, host::kPadRight, host::kPadA, host::kPadLeft,
+                                            host::kPadX,     host::kPadUp,    0,           host::kPadB};
+    // The match: pad 0 walks, jumps and attacks in a fixed pattern until the match is decided.
+    MatchPass recorded;
+    for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
+        // The pads rest while a round opens (a press there shortens the opening, which the
+        // replay does not hold).
+        if (RoundIntroState() == 0) Step({kPattern[(i / 9) % 8], kPattern[(i / 7 + 3) % 8]});
+        else Step();
+        recorded.Keep();
+    }
+    ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+    ASSERT_GT(recorded.frames.size(), 1000u);
+    const CReplayFile& replay = BattleReplayControl().replay;
+
+    ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
+    EXPECT_GT(replay.Blocks()[0].streams[0].elements.size(), 100u) << "the pad's changes are recorded";
+
+    // The end menu: start saves the replay. The collection does not exist yet: it is created.
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
+            return menu != nullptr && menu->windows[0].state == 3 && menu->windows[0].frame > 30;
+        },
+        4000));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 100)) << "start saves the replay";
+    AnswerCollectionFlow();
+    EXPECT_EQ(GetSaveDataReplay().State(), 0);
+    {
+        std::vector<uint8_t> image;
+        ReadSaveFile(GetSaveDataReplay().FilePath().c_str(), image, kReplayCollectionSize);
+        ASSERT_EQ(image.size(), kReplayCollectionSize) << "REP-DATA written";
+        EXPECT_NE(image[kReplayInfoYearOffset] | image[kReplayInfoYearOffset + 1], 0) << "slot 0 holds the replay";
+    }
+
+    // The end menu again: "main menu", and yes to the question.
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
+            return m != nullptr && m->inputOn != 0 && m->windows[0].state == 3;
+        },
+        400));
+    PressOn(0, host::kPadDown);
+    PressOn(0, host::kPadDown);
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil(
+        [] {
+            const CVsEndMenu* m = GetAfterBattleEndMenu().Menu();
+            return m != nullptr && m->confirm != nullptr && m->confirm->state == 2;
+        },
+        200));
+    PressOn(0, host::kPadUp);
+    PressOn(0, host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneTitle);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }, 5000));
+    if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+
+    // The main menu: versus, "Replays"; the viewer reads the collection and lists the replay.
+    const auto pressUntil = [&](uint16_t button, auto done) {
+        for (int tries = 0; tries < 20 && !done(); ++tries) {
+            Press(button);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        return done();
+    };
+    CMainMenuCS& mainMenu = CMainMenuCS::Instance();
+    ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return mainMenu.cursor == 1; }));
+    ASSERT_TRUE(pressUntil(host::kPadA, [&] { return mainMenu.cursor == 100; }));
+    for (int32_t item = 101; item <= 103; ++item) ASSERT_TRUE(pressUntil(host::kPadDown, [&] { return mainMenu.cursor == item; }));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    AnswerCollectionFlow();
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    ReplayViewerGlobals& g = GetReplayViewerGlobals();
+    ASSERT_EQ(g.filtered.size(), 1u);
+
+    // Confirm, the information, confirm: the versus screen, then the battle plays the replay.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return g.list != nullptr && g.list->infoDialog.state == 2; }, 60));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
+    ASSERT_TRUE(BattleReplayControl().IsPlaying());
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    MatchPass played;
+    // At frame 700 of the first round: decide pauses, left steps back to the mark at 600, right
+    // steps one frame on, decide plays on. The frames played again equal the first pass.
+    CReplaySeekControl& seek = GetReplaySeekControl();
+    ASSERT_TRUE(RunUntil([&] {
+        played.Keep();
+        return seek.frameCounter >= 700;
+    }, 3000));
+    ASSERT_EQ(seek.frameCounter, 700);
+    Press(host::kPadA);
+    EXPECT_TRUE(seek.Paused());
+    const int32_t pausedAt = seek.frameCounter;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(seek.frameCounter, pausedAt) << "a pause holds the battle";
+    Press(host::kPadLeft);
+    Step();
+    EXPECT_EQ(seek.frameCounter, 600) << "left steps back to the mark";
+    Press(host::kPadRight);
+    Step();
+    EXPECT_EQ(seek.frameCounter, 601) << "right steps one frame";
+    Press(host::kPadA);
+    EXPECT_FALSE(seek.Paused());
+    for (int i = 0; i < 5; ++i) Step();
+
+    // L1: slow motion, a battle frame every second frame; R1: fast forward, four battle frames
+    // for every frame shown.
+    Press(host::kPadLeftShoulder);
+    ASSERT_TRUE(seek.slowMotion);
+    int32_t before = seek.frameCounter;
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(seek.frameCounter - before, 10);
+    Press(host::kPadRightShoulder);
+    EXPECT_FALSE(seek.slowMotion) << "slow and fast are never on together";
+    ASSERT_TRUE(seek.fastForward);
+    Step();
+    before = seek.frameCounter;
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(seek.frameCounter - before, 80);
+    Press(host::kPadRightShoulder);
+    EXPECT_FALSE(seek.fastForward);
+    for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
+        Step();
+        played.Keep();
+    }
+    ASSERT_NE(GetSceneState().sceneId, kSceneBattle) << "the replay ends with its last round";
+
+    // Every fight frame both passes ran shows the same inputs, places and health.
+    int compared = 0;
+    for (const auto& [key, shown] : played.frames) {
+        const auto it = recorded.frames.find(key);
+        if (it == recorded.frames.end()) continue;
+        ++compared;
+        ASSERT_EQ(it->second, shown) << "round " << key.first << " fight frame " << key.second;
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(played.frames.rbegin()->first.first, recorded.frames.rbegin()->first.first) << "as many rounds";
+
+    // The replay over: back through the title to the viewer, at the same place.
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 5000));
+    EXPECT_FALSE(BattleReplayControl().IsPlaying()) << "the control rests in recording again";
+    EXPECT_TRUE(BattleReplayControl().IsRecording());
+    ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 5000));
+    AnswerCollectionFlow();
+    ASSERT_TRUE(RunUntil([&] { return Browsing(); }, 5000));
+    EXPECT_EQ(g.filtered.size(), 1u);
+    EXPECT_EQ(g.selection, 0);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return g.list != nullptr && g.list->dialog.state == 2; }, 60));
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
+}
+
+}  // namespace
