@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kObjectSecondView = 0x800000u;  // drawn through the background view
 constexpr uint32_t kPlayerHidden = 2u;             // the root fighter's state flag that hides it
-constexpr int32_t kObjectLayerBase = 256;
+constexpr int32_t kAfterImageLayer = 349;  // the trail lies behind the fighters (priority + 256)
 
 D3DXMATRIX ToD3D(const SPRITE_MATRIX& m)
 {
@@ -72,6 +72,21 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
     set->FillDrawPalette(request);
     CJudraFrameDrawer drawer;
     drawer.Draw(request);
+}
+
+// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame has an
+// additive layer), type 1 just in front (priority + 258), any other type 349.
+int32_t AuraLayer(const PLAYER_DATA& p)
+{
+    switch (p.aura->priorityType) {
+    case 0:
+        if (p.currentFrame)
+            for (const CJudraLayer& l : p.currentFrame->layers)
+                if (l.sprite >= 0 && l.kind == 2) return 338;
+        return p.drawPriority + 254;
+    case 1: return p.drawPriority + 258;
+    default: return kAfterImageLayer;
+    }
 }
 
 SPRITE_PLACEMENT Placement(int32_t x, int32_t y, int32_t shake, bool mirror)
@@ -130,7 +145,7 @@ int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o)
     if ((!beforeUpdate || forced) && drawable) {
         p.x = chara::WorldX(o);
         p.y = chara::WorldY(o);
-        p.layer = o.sortOrder;
+        p.layer = o.drawPriority;
         p.pattern = o.player.pattern;
         p.frame = o.player.frame;
         p.mirror = o.facing != 0;
@@ -153,19 +168,19 @@ int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p)
 void DrawBattleCharacter(PLAYER_DATA& p)
 {
     if (!p.currentFrame || !IsObjectDrawn(p)) return;
-    const int32_t layer = SetObjectLayers(p.sortOrder, false).layer;
-    // The trail, newest first: drawn in reverse, the newest lies nearest the fighter.
+    // The trail, newest first, on its layer behind the fighters.
     for (const AFTERIMAGE_DRAW& d : p.afterImage.Draw()) {
         const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(d.x, d.y, 0, d.mirrored), nullptr, false));
-        QueueFrame(p, d.pattern, d.frame, world, layer, d.argb, 0, uint8_t(d.blendKind));
+        QueueFrame(p, d.pattern, d.frame, world, kAfterImageLayer, d.argb, 0, uint8_t(d.blendKind));
     }
-    // The aura: the fighter's own frame added over it in the pulsing colour at its strength.
+    // The aura: the fighter's own frame, added in the pulsing colour at its strength, on the layer
+    // its priority type asks for (drawn sharp: the glow is not blurred).
     if (p.aura && p.aura->mode >= 0 && p.aura->currentPower > 0.0f) {
         const uint32_t c = p.aura->currentColour;
         const uint32_t a = uint32_t(std::clamp(float(c >> 24) * p.aura->currentPower, 0.0f, 255.0f));
         const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(
             Placement(chara::WorldX(p), chara::WorldY(p), 0, p.facing != 0), nullptr, false));
-        QueueFrame(p, p.player.pattern, p.player.frame, world, layer + 1, a << 24 | (c & 0xFFFFFF), c & 0xFFFFFF, 2);
+        QueueFrame(p, p.player.pattern, p.player.frame, world, AuraLayer(p), a << 24 | (c & 0xFFFFFF), c & 0xFFFFFF, 2);
     }
 }
 
@@ -175,7 +190,7 @@ void DrawObjectRibbon(const CHARA_DATA& o)
     const CBtlCamera& camera = GetBattleCamera();
     const std::vector<LINE_QUAD> quads = o.ribbon->BuildStrip(camera.view.zoom, 1.0f);
     if (quads.empty()) return;
-    const int32_t layer = SetObjectLayers(o.sortOrder, true).layer;
+    const int32_t layer = SetObjectLayers(o.drawPriority, true).layer;
     // Strip corners are world positions: the same scales a sprite gets, then the camera.
     const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(0, 0, 0, false), nullptr, false));
     const D3DXMATRIX& view = (o.objectFlags & kObjectSecondView) ? camera.matBgView : camera.matView;
@@ -196,12 +211,20 @@ void DrawObjectRibbon(const CHARA_DATA& o)
     }
 }
 
+void DrawFullScreenColor(uint32_t colour, int32_t layer)
+{
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, colour, layer + 256, true);
+}
+
+void DrawSmallGlyph(int32_t x, D3DTEX_ST* texture, int32_t sourceX, int32_t sourceY, int32_t layer)
+{
+    DrawTextureRect(nullptr, texture, x, 696, 16, 16, sourceX, sourceY, 16, 16, 0xFFFFFFFFu, 0, layer + 256, true);
+}
+
 void StepBattleObjectVisuals(bool /*logic*/, bool draw, CHARA_DATA& o)
 {
     // The logic half (ribbon and 3-D part steps) runs in the object's own update.
     if (!draw) return;
-    // Within a layer the draw list draws what was queued last first: the trail queued after the
-    // fighter lies behind it.
     DrawBattleObject(0, 0, o);
     if (o.IsFighter()) DrawBattleCharacter(static_cast<PLAYER_DATA&>(o));
     DrawObjectRibbon(o);

@@ -45,6 +45,12 @@ void DrawObjectRibbon(const CHARA_DATA& o);
 // The battle's per-object visual step (drawing half): the object, a fighter's extras, its ribbon.
 void StepBattleObjectVisuals(bool logic, bool draw, CHARA_DATA& o);
 
+// The battle screen's small drawing helpers, on the object layers (layer + 256): a 1280 x 720
+// rectangle in one colour, and a 16 x 16 glyph from a texture at (x, 696).
+void DrawFullScreenColor(uint32_t colour, int32_t layer);
+struct D3DTEX_ST;
+void DrawSmallGlyph(int32_t x, D3DTEX_ST* texture, int32_t sourceX, int32_t sourceY, int32_t layer);
+
 // The data set an object is drawn from: the match slot whose set holds the object's hit-box data;
 // null when none does (such an object has nothing to draw).
 CCharaDataSet* FindObjectDataSet(const CJudraData* data);

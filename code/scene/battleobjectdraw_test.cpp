@@ -186,7 +186,7 @@ TEST_F(BattleObjectDraw, TheTrailLiesBehindTheFighterAndTheRibbonIsAStrip)
     ASSERT_GT(trail, 0u);
     StepBattleObjectVisuals(false, true, p);
     ASSERT_EQ(Choices().size(), 1 + trail);
-    // The fighter was queued first: within its layer it is drawn last, over its trail.
+    // The trail's layer (349) lies behind the fighter's (priority 128 + 256).
     const std::vector<const DRAW_PRIM*> quads = Quads();
     EXPECT_EQ(quads.back()->world[0].diffuse & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(quads.front()->world[0].diffuse & 0xFFFFFFu, 0x00FF00u);
@@ -207,6 +207,28 @@ TEST_F(BattleObjectDraw, TheTrailLiesBehindTheFighterAndTheRibbonIsAStrip)
     size_t transforms = 0;
     for (const DRAW_PRIM* d : CollectDrawPrims(nullptr)) transforms += d->kind == DPK_TRANSFORM;
     EXPECT_EQ(transforms, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleObjectDraw, TheScreenHelpersQueueOnTheObjectLayers)
+{
+    DrawFullScreenColor(0x80FF0000u, 10);
+    std::vector<const DRAW_PRIM*> prims = CollectDrawPrims(nullptr);
+    ASSERT_EQ(prims.size(), 1u);
+    EXPECT_EQ(prims[0]->screen[0].diffuse, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(prims[0]->screen[3].x - prims[0]->screen[0].x, 1280.0f);
+    EXPECT_FLOAT_EQ(prims[0]->screen[3].y - prims[0]->screen[0].y, 720.0f);
+    ResetDrawList(nullptr);
+    D3DTEX_ST glyphs{};
+    DrawSmallGlyph(100, &glyphs, 32, 16, 5);
+    prims = CollectDrawPrims(nullptr);
+    ASSERT_EQ(prims.size(), 1u);
+    EXPECT_FLOAT_EQ(prims[0]->screen[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(prims[0]->screen[0].y, 696.0f);
+    EXPECT_FLOAT_EQ(prims[0]->screen[3].x - prims[0]->screen[0].x, 16.0f);
 }
 
 }  // namespace
