@@ -242,6 +242,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
         if (w.g.SequencerState != 0) s.parts->BattleSystemFrame();
         const int stopLevel = Frozen(w) ? 2 : (w.stopList.IsStopped(kFullStopId, 0) || w.g.SlowMotionSkip) ? 1 : 0;
         const bool sequencer = w.g.SequencerState != 0;
+        ++w.status.stepCount;
         ResolveAllFighterFrames();
         CountLocalBattleFrame(w);
         if (sequencer && stopLevel == 0) RunPlayerPrePass();

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/main/match_scenario_fixture.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/testing/spritebytes.h"
 
 namespace {
 
@@ -38,6 +42,27 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
     ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0; }, 10));
     ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000)) << "FIGHT is called";
+
+    // Each drawn battle frame queues both fighters' sprites, placed through the battle camera.
+    static std::vector<D3DXMATRIX> drawnWorlds;
+    drawnWorlds.clear();
+    SetCharaTechniqueObserver([](const CCharaTechniqueChoice& c) {
+        if (const D3DXMATRIX* m = c.FindMatrix("g_mWorld")) drawnWorlds.push_back(*m);
+    });
+    {
+        // No graphics device here: sprite textures are bare handles.
+        ScopedFakeSpriteTextures textures;
+        Step();
+    }
+    SetCharaTechniqueObserver(nullptr);
+    const CBtlCamera& camera = GetBattleCamera();
+    for (int slot : {0, 1}) {
+        const float x = float(w.Player(slot).posX >> 7) * camera.invHalfWidth;
+        const bool found = std::any_of(drawnWorlds.begin(), drawnWorlds.end(), [&](const D3DXMATRIX& m) {
+            return std::fabs(m.m[3][0] - x) < 0.01f;
+        });
+        EXPECT_TRUE(found) << "fighter " << slot << " is drawn at its place";
+    }
 
     // Round after round runs out its clock with both fighters whole: two drawn rounds, the extra
     // round drawn too, and the match is over; the after-battle scene follows over the still

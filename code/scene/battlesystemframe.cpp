@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
+#include "code/scene/battleobjectdraw.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/pausemenu.h"
 #include "code/sceneproc/padstate.h"
@@ -287,3 +288,4 @@ void BattleSystemFrame()
 }
 
 void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }
+void CBattleSystemFramePart::VisualStep(bool logic, bool draw, CHARA_DATA& o) { StepBattleObjectVisuals(logic, draw, o); }

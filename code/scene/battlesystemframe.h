@@ -39,8 +39,10 @@ bool CanPlayerPause(int32_t player, bool held);
 
 void BattleSystemFrame();
 
-// The system frame as the battle's part, for the battle scene to connect.
+// The system frame and the drawing of every battle object as the battle's part, for the battle
+// scene to connect.
 class CBattleSystemFramePart : public IBattlePartsToBuild {
 public:
     void BattleSystemFrame() override;
+    void VisualStep(bool logic, bool draw, CHARA_DATA& o) override;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -164,6 +165,18 @@ bool SplitTagCharacter(int32_t chara, int32_t out[2])
 const BTL_CHARA_ENTRY* GetCharaEntry(int32_t index)
 {
     return index >= 0 ? GetBtlCharaTable().GetValid(uint32_t(index)) : nullptr;
+}
+
+int32_t GetSelectedCharaNo()
+{
+    return GetPlayerSelect(GetPlayModeState().playerSide & 1).chara;
+}
+
+int32_t GetSelectedCharaPartFlag(int32_t kind)
+{
+    if (kind == 1) return 2;
+    const BTL_CHARA_ENTRY* entry = GetCharaEntry(GetSelectedCharaNo());
+    return entry != nullptr && entry->CPartFlag != 0 ? 1 : 0;
 }
 
 int32_t GetGridCell(int32_t cell)

@@ -33,6 +33,11 @@ bool IsEnemyInRouteSoFar(int32_t chara);
 
 // The valid character table entry, or null.
 const BTL_CHARA_ENTRY* GetCharaEntry(int32_t index);
+// The local side's character in the selection table, and its part flag: 2 for kind 1, else 1 when
+// that character's table entry has its part flag set, else 0 (also for no valid entry).
+int32_t GetSelectedCharaNo();
+int32_t GetSelectedCharaPartFlag(int32_t kind);
+
 // The grid cell word of a linear cell index; -1 without columns or below the grid.
 int32_t GetGridCell(int32_t cell);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
@@ -52,7 +53,7 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
                  "Chara_Table <- {\n"
                  "  Status = [\n"
                  "    { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
-                 "    { name_short = \"b\", name_long = \"B\", name_str = \"B\" },\n"
+                 "    { name_short = \"b\", name_long = \"B\", name_str = \"B\", CPartFlag = 1 },\n"
                  "    { name_short = \"ab\", name_long = \"AB\", name_str = \"AB\", tag = 1, tag_chara_no0 = 0, tag_chara_no1 = 1 },\n"
                  "  ],\n"
                  "  SelectTable = [ [0, 1], [2, 99] ],\n"
@@ -72,6 +73,18 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     EXPECT_EQ(GetGridCell(3), 99);
     EXPECT_EQ(GetGridCell(4), -1);
     EXPECT_EQ(GetGridCell(-1), -1);
+    // The local side's selected character and its part flag (kind 1 answers 2 whatever it is).
+    const int32_t side = GetPlayModeState().playerSide & 1;
+    const PLAYER_SELECT keep = GetPlayerSelect(side);
+    struct PartCase {
+        int32_t chara, kind, flag;
+    };
+    for (const PartCase& k : {PartCase{1, 0, 1}, PartCase{0, 0, 0}, PartCase{0, 1, 2}, PartCase{-1, 0, 0}, PartCase{7, 0, 0}}) {
+        GetPlayerSelect(side).chara = k.chara;
+        EXPECT_EQ(GetSelectedCharaNo(), k.chara);
+        EXPECT_EQ(GetSelectedCharaPartFlag(k.kind), k.flag) << k.chara << " " << k.kind;
+    }
+    GetPlayerSelect(side) = keep;
     // Preset selections: a side without a character takes its default; a side with one keeps it.
     GetPresetSelections() = PresetSelections{};
     SetPresetWord(3, 5);

@@ -8,6 +8,7 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 #include "code/btlfunc/btlafterimage.h"
+#include "code/btlfunc/btllineprim.h"
 #include "code/btlfunc/btlboundeff.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlhudrequests.h"
@@ -386,6 +387,27 @@ TEST(EffectObjectScripts, AfterImagesAndTheAuraReachTheOwnerPlayer)
     EXPECT_FLOAT_EQ(a.aura->power, 0.5f);
     EXPECT_EQ(s.Call("BMvEff.PcAuraEffect_Clear()"), 1);
     EXPECT_EQ(a.aura->mode, -1);
+}
+
+TEST(EffectObjectScripts, TheRibbonIsMadeAndShapedOnTheCurrentObject)
+{
+    EffScripts s;
+    PLAYER_DATA& a = s.P(0);
+    CBtlStatusStack_Auto current(a);
+    EXPECT_EQ(s.Call("BMvEff.LinePrim_SetTypeParam({ type = 3 })"), 0) << "no ribbon yet";
+    EXPECT_EQ(s.Call("BMvEff.LinePrim_Set(5)"), 1);
+    EXPECT_EQ(a.ribbon, nullptr) << "no table: nothing made";
+    EXPECT_EQ(s.Call("BMvEff.LinePrim_Set({ delay = 6, width = 12.5, wrap = 1 })"), 1);
+    ASSERT_NE(a.ribbon, nullptr);
+    EXPECT_EQ(a.ribbon->ring.size(), 6u);
+    EXPECT_FLOAT_EQ(a.ribbon->width, 12.5f);
+    EXPECT_EQ(a.ribbon->wrap, 1);
+    a.ribbon->params = {9, 9, 9, 9, 9};
+    EXPECT_EQ(s.Call("BMvEff.LinePrim_SetTypeParam({ type = 3, param = [1, 2] })"), 1);
+    EXPECT_EQ(a.ribbon->kind, 3);
+    EXPECT_EQ(a.ribbon->params, (std::array<int32_t, 5>{1, 2, 9, 9, 9})) << "missing entries stay";
+    EXPECT_EQ(s.Call("BMvEff.LinePrim_Set({ delay = 0 })"), 1);
+    EXPECT_EQ(a.ribbon->ring.size(), 1u) << "a new ribbon replaces the old; its ring holds at least one";
 }
 
 TEST(EffectObjectStops, StopTimeEntriesAndTheStopTest)

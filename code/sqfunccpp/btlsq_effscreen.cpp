@@ -12,6 +12,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhudrequests.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btllineprim.h"
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlboundeff.h"
@@ -154,9 +155,41 @@ int PcAuraEffect_Clear()
     PLAYER_DATA* p = OwnerPlayer();
     return p ? ClearPlayerAura(*p) : 0;
 }
-int ZeroObject(Sqrat::Object) { return 0; }
 int ZeroNoArgs() { return 0; }
-int LinePrim_Set(Sqrat::Object) { return Current() != nullptr ? 1 : 0; }
+int LinePrim_Set(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr) return 0;
+    if (args.GetType() != OT_TABLE) return 1;
+    LINE_PRIM_SETTINGS s;
+    s.type = SqGetIntSlot(args, "type", 0);
+    s.drawType = SqGetIntSlot(args, "drawtype", 0);
+    s.delay = SqGetIntSlot(args, "delay", 2);
+    s.width = SqGetFloatSlot(args, "width", 8.0f);
+    s.pattern = SqGetIntSlot(args, "pattern", -1);
+    s.parts = SqGetIntSlot(args, "parts", -1);
+    s.uv = SqGetIntSlot(args, "uv", 0);
+    s.wrap = SqGetIntSlot(args, "wrap", 0);
+    SetLinePrim(*o, s);
+    return 1;
+}
+
+int LinePrim_SetTypeParam(Sqrat::Object args)
+{
+    CHARA_DATA* o = Current();
+    if (o == nullptr || args.GetType() != OT_TABLE) return 0;
+    std::vector<int32_t> params;
+    Sqrat::Object list = args.GetSlot("param");
+    if (list.GetType() == OT_ARRAY) {
+        SQ_ObjectArray items(list);
+        Sqrat::Object item;
+        for (int i = 0; i < items.GetSize() && i < 5; ++i) {
+            if (!items.GetAt(item, i)) break;
+            params.push_back(item.Cast<int32_t>());
+        }
+    }
+    return SetLinePrimTypeParam(*o, SqGetIntSlot(args, "type", -1), params);
+}
 
 int SetCharaFlash(Sqrat::Object args)
 {
@@ -333,7 +366,7 @@ void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
         .Func("PcAuraEffect_Set", &PcAuraEffect_Set)
         .Func("PcAuraEffect_Clear", &PcAuraEffect_Clear)
         .Func("LinePrim_Set", &LinePrim_Set)
-        .Func("LinePrim_SetTypeParam", &ZeroObject)
+        .Func("LinePrim_SetTypeParam", &LinePrim_SetTypeParam)
         .Func("SetCharaFlash", &SetCharaFlash)
         .Func("SetCharaColor", &SetCharaColor)
         .Func("SetCharaDrawType", &SetCharaDrawType)

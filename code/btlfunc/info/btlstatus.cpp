@@ -1,0 +1,79 @@
+// The battle status record's start values and its 156-byte image.
+#include <cstddef>
+#include <type_traits>
+
+#include "code/btlfunc/btlglobals.h"
+
+namespace {
+
+constexpr size_t kOrderEntriesSaved = 6;
+
+// Walks the image's words in order; `Io` reads or writes one 32-bit word.
+template <class Status, class Io>
+void VisitImage(Status& s, Io&& word)
+{
+    word(s.frameAdvanced);
+    word(s.stepCount);
+    word(s.logicFrames);
+    word(s.liveFrames);
+    word(s.demo);
+    word(s.demoCancelled);
+    word(s.hitMarker);
+    for (size_t i = 0; i < kOrderEntriesSaved; ++i) {
+        word(s.orderFirst[i]);
+        word(s.orderSecond[i]);
+    }
+    word(s.battleBgm);
+    word(s.localSide);
+    word(s.reserved);
+    word(s.battleMode);
+    word(s.playKind);
+    word(s.requestedKind);
+    word(s.bossRush);
+    word(s.specialArcade);
+    word(s.specialComLevel);
+    word(s.keepKind);
+    word(s.reserved2);
+    for (auto& t : s.trainingRecovery) word(t);
+    word(s.rules.comLevel);
+    word(s.rules.damageLevel);
+    word(s.rules.roundsToWin);
+    word(s.rules.timeSpeed);
+    word(s.rules.systemVoiceId);
+}
+
+} // namespace
+
+void BTL_STATUS::Reset()
+{
+    const int32_t stage01 = stage01Flag, keepReserved = reserved;
+    const std::array<int32_t, 4> training = trainingRecovery;
+    *this = BTL_STATUS{};
+    playKind = -1;
+    stage01Flag = stage01;
+    reserved = keepReserved;
+    trainingRecovery = training;
+}
+
+size_t BTL_STATUS::SaveState(std::span<uint8_t> out) const
+{
+    if (out.size() < kImageSize) return 0;
+    size_t at = 0;
+    VisitImage(*this, [&](const auto& v) {
+        const uint32_t u = uint32_t(v);
+        for (int b = 0; b < 4; ++b) out[at++] = uint8_t(u >> (24 - 8 * b));
+    });
+    return at;
+}
+
+size_t BTL_STATUS::LoadState(std::span<const uint8_t> in)
+{
+    if (in.size() < kImageSize) return 0;
+    size_t at = 0;
+    VisitImage(*this, [&](auto& v) {
+        uint32_t u = 0;
+        for (int b = 0; b < 4; ++b) u = u << 8 | in[at++];
+        v = static_cast<std::remove_reference_t<decltype(v)>>(u);
+    });
+    return at;
+}

@@ -1,0 +1,231 @@
+#include "code/scene/battleobjectdraw.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/btlafterimage.h"
+#include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcolour.h"
+#include "code/btlfunc/btlcutin.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btllineprim.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlroutine.h"
+#include "code/loadcharaset/charadataset.h"
+#include "code/scene/matchprep.h"
+#include "code/sceneproc/battlesetup.h"
+#include "code/sceneproc/battlesprite.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
+
+namespace {
+
+constexpr uint32_t kObjectSecondView = 0x800000u;  // drawn through the background view
+constexpr uint32_t kPlayerHidden = 2u;             // the root fighter's state flag that hides it
+constexpr int32_t kAfterImageLayer = 349;  // the trail lies behind the fighters (priority + 256)
+
+D3DXMATRIX ToD3D(const SPRITE_MATRIX& m)
+{
+    D3DXMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out.m[r][c] = m[size_t(r)][size_t(c)];
+    return out;
+}
+
+uint32_t Rgb(const std::array<int32_t, 3>& c)
+{
+    auto b = [](int32_t v) { return uint32_t(std::clamp(v, 0, 255)); };
+    return b(c[0]) << 16 | b(c[1]) << 8 | b(c[2]);
+}
+
+// The side the running cut-in focuses on (-1 none) and its kind.
+std::pair<int32_t, int32_t> CutInFocus()
+{
+    const CBtlCutInBlackOut& b = CutInBlackOut();
+    if (b.active < 0 || size_t(b.active) >= b.requests.size()) return {-1, 0};
+    const CUTIN_REQUEST& r = b.requests[size_t(b.active)];
+    const int32_t side = r.player >= 0 && r.player < kFighterSlots ? Battle().Player(r.player).side : -1;
+    return {side, r.kind};
+}
+
+// Queues one frame of the object's data with a world matrix; `settings` colour every layer.
+void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXMATRIX& world, int32_t layer,
+                uint32_t colour, uint32_t addColour, uint8_t blendMode)
+{
+    const CJudraData* data = o.player.data;
+    if (!data) return;
+    CCharaDataSet* set = FindObjectDataSet(data);
+    if (!set || (!set->spriteSet && !set->pani)) return;
+    const CBtlCamera& camera = GetBattleCamera();
+    CJudraDrawRequest request;
+    request.data = data;
+    request.spriteSet = set->spriteSet;
+    request.pani = set->pani;
+    request.position.pattern = pattern;
+    request.position.frame = frame;
+    request.worldMatrix = &world;
+    request.view = (o.objectFlags & kObjectSecondView) ? camera.matBgView : camera.matView;
+    request.projection = camera.matProj;
+    for (int i = 0; i < kJudraLayerCount; ++i) {
+        request.layers[i] = layer;
+        request.settings[i] = CJudraLayerSetting{blendMode, colour, addColour};
+    }
+    set->FillDrawPalette(request);
+    CJudraFrameDrawer drawer;
+    drawer.Draw(request);
+}
+
+// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame has an
+// additive layer), type 1 just in front (priority + 258), any other type 349.
+int32_t AuraLayer(const PLAYER_DATA& p)
+{
+    switch (p.aura->priorityType) {
+    case 0:
+        if (p.currentFrame)
+            for (const CJudraLayer& l : p.currentFrame->layers)
+                if (l.sprite >= 0 && l.kind == 2) return 338;
+        return p.drawPriority + 254;
+    case 1: return p.drawPriority + 258;
+    default: return kAfterImageLayer;
+    }
+}
+
+SPRITE_PLACEMENT Placement(int32_t x, int32_t y, int32_t shake, bool mirror)
+{
+    const CBtlCamera& camera = GetBattleCamera();
+    SPRITE_PLACEMENT place;
+    place.positionX = x;
+    place.positionY = y;
+    place.shakeOffset = shake;
+    place.facing = mirror;
+    place.cameraScaleX = camera.invHalfWidth;
+    place.cameraScaleY = camera.invHalfHeight;
+    return place;
+}
+
+} // namespace
+
+CCharaDataSet* FindObjectDataSet(const CJudraData* data)
+{
+    if (!data) return nullptr;
+    for (int32_t s = 0; s < kMatchSlots; ++s) {
+        CCharaDataSet& set = GetMatchSlot(s).set;
+        if (set.data == data) return &set;
+    }
+    return nullptr;
+}
+
+int IsObjectDrawn(const CHARA_DATA& o)
+{
+    OBJECT_DRAW_TEST t;
+    t.flags = o.objectFlags;
+    t.effect = o.IsEffect();
+    t.side = o.side;
+    t.cutInDimLevel = CutInBlackOut().GetDimLevel();
+    const auto [focusSide, focusKind] = CutInFocus();
+    t.cutInFocusActive = CutInBlackOut().active >= 0;
+    t.focusedSide = focusSide;
+    t.focusKind = focusKind;
+    if (const PLAYER_DATA* root = o.GetRootPlayer()) t.rootStateFlags = root->playerFlags & kPlayerHidden;
+    return IsObjectDrawn(t) ? 1 : 0;
+}
+
+std::array<int32_t, 3> ObjectFlashColour(const FLASH_STATE& flash) { return colour_effect::Add(flash); }
+std::array<int32_t, 3> ObjectTintColour(const FLASH_STATE& tint) { return colour_effect::Multiply(tint); }
+
+int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o)
+{
+    const bool drawable = IsObjectDrawn(o) != 0;
+    if (!o.currentFrame || !o.player.data) return 0;
+    BATTLE_SPRITE_PARAM p;
+    p.object = &o;
+    if (o.overrides.drawAlpha.Active()) p.alpha = o.overrides.drawAlpha.value;
+    p.shakeOffset = GetCharaShakeOffset(o.hitShakeTime, o.facing);
+    p.flash = ObjectFlashColour(o.flash);
+    p.tint = ObjectTintColour(o.colour);
+    if ((!beforeUpdate || forced) && drawable) {
+        p.x = chara::WorldX(o);
+        p.y = chara::WorldY(o);
+        p.layer = o.drawPriority;
+        p.pattern = o.player.pattern;
+        p.frame = o.player.frame;
+        p.mirror = o.facing != 0;
+        DrawBattleObjectSprite(p);
+    }
+    return 1;
+}
+
+int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p)
+{
+    if (!p.object) return 1;
+    const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(p.x, p.y, p.shakeOffset, p.mirror), nullptr, false));
+    const bool hasParent = p.object->parent != 0 && p.object->parent != p.object->id;
+    const SPRITE_LAYERS layers = SetObjectLayers(p.layer, hasParent);
+    const uint32_t colour = uint32_t(p.alpha) << 24 | Rgb(p.tint);
+    QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode);
+    return 1;
+}
+
+void DrawBattleCharacter(PLAYER_DATA& p)
+{
+    if (!p.currentFrame || !IsObjectDrawn(p)) return;
+    // The trail, newest first, on its layer behind the fighters.
+    for (const AFTERIMAGE_DRAW& d : p.afterImage.Draw()) {
+        const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(d.x, d.y, 0, d.mirrored), nullptr, false));
+        QueueFrame(p, d.pattern, d.frame, world, kAfterImageLayer, d.argb, 0, uint8_t(d.blendKind));
+    }
+    // The aura: the fighter's own frame, added in the pulsing colour at its strength, on the layer
+    // its priority type asks for (drawn sharp: the glow is not blurred).
+    if (p.aura && p.aura->mode >= 0 && p.aura->currentPower > 0.0f) {
+        const uint32_t c = p.aura->currentColour;
+        const uint32_t a = uint32_t(std::clamp(float(c >> 24) * p.aura->currentPower, 0.0f, 255.0f));
+        const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(
+            Placement(chara::WorldX(p), chara::WorldY(p), 0, p.facing != 0), nullptr, false));
+        QueueFrame(p, p.player.pattern, p.player.frame, world, AuraLayer(p), a << 24 | (c & 0xFFFFFF), c & 0xFFFFFF, 2);
+    }
+}
+
+void DrawObjectRibbon(const CHARA_DATA& o)
+{
+    if (!o.ribbon || !IsObjectDrawn(o)) return;
+    const CBtlCamera& camera = GetBattleCamera();
+    const std::vector<LINE_QUAD> quads = o.ribbon->BuildStrip(camera.view.zoom, 1.0f);
+    if (quads.empty()) return;
+    const int32_t layer = SetObjectLayers(o.drawPriority, true).layer;
+    // Strip corners are world positions: the same scales a sprite gets, then the camera.
+    const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(0, 0, 0, false), nullptr, false));
+    const D3DXMATRIX& view = (o.objectFlags & kObjectSecondView) ? camera.matBgView : camera.matView;
+    QueueTransform(nullptr, D3DTS_WORLD, world, layer);
+    QueueTransform(nullptr, D3DTS_VIEW, view, layer);
+    QueueTransform(nullptr, D3DTS_PROJECTION, camera.matProj, layer);
+    for (const LINE_QUAD& q : quads) {
+        DRAW_PRIM* prim = AllocWorldQuadPrim(nullptr);
+        if (!prim) return;
+        for (int i = 0; i < 4; ++i) {
+            const float u = i < 2 ? q.u0 : q.u1;
+            const uint32_t alpha = uint32_t(std::clamp(255.0f * (1.0f - u), 0.0f, 255.0f));
+            prim->world[i] = WORLD_VERTEX{q.corners[size_t(2 * i)] / 128.0f, q.corners[size_t(2 * i + 1)] / 128.0f, 0.0f,
+                                          alpha << 24 | 0xFFFFFFu, 0, u, 0.0f};
+        }
+        prim->texture = nullptr;
+        InsertDrawPrim(nullptr, layer, prim);
+    }
+}
+
+void DrawFullScreenColor(uint32_t colour, int32_t layer)
+{
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, colour, layer + 256, true);
+}
+
+void DrawSmallGlyph(int32_t x, D3DTEX_ST* texture, int32_t sourceX, int32_t sourceY, int32_t layer)
+{
+    DrawTextureRect(nullptr, texture, x, 696, 16, 16, sourceX, sourceY, 16, 16, 0xFFFFFFFFu, 0, layer + 256, true);
+}
+
+void StepBattleObjectVisuals(bool /*logic*/, bool draw, CHARA_DATA& o)
+{
+    // The logic half (ribbon and 3-D part steps) runs in the object's own update.
+    if (!draw) return;
+    DrawBattleObject(0, 0, o);
+    if (o.IsFighter()) DrawBattleCharacter(static_cast<PLAYER_DATA&>(o));
+    DrawObjectRibbon(o);
+}

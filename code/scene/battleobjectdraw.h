@@ -1,0 +1,56 @@
+// Battle object drawing: once per drawn frame every battle object (fighter or effect) is tested
+// for visibility, gets its shake offset, flash and tint colours, and its sprite is queued with a
+// world matrix built from its position, facing and the battle camera's scales, through the
+// camera's view and projection. A fighter also draws its after-image trail, its aura and a ribbon
+// an object carries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class CHARA_DATA;
+class PLAYER_DATA;
+class CCharaDataSet;
+struct CJudraData;
+struct FLASH_STATE;
+
+// What one sprite draw is made of.
+struct BATTLE_SPRITE_PARAM {
+    const CHARA_DATA* object = nullptr;
+    int32_t x = 0, y = 0;  // world position, 1/128 pixel
+    int32_t shakeOffset = 0;
+    uint8_t alpha = 255;
+    std::array<int32_t, 3> flash{0, 0, 0};        // added colour
+    std::array<int32_t, 3> tint{255, 255, 255};   // multiplied colour
+    int32_t layer = 0;
+    int32_t pattern = 0, frame = 0;
+    bool mirror = false;     // drawn facing left
+    uint8_t blendMode = 0;   // 0: each sprite layer's own
+};
+
+// Whether the object is drawn this frame (hidden flags, cut-in dimming and focus, a fighter's
+// hidden state).
+int IsObjectDrawn(const CHARA_DATA& o);
+// The object's added colour from its flash record and multiplied colour from its tint record.
+std::array<int32_t, 3> ObjectFlashColour(const FLASH_STATE& flash);
+std::array<int32_t, 3> ObjectTintColour(const FLASH_STATE& tint);
+// 0 when the object has no current frame (nothing is drawn, also when forced), else 1.
+int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o);
+// Builds the sprite's matrix and queues the frame; 1.
+int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p);
+// A fighter's extras: its after-image trail behind it and its aura glow.
+void DrawBattleCharacter(PLAYER_DATA& p);
+// The ribbon an object carries, as a strip of quads on the object's layer.
+void DrawObjectRibbon(const CHARA_DATA& o);
+// The battle's per-object visual step (drawing half): the object, a fighter's extras, its ribbon.
+void StepBattleObjectVisuals(bool logic, bool draw, CHARA_DATA& o);
+
+// The battle screen's small drawing helpers, on the object layers (layer + 256): a 1280 x 720
+// rectangle in one colour, and a 16 x 16 glyph from a texture at (x, 696).
+void DrawFullScreenColor(uint32_t colour, int32_t layer);
+struct D3DTEX_ST;
+void DrawSmallGlyph(int32_t x, D3DTEX_ST* texture, int32_t sourceX, int32_t sourceY, int32_t layer);
+
+// The data set an object is drawn from: the match slot whose set holds the object's hit-box data;
+// null when none does (such an object has nothing to draw).
+CCharaDataSet* FindObjectDataSet(const CJudraData* data);
