@@ -1,6 +1,9 @@
 #include "code/sceneproc/battleonline.h"
 
+#include <algorithm>
+
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -36,15 +39,54 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
     UpdateSeriesQuitWatch(held);
 }
 
+namespace {
+
+// The battle's input while the rollback session runs its frames: each side reads the session's
+// synchronised words (stored by the frame step), never the local pads, so that both peers and
+// every re-simulation see the same input. Outside such frames the pads are read as usual.
+class COnlineInputSources : public IBattleInputSources {
+public:
+    bool HasNetworkInput() override { return GetRollbackGlueState().runMode != 0; }
+    void NetworkInput(int side, int& direction, uint32_t& buttons) override
+    {
+        const MatchStream& stream = GetMatchStream();
+        direction = stream.GetInputDirection(side);
+        buttons = uint32_t(stream.GetInputButtons(side));
+    }
+};
+
+}  // namespace
+
+void BuildRollbackLocalInput(uint8_t out[16])
+{
+    std::fill(out, out + 16, uint8_t(0));
+    // The side this process plays in the match; the battle's own record of it is the same on both
+    // peers, since it is part of the state they compare.
+    const int32_t matchSide = GetMatchStream().localSide;
+    const int side = matchSide >= 0 ? matchSide : Battle().status.localSide;
+    IBattleInputSources pads;
+    SIDE_INPUT_SLOT slot;
+    pads.ReadPadSnapshot(side, slot);
+    const uint32_t direction = uint32_t(pads.KeyboardDirection(side)) | slot.direction;
+    int device = 0;
+    uint32_t buttons = 0;
+    if (pads.SideDevice(side, device)) buttons = pads.PadButtonMask(device, slot) | pads.KeyboardButtons(device);
+    bytes::StoreU32BE(out + 0, direction);
+    bytes::StoreU32BE(out + 8, buttons);
+}
+
 void ConnectBattleOnline(CBattleWorld& battle)
 {
     static CBattleOnlineLink link;
+    static COnlineInputSources sources;
     battle.ConnectServices(link);
+    BattleInput().SetSources(&sources);
     ROLLBACK_BATTLE_HOOKS hooks;
     hooks.runLogicFrame = [] { return int32_t(RunBattleFrame(1, 0, 0)); };
     hooks.saveSnapshot = [](std::span<uint8_t> out) { return SaveBattleSnapshot(1, out); };
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
     hooks.logicFrame = [] { return Battle().status.logicFrames; };
+    hooks.buildLocalInput = BuildRollbackLocalInput;
     SetRollbackBattleHooks(hooks);
 }
 

@@ -29,6 +29,10 @@ public:
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);
 
+// The local side's 16 bytes of input for the rollback session: word 0 its direction (keyboard and
+// pad), word 2 its battle buttons under the pad configuration, big-endian; words 1 and 3 zero.
+void BuildRollbackLocalInput(uint8_t out[16]);
+
 // The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
 // image behind its length, and for the rollback variant (1) the five network match words. 0 when
 // it does not fit; a load of a short or corrupt snapshot returns false and changes nothing.
