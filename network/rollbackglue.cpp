@@ -1,6 +1,7 @@
 #include "network/rollbackglue.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -276,11 +277,47 @@ uint32_t RollbackConfirmedLogicFrame()
     return confirmed < 0 ? g_logicBase : g_logicBase + uint32_t(confirmed);
 }
 
+namespace {
+
+uint64_t LittleEndianWord(const uint8_t* p)
+{
+    return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
+}
+
+}  // namespace
+
 int32_t RollbackChecksum(std::span<const uint8_t> bytes)
 {
-    uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-    return int32_t(h);
+    // Four independent lanes over little-endian 8-byte words, each mixed by a rotation and an odd
+    // multiplier, then folded and finished with a full avalanche. A saved frame is hundreds of
+    // kilobytes and is summed once per simulated frame, so the sum must cost little beside the
+    // save itself; any changed byte still changes the result.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const uint8_t* p = bytes.data();
+    const size_t n = bytes.size();
+    std::array<uint64_t, 4> lane{0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                                 0x082EFA98EC4E6C89ull};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (size_t k = 0; k < 4; ++k) lane[k] = std::rotl(lane[k] ^ LittleEndianWord(p + i + 8 * k), 29) * kMultiplier;
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < n; ++i, shift = (shift + 8) & 63) {
+        tail ^= uint64_t(p[i]) << shift;
+        if (shift == 56) {
+            lane[0] = std::rotl(lane[0] ^ tail, 29) * kMultiplier;
+            tail = 0;
+        }
+    }
+    uint64_t h = uint64_t(n) * kMultiplier;
+    for (uint64_t v : lane) h = std::rotl(h ^ v, 31) * kMultiplier;
+    h ^= tail;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return int32_t(uint32_t(h ^ (h >> 32)));
 }
 
 bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)

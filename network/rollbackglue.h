@@ -81,7 +81,7 @@ void StopRollbackSimulation();
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
 [[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
 
-// The checksum of a saved frame: FNV-1a over the written bytes.
+// The checksum of a saved frame over the written bytes (a fast word-wise hash).
 [[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);
 // The checksum of the last save of a session frame among the latest 64 saved frames; false when
 // that frame is no longer (or not yet) known. Once the frame is confirmed its last save is final,
