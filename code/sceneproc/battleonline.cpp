@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
@@ -78,6 +79,16 @@ void BuildRollbackLocalInput(uint8_t out[16])
     bytes::StoreU32BE(out + 8, buttons);
 }
 
+void ShowRollbackWaitIndicator()
+{
+    CNowLoading& indicator = GetNowLoading();
+    indicator.animationLayer = kRollbackWaitIndicatorLayer;
+    indicator.frameCounter = 0;
+    indicator.alpha = 0;
+    indicator.shown = 0;
+    if (indicator.built) indicator.Reset();
+}
+
 void ConnectBattleOnline(CBattleWorld& battle)
 {
     static CBattleOnlineLink link;
@@ -90,6 +101,12 @@ void ConnectBattleOnline(CBattleWorld& battle)
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
     hooks.logicFrame = [] { return Battle().status.logicFrames; };
     hooks.buildLocalInput = BuildRollbackLocalInput;
+    hooks.showWaitIndicator = ShowRollbackWaitIndicator;
+    hooks.stepWaitIndicator = [] {
+        CNowLoading& indicator = GetNowLoading();
+        indicator.Update();
+        indicator.Draw();
+    };
     SetRollbackBattleHooks(hooks);
 }
 

@@ -9,6 +9,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/ggpo/p2p.h"
@@ -145,6 +146,28 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 }  // namespace
 
 namespace {
+
+// Without input from the peer the frame step waits: the now-loading animation restarts at the
+// wait indicator's layer on the first waiting frame and runs on while the wait lasts.
+TEST(BattleOnlineLink, WaitingForThePeerShowsTheNowLoadingIndicator)
+{
+    battletest::SyntheticBattle b;
+    ConnectBattleOnline(b.world);
+    CloseRollbackSession();
+    CNowLoading& indicator = GetNowLoading();
+    const int32_t layerBefore = indicator.animationLayer, counterBefore = indicator.frameCounter;
+    indicator.frameCounter = 500;
+    EXPECT_EQ(RollbackFrameStep(), kRollbackWait);
+    EXPECT_EQ(indicator.animationLayer, kRollbackWaitIndicatorLayer);
+    const int32_t first = indicator.frameCounter;
+    EXPECT_LE(first, 1) << "the wait starts again";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RollbackFrameStep(), kRollbackWait);
+    EXPECT_EQ(indicator.frameCounter, first + 3) << "only the first waiting frame restarts it";
+    indicator.animationLayer = layerBefore;
+    indicator.frameCounter = counterBefore;
+    GetRollbackGlueState().waitIndicatorShown = false;
+    SetRollbackBattleHooks({});
+}
 
 // The quit watch reads the local side's start button on every normal logic frame.
 TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
