@@ -1,14 +1,18 @@
 #include "network/rollbackglue.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/matchsession.h"
 #include "network/rollbackpeers.h"
 #include "network/rollbackrelay.h"
+#include "platform/onlinecontext.h"
 
 namespace {
 
@@ -50,6 +54,14 @@ void ResetSoundFrames()
     sound.soundMode = 0;
 }
 
+// The checksums of the latest saved frames, by frame (a re-simulated frame's save replaces the
+// predicted one).
+struct SavedChecksum {
+    int32_t frame = -1;
+    int32_t checksum = 0;
+};
+std::array<SavedChecksum, 64> g_savedChecksums;
+
 bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
 
 void ResetSharedState()
@@ -59,9 +71,25 @@ void ResetSharedState()
     g_state = ROLLBACK_GLUE_STATE{};
     g_state.connectionFailed = failed;
     ResetSoundFrames();
+    g_savedChecksums.fill({});
 }
 
-bool SaveState(unsigned char** buffer, int* length, int* checksum, int)
+// The kit's transport: the storefront client of the calling thread's online context, the
+// monotonic millisecond clock, and the endpoint's network simulation from the environment.
+SessionTransport StorefrontTransport()
+{
+    SessionTransport t;
+    t.client = GetStorefrontClient();
+    return t;
+}
+
+GGPOSessionCallbacks& SessionCallbacks()
+{
+    static GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
+    return callbacks;
+}
+
+bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
 {
     uint8_t* b = g_buffers.Take();
     const size_t written = g_hooks.saveSnapshot ? g_hooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
@@ -72,6 +100,7 @@ bool SaveState(unsigned char** buffer, int* length, int* checksum, int)
     *buffer = b;
     *length = int(written);
     *checksum = RollbackChecksum({b, written});
+    g_savedChecksums[size_t(frame) % g_savedChecksums.size()] = {frame, *checksum};
     return true;
 }
 
@@ -79,6 +108,7 @@ bool LoadState(unsigned char* buffer, int length, int framesBack)
 {
     if (!Active()) return true;
     if (g_hooks.loadSnapshot) g_hooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
+    ++g_state.rollbacks;
     CSoundEffect_Manager::BeginResimulation(framesBack);
     return true;
 }
@@ -159,6 +189,28 @@ void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32
     }
 }
 
+void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
+{
+    AdoptRollbackSession(std::make_unique<Peer2PeerBackend>(&SessionCallbacks(), "battle", localPort, 2,
+                                                            kRollbackInputBytes, StorefrontTransport()));
+    g_session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    g_session->SetDisconnectNotifyStart(kRollbackDisconnectNotifyStart);
+    g_session->SetSpectatorSyncTimeout(kRollbackSpectatorSyncTimeout);
+    AddRollbackPlayers(players, spectators, frameDelay);
+}
+
+void StartRollbackSpectatorSession(uint16_t localPort, const char* hostAddress, uint16_t hostPort, uint64_t hostId)
+{
+    AdoptRollbackSession(std::make_unique<SpectatorBackend>(&SessionCallbacks(), "battle", localPort, 2,
+                                                            kRollbackInputBytes, hostAddress, hostPort, hostId,
+                                                            StorefrontTransport()));
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    t.Enter(0, GGPO_PLAYERTYPE_SPECTATOR, 0, 100, 0);
+    t.localHandle = 0;
+    g_session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    g_session->SetSpectatorSyncTimeout(0);
+}
+
 int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
 {
     // Words 0 and 2 of each player: the directions of sides 0 and 1, then their buttons.
@@ -225,11 +277,56 @@ uint32_t RollbackConfirmedLogicFrame()
     return confirmed < 0 ? g_logicBase : g_logicBase + uint32_t(confirmed);
 }
 
+namespace {
+
+uint64_t LittleEndianWord(const uint8_t* p)
+{
+    return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
+}
+
+}  // namespace
+
 int32_t RollbackChecksum(std::span<const uint8_t> bytes)
 {
-    uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-    return int32_t(h);
+    // Four independent lanes over little-endian 8-byte words, each mixed by a rotation and an odd
+    // multiplier, then folded and finished with a full avalanche. A saved frame is hundreds of
+    // kilobytes and is summed once per simulated frame, so the sum must cost little beside the
+    // save itself; any changed byte still changes the result.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const uint8_t* p = bytes.data();
+    const size_t n = bytes.size();
+    std::array<uint64_t, 4> lane{0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                                 0x082EFA98EC4E6C89ull};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (size_t k = 0; k < 4; ++k) lane[k] = std::rotl(lane[k] ^ LittleEndianWord(p + i + 8 * k), 29) * kMultiplier;
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < n; ++i, shift = (shift + 8) & 63) {
+        tail ^= uint64_t(p[i]) << shift;
+        if (shift == 56) {
+            lane[0] = std::rotl(lane[0] ^ tail, 29) * kMultiplier;
+            tail = 0;
+        }
+    }
+    uint64_t h = uint64_t(n) * kMultiplier;
+    for (uint64_t v : lane) h = std::rotl(h ^ v, 31) * kMultiplier;
+    h ^= tail;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return int32_t(uint32_t(h ^ (h >> 32)));
+}
+
+bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)
+{
+    if (frame < 0) return false;
+    const SavedChecksum& s = g_savedChecksums[size_t(frame) % g_savedChecksums.size()];
+    if (s.frame != frame) return false;
+    checksum = s.checksum;
+    return true;
 }
 
 size_t RollbackBuffersInUse() { return g_buffers.inUse; }

@@ -41,6 +41,8 @@ constexpr size_t kRollbackSnapshotBytes = 1048576;
 
 struct ROLLBACK_GLUE_STATE {
     bool rollbackEnabled = true;
+    // Snapshots loaded to simulate frames again since the session was taken over.
+    uint32_t rollbacks = 0;
     bool simulationStopped = false;
     int32_t runMode = 0;  // 0 outside rollback, 1 normal frame, 2 re-simulated frame
     bool waitIndicatorShown = false;
@@ -59,6 +61,16 @@ void AdoptRollbackSession(std::unique_ptr<GGPOSession> session);
 // the local player gets the frame delay.
 void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay);
 
+// Session timing (milliseconds).
+constexpr int32_t kRollbackDisconnectTimeout = 8000;
+constexpr int32_t kRollbackDisconnectNotifyStart = 1000;
+constexpr int32_t kRollbackSpectatorSyncTimeout = 3000;
+// Starts a player session over the storefront packets of the calling thread's online context:
+// the two players first, then the spectators; the local player gets the frame delay.
+void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay);
+// Starts watching the host's session as a spectator.
+void StartRollbackSpectatorSession(uint16_t localPort, const char* hostAddress, uint16_t hostPort, uint64_t hostId);
+
 int32_t RollbackFrameStep();
 int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode);
 void CloseRollbackSession();
@@ -69,8 +81,12 @@ void StopRollbackSimulation();
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
 [[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
 
-// The checksum of a saved frame: FNV-1a over the written bytes.
+// The checksum of a saved frame over the written bytes (a fast word-wise hash).
 [[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);
+// The checksum of the last save of a session frame among the latest 64 saved frames; false when
+// that frame is no longer (or not yet) known. Once the frame is confirmed its last save is final,
+// so both peers of a sound session answer the same for it.
+[[nodiscard]] bool RollbackSavedChecksum(int32_t frame, int32_t& checksum);
 // Saved-frame buffers held by the kit right now, and buffers made so far (they are reused).
 [[nodiscard]] size_t RollbackBuffersInUse();
 [[nodiscard]] size_t RollbackBuffersMade();

@@ -416,20 +416,24 @@ std::vector<uint8_t> CBattleWorld::SaveState() const
     return image;
 }
 
-bool CBattleWorld::LoadSections(std::span<const uint8_t> image, IMAGE_RANGE* effectObjects, const IMAGE_RANGE* skip)
+size_t CBattleWorld::ImageSectionCount() { return std::size(kSections); }
+
+size_t CBattleWorld::ImageSectionIndex(std::string_view name)
 {
-    CBattleScope scope(*this);
-    bytes::ByteReader in(image);
     for (size_t i = 0; i < std::size(kSections); ++i) {
-        const size_t begin = in.position();
-        if (i == kEffectObjectsSection && skip) {
-            if (skip->begin != begin || !in.seek(skip->end)) return false;
-            continue;
-        }
-        if (!kSections[i].load(in, *this) || !in.ok()) return false;
-        if (i == kEffectObjectsSection && effectObjects) *effectObjects = {begin, in.position()};
+        if (name == kSections[i].name) return i;
     }
-    return in.at_end();
+    return std::size(kSections);
+}
+
+bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out) const
+{
+    if (section >= std::size(kSections)) return false;
+    CBattleWorld& self = const_cast<CBattleWorld&>(*this);
+    CBattleScope scope(self);
+    SectionOut s{out, imageStaging_};
+    kSections[section].save(s, self);
+    return out.ok();
 }
 
 void CBattleWorld::MatchScratchLayout()
@@ -453,11 +457,11 @@ void CBattleWorld::MatchScratchLayout()
     }
 }
 
-bool CBattleWorld::LoadState(std::span<const uint8_t> image)
+void CBattleWorld::BeginImageLoad()
 {
-    // A corrupt image must lose nothing. The image is decoded whole into a scratch world first,
-    // which checks every byte of it without touching the live battle. The effect pool, most of
-    // the image, is then taken over from the scratch world as it stands (the two pools trade
+    // A corrupt image must lose nothing. Each section is decoded into a scratch world first,
+    // which checks its bytes without touching the live battle. At the commit the effect pool,
+    // most of the image, is taken over from the scratch world as it stands (the two pools trade
     // places), and only the other sections are decoded into the live battle, whose fighters keep
     // their addresses and whatever the image does not hold (definitions, strings, the camera's
     // stage, the services). Records held by the program rather than the battle are put back
@@ -470,27 +474,84 @@ bool CBattleWorld::LoadState(std::span<const uint8_t> image)
             if (section.processWide) section.save(s, *this);
         }
     }
+    processBackupSize_ = backup.position();
     if (!scratch_) scratch_ = std::make_unique<CBattleWorld>();
     MatchScratchLayout();
-    IMAGE_RANGE pool;
-    if (scratch_->LoadSections(image, &pool, nullptr) && LoadSections(image, nullptr, &pool)) {
-        std::swap(effects_, scratch_->effects_);
-        for (int i = 0; i < kEffectPoolSize; ++i) {
-            // The ribbons and the per-frame marks stay with the live battle.
-            PL_EFFECT& now = effects_[size_t(i)];
-            PL_EFFECT& before = scratch_->effects_[size_t(i)];
-            std::swap(now.ribbon, before.ribbon);
-            now.objNumberMark = before.objNumberMark;
-            now.scriptSuppressed = before.scriptSuppressed;
-        }
-        charaList.IndexFighters(*this);
-        // A rollback before a decided frame takes back what that frame booked.
-        std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
-        return true;
+    checkedSections_.assign(std::size(kSections), {});
+    sectionChecked_.assign(std::size(kSections), 0);
+}
+
+bool CBattleWorld::CheckImageSection(size_t section, bytes::ByteReader& in)
+{
+    if (section >= sectionChecked_.size() || sectionChecked_[section]) return false;
+    const size_t begin = in.position();
+    {
+        CBattleScope scope(*scratch_);
+        if (!kSections[section].load(in, *scratch_) || !in.ok()) return false;
     }
-    bytes::ByteReader in(std::span<const uint8_t>(processBackup_).first(backup.position()));
+    checkedSections_[section] = in.data().subspan(begin, in.position() - begin);
+    sectionChecked_[section] = 1;
+    return true;
+}
+
+void CBattleWorld::AbortImageLoad()
+{
+    bytes::ByteReader in(std::span<const uint8_t>(processBackup_).first(processBackupSize_));
     for (const IMAGE_SECTION& section : kSections) {
         if (section.processWide) section.load(in, *this);
     }
-    return false;
+    sectionChecked_.clear();
+    checkedSections_.clear();
+}
+
+bool CBattleWorld::CommitImageLoad()
+{
+    if (sectionChecked_.size() != std::size(kSections) ||
+        std::find(sectionChecked_.begin(), sectionChecked_.end(), 0) != sectionChecked_.end()) {
+        AbortImageLoad();
+        return false;
+    }
+    {
+        CBattleScope scope(*this);
+        for (size_t i = 0; i < std::size(kSections); ++i) {
+            if (i == kEffectObjectsSection) continue;
+            bytes::ByteReader in(checkedSections_[i]);
+            if (!kSections[i].load(in, *this) || !in.ok()) {
+                AbortImageLoad();
+                return false;
+            }
+        }
+    }
+    std::swap(effects_, scratch_->effects_);
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        // The ribbons and the per-frame marks stay with the live battle.
+        PL_EFFECT& now = effects_[size_t(i)];
+        PL_EFFECT& before = scratch_->effects_[size_t(i)];
+        std::swap(now.ribbon, before.ribbon);
+        now.objNumberMark = before.objNumberMark;
+        now.scriptSuppressed = before.scriptSuppressed;
+    }
+    charaList.IndexFighters(*this);
+    // A rollback before a decided frame takes back what that frame booked.
+    std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
+    sectionChecked_.clear();
+    checkedSections_.clear();
+    return true;
+}
+
+bool CBattleWorld::LoadState(std::span<const uint8_t> image)
+{
+    BeginImageLoad();
+    bytes::ByteReader in(image);
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        if (!CheckImageSection(i, in)) {
+            AbortImageLoad();
+            return false;
+        }
+    }
+    if (!in.at_end()) {
+        AbortImageLoad();
+        return false;
+    }
+    return CommitImageLoad();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -200,6 +201,22 @@ public:
     // fighters keep their addresses; effect objects may move (hold their ids, not pointers).
     bool LoadState(std::span<const uint8_t> image);
 
+    // The image's sections one by one, for a snapshot that places them among records of its own.
+    // A section is named by its index (0 .. ImageSectionCount() - 1, the order of the image).
+    [[nodiscard]] static size_t ImageSectionCount();
+    // The index of the named section; ImageSectionCount() when there is none.
+    [[nodiscard]] static size_t ImageSectionIndex(std::string_view name);
+    // Writes one section at the writer's position; false when it does not fit.
+    bool SaveImageSection(size_t section, bytes::SpanWriter& out) const;
+    // A load of sections read from anywhere: each section is checked where it lies (decoded into
+    // the scratch world, the live battle untouched); once every section was checked, the commit
+    // decodes them into the live battle. A refused check or an abort leaves the battle, and the
+    // records the program holds for it, exactly as they were.
+    void BeginImageLoad();
+    bool CheckImageSection(size_t section, bytes::ByteReader& in);
+    bool CommitImageLoad();
+    void AbortImageLoad();
+
     BATTLE_PROCESS_STATE g;
     BTL_STATUS status;
     BTL_STOP_LIST stopList;
@@ -256,13 +273,11 @@ public:
     std::array<uint32_t, 2000> sortBuckets{};
 
 private:
-    struct IMAGE_RANGE {
-        size_t begin = 0, end = 0;
-    };
-    // Decodes the image's sections into this world; the effect objects' bytes are noted, or
-    // skipped when their range is given.
-    bool LoadSections(std::span<const uint8_t> image, IMAGE_RANGE* effectObjects, const IMAGE_RANGE* skip);
     void MatchScratchLayout();
+    // The bytes of each section checked by the load in progress (empty: not yet checked).
+    std::vector<std::span<const uint8_t>> checkedSections_;
+    std::vector<uint8_t> sectionChecked_;
+    size_t processBackupSize_ = 0;
 
     // The staging buffer of the sections whose writers only fill a growing buffer, and the copy
     // of the program-held records a load puts back when it refuses an image.

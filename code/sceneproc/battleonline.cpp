@@ -1,13 +1,20 @@
 #include "code/sceneproc/battleonline.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
 #include "network/matchseries.h"
 #include "network/matchsession.h"
+#include "network/networkprofile.h"
 #include "network/rollbackglue.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
@@ -36,49 +43,263 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
     UpdateSeriesQuitWatch(held);
 }
 
+namespace {
+
+// The battle's input while the rollback session runs its frames: each side reads the session's
+// synchronised words (stored by the frame step), never the local pads, so that both peers and
+// every re-simulation see the same input. Outside such frames the pads are read as usual.
+class COnlineInputSources : public IBattleInputSources {
+public:
+    bool HasNetworkInput() override { return GetRollbackGlueState().runMode != 0; }
+    void NetworkInput(int side, int& direction, uint32_t& buttons) override
+    {
+        const MatchStream& stream = GetMatchStream();
+        direction = stream.GetInputDirection(side);
+        buttons = uint32_t(stream.GetInputButtons(side));
+    }
+};
+
+}  // namespace
+
+void BuildRollbackLocalInput(uint8_t out[16])
+{
+    std::fill(out, out + 16, uint8_t(0));
+    // The side this process plays in the match; the battle's own record of it is the same on both
+    // peers, since it is part of the state they compare.
+    const int32_t matchSide = GetMatchStream().localSide;
+    const int side = matchSide >= 0 ? matchSide : Battle().status.localSide;
+    IBattleInputSources pads;
+    SIDE_INPUT_SLOT slot;
+    pads.ReadPadSnapshot(side, slot);
+    const uint32_t direction = uint32_t(pads.KeyboardDirection(side)) | slot.direction;
+    int device = 0;
+    uint32_t buttons = 0;
+    if (pads.SideDevice(side, device)) buttons = pads.PadButtonMask(device, slot) | pads.KeyboardButtons(device);
+    bytes::StoreU32BE(out + 0, direction);
+    bytes::StoreU32BE(out + 8, buttons);
+}
+
+void ShowRollbackWaitIndicator()
+{
+    CNowLoading& indicator = GetNowLoading();
+    indicator.animationLayer = kRollbackWaitIndicatorLayer;
+    indicator.frameCounter = 0;
+    indicator.alpha = 0;
+    indicator.shown = 0;
+    if (indicator.built) indicator.Reset();
+}
+
 void ConnectBattleOnline(CBattleWorld& battle)
 {
     static CBattleOnlineLink link;
+    static COnlineInputSources sources;
     battle.ConnectServices(link);
+    BattleInput().SetSources(&sources);
     ROLLBACK_BATTLE_HOOKS hooks;
     hooks.runLogicFrame = [] { return int32_t(RunBattleFrame(1, 0, 0)); };
     hooks.saveSnapshot = [](std::span<uint8_t> out) { return SaveBattleSnapshot(1, out); };
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
     hooks.logicFrame = [] { return Battle().status.logicFrames; };
+    hooks.buildLocalInput = BuildRollbackLocalInput;
+    hooks.showWaitIndicator = ShowRollbackWaitIndicator;
+    hooks.stepWaitIndicator = [] {
+        CNowLoading& indicator = GetNowLoading();
+        indicator.Update();
+        indicator.Draw();
+    };
     SetRollbackBattleHooks(hooks);
 }
+
+namespace {
+
+// The snapshot's blocks in their order. A block is a record of this module, one or more sections
+// of the battle's state image, or empty where the record's owner keeps nothing for the battle yet
+// (those blocks write no bytes). Blocks 22, 36 and 37 belong to the rollback variant only.
+enum class SnapshotRecord : uint8_t { None, AchievementQueue, MatchWords, Profiles };
+
+struct SNAPSHOT_BLOCK {
+    int number;
+    SnapshotRecord record;
+    std::array<const char*, 5> sections;
+    bool rollbackOnly = false;
+};
+
+constexpr SNAPSHOT_BLOCK kSnapshotBlocks[] = {
+    {1, SnapshotRecord::AchievementQueue, {}},
+    {2, SnapshotRecord::None, {"fighters"}},
+    {3, SnapshotRecord::None, {"character list"}},
+    {4, SnapshotRecord::None, {}},  // command-move table
+    {5, SnapshotRecord::None, {"camera"}},
+    {6, SnapshotRecord::None, {}},  // training record
+    {7, SnapshotRecord::None, {"effect list", "effect objects", "saved-frame list", "system object", "pool cursor"}},
+    {8, SnapshotRecord::None, {}},  // battle-flow record
+    {9, SnapshotRecord::None, {}},
+    {10, SnapshotRecord::None, {"battle globals"}},  // status, pause and sequencer words
+    {11, SnapshotRecord::None, {}},                  // announcers
+    {12, SnapshotRecord::None, {"combo display", "cut-ins"}},
+    {13, SnapshotRecord::None, {"rounds"}},  // round flow, round wins, timer, key checks, bonuses
+    {14, SnapshotRecord::None, {}},          // pause words (in the battle globals)
+    {15, SnapshotRecord::None, {"pending hits", "pressure", "push buffers", "slow motion"}},
+    {16, SnapshotRecord::None, {"stops"}},
+    {17, SnapshotRecord::None, {"battle HUD"}},
+    {18, SnapshotRecord::None, {"special gauge gain switch"}},
+    {19, SnapshotRecord::None, {}},
+    {20, SnapshotRecord::None, {}},  // round-win records (with the rounds)
+    {21, SnapshotRecord::None, {}},
+    {22, SnapshotRecord::MatchWords, {}, true},
+    {23, SnapshotRecord::None, {}},  // per-side match records
+    {24, SnapshotRecord::None, {}},  // replay recorder
+    {25, SnapshotRecord::None, {"player information"}},
+    {26, SnapshotRecord::None, {}},  // music fade
+    {27, SnapshotRecord::None, {}},  // sound-effect fades
+    {28, SnapshotRecord::None, {}},
+    {29, SnapshotRecord::None, {}},
+    {30, SnapshotRecord::None, {}},
+    {31, SnapshotRecord::None, {}},
+    {32, SnapshotRecord::None, {}},
+    {33, SnapshotRecord::None, {}},  // stage words
+    {34, SnapshotRecord::None, {"random generator"}},
+    {35, SnapshotRecord::None, {"direction tables", "input distribution"}},
+    {36, SnapshotRecord::Profiles, {}, true},
+    {37, SnapshotRecord::None, {}, true},  // online information texts
+    {38, SnapshotRecord::None, {"computer controllers"}},
+    {39, SnapshotRecord::None, {"script words"}},
+    {40, SnapshotRecord::None, {}},  // training record with its list
+};
+
+// The battle's image sections in snapshot order: those the blocks name, then any the blocks do
+// not name (a section the battle gained later), so that no part of the battle is ever left out.
+struct SECTION_PLACE {
+    size_t section;
+    size_t block;  // index into kSnapshotBlocks; past the end: after the last block
+};
+
+const std::vector<SECTION_PLACE>& SectionPlaces()
+{
+    static const std::vector<SECTION_PLACE> places = [] {
+        std::vector<SECTION_PLACE> out;
+        std::vector<bool> placed(CBattleWorld::ImageSectionCount(), false);
+        for (size_t b = 0; b < std::size(kSnapshotBlocks); ++b) {
+            for (const char* name : kSnapshotBlocks[b].sections) {
+                if (name == nullptr) continue;
+                const size_t i = CBattleWorld::ImageSectionIndex(name);
+                if (i < placed.size() && !placed[i]) {
+                    placed[i] = true;
+                    out.push_back({i, b});
+                }
+            }
+        }
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (!placed[i]) out.push_back({i, std::size(kSnapshotBlocks)});
+        }
+        return out;
+    }();
+    return places;
+}
+
+template <class Visit>
+void ForEachSectionOf(size_t block, Visit visit)
+{
+    for (const SECTION_PLACE& p : SectionPlaces()) {
+        if (p.block == block) visit(p.section);
+    }
+}
+
+bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
+{
+    switch (record) {
+    case SnapshotRecord::None:
+        return true;
+    case SnapshotRecord::AchievementQueue:
+        DeferredAchievements().Save(w);
+        return w.ok();
+    case SnapshotRecord::MatchWords: {
+        uint8_t* p = w.reserve(kNetMatchWordsSize);
+        return p != nullptr && SaveNetMatchWords({p, kNetMatchWordsSize}) == kNetMatchWordsSize;
+    }
+    case SnapshotRecord::Profiles: {
+        constexpr size_t n = 3 * CNetworkPlayerProfile::kSnapshotBytes;
+        uint8_t* p = w.reserve(n);
+        return p != nullptr && WriteProfilesSnapshot(p, n) == n;
+    }
+    }
+    return false;
+}
+
+// The records of this module read from a snapshot, kept until the whole snapshot was checked.
+struct PENDING_RECORDS {
+    CDeferredAchievementQueue queue;
+    std::span<const uint8_t> matchWords, profiles;
+};
+
+bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& pending)
+{
+    switch (record) {
+    case SnapshotRecord::None:
+        return true;
+    case SnapshotRecord::AchievementQueue:
+        pending.queue = DeferredAchievements();
+        return pending.queue.Load(r);
+    case SnapshotRecord::MatchWords:
+        pending.matchWords = r.span(kNetMatchWordsSize);
+        return r.ok();
+    case SnapshotRecord::Profiles: {
+        pending.profiles = r.span(3 * CNetworkPlayerProfile::kSnapshotBytes);
+        if (!r.ok()) return false;
+        // Read into copies first: a profile that does not read leaves the live ones untouched.
+        CNetworkPlayerProfile local = GetLocalProfile(), side0 = GetSideProfile(0), side1 = GetSideProfile(1);
+        bytes::ByteReader p(pending.profiles);
+        return local.ReadSnapshot(p) && side0.ReadSnapshot(p) && side1.ReadSnapshot(p);
+    }
+    }
+    return false;
+}
+
+bool Included(const SNAPSHOT_BLOCK& block, int32_t variant) { return variant == 1 || !block.rollbackOnly; }
+
+}  // namespace
 
 size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out)
 {
     bytes::SpanWriter w(out);
-    DeferredAchievements().Save(w);
-    if (!w.ok() || w.remaining() < 4) return 0;
-    const size_t lengthAt = w.position();
-    w.u32be(0);
-    const size_t image = Battle().SaveState(out.subspan(w.position()));
-    if (image == 0) return 0;
-    bytes::StoreU32BE(out.data() + lengthAt, uint32_t(image));
-    size_t end = lengthAt + 4 + image;
-    if (variant == 1) {
-        const size_t words = SaveNetMatchWords(out.subspan(end));
-        if (words == 0) return 0;
-        end += words;
+    const CBattleWorld& battle = Battle();
+    for (size_t b = 0; b <= std::size(kSnapshotBlocks); ++b) {
+        if (b < std::size(kSnapshotBlocks)) {
+            const SNAPSHOT_BLOCK& block = kSnapshotBlocks[b];
+            if (!Included(block, variant)) continue;
+            if (!SaveRecord(block.record, w)) return 0;
+        }
+        bool fits = true;
+        ForEachSectionOf(b, [&](size_t section) { fits = fits && battle.SaveImageSection(section, w); });
+        if (!fits) return 0;
     }
-    return end;
+    return w.ok() ? w.position() : 0;
 }
 
 bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
 {
+    CBattleWorld& battle = Battle();
     bytes::ByteReader r(in);
-    CDeferredAchievementQueue queue = DeferredAchievements();
-    if (!queue.Load(r) || !r.has(4)) return false;
-    const uint32_t image = r.u32be();
-    if (!r.has(image)) return false;
-    const std::span<const uint8_t> imageBytes = in.subspan(r.position(), image);
-    const std::span<const uint8_t> rest = in.subspan(r.position() + image);
-    if (variant == 1 && rest.size() < kNetMatchWordsSize) return false;
-    if (!Battle().LoadState(imageBytes)) return false;
-    DeferredAchievements() = queue;
-    if (variant == 1) LoadNetMatchWords(rest);
+    PENDING_RECORDS pending;
+    battle.BeginImageLoad();
+    bool ok = true;
+    for (size_t b = 0; ok && b <= std::size(kSnapshotBlocks); ++b) {
+        if (b < std::size(kSnapshotBlocks)) {
+            const SNAPSHOT_BLOCK& block = kSnapshotBlocks[b];
+            if (!Included(block, variant)) continue;
+            ok = CheckRecord(block.record, r, pending);
+        }
+        ForEachSectionOf(b, [&](size_t section) { ok = ok && battle.CheckImageSection(section, r); });
+    }
+    if (!ok || !r.at_end()) {
+        battle.AbortImageLoad();
+        return false;
+    }
+    if (!battle.CommitImageLoad()) return false;
+    DeferredAchievements() = std::move(pending.queue);
+    if (variant == 1) {
+        LoadNetMatchWords(pending.matchWords);
+        ReadProfilesSnapshot(pending.profiles.data(), pending.profiles.size());
+    }
     return true;
 }

@@ -29,6 +29,15 @@ public:
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);
 
+// The local side's 16 bytes of input for the rollback session: word 0 its direction (keyboard and
+// pad), word 2 its battle buttons under the pad configuration, big-endian; words 1 and 3 zero.
+void BuildRollbackLocalInput(uint8_t out[16]);
+
+// While the rollback session waits for the peer, the now-loading animation shows at this layer
+// over the battle; it starts again on the first waiting frame.
+constexpr int32_t kRollbackWaitIndicatorLayer = 1107;
+void ShowRollbackWaitIndicator();
+
 // The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
 // image behind its length, and for the rollback variant (1) the five network match words. 0 when
 // it does not fit; a load of a short or corrupt snapshot returns false and changes nothing.

@@ -9,11 +9,13 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/deferredachievement.h"
 #include "network/matchseries.h"
+#include "network/networkprofile.h"
 #include "network/rollbackglue.h"
 
 #include "code/btlfunc/btlglobals.h"
@@ -73,14 +75,23 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
     DeferredAchievements().Clear();
     DeferredAchievements().QueueUnlock(7);
     GetMatchSession().stream.matchSeed = 1234;
+    GetSideProfile(1).SetCharaRating(2, 1500);
     std::vector<uint8_t> first(kRollbackSnapshotBytes), second(kRollbackSnapshotBytes);
     const size_t n = SaveBattleSnapshot(1, first);
     ASSERT_GT(n, 0u);
-    EXPECT_EQ(SaveBattleSnapshot(0, second) + kNetMatchWordsSize, n) << "the rollback variant adds the match words";
+    const size_t profiles = 3 * CNetworkPlayerProfile::kSnapshotBytes;
+    EXPECT_EQ(SaveBattleSnapshot(0, second) + kNetMatchWordsSize + profiles, n)
+        << "the rollback variant adds the match words and the profiles";
+    std::vector<uint8_t> profileBytes(profiles);
+    ASSERT_EQ(WriteProfilesSnapshot(profileBytes.data(), profiles), profiles);
 
     for (int i = 0; i < 10; ++i) RunBattleFrame(1, 0, 0);
     DeferredAchievements().Clear();
     GetMatchSession().stream.matchSeed = 0;
+    ClearSideProfile(1);
+    std::vector<uint8_t> clearedProfiles(profiles);
+    ASSERT_EQ(WriteProfilesSnapshot(clearedProfiles.data(), profiles), profiles);
+    ASSERT_NE(clearedProfiles, profileBytes) << "the side profile's rating is part of its snapshot form";
     const std::vector<uint8_t> moved = b.world.SaveState();
 
     EXPECT_FALSE(LoadBattleSnapshot(1, std::span(first).first(n - 1)));
@@ -89,6 +100,9 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
 
     ASSERT_TRUE(LoadBattleSnapshot(1, std::span(first).first(n)));
     EXPECT_EQ(GetMatchSession().stream.matchSeed, 1234u);
+    std::vector<uint8_t> loadedProfiles(profiles);
+    ASSERT_EQ(WriteProfilesSnapshot(loadedProfiles.data(), profiles), profiles);
+    EXPECT_EQ(loadedProfiles, profileBytes) << "the profiles come back with the rollback variant";
     EXPECT_EQ(DeferredAchievements().entries.size(), 1u);
     ASSERT_EQ(SaveBattleSnapshot(1, second), n);
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(n), second.begin()));
@@ -96,10 +110,11 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
 
     DeferredAchievements().Clear();
     GetMatchSession().stream.matchSeed = 0;
+    ClearSideProfile(1);
 }
 
 // The battle under the rollback kit's sync test: every frame is saved with its checksum, and the
-// kit rolls back 1 to 8 frames and runs them again; the runs must agree.
+// kit rolls back 1, 3 and 8 frames and runs them again, 3,000 frames in all; the runs must agree.
 TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 {
     for (int distance : {1, 3, 8}) {
@@ -115,7 +130,7 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
         players[1].type = GGPO_PLAYERTYPE_REMOTE;
         players[1].player_num = 2;
         AddRollbackPlayers(players, 0, 2);
-        for (int frame = 0; frame < 300; ++frame) {
+        for (int frame = 0; frame < 1000; ++frame) {
             PollRollbackSession(true);
             RollbackFrameStep();
         }
@@ -131,6 +146,28 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 }  // namespace
 
 namespace {
+
+// Without input from the peer the frame step waits: the now-loading animation restarts at the
+// wait indicator's layer on the first waiting frame and runs on while the wait lasts.
+TEST(BattleOnlineLink, WaitingForThePeerShowsTheNowLoadingIndicator)
+{
+    battletest::SyntheticBattle b;
+    ConnectBattleOnline(b.world);
+    CloseRollbackSession();
+    CNowLoading& indicator = GetNowLoading();
+    const int32_t layerBefore = indicator.animationLayer, counterBefore = indicator.frameCounter;
+    indicator.frameCounter = 500;
+    EXPECT_EQ(RollbackFrameStep(), kRollbackWait);
+    EXPECT_EQ(indicator.animationLayer, kRollbackWaitIndicatorLayer);
+    const int32_t first = indicator.frameCounter;
+    EXPECT_LE(first, 1) << "the wait starts again";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RollbackFrameStep(), kRollbackWait);
+    EXPECT_EQ(indicator.frameCounter, first + 3) << "only the first waiting frame restarts it";
+    indicator.animationLayer = layerBefore;
+    indicator.frameCounter = counterBefore;
+    GetRollbackGlueState().waitIndicatorShown = false;
+    SetRollbackBattleHooks({});
+}
 
 // The quit watch reads the local side's start button on every normal logic frame.
 TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
