@@ -32,8 +32,6 @@ constexpr int32_t kRowStep = 40, kCursorX = 641, kCursorTop = 60, kFollowTop = 6
 constexpr int32_t kFadeFrames = 12;
 constexpr uint32_t kYellow = 0xFFFFFF00u, kWhite = 0xFFFFFFFFu, kGrey = 0xFFC8C8C8u;
 
-uint8_t g_winDemoReturn = 0;
-
 int32_t Number(const CCsvTable& table, size_t column, size_t row, int32_t fallback = 0)
 {
     const char* cell = table.GetCell(column, row);
@@ -97,8 +95,6 @@ bool SeenQuote(int32_t chara, int32_t number)
 
 }  // namespace
 
-uint8_t& GalleryWinDemoReturnFlag() { return g_winDemoReturn; }
-
 void SetBgmVolumeFactor(float factor)
 {
     int32_t level = std::clamp(int32_t(float(GetSystemSettingData().GetBgmVolume()) * factor) * 100, 0, 10000);
@@ -149,7 +145,6 @@ void CGallerySoundPlayer::Reset()
     scrollX = scrollY = 0;
     questionOpen = messageOnly = buyAll = 0;
     loop = 0;
-    demoRequested = 0;
 }
 
 void CGallerySoundPlayer::Open(int32_t newKey, int32_t newValue)
@@ -338,16 +333,11 @@ uint32_t CGallerySoundPlayer::LockedPriceTotal() const
 
 void CGallerySoundPlayer::RequestDemo()
 {
+    // The after-battle scene plays win demos only after a battle; it has no preview of a quote
+    // without one, so a demo row shows whether its quote was seen and opens nothing.
     const GalleryDemoRow& row = demoRows[size_t(cursor)];
     if (row.demoNumber >= 128 || !SeenQuote(row.chara, row.demoNumber)) return;
     MarkRowSeen(cursor);
-    demoRequested = 1;
-    StartScreenFade(kFadeFrames);
-    PlaySe(kSeDecide);
-    for (int i = 0; i < 5; ++i) {
-        cursorTween.Step();
-        scrollTween.Step();
-    }
 }
 
 void CGallerySoundPlayer::ReadInput()
@@ -529,13 +519,9 @@ void CGallerySoundPlayer::Update()
         if (listLoader_ != nullptr) listLoader_->Join();
         if (!IsScreenFading()) StartScreenFadeIn(kFadeFrames);
         ++loaded;
-        if (g_winDemoReturn != 0) {
-            g_winDemoReturn = 0;
-            StartBgmLoader(kGalleryBgm);
-        }
         if (mode == 1 && key == -1) loopIconFrame = 1;
     }
-    if (!IsScreenFading() && closing == 0 && demoRequested == 0) ReadInput();
+    if (!IsScreenFading() && closing == 0) ReadInput();
     cursorTween.Step();
     scrollTween.Step();
     UpdateDialog();
@@ -551,13 +537,8 @@ void CGallerySoundPlayer::Update()
             }
         }
     }
-    if (demoRequested != 0 && !IsScreenFading()) {
-        loaded = 0;
-        ChangeScene(kSceneWinDemo);
-    }
     if (closing != 0 && !IsScreenFading() && !BgmLoading()) {
         ReleaseResources();
-        g_winDemoReturn = 0;
         closed = 1;
     }
 }

@@ -1,6 +1,7 @@
 // The sound test inside the gallery: the voices of one character or the BGM list from
 // "SoundList.csv" (play, pause, resume, loop, stop; locked rows bought with points, one at a time
-// or all at once), or the winner demos of one character from "WinnerDemoList.csv". The gallery
+// or all at once), or the winner demos of one character from "WinnerDemoList.csv" with whether
+// each quote has been seen. The gallery
 // embeds one player, opens it for a sound item and returns to its grid once it reports closed.
 #pragma once
 
@@ -93,7 +94,6 @@ public:
     uint32_t buyAllTotal = 0;
     std::unique_ptr<CSceneMessageDlg> window;
     int32_t playingIconFrame = 0, playingIconAlpha = 0, loopIconFrame = 0;
-    uint8_t demoRequested = 0;
     float bgmFactor = 1.0f;
     int32_t frameCounter = 0;
 
@@ -123,5 +123,3 @@ private:
 
 // The BGM level at the factor (0.5 while a voice plays, else 1.0), applied to the playing music.
 void SetBgmVolumeFactor(float factor);
-// Flags the after-battle scene leaves when it returns from a winner demo of the sound test.
-uint8_t& GalleryWinDemoReturnFlag();

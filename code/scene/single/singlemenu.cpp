@@ -162,7 +162,17 @@ int32_t CharaPage(CSingleMenuCS& menu)
         return 0;
     }
     if (menu.page == kSinglePageButtons) return 0;
-    if (pad.Test(1u << 8, 1)) return 0;  // the colour page is not part of this screen yet
+    if (pad.Test(1u << 8, 1)) {
+        const int32_t chara = menu.gridCursor;
+        if (!IsAliveChara(chara) || menu.colour == nullptr) return 0;
+        menu.colour->SetFavouriteColor(chara);
+        menu.lastColorChara = chara;
+        menu.colour->OpenColorPage(chara);
+        menu.page = kSinglePageColour;
+        PlaySe(kOpenSe);
+        menu.requestStatus = 4;
+        return 0;
+    }
     if (pad.IsConfirm(1) && menu.previewReady == 1) {
         const int32_t chara = menu.gridCursor;
         if (!IsAliveChara(chara)) {
@@ -170,6 +180,11 @@ int32_t CharaPage(CSingleMenuCS& menu)
             return 0;
         }
         menu.chosenChara = chara;
+        if (menu.colour != nullptr) {
+            if (chara != menu.lastColorChara) menu.colour->SetFavouriteColor(chara);
+            menu.colour->chara = chara;
+            GetSideSelection(menu.colour->side).chara = chara;
+        }
         OpenSingleModePage(menu, 0, chara);
         PlaySe(kDecideSe);
         menu.voice.Decide(chara);
@@ -223,6 +238,7 @@ int32_t ModePage(CSingleMenuCS& menu)
         return 0;
     } else {
         PlaySe(kCancelSe);
+        menu.lastColorChara = -1;
     }
     menu.page = kSinglePageChara;
     menu.transition = 4;
@@ -309,6 +325,10 @@ int32_t StepPage(CSingleMenuCS& menu)
             menu.page = kSinglePageChara;
         }
         return 0;
+    case kSinglePageColour:
+        if (menu.colour == nullptr) menu.page = kSinglePageChara;
+        else menu.colour->ColorPageStep(menu.page, menu.requestStatus);
+        return 0;
     case kSinglePageOption:
         OptionCS_Update();
         OptionCS_ApplySettings();
@@ -343,6 +363,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     case 1:
         if (menu.loaded == 0) break;
         g_loader.Join();
+        if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
         menu.state = 2;
@@ -432,6 +453,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
+    if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
         const int32_t chara = menu.gridCursor;
@@ -512,7 +534,8 @@ void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
     const int32_t sidePad = CPadSelect::Instance().padOfSide[side];
     const int32_t target = sidePad >= 0 ? side : 0;
     lite.side = target;
-    lite.choice[size_t(target)] = CCharaSelectLite::Choice{chara, 0, 0, 0};
+    const SideSelection& chosen = GetSideSelection(side);
+    lite.choice[size_t(target)] = CCharaSelectLite::Choice{chara, chosen.color, 0, chosen.colourPage};
     lite.pad[size_t(target)] = sidePad >= 0 ? sidePad : 0;
     lite.modeIndex = modeIndex;
     SceneState& scene = GetSceneState();
@@ -551,6 +574,7 @@ int32_t SingleMenuProc()
         } else {
             g_selection.episodeCursor = g_selection.episodeScroll = 0;
         }
+        g_menu->colour = std::make_unique<CSingleColorSelect>(GetPlayModeState().playerSide);
         CNowLoading& loading = GetNowLoading();
         loading.Restart(loading.animationLayer, loading.blackScreen);
         scene.entryParameter = 0;
