@@ -5,6 +5,8 @@
 // back through the exit entry to the main menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "code/main/bootscenario_fixture.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/scene/gallery/gallerycatalogue.h"
@@ -113,6 +115,24 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
     EXPECT_EQ(GetGalleryScene(), nullptr);
+}
+
+// A picture whose file is missing opens an empty viewer that cancel still leaves.
+TEST_F(GalleryScenario, AViewerWithoutItsPictureIsLeftWithCancel)
+{
+    std::filesystem::remove(folder_.path() / "grpdat/Gallery/csel/000_00.tga");
+    EnterGallery();
+    CGalleryScene& scene = Scene();
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_EQ(scene.category, 2);
+    Press(host::kPadA);
+    Press(host::kPadA);
+    WaitState(3);
+    EXPECT_EQ(scene.picture, nullptr);
+    EXPECT_EQ(scene.view.width, 0);
+    Press(host::kPadB);
+    EXPECT_EQ(scene.state, 1);
 }
 
 TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoints)

@@ -1,9 +1,13 @@
-// The gallery's grid moves on a category of 13 items (two full rows of six and one item below)
-// and the picture viewer's limits: zoom between the fit scale and 2.0, panning until an edge
-// reaches the screen centre, the stick's dead zone.
+// The gallery's grid moves on a category of 13 items (two full rows of six and one item below),
+// the picture viewer's limits (zoom between the fit scale and 2.0, panning until an edge reaches
+// the screen centre, the stick's dead zone) and the list caps of the grid and the sound test.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/gallery/galleryscene.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -88,6 +92,45 @@ TEST(GalleryView, ZoomStaysBetweenTheFitScaleAndTwoAndPanningStopsAtTheCentre)
     in.stickY = 39;
     StepGalleryView(big, in);
     EXPECT_FLOAT_EQ(big.centreY, y);
+}
+
+}  // namespace
+
+namespace {
+
+// Hand-written lists over the caps: 70 pictures in one category, 130 music rows in one list.
+class GalleryCaps : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSystemSaveData(); }
+    TempDataFolder folder_;
+};
+
+TEST_F(GalleryCaps, ACategoryHoldsSixtyFourItemsAndAListOneHundredAndTwentyEightRows)
+{
+    std::string list = "header\r\n";
+    for (int i = 0; i < 70; ++i) list += "main," + std::to_string(i) + ",0,Picture,1,0,0,0,0," + std::to_string(i + 1) + "\r\n";
+    list += "sd,0,0,Figure,1,0,0,0,0,200\r\n";
+    folder_.Write("System/str_jp/GalleryList.csv", list);
+    std::string sounds = "h1\r\nh2\r\n";
+    for (int i = 0; i < 130; ++i) sounds += "b,-1," + std::to_string(i) + ",,Tune,40,0,,0,0,,\r\n";
+    folder_.Write("System/str_jp/SoundList.csv", sounds);
+    folder_.Write("System/str_jp/GallerySoundText.csv", "pts\r\n");
+    folder_.Write("System/str_jp/WinnerDemoList.csv", "h1\r\nh2\r\n");
+
+    CGalleryScene scene;
+    scene.LoadScene();
+    EXPECT_EQ(scene.List(0).GetCount(), kGalleryListCap) << "rows past 64 are refused";
+    EXPECT_EQ(scene.List(5).GetCount(), 1) << "the next category starts its own list";
+    // The 64th item stands in the eleventh row's fourth column.
+    EXPECT_EQ(scene.List(0).GetEntry(63)->x, 3 * 130);
+    EXPECT_EQ(scene.List(0).GetEntry(63)->y, 10 * 260);
+
+    CGallerySoundPlayer& sound = scene.sound;
+    sound.mode = 1;
+    sound.key = -1;
+    sound.LoadList();
+    EXPECT_EQ(sound.rowCount, kSoundTestRowCap) << "rows past 128 are refused";
+    EXPECT_TRUE(sound.RowUnlocked(0)) << "kind 0 opens at once";
 }
 
 }  // namespace
