@@ -25,6 +25,7 @@
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/single/singlemenu.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/padsetting.h"
 #include "tools/sample_single.h"
 
@@ -260,6 +261,39 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
     EXPECT_EQ(GetCharaSelectLite().choice[0].colour, 46);
+}
+
+// Points gained since the last visit show one "Gained %s." window after the fade-in; none while a
+// secret character's unlock is still to be shown.
+TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
+{
+    EnterMainMenuFromBoot();
+    PendingPoints() = 1234;
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 5; }, 5000));
+    EXPECT_STREQ(GetPointGainMessage(), "Gained 1,234 points.") << "with the sample's prefix and suffix";
+    EXPECT_EQ(PendingPoints(), 0);
+    for (int i = 0; i < 60 && GetSingleMenu()->state != 3; ++i) Press(host::kPadA, 1);
+    EXPECT_EQ(GetSingleMenu()->state, 3);
+    EXPECT_EQ(GetSingleMenu()->page, kSinglePageChara) << "the window took the presses";
+
+    // Again with an unlock pending: no window, the points wait.
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    GetSystemSaveData().SetHiddenNew(0);
+    PendingPoints() = 50;
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    for (int f = 0; f < 5; ++f) Step();
+    EXPECT_EQ(GetSingleMenu()->state, 3);
+    EXPECT_EQ(PendingPoints(), 50);
+    GetSystemSaveData().SetHiddenNew(0, 0);
+    PendingPoints() = 0;
 }
 
 // The arcade page's episode row opens the character's memory episodes: a locked one stays, an open

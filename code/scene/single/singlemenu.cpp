@@ -11,6 +11,7 @@
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padselect.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/gamemode.h"
@@ -121,6 +122,14 @@ void StepTransition(CSingleMenuCS& menu)
         break;
     default: break;
     }
+}
+
+bool AnyUnlockPending()
+{
+    const auto& save = GetSystemSaveData();
+    for (int32_t k = 0; k < 4; ++k)
+        if (save.IsHiddenNew(k)) return true;
+    return false;
 }
 
 int32_t CharaPage(CSingleMenuCS& menu)
@@ -392,7 +401,17 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (menu.page == kSinglePageChara) menu.voice.Cue(menu.gridCursor);
         break;
     case 2:
-        if (!IsScreenFading()) menu.state = 3;
+        if (IsScreenFading()) break;
+        menu.state = 3;
+        // Points gained since the last visit, unless a secret character's unlock is still to show.
+        if (!AnyUnlockPending() && PendingPoints() > 0) {
+            ShowPointGainNotice();
+            menu.state = 5;
+        }
+        break;
+    case 5:
+        GetPointGainDialog().Update();
+        if (GetPointGainDialog().state == 0) menu.state = 3;
         break;
     case 3:
         if (StepPage(menu) == -1) {
@@ -454,6 +473,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
     if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
+    if (menu.state == 5) GetPointGainDialog().Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
         const int32_t chara = menu.gridCursor;
