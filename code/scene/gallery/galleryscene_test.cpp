@@ -102,6 +102,12 @@ namespace {
 class GalleryCaps : public ::testing::Test {
 protected:
     void SetUp() override { ResetSystemSaveData(); }
+    // The unlocks raised the save data's changed flag: later screens must not see a save due.
+    void TearDown() override
+    {
+        ResetSystemSaveData();
+        SetSystemDataChanged(0);
+    }
     TempDataFolder folder_;
 };
 
