@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int32_t kPlayKindTrainingAc = 1;
-constexpr int32_t kShortNoticeFrames = 180;
+constexpr int32_t kShortNoticeFrames = CREDIT_SIDE_RECORD::kShortNoticeFrames;
 constexpr int32_t kPlayTimeVersusMatch = 1;
 constexpr uint32_t kLossColour = 0xFF0000u;
 constexpr uint32_t kGainColour = 0xFFFF00u;
@@ -125,7 +125,7 @@ void BookCreditOverlay(const ROUND_BOOKING& b)
     if (b.matchEndKind != 1) {
         credit.GameOverStep();
         CREDIT_SIDE_RECORD& other = credit.Side(1 - b.localSide);
-        if (other.state == 1 || other.state == CREDIT_SIDE_RECORD::kShortNoticeState) {
+        if (other.state == CREDIT_SIDE_RECORD::kCustomTextState || other.state == CREDIT_SIDE_RECORD::kProfileNoticeState) {
             other.StartShortNotice(kShortNoticeFrames);
         }
     }

@@ -288,7 +288,7 @@ TEST_F(MatchEndTest, CreditOverlayFollowsTheMatchEndKind)
         {1, kWinTypeNormalKo, 2, 1, 0, 1},   // TrainingAC: nothing else does
         {0, kWinTypeNormalKo, 0, 0, 0, 0},
         {0, kWinTypeNormalKo, 1, 1, 1, 1},
-        {0, kWinTypeNormalKo, 2, 1, 1, 3},   // game over: the other side's credit gets its notice
+        {0, kWinTypeNormalKo, 2, 1, 1, CREDIT_SIDE_RECORD::kShortNoticeState},  // game over: the other side's short notice
         {0, kWinTypeNormalKo, 3, 2, 1, 2},
     };
     for (const Case& c : cases) {

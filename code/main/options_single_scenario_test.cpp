@@ -25,6 +25,7 @@
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/single/singlemenu.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/padsetting.h"
 #include "tools/sample_single.h"
 
@@ -73,6 +74,16 @@ protected:
         Press(host::kPadA, pad);
         ASSERT_EQ(GetOptionCSState(), 4);
         for (int f = 0; f < 6; ++f) Step();
+    }
+    // Boot to the main menu, then "single player" on pad 1 until the grid takes input.
+    void EnterSingleMenuFromBoot()
+    {
+        EnterMainMenuFromBoot();
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 0);
+        Press(host::kPadA, 1);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+        Step();
+        ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
     }
     static int8_t PadByte(int pad, int slot) { return int8_t(GetSystemSettingData().PadButtons(pad)[slot]); }
 };
@@ -162,12 +173,7 @@ TEST_F(OptionButtonsScenario, ArcadeOptionSceneSavesOnExitAndGoesToTheTitle)
 
 TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
 {
-    EnterMainMenuFromBoot();
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 0);
-    Press(host::kPadA, 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
-    Step();
-    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    EnterSingleMenuFromBoot();
     CSingleMenuCS& menu = *GetSingleMenu();
     EXPECT_EQ(menu.page, kSinglePageChara);
 
@@ -210,6 +216,84 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     EXPECT_EQ(GetPlayerSelect(0).chara, 0);
     EXPECT_EQ(GetPlayerPad(0), 1);
     EXPECT_EQ(GetGameModeWords().requestedKind, 0);
+}
+
+// The colour page over the grid (Start): left from colour 0 wraps to 46 and right back to 0;
+// cancel restores the colour shown before the page opened; a decided colour goes with the
+// character to the light select.
+TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn)
+{
+    EnterSingleMenuFromBoot();
+    CSingleMenuCS& menu = *GetSingleMenu();
+    ASSERT_NE(menu.colour, nullptr);
+    Press(host::kPadStart, 1);
+    ASSERT_EQ(menu.page, kSinglePageColour);
+    EXPECT_EQ(menu.requestStatus, 4);
+    const SideSelection& side = GetSideSelection(0);
+    EXPECT_EQ(side.chara, 0);
+    EXPECT_EQ(side.color, 0) << "the sample fighter's favourite colour";
+    // The preview loader takes the fighter into the side's slot while the page is open.
+    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewLoaded(); }, 2000));
+    Press(host::kPadLeft, 1);
+    EXPECT_EQ(side.color, 46);
+    Press(host::kPadRight, 1);
+    EXPECT_EQ(side.color, 0);
+    Press(host::kPadRight, 1);
+    Press(host::kPadRight, 1);
+    EXPECT_EQ(side.color, 2);
+    Press(host::kPadB, 1);
+    EXPECT_EQ(menu.page, kSinglePageChara);
+    EXPECT_EQ(side.color, 0) << "cancel restores the colour";
+    EXPECT_EQ(side.decided, 0);
+    Press(host::kPadStart, 1);
+    Press(host::kPadLeft, 1);
+    Press(host::kPadA, 1);
+    EXPECT_EQ(menu.page, kSinglePageChara);
+    EXPECT_EQ(side.color, 46);
+    EXPECT_EQ(side.decided, 1);
+    // Deciding the same character keeps the colour chosen for it.
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    EXPECT_EQ(side.color, 46);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 60));
+    EXPECT_EQ(GetCharaSelectLite().choice[0].colour, 46);
+}
+
+// Points gained since the last visit show one "Gained %s." window after the fade-in; none while a
+// secret character's unlock is still to be shown.
+TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
+{
+    EnterMainMenuFromBoot();
+    PendingPoints() = 1234;
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 5; }, 5000));
+    EXPECT_STREQ(GetPointGainMessage(), "Gained 1,234 points.") << "with the sample's prefix and suffix";
+    EXPECT_EQ(PendingPoints(), 0);
+    for (int i = 0; i < 60 && GetSingleMenu()->state != 3; ++i) Press(host::kPadA, 1);
+    EXPECT_EQ(GetSingleMenu()->state, 3);
+    EXPECT_EQ(GetSingleMenu()->page, kSinglePageChara) << "the window took the presses";
+
+    // Again with an unlock pending: no window, the points wait.
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    GetSystemSaveData().SetHiddenNew(0);
+    PendingPoints() = 50;
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    for (int f = 0; f < 5; ++f) Step();
+    EXPECT_EQ(GetSingleMenu()->state, 3);
+    EXPECT_EQ(PendingPoints(), 50);
+    GetSystemSaveData().SetHiddenNew(0, 0);
+    PendingPoints() = 0;
 }
 
 // The arcade page's episode row opens the character's memory episodes: a locked one stays, an open

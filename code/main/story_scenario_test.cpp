@@ -1,12 +1,13 @@
 // Story mode from the main menu's frame loop: the mode start the developer list makes for
 // "CsStory" opens scene 25, which loads the sample route table; the player picks route 0 and its
 // first chapter; the chapter's talk runs (no talk plays yet) and the route's battle leaves for the
-// versus screen with the computer on the other side.
+// versus screen with the computer on the other side; after the battle the route goes on.
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/main/bootscenario_fixture.h"
+#include "code/scene/afterbattlescene.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/gamemode.h"
 #include "tools/sample_story.h"
@@ -58,9 +59,23 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     EXPECT_EQ(GetStoryProgressBlock().ChapterState(0), kChapterStarted);
     EXPECT_EQ(story.cursor, 2);
     EXPECT_EQ(GetGameModeWords().requestedKind, 5);
+    EXPECT_EQ(GetGameModeWords().playKind, 5) << "the mode code of story play";
     EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer on the other side";
     EXPECT_EQ(GetPlayerSelect(0).control, 0);
     EXPECT_EQ(story.table, nullptr) << "leaving released the route table";
+
+    // The battle over, the after-battle scene's leave goes back to the route (entry kind 1): its
+    // next element, the save point, runs at once and unlocks chapter 1, which the chapter list
+    // announces.
+    GetAfterBattleState() = AfterBattleState{};
+    GetAfterBattleState().resultCode = kMatchResultNormal;
+    ChangeScene(kSceneWinDemo);
+    WinDemoLeaveDispatch();
+    ASSERT_EQ(GetSceneState().sceneId, kStorySelectScene);
+    EXPECT_EQ(GetSceneRequestWords().storySelect[0], kStoryEntryContinue);
+    ASSERT_TRUE(RunUntil([] { return GetStoryProgressBlock().ChapterState(1) == kChapterAnnounced; }, 5000));
+    ASSERT_TRUE(RunUntil([&story] { return story.subState == 20; }, 2000));
+    GetAfterBattleState() = AfterBattleState{};
 }
 
 // After a save point the scene returns with the chapter list open: the chapter the flag unlocked

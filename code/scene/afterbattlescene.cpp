@@ -17,6 +17,7 @@
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "network/onlineflags.h"
+#include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
@@ -39,6 +40,8 @@ constexpr int32_t kOpeningFrames = 240;
 
 int32_t PlayType() { return GetPlayModeState().playType; }
 int32_t ModeCode() { return GetGameModeWords().playKind; }
+// The mode code of story play.
+constexpr int32_t kStoryModeCode = 5;
 int32_t LocalSide() { return Battle().status.localSide; }
 bool IsVersusPlay() { return PlayType() == 1 || PlayType() == 2; }
 bool IsCpuVsCpu() { return GetCpuVsCpuMode().active != 0; }
@@ -487,6 +490,11 @@ int32_t WinDemoLeaveDispatch()
     if (st.leaveChoice == kLeaveRematch) CSceneControl::RequestVersusLoad(1, 1);
     if (st.leaveChoice == kLeaveCourseEnd) {
         LeaveForCourseEnd(0);
+        return 1;
+    }
+    if (ModeCode() == kStoryModeCode && st.leaveChoice != kLeaveRematch) {
+        // A story battle goes back to the route, whose next element runs at once.
+        CSceneControl::RequestStoryRouteSelect(kStoryEntryContinue, false, 0);
         return 1;
     }
     if (st.resultCode == kMatchResultSetOver) {

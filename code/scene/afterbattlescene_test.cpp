@@ -1,6 +1,7 @@
 // The after-battle scene's point awards (amounts, boundaries, the wallet's cap) and its leave
 // dispatch (the next scene and the versus screen's words for each way out).
 #include "code/scene/afterbattlescene.h"
+#include "code/scene/story/storyselect.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,9 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
         {"single, course cleared: the ending", 0, 0, kLeaveNone, 100, 11, 0, 0, 0, kAfterBattleStepLeave},
         {"score attack cleared: its result scene", 0, 2, kLeaveNone, 100, 8, 0, 0, 0, kAfterBattleStepLeave},
         {"single, continue accepted", 0, 0, kLeaveContinue, 3, kSceneVersusLoad, 0, 0, 0, kAfterBattleStepLeave},
+        {"story: back to the route", 0, 5, kLeaveNone, 0, kStorySelectScene, 0, 0, 0, kAfterBattleStepLeave},
+        {"story, lost: back to the route", 0, 5, kLeaveNone, 3, kStorySelectScene, 0, 0, 0, kAfterBattleStepLeave},
+        {"story, continue accepted: fought again", 0, 5, kLeaveContinue, 3, kSceneVersusLoad, 0, 0, 0, kAfterBattleStepLeave},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -174,6 +178,7 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, c.keepLoaded) << c.name;
         EXPECT_EQ(GetSceneState().titleEntryMode, c.titleEntryMode) << c.name;
         EXPECT_EQ(st.step, c.step) << c.name;
+        if (c.scene == kStorySelectScene) EXPECT_EQ(GetSceneRequestWords().storySelect[0], kStoryEntryContinue) << c.name;
     }
 }
 

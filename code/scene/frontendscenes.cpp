@@ -9,6 +9,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/ending/endingscene.h"
+#include "code/scene/gallery/galleryscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
@@ -46,4 +47,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneReplayViewerId, &ReplayViewerProc);
     SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
     SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
+    SetSceneFrameFunction(kGallerySceneId, &GallerySceneProc);
 }

@@ -16,6 +16,7 @@
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
+#include "tools/sample_gallery.h"
 #include "tools/sample_hud.h"
 #include "tools/sample_options.h"
 #include "tools/sample_ranking.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     AddStorySampleData(data);
     AddReplayViewerSampleData(data);
     AddRankingSampleData(data);
+    AddGallerySampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

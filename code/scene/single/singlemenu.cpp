@@ -11,6 +11,7 @@
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padselect.h"
+#include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/gamemode.h"
@@ -123,6 +124,14 @@ void StepTransition(CSingleMenuCS& menu)
     }
 }
 
+bool AnyUnlockPending()
+{
+    const auto& save = GetSystemSaveData();
+    for (int32_t k = 0; k < 4; ++k)
+        if (save.IsHiddenNew(k)) return true;
+    return false;
+}
+
 int32_t CharaPage(CSingleMenuCS& menu)
 {
     const CPadState pad = ReadSidePad();
@@ -162,7 +171,17 @@ int32_t CharaPage(CSingleMenuCS& menu)
         return 0;
     }
     if (menu.page == kSinglePageButtons) return 0;
-    if (pad.Test(1u << 8, 1)) return 0;  // the colour page is not part of this screen yet
+    if (pad.Test(1u << 8, 1)) {
+        const int32_t chara = menu.gridCursor;
+        if (!IsAliveChara(chara) || menu.colour == nullptr) return 0;
+        menu.colour->SetFavouriteColor(chara);
+        menu.lastColorChara = chara;
+        menu.colour->OpenColorPage(chara);
+        menu.page = kSinglePageColour;
+        PlaySe(kOpenSe);
+        menu.requestStatus = 4;
+        return 0;
+    }
     if (pad.IsConfirm(1) && menu.previewReady == 1) {
         const int32_t chara = menu.gridCursor;
         if (!IsAliveChara(chara)) {
@@ -170,6 +189,11 @@ int32_t CharaPage(CSingleMenuCS& menu)
             return 0;
         }
         menu.chosenChara = chara;
+        if (menu.colour != nullptr) {
+            if (chara != menu.lastColorChara) menu.colour->SetFavouriteColor(chara);
+            menu.colour->chara = chara;
+            GetSideSelection(menu.colour->side).chara = chara;
+        }
         OpenSingleModePage(menu, 0, chara);
         PlaySe(kDecideSe);
         menu.voice.Decide(chara);
@@ -223,6 +247,7 @@ int32_t ModePage(CSingleMenuCS& menu)
         return 0;
     } else {
         PlaySe(kCancelSe);
+        menu.lastColorChara = -1;
     }
     menu.page = kSinglePageChara;
     menu.transition = 4;
@@ -309,6 +334,10 @@ int32_t StepPage(CSingleMenuCS& menu)
             menu.page = kSinglePageChara;
         }
         return 0;
+    case kSinglePageColour:
+        if (menu.colour == nullptr) menu.page = kSinglePageChara;
+        else menu.colour->ColorPageStep(menu.page, menu.requestStatus);
+        return 0;
     case kSinglePageOption:
         OptionCS_Update();
         OptionCS_ApplySettings();
@@ -343,6 +372,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     case 1:
         if (menu.loaded == 0) break;
         g_loader.Join();
+        if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
         menu.state = 2;
@@ -371,7 +401,17 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (menu.page == kSinglePageChara) menu.voice.Cue(menu.gridCursor);
         break;
     case 2:
-        if (!IsScreenFading()) menu.state = 3;
+        if (IsScreenFading()) break;
+        menu.state = 3;
+        // Points gained since the last visit, unless a secret character's unlock is still to show.
+        if (!AnyUnlockPending() && PendingPoints() > 0) {
+            ShowPointGainNotice();
+            menu.state = 5;
+        }
+        break;
+    case 5:
+        GetPointGainDialog().Update();
+        if (GetPointGainDialog().state == 0) menu.state = 3;
         break;
     case 3:
         if (StepPage(menu) == -1) {
@@ -432,6 +472,8 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         if (menu.keyboardSet != nullptr) menu.keyboardSet->Draw();
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
+    if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
+    if (menu.state == 5) GetPointGainDialog().Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
         const int32_t chara = menu.gridCursor;
@@ -512,7 +554,8 @@ void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
     const int32_t sidePad = CPadSelect::Instance().padOfSide[side];
     const int32_t target = sidePad >= 0 ? side : 0;
     lite.side = target;
-    lite.choice[size_t(target)] = CCharaSelectLite::Choice{chara, 0, 0, 0};
+    const SideSelection& chosen = GetSideSelection(side);
+    lite.choice[size_t(target)] = CCharaSelectLite::Choice{chara, chosen.color, 0, chosen.colourPage};
     lite.pad[size_t(target)] = sidePad >= 0 ? sidePad : 0;
     lite.modeIndex = modeIndex;
     SceneState& scene = GetSceneState();
@@ -551,6 +594,7 @@ int32_t SingleMenuProc()
         } else {
             g_selection.episodeCursor = g_selection.episodeScroll = 0;
         }
+        g_menu->colour = std::make_unique<CSingleColorSelect>(GetPlayModeState().playerSide);
         CNowLoading& loading = GetNowLoading();
         loading.Restart(loading.animationLayer, loading.blackScreen);
         scene.entryParameter = 0;

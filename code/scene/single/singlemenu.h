@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "code/scene/single/memoryepisode.h"
+#include "code/scene/single/singlecolorselect.h"
 #include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlerecords.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -67,6 +68,9 @@ struct CSingleMenuCS {
     std::vector<MEMORY_EPISODE_ENTRY> episodes;
     CMemoryEpisodeList episodeList;
     int32_t episodeChosen = 0;
+    std::unique_ptr<CSingleColorSelect> colour;
+    int32_t lastColorChara = -1;  // the character whose colour page was opened last
+    int32_t requestStatus = 0;    // 4 while the colour page is open
 
     CSingleMenuCS();
     ~CSingleMenuCS();

@@ -501,7 +501,8 @@ void CCsStorySelect::StartChapter()
     const CCsStoryRoute* r = CurrentRoute();
     if (r == nullptr || chapter < 0 || chapter >= r->chapterCount) return;
     element = cursor = r->chapterFirstTalk[size_t(chapter)] + startOffset;
-    GetGameModeWords().requestedKind = 5;
+    // The mode code of story play: the after-battle scene sends a story battle back to the route.
+    GetGameModeWords().playKind = 5;
     const int32_t side = GetPlayModeState().playerSide != 0 ? 1 : 0;
     BATTLE_PC_INFO& info = GetPcInfo(side);
     info.playWord2 = 5;
