@@ -20,6 +20,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/playtime.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -244,6 +245,9 @@ void StepContinue()
         if (pad.TestStart(1)) {
             st.continueDecided = 1;
             ContinueScene_SetDoContinue();
+            // The play so far is booked as one play of the side, whose play timer starts again.
+            StopPlayCategory(side);
+            StartPlayTimer(side);
         }
     }
     bool over = ContinueScene_Update(side) != 0 || st.continueDecided != 0;

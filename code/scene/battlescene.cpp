@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/scene/battlerecords.h"
 #include "code/scene/battlesystemframe.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
@@ -49,6 +50,8 @@ public:
 CProgramBattleScene g_scene;
 // The system frame: pause requests and the pause menu, serviced before every logic frame.
 CBattleSystemFramePart g_systemFrame;
+// The saved records a decided match books.
+CProgramBattleRecords g_records;
 }  // namespace
 
 void ConnectProgramBattle()
@@ -58,6 +61,7 @@ void ConnectProgramBattle()
     ConnectBattleStage(w);
     w.ConnectServices(g_scene);
     w.ConnectServices(g_systemFrame);
+    w.ConnectServices(g_records);
 }
 
 int32_t BattleSceneProc()
