@@ -192,10 +192,26 @@ bool IsSideFree(int side)
     return free;
 }
 
-COMBO_STUN_BARS ComboStunBars(int)
+COMBO_STUN_BARS ComboStunBars(int side)
 {
-    // The battle keeps no stun amounts yet: a kind without values, whose bars stand full.
-    return {};
+    // The stun of the fighter the side's combo holds: the frames its knock-back step has left over
+    // the step's length (frames left -1, a step that lasts until landing, stands full). A guard
+    // reaction is kind 2 in the guard colours, a hit kind 1; a held fighter takes colour kind 1.
+    COMBO_STUN_BARS bars;
+    CBattleWorld* w = CurrentBattle();
+    if (!w || (side != 0 && side != 1)) return bars;
+    const CHARA_DATA* held = nullptr;
+    ForSideFighters(*w, 1 - side, [&](CHARA_DATA& o) {
+        if (!held && chara::IsInKnockBack(o)) held = &o;
+    });
+    if (!held) return bars;
+    const auto& words = held->knockState.words;
+    const bool guard = words[kBoundWordGuard] != 0;
+    bars.kind = guard ? 2 : 1;
+    bars.passed = words[kBoundWordFramesLeft];
+    bars.total = words[kBoundWordStepTime];
+    bars.colour = guard ? 2 : held->held ? 1 : 0;
+    return bars;
 }
 
 void COMBO_DISPLAY::Init(int32_t s, COMBO_MANAGER* o)

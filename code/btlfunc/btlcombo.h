@@ -137,7 +137,9 @@ COMBO_MANAGER& ComboManager();
 
 // Whether no live fighter of `side` is in a damage state that keeps a combo going.
 bool IsSideFree(int side);
-// The stun bars' values for a side: kind (0 none, 1, 2), passed and total, colour kind (0-2).
+// The stun bars' values for a side's combo, read from the fighter it holds: kind (0 none, 1 hit, 2
+// guard), the frames its knock-back step has left (passed) over the step's length (total), colour
+// kind (0 hit, 1 held, 2 guard).
 struct COMBO_STUN_BARS {
     int32_t kind = 0, passed = 45, total = 45, colour = 0;
 };

@@ -328,6 +328,7 @@ TEST_F(ComboDisplay, DamageNumbersAreClampedAndTheStunBarsQueuedUnderEachOther)
 {
     COMBO_DISPLAY& d = Side(0);
     KnockBack(1, true);
+    b.P(1).knockState.words[kBoundWordFramesLeft] = -1;  // until landing: the bars stand full
     d.summary.AddHit(1, COMBO_HIT::Damage(123456, 6), true);
     UpdateComboDisplay();
     UpdateComboDisplay();
@@ -347,7 +348,7 @@ TEST_F(ComboDisplay, DamageNumbersAreClampedAndTheStunBarsQueuedUnderEachOther)
     }
     // The other kinds' glyphs are missing: their numbers draw nothing, their labels do.
     EXPECT_EQ(std::count_if(patterns.begin(), patterns.end(), [](const COMBO_PATTERN_DRAW& p) { return p.y == 284; }), 1);
-    // Bar c, bar b (both full without stun values), then the black frame under them.
+    // Bar c, bar b (both full), then the black frame under them.
     ASSERT_EQ(sprites.size(), 3u);
     EXPECT_EQ(sprites[0].x, 0);
     EXPECT_EQ(sprites[0].w, 290);
@@ -356,6 +357,49 @@ TEST_F(ComboDisplay, DamageNumbersAreClampedAndTheStunBarsQueuedUnderEachOther)
     EXPECT_EQ(sprites[2].w, 292);
     EXPECT_EQ(sprites[2].h, 4);
     EXPECT_EQ(sprites[2].y, 233);
+}
+
+// The stun bars follow the knock-back of the fighter the combo holds: frames left over the step's
+// length, in the colours of a hit, a hold or a guard; a side-1 combo draws from x 990.
+TEST_F(ComboDisplay, StunBarsShowTheHeldFightersKnockBackStep)
+{
+    struct Case {
+        int side, framesLeft, stepTime, guard, held;
+        int32_t widthC, widthB;
+        uint32_t colourC;
+        size_t sprites;
+    };
+    const Case cases[] = {
+        {0, 15, 30, 0, 0, 96, 193, 0xFFE180E1u, 3},   // a hit: 15 of 30 frames left
+        {0, 9, 90, 1, 0, 58, 290, 0xFFFFFFFFu, 3},    // a guard; a long step is cut at 290
+        {1, 45, 45, 0, 1, 290, 290, 0xFFE16C00u, 3},  // held, on side 1
+        {0, 0, 0, 0, 0, 0, 0, 0, 0},                  // a step of no length draws nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frames left " << c.framesLeft << " of " << c.stepTime);
+        ResetComboDisplay();
+        const int victim = 1 - c.side;
+        KnockBack(victim, true);
+        auto& words = b.P(victim).knockState.words;
+        words[kBoundWordFramesLeft] = c.framesLeft;
+        words[kBoundWordStepTime] = c.stepTime;
+        words[kBoundWordGuard] = c.guard;
+        b.P(victim).held = uint8_t(c.held);
+        COMBO_DISPLAY& d = Side(c.side);
+        d.summary.AddHit(1, COMBO_HIT::Damage(100, 6), true);
+        UpdateComboDisplay();
+        UpdateComboDisplay();
+        sprites.clear();
+        d.Render();
+        ASSERT_EQ(sprites.size(), c.sprites);
+        if (c.sprites == 0) continue;
+        EXPECT_EQ(sprites[0].w, c.widthC);
+        EXPECT_EQ(sprites[1].w, c.widthB);
+        EXPECT_EQ(sprites[0].x, c.side == 0 ? 290 - c.widthC : 990);
+        EXPECT_EQ(sprites[0].diffuse, c.colourC);
+        b.P(victim).held = 0;
+        KnockBack(victim, false);
+    }
 }
 
 TEST_F(ComboDisplay, DrawShowsThePreviousDrawnFrameAndLeavesTheLiveStateAsItWas)

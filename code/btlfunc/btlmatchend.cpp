@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kPlayKindTrainingAc = 1;
 constexpr int32_t kShortNoticeFrames = CREDIT_SIDE_RECORD::kShortNoticeFrames;
-constexpr int32_t kPlayTimeVersusMatch = 1;
 constexpr uint32_t kLossColour = 0xFF0000u;
 constexpr uint32_t kGainColour = 0xFFFF00u;
 
@@ -72,7 +71,7 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
         WriteLastMatchRecords(c0, c1, -1);
         SubmitSingleModeResult(b);
         SwitchCreditLine(true);
-        s.core->AddPlayTimeRecord(kPlayTimeVersusMatch);
+        s.core->AddPlayTimeRecord(kPlayTimeRecordVersusMatch);
         return;
     }
     const int32_t l = 1 - w;
@@ -98,7 +97,7 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     } else if (b.playKind == kPlayKindTrainingAc) {
         GrantAcTrainingTimeBonus(GetPcInfo(w));
     }
-    s.core->AddPlayTimeRecord(kPlayTimeVersusMatch);
+    s.core->AddPlayTimeRecord(kPlayTimeRecordVersusMatch);
 }
 
 void BookVersusMatch(const ROUND_BOOKING& b, CBattleWorld& world)

@@ -17,6 +17,9 @@ struct ROUND_BOOKING;
 struct LAST_MATCH_RECORD;
 struct RANK_PANEL_SIDE;
 
+// The play-time record kind a finished versus match books.
+constexpr int32_t kPlayTimeRecordVersusMatch = 1;
+
 class IBattleCoreServices {
 public:
     virtual ~IBattleCoreServices() = default;

@@ -23,6 +23,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/playtime.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -67,6 +68,7 @@ WIN_DEMO_END_CONTEXT WinDemoEndContext()
     context.eventMode = GetSaveDataSet().gameSetting.record.vsModeType == 1;
     context.versusPlay = IsVersusPlay();
     context.challengerReturn = st.challengerReturn != 0;
+    context.noWinner = Winner() < 0;
     return context;
 }
 
@@ -158,7 +160,9 @@ void EnterAfterBattle()
     st.scriptRunning = 1;
     // The continue screen shows the defeated side's character.
     ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
+    // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
+    else g_winDemo.BeginWithoutLoading(WinDemoEndContext());
     ClearSceneEntryParam();
 }
 
@@ -222,15 +226,6 @@ void TakeWinDemoDecision()
     SetStep(st.resultCode == kMatchResultCleared ? kAfterBattleStepFadeOut : kAfterBattleStepCloseFadeOut);
 }
 
-// The win demo with a script (kinds 0 and 4) reports its own end; the others end by the end test
-// on this scene's counters.
-bool WinDemoEnded(bool ended, bool skipAllowed, bool opening)
-{
-    const AfterBattleState& st = g_state;
-    if (st.kind == 0 || st.kind == 4) return ended || g_winDemo.Frame() == 2;
-    return WinDemoEndTest(skipAllowed ? 1 : 0, ended ? 1 : 0, opening ? 1 : 0, WinDemoEndContext()) != 0;
-}
-
 void StepEndMenu()
 {
     AfterBattleState& st = g_state;
@@ -256,6 +251,9 @@ void StepContinue()
         if (pad.TestStart(1)) {
             st.continueDecided = 1;
             ContinueScene_SetDoContinue();
+            // The play so far is booked as one play of the side, whose play timer starts again.
+            StopPlayCategory(side);
+            StartPlayTimer(side);
         }
     }
     bool over = ContinueScene_Update(side) != 0 || st.continueDecided != 0;
@@ -353,8 +351,7 @@ int32_t AfterBattleSceneFrame()
         break;
     case kAfterBattleStepLoading:
         loading.Update();
-        // The demo's loader runs until the demo takes its first frame.
-        if (g_winDemo.Frame() == 0) break;
+        if (g_winDemo.Loading()) break;
         st.stepAfterSync = kAfterBattleStepWinDemo;
         SetStep(kAfterBattleStepSync);
         break;
@@ -379,31 +376,16 @@ int32_t AfterBattleSceneFrame()
 int32_t AfterBattleUpdate()
 {
     AfterBattleState& st = g_state;
-    bool skipAllowed = true, ended = false, opening = true;
-    if (st.kind != 0) skipAllowed = false;
-    if (st.kind == 0) {
-        if (Winner() < 0) {
-            ended = true;
-        } else {
-            if (st.scriptRunning) ++st.demoFrames;
-            else skipAllowed = false;
-            opening = st.stepFrames > kOpeningFrames;
-        }
-    }
-    if (st.challengerReturn) {
-        skipAllowed = skipAllowed && st.demoFrames >= 120;
-    } else if (IsVersusPlay()) {
-        skipAllowed = skipAllowed && st.demoFrames >= 30;
-    } else {
-        skipAllowed = skipAllowed && st.demoFrames >= 90;
-    }
-    if (opening && st.resultCounter < kResultCounterNoDemo) ++st.resultCounter;
-
     switch (st.step) {
-    case kAfterBattleStepWinDemo:
+    case kAfterBattleStepWinDemo: {
         if (st.stepFrames == 1 && st.kind != 4 && st.resultCounter < kResultCounterNoDemo) StartBgm();
-        if (WinDemoEnded(ended, skipAllowed, opening)) TakeWinDemoDecision();
+        // The win demo's step holds the end rules; the scene's record keeps its counters.
+        const int32_t demo = g_winDemo.Frame();
+        st.demoFrames = g_winDemo.DemoFrames();
+        st.resultCounter = g_winDemo.ResultCounter();
+        if (demo == 2) TakeWinDemoDecision();
         break;
+    }
     case kAfterBattleStepEndMenu: StepEndMenu(); break;
     case kAfterBattleStepContinue: StepContinue(); break;
     case kAfterBattleStepGameOver:

@@ -15,6 +15,7 @@
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/battlerecords.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
@@ -101,6 +102,9 @@ void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
     for (int32_t i = 0; i < int32_t(b.stageNumbers.size()); ++i) b.stageNumbers[size_t(i)] = StageListEntryExists(i) ? i : -1;
     b.musicNumber = GetCurrentBgmNumber();
 }
+
+// The saved records a decided match books.
+CProgramBattleRecords g_records;
 }  // namespace
 
 void ConnectProgramBattle()
@@ -120,6 +124,7 @@ void ConnectProgramBattle()
     SetTrainingMenuSources(sources);
     // The dummy status line's words are system strings too.
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
+    w.ConnectServices(g_records);
 }
 
 int32_t BattleSceneProc()

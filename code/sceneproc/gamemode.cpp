@@ -1,5 +1,7 @@
 #include "code/sceneproc/gamemode.h"
 
+#include "code/sceneproc/playtime.h"
+
 #include "code/scene/frontend.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/sceneproc.h"
@@ -98,6 +100,8 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
         g_words.requestedKind = requestedKind;
         g_words.extraB = value;
         g_words.extraA = extraKind;
+        // Single play counts its play time from here, in the side's category.
+        StartPlayTimer(play.playerSide);
         if (enterScene) {
             if (requestedKind == 5) {
                 CSceneControl::RequestStoryRouteSelect(0, false, 0);

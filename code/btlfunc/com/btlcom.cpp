@@ -452,7 +452,8 @@ void CBtlComDat_Reader::RefreshStatus()
         status.enemyState = comengine::StateBits(*enemy);
         status.enemyPosState = comengine::PositionBits(*enemy);
     }
-    // The engine gives the computer no invincibility readings yet: both read 0.
+    status.muteki1 = comengine::ComInvincibility(*c, 1);
+    status.muteki2 = comengine::ComInvincibility(*c, 2);
 }
 
 // ---- snapshot ----

@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -626,4 +627,56 @@ TEST(ComReactions, ReversalFiresOnTheFirstFrameTheFighterCanAct)
     CheckSkillCommands(b.P(1), 0);
     EXPECT_EQ(b.R().reversalId, 0);
     EXPECT_EQ(b.P(1).currentMove.name, "Mv_Eight");
+}
+
+// The status block's readings of the engine: a frame of invincibility kind 3-5 is no chance, and
+// the strike and throw readings take the frame kind, the long timers (10) and the short ones (1);
+// hit stop and a fighter out of play read 0.
+TEST(ComReadings, ChanceAndInvincibilityFromFrameKindAndTimers)
+{
+    ComBattle b;
+    CJudraState state;
+    CJudraBox box;
+    CJudraFrame frame;
+    frame.state = &state;
+    frame.bodySlots = {&box};
+    CHARA_DATA& o = b.P(1);
+    o.currentFrame = &frame;
+    struct Case {
+        uint8_t frameKind;
+        std::array<uint8_t, 4> timers;
+        int16_t hitStop;
+        bool chance;
+        int16_t strike, throwing;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}, 0, true, 0, 0},
+        {3, {0, 0, 0, 0}, 0, false, 10, 0},
+        {4, {0, 0, 0, 0}, 0, false, 0, 10},
+        {5, {0, 0, 0, 0}, 0, false, 10, 10},
+        {1, {0, 0, 0, 0}, 0, true, 0, 0},
+        {0, {1, 0, 0, 0}, 0, false, 1, 0},
+        {0, {1, 1, 1, 0}, 0, false, 10, 1},
+        {0, {0, 0, 0, 7}, 0, false, 0, 10},
+        {5, {1, 1, 1, 1}, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame kind " << int(c.frameKind) << ", hit stop " << c.hitStop);
+        state.asys = c.frameKind;
+        o.invincibility = c.timers;
+        o.hitStop = c.hitStop;
+        EXPECT_EQ((comengine::StateBits(o) & comstate::Chance) != 0, c.chance);
+        EXPECT_EQ(comengine::ComInvincibility(o, 1), c.strike);
+        EXPECT_EQ(comengine::ComInvincibility(o, 2), c.throwing);
+    }
+    // The reader's status block carries both readings to the script.
+    state.asys = 3;
+    o.invincibility = {0, 1, 0, 0};
+    o.hitStop = 0;
+    ASSERT_EQ(b.Load(Com(kIdle)), 1);
+    b.Decide();
+    EXPECT_EQ(b.R().status.GetPlayerMuteki(0), 10);
+    EXPECT_EQ(b.R().status.GetPlayerMuteki(1), 1);
+    o.currentFrame = nullptr;
+    EXPECT_EQ(comengine::ComInvincibility(o, 1), 10) << "no frame counts as strike-invincible";
 }

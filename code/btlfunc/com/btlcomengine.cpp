@@ -24,6 +24,11 @@ int PositionKind(const CHARA_DATA& o)
     return p >= 0 && p <= 2 ? p : -1;
 }
 
+int FrameInvincibilityKind(const CHARA_DATA& o)
+{
+    return o.currentFrame && o.currentFrame->state ? o.currentFrame->state->asys : 0;
+}
+
 int16_t StateBits(const CHARA_DATA& o)
 {
     int16_t s = 0;
@@ -36,11 +41,28 @@ int16_t StateBits(const CHARA_DATA& o)
     } else {
         bool invincible = false;
         for (uint8_t b : o.invincibility) invincible = invincible || b != 0;
+        const int kind = FrameInvincibilityKind(o);
         const bool hurtBoxes = o.currentFrame && !o.currentFrame->bodySlots.empty();
-        if (!invincible && hurtBoxes) s |= comstate::Chance;
+        if (kind != 3 && kind != 4 && kind != 5 && !invincible && hurtBoxes) s |= comstate::Chance;
     }
     if (InHitStop(o)) s |= comstate::HitStop;
     return s;
+}
+
+int16_t ComInvincibility(const CHARA_DATA& o, int kind)
+{
+    if (chara::IsAbsent(o) || InHitStop(o)) return 0;
+    const int frameKind = FrameInvincibilityKind(o);
+    const auto& timers = o.invincibility;
+    if (kind == 1) {
+        // Strike: a frame of kind 3 or 5 (or no frame) and the long strike timer give 10, the
+        // short one 1.
+        if (!o.currentFrame || frameKind == 3 || frameKind == 5 || timers[2] != 0) return 10;
+        return timers[0] != 0 ? 1 : 0;
+    }
+    // Throw: a frame of kind 4 or 5 and the long throw timer give 10, the short one 1.
+    if (frameKind == 4 || frameKind == 5 || timers[3] != 0) return 10;
+    return timers[1] != 0 ? 1 : 0;
 }
 
 int16_t PositionBits(const CHARA_DATA& o)

@@ -14,8 +14,13 @@ bool InGuardReaction(const CHARA_DATA& o);
 bool InHitStop(const CHARA_DATA& o);
 // 0 standing, 1 air, 2 crouching; -1 without a frame.
 int PositionKind(const CHARA_DATA& o);
+// The current frame's invincibility kind (3 strike, 4 throw, 5 both; 0 without a frame).
+int FrameInvincibilityKind(const CHARA_DATA& o);
 // The status block's state bits and position bits of a character.
 int16_t StateBits(const CHARA_DATA& o);
+// The computer's invincibility reading of kind 1 (strike) or 2 (throw): 0 out of play or in hit
+// stop; otherwise 10 for an invincible frame or the long timer, 1 for the short timer, else 0.
+int16_t ComInvincibility(const CHARA_DATA& o, int kind);
 int16_t PositionBits(const CHARA_DATA& o);
 // Nearest enemy by 2-D distance, null when none.
 CHARA_DATA* NearestEnemy(const CHARA_DATA& o);

@@ -13,8 +13,10 @@
 #include "code/playerresult/charrecords.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/playerplate.h"
+#include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/sysstring.h"
@@ -26,6 +28,12 @@
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/cloudstorage.h"
+#include "network/leaderboardtable.h"
+#include "network/netframe.h"
+#include "network/networkprofile.h"
+#include "network/networkversion.h"
+#include "code/playerresult/playerresult.h"
 
 namespace {
 
@@ -254,11 +262,110 @@ bool CAcResultScene::Update()
     return finished;
 }
 
-// The offer to register the result online. The upload needs the storefront's leaderboards, which
-// the storefront layer here does not offer: a yes ends in the connection-failure message (66), as a
-// failed sign-in does, and the question comes again; no ends the offer.
+namespace {
+
+// The storefront's error message for the upload steps: 68 a connection or sign-in error, 67 the
+// connection lost, 66 the second loss condition (not checked while signing in); 0 none.
+int32_t UploadErrorMessage(bool whileConnecting)
+{
+    if (HasStorefrontConnectionError()) return 68;
+    if (IsStorefrontConnectionLost()) return 67;
+    if (IsSecondStatusLost() && !(whileConnecting && GetOnlineConnectFlow().state == 1)) return 66;
+    return 0;
+}
+
+// What the single-play ranking entries carry besides the result: the character's colour record,
+// the player's name (word filter applied) and the local profile's rank words and mark.
+struct RESULT_ENTRY_PARTS {
+    CNetworkCharaRecord colour;
+    char name[64] = {};
+    uint16_t rank = 0, subRank = 0;
+    uint8_t mark = 0;
+};
+
+RESULT_ENTRY_PARTS ResultEntryParts()
+{
+    const BATTLE_PC_INFO& info = LocalInfo();
+    RESULT_ENTRY_PARTS parts;
+    int32_t values[6] = {};
+    if (info.color >= kFirstCustomColor) {
+        ColorRecord record{};
+        GetColorSlotData(GetPlayerPackedColors(), info.chara, info.color - kFirstCustomColor, record);
+        for (size_t i = 0; i < 6; ++i) values[i] = record[i];
+    }
+    parts.colour.Set(info.color, values);
+    CopyFilteredName(parts.name, GetSidePlayerResult(LocalSide()).GetPlayerName());
+    const CNetworkPlayerProfile& profile = GetLocalProfile();
+    parts.rank = uint16_t(profile.stored.rank);
+    parts.subRank = uint16_t(profile.stored.subRank);
+    parts.mark = profile.CheckCounterRatio() ? 1 : 0;
+    return parts;
+}
+
+// Starts the two uploads of the result: the kind's board and its board for the character (a
+// score attack's 64-bit score in two words, a time in frames, survival's wins). False when either
+// did not start.
+bool StartResultUploads(int32_t kind, std::array<uint8_t, 2>& slots)
+{
+    const BATTLE_PC_INFO& info = LocalInfo();
+    static constexpr int32_t kBoards[3] = {60, 120, 90};  // score attack, time attack, survival
+    const int32_t base = kBoards[size_t(kind)];
+    const int32_t boards[2] = {base, base + 1 + info.chara};
+    const RESULT_ENTRY_PARTS p = ResultEntryParts();
+    for (size_t i = 0; i < 2; ++i) {
+        bool started = false;
+        if (kind == kAcKindScore) {
+            CListPlayerEntryEx entry;
+            const uint64_t score = info.totalScore;
+            entry.Set(info.chara, p.colour, int32_t(uint32_t(score)), int32_t(uint32_t(score >> 32)), p.name, p.rank,
+                      p.subRank, p.mark);
+            started = StartListEntryRequest(int32_t(i), boards[i], entry);
+        } else {
+            CListPlayerEntry entry;
+            const int32_t value =
+                kind == kAcKindTime ? int32_t(std::min<int64_t>(TimeTotal(info), INT32_MAX)) : info.survivalWins;
+            entry.Set(info.chara, p.colour, value, p.name, p.rank, p.subRank, p.mark);
+            started = StartListEntryRequest(int32_t(i), boards[i], entry);
+        }
+        if (!started) return false;
+        slots[i] = 1;
+    }
+    return true;
+}
+
+// The result dialog without choices that stays up while the entries upload.
+std::unique_ptr<CSceneMessageDlg> OpenUploadingDialog()
+{
+    auto dialog = std::make_unique<CSceneMessageDlg>();
+    dialog->Setup(4, 1);
+    dialog->windowStyle = 1;
+    for (int32_t pad = 0; pad < 4; ++pad) dialog->SetInputOption(0, pad);
+    dialog->layer = dialog->secondLayer = 500;
+    dialog->SetMessageText(GetSysString(93), 0);
+    dialog->Open();
+    return dialog;
+}
+
+}  // namespace
+
+// The offer to register the result in the online rankings: sign in and connect, fetch the player's
+// cloud counters and profile, upload the entry to the kind's board and to its board for the
+// character, then take the session down again. Errors end in a network message and the question
+// comes again; declining ends the offer.
 int32_t CAcResultScene::UpdateRankingUpload()
 {
+    // A storefront error during the steps that talk to it: the result dialog closes, the requests
+    // end and the message is shown.
+    const auto failWith = [&](int32_t message) {
+        uploadMessage = message;
+        if (dialog != nullptr) dialog->Close(0);
+        AbortAllLeaderboardRequests();
+        uploadState = 8;
+    };
+    const auto closeSession = [&](int32_t next) {
+        StartOnlineDisconnectNotice();
+        uploadState = next;
+    };
     switch (uploadState) {
     case 0:
         dialog = std::make_unique<CSceneMessageDlg>();
@@ -274,30 +381,140 @@ int32_t CAcResultScene::UpdateRankingUpload()
         break;
     case 1:
         if (dialog->result == 0) break;
-        uploadState = dialog->chosenId == 2 ? 8 : 12;
-        if (uploadState == 8) {
-            uploadMessage = 66;
-            LogDataError("UpdateRankingUpload", __LINE__, "no online ranking to register the result with");
-        }
+        uploadState = dialog->chosenId == 2 ? 2 : 12;
         dialog.reset();
+        if (uploadState == 2) {
+            uploadMessage = -1;
+            StartOnlineConnectFlow(500, 0);
+            StartOnlineSignIn();
+        }
+        break;
+    case 2: {
+        if (const int32_t message = UploadErrorMessage(true); message != 0) {
+            failWith(message);
+            break;
+        }
+        if (UpdateOnlineConnectFlow()) break;
+        const int32_t outcome = GetOnlineConnectFlowOutcome();
+        if (outcome == 0) {
+            if (RequestCloudVariables()) {
+                ShowNetworkDialog(166, 500, 0);
+                uploadState = 3;
+            } else {
+                ReleaseCloudSlot(0);
+                failWith(66);
+            }
+        } else if (outcome == 1) {
+            // Declined: the flow already closed its notices; the offer ends.
+            closeSession(10);
+        } else {
+            // The flow showed its own error: the question comes again.
+            closeSession(11);
+        }
+        break;
+    }
+    case 3:
+        if (const int32_t message = UploadErrorMessage(false); message != 0) {
+            failWith(message);
+            break;
+        }
+        StepNetworkDialog();
+        if (PollCloudStorageRequest(0)) break;
+        if (GetCloudSlotResult(0) < 0) {
+            ReleaseCloudSlot(0);
+            failWith(66);
+            break;
+        }
+        ApplyCloudVariablesToProfile();
+        ReleaseCloudSlot(0);
+        if (RequestProfileDownload()) {
+            uploadState = 4;
+        } else {
+            ReleaseCloudSlot(0);
+            failWith(66);
+        }
+        break;
+    case 4:
+        if (const int32_t message = UploadErrorMessage(false); message != 0) {
+            failWith(message);
+            break;
+        }
+        StepNetworkDialog();
+        if (PollCloudStorageRequest(0) || !CloseNetworkNoticeAfter(30)) break;
+        CloseNetworkDialog();
+        if (GetCloudSlotResult(0) < 0) {
+            ReleaseCloudSlot(0);
+            failWith(66);
+            break;
+        }
+        LoadDownloadedProfile();
+        ReleaseCloudSlot(0);
+        dialog = OpenUploadingDialog();
+        if (kind == kAcKindOther || StartResultUploads(kind, uploadSlots)) {
+            uploadState = 5;
+        } else {
+            dialog.reset();
+            failWith(66);
+        }
+        break;
+    case 5: {
+        if (UploadErrorMessage(false) != 0) {
+            uploadMessage = UploadErrorMessage(false);
+            AbortAllLeaderboardRequests();
+            uploadState = 7;
+            break;
+        }
+        bool running = false;
+        for (size_t i = 0; i < 2; ++i) {
+            if (uploadSlots[i] == 0) continue;
+            if (PollLeaderboardRequest(int32_t(i))) running = true;
+            else uploadSlots[i] = 0;
+        }
+        if (running || dialog == nullptr || dialog->textAlpha < 255) break;
+        const int32_t result = GetLeaderboardResult(0);
+        dialog->Close(0);
+        AbortAllLeaderboardRequests();
+        if (kind != kAcKindOther && result < 0) {
+            uploadMessage = 74;
+            uploadState = 8;
+        } else {
+            uploadState = 6;
+        }
+        break;
+    }
+    case 6:
+        if (dialog != nullptr && dialog->result == 0) break;
+        dialog.reset();
+        closeSession(10);
+        break;
+    case 7:
+        if (dialog != nullptr && dialog->textAlpha < 255) break;
+        if (dialog != nullptr) dialog->Close(0);
+        uploadState = 8;
         break;
     case 8:
+        if (dialog != nullptr && dialog->result == 0) {
+            dialog->Close(0);
+            break;
+        }
+        dialog.reset();
         CloseNetworkDialog();
         ShowNetworkDialog(uploadMessage, 500, 0);
         uploadState = 9;
         break;
     case 9:
-        StepNetworkDialog();
-        if (IsNetworkDialogActive()) break;
+        if (StepNetworkDialog()) break;
         CloseNetworkDialog();
         uploadMessage = -1;
-        uploadState = 11;
+        closeSession(11);
         break;
+    case 10:
     case 11:
-        // Without a session to close the question comes again at once.
-        uploadState = 0;
+        if (UpdateOnlineConnectFlow()) break;
+        uploadState = uploadState == 10 ? 12 : 0;
         break;
     case 12:
+        ResetOnlineConnectFlow();
         dialog.reset();
         return 0;
     default: uploadState = 12; break;

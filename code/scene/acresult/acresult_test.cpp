@@ -80,3 +80,165 @@ TEST(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 }
 
 }  // namespace
+
+// ---- the online ranking upload, over the in-process storefront ----
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow.h"
+#include "network/leaderboardtable.h"
+#include "network/netframe.h"
+#include "network/networkprofile.h"
+#include "network/packetlayer.h"
+#include "network/waitcounter.h"
+#include "platform/leaderboardrequests.h"
+#include "platform/logindialog.h"
+#include "platform/networkhub.h"
+#include "platform/sessionusers_test.h"
+
+namespace {
+
+// A sign-in dialog that answers after three updates.
+class UploadSignIn : public CPSNLogInDialogBase {
+public:
+    int32_t answer = 1;
+    int32_t updates = 0;
+    int32_t Start(int32_t) override { return 0; }
+    void Update() override
+    {
+        if (++updates < 3) return;
+        result = answer;
+        status = 2;
+        running = 0;
+    }
+    void Abort() override {}
+};
+
+// Confirms the question (its first choice is YES) and nothing else.
+void ConfirmQuestion(CSceneDlgInput& input)
+{
+    const CAcResultScene& scene = GetAcResultScene();
+    input.confirm = scene.uploadState == 1 && scene.dialog != nullptr && scene.dialog->state == 2 ? 1 : 0;
+}
+
+struct RankingUpload : ::testing::Test {
+    void SetUp() override
+    {
+        std::string table;
+        for (int number = 0; number < kNetworkDialogRows; ++number) {
+            const bool notice = number == 7 || number == 9 || number == 87 || number == 166;
+            table += std::string("0,") + (notice ? "eDlgType_NoMenu" : "eDlgType_Ok") + ",KEY_TEXT_NONE,row " +
+                     std::to_string(number) + ",\r\n";
+        }
+        ParseNetworkDialogTable(table.c_str(), table.size());
+        ResetNetworkDialogState();
+        ResetOnlineConnectFlow();
+        SetOnlineSignInDialog(&signIn);
+        SetSceneDlgInputReader(&ConfirmQuestion);
+        GetLocalProfile().Clear();
+        Battle().status.localSide = 0;
+        BATTLE_PC_INFO& info = GetPcInfo(0);
+        savedInfo = info;
+        info.chara = 3;
+        info.color = 1;
+        info.totalScore = 123'456'789;
+    }
+    void TearDown() override
+    {
+        user.As([] {
+            ShutdownNetworkLayer();
+            StopNetworkIdleThread();
+            while (JoinNetworkIdleThread()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            GetNetwork().StopNetworkServices();
+        });
+        CAcResultScene& scene = GetAcResultScene();
+        scene.dialog.reset();
+        scene.uploadState = 0;
+        SetOnlineSignInDialog(nullptr);
+        SetSceneDlgInputReader(nullptr);
+        ResetOnlineConnectFlow();
+        ResetNetworkDialogState();
+        ClearNetworkDialogTable();
+        GetLocalProfile().Clear();
+        GetPcInfo(0) = savedInfo;
+    }
+    // Runs the offer a frame at a time as the result screen does; the frames it took, -1 when it
+    // did not finish.
+    int32_t RunOffer(int32_t kind)
+    {
+        CAcResultScene& scene = GetAcResultScene();
+        scene.kind = kind;
+        scene.uploadState = 0;
+        scene.uploadSlots = {0, 0};
+        return user.As([&] {
+            for (int frame = 0; frame < 6000; ++frame) {
+                world.Frame();
+                PerFrameNetworkUpdate();
+                if (scene.dialog != nullptr) scene.dialog->Update();
+                const int32_t running = scene.UpdateRankingUpload();
+                DrawOnlineConnectFlow();
+                states.insert(scene.uploadState);
+                if (const int32_t n = GetNetworkCommonDialog().messageNumber; n != 0) shown.insert(n);
+                if (running == 0) return frame;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return -1;
+        });
+    }
+    // The rows of a board, read back as another screen would.
+    std::vector<CNpMemberParam> Board(int32_t board)
+    {
+        // The session was taken down: the board is read through a fresh leaderboard layer.
+        user.As([] { StartLeaderboardLayer(); });
+        CNpCppWebApiLeaderboardsGetRanking ranking;
+        ranking.SetBoard(board);
+        ranking.SetFirstRank(0);
+        ranking.SetRowCount(5);
+        std::vector<CNpMemberParam> rows;
+        if (world.Run(user, ranking) != 0) return rows;
+        for (int32_t i = 0; i < ranking.RowsFilled(); ++i) rows.push_back(ranking.GetRow(i));
+        return rows;
+    }
+
+    SessionTestWorld world;
+    SessionTestUser& user = world.Add("player");
+    UploadSignIn signIn;
+    std::set<int32_t> shown;
+    std::set<int32_t> states;
+    BATTLE_PC_INFO savedInfo;
+};
+
+}  // namespace
+
+// Yes to the offer: sign-in, connection, cloud counters and profile, then the score goes to the
+// score-attack board and to the character's board, and the session is taken down again.
+TEST_F(RankingUpload, AcceptedScoreReachesBothBoardsAndTheSessionCloses)
+{
+    ASSERT_GE(RunOffer(kAcKindScore), 0);
+    EXPECT_TRUE(shown.count(87)) << "signing in";
+    EXPECT_TRUE(shown.count(166)) << "fetching the player's data";
+    EXPECT_TRUE(shown.count(7)) << "the session closes after the upload";
+    EXPECT_FALSE(shown.count(66) || shown.count(67) || shown.count(68) || shown.count(74));
+    EXPECT_TRUE(states.count(5)) << "the uploads ran";
+    for (int32_t board : {60, 61 + 3}) {
+        const std::vector<CNpMemberParam> rows = Board(board);
+        ASSERT_EQ(rows.size(), 1u) << board;
+        EXPECT_EQ(rows[0].score, 123'456'789) << board;
+    }
+    EXPECT_TRUE(Board(90).empty()) << "nothing on another kind's board";
+    EXPECT_FALSE(IsNetworkReceiveThreadRunning());
+}
+
+// Declining the sign-in ends the offer without an upload and without asking again.
+TEST_F(RankingUpload, DeclinedSignInEndsTheOffer)
+{
+    signIn.answer = 2;
+    ASSERT_GE(RunOffer(kAcKindSurvival), 0);
+    EXPECT_FALSE(states.count(5));
+    EXPECT_FALSE(states.count(0) && states.count(2) && shown.count(66));
+    EXPECT_TRUE(Board(90).empty());
+}

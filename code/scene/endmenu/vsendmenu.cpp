@@ -440,6 +440,8 @@ int32_t CEndMenuStep::Update()
             saveMenu_->SetState(2);
             if (match_.networkKind == 1 && match_.rankSubKind == 1) {
                 autoSavePending_ = GetSystemSaveData().GetReplayOption(2) != 0 ? 1 : 0;
+                saveMenu_->uploadOffered = true;
+                saveMenu_->autoSavePending = &autoSavePending_;
             }
         }
         if (match_.hasReplayData) {

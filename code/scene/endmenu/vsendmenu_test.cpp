@@ -18,6 +18,13 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "network/cloudstorage.h"
+#include "network/leaderboardtable.h"
+#include "network/matchflowrecords.h"
+#include "network/matchsession.h"
+#include "network/networkprofile.h"
+#include "platform/leaderboardrequests.h"
+#include "platform/sessionusers_test.h"
 
 namespace {
 
@@ -371,3 +378,89 @@ TEST(ReplaySaveRecords, TheUploadRecordBigEndianWithTheDataAndTheTimeAgain)
 }
 
 }  // namespace
+
+namespace {
+
+CVsRepSaveMenu* g_uploadMenu = nullptr;
+// Answers the save windows, then YES in the upload question.
+void AnswerSaveThenUpload(CSceneDlgInput& input)
+{
+    if (GetSaveDataReplay().State() == 1) {
+        AnswerReplaySaveWindows(input);
+        return;
+    }
+    const CSceneMessageDlg* window = g_uploadMenu ? g_uploadMenu->uploadWindow.get() : nullptr;
+    input.confirm = window != nullptr && window->state == 2 ? 1 : 0;
+}
+
+}  // namespace
+
+// In a rank session of the first kind a saved replay is offered for upload: YES attaches the
+// upload record to the side pair's three leaderboard entries (the base board of the local side's
+// kind and each side's character board) and sends it to the replay board; the menu then fades out.
+TEST_F(EndMenu, ARankSessionSaveIsUploadedWithTheLeaderboardEntriesAndToTheReplayBoard)
+{
+    SessionTestWorld world;
+    SessionTestUser& user = world.Add("ranked");
+    CMatchSideSlots& slots = GetMatchSideSlots();
+    slots.Reset();
+    slots.valid = 1;
+    for (int side = 0; side < 2; ++side) {
+        slots.SetWordA(side, 1000 + side);
+        slots.SetWordB(side, side == 0 ? 2 : 5);
+        slots.SetWordD(side, 0);
+    }
+    GetMatchSession().stream.localSide = 0;
+    GetMatchSession().dataUploadState = 0;
+    GetLocalProfile().stored.matchFlag = 0;
+    user.As([] {
+        StartLeaderboardLayer();
+        SetLeaderboardStartUser(1);
+        SetCloudStorageStartUser(1);
+    });
+
+    CVsRepSaveMenu menu;
+    g_uploadMenu = &menu;
+    SetSceneDlgInputReader(&AnswerSaveThenUpload);
+    menu.online = true;
+    menu.uploadOffered = true;
+    menu.showCompletion = 0;
+    menu.SetState(2);
+    bool asked = false;
+    user.As([&] {
+        for (int i = 0; i < 3000 && menu.result == 0; ++i) {
+            world.Frame();
+            PadLayerTest::Frame();
+            menu.Update();
+            asked = asked || menu.uploadWindow != nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    g_uploadMenu = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(menu.result, 1);
+    ASSERT_GT(menu.writtenLength, 638);
+    EXPECT_TRUE(IsMatchDataUploadDone());
+    EXPECT_EQ(GetLocalProfile().stored.matchFlag, 1) << "the replay board took the record";
+    for (int32_t board : {GetLeaderboardBaseId(0), GetLeaderboardIdForKind(0, 2), GetLeaderboardIdForKind(0, 5)}) {
+        CNpCppWebApiLeaderboardsGetRanking ranking;
+        ranking.SetBoard(board);
+        ranking.SetFirstRank(0);
+        ranking.SetRowCount(5);
+        ASSERT_EQ(world.Run(user, ranking), 0) << board;
+        ASSERT_EQ(ranking.RowsFilled(), 1) << board;
+        if (board != GetLeaderboardBaseId(0)) continue;
+        // The base board's entry carries the upload record.
+        CNpCppWebApiLeaderboardsGetLargeDataByObjectId content;
+        content.SetObjectId(ranking.GetRow(0).objectId);
+        content.SetBuffer(32768);
+        ASSERT_EQ(world.Run(user, content), 0);
+        ASSERT_EQ(content.Total(), menu.writtenLength);
+        EXPECT_EQ(bytes::LoadU32BE(content.Data().data()), 5u) << "record kind 5, big-endian";
+        EXPECT_TRUE(std::equal(menu.upload.begin(), menu.upload.begin() + menu.writtenLength, content.Data().begin()));
+    }
+    user.As([] { AbortAllLeaderboardRequests(); });
+    GetMatchSideSlots().Reset();
+    GetMatchSession().dataUploadState = 0;
+    GetLocalProfile().Clear();
+}

@@ -8,10 +8,14 @@
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/scene/endmenu/vsendmenu.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/sysstring.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "network/matchsession.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;
@@ -22,6 +26,8 @@ using bytes::StoreU32LE;
 namespace {
 
 constexpr size_t kUploadBufferSize = 31368;
+// The record kind of the replay board's upload.
+constexpr int32_t kReplayBoardUploadKind = 4;
 constexpr uint32_t kUploadDataLimit = 30720;
 
 // Writes at a moving offset in one byte order.
@@ -221,7 +227,11 @@ int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uplo
 CVsRepSaveMenu::CVsRepSaveMenu() = default;
 CVsRepSaveMenu::~CVsRepSaveMenu() { ReleaseParts(); }
 
-void CVsRepSaveMenu::ReleaseParts() { dialog.reset(); }
+void CVsRepSaveMenu::ReleaseParts()
+{
+    dialog.reset();
+    uploadWindow.reset();
+}
 
 void CVsRepSaveMenu::FreeUpload()
 {
@@ -272,20 +282,80 @@ void CVsRepSaveMenu::Update()
         break;
     }
     case 3:
-        if (!UpdateEndMenuReplaySave()) SetState(afterSave);
+        if (UpdateEndMenuReplaySave()) break;
+        // Only a rank session of the first kind offers a saved replay for upload.
+        if (!uploadOffered || GetSaveDataReplay().State() != 0) {
+            SetState(afterSave);
+        } else if (writtenLength <= 0) {
+            FreeUpload();
+            SetState(afterSave);
+        } else {
+            SetState(GetSystemSaveData().GetReplayOption(2) == 0 ? 4 : 5);
+        }
         break;
     case 5:
-        if (ReadMenuPress(saveKind, padMask)) SetState(4);
+        if (ReadMenuPress(saveKind, padMask)) {
+            if (autoSavePending != nullptr) *autoSavePending = 0;
+            SetState(4);
+        }
         break;
     case 4:
+        if (!uploadWindow) {
+            uploadWindow = std::make_unique<CSceneMessageDlg>();
+            uploadWindow->Setup(1, 1);
+            uploadWindow->windowStyle = 1;
+            uploadWindow->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
+            uploadWindow->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
+            for (int32_t pad = 0; pad < 4; ++pad) {
+                if (padMask & (1 << pad)) uploadWindow->SetInputOption(0, pad);
+            }
+            uploadWindow->timeout.enabled = 1;
+            uploadWindow->timeout.framesLeft = 900;
+            uploadWindow->timeout.action = 1;
+            uploadWindow->layer = uploadWindow->secondLayer = layer + 1;
+            uploadWindow->SetMessageText(GetSysString(92), 0);
+            uploadWindow->Open();
+        } else if (uploadWindow->result != 0) {
+            const bool upload = uploadWindow->result == 2;
+            uploadWindow.reset();
+            if (upload) {
+                ShowNetworkDialog(117, 930, 0);
+                SetState(6);
+            } else {
+                SetState(afterSave);
+            }
+        }
+        break;
     case 6:
+        // The replay goes attached to the side pair's three leaderboard entries; a slot that does
+        // not start is marked failed and the others go on.
+        GetNowLoading().Restart(layer + 2, 0);
+        StartSidePairUploads(upload.data(), size_t(writtenLength));
+        SetState(7);
+        break;
     case 7:
+        GetNowLoading().Update();
+        if (!PollSidePairUploads()) SetState(8);
+        break;
     case 8:
+        SetState(9);
+        break;
     case 9:
+        GetNowLoading().Update();
+        if (!PollScreenSidePairUploads()) SetState(10);
+        break;
     case 10:
+        StartMatchDataUpload(kReplayBoardUploadKind, upload.data(), size_t(writtenLength), recordKind);
+        SetState(11);
+        break;
     case 11:
+        GetNowLoading().Update();
+        StepMatchDataUpload();
+        if (!IsMatchDataUploadDone()) break;
+        CloseNetworkDialog();
+        SetState(afterSave);
+        break;
     case 12:
-        // The upload to the replay board needs the online layer, which this program does not have.
         SetState(afterSave);
         break;
     case 13:
@@ -314,10 +384,14 @@ void CVsRepSaveMenu::Update()
         break;
     }
     if (dialog) dialog->Update();
+    if (uploadWindow) uploadWindow->Update();
 }
 
 void CVsRepSaveMenu::Draw()
 {
     if (dialog) dialog->Draw();
     if (state == 3) DrawReplaySaveDialog(layer);
+    if (uploadWindow) uploadWindow->Draw();
+    if (state >= 6 && state <= 11) DrawNetworkDialog();
+    if (state == 7 || state == 9 || state == 11) GetNowLoading().Draw();
 }

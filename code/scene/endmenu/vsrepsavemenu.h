@@ -1,7 +1,7 @@
 // The replay-save menu of the end menu: builds the record of the match just played (a 632-byte
 // information record and a 16-byte time header before the replay bytes), hands it to the save
-// dialog of the save data and fades out; in a ranked session it would also offer the replay for
-// upload (no online layer here: the upload states end the menu).
+// dialog of the save data and fades out; in a ranked session of the first kind it then offers the
+// replay for upload: attached to the side pair's leaderboard entries and to the replay board.
 #pragma once
 
 #include <array>
@@ -95,6 +95,12 @@ public:
     // Online: the local pad (the accepted players of an online save are 1 << pad).
     int32_t localPad = 0;
     bool online = false;
+    // A rank session of the first kind: a successful save is offered for upload.
+    bool uploadOffered = false;
+    // The end menu's automatic-save pending flag, cleared by the press that opens the question.
+    int32_t* autoSavePending = nullptr;
+    // The question whether to upload (YES id 2, NO id 1; unanswered for 900 frames counts as NO).
+    std::unique_ptr<CSceneMessageDlg> uploadWindow;
 
 private:
     void EndFade(int32_t resultValue);

@@ -297,40 +297,59 @@ void CWinDemoStep::Begin(const WIN_DEMO_LOAD& load, const WIN_DEMO_END_CONTEXT& 
     state_ = loader_->Start() ? 1 : 2;
 }
 
+void CWinDemoStep::BeginWithoutLoading(const WIN_DEMO_END_CONTEXT& context)
+{
+    context_ = context;
+    demoFrames_ = stepFrames_ = 0;
+    GetSceneWinDemo().ClearMessageFlags();
+    loader_.reset();
+    state_ = 2;
+}
+
+bool CWinDemoStep::Loading()
+{
+    if (state_ != 1) return false;
+    if (loader_->IsRunning()) return true;
+    loader_->Join();
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    demo.cardFrame = loader_->cardFrame;
+    demo.sideStrip = loader_->sideStrip;
+    demo.BuildWinQuoteTexture();
+    state_ = 2;
+    return false;
+}
+
 int32_t CWinDemoStep::Frame()
 {
-    CScene_WinDemo& demo = GetSceneWinDemo();
-    if (state_ == 1) {
-        if (loader_->IsRunning()) return 0;
-        loader_->Join();
-        demo.cardFrame = loader_->cardFrame;
-        demo.sideStrip = loader_->sideStrip;
-        demo.BuildWinQuoteTexture();
-        state_ = 2;
-        return 0;
-    }
+    if (Loading()) return 0;
     if (state_ != 2) return state_ == 3 ? 2 : 0;
+    CScene_WinDemo& demo = GetSceneWinDemo();
     ++stepFrames_;
-    int32_t skipAllowed = 1;
+    // The end test's inputs: a press may end only the scripted demo (kind 0) once its script ran
+    // long enough; the opening lasts 240 frames; a draw ends the demo at once.
+    int32_t skipAllowed = context_.winDemoKind == 0 ? 1 : 0;
+    int32_t ended = 0;
+    int32_t opening = 1;
     if (context_.winDemoKind == 0) {
-        if (demo.script.IsLoaded()) {
-            ++demoFrames_;
-            demo.Update();
+        if (context_.noWinner) {
+            ended = 1;
         } else {
-            skipAllowed = 0;
+            if (demo.script.IsLoaded()) {
+                ++demoFrames_;
+                demo.Update();
+            } else {
+                skipAllowed = 0;
+            }
+            demo.Render();
+            opening = stepFrames_ > 240 ? 1 : 0;
         }
-        demo.Render();
     }
-    const int32_t opening = stepFrames_ > 240 ? 1 : 0;
-    if (context_.challengerReturn) {
-        if (demoFrames_ < 120) skipAllowed = 0;
-    } else if (context_.versusPlay) {
-        if (demoFrames_ < 30) skipAllowed = 0;
-    } else {
-        skipAllowed = skipAllowed && demoFrames_ >= 90 ? 1 : 0;
-    }
+    const int32_t leastFrames = context_.challengerReturn ? 120 : context_.versusPlay ? 30 : 90;
+    if (demoFrames_ < leastFrames) skipAllowed = 0;
+    // After the opening, the results counter runs while the quote's voice is neither loading nor
+    // playing; above 120 the demo ends by itself.
     if (!demo.voice.IsActive() && opening) context_.resultCounter = std::min(context_.resultCounter + 1, kNoResultsCounter);
-    if (WinDemoEndTest(skipAllowed, 0, opening, context_)) {
+    if (WinDemoEndTest(skipAllowed, ended, opening, context_)) {
         state_ = 3;
         demo.RequestMessageEnd(true);
         return 2;

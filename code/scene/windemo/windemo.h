@@ -123,16 +123,21 @@ struct WIN_DEMO_END_CONTEXT {
     bool galleryPreview = false;
     bool versusPlay = false;         // play types 1 and 2
     bool challengerReturn = false;   // a challenger's match inside a single-player course
+    bool noWinner = false;           // a draw: the scripted demo ends at once
 };
 // The ended value after the win demo's end checks of this frame.
 int32_t WinDemoEndTest(int32_t skipAllowed, int32_t ended, int32_t opening, const WIN_DEMO_END_CONTEXT& context);
 
-// The after-battle scene's entry to the win demo: Begin starts the loader; Frame runs one frame and
-// answers 0 while loading, 1 while the demo runs and 2 once it has ended (then Finish).
+// The after-battle scene's win demo and its end rules, for every demo kind: Begin starts the loader
+// (kinds 0 and 4), BeginWithoutLoading runs the other kinds on the scene's counters alone; Loading
+// answers whether the loader still runs; Frame runs one frame and answers 0 while loading, 1 while
+// the demo runs and 2 once it has ended (then Finish).
 class CWinDemoStep {
 public:
     ~CWinDemoStep();
     void Begin(const WIN_DEMO_LOAD& load, const WIN_DEMO_END_CONTEXT& context);
+    void BeginWithoutLoading(const WIN_DEMO_END_CONTEXT& context);
+    bool Loading();
     int32_t Frame();
     // Finalises the demo (stopMusic as the leave asks) and releases the loader's textures.
     void Finish(int32_t stopMusic);

@@ -1,0 +1,25 @@
+#include "code/scene/battlerecords.h"
+
+#include <algorithm>
+
+#include "code/savedata/recordblocks.h"
+#include "code/sceneproc/playtime.h"
+
+void CProgramBattleRecords::BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin)
+{
+    if (winnerChara < 0 || loserChara < 0) return;
+    GetSaveDataCharaResult().record.RecordMatch(uint32_t(winnerChara), uint32_t(loserChara), std::clamp(margin, 1, 10));
+}
+
+void CProgramBattleRecords::BookVersusDraw(int32_t chara0, int32_t chara1)
+{
+    if (chara0 < 0 || chara1 < 0) return;
+    GetSaveDataCharaResult().record.RecordMatch(uint32_t(chara0), uint32_t(chara1), 0);
+}
+
+void CProgramBattleRecords::AddPlayTimeRecord(int32_t kind)
+{
+    // A versus match stops the versus stopwatch and counts one versus play; the update writes the
+    // play-time and record blocks.
+    if (kind == kPlayTimeRecordVersusMatch) StopPlayCategory2();
+}

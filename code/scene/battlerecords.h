@@ -1,0 +1,15 @@
+// The program's keeper of what a decided match books into the saved records: the results of every
+// character against every other (the versus ranking, a draw included) and the play-time record of
+// a versus match, which also writes the record blocks to their files.
+#pragma once
+
+#include <cstdint>
+
+#include "code/btlfunc/btlservices.h"
+
+class CProgramBattleRecords : public IBattleCoreServices {
+public:
+    void BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin) override;
+    void BookVersusDraw(int32_t chara0, int32_t chara1) override;
+    void AddPlayTimeRecord(int32_t kind) override;
+};
