@@ -68,6 +68,14 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
     }
     ASSERT_TRUE(hurt) << "the punch never hit";
     EXPECT_EQ(v.health, 10000 - 1000);
+    // Both stand still for the light hit stop of the hit-stop list (8 frames).
+    EXPECT_GT(a.hitStop, 0);
+    EXPECT_GT(v.hitStop, 0);
+    const int32_t x = chara::WorldX(v);
+    const int32_t frame = a.player.frame;
+    for (int i = 0; i < 4; ++i) m.Frame();
+    EXPECT_EQ(chara::WorldX(v), x) << "the stagger waits for the hit stop";
+    EXPECT_EQ(a.player.frame, frame);
     EXPECT_EQ(v.player.pattern, 7) << "the hurt pattern";
     for (int i = 0; i < 60 && (v.currentMove.name != "Mv_Neutral" || a.currentMove.name != "Mv_Neutral"); ++i) m.Frame();
     ASSERT_EQ(v.currentMove.name, "Mv_Neutral") << "the stagger ends";
