@@ -68,6 +68,9 @@ struct SKILL_PARTNER {
     int32_t index = 0;
 };
 SKILL_PARTNER& SkillPartner();
+// 1 while an entry's condition is asked for a skill chosen by its number (the computer's choice or
+// a direct skill) instead of by command input, else 0.
+int IsDirectCommandCheck();
 
 struct SKILL_CHECK_CONTEXT {
     CHARA_DATA* fighter = nullptr;
