@@ -23,6 +23,8 @@ bool KoOrRoundEndPending()
 
 // Set while a condition is asked for a skill chosen by its number rather than by command input.
 bool g_directCommand = false;
+// The command that matched last in the scan: its final button word and its index in its entry.
+SKILL_SUCCESS g_success;
 
 // Calls an entry's condition with the list's top entry on the battle status stack; `direct` tells
 // the condition that the skill was chosen by number.
@@ -66,6 +68,8 @@ SKILL_COMMAND_ENTRY& CBtlSkillCommandList::Add(int32_t number, std::initializer_
 SKILL_PARTNER& SkillPartner() { return g_partner; }
 
 int IsDirectCommandCheck() { return g_directCommand ? 1 : 0; }
+
+const SKILL_SUCCESS& LastSkillSuccess() { return g_success; }
 
 SKILL_CHECK_CONTEXT MakeSkillCheckContext(CHARA_DATA& fighter)
 {
@@ -166,6 +170,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
 {
     CHARA_DATA& fighter = p;
     g_partner = SKILL_PARTNER{};
+    g_success = SKILL_SUCCESS{};
     int found = -1;
     const int32_t windowState = p.SkillWindowState();
     CBtlSkillCommandList* list = ListOf(&p);
@@ -199,6 +204,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
                         window = ctx.extendedWindow;
                     const int index = SkillCommandEntryCheck(fighter, e, window);
                     matched = index >= 0;
+                    if (matched) g_success = {e.commands[size_t(index)].final_buttons, index};
                     if (matched && !IsComputer(fighter)) g_partner.index = index;
                 }
                 if (matched && AskCondition(*list, fighter, e, byNumber)) {

@@ -47,7 +47,9 @@ TEST(SampleFightScenario, TheStickWalksCrouchesAndJumps)
     for (; frames < 120 && p.currentMove.name == "Mv_Jump"; ++frames) {
         m.Frame();
         highest = std::min(highest, chara::WorldY(p));
-        if (chara::WorldY(p) < 0) EXPECT_EQ(chara::PositionStatus(p), 1);
+        if (chara::WorldY(p) < 0) {
+            EXPECT_EQ(chara::PositionStatus(p), 1);
+        }
     }
     EXPECT_LT(highest, -100 * kPixel) << "the jump rises over a hundred pixels";
     EXPECT_EQ(p.currentMove.name, "Mv_Neutral") << "landed after " << frames << " frames";

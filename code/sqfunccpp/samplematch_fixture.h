@@ -43,7 +43,9 @@ struct SampleMatch {
         std::string problem;
         EXPECT_TRUE(data.Finish(&problem)) << problem;
         EXPECT_TRUE(LoadVectorTable());
-        if (!shared) EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+        if (!shared) {
+            EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+        }
         const CJudraData* set = shared ? shared : sample.get();
         SetupFighter(b.world, 0, set, 0, x0);
         SetupFighter(b.world, 1, set, 1, x1);
