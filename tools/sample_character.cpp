@@ -229,8 +229,10 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   high.frames[1].attackBoxes = {{0, -80, 50, -40, 0}};
   high.frames.back().graphics.endCode = 2;
   high.frames.back().graphics.jumpFrame = 1;
+  // Pattern 15: knocked out, down on the ground (the crouching figure, not free to act).
+  const JudraPatternDesc down = HeldPattern(15, "down", 7, kStanding);
   data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
-                                                          crouch, jump, win, low, high}));
+                                                          crouch, jump, win, low, high, down}));
 
   // The description under its own name and under the names match preparation builds.
   for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {

@@ -21,12 +21,22 @@ bool KoOrRoundEndPending()
     return w.roundFlow.koDelay != 0 || w.roundFlow.state != 0;
 }
 
-// Calls an entry's condition with the list's top entry on the battle status stack.
-bool AskCondition(CBtlSkillCommandList& list, CHARA_DATA& fighter, const SKILL_COMMAND_ENTRY& e)
+// Set while a condition is asked for a skill chosen by its number rather than by command input.
+bool g_directCommand = false;
+// The command that matched last in the scan: its final button word and its index in its entry.
+SKILL_SUCCESS g_success;
+
+// Calls an entry's condition with the list's top entry on the battle status stack; `direct` tells
+// the condition that the skill was chosen by number.
+bool AskCondition(CBtlSkillCommandList& list, CHARA_DATA& fighter, const SKILL_COMMAND_ENTRY& e, bool direct = false)
 {
     if (!e.condition) return false;
     CBtlStatusStack_Auto guard(BattleStatusStack(), list.Top());
-    return e.condition(fighter);
+    const bool outer = g_directCommand;
+    g_directCommand = direct;
+    const bool taken = e.condition(fighter);
+    g_directCommand = outer;
+    return taken;
 }
 
 CBtlSkillCommandList* ListOf(const PLAYER_DATA* p) { return p ? p->skillState.commands.get() : nullptr; }
@@ -56,6 +66,10 @@ SKILL_COMMAND_ENTRY& CBtlSkillCommandList::Add(int32_t number, std::initializer_
 }
 
 SKILL_PARTNER& SkillPartner() { return g_partner; }
+
+int IsDirectCommandCheck() { return g_directCommand ? 1 : 0; }
+
+const SKILL_SUCCESS& LastSkillSuccess() { return g_success; }
 
 SKILL_CHECK_CONTEXT MakeSkillCheckContext(CHARA_DATA& fighter)
 {
@@ -129,7 +143,7 @@ int FindDirectSkill(CHARA_DATA& fighter, int skillNumber)
     if (index >= int(ctx.list->entries.size())) return -1;
     const SKILL_COMMAND_ENTRY& e = ctx.list->entries[size_t(index)];
     if (!SkillEntryPasses(ctx, e)) return -1;
-    return AskCondition(*ctx.list, fighter, e) ? index : -1;
+    return AskCondition(*ctx.list, fighter, e, true) ? index : -1;
 }
 
 namespace {
@@ -156,6 +170,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
 {
     CHARA_DATA& fighter = p;
     g_partner = SKILL_PARTNER{};
+    g_success = SKILL_SUCCESS{};
     int found = -1;
     const int32_t windowState = p.SkillWindowState();
     CBtlSkillCommandList* list = ListOf(&p);
@@ -181,16 +196,18 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             for (size_t i = 0; i < list->entries.size(); ++i) {
                 const SKILL_COMMAND_ENTRY& e = list->entries[i];
                 if (!SkillEntryPasses(ctx, e)) continue;
-                bool matched = IsComputer(fighter) && chosen == e.number;
+                const bool byNumber = IsComputer(fighter) && chosen == e.number;
+                bool matched = byNumber;
                 if (!matched) {
                     int window = ctx.delayCode;
                     if (ctx.extendedWindow > 0 && (e.flags & kSkillFlagAirSkill) && ctx.extendedWindow >= window)
                         window = ctx.extendedWindow;
                     const int index = SkillCommandEntryCheck(fighter, e, window);
                     matched = index >= 0;
+                    if (matched) g_success = {e.commands[size_t(index)].final_buttons, index};
                     if (matched && !IsComputer(fighter)) g_partner.index = index;
                 }
-                if (matched && AskCondition(*list, fighter, e)) {
+                if (matched && AskCondition(*list, fighter, e, byNumber)) {
                     found = int(i);
                     break;
                 }

@@ -68,6 +68,16 @@ struct SKILL_PARTNER {
     int32_t index = 0;
 };
 SKILL_PARTNER& SkillPartner();
+// 1 while an entry's condition is asked for a skill chosen by its number (the computer's choice or
+// a direct skill) instead of by command input, else 0.
+int IsDirectCommandCheck();
+// The command that matched last in the current skill scan: its final button word and its index
+// among its entry's commands (both 0 before a match).
+struct SKILL_SUCCESS {
+    int32_t buttons = 0;
+    int32_t position = 0;
+};
+const SKILL_SUCCESS& LastSkillSuccess();
 
 struct SKILL_CHECK_CONTEXT {
     CHARA_DATA* fighter = nullptr;

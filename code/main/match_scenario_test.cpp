@@ -168,8 +168,9 @@ TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
 }
 
 // Versus the computer, fought out: pad 0 walks side 0 up to the computer's fighter and punches
-// (X, the battle's first button) whenever it stands in reach, until the computer's fighter is knocked out round after round;
-// the after-battle scene names side 0 the winner.
+// (X, the battle's first button) whenever it stands in reach, until the computer's fighter is
+// knocked out and goes down; side 0 plays its win motion, the next round starts, and after the
+// second knock-out the after-battle scene names side 0 the winner.
 TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
 {
     PickVersusTheComputer();
@@ -179,16 +180,22 @@ TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
     ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0; }, 10));
 
     const int32_t full = w.Player(1).health;
-    int32_t lowest = full, frames = 0;
-    bool walked = false;
+    int32_t lowest = full, frames = 0, rounds = 0;
+    bool walked = false, won = false, down = false, freshRound = false;
     while (GetSceneState().sceneId == kSceneBattle && frames < 40000) {
         const PLAYER_DATA& me = w.Player(0);
         const PLAYER_DATA& them = w.Player(1);
         const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
         uint16_t pad = 0;
-        if (std::abs(gap) > 64 * 128) pad = gap > 0 ? host::kPadRight : host::kPadLeft;
+        if (them.health == 0) pad = 0;  // the round is won: stand and wait
+        else if (std::abs(gap) > 64 * 128) pad = gap > 0 ? host::kPadRight : host::kPadLeft;
         else if (frames % 12 == 0) pad = host::kPadX;
         walked = walked || me.currentMove.name == "Mv_Walk";
+        won = won || me.currentMove.name == "Mv_Win";
+        down = down || them.currentMove.name == "Mv_Down";
+        // A new round gives the knocked-out fighter its health back.
+        if (lowest == 0 && them.health == full && !freshRound) ++rounds;
+        freshRound = lowest == 0 && them.health == full;
         lowest = std::min(lowest, them.health);
         Step({pad});
         ++frames;
@@ -196,6 +203,9 @@ TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo) << "the match was decided in " << frames << " frames";
     EXPECT_TRUE(walked);
     EXPECT_EQ(lowest, 0) << "the computer's fighter was knocked out";
+    EXPECT_TRUE(down) << "the knocked-out fighter went down";
+    EXPECT_TRUE(won) << "the winner's motion played";
+    EXPECT_GE(rounds, 1) << "a second round started with the fighters whole";
     EXPECT_EQ(w.roundWins.side[0].count, 2);
     EXPECT_LT(w.roundWins.side[1].count, 2);
     EXPECT_EQ(w.roundWins.extraRound, 0);

@@ -261,7 +261,8 @@ struct CBtlCmdInfo {
 CBtlCmdInfo GetCmdInfo() { return {}; }
 CBtlCmdInfo GetCmdInfoEx(int) { return {}; }
 
-int ZeroNoArgs() { return 0; }
+int GetSuccessButton() { return LastSkillSuccess().buttons; }
+int GetSuccessButtonPos() { return LastSkillSuccess().position; }
 void NothingText(std::string) {}
 void NothingInt(int) {}
 void NothingIntIntText(int, int, std::string) {}
@@ -337,11 +338,11 @@ int RegisterCommandCheckTables(HSQUIRRELVM vm)
         .Func("CheckMoveName", &CheckMoveName)
         .Func("SetSpUseBufferTmp", &SetSpUseBufferTmp)
         .Func("GetSpCommandFlag", &GetSpCommandFlag)
-        .Func("IsDirectCommand", &ZeroNoArgs)
+        .Func("IsDirectCommand", &IsDirectCommandCheck)
         .Func("GetCmdInfo", &GetCmdInfo)
         .Func("GetCmdInfoEx", &GetCmdInfoEx)
-        .Func("GetSuccessButton", &ZeroNoArgs)
-        .Func("GetSuccessButtonPos", &ZeroNoArgs);
+        .Func("GetSuccessButton", &GetSuccessButton)
+        .Func("GetSuccessButtonPos", &GetSuccessButtonPos);
     t.Bind("CmdInfo", Sqrat::Class<CBtlCmdInfo>(vm)
                           .Func("GetNum", &CBtlCmdInfo::GetNum)
                           .Func("GetLastButton", &CBtlCmdInfo::GetLastButton)

@@ -135,6 +135,46 @@ TEST(SkillCommandList, ScriptConditionsDecideTheScanAndFailTimesSkipIt)
     EXPECT_EQ(std::pair(t.list->entries[0].coolDown, t.list->spUseWord), std::pair(0, 0));
 }
 
+// A condition can tell a skill chosen by its number (a direct skill) from one entered by command.
+TEST(SkillCommandList, ConditionsTellADirectChoiceFromACommand)
+{
+    CommandTables t;
+    PLAYER_DATA& p = t.b.P(0);
+    ASSERT_EQ(t.Load("Direct <- -1;\n"
+                     "SAMPLE_CommandTable <- [\n"
+                     "  { num = 7, command = \"!\", Check = function() { ::Direct = BCMDTbl.IsDirectCommand(); return 1; },\n"
+                     "    UpdateTable = { name = \"Mv_Chosen\" } },\n"
+                     "];\n"),
+              1);
+    EXPECT_EQ(CheckSkillCommands(p, 0), 0);
+    EXPECT_EQ(t.Call("::Direct"), 0) << "entered by command";
+    p.pendingMove.Clear();
+    EXPECT_EQ(CheckSkillCommands(p, 7), 0);
+    EXPECT_EQ(t.Call("::Direct"), 1) << "chosen by number";
+    EXPECT_EQ(t.Call("BCMDTbl.IsDirectCommand()"), 0) << "outside a check";
+}
+
+// The condition reads which of its entry's commands matched and that command's button word.
+TEST(SkillCommandList, ConditionsReadTheCommandThatMatched)
+{
+    CommandTables t;
+    PLAYER_DATA& p = t.b.P(0);
+    ASSERT_EQ(t.Load("Seen <- [];\n"
+                     "SAMPLE_CommandTable <- [\n"
+                     "  { num = 1, command = [\"B\", \"A\"],\n"
+                     "    Check = function() { ::Seen = [BCMDTbl.GetSuccessButtonPos(), BCMDTbl.GetSuccessButton()]; return 1; },\n"
+                     "    UpdateTable = { name = \"Mv_Chosen\" } },\n"
+                     "];\n"),
+              1);
+    ClearInputHistory(p.history);
+    constexpr uint32_t kButtonA = 1;
+    PushInputHistoryWord(p.history, CommandDirectionBit(5) << kHistoryDirectionShift, false);
+    PushInputHistoryWord(p.history, kButtonA | (CommandDirectionBit(5) << kHistoryDirectionShift), false);
+    EXPECT_EQ(CheckSkillCommands(p, 0), 0);
+    EXPECT_EQ(t.Call("::Seen[0]"), 1) << "the second command, A";
+    EXPECT_EQ(t.Call("::Seen[1]"), 1) << "button A's word";
+}
+
 TEST(CommandCheckTable, QueriesOfTheCurrentFighter)
 {
     CommandTables t;

@@ -3,6 +3,11 @@
 // hits land, take health and are guarded by holding back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
@@ -42,7 +47,9 @@ TEST(SampleFightScenario, TheStickWalksCrouchesAndJumps)
     for (; frames < 120 && p.currentMove.name == "Mv_Jump"; ++frames) {
         m.Frame();
         highest = std::min(highest, chara::WorldY(p));
-        if (chara::WorldY(p) < 0) EXPECT_EQ(chara::PositionStatus(p), 1);
+        if (chara::WorldY(p) < 0) {
+            EXPECT_EQ(chara::PositionStatus(p), 1);
+        }
     }
     EXPECT_LT(highest, -100 * kPixel) << "the jump rises over a hundred pixels";
     EXPECT_EQ(p.currentMove.name, "Mv_Neutral") << "landed after " << frames << " frames";
@@ -68,6 +75,14 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
     }
     ASSERT_TRUE(hurt) << "the punch never hit";
     EXPECT_EQ(v.health, 10000 - 1000);
+    // Both stand still for the light hit stop of the hit-stop list (8 frames).
+    EXPECT_GT(a.hitStop, 0);
+    EXPECT_GT(v.hitStop, 0);
+    const int32_t x = chara::WorldX(v);
+    const int32_t frame = a.player.frame;
+    for (int i = 0; i < 4; ++i) m.Frame();
+    EXPECT_EQ(chara::WorldX(v), x) << "the stagger waits for the hit stop";
+    EXPECT_EQ(a.player.frame, frame);
     EXPECT_EQ(v.player.pattern, 7) << "the hurt pattern";
     for (int i = 0; i < 60 && (v.currentMove.name != "Mv_Neutral" || a.currentMove.name != "Mv_Neutral"); ++i) m.Frame();
     ASSERT_EQ(v.currentMove.name, "Mv_Neutral") << "the stagger ends";
@@ -148,6 +163,67 @@ TEST(SampleFightScenario, CrouchingAndJumpingNormals)
     for (int i = 0; i < 120 && a.currentMove.name == "Mv_JumpPunch"; ++i) m.Frame();
     EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
     EXPECT_EQ(chara::WorldY(a), 0);
+}
+
+// A whole fight by scripted pads, played twice: side 0 fires the special from afar, walks in,
+// punches into side 1's guard, throws it and punches on until side 1 has no health left. Both
+// runs give the same battle image on every frame.
+struct FightRun {
+    std::vector<uint64_t> checksums;
+    bool guarded = false, thrown = false, shot = false;
+    int32_t health = 0;
+};
+
+// The image names a data set by its process-wide id: both runs use one loaded set.
+FightRun PlayScriptedFight(const CJudraData* data)
+{
+    FightRun run;
+    ResetComboDisplay();
+    SampleMatch m(-30000, 30000, data);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    const int specialInputs[] = {2, 2, 3, 3, 6};
+    for (int frame = 0; frame < 3000 && v.health > 0; ++frame) {
+        const int32_t gap = chara::WorldX(v) - chara::WorldX(a);
+        int dir0 = 5, dir1 = 5;
+        uint32_t buttons0 = 0;
+        if (frame < 5) dir0 = specialInputs[frame];
+        else if (frame == 5) buttons0 = kA;
+        else if (frame < 80) dir0 = 5;
+        else if (gap > 60 * kPixel) dir0 = 6;
+        else if (run.guarded && !run.thrown && frame % 20 == 0) buttons0 = kB;
+        else if (frame % 16 == 0) buttons0 = kA;
+        if (frame > 80 && !run.guarded) dir1 = 6;  // side 1 holds back until it has guarded
+        m.Frame(dir0, buttons0, dir1, 0);
+        run.shot = run.shot || a.currentMove.name == "Mv_Shot";
+        run.guarded = run.guarded || v.currentMove.name == "Mv_Guard";
+        run.thrown = run.thrown || v.held != 0;
+        const std::vector<uint8_t> image = m.b.world.SaveState();
+        uint64_t h = 14695981039346656037ull;
+        for (uint8_t byte : image) h = (h ^ byte) * 1099511628211ull;
+        run.checksums.push_back(h);
+    }
+    run.health = v.health;
+    return run;
+}
+
+TEST(SampleFightScenario, AScriptedFightToAKnockOutRepeatsFrameForFrame)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddCharacterSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    CJudraDataPtr sample(NewJudraData());
+    ASSERT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+    const FightRun first = PlayScriptedFight(sample.get());
+    const FightRun second = PlayScriptedFight(sample.get());
+    EXPECT_TRUE(first.shot);
+    EXPECT_TRUE(first.guarded);
+    EXPECT_TRUE(first.thrown);
+    EXPECT_LE(first.health, 0) << "side 1 was beaten";
+    EXPECT_EQ(first.checksums.size(), second.checksums.size());
+    EXPECT_TRUE(first.checksums == second.checksums);
 }
 
 }  // namespace

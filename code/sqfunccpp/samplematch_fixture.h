@@ -33,7 +33,8 @@ struct SampleMatch {
     CJudraDataPtr sample{NewJudraData()};
     InputSourcesScope input;
 
-    explicit SampleMatch(int32_t x0 = -3000, int32_t x1 = 3000)
+    // `shared`, when given, is a loaded data set the fighters use instead of their own.
+    explicit SampleMatch(int32_t x0 = -3000, int32_t x1 = 3000, const CJudraData* shared = nullptr)
     {
         CSampleDataBuilder data(folder.path().string());
         AddBattleScriptSampleData(data);
@@ -42,9 +43,12 @@ struct SampleMatch {
         std::string problem;
         EXPECT_TRUE(data.Finish(&problem)) << problem;
         EXPECT_TRUE(LoadVectorTable());
-        EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
-        SetupFighter(b.world, 0, sample.get(), 0, x0);
-        SetupFighter(b.world, 1, sample.get(), 1, x1);
+        if (!shared) {
+            EXPECT_TRUE(LoadJudraFile("data/sample/sample.dat", sample.get(), kJudraModeSeparate));
+        }
+        const CJudraData* set = shared ? shared : sample.get();
+        SetupFighter(b.world, 0, set, 0, x0);
+        SetupFighter(b.world, 1, set, 1, x1);
         EXPECT_TRUE(LoadBattleScript());
         RegisterBattleConstants();
         for (int i = 0; i < 2; ++i) {
