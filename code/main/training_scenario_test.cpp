@@ -23,6 +23,7 @@
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
@@ -170,6 +171,27 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     EXPECT_EQ(TrainingMode().damage->visible, 0);
     EXPECT_FALSE(TrainingMode().panels.damage);
     EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
+
+    // The music row of the character page: another track, cancel; the versus screen loads the
+    // battle again with it.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& again = *TrainingMenuSlot();
+    EXPECT_EQ(again.CursorRow()->id, 67) << "the menu opens where it was left";
+    for (int i = 0; i < 7 && !again.values.rows.pages[size_t(again.values.rows.titlePages[size_t(again.values.page)])].FindById(95); ++i)
+        Press(host::kPadRightShoulder);
+    for (int i = 0; i < 30 && (again.CursorRow() == nullptr || again.CursorRow()->id != 95); ++i) Press(host::kPadDown);
+    ASSERT_EQ(again.CursorRow()->id, 95);
+    Press(host::kPadRight);
+    const int32_t chosen = again.CursorRow()->GetValue();
+    EXPECT_EQ(chosen, 3) << "the second track of the list";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 100));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    EXPECT_EQ(GetBattleBgmNumber(), chosen);
+    EXPECT_EQ(w.status.battleMode, 3);
 }
 
 TEST_F(TrainingScenario, TheDummyRecordsThePlayersInputsAndPlaysThemBack)

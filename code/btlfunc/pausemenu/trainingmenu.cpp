@@ -136,7 +136,7 @@ void CBtlTrainingMenu::Close(int32_t row)
         for (int32_t i = 0; i < 20; ++i) {
             if (values.rows.FindRow(36 + i) && values.GetRowValue(36 + i) != values.storedGauges[size_t(i)]) row = 56;
         }
-        // The character and music rows showed the battle's own when the menu opened; a row the
+        // The character, stage and music rows showed the battle's own when the menu opened; a row the
         // player moved away from asks for the reload. (A current music or character the list does
         // not hold cannot be shown, so the opening selection stands for it.)
         for (size_t i = 0; i < kChangeRows.size() && row == 0; ++i) {
