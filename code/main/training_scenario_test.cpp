@@ -23,6 +23,7 @@
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "tools/sample_matchprep.h"
@@ -192,6 +193,45 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
     EXPECT_EQ(GetBattleBgmNumber(), chosen);
     EXPECT_EQ(w.status.battleMode, 3);
+}
+
+// The dummy's stance set to a second pad: the prompt asks for a pad on the dummy's side until a
+// free pad presses a button; that pad then steers the dummy.
+TEST_F(TrainingScenario, ASecondPadTakesTheDummyWhenTheMenuHandsItOver)
+{
+    EnterTrainingBattle();
+    CBattleWorld& w = Battle();
+    // Any close of the menu frees the dummy's pad while no second pad plays it.
+    EXPECT_EQ(GetPlayerPad(1), 1);
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    EXPECT_EQ(GetPlayerPad(1), -1);
+
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& menu = *TrainingMenuSlot();
+    for (int i = 0; i < 7 && !menu.values.rows.pages[size_t(menu.values.rows.titlePages[size_t(menu.values.page)])].FindById(20); ++i)
+        Press(host::kPadRightShoulder);
+    for (int i = 0; i < 30 && (menu.CursorRow() == nullptr || menu.CursorRow()->id != 20); ++i) Press(host::kPadDown);
+    ASSERT_EQ(menu.CursorRow()->id, 20);
+    for (int i = 0; i < 6 && menu.CursorRow()->GetValue() != 4; ++i) Press(host::kPadRight);
+    ASSERT_EQ(menu.CursorRow()->GetValue(), 4) << "second pad";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kDummyControl], 4);
+    EXPECT_EQ(w.Player(1).controlByte, 0) << "the dummy waits for a player";
+    ASSERT_EQ(GetPlayerPad(1), -1);
+    EXPECT_EQ(TrainingMode().padPrompt, 1);
+
+    Press(host::kPadA, 1);
+    EXPECT_EQ(GetPlayerPad(1), 1);
+    EXPECT_EQ(TrainingMode().padPrompt, 0);
+    for (int i = 0; i < 5; ++i) Step({0, host::kPadLeft});
+    EXPECT_EQ(w.Player(1).input.current, 0x06000000u) << "pad 1 steers the dummy";
+    EXPECT_EQ(w.Player(0).input.current, 0u);
 }
 
 TEST_F(TrainingScenario, TheDummyRecordsThePlayersInputsAndPlaysThemBack)
