@@ -6,7 +6,9 @@
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
 namespace {
@@ -91,8 +93,12 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
     }
     if (!g_menu) return out;
     g_menu->Update(g_sources.input ? g_sources.input() : ReadTrainingMenuPad(local));
-    if (g_menu->state != CBtlTrainingMenu::kIdle) return out;
-    const int32_t code = g_menu->result, value = g_menu->resultValue;
+    int32_t code = g_menu->state == CBtlTrainingMenu::kIdle ? g_menu->result : 0;
+    // Arcade training's time ran out while the menu was open: it closes as if resumed.
+    if (code == 0 && g_battle.arcadeTraining && GetPcInfo(local).acTraining.remainingFrames <= 0) code = 1;
+    // A menu without a result stays while the battle scene runs; a scene change deletes it.
+    if (code == 0 && GetSceneState().sceneId == kSceneBattle) return out;
+    const int32_t value = g_menu->resultValue;
     g_menu.reset();
     out = ActOnTrainingMenuResult(code, value);
     w.g.PauseRequest = 0;
