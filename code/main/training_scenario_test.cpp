@@ -195,18 +195,25 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     EXPECT_EQ(w.status.battleMode, 3);
 }
 
-// The dummy's stance set to a second pad: the prompt asks for a pad on the dummy's side until a
+// The state save row, then the dummy set to a second pad: the prompt asks for a pad on its side until a
 // free pad presses a button; that pad then steers the dummy.
-TEST_F(TrainingScenario, ASecondPadTakesTheDummyWhenTheMenuHandsItOver)
+TEST_F(TrainingScenario, TheMenuSavesTheStateAndHandsTheDummyToASecondPad)
 {
     EnterTrainingBattle();
     CBattleWorld& w = Battle();
-    // Any close of the menu frees the dummy's pad while no second pad plays it.
+    // The state save row keeps the battle's state; any close of the menu frees the dummy's pad
+    // while no second pad plays it.
     EXPECT_EQ(GetPlayerPad(1), 1);
+    EXPECT_FALSE(HasTrainingSavedState());
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
-    Press(host::kPadB);
+    ASSERT_EQ(TrainingMenuSlot()->CursorRow()->id, 1);
+    Press(host::kPadDown);
+    ASSERT_EQ(TrainingMenuSlot()->CursorRow()->id, 2);
+    Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    ASSERT_TRUE(RunUntil([] { return HasTrainingSavedState(); }, 10));
+    EXPECT_EQ(w.g.BattleHalted, 0);
     EXPECT_EQ(GetPlayerPad(1), -1);
 
     Press(host::kPadStart);
