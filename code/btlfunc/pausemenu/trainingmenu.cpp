@@ -145,6 +145,14 @@ void CBtlTrainingMenu::Close(int32_t row)
         }
     }
     if (row == 3) values.restartChoice = 10;
+    // With the second character gauge set, these closes restart from position 0.
+    if ((row == 56 || row == 1 || row == 2 || (row >= 36 && row <= 55)) && values.rows.FindRow(37) &&
+        values.GetRowValue(37) != 0) {
+        values.restartChoice = 0;
+        if (CSceneDlgItem* restart = values.rows.FindRow(1)) SelectRowValue(*restart, 0);
+        GetTrainingSetting()[W::kRestartPosition] = 0;
+        if (battle_) battle_->restartKind = 0;
+    }
     shown = false;
     dimWanted = false;
     closingRow_ = row;

@@ -97,6 +97,28 @@ TEST_F(TrainingMenuDialog, CancelWithChangedGaugesClosesWithSettingsChanged)
     EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kCharaGaugeValues], 1);
 }
 
+// With the second character gauge (row 37) set, confirming the restart restarts at position 0
+// (quick restart, result 9) and clears the stored restart position.
+TEST_F(TrainingMenuDialog, ASetSecondGaugeRestartsFromPositionZero)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kRestartPosition] = 5;
+    battle.restartKind = 5;
+    TRAINING_MENU_INPUT r1, l1, confirm;
+    r1.r1 = true;
+    l1.l1 = true;
+    confirm.confirm = true;
+    Press(r1);
+    Dir(2);
+    Dir(6);  // gauge row 37 to 1
+    Press(l1);
+    ASSERT_EQ(menu.CursorRow()->id, 1);
+    Press(confirm);
+    for (int i = 0; i < 12 && menu.state != CBtlTrainingMenu::kIdle; ++i) Press({});
+    EXPECT_EQ(menu.result, 9);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], 0);
+    EXPECT_EQ(battle.restartKind, 0);
+}
+
 TEST_F(TrainingMenuDialog, RestartConfirmAndAMissingDefinition)
 {
     TRAINING_MENU_INPUT confirm;
