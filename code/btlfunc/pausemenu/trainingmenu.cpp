@@ -360,9 +360,12 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     }
     if (cw.resultReady && choiceRow_ >= 0) TakeChoice();
     if (in.r1 || in.l1) {
-        SwitchPage(in.r1 ? 1 : -1);
+        // One shoulder pressed while the other is held goes back to the first page.
+        if ((in.r1 && in.l1Held) || (in.l1 && in.r1Held)) SwitchPage(-values.page);
+        else SwitchPage(in.r1 ? 1 : -1);
         return;
     }
+    const bool shoulderHeld = in.r1Held || in.l1Held || in.r2Held || in.l2Held;
     CSceneDlgItem* row = CursorRow();
     const int32_t id = row ? row->id : -1;
     const bool slot = id >= 72 && id <= 81;
@@ -407,7 +410,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     case 8: MoveCursor(-1); break;
     case 6:
     case 4:
-        if (row && row->valueKind == -1) SwitchPage(in.direction == 6 ? 1 : -1);
+        if ((row && row->valueKind == -1) || shoulderHeld) SwitchPage(in.direction == 6 ? 1 : -1);
         else StepValue(in.direction == 6 ? 1 : -1);
         break;
     default: break;

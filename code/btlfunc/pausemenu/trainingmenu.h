@@ -17,6 +17,8 @@ struct TRAINING_MENU_INPUT {
     int32_t direction = 0;  // numpad, this frame's press or repeat
     bool confirm = false, cancel = false, square = false, triangle = false, start = false, select = false;
     bool r1 = false, l1 = false;
+    // Held this frame: with a shoulder button held, left and right switch pages.
+    bool r1Held = false, l1Held = false, r2Held = false, l2Held = false;
 };
 
 class CBtlTrainingMenu {

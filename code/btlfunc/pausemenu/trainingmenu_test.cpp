@@ -82,6 +82,29 @@ TEST_F(TrainingMenuDialog, TwentyRowsWrapAndScroll)
     EXPECT_EQ(menu.values.cursor, 19);
 }
 
+// Held shoulder buttons: left and right switch pages instead of stepping the value; one shoulder
+// pressed while the other is held returns to the first page.
+TEST_F(TrainingMenuDialog, ShoulderButtonsHeldSwitchPages)
+{
+    TRAINING_MENU_INPUT in;
+    in.direction = 6;
+    in.l2Held = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 1);
+    EXPECT_EQ(menu.CursorRow()->GetValue(), 0) << "the gauge row kept its value";
+    in = {};
+    in.r1Held = true;
+    in.l1 = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 0);
+    in = {};
+    in.r1 = true;
+    Press(in);
+    in.l1Held = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 0);
+}
+
 TEST_F(TrainingMenuDialog, CancelWithChangedGaugesClosesWithSettingsChanged)
 {
     TRAINING_MENU_INPUT r1;

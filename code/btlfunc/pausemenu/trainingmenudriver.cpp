@@ -64,6 +64,12 @@ TRAINING_MENU_INPUT ReadTrainingMenuPad(int32_t player)
     in.triangle = pressed(1);
     in.r1 = pressed(4);
     in.l1 = pressed(5);
+    // Button bytes 6 and 7: R2 and L2.
+    const auto held = [&](int button) { return (pad.Button(button) & 1) != 0; };
+    in.r1Held = held(4);
+    in.l1Held = held(5);
+    in.r2Held = held(6);
+    in.l2Held = held(7);
     return in;
 }
 
