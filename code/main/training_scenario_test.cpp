@@ -23,6 +23,8 @@
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/sceneproc/padstate.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
@@ -170,6 +172,73 @@ TEST_F(TrainingScenario, FromTheMainMenuIntoATrainingBattleAndItsMenu)
     EXPECT_EQ(TrainingMode().damage->visible, 0);
     EXPECT_FALSE(TrainingMode().panels.damage);
     EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
+
+    // The music row of the character page: another track, cancel; the versus screen loads the
+    // battle again with it.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& again = *TrainingMenuSlot();
+    EXPECT_EQ(again.CursorRow()->id, 67) << "the menu opens where it was left";
+    for (int i = 0; i < 7 && !again.values.rows.pages[size_t(again.values.rows.titlePages[size_t(again.values.page)])].FindById(95); ++i)
+        Press(host::kPadRightShoulder);
+    for (int i = 0; i < 30 && (again.CursorRow() == nullptr || again.CursorRow()->id != 95); ++i) Press(host::kPadDown);
+    ASSERT_EQ(again.CursorRow()->id, 95);
+    Press(host::kPadRight);
+    const int32_t chosen = again.CursorRow()->GetValue();
+    EXPECT_EQ(chosen, 3) << "the second track of the list";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 100));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    EXPECT_EQ(GetBattleBgmNumber(), chosen);
+    EXPECT_EQ(w.status.battleMode, 3);
+}
+
+// The state save row, then the dummy set to a second pad: the prompt asks for a pad on its side until a
+// free pad presses a button; that pad then steers the dummy.
+TEST_F(TrainingScenario, TheMenuSavesTheStateAndHandsTheDummyToASecondPad)
+{
+    EnterTrainingBattle();
+    CBattleWorld& w = Battle();
+    // The state save row keeps the battle's state; any close of the menu frees the dummy's pad
+    // while no second pad plays it.
+    EXPECT_EQ(GetPlayerPad(1), 1);
+    EXPECT_FALSE(HasTrainingSavedState());
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    ASSERT_EQ(TrainingMenuSlot()->CursorRow()->id, 1);
+    Press(host::kPadDown);
+    ASSERT_EQ(TrainingMenuSlot()->CursorRow()->id, 2);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    ASSERT_TRUE(RunUntil([] { return HasTrainingSavedState(); }, 10));
+    EXPECT_EQ(w.g.BattleHalted, 0);
+    EXPECT_EQ(GetPlayerPad(1), -1);
+
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() && TrainingMenuSlot()->state == CBtlTrainingMenu::kOpen; }, 200));
+    CBtlTrainingMenu& menu = *TrainingMenuSlot();
+    for (int i = 0; i < 7 && !menu.values.rows.pages[size_t(menu.values.rows.titlePages[size_t(menu.values.page)])].FindById(20); ++i)
+        Press(host::kPadRightShoulder);
+    for (int i = 0; i < 30 && (menu.CursorRow() == nullptr || menu.CursorRow()->id != 20); ++i) Press(host::kPadDown);
+    ASSERT_EQ(menu.CursorRow()->id, 20);
+    for (int i = 0; i < 6 && menu.CursorRow()->GetValue() != 4; ++i) Press(host::kPadRight);
+    ASSERT_EQ(menu.CursorRow()->GetValue(), 4) << "second pad";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return TrainingMenuSlot() == nullptr; }, 100));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kDummyControl], 4);
+    EXPECT_EQ(w.Player(1).controlByte, 0) << "the dummy waits for a player";
+    ASSERT_EQ(GetPlayerPad(1), -1);
+    EXPECT_EQ(TrainingMode().padPrompt, 1);
+
+    Press(host::kPadA, 1);
+    EXPECT_EQ(GetPlayerPad(1), 1);
+    EXPECT_EQ(TrainingMode().padPrompt, 0);
+    for (int i = 0; i < 5; ++i) Step({0, host::kPadLeft});
+    EXPECT_EQ(w.Player(1).input.current, 0x06000000u) << "pad 1 steers the dummy";
+    EXPECT_EQ(w.Player(0).input.current, 0u);
 }
 
 TEST_F(TrainingScenario, TheDummyRecordsThePlayersInputsAndPlaysThemBack)

@@ -14,6 +14,7 @@
 #include "code/scene/battleobjectdraw.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/pausemenu.h"
+#include "code/scene/trainingcharasettings.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -110,6 +111,7 @@ bool DummyStickHoldsPause(const CBattleWorld& w)
 void ApplyTrainingMenuOutcome(const TRAINING_MENU_OUTCOME& out)
 {
     if (out.trainingRestart) TrainingLifeResetRequest() = 1;
+    if (out.applyCharaSettings) ApplyTrainingCharaSettings();
     if (out.roundStartRequest) {
         if (out.scene >= 0) SetSceneEntryParam(1);
         else Battle().g.BattleStartRequest = 1;
@@ -132,7 +134,8 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
         RequestPause(1);
     }
     // A pending pause opens the training menu.
-    if (w.g.BattleHalted && g_pause.pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() == 0) {
+    // (A request word of 2 is the resume a closed menu left behind.)
+    if (w.g.BattleHalted && g_pause.pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() != 1) {
         TrainingMenuRequest() = 1;
         g_pause.pauseKind = 0;
     }

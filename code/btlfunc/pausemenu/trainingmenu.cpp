@@ -136,7 +136,7 @@ void CBtlTrainingMenu::Close(int32_t row)
         for (int32_t i = 0; i < 20; ++i) {
             if (values.rows.FindRow(36 + i) && values.GetRowValue(36 + i) != values.storedGauges[size_t(i)]) row = 56;
         }
-        // The character and music rows showed the battle's own when the menu opened; a row the
+        // The character, stage and music rows showed the battle's own when the menu opened; a row the
         // player moved away from asks for the reload. (A current music or character the list does
         // not hold cannot be shown, so the opening selection stands for it.)
         for (size_t i = 0; i < kChangeRows.size() && row == 0; ++i) {
@@ -145,6 +145,14 @@ void CBtlTrainingMenu::Close(int32_t row)
         }
     }
     if (row == 3) values.restartChoice = 10;
+    // With the second character gauge set, these closes restart from position 0.
+    if ((row == 56 || row == 1 || row == 2 || (row >= 36 && row <= 55)) && values.rows.FindRow(37) &&
+        values.GetRowValue(37) != 0) {
+        values.restartChoice = 0;
+        if (CSceneDlgItem* restart = values.rows.FindRow(1)) SelectRowValue(*restart, 0);
+        GetTrainingSetting()[W::kRestartPosition] = 0;
+        if (battle_) battle_->restartKind = 0;
+    }
     shown = false;
     dimWanted = false;
     closingRow_ = row;
@@ -352,9 +360,12 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     }
     if (cw.resultReady && choiceRow_ >= 0) TakeChoice();
     if (in.r1 || in.l1) {
-        SwitchPage(in.r1 ? 1 : -1);
+        // One shoulder pressed while the other is held goes back to the first page.
+        if ((in.r1 && in.l1Held) || (in.l1 && in.r1Held)) SwitchPage(-values.page);
+        else SwitchPage(in.r1 ? 1 : -1);
         return;
     }
+    const bool shoulderHeld = in.r1Held || in.l1Held || in.r2Held || in.l2Held;
     CSceneDlgItem* row = CursorRow();
     const int32_t id = row ? row->id : -1;
     const bool slot = id >= 72 && id <= 81;
@@ -399,7 +410,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     case 8: MoveCursor(-1); break;
     case 6:
     case 4:
-        if (row && row->valueKind == -1) SwitchPage(in.direction == 6 ? 1 : -1);
+        if ((row && row->valueKind == -1) || shoulderHeld) SwitchPage(in.direction == 6 ? 1 : -1);
         else StepValue(in.direction == 6 ? 1 : -1);
         break;
     default: break;

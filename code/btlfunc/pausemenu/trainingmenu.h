@@ -17,6 +17,8 @@ struct TRAINING_MENU_INPUT {
     int32_t direction = 0;  // numpad, this frame's press or repeat
     bool confirm = false, cancel = false, square = false, triangle = false, start = false, select = false;
     bool r1 = false, l1 = false;
+    // Held this frame: with a shoulder button held, left and right switch pages.
+    bool r1Held = false, l1Held = false, r2Held = false, l2Held = false;
 };
 
 class CBtlTrainingMenu {
@@ -73,9 +75,10 @@ private:
     TRAINING_MENU_BATTLE* battle_ = nullptr;
     int32_t closingRow_ = 0;
     int32_t choiceRow_ = -1;  // the row whose choice window is open
-    // The character and music rows (91, 92, 95) and their selections when the menu opened.
-    static constexpr std::array<int32_t, 3> kChangeRows{91, 92, 95};
-    std::array<int32_t, 3> openedChoice_{-1, -1, -1};
+    // The character, stage and music rows (91, 92, 93, 95) and their selections when the menu
+    // opened.
+    static constexpr std::array<int32_t, 4> kChangeRows{91, 92, 93, 95};
+    std::array<int32_t, 4> openedChoice_{-1, -1, -1, -1};
     bool OpenChoiceFor(CSceneDlgItem& row, bool delayWindow);
     void ActOnRow(int32_t id);
     void OpenConfirm(int32_t window, int32_t row);

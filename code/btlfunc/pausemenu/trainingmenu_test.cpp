@@ -82,6 +82,29 @@ TEST_F(TrainingMenuDialog, TwentyRowsWrapAndScroll)
     EXPECT_EQ(menu.values.cursor, 19);
 }
 
+// Held shoulder buttons: left and right switch pages instead of stepping the value; one shoulder
+// pressed while the other is held returns to the first page.
+TEST_F(TrainingMenuDialog, ShoulderButtonsHeldSwitchPages)
+{
+    TRAINING_MENU_INPUT in;
+    in.direction = 6;
+    in.l2Held = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 1);
+    EXPECT_EQ(menu.CursorRow()->GetValue(), 0) << "the gauge row kept its value";
+    in = {};
+    in.r1Held = true;
+    in.l1 = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 0);
+    in = {};
+    in.r1 = true;
+    Press(in);
+    in.l1Held = true;
+    Press(in);
+    EXPECT_EQ(menu.values.page, 0);
+}
+
 TEST_F(TrainingMenuDialog, CancelWithChangedGaugesClosesWithSettingsChanged)
 {
     TRAINING_MENU_INPUT r1;
@@ -95,6 +118,28 @@ TEST_F(TrainingMenuDialog, CancelWithChangedGaugesClosesWithSettingsChanged)
     EXPECT_EQ(menu.state, CBtlTrainingMenu::kIdle);
     EXPECT_EQ(menu.result, 8);
     EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kCharaGaugeValues], 1);
+}
+
+// With the second character gauge (row 37) set, confirming the restart restarts at position 0
+// (quick restart, result 9) and clears the stored restart position.
+TEST_F(TrainingMenuDialog, ASetSecondGaugeRestartsFromPositionZero)
+{
+    GetTrainingSetting()[TRAINING_SETTING::kRestartPosition] = 5;
+    battle.restartKind = 5;
+    TRAINING_MENU_INPUT r1, l1, confirm;
+    r1.r1 = true;
+    l1.l1 = true;
+    confirm.confirm = true;
+    Press(r1);
+    Dir(2);
+    Dir(6);  // gauge row 37 to 1
+    Press(l1);
+    ASSERT_EQ(menu.CursorRow()->id, 1);
+    Press(confirm);
+    for (int i = 0; i < 12 && menu.state != CBtlTrainingMenu::kIdle; ++i) Press({});
+    EXPECT_EQ(menu.result, 9);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], 0);
+    EXPECT_EQ(battle.restartKind, 0);
 }
 
 TEST_F(TrainingMenuDialog, RestartConfirmAndAMissingDefinition)

@@ -6,6 +6,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
+#include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/systemsavedata.h"
@@ -153,6 +154,9 @@ void CTrainingMenuCS::StoreValues(TRAINING_MENU_BATTLE& b)
     if (result == 6 || result == 8) {
         for (int32_t i = 0; i < 20; ++i) Store(W::kCharaGaugeValues + size_t(i), GetRowValue(36 + i), true);
     }
+    // The dummy keeps a pad only while a second pad plays it (or in arcade training).
+    if (!b.arcadeTraining && Set()[W::kDummyControl] != 4)
+        AssignPlayerPad(1 - (b.localSide & 1), -1, GetPadConnectionCheck().assignmentMode);
 }
 
 int CTrainingMenuCS::StoreRestartPosition(TRAINING_MENU_BATTLE& b)

@@ -6,7 +6,9 @@
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
 namespace {
@@ -62,6 +64,12 @@ TRAINING_MENU_INPUT ReadTrainingMenuPad(int32_t player)
     in.triangle = pressed(1);
     in.r1 = pressed(4);
     in.l1 = pressed(5);
+    // Button bytes 6 and 7: R2 and L2.
+    const auto held = [&](int button) { return (pad.Button(button) & 1) != 0; };
+    in.r1Held = held(4);
+    in.l1Held = held(5);
+    in.r2Held = held(6);
+    in.l2Held = held(7);
     return in;
 }
 
@@ -91,8 +99,12 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
     }
     if (!g_menu) return out;
     g_menu->Update(g_sources.input ? g_sources.input() : ReadTrainingMenuPad(local));
-    if (g_menu->state != CBtlTrainingMenu::kIdle) return out;
-    const int32_t code = g_menu->result, value = g_menu->resultValue;
+    int32_t code = g_menu->state == CBtlTrainingMenu::kIdle ? g_menu->result : 0;
+    // Arcade training's time ran out while the menu was open: it closes as if resumed.
+    if (code == 0 && g_battle.arcadeTraining && GetPcInfo(local).acTraining.remainingFrames <= 0) code = 1;
+    // A menu without a result stays while the battle scene runs; a scene change deletes it.
+    if (code == 0 && GetSceneState().sceneId == kSceneBattle) return out;
+    const int32_t value = g_menu->resultValue;
     g_menu.reset();
     out = ActOnTrainingMenuResult(code, value);
     w.g.PauseRequest = 0;

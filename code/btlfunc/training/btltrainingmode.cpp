@@ -7,9 +7,10 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
-#include "code/sysgrpfont/languagetables.h"
+#include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "code/replay/dummyrecorder.h"
+#include "code/sceneproc/padstate.h"
 #include "code/savedata/trainingsetting.h"
 
 namespace {
@@ -23,10 +24,7 @@ constexpr int32_t kStatusY = 240;
 
 std::string StatusText(int kind, int32_t number)
 {
-    if (g_statusTexts) return g_statusTexts(kind, number);
-    if (kind != 0) return {};
-    const char* text = GetSystemMessage(number);
-    return text ? text : "";
+    return g_statusTexts ? g_statusTexts(kind, number) : std::string();
 }
 
 bool Paused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
@@ -114,6 +112,7 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
             }
             if (!Paused(w)) inputHistory->Update();
         }
+        UpdateDummyPadPrompt();
     }
     panels = {};
     if (!drawPanels) return;
@@ -144,6 +143,44 @@ void CBtlTrainingMode::DrawDisplays() const
         });
     }
     if (inputHistory) inputHistory->Draw();
+    if (padPrompt) DrawDummyPadPrompt();
+}
+
+void UpdateDummyPadPrompt()
+{
+    CBtlTrainingMode& t = g_training;
+    t.padPrompt = 0;
+    const CBattleWorld& w = Battle();
+    if (w.status.battleMode == 5 || GetTrainingSetting()[TRAINING_SETTING::kDummyControl] != 4) return;
+    const int dummy = 1 - (w.status.localSide & 1);
+    if (CHARA_DATA* c = SideCurrentCharacter(dummy)) c->controlByte = 0;
+    if (GetPlayerPad(dummy) >= 0) return;
+    t.padPrompt = 1;
+    for (int pad = 0; pad < 4; ++pad) {
+        if (GetPlayerPad(0) == pad || GetPlayerPad(1) == pad) continue;
+        CPadState state;
+        state.ReadPad(pad, 0);
+        const CPadInput* source = state.Source();
+        if (source == nullptr || !source->IsPadConnected(pad)) continue;
+        const uint32_t mask = source->GetMainButtonsMask();
+        for (int j = 0; j < 32; ++j) {
+            if ((mask & (1u << j)) == 0 || (state.Button(j) & kPadButtonPressed) == 0) continue;
+            AssignPlayerPad(dummy, pad, GetPadConnectionCheck().assignmentMode);
+            t.padPrompt = 0;
+            return;
+        }
+    }
+}
+
+void DrawDummyPadPrompt()
+{
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font == nullptr) return;
+    const std::string text = StatusText(0, 48);  // the wait-for-a-pad line
+    const int32_t width = int32_t(font->GetTextWidthAtScale(text.c_str(), 100));
+    const int32_t x = (Battle().status.localSide & 1) == 1 ? 32 : 1248 - width;
+    DrawColorRectSolid(nullptr, x - 4, 596, width + 8, 32, 0x96000000u, 512, false);
+    font->DrawText(nullptr, x, 600, text.c_str(), 0xFFFFFFFFu, 512);
 }
 
 void SetTrainingStatusTexts(TrainingTextSource source) { g_statusTexts = std::move(source); }

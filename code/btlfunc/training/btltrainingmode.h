@@ -46,12 +46,17 @@ DAMAGE_PANEL_SOURCE LocalDamageSummary();
 using TrainingTextDrawer = std::function<void(int32_t x, int32_t y, const std::string& text)>;
 void SetTrainingTextDrawer(TrainingTextDrawer drawer);
 
+// With the dummy played by a second pad (dummy control 4) and no pad on the dummy's side: the
+// prompt asks for one, and the first free pad pressing a button takes the side.
+void UpdateDummyPadPrompt();
+void DrawDummyPadPrompt();
+
 // The training part of the battle's HUD step: in training battles the displays' update (logic
 // frames) and drawing (drawn frames), then the dummy status line while no menu is undecided; in
 // mission battles the displays only.
 void TrainingHudStep(bool logic, bool draw, bool drawPanels);
-// The status line's texts: kind 0 a system message row, kind 1 a system string. The default reads
-// the system message table and has no strings; the battle scene installs the strings.
+// The texts of the status line and the pad prompt by their system string number (empty without a
+// source; the battle scene installs the system strings).
 void SetTrainingStatusTexts(TrainingTextSource source);
 void DrawDummyStatus();
 
