@@ -126,6 +126,9 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     const CReplayFile& replay = BattleReplayControl().replay;
 
     ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
+    const int32_t matchStage = GetBattleStageIndex();
+    EXPECT_EQ(replay.header.stage, matchStage) << "the header keeps the match's set-up";
+    EXPECT_EQ(replay.header.sides[1].chara, GetPlayerSelect(1).chara);
     EXPECT_GT(replay.Blocks()[0].streams[0].elements.size(), 100u) << "the pad's changes are recorded";
 
     // The end menu: start saves the replay. The collection does not exist yet: it is created.
@@ -198,6 +201,7 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     ASSERT_TRUE(BattleReplayControl().IsPlaying());
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(GetBattleStageIndex(), matchStage) << "the replay's stage";
     MatchPass played;
     // At frame 700 of the first round: decide pauses, left steps back to the mark at 600, right
     // steps one frame on, decide plays on. The frames played again equal the first pass.
