@@ -1,8 +1,9 @@
-// A replay from the first frame to its playback, the way a player goes: a versus match against
-// the computer played with scripted pads, its replay saved from the end menu into the replay
-// collection of the save folder, the replay viewer reached from the main menu, the replay chosen
-// and watched in the battle (paused, stepped back and forward), and the way back to the viewer.
-// Every battle frame of the playback must equal the recorded match's frame.
+// A replay from the first frame to its playback, the way a player goes: a versus match (two
+// players, or one against the computer) played with scripted pads, its replay saved from the end
+// menu into the replay collection of the save folder, the replay viewer reached from the main
+// menu, the replay chosen and watched in the battle (paused, stepped back and forward, slow and
+// fast), and the way back to the viewer. Every fight frame of the playback shows the recorded
+// match's inputs, places and health.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,6 +86,10 @@ protected:
         }
         ASSERT_NE(collection.State(), 1);
     }
+    void PickVersusTwoPlayers();
+    // The match with scripted pads, its replay saved from the end menu, the viewer from the main
+    // menu, the playback with its controls compared with the match, and the way back.
+    void PlaySaveAndWatch();
     bool Browsing() const
     {
         const ReplayViewerGlobals& g = GetReplayViewerGlobals();
@@ -92,7 +97,8 @@ protected:
     }
 };
 
-TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForFrame)
+// Both sides' pads pick the sample fighter, pad 0 the stage.
+void ReplayScenario::PickVersusTwoPlayers()
 {
     EnterVersusSelect();
     for (int pad = 0; pad < 2; ++pad) {
@@ -107,6 +113,10 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
         for (int i = 0; i < 30 && GetSceneState().sceneId == kSceneCharaSelectId; ++i) Step();
     }
     ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+}
+
+void ReplayScenario::PlaySaveAndWatch()
+{
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
     ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
 
@@ -273,6 +283,18 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     Press(host::kPadUp);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
+}
+
+TEST_F(ReplayScenario, AMatchOfTwoPlayersSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForFrame)
+{
+    PickVersusTwoPlayers();
+    PlaySaveAndWatch();
+}
+
+TEST_F(ReplayScenario, AMatchAgainstTheComputerPlaysAgainFrameForFrame)
+{
+    PickVersusTheComputer();
+    PlaySaveAndWatch();
 }
 
 }  // namespace
