@@ -243,6 +243,7 @@ void ReplayScenario::PlaySaveAndWatch()
     int32_t before = seek.frameCounter;
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_EQ(seek.frameCounter - before, 10);
+    Step();  // R1 lands on the frame slow motion holds: the next battle frame takes it
     Press(host::kPadRightShoulder);
     EXPECT_FALSE(seek.slowMotion) << "slow and fast are never on together";
     ASSERT_TRUE(seek.fastForward);
