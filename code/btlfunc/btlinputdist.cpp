@@ -352,6 +352,8 @@ void ComputerFighterInput(CBattleWorld& w, CHARA_DATA& f)
         direction = 0;
         buttons = 0;
     }
+    // The replay keeps every slot's input, the computer's as well.
+    RecordOrPlayReplayInput(f, f.ownerSlot, direction, buttons);
     f.SetComInput({int32_t(buttons), direction});
     f.input.SetDirection(direction);
     f.input.SetButtons(buttons);

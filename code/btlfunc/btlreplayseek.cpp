@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -400,12 +401,34 @@ bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
 
 }  // namespace
 
+namespace {
+
+// Presses seen on the frames slow motion holds, taken by the next battle frame.
+REPLAY_PLAYBACK_BUTTONS g_heldPresses;
+
+void AddPresses(REPLAY_PLAYBACK_BUTTONS& into, const REPLAY_PLAYBACK_BUTTONS& b)
+{
+    for (auto [to, from] : {std::pair{&into.inputDisplay, b.inputDisplay}, {&into.guide, b.guide},
+                            {&into.slowMotion, b.slowMotion}, {&into.fastForward, b.fastForward},
+                            {&into.previousRound, b.previousRound}, {&into.nextRound, b.nextRound},
+                            {&into.decide, b.decide}, {&into.left, b.left}, {&into.right, b.right}}) {
+        *to = *to || from;
+    }
+}
+
+}  // namespace
+
 void StepReplayPlayback()
 {
     if (!GetReplayControl().IsPlaying()) return;
     CReplaySeekControl& seek = GetReplaySeekControl();
     // The pads are read once per shown frame; the extra frames of fast forward only play on.
-    if (seek.extraFrame == 0) UpdateReplayPlaybackInput(ReadReplayPlaybackButtons(), 0);
+    if (seek.extraFrame == 0) {
+        REPLAY_PLAYBACK_BUTTONS buttons = ReadReplayPlaybackButtons();
+        AddPresses(buttons, g_heldPresses);
+        g_heldPresses = {};
+        UpdateReplayPlaybackInput(buttons, 0);
+    }
     seek.Tick();
 }
 
@@ -417,7 +440,11 @@ bool ReplaySlowMotionHolds()
         return false;
     }
     seek.slowAccumulator += 5;
-    if (seek.slowAccumulator < 10) return true;
+    if (seek.slowAccumulator < 10) {
+        // A press on a held frame is not lost: the next battle frame takes it.
+        AddPresses(g_heldPresses, ReadReplayPlaybackButtons());
+        return true;
+    }
     seek.slowAccumulator -= 10;
     return false;
 }

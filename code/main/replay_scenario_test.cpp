@@ -1,8 +1,9 @@
-// A replay from the first frame to its playback, the way a player goes: a versus match against
-// the computer played with scripted pads, its replay saved from the end menu into the replay
-// collection of the save folder, the replay viewer reached from the main menu, the replay chosen
-// and watched in the battle (paused, stepped back and forward), and the way back to the viewer.
-// Every battle frame of the playback must equal the recorded match's frame.
+// A replay from the first frame to its playback, the way a player goes: a versus match (two
+// players, or one against the computer) played with scripted pads, its replay saved from the end
+// menu into the replay collection of the save folder, the replay viewer reached from the main
+// menu, the replay chosen and watched in the battle (paused, stepped back and forward, slow and
+// fast), and the way back to the viewer. Every fight frame of the playback shows the recorded
+// match's inputs, places and health.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -85,6 +86,10 @@ protected:
         }
         ASSERT_NE(collection.State(), 1);
     }
+    void PickVersusTwoPlayers();
+    // The match with scripted pads, its replay saved from the end menu, the viewer from the main
+    // menu, the playback with its controls compared with the match, and the way back.
+    void PlaySaveAndWatch();
     bool Browsing() const
     {
         const ReplayViewerGlobals& g = GetReplayViewerGlobals();
@@ -92,7 +97,8 @@ protected:
     }
 };
 
-TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForFrame)
+// Both sides' pads pick the sample fighter, pad 0 the stage.
+void ReplayScenario::PickVersusTwoPlayers()
 {
     EnterVersusSelect();
     for (int pad = 0; pad < 2; ++pad) {
@@ -107,6 +113,10 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
         for (int i = 0; i < 30 && GetSceneState().sceneId == kSceneCharaSelectId; ++i) Step();
     }
     ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+}
+
+void ReplayScenario::PlaySaveAndWatch()
+{
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
     ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
 
@@ -126,6 +136,9 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     const CReplayFile& replay = BattleReplayControl().replay;
 
     ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
+    const int32_t matchStage = GetBattleStageIndex();
+    EXPECT_EQ(replay.header.stage, matchStage) << "the header keeps the match's set-up";
+    EXPECT_EQ(replay.header.sides[1].chara, GetPlayerSelect(1).chara);
     EXPECT_GT(replay.Blocks()[0].streams[0].elements.size(), 100u) << "the pad's changes are recorded";
 
     // The end menu: start saves the replay. The collection does not exist yet: it is created.
@@ -198,6 +211,7 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
     ASSERT_TRUE(BattleReplayControl().IsPlaying());
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(GetBattleStageIndex(), matchStage) << "the replay's stage";
     MatchPass played;
     // At frame 700 of the first round: decide pauses, left steps back to the mark at 600, right
     // steps one frame on, decide plays on. The frames played again equal the first pass.
@@ -229,6 +243,7 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     int32_t before = seek.frameCounter;
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_EQ(seek.frameCounter - before, 10);
+    Step();  // R1 lands on the frame slow motion holds: the next battle frame takes it
     Press(host::kPadRightShoulder);
     EXPECT_FALSE(seek.slowMotion) << "slow and fast are never on together";
     ASSERT_TRUE(seek.fastForward);
@@ -269,6 +284,18 @@ TEST_F(ReplayScenario, AMatchSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForF
     Press(host::kPadUp);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
+}
+
+TEST_F(ReplayScenario, AMatchOfTwoPlayersSavedFromTheEndMenuPlaysAgainFromTheViewerFrameForFrame)
+{
+    PickVersusTwoPlayers();
+    PlaySaveAndWatch();
+}
+
+TEST_F(ReplayScenario, AMatchAgainstTheComputerPlaysAgainFrameForFrame)
+{
+    PickVersusTheComputer();
+    PlaySaveAndWatch();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The replay browser from boot: the developer list's "REPLAY VIEW" opens the replay VS menu, whose
 // browser lists the sample replay folder the way a player sees it; a chosen replay plays in the
-// battle.
+// battle, where the pause menu takes one side over.
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
+#include "code/scene/pausemenu.h"
 
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/sceneproc/endscenes.h"
@@ -43,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplayPlays)
+TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplayPlaysAndIsTakenOver)
 {
     WakeUp();
     ChangeScene(kSceneTitle);
@@ -91,6 +92,24 @@ TEST_F(ReplayViewScenario, TheDeveloperListOpensTheReplayBrowserAndAChosenReplay
     EXPECT_TRUE(BattleReplayControl().IsPlaying());
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
     ASSERT_TRUE(RunUntil([] { return GetReplaySeekControl().frameCounter >= 60; }, 3000)) << "the replay plays";
+
+    // Start pauses; the menu's takeover with "2P side" plays again from the mark before, then
+    // pad 1 drives side 1, which the replay and the computer played until then.
+    ASSERT_TRUE(RunUntil([] { return GetReplaySeekControl().frameCounter >= 700; }, 3000));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 200));
+    CBtlPauseMenu& menu = *GetBattlePauseMenu();
+    for (int i = 0; i < 10 && menu.rows.At(menu.cursor)->id != kPauseToReplayAssist; ++i) Press(host::kPadDown);
+    ASSERT_EQ(menu.rows.At(menu.cursor)->id, kPauseToReplayAssist);
+    Press(host::kPadRight);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetReplayTakeover().active != 0; }, 200));
+    EXPECT_EQ(GetReplayTakeover().side, 1);
+    EXPECT_EQ(GetReplayTakeover().markFrame, 600);
+    ASSERT_TRUE(RunUntil([] { return GetReplayTakeover().ready == 0; }, 400)) << "the replay reaches the start frame";
+    EXPECT_EQ(Battle().Player(1).controlByte, 0);
+    for (int i = 0; i < 10; ++i) Step({0, host::kPadLeft});
+    EXPECT_NE(CHARA_INPUT::Direction(Battle().Player(1).input.current), 0u) << "pad 1 drives side 1";
 }
 
 TEST_F(ReplayViewScenario, CancelLeavesTheBrowserForTheTitle)

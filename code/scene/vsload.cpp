@@ -21,6 +21,7 @@
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/volumes.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -382,8 +383,12 @@ void PrepareVsMatch()
         choice.bgmWord = current;
         if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
     }
-    ReleaseStageIfChanged(GetBattleStageIndex());
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
+    // The replay keeps this set-up; a played replay names its own stage and music.
+    int32_t stage = GetBattleStageIndex();
+    SyncReplayMatchSetup(stage, g_control.battleBgm);
+    SetBattleStageIndex(stage);
+    ReleaseStageIfChanged(GetBattleStageIndex());
     g_control.abort = g_control.interrupt = 0;
 }

@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/frontend.h"
@@ -81,6 +82,11 @@ void SetupBattleFromReplay()
         BATTLE_PC_INFO& info = GetPcInfo(side);
         info.chara = h.sides[size_t(side)].chara;
         info.color = h.sides[size_t(side)].ColorNumber();
+        PLAYER_SELECT& select = GetPlayerSelect(side);
+        select.control = h.sides[size_t(side)].controller;
+        select.chara = info.chara;
+        select.color = info.color;
+        select.ownerSide = side;
     }
     control.mode = CReplayControl::kModePlayback;
     GetGameModeWords().replayMode = 2;
@@ -95,6 +101,29 @@ void SetupBattleFromReplay()
     GetPlayModeState().playType = 1;
     GetSceneState().entryParameter = 0;
     ChangeScene(kSceneVersusLoad);
+}
+
+void SyncReplayMatchSetup(int32_t& stage, int32_t& music)
+{
+    CReplayControl& control = BattleReplayControl();
+    REPLAY_MATCH_SETUP setup;
+    setup.stage = stage;
+    setup.music = music;
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_SELECT& select = GetPlayerSelect(side);
+        REPLAY_MATCH_SETUP::Side& out = setup.sides[size_t(side)];
+        out.controller = select.control;
+        out.chara = select.chara;
+        out.color = select.color;
+    }
+    control.SyncStageAndSides(setup);
+    if (control.IsRecording()) {
+        BTL_RULES& rules = GetBtlRules();
+        std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
+        control.SyncRules(words);
+    }
+    stage = setup.stage;
+    music = setup.music;
 }
 
 void EndReplayPlayback()

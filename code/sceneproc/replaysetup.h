@@ -21,6 +21,10 @@ bool LoadReplayForPlayback(const std::string& name);
 // rules from the header, the replay mode 2, play type versus player, then the versus screen and
 // battle load scene with a fresh entry.
 void SetupBattleFromReplay();
+// The set-up of a match as the versus screen decided it: while recording, the replay starts afresh
+// and keeps the stage, music, both sides' set-up and the rules; a played replay gives its own
+// stage and music back.
+void SyncReplayMatchSetup(int32_t& stage, int32_t& music);
 // The end of a replay's playback (the after-battle screens leave it): the replay control is
 // emptied and rests in recording again, so the next local battle records.
 void EndReplayPlayback();
