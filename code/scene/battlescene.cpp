@@ -13,6 +13,7 @@
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/sceneproc.h"
 
 namespace {
@@ -58,6 +59,7 @@ void ConnectProgramBattle()
     ConnectBattleStage(w);
     w.ConnectServices(g_scene);
     w.ConnectServices(g_systemFrame);
+    ConnectLessonBattle();
 }
 
 int32_t BattleSceneProc()
