@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
@@ -371,6 +373,52 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
         SUCCEED();
     }
     EXPECT_EQ(DrawGuideText(0, 0, 0, nullptr, 0xffffffffu, 0, 255, 0), 0);
+}
+
+}  // namespace
+
+// ---- the load screen on its threads ----
+#include "code/btlfunc/btltables.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_tutorial.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+TEST(TutorialLoadScreen, LoadsTheCourseOnItsThreadsAndSkipsTheMenuWhenAsked)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddTutorialSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadExStringFile());
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    screen.course = -1;
+    screen.layer = 999;
+    screen.kind = 0;
+    screen.style = 0;
+    screen.skipMenu = 1;
+    screen.Begin();
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseTutorial);
+    for (int frame = 0; frame < 2000 && screen.result == 0; ++frame) {
+        screen.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screen.result, 1) << "the menu is skipped once the second phase ended";
+    EXPECT_EQ(screen.state, 3);
+    CTutorialManager& m = GetTutorialManager();
+    ASSERT_EQ(m.course, GetTutorialCourseRecord(-1));
+    EXPECT_EQ(m.course->GetItemCount(), 6);
+    EXPECT_NE(m.course->sampleRecordings[0], nullptr) << "the recordings of the second phase";
+    EXPECT_EQ(m.course->resultBlock, GetTutorialResultArea().data() + kTutorialCommonBlock);
+    EXPECT_FALSE(GetTutorialMenu().Rows().empty());
+    screen.End(true);
+    EXPECT_EQ(m.course, nullptr);
+    EXPECT_TRUE(GetTutorialMenu().Rows().empty());
+    folder.Write("System/stringfile.csv", "");
+    LoadExStringFile();
 }
 
 }  // namespace
