@@ -204,6 +204,11 @@ std::string Caption(const std::string& key)
         {"JOINPADWAIT", "Connect the controller of player %d."},
         {"JOINPADWAIT_ALL", "Connect a controller."}, {"CONTROLPADWAIT", "Press a button on the controller."},
         {"EN_PRESSSTARTBUTTON", "PRESS %START% BUTTON"}, {"EN_GAMEOVER", "GAME OVER"},
+        {"TUTO_SELCOURSEMES", "Choose a course"}, {"TUTO_SELBGM", "Music"}, {"TUTO_SELCOURSE", "Course"},
+        {"TUTO_MVCATE", "Category"}, {"TUTO_MESSKIP", "Skip"}, {"TUTO_MESNEXT", "Next"}, {"TUTO_MESBACK", "Back"},
+        {"TUTO_MENU", "Menu"}, {"TUTO_NEXT", "Next lesson"}, {"MISSION_SAMPLE", "Demonstration"},
+        {"MISSION_SAMPLEPLAY", "DEMONSTRATION"}, {"MISSION_ASSISTPLAY", "ASSIST"},
+        {"WORDPERIOD", "\x81\x42\x81\x41"}, {"PAGENEXTICON", ">>"},
     };
     if (const auto it = kChosen.find(key); it != kChosen.end()) return it->second;
     std::string text = key.rfind("EN_", 0) == 0 ? key.substr(3) : key;

@@ -60,6 +60,8 @@ SeList_Table <- {
         [160] = { file = "menu_refuse", category = 0, prio = 0, check = 1 },
         [168] = { file = "menu_start", category = 0, prio = 1 },
         [280] = { file = "announce", nomute = 1, volume = 8000 },
+        [96] = { file = "lesson_clear" },
+        [97] = { file = "lesson_fail" },
     }
 };
 // The system voices: one set per str_param (the chosen voice set), the default set without one.
@@ -161,6 +163,9 @@ void AddSoundSampleData(CSampleDataBuilder& data)
     data.AddLoose("se/normal_se/menu_start.wav", Wav(2, 44100, 16, 0.3, 1174.7));
     data.AddLoose("se/normal_se/menu_sample.wav", Wav(1, 22050, 16, 0.25, 523.3));
     data.AddLoose("se/normal_se/announce.wav", Wav(1, 44100, 16, 0.4, 440.0));
+    // A lesson cleared (rising) and failed (low).
+    data.AddLoose("se/normal_se/lesson_clear.wav", Wav(1, 22050, 16, 0.3, 784.0));
+    data.AddLoose("se/normal_se/lesson_fail.wav", Wav(1, 22050, 16, 0.3, 165.0));
     // The battle calls' voices: one short tone each, pitched by number.
     for (int n : {77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 89, 94, 100, 162, 163, 164})
         data.AddLoose("se/normal_se/voice/call_" + std::to_string(n) + ".wav", Wav(1, 22050, 16, 0.3, 200.0 + 4.0 * n));

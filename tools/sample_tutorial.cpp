@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/recordingwriter.h"
 #include "tools/sampledata.h"
 
@@ -17,8 +18,9 @@ constexpr const char* kShared =
 
 constexpr const char* kCharaDefine = "LessonChara <- { Player = 0 };\n";
 
-// Two categories, two filters, five items: a move step, a move-flag step with a spacer, gauge and
-// combo steps, a timed item and a knock-out item; hints, "/" texts and talks with every command.
+// Two categories, two filters, six items: a move step, a move-flag step with a spacer, gauge and
+// combo steps, a timed item, a knock-out item and a ready stance behind a checkpoint; hints, "/"
+// texts and talks with every command.
 constexpr const char* kInfo =
     "Table <- {\n"
     "  menucount = 2,\n"
@@ -27,24 +29,27 @@ constexpr const char* kInfo =
     "  filtercount = 2,\n"
     "  filter = [ { title = \"Beginner\", filter = 1, titlechara = 0, compmessage = \"All done!\\\\nWell played.\" },\n"
     "             { title = \"Advanced\", filter = 2, titlechara = 0, compmessage = \"/LESSON_DONE\" } ],\n"
-    "  listcount = 5,\n"
+    "  listcount = 6,\n"
     "  list = [\n"
     "    { title = \"/LESSON_PUNCH\", explanation = \"Press A.\", category = 1, filter = 1, itemtype = 1,\n"
     "      player = LessonChara.Player, enemy = LessonCommon.Enemy, hint = \"/LESSON_PUNCH_HINT\",\n"
-    "      skill = [ { type = 0, mvname = [\"Mv_Punch\"], pat = [1], time = 1, text = \"Punch once\" } ], skillcount = 1,\n"
+    "      skill = [ { type = 0, mvname = [\"Mv_Punch\"], pat = [1], time = 1, reset = 0, text = \"Punch once\" } ], skillcount = 1,\n"
     "      start = \"\\\\\\\\@GAUGEVIEW@<0>\\\\\\\\@BOXVIEW@<1,0,100,200,300,40>\\\\\\\\@TALK@\\r\\n/LESSON_PUNCH_TALK\\\\k\" +\n"
     "              \"\\\\\\\\@VOICE_PLAY@<0, lesson_01.ogg, 0>\\\\\\\\@WAIT@<30>\\\\\\\\@MESSAGE@\\r\\nWatch closely.\\\\k\" +\n"
     "              \"\\\\\\\\@MESSAGE_OUT@<1>\\\\\\\\@BOXVIEW@<0>\\\\\\\\@GAUGEVIEW@<1>\",\n"
     "      end = \"\\\\\\\\@TALK@\\r\\nNice.\\\\k\" },\n"
-    "    { title = \"Flag step\", category = 1, filter = 1, itemtype = 2,\n"
+    "    { title = \"Flag step\", enemy = LessonCommon.Enemy, category = 1, filter = 2, itemtype = 2,\n"
     "      skill = [ { type = 1, mvflag = [LessonCommon.PunchFlag], time = 1, text = \"Raise the flag\" }, { type = -1 },\n"
     "                { type = 3, player = 0 }, { type = 0, mvname = \"Mv_Punch\", text = \"Then punch\" } ], skillcount = 4 },\n"
-    "    { title = \"Gauges\", category = 2, filter = 2, itemtype = 4, kxttype = 1, startkxt_e = 1,\n"
+    "    { title = \"Gauges\", enemy = LessonCommon.Enemy, category = 2, filter = 2, itemtype = 4, kxttype = 1, startkxt_e = 1,\n"
     "      skill = [ { type = 2, gaugetype = 11, checktype = 1, checkvalue = 0, text = \"Empty the enemy's stock\" },\n"
     "                { type = 2, gaugetype = 20, checktype = 0, checkvalue = 3, text = \"Three hits\" } ], skillcount = 2 },\n"
-    "    { title = \"In time\", category = 2, filter = 2, failedtype = 1, failed_time = 600,\n"
+    "    { title = \"In time\", enemy = LessonCommon.Enemy, category = 2, filter = 2, failedtype = 1, failed_time = 600,\n"
     "      failed_mv = [\"Mv_Neutral\"], skill = [ { type = 0, pat = 2, text = \"Throw the projectile\" } ], skillcount = 1 },\n"
-    "    { title = \"Knock out\", category = 2, filter = 2, ko = 1, endtype = 0, saveslot = 20, skillcount = 0, skill = [] }\n"
+    "    { title = \"Knock out\", enemy = LessonCommon.Enemy, category = 2, filter = 2, ko = 1, endtype = 0, saveslot = 20, skillcount = 0, skill = [] },\n"
+    "    { title = \"Ready stance\", enemy = LessonCommon.Enemy, category = 1, filter = 1, kxttype = 1, skillcount = 3,\n"
+    "      skill = [ { type = 0, mvname = \"Mv_Neutral\", reset = 2, time = 30, text = \"Stand ready\" }, { type = -1 },\n"
+    "                { type = 2, gaugetype = 11, checktype = 1, checkvalue = 0, reset = 2, text = \"Keep the enemy's stock empty\" } ] }\n"
     "  ]\n"
     "};\n";
 
@@ -100,6 +105,8 @@ void AddTutorialSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/tutorial/_tutorial/000mvc.dat",
                   WriteTutorialRecordingFile({std::vector<uint16_t>(30, RecordingWord(5, 0)),
                                               std::vector<uint16_t>(30, RecordingWord(4, 0))}));
+    // The first talk's voice: a short spoken-like tone.
+    data.AddLoose("se/tutorial/lesson_01.ogg", soundfile::EncodeOgg(1, 22050, soundfile::Tone(1, 22050, 8000, 330.0, 0.3f)));
     data.AddLooseText("grpdat/tutorial/sample/_info.txt", kMissionInfo);
     data.AddLooseText("grpdat/tutorial/sample/_com_vs_com.txt", kMissionCom);
     data.AddLooseText("grpdat/tutorial/_scoreattack/_info.txt", kScoreInfo);

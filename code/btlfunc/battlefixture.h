@@ -137,6 +137,7 @@ class RecordingServices : public IBattleCoreServices,
                           public IBattleSequencerServices,
                           public IBattleReplayServices,
                           public IBattleTrainingServices,
+                          public IBattleLessonServices,
                           public IBattleOnlineServices,
                           public IBattlePartsToBuild {
 public:
@@ -160,7 +161,7 @@ public:
     {
         if (recordObjects) Note(std::string("VisualStep") + (logic ? "L" : "") + (draw ? "D" : "") + ":" + std::to_string(o.id));
     }
-    void TutorialStep(bool, bool) override { Note("TutorialStep"); }
+    void LessonStep(bool, bool) override { Note("LessonStep"); }
     void TrainingAndReplayOverlays(bool, bool) override { Note("TrainingAndReplayOverlays"); }
     void DrawScreenFade(uint32_t) override { Note("DrawScreenFade"); }
     void DrawStage() override { Note("DrawStage"); }

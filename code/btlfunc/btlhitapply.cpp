@@ -620,6 +620,7 @@ void ApplyPendingHits(CHARA_DATA& target)
         chara::CallScriptWithArg(attacker, "AttackImpact", ScriptArgKind::HitImpactInfo, &impact);
         chara::CallScriptWithArg(target, "DamageImpact", ScriptArgKind::HitImpactInfo, &impact);
         services.TrainingHit(attacker, target, gr != 0);
+        Battle().Services().lesson->LessonHit(attacker, target, gr != 0);
         NoteComAttackResult(attacker, gr != 0);
     }
     if (applied > 0) NoteComAttackSuffered(target, choice.guarded, boundBefore || heldBefore != 0);

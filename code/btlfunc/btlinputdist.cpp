@@ -372,7 +372,7 @@ void HumanFighterInput(CHARA_DATA& f, int sourceSide)
     }
     int direction = int(word >> 24);
     uint32_t buttons = word & 15u;
-    if (!standby) src.TutorialInput(f, direction, buttons);
+    if (!standby) Battle().Services().lesson->LessonInput(f, direction, buttons);
     // A replay being played replaces the input before it is set, so its edges are the recorded ones.
     RecordOrPlayReplayInput(f, f.ownerSlot, direction, buttons);
     f.input.SetDirection(direction);

@@ -75,8 +75,6 @@ public:
     // recorded input this frame.
     virtual int32_t DummyPlayback(CHARA_DATA&, int& fromRecording);
     virtual bool FindTrainingMove(int32_t, TRAINING_MOVE&);
-    // The tutorial input hook may replace a fighter's direction and buttons.
-    virtual void TutorialInput(CHARA_DATA&, int&, uint32_t&) {}
     // The training recorder is told of a skill chosen directly for the non-local side.
     virtual void NotifyDirectSkill(CHARA_DATA&, int32_t) {}
     // Lessons (battle modes 4 and 5): the skill of a pending lesson request, taken once.

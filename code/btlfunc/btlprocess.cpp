@@ -218,6 +218,7 @@ int CreateBattleRound()
     w.g.SequencerState = 0;
     w.g.CharaLightOverride = 0;
     s.scene->InitBattleRound();
+    s.lesson->LessonRoundStart();
     SetupBtlComForRound();
     ReplayRoundCreated();
     StartBattleHudRound();
@@ -309,7 +310,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
             }
             if (drawingAllowed) s.parts->VisualStep(logic, draw, *o);
         }
-        s.training->TutorialStep(logic, draw);
+        s.lesson->LessonStep(logic, draw);
     }
     if (logic) {
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();

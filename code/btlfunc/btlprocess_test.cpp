@@ -34,7 +34,7 @@ TEST_F(FrameStepTest, FullFrameRunsTheStepsInOrder)
         "SequencerStepLD",
         "DrawConnectionDisplay",
         "StageFrame",
-        "TutorialStep",
+        "LessonStep",
         "TrainingAndReplayOverlays", "DrawStage",
         "DrawMatchOverlays", "BattleEndDispatch", "SpectatorStep", "OnlineMenusStep", "FinalOverlays",
     };

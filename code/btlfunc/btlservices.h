@@ -123,8 +123,19 @@ public:
 class IBattleTrainingServices {
 public:
     virtual ~IBattleTrainingServices() = default;
-    virtual void TutorialStep(bool, bool) {}
     virtual void TrainingAndReplayOverlays(bool, bool) {}
+};
+
+// The lesson manager of lesson battles (modes 4 and 5): its frame and overlay, the recorded input
+// it may give a fighter, the hits and guards it judges and its part of the round set-up.
+class IBattleLessonServices {
+public:
+    virtual ~IBattleLessonServices() = default;
+    virtual void LessonStep(bool /*logic*/, bool /*draw*/) {}
+    // True when a recording gives the fighter's direction and buttons this frame.
+    virtual bool LessonInput(CHARA_DATA&, int& /*direction*/, uint32_t& /*buttons*/) { return false; }
+    virtual void LessonHit(CHARA_DATA& /*attacker*/, CHARA_DATA& /*defender*/, bool /*guarded*/) {}
+    virtual void LessonRoundStart() {}
 };
 
 class IBattleOnlineServices {
@@ -180,6 +191,7 @@ struct BATTLE_SERVICES {
     IBattleSequencerServices* sequencer = nullptr;
     IBattleReplayServices* replay = nullptr;
     IBattleTrainingServices* training = nullptr;
+    IBattleLessonServices* lesson = nullptr;
     IBattleOnlineServices* online = nullptr;
     IBattlePartsToBuild* parts = nullptr;
 };

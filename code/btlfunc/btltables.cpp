@@ -102,8 +102,6 @@ void FreeMenuIniBuffer(char* buffer)
     if (buffer != nullptr && buffer == g_pauseMenuIni) g_pauseMenuIni = nullptr;
     delete[] buffer;
 }
-void SetupTutorialCharacters() {}
-void ResetTutorialSelection() {}
 
 int32_t& BattleHitBoxViewMode()
 {

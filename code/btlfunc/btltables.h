@@ -41,10 +41,6 @@ char* LoadPauseMenuIni();
 const char* PauseMenuIniCache();
 char* LoadTrainingMenuIni();
 void FreeMenuIniBuffer(char* buffer);
-// Prepares every tutorial character's data.
-void SetupTutorialCharacters();
-// Clears the tutorial list's 32 selection entries and rebuilds them from the tutorial characters.
-void ResetTutorialSelection();
 
 // The battle's hit-box debug display (0-2), copied from the debug view settings.
 int32_t& BattleHitBoxViewMode();

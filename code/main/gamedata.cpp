@@ -26,6 +26,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/startupwords.h"
 #include "code/scene/frontend.h"
@@ -71,12 +72,12 @@ constexpr const char* kStepNames[] = {
     "CancelAsyncSoundLoader", "LoadMonitorTexture", "LoadSystemWindowResources", "LoadMenuDefinitions",
     "LoadSystemSoundEffect", "LoadNormalSeList", "ReloadNormalSeList", "ApplyBgmVolume",
     "LoadArcadeTalkConfig", "LoadTalkConfig", "SelectArcadeTalkConfig", "LoadNetworkMenuCsvFiles",
-    "LoadCommandDefinitions", "SetupTutorialCharacters", "LoadBgmList", "ResetNetworkDialog",
+    "LoadCommandDefinitions", "LoadAllCourseDefinitions", "LoadBgmList", "ResetNetworkDialog",
     "LoadNetworkDialogTables", "LoadNetworkMessageCsv", "LoadDlcTexts", "LoadPlayerBoardResourceTables",
     "LoadSaveLoadTexts", "LoadReplaySaveTexts", "LoadUtf8TextData", "LoadOptionTexts",
     "LoadOptionHelpTexts", "LoadCustomizeLists", "SetWordFilterCodePage", "LoadBannedWords",
     "LoadInputConvertTable", "LoadBannedPhoneNumbers", "NormalizeBannedWords", "LoadGalleryLists",
-    "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "ResetTutorialSelection",
+    "LoadAnnounceCharaList", "LoadSystemMessages", "LoadIpPlusDialogText", "CountCourseItems",
     "LoadPlayBonusTable", "LoadEndingCgInfo", "LoadTalkFontDrawInfo", "LoadBootLogoList",
     "LoadColorEditInfoFile", "LoadSinglePlayRankText", "LoadImageFontSets", "LoadReplaceWordLists",
     "LoadTalkEndingInfo", "LoadNetworkBootText", "ReloadCommandLists", "LoadColorEditInfo",
@@ -245,7 +246,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::SelectArcadeTalkConfig: return SelectArcadeTalkConfig();
     case GameDataStep::LoadNetworkMenuCsvFiles: return LoadNetworkMenuCsvFiles();
     case GameDataStep::LoadCommandDefinitions: return LoadCommandDefinitions();
-    case GameDataStep::SetupTutorialCharacters: SetupTutorialCharacters(); return true;
+    case GameDataStep::LoadAllCourseDefinitions: return ::LoadAllCourseDefinitions() == 1;
     case GameDataStep::LoadBgmList: return CBgSelect::LoadBgmList();
     case GameDataStep::ResetNetworkDialog: CloseNetworkDialog(); ResetNetworkDialogState(); return true;
     case GameDataStep::LoadNetworkDialogTables: {
@@ -270,7 +271,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::LoadAnnounceCharaList: return LoadAnnounceCharaList();
     case GameDataStep::LoadSystemMessages: return LoadSystemMessages();
     case GameDataStep::LoadIpPlusDialogText: return LoadIpPlusDialogText();
-    case GameDataStep::ResetTutorialSelection: ResetTutorialSelection(); return true;
+    case GameDataStep::CountCourseItems: ::CountCourseItems(); return true;
     case GameDataStep::LoadPlayBonusTable: return LoadPlayBonusTable();
     case GameDataStep::LoadEndingCgInfo: return LoadEndingCgInfo();
     case GameDataStep::LoadTalkFontDrawInfo: return LoadTalkFontDrawInfo();
@@ -612,7 +613,7 @@ int32_t InitGameData(CGameDataServices& services)
                    S::LoadSystemWindowResources, S::LoadMenuDefinitions, S::LoadSystemSoundEffect,
                    S::LoadNormalSeList, S::ReloadNormalSeList, S::ApplyBgmVolume, S::LoadArcadeTalkConfig,
                    S::LoadTalkConfig, S::SelectArcadeTalkConfig, S::LoadNetworkMenuCsvFiles,
-                   S::LoadCommandDefinitions, S::SetupTutorialCharacters, S::LoadBgmList, S::ResetNetworkDialog,
+                   S::LoadCommandDefinitions, S::LoadAllCourseDefinitions, S::LoadBgmList, S::ResetNetworkDialog,
                    S::LoadNetworkDialogTables, S::LoadNetworkMessageCsv, S::LoadDlcTexts,
                    S::LoadPlayerBoardResourceTables, S::LoadSaveLoadTexts, S::LoadReplaySaveTexts,
                    S::LoadUtf8TextData, S::LoadOptionTexts, S::LoadOptionHelpTexts, S::LoadCustomizeLists,
@@ -620,7 +621,7 @@ int32_t InitGameData(CGameDataServices& services)
                    S::LoadBannedPhoneNumbers, S::NormalizeBannedWords, S::LoadGalleryLists,
                    S::LoadAnnounceCharaList, S::LoadSystemMessages, S::LoadIpPlusDialogText});
     if (!services.SceneTeardownBegun()) {
-        services.Run(S::ResetTutorialSelection);
+        services.Run(S::CountCourseItems);
     }
     Run(services, {S::LoadPlayBonusTable, S::LoadEndingCgInfo, S::LoadTalkFontDrawInfo, S::LoadBootLogoList,
                    S::LoadColorEditInfoFile, S::LoadSinglePlayRankText, S::LoadImageFontSets,
@@ -721,6 +722,7 @@ void ReleaseGameData()
     FreeMenuDefinitions();
     ReleaseMenuSample();
     ReleaseMonitorTexture();
+    ReleaseTutorialResources();
 }
 
 void FinalizeAnnouncementAnimations()

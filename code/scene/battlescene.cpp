@@ -23,6 +23,7 @@
 #include "code/scene/replayplaybackguide.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/sysstring.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -125,6 +126,7 @@ void ConnectProgramBattle()
     // The dummy status line's words are system strings too.
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
     w.ConnectServices(g_records);
+    ConnectLessonBattle();
 }
 
 int32_t BattleSceneProc()

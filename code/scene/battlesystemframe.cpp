@@ -10,11 +10,13 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/btlroundflow.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/battleobjectdraw.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/trainingcharasettings.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -90,7 +92,9 @@ void CarryOutAction(int32_t action)
     case 18: StartTakeover(); break;
     case 19: EndTakeover(); break;
     case 20: RetryTakeover(); break;
-    default: break;  // 0 resumes; the lesson actions belong to the lessons
+    default:
+        if (action >= 6 && action <= 13) CarryOutLessonAction(action);
+        break;  // 0 resumes
     }
 }
 
@@ -271,6 +275,21 @@ void BattleSystemFrame()
         w.g.PauseRequest = 1;
         RefreshBattleHaltFlags();
         g_pause.pausePlayer = owner;
+        g_pause.pauseKind = 0;
+    }
+    // Lessons open their own pause menu, and open it by themselves once a lesson has ended.
+    const bool lesson = mode == 4 || mode == 5;
+    const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait && !IsPauseMenuOpen();
+    if (lesson && ((wanted && !halted && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1)) || lessonEnded)) {
+        if (lessonEnded) NoteLessonRoundOver();
+        PauseMenuRequest request;
+        request.mode = LessonPauseMenuMode();
+        request.flags = LessonPauseMenuMask() | g_pause.menuRequestFlags;
+        request.resumeAllowed = lessonEnded ? 0 : 1;
+        OpenBattlePauseMenu(w.status.localSide, request);
+        w.g.PauseRequest = 1;
+        RefreshBattleHaltFlags();
+        g_pause.pausePlayer = w.status.localSide;
         g_pause.pauseKind = 0;
     }
     // Service the open menu while the battle is halted.

@@ -19,6 +19,7 @@
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/vsscreen.h"
 #include "code/sceneproc/sceneproc.h"
 
@@ -36,6 +37,7 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSingleMenuSceneId, &SingleMenuProc);
     SetSceneFrameFunction(42, &LightSelectSceneProc);
     SetSceneFrameFunction(48, &MemoryEpisodeProc);
+    SetSceneFrameFunction(kSceneTutorial, &TutorialSceneProc);
     // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
     ConnectProgramBattle();
     SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);

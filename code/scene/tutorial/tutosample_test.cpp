@@ -24,7 +24,7 @@ TEST(TutorialSample, CoursesLoadWithEverythingTheSampleWrote)
     ASSERT_EQ(common.LoadDefinitionFiles(base, base + "_tutorial/", false), 1);
     EXPECT_FALSE(common.dataSlots[0].empty());  // reached by "../"
     ASSERT_EQ(common.Load(), 1);
-    ASSERT_EQ(common.GetItemCount(), 5);
+    ASSERT_EQ(common.GetItemCount(), 6);
     const CTutorialInfo& info = *common.definition;
     EXPECT_EQ(info.menus.size(), 2u);
     EXPECT_EQ(info.menus[0]->title, "Basics");

@@ -1,0 +1,190 @@
+// The lessons from the first frame, through the real scene switch, loader threads and battle, with
+// scripted pads: main menu, the practice group's lesson entry, one pad, the lesson load screen and
+// menu, the first lesson's battle with its intro talk paged through, the lesson pause menu's next
+// lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit.
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlroundflow.h"
+#include "code/main/charaselect_scenario_fixture.h"
+#include "code/savedata/systemsaveimage.h"
+#include "code/scene/matchprep.h"
+#include "code/scene/pausemenu.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutomenu.h"
+#include "code/scene/vsscreen.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/sceneproc.h"
+#include "tools/sample_matchprep.h"
+#include "tools/sample_replayview.h"
+#include "tools/sample_stage.h"
+#include "tools/sample_tutorial.h"
+#include "tools/sample_vsscreen.h"
+
+namespace {
+
+// The pad's left face button is the fighters' first attack button (the sample's punch).
+constexpr uint16_t kPunch = host::kPadX;
+
+class LessonScenario : public CharaSelectScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        CharaSelectScenario::AddScenarioSampleData(data);
+        AddStageSampleData(data);
+        AddMatchPrepSampleData(data);
+        AddVsScreenSampleData(data);
+        AddTutorialSampleData(data);
+        AddReplayViewSampleData(data);
+    }
+    void SetUp() override
+    {
+        CharaSelectScenario::SetUp();
+        GetTutorialResultArea().fill(0);
+    }
+    void TearDown() override
+    {
+        GetTutorialLoadScreen().End(true);
+        CloseBattlePauseMenu();
+        TeardownVsScreen();
+        ReleaseBattle(1, 0);
+        ReleaseMatchSlots();
+        CharaSelectScenario::TearDown();
+    }
+
+    // The practice group's second entry, one pad; the tutorial scene's loader until the menu runs.
+    void EnterLessonMenu()
+    {
+        EnterMainMenuFromBoot();
+        for (int i = 0; i < 6; ++i) Step();
+        for (int i = 0; i < 3; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 6; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 3);
+        Press(host::kPadA);
+        for (int i = 0; i < 6; ++i) Step();
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 300);
+        Press(host::kPadDown);
+        for (int i = 0; i < 6; ++i) Step();
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 301);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+        Step({host::kPadLeft});
+        Step();
+        Step({host::kPadA});
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTutorial; }, 400));
+        EXPECT_EQ(GetPlayModeState().playType, 4);
+        ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
+    }
+
+    static int32_t CursorRowKind()
+    {
+        const CBtlPauseMenu* m = GetBattlePauseMenu();
+        const CSceneDlgItem* row = m ? m->rows.At(m->cursor) : nullptr;
+        return row ? row->id : -1;
+    }
+
+    // A press of the button until the condition holds (one press every few frames).
+    template <typename Fn>
+    bool PressUntil(uint16_t button, Fn done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Press(button);
+            for (int f = 0; f < 4; ++f) Step();
+        }
+        return done();
+    }
+};
+
+TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
+{
+    EnterLessonMenu();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    // The common course's beginner filter: the basics with two lessons; the cursor on the first.
+    ASSERT_EQ(menu.Groups().size(), 1u);
+    ASSERT_EQ(menu.CursorRowCode(), 0);
+    EXPECT_EQ(menu.NextItemIndex(0), 5) << "the beginner course: the punch, then the ready stance";
+    EXPECT_EQ(manager.course, GetTutorialCourseRecord(-1));
+    EXPECT_EQ(GetTutorialCourseRecord(-1)->GetItemCount(), 6);
+
+    // The first lesson: the versus loading screen, then its battle against the course's enemy.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTutorial; }, 400));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    CBattleWorld& w = Battle();
+    EXPECT_EQ(w.status.battleMode, 4);
+    EXPECT_EQ(manager.itemIndex, 0);
+    EXPECT_EQ(manager.courseKind, kCourseTutorial);
+
+    // The intro talk plays once the round fights: the narrator and the message page wait for the
+    // confirm button; then the lesson runs.
+    ASSERT_TRUE(RunUntil([&] { return manager.talkReader.active != 0; }, 3000));
+    EXPECT_EQ(manager.talkReader.pageCount, 1);
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 60));
+    EXPECT_EQ(manager.talkReader.finished, 1);
+    EXPECT_EQ(manager.talkReader.page, 1);
+    EXPECT_EQ(manager.currentStep, 0);
+    EXPECT_EQ(manager.result, 0);
+
+    // The punch button reaches the fighter's input (its first attack button). The sample fighter's
+    // stance does not let it act, so the punch step stays open.
+    Step({kPunch});
+    EXPECT_EQ(CHARA_INPUT::Buttons(w.Player(0).input.current) & 1u, 1u);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(manager.result, 0);
+    EXPECT_EQ(manager.currentStep, 0);
+
+    // Start pauses the lesson; the lesson pause menu's second row is the next lesson of the
+    // beginner course.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    EXPECT_EQ(GetBattlePauseMenu()->mode, 5);
+    Press(host::kPadDown);
+    for (int i = 0; i < 4; ++i) Step();
+    ASSERT_EQ(CursorRowKind(), kPauseNextChallenge);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return manager.itemIndex == 5 && !IsPauseMenuOpen(); }, 600));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle) << "the same fighters: the round starts over";
+    ASSERT_TRUE(RunUntil([&] { return manager.lessonRunning != 0; }, 3000))
+        << "the second lesson has no talk: it runs once the round fights";
+    EXPECT_EQ(manager.talkReader.active, 0);
+
+    // The ready stance: thirty frames standing pass the checkpoint, the drained enemy stock
+    // clears the lesson; the result byte is written into the system save's lesson block.
+    ASSERT_TRUE(RunUntil([&] { return manager.currentStep == 2; }, 200));
+    EXPECT_EQ(manager.pairs[0].done, 1);
+    ASSERT_TRUE(RunUntil([&] { return manager.result != 0; }, 200));
+    EXPECT_EQ(manager.result, 1);
+    EXPECT_EQ(manager.GetItemResult(5), 1);
+    const int32_t slot = GetTutorialCourseRecord(-1)->definition->items[5]->saveslot;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + size_t(slot)], 1);
+    EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + 1023], 1) << "cleared lessons of the course";
+
+    // The round ends on the lesson and the lesson pause menu opens by itself, without resume and
+    // without a next lesson; the player leaves the lessons with its exit row.
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 3000));
+    EXPECT_EQ(w.roundFlow.state, kFlowLessonMenuWait);
+    EXPECT_EQ(GetBattlePauseMenu()->resumeAllowed, 0);
+    for (int i = 0; i < 20 && CursorRowKind() != kPauseExit; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    ASSERT_EQ(CursorRowKind(), kPauseExit);
+    Press(host::kPadA);
+    for (int i = 0; i < 30; ++i) Step();
+    Press(host::kPadUp);
+    for (int i = 0; i < 4; ++i) Step();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 600));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+}
+
+}  // namespace

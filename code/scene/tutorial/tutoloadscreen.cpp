@@ -1,0 +1,183 @@
+#include "code/scene/tutorial/tutoloadscreen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/scene/frontend.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutomenu.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+
+namespace {
+
+constexpr int32_t kLessonStage = 90;
+
+}  // namespace
+
+CTutorialLoadScreen& GetTutorialLoadScreen()
+{
+    static CTutorialLoadScreen screen;
+    return screen;
+}
+
+CTutorialLoadScreen::~CTutorialLoadScreen() { JoinLoader(); }
+
+void CTutorialLoadScreen::JoinLoader()
+{
+    if (loader_.joinable()) loader_.join();
+}
+
+void CTutorialLoadScreen::Begin()
+{
+    JoinLoader();
+    record = GetTutorialCourseRecord(course);
+    if (record != nullptr) record->Clear(true);
+    result = 0;
+    state = 1;
+    frames = 0;
+    GetTutorialManager().courseKind = kind;
+}
+
+void CTutorialLoadScreen::StartPhase(int32_t phase)
+{
+    JoinLoader();
+    done_ = false;
+    CTutorialChara* target = record;
+    const int32_t number = course;
+    loader_ = std::thread([this, phase, target, number] {
+        std::string folder;
+        if (target != nullptr && BuildTutorialCoursePath(number, folder)) {
+            if (phase == 0) {
+                target->LoadDefinitionFiles("./grpdat/tutorial/", folder, number <= -2 && number >= -4);
+            } else {
+                target->LoadItemRecordings(folder);
+                target->LoadItemCpuScripts(folder);
+            }
+        }
+        done_ = true;
+    });
+}
+
+int CTutorialLoadScreen::Update()
+{
+    const int32_t before = state;
+    switch (state) {
+    case 1:
+        if (record != nullptr) record->Clear(true);
+        StartPhase(0);
+        state = 2;
+        break;
+    case 2:
+        if (PhaseRunning()) break;
+        JoinLoader();
+        // The course script runs on the game thread: it uses the battle's script machine.
+        if (record != nullptr) record->Load();
+        StartPhase(1);
+        state = 3;
+        break;
+    case 3: {
+        if (PhaseRunning() || result != 0) break;
+        JoinLoader();
+        CTutorialManager& m = GetTutorialManager();
+        m.SetCourse(record);
+        CTutorialMenu& menu = GetTutorialMenu();
+        TutorialSelectRequest request;
+        request.ownerKind = kind;
+        request.courseChara = std::max(course, 0);
+        request.filter = -1;
+        request.layer = layer;
+        request.askBeforeLeaving = kind != 1 ? 1 : 0;
+        menu.Open(request);
+        m.BindResultBlock(course);
+        if (skipMenu) result = 1;
+        else state = 100;
+        break;
+    }
+    case 100: {
+        CTutorialMenu& menu = GetTutorialMenu();
+        menu.Update();
+        if (menu.closed) {
+            result = menu.result == 1 ? 1 : 2;
+            // Leaving restores the filter the menu opened with.
+            if (menu.result != 1) {
+                menu.filterIndex = menu.openingFilter;
+                menu.RebuildRows();
+            }
+            GetTutorialManager().filter = menu.filterIndex;
+            menu.ReleaseResources();
+            state = 0;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (state != before && (state == 100 || state == 0)) frames = 1;
+    else ++frames;
+    return 1;
+}
+
+int CTutorialLoadScreen::Draw()
+{
+    int32_t a = 255;
+    if (state >= 100) {
+        CTutorialMenu& menu = GetTutorialMenu();
+        a = menu.openFade * 255 / 10000;
+        menu.Draw();
+        if (style == 2) {
+            const int32_t dim = int32_t(float(std::clamp(menu.listAlpha * 255 / 10000, 0, 255)) * 0.7f);
+            DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(dim) << 24, std::max(layer - 10, 0), false);
+        }
+    }
+    if (style == 1) {
+        // The lesson background behind the menu, then the cover that fades with the menu.
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xff102030u, std::max(layer - 1, 0), false);
+        if (a != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(a) << 24, std::min(layer + 10, 1000), false);
+    }
+    return 1;
+}
+
+void CTutorialLoadScreen::End(bool releaseCourses)
+{
+    JoinLoader();
+    style = 0;
+    GetTutorialMenu().ReleaseResources();
+    if (releaseCourses) ReleaseTutorialResources();
+}
+
+int32_t TutorialSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        // Back from a lesson: the battle goes before the course loads again.
+        if (Battle().Player(0).inUse) ReleaseBattle(1, 0);
+        screen.course = -1;
+        screen.layer = 10;
+        screen.kind = 0;
+        screen.style = 1;
+        screen.skipMenu = 0;
+        screen.Begin();
+    }
+    screen.Update();
+    screen.Draw();
+    if (screen.state == 0 && screen.result != 0) {
+        if (screen.result == 1) {
+            SetBattleStageIndex(StageListEntryExists(kLessonStage) ? kLessonStage : 0);
+            StartTutorialItem();
+            ApplyTutorialItemSettings(1);
+            screen.End(false);
+            CSceneControl::RequestVersusLoad(0, 0);
+        } else {
+            screen.End(true);
+            ChangeScene(kSceneMainMenu);
+        }
+        screen.result = 0;
+    }
+    return 1;
+}

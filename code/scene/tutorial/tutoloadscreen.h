@@ -1,0 +1,46 @@
+// The lesson load screen: loads a course in two phases on a loader thread (definitions, then the
+// lessons' recordings and enemy scripts) with the script step on the game thread in between,
+// hands the course to the lesson manager and shows the lesson menu until the player picks a
+// lesson or leaves. The tutorial scene, the single-player menus and the mission entries drive it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class CTutorialChara;
+
+class CTutorialLoadScreen {
+public:
+    ~CTutorialLoadScreen();
+
+    void Begin();
+    int Update();
+    int Draw();
+    void End(bool releaseCourses);
+
+    int32_t course = -1;  // -1 the common lessons, -2..-4 challenges, 0 and up a character
+    int32_t layer = 999;
+    int32_t kind = 0;   // 0 tutorial, 1 mission, 2 arcade challenge
+    int32_t style = 0;  // 0 none, 1 black cover, 2 dimming
+    uint8_t skipMenu = 0;
+    int32_t state = 0;  // 0 idle, 1 start, 2 first phase, 3 second phase, 100 menu
+    int32_t frames = 0;
+    int32_t result = 0;  // 0 running, 1 a lesson chosen (or menu skipped), 2 left
+    CTutorialChara* record = nullptr;
+
+private:
+    void StartPhase(int32_t phase);
+    [[nodiscard]] bool PhaseRunning() const { return loader_.joinable() && !done_.load(); }
+    void JoinLoader();
+
+    std::thread loader_;
+    std::atomic<bool> done_{false};
+};
+
+CTutorialLoadScreen& GetTutorialLoadScreen();
+
+// The tutorial scene: the common lessons' load screen and menu; a chosen lesson goes on to the
+// versus loading screen and its battle, leaving returns to the main menu.
+int32_t TutorialSceneProc();
+constexpr int32_t kSceneTutorial = 40;

@@ -1,0 +1,174 @@
+// The lesson manager: runs the items of a lesson course inside an ordinary battle. It holds the
+// bound course and the current item, counts and advances the item's steps every frame, falls back
+// to the last checkpoint when a step's reset rule says so, fails the item on its time limit and
+// failure lists, keeps the item's gauges, drives fighters from the course's recordings during the
+// demonstration, ends the item and records its result in the lesson result area (part of the
+// system save). One manager exists for the whole run of the program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "code/scene/tutorial/tutorecording.h"
+#include "code/scene/tutorial/tutotalkreader.h"
+
+class CHARA_DATA;
+class CTutorialChara;
+struct CTutorialInfo_Item;
+class CTutorialInfo_SkillItem;
+
+constexpr int32_t kTutorialStepPairs = 100;
+// The result area's blocks: the common lessons, then one block of 1,024 bytes per character.
+constexpr size_t kTutorialCommonBlock = 2048;
+constexpr size_t kTutorialMissionBlocks = 4096;
+constexpr int32_t kTutorialMissionCharacters = 60;
+constexpr int32_t kTutorialSummaryCharacters = 32;
+
+enum TutorialCourseKind : int32_t { kCourseTutorial = 0, kCourseMission = 1, kCourseArcade = 2 };
+
+struct TutorialStepPair {
+    int32_t count = 0;
+    int32_t done = 0;  // 0 open, 1 done, -1 the step where the last fall-back happened
+};
+
+class CTutorialManager {
+public:
+    CTutorialManager();
+
+    // Binding and selection.
+    void SetCourse(CTutorialChara* record);
+    void BindResultBlock(int32_t course);
+    void SelectItem(int32_t row, int32_t item);
+    int PickRandomItem();
+    [[nodiscard]] bool HasItemTalk() const;
+    [[nodiscard]] const CTutorialInfo_Item* CurrentItem() const;
+    [[nodiscard]] const CTutorialInfo_SkillItem* Step(int32_t index) const;
+    [[nodiscard]] int32_t GetStepCount() const;
+    [[nodiscard]] bool IsKoItem() const;
+
+    // Battle hooks.
+    void OnRoundStart();
+    void Update();
+    void Draw();
+    int GetScriptedInput(CHARA_DATA& character, int& direction, uint32_t& buttons);
+    void OnHitReport(CHARA_DATA& attacker, CHARA_DATA& defender, bool guarded);
+    [[nodiscard]] int32_t GetDemoFlags() const;
+
+    // Judgement.
+    void EvaluateSteps(CHARA_DATA* character, bool fromHit);
+    [[nodiscard]] bool AreStepsDone() const;
+    void ResetSteps(bool full, bool all);
+    void SetCurrentStep(int32_t step);
+    void CheckStepReset(bool perFrame);
+    void UpkeepGauges();
+    void EvaluateFrame();
+    void SaveCheckpoint();
+    void EndItem(bool success, bool silent);
+
+    // Results.
+    [[nodiscard]] int32_t GetItemResult(int32_t item) const;
+    void SetItemResult(int32_t item, int32_t value);
+    void RecordCourseResults(bool firstClear);
+    void RecordTutorialResults(bool firstClear);
+    void RecordMissionResults(bool firstClear);
+    [[nodiscard]] bool IsCourseCompleted(bool latched);
+
+    // Commands of the lesson pause menu.
+    void Restart(bool keepAll);
+    void NextItem();
+    void SelectCursorItem();
+    void StartSamplePlay();
+    void StartAssistPlay();
+    void StopSamplePlay();
+
+    [[nodiscard]] int32_t GetAssistMode() const;
+    [[nodiscard]] bool IsSamplePlay() const { return samplePlay != 0 && assist == 0; }
+    [[nodiscard]] int32_t HasSampleRecording() const;
+    [[nodiscard]] int32_t GetEnemyType() const;
+    [[nodiscard]] int32_t GetFailedTimeLeft() const;
+
+    // The player's side and the character record of the player's tag member.
+    [[nodiscard]] int32_t PlayerSide() const;
+    [[nodiscard]] CHARA_DATA* PlayerCharacter(int32_t member) const;
+
+    int32_t courseKind = kCourseTutorial;
+    int32_t itemStarted = 0;
+    int32_t talkRow = 0, itemIndex = 0;
+    int32_t filter = 0;
+    int32_t samplePlay = 0, endOfSampleRequest = 0;
+    int32_t lessonRunning = 0;
+    int32_t failed = 0;
+    std::array<TutorialStepPair, kTutorialStepPairs> pairs{}, checkpointPairs{};
+    int32_t currentStep = 0, shownStep = 0, checkpointStep = 0, checkpointShownStep = 0;
+    int32_t latch = 0;
+    int32_t result = 0;  // 0 none, 1 success, 2 failure
+    int32_t ending = 0;
+    int32_t restartCounter = 0;
+    int32_t gaugeStart = 0;
+    CTutorialTalkReader talkReader;
+    CTutorialChara* course = nullptr;
+    int32_t cpuBehaviour = -1, cpuValue1 = 0, cpuValue2 = 0, cpuGuard = 0;
+    RecordingCursor sampleCursor, dummyCursor;
+    int32_t courseChara = 0;
+    int32_t previousEnemyType = 0;
+    int32_t bgmNumber = 90, bgmPanelCursor = 0, bgmEntry = 0;
+    int32_t nextItemState = 0;
+    int32_t hpRefillState = 0, hpRefillRequest = 0;
+    int32_t resetArmed = 0, stepMember = 0;
+    int32_t speedLevel = 0, autoRestart = 0, timeLimit = 0, elapsed = 0, stepFrames = 0;
+    int32_t partnerWatch = 0;
+    std::string partnerMove;
+    int32_t postSuccessWait = 0;
+    std::string postSuccessMove;
+    int32_t recoverySituation = 0;
+    int32_t previousCombo = 0;
+    int32_t anyReaction = 0;
+    std::array<int32_t, 2> busy{}, stateCode{};
+    int32_t assist = 0, assistEnd = 0;
+    int32_t commonItems = 0, missionItems = 0;
+    std::array<int32_t, kTutorialSummaryCharacters> missionItemsOf{};
+    std::array<std::array<int32_t, 2>, kTutorialSummaryCharacters> categoryItemsOf{};
+    int32_t completeLatch = 0, completeShown = 0;
+    uint8_t restartRequested = 0;
+    int32_t inputHistoryOption = 0;
+    // Set when a result byte changed: the save layer writes the system save.
+    int32_t settingsChanged = 0;
+
+private:
+    // The result byte of an item in the bound block; null without one.
+    [[nodiscard]] uint8_t* ResultByte(int32_t item) const;
+    void StepCompleted(const CTutorialInfo_SkillItem& step);
+    [[nodiscard]] bool NextItemExists() const;
+};
+
+CTutorialManager& GetTutorialManager();
+
+// The folder of a course ("./grpdat/tutorial/_tutorial/" for -1, a challenge's folder for -2 to
+// -4, else the character's data folder name); false for a character without an entry.
+bool BuildTutorialCoursePath(int32_t course, std::string& out);
+// The course record of a course number: -4..-2 the challenge record, other negative numbers the
+// common record, else the character's record (null past the table).
+CTutorialChara* GetTutorialCourseRecord(int32_t course);
+// Game-data start: every course's definition (item lists only; the rest loads with the load
+// screen) and the course statistics.
+int LoadAllCourseDefinitions();
+void CountCourseItems();
+void ReleaseTutorialResources();
+
+// The lesson confirmed in the lesson menu becomes the current item; the result of applying it.
+int32_t StartTutorialItem();
+// Writes the item's fighters into the battle set-up: 1 when the battle must be loaded again,
+// 255 / 254 when only the enemy's computer script changes, 0 when the running battle stays.
+int32_t ApplyTutorialItemSettings(int32_t force);
+
+// The lesson manager as the battle's lesson neighbour (connected by the program's battle).
+void ConnectLessonBattle();
+
+// The lesson pause menu: its mode (5 the common lessons, 6 missions, 4 challenges), the mask of
+// its disabled rows, and the lesson actions of its results.
+// The round of an ended lesson is over: a clear that completes the menu's course is announced.
+void NoteLessonRoundOver();
+int32_t LessonPauseMenuMode();
+int32_t LessonPauseMenuMask();
+void CarryOutLessonAction(int32_t action);

@@ -1,0 +1,424 @@
+#include "code/scene/tutorial/tutomanager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
+#include "code/savedata/systemsaveimage.h"
+#include "code/scene/frontend.h"
+#include "code/scene/tutorial/guidetext.h"
+#include "code/scene/tutorial/guidetextwalk.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutomenu.h"
+#include "code/scene/tutorial/tutotalk.h"
+
+namespace {
+
+// ---- talks by hand ----
+
+std::unique_ptr<CTutorialTalk> Talk(const std::vector<std::pair<int32_t, int32_t>>& commands)
+{
+    auto talk = std::make_unique<CTutorialTalk>();
+    for (const auto& [kind, value] : commands) {
+        if (kind == kTalkMessage || kind == kTalkTalk) {
+            talk->items.push_back(std::make_unique<CTutorialTalk_ItemText>(kind, "page"));
+        } else if (kind == kTalkVoicePlay) {
+            talk->items.push_back(std::make_unique<CTutorialTalk_ItemVOICE_PLAY>("missing.ogg"));
+        } else {
+            auto v = std::make_unique<CTutorialTalk_ItemValues>(kind);
+            v->values[0] = value;
+            talk->items.push_back(std::move(v));
+        }
+    }
+    return talk;
+}
+
+// Frames until the predicate holds (the buttons handed over every frame); -1 past the limit.
+template <class Fn>
+int FramesUntil(CTutorialTalkReader& r, uint32_t buttons, Fn done, int limit = 200)
+{
+    for (int f = 1; f <= limit; ++f) {
+        r.inputButtons = buttons;
+        r.Update();
+        if (done()) return f;
+    }
+    return -1;
+}
+
+TEST(TutorialTalkReader, PagesWaitsAndTheEndOfATalk)
+{
+    CTutorialTalkReader r;
+    // An empty talk: both windows start fading in and are sent out at alpha 0, close in the
+    // second frame, and the reader finishes.
+    auto empty = Talk({});
+    r.SetTalk(empty.get());
+    r.active = 1;
+    EXPECT_EQ(FramesUntil(r, 0, [&] { return r.finished != 0; }), 2);
+    EXPECT_EQ(r.active, 0);
+
+    // A page becomes fully shown in frame 17, waits from frame 18 without reading the input, and
+    // a held next button advances it in frame 19.
+    auto one = Talk({{kTalkMessage, 0}, {kTalkWait, 5}});
+    r.SetTalk(one.get());
+    r.active = 1;
+    EXPECT_EQ(FramesUntil(r, CTutorialTalkReader::kNext, [&] { return r.message.state == kTalkWinShown; }), 17);
+    r.inputButtons = CTutorialTalkReader::kNext;
+    r.Update();
+    EXPECT_EQ(r.message.state, kTalkWinWaiting);
+    EXPECT_EQ(r.command, 0) << "next is ignored in the frame the page becomes fully shown";
+    r.Update();
+    EXPECT_EQ(r.command, 1);
+    EXPECT_EQ(r.page, 1);
+    EXPECT_EQ(r.pageCount, 1);
+
+    // Waits of 0 and 1 frames advance in the frame they start; MESSAGE_OUT 1 waits for the fade.
+    for (int32_t frames : {0, 1}) {
+        auto wait = Talk({{kTalkWait, frames}, {kTalkWait, 100}});
+        r.SetTalk(wait.get());
+        r.active = 1;
+        r.Update();
+        EXPECT_EQ(r.command, 1) << frames;
+    }
+    auto out = Talk({{kTalkMessage, 0}, {kTalkMessageOut, 1}, {kTalkWait, 100}});
+    r.SetTalk(out.get());
+    r.active = 1;
+    FramesUntil(r, 0, [&] { return r.message.state == kTalkWinWaiting; });
+    r.inputButtons = CTutorialTalkReader::kNext;
+    r.Update();
+    ASSERT_EQ(r.command, 1);
+    const int waited = FramesUntil(r, 0, [&] { return r.command == 2; });
+    EXPECT_GE(waited, 15);
+    EXPECT_LE(waited, 17);
+
+    // Skip ends the talk from a waiting page.
+    r.SetTalk(one.get());
+    r.active = 1;
+    FramesUntil(r, 0, [&] { return r.message.state == kTalkWinWaiting; });
+    EXPECT_GT(FramesUntil(r, CTutorialTalkReader::kSkip, [&] { return r.finished != 0; }), 0);
+}
+
+TEST(TutorialTalkReader, BackStepReplaysThePageBeforeWithItsVoice)
+{
+    CTutorialTalkReader r;
+    auto talk = Talk({{kTalkVoicePlay, 0}, {kTalkMessage, 0}, {kTalkMessage, 0}, {kTalkWait, 100}});
+    r.SetTalk(talk.get());
+    r.active = 1;
+    FramesUntil(r, 0, [&] { return r.message.state == kTalkWinWaiting; });
+    EXPECT_FALSE(r.CanStepBack(false)) << "no page before the first";
+    r.inputButtons = CTutorialTalkReader::kNext;
+    r.Update();
+    FramesUntil(r, 0, [&] { return r.message.state == kTalkWinWaiting; });
+    ASSERT_EQ(r.command, 2);
+    EXPECT_EQ(r.page, 2);
+    EXPECT_TRUE(r.CanStepBack(false));
+    r.inputButtons = CTutorialTalkReader::kBack;
+    r.Update();
+    EXPECT_EQ(r.command, 0) << "the voice before the first page plays again";
+    r.inputButtons = 0;
+    r.Update();
+    EXPECT_EQ(r.command, 1);
+    r.Update();
+    EXPECT_EQ(r.voice->LoadingPath(), "./se/tutorial/missing.ogg") << "the voice is loaded again";
+    EXPECT_EQ(r.page, 1);
+    EXPECT_EQ(r.backFlag, 1) << "the window slides in from the left";
+    r.voice->Stop();
+    EXPECT_FALSE(r.voice->IsLoading());
+}
+
+// ---- a course by hand ----
+
+struct CourseFixture {
+    CTutorialChara course;
+
+    CTutorialInfo_Item& AddItem(int32_t category, int32_t filter, int32_t saveslot)
+    {
+        if (!course.definition) course.definition = std::make_unique<CTutorialInfo>();
+        auto item = std::make_unique<CTutorialInfo_Item>();
+        item->category = category;
+        item->filter = filter;
+        item->saveslot = saveslot;
+        item->title = "item" + std::to_string(course.definition->items.size());
+        course.definition->items.push_back(std::move(item));
+        return *course.definition->items.back();
+    }
+    void AddCategory(int32_t category)
+    {
+        if (!course.definition) course.definition = std::make_unique<CTutorialInfo>();
+        auto menu = std::make_unique<CTutorialInfo_Menu>();
+        menu->category = category;
+        course.definition->menus.push_back(std::move(menu));
+    }
+    void AddFilter(int32_t filter)
+    {
+        auto f = std::make_unique<CTutorialInfo_ItemFilter>();
+        f->filter = filter;
+        course.definition->filters.push_back(std::move(f));
+    }
+};
+
+TEST(TutorialMenu, RowsNextItemsFiltersAndCursors)
+{
+    CourseFixture c;
+    c.AddCategory(2);
+    c.AddCategory(1);
+    c.AddItem(1, 1, 0);    // 0
+    c.AddItem(2, 1, 1);    // 1
+    c.AddItem(1, 2, 2);    // 2
+    c.AddItem(150, 1, 3);  // 3: no bucket, not listed
+    c.AddItem(2, 2, 4);    // 4
+    CTutorialMenu menu;
+    // Headers in the course's category order, then their items in course order.
+    EXPECT_EQ(menu.SetCourse(&c.course), 2);
+    EXPECT_EQ(menu.Rows(), (std::vector<int32_t>{10000, 1, 4, 10001, 0, 2}));
+    const struct {
+        int32_t item, next;
+    } next[] = {{1, 4}, {4, 0}, {0, 2}, {2, -1}, {3, -1}, {99, -1}, {-1, -1}};
+    for (const auto& n : next) EXPECT_EQ(menu.NextItemIndex(n.item), n.next) << n.item;
+
+    // A filter shows only its items; a filter without items leaves the menu empty.
+    c.AddFilter(2);
+    c.AddFilter(7);
+    menu.filterIndex = 0;
+    menu.RebuildRows();
+    EXPECT_EQ(menu.Rows(), (std::vector<int32_t>{10000, 4, 10001, 2}));
+    menu.filterIndex = 1;
+    menu.RebuildRows();
+    EXPECT_TRUE(menu.Rows().empty());
+    EXPECT_EQ(menu.CursorRowCode(), -1);
+
+    // Single steps wrap, page steps clamp, the top keeps one row of margin.
+    CTutorialMenu::MenuListCursor cursor{20, 17, 0, 0};
+    cursor.Move(-1);
+    EXPECT_EQ(cursor.cursor, 19);
+    EXPECT_EQ(cursor.top, 3);
+    cursor.Move(1);
+    EXPECT_EQ(cursor.cursor, 0);
+    EXPECT_EQ(cursor.top, 0);
+    cursor.Move(10);
+    cursor.Move(10);
+    EXPECT_EQ(cursor.cursor, 19);
+    CTutorialMenu::MenuListCursor none{0, 17, 0, 0};
+    none.Move(1);
+    EXPECT_EQ(none.cursor, 0);
+}
+
+class TutorialManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetTutorialResultArea().fill(0);
+        GetPlayModeState().playType = 4;
+        b.P(0).inUse = 1;
+        b.P(1).inUse = 1;
+        m.SetCourse(&c.course);
+    }
+    void TearDown() override
+    {
+        m.SetCourse(nullptr);
+        GetPlayModeState() = PlayModeState{};
+    }
+
+    battletest::SyntheticBattle b;
+    CourseFixture c;
+    CTutorialManager m;
+};
+
+// A step whose condition the test sets.
+class ScriptedStep : public CTutorialInfo_SkillItem {
+public:
+    ScriptedStep(int32_t reset, int32_t time, bool* holds) : CTutorialInfo_SkillItem(kStepMvCheck), time_(time), holds_(holds)
+    {
+        this->reset = reset;
+        text = "step";
+    }
+    bool CheckCharacter(const CHARA_DATA&) const override { return *holds_; }
+    int32_t Time() const override { return time_; }
+
+private:
+    int32_t time_;
+    bool* holds_;
+};
+
+TEST_F(TutorialManagerTest, StepsCountOncePerTrueStretchAndParallelItemsNeedOneMore)
+{
+    bool holds = false;
+    CTutorialInfo_Item& item = c.AddItem(1, 1, 0);
+    item.steps.push_back(std::make_unique<ScriptedStep>(0, 2, &holds));
+    item.steps.push_back(std::make_unique<ScriptedStep>(0, 1, &holds));
+    m.SelectItem(0, 0);
+    // reset 0: a stretch of true frames counts once; a false frame must come between counts.
+    const struct {
+        bool holds;
+        int32_t step, count;
+    } frames[] = {{true, 0, 1}, {true, 0, 1}, {true, 0, 1}, {false, 0, 0}, {true, 0, 1}};
+    m.latch = 1;
+    for (const auto& f : frames) {
+        holds = f.holds;
+        m.EvaluateSteps(&b.P(0), false);
+        EXPECT_EQ(m.currentStep, f.step);
+        EXPECT_EQ(m.pairs[0].count, f.count);
+    }
+    EXPECT_FALSE(m.AreStepsDone());
+
+    // A parallel item: a step with required count 1 is done on its second true check.
+    CTutorialInfo_Item& parallel = c.AddItem(1, 1, 1);
+    parallel.skilltype = 1;
+    parallel.steps.push_back(std::make_unique<ScriptedStep>(2, 1, &holds));
+    m.SelectItem(0, 1);
+    m.ResetSteps(true, true);
+    holds = true;
+    m.EvaluateSteps(&b.P(0), false);
+    EXPECT_EQ(m.pairs[0].done, 0);
+    m.EvaluateSteps(&b.P(0), false);
+    EXPECT_EQ(m.pairs[0].done, 1);
+    EXPECT_TRUE(m.AreStepsDone());
+}
+
+TEST_F(TutorialManagerTest, ResultsBySpeedAndCharactersWithoutABlock)
+{
+    c.AddItem(1, 1, 5);
+    c.AddItem(1, 1, -1);
+    m.BindResultBlock(-1);
+    m.SelectItem(0, 0);
+    uint8_t* block = GetTutorialResultArea().data() + kTutorialCommonBlock;
+    // Speed 2 records 10; at full speed 1 (not a first clear); at a reduced speed again 1 stays.
+    const struct {
+        int32_t speed, byte;
+    } clears[] = {{2, 10}, {0, 1}, {3, 1}};
+    for (const auto& clear : clears) {
+        m.speedLevel = clear.speed;
+        m.result = 1;
+        m.EndItem(true, false);
+        EXPECT_EQ(block[5], clear.byte) << clear.speed;
+    }
+    EXPECT_EQ(block[1023], 1) << "cleared items of the common lessons";
+    // An item without a save slot has no result byte; a silent end records nothing.
+    m.SelectItem(0, 1);
+    m.EndItem(true, false);
+    EXPECT_EQ(m.GetItemResult(1), 0);
+    // Characters past 59 have no block: nothing is written anywhere.
+    const std::array<uint8_t, 65536> before = GetTutorialResultArea();
+    m.BindResultBlock(60);
+    m.SelectItem(0, 0);
+    m.EndItem(true, false);
+    EXPECT_EQ(GetTutorialResultArea(), before);
+    EXPECT_EQ(m.GetItemResult(0), 0);
+}
+
+TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)
+{
+    CTutorialInfo_Item& timed = c.AddItem(1, 1, 0);
+    bool holds = false;
+    timed.steps.push_back(std::make_unique<ScriptedStep>(0, 1, &holds));
+    timed.failed_time = 3;
+    CTutorialInfo_Item& guarded = c.AddItem(1, 1, 1);
+    guarded.steps.push_back(std::make_unique<ScriptedStep>(0, 1, &holds));
+    guarded.failed_guard = {"@"};
+    m.SelectItem(0, 0);
+    m.lessonRunning = 1;
+    b.world.g.BattleCreated = 1;
+    for (int f = 0; f < 3; ++f) m.Update();
+    EXPECT_EQ(m.result, 2) << "the time limit fails the item";
+    EXPECT_EQ(m.GetFailedTimeLeft(), 0);
+
+    m.SelectItem(0, 1);
+    m.ResetSteps(true, true);
+    m.lessonRunning = 1;
+    m.OnHitReport(b.P(1), b.P(0), false);
+    EXPECT_EQ(m.failed, 0) << "a hit taken is not a guard";
+    m.OnHitReport(b.P(1), b.P(0), true);
+    EXPECT_EQ(m.failed, 1) << "\"@\" matches any move";
+}
+
+// ---- guide text ----
+
+class RecordingSink : public IGuideTextSink {
+public:
+    struct Placed {
+        std::string ch;
+        int32_t x, y;
+    };
+    std::vector<Placed> chars;
+    void Char(std::string_view ch, int32_t x, int32_t y, uint32_t, int32_t) override { chars.push_back({std::string(ch), x, y}); }
+    void Icon(int32_t, int32_t, int32_t, int32_t) override {}
+};
+
+TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
+{
+    // Without a font every byte is 10 pixels wide (the ideographic space 20).
+    RecordingSink sink;
+    const int32_t total = WalkGuideText({0, 0, 100, 0xffffffffu, 0, 255, 0}, "abc defg hij", &sink);
+    EXPECT_EQ(total, 100);
+    std::vector<int32_t> lineOf;
+    for (const auto& c : sink.chars) lineOf.push_back(c.y / 28);
+    // "abc defg" would reach the limit with the ideographic space: "defg" starts line 2.
+    EXPECT_EQ(sink.chars[3].ch, "d");
+    EXPECT_EQ(sink.chars[3].x, 0);
+    EXPECT_GT(sink.chars[3].y, sink.chars[2].y);
+
+    RecordingSink longWord;
+    WalkGuideText({0, 0, 60, 0xffffffffu, 0, 255, 0}, "abcdefghij", &longWord);
+    int32_t lines = 1;
+    for (size_t i = 1; i < longWord.chars.size(); ++i) lines += longWord.chars[i].y != longWord.chars[i - 1].y ? 1 : 0;
+    EXPECT_GE(lines, 2) << "a word longer than the line is broken inside it";
+
+    // Commands cut by the end of the text read no further.
+    for (const char* cut : {"\\c", "\\c12", "\\sf", "\\sf1", "\\@12", "\\w", "<unfinished"}) {
+        RecordingSink s;
+        WalkGuideText({0, 0, 0, 0xffffffffu, 0, 255, 0}, cut, &s);
+        SUCCEED();
+    }
+    EXPECT_EQ(DrawGuideText(0, 0, 0, nullptr, 0xffffffffu, 0, 255, 0), 0);
+}
+
+}  // namespace
+
+// ---- the load screen on its threads ----
+#include "code/btlfunc/btltables.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_tutorial.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+TEST(TutorialLoadScreen, LoadsTheCourseOnItsThreadsAndSkipsTheMenuWhenAsked)
+{
+    TempDataFolder folder;
+    CSampleDataBuilder data(folder.path().string());
+    AddTutorialSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    ASSERT_TRUE(LoadExStringFile());
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    screen.course = -1;
+    screen.layer = 999;
+    screen.kind = 0;
+    screen.style = 0;
+    screen.skipMenu = 1;
+    screen.Begin();
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseTutorial);
+    for (int frame = 0; frame < 2000 && screen.result == 0; ++frame) {
+        screen.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screen.result, 1) << "the menu is skipped once the second phase ended";
+    EXPECT_EQ(screen.state, 3);
+    CTutorialManager& m = GetTutorialManager();
+    ASSERT_EQ(m.course, GetTutorialCourseRecord(-1));
+    EXPECT_EQ(m.course->GetItemCount(), 6);
+    EXPECT_NE(m.course->sampleRecordings[0], nullptr) << "the recordings of the second phase";
+    EXPECT_EQ(m.course->resultBlock, GetTutorialResultArea().data() + kTutorialCommonBlock);
+    EXPECT_FALSE(GetTutorialMenu().Rows().empty());
+    screen.End(true);
+    EXPECT_EQ(m.course, nullptr);
+    EXPECT_TRUE(GetTutorialMenu().Rows().empty());
+    folder.Write("System/stringfile.csv", "");
+    LoadExStringFile();
+}
+
+}  // namespace

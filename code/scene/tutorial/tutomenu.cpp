@@ -1,0 +1,487 @@
+#include "code/scene/tutorial/tutomenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "code/scene/frontend.h"
+#include "code/scene/tutorial/guidetext.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutooverlay.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/sysstring.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/padstate.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
+namespace {
+
+constexpr uint32_t kSquare = 1u << 0, kTriangle = 1u << 1, kR1 = 1u << 4, kL1 = 1u << 5;
+
+void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+
+bool Cleared(int32_t value) { return value == 1 || value == 10; }
+
+}  // namespace
+
+CTutorialMenu::CTutorialMenu() = default;
+CTutorialMenu::~CTutorialMenu() = default;
+
+CTutorialMenu& GetTutorialMenu()
+{
+    static CTutorialMenu menu;
+    return menu;
+}
+
+void CTutorialMenu::MenuListCursor::Scroll()
+{
+    if (cursor >= top + visible - 1) top = cursor - visible + 2;
+    if (cursor <= top) top = cursor - 1;
+    top = std::min(top, count - visible);
+    top = std::max(top, 0);
+}
+
+void CTutorialMenu::MenuListCursor::Move(int32_t step)
+{
+    if (count <= 0 || step == 0) return;
+    if (step == 1 || step == -1) {
+        cursor = (cursor + step + count) % count;
+    } else {
+        cursor = std::clamp(cursor + step, 0, count - 1);
+    }
+    Scroll();
+}
+
+int32_t CTutorialMenu::SetCourse(CTutorialChara* record)
+{
+    course_ = record;
+    RebuildRows();
+    return int32_t(groups.size());
+}
+
+int32_t CTutorialMenu::FilterCount() const
+{
+    return course_ && course_->definition ? int32_t(course_->definition->filters.size()) : 0;
+}
+
+int32_t CTutorialMenu::ActiveFilterId() const
+{
+    if (FilterCount() == 0) return 0;
+    const auto& filters = course_->definition->filters;
+    if (filterIndex < 0 || filterIndex >= int32_t(filters.size())) return 0;
+    return filters[size_t(filterIndex)]->filter;
+}
+
+void CTutorialMenu::RebuildRows()
+{
+    for (auto& b : buckets_) b.clear();
+    groups.clear();
+    rows.clear();
+    if (course_ == nullptr || !course_->definition) return;
+    const CTutorialInfo& info = *course_->definition;
+    const int32_t active = ActiveFilterId();
+    for (size_t i = 0; i < info.items.size(); ++i) {
+        const CTutorialInfo_Item& item = *info.items[i];
+        if (active != 0 && item.filter != active) continue;
+        if (item.category < 0 || item.category >= kTutorialCategoryBuckets) {
+            // Only a hundred categories have buckets: items outside them are not listed.
+            LogDataError(__func__, __LINE__, "lesson menu: item %zu has category %d outside 0-99; not listed", i, item.category);
+            continue;
+        }
+        buckets_[size_t(item.category)].push_back(int32_t(i));
+    }
+    for (size_t c = 0; c < info.menus.size(); ++c) {
+        const int32_t category = info.menus[c]->category;
+        if (category < 0 || category >= kTutorialCategoryBuckets) continue;
+        std::vector<int32_t>& bucket = buckets_[size_t(category)];
+        if (bucket.empty()) continue;
+        groups.push_back({category, int32_t(c), int32_t(rows.size())});
+        rows.push_back(kTutorialHeaderRow + int32_t(groups.size()) - 1);
+        rows.insert(rows.end(), bucket.begin(), bucket.end());
+        bucket.clear();  // a category listed twice shows its items once
+    }
+    rowCursor.count = int32_t(rows.size());
+    categoryCursor.count = int32_t(groups.size());
+    rowCursor.cursor = std::clamp(rowCursor.cursor, 0, std::max(rowCursor.count - 1, 0));
+    categoryCursor.cursor = std::clamp(categoryCursor.cursor, 0, std::max(categoryCursor.count - 1, 0));
+}
+
+int32_t CTutorialMenu::GroupOfRow(int32_t row) const
+{
+    int32_t group = -1;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].headerRow <= row) group = int32_t(g);
+    }
+    return group;
+}
+
+int32_t CTutorialMenu::CursorRowCode() const
+{
+    if (rowCursor.cursor < 0 || size_t(rowCursor.cursor) >= rows.size()) return -1;
+    return rows[size_t(rowCursor.cursor)];
+}
+
+int32_t CTutorialMenu::NextItemIndex(int32_t item) const
+{
+    if (item < 0 || item >= kTutorialHeaderRow) return -1;
+    const auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end()) return -1;
+    for (auto it = at + 1; it != rows.end(); ++it) {
+        if (*it < kTutorialHeaderRow) return *it;
+    }
+    return -1;
+}
+
+void CTutorialMenu::GetCourseStats(int32_t filterId, int32_t& total, int32_t& cleared, int32_t& mark) const
+{
+    total = cleared = 0;
+    mark = 1;
+    if (course_ == nullptr || !course_->definition) return;
+    const CTutorialManager& m = GetTutorialManager();
+    bool any10 = false;
+    for (size_t i = 0; i < course_->definition->items.size(); ++i) {
+        if (filterId != 0 && course_->definition->items[i]->filter != filterId) continue;
+        ++total;
+        const int32_t r = m.GetItemResult(int32_t(i));
+        if (Cleared(r)) ++cleared;
+        any10 = any10 || r == 10;
+    }
+    mark = total == 0 ? 1 : cleared == total ? (any10 ? 10 : 1) : 0;
+}
+
+bool CTutorialMenu::GetRowStats(int32_t rowCode, int32_t& total, int32_t& cleared, int32_t& mark) const
+{
+    total = cleared = mark = 0;
+    const CTutorialManager& m = GetTutorialManager();
+    std::vector<int32_t> items;
+    if (rowCode >= 0 && rowCode < kTutorialHeaderRow) {
+        items.push_back(rowCode);
+    } else if (rowCode >= kTutorialHeaderRow && size_t(rowCode - kTutorialHeaderRow) < groups.size()) {
+        const TutorialMenuGroup& g = groups[size_t(rowCode - kTutorialHeaderRow)];
+        for (size_t r = size_t(g.headerRow) + 1; r < rows.size() && rows[r] < kTutorialHeaderRow; ++r) items.push_back(rows[r]);
+    }
+    bool any10 = false;
+    for (int32_t item : items) {
+        ++total;
+        const int32_t r = m.GetItemResult(item);
+        if (Cleared(r)) ++cleared;
+        any10 = any10 || r == 10;
+    }
+    mark = any10 ? 10 : cleared > 0 ? 1 : 0;
+    return total > 0 && cleared == total;
+}
+
+void CTutorialMenu::SelectGroup(int32_t group)
+{
+    if (group < 0 || size_t(group) >= groups.size()) return;
+    categoryCursor.cursor = group;
+    categoryCursor.Scroll();
+}
+
+void CTutorialMenu::PlaceCursorOnItem(int32_t item)
+{
+    const auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end()) return;
+    const int32_t row = int32_t(at - rows.begin());
+    const int32_t group = GroupOfRow(row);
+    SelectGroup(group);
+    rowCursor.top = group >= 0 ? groups[size_t(group)].headerRow : 0;
+    rowCursor.cursor = row;
+    rowCursor.Scroll();
+}
+
+void CTutorialMenu::Open(const TutorialSelectRequest& request)
+{
+    ownerKind = request.ownerKind;
+    openRequest = 1;
+    if (request.courseChara >= 0) courseChara = request.courseChara;
+    state = 0;
+    askBeforeLeaving = request.askBeforeLeaving;
+    descriptionCounter = 0;
+    openFade = 10000;
+    filterAlpha = listAlpha = 0;
+    categoryCursor = {0, 16, 0, 0};
+    rowCursor = {0, 17, 0, 0};
+    rememberedItem = -1;
+    const int32_t previous = filterIndex;
+    filterIndex = openingFilter = 0;
+    filterIndex = openingFilter = request.filter >= 0 ? request.filter : previous;
+    mode = 1;
+    page = 0;
+    result = closed = 0;
+    descriptionFade = 0;
+    layer = request.layer;
+    SetCourse(GetTutorialManager().course);
+    if (!rows.empty()) {
+        const int32_t item = GetTutorialManager().itemIndex;
+        const auto at = std::find(rows.begin(), rows.end(), item);
+        const int32_t row = at == rows.end() ? 0 : int32_t(at - rows.begin());
+        const int32_t group = std::max(GroupOfRow(row), 0);
+        SelectGroup(group);
+        rowCursor.top = groups.empty() ? 0 : groups[size_t(group)].headerRow;
+        rowCursor.cursor = std::clamp(row + request.rowOffset, 0, rowCursor.count - 1);
+        rowCursor.Scroll();
+    }
+}
+
+void CTutorialMenu::ReleaseResources() { leaveDialog.reset(); }
+
+void CTutorialMenu::Leave()
+{
+    PlaySe(143);
+    if (askBeforeLeaving) {
+        leaveDialog = std::make_unique<CSceneMessageDlg>();
+        leaveDialog->Setup(0, 0);
+        leaveDialog->layer = layer + 10;
+        leaveDialog->SetMessageText(LessonSysString(14), 0);
+        leaveDialog->SetInputOption(0, GetPlayModeState().playerSide);
+        leaveDialog->Open();
+    } else {
+        result = 2;
+    }
+}
+
+void CTutorialMenu::JumpGroups(int32_t direction)
+{
+    if (groups.empty()) return;
+    const int32_t n = int32_t(groups.size());
+    const int32_t row = rowCursor.cursor;
+    const int32_t group = std::max(GroupOfRow(row), 0);
+    const bool header = CursorRowCode() >= kTutorialHeaderRow;
+    int32_t target = 0;
+    if (header) {
+        target = groups[size_t((group + direction + n) % n)].headerRow;
+    } else if (direction > 0) {
+        target = groups[size_t((group + 1) % n)].headerRow + 1;
+    } else {
+        const int32_t first = groups[size_t(group)].headerRow + 1;
+        target = row != first ? first : groups[size_t((group - 1 + n) % n)].headerRow + 1;
+    }
+    rowCursor.cursor = std::clamp(target, 0, rowCursor.count - 1);
+    rowCursor.Scroll();
+    SelectGroup(GroupOfRow(rowCursor.cursor));
+    descriptionCounter = 0;
+    PlaySe(150);
+}
+
+void CTutorialMenu::UpdateInput()
+{
+    if (leaveDialog) return;
+    CPadState pad;
+    pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    if (pad.IsEmpty()) return;
+    const uint8_t entered = DirectionByte(pad.Direction(), 1);
+    const int32_t dir = entered == kNoDirectionEdge ? 0 : entered;
+    const bool confirm = pad.IsConfirm(1) || pad.TestStart(1);
+    const bool cancel = pad.IsCancelPressed();
+    if (page == 1) {
+        if (filterAlpha < 10000) return;
+        const int32_t n = FilterCount();
+        if ((dir == 2 || dir == 8) && n > 0) {
+            filterIndex = (filterIndex + (dir == 2 ? 1 : -1) + n) % n;
+            filterCursor = filterIndex;
+            RebuildRows();
+            rowCursor.cursor = rowCursor.top = 0;
+            SelectGroup(0);
+            PlaySe(150);
+        } else if (confirm) {
+            savedFilter = filterIndex;
+            page = 0;
+            PlaySe(156);
+        } else if (cancel) {
+            filterIndex = filterCursor = savedFilter;
+            RebuildRows();
+            rowCursor.cursor = rowCursor.top = 0;
+            SelectGroup(0);
+            page = 0;
+            PlaySe(143);
+        }
+        return;
+    }
+    if (mode == 0) {
+        if (dir == 2 || dir == 8) {
+            categoryCursor.Move(dir == 2 ? 1 : -1);
+            if (!groups.empty()) {
+                rowCursor.cursor = groups[size_t(categoryCursor.cursor)].headerRow;
+                rowCursor.Scroll();
+            }
+            descriptionCounter = 0;
+            PlaySe(150);
+        } else if (dir == 4 || dir == 6) {
+            mode = 1;
+            PlaySe(150);
+        } else if (confirm && !groups.empty()) {
+            mode = 1;
+            PlaySe(156);
+        } else if (cancel) {
+            Leave();
+        }
+    } else {
+        if (dir == 2 || dir == 8) {
+            rowCursor.Move(dir == 2 ? 1 : -1);
+            SelectGroup(GroupOfRow(rowCursor.cursor));
+            descriptionCounter = 0;
+            PlaySe(150);
+        } else if (dir == 4 || dir == 6 || pad.Test(kR1, 1) || pad.Test(kL1, 1)) {
+            JumpGroups(dir == 6 || pad.Test(kR1, 1) ? 1 : -1);
+        } else if (pad.Test(kSquare, 1) && FilterCount() > 0) {
+            page = 1;
+            PlaySe(156);
+        } else if (pad.Test(kTriangle, 1)) {
+            // The stage and music panel of the lessons is not part of this menu here.
+        } else if (confirm) {
+            const int32_t code = CursorRowCode();
+            if (code >= 0 && code < kTutorialHeaderRow) {
+                result = 1;
+                PlaySe(156);
+            }
+        } else if (cancel) {
+            Leave();
+        }
+    }
+    if (result != 0) state = 2;
+}
+
+void CTutorialMenu::Update()
+{
+    if (leaveDialog) {
+        leaveDialog->Update();
+        if (leaveDialog->result != 0) {
+            if (leaveDialog->result == 2) result = 2;
+            leaveDialog.reset();
+            if (result != 0) state = 2;
+        }
+    }
+    const auto rise = [](int32_t& v, bool up) { v = up ? std::min(v + 1250, 10000) : std::max(v - 1250, 0); };
+    rise(filterAlpha, state == 3 && page == 1);
+    rise(listAlpha, state == 3);
+    switch (state) {
+    case 0:
+        if (openRequest) {
+            openRequest = 0;
+            state = 1;
+            if (groups.empty()) {
+                categoryCursor.cursor = 0;
+                mode = 1;
+            }
+        }
+        break;
+    case 1:
+        openFade -= 1000;
+        if (openFade <= 0) {
+            openFade = 0;
+            savedFilter = filterCursor = filterIndex;
+            page = openWithFilterWindow && FilterCount() > 0 ? 1 : 0;
+            state = 3;
+        }
+        break;
+    case 2:
+        openFade += 1000;
+        if (openFade > 9999) {
+            openFade = 10000;
+            closed = 1;
+        }
+        break;
+    case 3: UpdateInput(); break;
+    default: break;
+    }
+    const char* d = GetDescriptionText();
+    rise(descriptionFade, page != 1 && d != nullptr && d[0] != '\0');
+    ++descriptionCounter;
+    ++stateFrames;
+}
+
+const char* CTutorialMenu::GetDescriptionText() const
+{
+    if (course_ == nullptr || !course_->definition) return nullptr;
+    const int32_t code = CursorRowCode();
+    const CTutorialInfo& info = *course_->definition;
+    if (code >= 0 && code < kTutorialHeaderRow && mode == 1) {
+        return size_t(code) < info.items.size() ? info.items[size_t(code)]->explanation.c_str() : nullptr;
+    }
+    const int32_t group = categoryCursor.cursor;
+    if (group < 0 || size_t(group) >= groups.size()) return nullptr;
+    const size_t c = size_t(groups[size_t(group)].categoryIndex);
+    return c < info.menus.size() ? info.menus[c]->explanation.c_str() : nullptr;
+}
+
+void CTutorialMenu::Draw()
+{
+    if (leaveDialog) leaveDialog->Draw();
+    const uint32_t listA = uint32_t(listAlpha * 255 / 10000) << 24;
+    if (filterAlpha > 0 && course_ && course_->definition) {
+        const uint32_t a = uint32_t(filterAlpha * 255 / 10000) << 24;
+        DrawGuideText(640 - DrawGuideText(0, 0, 0, LessonSysString(101), 0, 0, 255, 0) / 2, 205, 0, LessonSysString(101), a | 0xffcd40u,
+                      0, 255, layer + 6);
+        const auto& filters = course_->definition->filters;
+        for (size_t i = 0; i < filters.size(); ++i) {
+            const int32_t y = 241 + 28 * int32_t(i);
+            char name[300];
+            if (filters[i]->title.empty()) std::snprintf(name, sizeof name, "filter[%d]", filters[i]->filter);
+            else std::snprintf(name, sizeof name, "%s", filters[i]->title.c_str());
+            DrawGuideText(548, y, 0, name, a | 0xffffffu, 0, 255, layer + 6);
+            int32_t total = 0, cleared = 0, mark = 0;
+            GetCourseStats(filters[i]->filter, total, cleared, mark);
+            DrawTutorialClearMark(cleared == total && total > 0 ? mark : 0, 476, y, a | 0xffffffu, layer + 6);
+            char count[32];
+            std::snprintf(count, sizeof count, "%d/%d", cleared, total);
+            DrawGuideText(780, y, 0, count, a | 0xffffffu, 0, 255, layer + 6);
+        }
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (a >> 1) & 0xff000000u, layer + 4, false);
+    }
+    if (listAlpha > 0) {
+        // Category column.
+        if (course_ && course_->definition) {
+            const auto& menus = course_->definition->menus;
+            for (int32_t i = 0; i < 16 && categoryCursor.top + i < int32_t(groups.size()); ++i) {
+                const TutorialMenuGroup& g = groups[size_t(categoryCursor.top + i)];
+                const int32_t y = 100 + 28 * i;
+                char name[300];
+                if (size_t(g.categoryIndex) < menus.size() && !menus[size_t(g.categoryIndex)]->title.empty())
+                    std::snprintf(name, sizeof name, "%s", menus[size_t(g.categoryIndex)]->title.c_str());
+                else std::snprintf(name, sizeof name, "#%d", g.categoryIndex + 1);
+                const int32_t w = DrawGuideText(0, 0, 0, name, 0, 0, 255, 0);
+                DrawGuideText(304 - w, y - 8, 0, name, listA | 0xffffffu, 0, 255, layer + 2);
+            }
+        }
+        // Rows.
+        GuideTextLineHeight() = 24;
+        for (int32_t i = 0; i < 17 && rowCursor.top + i < int32_t(rows.size()); ++i) {
+            const int32_t row = rowCursor.top + i;
+            const int32_t code = rows[size_t(row)];
+            const int32_t y = 80 + 28 * i;
+            if (code < kTutorialHeaderRow) {
+                DrawTutorialItemTitle(course_, code, 416, y, listA | 0xffffffu, layer + 2, row == rowCursor.cursor ? 1 : 0);
+            } else if (course_ && course_->definition) {
+                const TutorialMenuGroup& g = groups[size_t(code - kTutorialHeaderRow)];
+                const auto& menus = course_->definition->menus;
+                int32_t total = 0, cleared = 0, mark = 0;
+                const bool all = GetRowStats(code, total, cleared, mark);
+                char text[320];
+                std::snprintf(text, sizeof text, "%s  (%d/%d)",
+                              size_t(g.categoryIndex) < menus.size() ? menus[size_t(g.categoryIndex)]->title.c_str() : "", cleared,
+                              total);
+                DrawGuideText(400, y, 0, text, listA | 0xffe800u, 0, 255, layer + 2);
+                if (all) DrawTutorialClearMark(mark, 376, y - 8, listA | 0xffffffu, layer + 2);
+            }
+            if (row == rowCursor.cursor) DrawColorRectSolid(nullptr, 372, y - 4, 852, 28, (listA >> 2) | 0xffffffu, layer + 1, false);
+        }
+        GuideTextLineHeight() = 28;
+        if (const char* d = GetDescriptionText()) {
+            const uint32_t a = uint32_t(std::min(listAlpha, descriptionFade) * 255 / 10000) << 24;
+            if (ownerKind != 1) GuideTextLineHeight() = 24;
+            DrawGuideText(352, ownerKind != 1 ? 570 : 588, 816, d[0] ? d : "NO DATA", a | 0xffffffu, 0, 255, layer + 3);
+            GuideTextLineHeight() = 28;
+        }
+        if (!leaveDialog) {
+            std::string guide = std::string("%DPAD_ON%") + LessonSysString(9) + " %OK%" + LessonSysString(2) + " %CANCEL%" + LessonSysString(3);
+            if (mode == 1) guide += std::string(" %L1%%R1%") + LessonSysString(104);
+            if (FilterCount() > 0) guide += std::string(" %SQUARE%") + LessonSysString(103);
+            DrawKeyGuideBar(640, 687, 2, guide.c_str(), listA | 0xffffffu, layer + 5, stateFrames);
+        }
+        DrawColorRectSolid(nullptr, 210, 568, 860, 112, (listA >> 1) & 0xff000000u, layer + 1, false);
+    }
+}

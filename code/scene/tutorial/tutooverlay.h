@@ -1,0 +1,22 @@
+// What a lesson shows over the fight: the item's header while its talk plays, the title box, the
+// list of its steps with their state, the speed note, the demonstration status and the key guide;
+// and the item titles and clear marks the lesson menu shares.
+#pragma once
+
+#include <cstdint>
+
+class CTutorialChara;
+struct CTutorialInfo_Item;
+struct TutorialStepPair;
+
+// Flags of an item title: 1 shadow, 2 no filter icon, 4 no number prefix, 8 no item-type icon,
+// 16 no clear mark, 32 prefix without padding. Returns the drawn width (colour 0 only measures).
+int32_t DrawTutorialItemTitle(const CTutorialChara* course, int32_t item, int32_t x, int32_t y, uint32_t colour, int32_t layer,
+                              int32_t flags);
+// The "%d-%d:" prefix of an item: its category's position and its position in the category.
+void TutorialItemNumbers(const CTutorialChara* course, int32_t item, int32_t& category, int32_t& ordinal);
+void DrawTutorialClearMark(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+void DrawTutorialStepList(const CTutorialInfo_Item& item, const TutorialStepPair* pairs, int32_t shownStep, int32_t y);
+void DrawTutorialItemHeader();
+// The key tag of a pad button code ("" for none).
+const char* GetTutorialKeyTag(int32_t code);
