@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kObjectSecondView = 0x800000u;  // drawn through the background view
 constexpr uint32_t kPlayerHidden = 2u;             // the root fighter's state flag that hides it
-constexpr int32_t kAfterImageLayer = 349;  // the trail lies behind the fighters (priority + 256)
+constexpr int32_t kAfterImageLayer = 349;  // behind the fighters, whose layer is their priority + 256
 
 D3DXMATRIX ToD3D(const SPRITE_MATRIX& m)
 {
@@ -47,7 +47,8 @@ std::pair<int32_t, int32_t> CutInFocus()
     return {side, r.kind};
 }
 
-// Queues one frame of the object's data with a world matrix; `settings` colour every layer.
+// Queues one frame of the object's data with a world matrix; the colour, added colour and blend
+// mode apply to all five sprite layers.
 void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXMATRIX& world, int32_t layer,
                 uint32_t colour, uint32_t addColour, uint8_t blendMode)
 {
@@ -74,8 +75,8 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
     drawer.Draw(request);
 }
 
-// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame has an
-// additive layer), type 1 just in front (priority + 258), any other type 349.
+// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame uses a
+// layer of kind 2), type 1 just in front (priority + 258), any other type 349.
 int32_t AuraLayer(const PLAYER_DATA& p)
 {
     switch (p.aura->priorityType) {
