@@ -14,14 +14,19 @@
 #include "code/scene/matchprep.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/battlesprite.h"
+#include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxeffect.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/panimath.h"
 
 namespace {
 
 constexpr uint32_t kObjectSecondView = 0x800000u;  // drawn through the background view
 constexpr uint32_t kPlayerHidden = 2u;             // the root fighter's state flag that hides it
-constexpr int32_t kAfterImageLayer = 349;  // the trail lies behind the fighters (priority + 256)
+constexpr int32_t kAfterImageLayer = 349;  // behind the fighters, whose layer is their priority + 256
 
 D3DXMATRIX ToD3D(const SPRITE_MATRIX& m)
 {
@@ -47,7 +52,8 @@ std::pair<int32_t, int32_t> CutInFocus()
     return {side, r.kind};
 }
 
-// Queues one frame of the object's data with a world matrix; `settings` colour every layer.
+// Queues one frame of the object's data with a world matrix; the colour, added colour and blend
+// mode apply to all five sprite layers.
 void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXMATRIX& world, int32_t layer,
                 uint32_t colour, uint32_t addColour, uint8_t blendMode)
 {
@@ -74,8 +80,8 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
     drawer.Draw(request);
 }
 
-// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame has an
-// additive layer), type 1 just in front (priority + 258), any other type 349.
+// The aura's layer: type 0 just behind the fighter (priority + 254, or 338 when its frame uses a
+// layer of kind 2), type 1 just in front (priority + 258), any other type 349.
 int32_t AuraLayer(const PLAYER_DATA& p)
 {
     switch (p.aura->priorityType) {
@@ -86,6 +92,54 @@ int32_t AuraLayer(const PLAYER_DATA& p)
         return p.drawPriority + 254;
     case 1: return p.drawPriority + 258;
     default: return kAfterImageLayer;
+    }
+}
+
+// The aura glows of fighters 0-3: two 640 x 360 targets each and the list the glow is drawn with.
+// They belong to the drawing: made on first use, released with the battle's characters.
+constexpr int32_t kGlowWidth = 640, kGlowHeight = 360;
+constexpr uint8_t kBlendAdd = 2;
+struct AURA_TARGETS {
+    std::array<D3DTEX_ST*, 2> target{};
+    CDrawList list;
+    bool listMade = false;
+};
+std::array<AURA_TARGETS, kAuraRecordCount> g_auraTargets;
+
+AURA_TARGETS* AuraTargetsOf(PC_EXTRA_DATA& aura)
+{
+    if (GetD3DDevice() == nullptr) return nullptr;
+    for (int i = 0; i < kAuraRecordCount; ++i) {
+        if (GetPcExtraData(i) != &aura) continue;
+        AURA_TARGETS& t = g_auraTargets[size_t(i)];
+        for (D3DTEX_ST*& target : t.target)
+            if (!target) target = CreateRenderTargetTexture(kGlowWidth, kGlowHeight, D3DFMT_A8R8G8B8);
+        if (!t.target[0] || !t.target[1]) return nullptr;
+        if (!t.listMade) {
+            InitDrawList(&t.list, 4, 64);
+            t.listMade = true;
+        }
+        aura.targetsCreated = 1;
+        return &t;
+    }
+    return nullptr;
+}
+
+// Blurs the glow horizontally, then vertically, each pass from one target into the other; the
+// result ends in target [flip], which a second flip leaves where it started.
+void RunBlurPasses(PC_EXTRA_DATA& aura, AURA_TARGETS& t)
+{
+    const float power[4] = {aura.currentPower * 0.0015625f, aura.currentPower * 0.0027777778f, 0.0028125f, 0.005f};
+    for (const char* technique : {"CharaPointBlur_W", "CharaPointBlur_H"}) {
+        ResetDrawList(&t.list);
+        aura.flip = 1 - aura.flip;
+        SetDeviceRenderTarget(0, GetTextureSurface(t.target[size_t(aura.flip)]));
+        ClearTarget(D3DCLEAR_TARGET, 0);
+        if (CDxEffTag* tag = CDxEffTag::CreateByName(technique)) tag->SetValue("g_fPower", power, 4);
+        DrawTextureRect(&t.list, t.target[size_t(1 - aura.flip)], 0, 0, kGlowWidth, kGlowHeight, 0, 0, kGlowWidth,
+                        kGlowHeight, 0xFFFFFFFFu, 0, 0, false);
+        ClearCurrentEffectTag();
+        FlushDrawList(&t.list);
     }
 }
 
@@ -173,14 +227,62 @@ void DrawBattleCharacter(PLAYER_DATA& p)
         const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(d.x, d.y, 0, d.mirrored), nullptr, false));
         QueueFrame(p, d.pattern, d.frame, world, kAfterImageLayer, d.argb, 0, uint8_t(d.blendKind));
     }
-    // The aura: the fighter's own frame, added in the pulsing colour at its strength, on the layer
-    // its priority type asks for (drawn sharp: the glow is not blurred).
-    if (p.aura && p.aura->mode >= 0 && p.aura->currentPower > 0.0f) {
-        const uint32_t c = p.aura->currentColour;
-        const uint32_t a = uint32_t(std::clamp(float(c >> 24) * p.aura->currentPower, 0.0f, 255.0f));
-        const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(
-            Placement(chara::WorldX(p), chara::WorldY(p), 0, p.facing != 0), nullptr, false));
-        QueueFrame(p, p.player.pattern, p.player.frame, world, AuraLayer(p), a << 24 | (c & 0xFFFFFF), c & 0xFFFFFF, 2);
+    if (p.aura) DrawAuraGlow(p);
+}
+
+void DrawAuraGlow(PLAYER_DATA& p)
+{
+    PC_EXTRA_DATA& aura = *p.aura;
+    if (aura.mode < 0) return;
+    AURA_TARGETS* t = AuraTargetsOf(aura);
+    if (t == nullptr) return;
+    // The fighter's frame in opaque white into the glow target, blurred, then laid over the scene
+    // in the aura's colour, added.
+    CDxTargetArray saved(0);
+    saved.SaveTargets(1, false);
+    ResetDrawList(&t->list);
+    SetDeviceRenderTarget(0, GetTextureSurface(t->target[size_t(aura.flip)]));
+    ClearTarget(D3DCLEAR_TARGET, 0);
+    // The glow target is half the screen: the frame is placed at half the fighter's screen
+    // position and scale.
+    const CBtlCamera& camera = GetBattleCamera();
+    const auto [sx, sy] = camera.WorldToScreen(chara::WorldX(p), chara::WorldY(p));
+    const float zoom = 0.5f * camera.view.zoom;
+    const D3DXMATRIX place = pani::Mul(pani::Scaling(p.facing ? -zoom : zoom, zoom, 1.0f),
+                                       pani::Translation(0.5f * float(sx), 0.5f * float(sy), 0.0f));
+    if (CCharaDataSet* set = FindObjectDataSet(p.player.data)) {
+        CJudraDrawRequest request;
+        request.drawList = &t->list;
+        request.data = p.player.data;
+        request.spriteSet = set->spriteSet;
+        request.pani = set->pani;
+        request.position.pattern = p.player.pattern;
+        request.position.frame = p.player.frame;
+        request.extraMatrix = &place;
+        set->FillDrawPalette(request);
+        request.Draw();
+    }
+    FlushDrawList(&t->list);
+    RunBlurPasses(aura, *t);
+    saved.RestoreTargets(false);
+    saved.ReleaseAll();
+    const uint8_t blend = SetDrawBlendMode(kBlendAdd);
+    DrawTextureRect(nullptr, t->target[size_t(aura.flip)], 0, 0, 1280, 720, 0, 0, kGlowWidth, kGlowHeight,
+                    aura.currentColour, 0, AuraLayer(p), true);
+    SetDrawBlendMode(blend);
+}
+
+void ReleaseAuraGlowTargets()
+{
+    for (int i = 0; i < kAuraRecordCount; ++i) {
+        AURA_TARGETS& t = g_auraTargets[size_t(i)];
+        for (D3DTEX_ST*& target : t.target) {
+            if (target) ReleaseTexture(target);
+            target = nullptr;
+        }
+        if (t.listMade) DestroyDrawList(&t.list);
+        t.listMade = false;
+        if (PC_EXTRA_DATA* aura = GetPcExtraData(i)) aura->targetsCreated = 0;
     }
 }
 

@@ -40,6 +40,11 @@ int DrawBattleObject(int beforeUpdate, int forced, CHARA_DATA& o);
 int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p);
 // A fighter's extras: its after-image trail behind it and its aura glow.
 void DrawBattleCharacter(PLAYER_DATA& p);
+// The aura glow: the fighter's frame drawn into a 640 x 360 target, blurred across and down, laid
+// over the scene in the aura's colour on its priority type's layer. Nothing without a device.
+void DrawAuraGlow(PLAYER_DATA& p);
+// Frees the glow targets (with the battle's characters).
+void ReleaseAuraGlowTargets();
 // The ribbon an object carries, as a strip of quads on the object's layer.
 void DrawObjectRibbon(const CHARA_DATA& o);
 // The battle's per-object visual step (drawing half): the object, a fighter's extras, its ribbon.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/scene/matchprep.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -85,6 +86,26 @@ TEST(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
     // the other side of the stage.
     EXPECT_GT(screen.CountDrawn(sx, sy - 60, 40), 400) << "at " << sx << "," << sy;
     EXPECT_EQ(screen.CountDrawn(ox, oy - 60, 40), 0);
+
+    // With an aura in front of it the fighter glows: the blurred halo lights pixels round the
+    // figure that the sprite alone leaves grey, and the glow targets are made.
+    const int alone = screen.CountDrawn(sx, sy - 80, 90);
+    AURA_SETTINGS aura;
+    aura.type = 0;
+    aura.priorityType = 1;
+    aura.power = 3.0f;
+    aura.colour = aura.colourB = 0xFFFF2020u;
+    ASSERT_EQ(SetPlayerAura(p, aura), 1);
+    ASSERT_NE(p.aura, nullptr);
+    ResetDrawList(nullptr);
+    ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
+    StepBattleObjectVisuals(false, true, p);
+    FlushDrawList(nullptr);
+    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
+    EXPECT_GT(screen.CountDrawn(sx, sy - 80, 90), alone + 100) << alone;
+    EXPECT_EQ(p.aura->targetsCreated, 1);
+    ReleaseAuraGlowTargets();
+    EXPECT_EQ(p.aura->targetsCreated, 0);
 
     set.data = nullptr;
     set.spriteSet = nullptr;

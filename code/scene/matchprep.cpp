@@ -8,6 +8,7 @@
 
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
+#include "code/scene/battleobjectdraw.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
@@ -202,6 +203,8 @@ MATCH_SLOT& GetMatchSlot(int32_t slot) { return g_slots[size_t(std::clamp(slot, 
 
 void ReleaseMatchSlots()
 {
+    // The aura glows draw the slots' characters: their targets go with them.
+    ReleaseAuraGlowTargets();
     for (MATCH_SLOT& s : g_slots) {
         s.set.Clear();
         s.loaded.store(0);
