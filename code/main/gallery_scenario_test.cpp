@@ -172,6 +172,7 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     EXPECT_TRUE(sound.RowUnlocked(0));
     EXPECT_FALSE(sound.RowUnlocked(1));
     ASSERT_TRUE(RunUntil([] { return !IsScreenFading(); }, 100));
+    EXPECT_EQ(GetScreenFade().toAlpha, 0) << "the list faded in after the gallery's fade-out";
 
     // Play, pause, resume.
     Press(host::kPadA);
