@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselectlite.h"
+#include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionhostpages.h"
@@ -72,6 +74,8 @@ int32_t SingleMenuLoaderRun()
         menu.modeRows.Parse(reinterpret_cast<char*>(menu.modeText.data()), menu.modeText.size() - 1);
     }
     menu.episodes = ParseMemoryEpisodeTable(menu.episodeText);
+    menu.unlockTable = ParseCharaUnlockTable(menu.unlockText);
+    menu.unlockMarkers = UnlockMarkerEntries(menu.unlockTable);
     menu.grid = BuildSingleGrid();
     if (GetCurrentBgm() < 0) OpenBgmStream(40);
     menu.loaded = 1;
@@ -455,6 +459,14 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         const uint32_t colour = !IsAliveChara(i) ? 0xFF303030 : i == menu.gridCursor ? 0xFFFFE800 : 0xFF6080A0;
         DrawColorRectSolid(nullptr, e.x - 40, e.y - 40, 80, 80, colour, kLayer, true);
     }
+    // The secret character's unlock conditions, shown while the cursor rests on its cell.
+    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
+        for (int32_t entry : menu.unlockMarkers) {
+            if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
+            const SingleGridEntry& e = menu.grid[size_t(entry)];
+            DrawColorRectSolid(nullptr, e.x + 20, e.y - 40, 20, 20, 0xFFFF4040, kLayer + 1, true);
+        }
+    }
     if (menu.page == kSinglePageMode || menu.page == kSinglePageOption) {
         for (int32_t item = 0; item < kSingleModeItems; ++item) {
             const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
@@ -484,6 +496,31 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
 }
 
 }  // namespace
+
+std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> ParseCharaUnlockTable(const std::vector<uint8_t>& text)
+{
+    std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> table{};
+    if (text.empty()) return table;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    CCsvRowList rows(buffer.data(), buffer.size() - 1);
+    for (int32_t r = 0; r < kSingleGridEntries; ++r) {
+        for (int32_t c = 0; c < kSingleGridEntries; ++c) {
+            const char* cell = rows.GetCell(size_t(c + 1), size_t(r + 1));
+            table[size_t(r)][size_t(c)] = cell != nullptr && std::atoi(cell) != 0 ? 1 : 0;
+        }
+    }
+    return table;
+}
+
+std::vector<int32_t> UnlockMarkerEntries(const std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries>& table)
+{
+    std::vector<int32_t> entries;
+    if (IsCharaUnhidden(uint32_t(kSecretCharaEntry))) return entries;
+    for (int32_t i = 0; i < kSingleGridEntries; ++i)
+        if (table[size_t(kSecretCharaEntry)][size_t(i)] != 0 && GetCharaClearCount(i) == 0) entries.push_back(i);
+    return entries;
+}
 
 SingleCharaRecord LookUpSingleCharaRecord(int32_t)
 {
