@@ -19,6 +19,8 @@ const std::map<int, const char*> kModeRows = {
     {17, "Choose"},
     {18, "Decide"},
     {19, "Back"},
+    {20, "Buttons"},
+    {21, "Colour"},
     {35, "Arcade: not cleared yet"},
     {36, "Arcade: cleared"},
     {37, "Best"},

@@ -15,6 +15,7 @@
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
@@ -447,6 +448,31 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     return result;
 }
 
+// The key guide of the grid, the mode list and the colour page: each key with its word from
+// SingleModeText.csv rows 17 onwards.
+void DrawSingleKeyGuide(const CSingleMenuCS& menu)
+{
+    auto row = [&menu](size_t n) {
+        const char* cell = menu.modeRows.GetCell(0, n);
+        return cell != nullptr ? cell : "";
+    };
+    char guide[512];
+    switch (menu.page) {
+    case kSinglePageChara:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s", "%DPAD_ON%", row(17), "%OK%", row(18), "%CANCEL%", row(19),
+                      "%TRIANGLE%", row(20), "%START%", row(21));
+        break;
+    case kSinglePageMode:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", row(17), "%OK%", row(18), "%CANCEL%", row(19));
+        break;
+    case kSinglePageColour:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_H%", row(17), "%OK%", row(18), "%CANCEL%", row(19));
+        break;
+    default: return;
+    }
+    DrawKeyGuideBar(640, 688, 2, guide, 0xFFFFFFFFu, 900, menu.transitionFrames);
+}
+
 void SingleMenuDraw(const CSingleMenuCS& menu)
 {
     if (menu.state <= 1) {
@@ -485,6 +511,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
     if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
+    DrawSingleKeyGuide(menu);
     if (menu.state == 5) GetPointGainDialog().Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
