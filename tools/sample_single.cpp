@@ -19,6 +19,8 @@ const std::map<int, const char*> kModeRows = {
     {17, "Choose"},
     {18, "Decide"},
     {19, "Back"},
+    {20, "Buttons"},
+    {21, "Colour"},
     {35, "Arcade: not cleared yet"},
     {36, "Arcade: cleared"},
     {37, "Best"},
@@ -44,6 +46,16 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
     // Memory episodes of the sample fighter: one open from the start, one behind the first stage
     // cleared, one behind a win over itself, one that waits for the story; a row of a character the
     // save data does not keep is dropped.
+    // The secret character (row 24) waits for a clear of the sample fighter; other rows name nobody.
+    std::string unlock = "chara";
+    for (int c = 0; c < 28; ++c) unlock += "," + std::to_string(c);
+    unlock += "\r\n";
+    for (int r = 0; r < 28; ++r) {
+        unlock += std::to_string(r);
+        for (int c = 0; c < 28; ++c) unlock += r == 23 && c == 0 ? ",1" : ",0";
+        unlock += "\r\n";
+    }
+    data.AddLooseText("System/str_jp/CharaUnlockCondition.csv", unlock);
     data.AddLooseText("System/str_jp/SingleModeMemoryEpisode.csv",
                       "chara,suffix,title,unlock kind,unlock value,talk variant\r\n"
                       "0,_ep00,The first lesson,2,0,1\r\n"

@@ -117,6 +117,28 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     EXPECT_EQ(GetGalleryScene(), nullptr);
 }
 
+// The movie category plays the application movie; cancel stops it and the gallery music returns.
+TEST_F(GalleryScenario, AMovieItemPlaysAndCancelBringsTheGalleryMusicBack)
+{
+    EnterGallery();
+    LoadAppMovieTable();  // what the program's start-up reads
+    CGalleryScene& scene = Scene();
+    Press(host::kPadDown);
+    ASSERT_EQ(scene.category, 1);
+    Press(host::kPadA);
+    Press(host::kPadA);
+    ASSERT_EQ(scene.state, 2);
+    EXPECT_EQ(GetCurrentMovieIndex(), 0);
+    for (int f = 0; f < 10; ++f) Step();
+    EXPECT_EQ(scene.state, 2) << "the movie runs for its three seconds";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return scene.state == 1; }, 100));
+    EXPECT_EQ(GetCurrentMovieIndex(), -1);
+    EXPECT_EQ(GetCurrentBgmNumber(), kGalleryBgm);
+    EXPECT_TRUE(IsGallerySeen(4));
+    FreeAppMovieManager();
+}
+
 // A picture whose file is missing opens an empty viewer that cancel still leaves.
 TEST_F(GalleryScenario, AViewerWithoutItsPictureIsLeftWithCancel)
 {
@@ -150,6 +172,7 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     EXPECT_TRUE(sound.RowUnlocked(0));
     EXPECT_FALSE(sound.RowUnlocked(1));
     ASSERT_TRUE(RunUntil([] { return !IsScreenFading(); }, 100));
+    EXPECT_EQ(GetScreenFade().toAlpha, 0) << "the list faded in after the gallery's fade-out";
 
     // Play, pause, resume.
     Press(host::kPadA);

@@ -515,9 +515,10 @@ void CGallerySoundPlayer::Update()
 {
     ++frameCounter;
     if (loaded == 0) {
-        if (Loading()) return;
+        // The gallery's fade-out ends before the list fades in, so the screen never stays dark.
+        if (Loading() || IsScreenFading()) return;
         if (listLoader_ != nullptr) listLoader_->Join();
-        if (!IsScreenFading()) StartScreenFadeIn(kFadeFrames);
+        StartScreenFadeIn(kFadeFrames);
         ++loaded;
         if (mode == 1 && key == -1) loopIconFrame = 1;
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselectlite.h"
+#include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionhostpages.h"
@@ -13,6 +15,7 @@
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
@@ -72,6 +75,8 @@ int32_t SingleMenuLoaderRun()
         menu.modeRows.Parse(reinterpret_cast<char*>(menu.modeText.data()), menu.modeText.size() - 1);
     }
     menu.episodes = ParseMemoryEpisodeTable(menu.episodeText);
+    menu.unlockTable = ParseCharaUnlockTable(menu.unlockText);
+    menu.unlockMarkers = UnlockMarkerEntries(menu.unlockTable);
     menu.grid = BuildSingleGrid();
     if (GetCurrentBgm() < 0) OpenBgmStream(40);
     menu.loaded = 1;
@@ -443,6 +448,31 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     return result;
 }
 
+// The key guide of the grid, the mode list and the colour page: each key with its word from
+// SingleModeText.csv rows 17 onwards.
+void DrawSingleKeyGuide(const CSingleMenuCS& menu)
+{
+    auto row = [&menu](size_t n) {
+        const char* cell = menu.modeRows.GetCell(0, n);
+        return cell != nullptr ? cell : "";
+    };
+    char guide[512];
+    switch (menu.page) {
+    case kSinglePageChara:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s %s%s %s%s", "%DPAD_ON%", row(17), "%OK%", row(18), "%CANCEL%", row(19),
+                      "%TRIANGLE%", row(20), "%START%", row(21));
+        break;
+    case kSinglePageMode:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", row(17), "%OK%", row(18), "%CANCEL%", row(19));
+        break;
+    case kSinglePageColour:
+        std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_H%", row(17), "%OK%", row(18), "%CANCEL%", row(19));
+        break;
+    default: return;
+    }
+    DrawKeyGuideBar(640, 688, 2, guide, 0xFFFFFFFFu, 900, menu.transitionFrames);
+}
+
 void SingleMenuDraw(const CSingleMenuCS& menu)
 {
     if (menu.state <= 1) {
@@ -454,6 +484,14 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         const SingleGridEntry& e = menu.grid[size_t(i)];
         const uint32_t colour = !IsAliveChara(i) ? 0xFF303030 : i == menu.gridCursor ? 0xFFFFE800 : 0xFF6080A0;
         DrawColorRectSolid(nullptr, e.x - 40, e.y - 40, 80, 80, colour, kLayer, true);
+    }
+    // The secret character's unlock conditions, shown while the cursor rests on its cell.
+    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
+        for (int32_t entry : menu.unlockMarkers) {
+            if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
+            const SingleGridEntry& e = menu.grid[size_t(entry)];
+            DrawColorRectSolid(nullptr, e.x + 20, e.y - 40, 20, 20, 0xFFFF4040, kLayer + 1, true);
+        }
     }
     if (menu.page == kSinglePageMode || menu.page == kSinglePageOption) {
         for (int32_t item = 0; item < kSingleModeItems; ++item) {
@@ -473,6 +511,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
     if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
+    DrawSingleKeyGuide(menu);
     if (menu.state == 5) GetPointGainDialog().Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
     if (menu.page == kSinglePageEpisodes) {
@@ -484,6 +523,31 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
 }
 
 }  // namespace
+
+std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> ParseCharaUnlockTable(const std::vector<uint8_t>& text)
+{
+    std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> table{};
+    if (text.empty()) return table;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    CCsvRowList rows(buffer.data(), buffer.size() - 1);
+    for (int32_t r = 0; r < kSingleGridEntries; ++r) {
+        for (int32_t c = 0; c < kSingleGridEntries; ++c) {
+            const char* cell = rows.GetCell(size_t(c + 1), size_t(r + 1));
+            table[size_t(r)][size_t(c)] = cell != nullptr && std::atoi(cell) != 0 ? 1 : 0;
+        }
+    }
+    return table;
+}
+
+std::vector<int32_t> UnlockMarkerEntries(const std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries>& table)
+{
+    std::vector<int32_t> entries;
+    if (IsCharaUnhidden(uint32_t(kSecretCharaEntry))) return entries;
+    for (int32_t i = 0; i < kSingleGridEntries; ++i)
+        if (table[size_t(kSecretCharaEntry)][size_t(i)] != 0 && GetCharaClearCount(i) == 0) entries.push_back(i);
+    return entries;
+}
 
 SingleCharaRecord LookUpSingleCharaRecord(int32_t)
 {

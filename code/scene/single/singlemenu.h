@@ -68,6 +68,9 @@ struct CSingleMenuCS {
     std::vector<MEMORY_EPISODE_ENTRY> episodes;
     CMemoryEpisodeList episodeList;
     int32_t episodeChosen = 0;
+    std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> unlockTable{};
+    // The grid entries that carry the secret character's unlock-condition marker.
+    std::vector<int32_t> unlockMarkers;
     std::unique_ptr<CSingleColorSelect> colour;
     int32_t lastColorChara = -1;  // the character whose colour page was opened last
     int32_t requestStatus = 0;    // 4 while the colour page is open
@@ -103,6 +106,14 @@ SingleCharaRecord LookUpSingleCharaRecord(int32_t chara);
 // Builds the mode page for the character with the cursor on the item: the records panel and the
 // change from the grid.
 void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara);
+
+// "CharaUnlockCondition.csv": rows 1..28 x columns 1..28, a non-zero cell 1; row r + 1 belongs to
+// character r, column c + 1 to character c. Missing rows and cells read 0.
+std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries> ParseCharaUnlockTable(const std::vector<uint8_t>& text);
+constexpr int32_t kSecretCharaEntry = 23;
+// While the secret character is locked: the entries its row names whose character has no
+// recorded clear yet; none once it is unlocked.
+std::vector<int32_t> UnlockMarkerEntries(const std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries>& table);
 
 // The grid of the screen's layout: seven columns, neighbours wrapping within a row and a column.
 std::vector<SingleGridEntry> BuildSingleGrid();

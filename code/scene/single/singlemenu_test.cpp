@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "code/scene/charaselectlite.h"
+#include "code/scene/ending/endingbook.h"
 #include "code/scene/frontend.h"
 #include "code/scene/single/singlecharavoice.h"
 #include "code/scene/single/singlemenu.h"
@@ -120,6 +122,28 @@ TEST_F(SingleMenuScene, EntryWithTheModeBitReopensTheModePageAsLeft)
 }  // namespace
 
 namespace {
+
+TEST(SingleUnlockMarkers, RowTwentyFourNamesTheCharactersWithoutAClearWhileTheSecretOneIsLocked)
+{
+    // Row 24 (character 23) names characters 1, 2 and 5; row 2 is read but not consulted here.
+    std::string text = "-\r\n";
+    for (int r = 0; r < 28; ++r) {
+        text += "c" + std::to_string(r);
+        for (int c = 0; c < 28; ++c) text += (r == 23 && (c == 1 || c == 2 || c == 5)) || (r == 1 && c == 3) ? ",1" : ",0";
+        text += "\r\n";
+    }
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    const auto table = ParseCharaUnlockTable(bytes);
+    EXPECT_EQ(table[23][2], 1);
+    EXPECT_EQ(table[1][3], 1);
+    EXPECT_EQ(table[23][3], 0);
+    EXPECT_EQ(UnlockMarkerEntries(table), (std::vector<int32_t>{1, 2, 5}));
+    SetCharaClearCount(2, 1);  // character 2 has cleared: no marker
+    EXPECT_EQ(UnlockMarkerEntries(table), (std::vector<int32_t>{1, 5}));
+    ResetCharaClearCounts();
+    // A short or missing table reads 0.
+    EXPECT_TRUE(UnlockMarkerEntries(ParseCharaUnlockTable({})).empty());
+}
 
 TEST(SingleRecords, LinesForRecordsAndForNone)
 {
