@@ -451,7 +451,7 @@ int32_t CAcResultScene::UpdateRankingUpload()
             break;
         }
         StepNetworkDialog();
-        if (PollCloudStorageRequest(0) || !CloseNetworkNoticeAfter(30)) break;
+        if (PollCloudStorageRequest(0) || CloseNetworkNoticeAfter(30)) break;
         CloseNetworkDialog();
         if (GetCloudSlotResult(0) < 0) {
             ReleaseCloudSlot(0);
