@@ -345,7 +345,9 @@ void CVsRepSaveMenu::Update()
         if (!PollScreenSidePairUploads()) SetState(10);
         break;
     case 10:
+        // The first step copies the record into the request, while this menu's buffer lives.
         StartMatchDataUpload(kReplayBoardUploadKind, upload.data(), size_t(writtenLength), recordKind);
+        StepMatchDataUpload();
         SetState(11);
         break;
     case 11:
