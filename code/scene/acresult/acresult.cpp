@@ -11,6 +11,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/coloredit.h"
@@ -33,7 +34,6 @@
 #include "network/netframe.h"
 #include "network/networkprofile.h"
 #include "network/networkversion.h"
-#include "code/playerresult/playerresult.h"
 
 namespace {
 
