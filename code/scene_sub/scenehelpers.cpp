@@ -6,18 +6,18 @@
 
 #include "code/panimanager/pani_frame.h"
 
-void FormatThousands(uint32_t value, char* out, std::size_t size)
+void FormatThousands(uint64_t value, char* out, std::size_t size)
 {
     if (!out || size == 0) return;
-    char text[64];
-    const auto v = static_cast<unsigned>(value);
-    if (v < 1000u) std::snprintf(text, sizeof text, "%u", v);
-    else if (v < 1000000u) std::snprintf(text, sizeof text, "%u,%03u", v / 1000u, v % 1000u);
-    else if (v < 1000000000u)
-        std::snprintf(text, sizeof text, "%u,%03u,%03u", v / 1000000u, v / 1000u % 1000u, v % 1000u);
-    else
-        std::snprintf(text, sizeof text, "%u,%03u,%03u,%03u", v / 1000000000u, v / 1000000u % 1000u,
-                      v / 1000u % 1000u, v % 1000u);
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
+    char text[32];
+    std::size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i != 0 && (n - i) % 3 == 0) text[k++] = ',';
+        text[k++] = digits[i];
+    }
+    text[k] = '\0';
     std::snprintf(out, size, "%s", text);
 }
 

@@ -12,8 +12,8 @@ class CPaniData_Anime;
 class CPaniData_AnimeManager;
 
 // The value in decimal with a comma between groups of three digits ("1,005", "1,000,000",
-// "4,294,967,295"). `out` holds at least 16 bytes.
-void FormatThousands(uint32_t value, char* out, std::size_t size);
+// "4,294,967,295"); cut to `size` with its terminator (27 bytes hold every value).
+void FormatThousands(uint64_t value, char* out, std::size_t size);
 // a + trunc((b - a) x t).
 int32_t LerpInt(int32_t a, int32_t b, float t);
 

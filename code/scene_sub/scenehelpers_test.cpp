@@ -13,11 +13,12 @@ namespace {
 TEST(FormatThousands, GroupsOfThree)
 {
     const struct {
-        uint32_t value;
+        uint64_t value;
         const char* text;
     } cases[] = {{0, "0"},           {999, "999"},           {1000, "1,000"},
                  {1005, "1,005"},    {1000000, "1,000,000"}, {999999999, "999,999,999"},
-                 {1000000000, "1,000,000,000"}, {4294967295u, "4,294,967,295"}};
+                 {1000000000, "1,000,000,000"}, {4294967295u, "4,294,967,295"},
+                 {99999999900ull, "99,999,999,900"}, {UINT64_MAX, "18,446,744,073,709,551,615"}};
     for (const auto& c : cases) {
         char out[32];
         FormatThousands(c.value, out, sizeof out);

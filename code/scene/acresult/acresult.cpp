@@ -56,13 +56,9 @@ int64_t TimeTotal(const BATTLE_PC_INFO& info) { return int64_t(info.points.total
 
 std::string WithThousands(uint64_t value)
 {
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
+    char text[32];
+    FormatThousands(value, text, sizeof text);
+    return text;
 }
 
 void LeaveResult(bool cleared)
