@@ -8,6 +8,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/frontend.h"
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/scene/matchloading.h"
@@ -366,8 +367,8 @@ int32_t VsDemoFrame()
 
 void FinishVsScreen(int32_t release, int32_t capture, int32_t stopSound)
 {
-    (void)stopSound;
     StopBgm();
+    if (stopSound) GetStreamedSoundLoader().Cancel();
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
     screen.script.CallTableFunction(kScriptTable, "Finalize");

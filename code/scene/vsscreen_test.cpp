@@ -15,8 +15,10 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -223,6 +225,18 @@ TEST_F(VsLoad, TheDecisionWaitsForTheBattleThenForTimeOutOrSkip)
     EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), 0);
     g_holdLoad = false;
     GetVsLoadThread().Join();
+}
+
+// Finishing the screen with its stop-sound word cancels the streamed sound loader; without it a
+// sound that streams goes on.
+TEST(VsFinish, TheStopSoundWordCancelsTheStreamedSound)
+{
+    CAsyncSoundLoader& loader = GetStreamedSoundLoader();
+    loader.state = CAsyncSoundLoader::kEnded;
+    FinishVsScreen(0, 0, 0);
+    EXPECT_EQ(loader.state, CAsyncSoundLoader::kEnded);
+    FinishVsScreen(0, 0, 1);
+    EXPECT_EQ(loader.state, CAsyncSoundLoader::kIdle);
 }
 
 TEST(VsStage, ADifferentStageReleasesTheLoadedOneTheSameStageKeepsIt)

@@ -6,21 +6,19 @@
 
 #include "code/panimanager/pani_frame.h"
 
-std::string WithThousands(uint64_t value)
-{
-    const std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 void FormatThousands(uint64_t value, char* out, std::size_t size)
 {
     if (!out || size == 0) return;
-    std::snprintf(out, size, "%s", WithThousands(value).c_str());
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
+    char text[32];
+    std::size_t k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i != 0 && (n - i) % 3 == 0) text[k++] = ',';
+        text[k++] = digits[i];
+    }
+    text[k] = '\0';
+    std::snprintf(out, size, "%s", text);
 }
 
 int32_t LerpInt(int32_t a, int32_t b, float t)

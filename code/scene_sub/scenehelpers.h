@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class CPaniData;
@@ -13,8 +12,7 @@ class CPaniData_Anime;
 class CPaniData_AnimeManager;
 
 // The value in decimal with a comma between groups of three digits ("1,005", "1,000,000",
-// "4,294,967,295", "18,446,744,073,709,551,615"). `out` holds at least 27 bytes.
-std::string WithThousands(uint64_t value);
+// "4,294,967,295"); cut to `size` with its terminator (27 bytes hold every value).
 void FormatThousands(uint64_t value, char* out, std::size_t size);
 // a + trunc((b - a) x t).
 int32_t LerpInt(int32_t a, int32_t b, float t);

@@ -11,6 +11,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/coloredit.h"
@@ -33,7 +34,6 @@
 #include "network/netframe.h"
 #include "network/networkprofile.h"
 #include "network/networkversion.h"
-#include "code/playerresult/playerresult.h"
 
 namespace {
 
@@ -53,6 +53,13 @@ BATTLE_PC_INFO& LocalInfo() { return GetPcInfo(LocalSide()); }
 bool RoutePlayed() { return LocalInfo().playWord5 != 0; }
 
 int64_t TimeTotal(const BATTLE_PC_INFO& info) { return int64_t(info.points.totalPoints) + info.points.stagePoints; }
+
+std::string WithThousands(uint64_t value)
+{
+    char text[32];
+    FormatThousands(value, text, sizeof text);
+    return text;
+}
 
 void LeaveResult(bool cleared)
 {
@@ -440,7 +447,7 @@ int32_t CAcResultScene::UpdateRankingUpload()
             break;
         }
         StepNetworkDialog();
-        if (PollCloudStorageRequest(0) || !CloseNetworkNoticeAfter(30)) break;
+        if (PollCloudStorageRequest(0) || CloseNetworkNoticeAfter(30)) break;
         CloseNetworkDialog();
         if (GetCloudSlotResult(0) < 0) {
             ReleaseCloudSlot(0);

@@ -84,6 +84,7 @@ TEST(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 // ---- the online ranking upload, over the in-process storefront ----
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -118,11 +119,16 @@ public:
     void Abort() override {}
 };
 
-// Confirms the question (its first choice is YES) and nothing else.
+// Answers the question YES (its first choice) or, once g_declineQuestion is set, cancels it; an
+// error message of the upload is acknowledged.
+bool g_declineQuestion = false;
 void ConfirmQuestion(CSceneDlgInput& input)
 {
     const CAcResultScene& scene = GetAcResultScene();
-    input.confirm = scene.uploadState == 1 && scene.dialog != nullptr && scene.dialog->state == 2 ? 1 : 0;
+    const bool asking = scene.uploadState == 1 && scene.dialog != nullptr && scene.dialog->state == 2;
+    input.confirm = asking && !g_declineQuestion ? 1 : 0;
+    input.cancel = asking && g_declineQuestion ? 1 : 0;
+    if (scene.uploadState == 9) input.confirm = 1;
 }
 
 struct RankingUpload : ::testing::Test {
@@ -139,6 +145,7 @@ struct RankingUpload : ::testing::Test {
         ResetOnlineConnectFlow();
         SetOnlineSignInDialog(&signIn);
         SetSceneDlgInputReader(&ConfirmQuestion);
+        g_declineQuestion = false;
         GetLocalProfile().Clear();
         Battle().status.localSide = 0;
         BATTLE_PC_INFO& info = GetPcInfo(0);
@@ -168,7 +175,7 @@ struct RankingUpload : ::testing::Test {
     }
     // Runs the offer a frame at a time as the result screen does; the frames it took, -1 when it
     // did not finish.
-    int32_t RunOffer(int32_t kind)
+    int32_t RunOffer(int32_t kind, const std::function<void()>& perFrame = {})
     {
         CAcResultScene& scene = GetAcResultScene();
         scene.kind = kind;
@@ -179,10 +186,12 @@ struct RankingUpload : ::testing::Test {
                 world.Frame();
                 PerFrameNetworkUpdate();
                 if (scene.dialog != nullptr) scene.dialog->Update();
+                if (perFrame) perFrame();
                 const int32_t running = scene.UpdateRankingUpload();
                 DrawOnlineConnectFlow();
                 states.insert(scene.uploadState);
                 if (const int32_t n = GetNetworkCommonDialog().messageNumber; n != 0) shown.insert(n);
+                if (GetNetworkCommonDialog().messageNumber == 166) ++fetchNoticeFrames;
                 if (running == 0) return frame;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -209,6 +218,7 @@ struct RankingUpload : ::testing::Test {
     UploadSignIn signIn;
     std::set<int32_t> shown;
     std::set<int32_t> states;
+    int32_t fetchNoticeFrames = 0;
     BATTLE_PC_INFO savedInfo;
 };
 
@@ -220,7 +230,7 @@ TEST_F(RankingUpload, AcceptedScoreReachesBothBoardsAndTheSessionCloses)
 {
     ASSERT_GE(RunOffer(kAcKindScore), 0);
     EXPECT_TRUE(shown.count(87)) << "signing in";
-    EXPECT_TRUE(shown.count(166)) << "fetching the player's data";
+    EXPECT_GE(fetchNoticeFrames, 30) << "the notice of fetching the player's data shows 30 frames";
     EXPECT_TRUE(shown.count(7)) << "the session closes after the upload";
     EXPECT_FALSE(shown.count(66) || shown.count(67) || shown.count(68) || shown.count(74));
     EXPECT_TRUE(states.count(5)) << "the uploads ran";
@@ -241,4 +251,33 @@ TEST_F(RankingUpload, DeclinedSignInEndsTheOffer)
     EXPECT_FALSE(states.count(5));
     EXPECT_FALSE(states.count(0) && states.count(2) && shown.count(66));
     EXPECT_TRUE(Board(90).empty());
+}
+
+// The connection lost while the player's data is fetched: the requests end, message 67 is shown,
+// the session closes and the question comes again; declining it then ends the offer.
+TEST_F(RankingUpload, ALostConnectionShowsItsMessageAndAsksAgain)
+{
+    int32_t asked = 0;
+    bool lost = false;
+    int32_t previousState = -1;
+    ASSERT_GE(RunOffer(kAcKindTime,
+                       [&] {
+                           CAcResultScene& scene = GetAcResultScene();
+                           if (scene.uploadState == 3 && !lost) {
+                               GetNetworkLayerStatus().storefrontStatus |= 2u;
+                               lost = true;
+                           }
+                           if (scene.uploadState == 9) GetNetworkLayerStatus().storefrontStatus &= ~2u;
+                           if (scene.uploadState == 1 && previousState != 1) {
+                               ++asked;
+                               g_declineQuestion = asked > 1;
+                           }
+                           previousState = scene.uploadState;
+                       }),
+              0);
+    EXPECT_TRUE(lost);
+    EXPECT_TRUE(shown.count(67)) << "the connection-lost message";
+    EXPECT_EQ(asked, 2) << "asked again after the message";
+    EXPECT_FALSE(states.count(5)) << "nothing was uploaded";
+    EXPECT_TRUE(Board(120).empty());
 }

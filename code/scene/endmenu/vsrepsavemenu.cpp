@@ -7,10 +7,10 @@
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/replaysavekeep.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/sysstring.h"
-#include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "host/file.h"
@@ -345,7 +345,9 @@ void CVsRepSaveMenu::Update()
         if (!PollScreenSidePairUploads()) SetState(10);
         break;
     case 10:
+        // The first step copies the record into the request, while this menu's buffer lives.
         StartMatchDataUpload(kReplayBoardUploadKind, upload.data(), size_t(writtenLength), recordKind);
+        StepMatchDataUpload();
         SetState(11);
         break;
     case 11:
