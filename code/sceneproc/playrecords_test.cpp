@@ -290,7 +290,11 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     EXPECT_EQ(matchstats::GetAchievementStat(40), 1);
     EXPECT_EQ(matchstats::GetAchievementStat(41), 7);
     EXPECT_EQ(matchstats::GetAchievementStat(42), 9);
-    DeferredAchievements().Clear();
+    // The battle's release carries out what still waits and empties the queue.
+    AddAchievementStat(40);
+    link.FlushDeferredAchievements();
+    EXPECT_EQ(matchstats::GetAchievementStat(40), 2);
+    EXPECT_TRUE(DeferredAchievements().entries.empty());
 }
 
 TEST_F(PlayRecords, SeenFlagsIgnoreBitsOutsideTheRow)
