@@ -1,7 +1,6 @@
 // The match layer's words that offline code asks about (is a match played over the network, who
-// is the remote player, is it a ranked match, can the battle roll back), and its deferred queue:
-// changes that a rolled-back frame must not make twice wait in the queue until their frame is
-// confirmed and a further delay has passed. Offline every word stays idle and nothing is queued.
+// is the remote player, is it a ranked match, can the battle roll back). Offline every word stays
+// idle.
 #pragma once
 
 #include <array>
@@ -44,34 +43,3 @@ NetMatchWords& GetNetMatchWords();
 // A room is joined and no room match runs.
 [[nodiscard]] bool IsInRoomWithoutMatch();
 
-// One deferred change. `kind` and the two data words belong to the owner of the handler.
-struct DeferredEntry {
-    static constexpr int32_t kDelayFrames = 60;
-
-    uint8_t inUse = 0;
-    int32_t kind = 0;
-    int32_t frame = -1;
-    int32_t word = 0;
-    int32_t index = 0;
-    uint16_t value = 0;
-    int32_t delay = kDelayFrames;
-    uint8_t flag = 0;
-    void (*apply)(const DeferredEntry& entry) = nullptr;
-};
-
-class CDeferredQueue {
-public:
-    static constexpr int32_t kCapacity = 128;
-
-    // A free entry, set to its defaults and in use; null when every entry is taken.
-    DeferredEntry* Acquire();
-    // One confirmed frame: every entry's delay runs down; an entry whose delay ran out is applied
-    // and freed.
-    void StepConfirmedFrame();
-    void Clear();
-    [[nodiscard]] int32_t CountInUse() const;
-
-private:
-    std::array<DeferredEntry, kCapacity> entries_{};
-};
-CDeferredQueue& GetDeferredQueue();

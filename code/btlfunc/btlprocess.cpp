@@ -453,6 +453,7 @@ void ReleaseBattle(int fullRelease, int mode)
     }
     // The effects go back to the pool.
     ResetBattleEffects();
+    s.core->FlushDeferredAchievements();
     s.scene->AfterBattleRelease(mode);
     GetReplaySeekControl().ReleaseMarks();
     w.g.SequencerState = 0;

@@ -28,6 +28,8 @@ public:
     // The debug trace of a broken loop guard (prints nothing in release builds).
     virtual void RecoverFromLoopTrace(const CHARA_DATA&, std::string_view) {}
     virtual void StepDeferredAchievements(bool, bool) {}
+    // The battle's release: deferred achievements still counting down are carried out now.
+    virtual void FlushDeferredAchievements() {}
     // A decided round's records (statistics, match results) for the saved and online records.
     virtual void BookRoundResult(const ROUND_BOOKING&) {}
     // The saved records a decided match books: the versus ranking (winner and loser character, a

@@ -26,6 +26,14 @@ void CBattleOnlineLink::ReportMatchResult(int32_t winner, int32_t chara0, int32_
     ::ReportMatchResult(winner, chara0, chara1);
 }
 
+void CBattleOnlineLink::StepDeferredAchievements(bool logic, bool draw) { DeferredAchievements().Step(logic, draw); }
+
+void CBattleOnlineLink::FlushDeferredAchievements()
+{
+    DeferredAchievements().Flush();
+    DeferredAchievements().Clear();
+}
+
 bool CBattleOnlineLink::HasRollbackSession() { return GetRollbackSession() != nullptr; }
 
 uint32_t CBattleOnlineLink::ConfirmedLogicFrame() { return RollbackConfirmedLogicFrame(); }

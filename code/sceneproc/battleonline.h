@@ -11,8 +11,13 @@
 
 class CBattleWorld;
 
-class CBattleOnlineLink : public IBattleOnlineServices {
+class CBattleOnlineLink : public IBattleOnlineServices, public IBattleCoreServices {
 public:
+    // The deferred achievement queue's frame: logic counts its requests down, drawing frees the
+    // fired ones.
+    void StepDeferredAchievements(bool logic, bool draw) override;
+    // At the battle's release every request still waiting is carried out and the queue emptied.
+    void FlushDeferredAchievements() override;
     bool IsNetworkBattle() override;
     int32_t LobbyKind() override;
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;

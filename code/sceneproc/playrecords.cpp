@@ -10,6 +10,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "network/deferredachievement.h"
 #include "network/netmatchwords.h"
 #include "platform/rtctick.h"
 
@@ -20,7 +21,6 @@ constexpr uint32_t kSurvivalTotalCap = 9999;
 constexpr int32_t kCharaRecords = 28;
 constexpr uint8_t kClearedProgress = 99;
 constexpr int32_t kTimeAttackGoodStages = 3;
-constexpr int32_t kStatKindAdd = 1, kStatKindSet = 2, kStatKindAddValue = 3;
 
 BattleRecordWords g_battle;
 uint8_t g_achievementOff = 0;
@@ -43,9 +43,13 @@ bool HasRemotePlayer()
     return GetNetMatchWords().remoteSide >= 0;
 }
 
+bool Deferring();
+
 void Unlock(int32_t id)
 {
-    if (g_achievementOff == 0) UnlockAchievement(id);
+    if (g_achievementOff != 0) return;
+    if (Deferring()) DeferredAchievements().QueueUnlock(id);
+    else UnlockAchievement(id);
 }
 
 // Adds to a 32-bit total of the statistics record, stopping at the cap; the new total.
@@ -66,26 +70,18 @@ bool IsGoodStageTime(int32_t frames)
     return minutes < 10 || (minutes == 10 && seconds == 0 && hundredths == 0);
 }
 
-void ApplyDeferredStat(const DeferredEntry& entry)
-{
-    switch (entry.kind) {
-    case kStatKindAdd: matchstats::AddAchievementStatNow(entry.index); break;
-    case kStatKindSet: matchstats::SetAchievementStatNow(entry.index, entry.value); break;
-    case kStatKindAddValue: matchstats::AddAchievementStatValueNow(entry.index, entry.value); break;
-    default: break;
-    }
-}
-
-// True when the change was queued (or dropped for a full queue) instead of made now.
-bool DeferStat(int32_t kind, int32_t index, uint16_t value)
+// In a battle that can roll back (the battle scene with rollback possible) achievements and their
+// statistics wait in the deferred achievement queue, so that a frame simulated again cannot
+// change them twice; the queue carries them out 60 logic frames on.
+bool Deferring()
 {
     if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
-    DeferredEntry* entry = GetDeferredQueue().Acquire();
-    if (entry == nullptr) return true;
-    entry->kind = kind;
-    entry->index = index;
-    entry->value = value;
-    entry->apply = &ApplyDeferredStat;
+    DEFERRED_ACHIEVEMENT_ACTIONS actions;
+    actions.unlock = UnlockAchievement;
+    actions.statIncrement = matchstats::AddAchievementStatNow;
+    actions.statSet = matchstats::SetAchievementStatNow;
+    actions.statAdd = [](int32_t index, uint16_t value) { matchstats::AddAchievementStatValueNow(index, value); };
+    DeferredAchievements().SetActions(actions);
     return true;
 }
 
@@ -179,17 +175,20 @@ void RecordBattleWin()
 
 void SetAchievementStat(int32_t index, uint16_t value)
 {
-    if (!DeferStat(kStatKindSet, index, value)) matchstats::SetAchievementStatNow(index, value);
+    if (Deferring()) DeferredAchievements().QueueStatSet(index, int16_t(value));
+    else matchstats::SetAchievementStatNow(index, value);
 }
 
 void AddAchievementStat(int32_t index)
 {
-    if (!DeferStat(kStatKindAdd, index, 0)) matchstats::AddAchievementStatNow(index);
+    if (Deferring()) DeferredAchievements().QueueStatIncrement(index);
+    else matchstats::AddAchievementStatNow(index);
 }
 
 void AddAchievementStatValue(int32_t index, uint16_t value)
 {
-    if (!DeferStat(kStatKindAddValue, index, value)) matchstats::AddAchievementStatValueNow(index, value);
+    if (Deferring()) DeferredAchievements().QueueStatAdd(index, int16_t(value));
+    else matchstats::AddAchievementStatValueNow(index, value);
 }
 
 bool IsRankedOnlineMatch()

@@ -2,6 +2,9 @@
 // and the statistics store.
 #include "code/sceneproc/playrecords.h"
 
+#include "code/sceneproc/battleonline.h"
+#include "network/deferredachievement.h"
+
 #include <gtest/gtest.h>
 
 #include "code/loadcharaset/btlcharatbl.h"
@@ -31,7 +34,7 @@ protected:
         GetSceneRequestWords() = SceneRequestWords{};
         GetNetMatchWords() = NetMatchWords{};
         GetInterruptNotice().Clear();
-        GetDeferredQueue().Clear();
+        DeferredAchievements().Clear();
         GetSceneState() = SceneState{};
         AchievementOffByte() = 0;
         matchstats::GetMatchStatistics() = matchstats::MatchStatistics{};
@@ -272,25 +275,26 @@ TEST_F(PlayRecords, RankedMatchStatisticsAndTheDeferredQueue)
     EXPECT_EQ(matchstats::GetHistoryStat(0, matchstats::kStatDamageDealt), 150);
     EXPECT_EQ(matchstats::GetAchievementStat(matchstats::kStatDamageDealt), 0);
 
-    // In a battle that can roll back, changes wait until 60 confirmed frames have passed.
+    // In a battle that can roll back, changes and unlocks wait 60 logic frames in the deferred
+    // achievement queue, which the battle steps through its online link.
     GetSceneState().sceneId = kSceneBattle;
     net.rollbackFlags[1] = 1;
     AddAchievementStat(40);
     AddAchievementStatValue(41, 7);
     SetAchievementStat(42, 9);
-    EXPECT_EQ(GetDeferredQueue().CountInUse(), 3);
-    for (int frame = 1; frame < DeferredEntry::kDelayFrames; ++frame) GetDeferredQueue().StepConfirmedFrame();
+    EXPECT_EQ(DeferredAchievements().entries.size(), 3u);
+    CBattleOnlineLink link;
+    for (int frame = 1; frame < CDeferredAchievementQueue::kDelay; ++frame) link.StepDeferredAchievements(true, false);
     EXPECT_EQ(matchstats::GetAchievementStat(40), 0);
-    GetDeferredQueue().StepConfirmedFrame();
+    link.StepDeferredAchievements(true, false);
     EXPECT_EQ(matchstats::GetAchievementStat(40), 1);
     EXPECT_EQ(matchstats::GetAchievementStat(41), 7);
     EXPECT_EQ(matchstats::GetAchievementStat(42), 9);
-    EXPECT_EQ(GetDeferredQueue().CountInUse(), 0);
-    // A full queue drops the change.
-    for (int i = 0; i < CDeferredQueue::kCapacity; ++i) AddAchievementStat(43);
-    AddAchievementStat(43);
-    for (int frame = 0; frame < DeferredEntry::kDelayFrames; ++frame) GetDeferredQueue().StepConfirmedFrame();
-    EXPECT_EQ(matchstats::GetAchievementStat(43), CDeferredQueue::kCapacity);
+    // The battle's release carries out what still waits and empties the queue.
+    AddAchievementStat(40);
+    link.FlushDeferredAchievements();
+    EXPECT_EQ(matchstats::GetAchievementStat(40), 2);
+    EXPECT_TRUE(DeferredAchievements().entries.empty());
 }
 
 TEST_F(PlayRecords, SeenFlagsIgnoreBitsOutsideTheRow)
