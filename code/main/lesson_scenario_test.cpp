@@ -133,21 +133,22 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     EXPECT_EQ(manager.currentStep, 0);
     EXPECT_EQ(manager.result, 0);
 
-    // The punch button reaches the fighter's input (its first attack button). The sample fighter's
-    // stance does not let it act, so the punch step stays open.
+    // The punch button reaches the fighter's input (its first attack button); the punch is the
+    // lesson's one step, so the lesson is cleared.
     Step({kPunch});
     EXPECT_EQ(CHARA_INPUT::Buttons(w.Player(0).input.current) & 1u, 1u);
-    for (int i = 0; i < 20; ++i) Step();
-    EXPECT_EQ(manager.result, 0);
-    EXPECT_EQ(manager.currentStep, 0);
+    ASSERT_TRUE(RunUntil([&] { return manager.result != 0; }, 200));
+    EXPECT_EQ(manager.result, 1);
+    EXPECT_EQ(manager.GetItemResult(0), 1);
 
-    // Start pauses the lesson; the lesson pause menu's second row is the next lesson of the
-    // beginner course.
-    Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    // The round ends on the cleared lesson and the lesson pause menu opens by itself; its next
+    // lesson row leads to the next lesson of the beginner course.
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 3000));
     EXPECT_EQ(GetBattlePauseMenu()->mode, 5);
-    Press(host::kPadDown);
-    for (int i = 0; i < 4; ++i) Step();
+    for (int i = 0; i < 20 && CursorRowKind() != kPauseNextChallenge; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 4; ++f) Step();
+    }
     ASSERT_EQ(CursorRowKind(), kPauseNextChallenge);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return manager.itemIndex == 5 && !IsPauseMenuOpen(); }, 600));
@@ -166,25 +167,12 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     const int32_t slot = GetTutorialCourseRecord(-1)->definition->items[5]->saveslot;
     ASSERT_GE(slot, 0);
     EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + size_t(slot)], 1);
-    EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + 1023], 1) << "cleared lessons of the course";
+    EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + 1023], 2) << "cleared lessons of the course: both";
 
-    // The round ends on the lesson and the lesson pause menu opens by itself, without resume and
-    // without a next lesson; the player leaves the lessons with its exit row.
-    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 3000));
-    EXPECT_EQ(w.roundFlow.state, kFlowLessonMenuWait);
-    EXPECT_EQ(GetBattlePauseMenu()->resumeAllowed, 0);
-    for (int i = 0; i < 20 && CursorRowKind() != kPauseExit; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 4; ++f) Step();
-    }
-    ASSERT_EQ(CursorRowKind(), kPauseExit);
-    Press(host::kPadA);
-    for (int i = 0; i < 30; ++i) Step();
-    Press(host::kPadUp);
-    for (int i = 0; i < 4; ++i) Step();
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 600));
-    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    // Both lessons of the beginner course are cleared: the course is complete and the lesson menu
+    // comes back.
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 3000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial);
 }
 
 }  // namespace
