@@ -503,6 +503,8 @@ void ApplyPendingHits(CHARA_DATA& target)
             kind = 1;
         }
         if (gr == 0) target.hitMarkByte = 1;
+        // An attack that forbids bursting locks the target's burst until its combo ends.
+        if (gr == 0 && (aflags & kAtkFlagNoBurst)) target.surgeByte = 1;
 
         if (kind != 0 && !(target.IsFighter() && IsStandbyPartner(target))) UpdateComboScaling(target, attacker, data);
         if (kind == 1) services.SetGaugeShake(target.side & 1, std::max(6, rec.targetHitStop));

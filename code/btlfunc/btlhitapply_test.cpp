@@ -226,6 +226,27 @@ TEST(HitApplication, GuardAndChip)
     EXPECT_EQ(a.b.P(0).attackHitX, 3000 - 12 * 128);
 }
 
+// An attack flagged to forbid bursting locks the target's burst when it hits (not when guarded);
+// the lock lasts until the combo's knock-back ends.
+TEST(HitApplication, NoBurstHitLocksTheBurstForTheCombo)
+{
+    struct Case {
+        bool flagged, guarding;
+        uint8_t locked;
+    };
+    for (const Case& c : {Case{true, false, 1}, Case{true, true, 0}, Case{false, false, 0}}) {
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        if (c.guarding) t.input.SetDirection(6);
+        if (c.flagged) a.attack->atf1 = kAtkFlagNoBurst;
+        a.Land();
+        EXPECT_EQ(t.guardFlag, c.guarding ? 1 : 0);
+        EXPECT_EQ(t.surgeByte, c.locked) << c.flagged << c.guarding;
+        chara::EndKnockBackState(t);
+        EXPECT_EQ(t.surgeByte, 0) << "the combo is over";
+    }
+}
+
 TEST(HitApplication, GuardableAndUnguardableBothLand)
 {
     ApplyBattle a;

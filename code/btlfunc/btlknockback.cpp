@@ -494,6 +494,8 @@ void EndKnockBackState(CHARA_DATA& o)
     o.wallCount = 0;
     o.vectorFrames[1] = 0;
     o.hitMarkByte = 0;
+    // A burst lock lasts as long as the combo that set it.
+    o.surgeByte = 0;
     SP_GAUGE& g = GaugeRoot(o).gauge;
     g.flagA = 0;
     g.wordA = 0;

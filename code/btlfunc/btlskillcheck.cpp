@@ -1,5 +1,7 @@
 #include "code/btlfunc/btlskillcheck.h"
 
+#include <algorithm>
+
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlinputdist.h"
@@ -329,6 +331,37 @@ int CheckProximityGuard(CHARA_DATA& o)
     if (o.overrides.asFlags.Active() && (o.overrides.asFlags.value & kAsFlagGuardRev)) return 0;
     if (!chara::IsEnemyAttackNear(o)) return 0;
     return chara::GetGuardStance(o, false, nullptr);
+}
+
+// ---- command input records ----
+
+namespace {
+
+void CopyHalf(const LAST_SKILL_RECORD& r, int32_t* out)
+{
+    out[0] = r.skill;
+    out[1] = r.partnerIndex;
+    out[2] = r.moveable;
+    for (size_t i = 0; i < r.cancels.size(); ++i) out[3 + i] = r.cancels[i];
+    out[8] = r.cancelType1;
+    out[9] = r.cancelType2;
+}
+
+} // namespace
+
+COMMAND_INPUT_WORDS CommandInputRecord(const PLAYER_DATA& p, int index)
+{
+    COMMAND_INPUT_WORDS words{};
+    if (index == 0) {
+        CopyHalf(p.skillState.last, &words[0]);
+        CopyHalf(p.skillState.previous, &words[10]);
+        words[20] = p.skillState.framesAtPrevious;
+    } else if (index == 1) {
+        std::copy(p.secondSkillCheck[0].begin(), p.secondSkillCheck[0].end(), words.begin());
+        std::copy(p.secondSkillCheck[1].begin(), p.secondSkillCheck[1].end(), words.begin() + 10);
+        words[20] = p.skillState.framesSinceSkill;
+    }
+    return words;
 }
 
 // ---- state image ----

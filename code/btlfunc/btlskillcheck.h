@@ -79,6 +79,16 @@ struct SKILL_SUCCESS {
 };
 const SKILL_SUCCESS& LastSkillSuccess();
 
+// A player's command input records as the command checks' scripts read them: 21 words each, the
+// first ten the record's first half (skill, partner index, move-able byte, the five cancel results,
+// the two cancel types), the next ten its second half in the same order, word 20 its leading word.
+// Record 0 is the skill-check state (last and previous skill, the frames count at the previous
+// one), record 1 the second skill-check record led by the running frames-since-skill counter.
+constexpr int kCommandInputRecords = 2;
+using COMMAND_INPUT_WORDS = std::array<int32_t, 21>;
+// The record of that index; all words 0 for an index outside 0..kCommandInputRecords - 1.
+COMMAND_INPUT_WORDS CommandInputRecord(const PLAYER_DATA& p, int index);
+
 struct SKILL_CHECK_CONTEXT {
     CHARA_DATA* fighter = nullptr;
     PLAYER_DATA* player = nullptr;

@@ -233,10 +233,10 @@ int GetSpCommandFlag(int index)
     return p->spCommandFlags[size_t(index)];
 }
 
-// The command input record: 21 words, zero-filled until the input layer keeps such records, so a
-// script never reads undefined words.
+// A copy of one of the owner player's command input records (21 words). A script-made instance
+// starts zero-filled, so a script never reads undefined words.
 struct CBtlCmdInfo {
-    std::array<int32_t, 21> words{};
+    COMMAND_INPUT_WORDS words{};
 
     int Word(int i) const { return i >= 0 && i < int(words.size()) ? words[size_t(i)] : 0; }
     int GetNum(int i) { return Word(10 * i); }
@@ -258,8 +258,13 @@ struct CBtlCmdInfo {
     int GetFrame() { return Word(20); }
 };
 
-CBtlCmdInfo GetCmdInfo() { return {}; }
-CBtlCmdInfo GetCmdInfoEx(int) { return {}; }
+// Without owner player, or for an index outside the player's records, a record of zeros.
+CBtlCmdInfo GetCmdInfoEx(int index)
+{
+    const PLAYER_DATA* p = Owner();
+    return p ? CBtlCmdInfo{CommandInputRecord(*p, index)} : CBtlCmdInfo{};
+}
+CBtlCmdInfo GetCmdInfo() { return GetCmdInfoEx(0); }
 
 int GetSuccessButton() { return LastSkillSuccess().buttons; }
 int GetSuccessButtonPos() { return LastSkillSuccess().position; }

@@ -175,6 +175,55 @@ TEST(SkillCommandList, ConditionsReadTheCommandThatMatched)
     EXPECT_EQ(t.Call("::Seen[1]"), 1) << "button A's word";
 }
 
+// The CmdInfo words are copies of the owner's command input records: record 0 the last and
+// previous skill starts with the frames count at the previous one, record 1 the second skill-check
+// record led by the running frames-since-skill counter.
+TEST(CommandCheckTable, CmdInfoCopiesTheOwnersCommandInputRecords)
+{
+    CommandTables t;
+    PLAYER_DATA& p = t.b.P(0);
+    p.skillState.last = {12, 3, 255, {1, 0, 1, 0, 1}, 4, 5};
+    p.skillState.previous = {7, 0, 255, {0, 1, 0, 1, 0}, 6, 8};
+    p.skillState.framesAtPrevious = 21;
+    p.skillState.framesSinceSkill = 9;
+    p.secondSkillCheck[0] = {30, 0, 0, 0, 0, 0, 0, 0, 0, 39};
+    p.secondSkillCheck[1] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+    // Nothing on the status stack: the shared record of zeros.
+    EXPECT_EQ(t.Call("BCMDTbl.GetCmdInfo().GetNum(0) + BCMDTbl.GetCmdInfo().GetFrame()"), 0);
+    CBtlStatusStack_Auto current(p);
+    struct Case {
+        const char* call;
+        int expected;
+    };
+    for (const Case& c : {
+             Case{"BCMDTbl.GetCmdInfo().GetNum(0)", 12},           // word 0: last skill
+             Case{"BCMDTbl.GetCmdInfo().GetNum(1)", 7},            // word 10: previous skill
+             Case{"BCMDTbl.GetCmdInfo().GetLastButton(0)", 5},     // word 9
+             Case{"BCMDTbl.GetCmdInfo().GetCancel(1)", 255},       // word 12: previous move-able byte
+             Case{"BCMDTbl.GetCmdInfo().GetCancel(6)", 1},         // word 16
+             Case{"BCMDTbl.GetCmdInfo().GetCancel(3)", 0},         // other kinds: word 11
+             Case{"BCMDTbl.GetCmdInfo().GetCancelFlag(1)", 6},     // word 18
+             Case{"BCMDTbl.GetCmdInfo().GetFrame()", 21},          // word 20
+             Case{"BCMDTbl.GetCmdInfoEx(0).GetNum(0)", 12},
+             Case{"BCMDTbl.GetCmdInfoEx(1).GetNum(0)", 30},
+             Case{"BCMDTbl.GetCmdInfoEx(1).GetLastButton(1)", 49},
+             Case{"BCMDTbl.GetCmdInfoEx(1).GetFrame()", 9},
+             // Indexes outside the records, and words outside a record, read 0.
+             Case{"BCMDTbl.GetCmdInfoEx(2).GetNum(0)", 0},
+             Case{"BCMDTbl.GetCmdInfoEx(-1).GetFrame()", 0},
+             Case{"BCMDTbl.GetCmdInfo().GetNum(3)", 0},
+             Case{"BCMDTbl.GetCmdInfo().GetCancelFlag(4)", 0},
+             // A script-made instance is zero-filled.
+             Case{"BCMDTbl.CmdInfo().GetNum(0) + BCMDTbl.CmdInfo().GetFrame()", 0},
+         })
+        EXPECT_EQ(t.Call(c.call), c.expected) << c.call;
+    // A copy: a later skill start does not change a record already taken.
+    EXPECT_EQ(t.Call("(function() { local r = BCMDTbl.GetCmdInfo(); ::Hold <- r; return 0; })()"), 0);
+    p.skillState.last.skill = 99;
+    EXPECT_EQ(t.Call("::Hold.GetNum(0)"), 12);
+    EXPECT_EQ(t.Call("BCMDTbl.GetCmdInfo().GetNum(0)"), 99);
+}
+
 TEST(CommandCheckTable, QueriesOfTheCurrentFighter)
 {
     CommandTables t;
