@@ -37,9 +37,11 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
 
     // The battle: both fighters loaded, the computer on side 1, the round opens with its intro.
     CBattleWorld& w = Battle();
+    EXPECT_EQ(CurrentBattle(), &w) << "the program's battle is the one the frame functions act on";
     EXPECT_EQ(w.Player(0).inUse, 1);
     EXPECT_EQ(w.Player(1).inUse, 1);
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    EXPECT_EQ(w.Player(1).controlByte, 1) << "the computer drives side 1's fighter";
     ASSERT_TRUE(RunUntil([&] { return w.g.BattleCreated != 0; }, 10));
     ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000)) << "FIGHT is called";
 
@@ -64,23 +66,35 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
         EXPECT_TRUE(found) << "fighter " << slot << " is drawn at its place";
     }
 
-    // Round after round runs out its clock with both fighters whole: two drawn rounds, the extra
-    // round drawn too, and the match is over; the after-battle scene follows over the still
-    // loaded battle.
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
-    EXPECT_EQ(w.roundWins.extraRound, 1);
+    // Pad 0 stays idle; the computer's fighter fights on its own: it walks and attacks, side 0
+    // takes damage, and the computer wins the match. The after-battle scene follows over the
+    // still loaded battle.
+    const PLAYER_DATA& com = w.Player(1);
+    const int32_t startX = com.posX, fullHealth = w.Player(0).health;
+    bool comMoved = false, comAttacked = false;
+    int32_t lowest = fullHealth;
+    for (int frames = 0; GetSceneState().sceneId == kSceneBattle && frames < 40000; ++frames) {
+        Step();
+        comMoved = comMoved || com.posX != startX;
+        comAttacked = comAttacked || std::string_view(com.currentMove.name).find("Punch") != std::string_view::npos;
+        lowest = std::min(lowest, w.Player(0).health);
+    }
+    EXPECT_TRUE(comMoved) << "the computer's fighter moves";
+    EXPECT_TRUE(comAttacked) << "the computer's fighter attacks";
+    EXPECT_LT(lowest, fullHealth) << "the computer's attacks hit the idle player";
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     EXPECT_EQ(w.Player(0).inUse, 1) << "the battle stays loaded behind the after-battle scene";
 
-    // Without a winner there is no win demo; the end menu opens one window for the player, who
-    // picks the character select.
-    EXPECT_EQ(GetAfterBattleState().winnerByte, 255);
+    // The computer won; the end menu opens one window for the player, who picks the character
+    // select.
+    Step();  // the after-battle scene's entry
+    EXPECT_EQ(GetAfterBattleState().winnerByte, 1);
     ASSERT_TRUE(RunUntil(
         [] {
             const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
             return menu != nullptr && menu->windows[0].state == 3 && menu->windows[0].frame > 30;
         },
-        2000));
+        4000));
     PressOn(0, host::kPadDown);
     PressOn(0, host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
@@ -94,8 +108,8 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
 }
 
 // Arcade from the developer list: one pad, the character select, the course menu's requested
-// course, the versus screen with the route's opponent, the battle; a match without a regular
-// result ends the run at game over.
+// course, the versus screen with the route's opponent, the battle; the computer beats the idle
+// player, and left alone the lost match ends the run at game over.
 TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
 {
     WakeUp();
@@ -131,9 +145,9 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     Step();  // the after-battle scene's entry
-    EXPECT_EQ(GetAfterBattleState().resultCode, kMatchResultIrregular) << "drawn to the end: no regular result";
-    EXPECT_EQ(GetAfterBattleState().kind, 2);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+    EXPECT_EQ(GetAfterBattleState().resultCode, kMatchResultLost) << "the computer won the match";
+    EXPECT_EQ(GetAfterBattleState().kind, 0);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 4000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneGameOver);
     EXPECT_EQ(Battle().Player(0).inUse, 0) << "game over releases the battle";
 }

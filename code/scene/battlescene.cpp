@@ -111,6 +111,10 @@ CProgramBattleRecords g_records;
 void ConnectProgramBattle()
 {
     CBattleWorld& w = Battle();
+    // The program keeps this one battle for the whole run: it is the current battle from here on,
+    // so everything that acts only on a current battle (the computer's controllers, the combo
+    // counter, the cockpit, the stage's pause checks, the script bindings) sees it.
+    SetCurrentBattle(&w);
     ConnectBattleSequencer(w);
     ConnectBattleStage(w);
     w.ConnectServices(g_scene);

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// Connects the program's battle to its neighbours (once, at start-up).
+// Connects the program's battle to its neighbours and makes it the current battle (once, at
+// start-up).
 void ConnectProgramBattle();
 // The frame function of scene 1: 0 ends the program (a network battle that cannot go on), 1 else.
 int32_t BattleSceneProc();

@@ -110,6 +110,8 @@ void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slo
     p.playerLink = p.id;
     p.side = uint8_t(select.ownerSide & 1);
     p.ownerSlot = uint8_t(slot);
+    // The computer drives the fighter of a slot whose selection says so.
+    p.controlByte = select.control == 1 ? 1 : 0;
     p.facing = p.side;
     p.scaleX = p.scaleY = 1.0f;
     p.drawType = uint8_t(Entry(select.chara) ? Entry(select.chara)->drawtype : 0);

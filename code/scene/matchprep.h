@@ -76,7 +76,8 @@ MATCH_SLOT& GetMatchSlot(int32_t slot);
 // colour - 42; then the palette textures.
 void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour);
 // The character's set-up for the battle: the player record takes the slot's data set and the
-// choices of the slot (slot number, side, colour, draw type), its speech balloon reset.
+// choices of the slot (slot number, side, computer control, colour, draw type), its speech balloon
+// reset.
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record);
 // Releases every slot's data set and clears the marks.
 void ReleaseMatchSlots();

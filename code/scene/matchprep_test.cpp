@@ -182,6 +182,8 @@ TEST_F(MatchPreparation, BothPassesLoadEverySlotAndMissingFilesStopNothing)
     EXPECT_EQ(world.Player(0).finishList->Find("Mv_Finish", 0).noAnnounce, 1);
     EXPECT_TRUE(world.Player(1).finishList->entries.empty());
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    EXPECT_EQ(world.Player(0).controlByte, 0) << "the player's slot stays the player's";
+    EXPECT_EQ(world.Player(1).controlByte, 1) << "the computer drives the computer slot's fighter";
     EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt");
     EXPECT_EQ(world.Player(2).inUse, 0);
     EXPECT_EQ(GetSceneVsCharaNo(), 1);
