@@ -13,6 +13,7 @@
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/btlfunc/training/btltrainingcomlink.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlerecords.h"
@@ -106,6 +107,8 @@ void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 
 // The saved records a decided match books.
 CProgramBattleRecords g_records;
+// The training dummy's choices for the computer opponent.
+CTrainingComLink g_trainingComLink;
 }  // namespace
 
 void ConnectProgramBattle()
@@ -131,6 +134,7 @@ void ConnectProgramBattle()
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
     w.ConnectServices(g_records);
     ConnectLessonBattle();
+    SetComTrainingLink(&g_trainingComLink);
 }
 
 int32_t BattleSceneProc()
