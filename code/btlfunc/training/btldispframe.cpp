@@ -7,6 +7,7 @@
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/btlstop.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
@@ -21,8 +22,8 @@ constexpr uint32_t kFrameActionLock = 0x80000000u;
 constexpr uint32_t kOverrideActionLock = 0x4u;
 // The attack's guard word: the guards that stop it.
 constexpr uint32_t kAttackGuardStand = 0x1, kAttackGuardAir = 0x2, kAttackGuardCrouch = 0x4;
-// Stop-list keys that stop every object.
-constexpr int32_t kStopAllKeys[] = {0xFFFF, 0xFFFE};
+// Stop-list keys asked besides the fighter's own: any stop, and the whole-battle stop.
+constexpr int32_t kStopAllKeys[] = {int16_t(0xFFFF), kFullStopId};
 
 int32_t GuardMarksOf(uint32_t guardFlags)
 {
@@ -210,9 +211,8 @@ DISP_FRAME_VIEW ObserveDispFrame(int side)
         if (opponent->held != 0 || opponent->boundFlag != 0) v.opponentBusy |= kDispBusyDamage;
         if (!chara::IsMoveAble(*opponent)) v.opponentBusy |= kDispBusyCannotAct;
     }
-    auto attacking = [](const CHARA_DATA& o) {
-        return o.currentFrame != nullptr && o.currentFrame->attack != nullptr && chara::HasAttackFlags(o);
-    };
+    // An attack box on the current frame; its guard word comes from the frame's attack data.
+    auto attacking = [](const CHARA_DATA& o) { return chara::HasAttackFlags(o); };
     auto guardFlags = [](const CHARA_DATA& o) {
         if (o.overrides.atkGuardFlags.Active()) return o.overrides.atkGuardFlags.value;
         return o.currentFrame && o.currentFrame->attack ? AttackGuardFlags(*o.currentFrame->attack) : 0u;

@@ -240,3 +240,41 @@ TEST(FrameDisplay, TrainingModeShowsItsPanelAndKeepsItAcrossAStateLoad)
     t.Release();
     EXPECT_FALSE(t.frameDisplay);
 }
+
+TEST(FrameDisplay, ObservesTheRunningBattle)
+{
+    battletest::SyntheticBattle b;
+    PLAYER_DATA& local = b.P(0);
+    PLAYER_DATA& opponent = b.P(1);
+
+    DISP_FRAME_VIEW v = ObserveDispFrame(0);
+    EXPECT_TRUE(v.localFree);
+    EXPECT_FALSE(v.localAttack || v.localHeld);
+    EXPECT_EQ(v.opponentBusy, 0);
+    EXPECT_TRUE(v.projectiles.empty());
+
+    // The local fighter in its attack frame, the opponent in damage, a shot of the local side out
+    // and an effect without an attack beside it.
+    chara::ChangePattern(local, 1, 0);
+    opponent.held = 1;
+    PL_EFFECT* shot = battletest::SpawnEffect(b.world, local, b.data.get(), 1, true);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(battletest::SpawnEffect(b.world, local, b.data.get(), 4, true), nullptr);
+    v = ObserveDispFrame(0);
+    EXPECT_FALSE(v.localFree);
+    EXPECT_TRUE(v.localAttack);
+    EXPECT_EQ(v.opponentBusy, kDispBusyDamage);
+    ASSERT_EQ(v.projectiles.size(), 1u);
+    EXPECT_EQ(v.projectiles[0].id, shot->id);
+    // Seen from the other side: its own fighter attacks nothing and the shot is not its own.
+    const DISP_FRAME_VIEW other = ObserveDispFrame(1);
+    EXPECT_FALSE(other.localAttack);
+    EXPECT_TRUE(other.projectiles.empty());
+    EXPECT_EQ(other.opponentBusy, kDispBusyCannotAct);
+
+    // A whole-battle stop holds the local fighter.
+    b.world.stopList.AddFullStop(10);
+    EXPECT_FALSE(ObserveDispFrame(0).localHeld);  // a stop takes effect from the next frame
+    b.world.stopList.entries.back().isNew = 0;
+    EXPECT_TRUE(ObserveDispFrame(0).localHeld);
+}
