@@ -393,13 +393,14 @@ bool BattleSceneFrame()
             w.g.TrainingSnapshotBusy = 1;
             if (request == 1) {
                 w.trainingSnapshot = w.SaveState();
+                SaveTrainingFrameDisplay();
                 w.g.TrainingSnapshotSaved = 1;
             } else {
                 s.sound->StopAllSoundEffects();
                 // The image holds the slot words as they were at the save; they are this slot's.
                 const BATTLE_PROCESS_STATE keep = w.g;
                 const std::vector<uint8_t> image = w.trainingSnapshot;
-                w.LoadState(image);
+                if (w.LoadState(image)) LoadTrainingFrameDisplay();
                 w.g.TrainingSnapshotSaved = keep.TrainingSnapshotSaved;
             }
             w.g.TrainingSnapshotHold = 0;

@@ -29,6 +29,19 @@ std::string StatusText(int kind, int32_t number)
 
 bool Paused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
 
+// The frame-data texts, right-aligned in the attack-status panel while the cockpit shows.
+void DrawFrameDisplay(const CBtlTM_DispFrame& d)
+{
+    const CBattleCockpit* cockpit = GetBattleCockpit();
+    if (!d.shown || d.side < 0 || cockpit == nullptr || !cockpit->active) return;
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font == nullptr) return;
+    const int32_t base = 11 - font->GetScaledLineHeight() / 2;
+    for (const CBtlTM_DispFrame::Text& t : d.Texts()) {
+        if (!t.text.empty()) font->DrawTextRightAligned(nullptr, 433, base + t.lineY, t.text.c_str(), t.colour, kStatusLayer);
+    }
+}
+
 } // namespace
 
 CBtlTrainingMode& TrainingMode() { return g_training; }
@@ -44,6 +57,8 @@ int CBtlTrainingMode::Create(D3DTEX_ST* sheet)
     inputHistory = std::make_unique<CBtlInputHistory>();
     inputHistory->Init(&hidden);
     for (INPUT_HISTORY_SIDE& s : inputHistory->sides) s.sheet = sheet;
+    frameDisplay = std::make_unique<CBtlTM_DispFrameHolder>();
+    frameDisplay->display.Create(Battle().status.localSide);
     padPrompt = 0;
     created = 1;
     return 1;
@@ -56,7 +71,9 @@ void CBtlTrainingMode::Release()
         if (inputHistory) inputHistory->Clear();
         damage.reset();
         inputHistory.reset();
+        frameDisplay.reset();
     }
+    frameDisplayImage.clear();
     hidden = 0;
     created = 0;
     panels = {};
@@ -84,6 +101,7 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
     const bool mission = w.status.battleMode == 5;
     const bool damageOn = !mission && set[TRAINING_SETTING::kDamageDisplay] != 0;
     const bool inputOn = !mission && set[TRAINING_SETTING::kInputDisplay] != 0;
+    const bool frameOn = !mission && set[TRAINING_SETTING::kFrameDisplay] != 0;
     const DUMMY_RECORDER& rec = GetDummyRecorder();
     if (!w.g.BattleHalted) {
         if (inputHistory) {
@@ -95,6 +113,12 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
         if (damage) {
             damage->visible = damageOn ? 1 : 0;
             if (!Paused(w)) damage->Update(LocalDamageSummary());
+        }
+        if (frameDisplay) {
+            frameDisplay->visible = frameOn ? 1 : 0;
+            CBtlTM_DispFrame& d = frameDisplay->display;
+            d.shown = frameDisplay->visible;
+            if (!Paused(w) && d.side >= 0) d.Update(ObserveDispFrame(d.side));
         }
         if (inputHistory) {
             const int local = w.status.localSide & 1;
@@ -127,9 +151,10 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
     }
     panels.damage = damage && !hidden && damage->visible && !mission && damageOn;
     panels.missionDamage = damage && !hidden && damage->visible && mission;
-    // The panels' frames are cockpit parts; the frame-data display has no frame of its own yet.
+    panels.frame = frameDisplay && !hidden && frameDisplay->visible && !mission && frameOn;
+    // The panels' frames are cockpit parts.
     if (CBattleCockpit* cockpit = GetBattleCockpit())
-        cockpit->SetTrainingInfoVisible(panels.damage, panels.status, panels.missionDamage, false);
+        cockpit->SetTrainingInfoVisible(panels.damage, panels.status, panels.missionDamage, panels.frame);
 }
 
 void CBtlTrainingMode::DrawDisplays() const
@@ -143,7 +168,23 @@ void CBtlTrainingMode::DrawDisplays() const
         });
     }
     if (inputHistory) inputHistory->Draw();
+    if (frameDisplay) DrawFrameDisplay(frameDisplay->display);
     if (padPrompt) DrawDummyPadPrompt();
+}
+
+void SaveTrainingFrameDisplay()
+{
+    CBtlTrainingMode& t = g_training;
+    t.frameDisplayImage.clear();
+    if (!t.frameDisplay) return;
+    t.frameDisplayImage.resize(t.frameDisplay->StateSize());
+    t.frameDisplayImage.resize(SaveFrameDisplayState(*t.frameDisplay, t.frameDisplayImage));
+}
+
+void LoadTrainingFrameDisplay()
+{
+    CBtlTrainingMode& t = g_training;
+    if (t.frameDisplay && !t.frameDisplayImage.empty()) LoadFrameDisplayState(*t.frameDisplay, t.frameDisplayImage);
 }
 
 void UpdateDummyPadPrompt()

@@ -1,5 +1,5 @@
-// The training mode object: one per battle load, owning the training displays (the damage panel
-// and the input history), and the functions the battle calls around it in training: the per-frame
+// The training mode object: one per battle load, owning the training displays (the damage panel,
+// the input history and the frame-data display), and the functions the battle calls around it in training: the per-frame
 // update of the displays and their cockpit panels, the state save and load requests and the dummy
 // hand-over after a state load.
 #pragma once
@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "code/btlfunc/training/btldispframe.h"
 #include "code/btlfunc/training/btlinputhistory.h"
 #include "code/btlfunc/training/btltmdamage.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
@@ -22,7 +24,10 @@ public:
     D3DTEX_ST* iconSheet = nullptr;
     std::unique_ptr<CBtlTM_DamageDisp> damage;
     std::unique_ptr<CBtlInputHistory> inputHistory;
+    std::unique_ptr<CBtlTM_DispFrameHolder> frameDisplay;
     int32_t padPrompt = 0;
+    // The frame display's part of the training state save (empty until a save).
+    std::vector<uint8_t> frameDisplayImage;
 
     // Once per battle load: releases what a previous battle left and builds the displays.
     int Create(D3DTEX_ST* sheet = nullptr);
@@ -34,7 +39,7 @@ public:
 
     // The cockpit panel switches the last update decided.
     struct Panels {
-        bool status = false, damage = false, missionDamage = false;
+        bool status = false, damage = false, missionDamage = false, frame = false;
     } panels;
 };
 
@@ -69,6 +74,10 @@ void RequestTrainingStateLoad();
 void ClearTrainingStateRequests();
 bool IsTrainingStateBusy();
 bool HasTrainingSavedState();
+// The frame display's part of the training state: kept at a save, restored at a load (a missing
+// or corrupt image leaves the display as it is).
+void SaveTrainingFrameDisplay();
+void LoadTrainingFrameDisplay();
 // After a served load: the dummy reset (keeping the reaction trigger) and a running recording
 // restarted in the recording slot.
 void TrainingStateLoaded();
