@@ -79,8 +79,10 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_TRUE(Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("TitleLogoManager").IsNull());
 
     // Main menu: loading, fade-in, then the list.
-    const int entered = frames_;
     ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    // The menu's entry frame: the idle count starts at 1 there. When the entry falls depends on the
+    // loader threads, so it is taken from the count before any press.
+    const int entered = frames_ - GetMainMenuIdleCounter();
     timing_ = false;
     std::printf("longest frame from wake-up to the main menu: %.2f ms (scene %d after it)\n", longestFrameMs_,
                 longestFrameScene_);
