@@ -6,9 +6,12 @@
 
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btltables.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/commandview.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
@@ -21,6 +24,7 @@
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -109,6 +113,9 @@ bool LeavesTheBattle(int32_t kind)
            (kind >= kPauseBackToLesson && kind <= kPauseReplayAssistRetry);
 }
 
+// The character of the lesson's player (the main player's side).
+int32_t MainPlayerCharacter() { return GetPlayerSelect(GetTutorialManager().PlayerSide()).chara; }
+
 void PlaySe(int32_t element) { CSoundEffect_Manager::Play("normal_se", element); }
 
 void ReadPads(int32_t player, PauseMenuInput& input)
@@ -187,6 +194,10 @@ void CBtlPauseMenu::Release()
     rows.DeleteAll();
     confirmation.reset();
     ReleaseSubScreens();
+    if (lessonSelect) {
+        GetTutorialManager().CloseMenu();
+        lessonSelect = 0;
+    }
     loaded = 0;
     loaderFinished = 0;
     built_ = false;
@@ -391,8 +402,48 @@ void CBtlPauseMenu::ReleaseSubScreens()
     keyboardSet.reset();
 }
 
+void CBtlPauseMenu::OpenLessonSelect()
+{
+    CTutorialManager& manager = GetTutorialManager();
+    TutorialSelectRequest request;
+    request.ownerKind = mode == 5 ? 0 : 1;
+    request.courseChara = mode == 5 ? MainPlayerCharacter() : -1;
+    request.filter = manager.filter;
+    request.layer = layer + 3;
+    request.askBeforeLeaving = 0;
+    request.rowOffset = 1;
+    // The lesson chosen here keeps the music of the running battle.
+    if (const int32_t bgm = GetCurrentBgm(); bgm >= 0) manager.bgmNumber = bgm;
+    manager.OpenMenu(request);
+    lessonSelect = 1;
+    menuVisible = 0;
+    inputActive = 0;
+}
+
+void CBtlPauseMenu::UpdateLessonSelect()
+{
+    CTutorialMenu& menu = GetTutorialMenu();
+    menu.courseChara = MainPlayerCharacter();
+    menu.Update();
+    if (!menu.closed) return;
+    const bool chosen = menu.result == 1;
+    GetTutorialManager().CloseMenu();
+    lessonSelect = 0;
+    if (chosen) {
+        Close(kPauseChallengeSelect);
+        return;
+    }
+    chosenKind = kPauseContinue;
+    menuVisible = 1;
+    inputActive = 1;
+}
+
 void CBtlPauseMenu::InputStep()
 {
+    if (lessonSelect) {
+        UpdateLessonSelect();
+        return;
+    }
     if (SubScreenOpen()) {
         UpdateSubScreen();
         return;
@@ -432,10 +483,8 @@ void CBtlPauseMenu::InputStep()
         case kPauseKeyboard: OpenSubScreen(kind); break;
         case kPauseChallengeRestart:
         case kPauseBattleSpeed:
-        case kPauseInputDisplay:
-        // The lesson select opens over the menu where the lesson menu exists; here it leaves the
-        // menu as it is.
-        case kPauseChallengeSelect: break;
+        case kPauseInputDisplay: break;
+        case kPauseChallengeSelect: OpenLessonSelect(); break;
         default: Close(kind); break;
         }
         return;
@@ -564,6 +613,7 @@ void CBtlPauseMenu::Draw()
     else if (padSet) padSet->Draw();
     else if (keyboardSet) keyboardSet->Draw();
     if (confirmation) confirmation->Draw();
+    if (lessonSelect) GetTutorialMenu().Draw();
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;
     if (loaderFinished.load() && loaded) {
         const int32_t n = std::min(rows.Count(), kVisibleRows);

@@ -107,12 +107,17 @@ public:
     std::unique_ptr<CPadSetCS> padSet;
     std::unique_ptr<CKeyboardSetCS> keyboardSet;
     [[nodiscard]] bool SubScreenOpen() const { return commandView || soundPage || padSet || keyboardSet; }
+    // 1 while the embedded lesson select (the course's lesson menu) runs over the hidden menu.
+    int32_t lessonSelect = 0;
 
 private:
     void OpenSubScreen(int32_t kind);
     // Steps the open sub-screen; when it has finished it is deleted and the menu comes back.
     void UpdateSubScreen();
     void ReleaseSubScreens();
+    void OpenLessonSelect();
+    // Steps the lesson menu; once it ends a chosen lesson closes the menu, anything else brings it back.
+    void UpdateLessonSelect();
     // The pad of the pausing player, -1 when none is assigned.
     [[nodiscard]] int32_t PausingPad() const;
     bool BuildRows();

@@ -951,6 +951,19 @@ void CTutorialManager::SelectCursorItem()
     ResetSteps(true, true);
 }
 
+void CTutorialManager::OpenMenu(const TutorialSelectRequest& request) { GetTutorialMenu().Open(request); }
+
+void CTutorialManager::CloseMenu()
+{
+    CTutorialMenu& menu = GetTutorialMenu();
+    if (menu.result != 1) {
+        menu.filterIndex = menu.openingFilter;
+        menu.RebuildRows();
+    }
+    filter = menu.filterIndex;
+    menu.ReleaseResources();
+}
+
 void CTutorialManager::StartSamplePlay()
 {
     Restart(false);
@@ -1207,7 +1220,10 @@ void CarryOutLessonAction(int32_t action)
         m.NextItem();
         ActOnItemSettings(ApplyTutorialItemSettings(0));
         break;
-    case 8:   // lesson select: the course's menu
+    case 8:  // the lesson chosen in the pause menu's lesson select
+        m.SelectCursorItem();
+        ActOnItemSettings(ApplyTutorialItemSettings(0));
+        break;
     case 13:  // back to the lessons after the course was completed
         ChangeScene(kSceneTutorialMenu);
         SetSceneEntryParam(1);
