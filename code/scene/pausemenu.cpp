@@ -131,7 +131,6 @@ void ReadPads(int32_t player, PauseMenuInput& input)
 }
 
 PauseMenuInputReader g_reader = ReadPads;
-PauseLessonOptions g_lessonOptions;
 
 struct PauseSlot {
     int32_t action = -1;
@@ -147,7 +146,6 @@ std::string Cut(std::string text, size_t length)
 
 }  // namespace
 
-PauseLessonOptions& GetPauseLessonOptions() { return g_lessonOptions; }
 void SetPauseMenuInputReader(PauseMenuInputReader reader) { g_reader = reader ? reader : ReadPads; }
 
 int32_t PauseMenuActionOf(int32_t result)
@@ -512,19 +510,20 @@ void CBtlPauseMenu::InputStep()
 void CBtlPauseMenu::DecideResult()
 {
     result = ResultOfKind(chosenKind);
-    PauseLessonOptions& options = g_lessonOptions;
+    // The lesson options are the lesson manager's own: edited here, used by the running lesson.
+    CTutorialManager& lesson = GetTutorialManager();
     if (CSceneDlgItem* speed = rows.FindById(kPauseBattleSpeed); speed && !speed->children.empty()) {
         const int32_t value = speed->GetValue();
-        if (value != options.speedLevel) {
-            options.speedLevel = value;
+        if (value != lesson.speedLevel) {
+            lesson.speedLevel = value;
             if (result == 1) result = 101;
         }
     }
     if (CSceneDlgItem* restart = rows.FindById(kPauseChallengeRestart); restart && !restart->children.empty()) {
-        options.autoRestart = restart->GetValue();
+        lesson.autoRestart = restart->GetValue();
     }
     if (CSceneDlgItem* history = rows.FindById(kPauseInputDisplay); history && !history->children.empty()) {
-        options.inputHistory = history->GetValue();
+        lesson.inputHistoryOption = history->GetValue();
     }
     if (CSceneDlgItem* assist = rows.FindById(kPauseToReplayAssist); assist && !assist->children.empty()) {
         GetReplayTakeover().side = assist->GetValue();
@@ -568,9 +567,10 @@ void CBtlPauseMenu::Update()
                 MoveCursor(index);
             }
         }
-        const std::pair<int32_t, int32_t> lessonRows[] = {{kPauseBattleSpeed, g_lessonOptions.speedLevel},
-                                                          {kPauseChallengeRestart, g_lessonOptions.autoRestart},
-                                                          {kPauseInputDisplay, g_lessonOptions.inputHistory}};
+        const CTutorialManager& lesson = GetTutorialManager();
+        const std::pair<int32_t, int32_t> lessonRows[] = {{kPauseBattleSpeed, lesson.speedLevel},
+                                                          {kPauseChallengeRestart, lesson.autoRestart},
+                                                          {kPauseInputDisplay, lesson.inputHistoryOption}};
         for (const auto& [id, value] : lessonRows) {
             CSceneDlgItem* row = rows.FindById(id);
             for (size_t i = 0; row != nullptr && i < row->children.size(); ++i) {

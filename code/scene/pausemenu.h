@@ -42,15 +42,6 @@ enum PauseRowKind : int32_t {
     kPauseReplayAssistEnd = 26, kPauseReplayAssistRetry = 27,
 };
 
-// The lesson options the menu shows and writes back (speed level, automatic restart, input
-// history), kept for the lessons.
-struct PauseLessonOptions {
-    int32_t speedLevel = 0;
-    int32_t autoRestart = 0;
-    int32_t inputHistory = 0;
-};
-PauseLessonOptions& GetPauseLessonOptions();
-
 // What one input step of the menu read from the pausing player's pad.
 struct PauseMenuInput {
     int32_t direction = 0;  // repeat-processed numpad direction

@@ -1202,11 +1202,6 @@ void ActOnItemSettings(int32_t applied)
 void CarryOutLessonAction(int32_t action)
 {
     CTutorialManager& m = GetTutorialManager();
-    // The lesson options the pause menu edited.
-    const PauseLessonOptions& options = GetPauseLessonOptions();
-    m.speedLevel = options.speedLevel;
-    m.autoRestart = options.autoRestart;
-    m.inputHistoryOption = options.inputHistory;
     switch (action) {
     case 6:  // retry
         if (m.result != 0) {
