@@ -2,7 +2,8 @@
 // scripted pads: main menu, the practice group's lesson entry, one pad, the lesson load screen and
 // menu, the first lesson's battle with its intro talk paged through, the lesson pause menu's next
 // lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit; the lesson
-// pause menu's lesson select, left once and then used to start another lesson.
+// pause menu's lesson select, left once and then used to start another lesson; its speed,
+// demonstration and assist rows.
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/btlglobals.h"
@@ -244,6 +245,56 @@ TEST_F(LessonScenario, ThePauseMenuLessonSelectComesBackOnLeavingAndStartsTheCho
     ASSERT_TRUE(RunUntil([&] { return manager.result != 0; }, 400));
     EXPECT_EQ(manager.GetItemResult(5), 1) << "the chosen lesson is judged and recorded";
     EXPECT_EQ(manager.GetItemResult(0), 0) << "the left lesson was never cleared";
+}
+
+TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson)
+{
+    EnterLessonMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    StartFirstLesson();
+    CBattleWorld& w = Battle();
+    const auto pause = [&] {
+        ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 100));
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+        ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
+    };
+    const auto choose = [&](int32_t kind) {
+        pause();
+        MovePauseCursorTo(kind);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    };
+
+    // A changed speed and a plain resume restart the lesson at that speed.
+    pause();
+    MovePauseCursorTo(kPauseBattleSpeed);
+    Press(host::kPadRight);
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    EXPECT_EQ(GetPauseMenuAction(), 6) << "the retry of the changed speed";
+    EXPECT_EQ(manager.speedLevel, 1);
+    EXPECT_EQ(manager.itemIndex, 0);
+
+    // The demonstration: the lesson starts over and its recording drives the player (the punch).
+    choose(kPauseViewDemo);
+    EXPECT_EQ(GetPauseMenuAction(), 9);
+    EXPECT_TRUE(manager.IsSamplePlay());
+    bool punched = false;
+    for (int i = 0; i < 400 && !punched; ++i) {
+        if (manager.talkReader.active && i % 4 == 0) Press(host::kPadA);
+        else Step();
+        punched = (CHARA_INPUT::Buttons(w.Player(0).input.current) & 1u) != 0;
+    }
+    EXPECT_TRUE(punched) << "the recording presses the punch";
+    EXPECT_EQ(manager.GetItemResult(0), 0) << "a demonstration clears nothing";
+
+    // Assist on during the demonstration: the recording leads, then the player plays on.
+    choose(kPauseAssistOn);
+    EXPECT_EQ(GetPauseMenuAction(), 10);
+    EXPECT_NE(manager.GetAssistMode(), 0);
+    EXPECT_EQ(manager.samplePlay, 1);
 }
 
 }  // namespace
