@@ -295,6 +295,17 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
     EXPECT_EQ(GetPauseMenuAction(), 10);
     EXPECT_NE(manager.GetAssistMode(), 0);
     EXPECT_EQ(manager.samplePlay, 1);
+
+    // Assist off before the recording clears the lesson: a plain lesson again.
+    ASSERT_TRUE(PressUntil(host::kPadStart, [] { return IsPauseMenuOpen(); }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
+    MovePauseCursorTo(kPauseAssistOff);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    EXPECT_EQ(GetPauseMenuAction(), 11);
+    EXPECT_EQ(manager.GetAssistMode(), 0);
+    EXPECT_EQ(manager.samplePlay, 0);
 }
 
 }  // namespace
