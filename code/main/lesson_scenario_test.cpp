@@ -1,7 +1,9 @@
 // The lessons from the first frame, through the real scene switch, loader threads and battle, with
 // scripted pads: main menu, the practice group's lesson entry, one pad, the lesson load screen and
 // menu, the first lesson's battle with its intro talk paged through, the lesson pause menu's next
-// lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit.
+// lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit; the lesson
+// pause menu's lesson select, left once and then used to start another lesson; its speed,
+// demonstration and assist rows.
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/btlglobals.h"
@@ -81,6 +83,29 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
     }
 
+    // The menu's first lesson (the cursor's row): the versus loading screen, its battle against
+    // the course's enemy, the intro talk paged with the confirm button until the lesson runs.
+    void StartFirstLesson()
+    {
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneTutorial; }, 400));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+        CTutorialManager& manager = GetTutorialManager();
+        ASSERT_TRUE(RunUntil([&] { return manager.talkReader.active != 0; }, 3000));
+        ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 60));
+    }
+
+    // Down presses until the pause menu's cursor is on the row kind.
+    void MovePauseCursorTo(int32_t kind)
+    {
+        for (int i = 0; i < 20 && CursorRowKind() != kind; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 4; ++f) Step();
+        }
+        ASSERT_EQ(CursorRowKind(), kind);
+    }
+
     static int32_t CursorRowKind()
     {
         const CBtlPauseMenu* m = GetBattlePauseMenu();
@@ -145,11 +170,7 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     // lesson row leads to the next lesson of the beginner course.
     ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 3000));
     EXPECT_EQ(GetBattlePauseMenu()->mode, 5);
-    for (int i = 0; i < 20 && CursorRowKind() != kPauseNextChallenge; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 4; ++f) Step();
-    }
-    ASSERT_EQ(CursorRowKind(), kPauseNextChallenge);
+    MovePauseCursorTo(kPauseNextChallenge);
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return manager.itemIndex == 5 && !IsPauseMenuOpen(); }, 600));
     EXPECT_EQ(GetSceneState().sceneId, kSceneBattle) << "the same fighters: the round starts over";
@@ -173,6 +194,118 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     // comes back.
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 3000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial);
+}
+
+TEST_F(LessonScenario, ThePauseMenuLessonSelectComesBackOnLeavingAndStartsTheChosenLesson)
+{
+    EnterLessonMenu();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    StartFirstLesson();
+    ASSERT_EQ(manager.itemIndex, 0);
+
+    // Start pauses the lesson; its lesson select row opens the course's lesson menu over the
+    // hidden pause menu, one row past the running lesson.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    CBtlPauseMenu* pause = GetBattlePauseMenu();
+    EXPECT_EQ(pause->mode, 5);
+    EXPECT_EQ(pause->resumeAllowed, 1);
+    MovePauseCursorTo(kPauseChallengeSelect);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return pause->lessonSelect != 0 && menu.state == 3; }, 200));
+    EXPECT_EQ(pause->menuVisible, 0);
+    EXPECT_EQ(pause->inputActive, 0);
+    EXPECT_EQ(menu.ownerKind, 0) << "opened from a lesson";
+    EXPECT_EQ(menu.layer, pause->layer + 3);
+    EXPECT_EQ(menu.CursorRowCode(), 5) << "the row after the running lesson";
+
+    // Leaving the lesson menu brings the pause menu back with the lesson unchanged.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return pause->lessonSelect == 0; }, 200));
+    ASSERT_EQ(GetBattlePauseMenu(), pause);
+    EXPECT_EQ(pause->state, CBtlPauseMenu::kOpen);
+    EXPECT_EQ(pause->menuVisible, 1);
+    EXPECT_EQ(pause->inputActive, 1);
+    EXPECT_EQ(CursorRowKind(), kPauseChallengeSelect);
+    EXPECT_EQ(manager.itemIndex, 0);
+
+    // Opened again, the lesson under the cursor is chosen: the pause menu closes to black with the
+    // lesson select's result and the round starts over with that lesson.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return pause->lessonSelect != 0 && menu.state == 3; }, 200));
+    ASSERT_EQ(menu.CursorRowCode(), 5);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    EXPECT_EQ(GetPauseMenuAction(), 8);
+    ASSERT_TRUE(RunUntil([&] { return manager.itemIndex == 5; }, 600));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle) << "the same fighters: the round starts over";
+    EXPECT_EQ(manager.result, 0);
+    ASSERT_TRUE(RunUntil([&] { return manager.lessonRunning != 0; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return manager.result != 0; }, 400));
+    EXPECT_EQ(manager.GetItemResult(5), 1) << "the chosen lesson is judged and recorded";
+    EXPECT_EQ(manager.GetItemResult(0), 0) << "the left lesson was never cleared";
+}
+
+TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson)
+{
+    EnterLessonMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    StartFirstLesson();
+    CBattleWorld& w = Battle();
+    const auto pause = [&] {
+        ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 100));
+        Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+        ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
+    };
+    const auto choose = [&](int32_t kind) {
+        pause();
+        MovePauseCursorTo(kind);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    };
+
+    // A changed speed and a plain resume restart the lesson at that speed.
+    pause();
+    MovePauseCursorTo(kPauseBattleSpeed);
+    Press(host::kPadRight);
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    EXPECT_EQ(GetPauseMenuAction(), 6) << "the retry of the changed speed";
+    EXPECT_EQ(manager.speedLevel, 1);
+    EXPECT_EQ(manager.itemIndex, 0);
+
+    // The demonstration: the lesson starts over and its recording drives the player (the punch).
+    choose(kPauseViewDemo);
+    EXPECT_EQ(GetPauseMenuAction(), 9);
+    EXPECT_TRUE(manager.IsSamplePlay());
+    bool punched = false;
+    for (int i = 0; i < 400 && !punched; ++i) {
+        if (manager.talkReader.active && i % 4 == 0) Press(host::kPadA);
+        else Step();
+        punched = (CHARA_INPUT::Buttons(w.Player(0).input.current) & 1u) != 0;
+    }
+    EXPECT_TRUE(punched) << "the recording presses the punch";
+    EXPECT_EQ(manager.GetItemResult(0), 0) << "a demonstration clears nothing";
+
+    // Assist on during the demonstration: the recording leads, then the player plays on.
+    choose(kPauseAssistOn);
+    EXPECT_EQ(GetPauseMenuAction(), 10);
+    EXPECT_NE(manager.GetAssistMode(), 0);
+    EXPECT_EQ(manager.samplePlay, 1);
+
+    // Assist off before the recording clears the lesson: a plain lesson again.
+    ASSERT_TRUE(PressUntil(host::kPadStart, [] { return IsPauseMenuOpen(); }, 100));
+    ASSERT_TRUE(RunUntil([] { return GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    ASSERT_EQ(GetBattlePauseMenu()->resumeAllowed, 1);
+    MovePauseCursorTo(kPauseAssistOff);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return !IsPauseMenuOpen(); }, 200));
+    EXPECT_EQ(GetPauseMenuAction(), 11);
+    EXPECT_EQ(manager.GetAssistMode(), 0);
+    EXPECT_EQ(manager.samplePlay, 0);
 }
 
 }  // namespace

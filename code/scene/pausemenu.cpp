@@ -6,9 +6,12 @@
 
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btltables.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/commandview.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
@@ -21,6 +24,7 @@
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -109,6 +113,9 @@ bool LeavesTheBattle(int32_t kind)
            (kind >= kPauseBackToLesson && kind <= kPauseReplayAssistRetry);
 }
 
+// The character of the lesson's player (the main player's side).
+int32_t MainPlayerCharacter() { return GetPlayerSelect(GetTutorialManager().PlayerSide()).chara; }
+
 void PlaySe(int32_t element) { CSoundEffect_Manager::Play("normal_se", element); }
 
 void ReadPads(int32_t player, PauseMenuInput& input)
@@ -124,7 +131,6 @@ void ReadPads(int32_t player, PauseMenuInput& input)
 }
 
 PauseMenuInputReader g_reader = ReadPads;
-PauseLessonOptions g_lessonOptions;
 
 struct PauseSlot {
     int32_t action = -1;
@@ -140,7 +146,6 @@ std::string Cut(std::string text, size_t length)
 
 }  // namespace
 
-PauseLessonOptions& GetPauseLessonOptions() { return g_lessonOptions; }
 void SetPauseMenuInputReader(PauseMenuInputReader reader) { g_reader = reader ? reader : ReadPads; }
 
 int32_t PauseMenuActionOf(int32_t result)
@@ -187,6 +192,10 @@ void CBtlPauseMenu::Release()
     rows.DeleteAll();
     confirmation.reset();
     ReleaseSubScreens();
+    if (lessonSelect) {
+        GetTutorialManager().CloseMenu();
+        lessonSelect = 0;
+    }
     loaded = 0;
     loaderFinished = 0;
     built_ = false;
@@ -391,8 +400,48 @@ void CBtlPauseMenu::ReleaseSubScreens()
     keyboardSet.reset();
 }
 
+void CBtlPauseMenu::OpenLessonSelect()
+{
+    CTutorialManager& manager = GetTutorialManager();
+    TutorialSelectRequest request;
+    request.ownerKind = mode == 5 ? 0 : 1;
+    request.courseChara = mode == 5 ? MainPlayerCharacter() : -1;
+    request.filter = manager.filter;
+    request.layer = layer + 3;
+    request.askBeforeLeaving = 0;
+    request.rowOffset = 1;
+    // The lesson chosen here keeps the music of the running battle.
+    if (const int32_t bgm = GetCurrentBgm(); bgm >= 0) manager.bgmNumber = bgm;
+    manager.OpenMenu(request);
+    lessonSelect = 1;
+    menuVisible = 0;
+    inputActive = 0;
+}
+
+void CBtlPauseMenu::UpdateLessonSelect()
+{
+    CTutorialMenu& menu = GetTutorialMenu();
+    menu.courseChara = MainPlayerCharacter();
+    menu.Update();
+    if (!menu.closed) return;
+    const bool chosen = menu.result == 1;
+    GetTutorialManager().CloseMenu();
+    lessonSelect = 0;
+    if (chosen) {
+        Close(kPauseChallengeSelect);
+        return;
+    }
+    chosenKind = kPauseContinue;
+    menuVisible = 1;
+    inputActive = 1;
+}
+
 void CBtlPauseMenu::InputStep()
 {
+    if (lessonSelect) {
+        UpdateLessonSelect();
+        return;
+    }
     if (SubScreenOpen()) {
         UpdateSubScreen();
         return;
@@ -432,10 +481,8 @@ void CBtlPauseMenu::InputStep()
         case kPauseKeyboard: OpenSubScreen(kind); break;
         case kPauseChallengeRestart:
         case kPauseBattleSpeed:
-        case kPauseInputDisplay:
-        // The lesson select opens over the menu where the lesson menu exists; here it leaves the
-        // menu as it is.
-        case kPauseChallengeSelect: break;
+        case kPauseInputDisplay: break;
+        case kPauseChallengeSelect: OpenLessonSelect(); break;
         default: Close(kind); break;
         }
         return;
@@ -463,19 +510,20 @@ void CBtlPauseMenu::InputStep()
 void CBtlPauseMenu::DecideResult()
 {
     result = ResultOfKind(chosenKind);
-    PauseLessonOptions& options = g_lessonOptions;
+    // The lesson options are the lesson manager's own: edited here, used by the running lesson.
+    CTutorialManager& lesson = GetTutorialManager();
     if (CSceneDlgItem* speed = rows.FindById(kPauseBattleSpeed); speed && !speed->children.empty()) {
         const int32_t value = speed->GetValue();
-        if (value != options.speedLevel) {
-            options.speedLevel = value;
+        if (value != lesson.speedLevel) {
+            lesson.speedLevel = value;
             if (result == 1) result = 101;
         }
     }
     if (CSceneDlgItem* restart = rows.FindById(kPauseChallengeRestart); restart && !restart->children.empty()) {
-        options.autoRestart = restart->GetValue();
+        lesson.autoRestart = restart->GetValue();
     }
     if (CSceneDlgItem* history = rows.FindById(kPauseInputDisplay); history && !history->children.empty()) {
-        options.inputHistory = history->GetValue();
+        lesson.inputHistoryOption = history->GetValue();
     }
     if (CSceneDlgItem* assist = rows.FindById(kPauseToReplayAssist); assist && !assist->children.empty()) {
         GetReplayTakeover().side = assist->GetValue();
@@ -519,9 +567,10 @@ void CBtlPauseMenu::Update()
                 MoveCursor(index);
             }
         }
-        const std::pair<int32_t, int32_t> lessonRows[] = {{kPauseBattleSpeed, g_lessonOptions.speedLevel},
-                                                          {kPauseChallengeRestart, g_lessonOptions.autoRestart},
-                                                          {kPauseInputDisplay, g_lessonOptions.inputHistory}};
+        const CTutorialManager& lesson = GetTutorialManager();
+        const std::pair<int32_t, int32_t> lessonRows[] = {{kPauseBattleSpeed, lesson.speedLevel},
+                                                          {kPauseChallengeRestart, lesson.autoRestart},
+                                                          {kPauseInputDisplay, lesson.inputHistoryOption}};
         for (const auto& [id, value] : lessonRows) {
             CSceneDlgItem* row = rows.FindById(id);
             for (size_t i = 0; row != nullptr && i < row->children.size(); ++i) {
@@ -564,6 +613,7 @@ void CBtlPauseMenu::Draw()
     else if (padSet) padSet->Draw();
     else if (keyboardSet) keyboardSet->Draw();
     if (confirmation) confirmation->Draw();
+    if (lessonSelect) GetTutorialMenu().Draw();
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;
     if (loaderFinished.load() && loaded) {
         const int32_t n = std::min(rows.Count(), kVisibleRows);

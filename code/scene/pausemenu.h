@@ -42,15 +42,6 @@ enum PauseRowKind : int32_t {
     kPauseReplayAssistEnd = 26, kPauseReplayAssistRetry = 27,
 };
 
-// The lesson options the menu shows and writes back (speed level, automatic restart, input
-// history), kept for the lessons.
-struct PauseLessonOptions {
-    int32_t speedLevel = 0;
-    int32_t autoRestart = 0;
-    int32_t inputHistory = 0;
-};
-PauseLessonOptions& GetPauseLessonOptions();
-
 // What one input step of the menu read from the pausing player's pad.
 struct PauseMenuInput {
     int32_t direction = 0;  // repeat-processed numpad direction
@@ -107,12 +98,17 @@ public:
     std::unique_ptr<CPadSetCS> padSet;
     std::unique_ptr<CKeyboardSetCS> keyboardSet;
     [[nodiscard]] bool SubScreenOpen() const { return commandView || soundPage || padSet || keyboardSet; }
+    // 1 while the embedded lesson select (the course's lesson menu) runs over the hidden menu.
+    int32_t lessonSelect = 0;
 
 private:
     void OpenSubScreen(int32_t kind);
     // Steps the open sub-screen; when it has finished it is deleted and the menu comes back.
     void UpdateSubScreen();
     void ReleaseSubScreens();
+    void OpenLessonSelect();
+    // Steps the lesson menu; once it ends a chosen lesson closes the menu, anything else brings it back.
+    void UpdateLessonSelect();
     // The pad of the pausing player, -1 when none is assigned.
     [[nodiscard]] int32_t PausingPad() const;
     bool BuildRows();

@@ -12,6 +12,7 @@
 #include "code/btlfunc/btltables.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/scene_sub/commandview.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
@@ -65,7 +66,8 @@ protected:
         SetSceneDlgInputReader(ScriptedDialogPads);
         g_inputs.clear();
         g_dialogInputs.clear();
-        GetPauseLessonOptions() = PauseLessonOptions{};
+        CTutorialManager& lesson = GetTutorialManager();
+        lesson.speedLevel = lesson.autoRestart = lesson.inputHistoryOption = 0;
     }
     void TearDown() override
     {
@@ -152,7 +154,21 @@ TEST_F(PauseMenu, EighteenRowsShowSeventeenAndTheCursorWraps)
     Frame({.cancel = true});
     EXPECT_EQ(m.fadeToBlack, 0);
     EXPECT_EQ(RunToResult(), 101);
-    EXPECT_EQ(GetPauseLessonOptions().speedLevel, 2);
+    EXPECT_EQ(GetTutorialManager().speedLevel, 2);
+}
+
+TEST_F(PauseMenu, TheSpeedRowShowsTheLessonsSpeedLevel)
+{
+    // The lesson manager's level (set by a changed speed, cleared when another lesson starts) is
+    // the value the row opens on; a plain resume leaves it.
+    GetTutorialManager().speedLevel = 1;
+    CBtlPauseMenu& m = Open({.mode = 5});
+    const CSceneDlgItem* speed = m.rows.FindById(kPauseBattleSpeed);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->GetValue(), 1);
+    Frame({.cancel = true});
+    EXPECT_EQ(RunToResult(), 1);
+    EXPECT_EQ(GetTutorialManager().speedLevel, 1);
 }
 
 TEST_F(PauseMenu, ExitAsksFirstAndTheAnswerDecides)

@@ -85,14 +85,13 @@ int CTutorialLoadScreen::Update()
         JoinLoader();
         CTutorialManager& m = GetTutorialManager();
         m.SetCourse(record);
-        CTutorialMenu& menu = GetTutorialMenu();
         TutorialSelectRequest request;
         request.ownerKind = kind;
         request.courseChara = std::max(course, 0);
         request.filter = -1;
         request.layer = layer;
         request.askBeforeLeaving = kind != 1 ? 1 : 0;
-        menu.Open(request);
+        m.OpenMenu(request);
         m.BindResultBlock(course);
         if (skipMenu) result = 1;
         else state = 100;
@@ -103,13 +102,7 @@ int CTutorialLoadScreen::Update()
         menu.Update();
         if (menu.closed) {
             result = menu.result == 1 ? 1 : 2;
-            // Leaving restores the filter the menu opened with.
-            if (menu.result != 1) {
-                menu.filterIndex = menu.openingFilter;
-                menu.RebuildRows();
-            }
-            GetTutorialManager().filter = menu.filterIndex;
-            menu.ReleaseResources();
+            GetTutorialManager().CloseMenu();
             state = 0;
         }
         break;

@@ -951,6 +951,19 @@ void CTutorialManager::SelectCursorItem()
     ResetSteps(true, true);
 }
 
+void CTutorialManager::OpenMenu(const TutorialSelectRequest& request) { GetTutorialMenu().Open(request); }
+
+void CTutorialManager::CloseMenu()
+{
+    CTutorialMenu& menu = GetTutorialMenu();
+    if (menu.result != 1) {
+        menu.filterIndex = menu.openingFilter;
+        menu.RebuildRows();
+    }
+    filter = menu.filterIndex;
+    menu.ReleaseResources();
+}
+
 void CTutorialManager::StartSamplePlay()
 {
     Restart(false);
@@ -1189,11 +1202,6 @@ void ActOnItemSettings(int32_t applied)
 void CarryOutLessonAction(int32_t action)
 {
     CTutorialManager& m = GetTutorialManager();
-    // The lesson options the pause menu edited.
-    const PauseLessonOptions& options = GetPauseLessonOptions();
-    m.speedLevel = options.speedLevel;
-    m.autoRestart = options.autoRestart;
-    m.inputHistoryOption = options.inputHistory;
     switch (action) {
     case 6:  // retry
         if (m.result != 0) {
@@ -1207,7 +1215,10 @@ void CarryOutLessonAction(int32_t action)
         m.NextItem();
         ActOnItemSettings(ApplyTutorialItemSettings(0));
         break;
-    case 8:   // lesson select: the course's menu
+    case 8:  // the lesson chosen in the pause menu's lesson select
+        m.SelectCursorItem();
+        ActOnItemSettings(ApplyTutorialItemSettings(0));
+        break;
     case 13:  // back to the lessons after the course was completed
         ChangeScene(kSceneTutorialMenu);
         SetSceneEntryParam(1);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/scene/tutorial/tutomenu.h"
 #include "code/scene/tutorial/tutorecording.h"
 #include "code/scene/tutorial/tutotalkreader.h"
 
@@ -81,6 +82,11 @@ public:
     void StartSamplePlay();
     void StartAssistPlay();
     void StopSamplePlay();
+
+    // The lesson menu on the bound course, positioned on the current item. Closing it restores the
+    // filter it opened with unless a lesson was chosen, and takes the filter back.
+    void OpenMenu(const TutorialSelectRequest& request);
+    void CloseMenu();
 
     [[nodiscard]] int32_t GetAssistMode() const;
     [[nodiscard]] bool IsSamplePlay() const { return samplePlay != 0 && assist == 0; }
