@@ -23,6 +23,8 @@ public:
     std::unique_ptr<CBtlTM_DamageDisp> damage;
     std::unique_ptr<CBtlInputHistory> inputHistory;
     int32_t padPrompt = 0;
+    // The training cancel-shield record a player's shield-timing link names (0: none).
+    int32_t cancelShieldRecord = 0;
 
     // Once per battle load: releases what a previous battle left and builds the displays.
     int Create(D3DTEX_ST* sheet = nullptr);
