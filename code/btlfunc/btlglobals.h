@@ -151,6 +151,8 @@ struct BATTLE_PROCESS_STATE {
     int32_t TalkPause = 0;
     int32_t SequencerState = 0;      // the battle sequencer's state word
     int32_t NetworkWaitCounter = 0, PeerSeen = 0;
+    // The down-status word move scripts raise in lesson battles (2); not part of the image.
+    int32_t DownStatus = 0;
 };
 
 class CBattleWorld {

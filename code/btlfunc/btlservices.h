@@ -51,6 +51,9 @@ public:
     virtual void LeaveSceneForInterrupt() {}
     virtual bool NextSceneDiffers() { return false; }
     virtual int TalkState() { return 0; }
+    // Whether a talk belongs to the battle now being fought (the story's talk flag); the move
+    // scripts ask it only in single play with play kind 0.
+    virtual bool BattleTalkApplies() { return false; }
     // Battle release: the HUD, stage, training and announcer resources (full release), then the
     // talk, texture cache, room menu, achievements, tutorial and replay take-over steps.
     virtual void ReleaseBattleResources() {}
@@ -130,6 +133,12 @@ public:
 
 // The lesson manager of lesson battles (modes 4 and 5): its frame and overlay, the recorded input
 // it may give a fighter, the hits and guards it judges and its part of the round set-up.
+// The mission runtime's sample state: the sample word and the two sample flags.
+struct MISSION_SAMPLE_STATE {
+    int32_t word = 0;
+    int32_t first = 0, second = 0;
+};
+
 class IBattleLessonServices {
 public:
     virtual ~IBattleLessonServices() = default;
@@ -138,6 +147,7 @@ public:
     virtual bool LessonInput(CHARA_DATA&, int& /*direction*/, uint32_t& /*buttons*/) { return false; }
     virtual void LessonHit(CHARA_DATA& /*attacker*/, CHARA_DATA& /*defender*/, bool /*guarded*/) {}
     virtual void LessonRoundStart() {}
+    virtual MISSION_SAMPLE_STATE MissionSample() { return {}; }
 };
 
 class IBattleOnlineServices {

@@ -268,6 +268,12 @@ const char* GetCharaDisplayName(uint32_t n)
     return e ? e->name_str.c_str() : nullptr;
 }
 
+int32_t GetCharaStageBgm(int32_t chara)
+{
+    const BTL_CHARA_ENTRY* e = chara >= 0 ? Table().GetValid(uint32_t(chara)) : nullptr;
+    return e ? e->bgm : 0;
+}
+
 const char* GetCharaMasterName(uint32_t n)
 {
     const BTL_CHARA_ENTRY* e = Table().GetValid(n);

@@ -122,6 +122,8 @@ const char* GetCharaShortName(uint32_t n);
 char* CopyCharaShortName(uint32_t n, char* buffer);
 const char* GetCharaDisplayName(uint32_t n);
 const char* GetCharaMasterName(uint32_t n);
+// A character's fixed stage music (the table's "bgm"), 0 for no entry.
+int32_t GetCharaStageBgm(int32_t chara);
 // name_long of a valid entry, else "[CharaNo.%u]".
 const char* FormatCharaLongName(std::string& text, uint32_t n);
 bool IsCharaEntryAllowed(uint32_t n);

@@ -26,6 +26,7 @@
 #include "code/scene_sub/sysstring.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -58,6 +59,7 @@ public:
         PlaceFightersAtSides(false);
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
+    bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
 };
 CProgramBattleScene g_scene;
 

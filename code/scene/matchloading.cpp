@@ -22,12 +22,6 @@ int32_t ApplyStageSubstitute(int32_t stage, int32_t charaA, int32_t charaB)
     return substitute >= 0 ? substitute : stage;
 }
 
-int32_t GetCharaStageBgm(int32_t chara)
-{
-    const BTL_CHARA_ENTRY* e = chara >= 0 ? GetBtlCharaTable().GetValid(uint32_t(chara)) : nullptr;
-    return e ? e->bgm : 0;
-}
-
 int32_t GetArcadeMatchBgm(int32_t playKind, const STAGE_TABLE_ENTRY* entry, int32_t opponent, bool specialOpponent)
 {
     if (playKind != 0) return GetCharaStageBgm(opponent);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "code/loadcharaset/btlcharatbl.h"
+
 struct STAGE_TABLE_ENTRY;
 
 // The local player's current route entry: none outside single play, in training with arcade rules
@@ -12,8 +14,6 @@ const STAGE_TABLE_ENTRY* GetArcadeStageEntry();
 // The stage's substitute when its trigger character is one of the two (or it triggers on any
 // character), else the stage.
 int32_t ApplyStageSubstitute(int32_t stage, int32_t charaA, int32_t charaB);
-// A character's fixed stage music (the character table's "bgm"; 0 for no entry).
-int32_t GetCharaStageBgm(int32_t chara);
 
 // The music of a single-player battle: outside arcade the opponent's stage music; in arcade a
 // pending special opponent plays character 14's; otherwise the route entry's, or the opponent's

@@ -13,6 +13,7 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sceneproc/playrecords.h"
 #include "code/sqfunccpp/btlmvdata.h"
@@ -33,6 +34,8 @@ constexpr int32_t kModeSingle = 0, kModeTraining = 3, kModeTutorial = 4, kModeSk
 constexpr int32_t kPlayKindTraining = 1, kPlayKindSurvival = 4;
 constexpr uint8_t kRoundMarkStart = 1, kRoundMarkEnd = 2;
 constexpr int32_t kTimerNoLimit = 4;
+
+constexpr int32_t kBgmAuto = -1, kBgmMute = -2;
 
 bool IsLesson(const BTL_STATUS& s) { return s.battleMode == kModeTutorial || s.battleMode == kModeSkillTraining; }
 
@@ -117,6 +120,50 @@ int GetBoss()
     const BATTLE_PC_INFO& info = GetPcInfo(s.localSide & 1);
     if (!info.route.loaded || info.stageIndex < 0 || info.stageIndex >= info.route.count) return 0;
     return info.route.entries[info.stageIndex].boss;
+}
+
+// In a lesson: 2 while the mission's sample word is set, 1 while its first sample flag is set and
+// its second clear, else 0.
+int IsMissionSample()
+{
+    if (Current() == nullptr || !IsLesson(Battle().status)) return 0;
+    const MISSION_SAMPLE_STATE m = Battle().Services().lesson->MissionSample();
+    if (m.word != 0) return 2;
+    return m.first != 0 && m.second == 0 ? 1 : 0;
+}
+
+// 1 unless the battle's talk is in state 1; then whether a talk belongs to this battle, which only
+// a story single play (play kind 0) can have.
+int TalkScript_IsDone()
+{
+    if (Current() == nullptr) return 0;
+    IBattleSceneServices& scene = *Battle().Services().scene;
+    if (scene.TalkState() != 1) return 1;
+    const BTL_STATUS& s = Battle().status;
+    if (s.battleMode != kModeSingle || s.playKind != 0) return 0;
+    return scene.BattleTalkApplies() ? 1 : 0;
+}
+
+// The local side's opponent knocked down in a lesson: the battle's down-status word becomes 2.
+void TM_SetDownStatus()
+{
+    CHARA_DATA* root = Root(Current());
+    CBattleWorld& w = Battle();
+    if (root == nullptr || (root->side & 1) == (w.status.localSide & 1) || IsTrainingBattle(w)) return;
+    if (IsLesson(w.status)) w.g.DownStatus = 2;
+}
+
+// In training, for the dummy's side: 1 when the training cancel-shield record is the one linked to
+// the root's owner player.
+int TM_GetCancelShieldTiming()
+{
+    CHARA_DATA* o = Current();
+    CBattleWorld& w = Battle();
+    if (o == nullptr || !IsTrainingBattle(w) || o->side == w.status.localSide) return 0;
+    CHARA_DATA* root = Root(o);
+    const PLAYER_DATA* p = root ? root->GetRootPlayer() : nullptr;
+    const int32_t record = TrainingMode().cancelShieldRecord;
+    return p && record != 0 && p->shieldTiming == record ? 1 : 0;
 }
 
 int GetTutoMvFlag()
@@ -251,6 +298,40 @@ struct CSqBtlInfo {
         }
         return 0;
     }
+    // Whether the music is chosen by the players: in training, and in versus battles played here
+    // (not over the network).
+    int IsSelectBgm()
+    {
+        CBattleWorld& w = Battle();
+        if (::IsTrainingBattle(w)) return 1;
+        if (w.status.battleMode == 1 || w.status.battleMode == 2) return w.Services().online->IsNetworkBattle() ? 0 : 1;
+        return 0;
+    }
+    int GetSelectBgm() { return GetPcInfo(Battle().status.localSide & 1).selectedMusic; }
+    int IsBgmAuto() { return Battle().status.battleBgm == kBgmAuto ? 1 : 0; }
+    int IsBgmMute() { return Battle().status.battleBgm == kBgmMute ? 1 : 0; }
+    void SetBattleBgm(int v) { Battle().status.battleBgm = v; }
+    // The fixed stage music: of the route entry's character in single play with a route (survival
+    // reads the first entry), else of the deciding side's character: the local side in training
+    // and lessons, the network's second side in a network battle, otherwise the local side's
+    // opponent.
+    int GetFixStageBGM()
+    {
+        CBattleWorld& w = Battle();
+        const BTL_STATUS& s = w.status;
+        if (s.battleMode == kModeSingle) {
+            const BATTLE_PC_INFO& info = GetPcInfo(s.localSide & 1);
+            const int32_t index = s.playKind == kPlayKindSurvival ? 0 : info.stageIndex;
+            if (info.route.loaded && index >= 0 && index < info.route.count)
+                return GetCharaStageBgm(info.route.entries[size_t(index)].enemy);
+        }
+        int32_t side;
+        if (::IsTrainingBattle(w) || s.battleMode >= kModeTraining) side = s.localSide;
+        else if (w.Services().online->IsNetworkBattle()) side = w.Services().online->MatchSideNumber(1);
+        else side = 1 - (s.localSide & 1);
+        if (side != 0 && side != 1) return 0;
+        return GetCharaStageBgm(GetPcInfo(side).chara);
+    }
     int CheckCharaAlive_str(const char* name)
     {
         if (name == nullptr) return 0;
@@ -292,6 +373,10 @@ void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("GetRapidBeatType", &GetRapidBeatType)
         .Func("IsActivePlayer", &IsActivePlayer)
         .Func("GetBoss", &GetBoss)
+        .Func("IsMissionSample", &IsMissionSample)
+        .Func("TalkScript_IsDone", &TalkScript_IsDone)
+        .Func("TM_SetDownStatus", &TM_SetDownStatus)
+        .Func("TM_GetCancelShieldTiming", &TM_GetCancelShieldTiming)
         .Func("GetTutoMvFlag", &GetTutoMvFlag)
         .Func("SetTutoMvFlag", &SetTutoMvFlag)
         .Func("SetRoundStart", &SetRoundStart)
@@ -305,6 +390,12 @@ void RegisterMoveInfoFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
     using BtlMvFunc::CSqBtlInfo;
     t.Bind("CBtlInfo", Sqrat::Class<CSqBtlInfo>(vm)
                            .Func("CheckCharaAlive", &CSqBtlInfo::CheckCharaAlive)
-                           .Func("CheckCharaAlive_str", &CSqBtlInfo::CheckCharaAlive_str));
+                           .Func("CheckCharaAlive_str", &CSqBtlInfo::CheckCharaAlive_str)
+                           .Func("IsSelectBgm", &CSqBtlInfo::IsSelectBgm)
+                           .Func("GetSelectBgm", &CSqBtlInfo::GetSelectBgm)
+                           .Func("IsBgmAuto", &CSqBtlInfo::IsBgmAuto)
+                           .Func("IsBgmMute", &CSqBtlInfo::IsBgmMute)
+                           .Func("GetFixStageBGM", &CSqBtlInfo::GetFixStageBGM)
+                           .Func("SetBattleBgm", &CSqBtlInfo::SetBattleBgm));
     RegisterConstants(vm, kInfoConstants);
 }

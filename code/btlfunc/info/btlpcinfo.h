@@ -63,6 +63,8 @@ struct BATTLE_PC_INFO {
     int32_t pairWord = 0;  // the boss number; neither Clear nor the image touch it
     int32_t tagWord = -1;   // remembered character of the character selection; -1 none
     int32_t tagWord2 = 0;
+    // The music number the side selected (move scripts read it); not part of the image.
+    int32_t selectedMusic = 0;
     MATCH_WAIT_PANEL acTraining;
     // Hits of the side: counter hits landed, shields (normal, special).
     int32_t counterHits = 0;

@@ -28,6 +28,8 @@ public:
     int32_t padPrompt = 0;
     // The frame display's part of the training state save (empty until a save).
     std::vector<uint8_t> frameDisplayImage;
+    // The training cancel-shield record a player's shield-timing link names (0: none).
+    int32_t cancelShieldRecord = 0;
 
     // Once per battle load: releases what a previous battle left and builds the displays.
     int Create(D3DTEX_ST* sheet = nullptr);

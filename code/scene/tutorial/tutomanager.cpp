@@ -1139,6 +1139,12 @@ public:
         if (IsLessonBattle(Battle())) GetTutorialManager().OnHitReport(attacker, defender, guarded);
     }
     void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
+    // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
+    MISSION_SAMPLE_STATE MissionSample() override
+    {
+        const CTutorialManager& m = GetTutorialManager();
+        return {m.assist, m.samplePlay, m.endOfSampleRequest};
+    }
 };
 CLessonBattle g_lessonBattle;
 
