@@ -108,14 +108,20 @@ bool SideConfirmPressed(int32_t side)
     return pad >= 0 && IsConfirmPressedOnPad(pad);
 }
 
+// Starts the side's timer at its full length of `frames` frames.
+void StartSideTimer(CREDIT_SIDE_RECORD& r, int32_t frames)
+{
+    r.limit = r.timer = frames;
+    r.timerActive = 1;
+    r.expired = 0;
+}
+
 }  // namespace
 
 void CREDIT_SIDE_RECORD::StartShortNotice(int32_t frames)
 {
     state = kShortNoticeState;
-    limit = timer = frames;
-    timerActive = 1;
-    expired = 0;
+    StartSideTimer(*this, frames);
     text.clear();
     subText.clear();
 }
@@ -198,9 +204,7 @@ void CAppCredit::SetSideText(int32_t side)
 void CAppCredit::StartSideProfileNotice(int32_t side)
 {
     CREDIT_SIDE_RECORD& r = Side(side);
-    r.limit = r.timer = CREDIT_SIDE_RECORD::kProfileNoticeFrames;
-    r.timerActive = 1;
-    r.expired = 0;
+    StartSideTimer(r, CREDIT_SIDE_RECORD::kProfileNoticeFrames);
     r.state = CREDIT_SIDE_RECORD::kProfileNoticeState;
     r.textWord = 0;
     r.subText.clear();
@@ -219,9 +223,7 @@ void CAppCredit::StartSideNotice(int32_t side)
     CloseOtherSideNotice(side);
     CREDIT_SIDE_RECORD& r = Side(side);
     r.state = kContinueState;
-    r.limit = r.timer = CREDIT_SIDE_RECORD::kNoticeFrames;
-    r.timerActive = 1;
-    r.expired = 0;
+    StartSideTimer(r, CREDIT_SIDE_RECORD::kNoticeFrames);
     r.textWord = 0;
     r.subText.clear();
     r.words[0] = r.words[1] = 0;
@@ -296,10 +298,7 @@ void CAppCredit::UpdateSide(CREDIT_SIDE_RECORD& r)
 {
     const bool held = r.state == CREDIT_SIDE_RECORD::kProfileNoticeState && r.subState == 1;
     if (r.state == 2 || r.state == 3) {
-        if (r.restartFlag != 0 && r.expired == 0) {
-            r.limit = r.timer = CREDIT_SIDE_RECORD::kNoticeFrames;
-            r.timerActive = 1;
-        }
+        if (r.restartFlag != 0 && r.expired == 0) StartSideTimer(r, CREDIT_SIDE_RECORD::kNoticeFrames);
         // A confirm press shortens the countdown once its first two seconds have passed.
         if (!held && SideConfirmPressed(r.side) && r.timer < r.limit - kConfirmJumpMargin)
             r.timer = r.timer > 60 ? std::max(r.timer / 60 * 60 - 1, 60) : 1;
