@@ -340,21 +340,6 @@ void FeedPlaybackInputHistory(bool controlsRan)
     }
 }
 
-bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind);
-
-}  // namespace
-
-void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
-{
-    UpdateTakeover();
-    CReplayControl& control = Control();
-    control.controlDisplayCountdown = std::max(0, control.controlDisplayCountdown - 1);
-    if (control.InputDisplay() == nullptr) return;
-    FeedPlaybackInputHistory(RunPlaybackControls(in, replayKind));
-}
-
-namespace {
-
 // The viewer's buttons; false when the controls do not run (no playback, fight not running or a
 // takeover active).
 bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
@@ -400,6 +385,15 @@ bool RunPlaybackControls(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
 }
 
 }  // namespace
+
+void UpdateReplayPlaybackInput(const REPLAY_PLAYBACK_BUTTONS& in, int32_t replayKind)
+{
+    UpdateTakeover();
+    CReplayControl& control = Control();
+    control.controlDisplayCountdown = std::max(0, control.controlDisplayCountdown - 1);
+    if (control.InputDisplay() == nullptr) return;
+    FeedPlaybackInputHistory(RunPlaybackControls(in, replayKind));
+}
 
 namespace {
 
