@@ -43,9 +43,6 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         text += "\r\n";
     }
     data.AddLooseText("System/str_jp/SingleModeText.csv", text);
-    // Memory episodes of the sample fighter: one open from the start, one behind the first stage
-    // cleared, one behind a win over itself, one that waits for the story; a row of a character the
-    // save data does not keep is dropped.
     // The secret character (row 24) waits for a clear of the sample fighter; other rows name nobody.
     std::string unlock = "chara";
     for (int c = 0; c < 28; ++c) unlock += "," + std::to_string(c);
@@ -56,6 +53,9 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         unlock += "\r\n";
     }
     data.AddLooseText("System/str_jp/CharaUnlockCondition.csv", unlock);
+    // Memory episodes of the sample fighter: one open from the start, one behind the first stage
+    // cleared, one behind a win over itself, one that waits for the story; a row of a character the
+    // save data does not keep is dropped.
     data.AddLooseText("System/str_jp/SingleModeMemoryEpisode.csv",
                       "chara,suffix,title,unlock kind,unlock value,talk variant\r\n"
                       "0,_ep00,The first lesson,2,0,1\r\n"
