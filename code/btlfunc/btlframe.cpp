@@ -126,6 +126,11 @@ void CREDIT_SIDE_RECORD::StartShortNotice(int32_t frames)
     subText.clear();
 }
 
+void CREDIT_SIDE_RECORD::CloseNotice()
+{
+    if (state == kCustomTextState || state == kProfileNoticeState) StartShortNotice(kShortNoticeFrames);
+}
+
 int32_t CREDIT_SIDE_RECORD::CountdownSeconds() const
 {
     if (timer <= 0) return 0;
@@ -213,9 +218,7 @@ void CAppCredit::StartSideProfileNotice(int32_t side)
 void CAppCredit::CloseOtherSideNotice(int32_t side)
 {
     ShowStatusLine();
-    CREDIT_SIDE_RECORD& other = Side(side == 1 ? 0 : 1);
-    if (other.state == CREDIT_SIDE_RECORD::kCustomTextState || other.state == CREDIT_SIDE_RECORD::kProfileNoticeState)
-        other.StartShortNotice(CREDIT_SIDE_RECORD::kShortNoticeFrames);
+    Side(side == 1 ? 0 : 1).CloseNotice();
 }
 
 void CAppCredit::StartSideNotice(int32_t side)

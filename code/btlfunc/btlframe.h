@@ -48,6 +48,8 @@ struct CREDIT_SIDE_RECORD {
     }
     // A notice of `frames` frames (state 5) with both texts empty.
     void StartShortNotice(int32_t frames);
+    // A custom line or a profile notice gives way to the short notice; other states stay.
+    void CloseNotice();
     // The countdown shown beside a notice: whole seconds (at most the full length's less one) and
     // hundredths; 0 without a timer.
     [[nodiscard]] int32_t CountdownSeconds() const;

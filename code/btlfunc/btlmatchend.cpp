@@ -123,10 +123,7 @@ void BookCreditOverlay(const ROUND_BOOKING& b)
     if (b.matchEndKind == 0) return;
     if (b.matchEndKind != 1) {
         credit.GameOverStep();
-        CREDIT_SIDE_RECORD& other = credit.Side(1 - b.localSide);
-        if (other.state == CREDIT_SIDE_RECORD::kCustomTextState || other.state == CREDIT_SIDE_RECORD::kProfileNoticeState) {
-            other.StartShortNotice(kShortNoticeFrames);
-        }
+        credit.Side(1 - b.localSide).CloseNotice();
     }
     SwitchCreditLine(true);
 }
