@@ -465,8 +465,8 @@ int32_t CAcResultScene::UpdateRankingUpload()
         }
         break;
     case 5: {
-        if (UploadErrorMessage(false) != 0) {
-            uploadMessage = UploadErrorMessage(false);
+        if (const int32_t message = UploadErrorMessage(false); message != 0) {
+            uploadMessage = message;
             AbortAllLeaderboardRequests();
             uploadState = 7;
             break;
