@@ -3,7 +3,6 @@
 // idle.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 struct NetMatchWords {

@@ -168,25 +168,13 @@ void CAcResultScene::Start(int32_t playKind)
     g_record.kind = kind;
     g_record.routePlayed = RoutePlayed() ? 1 : 0;
     const auto& thresholds = GetSinglePlayRankTable();
+    g_record.newRecord = CommitAcResultRecords(side, kind);
     switch (kind) {
     case kAcKindScore:
-        g_record.newRecord = info.totalScore > best.bestScore ? 1 : 0;
-        if (g_record.newRecord) best.bestScore = info.totalScore;
         g_record.rank = AcResultRank(kind, int64_t(std::min<uint64_t>(info.totalScore, INT64_MAX)), thresholds);
         break;
-    case kAcKindTime:
-        if (RoutePlayed()) {
-            const int64_t total = TimeTotal(info);
-            g_record.newRecord = total > 0 && (best.bestTime == 0 || total < best.bestTime) ? 1 : 0;
-            if (g_record.newRecord) best.bestTime = int32_t(std::min<int64_t>(total, INT32_MAX));
-            g_record.rank = AcResultRank(kind, total, thresholds);
-        } else {
-            g_record.rank = -1;
-        }
-        break;
+    case kAcKindTime: g_record.rank = RoutePlayed() ? AcResultRank(kind, TimeTotal(info), thresholds) : -1; break;
     case kAcKindSurvival:
-        g_record.newRecord = resultCount > best.bestWins ? 1 : 0;
-        if (g_record.newRecord) best.bestWins = resultCount;
         g_record.rank = AcResultRank(kind, resultCount, thresholds);
         break;
     default: g_record.rank = 1; break;
@@ -465,8 +453,8 @@ int32_t CAcResultScene::UpdateRankingUpload()
         }
         break;
     case 5: {
-        if (UploadErrorMessage(false) != 0) {
-            uploadMessage = UploadErrorMessage(false);
+        if (const int32_t message = UploadErrorMessage(false); message != 0) {
+            uploadMessage = message;
             AbortAllLeaderboardRequests();
             uploadState = 7;
             break;

@@ -129,14 +129,6 @@ void StepTransition(CSingleMenuCS& menu)
     }
 }
 
-bool AnyUnlockPending()
-{
-    const auto& save = GetSystemSaveData();
-    for (int32_t k = 0; k < 4; ++k)
-        if (save.IsHiddenNew(k)) return true;
-    return false;
-}
-
 int32_t CharaPage(CSingleMenuCS& menu)
 {
     const CPadState pad = ReadSidePad();
@@ -409,7 +401,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (IsScreenFading()) break;
         menu.state = 3;
         // Points gained since the last visit, unless a secret character's unlock is still to show.
-        if (!AnyUnlockPending() && PendingPoints() > 0) {
+        if (!GetSystemSaveData().AnyHiddenNew() && PendingPoints() > 0) {
             ShowPointGainNotice();
             menu.state = 5;
         }

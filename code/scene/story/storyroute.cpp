@@ -215,26 +215,30 @@ uint8_t CsStoryProgress::ChapterReach(int32_t chapter) const
     return chapter >= 0 && chapter < int32_t(kChapters) ? bytes[kChapterReach + size_t(chapter)] : 0;
 }
 
-bool CsStoryProgress::SetChapterState(int32_t chapter, uint8_t value)
+namespace {
+
+// Stores one chapter's byte of a progress table; true when it changed.
+bool StoreChapterByte(std::array<uint8_t, 256>& bytes, size_t table, int32_t chapter, uint8_t value)
 {
-    if (chapter < 0 || chapter >= int32_t(kChapters)) {
+    if (chapter < 0 || chapter >= int32_t(CsStoryProgress::kChapters)) {
         LogDataError("CsStoryProgress", __LINE__, "chapter %d has no progress byte", chapter);
         return false;
     }
-    if (bytes[kChapterStates + size_t(chapter)] == value) return false;
-    bytes[kChapterStates + size_t(chapter)] = value;
+    if (bytes[table + size_t(chapter)] == value) return false;
+    bytes[table + size_t(chapter)] = value;
     return true;
+}
+
+}  // namespace
+
+bool CsStoryProgress::SetChapterState(int32_t chapter, uint8_t value)
+{
+    return StoreChapterByte(bytes, kChapterStates, chapter, value);
 }
 
 bool CsStoryProgress::SetChapterReach(int32_t chapter, uint8_t value)
 {
-    if (chapter < 0 || chapter >= int32_t(kChapters)) {
-        LogDataError("CsStoryProgress", __LINE__, "chapter %d has no progress byte", chapter);
-        return false;
-    }
-    if (bytes[kChapterReach + size_t(chapter)] == value) return false;
-    bytes[kChapterReach + size_t(chapter)] = value;
-    return true;
+    return StoreChapterByte(bytes, kChapterReach, chapter, value);
 }
 
 CsStoryProgress& GetStoryProgressBlock()
