@@ -379,9 +379,8 @@ int32_t AfterBattleUpdate()
     switch (st.step) {
     case kAfterBattleStepWinDemo: {
         if (st.stepFrames == 1 && st.kind != 4 && st.resultCounter < kResultCounterNoDemo) StartBgm();
-        // The win demo's step holds the end rules; the scene's record keeps its counters.
+        // The win demo's step holds the end rules; the scene's record keeps its results counter.
         const int32_t demo = g_winDemo.Frame();
-        st.demoFrames = g_winDemo.DemoFrames();
         st.resultCounter = g_winDemo.ResultCounter();
         if (demo == 2) TakeWinDemoDecision();
         break;
