@@ -157,7 +157,6 @@ void EnterAfterBattle()
     st.resultCounter = st.kind == 1 || st.kind == 2 ? kResultCounterNoDemo : 0;
     st.voiceKind = PlayType() == 0 ? 3 : 0;
     st.leaveChoice = kLeaveNone;
-    st.scriptRunning = 1;
     // The continue screen shows the defeated side's character.
     ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
