@@ -157,7 +157,6 @@ void EnterAfterBattle()
     st.resultCounter = st.kind == 1 || st.kind == 2 ? kResultCounterNoDemo : 0;
     st.voiceKind = PlayType() == 0 ? 3 : 0;
     st.leaveChoice = kLeaveNone;
-    st.scriptRunning = 1;
     // The continue screen shows the defeated side's character.
     ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
@@ -379,9 +378,8 @@ int32_t AfterBattleUpdate()
     switch (st.step) {
     case kAfterBattleStepWinDemo: {
         if (st.stepFrames == 1 && st.kind != 4 && st.resultCounter < kResultCounterNoDemo) StartBgm();
-        // The win demo's step holds the end rules; the scene's record keeps its counters.
+        // The win demo's step holds the end rules; the scene's record keeps its results counter.
         const int32_t demo = g_winDemo.Frame();
-        st.demoFrames = g_winDemo.DemoFrames();
         st.resultCounter = g_winDemo.ResultCounter();
         if (demo == 2) TakeWinDemoDecision();
         break;

@@ -33,8 +33,6 @@ struct AfterBattleState {
     int32_t fadeAlpha = 0;
     uint32_t fadeColour = 0;
     int32_t entryFrames = 0;
-    int32_t demoFrames = 0;
-    int32_t scriptRunning = 0;
     int32_t challengerReturn = 0;
     uint8_t lostFlag = 0;
     uint8_t winnerByte = 255;

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "code/loadcharaset/btlcharatbl.h"
-
 struct STAGE_TABLE_ENTRY;
 
 // The local player's current route entry: none outside single play, in training with arcade rules

@@ -389,6 +389,6 @@ void PrepareVsMatch()
     int32_t stage = GetBattleStageIndex();
     SyncReplayMatchSetup(stage, g_control.battleBgm);
     SetBattleStageIndex(stage);
-    ReleaseStageIfChanged(GetBattleStageIndex());
+    ReleaseStageIfChanged(stage);
     g_control.abort = g_control.interrupt = 0;
 }

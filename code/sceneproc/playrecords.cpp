@@ -43,7 +43,24 @@ bool HasRemotePlayer()
     return GetNetMatchWords().remoteSide >= 0;
 }
 
-bool Deferring();
+// In a battle that can roll back (the battle scene with rollback possible) achievements and their
+// statistics wait in the deferred achievement queue, so that a frame simulated again cannot
+// change them twice; the queue carries them out 60 logic frames on. The queue's actions are
+// installed with the first deferral.
+bool Deferring()
+{
+    if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
+    static const bool actionsSet = [] {
+        DEFERRED_ACHIEVEMENT_ACTIONS actions;
+        actions.unlock = UnlockAchievement;
+        actions.statIncrement = matchstats::AddAchievementStatNow;
+        actions.statSet = matchstats::SetAchievementStatNow;
+        actions.statAdd = [](int32_t index, uint16_t value) { matchstats::AddAchievementStatValueNow(index, value); };
+        DeferredAchievements().SetActions(actions);
+        return true;
+    }();
+    return actionsSet;
+}
 
 void Unlock(int32_t id)
 {
@@ -68,21 +85,6 @@ bool IsGoodStageTime(int32_t frames)
     const int32_t seconds = frames / 60 % 60;
     const int32_t hundredths = frames % 60 * 100 / 60;
     return minutes < 10 || (minutes == 10 && seconds == 0 && hundredths == 0);
-}
-
-// In a battle that can roll back (the battle scene with rollback possible) achievements and their
-// statistics wait in the deferred achievement queue, so that a frame simulated again cannot
-// change them twice; the queue carries them out 60 logic frames on.
-bool Deferring()
-{
-    if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
-    DEFERRED_ACHIEVEMENT_ACTIONS actions;
-    actions.unlock = UnlockAchievement;
-    actions.statIncrement = matchstats::AddAchievementStatNow;
-    actions.statSet = matchstats::SetAchievementStatNow;
-    actions.statAdd = [](int32_t index, uint16_t value) { matchstats::AddAchievementStatValueNow(index, value); };
-    DeferredAchievements().SetActions(actions);
-    return true;
 }
 
 }  // namespace

@@ -24,6 +24,19 @@ void LogRefusal(const std::string& name, const std::string& why)
     std::fprintf(stderr, "replay not played: %s: %s\n", name.c_str(), why.c_str());
 }
 
+// The rule words pass through the replay control: a recording keeps them, a playback puts the
+// replay's words into the rules.
+void SyncRulesWithReplay(CReplayControl& control)
+{
+    BTL_RULES& rules = GetBtlRules();
+    std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
+    control.SyncRules(words);
+    rules.comLevel = words[0];
+    rules.damageLevel = words[1];
+    rules.roundsToWin = words[2];
+    rules.timeSpeed = words[3];
+}
+
 } // namespace
 
 std::string CheckReplayHeaderTables(const REPLAY_FILE_HEADER& header)
@@ -90,13 +103,7 @@ void SetupBattleFromReplay()
     }
     control.mode = CReplayControl::kModePlayback;
     GetGameModeWords().replayMode = 2;
-    BTL_RULES& rules = GetBtlRules();
-    std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
-    control.SyncRules(words);
-    rules.comLevel = words[0];
-    rules.damageLevel = words[1];
-    rules.roundsToWin = words[2];
-    rules.timeSpeed = words[3];
+    SyncRulesWithReplay(control);
     SetBattleBgmNumber(h.music);
     GetPlayModeState().playType = 1;
     GetSceneState().entryParameter = 0;
@@ -117,11 +124,7 @@ void SyncReplayMatchSetup(int32_t& stage, int32_t& music)
         out.color = select.color;
     }
     control.SyncStageAndSides(setup);
-    if (control.IsRecording()) {
-        BTL_RULES& rules = GetBtlRules();
-        std::array<int32_t, 4> words{rules.comLevel, rules.damageLevel, rules.roundsToWin, rules.timeSpeed};
-        control.SyncRules(words);
-    }
+    if (control.IsRecording()) SyncRulesWithReplay(control);
     stage = setup.stage;
     music = setup.music;
 }
