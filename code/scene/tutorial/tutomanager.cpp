@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpattern.h"
@@ -69,7 +70,6 @@ bool IsMainCharacter(const PLAYER_DATA& p) { return p.inUse && IsSideActivePlaye
 
 bool IsPaused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.BattleHalted != 0; }
 bool RoundEnding(const CBattleWorld& w) { return w.roundFlow.state != kFlowFighting; }
-bool IsLessonBattle(const CBattleWorld& w) { return w.status.battleMode == 4 || w.status.battleMode == 5; }
 
 int32_t StartPositionCode(int32_t startpos)
 {
@@ -868,7 +868,7 @@ int CTutorialManager::GetScriptedInput(CHARA_DATA& character, int& direction, ui
 void CTutorialManager::OnRoundStart()
 {
     CBattleWorld& w = Battle();
-    if (course == nullptr || !IsLessonBattle(w)) return;
+    if (course == nullptr || !IsLessonBattle()) return;
     restartCounter = -30;
     const CTutorialInfo_Item* item = CurrentItem();
     if (itemStarted) {
@@ -1125,18 +1125,18 @@ class CLessonBattle : public IBattleLessonServices {
 public:
     void LessonStep(bool logic, bool draw) override
     {
-        if (!IsLessonBattle(Battle())) return;
+        if (!IsLessonBattle()) return;
         if (logic) GetTutorialManager().Update();
         if (draw) GetTutorialManager().Draw();
     }
     bool LessonInput(CHARA_DATA& c, int& direction, uint32_t& buttons) override
     {
-        if (!IsLessonBattle(Battle())) return false;
+        if (!IsLessonBattle()) return false;
         return GetTutorialManager().GetScriptedInput(c, direction, buttons) != 0;
     }
     void LessonHit(CHARA_DATA& attacker, CHARA_DATA& defender, bool guarded) override
     {
-        if (IsLessonBattle(Battle())) GetTutorialManager().OnHitReport(attacker, defender, guarded);
+        if (IsLessonBattle()) GetTutorialManager().OnHitReport(attacker, defender, guarded);
     }
     void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
