@@ -1019,19 +1019,17 @@ CTutorialChara* GetTutorialCourseRecord(int32_t courseNumber)
 
 int LoadAllCourseDefinitions()
 {
-    std::string folder;
-    if (BuildTutorialCoursePath(kCommonCourse, folder)) {
-        CTutorialChara* c = GetTutorialCourseRecord(kCommonCourse);
+    const auto load = [](int32_t courseNumber) {
+        std::string folder;
+        if (!BuildTutorialCoursePath(courseNumber, folder)) return;
+        CTutorialChara* c = GetTutorialCourseRecord(courseNumber);
         c->Clear(true);
         c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
         c->Load();
-    }
+    };
+    load(kCommonCourse);
     for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
-        if (!IsCharaEntryValid(uint32_t(chara)) || !BuildTutorialCoursePath(chara, folder)) continue;
-        CTutorialChara* c = GetTutorialCourseRecord(chara);
-        c->Clear(true);
-        c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
-        c->Load();
+        if (IsCharaEntryValid(uint32_t(chara))) load(chara);
     }
     return 1;
 }
