@@ -1157,7 +1157,7 @@ void NoteLessonRoundOver()
     CTutorialManager& m = GetTutorialManager();
     if (m.course == nullptr || m.result != 1 || m.completeShown) return;
     if (m.IsCourseCompleted(true)) {
-        m.IsCourseCompleted(false);
+        m.completeLatch = 1;
         m.completeShown = 1;
     }
 }
