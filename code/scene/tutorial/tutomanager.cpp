@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpattern.h"
@@ -69,7 +70,6 @@ bool IsMainCharacter(const PLAYER_DATA& p) { return p.inUse && IsSideActivePlaye
 
 bool IsPaused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.BattleHalted != 0; }
 bool RoundEnding(const CBattleWorld& w) { return w.roundFlow.state != kFlowFighting; }
-bool IsLessonBattle(const CBattleWorld& w) { return w.status.battleMode == 4 || w.status.battleMode == 5; }
 
 int32_t StartPositionCode(int32_t startpos)
 {
@@ -868,7 +868,7 @@ int CTutorialManager::GetScriptedInput(CHARA_DATA& character, int& direction, ui
 void CTutorialManager::OnRoundStart()
 {
     CBattleWorld& w = Battle();
-    if (course == nullptr || !IsLessonBattle(w)) return;
+    if (course == nullptr || !IsLessonBattle()) return;
     restartCounter = -30;
     const CTutorialInfo_Item* item = CurrentItem();
     if (itemStarted) {
@@ -1019,19 +1019,17 @@ CTutorialChara* GetTutorialCourseRecord(int32_t courseNumber)
 
 int LoadAllCourseDefinitions()
 {
-    std::string folder;
-    if (BuildTutorialCoursePath(kCommonCourse, folder)) {
-        CTutorialChara* c = GetTutorialCourseRecord(kCommonCourse);
+    const auto load = [](int32_t courseNumber) {
+        std::string folder;
+        if (!BuildTutorialCoursePath(courseNumber, folder)) return;
+        CTutorialChara* c = GetTutorialCourseRecord(courseNumber);
         c->Clear(true);
         c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
         c->Load();
-    }
+    };
+    load(kCommonCourse);
     for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
-        if (!IsCharaEntryValid(uint32_t(chara)) || !BuildTutorialCoursePath(chara, folder)) continue;
-        CTutorialChara* c = GetTutorialCourseRecord(chara);
-        c->Clear(true);
-        c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
-        c->Load();
+        if (IsCharaEntryValid(uint32_t(chara))) load(chara);
     }
     return 1;
 }
@@ -1125,18 +1123,18 @@ class CLessonBattle : public IBattleLessonServices {
 public:
     void LessonStep(bool logic, bool draw) override
     {
-        if (!IsLessonBattle(Battle())) return;
+        if (!IsLessonBattle()) return;
         if (logic) GetTutorialManager().Update();
         if (draw) GetTutorialManager().Draw();
     }
     bool LessonInput(CHARA_DATA& c, int& direction, uint32_t& buttons) override
     {
-        if (!IsLessonBattle(Battle())) return false;
+        if (!IsLessonBattle()) return false;
         return GetTutorialManager().GetScriptedInput(c, direction, buttons) != 0;
     }
     void LessonHit(CHARA_DATA& attacker, CHARA_DATA& defender, bool guarded) override
     {
-        if (IsLessonBattle(Battle())) GetTutorialManager().OnHitReport(attacker, defender, guarded);
+        if (IsLessonBattle()) GetTutorialManager().OnHitReport(attacker, defender, guarded);
     }
     void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
@@ -1159,7 +1157,7 @@ void NoteLessonRoundOver()
     CTutorialManager& m = GetTutorialManager();
     if (m.course == nullptr || m.result != 1 || m.completeShown) return;
     if (m.IsCourseCompleted(true)) {
-        m.IsCourseCompleted(false);
+        m.completeLatch = 1;
         m.completeShown = 1;
     }
 }
