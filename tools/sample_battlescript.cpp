@@ -109,6 +109,16 @@ constexpr const char* kMoveTable =
     "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"stand\")) BMvTbl.SetFinalize(0); }\n"
     "    function Finalize() { BMvEff.PcAfterImage_Clear(); ::BattleCommon.ToNeutral(); }\n"
     "  },\n"
+    "  // Liberate: with at least half of its special gauge, the fighter gives the gauge up to a drain\n"
+    "  // that empties it over the next frames; it strikes the throwing pose and returns to neutral.\n"
+    "  Mv_Liberate = {\n"
+    "    function Init() {\n"
+    "      BMvTbl.SetPattern(\"shot\"); BMvTbl.SetVector({ x = 0, y = 0, addx = 0, addy = 0 }); BMvTbl.ClearCommand();\n"
+    "      BMvEff.Liberate_Set();\n"
+    "    }\n"
+    "    function FrameUpdate() { if (BMvTbl.CheckPattern(\"stand\")) BMvTbl.SetFinalize(0); }\n"
+    "    function Finalize() { ::BattleCommon.ToNeutral(); }\n"
+    "  },\n"
     "  // The throw: the grab box seizes an enemy in range; a spark shows at the grab and the battle\n"
     "  // stops for everyone but the thrower; the held fighter is carried in front each frame, then\n"
     "  // thrown into the launch vector with the camera on the thrower.\n"
@@ -178,7 +188,7 @@ constexpr const char* kMoveTable =
 // The sample character's skill commands, each taken from a free ground move (standing, walking,
 // crouching) or, for the jumping punch, from the jump: the special (236 + A) before the punches on
 // A (crouching, jumping or standing by the stance), so the special wins when both commands end on
-// the same press; the throw on B.
+// the same press; Liberate (214 + B, with half a gauge) before the throw on B.
 constexpr const char* kCommandTable =
     "function SampleFromFreeMove() {\n"
     "  foreach (name in [\"Mv_Neutral\", \"Mv_Walk\", \"Mv_Back\", \"Mv_Crouch\"]) {\n"
@@ -199,6 +209,9 @@ constexpr const char* kCommandTable =
     "  { num = 1, name = \"punch\", command = \"A\", posstatus = _PosState_Stand,\n"
     "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Punch\" } },\n"
+    "  { num = 30, name = \"liberate\", command = \"214B\", posstatus = _PosState_Stand,\n"
+    "    Check = function() { return ::SampleFromFreeMove() && BMvEff.Liberate_OK(); },\n"
+    "    UpdateTable = { name = \"Mv_Liberate\" } },\n"
     "  { num = 20, name = \"throw\", command = \"B\", posstatus = _PosState_Stand,\n"
     "    Check = function() { return ::SampleFromFreeMove(); },\n"
     "    UpdateTable = { name = \"Mv_Throw\" } },\n"

@@ -97,7 +97,7 @@ TEST(MatchScenario, SampleFightersArePreparedOnThreadsAndTheFirstRoundOpens)
         // The command list of the sample's command table, and the computer script in the slot's
         // controller.
         ASSERT_NE(p.skillState.commands, nullptr) << s;
-        EXPECT_EQ(p.skillState.commands->entries.size(), 5u) << s;
+        EXPECT_EQ(p.skillState.commands->entries.size(), 6u) << s;
         EXPECT_EQ(GetBtlCom(s)->loaded, 1) << s;
     }
     EXPECT_EQ(GetMatchSlot(1).computer, 1);

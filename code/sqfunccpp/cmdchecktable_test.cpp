@@ -341,7 +341,7 @@ TEST(SkillCommandList, SampleSpecialStartsWhenItsCommandCompletes)
     auto list = std::make_shared<CBtlSkillCommandList>();
     p.skillState.commands = list;
     ASSERT_EQ(LoadSkillCommandList(*list, GetBattleScriptVM(), "./data/sample/sample_cmd.txt", "SAMPLE_CommandTable"), 1);
-    ASSERT_EQ(list->entries.size(), 5u);
+    ASSERT_EQ(list->entries.size(), 6u);
     p.currentMove.name = "Mv_Neutral";
     // The sample frames carry no position byte: the fighter stands by override.
     p.overrides.posStatus.value = 0;

@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 
 namespace {
@@ -224,6 +225,66 @@ TEST(SampleFightScenario, AScriptedFightToAKnockOutRepeatsFrameForFrame)
     EXPECT_LE(first.health, 0) << "side 1 was beaten";
     EXPECT_EQ(first.checksums.size(), second.checksums.size());
     EXPECT_TRUE(first.checksums == second.checksums);
+}
+
+}  // namespace
+
+namespace {
+
+// The special gauge through the sample's moves: landed punches fill it, crossing into a new stock
+// flashes it, and Liberate (214 + B) with half a gauge or more hands the gauge to the drain, which
+// empties it frame by frame; with less than half a gauge the same command throws instead.
+TEST(SampleFightScenario, HitsFillTheSpecialGaugeAndLiberateDrainsIt)
+{
+    SampleMatch m(-4000, 4000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    // The gauge's frame runs with the HUD's, as in a battle with its cockpit up.
+    BattleHud(m.b.world).cockpit.active = 1;
+    ASSERT_GT(a.gauge.max, SP_GAUGE::kStock / 2);
+    // Just below the first stock, so that the punch's gain crosses it.
+    a.gauge.value = a.gauge.prevValue = SP_GAUGE::kStock - 1;
+    m.Frame(5, kA);
+    ASSERT_EQ(a.currentMove.name, "Mv_Punch");
+    bool hurt = false, flashed = false;
+    for (int i = 0; i < 20 && !(hurt && flashed); ++i) {
+        m.Frame();
+        hurt = hurt || v.currentMove.name == "Mv_Bound";
+        flashed = flashed || a.gauge.flashTrigger != 0;
+    }
+    ASSERT_TRUE(hurt) << "the punch never hit";
+    EXPECT_GE(a.gauge.value, SP_GAUGE::kStock) << "the hit filled the gauge";
+    EXPECT_TRUE(flashed) << "the new stock flashes";
+    EXPECT_GT(a.gauge.flashTimer, 0);
+    for (int i = 0; i < 60 && (v.currentMove.name != "Mv_Neutral" || a.currentMove.name != "Mv_Neutral"); ++i) m.Frame();
+    ASSERT_EQ(a.currentMove.name, "Mv_Neutral");
+
+    // Liberate: the gauge empties into the drain, which then runs down by itself.
+    const int32_t before = a.gauge.value;
+    for (int dir : {2, 1, 4}) m.Frame(dir);
+    m.Frame(4, kB);
+    ASSERT_EQ(a.currentMove.name, "Mv_Liberate");
+    EXPECT_TRUE(a.gauge.IsDraining());
+    EXPECT_EQ(a.gauge.value, 0);
+    EXPECT_GT(a.gauge.drainAmount, 0);
+    EXPECT_LE(a.gauge.drainAmount, before);
+    const int32_t drain = a.gauge.drainAmount;
+    for (int i = 0; i < 5; ++i) m.Frame();
+    EXPECT_LT(a.gauge.drainAmount, drain) << "the drain runs down";
+    EXPECT_EQ(a.gauge.value, 0) << "nothing comes back into the gauge while it drains";
+    a.gauge.drainAmount = 3;
+    for (int i = 0; i < 3; ++i) m.Frame();
+    EXPECT_FALSE(a.gauge.IsDraining()) << "the drain ends by itself";
+    EXPECT_EQ(a.gauge.drainAmount, 0);
+    for (int i = 0; i < 60 && a.currentMove.name != "Mv_Neutral"; ++i) m.Frame();
+    EXPECT_EQ(a.currentMove.name, "Mv_Neutral");
+
+    // Without half a gauge the same command is the throw.
+    a.gauge.value = a.gauge.prevValue = 0;
+    for (int i = 0; i < 120 && chara::WorldX(v) - chara::WorldX(a) > 60 * kPixel; ++i) m.Frame(6);
+    for (int dir : {2, 1, 4}) m.Frame(dir);
+    m.Frame(4, kB);
+    EXPECT_EQ(a.currentMove.name, "Mv_Throw");
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ void FeedSide(CBattleWorld& w, CBattleCockpit& c, int side)
         r.value = p->gauge.value;
         r.maximum = p->gauge.max;
         if (gainedStock) r.PlayChargeEffect();
+        // The gauge's own frame: the drain runs down, a new stock starts its flash.
+        p->gauge.FrameUpdate();
         // The round-state gauge: the drain state of the special gauge, and the gain while comboed.
         KXT_GAUGE& k = KxtGauge(side);
         const auto [viewLeft, viewRight] = w.camera.GetViewXRange();
