@@ -16,6 +16,7 @@
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
+#include "network/matchsession.h"
 #include "network/onlineflags.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
@@ -109,6 +110,13 @@ END_MENU_MATCH EndMenuMatch()
 {
     END_MENU_MATCH match;
     match.localSide = LocalSide();
+    // An online battle's menu talks to the peer: a rank match (with its sub-kind) or a player match.
+    if (GetMatchStream().networkBattle != 0) {
+        const MatchSession& session = GetMatchSession();
+        match.networkKind = session.onlineMode == 1 || session.onlineMode == 2 ? session.onlineMode : 0;
+        match.rankSubKind = session.onlineMode == 1 ? session.matchKind : 0;
+        match.memberIndex = match.localSide;
+    }
     match.winnerSide = Winner();
     match.cpuVsCpu = IsCpuVsCpu();
     match.replayPlayback = IsReplayPlayback();

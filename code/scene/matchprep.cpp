@@ -9,6 +9,8 @@
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
@@ -17,6 +19,8 @@
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/replay/replaycontrol.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btltalk.h"
@@ -83,24 +87,72 @@ std::string ToUpper(std::string text)
     return text;
 }
 
-// The colour record of a slot: a fixed colour, else the owner side's custom colour slot.
-void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour)
+// The colour record of a slot: a fixed colour, else the owner side's custom colour slot; a played
+// replay gives the edited colour it recorded for the owner side.
+void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour, int32_t ownerSide)
 {
     ColorRecord record{};
-    if (!FillColorSlotRecord(chara, colour, record)) GetColorSlotData(GetPlayerPackedColors(), chara, colour - 42, record);
+    const CReplayControl& replay = BattleReplayControl();
+    if (replay.IsPlaying() && colour >= 42 && ownerSide >= 0) {
+        const auto& recorded = replay.replay.header.sides[size_t(ownerSide & 1)].customColor;
+        for (size_t i = 0; i < record.size(); ++i) record[i] = int32_t(recorded[i]);
+    } else if (!FillColorSlotRecord(chara, colour, record)) {
+        GetColorSlotData(GetPlayerPackedColors(), chara, colour - 42, record);
+    }
     set.customFlag = 1;
     for (size_t i = 0; i < 8 && i < record.size(); ++i) set.customColours[i] = record[i];
     set.CreateTextures();
 }
 
+// In the tutorial and skill training the opponent plays the lesson's computer script (the current
+// lesson's, else the course's common one) instead of a file. False when this is not the opponent of
+// such a battle or the lesson has no script.
+bool LoadLessonComData(const BTL_STATUS& status, int32_t ownerSide)
+{
+    if (status.battleMode != 4 && status.battleMode != 5) return false;
+    const int32_t localSide = status.localSide & 1;
+    if ((ownerSide & 1) == localSide) return false;
+    const CTutorialManager& manager = GetTutorialManager();
+    const CTutorialChara* course = manager.course;
+    if (course == nullptr) return false;
+    const TutorialFileImage* script = nullptr;
+    const size_t item = size_t(manager.itemIndex);
+    if (manager.CurrentItem() != nullptr && item < course->itemCpuScripts.size() && !course->itemCpuScripts[item].empty()) {
+        script = &course->itemCpuScripts[item];
+    } else if (!course->courseCpuScript.empty()) {
+        script = &course->courseCpuScript;
+    }
+    if (script == nullptr) return false;
+    if (CBtlCom* com = GetBtlCom(localSide ^ 1)) com->LoadComData(script->data(), int32_t(script->size()));
+    return true;
+}
+
+// The training command list belongs to the character the local player trains against: loaded in
+// training-type play for the slots of the other side (a tag pair's first slot under the tag
+// character), once per character.
+void LoadTrainingCommandListFor(const MATCH_SETUP& setup, const BTL_STATUS& status)
+{
+    const bool training = (status.battleMode == 0 && status.playKind == 1) || status.battleMode == 3 || status.battleMode == 5;
+    if (!training) return;
+    for (int32_t s = 0; s < kMatchSlots; ++s) {
+        const PLAYER_SELECT& select = setup.slots[size_t(s)];
+        if (!GetMatchSlot(s).loaded.load() || select.chara < 0) continue;
+        if ((select.ownerSide & 1) == (status.localSide & 1)) continue;
+        if (s >= 2 && select.baseChara >= 0) continue;
+        const int32_t c = s < 2 && select.baseChara >= 0 ? select.baseChara : select.chara;
+        if (c < 0) continue;
+        LoadTrainingCommandList(GetBattleScriptVM(), c);
+    }
+}
+
 } // namespace
 
-void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour)
+void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour, int32_t ownerSide)
 {
     if (record.set.LoadPalettes(base.c_str()) && colour >= 0 && colour < record.set.palette.GetCount()) {
         record.set.palette.SetPalette(colour, 0);
     }
-    ApplySlotColour(record.set, colourChara, colour);
+    ApplySlotColour(record.set, colourChara, colour, ownerSide);
 }
 
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record)
@@ -266,7 +318,7 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
     record.set.colourEditCharaNo = select.baseChara;
     if (!path.empty()) record.set.LoadData(path.c_str(), false);
     LoadSlotPalettes(record, folder + "/" + ShortName(select.chara), select.baseChara >= 0 ? select.baseChara : select.chara,
-                     select.color);
+                     select.color, select.ownerSide);
     if (IsMatchLoadAborted()) return;
     record.loaded.store(1);
 }
@@ -301,6 +353,10 @@ int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, in
     MATCH_SLOT& record = GetMatchSlot(slot);
     record.comTable = "_com_" + std::to_string(slot);
     const BTL_STATUS& status = Battle().status;
+    if (LoadLessonComData(status, ownerSide)) {
+        record.comFile.clear();
+        return 1;
+    }
     if (status.battleMode == 0 && status.playKind >= 2 && status.playKind <= 4) {
         record.comFile = BuildComFilePath(e->name_short.c_str(), 100, -1);
     } else if (bossFlag >= 1 && bossFlag <= 9) {
@@ -353,10 +409,7 @@ int PrepareMatchCharacters(const MATCH_SETUP& setup)
         LoadComFileForPlayer(s, select.ownerSide, select.chara, GetSideBossFlag(s % 2));
     }
     // Training names the dummy's recovery moves from the command lists of the dummy's character.
-    if (IsTrainingBattle(w)) {
-        const int32_t dummy = 1 - (w.status.localSide & 1);
-        LoadTrainingCommandList(GetBattleScriptVM(), setup.slots[size_t(dummy)].chara);
-    }
+    LoadTrainingCommandListFor(setup, w.status);
     SetBgmVolume(std::clamp(GetBgmVolumeSetting(), 0, 10000), 10000);
     ApplyVoiceSeVolume();
     return 1;

@@ -73,8 +73,9 @@ struct MATCH_SLOT {
 MATCH_SLOT& GetMatchSlot(int32_t slot);
 // The slot's palettes from "<base>.pal" (the colour becomes the current palette when it is one of
 // them) and its colour record: a fixed colour of colourChara, else the custom colour slot
-// colour - 42; then the palette textures.
-void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour);
+// colour - 42 (during replay playback the edited colour the replay recorded for ownerSide; -1 for
+// none); then the palette textures.
+void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colourChara, int32_t colour, int32_t ownerSide = -1);
 // The character's set-up for the battle: the player record takes the slot's data set and the
 // choices of the slot (slot number, side, computer control, colour, draw type), its speech balloon
 // reset.

@@ -11,6 +11,17 @@
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomdata.h"
+#include "code/btlfunc/training/trainingcmdlist.h"
+#include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/sqfunccpp/battlescript.h"
+#include "code/btlfunc/btlreplaylink.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene_sub/coloredit.h"
+#include "code/sceneproc/replaysetup.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -212,6 +223,121 @@ TEST_F(MatchPreparation, RandomStageNeverPicksEntryZeroOrAnExcludedStage)
     std::array<int32_t, 101> list{};
     EXPECT_EQ(BuildStageExclusionList(list, 4), 100);
     EXPECT_EQ(list[100], -1);
+}
+
+TEST_F(MatchPreparation, LessonOpponentPlaysTheLessonScriptAndTheLocalSideItsFile)
+{
+    CSquirrel sq{2048};
+    SetBattleScriptVM(&sq);
+    const std::string base =
+        "function ComBase_GlobalComTmp_Delete() { if (\"global_com_tmp\" in getroottable()) delete ::global_com_tmp; }\n";
+    ASSERT_TRUE(sq.LoadBuffer(base.data(), int32_t(base.size()), "base"));
+    auto image = [](int guard) {
+        const std::string text = "global_com_tmp <- { guardavg = " + std::to_string(guard) + ", skill_list = [] };";
+        return TutorialFileImage(text.begin(), text.end());
+    };
+    CTutorialChara course;
+    course.definition = std::make_unique<CTutorialInfo>();
+    course.definition->items.push_back(std::make_unique<CTutorialInfo_Item>());
+    course.definition->items.push_back(std::make_unique<CTutorialInfo_Item>());
+    course.itemCpuScripts = {TutorialFileImage(), image(11)};
+    course.courseCpuScript = image(22);
+    CTutorialManager& manager = GetTutorialManager();
+    CTutorialChara* const oldCourse = manager.course;
+    const int32_t oldItem = manager.itemIndex;
+    manager.course = &course;
+    world.status.localSide = 0;
+    auto guardOfOpponent = [] {
+        const CBtlCom* com = GetBtlCom(1);
+        return com && com->file && com->file->SkillSet() ? com->file->SkillSet()->guardavg : -1;
+    };
+
+    // Cases: battle mode, current item, which script the opponent's controller plays (-1: a file).
+    struct Case { int32_t mode, item, guard; } cases[] = {
+        {4, 1, 11},  // the lesson's own script
+        {5, 1, 11},  // skill training too
+        {4, 0, 22},  // a lesson without one: the course's common script
+        {4, 7, 22},  // no current lesson: the common script
+        {1, 1, -1},  // an ordinary battle reads the file
+    };
+    for (const Case& c : cases) {
+        GetBtlCom(1)->Release();
+        world.status.battleMode = c.mode;
+        manager.itemIndex = c.item;
+        EXPECT_EQ(LoadComFileForPlayer(1, 1, 1, 0), 1);
+        if (c.guard >= 0) {
+            EXPECT_EQ(guardOfOpponent(), c.guard) << c.mode << " " << c.item;
+            EXPECT_EQ(GetMatchSlot(1).comFile, "") << "no file is read for the lesson's opponent";
+        } else {
+            EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt") << c.mode;
+        }
+    }
+    // The local side reads its own file; a course without any script falls back to the file too.
+    world.status.battleMode = 4;
+    EXPECT_EQ(LoadComFileForPlayer(0, 0, 0, 0), 1);
+    EXPECT_EQ(GetMatchSlot(0).comFile, "./data/kai/kai_com_0.txt");
+    course.itemCpuScripts = {};
+    course.courseCpuScript = {};
+    EXPECT_EQ(LoadComFileForPlayer(1, 1, 1, 0), 1);
+    EXPECT_EQ(GetMatchSlot(1).comFile, "./data/bo/bo_com_0.txt");
+
+    manager.course = oldCourse;
+    manager.itemIndex = oldItem;
+    ReleaseAllBtlCom();
+    SetBattleScriptVM(nullptr);
+}
+
+TEST_F(MatchPreparation, TrainingCommandListFollowsTheOpponentInTrainingTypePlay)
+{
+    // Side 1 is the tag character "kaibo" (halves kai and bo), side 0 plays "bo".
+    GetPlayerSelect(0) = PLAYER_SELECT{0, 0, 1, 0, 0, -1, 0};
+    GetPlayerSelect(1) = PLAYER_SELECT{1, 0, 2, 0, 1, -1, 0};
+    MATCH_SETUP setup;
+    FillMatchSetup(setup, false);
+    struct Case { int32_t mode, kind, localSide, chara; } cases[] = {
+        {3, 0, 0, 2},   // training: the opponent's list under the tag character's name
+        {5, 0, 0, 2},   // skill training
+        {0, 1, 0, 2},   // single play of play kind 1
+        {3, 0, 1, 1},   // the local player on side 1 trains against "bo"
+        {0, 0, 0, -1},  // arcade: no list
+        {1, 0, 0, -1},  // versus: no list
+    };
+    for (const Case& c : cases) {
+        GetTrainingCommandList() = {};
+        world.status.battleMode = c.mode;
+        world.status.playKind = c.kind;
+        world.status.localSide = c.localSide;
+        for (int s = 0; s < 4; ++s) GetMatchSlot(s).loaded.store(1);
+        ASSERT_EQ(PrepareMatchCharacters(setup), 1);
+        EXPECT_EQ(GetTrainingCommandList().chara, c.chara) << c.mode << " " << c.kind << " " << c.localSide;
+    }
+    GetTrainingCommandList() = {};
+}
+
+TEST_F(MatchPreparation, AnEditedColourIsRecordedInTheReplayAndPlayedBackFromIt)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.Init();
+    control.mode = CReplayControl::kModeRecording;
+    GetPlayerSelect(1) = PLAYER_SELECT{0, 42, 1, 0, 1, -1, 0};
+    std::array<std::array<uint32_t, 8>, 2> edited{};
+    edited[1] = {9, 8, 7, 6, 5, 4, 3, 2};
+    int32_t stage = 3, music = 4;
+    SyncReplayMatchSetup(stage, music, &edited);
+    EXPECT_EQ(control.replay.header.sides[1].customColor, edited[1]);
+
+    // Playback: the slot takes the recorded definition, not this machine's colour slot.
+    control.mode = CReplayControl::kModePlayback;
+    MATCH_SLOT& record = GetMatchSlot(1);
+    LoadSlotPalettes(record, "./data/bo/bo", 1, 42, 1);
+    EXPECT_EQ(record.set.customFlag, 1);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(uint32_t(record.set.customColours[i]), edited[1][i]) << i;
+    // A fixed colour is the same everywhere: it is looked up, not taken from the replay.
+    ColorRecord fixed{};
+    FillColorSlotRecord(1, 3, fixed);
+    LoadSlotPalettes(record, "./data/bo/bo", 1, 3, 1);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(record.set.customColours[i], fixed[i]) << i;
+    control.Init();
 }
 
 }  // namespace

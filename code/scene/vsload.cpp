@@ -18,6 +18,7 @@
 #include "code/scene/matchloading.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/scene_sub/coloredit.h"
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
@@ -387,7 +388,17 @@ void PrepareVsMatch()
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
     // The replay keeps this set-up; a played replay names its own stage and music.
     int32_t stage = GetBattleStageIndex();
-    SyncReplayMatchSetup(stage, g_control.battleBgm);
+    // A side in an edited colour keeps its definition in the replay, so the replay shows it on any
+    // machine.
+    std::array<std::array<uint32_t, 8>, 2> colours{};
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_SELECT& select = GetPlayerSelect(side);
+        ColorRecord record{};
+        if (select.color >= 42 && GetColorSlotData(GetPlayerPackedColors(), select.chara, select.color - 42, record)) {
+            for (size_t i = 0; i < 8; ++i) colours[size_t(side)][i] = uint32_t(record[i]);
+        }
+    }
+    SyncReplayMatchSetup(stage, g_control.battleBgm, &colours);
     SetBattleStageIndex(stage);
     ReleaseStageIfChanged(stage);
     g_control.abort = g_control.interrupt = 0;

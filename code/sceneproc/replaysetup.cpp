@@ -110,7 +110,7 @@ void SetupBattleFromReplay()
     ChangeScene(kSceneVersusLoad);
 }
 
-void SyncReplayMatchSetup(int32_t& stage, int32_t& music)
+void SyncReplayMatchSetup(int32_t& stage, int32_t& music, const std::array<std::array<uint32_t, 8>, 2>* customColours)
 {
     CReplayControl& control = BattleReplayControl();
     REPLAY_MATCH_SETUP setup;
@@ -122,6 +122,7 @@ void SyncReplayMatchSetup(int32_t& stage, int32_t& music)
         out.controller = select.control;
         out.chara = select.chara;
         out.color = select.color;
+        if (customColours) out.customColor = (*customColours)[size_t(side)];
     }
     control.SyncStageAndSides(setup);
     if (control.IsRecording()) SyncRulesWithReplay(control);

@@ -3,6 +3,8 @@
 // it (sides, rules, music) before the versus screen and battle load scene plays it.
 #pragma once
 
+#include <array>
+
 #include <string>
 
 struct REPLAY_FILE_HEADER;
@@ -23,8 +25,9 @@ bool LoadReplayForPlayback(const std::string& name);
 void SetupBattleFromReplay();
 // The set-up of a match as the versus screen decided it: while recording, the replay starts afresh
 // and keeps the stage, music, both sides' set-up and the rules; a played replay gives its own
-// stage and music back.
-void SyncReplayMatchSetup(int32_t& stage, int32_t& music);
+// stage and music back. `customColours` holds each side's edited colour definition, kept for a
+// side whose colour number is 42 or above.
+void SyncReplayMatchSetup(int32_t& stage, int32_t& music, const std::array<std::array<uint32_t, 8>, 2>* customColours = nullptr);
 // The end of a replay's playback (the after-battle screens leave it): the replay control is
 // emptied and rests in recording again, so the next local battle records.
 void EndReplayPlayback();

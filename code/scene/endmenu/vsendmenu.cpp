@@ -15,6 +15,8 @@
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/matchsession.h"
+#include "network/reliablechannel.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;
@@ -32,20 +34,22 @@ struct WindowPress {
     bool cancel = false;
 };
 
-// The pads a window reads offline: every pad during a replay, the window's own side in the
-// two-window kinds, both sides in the single-window kinds.
+// The pads a window reads: online the local player's pad only; offline every pad during a replay,
+// the window's own side in the two-window kinds, both sides in the single-window kinds.
 WindowPress ReadWindowPads(const CVsEndMenu& menu, int32_t side)
 {
     int32_t sides[2] = {side, -1};
     int32_t count = 1;
-    if (menu.kind == 0 || menu.kind == 1) {
+    if (menu.match.networkKind != 0) {
+        sides[0] = menu.match.localSide;
+    } else if (menu.kind == 0 || menu.kind == 1) {
         sides[0] = 0;
         sides[1] = 1;
         count = 2;
     }
     std::array<int32_t, 4> pads{};
     int32_t padCount = 0;
-    if (menu.replayOnly) {
+    if (menu.replayOnly && menu.match.networkKind == 0) {
         for (int32_t p = 0; p < 4; ++p) pads[size_t(padCount++)] = p;
     } else {
         for (int32_t i = 0; i < count; ++i) {
@@ -114,13 +118,54 @@ void EndMenuWindow::Step()
     }
 }
 
+bool EndMenuWindow::IsLocal() const
+{
+    return !owner || owner->match.networkKind == 0 || side == owner->match.localSide;
+}
+
+bool EndMenuWindow::Decide(int32_t id)
+{
+    if (!owner) return false;
+    CVsEndMenu& menu = *owner;
+    if (id == kEndMenuRematch && menu.rematchDisabled) return false;
+    if (id < 0 || id > 2) return false;
+    decided = 1;
+    chosenId = id;
+    SetState(4);
+    PlayMenuSe(kSeDecide);
+    SendChoice(id);
+    if (menu.match.networkKind != 0 && IsLocal()) menu.lockRequested = 1;
+    return true;
+}
+
 void EndMenuWindow::HandleInput()
 {
     if (!owner || !Participates()) return;
     CVsEndMenu& menu = *owner;
+    const bool online = menu.match.networkKind != 0;
+    const bool itemless = kind == 1 || kind == 5;
+    if (online && !IsLocal() && !itemless) {
+        // The peer's window shows the peer's choice; a peer that left has left the menu too.
+        const int32_t id = PeerLeftMatch() ? kEndMenuLeave : PeerEndMenuChoice();
+        if (id < 0) return;
+        for (int32_t i = 0; i < menu.items.Count(); ++i) {
+            const CSceneDlgItem* item = menu.items.At(i);
+            if (!item || item->id != id) continue;
+            if (cursor != i) PlayMenuSe(kSeCursor);
+            cursor = i;
+        }
+        Decide(id);
+        return;
+    }
+    if (online && !itemless && menu.countdownExpired && menu.inputOn) {
+        // The countdown ran out: this player leaves.
+        Decide(kEndMenuLeave);
+        return;
+    }
     if (!menu.inputOn || frame <= 30 || menu.extraMenuOpen) return;
+    if (online && !IsLocal()) return;
     const WindowPress press = ReadWindowPads(menu, side);
-    if (kind == 1 || kind == 5) {
+    if (itemless) {
         if (menu.countdownExpired || press.decide || press.cancel) {
             decided = 1;
             chosenId = kEndMenuLeave;
@@ -131,14 +176,7 @@ void EndMenuWindow::HandleInput()
     const int32_t count = menu.items.Count();
     if (press.decide) {
         const CSceneDlgItem* item = menu.items.At(cursor);
-        const int32_t id = item ? item->id : -1;
-        if (id == kEndMenuRematch && menu.rematchDisabled) return;
-        if (id < 0 || id > 2) return;
-        decided = 1;
-        chosenId = id;
-        SetState(4);
-        PlayMenuSe(kSeDecide);
-        SendChoice(id);
+        Decide(item ? item->id : -1);
         return;
     }
     if (count > 0 && (press.direction == 8 || press.direction == 2)) {
@@ -148,7 +186,24 @@ void EndMenuWindow::HandleInput()
     }
 }
 
-void EndMenuWindow::SendChoice(int32_t) {}
+void EndMenuWindow::SendChoice(int32_t id)
+{
+    if (!owner || owner->match.networkKind == 0 || !IsLocal()) return;
+    // The choice goes to the peer, which acknowledges it; the second message follows while the
+    // channel's send queue is at most a quarter full.
+    SendMatchValue(kMsgMatchValueA, uint32_t(id));
+    const CReliableChannel& channel = GetMatchChannel();
+    if (channel.UnacknowledgedCount() <= channel.Window() / 4) SendMatchValue(kMsgMatchValueB, uint32_t(id));
+}
+
+int32_t PeerEndMenuChoice() { return GetMatchSession().valueA; }
+bool PeerAcknowledgedChoice() { return GetMatchSession().valueAAcknowledged != 0; }
+
+bool PeerLeftMatch()
+{
+    const MatchSession& s = GetMatchSession();
+    return s.opponentQuit != 0 || s.state == kMatchFailed || s.state == kMatchError || s.state == kMatchIdle;
+}
 
 // ---- the menu -----------------------------------------------------------------------------------
 
@@ -272,7 +327,12 @@ void CVsEndMenu::Update()
                 highest = std::max(highest, w.chosenId);
                 choseLeave[i] = w.chosenId == kEndMenuLeave;
             }
+            const EndMenuWindow& local = windows[size_t(match.localSide & 1)];
+            const bool localLeaves = local.Participates() && local.decided && local.chosenId == kEndMenuLeave;
             if (match.networkKind == 0 && highest == kEndMenuLeave) {
+                ConfirmStep(choseLeave);
+            } else if (match.networkKind == 1 && localLeaves) {
+                // In a rank session only this player's own "leave" closes the menu early.
                 ConfirmStep(choseLeave);
             } else if (!undecided) {
                 if (highest == kEndMenuLeave) ConfirmStep(choseLeave);
@@ -284,6 +344,7 @@ void CVsEndMenu::Update()
         }
     }
     if (IsFinished()) {
+        finished = 1;
         confirm.reset();
         items.DeleteAll();
         for (CSceneDlgCursor& c : cursors) c.animations.Finalize();
@@ -295,9 +356,17 @@ void CVsEndMenu::Update()
 
 bool CVsEndMenu::IsFinished() const
 {
+    if (finished) return true;
     for (const EndMenuWindow& w : windows) {
-        if (w.result == 0) return false;
+        if (w.result != 0) continue;
+        // In a rank session the window of a peer that left counts as finished.
+        if (match.networkKind == 1 && !w.IsLocal() && PeerLeftMatch()) continue;
+        return false;
     }
+    // Online the menu stays at least 90 frames; a rank session also waits for the peer to take
+    // this side's choice (or to be gone).
+    if (match.networkKind == 1 && kind == 3) return frames >= 90 && (PeerAcknowledgedChoice() || PeerLeftMatch());
+    if (match.networkKind == 2 && kind == 4) return frames >= 90;
     return true;
 }
 
@@ -453,6 +522,7 @@ int32_t CEndMenuStep::Update()
     if (countdown_ == 0 && menu_) menu_->countdownExpired = 1;
     if (menu_) {
         menu_->Update();
+        if (menu_->lockRequested) menuLock_ = 1;
         DrawEndMenu(*menu_, resultTexture);
     }
     if (decision < 0) {

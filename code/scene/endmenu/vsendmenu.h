@@ -19,6 +19,12 @@ class CVsRepSaveMenu;
 // Item ids of the menu.
 constexpr int32_t kEndMenuRematch = 0, kEndMenuCharaSelect = 1, kEndMenuLeave = 2;
 
+// The peer's side of an online end menu, read from the match layer: its choice word (-1 while it
+// has not chosen), whether it acknowledged this side's choice, and whether it has left.
+int32_t PeerEndMenuChoice();
+bool PeerAcknowledgedChoice();
+bool PeerLeftMatch();
+
 // What the after-battle scene knows about the match when the menu starts.
 struct END_MENU_MATCH {
     int32_t networkKind = 0;  // 0 offline, 1 rank session, 2 room session
@@ -57,8 +63,14 @@ struct EndMenuWindow {
     }
     void Step();
     void HandleInput();
-    // Online only: the local window's choice to the peer or the room (no link here: nothing sent).
+    // Online only: the local window's choice to the peer on the match channel.
     void SendChoice(int32_t id);
+    // A choice of the window (a press, the peer's choice or the forced leave): refused for a
+    // disabled rematch and ids above 2; else decided, state 4 and, for the local window online,
+    // sent and the menu locked.
+    bool Decide(int32_t id);
+    // Online: the window of this machine's player (the other one shows the peer's choice).
+    [[nodiscard]] bool IsLocal() const;
     [[nodiscard]] bool Participates() const { return result != -1; }
 };
 
@@ -95,6 +107,10 @@ public:
     END_MENU_MATCH match;
     // The driver's countdown (frames; -1 none), read by the windows' drawing.
     int32_t countdown = -1;
+    // Set when the local window decided online: the driver locks the menu.
+    int32_t lockRequested = 0;
+    // Set once the menu has finished (its close counter is cleared then).
+    int32_t finished = 0;
 
 private:
     void ConfirmStep(const std::array<bool, 2>& choseLeave);

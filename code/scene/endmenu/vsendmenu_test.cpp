@@ -204,6 +204,62 @@ TEST_F(EndMenu, TheWatchModeSavesAndLeavesWithoutAChoice)
     EXPECT_EQ(KeptReplaySaves().size(), 1u);
 }
 
+// A rank session: the local window reads this machine's pad and tells the peer; the peer's window
+// follows the peer's choice word; the menu closes after 90 frames once the peer took the choice.
+// Unanswered, the countdown forces "leave", and a peer that quits counts as leaving.
+TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
+{
+    MatchSession& session = GetMatchSession();
+    auto peer = [&](int32_t choice, bool acknowledged, bool quit) {
+        session.state = kMatchRunning;
+        session.valueA = choice;
+        session.valueAAcknowledged = acknowledged ? 1 : 0;
+        session.opponentQuit = quit ? 1 : 0;
+    };
+    END_MENU_MATCH rank = Versus(false);
+    rank.networkKind = 1;
+    rank.rankSubKind = 2;
+    rank.localSide = 0;
+
+    peer(-1, false, false);
+    step.Enter(rank);
+    Idle(40);
+    ASSERT_NE(step.Menu(), nullptr);
+    const CVsEndMenu& menu = *step.Menu();
+    EXPECT_EQ(menu.kind, 3);
+    EXPECT_EQ(step.Countdown(), 900 - 40);
+    Press(1, host::kPadA);
+    EXPECT_EQ(menu.windows[1].decided, 0) << "the peer's window takes no local pad";
+    Press(0, host::kPadA);  // rematch
+    EXPECT_EQ(menu.windows[0].decided, 1);
+    EXPECT_EQ(menu.windows[0].chosenId, kEndMenuRematch);
+    Idle(150);
+    EXPECT_EQ(leave, 0) << "the peer has not chosen";
+    peer(kEndMenuLeave, false, false);
+    Idle(150);
+    EXPECT_EQ(menu.windows[1].chosenId, kEndMenuLeave);
+    EXPECT_EQ(menu.windows[1].cursor, 1) << "the peer's cursor moves onto its choice";
+    EXPECT_EQ(leave, 0) << "the peer has not acknowledged this side's choice";
+    peer(kEndMenuLeave, true, false);
+    Idle(20);
+    EXPECT_EQ(leave, kLeaveMainMenu);
+
+    // Nobody chooses: at the end of the countdown this side leaves; the peer's quit ends the menu.
+    leave = 0;
+    peer(-1, false, false);
+    step.Enter(rank);
+    Idle(905);
+    ASSERT_NE(step.Menu(), nullptr);
+    EXPECT_EQ(step.Menu()->windows[0].chosenId, kEndMenuLeave);
+    EXPECT_EQ(step.Menu()->windows[0].decided, 1);
+    EXPECT_EQ(leave, 0);
+    peer(-1, false, true);
+    Idle(120);
+    EXPECT_EQ(leave, kLeaveMainMenu);
+    peer(-1, false, false);
+    session.state = kMatchIdle;
+}
+
 TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
 {
     CVsRepSaveMenu menu;

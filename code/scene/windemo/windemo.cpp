@@ -4,12 +4,16 @@
 #include <cstdio>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -206,6 +210,20 @@ void CScene_WinDemo::Update()
     voice.Poll();
 }
 
+WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara)
+{
+    WIN_DEMO_CARD_TEXT text;
+    text.name = GetSideDisplayName(side);
+    // Points and rank belong to a player record: a side without one shows its name alone.
+    if (chara >= 0 && GetSidePlayerResult(side).inUse != 0) {
+        const PlayerCharaRecord& record = GetSideCharaRecord(side, chara);
+        const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
+        if (record.matches != 0xFFFF) text.rankLine = FormatRankPointText(record.points, 0, rank);
+        text.rankColour = GetRankColor(rank, 0xFFFFFFFFu);
+    }
+    return text;
+}
+
 void CScene_WinDemo::Render()
 {
     script.CallTableFunction(kDemoTable, "Render");
@@ -227,6 +245,16 @@ void CScene_WinDemo::Render()
                             0xFFFFFFFFu, 0, 799, true);
         }
         if (cardFrame) DrawTextureRect(nullptr, cardFrame, x, y, 512, 170, 0, 0, 512, 170, 0xFFFFFFFFu, 0, 799, true);
+        // The player's name and the points and rank of the character the side fought with.
+        const WIN_DEMO_CARD_TEXT text = WinDemoCardText(side, side == s.Player ? s.WinnerNum : s.LoserNum);
+        CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+        CBMFont* nameFont = GetBMFont(1) != nullptr && GetBMFont(1)->loaded() ? GetBMFont(1) : font;
+        if (nameFont != nullptr && nameFont->loaded() && !text.name.empty()) {
+            nameFont->DrawText(GetDefaultDrawList(), x + 40, y + 36, text.name.c_str(), 0xFFFFFFFFu, 799);
+        }
+        if (font != nullptr && font->loaded() && !text.rankLine.empty()) {
+            font->DrawText(GetDefaultDrawList(), x + 40, y + 96, text.rankLine.c_str(), text.rankColour, 799);
+        }
     }
 }
 

@@ -34,6 +34,14 @@ void MarkWinQuoteSeen(int32_t winner, int32_t index);
 bool IsWinQuoteSeenBit(int32_t winner, int32_t index);
 // The card's slide offset at slide value v: (1 - v/30)^2 x 500, 0 from v = 30 on.
 int32_t WinDemoCardOffset(int32_t slide);
+// What a side's player card writes: the player's name and the line of points and rank the side's
+// record keeps for the character it fought with (empty without a record), in the rank's colour.
+struct WIN_DEMO_CARD_TEXT {
+    std::string name;
+    std::string rankLine;
+    uint32_t rankColour = 0xFFFFFFFFu;
+};
+WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara);
 
 class CScene_WinDemo {
 public:

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
@@ -448,3 +451,35 @@ TEST(WinQuoteTexture, SimplifiedChineseSpacesOnlyTheWinQuotes)
 }
 
 }  // namespace
+
+TEST(WinDemoCards, NameAndTheFoughtCharactersPointsAndRank)
+{
+    ResetSideCharaRecords();
+    CPlayerResult& side1 = GetSidePlayerResult(1);
+    const CPlayerResult saved = side1;
+    side1.SetPlayerName("Rin");
+    side1.inUse = 1;
+    PlayerCharaRecord& record = GetSideCharaRecord(1, 2);
+    record.matches = 12;
+    record.points = 4321;
+    record.rank = 0;  // first place
+    const WIN_DEMO_CARD_TEXT card = WinDemoCardText(1, 2);
+    EXPECT_EQ(card.name, "Rin");
+    EXPECT_EQ(card.rankLine, FormatRankPointText(4321, 0, 1));
+    EXPECT_NE(card.rankLine.find("4321"), std::string::npos);
+    EXPECT_EQ(card.rankColour, GetRankColor(1, 0xFFFFFFFFu));
+
+    // Another character of the side has its own record; no character or no record: the name alone.
+    EXPECT_EQ(WinDemoCardText(1, 3).rankLine, FormatRankPointText(0, 0, kNoRank));
+    EXPECT_EQ(WinDemoCardText(1, -1).rankLine, "");
+    record.matches = 0xFFFF;
+    EXPECT_EQ(WinDemoCardText(1, 2).rankLine, "");
+    side1.inUse = 0;
+    record.matches = 12;
+    EXPECT_EQ(WinDemoCardText(1, 2).rankLine, "");
+    EXPECT_EQ(WinDemoCardText(1, 2).name, "Rin");
+
+    side1 = saved;
+    ResetSideCharaRecords();
+}
+
