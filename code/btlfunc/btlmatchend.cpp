@@ -136,15 +136,15 @@ void UpdateFinishStatistics(const ROUND_BOOKING& b)
     if (b.winnerSide < 0 || (b.battleMode == 0 && b.playKind == kPlayKindTrainingAc)) return;
     const bool counted = b.battleMode == 1 || ((b.battleMode == 0 || b.battleMode == 2) && b.winnerSide == b.localSide);
     if (!counted) return;
-    PlayerFinishCounters& c = GetSideFinishCounters(b.winnerSide);
+    CPlayerResult& r = GetSidePlayerResult(b.winnerSide);
     if (b.winType == kWinTypeTimeup) {
-        ++c.timeOverWins;
+        r.AddStat(kStatTimeOverWins);
     } else if (b.finishKind == 2) {
-        ++c.specialFinishWins;
+        r.AddStat(kStatSpecialFinishWins);
     } else if (b.finishKind == 3) {
-        ++c.exSpecialFinishWins;
+        r.AddStat(kStatExSpecialFinishWins);
     }
-    if (b.perfect) ++c.perfectWins;
+    if (b.perfect) r.AddStat(kStatPerfectWins);
 }
 
 void AddFinishCounters(const ROUND_BOOKING& b)

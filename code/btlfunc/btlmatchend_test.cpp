@@ -131,7 +131,7 @@ TEST_F(MatchEndTest, FinishStatisticsCountTheWinnerOfTheCountedSides)
         {1, 0, 0, -1, kWinTypeDoubleKo, 0, 0, {}, {}},
     };
     for (const Case& c : cases) {
-        ResetSideCharaRecords();
+        ResetSidePlayerRecords();
         ROUND_BOOKING b;
         b.battleMode = c.battleMode;
         b.playKind = c.playKind;
@@ -142,8 +142,9 @@ TEST_F(MatchEndTest, FinishStatisticsCountTheWinnerOfTheCountedSides)
         b.perfect = c.perfect;
         UpdateFinishStatistics(b);
         for (int32_t k : {0, 1}) {
-            const PlayerFinishCounters& f = GetSideFinishCounters(k);
-            const std::array<uint32_t, 4> got{f.specialFinishWins, f.exSpecialFinishWins, f.perfectWins, f.timeOverWins};
+            const CPlayerResult& f = GetSidePlayerResult(k);
+            const std::array<uint32_t, 4> got{f.GetStat(kStatSpecialFinishWins), f.GetStat(kStatExSpecialFinishWins),
+                                              f.GetStat(kStatPerfectWins), f.GetStat(kStatTimeOverWins)};
             EXPECT_EQ(got, k == 0 ? c.side0 : c.side1) << "mode " << c.battleMode << " kind " << c.playKind << " winner "
                                                        << c.winner << " side " << k;
         }

@@ -34,18 +34,8 @@ PlayerCharaRecord& GetSideCharaRecord(int32_t side, int32_t chara)
     return g_records[size_t(SideIndex(side))][size_t(chara)];
 }
 
-namespace {
-std::array<PlayerFinishCounters, 2> g_finishCounters{};
-}
-
-PlayerFinishCounters& GetSideFinishCounters(int32_t side)
-{
-    return g_finishCounters[size_t(SideIndex(side))];
-}
-
 void ResetSideCharaRecords()
 {
-    g_finishCounters.fill(PlayerFinishCounters{});
     for (auto& side : g_records) side.fill(PlayerCharaRecord{});
     g_guild.fill(GuildText{});
     g_bands.fill(PlayTimeBands{});

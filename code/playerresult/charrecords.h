@@ -31,16 +31,6 @@ PlayerCharaRecord& GetSideCharaRecord(int32_t side, int32_t chara);
 // Every side's character records back to empty.
 void ResetSideCharaRecords();
 
-// The four finish counters of a side's record: rounds won by a special finish, by an ex-special
-// finish, without taking damage, and at time over.
-struct PlayerFinishCounters {
-    uint32_t specialFinishWins = 0;
-    uint32_t exSpecialFinishWins = 0;
-    uint32_t perfectWins = 0;
-    uint32_t timeOverWins = 0;
-};
-PlayerFinishCounters& GetSideFinishCounters(int32_t side);
-
 // The record's play-time bands (0: 06-11 h, 1: 12-15 h, 2: 16-19 h, 3: otherwise) and the usual
 // band, the one with the largest count (the lower band on a tie).
 struct PlayTimeBands {

@@ -12,6 +12,7 @@ constexpr size_t kTimeStampAt = 360;
 constexpr size_t kCardPartAt[4] = {384, 388, 392, 404};
 constexpr size_t kInfoLineKindsAt = 568;
 constexpr size_t kCustomColoursAt = 7168;
+constexpr size_t kStatsAt = 488;
 
 // Block words are little-endian and read byte by byte.
 uint32_t ReadBlockWord(const std::array<uint8_t, CPlayerResult::kBlockSize>& block, size_t at)
@@ -79,6 +80,18 @@ void CPlayerResult::SetCustomColour(int32_t chara, int32_t slot, const int32_t v
     for (size_t p = 0; p < 8; ++p) {
         block[kCustomColoursAt + 64 * size_t(chara) + 8 * size_t(slot) + p] = uint8_t(values[p]);
     }
+}
+
+uint32_t CPlayerResult::GetStat(int32_t i) const
+{
+    return i >= 0 && i < kStatCount ? ReadBlockWord(block, kStatsAt + 4 * size_t(i)) : 0;
+}
+
+void CPlayerResult::AddStat(int32_t i)
+{
+    if (i < 0 || i >= kStatCount) return;
+    const uint32_t v = GetStat(i);
+    if (v != UINT32_MAX) WriteBlockWord(block, kStatsAt + 4 * size_t(i), v + 1);
 }
 
 void CPlayerResult::InitSideHeader(int32_t side)

@@ -42,6 +42,23 @@ public:
     // all 0 outside.
     void GetCustomColour(int32_t chara, int32_t slot, int32_t out[8]) const;
     void SetCustomColour(int32_t chara, int32_t slot, const int32_t values[8]);
+
+    // The record's statistics table: 32-bit little-endian words from block offset 488. The first
+    // four are the round-win finish counters (special finish, ex-special finish, perfect, time
+    // over); the rest of the table is kept for further statistics. An index outside the table
+    // reads 0 and stores nothing.
+    static constexpr int32_t kStatCount = 20;
+    [[nodiscard]] uint32_t GetStat(int32_t i) const;
+    // Adds 1 to statistic i; the count stops at its top instead of wrapping.
+    void AddStat(int32_t i);
+};
+
+// The statistics the round flow books for a round's winner.
+enum PlayerResultStat : int32_t {
+    kStatSpecialFinishWins = 0,
+    kStatExSpecialFinishWins = 1,
+    kStatPerfectWins = 2,
+    kStatTimeOverWins = 3,
 };
 
 // The two side records (side 0 or 1; another number gives side 0's).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlmatchend.h"
+#include "code/savedata/lastmatch.h"
 #include "code/savedata/recordblocks.h"
 #include "code/sceneproc/playtime.h"
 
@@ -15,6 +17,16 @@ void CProgramBattleRecords::BookVersusDraw(int32_t chara0, int32_t chara1)
 {
     if (chara0 < 0 || chara1 < 0) return;
     GetSaveDataCharaResult().record.RecordMatch(uint32_t(chara0), uint32_t(chara1), 0);
+}
+
+void CProgramBattleRecords::WriteLastMatchRecord(int32_t side, const LAST_MATCH_RECORD& record)
+{
+    LastMatchRecord r;
+    r.result = record.result;
+    r.ownPoints = record.ownPoints;
+    r.opponentPoints = record.opponentPoints;
+    r.timeStamp = record.timeStamp;
+    StoreLastMatchRecord(side, r);
 }
 
 void CProgramBattleRecords::AddPlayTimeRecord(int32_t kind)

@@ -1,6 +1,7 @@
 // The program's keeper of what a decided match books into the saved records: the results of every
 // character against every other (the versus ranking, a draw included) and the play-time record of
-// a versus match, which also writes the record blocks to their files.
+// a versus match, which also writes the record blocks to their files, and both sides' last-match
+// records.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +12,6 @@ class CProgramBattleRecords : public IBattleCoreServices {
 public:
     void BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin) override;
     void BookVersusDraw(int32_t chara0, int32_t chara1) override;
+    void WriteLastMatchRecord(int32_t side, const LAST_MATCH_RECORD& record) override;
     void AddPlayTimeRecord(int32_t kind) override;
 };

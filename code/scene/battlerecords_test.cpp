@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlmatchend.h"
+#include "code/savedata/lastmatch.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/battlescene.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -38,4 +40,31 @@ TEST(ProgramBattleRecords, MatchBookingsReachTheSavedRecordBlocks)
     EXPECT_TRUE(folder.Exists("winsave/_save_playtime.dat"));
     Battle().ResetServices();
     GetSaveDataSet().ReleaseAll();
+}
+
+// Both sides' last-match records land in their 128-byte images, the time text cut to its field;
+// a side outside 0-1 stores nothing.
+TEST(ProgramBattleRecords, LastMatchRecordsKeepBothSidesImages)
+{
+    ClearLastMatchRecords();
+    ConnectProgramBattle();
+    IBattleCoreServices& core = *Battle().Services().core;
+    core.WriteLastMatchRecord(0, LAST_MATCH_RECORD{1, 1234, -1, "20261214091500"});
+    core.WriteLastMatchRecord(1, LAST_MATCH_RECORD{0, 56, 1234, std::string(40, '7')});
+    core.WriteLastMatchRecord(2, LAST_MATCH_RECORD{2, 9, 9, "x"});
+
+    const auto& a = GetLastMatchRecordImage(0);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(a[4] | a[5] << 8, 1234);
+    EXPECT_EQ(a[8] & a[9] & a[10] & a[11], 0xFF) << "no opponent record: -1";
+    const LastMatchRecord r0 = LastMatchRecord::Unpack(a);
+    EXPECT_EQ(r0.timeStamp, "20261214091500");
+    const LastMatchRecord r1 = LastMatchRecord::Unpack(GetLastMatchRecordImage(1));
+    EXPECT_EQ(r1.result, 0);
+    EXPECT_EQ(r1.opponentPoints, 1234);
+    EXPECT_EQ(r1.timeStamp, std::string(31, '7'));
+    EXPECT_EQ(GetLastMatchRecordImage(1)[LastMatchRecord::kStampAt + 31], 0);
+    EXPECT_EQ(LastMatchRecord::Unpack(GetLastMatchRecordImage(0)).ownPoints, 1234) << "side 2 overwrote nothing";
+    Battle().ResetServices();
+    ClearLastMatchRecords();
 }
