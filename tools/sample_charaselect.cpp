@@ -1,10 +1,13 @@
 #include "tools/sample_charaselect.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
+#include "tools/charapalettewriter.h"
 #include "tools/fntbuilder.h"
 #include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
@@ -132,6 +135,26 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
     for (const char* name : {"grpdat/CSel/csel_slidebg_a", "grpdat/CSel/csel_slidebg00", "grpdat/CSel/csel_slidebg01"})
         data.AddLoose(name, Plain(64, 64, 0xFF182030u));
     data.AddLoose("grpdat/sys_card/csel_sysplate00", Plain(368, 112, 0xC0203048u));
+    // The player plate's four layers of plate 0, the win panel's player graphic and side banners.
+    const std::pair<const char*, uint32_t> plateLayers[] = {
+        {"fr", 0xFF8090B0u}, {"pa", 0x80304060u}, {"ch", 0x40A0A0C0u}, {"ba", 0xFF101828u}};
+    for (const auto& [prefix, colour] : plateLayers)
+        data.AddLoose(std::string("grpdat/Customize/plate/") + prefix + "_0000", Plain(512, 176, colour));
+    data.AddLoose("grpdat/sys_card/sys_player00", Plain(512, 170, 0xC0182438u));
+    data.AddLoose("grpdat/Winner/winner_side00", Plain(256, 64, 0xFFC0A040u));
+    // The select screen's full-size sample fighter: the fighter's own data seen from the preview
+    // folder, with two palettes of its own.
+    data.AddLooseText("data/_csel/csel_sample.txt",
+                      "[System]\r\nProjectName = csel_sample\r\n"
+                      "[DataFile]\r\nFileNum = 1\r\nFile00 = ../sample/sample.dat\r\n"
+                      "[PicslcFile]\r\nFileNum = 1\r\nFile00 = ../sample/sample.pic\r\n");
+    CharaPaletteColours cool{}, warm{};
+    for (uint32_t i = 1; i < 256; ++i) {
+        const uint32_t v = std::min<uint32_t>(255, i * 3);
+        cool[i] = 0xFF000000u | (v / 3) << 16 | (v / 2) << 8 | v;
+        warm[i] = 0xFF000000u | v << 16 | (v / 2) << 8 | (v / 3);
+    }
+    data.AddLoose("data/_csel/sample.pal", WriteCharaPaletteFile({cool, warm}));
     data.AddLooseText("System/str_jp/CharaSelectHelpText.csv", kHelpText);
     data.AddLooseText("System/str_jp/SinglePlayRankText.csv", kRankText);
     for (int line = 0; line < 3; ++line)

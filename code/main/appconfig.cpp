@@ -7,6 +7,7 @@
 
 #include "host/atomicfile.h"
 #include "host/file.h"
+#include "code/scene/charaselect/charapreview.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 
@@ -165,6 +166,8 @@ void LoadAppConfig()
         config.SetAspectRatio(ini.GetInt("Display", "AspectRatio", 0));
         config.SetCharacterQualityUp(ini.GetInt("Display", "CharacterQualityUp", 0));
     }
+    // The menus' full-size fighters use the lit drawer with the quality setting.
+    SetPreviewDrawerChoice(config.GetCharacterQualityUp() != 0 ? 1 : 0);
     ini.OpenForWrite(path.c_str());
 }
 

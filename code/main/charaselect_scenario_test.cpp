@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
@@ -63,6 +65,38 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     PressOn(0, host::kPadA);
     EXPECT_EQ(left.subState, 3);
     ASSERT_TRUE(RunUntil([&] { return GetCharaSelectWork().anim->Side(0).windowState == 3; }, 60));
+
+    // Behind the colour window the sample fighter, loaded on the preview thread from the preview
+    // folder with its palettes, fades in and is drawn on layer 456.
+    CSelPreviewLoad& shown = GetCharaSelectWork().previews->Record(0);
+    ASSERT_TRUE(RunUntil([&] {
+        if (shown.loadState.load() != 0) return false;
+        std::lock_guard guard(shown.lock);
+        return shown.preview.halves[0].HasPatterns() && shown.preview.fadeInFrames > 8;
+    }, 200));
+    {
+        std::lock_guard guard(shown.lock);
+        CHARA_PREVIEW::Half& half = shown.preview.halves[0];
+        EXPECT_EQ(half.chara, 0);
+        EXPECT_GT(half.data.palette.GetCount(), 1) << "the preview folder's two palettes";
+        EXPECT_EQ(shown.preview.color, 0);
+        PreviewPlacement place;
+        ASSERT_TRUE(PlacePreviewPair(shown.preview, 0, 170, place));
+        EXPECT_EQ(place.colour, 0xFFFFFFFFu) << "fully faded in";
+        PreviewDrawRecord record;
+        record.x = 170;
+        D3DXMATRIX world{};
+        CJudraDrawRequest request;
+        ASSERT_TRUE(BuildPreviewHalfRequest(half, record, half.player.pattern, 0, 0, world, request));
+        EXPECT_EQ(request.layers[0], 456);
+        EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
+    }
+    // Offline the selection has no time limit: the clock stands.
+    const float timeBefore = GetCharaSelectWork().timeLeft;
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_EQ(GetCharaSelectWork().timeLeft, timeBefore);
+    EXPECT_EQ(GetCharaSelectWork().timeUp, 0);
+
     PressOn(0, host::kPadA);
     EXPECT_EQ(left.committed, 1);
     ASSERT_TRUE(RunUntil([&] { return left.subState == 7; }, 100));
@@ -123,6 +157,34 @@ TEST_F(CharaSelectScenario, StartOpensThePadSettingsOverTheSelectionAndStartClos
     ASSERT_TRUE(RunUntil([] { return !IsCharaSelectSettingsOpen(); }, 100));
     PressOn(0, host::kPadRight);
     EXPECT_TRUE(CellAtCursorIsRandom(0)) << "the selection goes on";
+}
+
+TEST_F(CharaSelectScenario, TheKeyboardSettingsKeyOpensTheKeySettingsAndItsDecideKeyPicks)
+{
+    EnterVersusSelect();
+    const uint8_t settingsKey = GetKeyboardBindingByte(0, 7);
+    const uint8_t decideKey = GetKeyboardBindingByte(0, 5);
+    ASSERT_NE(settingsKey, 0);
+    ASSERT_NE(decideKey, 0);
+    const auto tap = [&](uint8_t key) {
+        Key(key, true);
+        Step();
+        Key(key, false);
+        Step();
+    };
+    tap(settingsKey);
+    ASSERT_TRUE(IsCharaSelectSettingsOpen());
+    EXPECT_NE(GetCharaSelectWork().keyboardSetScreen, nullptr) << "the key page, not the pad page";
+    EXPECT_EQ(GetCharaSelectWork().padSetScreen, nullptr);
+    ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().keyboardSetScreen->state == 3; }, 500));
+    // The key page closes when its player leaves it; the choice came from the keyboard until then.
+    GetCharaSelectWork().keyboardSetScreen->finished = 1;
+    Step();
+    EXPECT_FALSE(IsCharaSelectSettingsOpen());
+    EXPECT_EQ(GetCharaSelectWork().useKeyboardSetScreen, 0);
+    // The decide key picks the character under the cursor.
+    tap(decideKey);
+    EXPECT_EQ(GetCharaSelectSide(0).subState, 3);
 }
 
 TEST_F(CharaSelectScenario, AgainstTheComputerOnePadPicksBothSides)

@@ -16,6 +16,7 @@
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/bootscene.h"
+#include "code/scene/charaselect/charapreview.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/title/titlescene.h"
@@ -74,6 +75,7 @@ void ApplyDisplayOptions(const OptionDisplayValues& v)
     c.SetBrightness(v.brightness);
     c.SetAspectRatio(v.aspectRatio);
     c.SetCharacterQualityUp(v.characterQualityUp);
+    SetPreviewDrawerChoice(v.characterQualityUp != 0 ? 1 : 0);
 }
 
 

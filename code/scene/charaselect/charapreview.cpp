@@ -4,28 +4,81 @@
 #include <chrono>
 #include <cstdio>
 
+#include <cmath>
+
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene_sub/coloredit.h"
+#include "librariesandsdks/dxtools/dxcamera.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
 
 namespace {
 
 std::atomic<int32_t> g_pairDistance{100};
+std::atomic<int32_t> g_drawerChoice{0};
+
+constexpr float kPreviewFieldOfView = 1.134464f;  // 65 degrees
+
+// The kind's base name of a character's files ("%s" is the short name).
+bool PreviewBaseName(int32_t chara, int32_t kind, const char* pattern, char* out, size_t size)
+{
+    if (chara < 0 || !IsCharaEntryValid(uint32_t(chara))) return false;
+    const char* name = GetCharaShortName(uint32_t(chara));
+    if (name == nullptr || *name == '\0') return false;
+    if (kind == 0 || kind == 1)
+        std::snprintf(out, size, pattern, name);
+    else
+        std::snprintf(out, size, pattern, name, name);
+    return true;
+}
+
+// Steps a half's pattern player by one frame.
+void StepHalfPlayer(CHARA_PREVIEW::Half& half)
+{
+    if (!half.HasPatterns()) return;
+    half.player.data = half.data.data;
+    CJudraAnimStep step;
+    half.player.Step(step);
+}
 
 }  // namespace
 
 int32_t LoadPreviewDataSet(CHARA_PREVIEW::Half& half, int32_t chara, int32_t kind)
 {
-    if (chara < 0 || !IsCharaEntryValid(uint32_t(chara))) return 0;
-    const char* name = GetCharaShortName(uint32_t(chara));
-    if (name == nullptr || *name == '\0') return 0;
     char path[160];
-    switch (kind) {
-    case 0: std::snprintf(path, sizeof path, "./data/_csel/csel_%s.txt", name); break;
-    case 1: std::snprintf(path, sizeof path, "./data/_coloredit/edit_%s.txt", name); break;
-    default: std::snprintf(path, sizeof path, "./data/%s/%s.txt", name, name); break;
-    }
+    const char* pattern = kind == 0 ? "./data/_csel/csel_%s.txt" : kind == 1 ? "./data/_coloredit/edit_%s.txt" : "./data/%s/%s.txt";
+    if (!PreviewBaseName(chara, kind, pattern, path, sizeof path)) return 0;
     half.chara = chara;
+    half.data.charaNo = chara;
     half.data.LoadData(path, false);
+    half.player = CJudraAnimPlayer{};
+    half.player.data = half.data.data;
     return 1;
+}
+
+int32_t LoadPreviewPalettes(CHARA_PREVIEW::Half& half, int32_t chara, int32_t kind)
+{
+    char base[160];
+    const char* pattern = kind == 0 ? "./data/_csel/%s" : kind == 1 ? "./data/_coloredit/%s" : "./data/%s/%s";
+    if (!PreviewBaseName(chara, kind, pattern, base, sizeof base)) return 0;
+    return half.data.LoadPalettes(base) ? 1 : 0;
+}
+
+void BuildPreviewPalettes(CHARA_PREVIEW& preview, int32_t base, int32_t colour)
+{
+    const bool valid = base >= 0 && IsCharaEntryValid(uint32_t(base)) && IsCharaSelectable(uint32_t(base));
+    for (CHARA_PREVIEW::Half& half : preview.halves) {
+        if (!half.HasData() || !half.HasPatterns()) continue;
+        if (valid) {
+            half.data.charaNo = half.chara;
+            if (colour >= 0 && colour < half.data.palette.GetCount()) half.data.palette.SetPalette(colour, 0);
+            ColorRecord record{};
+            if (FillColorSlotRecord(base, colour, record) == 0 && colour >= 42)
+                GetColorSlotData(GetPlayerPackedColors(), base, colour - 42, record);
+            half.data.customFlag = 1;
+            for (size_t i = 0; i < 8 && i < record.size(); ++i) half.data.customColours[i] = record[i];
+        }
+        half.data.CreateTextures();
+    }
 }
 
 uint32_t SetPreviewChara(CHARA_PREVIEW& preview, int32_t chara, int32_t color)
@@ -67,6 +120,7 @@ int32_t StepPreview(CHARA_PREVIEW& preview, bool counted)
     for (CHARA_PREVIEW::Half& half : preview.halves) {
         if (!half.HasData()) break;
         ++half.patternFrame;
+        StepHalfPlayer(half);
     }
     ++preview.steps;
     if (counted) ++preview.countedSteps;
@@ -80,9 +134,34 @@ int32_t SetPreviewPattern(CHARA_PREVIEW& preview, int32_t half, int32_t pattern,
     CHARA_PREVIEW::Half& h = preview.halves[size_t(half)];
     if (!h.HasData() || pattern < 0) return 0;
     if (!force && h.pattern == pattern && h.patternFrame == 0) return 0;
+    if (h.HasPatterns()) {
+        h.player.data = h.data.data;
+        if (h.player.GetFrame(pattern, 0) == nullptr) return 0;
+        h.player = CJudraAnimPlayer{};
+        h.player.data = h.data.data;
+        h.player.pattern = pattern;
+        h.player.frame = 0;
+        h.player.RestartFrameTimer();
+        StepHalfPlayer(h);
+    }
     h.pattern = pattern;
     h.patternFrame = 1;
     return 1;
+}
+
+void StartDecidedPose(CHARA_PREVIEW& preview, int32_t draw)
+{
+    for (int32_t h = 0; h < 2; ++h) {
+        CHARA_PREVIEW::Half& half = preview.halves[size_t(h)];
+        if (!half.HasPatterns()) continue;
+        half.player.data = half.data.data;
+        int32_t poses[9];
+        int32_t count = 0;
+        for (int32_t pattern = 1; pattern <= 9; ++pattern)
+            if (half.player.GetFrame(pattern, 0) != nullptr) poses[count++] = pattern;
+        const int32_t pick = count > 0 ? poses[uint32_t(draw) % uint32_t(count)] : 0;
+        if (count == 0 || SetPreviewPattern(preview, h, pick, false) == 0) SetPreviewPattern(preview, h, 0, true);
+    }
 }
 
 void RequestPreviewRelease(CHARA_PREVIEW& preview)
@@ -136,6 +215,93 @@ bool PlacePreviewPair(const CHARA_PREVIEW& preview, int32_t side, int32_t x, Pre
     return true;
 }
 
+void PreviewViewProjection(D3DXMATRIX& view, D3DXMATRIX& projection)
+{
+    projection = MatrixPerspectiveFovLH(kPreviewFieldOfView, 1.0f, 0.2f, 1000.0f);
+    const float m = projection.m[1][1];
+    view = MatrixLookAtLH(D3DXVECTOR3{0.0f, 0.0f, -m}, D3DXVECTOR3{0.0f, 0.0f, 0.0f}, D3DXVECTOR3{0.0f, 1.0f, 0.0f});
+}
+
+void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world)
+{
+    world = D3DXMATRIX{};
+    world.m[0][0] = mirrored ? -0.0015625f : 0.0015625f;
+    world.m[1][1] = -1.0f / 360.0f;
+    world.m[2][2] = 1.0f;
+    world.m[3][3] = 1.0f;
+    world.m[3][0] = float(x) * 0.0015625f - 1.0f;
+    world.m[3][1] = 1.0f - float(y) / 360.0f;
+}
+
+void SetPreviewDrawerChoice(int32_t choice)
+{
+    g_drawerChoice = choice;
+}
+
+int32_t GetPreviewDrawerChoice()
+{
+    return g_drawerChoice;
+}
+
+bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
+                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
+{
+    CCharaDataSet& set = half.data;
+    if (!half.HasData() || set.data == nullptr || (set.spriteSet == nullptr && set.pani == nullptr)) return false;
+    PreviewWorldMatrix(record.x, record.y, record.mirrored, world);
+    out.data = set.data;
+    out.spriteSet = set.spriteSet;
+    out.pani = set.pani;
+    out.position.pattern = pattern;
+    out.position.frame = half.player.pattern == pattern ? half.player.frame : 0;
+    out.worldMatrix = &world;
+    PreviewViewProjection(out.view, out.projection);
+    out.cacheKeyBits = sortKey;
+    // The palette's animation time runs over ten seconds.
+    out.paletteCount = float(half.patternFrame % 600) / 600.0f;
+    const int32_t layer = kind == 0 ? record.layer + 256 : record.layer;
+    for (int i = 0; i < kJudraLayerCount; ++i) {
+        if (kind == 0 || kind == 1) out.layers[i] = layer;
+        out.settings[i] = CJudraLayerSetting{0, record.colour, record.brightness};
+    }
+    set.FillDrawPalette(out);
+    return true;
+}
+
+bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
+                     int32_t kind, int32_t drawerChoice)
+{
+    D3DXMATRIX world{};
+    CJudraDrawRequest request;
+    if (!BuildPreviewHalfRequest(half, record, pattern, sortKey, kind, world, request)) return false;
+    (void)drawerChoice;
+    request.Draw();
+    return true;
+}
+
+int32_t DrawPreviewPair(CHARA_PREVIEW& preview, int32_t side, int32_t x)
+{
+    PreviewPlacement place;
+    if (!PlacePreviewPair(preview, side, x, place)) return 0;
+    PreviewDrawRecord record;
+    record.fadeIn = preview.fadeInFrames;
+    record.mirrored = side != 0;
+    record.colour = place.colour;
+    record.brightness = place.brightness;
+    if (preview.chara >= 0 && IsCharaEntryValid(uint32_t(preview.chara)))
+        if (const BTL_CHARA_ENTRY* e = GetBtlCharaTable().GetLiving(uint32_t(preview.chara)); e != nullptr) record.drawType = e->drawtype;
+    int32_t drawn = 0;
+    for (size_t h = 0; h < 2; ++h) {
+        if (!place.drawn[h]) continue;
+        CHARA_PREVIEW::Half& half = preview.halves[h];
+        record.x = place.x[h];
+        const int32_t pattern = half.player.pattern;
+        const int32_t sortKey = int32_t(uint32_t((preview.color & 0xFF) << 8 | (pattern & 0xFF)) << 16);
+        if (DrawPreviewHalf(half, record, pattern, sortKey, 0, GetPreviewDrawerChoice())) drawn = 1;
+    }
+    return drawn;
+}
+
 // ---- the pair and its loader ----------------------------------------------------------------
 
 CSelPreviewPair::CSelPreviewPair()
@@ -166,16 +332,27 @@ void CSelPreviewPair::Stop()
     if (thread_.joinable()) thread_.join();
 }
 
-void CSelPreviewPair::Request(int32_t side, int32_t chara)
+void CSelPreviewPair::Request(int32_t side, int32_t chara, int32_t colour)
 {
     CSelPreviewLoad& r = Record(side);
     // The loader holds the record while it loads; a new request waits for the hand-over.
     if (r.loadState.load(std::memory_order_acquire) != 0) return;
     std::lock_guard guard(r.lock);
-    if (r.requestChara == chara && r.dataReady.load() != 0) return;
+    if (r.requestChara == chara && r.dataReady.load() != 0) {
+        // The same character in another colour only rebuilds its palettes.
+        if (chara >= 0 && colour != r.colour) {
+            r.colour = colour;
+            BuildPreviewPalettes(r.preview, chara, colour);
+        }
+        return;
+    }
+    r.colour = colour;
     for (CHARA_PREVIEW::Half& half : r.preview.halves) {
         half.data.Clear();
         half.chara = -1;
+        half.player = CJudraAnimPlayer{};
+        half.pattern = 0;
+        half.patternFrame = 0;
     }
     r.preview.shownFrames = 0;
     r.requestChara = chara;
@@ -203,6 +380,7 @@ void CSelPreviewPair::Loop()
             r.loadState.store(1, std::memory_order_release);
             const int32_t c = r.requestChara;
             r.preview.pair = 0;
+            r.preview.state = 0;
             const BTL_CHARA_ENTRY* entry = GetBtlCharaTable().GetLiving(uint32_t(c));
             std::array<int32_t, 2> members = {c, -1};
             if (entry != nullptr && entry->tag == 1) {
@@ -212,10 +390,14 @@ void CSelPreviewPair::Loop()
             for (size_t h = 0; h < 2; ++h) {
                 if (members[h] < 0) continue;
                 // A character that cannot be chosen leaves its half without data.
-                if (IsCharaSelectable(uint32_t(c))) LoadPreviewDataSet(r.preview.halves[h], members[h], 0);
+                if (IsCharaSelectable(uint32_t(c)) && LoadPreviewDataSet(r.preview.halves[h], members[h], 0) != 0)
+                    LoadPreviewPalettes(r.preview.halves[h], members[h], 0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            BuildPreviewPalettes(r.preview, c, r.colour);
             r.preview.state = CHARA_PREVIEW::kReady;
+            // A new character starts on its standing pattern.
+            for (int32_t h = 0; h < 2; ++h) SetPreviewPattern(r.preview, h, 0, true);
             r.loadCount = 0;
             r.loadState.store(2, std::memory_order_release);
         }

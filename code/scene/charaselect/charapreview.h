@@ -11,6 +11,10 @@
 #include <thread>
 
 #include "code/loadcharaset/charadataset.h"
+#include "librariesandsdks/dxtools/jud6files_player.h"
+
+class CJudraDrawRequest;
+struct D3DXMATRIX;
 
 struct CHARA_PREVIEW {
     static constexpr int32_t kReady = 255;
@@ -29,10 +33,14 @@ struct CHARA_PREVIEW {
     int32_t releaseRequest = 0;
     struct Half {
         CCharaDataSet data;
+        // Plays the half's patterns over its loaded data.
+        CJudraAnimPlayer player;
         int32_t chara = -1;
         int32_t pattern = 0;
         int32_t patternFrame = 0;
         [[nodiscard]] bool HasData() const { return chara >= 0; }
+        // True when the half's data carry a pattern table.
+        [[nodiscard]] bool HasPatterns() const { return data.data != nullptr; }
     };
     std::array<Half, 2> halves;
     int32_t steps = 0;
@@ -42,11 +50,21 @@ struct CHARA_PREVIEW {
 // 0 when the character is not a valid entry; else loads the kind's description ("./data/_csel/
 // csel_%s.txt", "./data/_coloredit/edit_%s.txt" or the battle data) into the half and returns 1.
 int32_t LoadPreviewDataSet(CHARA_PREVIEW::Half& half, int32_t chara, int32_t kind);
+// 0 for an invalid entry; else the kind's palettes ("./data/_csel/%s", "./data/_coloredit/%s" or
+// "./data/%s/%s") into the half; returns whether any palette was read.
+int32_t LoadPreviewPalettes(CHARA_PREVIEW::Half& half, int32_t chara, int32_t kind);
+// Colours every half with data: the palette of `colour` when the half has one, the colour record of
+// a standard colour or of the player's custom slot (colour 42 and up), then the palette textures.
+// `base` is the chosen character (a tag character for a pair).
+void BuildPreviewPalettes(CHARA_PREVIEW& preview, int32_t base, int32_t colour);
 uint32_t SetPreviewChara(CHARA_PREVIEW& preview, int32_t chara, int32_t color);
 uint32_t TakePreviewChanges(CHARA_PREVIEW& preview);
 int32_t StepPreview(CHARA_PREVIEW& preview, bool counted);
 int32_t SetPreviewPattern(CHARA_PREVIEW& preview, int32_t half, int32_t pattern, bool force);
 void RequestPreviewRelease(CHARA_PREVIEW& preview);
+// The decided pose: per half with a pattern table, one of its patterns 1-9 (chosen by `draw`, a
+// value of the scene's random generator, modulo their count), else pattern 0.
+void StartDecidedPose(CHARA_PREVIEW& preview, int32_t draw);
 int32_t PreviewFadeAlpha(int32_t count, int32_t total, int32_t max);
 void SetPreviewPairDistance(int32_t pixels);
 int32_t GetPreviewPairDistance();
@@ -62,6 +80,38 @@ struct PreviewPlacement {
 // False (nothing drawn) unless the preview is ready and shown.
 bool PlacePreviewPair(const CHARA_PREVIEW& preview, int32_t side, int32_t x, PreviewPlacement& out);
 
+// What one half is drawn with: position, fade counter, layer value, draw type, facing, colours.
+struct PreviewDrawRecord {
+    int32_t x = 0;
+    int32_t y = 670;
+    int32_t fadeIn = 0;
+    int32_t layer = 200;
+    int32_t drawType = 0;
+    bool mirrored = false;
+    uint32_t colour = 0xFFFFFFFFu;
+    uint32_t brightness = 0;
+};
+// The preview's view and projection: 65 degrees, aspect 1, the camera back by the projection's
+// vertical scale so that depth 0 is the screen.
+void PreviewViewProjection(D3DXMATRIX& view, D3DXMATRIX& projection);
+// Screen pixels of a 1280 x 720 screen onto the unit square at (x, y); the x scale turns round for
+// a mirrored half.
+void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world);
+// The drawer choice of "CharacterQualityUp" (0 plain, 1 lit). The lit frame drawer sits behind the
+// battle's stage lighting, which a menu does not have: both choices draw with the plain drawer.
+void SetPreviewDrawerChoice(int32_t choice);
+
+int32_t GetPreviewDrawerChoice();
+// Fills a draw request for a half (false when the half has nothing to draw). `world` must outlive
+// the request's draw. Kind 0 draws on layer value + 256, kind 1 on the value, others the default.
+bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
+                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out);
+bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
+                     int32_t kind, int32_t drawerChoice);
+// Draws the preview (one half, or both with the pair distance between them) at x; 0 when nothing
+// is drawn.
+int32_t DrawPreviewPair(CHARA_PREVIEW& preview, int32_t side, int32_t x);
+
 // ---- the character select's preview pair --------------------------------------------------
 struct CSelPreviewLoad {
     CHARA_PREVIEW preview;
@@ -70,6 +120,8 @@ struct CSelPreviewLoad {
     std::atomic<int32_t> loadState{0};
     std::atomic<int32_t> dataReady{1};
     int32_t requestChara = -1;
+    // The colour the loaded character is shown in (-1 the grey silhouette).
+    int32_t colour = 0;
     int32_t loadCount = 0;
     int32_t side = 0;
 };
@@ -82,8 +134,9 @@ public:
     void StartLoader();
     void Stop();
     [[nodiscard]] bool LoaderRunning() const { return thread_.joinable(); }
-    // Asks the loader for a character (-1 releases the side's data).
-    void Request(int32_t side, int32_t chara);
+    // Asks the loader for a character in a colour (-1 releases the side's data); another colour
+    // of the loaded character only rebuilds its palettes.
+    void Request(int32_t side, int32_t chara, int32_t colour = 0);
     // The game thread takes a finished load over; true on the frame it does.
     bool TakeLoaded(int32_t side);
     CSelPreviewLoad& Record(int32_t side) { return records_[size_t(side == 1 ? 1 : 0)]; }

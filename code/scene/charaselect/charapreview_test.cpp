@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "librariesandsdks/dxtools/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -81,6 +84,53 @@ TEST(CharaPreview, PairPlacementUsesTheDistance)
     EXPECT_EQ(out.x[0], 1110 - 50);
     EXPECT_EQ(out.x[1], 1110 + 51);
     SetPreviewPairDistance(100);
+}
+
+// A point through world, view and projection, after the perspective divide.
+std::array<float, 2> Project(const D3DXMATRIX& world, float x, float y)
+{
+    D3DXMATRIX view{}, projection{};
+    PreviewViewProjection(view, projection);
+    float v[4] = {x, y, 0.0f, 1.0f};
+    for (const D3DXMATRIX* m : std::array<const D3DXMATRIX*, 3>{&world, &view, &projection}) {
+        float out[4] = {};
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) out[c] += v[r] * m->m[r][c];
+        std::copy(out, out + 4, v);
+    }
+    return {v[0] / v[3], v[1] / v[3]};
+}
+
+TEST(CharaPreview, ScreenPixelsMapOntoTheUnitSquareThroughTheCamera)
+{
+    struct Case {
+        int32_t x, y;
+        bool mirrored;
+        float localX, localY, screenX, screenY;  // screen in pixels of a 1280 x 720 screen
+    };
+    const Case cases[] = {{640, 360, false, 0, 0, 640, 360},   {170, 670, false, 0, 0, 170, 670},
+                          {170, 670, false, 100, -200, 270, 470}, {1110, 670, true, 100, -200, 1010, 470},
+                          {0, 0, false, 0, 0, 0, 0},           {1280, 720, false, 0, 0, 1280, 720}};
+    for (const Case& c : cases) {
+        D3DXMATRIX world{};
+        PreviewWorldMatrix(c.x, c.y, c.mirrored, world);
+        const std::array<float, 2> ndc = Project(world, c.localX, c.localY);
+        EXPECT_NEAR((ndc[0] + 1.0f) * 640.0f, c.screenX, 0.01f) << c.x << "," << c.y;
+        EXPECT_NEAR((1.0f - ndc[1]) * 360.0f, c.screenY, 0.01f) << c.x << "," << c.y;
+    }
+}
+
+TEST(CharaPreview, AHalfWithoutDataDrawsNothing)
+{
+    CHARA_PREVIEW p;
+    Show(p, 0);
+    p.halves[0].chara = 0;  // a character, but its data did not load
+    PreviewDrawRecord record;
+    D3DXMATRIX world{};
+    CJudraDrawRequest request;
+    EXPECT_FALSE(BuildPreviewHalfRequest(p.halves[0], record, 0, 0, 0, world, request));
+    EXPECT_EQ(DrawPreviewPair(p, 0, 170), 0);
+    EXPECT_EQ(SetPreviewPattern(p, 0, 3, true), 1) << "no pattern table: the pattern word alone";
 }
 
 TEST(CharaPreview, TheLoaderThreadHandsLoadsOverAndEndsWithThePair)

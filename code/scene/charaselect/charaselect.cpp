@@ -132,9 +132,8 @@ void DrawFade()
 void SetupControlTypes()
 {
     for (CSelControlType& t : g_work.controlType) {
-        t = CSelControlType{};
-        t.state = 5;
-        t.ready = 1;
+        t.Reset();
+        t.SetReady();
     }
 }
 
@@ -203,32 +202,54 @@ bool UpdateCharaSelectLoading()
     return true;
 }
 
-// A settings request (bit 29) of a controller slot opens the pad-setting screen over the selection.
+// The open settings screen, pad or keyboard (null when none).
+CButtonSetScreen* OpenSettingsScreen()
+{
+    if (g_work.keyboardSetScreen != nullptr) return g_work.keyboardSetScreen.get();
+    return g_work.padSetScreen.get();
+}
+
+// A settings request (bit 29) of a controller slot opens the key-setting screen when it came from
+// the keyboard, else the pad-setting screen, over the selection.
 void OpenSettingsOnRequest()
 {
-    if (g_work.padSetScreen != nullptr || g_work.ready == 0 || g_work.state != 3) return;
+    if (OpenSettingsScreen() != nullptr || g_work.ready == 0 || g_work.state != 3) return;
     if (g_networkBattle != 0 && (BattleMode() == 1 || BattleMode() == 2)) return;
     for (int32_t slot = 0; slot < 2; ++slot) {
         if ((GetCharaSelectPad(slot).buttons & (1u << 29)) == 0) continue;
-        auto screen = std::make_unique<CPadSetCS>();
-        screen->layer = 800;
-        screen->SetColumnPad(0, GetPlayerPad(slot));
-        screen->Open();
-        g_work.padSetScreen = std::move(screen);
+        if (g_work.useKeyboardSetScreen != 0) {
+            auto screen = std::make_unique<CKeyboardSetCS>();
+            screen->layer = 800;
+            screen->SetPlayerColumns();
+            screen->Open();
+            g_work.keyboardSetScreen = std::move(screen);
+        } else {
+            auto screen = std::make_unique<CPadSetCS>();
+            screen->layer = 800;
+            screen->SetColumnPad(0, GetPlayerPad(slot));
+            screen->Open();
+            g_work.padSetScreen = std::move(screen);
+        }
         CSoundEffect_Manager::Play("normal_se", 151);
         return;
     }
 }
 
+void CloseSettingsScreens()
+{
+    if (g_work.padSetScreen != nullptr) g_work.padSetScreen->Release();
+    g_work.padSetScreen.reset();
+    if (g_work.keyboardSetScreen != nullptr) g_work.keyboardSetScreen->Release();
+    g_work.keyboardSetScreen.reset();
+    g_work.useKeyboardSetScreen = 0;
+}
+
 void UpdateSettingsScreen()
 {
-    if (g_work.padSetScreen == nullptr) return;
-    g_work.padSetScreen->Update();
-    if (g_work.padSetScreen->finished != 0) {
-        g_work.padSetScreen->Release();
-        g_work.padSetScreen.reset();
-        g_work.useKeyboardSetScreen = 0;
-    }
+    CButtonSetScreen* screen = OpenSettingsScreen();
+    if (screen == nullptr) return;
+    screen->Update();
+    if (screen->finished != 0) CloseSettingsScreens();
 }
 
 void UpdateStageSelect()
@@ -355,8 +376,21 @@ void FeedStagePanel()
     panel.Update();
 }
 
+// The fighters behind the colour windows, at x 170 and 1110.
+void DrawPreviews()
+{
+    if (g_work.previews == nullptr || g_work.ready == 0) return;
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelPreviewLoad& load = g_work.previews->Record(side);
+        if (load.loadState.load(std::memory_order_acquire) != 0) continue;
+        std::lock_guard guard(load.lock);
+        DrawPreviewPair(load.preview, side, side == 0 ? 170 : 1110);
+    }
+}
+
 void DrawScreen()
 {
+    DrawPreviews();
     if (g_work.colorList != nullptr) {
         UpdateColorList(*g_work.colorList);
         DrawColorList(g_work.colorList->sides[0]);
@@ -372,8 +406,8 @@ void DrawScreen()
     }
     DrawFade();
     if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
-    if (g_work.padSetScreen != nullptr && (g_work.padSetScreen->state == 3 || g_work.padSetScreen->state == 4))
-        g_work.padSetScreen->Draw();
+    if (CButtonSetScreen* screen = OpenSettingsScreen(); screen != nullptr && (screen->state == 3 || screen->state == 4))
+        screen->Draw();
     if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
     DrawVersusLimitText();
 }
@@ -440,7 +474,7 @@ bool IsCharaSelectSelecting()
 
 bool IsCharaSelectSettingsOpen()
 {
-    return g_work.padSetScreen != nullptr;
+    return OpenSettingsScreen() != nullptr;
 }
 
 bool SideHasController(int32_t side)
@@ -519,9 +553,7 @@ void ReleaseCharaSelectScreen()
     ReleaseSelectVoices();
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
-    if (g_work.padSetScreen != nullptr) g_work.padSetScreen->Release();
-    g_work.padSetScreen.reset();
-    g_work.useKeyboardSetScreen = 0;
+    CloseSettingsScreens();
     // A released screen neither selects nor takes input until its next set-up.
     g_work.state = 0;
     g_work.ready = 0;
@@ -753,7 +785,7 @@ const char* CharaSelectKeyGuideText()
 
 void DrawCharaSelectKeyGuide()
 {
-    if (g_work.ready == 0 || g_work.messageWindow != nullptr || g_work.padSetScreen != nullptr) {
+    if (g_work.ready == 0 || g_work.messageWindow != nullptr || IsCharaSelectSettingsOpen()) {
         g_work.keyGuideFrames = 0;
         return;
     }
@@ -839,7 +871,7 @@ void StepSidePreview(int32_t side, const CSelSideState& s)
 {
     CSelPreviewPair& pair = *g_work.previews;
     CSelPreviewLoad& load = pair.Record(side);
-    pair.Request(side, s.chara);
+    pair.Request(side, s.chara, s.color);
     pair.TakeLoaded(side);
     if (load.loadState.load(std::memory_order_acquire) != 0) return;
     std::lock_guard guard(load.lock);
@@ -857,8 +889,19 @@ void StepSidePreview(int32_t side, const CSelSideState& s)
 
 void PickDecidedPoses()
 {
-    for (CSelPreviewRecord& r : g_work.previewPair) {
-        if (r.poseRequest == 1) r.poseRequest = 10;
-        else if (r.poseRequest == 10) r.poseRequest = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+        if (r.poseRequest == 1) {
+            r.poseRequest = 10;
+            continue;
+        }
+        if (r.poseRequest != 10 || g_work.previews == nullptr) continue;
+        CSelPreviewLoad& load = g_work.previews->Record(side);
+        if (load.loadState.load(std::memory_order_acquire) != 0) continue;
+        std::lock_guard guard(load.lock);
+        // The pose waits until the decided fighter is shown.
+        if (load.preview.state != CHARA_PREVIEW::kReady || load.preview.shownFrames == 0) continue;
+        StartDecidedPose(load.preview, GetCharaSelectRandom().Next());
+        r.poseRequest = 0;
     }
 }

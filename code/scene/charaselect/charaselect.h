@@ -16,6 +16,8 @@
 
 class CSel_PAni;
 class CPadSetCS;
+class CKeyboardSetCS;
+class CButtonSetScreen;
 struct CSceneMessageDlg;
 struct D3DTEX_ST;
 
@@ -55,14 +57,36 @@ struct CSelPadInput {
 constexpr uint32_t kCSelDecideMask = (1u << 29) - 1;
 constexpr uint32_t kCSelCancelBit = 1u << 30;
 
-// The side's control-type choice (the least form takes the standard type at once).
+// The side's control-type choice (the standard type is taken at once).
 struct CSelControlType {
     int32_t state = 6;  // 6 created, 0 reset, 5 chosen/ready
-    int32_t frames = 0;
+    int32_t frames = 0;  // frames in the ready state
     int32_t ready = 0;
     int32_t result = 0;
     int32_t controller = -1;
     int32_t value = 0;
+
+    // State 0 with its counters and result cleared; the side keeps taking part (`ready`) and its
+    // driving controller.
+    void Reset()
+    {
+        state = 0;
+        frames = 0;
+        result = 0;
+        value = 0;
+    }
+    // Into the ready state with a count of 1 (the side takes part from then on); in it the count grows.
+    void SetReady()
+    {
+        if (state != 5) {
+            state = 5;
+            frames = 1;
+            ready = 1;
+        } else {
+            ++frames;
+        }
+    }
+    [[nodiscard]] bool IsReady() const { return state == 5; }
 };
 
 // The preview record of a side (the preview's words the selection steps use).
@@ -125,6 +149,8 @@ struct CSelSceneWork {
     std::unique_ptr<CSceneMessageDlg> messageWindow;
     // The pad-setting screen a player opened from the selection (null when closed).
     std::unique_ptr<CPadSetCS> padSetScreen;
+    // The key-setting screen a keyboard player opened (null when closed).
+    std::unique_ptr<CKeyboardSetCS> keyboardSetScreen;
     int32_t firstSePlayed = 0;
     uint8_t entryKind = 0;  // 0 fresh, 1 back from the versus screen, 2 a new challenger; 255 becomes 1
     // Per side: reset flag, idle flag, preparation kind.

@@ -7,6 +7,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
 #include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
@@ -14,6 +15,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -159,19 +161,18 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
     case 1:
         if (s.subStateEntered != 0) {
             s.subStateEntered = 0;
-            type.state = 0;
-            type.frames = 0;
-            type.result = 0;
+            type.Reset();
         }
         // The standard control type is taken at once; a cancel in the choice backs out.
-        if (type.state != 5) {
-            type.state = 5;
+        if (!type.IsReady()) {
             type.result = (pad.buttons & kCSelCancelBit) != 0 ? 0 : 1;
-            type.frames = 0;
-        } else if (++type.frames >= 3) {
-            if (type.result != 0) {
+            type.SetReady();
+        } else {
+            // Three frames in the ready state, then on (chosen) or back (cancelled).
+            type.SetReady();
+            if (type.frames > 3 && type.result != 0) {
                 EnterSubState(s, 5);
-            } else {
+            } else if (type.frames > 3) {
                 EnterSubState(s, 0);
                 RestoreSideColor(u);
             }
@@ -376,9 +377,21 @@ void UpdateCharaSelectInput()
             if (pad >= 0 && GetInputLockLevel() <= 0) {
                 CPadState state;
                 state.ReadPad(pad, 0);
+                // The slot's keyboard: binding 5 decides, binding 7 asks for the key settings and
+                // a held binding 4 keeps the pad's confirm from counting.
+                uint8_t keys[16] = {};
+                GetKeyboardBindings(keys, slot);
+                const auto pressed = [&](int n) { return keys[n] != 0 && plx::IsKeyboardKeyPressed(keys[n]); };
+                const bool confirmHeldBack = keys[4] != 0 && plx::IsKeyboardKeyHeld(keys[4]);
                 p.direction = uint8_t((state.Direction() >> 8) & 0xFF);
-                if (state.IsConfirm(1)) p.buttons |= 1u;
-                if (state.TestStart(1)) p.buttons |= 1u << 29;
+                if ((state.IsConfirm(1) && !confirmHeldBack) || pressed(5)) p.buttons |= 1u;
+                if (pressed(7)) {
+                    p.buttons |= 1u << 29;
+                    work.useKeyboardSetScreen = 1;
+                } else if (state.TestStart(1)) {
+                    p.buttons |= 1u << 29;
+                    work.useKeyboardSetScreen = 0;
+                }
                 if (cancelAllowed && state.IsCancelPressed()) p.buttons |= kCSelCancelBit;
             }
         }

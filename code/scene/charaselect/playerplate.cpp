@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlroundflow.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
@@ -31,7 +34,146 @@ void ResetScale(CBMFont* font)
     font->scaleA = font->sizeB = font->scaleC = font->sizeD = 100;
 }
 
+D3DTEX_ST* g_systemPlayer = nullptr;
+D3DTEX_ST* g_winnerSide = nullptr;
+D3DTEX_ST* g_sidePicture[2] = {nullptr, nullptr};
+uint64_t g_plateScores[2] = {0, 0};
+RankChangeRecord g_rankChange[2]{};
+
+constexpr std::array<const char*, 4> kLayerPrefixes = {"fr", "pa", "ch", "ba"};
+
+// The name font: font 4 for the text languages up to 8, else the current font.
+int32_t NameFont()
+{
+    return GetCurrentLanguage() <= 8 ? 4 : 0;
+}
+
+// Draws into the draw list with the bitmap fonts.
+class CDrawListPlateSink : public IPlateSink {
+public:
+    void Text(int32_t font, int32_t x, int32_t y, int32_t align, const char* text, uint32_t colour,
+              int32_t layer) override
+    {
+        CBMFont* f = Font(font);
+        if (f == nullptr || text == nullptr) return;
+        CDrawList* list = GetDefaultDrawList();
+        if (align == 1)
+            f->DrawTextCentered(list, x, y, text, colour, layer);
+        else if (align == 2)
+            f->DrawTextRightAligned(list, x, y, text, colour, layer);
+        else
+            f->DrawText(list, x, y, text, colour, layer);
+    }
+    int32_t TextWidth(int32_t font, const char* text) override
+    {
+        CBMFont* f = Font(font);
+        return f == nullptr || text == nullptr ? 0 : int32_t(f->GetTextWidth(text));
+    }
+    void Image(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw,
+               int32_t sh, uint32_t colour, int32_t layer) override
+    {
+        if (texture != nullptr) DrawTextureRect(GetDefaultDrawList(), texture, x, y, w, h, sx, sy, sw, sh, colour, 0, layer, true);
+    }
+    void ResetFontScale() override
+    {
+        for (int32_t font : {0, 1, 4}) ResetScale(Font(font));
+    }
+
+private:
+    // A font that is not loaded falls back to the current one.
+    static CBMFont* Font(int32_t font)
+    {
+        CBMFont* current = GetBMFont(GetBMFontCurrentSlot());
+        CBMFont* f = font == 0 ? current : GetBMFont(font);
+        if (f == nullptr || !f->loaded()) f = current;
+        return f != nullptr && f->loaded() ? f : nullptr;
+    }
+};
+
+CDrawListPlateSink g_drawListSink;
+IPlateSink* g_sink = &g_drawListSink;
+
+uint32_t WithAlpha(int32_t alpha, uint32_t rgb)
+{
+    return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFFu);
+}
+
+PlateRecord CharaPlateRecord(int32_t side, int32_t chara)
+{
+    const PlayerCharaRecord& r = GetSideCharaRecord(side, chara);
+    return {r.matches, r.wins, r.rank, r.points};
+}
+
+void FreeTexture(D3DTEX_ST*& texture)
+{
+    if (texture != nullptr) ReleaseTexture(texture);
+    texture = nullptr;
+}
+
 }  // namespace
+
+void SetPlateSink(IPlateSink* sink)
+{
+    g_sink = sink != nullptr ? sink : &g_drawListSink;
+}
+
+RankChangeRecord& SideRankChangeRecord(int32_t side)
+{
+    return g_rankChange[side == 1 ? 1 : 0];
+}
+
+std::string FormatPointChange(int32_t change)
+{
+    const uint64_t magnitude = change < 0 ? uint64_t(-int64_t(change)) : uint64_t(change);
+    std::string digits = std::to_string(magnitude);
+    for (int32_t i = int32_t(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
+    return (change < 0 ? "-" : "+") + digits;
+}
+
+void DrawPlateName(int32_t side, const char* name, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    (void)side;  // offline every side's name is white; the online name colours and rank icons are the online layer's
+    if (name == nullptr) return;
+    g_sink->Text(NameFont(), x + 160, y + 50, 1, name, WithAlpha(int32_t(colour >> 24), 0xFFFFFF), layer);
+}
+
+void DrawPlateGuildText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    if (text == nullptr || *text == '\0') return;
+    g_sink->Text(0, x + 256, y + 120, 1, text, colour, layer);
+}
+
+void DrawPlateRecordLines(const PlateRecord& record, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
+    if (!line.empty()) g_sink->Text(0, x + 280, y + 78, 1, line.c_str(), colour, layer);
+    const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
+    const std::string points = FormatRankPointText(record.points, 0, rank);
+    if (!points.empty()) g_sink->Text(0, x + 280, y + 98, 1, points.c_str(), GetRankColor(rank, colour), layer);
+}
+
+void DrawPlatePointLine(int32_t side, int32_t points, int32_t change, int32_t x, uint32_t colour, int32_t layer)
+{
+    const std::string line = FormatRankPointText(points, 0, kNoRank);
+    if (!line.empty()) g_sink->Text(0, x + 184, 156, 2, line.c_str(), colour, layer);
+    if (change != 0) {
+        const uint32_t alpha = colour & 0xFF000000u;
+        g_sink->Text(0, x + 184, 134, 2, FormatPointChange(change).c_str(), alpha + (change > 0 ? 0xFFFF00u : 0xFF0000u),
+                     layer);
+    }
+    DrawRankGauge(side, x, colour, layer);
+}
+
+void DrawRankGauge(int32_t side, int32_t x, uint32_t colour, int32_t layer)
+{
+    g_sink->Text(0, x + 46, 178, 0, Str(177), colour, layer);
+    // The frame and bar come from the rank icon sheet of the online layer; offline there is none.
+    D3DTEX_ST* atlas = nullptr;
+    g_sink->Image(atlas, x + 110, 180, 110, 16, 0, 224, 128, 16, colour, layer + 1);
+    const ROUND_FLOW_STATE& flow = Battle().roundFlow;
+    const int32_t width = RankGaugeBarWidth(SideRankChangeRecord(side), flow.state, flow.flowFrames);
+    g_sink->Image(atlas, x + 112, 180, width, 16, 0, 240, 64, 16, colour, layer + 2);
+}
 
 void SplitFramesToTime(int32_t frames, int32_t* minutes, int32_t* seconds, int32_t* hundredths)
 {
@@ -190,30 +332,136 @@ void PLAYER_PLATE::SetPanelChara(int32_t panelChara) const
     PanelChara(side) = panelChara;
 }
 
+void PLAYER_PLATE::LoadLayers(int32_t ownerChara)
+{
+    chara = ownerChara;
+    if (loaded != 0) return;
+    const CPlayerResult& record = GetSidePlayerResult(side);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        layerIds[i] = std::max(0, record.GetProfileSlot(uint32_t(i)));
+        char path[96];
+        std::snprintf(path, sizeof path, "./grpdat/Customize/plate/%s_%04d", kLayerPrefixes[i], layerIds[i]);
+        if (layers[i] == nullptr) layers[i] = LoadTextureFile(path);
+    }
+    loaded = 1;
+}
+
+void PLAYER_PLATE::ReleaseLayers()
+{
+    for (D3DTEX_ST*& layer : layers) FreeTexture(layer);
+    loaded = 0;
+}
+
+void PLAYER_PLATE::DrawLayers(int32_t x, int32_t y, int32_t alpha, int32_t layer) const
+{
+    for (D3DTEX_ST* texture : layers) g_sink->Image(texture, x, y, 512, 176, 0, 0, 512, 176, WithAlpha(alpha, 0xFFFFFF), layer);
+}
+
+void PLAYER_PLATE::Draw(int32_t x, int32_t y, int32_t alpha, int32_t layer) const
+{
+    if (owner < 0 || chara < 0 || IsReady() == 0) return;
+    const uint32_t white = WithAlpha(alpha, 0xFFFFFF);
+    const bool profile = GetSidePlayerResult(side).inUse != 0;
+    if (profile) {
+        DrawPlateName(side, GetSideDisplayName(side), x, y, white, layer + 1);
+        DrawPlateRecordLines(CharaPlateRecord(side, chara), x, y, white, layer + 1);
+    }
+    DrawPlateGuildText(GetSideGuildText(side), x, y, WithAlpha(alpha, 0x50D2FF), layer + 1);
+    DrawLayers(x, y, alpha, layer);
+    g_sink->ResetFontScale();
+}
+
+void PLAYER_PLATE::DrawBattlePlate(int32_t x, int32_t alpha, int32_t layer, int32_t progress) const
+{
+    if (owner < 0 || chara < 0 || IsReady() == 0) return;
+    const uint32_t white = WithAlpha(alpha, 0xFFFFFF);
+    const CPlayerResult& record = GetSidePlayerResult(side);
+    if (record.inUse != 0) DrawPlateName(side, GetSideDisplayName(side), x, 48, white, layer + 1);
+    // The match's point gain counts in while the change text counts down.
+    const BattlePlatePoints shown = BattlePlatePointsAt(GetSideCharaRecord(side, chara).points, record.lastRatingChange, progress);
+    DrawPlatePointLine(side, shown.points, shown.change, x, white, layer + 1);
+    DrawLayers(x, 48, alpha, layer);
+    g_sink->ResetFontScale();
+}
+
 void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
 {
-    CDrawList* list = GetDefaultDrawList();
-    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
-    CBMFont* nameFont = GetBMFont(1) != nullptr && GetBMFont(1)->loaded() ? GetBMFont(1) : font;
-    if (nameFont != nullptr && nameFont->loaded()) {
-        const char* name = GetSideDisplayName(side);
-        const int32_t width = int32_t(nameFont->GetTextWidth(name));
-        nameFont->DrawText(list, x - width / 2, 492, name, kWhite, 451);
-    }
-    const int32_t chara = PanelChara(side);
-    if (chara >= 0 && font != nullptr && font->loaded()) {
-        const PlayerCharaRecord& record = GetSideCharaRecord(side, chara);
-        const int32_t matches = record.matches == 0xFFFF ? -1 : record.matches;
-        const std::string line = FormatRecordText(matches, record.wins);
-        if (!line.empty()) font->DrawTextCentered(list, x, 524, line.c_str(), kWhite, 451);
+    const char* name = GetSideDisplayName(side);
+    const int32_t width = g_sink->TextWidth(1, name);
+    // The name is white (red marks an online side, which the online layer sets).
+    g_sink->Text(1, x - width / 2, 492, 0, name, kWhite, 451);
+    const int32_t panel = PanelChara(side);
+    if (panel >= 0) {
+        const PlateRecord record = CharaPlateRecord(side, panel);
+        const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
+        if (!line.empty()) g_sink->Text(0, x, 524, 1, line.c_str(), kWhite, 451);
         const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
         const std::string points = FormatRankPointText(record.points, 0, rank);
-        if (!points.empty()) font->DrawTextCentered(list, x, 554, points.c_str(), GetRankColor(rank, kWhite), 451);
+        if (!points.empty()) g_sink->Text(0, x, 554, 1, points.c_str(), GetRankColor(rank, kWhite), 451);
     }
-    if (g_systemPlate != nullptr)
-        DrawTextureRect(list, g_systemPlate, x - 184, 484, 388, 112, 0, 0, 368, 112, kWhite, 0, 450, true);
-    ResetScale(nameFont);
-    ResetScale(font);
+    g_sink->Image(g_systemPlate, x - 184, 484, 388, 112, 0, 0, 368, 112, kWhite, 450);
+    g_sink->ResetFontScale();
+}
+
+void PLAYER_PLATE::DrawWinnerPanel(int32_t x, int32_t winner) const
+{
+    const int32_t panel = PanelChara(side);
+    if (owner < 0 || panel < 0) return;
+    g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kWhite, 800);
+    const PlateRecord record = CharaPlateRecord(side, panel);
+    const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
+    if (!line.empty()) g_sink->Text(0, x + 248, 356, 1, line.c_str(), kWhite, 800);
+    const std::string points = FormatRankPointText(record.points, GetSidePlayerResult(side).lastRatingChange, kNoRank);
+    if (!points.empty()) g_sink->Text(0, x + 248, 388, 1, points.c_str(), kWhite, 800);
+    g_sink->Image(g_winnerSide, x, 278, 256, 32, 0, winner != 0 ? 0 : 32, 256, 32, kWhite, 799);
+    g_sink->Image(g_sidePicture[side == 1 ? 1 : 0], x, 314, 64, 64, 0, 0, 64, 64, kWhite, 799);
+    g_sink->Image(g_systemPlayer, x, 310, 512, 170, 0, 0, 512, 170, kWhite, 799);
+    g_sink->ResetFontScale();
+}
+
+void SetPanelCharas(const int32_t (&list)[2][2])
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        PanelChara(side) = list[side][1];
+        if (list[side][1] >= 0) FreeTexture(g_sidePicture[side]);
+    }
+}
+
+void SetPlateScores(uint64_t a, uint64_t b)
+{
+    g_plateScores[0] = a;
+    g_plateScores[1] = b;
+}
+
+uint64_t GetPlateScore(int32_t i)
+{
+    return g_plateScores[i == 1 ? 1 : 0];
+}
+
+void SetSidePicture(int32_t side, D3DTEX_ST* picture)
+{
+    D3DTEX_ST*& slot = g_sidePicture[side == 1 ? 1 : 0];
+    if (slot != picture) FreeTexture(slot);
+    slot = picture;
+}
+
+D3DTEX_ST* GetSidePicture(int32_t side)
+{
+    return g_sidePicture[side == 1 ? 1 : 0];
+}
+
+void LoadSystemPlayerGraphics()
+{
+    if (g_systemPlayer == nullptr) g_systemPlayer = LoadTextureFile("./grpdat/sys_card/sys_player00");
+    if (g_winnerSide == nullptr) g_winnerSide = LoadTextureFile("./grpdat/Winner/winner_side00");
+}
+
+void ReleasePlateGraphics()
+{
+    FreeTexture(g_systemPlayer);
+    FreeTexture(g_winnerSide);
+    FreeTexture(g_sidePicture[0]);
+    FreeTexture(g_sidePicture[1]);
 }
 
 void ShowSystemPlate()

@@ -47,6 +47,44 @@ using RankChangeRecord = std::array<int32_t, 7>;
 // The gauge bar's width for the round flow's state and counter (state 11 animates over 120 frames).
 int32_t RankGaugeBarWidth(const RankChangeRecord& record, int32_t flowState, int32_t flowCounter);
 
+// ---- where the plates draw ------------------------------------------------------------------
+// The plates draw text with three fonts (0 the current bitmap font, 1 the size-20 font, 4 the name
+// font) and textured rectangles. The default sink is the draw list; a test may record instead.
+class IPlateSink {
+public:
+    virtual ~IPlateSink() = default;
+    // align: 0 left edge at x, 1 centred on x, 2 right edge at x.
+    virtual void Text(int32_t font, int32_t x, int32_t y, int32_t align, const char* text, uint32_t colour,
+                      int32_t layer) = 0;
+    virtual int32_t TextWidth(int32_t font, const char* text) = 0;
+    // (x, y, w, h) on the screen from (sx, sy, sw, sh) of the texture.
+    virtual void Image(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                       int32_t sw, int32_t sh, uint32_t colour, int32_t layer) = 0;
+    // Every plate draw ends with the fonts' scalings back at 100.
+    virtual void ResetFontScale() {}
+};
+// Null puts the draw list back.
+void SetPlateSink(IPlateSink* sink);
+
+// ---- the plate pieces ----------------------------------------------------------------------
+// A record line pair's input: matches (0xFFFF none), wins, rank (negative none) and points.
+struct PlateRecord {
+    int32_t matches = 0xFFFF;
+    int32_t wins = 0;
+    int32_t rank = -1;
+    int32_t points = 0;
+};
+void DrawPlateName(int32_t side, const char* name, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+void DrawPlateGuildText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+void DrawPlateRecordLines(const PlateRecord& record, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+void DrawPlatePointLine(int32_t side, int32_t points, int32_t change, int32_t x, uint32_t colour, int32_t layer);
+// The online rank gauge under a plate, animated by the round flow's state and counter.
+void DrawRankGauge(int32_t side, int32_t x, uint32_t colour, int32_t layer);
+// A side's rank-change record (offline: all zero, no change).
+RankChangeRecord& SideRankChangeRecord(int32_t side);
+// The "%+d" change text with digit grouping ("+1,234").
+std::string FormatPointChange(int32_t change);
+
 // ---- the plate -----------------------------------------------------------------------------
 struct PLAYER_PLATE {
     int32_t owner = -1;  // the player entry whose character is used; negative: nothing is drawn
@@ -60,12 +98,37 @@ struct PLAYER_PLATE {
     // 1 when the layers are loaded and the plate is a network plate or its record has a profile.
     [[nodiscard]] int32_t IsReady() const;
     void SetPanelChara(int32_t panelChara) const;
+    // Loads the four layers named by the side's player record once ("./grpdat/Customize/plate/
+    // fr_%04d", "pa_", "ch_", "ba_"); chara is the owner's character.
+    void LoadLayers(int32_t ownerChara);
+    void ReleaseLayers();
+    // The standard plate at (x, y).
+    void Draw(int32_t x, int32_t y, int32_t alpha, int32_t layer) const;
+    // The four 512 x 176 layers in white with the alpha.
+    void DrawLayers(int32_t x, int32_t y, int32_t alpha, int32_t layer) const;
+    // The versus-battle plate at y 48; progress 0..1000 counts the point gain in.
+    void DrawBattlePlate(int32_t x, int32_t alpha, int32_t layer, int32_t progress) const;
     // The character-select panel of the plate's side, centred on x.
     void DrawSelectPanel(int32_t x) const;
+    // The win-screen panel of the plate's side; winner non-zero shows the winner banner.
+    void DrawWinnerPanel(int32_t x, int32_t winner) const;
 };
 
 // Per side the character shown on the select and win panels (-1 none).
 int32_t& PanelChara(int32_t side);
+// From two entries of two words (entry 0 side 0): word 1 is the side's panel character; a side
+// given a character has its side picture emptied.
+void SetPanelCharas(const int32_t (&list)[2][2]);
+// The two score values kept for the win screen.
+void SetPlateScores(uint64_t a, uint64_t b);
+uint64_t GetPlateScore(int32_t i);
+// The optional 64 x 64 side picture drawn on the win panel (the plates own it once set).
+void SetSidePicture(int32_t side, D3DTEX_ST* picture);
+D3DTEX_ST* GetSidePicture(int32_t side);
+// "./grpdat/sys_card/sys_player00" and the winner side banners "./grpdat/Winner/winner_side00".
+void LoadSystemPlayerGraphics();
+// Frees the system player graphic, the winner banners and both side pictures.
+void ReleasePlateGraphics();
 
 // The system plate behind the select panel ("./grpdat/sys_card/csel_sysplate00").
 void ShowSystemPlate();

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "code/btlfunc/btltables.h"
+#include "code/playerresult/charrecords.h"
+#include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/sysstring.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -112,6 +117,160 @@ TEST(PlateGrades, RankTableFromItsFileWithEmptyCellsZero)
     EXPECT_EQ(table[1], 0u);
     EXPECT_EQ(table[2], 30000u);
     EXPECT_EQ(table[19], 0u);
+}
+
+
+// Records what a plate draws, in order.
+struct PlateItem {
+    bool image = false;
+    int32_t font = 0, x = 0, y = 0, align = 0, w = 0, h = 0, sy = 0;
+    std::string text;
+    uint32_t colour = 0;
+    int32_t layer = 0;
+};
+class RecordingPlateSink : public IPlateSink {
+public:
+    void Text(int32_t font, int32_t x, int32_t y, int32_t align, const char* text, uint32_t colour, int32_t layer) override
+    {
+        items.push_back({false, font, x, y, align, 0, 0, 0, text, colour, layer});
+    }
+    int32_t TextWidth(int32_t, const char* text) override { return int32_t(std::string(text).size()) * 10; }
+    void Image(D3DTEX_ST*, int32_t x, int32_t y, int32_t w, int32_t h, int32_t, int32_t sy, int32_t, int32_t,
+               uint32_t colour, int32_t layer) override
+    {
+        items.push_back({true, 0, x, y, 0, w, h, sy, "", colour, layer});
+    }
+    void ResetFontScale() override { ++resets; }
+    // The text item that starts with the words, or null.
+    const PlateItem* FindText(const std::string& start) const
+    {
+        for (const PlateItem& i : items)
+            if (!i.image && i.text.rfind(start, 0) == 0) return &i;
+        return nullptr;
+    }
+    std::vector<PlateItem> items;
+    int32_t resets = 0;
+};
+
+// A plate of side 1 with a profile, four (never drawn) layers and a record for character 3.
+class PlateDrawing : public PlateTexts {
+protected:
+    void SetUp() override
+    {
+        PlateTexts::SetUp();
+        SetSysString(177, "RANK PT");
+        SetPlateSink(&sink);
+        CPlayerResult& record = GetSidePlayerResult(1);
+        record.inUse = 1;
+        record.SetPlayerName("Rook");
+        record.lastRatingChange = 1250;
+        PlayerCharaRecord& c = GetSideCharaRecord(1, 3);
+        c.matches = 3;
+        c.wins = 1;
+        c.rank = 0;
+        c.points = 5000;
+        SetSideGuildText(1, "Harbour", 2);
+        plate.owner = 1;
+        plate.side = 1;
+        plate.chara = 3;
+        for (D3DTEX_ST*& layer : plate.layers) layer = reinterpret_cast<D3DTEX_ST*>(&sink);
+    }
+    void TearDown() override
+    {
+        SetPlateSink(nullptr);
+        GetSidePlayerResult(1).inUse = 0;
+        GetSidePlayerResult(1).lastRatingChange = 0;
+        ResetSideCharaRecords();
+        SetSideGuildText(1, "", 0);
+        PlateTexts::TearDown();
+    }
+    RecordingPlateSink sink;
+    PLAYER_PLATE plate;
+};
+
+TEST_F(PlateDrawing, StandardPlatePlacesNameRecordRankGuildAndLayers)
+{
+    plate.Draw(100, 200, 0x80, 300);
+    const PlateItem* name = sink.FindText("Rook");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ((std::array{name->font, name->x, name->y, name->align, name->layer}), (std::array{4, 260, 250, 1, 301}));
+    EXPECT_EQ(name->colour, 0x80FFFFFFu);
+    const PlateItem* record = sink.FindText("3 Battles 1 Wins");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((std::array{record->x, record->y}), (std::array{380, 278}));
+    EXPECT_NE(record->text.find("33.3"), std::string::npos);
+    const PlateItem* rank = sink.FindText("PT");
+    ASSERT_NE(rank, nullptr);
+    EXPECT_NE(rank->text.find("RANK 1"), std::string::npos) << "rank 0 of the record shows as rank 1";
+    EXPECT_EQ((std::array{rank->x, rank->y}), (std::array{380, 298}));
+    EXPECT_EQ(rank->colour, 0x80C896FFu);
+    const PlateItem* guild = sink.FindText("Harbour");
+    ASSERT_NE(guild, nullptr);
+    EXPECT_EQ((std::array{guild->x, guild->y, guild->layer}), (std::array{356, 320, 301}));
+    EXPECT_EQ(guild->colour, 0x8050D2FFu);
+    int32_t layers = 0;
+    for (const PlateItem& i : sink.items)
+        if (i.image && i.x == 100 && i.y == 200 && i.w == 512 && i.h == 176 && i.layer == 300 && i.colour == 0x80FFFFFFu) ++layers;
+    EXPECT_EQ(layers, 4);
+    EXPECT_EQ(sink.resets, 1);
+
+    // Without an owner, a character or its layers nothing is drawn.
+    sink.items.clear();
+    plate.layers[2] = nullptr;
+    plate.Draw(100, 200, 0xFF, 300);
+    EXPECT_TRUE(sink.items.empty());
+}
+
+TEST_F(PlateDrawing, BattlePlateCountsTheGainInAndWinnerPanelPicksItsBanner)
+{
+    plate.DrawBattlePlate(40, 0xFF, 500, 0);
+    const PlateItem* points = sink.FindText("PT");
+    ASSERT_NE(points, nullptr);
+    EXPECT_NE(points->text.find(" 3750"), std::string::npos) << points->text;
+    EXPECT_EQ((std::array{points->x, points->y, points->align}), (std::array{224, 156, 2}));
+    const PlateItem* change = sink.FindText("+1,250");
+    ASSERT_NE(change, nullptr) << "the whole gain, grouped";
+    EXPECT_EQ((std::array{change->x, change->y}), (std::array{224, 134}));
+    EXPECT_EQ(change->colour, 0xFFFFFF00u);
+    ASSERT_NE(sink.FindText("Rook"), nullptr);
+    EXPECT_EQ(sink.FindText("Rook")->y, 98);
+
+    sink.items.clear();
+    plate.DrawBattlePlate(40, 0xFF, 500, 1000);
+    EXPECT_NE(sink.FindText("PT")->text.find(" 5000"), std::string::npos);
+    EXPECT_EQ(sink.FindText("+"), nullptr) << "no change text at the end";
+    EXPECT_EQ(sink.FindText("-"), nullptr);
+
+    // A loss shows in red.
+    sink.items.clear();
+    GetSidePlayerResult(1).lastRatingChange = -40;
+    plate.DrawBattlePlate(40, 0xFF, 500, 0);
+    ASSERT_NE(sink.FindText("-40"), nullptr);
+    EXPECT_EQ(sink.FindText("-40")->colour, 0xFFFF0000u);
+
+    // The win panel shows the panel character's record and the winner or loser banner row.
+    for (const int32_t winner : {1, 0}) {
+        sink.items.clear();
+        PanelChara(1) = 3;
+        plate.DrawWinnerPanel(700, winner);
+        ASSERT_NE(sink.FindText("Rook"), nullptr);
+        EXPECT_EQ((std::array{sink.FindText("Rook")->x, sink.FindText("Rook")->y}), (std::array{948, 323}));
+        bool banner = false;
+        for (const PlateItem& i : sink.items)
+            banner = banner || (i.image && i.y == 278 && i.w == 256 && i.sy == (winner != 0 ? 0 : 32));
+        EXPECT_TRUE(banner) << winner;
+    }
+    PanelChara(1) = -1;
+    sink.items.clear();
+    plate.DrawWinnerPanel(700, 1);
+    EXPECT_TRUE(sink.items.empty()) << "no panel character, no panel";
+}
+
+TEST(PlatePoints, ChangeTextsAreSignedAndGrouped)
+{
+    const std::pair<int32_t, const char*> cases[] = {
+        {5, "+5"}, {-5, "-5"}, {999, "+999"}, {1000, "+1,000"}, {-123456, "-123,456"}, {1234567, "+1,234,567"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(FormatPointChange(value), text);
 }
 
 TEST(BattlePlate, PointsCountUpWhileTheChangeCountsDown)
