@@ -1,6 +1,7 @@
 #include "code/scene/afterbattlescene.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
@@ -17,6 +18,10 @@
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "network/matchsession.h"
+#include "network/matchstream.h"
+#include "network/networkstats.h"
+#include "network/rttprobe.h"
+#include "network/waitcounter.h"
 #include "network/onlineflags.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
@@ -132,6 +137,19 @@ bool CurrentStageHasNoWinDemo()
     return info.route.entries[size_t(info.stageIndex)].windemo == 0;
 }
 
+// The match layer's bookkeeping of a finished battle: a rank series of the second sub-kind counts
+// it, the round-trip probe ring starts afresh, and a rank session keeps its characters' values as
+// the ones the next result is judged against.
+void RecordOnlineMatchEnd(int32_t winner)
+{
+    std::lock_guard lock(MatchMutex());
+    const MatchSession& session = GetMatchSession();
+    const bool rank = GetMatchStream().networkBattle != 0 && session.onlineMode == 1;
+    if (rank && session.matchKind == 2) RecordSeriesWinner(winner);
+    ResetRttProbeRing();
+    if (rank) CopyCharaValueTable();
+}
+
 void EnterAfterBattle()
 {
     AfterBattleState& st = g_state;
@@ -142,6 +160,7 @@ void EnterAfterBattle()
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
     st.lostFlag = winner != LocalSide() ? 1 : 0;
     st.resultCode = CurrentMatchResultCode();
+    RecordOnlineMatchEnd(winner);
     // The music level from the sound settings, as on every entry.
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "network/matchsession.h"
+#include "network/matchstream.h"
+#include "network/waitcounter.h"
+
 #include <chrono>
 #include <thread>
 
@@ -239,6 +243,39 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
 }  // namespace
 
 namespace {
+
+
+// Entering the after-battle scene of a rank match of the second sub-kind counts the battle in the
+// series; another sub-kind or an offline battle leaves the series alone.
+TEST_F(LeaveDispatch, ARankSeriesCountsTheBattleOnEntry)
+{
+    MatchSession& session = GetMatchSession();
+    MatchStream& stream = session.stream;
+    const int32_t oldMode = session.onlineMode, oldKind = session.matchKind;
+    struct Case { uint8_t network; int32_t mode, kind, games; } cases[] = {
+        {1, 1, 2, 1}, {1, 1, 1, 0}, {0, 1, 2, 0}, {1, 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ClearSeriesTally();
+        stream.networkBattle = c.network;
+        session.onlineMode = c.mode;
+        session.matchKind = c.kind;
+        GetPlayModeState().playType = 2;
+        world.status.battleMode = 2;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = 1;
+        ChangeScene(kSceneWinDemo);
+        AfterBattleSceneFrame();
+        EXPECT_EQ(GetSeriesTally().games, c.games) << int(c.network) << " " << c.mode << " " << c.kind;
+        EXPECT_EQ(GetSeriesTally().wins[1], c.games);
+        LeaveWinDemoScene(0, 0, 1);
+    }
+    stream.networkBattle = 0;
+    session.onlineMode = oldMode;
+    session.matchKind = oldKind;
+    ClearSeriesTally();
+}
 
 // Only a rematch keeps the battle loaded for the versus screen; every other way out releases it.
 TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)

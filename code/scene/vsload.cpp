@@ -1,6 +1,7 @@
 #include "code/scene/vsload.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "code/btlbg/btlannounce.h"
@@ -26,6 +27,10 @@
 #include "code/sceneproc/volumes.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/matchseries.h"
+#include "network/matchsession.h"
+#include "network/matchstream.h"
+#include "network/rollbackglue.h"
 
 namespace {
 VS_SCREEN_CONTROL g_control;
@@ -180,6 +185,66 @@ void BuildMatchCharaList(MATCH_CHARA_LIST& list)
     if (g_control.demoMark == 0) return;
     list.slots[0].control = list.slots[1].control = 1;
     for (int32_t i = 0; i < 6; ++i) list.slots[size_t(i)].ownerSide = i & 1;
+}
+
+namespace {
+
+struct VS_ONLINE_START {
+    int32_t state = 0;     // 0 signals, 2 connection wait, 3 exchange
+    int32_t exchange = 0;  // 1 announce, 2 wait for both marks, 3 done
+};
+VS_ONLINE_START g_onlineStart;
+
+}  // namespace
+
+void ResetVsOnlineStart()
+{
+    g_onlineStart = VS_ONLINE_START{};
+    std::lock_guard lock(MatchMutex());
+    GetMatchSession().startBarrier[0] = GetMatchSession().startBarrier[1] = 0;
+}
+
+int32_t VsOnlineStartAnswer()
+{
+    if (GetMatchStream().networkBattle == 0) return 1;
+    std::lock_guard lock(MatchMutex());
+    MatchSession& s = GetMatchSession();
+    // A player match agrees through the room protocol, which is not carried here: it starts at once.
+    if (s.onlineMode != 1) return 1;
+    if (!SendMatchSignalOnce(1)) return 0;
+    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
+    if (g_onlineStart.state < 2) {
+        wait.Reset();
+        wait.Prepare();
+        wait.Begin();
+        g_onlineStart.state = 2;
+    }
+    if (g_onlineStart.state == 2) {
+        if (GetRollbackSession() != nullptr) PollRollbackSession(false);
+        // A wait that timed out stays here: the online interruption check leaves the screen.
+        if (wait.Update()) return 0;
+        g_onlineStart.state = 3;
+        g_onlineStart.exchange = 1;
+    }
+    const int32_t member = s.stream.localSide;
+    if (g_onlineStart.exchange == 1) {
+        if (member == 0) {
+            s.startBarrier[0] = 1;
+            g_onlineStart.exchange = 2;
+        } else if (member == 1) {
+            s.startBarrier[1] = 1;
+            SendMatchCode(kMsgMatchSync1);
+            g_onlineStart.exchange = 2;
+        } else {
+            g_onlineStart.exchange = 3;
+        }
+    }
+    if (g_onlineStart.exchange == 2) {
+        if (!s.startBarrier[0] || !s.startBarrier[1]) return 0;
+        if (member == 0) SendMatchCode(kMsgMatchSync2);
+        g_onlineStart.exchange = 3;
+    }
+    return 1;
 }
 
 int VsLoadStepStart()

@@ -82,6 +82,12 @@ int VsLoadStep();
 int VsLoadStepStart();
 int VsLoadStepEnd();
 void SetVsLoadState(int32_t state);
+// The end of loading in an online rank match: both members' loaded signals, the rollback
+// connection wait, then the start exchange (member 1 announces 178, member 0 answers 179 once both
+// marks are set). 1 once the battle may start (at once offline and in a player match), else 0.
+// Reset when the screen is entered.
+int32_t VsOnlineStartAnswer();
+void ResetVsOnlineStart();
 
 // The fighters from the selection table; in the attract demonstration both sides are the
 // computer's and the teams alternate.

@@ -87,6 +87,7 @@ void EnterVsScreen()
         SetVsLoadState(0);
     }
     c.stateFrames = 0;
+    ResetVsOnlineStart();
 }
 
 // The attract demonstration: two random fighters that the computer plays on a random stage.
@@ -313,7 +314,7 @@ int32_t VsScreenFrame()
         GetNowLoading().Draw();
     }
     if (c.loadFailed) result = -1;
-    else if (result == 0 && c.loadState == 6) result = 1;
+    else if (result == 0 && c.loadState == 6 && VsOnlineStartAnswer() != 0) result = 1;
     if (TakeInterruption()) result = -1;
     DrawEndFade();
     if (result == 1) {

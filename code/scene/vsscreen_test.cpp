@@ -18,6 +18,9 @@
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/scene/vsload.h"
+#include "network/matchsession.h"
+#include "network/matchstream.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -229,6 +232,47 @@ TEST_F(VsLoad, TheDecisionWaitsForTheBattleThenForTimeOutOrSkip)
 
 // Finishing the screen with its stop-sound word cancels the streamed sound loader; without it a
 // sound that streams goes on.
+// The end of loading in a rank match: both loaded signals, the connection wait (no session here:
+// over at once), then the start exchange by member; offline and a player match start at once.
+TEST(VsOnlineStart, ARankMatchStartsOnceBothAreLoadedAndTheStartMarksAreExchanged)
+{
+    MatchSession& s = GetMatchSession();
+    MatchStream& stream = s.stream;
+    const uint8_t oldBattle = stream.networkBattle;
+    const int32_t oldMode = s.onlineMode, oldLocal = stream.localSide;
+    auto clearSignals = [&] {
+        for (auto& side : stream.signalFlags) side[0] = side[1] = 0;
+    };
+
+    stream.networkBattle = 0;
+    ResetVsOnlineStart();
+    EXPECT_EQ(VsOnlineStartAnswer(), 1) << "offline";
+    stream.networkBattle = 1;
+    s.onlineMode = 2;
+    EXPECT_EQ(VsOnlineStartAnswer(), 1) << "a player match";
+
+    for (int32_t member : {0, 1}) {
+        s.onlineMode = 1;
+        stream.localSide = member;
+        clearSignals();
+        ResetVsOnlineStart();
+        EXPECT_EQ(VsOnlineStartAnswer(), 0) << "the peer has not loaded";
+        EXPECT_EQ(stream.signalFlags[member][0], 1) << "this side's loaded signal is up";
+        stream.signalFlags[1 - member][0] = 1;  // the peer's loaded signal arrives
+        EXPECT_EQ(VsOnlineStartAnswer(), 0) << member << ": the peer's start mark is missing";
+        EXPECT_EQ(s.startBarrier[size_t(member)], 1) << "the own mark is set";
+        EXPECT_EQ(VsOnlineStartAnswer(), 0);
+        s.startBarrier[size_t(1 - member)] = 1;  // the peer's 178 (mark B) or 179 (mark A)
+        EXPECT_EQ(VsOnlineStartAnswer(), 1) << member;
+        EXPECT_EQ(VsOnlineStartAnswer(), 1) << "started stays started";
+    }
+    clearSignals();
+    ResetVsOnlineStart();
+    stream.networkBattle = oldBattle;
+    s.onlineMode = oldMode;
+    stream.localSide = oldLocal;
+}
+
 TEST(VsFinish, TheStopSoundWordCancelsTheStreamedSound)
 {
     CAsyncSoundLoader& loader = GetStreamedSoundLoader();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/playerunlocks.h"
@@ -17,6 +18,7 @@
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/matchsession.h"
 #include "network/reliablechannel.h"
+#include "network/waitcounter.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;
@@ -551,6 +553,11 @@ int32_t CEndMenuStep::Update()
     if (decision < 0) return 0;
     menuInputAllowed_ = 1;
     decision_ = decision;
+    // A rank series goes on only with a rematch; any other way out starts a new series.
+    if (match_.networkKind == 1 && decision != 1) {
+        std::lock_guard lock(MatchMutex());
+        ClearSeriesTally();
+    }
     CReplayControl& replay = GetReplayControl();
     const bool wasRecording = replay.IsRecording();
     if (wasRecording) replay.Reset();

@@ -23,6 +23,7 @@
 #include "network/matchflowrecords.h"
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
+#include "network/waitcounter.h"
 #include "platform/leaderboardrequests.h"
 #include "platform/sessionusers_test.h"
 
@@ -253,9 +254,11 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     EXPECT_EQ(step.Menu()->windows[0].chosenId, kEndMenuLeave);
     EXPECT_EQ(step.Menu()->windows[0].decided, 1);
     EXPECT_EQ(leave, 0);
+    GetSeriesTally().games = 3;
     peer(-1, false, true);
     Idle(120);
     EXPECT_EQ(leave, kLeaveMainMenu);
+    EXPECT_EQ(GetSeriesTally().games, 0) << "leaving the series starts a new one";
     peer(-1, false, false);
     session.state = kMatchIdle;
 }
