@@ -1,5 +1,6 @@
 #include "tools/sample_single.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -64,4 +65,23 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
                       "0,_ep03,Before the story,2,0,0\r\n"
                       "-1,,,,,\r\n"
                       "40,_ep00,Nobody,2,0,1\r\n");
+    // The character grid: seven columns of 100 pixels, four rows of 104 pixels, neighbours
+    // wrapping within a row and a column (a column the last row does not reach goes to row 0).
+    std::string grid = "; Character grid of the single-player menu.\r\n";
+    constexpr int kColumns = 7, kRows = 4;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        const int row = i / kColumns, column = i % kColumns;
+        const int left = row * kColumns + (column + kColumns - 1) % kColumns;
+        const int right = row * kColumns + (column + 1) % kColumns;
+        const int up = ((row + kRows - 1) % kRows) * kColumns + column;
+        const int down = ((row + 1) % kRows) * kColumns + column;
+        char section[400];
+        std::snprintf(section, sizeof section,
+                      "[%03d]\r\nicon=sp_icon%02d // the icon strip\r\nicon_animation_allpattern=4\r\n"
+                      "position_x=%d\r\nposition_y=%d\r\ndelay=%d\r\ncursor_left_icon=%d\r\n"
+                      "cursor_right_icon=%d\r\ncursor_up_icon=%d\r\ncursor_down_icon=%d\r\n",
+                      i, i, -300 + 100 * column, -170 + 104 * row, 6 + 2 * i, left, right, up, down);
+        grid += section;
+    }
+    data.AddLooseText("grpdat/singleplay/SingleAnim.ini", grid);
 }

@@ -84,6 +84,9 @@ void CopyChoices(const CCharaSelectLite& lite)
             info.color = c.colour;
             info.ClearStageHistory();
             info.ResetForNewMatch();
+            // A route of one cleared stage: the course menu fills or replaces it (survival draws
+            // the first opponent into it), and the after-battle booking counts stages against it.
+            info.SetSingleStageRoute();
             AssignPlayerPad(side, lite.pad[size_t(side)], 0);
             info.setupWords[0] = 0;
             CPlayerResult& record = GetSidePlayerResult(side);

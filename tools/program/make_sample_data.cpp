@@ -35,6 +35,7 @@
 #include "tools/sample_text.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sample_windemo.h"
+#include "tools/sample_acresult.h"
 #include "tools/sample_training.h"
 
 namespace {
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     AddSingleMenuSampleData(data);
     AddVsScreenSampleData(data);
     AddWinDemoSampleData(data);
+    AddAcResultSampleData(data);
     AddStorySampleData(data);
     AddReplayViewerSampleData(data);
     AddRankingSampleData(data);

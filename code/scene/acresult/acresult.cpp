@@ -652,7 +652,10 @@ int32_t AcResultSceneProc()
     const bool over = result.Update();
     result.Render();
     if (!over) return 1;
+    const bool survival = result.kind == kAcKindSurvival;
     result.Finalize();
-    LeaveResult(GetAfterBattleState().resultCode == kMatchResultCleared);
+    // A survival run always ends in the game clear; score and time attack only once the course
+    // was cleared.
+    LeaveResult(survival || GetAfterBattleState().resultCode == kMatchResultCleared);
     return 1;
 }

@@ -26,6 +26,7 @@
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -581,8 +582,43 @@ CSingleMenuCS* GetSingleMenu()
     return g_menu.get();
 }
 
+std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini)
+{
+    std::vector<SingleGridEntry> grid;
+    for (int32_t n = 0; n < 1000; ++n) {
+        char section[8];
+        std::snprintf(section, sizeof section, "%03d", n);
+        if (ini.FindSection(section) == nullptr) break;
+        if (n >= kSingleGridEntries) {
+            LogDataError("CharaSelectAnimIni", __LINE__, "%s: section %s lies past the %d characters; ignored",
+                         ini.GetFileName().c_str(), section, kSingleGridEntries);
+            break;
+        }
+        SingleGridEntry e;
+        char text[32] = {};
+        ini.GetString(section, "icon", text, sizeof text);
+        e.icon = text;
+        e.frameCount = ini.GetInt(section, "icon_animation_allpattern", 5);
+        e.x = 640 + ini.GetInt(section, "position_x", 0);
+        e.y = 360 + ini.GetInt(section, "position_y", 0);
+        e.duration = ini.GetInt(section, "delay", 0);
+        const char* const keys[4] = {"cursor_left_icon", "cursor_right_icon", "cursor_up_icon", "cursor_down_icon"};
+        for (size_t k = 0; k < 4; ++k) e.neighbour[k] = ini.GetInt(section, keys[k], 0);
+        grid.push_back(std::move(e));
+    }
+    return grid;
+}
+
 std::vector<SingleGridEntry> BuildSingleGrid()
 {
+    CIniFile ini;
+    if (ini.Load(kSingleAnimPath)) {
+        std::vector<SingleGridEntry> read = ReadSingleAnimGrid(ini);
+        if (!read.empty()) return read;
+        LogDataError("CharaSelectAnimIni", __LINE__, "%s holds no grid entry; the built-in grid is used", kSingleAnimPath);
+    } else {
+        LogDataError("CharaSelectAnimIni", __LINE__, "cannot read %s; the built-in grid is used", kSingleAnimPath);
+    }
     std::vector<SingleGridEntry> grid(kSingleGridEntries);
     const int32_t rows = (kSingleGridEntries + kGridColumns - 1) / kGridColumns;
     for (int32_t i = 0; i < kSingleGridEntries; ++i) {

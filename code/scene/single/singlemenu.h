@@ -37,11 +37,17 @@ enum SingleMenuPage : int32_t {
     kSinglePageSkillLoad = 7,
 };
 
-// One cell of the character grid: where it stands and its four neighbours (left, right, up, down).
+// One cell of the character grid: its icon animation (frame count, picture base name, frame
+// duration in ticks), where it stands and its four neighbours (left, right, up, down).
 struct SingleGridEntry {
+    int32_t frameCount = 5;
+    std::string icon;
+    int32_t duration = 0;
     int32_t x = 0, y = 0;
     std::array<int32_t, 4> neighbour{};
 };
+
+constexpr const char* kSingleAnimPath = "./grpdat/singleplay/SingleAnim.ini";
 
 struct CSingleMenuCS {
     std::atomic<int32_t> previewReady{0};
@@ -115,5 +121,13 @@ constexpr int32_t kSecretCharaEntry = 23;
 // recorded clear yet; none once it is unlocked.
 std::vector<int32_t> UnlockMarkerEntries(const std::array<std::array<uint8_t, kSingleGridEntries>, kSingleGridEntries>& table);
 
-// The grid of the screen's layout: seven columns, neighbours wrapping within a row and a column.
+// The grid of "SingleAnim.ini"; when the file cannot be read or holds no entry (logged), the
+// built-in layout: seven columns, neighbours wrapping within a row and a column.
 std::vector<SingleGridEntry> BuildSingleGrid();
+// The grid entries of an animation table ini: sections "000" upwards until one is missing, entry i
+// showing character i; keys "icon_animation_allpattern" (5), "icon", "position_x" and "position_y"
+// (offsets from the screen centre), "delay" and the neighbours "cursor_left_icon",
+// "cursor_right_icon", "cursor_up_icon", "cursor_down_icon" (0). Sections past the 28 characters
+// are ignored (logged).
+class CIniFile;
+std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini);

@@ -16,6 +16,7 @@
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
@@ -41,6 +42,38 @@ TEST(SingleMenuGrid, NeighboursWrapWithinRowsAndColumns)
     }
     for (const SingleGridEntry& e : grid)
         for (int32_t n : e.neighbour) EXPECT_TRUE(n >= 0 && n < kSingleGridEntries);
+}
+
+// The grid file: offsets from the screen centre, neighbours as written (0 when missing), the icon
+// text without its comment; reading stops at the first missing section, and sections past the 28
+// characters are ignored.
+TEST(SingleMenuGrid, AnimationTableGivesCellsAndNeighbours)
+{
+    std::string text =
+        "[000]\r\nicon=sp_icon00 // strip\r\nicon_animation_allpattern=3\r\nposition_x=-100\r\nposition_y=40\r\n"
+        "delay=8\r\ncursor_left_icon=1\r\ncursor_right_icon=1\r\ncursor_up_icon=-1\r\ncursor_down_icon=40\r\n"
+        "[001]\r\nposition_x=100\r\n"
+        "[003]\r\nicon=after_the_gap\r\n";
+    CIniFile ini;
+    ASSERT_TRUE(ini.LoadFromMemory(text.c_str()));
+    std::vector<SingleGridEntry> grid = ReadSingleAnimGrid(ini);
+    ASSERT_EQ(grid.size(), 2u) << "a missing section ends the table";
+    EXPECT_EQ(grid[0].icon, "sp_icon00");
+    EXPECT_EQ(grid[0].frameCount, 3);
+    EXPECT_EQ(grid[0].duration, 8);
+    EXPECT_EQ(grid[0].x, 540);
+    EXPECT_EQ(grid[0].y, 400);
+    EXPECT_EQ(grid[0].neighbour, (std::array<int32_t, 4>{1, 1, -1, 40}));
+    EXPECT_EQ(grid[1].x, 740);
+    EXPECT_EQ(grid[1].y, 360);
+    EXPECT_EQ(grid[1].frameCount, 5);
+    EXPECT_EQ(grid[1].neighbour, (std::array<int32_t, 4>{0, 0, 0, 0}));
+
+    text.clear();
+    for (int i = 0; i < 30; ++i) text += "[" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + "]\r\nposition_x=1\r\n";
+    CIniFile many;
+    ASSERT_TRUE(many.LoadFromMemory(text.c_str()));
+    EXPECT_EQ(ReadSingleAnimGrid(many).size(), size_t(kSingleGridEntries)) << "entries past the 28 characters";
 }
 
 class SingleMenuScene : public PadLayerTest {

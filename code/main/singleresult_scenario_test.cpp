@@ -1,0 +1,139 @@
+// A survival run from the first frame, through the real scene switch with scripted pads: the
+// single-player menu's survival, the light select and the course menu, the first battle won by walking in
+// and punching, the second lost by standing still, then the result screen of the run (its script
+// and sheets from the sample data), ranked by the sample rank table, the record stored, the
+// upload question declined, and the game clear that ends every survival run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "code/btlfunc/btlroutine.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/main/match_scenario_fixture.h"
+#include "code/playerresult/charrecords.h"
+#include "code/scene/acresult/acresult.h"
+#include "code/scene/charagrid.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "librariesandsdks/dxtools/dxtex.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/single/singlemenu.h"
+#include "tools/sample_acresult.h"
+#include "tools/sample_single.h"
+
+namespace {
+
+class SingleResultScenario : public MatchScenario {
+protected:
+    // The program draws survival's next opponent at random, as its start-up sets it; the mode
+    // words start as at program start (an earlier replay play-back leaves its mode there).
+    void SetUp() override
+    {
+        MatchScenario::SetUp();
+        GetGameModeWords() = GameModeWords{};
+        SetRandomCharaPicker(&PickRandomChara);
+    }
+    void TearDown() override
+    {
+        SetRandomCharaPicker(nullptr);
+        SingleMenuRelease();
+        MatchScenario::TearDown();
+    }
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        MatchScenario::AddScenarioSampleData(data);
+        AddAcResultSampleData(data);
+        AddSingleMenuSampleData(data);
+    }
+
+    static int ScriptInt(const char* key)
+    {
+        Sqrat::Object t = Sqrat::RootTable(GetBattleScriptVM()->GetVM()).GetSlot("Scene_WinDemoFunc");
+        return t.IsNull() ? -1 : t.GetSlot(key).Cast<int>();
+    }
+
+    // One battle frame of side 0: walk to the opponent, punch when close, stand once it is down.
+    uint16_t FightingPad()
+    {
+        CBattleWorld& w = Battle();
+        if (w.g.BattleCreated == 0) return 0;
+        const PLAYER_DATA& me = w.Player(0);
+        const PLAYER_DATA& them = w.Player(1);
+        if (them.health == 0) return 0;
+        const int32_t gap = chara::WorldX(them) - chara::WorldX(me);
+        if (std::abs(gap) > 64 * 128) return gap > 0 ? host::kPadRight : host::kPadLeft;
+        return ++punchClock_ % 12 == 0 ? host::kPadX : 0;
+    }
+
+    int punchClock_ = 0;
+};
+
+TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
+{
+    // Main menu, single player on pad 1, character 0 decided, survival (item 3) and its option
+    // page accepted with Start: the light select hands the run to the course menu and the battle.
+    EnterMainMenuFromBoot();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    CSingleMenuCS& menu = *GetSingleMenu();
+    EXPECT_EQ(menu.grid.size(), size_t(kSingleGridEntries)) << "the grid of the sample SingleAnim.ini";
+    EXPECT_EQ(menu.grid[0].x, 640 - 300);
+    EXPECT_EQ(menu.grid[0].icon, "sp_icon00");
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    for (int i = 0; i < 3; ++i) Press(host::kPadDown, 1);
+    ASSERT_EQ(menu.modeIndex, 3);
+    Press(host::kPadA, 1);
+    ASSERT_EQ(menu.page, kSinglePageOption);
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
+    for (int f = 0; f < 6; ++f) Step();
+    Press(host::kPadStart, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 400));
+    EXPECT_EQ(GetPcInfo(0).route.count, 1) << "the light select's one-stage route, its opponent drawn by survival";
+
+    // The first win comes by walking in and punching; the next battle, left to the computer, ends
+    // the run.
+    int battles = 0, lastScene = -1;
+    for (int frames = 0; frames < 200000 && GetSceneState().sceneId != kAcResultSurvival; ++frames) {
+        const int32_t scene = GetSceneState().sceneId;
+        if (scene == kSceneBattle && lastScene != kSceneBattle) ++battles;
+        lastScene = scene;
+        ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
+        Step({0, scene == kSceneBattle && GetPcInfo(0).survivalWins == 0 ? FightingPad() : uint16_t(0)});
+    }
+    ASSERT_EQ(GetSceneState().sceneId, kAcResultSurvival) << "after " << battles << " battles";
+    std::string path;
+    for (int32_t id : scenes_) path += " " + std::to_string(id);
+    ASSERT_EQ(GetPcInfo(0).survivalWins, 1) << "scenes" << path;
+    EXPECT_EQ(battles, 2);
+
+    // The result screen: its script from the sample data runs beside the panels and the sheets load.
+    Step();
+    CAcResultScene& result = GetAcResultScene();
+    EXPECT_EQ(result.kind, kAcKindSurvival);
+    EXPECT_EQ(result.resultCount, 1);
+    ASSERT_EQ(result.survivalRows.size(), 1u) << "one beaten opponent";
+    for (const char* sheet : {"./grpdat/BattleResult/result_m00", "./grpdat/BattleResult/result_icon00",
+                              "./grpdat/BattleResult/result_icon01", "./grpdat/AcMenu/face/mode_sample00"})
+        EXPECT_EQ(ResolveImageFileName(sheet, nullptr), 1) << sheet;
+    EXPECT_EQ(ScriptInt("frame"), 1) << "the script's Update ran";
+    const AC_RESULT_RECORD& record = GetAcResultRecord();
+    EXPECT_EQ(record.name, "sample");
+    EXPECT_EQ(record.rank, 4) << "the sample table's last survival grade is 10 wins";
+    EXPECT_EQ(record.newRecord, 1);
+    EXPECT_EQ(GetSideCharaRecord(0, GetPcInfo(0).chara).bestWins, 1) << "the record is stored";
+
+    // Left alone the screen asks the upload question after 333 + 1199 frames; it is declined.
+    ASSERT_TRUE(RunUntil([&] { return result.uploadState == 1 && result.dialog != nullptr && result.dialog->state == 2; }, 2000));
+    EXPECT_GE(ScriptInt("pulse"), 1) << "the script's pulse beats once the totals show";
+    EXPECT_GT(ScriptInt("rendered"), 1500);
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kAcResultSurvival; }, 400));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneGameClear);
+    EXPECT_EQ(ScriptInt("finalized"), 1) << "the script was finalised before it was released";
+}
+
+}  // namespace
