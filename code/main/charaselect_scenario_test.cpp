@@ -16,6 +16,7 @@
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
@@ -35,6 +36,28 @@ namespace {
 
 using host::ControllerState;
 
+// Notes where the side panels under the grid are drawn.
+class PanelSink : public IPlateSink {
+public:
+    void Text(int32_t, int32_t x, int32_t y, int32_t align, const char* text, uint32_t, int32_t layer) override
+    {
+        texts.push_back({x, y, align, layer, text});
+    }
+    int32_t TextWidth(int32_t, const char* text) override { return int32_t(std::string(text).size()) * 10; }
+    void Image(D3DTEX_ST* texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t, int32_t, int32_t, int32_t, uint32_t,
+               int32_t layer) override
+    {
+        (void)texture;  // no graphics device here: where the plate goes is what counts
+        if (w == 388 && h == 112 && y == 484 && layer == 450) plates.push_back(x);
+    }
+    struct Line {
+        int32_t x, y, align, layer;
+        std::string text;
+    };
+    std::vector<Line> texts;
+    std::vector<int32_t> plates;
+};
+
 TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides)
 {
     EnterVersusSelect();
@@ -44,6 +67,17 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(right.controller, 1);
     EXPECT_EQ(left.chara, 0) << "the sample fighter under both cursors";
     EXPECT_EQ(right.chara, 0);
+    // Each side's panel: the system plate centred on 376 and 904, the record line of the fighter
+    // under the cursor at y 524.
+    PanelSink panels;
+    SetPlateSink(&panels);
+    Step();
+    SetPlateSink(nullptr);
+    EXPECT_EQ(panels.plates, (std::vector<int32_t>{376 - 184, 904 - 184}));
+    int32_t recordLines = 0;
+    for (const PanelSink::Line& l : panels.texts)
+        if (l.y == 524 && l.align == 1 && l.layer == 451 && (l.x == 376 || l.x == 904)) ++recordLines;
+    EXPECT_EQ(recordLines, 2);
     // The sample fighter's colour bars were read at game-data start.
     const CColourBarStore::Slot* bars = GetColourBarStore().GetColourBarSlot(0);
     ASSERT_NE(bars, nullptr);
@@ -74,6 +108,7 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         std::lock_guard guard(shown.lock);
         return shown.preview.halves[0].HasPatterns() && shown.preview.fadeInFrames > 8;
     }, 200));
+    EXPECT_EQ(GetCharaSelectWork().previewPair[0].poseRequest, 0) << "the decided pose was taken once shown";
     {
         std::lock_guard guard(shown.lock);
         CHARA_PREVIEW::Half& half = shown.preview.halves[0];

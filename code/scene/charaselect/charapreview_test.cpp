@@ -159,10 +159,12 @@ TEST(CharaPreview, TheLoaderThreadHandsLoadsOverAndEndsWithThePair)
         EXPECT_EQ(pair.Record(0).preview.halves[0].chara, 0);
         EXPECT_EQ(pair.Record(0).preview.halves[1].chara, 1);
         EXPECT_EQ(pair.Record(0).loadCount, 1);
-        // The same character again (a colour change) loads nothing.
-        pair.Request(0, 2);
+        // The same character in another colour loads nothing; it only takes the colour.
+        pair.Request(0, 2, 3);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(pair.TakeLoaded(0));
+        EXPECT_EQ(pair.Record(0).colour, 3);
+        EXPECT_EQ(pair.Record(0).preview.halves[0].chara, 0) << "the loaded halves stay";
         // Another character loads again.
         pair.Request(0, 1);
         ASSERT_TRUE(waitTaken(0));
