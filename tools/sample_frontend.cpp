@@ -99,6 +99,16 @@ std::vector<uint8_t> CursorFile()
             for (int i = 0; i < 4; ++i)
                 shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    // The gallery's category cursors and its thumbnail frame (centred on the thumbnail).
+    for (const Base& b : {Base{"Lcursor352_ac", 352, 0xC0F0C040u}, Base{"Lcursor352_na", 352, 0x80A08030u}})
+        for (int set = 0; set < 3; ++set)
+            for (int i = 0; i < 4; ++i)
+                shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                                  (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({"gal_cursor_ac" + Numbered("_%03d", set * 100 + i), 0, -68, -132, 136, 264,
+                              (alphas[set][i] / 2 << 24) | 0xFFE800u});
     return ShapeFile(shapes);
 }
 

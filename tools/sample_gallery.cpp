@@ -1,11 +1,13 @@
 #include "tools/sample_gallery.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/fntbuilder.h"
+#include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -119,8 +121,32 @@ std::vector<uint8_t> Voice(double hz)
 
 }  // namespace
 
+namespace {
+
+// The gallery's parts: the side panel behind the category column, the info panel behind the two
+// info lines, the viewer's backdrop and title bar, and eight shades of the moving background.
+std::vector<uint8_t> GalleryParts()
+{
+    std::vector<Shape> shapes = {
+        {"gallery_side00", 0, -600, -300, 400, 560, 0xC0182030u},
+        {"gallery_info00", 0, -470, 250, 1000, 96, 0xC0102028u},
+        {"gallery_viewbg00", 0, -640, -360, 1280, 720, 0xFF000000u},
+        {"gallery_titlebar00", 0, 0, 0, 1280, 48, 0xC0000000u},
+    };
+    for (int i = 0; i < 8; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "gallery_bg%03d", i);
+        const uint32_t shade = uint32_t(0x20 + 3 * i);
+        shapes.push_back({name, 0, -640, -360, 1280, 720, 0xFF000000u | shade << 16 | (shade + 8) << 8 | (shade + 24)});
+    }
+    return ShapeFile(shapes);
+}
+
+}  // namespace
+
 void AddGallerySampleData(CSampleDataBuilder& data)
 {
+    data.AddLoose("grpdat/Gallery/gallery00.pat", GalleryParts());
     data.AddLooseText("System/str_jp/GalleryList.csv", kGalleryList);
     data.AddLooseText("System/str_jp/SoundList.csv", kSoundList);
     data.AddLooseText("System/str_jp/WinnerDemoList.csv", kWinnerDemoList);

@@ -129,8 +129,6 @@ public:
     void SetInputTaken(int32_t query, int32_t value) { inputTaken_[query == 1 ? 1 : 0] = value; }
     // Back to the initial state: both sides idle, per-side credits, the words zeroed.
     void ResetSides();
-    // The end of a single play: nothing to do while every side is always ready.
-    void GameOverStep() {}
 
     int32_t frameCounter = 0;
     int32_t saveFailTimer = 0;  // frames the save-failure line stays

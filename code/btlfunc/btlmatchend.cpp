@@ -122,7 +122,8 @@ void BookCreditOverlay(const ROUND_BOOKING& b)
     }
     if (b.matchEndKind == 0) return;
     if (b.matchEndKind != 1) {
-        credit.GameOverStep();
+        // The overlay's game-over step: the idle sides show the status line.
+        credit.ShowStatusLine();
         credit.Side(1 - b.localSide).CloseNotice();
     }
     SwitchCreditLine(true);

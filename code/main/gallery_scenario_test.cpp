@@ -66,8 +66,18 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     EXPECT_FALSE(IsGalleryUnlocked(3));
     // The pixel sketch follows the sketch's name and opened with it.
     EXPECT_TRUE(IsGalleryUnlocked(7));
+    // The animation sets: the parts and the cursors come from their pattern files.
+    ASSERT_NE(scene.anims.galleryData.fileData, nullptr) << "gallery00.pat";
+    ASSERT_NE(scene.anims.cursorData.fileData, nullptr) << "cursor_ef00.pat";
+    EXPECT_EQ(scene.anims.info->GetView(), 1);
+    EXPECT_EQ(scene.anims.viewBackdrop->GetView(), 0);
+    EXPECT_EQ(scene.anims.leftLabel[0], "START");
+    EXPECT_EQ(scene.anims.leftLabel[1], "NO_SELECT");
     Press(host::kPadA);
     ASSERT_EQ(scene.state, 1);
+    EXPECT_EQ(scene.anims.thumbLabel, "START");
+    EXPECT_EQ(scene.anims.leftLabel[0], "SUB_START");
+    EXPECT_EQ(scene.anims.thumb->GetX(), scene.cursorX + 465) << "the thumbnail cursor sits on the selection";
 
     // The night study costs 500 points: with 500 in the wallet the purchase leaves 0.
     PointWallet() = 500;
@@ -89,6 +99,8 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     EXPECT_EQ(scene.view.width, 1600);
     EXPECT_FLOAT_EQ(scene.view.fitScale, 0.8f);
     EXPECT_EQ(scene.page, 0);
+    EXPECT_EQ(scene.anims.viewBackdrop->GetView(), 1) << "the viewer's backdrop";
+    EXPECT_EQ(scene.anims.titleBar->GetView(), 1);
     Press(host::kPadA);
     WaitState(3);
     EXPECT_EQ(scene.page, 1);
@@ -106,12 +118,17 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     EXPECT_EQ(scene.state, 3);
     Press(host::kPadB);
     EXPECT_EQ(scene.state, 1);
+    EXPECT_EQ(scene.anims.viewBackdrop->GetView(), 0);
     Press(host::kPadB);
     EXPECT_EQ(scene.state, 0);
+    EXPECT_EQ(scene.anims.thumbLabel, "END");
+    EXPECT_EQ(scene.anims.leftLabel[0], "SUB_END");
 
     // Up from the first category wraps to the exit entry; confirm there leaves for the main menu.
     Press(host::kPadUp);
     EXPECT_EQ(scene.category, 11);
+    EXPECT_EQ(scene.anims.leftLabel[0], "END");
+    EXPECT_EQ(scene.anims.leftLabel[11], "START");
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
     EXPECT_EQ(GetGalleryScene(), nullptr);

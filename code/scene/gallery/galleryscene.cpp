@@ -252,6 +252,8 @@ void CGalleryScene::FinishSceneLoad()
     columnSheet = MakeTexture(columnBytes_);
     for (size_t c = 0; c < thumbs.size(); ++c)
         for (size_t locked = 0; locked < 2; ++locked) thumbs[c][locked] = MakeTexture(thumbBytes_[c][locked]);
+    anims.Free();
+    anims.Build();
 }
 
 void CGalleryScene::LoadPicture()
@@ -332,15 +334,19 @@ void CGalleryScene::StepCategoryColumn()
     pad.ReadAll();
     const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
     if (direction == 8 || direction == 2) {
+        anims.PlayLeft(category, "END");
         category = direction == 8 ? (category + kExitCategory) % (kExitCategory + 1) : (category + 1) % (kExitCategory + 1);
         lastSeen = -1;
         for (int i = 0; i < 5; ++i) Follow();
         PlaySe(kSeCursor);
+        anims.PlayLeft(category, "START");
         return;
     }
     if (pad.IsConfirm(1) && category < kExitCategory) {
         state = 1;
         PlaySe(kSeDecide);
+        anims.PlayThumb("START");
+        anims.PlayLeft(category, "SUB_START");
         return;
     }
     if ((pad.IsConfirm(1) && category == kExitCategory) || pad.IsCancelPressed()) {
@@ -396,6 +402,7 @@ void CGalleryScene::OpenItem(const GALLERY_ITEM& item)
     pathPrefix = item.pathPrefix;
     itemIndex = item.index;
     StartPictureLoad(item.number);
+    anims.ShowViewer(true);
     PlaySe(kSeDecide);
 }
 
@@ -424,6 +431,8 @@ void CGalleryScene::StepGrid()
     if (pad.IsCancelPressed()) {
         state = 0;
         PlaySe(kSeCancel);
+        anims.PlayThumb("END");
+        anims.PlayLeft(category, "SUB_END");
     }
 }
 
@@ -499,6 +508,7 @@ void CGalleryScene::StepViewer()
         titleBar = 1;
         state = 1;
         PlaySe(kSeCancel);
+        anims.ShowViewer(false);
     }
 }
 
@@ -570,6 +580,7 @@ void CGalleryScene::StepPurchase()
 int32_t CGalleryScene::Update()
 {
     ++frameCounter;
+    anims.Step(state, cursorX + 465, cursorY - scrollY + 206);
     StepScreenFade();
     switch (state) {
     case 0: StepCategoryColumn(); break;
@@ -633,6 +644,7 @@ void CGalleryScene::DrawGrid()
             DrawColorRectSolid(nullptr, x, y, 128, 256, locked ? 0xFF404040u : 0xFF5070A0u, layer, true);
         }
     }
+    anims.DrawColumnParts();
     // The category column: eleven bars and the exit bar.
     for (int32_t n = 0; n <= kExitCategory; ++n) {
         const int32_t x = n == category ? 90 : 80;
@@ -644,7 +656,9 @@ void CGalleryScene::DrawGrid()
             DrawFontText(x + 16, y + 4, GalleryCategoryKeys()[size_t(n)], nullptr, kWhite, 33, 0, -1, -1, -1);
         }
     }
-    if (state == 1 && SelectedItem() != nullptr)
+    anims.DrawCursors();
+    // Without the cursor set the selection is a plain frame.
+    if (state == 1 && SelectedItem() != nullptr && anims.cursorData.fileData == nullptr)
         DrawColorRectSolid(nullptr, kGridX + cursorX - 4, kGridY + cursorY - scrollY - 4, 136, 264, 0xA0FFE800u, 25, true);
     const int32_t span = list.GetCount() > 0 ? list.GetMaxY() - list.GetMinY() + 200 : 200;
     DrawScrollBar(1220, 70, scrollY, 512, span, 544, 255, frameCounter, 27);
@@ -685,9 +699,11 @@ void CGalleryScene::DrawViewer()
                         view.height, kWhite, 0, 22, true);
         SetDrawFilterMode(filter);
     }
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 2, true);
+    const bool parts = anims.galleryData.fileData != nullptr;
+    if (parts) anims.DrawViewerParts(titleBar != 0);
+    else DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 2, true);
     if (titleBar == 0) return;
-    DrawColorRectSolid(nullptr, 0, 30, 1280, 48, 0xC0000000u, 24, true);
+    if (!parts) DrawColorRectSolid(nullptr, 0, 30, 1280, 48, 0xC0000000u, 24, true);
     const std::string title = itemIndex >= 0 ? items[size_t(itemIndex)].title : "";
     char line[300];
     if (pages >= 2) std::snprintf(line, sizeof line, "%s (%d/%d)", title.c_str(), page + 1, pages);
@@ -735,6 +751,7 @@ void CGalleryScene::Release()
     for (auto& pair : thumbs)
         for (D3DTEX_ST*& sheet : pair) FreeTexture(sheet);
     FreeTexture(picture);
+    anims.Free();
     sound.ReleaseResources();
     if (GetCurrentMovieIndex() >= 0) {
         StopAppMovie();

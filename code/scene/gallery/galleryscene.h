@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/gallery/galleryanims.h"
 #include "code/scene/gallery/gallerycatalogue.h"
 #include "code/scene/gallery/soundplayer.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -90,6 +91,7 @@ public:
     std::array<std::array<D3DTEX_ST*, 2>, kGalleryCategoryCount> thumbs{};
     int32_t frameCounter = 0;
     bool pictureTried = false;  // the viewer's load has ended (with or without a picture)
+    GalleryAnimations anims;
 
 private:
     void StepCategoryColumn();
