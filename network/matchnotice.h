@@ -22,15 +22,63 @@ struct CNetworkMatchNotice {
     [[nodiscard]] int32_t Left() const { return 860 + slide * 420 / 8; }
 };
 
+// The confirm-button wait of the notice: 0 idle, 1 the first second, 2 waiting up to 600 frames, 3
+// waiting for the confirm or for the notice to be shown, 4 handing the notice request to the
+// scene, 5 done.
+struct MatchNoticeKeyWait {
+    int32_t state = 0;
+    uint8_t confirmSeen = 0;
+    uint8_t noticeShown = 0;
+    int32_t frames = 0;
+    int32_t longCounter = 0;  // up to 600
+    uint8_t* padLock = nullptr;
+
+    void Start(uint8_t* lock = nullptr)
+    {
+        *this = MatchNoticeKeyWait{};
+        state = 1;
+        padLock = lock;
+    }
+};
+
 struct MatchNotice {
     int32_t state = 0;  // 0 off, 1 started, 2 searching, 3 fading to the match, 4 faded,
                         // 6 and 7 the waiting modes, 8 closed with an error
-    int32_t subState = 0;
+    int32_t subState = 0;  // 0..2: the opening of the notice
     int32_t errorNumber = 0;
     CNetworkMatchNotice window;
+    MatchNoticeKeyWait keyWait;
     uint8_t textChoice = 0;
 };
 MatchNotice& GetMatchNotice();
+
+// The notice's texts, from the online menus' text table: the title, the two key-guide texts and
+// the three texts of a search that ended with a notice (dialog 19, dialog 20, any other).
+struct MatchNoticeTexts {
+    const char* title = "";
+    const char* textA = "";
+    const char* textB = "";
+    const char* ended[3] = {"", "", ""};
+};
+void SetMatchNoticeTexts(const MatchNoticeTexts& texts);
+
+// What the notice uses of the scene and the input layer; unset hooks answer no and do nothing.
+struct MATCH_NOTICE_HOOKS {
+    bool (*confirmPressed)() = nullptr;  // the current pad's confirm button
+    bool (*padBusy)() = nullptr;         // the local pad holds a button (not button 8) or a lock
+    void (*startFade)() = nullptr;       // the screen fade to the match (stored colour, 12 steps)
+    bool (*stepFade)() = nullptr;        // one fade step; false once the fade has ended
+    void (*setNoticeRequest)(bool raised) = nullptr;
+    bool (*noticeRequestTaken)() = nullptr;
+};
+void SetMatchNoticeHooks(const MATCH_NOTICE_HOOKS& hooks);
+
+// The opening of the notice: shows the window and waits for the confirm button; true once the
+// player confirmed (the window then hides).
+bool OpenMatchNotice();
+// Back to searching: from state 1 the menu resumes when it is on screen 22 with result 2 (else the
+// notice closes with error 23); from state 6 through state 1; from any other state mode 6 first.
+void ResumeMatchNotice();
 
 // Once a frame from the game frame.
 void StepMatchNotice();

@@ -32,6 +32,29 @@ void UpdateSeriesQuitWatch(bool startHeld)
     }
 }
 
+bool StepMatchWindowSlide(bool& load, int32_t& offset)
+{
+    load = false;
+    MatchSession& s = GetMatchSession();
+    if (!IsSeriesQuitOpen() || !s.opponentQuit) return false;
+    if (!s.windowHiding) {
+        if (s.windowSlide == 0) {
+            load = true;
+            s.windowOverflow = 0;
+            s.windowFrames = 0;
+        }
+        if (s.windowSlide < kMatchWindowSlideSteps) ++s.windowSlide;
+    } else if (s.windowSlide > 0) {
+        --s.windowSlide;
+    }
+    if (++s.windowFrames > kMatchWindowSlideSteps) {
+        s.windowFrames = kMatchWindowSlideSteps;
+        ++s.windowOverflow;
+    }
+    offset = (kMatchWindowSlideSteps - s.windowSlide) * kMatchWindowSlideWidth / kMatchWindowSlideSteps;
+    return true;
+}
+
 bool SendMatchSignalOnce(int32_t kind)
 {
     if (kind != 1 && kind != 2) return false;

@@ -18,6 +18,14 @@ void AddSeriesWin(int32_t side);
 constexpr int32_t kSeriesQuitHoldFrames = 45;
 void UpdateSeriesQuitWatch(bool startHeld);
 
+// One frame of the opponent-left window (a series open for quitting whose opponent asked to quit):
+// it slides in over 8 frames, and out again while the hiding flag is set. False when the window is
+// not active. `load` is true on the frame the window must be (re)built; `offset` is how far it is
+// pushed right of its place (420 hidden, 0 shown).
+constexpr int32_t kMatchWindowSlideSteps = 8;
+constexpr int32_t kMatchWindowSlideWidth = 420;
+bool StepMatchWindowSlide(bool& load, int32_t& offset);
+
 // A barrier of kind 1 or 2: the local flag is set and announced once (announcing one kind clears
 // both sides' flags of the other); true once both sides' flags of this kind are set.
 bool SendMatchSignalOnce(int32_t kind);

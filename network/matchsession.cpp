@@ -497,6 +497,8 @@ void ResetMatchState()
     s.opponentQuit = 0;
     s.quitHeldFrames = 0;
     s.quitRequested = 0;
+    s.windowSlide = 0;
+    s.windowHiding = 0;
     s.chosenOpponent = nullptr;
     ResetClosing();
     ClearRelayStore();

@@ -97,6 +97,11 @@ struct MatchSession {
     // The quit watch: frames the start button has been held, and the local player's quit request.
     int32_t quitHeldFrames = 0;
     uint8_t quitRequested = 0;
+    // The opponent-left window: slide step 0 (hidden) to 8 (shown), the hiding flag the
+    // after-battle screens set, and its frame and overflow counters.
+    int32_t windowSlide = 0;
+    uint8_t windowHiding = 0;
+    int32_t windowFrames = 0, windowOverflow = 0;
     uint8_t startBarrier[2] = {};
     uint8_t startMarkerDone = 0;
     // Wins of side 0 and side 1 in the current series against this opponent; the result report adds

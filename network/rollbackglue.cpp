@@ -72,6 +72,7 @@ void ResetSharedState()
     g_state.connectionFailed = failed;
     ResetSoundFrames();
     g_savedChecksums.fill({});
+    if (g_hooks.clearBattleNetworkFlags) g_hooks.clearBattleNetworkFlags(true);
 }
 
 // The kit's transport: the storefront client of the calling thread's online context, the
@@ -250,6 +251,7 @@ int32_t RollbackFrameStep()
 void CloseRollbackSession()
 {
     g_state.runMode = 0;
+    if (g_hooks.clearBattleNetworkFlags) g_hooks.clearBattleNetworkFlags(false);
     GetRollbackPeerTable().Clear();
     g_session.reset();
     ResetRelayTable();
@@ -269,6 +271,12 @@ void PollRollbackSession(bool allowRollback)
 bool IsRollbackSessionSynchronizing() { return g_session != nullptr && g_session->IsSynchronizing(); }
 
 void StopRollbackSimulation() { g_state.simulationStopped = true; }
+
+int32_t GetRollbackFrameDelay()
+{
+    const int32_t delay = g_hooks.inputDelaySetting ? g_hooks.inputDelaySetting() : 0;
+    return delay >= 0 && delay <= 4 ? delay : 0;
+}
 
 uint32_t RollbackConfirmedLogicFrame()
 {

@@ -31,6 +31,11 @@ struct ROLLBACK_BATTLE_HOOKS {
     void (*startSession)(bool watching) = nullptr;
     void (*clearBattleFrameRun)() = nullptr;
     void (*setOnlineMatch)() = nullptr;
+    // The battle's network-stop flags (pending and latched) and its round-created flag: a session
+    // start clears all three, a session end the round-created flag.
+    void (*clearBattleNetworkFlags)(bool sessionStart) = nullptr;
+    // The online input-delay setting of the game settings.
+    int32_t (*inputDelaySetting)() = nullptr;
 };
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
 
@@ -77,6 +82,9 @@ void CloseRollbackSession();
 void PollRollbackSession(bool allowRollback);
 [[nodiscard]] bool IsRollbackSessionSynchronizing();
 void StopRollbackSimulation();
+// The session's frame delay: the online input-delay setting, 0 to 4 frames (0 for a value outside
+// that range or without a setting).
+[[nodiscard]] int32_t GetRollbackFrameDelay();
 // The last battle logic frame that no rollback can take back: the battle's logic frame when the
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
 [[nodiscard]] uint32_t RollbackConfirmedLogicFrame();

@@ -1,5 +1,7 @@
 #include "tools/sample_netdialog.h"
 
+#include "tools/sample_shapes.h"
+
 #include <map>
 #include <string>
 
@@ -55,4 +57,35 @@ void AddNetworkDialogSampleData(CSampleDataBuilder& data)
     std::string keys;
     for (const char* key : kKeys) keys += std::string(key) + "\r\n";
     data.AddLooseText("grpdat/Network/csv/dialog_key.csv", keys);
+}
+
+void AddMatchOverlaySampleData(CSampleDataBuilder& data)
+{
+    // The window: a dark panel with a light edge; the first pattern (never shown) an empty frame.
+    data.AddLoose("grpdat/Network/new/network00.pat",
+                  ShapeFile({{"network_matchwin000", 0, 0, 0, 4, 4, 0x00000000u},
+                             {"network_matchwin001", 0, 0, 0, 420, 64, 0xD0202838u}}));
+    auto numbered = [](int rows, const std::map<int, const char*>& texts, const char* prefix) {
+        std::string table;
+        for (int i = 0; i < rows; ++i) {
+            const auto found = texts.find(i);
+            table += found != texts.end() ? std::string(found->second) : std::string(prefix) + " " + std::to_string(i);
+            table += "\r\n";
+        }
+        return table;
+    };
+    // Key texts: the match notice (title 84, guides 85 and 86, ended searches 80, 81 and 90) and
+    // the quit prompt (89).
+    data.AddLooseText("grpdat/Network/csv/key.csv",
+                      numbered(91,
+                               {{80, "No opponent was found."},
+                                {81, "The search was stopped."},
+                                {84, "Searching for an opponent"},
+                                {85, "%OK% Go to the match"},
+                                {86, "Searching in the background"},
+                                {89, "Hold %START% to leave the series"},
+                                {90, "The search has ended."}},
+                               "Key text"));
+    data.AddLooseText("grpdat/Network/csv/player_match.csv",
+                      numbered(64, {{48, "Your opponent has left."}}, "Player match text"));
 }

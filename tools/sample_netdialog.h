@@ -5,3 +5,9 @@
 #include "tools/sampledata.h"
 
 void AddNetworkDialogSampleData(CSampleDataBuilder& data);
+
+// The battle's rank-series overlays: "grpdat/Network/new/network00.pat" (the opponent-left window,
+// patterns "network_matchwin000" and "network_matchwin001"), the quit prompt and the match notice's
+// texts (rows of "grpdat/Network/csv/key.csv") and the opponent-left text (row 48 of
+// "grpdat/Network/csv/player_match.csv"); the other rows of both tables are numbered placeholders.
+void AddMatchOverlaySampleData(CSampleDataBuilder& data);

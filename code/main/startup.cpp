@@ -55,6 +55,7 @@
 #include "code/scene/vsscreen.h"
 #include "network/rollbackpeers.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/scene_sub/matchoverlays.h"
 #include "code/sceneproc/battleonline.h"
 
 namespace {
@@ -207,6 +208,7 @@ int32_t InitApplication()
         ConstructMatchSession();
         SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
         ConnectBattleOnline(Battle());
+        ConnectBattleMatchOverlays();
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },

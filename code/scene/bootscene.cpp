@@ -6,6 +6,7 @@
 #include "code/scene/bootlogo.h"
 #include "code/scene/startupwords.h"
 #include "code/scene/title/titlescene.h"
+#include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/padstate.h"
@@ -223,6 +224,11 @@ int32_t BootSceneFrame()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) EnterBoot(scene.entryParameter);
+    // The developer switch's connect flow comes before the boot screens.
+    if (StepBootOnlineSignIn()) {
+        DrawBootOnlineSignIn();
+        return 1;
+    }
     int32_t answer = 1;
     switch (g_bootWords.state) {
     case kStateWaitTitle:

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/cloudstorage.h"
@@ -253,4 +254,39 @@ TEST_F(ConnectFlowTest, CloudOffEndsConnectedWithoutCloudData)
     EXPECT_EQ(GetOnlineConnectFlowOutcome(), 0);
     EXPECT_TRUE(shown.count(12));
     EXPECT_EQ(GetLocalProfile().matchCount, 0);
+}
+
+// The boot screen's developer switch runs the same flow and then shows the signed-in name for a
+// while; without the switch it does nothing.
+TEST_F(ConnectFlowTest, BootSwitchSignsInAndShowsTheName)
+{
+    GetBootOnlineSignIn() = BootOnlineSignIn{};
+    unsetenv("ZV_CONNECT_AT_BOOT");
+    EXPECT_FALSE(StepBootOnlineSignIn());
+    EXPECT_EQ(GetBootOnlineSignIn().state, 3);
+
+    GetBootOnlineSignIn() = BootOnlineSignIn{};
+    setenv("ZV_CONNECT_AT_BOOT", "1", 1);
+    int32_t frames = 0;
+    user.As([&] {
+        for (; frames < 4000; ++frames) {
+            world.Frame();
+            PerFrameNetworkUpdate();
+            const bool waiting = StepBootOnlineSignIn();
+            DrawBootOnlineSignIn();
+            if (const int32_t n = GetNetworkCommonDialog().messageNumber; n != 0) shown.insert(n);
+            if (!waiting) break;
+            if (GetBootOnlineSignIn().state == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    unsetenv("ZV_CONNECT_AT_BOOT");
+    EXPECT_LT(frames, 4000);
+    const BootOnlineSignIn& s = GetBootOnlineSignIn();
+    EXPECT_EQ(s.state, 3);
+    EXPECT_EQ(s.outcome, 0);
+    EXPECT_TRUE(shown.count(87)) << "the sign-in notice";
+    EXPECT_EQ(BootOnlineSignInText(), "Signed in as player");
+    EXPECT_GE(frames, kBootSignInResultFrames);
+    user.As([] { EXPECT_TRUE(GetNetwork().IsOnline()); });
+    GetBootOnlineSignIn() = BootOnlineSignIn{};
 }

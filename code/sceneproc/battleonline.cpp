@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
+#include "code/savedata/savedata.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
@@ -16,6 +17,7 @@
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
 #include "network/rollbackglue.h"
+#include "network/rollbacksetup.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
 
@@ -49,6 +51,19 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
     pad.ReadPlayer(Battle().status.localSide, 0);
     const bool held = !pad.IsEmpty() && pad.Test(pad.Source()->GetStartButtonMask(), 0);
     UpdateSeriesQuitWatch(held);
+}
+
+namespace {
+BATTLE_MATCH_OVERLAYS g_overlays;
+}  // namespace
+
+void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays = overlays; }
+
+void CBattleOnlineLink::DrawMatchOverlays()
+{
+    if (g_overlays.drawQuitPrompt) g_overlays.drawQuitPrompt();
+    if (g_overlays.updateMatchWindow) g_overlays.updateMatchWindow();
+    if (g_overlays.drawMatchNotice) g_overlays.drawMatchNotice();
 }
 
 namespace {
@@ -115,6 +130,21 @@ void ConnectBattleOnline(CBattleWorld& battle)
         indicator.Update();
         indicator.Draw();
     };
+    hooks.clearBattleNetworkFlags = [](bool sessionStart) {
+        BATTLE_PROCESS_STATE& g = Battle().g;
+        if (sessionStart) g.NetworkStop = g.NetworkStopPending = 0;
+        g.BattleCreated = 0;
+    };
+    hooks.startSession = [](bool watching) {
+        static std::array<CRollbackSessionSetup::Group, 2> groups;
+        CRollbackSessionSetup::Build(groups[watching ? 1 : 0]);
+    };
+    hooks.clearBattleFrameRun = [] {
+        BATTLE_PROCESS_STATE& g = Battle().g;
+        g.NetworkWaitCounter = 0;
+        g.PeerSeen = 0;
+    };
+    hooks.inputDelaySetting = [] { return int32_t(GetSaveDataSet().gameSettingEx.record.onlineInputDelay); };
     SetRollbackBattleHooks(hooks);
 }
 

@@ -11,7 +11,7 @@
 
 class CBattleWorld;
 
-class CBattleOnlineLink : public IBattleOnlineServices, public IBattleCoreServices {
+class CBattleOnlineLink : public IBattleOnlineServices, public IBattleCoreServices, public IBattleHudServices {
 public:
     // The deferred achievement queue's frame: logic counts its requests down, drawing frees the
     // fired ones.
@@ -29,7 +29,19 @@ public:
     // The local side's pad: start held (any button of its device's start mask). A re-simulated
     // frame reads no pad; its frame was counted when it first ran.
     void StepSeriesQuitWatch() override;
+    // The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
+    // window and the background match notice, as the program connected them.
+    void DrawMatchOverlays() override;
 };
+
+// The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
+// them in place. Unset ones draw nothing.
+struct BATTLE_MATCH_OVERLAYS {
+    void (*drawQuitPrompt)() = nullptr;
+    void (*updateMatchWindow)() = nullptr;
+    void (*drawMatchNotice)() = nullptr;
+};
+void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays);
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);

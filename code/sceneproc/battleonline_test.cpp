@@ -12,6 +12,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
+#include "code/savedata/savedata.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "network/deferredachievement.h"
 #include "network/matchseries.h"
@@ -203,6 +204,40 @@ TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
     s.seriesWins[0] = 0;
     s.quitHeldFrames = 0;
     s.quitRequested = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A session start clears the battle's network-stop flags and its round-created flag (a stop or a
+// round left over from an abandoned match must not halt or redraw the next); its end clears the
+// round-created flag only. The frame delay is the online input-delay setting, 0 outside 0..4.
+TEST(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySetting)
+{
+    battletest::SyntheticBattle b;
+    ConnectBattleOnline(b.world);
+    b.world.g.NetworkStop = b.world.g.NetworkStopPending = 1;
+    b.world.g.BattleCreated = 1;
+    AdoptRollbackSession(nullptr);
+    EXPECT_EQ(b.world.g.NetworkStop, 0);
+    EXPECT_EQ(b.world.g.NetworkStopPending, 0);
+    EXPECT_EQ(b.world.g.BattleCreated, 0);
+    b.world.g.NetworkStop = 1;
+    b.world.g.BattleCreated = 1;
+    CloseRollbackSession();
+    EXPECT_EQ(b.world.g.NetworkStop, 1) << "only a start clears the stop";
+    EXPECT_EQ(b.world.g.BattleCreated, 0);
+
+    uint8_t& setting = GetSaveDataSet().gameSettingEx.record.onlineInputDelay;
+    const uint8_t saved = setting;
+    for (auto [value, delay] : std::array<std::pair<uint8_t, int32_t>, 4>{{{0, 0}, {3, 3}, {4, 4}, {5, 0}}}) {
+        setting = value;
+        EXPECT_EQ(GetRollbackFrameDelay(), delay) << int(value);
+    }
+    setting = saved;
+    SetRollbackBattleHooks({});
+    EXPECT_EQ(GetRollbackFrameDelay(), 0) << "no setting";
 }
 
 }  // namespace

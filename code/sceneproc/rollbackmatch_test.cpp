@@ -1,5 +1,6 @@
 // Two game processes play one battle under the rollback session over the local storefront service,
-// with latency, jitter and loss on the link: each process runs its own battle, feeds its side's
+// with latency, jitter and loss on the link: each process sets the session up through the rank
+// match's battle connection set-up and the versus screen's connection wait, runs its own battle, feeds its side's
 // scripted pad input into the session, simulates wrong predictions again, and both must agree on
 // the state of every frame that the session has confirmed.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "code/sceneproc/battleonline.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"
+#include "code/savedata/savedata.h"
 #include "host/storefront.h"
 #include "host/storefront_service.h"
 #include "network/matchsession.h"
@@ -37,6 +39,7 @@ constexpr int32_t kFrames = 1200;
 // whether it got there.
 struct PeerReport {
     int32_t status = -1;  // 0 played every frame
+    int32_t delay = -1;   // the frame delay the session was set up with
     uint32_t rollbacks = 0;
     int32_t confirmed = 0;
     std::array<int32_t, kFrames> checksums{};
@@ -65,16 +68,38 @@ PeerReport PlayAsPeer(int side, uint16_t port, const host::store::Hub::Credentia
     OnlineContextBinding binding(context);
 
     SyntheticBattle b;
-    GetMatchStream().localSide = side;
+    // A rank match against the other process, as the match session leaves it once the sides are
+    // decided; the input delay comes from the game settings.
+    MatchSession& match = GetMatchSession();
+    match.onlineMode = 1;
+    match.stream.SetNetworkBattle();
+    match.stream.localSide = side;
+    match.stream.opponent.accountId = other;
+    GetSaveDataSet().gameSettingEx.record.onlineInputDelay = 2;
     AssignPlayerPad(side, 0, 0);  // each player holds the first pad of their own machine
     ConnectBattleOnline(b.world);
-    std::array<GGPOPlayer, 2> players{};
-    players[size_t(side)].type = GGPO_PLAYERTYPE_LOCAL;
-    players[size_t(side)].steam_id = self.id;
-    players[size_t(1 - side)].type = GGPO_PLAYERTYPE_REMOTE;
-    players[size_t(1 - side)].steam_id = other;
-    for (int i = 0; i < 2; ++i) players[size_t(i)].player_num = i + 1;
-    StartRollbackSession(0, players, 0, 2);
+
+    // The versus screen's connection wait: the set-up builds the rank match's endpoints and starts
+    // the session; the wait polls it without running battle frames until it has synchronised.
+    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
+    wait.Reset();
+    wait.Prepare();
+    wait.Begin();
+    if (GetRollbackSession() == nullptr) {
+        report.status = 4;
+        return report;
+    }
+    bool waiting = true;
+    while (waiting) {
+        PollRollbackSession(false);
+        waiting = wait.Update();
+        if (wait.state == 4) {
+            report.status = 5;  // no connection within 900 frames
+            return report;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    report.delay = GetRollbackFrameDelay();
 
     int32_t nextConfirmed = 0;
     int32_t played = 0;
@@ -160,6 +185,7 @@ TEST(RollbackMatch, TwoProcessesAgreeOnEveryConfirmedFrameOverALossyLink)
     for (int side = 0; side < 2; ++side) {
         const PeerReport& r = reports[size_t(side)];
         EXPECT_EQ(r.status, 0) << "side " << side << " confirmed " << r.confirmed << " frames";
+        EXPECT_EQ(r.delay, 2) << "side " << side;
         EXPECT_GT(r.rollbacks, 0u) << "side " << side << ": the lossy link makes predictions fail";
         RecordProperty("rollbacks_side_" + std::to_string(side), int(r.rollbacks));
     }

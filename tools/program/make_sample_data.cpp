@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     AddBattleScriptSampleData(data);
     AddStorefrontSampleData(data);
     AddNetworkDialogSampleData(data);
+    AddMatchOverlaySampleData(data);
     AddBgSelectSampleData(data);
     AddBootSampleData(data);
     AddEndScreenSampleData(data);

@@ -1,0 +1,32 @@
+// The online menus' text table as the battle's match overlays read it: the quit prompt of a rank
+// series and the opponent-left notice. Both are rows of the online menus' CSV tables
+// ("grpdat/Network/csv/key.csv" and "grpdat/Network/csv/player_match.csv", one text per row, the
+// first cell of the row). The online menus load the whole tables; until they do, this reads only
+// the rows the battle's overlays and the match notice show, once, on first use.
+#pragma once
+
+#include <string>
+
+// The row of "key.csv" that holds the quit prompt, and the row of "player_match.csv" that holds
+// the opponent-left notice.
+constexpr int kQuitPromptKeyRow = 89;
+constexpr int kOpponentLeftPlayerMatchRow = 48;
+// The background match notice's rows of "key.csv": its title, its two key-guide texts and the
+// three texts of a search that ended with a notice.
+constexpr int kMatchNoticeTitleKeyRow = 84;
+constexpr int kMatchNoticeGuideKeyRows[2] = {85, 86};
+constexpr int kSearchEndedKeyRows[3] = {80, 81, 90};
+
+struct OnlineMenuTextTable {
+    bool loaded = false;
+    bool hasQuitPrompt = false, hasOpponentLeft = false;
+    std::string quitPrompt, opponentLeft;
+    // Missing rows read as empty texts.
+    std::string noticeTitle, noticeKeyGuideA, noticeKeyGuideB;
+    std::string searchEnded[3];
+};
+
+// The table, loaded on first use; a missing file or row leaves its entry missing.
+const OnlineMenuTextTable& GetOnlineMenuTexts();
+// Tests: read again on the next use (the match notice loses its texts until then).
+void ResetOnlineMenuTexts();
