@@ -29,6 +29,7 @@
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/scene_sub/coloredit.h"
+#include "code/scene/tutorial/tutocomlink.h"
 #include "code/sceneproc/volumes.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charastatus.h"
@@ -301,6 +302,15 @@ int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, in
     MATCH_SLOT& record = GetMatchSlot(slot);
     record.comTable = "_com_" + std::to_string(slot);
     const BTL_STATUS& status = Battle().status;
+    // A lesson's enemy plays the lesson's computer script (the item's, else the course's) and reads
+    // no file of its own.
+    if ((status.battleMode == 4 || status.battleMode == 5) && (ownerSide & 1) != (status.localSide & 1)) {
+        LoadCourseCpuScript();
+        if (const std::vector<char>* data = LessonComData()) {
+            if (CBtlCom* com = GetBtlCom((status.localSide & 1) ^ 1)) com->LoadComData(data->data(), int32_t(data->size()));
+            return 1;
+        }
+    }
     if (status.battleMode == 0 && status.playKind >= 2 && status.playKind <= 4) {
         record.comFile = BuildComFilePath(e->name_short.c_str(), 100, -1);
     } else if (bossFlag >= 1 && bossFlag <= 9) {
