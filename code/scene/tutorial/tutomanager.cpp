@@ -9,6 +9,7 @@
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlmove.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
@@ -725,6 +726,23 @@ void CTutorialManager::SaveCheckpoint()
     checkpointPairs = pairs;
 }
 
+void CTutorialManager::HandOverEnemyReversal()
+{
+    CBattleWorld& w = Battle();
+    // The enemy knocked down (the move scripts' down-status word) is the "down" situation.
+    if (w.g.DownStatus == 2) {
+        if (recoverySituation == 0) recoverySituation = 2;
+        w.g.DownStatus = 0;
+    }
+    if (recoverySituation == 0) return;
+    const CTutorialInfo_Item* item = CurrentItem();
+    const int32_t action = item == nullptr ? 0 : recoverySituation == 1 ? item->reversal_bound : item->reversal_down;
+    recoverySituation = 0;
+    // The computer fires it as its buffered reversal on the first frame the enemy can act.
+    CBtlCom* com = GetBtlCom(PlayerSide() ^ 1);
+    if (action > 0 && com != nullptr && com->reader) com->reader->reversalId = action;
+}
+
 void CTutorialManager::Update()
 {
     CBattleWorld& w = Battle();
@@ -751,6 +769,8 @@ void CTutorialManager::Update()
         if (HasItemTalk() && !talkReader.finished && !talkReader.active) talkReader.active = 1;
         if (!HasItemTalk() || talkReader.finished) lessonRunning = 1;
     }
+
+    HandOverEnemyReversal();
 
     anyReaction = 0;
     busy.fill(0);

@@ -66,6 +66,9 @@ public:
     void EvaluateFrame();
     void SaveCheckpoint();
     void EndItem(bool success, bool silent);
+    // A recovery situation of the enemy (1 bound, 2 down: the battle's down-status word) hands the
+    // item's `reversal_bound` or `reversal_down` to the enemy's computer as its reversal, once.
+    void HandOverEnemyReversal();
 
     // Results.
     [[nodiscard]] int32_t GetItemResult(int32_t item) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
@@ -424,6 +425,27 @@ TEST(LessonEnemy, TheComputerFollowsTheItemAndTheRoundPlacesAndHandsOverTheEnemy
     m.OnRoundStart();
     EXPECT_EQ(b.P(1).controlByte, 1);
     EXPECT_EQ(b.P(1).posX, 300 * 64) << "no distance: the round set-up's placement stays";
+
+    // The enemy knocked down: the item's down reversal becomes the computer's buffered reversal,
+    // once; an item without one hands over nothing.
+    CBtlCom& com = *GetBtlCom(1);
+    com.LoadComData("", 0);
+    ASSERT_TRUE(com.reader);
+    crouching.reversal_down = 101003;
+    m.SelectItem(0, 1);
+    b.world.g.DownStatus = 2;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 101003);
+    EXPECT_EQ(b.world.g.DownStatus, 0);
+    EXPECT_EQ(m.recoverySituation, 0);
+    com.reader->reversalId = 0;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 0) << "handed over once";
+    m.SelectItem(0, 0);
+    b.world.g.DownStatus = 2;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 0);
+    com.Release();
     m.SetCourse(nullptr);
     EXPECT_EQ(link.CurrentLesson(), nullptr) << "no course, no lesson";
 }
