@@ -99,6 +99,26 @@ Image Banners(int rows)
     return im;
 }
 
+// The lesson pieces: the title box (left cap, middle, right cap), the category box, the filter
+// icons 1-8, the item-type labels of bits 0-3, the step boxes of the four states (pending,
+// current, done, failed) and the group-start cap, the open and cleared marks and the portrait bar.
+Image LessonSheet()
+{
+    Image im(512, 512);
+    im.Panel({0, 0, 64, 48}, 0xE0203040);
+    im.Panel({64, 0, 384, 48}, 0xE0203040);
+    im.Panel({448, 0, 64, 48}, 0xE0203040);
+    im.Panel({0, 48, 224, 32}, 0xE0402818);
+    for (int n = 1; n <= 8; ++n) im.Panel({0, 48 + 32 * n, 80, 32}, 0xFF000000u | (Hue(n) & 0xFFFFFF));
+    for (int bit = 0; bit < 4; ++bit) im.Panel({112, 80 + 32 * bit, 144, 32}, 0xFF000000u | (Hue(bit + 5) & 0xFFFFFF));
+    static const uint32_t kStates[] = {0xC0303030, 0xC0306090, 0xC0309040, 0xC0903030, 0xC0505050};
+    for (int row = 0; row < 5; ++row) im.Panel({256, 80 + 32 * row, 128, 32}, kStates[row]);
+    im.Disc({448, 144, 32, 32}, 0xFFFFD040);
+    im.Disc({480, 144, 32, 32}, 0xFF606060);
+    im.Panel({0, 336, 368, 16}, 0xC0808080);
+    return im;
+}
+
 Image ButtonSheet(uint32_t face)
 {
     Image im(256, 256);
@@ -252,7 +272,7 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     Image icons(256, 128);
     for (int i = 0; i < 3; ++i) icons.Panel({i * 80, 0, 80, 80}, Hue(i));
     AddSheet(data, kSheetWindowIcons, icons);
-    AddSheet(data, kSheetTutorial0, Banners(8));
+    AddSheet(data, kSheetTutorial0, LessonSheet());
     AddSheet(data, kSheetTutorial1, Banners(8));
     AddSheet(data, kSheetCommandListIcons, Banners(8));
     data.AddLoose("grpdat/System/cursor_ef00.pat", GlowAnimation(CursorFrames()));

@@ -19,8 +19,8 @@ constexpr const char* kShared =
 constexpr const char* kCharaDefine = "LessonChara <- { Player = 0 };\n";
 
 // Two categories, two filters, six items: a move step, a move-flag step with a spacer, gauge and
-// combo steps, a timed item, a knock-out item and a ready stance behind a checkpoint; hints, "/"
-// texts and talks with every command.
+// combo steps, a timed item, a knock-out item and a ready stance behind a checkpoint (against a
+// crouching, guarding enemy 300 pixels away); hints, "/" texts and talks with every command.
 constexpr const char* kInfo =
     "Table <- {\n"
     "  menucount = 2,\n"
@@ -48,6 +48,7 @@ constexpr const char* kInfo =
     "      failed_mv = [\"Mv_Neutral\"], skill = [ { type = 0, pat = 2, text = \"Throw the projectile\" } ], skillcount = 1 },\n"
     "    { title = \"Knock out\", enemy = LessonCommon.Enemy, category = 2, filter = 2, ko = 1, endtype = 0, saveslot = 20, skillcount = 0, skill = [] },\n"
     "    { title = \"Ready stance\", enemy = LessonCommon.Enemy, category = 1, filter = 1, kxttype = 1, skillcount = 3,\n"
+    "      enemytype = 2, enemyguard = 1, startdistance = 300,\n"
     "      skill = [ { type = 0, mvname = \"Mv_Neutral\", reset = 2, time = 30, text = \"Stand ready\" }, { type = -1 },\n"
     "                { type = 2, gaugetype = 11, checktype = 1, checkvalue = 0, reset = 2, text = \"Keep the enemy's stock empty\" } ] }\n"
     "  ]\n"

@@ -261,6 +261,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
                 w.status.frameAdvanced = 1;
             }
             w.g.SlowMotionSkip = w.slowMotion.Step();
+            if (s.lesson->LessonSlowFrame()) w.g.SlowMotionSkip = 1;
             if (IsRoundFlowIdle() && !w.g.SlowMotionSkip && w.g.CharaMoveMode == kCharaMoveModeEnable) {
                 ++w.status.liveFrames;
             }

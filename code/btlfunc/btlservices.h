@@ -148,6 +148,8 @@ public:
     virtual void LessonHit(CHARA_DATA& /*attacker*/, CHARA_DATA& /*defender*/, bool /*guarded*/) {}
     virtual void LessonRoundStart() {}
     virtual MISSION_SAMPLE_STATE MissionSample() { return {}; }
+    // True on the frames a slowed lesson holds the fight (asked once per logic frame).
+    virtual bool LessonSlowFrame() { return false; }
 };
 
 class IBattleOnlineServices {

@@ -177,6 +177,11 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     ASSERT_TRUE(RunUntil([&] { return manager.lessonRunning != 0; }, 3000))
         << "the second lesson has no talk: it runs once the round fights";
     EXPECT_EQ(manager.talkReader.active, 0);
+    // Its enemy: the computer holds it crouching, 300 pixels from the idle player.
+    EXPECT_EQ(w.Player(1).controlByte, 1);
+    EXPECT_EQ(w.Player(1).posX - w.Player(0).posX, 300 * 128);
+    EXPECT_TRUE(RunUntil([&] { return w.Player(1).currentMove.name == "Mv_Crouch"; }, 5));
+    EXPECT_EQ(w.Player(0).currentMove.name, "Mv_Neutral");
 
     // The ready stance: thirty frames standing pass the checkpoint, the drained enemy stock
     // clears the lesson; the result byte is written into the system save's lesson block.
@@ -276,6 +281,11 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
     EXPECT_EQ(GetPauseMenuAction(), 6) << "the retry of the changed speed";
     EXPECT_EQ(manager.speedLevel, 1);
     EXPECT_EQ(manager.itemIndex, 0);
+    // At 90 % the fight stands still on one frame in ten.
+    ASSERT_TRUE(PressUntil(host::kPadA, [&] { return manager.lessonRunning != 0; }, 100));
+    const uint32_t live = w.status.liveFrames;
+    for (int f = 0; f < 100; ++f) Step();
+    EXPECT_EQ(w.status.liveFrames - live, 90u);
 
     // The demonstration: the lesson starts over and its recording drives the player (the punch).
     choose(kPauseViewDemo);

@@ -1,5 +1,6 @@
 // The sample common course's steps judged on a battle of two sample fighters whose moves run in
-// the battle VM: the punch step holds while fighter 0 punches, not before.
+// the battle VM: the punch step and the punch-flag step hold while fighter 0 punches, not before
+// or after.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +16,7 @@
 #include "tools/sample_tutorial.h"
 #include "tools/sampledata.h"
 
-TEST(LessonSteps, SamplePunchStepHoldsDuringAScriptedPunch)
+TEST(LessonSteps, SamplePunchAndFlagStepsHoldDuringAScriptedPunch)
 {
     TempDataFolder folder;
     CSampleDataBuilder data(folder.path().string());
@@ -54,21 +55,24 @@ TEST(LessonSteps, SamplePunchStepHoldsDuringAScriptedPunch)
     for (int frame = 0; frame < 5; ++frame) {
         UpdateBattleCharacters();
         EXPECT_FALSE(punchStep->CheckCharacter(b.P(0))) << frame;
+        EXPECT_FALSE(flagStep->CheckCharacter(b.P(0))) << frame;
     }
+    // The punch's script raises the course's punch flag (3) while it runs and lowers it at its end.
     CMvRequest punch;
     punch.name = "Mv_Punch";
     b.P(0).pendingMove.AssignIfPriority(punch, true);
-    int held = 0;
+    int held = 0, flagged = 0;
     for (int frame = 0; frame < 30; ++frame) {
         UpdateBattleCharacters();
         held += punchStep->CheckCharacter(b.P(0)) ? 1 : 0;
+        flagged += flagStep->CheckCharacter(b.P(0)) ? 1 : 0;
     }
     EXPECT_GT(held, 0);
+    EXPECT_GT(flagged, 0);
     EXPECT_FALSE(punchStep->CheckCharacter(b.P(1)));
-    // The flag step wants the course's punch flag (3).
-    EXPECT_FALSE(flagStep->CheckCharacter(b.P(0)));
-    b.P(0).tutorialFlags = 3;
-    EXPECT_TRUE(flagStep->CheckCharacter(b.P(0)));
+    EXPECT_FALSE(flagStep->CheckCharacter(b.P(1)));
+    EXPECT_EQ(b.P(0).currentMove.name, "Mv_Neutral") << "the punch is over";
+    EXPECT_FALSE(flagStep->CheckCharacter(b.P(0))) << "the flag goes down with the punch";
 
     b.world.SetScriptHost(nullptr);
     host.Destroy();

@@ -11,9 +11,9 @@
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/com/btlcomround.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
-#include "code/btlfunc/training/btltrainingcomlink.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlerecords.h"
@@ -24,6 +24,7 @@
 #include "code/scene/replayplaybackguide.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/sysstring.h"
+#include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
@@ -109,8 +110,6 @@ void FillTrainingMenuBattle(TRAINING_MENU_BATTLE& b)
 
 // The saved records a decided match books.
 CProgramBattleRecords g_records;
-// The training dummy's choices for the computer opponent.
-CTrainingComLink g_trainingComLink;
 }  // namespace
 
 void ConnectProgramBattle()
@@ -136,7 +135,9 @@ void ConnectProgramBattle()
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
     w.ConnectServices(g_records);
     ConnectLessonBattle();
-    SetComTrainingLink(&g_trainingComLink);
+    // The computer opponent follows the training dummy settings and the current lesson.
+    SetComTrainingLink(&LessonComLink());
+    SetComRoundIntroWord(&RoundIntroState());
 }
 
 int32_t BattleSceneProc()

@@ -33,6 +33,7 @@
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/scene_sub/coloredit.h"
+#include "code/scene/tutorial/tutocomlink.h"
 #include "code/sceneproc/volumes.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charastatus.h"
@@ -102,29 +103,6 @@ void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour, int32_t 
     set.customFlag = 1;
     for (size_t i = 0; i < 8 && i < record.size(); ++i) set.customColours[i] = record[i];
     set.CreateTextures();
-}
-
-// In the tutorial and skill training the opponent plays the lesson's computer script (the current
-// lesson's, else the course's common one) instead of a file. False when this is not the opponent of
-// such a battle or the lesson has no script.
-bool LoadLessonComData(const BTL_STATUS& status, int32_t ownerSide)
-{
-    if (status.battleMode != 4 && status.battleMode != 5) return false;
-    const int32_t localSide = status.localSide & 1;
-    if ((ownerSide & 1) == localSide) return false;
-    const CTutorialManager& manager = GetTutorialManager();
-    const CTutorialChara* course = manager.course;
-    if (course == nullptr) return false;
-    const TutorialFileImage* script = nullptr;
-    const size_t item = size_t(manager.itemIndex);
-    if (manager.CurrentItem() != nullptr && item < course->itemCpuScripts.size() && !course->itemCpuScripts[item].empty()) {
-        script = &course->itemCpuScripts[item];
-    } else if (!course->courseCpuScript.empty()) {
-        script = &course->courseCpuScript;
-    }
-    if (script == nullptr) return false;
-    if (CBtlCom* com = GetBtlCom(localSide ^ 1)) com->LoadComData(script->data(), int32_t(script->size()));
-    return true;
 }
 
 // The training command list belongs to the character the local player trains against: loaded in
@@ -353,9 +331,15 @@ int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, in
     MATCH_SLOT& record = GetMatchSlot(slot);
     record.comTable = "_com_" + std::to_string(slot);
     const BTL_STATUS& status = Battle().status;
-    if (LoadLessonComData(status, ownerSide)) {
-        record.comFile.clear();
-        return 1;
+    // A lesson's enemy plays the lesson's computer script (the item's, else the course's) and reads
+    // no file of its own.
+    if ((status.battleMode == 4 || status.battleMode == 5) && (ownerSide & 1) != (status.localSide & 1)) {
+        LoadCourseCpuScript();
+        if (const std::vector<char>* data = LessonComData()) {
+            if (CBtlCom* com = GetBtlCom((status.localSide & 1) ^ 1)) com->LoadComData(data->data(), int32_t(data->size()));
+            record.comFile.clear();
+            return 1;
+        }
     }
     if (status.battleMode == 0 && status.playKind >= 2 && status.playKind <= 4) {
         record.comFile = BuildComFilePath(e->name_short.c_str(), 100, -1);

@@ -1,4 +1,5 @@
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomround.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,32 @@ TEST(ComDecision, DrawsWeightsAndTheIdleSkill)
     EXPECT_EQ(counts[3], 0);
     EXPECT_GT(counts[1], 2 * counts[2]);
     EXPECT_LT(counts[1], 4 * counts[2]);
+}
+
+TEST(ComDecision, NothingIsDecidedOrPressedWhileTheRoundIsSetUpBeforeItsIntro)
+{
+    ComBattle b;
+    b.Load(Com("{ tag = \"idle\", move_list = [ { stick = 6, wait = 5 } ] }"));
+    int32_t intro = 2;
+    SetComRoundIntroWord(&intro);
+    b.R().level = 4;
+    {
+        CBtlStatusStack_Auto onStack(b.P(1));
+        EXPECT_EQ(b.R().Decide(), 0);
+    }
+    EXPECT_EQ(b.R().skillTime, 0) << "no decision ran";
+    b.R().stick = 6;
+    b.Com().Update();
+    EXPECT_EQ(b.Com().stickOut, 0);
+    EXPECT_EQ(b.Com().spSkillOut, -1);
+    // Once the round call is released the computer decides again.
+    intro = 1;
+    {
+        CBtlStatusStack_Auto onStack(b.P(1));
+        EXPECT_EQ(b.R().Decide(), 1);
+    }
+    EXPECT_EQ(b.R().skillTime, 1);
+    SetComRoundIntroWord(nullptr);
 }
 
 TEST(ComDecision, InterruptsAcceptanceAndLotWaits)

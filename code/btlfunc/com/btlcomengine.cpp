@@ -9,6 +9,13 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomround.h"
+
+namespace {
+const int32_t* g_roundIntroWord = nullptr;
+}  // namespace
+
+void SetComRoundIntroWord(const int32_t* word) { g_roundIntroWord = word; }
 
 namespace comengine {
 
@@ -79,8 +86,7 @@ int32_t RecoveryWindow(CHARA_DATA& o) { return chara::CanAirRecover(o, true); }
 
 bool RoundDecided() { return Battle().roundFlow.winType != kWinTypeNone; }
 
-// The round set-up is not a state of the battle yet: the intro phase never reads 2.
-bool RoundStartPhase2() { return false; }
+bool RoundStartPhase2() { return g_roundIntroWord != nullptr && *g_roundIntroWord == 2; }
 
 bool ControlDisabled(const CHARA_DATA& o)
 {

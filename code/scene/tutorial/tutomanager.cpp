@@ -6,7 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlmove.h"
+#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/com/btlcomlink.h"
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhitrecord.h"
@@ -24,6 +28,8 @@
 #include "code/scene/frontend.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/pointawards.h"
+#include "code/scene/battleend.h"
+#include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/sceneproc/padstate.h"
@@ -87,6 +93,44 @@ int32_t StartPositionCode(int32_t startpos)
     }
 }
 
+// The item's start positions: the placement of its `startpos`, then, with a `startdistance` d,
+// the fighters d pixels apart: in front of the fighter farthest from the centre while a camera
+// focus holds the view, else around the centre, each on the side it stands on.
+void PlaceLessonFighters(const CTutorialInfo_Item& item)
+{
+    CBattleWorld& w = Battle();
+    // Code 1 is the placement by side the round set-up already made.
+    const int32_t code = StartPositionCode(item.startpos);
+    if (code != 1) PlaceFightersByEntranceCode(code);
+    const int32_t d = item.startdistance;
+    if (d == 0) return;
+    const CBtlCamera& camera = w.camera;
+    const bool focused = camera.focus1.state != CBtlFocusCamera_Element::kIdle ||
+                         camera.focus2.state != CBtlFocusCamera_Element::kIdle ||
+                         camera.focus3.state != CBtlFocusCamera_Element::kIdle;
+    PLAYER_DATA* anchor = nullptr;
+    if (focused) {
+        for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
+            PLAYER_DATA& p = w.Player(slot);
+            if (!IsMainCharacter(p)) continue;
+            if (anchor == nullptr || std::abs(p.posX) > std::abs(anchor->posX)) anchor = &p;
+        }
+    }
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (!IsMainCharacter(p) || &p == anchor) continue;
+        if (anchor != nullptr) {
+            // In front of the anchor fighter (facing 0 looks to the right).
+            p.posX = anchor->posX + (anchor->facing != 0 ? -1 : 1) * d * 128;
+        } else {
+            // On its own side of the centre: a fighter facing right stands left of it.
+            p.posX = (p.facing != 0 ? 1 : -1) * d * 64;
+        }
+    }
+    UpdateBattleCamera(false);
+    StartRoundView();
+}
+
 }  // namespace
 
 CTutorialManager::CTutorialManager() = default;
@@ -144,7 +188,7 @@ void CTutorialManager::SetCourse(CTutorialChara* record)
     hpRefillRequest = hpRefillState = 1;
     busy.fill(0);
     stateCode.fill(0);
-    previousCombo = elapsed = timeLimit = stepFrames = 0;
+    previousCombo = elapsed = timeLimit = stepFrames = speedAccumulator = 0;
     cpuBehaviour = -1;
     cpuValue1 = cpuValue2 = cpuGuard = 0;
     lessonRunning = 0;
@@ -157,6 +201,8 @@ void CTutorialManager::SetCourse(CTutorialChara* record)
         dummyCursor = RecordingCursor{};
     }
     restartRequested = 0;
+    // The enemy's lesson override starts from "no skill, no stick, no buttons, no guard".
+    ComTutorialOverride() = COM_TUTORIAL_OVERRIDE{};
 }
 
 void CTutorialManager::BindResultBlock(int32_t courseNumber)
@@ -680,6 +726,23 @@ void CTutorialManager::SaveCheckpoint()
     checkpointPairs = pairs;
 }
 
+void CTutorialManager::HandOverEnemyReversal()
+{
+    CBattleWorld& w = Battle();
+    // The enemy knocked down (the move scripts' down-status word) is the "down" situation.
+    if (w.g.DownStatus == 2) {
+        if (recoverySituation == 0) recoverySituation = 2;
+        w.g.DownStatus = 0;
+    }
+    if (recoverySituation == 0) return;
+    const CTutorialInfo_Item* item = CurrentItem();
+    const int32_t action = item == nullptr ? 0 : recoverySituation == 1 ? item->reversal_bound : item->reversal_down;
+    recoverySituation = 0;
+    // The computer fires it as its buffered reversal on the first frame the enemy can act.
+    CBtlCom* com = GetBtlCom(PlayerSide() ^ 1);
+    if (action > 0 && com != nullptr && com->reader) com->reader->reversalId = action;
+}
+
 void CTutorialManager::Update()
 {
     CBattleWorld& w = Battle();
@@ -706,6 +769,8 @@ void CTutorialManager::Update()
         if (HasItemTalk() && !talkReader.finished && !talkReader.active) talkReader.active = 1;
         if (!HasItemTalk() || talkReader.finished) lessonRunning = 1;
     }
+
+    HandOverEnemyReversal();
 
     anyReaction = 0;
     busy.fill(0);
@@ -897,12 +962,18 @@ void CTutorialManager::OnRoundStart()
     recoverySituation = 0;
     nextItemState = item != nullptr && GetItemResult(itemIndex) != 0 && NextItemExists() ? 1 : 0;
     hpRefillRequest = hpRefillState = 1;
+    if (item != nullptr) PlaceLessonFighters(*item);
     for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse) continue;
         p.health = p.recoverableHealth = GetMaxHp(p);
         AddSpGauge(p, -100000, false);
         p.roundWords[3] = 0;
+    }
+    // The computer plays the enemy, except where the dummy recordings drive it.
+    if (item != nullptr) {
+        PLAYER_DATA& enemy = w.Player(PlayerSide() ^ 1);
+        if (enemy.inUse) enemy.controlByte = item->enemytype == 255 ? 0 : 1;
     }
     sampleCursor.position = 0;
     sampleCursor.finished = false;
@@ -917,7 +988,19 @@ void CTutorialManager::OnRoundStart()
     // The round's intro talk plays again from its start.
     lessonRunning = 0;
     SelectItem(0, -1);
-    (void)StartPositionCode;
+}
+
+bool CTutorialManager::SlowFrame()
+{
+    const int32_t level = std::clamp(speedLevel, 0, 9);
+    if (course == nullptr || level == 0) {
+        speedAccumulator = 0;
+        return false;
+    }
+    speedAccumulator += level;
+    if (speedAccumulator < 10) return false;
+    speedAccumulator -= 10;
+    return true;
 }
 
 // ---- commands ----
@@ -1137,6 +1220,7 @@ public:
         if (IsLessonBattle()) GetTutorialManager().OnHitReport(attacker, defender, guarded);
     }
     void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
+    bool LessonSlowFrame() override { return IsLessonBattle() && GetTutorialManager().SlowFrame(); }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
     MISSION_SAMPLE_STATE MissionSample() override
     {
@@ -1198,6 +1282,10 @@ void ActOnItemSettings(int32_t applied)
         SetSceneEntryParam(1);
         return;
     }
+    // The enemy changes its computer script: the new item's own, or back to the course's.
+    const int32_t enemySide = GetTutorialManager().PlayerSide() ^ 1;
+    if (applied == 255) LoadLessonComData(enemySide, true);
+    if (applied == 254) LoadLessonComData(enemySide, false);
     Battle().g.BattleEndCommand = 255;
 }
 

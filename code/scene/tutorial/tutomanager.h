@@ -66,6 +66,9 @@ public:
     void EvaluateFrame();
     void SaveCheckpoint();
     void EndItem(bool success, bool silent);
+    // A recovery situation of the enemy (1 bound, 2 down: the battle's down-status word) hands the
+    // item's `reversal_bound` or `reversal_down` to the enemy's computer as its reversal, once.
+    void HandOverEnemyReversal();
 
     // Results.
     [[nodiscard]] int32_t GetItemResult(int32_t item) const;
@@ -93,6 +96,9 @@ public:
     [[nodiscard]] int32_t HasSampleRecording() const;
     [[nodiscard]] int32_t GetEnemyType() const;
     [[nodiscard]] int32_t GetFailedTimeLeft() const;
+    // The speed level's slow-down, asked once per logic frame: level n holds the fight on n frames
+    // of every ten, so the lesson runs at 100 - 10 n percent.
+    bool SlowFrame();
 
     // The player's side and the character record of the player's tag member.
     [[nodiscard]] int32_t PlayerSide() const;
@@ -122,7 +128,7 @@ public:
     int32_t nextItemState = 0;
     int32_t hpRefillState = 0, hpRefillRequest = 0;
     int32_t resetArmed = 0, stepMember = 0;
-    int32_t speedLevel = 0, autoRestart = 0, timeLimit = 0, elapsed = 0, stepFrames = 0;
+    int32_t speedLevel = 0, speedAccumulator = 0, autoRestart = 0, timeLimit = 0, elapsed = 0, stepFrames = 0;
     int32_t partnerWatch = 0;
     std::string partnerMove;
     int32_t postSuccessWait = 0;

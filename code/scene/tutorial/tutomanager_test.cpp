@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/com/btlcom.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/guidetextwalk.h"
+#include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomenu.h"
+#include "code/scene/tutorial/tutooverlay.h"
 #include "code/scene/tutorial/tutotalk.h"
 
 namespace {
@@ -332,6 +335,119 @@ TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)
     EXPECT_EQ(m.failed, 0) << "a hit taken is not a guard";
     m.OnHitReport(b.P(1), b.P(0), true);
     EXPECT_EQ(m.failed, 1) << "\"@\" matches any move";
+}
+
+TEST_F(TutorialManagerTest, TheSpeedLevelHoldsTheFightOnNFramesOfTen)
+{
+    const struct {
+        int32_t level, held;
+    } levels[] = {{0, 0}, {1, 10}, {2, 20}, {5, 50}, {9, 90}};
+    for (const auto& l : levels) {
+        m.speedLevel = l.level;
+        m.speedAccumulator = 0;
+        int held = 0;
+        for (int f = 0; f < 100; ++f) held += m.SlowFrame() ? 1 : 0;
+        EXPECT_EQ(held, l.held) << l.level;
+    }
+    // Without a course nothing is slowed.
+    m.speedLevel = 5;
+    m.SetCourse(nullptr);
+    EXPECT_FALSE(m.SlowFrame());
+    EXPECT_FALSE(m.SlowFrame());
+}
+
+TEST(TutorialIcons, FilterIconsAndItemTypeLabelsWidenTheItemTitle)
+{
+    const struct {
+        int32_t itemtype, width;
+    } labels[] = {{0, 0}, {-1, 0}, {1, 144}, {0b1011, 432}, {0xff, 576}};
+    for (const auto& l : labels) EXPECT_EQ(DrawTutorialItemTypeLabels(l.itemtype, 0, 0, 0, 0), l.width) << l.itemtype;
+    EXPECT_EQ(DrawTutorialFilterIcon(0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(DrawTutorialFilterIcon(-2, 0, 0, 0, 0), 0);
+    EXPECT_EQ(DrawTutorialFilterIcon(3, 0, 0, 0, 0), 80);
+
+    // Flags 2 and 8 leave out the filter icon (80 and a wider text start) and the labels (with
+    // their 8-pixel gap).
+    CourseFixture c;
+    c.AddItem(1, 2, 0).itemtype = 5;
+    const int32_t bare = DrawTutorialItemTitle(&c.course, 0, 0, 0, 0, 0, 2 | 8 | 16);
+    EXPECT_EQ(DrawTutorialItemTitle(&c.course, 0, 0, 0, 0, 0, 8 | 16), bare + 80 + 8);
+    EXPECT_EQ(DrawTutorialItemTitle(&c.course, 0, 0, 0, 0, 0, 2 | 16), bare + 288 + 8);
+    c.AddItem(1, 0, 1);
+    EXPECT_EQ(DrawTutorialItemTitle(&c.course, 1, 0, 0, 0, 0, 16), DrawTutorialItemTitle(&c.course, 1, 0, 0, 0, 0, 2 | 16) + 8)
+        << "no filter, no item type: only the text start moves";
+}
+
+// ---- the lesson's enemy ----
+
+TEST(LessonEnemy, TheComputerFollowsTheItemAndTheRoundPlacesAndHandsOverTheEnemy)
+{
+    battletest::SyntheticBattle b;
+    b.P(0).inUse = 1;
+    b.P(1).inUse = 1;
+    CourseFixture c;
+    c.AddItem(1, 1, 0);
+    CTutorialInfo_Item& crouching = c.AddItem(1, 1, 1);
+    crouching.enemytype = 2;
+    crouching.enemyguard = 3;
+    crouching.recover_air = 1;
+    crouching.recover_emergency = 4;
+    crouching.recover_ground = 5;
+    crouching.startdistance = 300;
+    c.AddItem(1, 1, 2).enemytype = 255;
+    CTutorialManager& m = GetTutorialManager();
+    m.SetCourse(&c.course);
+    IComTrainingLink& link = LessonComLink();
+
+    // The computer reads the item only in a lesson battle.
+    m.SelectItem(0, 1);
+    EXPECT_EQ(link.CurrentLesson(), nullptr);
+    b.world.status.battleMode = 4;
+    const COM_LESSON* lesson = link.CurrentLesson();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(lesson->dummyAction, 2);
+    EXPECT_EQ(lesson->dummyGuard, 1);
+    EXPECT_EQ(lesson->guardMode, 3);
+    EXPECT_EQ(lesson->recoverySel, (std::array<int32_t, 3>{1, 4, 5})) << "air, getting up, ground";
+    m.currentStep = 2;
+    EXPECT_EQ(link.TutorialSkillPos(), 2);
+
+    // Round start: the computer plays the enemy, the fighters stand the item's distance apart
+    // around the centre; with the recordings in charge (255) the enemy is no computer's.
+    m.OnRoundStart();
+    EXPECT_EQ(b.P(1).controlByte, 1);
+    EXPECT_EQ(b.P(0).posX, -300 * 64);
+    EXPECT_EQ(b.P(1).posX, 300 * 64);
+    m.SelectItem(0, 2);
+    m.OnRoundStart();
+    EXPECT_EQ(b.P(1).controlByte, 0);
+    m.SelectItem(0, 0);
+    m.OnRoundStart();
+    EXPECT_EQ(b.P(1).controlByte, 1);
+    EXPECT_EQ(b.P(1).posX, 300 * 64) << "no distance: the round set-up's placement stays";
+
+    // The enemy knocked down: the item's down reversal becomes the computer's buffered reversal,
+    // once; an item without one hands over nothing.
+    CBtlCom& com = *GetBtlCom(1);
+    com.LoadComData("", 0);
+    ASSERT_TRUE(com.reader);
+    crouching.reversal_down = 101003;
+    m.SelectItem(0, 1);
+    b.world.g.DownStatus = 2;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 101003);
+    EXPECT_EQ(b.world.g.DownStatus, 0);
+    EXPECT_EQ(m.recoverySituation, 0);
+    com.reader->reversalId = 0;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 0) << "handed over once";
+    m.SelectItem(0, 0);
+    b.world.g.DownStatus = 2;
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 0);
+    com.Release();
+    m.SetCourse(nullptr);
+    EXPECT_EQ(link.CurrentLesson(), nullptr) << "no course, no lesson";
 }
 
 // ---- guide text ----

@@ -422,7 +422,8 @@ void CTutorialMenu::Draw()
             char name[300];
             if (filters[i]->title.empty()) std::snprintf(name, sizeof name, "filter[%d]", filters[i]->filter);
             else std::snprintf(name, sizeof name, "%s", filters[i]->title.c_str());
-            DrawGuideText(548, y, 0, name, a | 0xffffffu, 0, 255, layer + 6);
+            const int32_t icon = DrawTutorialFilterIcon(filters[i]->filter, 540, y + 2, a | 0xffffffu, layer + 6);
+            DrawGuideText(icon > 0 ? 628 : 548, y, 0, name, a | 0xffffffu, 0, 255, layer + 6);
             int32_t total = 0, cleared = 0, mark = 0;
             GetCourseStats(filters[i]->filter, total, cleared, mark);
             DrawTutorialClearMark(cleared == total && total > 0 ? mark : 0, 476, y, a | 0xffffffu, layer + 6);

@@ -69,6 +69,25 @@ void TutorialItemNumbers(const CTutorialChara* course, int32_t item, int32_t& ca
     }
 }
 
+int32_t DrawTutorialItemTypeLabels(int32_t itemtype, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    if (itemtype <= 0) return 0;
+    int32_t width = 0;
+    for (int32_t bit = 0; bit < 4; ++bit) {
+        if (!(itemtype & (1 << bit))) continue;
+        if (colour != 0) Piece(x + width, y, 144, 32, 112, 80 + 32 * bit, 144, 32, layer, colour);
+        width += 144;
+    }
+    return width;
+}
+
+int32_t DrawTutorialFilterIcon(int32_t filter, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    if (filter <= 0) return 0;
+    if (colour != 0) Piece(x, y, 80, 32, 0, 48 + 32 * filter, 80, 32, layer, colour);
+    return 80;
+}
+
 void DrawTutorialClearMark(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
     if (colour == 0) return;
@@ -86,8 +105,9 @@ int32_t DrawTutorialItemTitle(const CTutorialChara* course, int32_t item, int32_
     if (it == nullptr) return 0;
     int32_t start = 16, total = 32;
     if (!(flags & 2)) {
-        start = 24;
-        total = 40;
+        const int32_t icon = DrawTutorialFilterIcon(it->filter, x + 16, y - 6, colour, layer + 1);
+        start = icon + 24;
+        total = icon + 40;
     }
     std::string name = it->title;
     if (name.empty()) {
@@ -107,6 +127,10 @@ int32_t DrawTutorialItemTitle(const CTutorialChara* course, int32_t item, int32_
     const uint32_t shadow = (flags & 1) ? (colour & 0xff000000u) : 0;
     const int32_t w = DrawGuideText(x + start, y - 2, 0, name.c_str(), colour == 0 ? 0 : (colour | 0xffffffu), shadow, 255, layer + 1);
     total += w;
+    if (!(flags & 8)) {
+        const int32_t labels = DrawTutorialItemTypeLabels(it->itemtype, x + start + w + 8, y - 6, colour, layer + 1);
+        if (labels > 0) total += labels + 8;
+    }
     if (!(flags & 16)) {
         DrawTutorialClearMark(GetTutorialManager().course == course ? GetTutorialManager().GetItemResult(item) : 0, x - 18, y - 8,
                               colour, layer);
@@ -183,8 +207,10 @@ void DrawTutorialItemHeader()
     const CTutorialInfo_Item* item = m.CurrentItem();
     if (item != nullptr && m.course != nullptr) {
         int32_t w = 0;
+        bool listed = false;
         for (const auto& menu : m.course->definition->menus) {
             if (menu->category != item->category) continue;
+            listed = true;
             w = DrawGuideText(350, 141, 0, menu->title.c_str(), 0xffffffffu, 0, 255, 709);
             if (w > 0) {
                 Piece(334, 136, 16, 32, 0, 48, 16, 32, 707);
@@ -193,6 +219,10 @@ void DrawTutorialItemHeader()
             }
             break;
         }
+        // The filter icon and the item-type labels after the category box.
+        const int32_t iconX = listed ? 350 + w + 32 : 350;
+        const int32_t icon = DrawTutorialFilterIcon(item->filter, iconX, 136, 0xffffffffu, 707);
+        DrawTutorialItemTypeLabels(item->itemtype, iconX + icon, 136, 0xffffffffu, 707);
         const int32_t t = DrawGuideText(0, 0, 0, item->title.c_str(), 0, 0, 255, 0);
         const int32_t x = t <= 580 ? 640 - t / 2 : 350;
         DrawGuideText(x, 178, 0, item->title.c_str(), 0xffffffffu, 0, 255, 709);

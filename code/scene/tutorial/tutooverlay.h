@@ -16,6 +16,11 @@ int32_t DrawTutorialItemTitle(const CTutorialChara* course, int32_t item, int32_
 // The "%d-%d:" prefix of an item: its category's position and its position in the category.
 void TutorialItemNumbers(const CTutorialChara* course, int32_t item, int32_t& category, int32_t& ordinal);
 void DrawTutorialClearMark(int32_t value, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+// Item-row icons; colour 0 only measures. The item-type labels: one 144-pixel label per set bit 0-3
+// of `itemtype`, side by side; the filter icon: 80 pixels for a filter above 0. Both return the
+// width used (0 for nothing).
+int32_t DrawTutorialItemTypeLabels(int32_t itemtype, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+int32_t DrawTutorialFilterIcon(int32_t filter, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawTutorialStepList(const CTutorialInfo_Item& item, const TutorialStepPair* pairs, int32_t shownStep, int32_t y);
 void DrawTutorialItemHeader();
 // The key tag of a pad button code ("" for none).

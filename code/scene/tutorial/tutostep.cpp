@@ -10,15 +10,31 @@
 
 namespace {
 
-void ReadCommon(const Sqrat::Object& t, CTutorialInfo_SkillItem& s, int32_t& player)
+// An index setter's slot: the list grows to hold it; null for a negative index.
+template <class T>
+T* Slot(std::vector<T>& list, int i)
+{
+    if (i < 0) return nullptr;
+    if (size_t(i) >= list.size()) list.resize(size_t(i) + 1);
+    return &list[size_t(i)];
+}
+
+void ReadCommon(const Sqrat::Object& t, CTutorialInfo_SkillItem& s)
 {
     s.reset = SqGetIntSlot(t, "reset", 1);
     s.reset_time = SqGetIntSlot(t, "reset_time", 0);
     s.resetX = SqGetIntSlot(t, "resetX", 0);
     s.successfuncnum = SqGetIntSlot(t, "successfuncnum", 0);
-    player = SqGetIntSlot(t, "player", -1);
+    s.SetPlayer(SqGetIntSlot(t, "player", -1));
     const std::optional<std::string> text = SqGetStringSlot(t, "text");
     s.text = ResolveExStringText(text ? text->c_str() : "");
+}
+
+// The required count and the step-list placement of the move and move-flag kinds.
+void ReadTimeAndPlacement(const Sqrat::Object& t, CTutorialInfo_SkillItem& s)
+{
+    s.SetPosType(SqGetIntSlot(t, "postype", 0));
+    s.SetTime(SqGetIntSlot(t, "time", 0));
 }
 
 // Every fetched element of an array slot, or the single value; false when the slot is neither.
@@ -45,53 +61,46 @@ std::unique_ptr<CTutorialInfo_SkillItem> ReadTutorialStep(const Sqrat::Object& t
     const int32_t type = SqGetIntSlot(t, "type", -1);
     switch (type) {
     case kStepMvCheck: {
-        auto s = std::make_unique<CTutoInfoSI_MvCheck>();
-        ReadCommon(t, *s, s->player);
-        s->postype = SqGetIntSlot(t, "postype", 0);
-        s->time = SqGetIntSlot(t, "time", 0);
+        std::unique_ptr<CTutorialInfo_SkillItem> s = std::make_unique<CTutoInfoSI_MvCheck>();
+        ReadCommon(t, *s);
+        ReadTimeAndPlacement(t, *s);
         ForEachValue(t, "mvname", [&](const Sqrat::Object& e, bool) {
             if (e.IsNull()) return;
-            if (const std::optional<std::string> name = SqObjectToString(e)) s->names.push_back(*name);
+            if (const std::optional<std::string> name = SqObjectToString(e)) s->SetName(s->NameCount(), *name);
         });
         for (int i = 0; i < 8; ++i) {
             const std::string code = "mvcode" + std::to_string(i), codeX = "mvcodeX" + std::to_string(i);
             const Sqrat::Object a = t.GetSlot(code.c_str()), b = t.GetSlot(codeX.c_str());
-            if (!a.IsNull()) {
-                s->codeKinds[size_t(i)] = 1;
-                s->codes[size_t(i)] = SqObjectToInt(a, 0);
-            } else if (!b.IsNull()) {
-                s->codeKinds[size_t(i)] = 2;
-                s->codes[size_t(i)] = SqObjectToInt(b, 0);
-            }
+            if (!a.IsNull()) s->SetMoveCode(i, 1, SqObjectToInt(a, 0));
+            else if (!b.IsNull()) s->SetMoveCode(i, 2, SqObjectToInt(b, 0));
         }
         ForEachValue(t, "pat", [&](const Sqrat::Object& e, bool inArray) {
             const int32_t p = e.IsNull() ? -1 : SqObjectToInt(e, -1);
-            if (inArray || p >= 0) s->patterns.push_back(p);
+            if (inArray || p >= 0) s->SetPattern(s->PatternCount(), p);
         });
         return s;
     }
     case kStepMvFlagCheck: {
-        auto s = std::make_unique<CTutoInfoSI_MvFlagCheck>();
-        ReadCommon(t, *s, s->player);
-        s->postype = SqGetIntSlot(t, "postype", 0);
-        s->time = SqGetIntSlot(t, "time", 0);
+        std::unique_ptr<CTutorialInfo_SkillItem> s = std::make_unique<CTutoInfoSI_MvFlagCheck>();
+        ReadCommon(t, *s);
+        ReadTimeAndPlacement(t, *s);
         ForEachValue(t, "mvflag", [&](const Sqrat::Object& e, bool) {
             const int32_t f = SqObjectToInt(e, 0);
-            if (f != 0) s->flags.push_back(f);
+            if (f != 0) s->SetFlag(s->FlagCount(), f);
         });
         return s;
     }
     case kStepGaugeCheck: {
-        auto s = std::make_unique<CTutoInfoSI_GaugeCheck>();
-        ReadCommon(t, *s, s->player);
-        s->gaugetype = SqGetIntSlot(t, "gaugetype", 0);
-        s->checktype = SqGetIntSlot(t, "checktype", 0);
-        s->checkvalue = SqGetIntSlot(t, "checkvalue", 0);
+        std::unique_ptr<CTutorialInfo_SkillItem> s = std::make_unique<CTutoInfoSI_GaugeCheck>();
+        ReadCommon(t, *s);
+        s->SetGaugeType(SqGetIntSlot(t, "gaugetype", 0));
+        s->SetCheckType(SqGetIntSlot(t, "checktype", 0));
+        s->SetCheckValue(SqGetIntSlot(t, "checkvalue", 0));
         return s;
     }
     case kStepMonitoringMember: {
-        auto s = std::make_unique<CTutoInfoSI_MonitoringMember>();
-        s->member = SqGetIntSlot(t, "player", 0);
+        std::unique_ptr<CTutorialInfo_SkillItem> s = std::make_unique<CTutoInfoSI_MonitoringMember>();
+        s->SetWatchedMember(SqGetIntSlot(t, "player", 0));
         return s;
     }
     case kStepSpace: return std::make_unique<CTutoInfoSI_Space>();
@@ -158,4 +167,26 @@ bool CTutoInfoSI_GaugeCheck::CheckCharacter(const CHARA_DATA& c) const
     if (checktype == 0) return v >= checkvalue;
     if (checktype == 1) return v <= checkvalue;
     return false;
+}
+
+void CTutoInfoSI_MvCheck::SetName(int i, const std::string& name)
+{
+    if (std::string* slot = Slot(names, i)) *slot = name;
+}
+
+void CTutoInfoSI_MvCheck::SetPattern(int i, int32_t pattern)
+{
+    if (int32_t* slot = Slot(patterns, i)) *slot = pattern;
+}
+
+void CTutoInfoSI_MvCheck::SetMoveCode(int i, int32_t kind, int32_t code)
+{
+    if (i < 0 || i >= 8) return;
+    codeKinds[size_t(i)] = kind;
+    codes[size_t(i)] = code;
+}
+
+void CTutoInfoSI_MvFlagCheck::SetFlag(int i, int32_t flag)
+{
+    if (int32_t* slot = Slot(flags, i)) *slot = flag;
 }

@@ -44,6 +44,21 @@ public:
     [[nodiscard]] virtual int32_t MoveCodeKind(int) const { return 0; }
     [[nodiscard]] virtual int32_t WatchedMember() const { return 0; }
 
+    // Setters of the kinds' fields; a kind without the field ignores them. Setting an index past
+    // the end of a list enlarges it (new entries 0 or empty); negative indexes are ignored.
+    virtual void SetName(int, const std::string&) {}
+    virtual void SetFlag(int, int32_t) {}
+    virtual void SetPattern(int, int32_t) {}
+    virtual void SetTime(int32_t) {}
+    virtual void SetPosType(int32_t) {}
+    virtual void SetGaugeType(int32_t) {}
+    virtual void SetCheckType(int32_t) {}
+    virtual void SetCheckValue(int32_t) {}
+    virtual void SetPlayer(int32_t) {}
+    virtual void SetMoveCode(int, int32_t /*kind*/, int32_t /*code*/) {}
+    virtual void ClearMoveCode(int) {}
+    virtual void SetWatchedMember(int32_t) {}
+
     std::string text;  // empty: none
     int32_t kind;
     int32_t reset = 0, resetX = 0, reset_time = 0, successfuncnum = 0;
@@ -63,6 +78,13 @@ public:
     int32_t Player() const override { return player; }
     int32_t MoveCode(int i) const override { return i >= 0 && i < 8 ? codes[size_t(i)] : 0; }
     int32_t MoveCodeKind(int i) const override { return i >= 0 && i < 8 ? codeKinds[size_t(i)] : 0; }
+    void SetName(int i, const std::string& name) override;
+    void SetPattern(int i, int32_t pattern) override;
+    void SetTime(int32_t v) override { time = v; }
+    void SetPosType(int32_t v) override { postype = v; }
+    void SetPlayer(int32_t v) override { player = v; }
+    void SetMoveCode(int i, int32_t kind, int32_t code) override;
+    void ClearMoveCode(int i) override { SetMoveCode(i, 0, 0); }
 
     std::vector<std::string> names;
     std::vector<int32_t> patterns;
@@ -79,6 +101,10 @@ public:
     int32_t Time() const override { return time; }
     int32_t PosType() const override { return postype; }
     int32_t Player() const override { return player; }
+    void SetFlag(int i, int32_t flag) override;
+    void SetTime(int32_t v) override { time = v; }
+    void SetPosType(int32_t v) override { postype = v; }
+    void SetPlayer(int32_t v) override { player = v; }
 
     std::vector<int32_t> flags;
     int32_t time = 0, postype = 0, player = -1;
@@ -92,6 +118,10 @@ public:
     int32_t CheckType() const override { return checktype; }
     int32_t CheckValue() const override { return checkvalue; }
     int32_t Player() const override { return player; }
+    void SetGaugeType(int32_t v) override { gaugetype = v; }
+    void SetCheckType(int32_t v) override { checktype = v; }
+    void SetCheckValue(int32_t v) override { checkvalue = v; }
+    void SetPlayer(int32_t v) override { player = v; }
 
     int32_t gaugetype = 0, checktype = 0, checkvalue = 0, player = -1;
 };
@@ -101,6 +131,7 @@ public:
     CTutoInfoSI_MonitoringMember() : CTutorialInfo_SkillItem(kStepMonitoringMember) {}
     bool CheckCharacter(const CHARA_DATA&) const override { return true; }
     int32_t WatchedMember() const override { return member; }
+    void SetWatchedMember(int32_t v) override { member = v; }
     int32_t member = 0;
 };
 

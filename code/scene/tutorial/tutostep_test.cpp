@@ -113,3 +113,44 @@ TEST(TutorialStep, ConditionsOnABattleCharacter)
     EXPECT_TRUE(s[6]->CheckCharacter(p));
     EXPECT_FALSE(s[7]->CheckCharacter(p));
 }
+
+TEST(TutorialStep, SettersEnlargeListsAndKindsWithoutAFieldIgnoreThem)
+{
+    CTutoInfoSI_MvCheck move;
+    CTutorialInfo_SkillItem& m = move;
+    m.SetName(2, "Mv_Punch");
+    m.SetName(-1, "ignored");
+    ASSERT_EQ(m.NameCount(), 3);
+    EXPECT_EQ(*m.Name(0), "");
+    EXPECT_EQ(*m.Name(2), "Mv_Punch");
+    m.SetName(2, "Mv_Shot");
+    EXPECT_EQ(*m.Name(2), "Mv_Shot") << "a name replaces the one before";
+    m.SetPattern(1, 7);
+    EXPECT_EQ(m.PatternCount(), 2);
+    EXPECT_EQ(m.Pattern(0), 0);
+    m.SetMoveCode(3, 2, 0x40);
+    m.SetMoveCode(8, 1, 1);
+    EXPECT_EQ(std::pair(m.MoveCodeKind(3), m.MoveCode(3)), std::pair(2, 0x40));
+    m.ClearMoveCode(3);
+    EXPECT_EQ(std::pair(m.MoveCodeKind(3), m.MoveCode(3)), std::pair(0, 0));
+    m.SetCheckValue(5);
+    m.SetFlag(0, 3);
+    EXPECT_EQ(m.CheckValue(), 0) << "a move step has no check value";
+    EXPECT_EQ(m.FlagCount(), 0);
+
+    CTutoInfoSI_MvFlagCheck flag;
+    CTutorialInfo_SkillItem& f = flag;
+    f.SetFlag(1, 3);
+    EXPECT_EQ(f.FlagCount(), 2);
+    EXPECT_EQ(f.Flag(1), 3);
+    CTutoInfoSI_GaugeCheck gauge;
+    CTutorialInfo_SkillItem& g = gauge;
+    g.SetTime(9);
+    g.SetGaugeType(20);
+    EXPECT_EQ(g.Time(), 0) << "a gauge step counts no time";
+    EXPECT_EQ(g.GaugeType(), 20);
+    CTutoInfoSI_Space space;
+    CTutorialInfo_SkillItem& sp = space;
+    sp.SetPlayer(1);
+    EXPECT_EQ(sp.Player(), -1);
+}
