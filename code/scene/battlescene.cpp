@@ -25,6 +25,7 @@
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -39,6 +40,8 @@ public:
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
         ResetRoundFlowState();
+        // The training dummy's code for the round.
+        GetTrainingDummyCode();
         w.roundTimer.Start();
         w.roundWins.PrepareRound(false);
         // Each fighter starts the round whole, on its side, in its entrance.
@@ -57,6 +60,8 @@ public:
             chara::SetEntranceMove(p);
         }
         PlaceFightersAtSides(false);
+        // A survival stage carries the local fighter's hit points and strengthens the opponent.
+        ApplySurvivalHp();
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
