@@ -153,6 +153,9 @@ struct BATTLE_PROCESS_STATE {
     int32_t NetworkWaitCounter = 0, PeerSeen = 0;
     // The down-status word move scripts raise in lesson battles (2); not part of the image.
     int32_t DownStatus = 0;
+    // The training dummy's code of the round and its valid word, set by the round set-up; not part
+    // of the image (the round set-up writes them again before any frame).
+    int32_t DummyCode = 0, DummyCodeValid = 0;
 };
 
 class CBattleWorld {

@@ -26,6 +26,7 @@
 #include "code/scene_sub/sysstring.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -40,6 +41,8 @@ public:
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
         ResetRoundFlowState();
+        // The training dummy's code for the round.
+        GetTrainingDummyCode();
         w.roundTimer.Start();
         w.roundWins.PrepareRound(false);
         // Each fighter starts the round whole, on its side, in its entrance.
@@ -58,6 +61,8 @@ public:
             chara::SetEntranceMove(p);
         }
         PlaceFightersAtSides(false);
+        // A survival stage carries the local fighter's hit points and strengthens the opponent.
+        ApplySurvivalHp();
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }

@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/onlinehooks.h"
 #include "code/sceneproc/padstate.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -20,6 +21,13 @@
 #include "network/rollbacksetup.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
+
+int32_t CBattleOnlineLink::ComputeNetworkStopPending()
+{
+    NETWORK_HALT_INPUTS in;
+    in.onlinePlay = IsNetworkBattle();
+    return ComputeNetworkHaltFlag(in);
+}
 
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
 

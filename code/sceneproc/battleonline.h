@@ -19,6 +19,10 @@ public:
     // At the battle's release every request still waiting is carried out and the queue emptied.
     void FlushDeferredAchievements() override;
     bool IsNetworkBattle() override;
+    // The network-halt flag of the frame preparation: online play halts on the online halt word, a
+    // room match on its battle phase or open extra menu, the lobby on its battle state. The halt
+    // word, the room and the lobby keep their offline least forms here, so the flag stays 0.
+    int32_t ComputeNetworkStopPending() override;
     int32_t LobbyKind() override;
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
     // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/savedata/trainingsetting.h"
 
 void NormalizePercentages(std::array<int32_t, 4>& values)
 {
@@ -40,6 +43,23 @@ int32_t TrainingDummyCodeFor(int32_t battleMode, int32_t playKind, int32_t dummy
     }
 }
 
+int32_t GetTrainingDummyCode()
+{
+    CBattleWorld& w = Battle();
+    const int32_t mode = w.status.battleMode;
+    const int32_t kind = GetTrainingSetting().words[TRAINING_SETTING::kDummyControl];
+    w.g.DummyCode = TrainingDummyCodeFor(mode, w.status.playKind, kind);
+    w.g.DummyCodeValid = 1;
+    if (w.g.DummyCode != 0) return w.g.DummyCode;
+    return IsTutorialOrSkillTraining() ? 0 : 1;
+}
+
+bool IsTutorialOrSkillTraining()
+{
+    const int32_t mode = Battle().status.battleMode;
+    return mode == 4 || mode == 5;
+}
+
 int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting)
 {
     if ((battleMode == 0 && playKind == 1) || battleMode == 3 || battleMode == 4 || battleMode == 5) return 4;
@@ -63,6 +83,28 @@ int32_t SurvivalOpponentHp(uint32_t stageCount, int32_t hp, int32_t maxHp)
 }
 
 int32_t SurvivalCarriedHp(int32_t carriedHp, int32_t maxHp) { return std::max(std::min(carriedHp, maxHp), 0); }
+
+void ApplySurvivalHp()
+{
+    CBattleWorld& w = Battle();
+    if (w.status.battleMode != 0 || w.status.playKind != 4) return;
+    const int32_t local = w.status.localSide & 1;
+    BATTLE_PC_INFO& info = GetPcInfo(local);
+    const uint32_t stages = uint32_t(info.survivalWins);
+    // Each side's first fighter is the one in the side's slot.
+    PLAYER_DATA& own = w.Player(local);
+    if (own.inUse) {
+        if (stages != 0) {
+            own.recoverableHealth = info.survivalWord1;
+            own.health = SurvivalCarriedHp(info.survivalWord2, GetMaxHp(own));
+        } else {
+            info.survivalWord1 = own.recoverableHealth;
+            info.survivalWord2 = own.health;
+        }
+    }
+    PLAYER_DATA& other = w.Player(local ^ 1);
+    if (other.inUse) other.health = SurvivalOpponentHp(stages, other.health, GetMaxHp(other));
+}
 
 int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing)
 {

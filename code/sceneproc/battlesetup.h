@@ -16,6 +16,13 @@ void NormalizePercentages(std::array<int32_t, 4>& values);
 int32_t TrainingDummyCodeFor(int32_t battleMode, int32_t playKind, int32_t dummyKind);
 constexpr int32_t kDummyCodeNoSpecialStart = 200;
 
+// The battle's training dummy code from the training menu's dummy choice: stored as the battle's
+// dummy code with its valid word set. Returns the code in training; outside it the code is 0 and
+// the answer is 1, or 0 in the lessons (battle modes 4 and 5).
+int32_t GetTrainingDummyCode();
+// Battle modes 4 and 5: the lessons.
+bool IsTutorialOrSkillTraining();
+
 // The round time index: 4 (no limit) in training and the lessons, else the rules' time setting
 // (-1 when negative, at most 4).
 int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting);
@@ -28,6 +35,11 @@ int32_t RoundTimerFrames(int32_t index, int32_t current);
 int32_t SurvivalOpponentHp(uint32_t stageCount, int32_t hp, int32_t maxHp);
 // The local fighter's hit points carried into a later stage: min(carried, maximum), not below 0.
 int32_t SurvivalCarriedHp(int32_t carriedHp, int32_t maxHp);
+// Survival (battle mode 0, play kind 4) at the start of a round: on the first stage the local
+// side's record takes its fighter's hit points and recoverable part; on a later stage the fighter
+// gets them back. The opponent's hit points follow the local side's stage count. Other modes:
+// nothing.
+void ApplySurvivalHp();
 
 // 0 unless the shake byte is odd; then the byte clamped to 4..20, negative unless facing is 1.
 int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing);

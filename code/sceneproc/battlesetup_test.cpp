@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/onlinehooks.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/btlfunc/btlstatusstack.h"
 
 namespace {
+
+using namespace battletest;
 
 TEST(BattleSetup, NormalizePercentages)
 {
@@ -56,6 +63,66 @@ TEST(BattleSetup, RoundTimeAndSurvivalHitPoints)
     EXPECT_EQ(SurvivalCarriedHp(1500, 1000), 1000);
     EXPECT_EQ(SurvivalCarriedHp(-4, 1000), 0);
     EXPECT_EQ(SurvivalCarriedHp(250, 1000), 250);
+}
+
+// Survival through the battle: the first stage stores the local fighter's hit points in the side's
+// record, a later stage gives them back (never above the maximum) and scales the opponent by the
+// stage count; other play kinds are left alone.
+TEST(BattleSetup, SurvivalCarriesHitPointsBetweenStages)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& own = b.P(0);
+    PLAYER_DATA& other = b.P(1);
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 4;
+    b.world.status.localSide = 0;
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    const BATTLE_PC_INFO saved = info;
+
+    info.survivalWins = 0;
+    own.health = 7000;
+    own.recoverableHealth = 8000;
+    other.health = 3000;
+    ApplySurvivalHp();
+    EXPECT_EQ(std::pair(info.survivalWord1, info.survivalWord2), std::pair(8000, 7000));
+    EXPECT_EQ(other.health, 3000);
+
+    struct Stage { uint32_t wins; int32_t carried, own, other; } stages[] = {
+        {5, 6500, 6500, 3000}, {20, 12000, 10000, 5000}, {40, -3, 0, 10000},
+    };
+    for (const Stage& s : stages) {
+        info.survivalWins = int32_t(s.wins);
+        info.survivalWord2 = s.carried;
+        own.health = other.health = 3000;
+        ApplySurvivalHp();
+        EXPECT_EQ(own.health, s.own) << s.wins;
+        EXPECT_EQ(own.recoverableHealth, 8000) << s.wins;
+        EXPECT_EQ(other.health, s.other) << s.wins;
+    }
+    b.world.status.playKind = 0;
+    own.health = other.health = 1;
+    ApplySurvivalHp();
+    EXPECT_EQ(std::pair(own.health, other.health), std::pair(1, 1));
+    info = saved;
+}
+
+// The dummy code lands in the battle with its valid word; outside training it is 0 and the answer
+// tells the lessons apart.
+TEST(BattleSetup, TrainingDummyCodeIsStoredInTheBattle)
+{
+    SyntheticBattle b;
+    int32_t& control = GetTrainingSetting().words[TRAINING_SETTING::kDummyControl];
+    const int32_t savedControl = control;
+    control = 10;
+    b.world.status.battleMode = 3;
+    EXPECT_EQ(GetTrainingDummyCode(), kDummyCodeNoSpecialStart);
+    EXPECT_EQ(std::pair(b.world.g.DummyCode, b.world.g.DummyCodeValid), std::pair(kDummyCodeNoSpecialStart, 1));
+    for (auto [mode, answer] : {std::pair{1, 1}, {4, 0}, {5, 0}}) {
+        b.world.status.battleMode = mode;
+        EXPECT_EQ(GetTrainingDummyCode(), answer) << mode;
+        EXPECT_EQ(b.world.g.DummyCode, 0) << mode;
+    }
+    control = savedControl;
 }
 
 TEST(BattleSetup, ShakeOffsetAndObjectVisibility)
@@ -188,3 +255,27 @@ TEST(OnlineHooks, RoomWindowStartsOncePerBattleAndTheValueTableIsBounded)
 }
 
 } // namespace
+
+namespace {
+
+// Releasing the battle's characters frees what each fighter loaded and leaves no fighter in use.
+TEST(BattleSetup, ReleasingTheBattleCharactersFreesEveryFighter)
+{
+    battletest::SyntheticBattle b;
+    for (int slot : {0, 1, 5}) {
+        PLAYER_DATA& p = b.P(slot);
+        p.inUse = 1;
+        p.definition = std::make_unique<CHARA_DEFINITION>();
+        p.moveList = std::make_unique<CBtlStatusStack>();
+    }
+    EXPECT_EQ(ReleaseBattleCharacters(), 1);
+    for (int slot = 0; slot < kFighterSlots; ++slot) {
+        const PLAYER_DATA& p = b.P(slot);
+        EXPECT_EQ(p.inUse, 0) << slot;
+        EXPECT_EQ(p.definition, nullptr) << slot;
+        EXPECT_EQ(p.moveList, nullptr) << slot;
+    }
+    EXPECT_EQ(ReleaseBattleCharacters(), 1) << "a second release finds nothing to free";
+}
+
+}  // namespace

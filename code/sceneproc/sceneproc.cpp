@@ -3,11 +3,15 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/info/matchwaitpanel.h"
+#include "code/btlfunc/training/btltrainingmode.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
+#include "code/scene/matchprep.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/nowloading.h"
@@ -574,7 +578,15 @@ int64_t KeyGuideStopwatchFrequency()
     return host::QueryPerformanceFrequency();
 }
 
-void ReleaseBattleCharacters() {}
+int32_t ReleaseBattleCharacters()
+{
+    CBattleWorld& w = Battle();
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
+    ReleaseMatchSlots();
+    if (CBattleCockpit* cockpit = GetBattleCockpit()) cockpit->Release();
+    TrainingMode().Release();
+    return 1;
+}
 
 void SetupNowLoading()
 {

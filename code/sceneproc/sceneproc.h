@@ -209,7 +209,10 @@ int32_t GetKeyGuidePadType();
 int64_t KeyGuideStopwatchNow();
 int64_t KeyGuideStopwatchFrequency();
 
-void ReleaseBattleCharacters();
+// Frees what every fighter of the battle loaded (its definition, lists and sub-objects; the
+// fighter is no longer in use), the match slots' data sets with their palettes and the aura glow
+// targets, the cockpit's textures and the training displays. Returns 1.
+int32_t ReleaseBattleCharacters();
 // Builds the now-loading animation (application initialisation).
 void SetupNowLoading();
 // Shut-down: joins every loader still alive and releases what the scenes left behind, each
