@@ -258,7 +258,7 @@ bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord&
     PreviewViewProjection(out.view, out.projection);
     out.cacheKeyBits = sortKey;
     // The palette's animation time runs over ten seconds.
-    out.paletteCount = float(half.patternFrame % 600) / 600.0f;
+    out.paletteCount = float(std::max(record.frames, 0) % 600) / 600.0f;
     const int32_t layer = kind == 0 ? record.layer + 256 : record.layer;
     for (int i = 0; i < kJudraLayerCount; ++i) {
         if (kind == 0 || kind == 1) out.layers[i] = layer;
@@ -285,6 +285,7 @@ int32_t DrawPreviewPair(CHARA_PREVIEW& preview, int32_t side, int32_t x)
     if (!PlacePreviewPair(preview, side, x, place)) return 0;
     PreviewDrawRecord record;
     record.fadeIn = preview.fadeInFrames;
+    record.frames = preview.frames;
     record.mirrored = side != 0;
     record.colour = place.colour;
     record.brightness = place.brightness;

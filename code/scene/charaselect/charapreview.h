@@ -85,6 +85,7 @@ struct PreviewDrawRecord {
     int32_t x = 0;
     int32_t y = 670;
     int32_t fadeIn = 0;
+    int32_t frames = 0;  // the preview's frame counter (drives the palette animation)
     int32_t layer = 200;
     int32_t drawType = 0;
     bool mirrored = false;
