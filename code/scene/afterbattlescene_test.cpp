@@ -143,6 +143,21 @@ protected:
         GetSceneState() = SceneState{};
         GetAfterBattleState() = AfterBattleState{};
     }
+    // Enters the scene and runs its frames until it leaves (or reaches the end menu when asked);
+    // answers how many frames ran.
+    int RunScene(bool stopAtEndMenu)
+    {
+        ChangeScene(kSceneWinDemo);
+        int frames = 0;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            AfterBattleSceneFrame();
+            ++frames;
+            // The win demo loads on its loader thread while the frames go on.
+            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stopAtEndMenu && GetAfterBattleState().step == kAfterBattleStepEndMenu) break;
+        }
+        return frames;
+    }
     CBattleWorld world;
     CBattleScope scope{world};
     PlayModeState savedPlay;
@@ -222,15 +237,7 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         world.roundFlow.winnerSide = c.winner;
         uint32_t& wallet = PointWallet();
         wallet = 0;
-        ChangeScene(kSceneWinDemo);
-        int frames = 0;
-        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
-            AfterBattleSceneFrame();
-            ++frames;
-            // The win demo loads on its loader thread while the frames go on.
-            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (c.scene == kEndMenu && GetAfterBattleState().step == kAfterBattleStepEndMenu) break;
-        }
+        const int frames = RunScene(c.scene == kEndMenu);
         if (c.scene == kEndMenu) {
             EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu) << c.name;
             EXPECT_GE(frames, 30) << c.name << ": the 30-frame fade-in comes first";
@@ -296,13 +303,7 @@ TEST_F(LeaveDispatch, TheGalleryPreviewShowsTheQuoteAndGoesBackToTheGallery)
     uint32_t& wallet = PointWallet();
     wallet = 0;
     RequestWinDemoGalleryPreview(status, 3);
-    ChangeScene(kSceneWinDemo);
-    int frames = 0;
-    while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
-        AfterBattleSceneFrame();
-        ++frames;
-        if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const int frames = RunScene(false);
     EXPECT_EQ(GetSceneState().sceneId, kGallerySceneId);
     EXPECT_EQ(GetSceneState().entryParameter, 0);
     EXPECT_GT(frames, 240) << "the demo's opening runs before it can end by itself";
