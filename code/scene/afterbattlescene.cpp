@@ -17,6 +17,7 @@
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
+#include "code/scene/gallery/galleryscene.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
 #include "network/networkstats.h"
@@ -59,6 +60,13 @@ void SetStep(int32_t step)
     g_state.stepFrames = 0;
 }
 
+struct GALLERY_PREVIEW {
+    bool active = false;
+    CSceneWinDemo_St status;
+    int32_t voiceKind = 0;
+};
+GALLERY_PREVIEW g_preview;
+
 int32_t Winner()
 {
     return g_state.winnerByte == 255 ? -1 : int32_t(g_state.winnerByte);
@@ -75,6 +83,7 @@ WIN_DEMO_END_CONTEXT WinDemoEndContext()
     context.versusPlay = IsVersusPlay();
     context.challengerReturn = st.challengerReturn != 0;
     context.noWinner = Winner() < 0;
+    context.galleryPreview = g_preview.active;
     return context;
 }
 
@@ -83,6 +92,10 @@ void FillWinDemoStatus()
 {
     const AfterBattleState& st = g_state;
     CSceneWinDemo_St& status = GetSceneWinDemoStatus();
+    if (g_preview.active) {
+        status = g_preview.status;
+        return;
+    }
     status = CSceneWinDemo_St{};
     const int32_t winner = Winner();
     const CBattleWorld& w = Battle();
@@ -156,16 +169,17 @@ void EnterAfterBattle()
     const int64_t total = st.pointsTotal;
     st = AfterBattleState{};
     st.pointsTotal = total;
-    const int32_t winner = Battle().roundFlow.winnerSide;
+    // The gallery's preview has no battle: its record names the winner, nobody lost.
+    const int32_t winner = g_preview.active ? g_preview.status.Player : Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
-    st.lostFlag = winner != LocalSide() ? 1 : 0;
-    st.resultCode = CurrentMatchResultCode();
-    RecordOnlineMatchEnd(winner);
+    st.lostFlag = winner != LocalSide() && !g_preview.active ? 1 : 0;
+    st.resultCode = g_preview.active ? 0 : CurrentMatchResultCode();
+    if (!g_preview.active) RecordOnlineMatchEnd(winner);
     // The music level from the sound settings, as on every entry.
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     SetStep(kAfterBattleStepWinDemo);
-    if (IsVersusPlay() && winner >= 0) {
+    if (IsVersusPlay() && winner >= 0 && !g_preview.active) {
         st.plates[1] = Battle().roundFlow.winnerChara;
         st.plates[3] = Battle().roundFlow.loserChara;
     }
@@ -178,14 +192,14 @@ void EnterAfterBattle()
     context.cpuVsCpu = IsCpuVsCpu();
     context.normalArcadeWithoutDemo = IsNormalBattle() && CurrentStageHasNoWinDemo();
     const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
-    st.kind = choice.kind;
+    st.kind = g_preview.active ? 0 : choice.kind;
     SetStep(choice.step);
     st.stepAfterSync = choice.stepAfterSync;
     st.resultCounter = st.kind == 1 || st.kind == 2 ? kResultCounterNoDemo : 0;
     st.voiceKind = PlayType() == 0 ? 3 : 0;
     st.leaveChoice = kLeaveNone;
     // The continue screen shows the defeated side's character.
-    ContinueScene_SetCharacter(winner >= 0 ? Battle().roundFlow.loserChara : -1);
+    ContinueScene_SetCharacter(winner >= 0 && !g_preview.active ? Battle().roundFlow.loserChara : -1);
     // Kinds 0 and 4 load the demo's resources first; the others run the end rules at once.
     if (st.kind == 0 || st.kind == 4) SetStep(kAfterBattleStepLoad);
     else g_winDemo.BeginWithoutLoading(WinDemoEndContext());
@@ -196,7 +210,7 @@ void EnterAfterBattle()
 void DrawBackground()
 {
     const AfterBattleState& st = g_state;
-    if (!IsWinDemoBackgroundShown(st.kind)) return;
+    if (!IsWinDemoBackgroundShown(st.kind) || g_preview.active) return;
     SCREEN_TARGET_SET& screen = GetScreenTargetSet();
     const int32_t fadeIn = GetWinDemoFadeIn(st.kind, st.entryFrames);
     if (st.kind == 3) {
@@ -213,6 +227,11 @@ void TakeWinDemoDecision()
 {
     AfterBattleState& st = g_state;
     if (IsReplayPlayback()) {
+        SetStep(kAfterBattleStepCloseFadeOut);
+        return;
+    }
+    if (g_preview.active) {
+        // The quote was shown: back to the gallery.
         SetStep(kAfterBattleStepCloseFadeOut);
         return;
     }
@@ -472,6 +491,13 @@ int32_t WinDemoLeaveDispatch()
         StopBgm();
         DeleteBgmStream();
     }
+    if (g_preview.active) {
+        g_preview.active = false;
+        GetSceneWinDemo().galleryPreview = 0;
+        ChangeScene(kGallerySceneId);
+        GetSceneState().entryParameter = 0;
+        return 1;
+    }
     if (IsVersusPlay() && st.challengerReturn == 0) {
         if (IsReplayPlayback()) {
             // A replay from the viewer's lists goes back to the viewer through the title.
@@ -525,6 +551,19 @@ void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopM
     if (releaseBattle) CloseBattlePauseMenuAndRelease(stopMusic);
 }
 
+void RequestWinDemoGalleryPreview(const CSceneWinDemo_St& status, int32_t voiceKind)
+{
+    g_preview.active = true;
+    g_preview.status = status;
+    g_preview.voiceKind = voiceKind;
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    demo.galleryPreview = 1;
+    demo.galleryVoiceKind = voiceKind;
+    demo.forcedMessage = 1;
+}
+
+bool IsWinDemoGalleryPreview() { return g_preview.active; }
+
 int32_t AwardAfterBattlePointsNow()
 {
     AFTER_BATTLE_AWARD_INPUT in;
@@ -534,6 +573,7 @@ int32_t AwardAfterBattlePointsNow()
     in.lost = g_state.lostFlag != 0;
     in.replayPlayback = IsReplayPlayback();
     in.cpuVsCpu = IsCpuVsCpu();
+    in.galleryPreview = g_preview.active;
     BATTLE_PC_INFO& info = GetLocalPcInfo();
     in.stageIndex = info.stageIndex;
     in.survivalWins = info.survivalWins;

@@ -67,3 +67,10 @@ int32_t WinDemoLeaveDispatch();
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic);
 // Pays the visit's points from the live state; 1, or 0 in the gallery preview.
 int32_t AwardAfterBattlePointsNow();
+
+// The gallery's preview of a win quote: the next visit of the scene shows the winner's demo from
+// the given record (its lot seed is the quote; no lot is drawn) with the gallery's voice kind, on
+// no battle background, pays nothing and goes back to the gallery (scene 44, entry 0).
+struct CSceneWinDemo_St;
+void RequestWinDemoGalleryPreview(const CSceneWinDemo_St& status, int32_t voiceKind);
+[[nodiscard]] bool IsWinDemoGalleryPreview();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene/gallery/galleryscene.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
 #include "network/waitcounter.h"
@@ -141,6 +143,21 @@ protected:
         GetSceneState() = SceneState{};
         GetAfterBattleState() = AfterBattleState{};
     }
+    // Enters the scene and runs its frames until it leaves (or reaches the end menu when asked);
+    // answers how many frames ran.
+    int RunScene(bool stopAtEndMenu)
+    {
+        ChangeScene(kSceneWinDemo);
+        int frames = 0;
+        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
+            AfterBattleSceneFrame();
+            ++frames;
+            // The win demo loads on its loader thread while the frames go on.
+            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (stopAtEndMenu && GetAfterBattleState().step == kAfterBattleStepEndMenu) break;
+        }
+        return frames;
+    }
     CBattleWorld world;
     CBattleScope scope{world};
     PlayModeState savedPlay;
@@ -220,15 +237,7 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         world.roundFlow.winnerSide = c.winner;
         uint32_t& wallet = PointWallet();
         wallet = 0;
-        ChangeScene(kSceneWinDemo);
-        int frames = 0;
-        while (GetSceneState().sceneId == kSceneWinDemo && frames < 3000) {
-            AfterBattleSceneFrame();
-            ++frames;
-            // The win demo loads on its loader thread while the frames go on.
-            if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (c.scene == kEndMenu && GetAfterBattleState().step == kAfterBattleStepEndMenu) break;
-        }
+        const int frames = RunScene(c.scene == kEndMenu);
         if (c.scene == kEndMenu) {
             EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu) << c.name;
             EXPECT_GE(frames, 30) << c.name << ": the 30-frame fade-in comes first";
@@ -275,6 +284,35 @@ TEST_F(LeaveDispatch, ARankSeriesCountsTheBattleOnEntry)
     session.onlineMode = oldMode;
     session.matchKind = oldKind;
     ClearSeriesTally();
+}
+
+// The gallery's preview of a quote: the demo of the record it asked for (no lot, nobody lost, no
+// points), then back to the gallery with entry 0.
+TEST_F(LeaveDispatch, TheGalleryPreviewShowsTheQuoteAndGoesBackToTheGallery)
+{
+    CSceneWinDemo_St status;
+    status.Winner = "chr000";
+    status.WinnerNum = 0;
+    status.LoserNum = 0;
+    status.Player = 0;
+    status.LotSeed = 5;
+    GetPlayModeState().playType = 0;
+    GetGameModeWords().playKind = 0;
+    world.status.localSide = 1;
+    world.roundFlow.winnerSide = 0;  // an old battle's result plays no part
+    uint32_t& wallet = PointWallet();
+    wallet = 0;
+    RequestWinDemoGalleryPreview(status, 3);
+    const int frames = RunScene(false);
+    EXPECT_EQ(GetSceneState().sceneId, kGallerySceneId);
+    EXPECT_EQ(GetSceneState().entryParameter, 0);
+    EXPECT_GT(frames, 240) << "the demo's opening runs before it can end by itself";
+    EXPECT_EQ(GetAfterBattleState().lostFlag, 0);
+    EXPECT_EQ(GetSceneWinDemoStatus().LotSeed, 5) << "the gallery's quote, no lot";
+    EXPECT_EQ(GetSceneWinDemoStatus().WinnerNum, 0);
+    EXPECT_EQ(wallet, 0u) << "a preview pays nothing";
+    EXPECT_FALSE(IsWinDemoGalleryPreview());
+    LeaveWinDemoScene(0, 0, 1);
 }
 
 // Only a rematch keeps the battle loaded for the versus screen; every other way out releases it.

@@ -447,6 +447,12 @@ void CEndMenuStep::Create()
     if (winLimit != 0 && (GetPcInfo(0).winCount >= winLimit || GetPcInfo(1).winCount >= winLimit)) {
         menu_->rematchDisabled = 1;
     }
+    if (match_.networkKind == 1) {
+        // A series that a side has won (two battles) offers no rematch.
+        std::lock_guard lock(MatchMutex());
+        const MatchSession& session = GetMatchSession();
+        if (session.seriesWins[0] >= 2 || session.seriesWins[1] >= 2) menu_->rematchDisabled = 1;
+    }
     menu_->replayOnly = match_.replayPlayback ? 1 : 0;
     menu_->layer = 900;
     menu_->frames = 0;

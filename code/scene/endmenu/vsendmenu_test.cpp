@@ -223,10 +223,17 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     rank.localSide = 0;
 
     peer(-1, false, false);
+    session.seriesWins[0] = 2;
+    step.Enter(rank);
+    Idle(2);
+    ASSERT_NE(step.Menu(), nullptr);
+    EXPECT_EQ(step.Menu()->rematchDisabled, 1) << "a side has won the series";
+    session.seriesWins[0] = 1;
     step.Enter(rank);
     Idle(40);
     ASSERT_NE(step.Menu(), nullptr);
     const CVsEndMenu& menu = *step.Menu();
+    EXPECT_EQ(menu.rematchDisabled, 0);
     EXPECT_EQ(menu.kind, 3);
     EXPECT_EQ(step.Countdown(), 900 - 40);
     Press(1, host::kPadA);
@@ -261,6 +268,7 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     EXPECT_EQ(GetSeriesTally().games, 0) << "leaving the series starts a new one";
     peer(-1, false, false);
     session.state = kMatchIdle;
+    session.seriesWins[0] = session.seriesWins[1] = 0;
 }
 
 TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)

@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/afterbattlescene.h"
+#include "code/scene/frontend.h"
 #include "code/scene/gallery/gallerycatalogue.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -16,7 +21,9 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/eventlog.h"
@@ -333,11 +340,29 @@ uint32_t CGallerySoundPlayer::LockedPriceTotal() const
 
 void CGallerySoundPlayer::RequestDemo()
 {
-    // The after-battle scene plays win demos only after a battle; it has no preview of a quote
-    // without one, so a demo row shows whether its quote was seen and opens nothing.
+    // Only a quote the win demo has shown can be watched again.
     const GalleryDemoRow& row = demoRows[size_t(cursor)];
     if (row.demoNumber >= 128 || !SeenQuote(row.chara, row.demoNumber)) return;
     MarkRowSeen(cursor);
+    CSceneWinDemo_St status;
+    status.LocalSide = 0;
+    status.Stage = row.stage >= 0 ? row.stage : GetBattleStageIndex();
+    status.NextStage = 1;
+    status.Player = 0;
+    status.LotSeed = row.demoKind == 1 || row.demoKind == 2 ? 0 : row.demoNumber;
+    char shortName[64] = {};
+    const char* name = CopyCharaShortName(uint32_t(row.chara), shortName);
+    status.Winner = name != nullptr ? name : "";
+    status.WinnerNum = row.chara;
+    status.LoserNum = 0;
+    RequestWinDemoGalleryPreview(status, row.demoKind);
+    GetPlayModeState().playType = 0;
+    GetGameModeWords().playKind = 0;
+    GetPlayerSelect(0).control = 0;
+    GetPlayerSelect(1).control = 1;
+    demoRequested = 1;
+    StartScreenFade(kFadeFrames);
+    CSoundEffect_Manager::Play("normal_se", 156);
 }
 
 void CGallerySoundPlayer::ReadInput()
@@ -537,6 +562,13 @@ void CGallerySoundPlayer::Update()
                 SetBgmVolumeFactor(1.0f);
             }
         }
+    }
+    if (demoRequested != 0 && !IsScreenFading()) {
+        // The after-battle scene shows the quote and comes back here with entry 0.
+        demoRequested = 0;
+        loaded = 0;
+        ChangeScene(kSceneWinDemo);
+        GetSceneState().entryParameter = 1;
     }
     if (closing != 0 && !IsScreenFading() && !BgmLoading()) {
         ReleaseResources();

@@ -96,6 +96,8 @@ public:
     int32_t playingIconFrame = 0, playingIconAlpha = 0, loopIconFrame = 0;
     float bgmFactor = 1.0f;
     int32_t frameCounter = 0;
+    // A winner demo was chosen: once the fade-out ends the after-battle scene shows it.
+    uint8_t demoRequested = 0;
 
     // The list loader's work (runs on its thread).
     void LoadList();
