@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -84,4 +86,17 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         grid += section;
     }
     data.AddLooseText("grpdat/singleplay/SingleAnim.ini", grid);
+    // The grid icons: four frames per entry lighting up, and the grey variant ("h") of a character
+    // that cannot be chosen.
+    std::vector<Shape> icons;
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        for (int f = 0; f < 4; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "sp_icon%02d_%03d", i, f);
+            const uint32_t alpha = uint32_t(0x60 + 0x30 * f);
+            icons.push_back({name, 0, -40, -40, 80, 80, alpha << 24 | uint32_t(0x50 + 6 * i) << 16 | 0x80A0u});
+            icons.push_back({std::string(name) + "h", 0, -40, -40, 80, 80, alpha << 24 | 0x303030u});
+        }
+    }
+    data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
 }

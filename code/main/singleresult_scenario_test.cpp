@@ -82,6 +82,9 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     EXPECT_EQ(menu.grid.size(), size_t(kSingleGridEntries)) << "the grid of the sample SingleAnim.ini";
     EXPECT_EQ(menu.grid[0].x, 640 - 300);
     EXPECT_EQ(menu.grid[0].icon, "sp_icon00");
+    ASSERT_EQ(menu.icons.size(), size_t(kSingleGridEntries)) << "an icon animation per grid entry";
+    EXPECT_EQ(menu.icons[0]->GetX(), 640 - 300);
+    EXPECT_GE(menu.icons[0]->FindTag("in"), 0);
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
     for (int i = 0; i < 3; ++i) Press(host::kPadDown, 1);

@@ -12,6 +12,7 @@
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/sysmessage.h"
 #include "code/scene_sub/sysstring.h"
@@ -360,6 +361,7 @@ int32_t StepPage(CSingleMenuCS& menu)
 int32_t SingleMenuUpdate(CSingleMenuCS& menu)
 {
     int32_t result = 0;
+    if (menu.state >= 2) menu.iconManager.Update();
     switch (menu.state) {
     case 0:
         menu.state = 1;
@@ -370,6 +372,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     case 1:
         if (menu.loaded == 0) break;
         g_loader.Join();
+        BuildSingleGridIcons(menu);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
@@ -473,10 +476,18 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         GetNowLoading().Draw();
         return;
     }
-    for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
-        const SingleGridEntry& e = menu.grid[size_t(i)];
-        const uint32_t colour = !IsAliveChara(i) ? 0xFF303030 : i == menu.gridCursor ? 0xFFFFE800 : 0xFF6080A0;
-        DrawColorRectSolid(nullptr, e.x - 40, e.y - 40, 80, 80, colour, kLayer, true);
+    if (!menu.icons.empty()) {
+        menu.iconManager.Render();
+        if (menu.page == kSinglePageChara && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
+            const SingleGridEntry& e = menu.grid[size_t(menu.gridCursor)];
+            DrawColorRectSolid(nullptr, e.x - 44, e.y - 44, 88, 88, 0x60FFE800, kLayer - 1, true);
+        }
+    } else {
+        for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
+            const SingleGridEntry& e = menu.grid[size_t(i)];
+            const uint32_t colour = !IsAliveChara(i) ? 0xFF303030 : i == menu.gridCursor ? 0xFFFFE800 : 0xFF6080A0;
+            DrawColorRectSolid(nullptr, e.x - 40, e.y - 40, 80, 80, colour, kLayer, true);
+        }
     }
     // The secret character's unlock conditions, shown while the cursor rests on its cell.
     if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
@@ -607,6 +618,46 @@ std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini)
         grid.push_back(std::move(e));
     }
     return grid;
+}
+
+std::string SingleIconPattern(const std::string& base, bool plain)
+{
+    std::string pattern;
+    for (char c : base) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+    return pattern + (plain ? "_%03d" : "_%03dh");
+}
+
+void BuildSingleGridIcons(CSingleMenuCS& menu)
+{
+    menu.iconManager.Finalize();
+    menu.icons.clear();
+    if (!menu.iconData.Load("./grpdat/singleplay/single00.pat")) {
+        LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/singleplay/single00.pat; the grid shows plain cells");
+        return;
+    }
+    for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
+        const SingleGridEntry& e = menu.grid[size_t(i)];
+        const BTL_CHARA_ENTRY* entry = GetBtlCharaTable().GetValid(uint32_t(i));
+        const bool plain = IsAliveChara(i) && entry != nullptr && (entry->hide == -1 || entry->unselect == 0);
+        char name[32];
+        std::snprintf(name, sizeof name, "CharaIcon_%d", i);
+        CPaniData_Anime* a = menu.iconManager.Add(&menu.iconData, name);
+        const std::string shown = SingleIconPattern(e.icon, plain);
+        const std::string plainPattern = SingleIconPattern(e.icon, true);
+        const int32_t count = std::clamp(e.frameCount, 1, 100);
+        AddNumberedFrames(shown.c_str(), *a, 0, count, 5);
+        a->AddEnd(true);
+        a->AddTag("out");
+        for (int32_t f : {3, 2, 1, 0}) AddNumberedFrames(plainPattern.c_str(), *a, f, 1, 5);
+        a->AddEnd(true);
+        a->AddTag("in");
+        for (int32_t k = 0; k < count; ++k) AddNumberedFrames(plainPattern.c_str(), *a, count - 1, 1, 3);
+        a->AddEnd(true);
+        a->SetPosition(e.x, e.y);
+        a->SetPrio(18);
+        a->speed = float(e.duration) / 60.0f;
+        menu.icons.push_back(a);
+    }
 }
 
 std::vector<SingleGridEntry> BuildSingleGrid()

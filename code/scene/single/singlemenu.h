@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/panimanager/pani_frame.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/single/singlecolorselect.h"
 #include "code/scene/single/singlecharavoice.h"
@@ -54,6 +55,10 @@ struct CSingleMenuCS {
     int32_t cursorChara = -1;
     std::atomic<int32_t> previewChara{-1};
     std::vector<SingleGridEntry> grid;
+    // The grid's icon animations ("CharaIcon_%d" per entry) from "./grpdat/singleplay/single00.pat".
+    CPaniData iconData;
+    mutable CPaniData_AnimeManager iconManager;  // drawing renders it
+    std::vector<CPaniData_Anime*> icons;
     int32_t gridCursor = 0;
     // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
     int32_t transition = 6;
@@ -131,3 +136,8 @@ std::vector<SingleGridEntry> BuildSingleGrid();
 // are ignored (logged).
 class CIniFile;
 std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini);
+// The frame-name pattern of an icon base name: "<base>_%03d", or "<base>_%03dh" for the variant a
+// character that cannot be chosen shows. A '%' in the base name is kept as a plain character.
+std::string SingleIconPattern(const std::string& base, bool plain);
+// Builds one "CharaIcon_%d" animation per grid entry: its frames, then "out" and "in".
+void BuildSingleGridIcons(CSingleMenuCS& menu);

@@ -76,6 +76,22 @@ TEST(SingleMenuGrid, AnimationTableGivesCellsAndNeighbours)
     EXPECT_EQ(ReadSingleAnimGrid(many).size(), size_t(kSingleGridEntries)) << "entries past the 28 characters";
 }
 
+// An icon's frame names: the plain or the "h" pattern; a '%' from the grid file stays a plain
+// character of the name instead of taking part in the number format.
+TEST(SingleMenuGrid, IconPatternsKeepTheBaseNameLiteral)
+{
+    char name[64];
+    const std::string plain = SingleIconPattern("sp_icon03", true);
+    std::snprintf(name, sizeof name, plain.c_str(), 2);
+    EXPECT_STREQ(name, "sp_icon03_002");
+    const std::string hidden = SingleIconPattern("sp_icon03", false);
+    std::snprintf(name, sizeof name, hidden.c_str(), 0);
+    EXPECT_STREQ(name, "sp_icon03_000h");
+    const std::string odd = SingleIconPattern("a%s%n", true);
+    std::snprintf(name, sizeof name, odd.c_str(), 1);
+    EXPECT_STREQ(name, "a%s%n_001");
+}
+
 class SingleMenuScene : public PadLayerTest {
 protected:
     void TearDown() override
