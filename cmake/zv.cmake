@@ -1,3 +1,42 @@
+# Build speed, for cold builds (CI on two cores). With -DZV_UNITY=ON each library compiles as a
+# unity build: CMake joins its sources in batches of ZV_UNITY_BATCH files, so the shared headers
+# are parsed once per batch instead of once per file. The code, its -O2 and its floating-point
+# flags do not change. A new file whose local names clash with a neighbour's in a batch: rename
+# them, or list the file in ZV_UNITY_EXCLUDE below; -DZV_UNITY=OFF builds file by file.
+# Test programs build file by file (their files share helper names freely); with -DZV_PCH=ON (set
+# in the top CMakeLists.txt) they precompile the test framework's headers, which every test file
+# includes.
+option(ZV_UNITY "Build the libraries in unity batches" OFF)
+set(ZV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Files that stay out of the unity batches (paths from the repository root): files whose
+# functions call into libraries above their own (the program's link group resolves those), which
+# must stay objects of their own so that a test program linking only the lower libraries does not
+# pull them in with a neighbour it needs.
+set(ZV_UNITY_EXCLUDE
+  librariesandsdks/dxtools/jud6draw_stagelit.cpp
+)
+
+# zv_fast_build(<target> [TEST])
+function(zv_fast_build TARGET)
+  cmake_parse_arguments(ZV "TEST" "" "" ${ARGN})
+  if(ZV_UNITY AND NOT ZV_TEST)
+    set_target_properties(${TARGET} PROPERTIES
+      UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ZV_UNITY_BATCH})
+    # A batch includes its sources, so the compiler takes a type of a file's own anonymous namespace
+    # used in that file's named types for one from a header: the warning means nothing here.
+    target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+    get_target_property(sources ${TARGET} SOURCES)
+    foreach(src ${sources})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      if(rel IN_LIST ZV_UNITY_EXCLUDE)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+  if(ZV_TEST AND ZV_PCH)
+    target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+endfunction()
 # zv_library(<name> [DEPS <targets>...])
 # Builds every .cpp/.c of the calling folder (recursively) into the static library <name>,
 # except *_test.cpp, which become the one test executable <name>_test registered with CTest.
@@ -21,11 +60,13 @@ function(zv_library NAME)
     set(lib_sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${NAME} STATIC ${lib_sources})
+  zv_fast_build(${NAME})
   set_property(GLOBAL APPEND PROPERTY ZV_LIBRARIES ${NAME})
   target_link_libraries(${NAME} PUBLIC ${ZV_DEPS} Threads::Threads)
   if(test_sources)
     add_executable(${NAME}_test ${test_sources})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} zv_test_main GTest::gtest GTest::gmock)
+    zv_fast_build(${NAME}_test TEST)
     add_test(NAME ${NAME} COMMAND ${NAME}_test --gtest_brief=1)
     set_tests_properties(${NAME} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZV_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZV_BINARY_DIR=${CMAKE_BINARY_DIR}"

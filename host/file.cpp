@@ -1,5 +1,7 @@
 #include "host/file.h"
 
+#include "host/asciicase.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,12 +18,6 @@
 #include <unordered_set>
 
 namespace host {
-namespace {
-
-std::mutex g_folderLock;
-std::string g_dataFolder = ".";
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -32,6 +28,13 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
 }
+
+namespace {
+
+std::mutex g_folderLock;
+std::string g_dataFolder = ".";
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 PathKind KindOfHostPath(const std::string& path)
 {

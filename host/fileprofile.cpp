@@ -4,20 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/asciicase.h"
 #include "host/file.h"
 
 namespace host {
 namespace {
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
 
 std::string_view Trim(std::string_view s)
 {
@@ -81,7 +72,7 @@ bool ApplyProfileValue(std::vector<std::string>& lines, const ProfileValue& chan
             end = i;
             break;
         }
-        if (EqualsIgnoringCase(name, section)) header = i;
+        if (EqualsIgnoringAsciiCase(name, section)) header = i;
     }
     if (header == lines.size()) {
         if (!key || !value) return false; // nothing to delete
@@ -95,7 +86,7 @@ bool ApplyProfileValue(std::vector<std::string>& lines, const ProfileValue& chan
         for (size_t i = header + 1; i < end; ++i) {
             if (!Trim(lines[i]).empty()) lastUsed = i;
             std::string_view lineKey;
-            if (found == end && KeyOfLine(lines[i], lineKey) && EqualsIgnoringCase(lineKey, key)) found = i;
+            if (found == end && KeyOfLine(lines[i], lineKey) && EqualsIgnoringAsciiCase(lineKey, key)) found = i;
         }
         if (found != end) {
             if (value) lines[found] = std::string(key) + "=" + value;

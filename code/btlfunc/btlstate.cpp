@@ -2,6 +2,7 @@
 
 #include "code/btlfunc/btltalk.h"
 
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -33,14 +34,112 @@ struct ImageSaver {
     bool Presence(bool present) { w.u8(present ? 1 : 0); return present; }
     // A counted array: writes the count.
     uint32_t Count(uint32_t n, size_t) { w.u32be(n); return n; }
-    template <class S, class L> void Block(size_t size, S&& save, L&&) { save(w.reserve(size)); }
+    // A block that does not fit is not written (the stream has failed then).
+    template <class S, class L> void Block(size_t size, S&& save, L&&)
+    {
+        if (uint8_t* out = w.reserve(size)) save(out);
+    }
     bool ok() const { return true; }
 };
 
+// The effect records are most of a battle image and are written and read field by field. These
+// two streams keep their cursor and end in locals of the record's routine, so the compiler holds
+// them in registers instead of reloading the shared stream after every byte written; they check
+// every field against the end exactly as the shared streams do, and hand the position back at the
+// end of the record.
+struct CursorWriter {
+    uint8_t* p;
+    uint8_t* end;
+    bool good;
+
+    uint8_t* reserve(size_t n)
+    {
+        if (!good || n > size_t(end - p)) {
+            good = false;
+            return nullptr;
+        }
+        uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    void u8(uint8_t v)
+    {
+        if (uint8_t* at = reserve(1)) *at = v;
+    }
+    void u16be(uint16_t v)
+    {
+        if (uint8_t* at = reserve(2)) bytes::StoreU16BE(at, v);
+    }
+    void i16be(int16_t v) { u16be(uint16_t(v)); }
+    void u32be(uint32_t v)
+    {
+        if (uint8_t* at = reserve(4)) bytes::StoreU32BE(at, v);
+    }
+    void i32be(int32_t v) { u32be(uint32_t(v)); }
+    void f32le(float v)
+    {
+        if (uint8_t* at = reserve(4)) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
+    }
+    void bytes(const void* data, size_t n)
+    {
+        uint8_t* at = reserve(n);
+        if (at && n) std::memcpy(at, data, n);
+    }
+};
+
+struct CursorReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool good;
+
+    const uint8_t* take(size_t n)
+    {
+        if (!good || n > size_t(end - p)) {
+            good = false;
+            return nullptr;
+        }
+        const uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    bool ok() const { return good; }
+    void fail() { good = false; }
+    size_t remaining() const { return size_t(end - p); }
+    bool has(size_t n) const { return n <= remaining(); }
+    uint8_t u8()
+    {
+        const uint8_t* at = take(1);
+        return at ? at[0] : 0;
+    }
+    uint16_t u16be()
+    {
+        const uint8_t* at = take(2);
+        return at ? bytes::LoadU16BE(at) : 0;
+    }
+    int16_t i16be() { return int16_t(u16be()); }
+    uint32_t u32be()
+    {
+        const uint8_t* at = take(4);
+        return at ? bytes::LoadU32BE(at) : 0;
+    }
+    int32_t i32be() { return int32_t(u32be()); }
+    float f32le()
+    {
+        const uint8_t* at = take(4);
+        return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
+    }
+    std::span<const uint8_t> span(size_t n)
+    {
+        const uint8_t* at = take(n);
+        return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
+    }
+};
+
 // The load side: every call reads into the field; a failed read fails the whole load.
+template <class Reader>
 struct ImageLoader {
     static constexpr bool kLoad = true;
-    bytes::ByteReader& r;
+    Reader& r;
 
     void u8(uint8_t& v) { v = r.u8(); }
     void flag(uint8_t& v) { v = r.u8() ? 1 : 0; }
@@ -74,9 +173,10 @@ struct ImageLoader {
         }
         return n;
     }
+    // A stream that has already failed reads no block (its reads give nothing).
     template <class S, class L> void Block(size_t size, S&&, L&& load)
     {
-        if (!r.has(size)) { r.fail(); return; }
+        if (!r.ok() || !r.has(size)) { r.fail(); return; }
         load(r.span(size).data());
     }
     bool ok() const { return r.ok(); }
@@ -578,22 +678,39 @@ size_t SaveRecord(Writer& out, const Record& record)
 } // namespace
 
 size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return SaveRecord(out, object); }
-size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object) { return SaveRecord(out, object); }
+
+__attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
+{
+    const bool good = out.ok();
+    uint8_t* begin = good ? out.reserve(0) : nullptr;
+    CursorWriter cursor{begin, begin ? begin + out.remaining() : nullptr, good};
+    ImageSaver<CursorWriter> io{cursor};
+    VisitChara(io, const_cast<CHARA_DATA&>(object));
+    // What fitted is kept, and a record that did not fit fails the stream, as field-wise writes do.
+    const size_t written = size_t(cursor.p - begin);
+    out.reserve(written);
+    if (!cursor.good) out.reserve(out.remaining() + 1);
+    return written;
+}
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
 size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
 
-size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
+__attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
-    const size_t start = in.position();
-    ImageLoader io{in};
+    const std::span<const uint8_t> rest = in.data().subspan(in.position());
+    CursorReader cursor{rest.data(), rest.data() + rest.size(), in.ok()};
+    ImageLoader<CursorReader> io{cursor};
     VisitChara(io, object);
-    return in.ok() ? in.position() - start : 0;
+    const size_t read = size_t(cursor.p - rest.data());
+    in.skip(read);
+    if (!cursor.good) in.fail();
+    return in.ok() ? read : 0;
 }
 
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in)
 {
     const size_t start = in.position();
-    ImageLoader io{in};
+    ImageLoader<bytes::ByteReader> io{in};
     VisitPlayer(io, player);
     return in.ok() ? in.position() - start : 0;
 }

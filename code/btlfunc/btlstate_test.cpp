@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlinput.h"
 #include "code/btlfunc/btlprocess.h"
@@ -132,6 +134,52 @@ TEST(StateImage, TruncatedOrCorruptImagesFail)
         bytes::ByteReader r(std::span<const uint8_t>(image.data(), cut));
         EXPECT_EQ(LoadPlayerState(b.P(3), r), 0u) << "cut at " << cut;
     }
+}
+
+// An effect record with one word overwritten by 0xFFFFFFFF, at every offset: the record is read or
+// refused, and a refused record stops at the bad field (an object reference out of range, a count
+// larger than the record) without handing the blocks behind it to their readers.
+TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->hitRects[2].frameRef = 1;
+    const auto image = SaveChara(*e);
+    size_t refused = 0;
+    for (size_t at = 0; at + 4 <= image.size(); ++at) {
+        auto corrupt = image;
+        std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
+        PL_EFFECT scratch;
+        bytes::ByteReader r(corrupt);
+        const size_t n = LoadCharaState(scratch, r);
+        EXPECT_TRUE(n == 0 || n == r.position()) << "offset " << at;
+        if (n == 0) {
+            ++refused;
+            EXPECT_FALSE(r.ok()) << "offset " << at;
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+// A snapshot block too small for the battle: the save answers 0 and writes nothing past the block,
+// wherever the block ends; a block of the image's size takes the same bytes as a growing image.
+TEST(StateImage, ABlockTooSmallForTheBattleIsRefusedWithoutWritingPastIt)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 20; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
+    RunBattleFrame(1, 1, 1);
+    const auto image = b.world.SaveState();
+    ASSERT_FALSE(image.empty());
+    for (size_t size : {size_t(0), size_t(100), image.size() / 3, image.size() / 2, image.size() - 1}) {
+        std::vector<uint8_t> block(size + 64, 0xEE);
+        EXPECT_EQ(b.world.SaveState(std::span<uint8_t>(block.data(), size)), 0u) << "block of " << size;
+        EXPECT_TRUE(std::all_of(block.begin() + std::ptrdiff_t(size), block.end(), [](uint8_t v) { return v == 0xEE; }))
+            << "block of " << size;
+    }
+    std::vector<uint8_t> exact(image.size());
+    ASSERT_EQ(b.world.SaveState(std::span<uint8_t>(exact)), image.size());
+    EXPECT_EQ(exact, image);
 }
 
 TEST(BattleState, SaveStepLoadCompareAfterFrames)

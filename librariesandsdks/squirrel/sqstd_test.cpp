@@ -24,18 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-fs::path DataPath(const std::string& name) {
-  const char* root = getenv("ZV_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "librariesandsdks/squirrel/testdata" / name;
-}
-
 class StdLib : public testing::Test {
  protected:
   HSQUIRRELVM v = nullptr;
@@ -104,11 +92,11 @@ class LibraryScript : public StdLib, public testing::WithParamInterface<const ch
 
 TEST_P(LibraryScript, PrintsExpectedOutput) {
   const std::string name = std::string("sqstd_") + GetParam();
-  const std::string src = ReadFile(DataPath(name + ".nut"));
+  const std::string src = sqtest::ReadFile(sqtest::DataPath(name + ".nut"));
   ASSERT_FALSE(src.empty()) << "missing script " << name;
   std::string error;
   EXPECT_TRUE(Run(src, &error)) << error << "\n" << sqtest::Printed();
-  EXPECT_EQ(ReadFile(DataPath(name + ".expected")), sqtest::Printed());
+  EXPECT_EQ(sqtest::ReadFile(sqtest::DataPath(name + ".expected")), sqtest::Printed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Libraries, LibraryScript,
@@ -270,7 +258,7 @@ TEST_F(StdLib, FileFunctionsGoThroughTheInstalledHooks) {
 // A compiled closure file is outside input: a damaged one is refused with an error.
 TEST_F(StdLib, CorruptClosureFileIsAnError) {
   ASSERT_TRUE(Run("function f(a) { return a + 1; } writeclosuretofile(TMP + \"f.cnut\", f);"));
-  std::string bytes = ReadFile(tmp / "f.cnut");
+  std::string bytes = sqtest::ReadFile(tmp / "f.cnut");
   ASSERT_GT(bytes.size(), 20u);
   for (size_t cut : {bytes.size() / 2, size_t(3)}) {
     std::ofstream(tmp / "f.cnut", std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);

@@ -12,24 +12,12 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string DataPath(const std::string& name) {
-  const char* root = getenv("ZV_SOURCE_DIR");
-  return std::string(root ? root : ".") + "/librariesandsdks/squirrel/testdata/" + name;
-}
-
 class Conformance : public testing::TestWithParam<const char*> {};
 
 TEST_P(Conformance, PrintsExpectedOutput) {
   const std::string name = GetParam();
-  const std::string src = ReadFile(DataPath(name + ".nut"));
-  const std::string expected = ReadFile(DataPath(name + ".expected"));
+  const std::string src = sqtest::ReadFile(sqtest::DataPath(name + ".nut"));
+  const std::string expected = sqtest::ReadFile(sqtest::DataPath(name + ".expected"));
   ASSERT_FALSE(src.empty()) << "missing script " << name;
   HSQUIRRELVM v = sq_open(1024);
   sq_setprintfunc(v, sqtest::CapturePrint);
