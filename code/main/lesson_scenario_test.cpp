@@ -195,8 +195,11 @@ TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
     EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + size_t(slot)], 1);
     EXPECT_EQ(GetTutorialResultArea()[kTutorialCommonBlock + 1023], 2) << "cleared lessons of the course: both";
 
-    // Both lessons of the beginner course are cleared: the course is complete and the lesson menu
-    // comes back.
+    // Both lessons of the beginner course are cleared: the course's completion message shows
+    // (it times out by itself), then the lesson menu comes back.
+    ASSERT_TRUE(RunUntil([] { return IsLessonCompletionMessageShowing(); }, 3000));
+    EXPECT_FALSE(IsPauseMenuOpen()) << "the message comes before the menu";
+    ASSERT_TRUE(RunUntil([] { return !IsLessonCompletionMessageShowing(); }, 400));
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 3000));
     EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial);
 }

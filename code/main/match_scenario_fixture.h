@@ -40,6 +40,14 @@ protected:
         AddMatchPrepSampleData(data);
         AddVsScreenSampleData(data);
     }
+    // The battle's generator runs on from one battle to the next within a run (offline battles
+    // are not seeded): each match scenario starts from the generator of a fresh program, so the
+    // computer's choices do not depend on the battles earlier tests fought.
+    void SetUp() override
+    {
+        CharaSelectScenario::SetUp();
+        Battle().random = CRandomGenerator{};
+    }
     void TearDown() override
     {
         TeardownVsScreen();

@@ -280,8 +280,10 @@ void BattleSystemFrame()
     // Lessons open their own pause menu, and open it by themselves once a lesson has ended.
     const bool lesson = mode == 4 || mode == 5;
     const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait && !IsPauseMenuOpen();
+    // A clear that completes the course shows its message before the menu opens.
+    if (lessonEnded) NoteLessonRoundOver();
+    if (lessonEnded && StepLessonCompletionMessage()) return;
     if (lesson && ((wanted && !halted && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1)) || lessonEnded)) {
-        if (lessonEnded) NoteLessonRoundOver();
         PauseMenuRequest request;
         request.mode = LessonPauseMenuMode();
         request.flags = LessonPauseMenuMask() | g_pause.menuRequestFlags;

@@ -32,6 +32,7 @@
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomenu.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
@@ -1236,6 +1237,29 @@ void ConnectLessonBattle() { Battle().ConnectServices(g_lessonBattle); }
 
 // ---- the lesson pause menu ----
 
+namespace {
+
+// The course-completion message: a timed window only the player's side may answer.
+std::unique_ptr<CSceneMessageDlg> g_completionWindow;
+
+void ShowCompletionMessage(const CTutorialManager& m)
+{
+    const CTutorialMenu& menu = GetTutorialMenu();
+    const auto& filters = m.course->definition->filters;
+    const size_t filter = size_t(menu.filterIndex);
+    if (filter >= filters.size() || filters[filter]->compmessage.empty()) return;
+    g_completionWindow = std::make_unique<CSceneMessageDlg>();
+    CSceneMessageDlg& dlg = *g_completionWindow;
+    dlg.Setup(5, 0);
+    dlg.SetMessageText(filters[filter]->compmessage.c_str(), 0);
+    dlg.SetInputOption(0, m.PlayerSide());
+    dlg.timeout.enabled = 1;
+    dlg.timeout.framesLeft = 60;
+    dlg.Open();
+}
+
+}  // namespace
+
 void NoteLessonRoundOver()
 {
     CTutorialManager& m = GetTutorialManager();
@@ -1243,7 +1267,20 @@ void NoteLessonRoundOver()
     if (m.IsCourseCompleted(true)) {
         m.completeLatch = 1;
         m.completeShown = 1;
+        if (m.course->definition) ShowCompletionMessage(m);
     }
+}
+
+bool IsLessonCompletionMessageShowing() { return g_completionWindow != nullptr; }
+
+bool StepLessonCompletionMessage()
+{
+    if (!g_completionWindow) return false;
+    g_completionWindow->Update();
+    g_completionWindow->Draw();
+    if (g_completionWindow->result == 0) return true;
+    g_completionWindow.reset();
+    return false;
 }
 
 int32_t LessonPauseMenuMode()

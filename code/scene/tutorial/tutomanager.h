@@ -181,6 +181,9 @@ void ConnectLessonBattle();
 // its disabled rows, and the lesson actions of its results.
 // The round of an ended lesson is over: a clear that completes the menu's course is announced.
 void NoteLessonRoundOver();
+// Steps and draws the course-completion message while it shows; false once it is gone.
+bool StepLessonCompletionMessage();
+bool IsLessonCompletionMessageShowing();
 int32_t LessonPauseMenuMode();
 int32_t LessonPauseMenuMask();
 void CarryOutLessonAction(int32_t action);
