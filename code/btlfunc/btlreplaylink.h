@@ -6,9 +6,12 @@
 #include <cstdint>
 
 class CReplayControl;
+class IBattleReplayServices;
 
 // The replay control with the battle's link installed.
 CReplayControl& BattleReplayControl();
+// The battle's replay services of the running program: the mode of that control.
+IBattleReplayServices& BattleReplayServices();
 
 // A round was created: the control's round initialisation and round start.
 void ReplayRoundCreated();
