@@ -119,6 +119,8 @@ CBattleReplayServices g_services;
 
 IBattleReplayServices& BattleReplayServices() { return g_services; }
 
+bool ReplayBetweenRounds() { return g_link.betweenRounds; }
+
 CReplayControl& BattleReplayControl()
 {
     CReplayControl& control = GetReplayControl();

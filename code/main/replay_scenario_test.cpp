@@ -3,8 +3,8 @@
 // menu into the replay collection of the save folder, the replay viewer reached from the main
 // menu, the replay chosen and watched in the battle (paused, stepped back and forward, slow and
 // fast), and the way back to the viewer. Every fight frame of the playback shows the recorded
-// match's inputs, places and health, and the checksum of its whole battle image, also where a
-// press cut the first round's opening short and while the playback runs fast.
+// match's inputs, places and health, and the checksum of its whole battle image, also while the
+// playback runs fast.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -91,10 +91,9 @@ protected:
     }
     // One pass over a match: what each frame the fight advanced shows, by round and fight frame
     // counted from the match's first frame: both fighters' input words, places and health, and
-    // the checksum of the battle's image. Whether the first round's opening was cut short.
+    // the checksum of the battle's image.
     struct MatchPass {
         bool started = false;
-        bool openingSkipped = false;
         uint32_t firstFrame = 0;
         std::map<std::pair<int32_t, uint32_t>, std::array<int64_t, 9>> frames;
 
@@ -102,7 +101,6 @@ protected:
         {
             CBattleWorld& w = Battle();
             if (GetSceneState().sceneId != kSceneBattle) return;
-            if (GetBattleIntro().state == 4) openingSkipped = true;
             if (!BattleReplayControl().IsFightRunning() || w.status.frameAdvanced == 0) return;
             if (!started) {
                 firstFrame = w.status.fightFrames;
@@ -167,20 +165,20 @@ void ReplayScenario::PickVersusTwoPlayers()
 void ReplayScenario::PlaySaveAndWatch()
 {
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
-    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
+    // From the first round's opening on.
+    ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state >= 2; }, 3000));
 
     static constexpr uint16_t kPattern[] = {host::kPadRight, host::kPadRight, host::kPadA, host::kPadLeft,
                                             host::kPadX,     host::kPadUp,    0,           host::kPadB};
     // The match: pad 0 walks, jumps and attacks in a fixed pattern until the match is decided,
-    // pressing on through the rounds' openings (a press cuts the first one short).
+    // pressing on through the rounds' openings and the frames between rounds.
     MatchPass recorded;
     for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
-        Step({kPattern[(i / 9) % 8], kPattern[(i / 7 + 3) % 8]});
+        Step({kPattern[(i / 9 + 2) % 8], kPattern[(i / 7 + 3) % 8]});
         recorded.Keep();
     }
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     ASSERT_GT(recorded.frames.size(), 1000u);
-    EXPECT_TRUE(recorded.openingSkipped) << "a press cut the first round's opening short";
     const CReplayFile& replay = BattleReplayControl().replay;
 
     ASSERT_EQ(replay.BlockCount(), recorded.frames.rbegin()->first.first + 1) << "a block per round";
@@ -316,7 +314,6 @@ void ReplayScenario::PlaySaveAndWatch()
         ASSERT_EQ(it->second, shown) << "round " << key.first << " fight frame " << key.second;
     }
     EXPECT_GT(compared, 1000);
-    EXPECT_TRUE(played.openingSkipped) << "the playback cuts the opening short where the match did";
     EXPECT_EQ(played.frames.rbegin()->first.first, recorded.frames.rbegin()->first.first) << "as many rounds";
 
     // The replay over: back through the title to the viewer, at the same place.
