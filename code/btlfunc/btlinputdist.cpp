@@ -321,7 +321,16 @@ void RecordOrPlayReplayInput(CHARA_DATA& o, int slot, int& direction, uint32_t& 
 {
     if (slot < 0 || slot > 3) return;
     CReplayControl& control = BattleReplayControl();
-    if (!control.IsActive() || !control.IsFightRunning()) return;
+    if (!control.IsActive()) return;
+    if (ReplayBetweenRounds() && Battle().Services().replay->ReplayMode() != 0) {
+        // No round of the replay holds the frames between a round's hand-over and the next
+        // round: the fighter gets no input then, live as in a playback, which has none to give,
+        // so the next round starts alike in both.
+        direction = 0;
+        buttons = 0;
+        return;
+    }
+    if (!control.IsFightRunning()) return;
     if (control.IsPlaying() && BattleInput().Sources().DummyControlledByPlayer2() && o.side == 1) return;
     // The replay's word has the direction in the low nibble and the buttons in bits 24-27.
     uint32_t word = (uint32_t(direction) & 15u) | ((buttons & 15u) << 24);

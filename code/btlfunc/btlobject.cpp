@@ -258,6 +258,7 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
         list->spUseWord = 0;
         for (SKILL_COMMAND_ENTRY& e : list->entries) e.coolDown = 0;
     }
+    afterImage.Restart();
     if (aura) aura->Reset();
     CHARA_DATA::ResetState(objectClassValue);
     inUse = 0;

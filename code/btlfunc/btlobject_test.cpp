@@ -86,6 +86,19 @@ TEST(BattleObject, ResetStateTakesTheGaugeFromTheDefinition)
     EXPECT_EQ(p.gauge.value, 5000);
     EXPECT_EQ(p.playerLink, 0u);
     EXPECT_EQ(p.inUse, 0);
+
+    // A definition naming no maximum keeps the gauge's own: the release at a battle's end resets
+    // with the definition still attached, and the next battle's gauge must still fill.
+    p.definition->gaugeMax = 0;
+    p.playerLink = p.id;
+    p.ResetState(kObjClassFighter);
+    EXPECT_EQ(p.gauge.max, 30000);
+    PLAYER_DATA& fresh = world.Player(1);
+    fresh.definition = std::make_unique<CHARA_DEFINITION>();
+    ResetCharaDefinition(*fresh.definition);
+    fresh.playerLink = fresh.id;
+    fresh.ReleaseData();
+    EXPECT_EQ(fresh.gauge.max, SP_GAUGE::kStock);
 }
 
 TEST(BattleObject, DefinitionAndRootAreFoundThroughLinks)

@@ -452,6 +452,16 @@ void ReleaseBattle(int fullRelease, int mode)
     if (fullRelease) {
         ReleaseAllBtlCom();
         for (int slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
+        // The next battle counts its frames and numbers its patterns, attacks and moves from the
+        // start, as the first battle of the run does: a replay played after other battles then
+        // runs exactly as the battle it recorded.
+        w.status.frameAdvanced = 0;
+        w.status.logicFrames = w.status.fightFrames = w.status.liveFrames = 0;
+        w.patternSerial = 0;
+        w.nextAttackSerial = 1;
+        w.moveSerial = 0;
+        w.keyCheck.fill(0);
+        w.charaList.changeSerial = 0;
     }
     // The effects go back to the pool.
     ResetBattleEffects();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btldrawprio.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -386,8 +388,19 @@ TEST(BattleRelease, ReturnsObjectsAndListsToTheirStartState)
     EXPECT_FALSE(b.world.Effect(0).IsActive());
     EXPECT_EQ(b.world.Effect(0).objectClass, kObjClassEffectReset);
     EXPECT_TRUE(b.P(0).IsActive());  // a partial release keeps the fighters
+    // A full release also lets the next battle count and number from the start, as the first
+    // battle of the run does (a replay played later must run as the battle it recorded).
+    b.world.status.logicFrames = b.world.status.fightFrames = b.world.status.liveFrames = 700;
+    b.world.patternSerial = b.world.moveSerial = 55;
+    b.world.nextAttackSerial = 9;
+    b.world.keyCheck.fill(1);
+    b.world.charaList.changeSerial = 17;
     ReleaseBattle(1, 0);
     EXPECT_FALSE(b.P(0).IsActive());
+    EXPECT_EQ(b.world.status.logicFrames + b.world.status.fightFrames + b.world.status.liveFrames, 0u);
+    EXPECT_EQ(std::tuple(b.world.patternSerial, b.world.moveSerial, b.world.nextAttackSerial), std::tuple(0, 0, int16_t(1)));
+    EXPECT_EQ(b.world.keyCheck, decltype(b.world.keyCheck){});
+    EXPECT_EQ(b.world.charaList.changeSerial, 0);
 }
 
 } // namespace

@@ -107,7 +107,19 @@ public:
 
 CBattleReplayLink g_link;
 
+// The replay control as the battle's services ask it: its mode.
+class CBattleReplayServices final : public IBattleReplayServices {
+public:
+    int32_t ReplayMode() override { return BattleReplayControl().mode; }
+};
+
+CBattleReplayServices g_services;
+
 } // namespace
+
+IBattleReplayServices& BattleReplayServices() { return g_services; }
+
+bool ReplayBetweenRounds() { return g_link.betweenRounds; }
 
 CReplayControl& BattleReplayControl()
 {

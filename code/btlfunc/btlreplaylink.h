@@ -6,14 +6,19 @@
 #include <cstdint>
 
 class CReplayControl;
+class IBattleReplayServices;
 
 // The replay control with the battle's link installed.
 CReplayControl& BattleReplayControl();
+// The battle's replay services of the running program: the mode of that control.
+IBattleReplayServices& BattleReplayServices();
 
 // A round was created: the control's round initialisation and round start.
 void ReplayRoundCreated();
 // The round flow handed over: true when the next round follows (the control's next block exists
 // in playback), false when the replay has ended.
 bool ReplayNextRound();
+// True from a round's hand-over until the next round is created: frames no round's inputs hold.
+bool ReplayBetweenRounds();
 // A match ended with this winner (-1 none).
 void ReplayMatchEnded(int32_t winner);

@@ -3,7 +3,8 @@
 // menu into the replay collection of the save folder, the replay viewer reached from the main
 // menu, the replay chosen and watched in the battle (paused, stepped back and forward, slow and
 // fast), and the way back to the viewer. Every fight frame of the playback shows the recorded
-// match's inputs, places and health.
+// match's inputs, places and health, and the checksum of its whole battle image, also while the
+// playback runs fast.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -45,22 +46,67 @@ protected:
         MatchScenario::TearDown();
     }
 
+    // The whole battle's image section by section (the replay control's part is not in it), as a
+    // playback must reproduce it. Left out: the handles of the loaded pattern data (a playback
+    // loads the same files under new handles); the side this machine's player sits on and the
+    // pads' own bytes of this frame in the input distribution, both the viewer's during a playback
+    // (the inputs the pads gave the fighters are in the image); the battle mode, which tells a
+    // match against the computer from one of two players and which a playback sets to the latter;
+    // the cockpit's drawing state, whose animation clocks follow the drawn frames.
+    static int64_t ImageChecksum()
+    {
+        static std::vector<uint8_t> buffer(kSnapshotBlockSize);
+        CBattleWorld& w = Battle();
+        std::vector<std::pair<CHARA_DATA*, std::pair<const CJudraData*, const CJudraData*>>> handles;
+        const auto hide = [&](CHARA_DATA& o) {
+            handles.push_back({&o, {o.patternTable, o.player.data}});
+            o.patternTable = nullptr;
+            o.player.data = nullptr;
+        };
+        for (int slot = 0; slot < kFighterSlots; ++slot) hide(w.Player(slot));
+        hide(w.CommonEffectPlayer());
+        for (int i = 0; i < kEffectPoolSize; ++i) {
+            if (w.Effect(i).inUse) hide(w.Effect(i));
+        }
+        const int32_t localSide = std::exchange(w.status.localSide, 0);
+        const int32_t battleMode = std::exchange(w.status.battleMode, 1);
+        const size_t inputs = CBattleWorld::ImageSectionIndex("input distribution");
+        const size_t cockpit = CBattleWorld::ImageSectionIndex("battle HUD");
+        constexpr size_t kDeviceBytes = 2 * kSideInputSlots * 13 + 4 + 4 * 4 + 2 * 4 + 2 * 2;
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (size_t k = 0; k < CBattleWorld::ImageSectionCount(); ++k) {
+            if (k == cockpit) continue;
+            bytes::SpanWriter out(buffer);
+            EXPECT_TRUE(w.SaveImageSection(k, out));
+            const size_t skip = k == inputs ? std::min(kDeviceBytes, out.position()) : 0;
+            for (size_t i = skip; i < out.position(); ++i) h = (h ^ buffer[i]) * 1099511628211ull;
+        }
+        w.status.localSide = localSide;
+        w.status.battleMode = battleMode;
+        for (const auto& [o, h] : handles) {
+            o->patternTable = h.first;
+            o->player.data = h.second;
+        }
+        return int64_t(h);
+    }
     // One pass over a match: what each frame the fight advanced shows, by round and fight frame
-    // counted from the match's first frame: both fighters' input words, places and health.
+    // counted from the match's first frame: both fighters' input words, places and health, and
+    // the checksum of the battle's image.
     struct MatchPass {
         bool started = false;
         uint32_t firstFrame = 0;
-        std::map<std::pair<int32_t, uint32_t>, std::array<int64_t, 8>> frames;
+        std::map<std::pair<int32_t, uint32_t>, std::array<int64_t, 9>> frames;
 
         void Keep()
         {
             CBattleWorld& w = Battle();
-            if (GetSceneState().sceneId != kSceneBattle || !BattleReplayControl().IsFightRunning() || w.status.frameAdvanced == 0) return;
+            if (GetSceneState().sceneId != kSceneBattle) return;
+            if (!BattleReplayControl().IsFightRunning() || w.status.frameAdvanced == 0) return;
             if (!started) {
                 firstFrame = w.status.fightFrames;
                 started = true;
             }
-            std::array<int64_t, 8> shown{};
+            std::array<int64_t, 9> shown{};
             for (int side = 0; side < 2; ++side) {
                 const PLAYER_DATA& p = w.Player(side);
                 shown[size_t(4 * side)] = p.input.current;
@@ -68,6 +114,7 @@ protected:
                 shown[size_t(4 * side + 2)] = p.posY;
                 shown[size_t(4 * side + 3)] = p.health;
             }
+            shown[8] = ImageChecksum();
             frames.insert_or_assign({w.roundWins.roundIndex, w.status.fightFrames - firstFrame}, shown);
         }
     };
@@ -118,17 +165,16 @@ void ReplayScenario::PickVersusTwoPlayers()
 void ReplayScenario::PlaySaveAndWatch()
 {
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
-    ASSERT_TRUE(RunUntil([] { return RoundIntroState() == 0; }, 3000));
+    // From the first round's opening on.
+    ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state >= 2; }, 3000));
 
     static constexpr uint16_t kPattern[] = {host::kPadRight, host::kPadRight, host::kPadA, host::kPadLeft,
                                             host::kPadX,     host::kPadUp,    0,           host::kPadB};
-    // The match: pad 0 walks, jumps and attacks in a fixed pattern until the match is decided.
+    // The match: pad 0 walks, jumps and attacks in a fixed pattern until the match is decided,
+    // pressing on through the rounds' openings and the frames between rounds.
     MatchPass recorded;
     for (int i = 0; i < 40000 && GetSceneState().sceneId == kSceneBattle; ++i) {
-        // The pads rest while a round opens (a press there shortens the opening, which the
-        // replay does not hold).
-        if (RoundIntroState() == 0) Step({kPattern[(i / 9) % 8], kPattern[(i / 7 + 3) % 8]});
-        else Step();
+        Step({kPattern[(i / 9 + 2) % 8], kPattern[(i / 7 + 3) % 8]});
         recorded.Keep();
     }
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
@@ -259,7 +305,7 @@ void ReplayScenario::PlaySaveAndWatch()
     }
     ASSERT_NE(GetSceneState().sceneId, kSceneBattle) << "the replay ends with its last round";
 
-    // Every fight frame both passes ran shows the same inputs, places and health.
+    // Every fight frame both passes ran shows the same inputs, places, health and battle image.
     int compared = 0;
     for (const auto& [key, shown] : played.frames) {
         const auto it = recorded.frames.find(key);

@@ -79,6 +79,18 @@ bool SkipButtonOnPad(int pad)
     return state.IsConfirm(1) || state.Test(1u << 2, 1) || state.Test(1u << 3, 1);
 }
 
+// Whether the main fighter of a side that a person controls (input not locked) pressed one of its
+// four buttons this frame: the fighter's own input, which a replay records and plays.
+bool MainPlayerPressedButton(CBattleWorld& w)
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_DATA& p = w.Player(side);
+        if (!p.inUse || p.controlByte != 0 || p.inputLock) continue;
+        if (CHARA_INPUT::Buttons(p.rawInput.pressed) & 15u) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsMatchCountingMode()
@@ -274,17 +286,17 @@ bool IsSkipRequested()
 {
     CBattleWorld& w = Battle();
     if (w.roundWins.roundIndex != 0) return false;
-    if (w.Services().replay->ReplayMode() == 2) {
-        for (int pad = 0; pad < 4; ++pad)
-            if (SkipButtonOnPad(pad)) return true;
-        return false;
-    }
-    if (w.Services().online->IsNetworkBattle()) return false;
+    // A replay holds the fighters' inputs, not the pads. While one is recorded or played, the
+    // skip comes from the human fighters' inputs alone (as in a network match, whose peers share
+    // no pads), so a playback shortens the opening on the frame the match did, and a press of the
+    // viewer, which the match never saw, does not.
+    if (w.Services().replay->ReplayMode() != 0) return MainPlayerPressedButton(w);
+    if (w.Services().online->IsNetworkBattle()) return MainPlayerPressedButton(w);
     const bool single = w.status.battleMode == 0;
     for (int32_t side = 0; side < 2; ++side) {
         if (single && side != w.status.localSide) continue;
         if (GetMatchSlot(side).computer) continue;
         if (SkipButtonOnPad(GetPlayerPad(side))) return true;
     }
-    return false;
+    return MainPlayerPressedButton(w);
 }

@@ -6,6 +6,7 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlservices.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -69,6 +70,44 @@ TEST_F(IntroSkip, APressDuringTheEntrancesFadesOutAndFastForwards)
     // From the second round on nothing skips.
     world.roundWins.roundIndex = 1;
     EXPECT_FALSE(IsSkipRequested());
+}
+
+// While a replay is recorded (mode 1) or played (mode 2) the skip comes from the human fighters'
+// own pressed buttons, which the replay holds, not from the pads: a playback then cuts the opening
+// short exactly where the match did, and a viewer's press changes nothing.
+TEST_F(IntroSkip, WithAReplayRunningOnlyTheFightersRecordedPressesSkip)
+{
+    struct FakeReplay : IBattleReplayServices {
+        int32_t mode = 0;
+        int32_t ReplayMode() override { return mode; }
+    } replay;
+    world.ConnectServices(replay);
+    struct Case {
+        int32_t mode;
+        uint16_t pad;
+        uint32_t fighterPressed;
+        uint8_t computer;
+        bool skips;
+    };
+    const Case cases[] = {
+        {0, host::kPadA, 0, 0, true},   // no replay: the local pad
+        {0, 0, 1, 0, true},             // ... or the fighter's own press
+        {1, host::kPadA, 0, 0, false},  // recording: the pad alone is not in the replay
+        {1, 0, 2, 0, true},
+        {2, host::kPadA, 0, 0, false},  // playback: the viewer's pad
+        {2, 0, 8, 0, true},             // the recorded press
+        {2, 0, 1, 1, false},            // a computer fighter's press does not skip
+        {2, 0, 0x10, 0, false},         // bits above the four buttons do not count
+    };
+    for (const Case& c : cases) {
+        replay.mode = c.mode;
+        for (auto& pad : fake->controllers) pad = host::ControllerState{};
+        fake->controllers[0] = host::ControllerState{.buttons = c.pad};
+        Frame();
+        world.Player(0).controlByte = c.computer;
+        world.Player(0).rawInput.pressed = c.fighterPressed;
+        EXPECT_EQ(IsSkipRequested(), c.skips) << "mode " << c.mode << " pad " << c.pad << " pressed " << c.fighterPressed;
+    }
 }
 
 }  // namespace

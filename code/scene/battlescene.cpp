@@ -8,6 +8,7 @@
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlreplaylink.h"
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
@@ -139,6 +140,7 @@ void ConnectProgramBattle()
     // The dummy status line's words are system strings too.
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });
     w.ConnectServices(g_records);
+    w.ConnectServices(BattleReplayServices());
     ConnectLessonBattle();
     // The computer opponent follows the training dummy settings and the current lesson.
     SetComTrainingLink(&LessonComLink());

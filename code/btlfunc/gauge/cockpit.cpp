@@ -814,6 +814,13 @@ void CBattleCockpit::Load()
     effectData.Load("./grpdat/Cockpit/gauge_ef01.pat");
     effects.Reserve(32);
     LoadTrainingInfo();
+    // Each battle's cockpit runs its clocks and counters from the start, as the first battle of
+    // the run does.
+    for (int side = 0; side < 2; ++side) {
+        Hp(side).clock = 0.0f;
+        Reactor(side).Clear();
+        CharaGrp(side).frameCounter = 0;
+    }
     struct Track {
         const char* name;
         const char* frame;

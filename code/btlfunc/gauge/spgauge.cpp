@@ -47,7 +47,10 @@ void SP_GAUGE::Reset()
 
 void SP_GAUGE::Configure(const CHARA_DEFINITION& def)
 {
-    max = def.gaugeMax;
+    // A definition whose data names no maximum keeps the gauge's own (one stock for a gauge never
+    // configured): a zero maximum would leave the gauge unable to fill in every battle after the
+    // first, whose objects are released with their definition still attached.
+    if (def.gaugeMax > 0) max = def.gaugeMax;
     value = def.gaugeStart;
     rateA = def.gaugeDrain[0];
     rateB = def.gaugeDrain[1];

@@ -48,7 +48,8 @@ struct SP_GAUGE {
 
     // Clears the state, keeping the configuration (gain rate, maximum, rates, factors).
     void Reset();
-    // Maximum, start value, the two rates and three timers from a character definition.
+    // Maximum (when the definition names one above 0), start value, the two rates and three timers
+    // from a character definition.
     void Configure(const CHARA_DEFINITION& def);
     // Direction 0 adds, 1 removes, other directions change nothing. Amount -1 is the maximum;
     // amount -2 settles the pending amount. Returns the requested signed change (0 when refused or
