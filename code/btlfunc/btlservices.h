@@ -147,6 +147,9 @@ public:
     virtual bool LessonInput(CHARA_DATA&, int& /*direction*/, uint32_t& /*buttons*/) { return false; }
     virtual void LessonHit(CHARA_DATA& /*attacker*/, CHARA_DATA& /*defender*/, bool /*guarded*/) {}
     virtual void LessonRoundStart() {}
+    // Puts the fighters where the current lesson starts them; the round opening calls it after it
+    // has placed them at their sides again.
+    virtual void LessonPlaceFighters() {}
     virtual MISSION_SAMPLE_STATE MissionSample() { return {}; }
     // True on the frames a slowed lesson holds the fight (asked once per logic frame).
     virtual bool LessonSlowFrame() { return false; }

@@ -83,7 +83,11 @@ void EnterState0()
         RequestIntroBgmStart();
     }
     const int32_t replayMode = w.Services().replay->ReplayMode();
-    if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0)) RestartBattleForRound(-1);
+    if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0)) {
+        RestartBattleForRound(-1);
+        // The restart stands the fighters at their sides; a lesson starts them where it says.
+        if (IsLessonPlay(s)) w.Services().lesson->LessonPlaceFighters();
+    }
 }
 
 void EnterState2()

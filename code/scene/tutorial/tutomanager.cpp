@@ -1221,6 +1221,11 @@ public:
         if (IsLessonBattle()) GetTutorialManager().OnHitReport(attacker, defender, guarded);
     }
     void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
+    void LessonPlaceFighters() override
+    {
+        if (!IsLessonBattle()) return;
+        if (const CTutorialInfo_Item* item = GetTutorialManager().CurrentItem()) PlaceLessonFighters(*item);
+    }
     bool LessonSlowFrame() override { return IsLessonBattle() && GetTutorialManager().SlowFrame(); }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
     MISSION_SAMPLE_STATE MissionSample() override
