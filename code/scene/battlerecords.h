@@ -12,4 +12,6 @@ public:
     void BookVersusRanking(int32_t winnerChara, int32_t loserChara, int32_t margin) override;
     void BookVersusDraw(int32_t chara0, int32_t chara1) override;
     void AddPlayTimeRecord(int32_t kind) override;
+    // The match's winner gets the versus-win play bonus on its player record.
+    void AddVersusWinPlayBonus(int32_t side) override;
 };

@@ -12,6 +12,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/btlfunc/btlmatchend.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
@@ -610,12 +611,18 @@ void CommitCharaSelection()
         const bool played = mode != 0 || side == LocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
-        // A side played with a record of its own counts the play in its time band.
-        if (GetSidePlayerResult(side).inUse != 0) {
+        // A side played with a record of its own earns the play bonuses (the game start, and
+        // the versus start in versus play), counts the play in its time band and, in versus
+        // play, stamps the match as its last versus with both characters.
+        CPlayerResult& record = GetSidePlayerResult(side);
+        if (record.inUse != 0) {
+            if (played) record.AddPlayBonus(0);
+            if (mode == 1) record.AddPlayBonus(2);
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
             CountPlayTimeBandAt(side, local.tm_hour);
+            if (mode == 1) record.SetLastVersus(MakeLocalTimeStamp().c_str(), chara, GetPlayerSelect(1 - side).chara);
         }
     }
     for (int32_t side = 0; side < 2; ++side) {
