@@ -13,7 +13,7 @@ set(ZV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # must stay objects of their own so that a test program linking only the lower libraries does not
 # pull them in with a neighbour it needs.
 set(ZV_UNITY_EXCLUDE
-  librariesandsdks/dxtools/jud6draw_stagelit.cpp
+  code/btlbg/jud6draw_stagelit.cpp
 )
 
 # zv_fast_build(<target> [TEST])

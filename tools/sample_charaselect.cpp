@@ -142,6 +142,14 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
         data.AddLoose(std::string("grpdat/Customize/plate/") + prefix + "_0000", Plain(512, 176, colour));
     data.AddLoose("grpdat/sys_card/sys_player00", Plain(512, 170, 0xC0182438u));
     data.AddLoose("grpdat/Winner/winner_side00", Plain(256, 64, 0xFFC0A040u));
+    // The play-bonus table: play points per bonus and the player level curve.
+    data.AddLooseText("System/PlayBonusTbl.txt",
+                      "PlayBonus_Table <- {\r\n"
+                      "  GameStart = 30, VsStart = 10, VsWin = 20, DayBonus = 5,\r\n"
+                      "  LevelVal_Base = 100, LevelVal_Plus = 2\r\n"
+                      "};\r\n");
+    // The rank icon atlas: 32 x 32 icons in its upper rows, the rank gauge's frame and bar below.
+    data.AddLoose("grpdat/Network/rank_icon00", Plain(256, 256, 0xFF70A0E0u));
     // The select screen's full-size sample fighter: the fighter's own data seen from the preview
     // folder, with two palettes of its own.
     data.AddLooseText("data/_csel/csel_sample.txt",

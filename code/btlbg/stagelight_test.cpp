@@ -7,7 +7,7 @@
 #include "code/btlfunc/battlelight.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/jud6draw_stagelit.h"
+#include "code/btlbg/jud6draw_stagelit.h"
 #include "librariesandsdks/dxtools/panimath.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <mutex>
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/charaselect/playerplate.h"
+#include "code/playerresult/playerresult.h"
+#include "code/btlbg/jud6draw_stagelit.h"
+#include "code/btlfunc/battlelight.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
@@ -125,6 +129,19 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         ASSERT_TRUE(BuildPreviewHalfRequest(half, record, half.player.pattern, 0, 0, world, request));
         EXPECT_EQ(request.layers[0], 456);
         EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
+        // The lit drawer ("CharacterQualityUp" on) draws through the stage lighting, which takes
+        // up the lighting switch; the plain drawer leaves the lighting alone.
+        const int32_t choice = GetPreviewDrawerChoice();
+        StageLightingSwitch = 1;
+        for (const int32_t drawer : {1, 0}) {
+            ClearStageLightMode();
+            SetPreviewDrawerChoice(drawer);
+            EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
+            EXPECT_EQ(GetStageLightMode(), drawer) << drawer;
+        }
+        StageLightingSwitch = 0;
+        ClearStageLightMode();
+        SetPreviewDrawerChoice(choice);
     }
     // Offline the selection has no time limit: the clock stands.
     const float timeBefore = GetCharaSelectWork().timeLeft;
@@ -145,6 +162,10 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(right.color, 1);
     ASSERT_TRUE(RunUntil([&] { return GetCharaSelectWork().state == 4; }, 100)) << "the stage panel opens";
 
+    // Side 0 plays with its record (as a chosen player profile puts it in use); side 1 as a guest.
+    GetSidePlayerResult(0).inUse = 1;
+    const std::array<int32_t, 2> inUse{GetSidePlayerResult(0).inUse, GetSidePlayerResult(1).inUse};
+    const std::array<uint32_t, 2> playPoints{GetSidePlayerResult(0).GetPlayPoints(), GetSidePlayerResult(1).GetPlayPoints()};
     // The side that finished last drives the panel; its decide ends the selection.
     EXPECT_EQ(GetCharaSelectWork().bgSelectController, 1);
     ASSERT_TRUE(RunUntil([] { return GetBgSelect().state == 3; }, 100));
@@ -157,6 +178,17 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(GetPlayerSelect(1).color, 1);
     EXPECT_EQ(GetPlayerSelect(1).ownerSide, 1);
     EXPECT_EQ(GetCharaSelectWork().anim, nullptr) << "the screen was released";
+    // A side playing with its own record earns the sample table's game-start (30) and versus-start
+    // (10) bonuses and keeps the match as its last versus.
+    for (int32_t side = 0; side < 2; ++side) {
+        const CPlayerResult& record = GetSidePlayerResult(side);
+        if (inUse[size_t(side)] == 0) continue;
+        EXPECT_EQ(record.GetPlayPoints(), playPoints[size_t(side)] + 40) << side;
+        EXPECT_EQ(record.GetLastVersusStamp().size(), 14u) << side;
+        EXPECT_EQ((std::array{record.GetLastVersusChara(0), record.GetLastVersusChara(1)}), (std::array{0, 0}));
+    }
+    EXPECT_EQ(GetSidePlayerResult(1).GetLastVersusStamp(), "") << "a guest side keeps nothing";
+    GetSidePlayerResult(0).inUse = 0;
 }
 
 TEST_F(CharaSelectScenario, CancelOpensTheExitDialogAndAcceptingItShowsTheTitle)

@@ -1,5 +1,7 @@
 #include "code/playerresult/playerresult.h"
 
+#include "code/playerresult/profiletables.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +10,14 @@ CardServiceState g_card;
 CPlayerResult g_sideRecords[2];
 int32_t g_playerResultCount = 0;
 
+constexpr size_t kPlayPointsAt = 336;
+constexpr size_t kPlayLevelAt = 340;
+constexpr size_t kPlayNeededAt = 344;
 constexpr size_t kTimeStampAt = 360;
+// The last versus entry: a 16-byte stamp text, then the own and the other character.
+constexpr size_t kLastVersusStampAt = 600;
+constexpr size_t kLastVersusStampSize = 16;
+constexpr size_t kLastVersusCharasAt = 616;
 constexpr size_t kCardPartAt[4] = {384, 388, 392, 404};
 constexpr size_t kInfoLineKindsAt = 568;
 constexpr size_t kCustomColoursAt = 7168;
@@ -136,4 +145,50 @@ void UpdateCardServiceState()
     for (int32_t& counter : g_card.frameCounters) {
         ++counter;
     }
+}
+
+void CPlayerResult::AddPlayBonus(int32_t kind)
+{
+    const PlayBonusTable& table = GetPlayBonusTable();
+    if (kind < 0 || kind > 3) return;
+    const uint32_t points = GetPlayPoints() + table[size_t(kind)];
+    const uint32_t level = CalcPlayerLevel(points);
+    WriteBlockWord(block, kPlayPointsAt, points);
+    WriteBlockWord(block, kPlayLevelAt, level);
+    WriteBlockWord(block, kPlayNeededAt, PlayLevelThreshold(level) - points);
+}
+
+uint32_t CPlayerResult::GetPlayPoints() const
+{
+    return ReadBlockWord(block, kPlayPointsAt);
+}
+
+uint32_t CPlayerResult::GetPlayLevel() const
+{
+    return ReadBlockWord(block, kPlayLevelAt);
+}
+
+uint32_t CPlayerResult::GetPlayPointsNeeded() const
+{
+    return ReadBlockWord(block, kPlayNeededAt);
+}
+
+void CPlayerResult::SetLastVersus(const char* stamp, int32_t ownChara, int32_t otherChara)
+{
+    std::fill_n(block.begin() + kLastVersusStampAt, kLastVersusStampSize, uint8_t(0));
+    if (stamp != nullptr)
+        std::memcpy(block.data() + kLastVersusStampAt, stamp, strnlen(stamp, kLastVersusStampSize - 1));
+    WriteBlockWord(block, kLastVersusCharasAt, uint32_t(ownChara));
+    WriteBlockWord(block, kLastVersusCharasAt + 4, uint32_t(otherChara));
+}
+
+std::string CPlayerResult::GetLastVersusStamp() const
+{
+    const char* text = reinterpret_cast<const char*>(block.data() + kLastVersusStampAt);
+    return std::string(text, strnlen(text, kLastVersusStampSize - 1));
+}
+
+int32_t CPlayerResult::GetLastVersusChara(int32_t which) const
+{
+    return int32_t(ReadBlockWord(block, kLastVersusCharasAt + (which == 1 ? 4 : 0)));
 }

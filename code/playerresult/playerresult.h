@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // A player record: who plays and the 16,384-byte record block of what the player has done.
 class CPlayerResult {
@@ -42,6 +43,18 @@ public:
     // all 0 outside.
     void GetCustomColour(int32_t chara, int32_t slot, int32_t out[8]) const;
     void SetCustomColour(int32_t chara, int32_t slot, const int32_t values[8]);
+
+    // Adds the play points of bonus kind `kind` (0 GameStart, 1 VsWin, 2 VsStart, 3 DayBonus;
+    // another kind adds nothing) and stores the level and the points still needed for the next.
+    void AddPlayBonus(int32_t kind);
+    [[nodiscard]] uint32_t GetPlayPoints() const;
+    [[nodiscard]] uint32_t GetPlayLevel() const;
+    [[nodiscard]] uint32_t GetPlayPointsNeeded() const;
+    // The last versus match: its local time stamp ("YYYYMMDDhhmmss", at most 15 characters kept)
+    // and the characters of this side and of the other side.
+    void SetLastVersus(const char* stamp, int32_t ownChara, int32_t otherChara);
+    [[nodiscard]] std::string GetLastVersusStamp() const;
+    [[nodiscard]] int32_t GetLastVersusChara(int32_t which) const;
 
     // The record's statistics table: 32-bit little-endian words from block offset 488. The first
     // four are the round-win finish counters (special finish, ex-special finish, perfect, time

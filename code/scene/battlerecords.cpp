@@ -1,5 +1,7 @@
 #include "code/scene/battlerecords.h"
 
+#include "code/playerresult/playerresult.h"
+
 #include <algorithm>
 
 #include "code/btlfunc/btlmatchend.h"
@@ -34,4 +36,9 @@ void CProgramBattleRecords::AddPlayTimeRecord(int32_t kind)
     // A versus match stops the versus stopwatch and counts one versus play; the update writes the
     // play-time and record blocks.
     if (kind == kPlayTimeRecordVersusMatch) StopPlayCategory2();
+}
+
+void CProgramBattleRecords::AddVersusWinPlayBonus(int32_t side)
+{
+    GetSidePlayerResult(side).AddPlayBonus(1);
 }

@@ -14,4 +14,6 @@ public:
     void BookVersusDraw(int32_t chara0, int32_t chara1) override;
     void WriteLastMatchRecord(int32_t side, const LAST_MATCH_RECORD& record) override;
     void AddPlayTimeRecord(int32_t kind) override;
+    // The match's winner gets the versus-win play bonus on its player record.
+    void AddVersusWinPlayBonus(int32_t side) override;
 };

@@ -1,5 +1,7 @@
 #include "code/scene/charaselect/charapreview.h"
 
+#include "code/btlbg/jud6draw_stagelit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -274,8 +276,11 @@ bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record,
     D3DXMATRIX world{};
     CJudraDrawRequest request;
     if (!BuildPreviewHalfRequest(half, record, pattern, sortKey, kind, world, request)) return false;
-    (void)drawerChoice;
-    request.Draw();
+    // The lit drawer shades the fighter with the stage's light colours at its screen x.
+    if (drawerChoice != 0)
+        DrawCharaFrameStageLit(request, nullptr, record.x, half.chara, 1);
+    else
+        request.Draw();
     return true;
 }
 

@@ -98,8 +98,8 @@ void PreviewViewProjection(D3DXMATRIX& view, D3DXMATRIX& projection);
 // Screen pixels of a 1280 x 720 screen onto the unit square at (x, y); the x scale turns round for
 // a mirrored half.
 void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world);
-// The drawer choice of "CharacterQualityUp" (0 plain, 1 lit). The lit frame drawer sits behind the
-// battle's stage lighting, which a menu does not have: both choices draw with the plain drawer.
+// The drawer choice of "CharacterQualityUp": 0 the plain frame drawer, any other value the drawer
+// lit by the stage's light colours.
 void SetPreviewDrawerChoice(int32_t choice);
 
 int32_t GetPreviewDrawerChoice();

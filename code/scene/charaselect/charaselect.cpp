@@ -12,7 +12,9 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/btlfunc/btlmatchend.h"
 #include "code/playerresult/charrecords.h"
+#include "code/scene/tutorial/missionprogress.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
@@ -30,6 +32,7 @@
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/eventlog.h"
@@ -409,6 +412,7 @@ void DrawScreen()
     if (CButtonSetScreen* screen = OpenSettingsScreen(); screen != nullptr && (screen->state == 3 || screen->state == 4))
         screen->Draw();
     if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
+    DrawMissionRateTexts();
     DrawVersusLimitText();
 }
 
@@ -610,12 +614,18 @@ void CommitCharaSelection()
         const bool played = mode != 0 || side == LocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
-        // A side played with a record of its own counts the play in its time band.
-        if (GetSidePlayerResult(side).inUse != 0) {
+        // A side played with a record of its own earns the play bonuses (the game start, and
+        // the versus start in versus play), counts the play in its time band and, in versus
+        // play, stamps the match as its last versus with both characters.
+        CPlayerResult& record = GetSidePlayerResult(side);
+        if (record.inUse != 0) {
+            if (played) record.AddPlayBonus(0);
+            if (mode == 1) record.AddPlayBonus(2);
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
             CountPlayTimeBandAt(side, local.tm_hour);
+            if (mode == 1) record.SetLastVersus(MakeLocalTimeStamp().c_str(), chara, GetPlayerSelect(1 - side).chara);
         }
     }
     for (int32_t side = 0; side < 2; ++side) {
@@ -698,6 +708,43 @@ void DrawVersusLimitText()
     if (*text == '\0' || !GetSysGrpFont().loaded()) return;
     const int32_t x = 640 - int32_t(std::strlen(text)) * 14 / 2;
     DrawSysFontText(x, 660, text, 900);
+}
+
+std::vector<MissionRateText> MissionRateTexts(int32_t localSide, int32_t chara)
+{
+    const auto& progress = MissionProgress();
+    int64_t lessons = 0, cleared = 0;
+    bool anyCompleted = false;
+    for (const MissionProgressEntry& e : progress) {
+        lessons += e.lessons;
+        cleared += e.cleared;
+        anyCompleted = anyCompleted || e.completed != 0;
+    }
+    const int32_t x = localSide == 1 ? 326 : 1230;
+    const auto rateText = [](int64_t done, int64_t of) {
+        const int64_t rate = of > 0 ? done * 1000 / of : 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%3d.%01d%%", int32_t(rate / 10), int32_t(rate % 10));
+        return std::string(text);
+    };
+    std::vector<MissionRateText> texts;
+    if (lessons > 0) texts.push_back({x, 382, rateText(cleared, lessons), anyCompleted ? 0xFF40FF40u : 0xFFFFFFFFu});
+    if (chara >= 0) {
+        // A character beyond the progress table has no lessons.
+        const MissionProgressEntry e = chara < kMissionProgressEntries ? progress[size_t(chara)] : MissionProgressEntry{};
+        texts.push_back({x, 356, rateText(e.cleared, e.lessons), e.completed != 0 ? 0xFF40FF40u : 0xFFFFFFFFu});
+    }
+    return texts;
+}
+
+void DrawMissionRateTexts()
+{
+    if ((BattleMode() != 4 && BattleMode() != 5) || g_work.ready == 0) return;
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    if (font == nullptr || !font->loaded()) return;
+    const int32_t side = LocalSide();
+    for (const MissionRateText& t : MissionRateTexts(side, GetCharaSelectSide(side).chara))
+        font->DrawTextRightAligned(GetDefaultDrawList(), t.x, t.y, t.text.c_str(), t.colour, 460);
 }
 
 // ---- the loader -------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // asks for it; the screen fades out, writes both sides' choices into the selection table and
 // changes to the versus screen (or, for a few modes, to another scene).
 #pragma once
+#include <vector>
+#include <string>
 
 #include <array>
 #include <cstdint>
@@ -218,6 +220,18 @@ bool UsesStandardKeyGuide();
 const char* CharaSelectKeyGuideText();
 void DrawCharaSelectKeyGuide();
 void DrawVersusLimitText();
+// The completion rates of the lesson modes: the total over every character (y 382) and the local
+// side's character (y 356), "%3d.%01d%%" right-aligned at x 326 for local side 1, else 1230; green
+// 0xFF40FF40 when completed, else white.
+struct MissionRateText {
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string text;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+std::vector<MissionRateText> MissionRateTexts(int32_t localSide, int32_t chara);
+// Draws them in the lesson modes (battle modes 4 and 5) once the screen is ready.
+void DrawMissionRateTexts();
 
 // ---- sides, input and time limit ------------------------------------------------------------
 void ResetCharaSelectSides(int32_t returning);

@@ -12,6 +12,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
+#include "code/scene/tutorial/missionprogress.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/gamemode.h"
@@ -536,3 +537,33 @@ TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 }
 
 }  // namespace
+
+TEST(CharaSelectMissionRates, TotalAndLocalCharacterRates)
+{
+    auto& progress = MissionProgress();
+    const auto saved = progress;
+    EXPECT_EQ(MissionRateTexts(0, -1).size(), 0u) << "no lessons and no character: nothing";
+    progress[0] = {0, 3, 10};
+    progress[2] = {1, 1, 3};
+    // Total 4 of 13 = 30.7 %, green because character 2 is completed.
+    std::vector<MissionRateText> t = MissionRateTexts(1, 0);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ((std::array{t[0].x, t[0].y}), (std::array{326, 382}));
+    EXPECT_EQ(t[0].text, " 30.7%");
+    EXPECT_EQ(t[0].colour, 0xFF40FF40u);
+    EXPECT_EQ((std::array{t[1].x, t[1].y}), (std::array{326, 356}));
+    EXPECT_EQ(t[1].text, " 30.0%");
+    EXPECT_EQ(t[1].colour, 0xFFFFFFFFu);
+    // Side 0 draws at 1230; a completed character is green; 1 of 3 is 33.3 %.
+    t = MissionRateTexts(0, 2);
+    EXPECT_EQ(t[1].x, 1230);
+    EXPECT_EQ(t[1].text, " 33.3%");
+    EXPECT_EQ(t[1].colour, 0xFF40FF40u);
+    // A character without lessons, or beyond the table (the random cell), reads 0.0 %.
+    for (const int32_t chara : {5, 99}) {
+        t = MissionRateTexts(0, chara);
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_EQ(t[1].text, "  0.0%") << chara;
+    }
+    progress = saved;
+}

@@ -13,11 +13,14 @@
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "network/netmatchwords.h"
+#include "network/networkprofile.h"
 
 namespace {
 
 constexpr int32_t kMaxFrames = 360000;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int32_t kNumberFont = 2;
 
 int32_t g_panelChara[2] = {-1, -1};
 D3DTEX_ST* g_systemPlate = nullptr;
@@ -39,6 +42,9 @@ D3DTEX_ST* g_winnerSide = nullptr;
 D3DTEX_ST* g_sidePicture[2] = {nullptr, nullptr};
 uint64_t g_plateScores[2] = {0, 0};
 RankChangeRecord g_rankChange[2]{};
+D3DTEX_ST* g_rankIconAtlas = nullptr;
+CardWinCount g_cardWinCount[2]{};
+int32_t g_displayedPoints[2] = {0, 0};
 
 constexpr std::array<const char*, 4> kLayerPrefixes = {"fr", "pa", "ch", "ba"};
 
@@ -76,7 +82,7 @@ public:
     }
     void ResetFontScale() override
     {
-        for (int32_t font : {0, 1, 4}) ResetScale(Font(font));
+        for (int32_t font : {0, 1, 2, 4}) ResetScale(Font(font));
     }
 
 private:
@@ -132,9 +138,10 @@ std::string FormatPointChange(int32_t change)
 
 void DrawPlateName(int32_t side, const char* name, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
-    (void)side;  // offline every side's name is white; the online name colours and rank icons are the online layer's
     if (name == nullptr) return;
-    g_sink->Text(NameFont(), x + 160, y + 50, 1, name, WithAlpha(int32_t(colour >> 24), 0xFFFFFF), layer);
+    const int32_t font = NameFont();
+    g_sink->Text(font, x + 160, y + 50, 1, name, GetOnlinePlayerNameColor(side, int32_t(colour >> 24)), layer);
+    DrawOnlinePlayerRankIcon(x + 160 - g_sink->TextWidth(font, name) / 2, y + 60, side, colour, layer + 1);
 }
 
 void DrawPlateGuildText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer)
@@ -167,8 +174,8 @@ void DrawPlatePointLine(int32_t side, int32_t points, int32_t change, int32_t x,
 void DrawRankGauge(int32_t side, int32_t x, uint32_t colour, int32_t layer)
 {
     g_sink->Text(0, x + 46, 178, 0, Str(177), colour, layer);
-    // The frame and bar come from the rank icon sheet of the online layer; offline there is none.
-    D3DTEX_ST* atlas = nullptr;
+    // The frame and bar come from the rank icon atlas.
+    D3DTEX_ST* atlas = g_rankIconAtlas;
     g_sink->Image(atlas, x + 110, 180, 110, 16, 0, 224, 128, 16, colour, layer + 1);
     const ROUND_FLOW_STATE& flow = Battle().roundFlow;
     const int32_t width = RankGaugeBarWidth(SideRankChangeRecord(side), flow.state, flow.flowFrames);
@@ -388,8 +395,8 @@ void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
 {
     const char* name = GetSideDisplayName(side);
     const int32_t width = g_sink->TextWidth(1, name);
-    // The name is white (red marks an online side, which the online layer sets).
-    g_sink->Text(1, x - width / 2, 492, 0, name, kWhite, 451);
+    DrawOnlinePlayerRankIcon(x - width / 2, 502, side, kWhite, 451);
+    g_sink->Text(1, x - width / 2, 492, 0, name, HasSideMark(side) ? 0xFFFF0000u : kWhite, 451);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
         const PlateRecord record = CharaPlateRecord(side, panel);
@@ -454,6 +461,7 @@ void LoadSystemPlayerGraphics()
 {
     if (g_systemPlayer == nullptr) g_systemPlayer = LoadTextureFile("./grpdat/sys_card/sys_player00");
     if (g_winnerSide == nullptr) g_winnerSide = LoadTextureFile("./grpdat/Winner/winner_side00");
+    LoadRankIconAtlas();
 }
 
 void ReleasePlateGraphics()
@@ -462,20 +470,127 @@ void ReleasePlateGraphics()
     FreeTexture(g_winnerSide);
     FreeTexture(g_sidePicture[0]);
     FreeTexture(g_sidePicture[1]);
+    ReleaseRankIconAtlas();
 }
 
 void ShowSystemPlate()
 {
     if (g_systemPlate == nullptr) g_systemPlate = LoadTextureFile("./grpdat/sys_card/csel_sysplate00");
+    LoadRankIconAtlas();
 }
 
 void ReleaseSystemPlate()
 {
     if (g_systemPlate != nullptr) ReleaseTexture(g_systemPlate);
     g_systemPlate = nullptr;
+    ReleaseRankIconAtlas();
 }
 
 D3DTEX_ST* GetSystemPlate()
 {
     return g_systemPlate;
+}
+
+void PLAYER_PLATE::DrawOnlinePlate(int32_t x, int32_t value) const
+{
+    if (owner < 0 || IsReady() == 0) return;
+    const int32_t mode = GetPlateBoardMode();
+    if (mode == 1 || mode == 2) DrawSidePlayerPlate(side, mode == 2 ? 1 : 0, x, *this, layers, value);
+}
+
+int32_t GetPlateBoardMode()
+{
+    if (!IsOnlineBattle()) return 0;
+    if (IsPlayerMatch() || IsRankMatchSubKind2()) return 1;
+    return IsRankMatchSubKind1() ? 2 : 0;
+}
+
+uint32_t GetOnlinePlayerNameColor(int32_t side, int32_t alpha)
+{
+    (void)side;  // every side's name is white; the alpha follows the caller
+    return WithAlpha(alpha, 0xFFFFFF);
+}
+
+bool HasSideMark(int32_t side)
+{
+    return IsOnlineBattle() && IsRankMatch() && GetSideProfile(side == 1 ? 1 : 0).CheckCounterRatio();
+}
+
+void LoadRankIconAtlas()
+{
+    if (g_rankIconAtlas == nullptr) g_rankIconAtlas = LoadTextureFile("./grpdat/Network/rank_icon00");
+}
+
+void ReleaseRankIconAtlas()
+{
+    FreeTexture(g_rankIconAtlas);
+}
+
+D3DTEX_ST* GetRankIconAtlas()
+{
+    return g_rankIconAtlas;
+}
+
+void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    // Grades and steps outside the atlas's 7 x 4 cells draw nothing rather than another sprite.
+    if (grade < 0 || grade > 6 || step < 0 || step > 3) return;
+    g_sink->Image(g_rankIconAtlas, x, y, 32, 32, step * 32, grade * 32, 32, 32, colour, layer);
+}
+
+void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer)
+{
+    if (!IsOnlineBattle()) return;
+    const NetworkProfileStored& stored = GetSideProfile(side == 1 ? 1 : 0).stored;
+    DrawRankIcon(stored.rank, stored.subRank, x, y, colour, layer);
+}
+
+std::string FormatWinCountText(int32_t count, bool cardMode, const char* singular, const char* plural, bool blank)
+{
+    if (!cardMode || count == 0) return "";
+    const int32_t shown = std::min(count, 999);
+    const char* word = shown < 2 ? singular : plural;
+    char text[320];
+    std::snprintf(text, sizeof text, blank ? "%d %s" : "%d%s", shown, word != nullptr ? word : "");
+    return text;
+}
+
+CardWinCount& SideCardWinCount(int32_t side)
+{
+    return g_cardWinCount[side == 1 ? 1 : 0];
+}
+
+void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    const CardWinCount& wins = SideCardWinCount(side);
+    const std::string text = FormatWinCountText(wins.count, wins.cardMode, Str(99), Str(100), false);
+    if (text.empty()) return;
+    // The number font at 120 x 130 per cent; the sink puts the scalings back to 100 afterwards.
+    g_sink->Text(kNumberFont, x + 250, y - 30, 1, text.c_str(), (colour & 0xFF000000u) + 0xFFFF80u, layer);
+    g_sink->ResetFontScale();
+}
+
+void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,
+                         const std::array<D3DTEX_ST*, 4>& layers, int32_t value)
+{
+    (void)flag;  // both board modes draw the same plate here
+    PLAYER_PLATE shown = plate;
+    shown.side = side;
+    shown.layers = layers;
+    shown.Draw(x, value, 255, 0);
+}
+
+int32_t& DisplayedPlayerPoints(int32_t side)
+{
+    return g_displayedPoints[side == 1 ? 1 : 0];
+}
+
+void RampPlayerPointDisplay(const PointRampState& state, const std::array<int32_t, 2>& stored)
+{
+    if (state.battleMode != 1 && state.battleMode != 2) return;
+    if (state.demo || !state.flowRunning || !state.pointDisplayOn) return;
+    if (state.flowFrames < 150) return;
+    const int32_t t = state.flowFrames - 150;
+    for (int32_t side = 0; side < 2; ++side)
+        DisplayedPlayerPoints(side) = t < 120 ? int32_t(int64_t(stored[size_t(side)]) * t / 120) : stored[size_t(side)];
 }

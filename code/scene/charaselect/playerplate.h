@@ -48,8 +48,8 @@ using RankChangeRecord = std::array<int32_t, 7>;
 int32_t RankGaugeBarWidth(const RankChangeRecord& record, int32_t flowState, int32_t flowCounter);
 
 // ---- where the plates draw ------------------------------------------------------------------
-// The plates draw text with three fonts (0 the current bitmap font, 1 the size-20 font, 4 the name
-// font) and textured rectangles. The default sink is the draw list; a test may record instead.
+// The plates draw text with four fonts (0 the current bitmap font, 1 the size-20 font, 2 the number
+// font, 4 the name font) and textured rectangles. The default sink is the draw list; a test may record instead.
 class IPlateSink {
 public:
     virtual ~IPlateSink() = default;
@@ -112,7 +112,54 @@ struct PLAYER_PLATE {
     void DrawSelectPanel(int32_t x) const;
     // The win-screen panel of the plate's side; winner non-zero shows the winner banner.
     void DrawWinnerPanel(int32_t x, int32_t winner) const;
+    // The online profile plate: handed to the side's profile plate drawer in board modes 1 and 2.
+    void DrawOnlinePlate(int32_t x, int32_t value) const;
 };
+
+// ---- online plate pieces --------------------------------------------------------------------
+// 0 offline; online 1 in a rank match of sub-kind 2 or a player match, 2 in a rank match of
+// sub-kind 1, 0 for any other kind.
+int32_t GetPlateBoardMode();
+// The side's name colour in online battles and result screens, with `alpha`.
+uint32_t GetOnlinePlayerNameColor(int32_t side, int32_t alpha);
+// In a rank match: the side's profile fails the counter-ratio check. Otherwise false.
+bool HasSideMark(int32_t side);
+// The rank icon atlas "./grpdat/Network/rank_icon00": 32 x 32 icons, one row per grade (0-6) and
+// one column per step (0-3); the sprites (0, 224, 128 x 16) and (0, 240, 64 x 16) are the rank
+// gauge's frame and bar.
+void LoadRankIconAtlas();
+void ReleaseRankIconAtlas();
+D3DTEX_ST* GetRankIconAtlas();
+void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+// A side's rank icon in an online battle, from the side's network profile; nothing offline.
+void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer);
+// The card-mode win-count text: "%d%s" ("%d %s" with a blank) of the count capped at 999 and the
+// singular word below 2, else the plural; empty when the count is 0 or outside card mode.
+std::string FormatWinCountText(int32_t count, bool cardMode, const char* singular, const char* plural, bool blank);
+// A side's card-mode win count (no card mode in this build: cardMode stays false).
+struct CardWinCount {
+    bool cardMode = false;
+    int32_t count = 0;
+};
+CardWinCount& SideCardWinCount(int32_t side);
+// The side's card-mode win count in the number font centred at (x + 250, y - 30).
+void DrawPlateWinCount(int32_t side, int32_t x, int32_t y, uint32_t colour, int32_t layer);
+// The profile plate drawer of online plates: the plate's layers with the side's name, record and
+// guild text at (x, value).
+void DrawSidePlayerPlate(int32_t side, int32_t flag, int32_t x, const PLAYER_PLATE& plate,
+                         const std::array<D3DTEX_ST*, 4>& layers, int32_t value);
+// The points a versus battle shows for a side while they ramp in.
+int32_t& DisplayedPlayerPoints(int32_t side);
+// During a versus battle with player records: from round-flow frame 150 the shown points run up to
+// the stored ones over 120 frames.
+struct PointRampState {
+    int32_t battleMode = 0;
+    bool demo = false;
+    bool flowRunning = false;
+    bool pointDisplayOn = false;
+    int32_t flowFrames = 0;
+};
+void RampPlayerPointDisplay(const PointRampState& state, const std::array<int32_t, 2>& stored);
 
 // Per side the character shown on the select and win panels (-1 none).
 int32_t& PanelChara(int32_t side);

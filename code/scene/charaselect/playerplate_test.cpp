@@ -12,6 +12,8 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/sysstring.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/netmatchwords.h"
+#include "network/networkprofile.h"
 
 namespace {
 
@@ -305,3 +307,141 @@ TEST(BattlePlate, RankGaugeMovesFromTheOldPointsToTheNew)
 }
 
 }  // namespace
+
+// An online match of a kind for the duration of a test; offline again at the end.
+class OnlinePlate : public PlateDrawing {
+protected:
+    void SetOnline(int32_t kind, int32_t subKind)
+    {
+        NetMatchWords& w = GetNetMatchWords();
+        w.networkPlay = 1;
+        w.matchKind = kind;
+        w.subKind = subKind;
+    }
+    void TearDown() override
+    {
+        GetNetMatchWords() = NetMatchWords();
+        ClearSideProfile(1);
+        PlateDrawing::TearDown();
+    }
+};
+
+TEST_F(OnlinePlate, BoardModeByMatchKindPicksTheProfilePlate)
+{
+    EXPECT_EQ(GetPlateBoardMode(), 0) << "offline";
+    plate.DrawOnlinePlate(60, 100);
+    EXPECT_TRUE(sink.items.empty()) << "offline the online plate draws nothing";
+
+    struct Case {
+        int32_t kind, subKind, mode;
+    };
+    const Case cases[] = {{1, 1, 2}, {1, 2, 1}, {2, 0, 1}, {1, 0, 0}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SetOnline(c.kind, c.subKind);
+        EXPECT_EQ(GetPlateBoardMode(), c.mode) << c.kind << "/" << c.subKind;
+        sink.items.clear();
+        plate.DrawOnlinePlate(60, 100);
+        const PlateItem* name = sink.FindText("Rook");
+        if (c.mode == 0) {
+            EXPECT_EQ(name, nullptr);
+            continue;
+        }
+        ASSERT_NE(name, nullptr) << c.kind << "/" << c.subKind;
+        EXPECT_EQ((std::array{name->x, name->y}), (std::array{220, 150})) << "the plate at (x, value)";
+    }
+
+    // A plate that is not ready (a layer missing) draws nothing in any mode.
+    SetOnline(2, 0);
+    sink.items.clear();
+    plate.layers[0] = nullptr;
+    plate.DrawOnlinePlate(60, 100);
+    EXPECT_TRUE(sink.items.empty());
+}
+
+TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
+{
+    CNetworkPlayerProfile& profile = GetSideProfile(1);
+    profile.stored.rank = 3;
+    profile.stored.subRank = 2;
+    const auto icons = [&] {
+        std::vector<PlateItem> found;
+        for (const PlateItem& i : sink.items)
+            if (i.image && i.w == 32 && i.h == 32) found.push_back(i);
+        return found;
+    };
+    plate.Draw(100, 200, 0xFF, 300);
+    EXPECT_TRUE(icons().empty()) << "offline no rank icon";
+
+    SetOnline(1, 1);
+    sink.items.clear();
+    plate.Draw(100, 200, 0xFF, 300);
+    ASSERT_EQ(icons().size(), 1u);
+    // The name "Rook" is 40 wide in the recording sink: it starts at 260 - 20.
+    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y, icons()[0].sy, icons()[0].layer}), (std::array{240, 260, 96, 302}));
+
+    // Grades and steps outside the atlas draw nothing.
+    for (const auto& [grade, step] : {std::pair{7, 0}, {-1, 0}, {0, 4}, {0, -1}}) {
+        sink.items.clear();
+        DrawRankIcon(grade, step, 0, 0, 0xFFFFFFFFu, 1);
+        EXPECT_TRUE(sink.items.empty()) << grade << "/" << step;
+    }
+
+    // A rank-match side with too many disconnections carries the mark: its select-panel name is red.
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFFFFFFu);
+    profile.disconnectCount = 20;
+    profile.matchCount = 50;
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF0000u);
+    ASSERT_EQ(icons().size(), 1u);
+    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y}), (std::array{380, 502}));
+}
+
+TEST_F(OnlinePlate, WinCountTextAndItsPlace)
+{
+    struct Case {
+        int32_t count;
+        bool cardMode, blank;
+        const char* text;
+    };
+    const Case cases[] = {{0, true, false, ""},       {5, false, false, ""},      {1, true, false, "1win"},
+                          {2, true, false, "2wins"},  {2, true, true, "2 wins"},  {1500, true, false, "999wins"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatWinCountText(c.count, c.cardMode, "win", "wins", c.blank), c.text) << c.count;
+
+    SetSysString(99, "WIN");
+    SetSysString(100, "WINS");
+    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
+    EXPECT_TRUE(sink.items.empty()) << "outside card mode nothing";
+    SideCardWinCount(1) = {true, 12};
+    DrawPlateWinCount(1, 100, 200, 0x80000000u, 7);
+    SideCardWinCount(1) = {};
+    const PlateItem* wins = sink.FindText("12WINS");
+    ASSERT_NE(wins, nullptr);
+    EXPECT_EQ((std::array{wins->x, wins->y, wins->align, wins->layer}), (std::array{350, 170, 1, 7}));
+    EXPECT_EQ(wins->colour, 0x80FFFF80u);
+    EXPECT_EQ(sink.resets, 1) << "the number font's scalings go back";
+}
+
+TEST(PlatePoints, ShownPointsRampInFromFrame150)
+{
+    const std::array<int32_t, 2> stored{1200, -600};
+    struct Case {
+        int32_t frames;
+        std::array<int32_t, 2> shown;
+    };
+    const Case cases[] = {{149, {-1, -1}}, {150, {0, 0}}, {210, {600, -300}}, {269, {1190, -595}}, {270, {1200, -600}}, {900, {1200, -600}}};
+    for (const Case& c : cases) {
+        DisplayedPlayerPoints(0) = DisplayedPlayerPoints(1) = -1;
+        RampPlayerPointDisplay({1, false, true, true, c.frames}, stored);
+        EXPECT_EQ((std::array{DisplayedPlayerPoints(0), DisplayedPlayerPoints(1)}), c.shown) << c.frames;
+    }
+    // Outside a versus battle with records, in a demo, with the flow stopped or the display off: untouched.
+    const PointRampState idle[] = {{0, false, true, true, 200}, {1, true, true, true, 200}, {2, false, false, true, 200}, {2, false, true, false, 200}};
+    for (const PointRampState& s : idle) {
+        DisplayedPlayerPoints(0) = -1;
+        RampPlayerPointDisplay(s, stored);
+        EXPECT_EQ(DisplayedPlayerPoints(0), -1) << s.battleMode;
+    }
+}

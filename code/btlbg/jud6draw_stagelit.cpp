@@ -1,4 +1,4 @@
-#include "librariesandsdks/dxtools/jud6draw_stagelit.h"
+#include "code/btlbg/jud6draw_stagelit.h"
 
 #include <algorithm>
 
