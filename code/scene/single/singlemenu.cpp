@@ -105,6 +105,7 @@ void StepTransition(CSingleMenuCS& menu)
         // 36 frames, then the grid's icons fade out over 10; then the mode list slides in.
         if (++menu.transitionFrames >= 46) {
             menu.page = kSinglePageMode;
+            PlaySingleNameLine(menu, "ChangeModeSelect");
             menu.transition = 2;
             menu.transitionFrames = 0;
         }
@@ -142,6 +143,10 @@ int32_t CharaPage(CSingleMenuCS& menu)
         // A neighbour outside the grid does not move the cursor.
         if (next >= 0 && next < int32_t(menu.grid.size())) menu.gridCursor = next;
         menu.cursorChara = menu.gridCursor;
+        for (CPaniData_Anime* marker : menu.markers) {
+            marker->Reset();
+            marker->SetFrameByTag("appear");
+        }
         menu.voice.Cue(menu.gridCursor);
         PlaySe(kMoveSe);
     }
@@ -250,6 +255,7 @@ int32_t ModePage(CSingleMenuCS& menu)
     }
     menu.page = kSinglePageChara;
     menu.transition = 4;
+    PlaySingleNameLine(menu, "ChangeCharaSelect");
     menu.transitionFrames = 0;
     return 0;
 }
@@ -361,7 +367,11 @@ int32_t StepPage(CSingleMenuCS& menu)
 int32_t SingleMenuUpdate(CSingleMenuCS& menu)
 {
     int32_t result = 0;
-    if (menu.state >= 2) menu.iconManager.Update();
+    if (menu.state >= 2) {
+        menu.iconManager.Update();
+        menu.screenManager.Update();
+        if (menu.gridCursor == kSecretCharaEntry) menu.markerManager.Update();
+    }
     switch (menu.state) {
     case 0:
         menu.state = 1;
@@ -373,6 +383,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (menu.loaded == 0) break;
         g_loader.Join();
         BuildSingleGridIcons(menu);
+        BuildSingleScreenAnims(menu);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
@@ -476,6 +487,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         GetNowLoading().Draw();
         return;
     }
+    menu.screenManager.Render();
     if (!menu.icons.empty()) {
         menu.iconManager.Render();
         if (menu.page == kSinglePageChara && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
@@ -490,7 +502,9 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         }
     }
     // The secret character's unlock conditions, shown while the cursor rests on its cell.
-    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
+    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry && !menu.markers.empty()) {
+        menu.markerManager.Render();
+    } else if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
         for (int32_t entry : menu.unlockMarkers) {
             if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
             const SingleGridEntry& e = menu.grid[size_t(entry)];
@@ -522,7 +536,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         const int32_t chara = menu.gridCursor;
         menu.episodeList.Draw(chara >= 0 ? GetCharaDisplayName(uint32_t(chara)) : "", "<GR_MD_StoryMode>");
     }
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
+    if (menu.cselData.fileData == nullptr) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
     DrawScreenFade();
 }
 
@@ -658,6 +672,82 @@ void BuildSingleGridIcons(CSingleMenuCS& menu)
         a->speed = float(e.duration) / 60.0f;
         menu.icons.push_back(a);
     }
+}
+
+namespace {
+
+CPaniData_Anime* ScreenAnim(CSingleMenuCS& menu, CPaniData* data, const char* name, int32_t layer)
+{
+    CPaniData_Anime* a = menu.screenManager.Add(data, name);
+    a->SetPosition(640, 360);
+    a->SetPrio(layer);
+    return a;
+}
+
+}  // namespace
+
+void BuildSingleScreenAnims(CSingleMenuCS& menu)
+{
+    menu.screenManager.Finalize();
+    menu.markerManager.Finalize();
+    menu.markers.clear();
+    menu.nameLine = nullptr;
+    if (!menu.cselData.Load("./grpdat/CSel/csel00.pat"))
+        LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/CSel/csel00.pat; the backdrop stays plain");
+    CPaniData* single = &menu.iconData;
+    CPaniData_Anime* a = ScreenAnim(menu, &menu.cselData, "Single_Bg", 10);
+    AddNumberedFrames("csel_bg%03d", *a, 100, 12, 300);
+    a->AddJump(0);
+    a = ScreenAnim(menu, &menu.cselData, "Single_Buiding", 11);
+    AddNumberedFrames("csel_building%03d", *a, 10, 1, 1);
+    a->AddJump(0);
+    a = ScreenAnim(menu, single, "Single_BgEffect", 12);
+    AddNumberedFrames("sp_bgef%03d", *a, 0, 6, 4);
+    a->AddEnd(true);
+    a = ScreenAnim(menu, single, "Single_Dust", 14);
+    AddNumberedFrames("sp_dust%03d", *a, 0, 12, 60);
+    a->AddJump(0);
+    a = ScreenAnim(menu, single, "Single_Line", 17);
+    AddNumberedFrames("sp_name_line%03d", *a, 0, 6, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeModeSelect");
+    AddNumberedFrames("sp_name_line%03d", *a, 100, 1, 36);
+    AddNumberedFrames("sp_name_line%03d", *a, 100, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeCharaSelect");
+    AddNumberedFrames("sp_name_line%03d", *a, 200, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("End");
+    AddNumberedFrames("sp_name_line%03d", *a, 103, 1, 1);
+    a->AddEnd(true);
+    menu.nameLine = a;
+    a = ScreenAnim(menu, single, "Single_Info", 23);
+    AddNumberedFrames("sp_info%03d", *a, 0, 1, 1);
+    a->AddEnd(true);
+    a->SetView(0);
+
+    // A marker sits on each grid entry whose character is a condition of the secret character.
+    for (int32_t entry : menu.unlockMarkers) {
+        if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
+        char name[48];
+        std::snprintf(name, sizeof name, "UnlockConditionCharaIcon_%d", entry);
+        CPaniData_Anime* m = menu.markerManager.Add(single, name);
+        m->AddTag("appear");
+        AddNumberedFrames("cursor_sec_%03d", *m, 0, 4, 10);
+        // After its flashes the marker hides until the next cursor move restarts it.
+        m->AddEnd(false);
+        m->SetPosition(menu.grid[size_t(entry)].x, menu.grid[size_t(entry)].y);
+        m->SetPrio(19);
+        m->SetFrameByTag("appear");
+        menu.markers.push_back(m);
+    }
+}
+
+void PlaySingleNameLine(CSingleMenuCS& menu, const char* label)
+{
+    if (menu.nameLine == nullptr) return;
+    menu.nameLine->Reset();
+    menu.nameLine->SetFrameByTag(label);
 }
 
 std::vector<SingleGridEntry> BuildSingleGrid()
