@@ -98,5 +98,12 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
             icons.push_back({std::string(name) + "h", 0, -40, -40, 80, 80, alpha << 24 | 0x303030u});
         }
     }
+    // The grid cursor: a frame around the cell, its two glow steps and the flash.
+    const uint32_t glow[3] = {0xC0FFE800u, 0x80FFE800u, 0xFFFFFFFFu};
+    for (int f = 0; f < 3; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cursor_0_1p_%03d", f);
+        icons.push_back({name, 0, -46, -46, 92, 92, glow[f] & 0x70FFFFFFu});
+    }
     data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
 }

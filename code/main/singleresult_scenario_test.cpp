@@ -85,6 +85,16 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     ASSERT_EQ(menu.icons.size(), size_t(kSingleGridEntries)) << "an icon animation per grid entry";
     EXPECT_EQ(menu.icons[0]->GetX(), 640 - 300);
     EXPECT_GE(menu.icons[0]->FindTag("in"), 0);
+    ASSERT_EQ(menu.cursors.size(), size_t(kSingleGridEntries));
+    EXPECT_EQ(menu.cursors[0]->GetView(), 1) << "the grid cursor stands on entry 0";
+    // Right moves to the entry's right neighbour of the file (entry 1) and back; the cursor follows.
+    Press(host::kPadRight, 1);
+    EXPECT_EQ(menu.gridCursor, 1);
+    EXPECT_EQ(menu.cursors[0]->GetView(), 0);
+    EXPECT_EQ(menu.cursors[1]->GetView(), 1);
+    Press(host::kPadLeft, 1);
+    EXPECT_EQ(menu.gridCursor, 0);
+    EXPECT_EQ(menu.cursors[0]->GetView(), 1);
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
     for (int i = 0; i < 3; ++i) Press(host::kPadDown, 1);

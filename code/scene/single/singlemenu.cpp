@@ -90,6 +90,18 @@ bool IsAliveChara(int32_t chara)
     return chara >= 0 && IsCharaAvailable(uint32_t(chara));
 }
 
+// The grid cursor of an entry shown (its "in" loop from the start) or hidden.
+void ShowGridCursor(CSingleMenuCS& menu, int32_t entry, bool shown)
+{
+    if (entry < 0 || entry >= int32_t(menu.cursors.size())) return;
+    CPaniData_Anime* a = menu.cursors[size_t(entry)];
+    if (shown) {
+        a->Reset();
+        a->SetFrameByTag("in");
+    }
+    a->SetView(shown ? 1 : 0);
+}
+
 CPadState ReadSidePad()
 {
     CPadState pad;
@@ -140,7 +152,11 @@ int32_t CharaPage(CSingleMenuCS& menu)
     if (neighbour >= 0 && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
         const int32_t next = menu.grid[size_t(menu.gridCursor)].neighbour[size_t(neighbour)];
         // A neighbour outside the grid does not move the cursor.
-        if (next >= 0 && next < int32_t(menu.grid.size())) menu.gridCursor = next;
+        if (next >= 0 && next < int32_t(menu.grid.size())) {
+            ShowGridCursor(menu, menu.gridCursor, false);
+            menu.gridCursor = next;
+            ShowGridCursor(menu, menu.gridCursor, true);
+        }
         menu.cursorChara = menu.gridCursor;
         menu.voice.Cue(menu.gridCursor);
         PlaySe(kMoveSe);
@@ -478,10 +494,6 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
     }
     if (!menu.icons.empty()) {
         menu.iconManager.Render();
-        if (menu.page == kSinglePageChara && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
-            const SingleGridEntry& e = menu.grid[size_t(menu.gridCursor)];
-            DrawColorRectSolid(nullptr, e.x - 44, e.y - 44, 88, 88, 0x60FFE800, kLayer - 1, true);
-        }
     } else {
         for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
             const SingleGridEntry& e = menu.grid[size_t(i)];
@@ -631,6 +643,7 @@ void BuildSingleGridIcons(CSingleMenuCS& menu)
 {
     menu.iconManager.Finalize();
     menu.icons.clear();
+    menu.cursors.clear();
     if (!menu.iconData.Load("./grpdat/singleplay/single00.pat")) {
         LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/singleplay/single00.pat; the grid shows plain cells");
         return;
@@ -658,6 +671,24 @@ void BuildSingleGridIcons(CSingleMenuCS& menu)
         a->speed = float(e.duration) / 60.0f;
         menu.icons.push_back(a);
     }
+    for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Single_Cursor_%d", i);
+        CPaniData_Anime* c = menu.iconManager.Add(&menu.iconData, name);
+        c->AddTag("in");
+        AddNumberedFrames("cursor_0_1p_%03d", *c, 0, 2, 30);
+        c->AddTagJump("in");
+        c->AddTag("flash");
+        c->AddFrame("cursor_0_1p_002", 0.2667f);
+        c->AddFrame("cursor_0_1p_000", 1.0f / 3.0f);
+        c->AddFrame("cursor_0_1p_001", 1.0f / 3.0f);
+        c->AddEnd(false);
+        c->SetPosition(menu.grid[size_t(i)].x, menu.grid[size_t(i)].y);
+        c->SetPrio(19);
+        c->SetView(0);
+        menu.cursors.push_back(c);
+    }
+    ShowGridCursor(menu, menu.gridCursor, true);
 }
 
 std::vector<SingleGridEntry> BuildSingleGrid()

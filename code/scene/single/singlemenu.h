@@ -59,6 +59,7 @@ struct CSingleMenuCS {
     CPaniData iconData;
     mutable CPaniData_AnimeManager iconManager;  // drawing renders it
     std::vector<CPaniData_Anime*> icons;
+    std::vector<CPaniData_Anime*> cursors;  // "Single_Cursor_%d": shown on the entry under the cursor
     int32_t gridCursor = 0;
     // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
     int32_t transition = 6;
