@@ -85,6 +85,11 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     ASSERT_EQ(menu.icons.size(), size_t(kSingleGridEntries)) << "an icon animation per grid entry";
     EXPECT_EQ(menu.icons[0]->GetX(), 640 - 300);
     EXPECT_GE(menu.icons[0]->FindTag("in"), 0);
+    ASSERT_EQ(menu.profiles.size(), size_t(kSingleGridEntries));
+    ASSERT_NE(menu.profiles[0], nullptr) << "the sample fighter's face, name and profile";
+    EXPECT_GE(menu.profiles[0]->FindAnimeIndex("CharaInfo"), 0);
+    EXPECT_NE(menu.profileData.fileData, nullptr) << "sp_prof00.pat";
+    EXPECT_EQ(menu.profiles[1], nullptr) << "no profile for a character that is not in the table";
     ASSERT_EQ(menu.cursors.size(), size_t(kSingleGridEntries));
     EXPECT_EQ(menu.cursors[0]->GetView(), 1) << "the grid cursor stands on entry 0";
     // Right moves to the entry's right neighbour of the file (entry 1) and back; the cursor follows.

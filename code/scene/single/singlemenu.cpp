@@ -157,6 +157,9 @@ int32_t CharaPage(CSingleMenuCS& menu)
             menu.gridCursor = next;
             ShowGridCursor(menu, menu.gridCursor, true);
         }
+        // Every character's face, name and profile start again from their first frame.
+        for (auto& m : menu.profiles)
+            if (m != nullptr) m->Reset();
         menu.cursorChara = menu.gridCursor;
         menu.voice.Cue(menu.gridCursor);
         PlaySe(kMoveSe);
@@ -377,7 +380,11 @@ int32_t StepPage(CSingleMenuCS& menu)
 int32_t SingleMenuUpdate(CSingleMenuCS& menu)
 {
     int32_t result = 0;
-    if (menu.state >= 2) menu.iconManager.Update();
+    if (menu.state >= 2) {
+        menu.iconManager.Update();
+        const int32_t c = menu.gridCursor;
+        if (c >= 0 && c < int32_t(menu.profiles.size()) && menu.profiles[size_t(c)] != nullptr) menu.profiles[size_t(c)]->Update();
+    }
     switch (menu.state) {
     case 0:
         menu.state = 1;
@@ -492,6 +499,8 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         GetNowLoading().Draw();
         return;
     }
+    if (menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.profiles.size()) && menu.profiles[size_t(menu.gridCursor)] != nullptr)
+        menu.profiles[size_t(menu.gridCursor)]->Render();
     if (!menu.icons.empty()) {
         menu.iconManager.Render();
     } else {
@@ -639,6 +648,55 @@ std::string SingleIconPattern(const std::string& base, bool plain)
     return pattern + (plain ? "_%03d" : "_%03dh");
 }
 
+namespace {
+
+// One profile animation: the entry frames, then the labels the page changes play.
+void AddProfileAnime(CPaniData_AnimeManager& m, CPaniData* data, const char* name, const std::string& pattern, int32_t layer)
+{
+    CPaniData_Anime* a = m.Add(data, name);
+    AddNumberedFrames(pattern.c_str(), *a, 0, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeModeSelect");
+    AddNumberedFrames(pattern.c_str(), *a, 100, 1, 36);
+    AddNumberedFrames(pattern.c_str(), *a, 100, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeCharaSelect");
+    AddNumberedFrames(pattern.c_str(), *a, 200, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("End");
+    AddNumberedFrames(pattern.c_str(), *a, 103, 1, 1);
+    a->AddEnd(true);
+    a->SetPosition(640, 360);
+    a->SetPrio(layer);
+}
+
+}  // namespace
+
+void BuildSingleProfiles(CSingleMenuCS& menu)
+{
+    menu.profiles.clear();
+    menu.faceData.clear();
+    menu.profileData.Free();
+    menu.profileData.Load("./grpdat/singleplay/sp_prof00.pat");
+    menu.faceData.resize(kSingleGridEntries);
+    menu.profiles.resize(kSingleGridEntries);
+    for (int32_t c = 0; c < kSingleGridEntries; ++c) {
+        if (!IsAliveChara(c)) continue;
+        char path[64], name[48], info[48];
+        std::snprintf(path, sizeof path, "./grpdat/CSel/chara/cs_chr%03d.pat", c);
+        auto face = std::make_unique<CPaniData>();
+        face->Load(path);
+        auto m = std::make_unique<CPaniData_AnimeManager>();
+        std::snprintf(name, sizeof name, "sp_name_chr%03d_%%03d", c);
+        std::snprintf(info, sizeof info, "sp_prof_chr%03d_%%03d", c);
+        AddProfileAnime(*m, face.get(), "Sinface", "face_sp%03d", 13);
+        AddProfileAnime(*m, &menu.profileData, "CharaName", name, 15);
+        AddProfileAnime(*m, &menu.profileData, "CharaInfo", info, 16);
+        menu.faceData[size_t(c)] = std::move(face);
+        menu.profiles[size_t(c)] = std::move(m);
+    }
+}
+
 void BuildSingleGridIcons(CSingleMenuCS& menu)
 {
     menu.iconManager.Finalize();
@@ -689,6 +747,7 @@ void BuildSingleGridIcons(CSingleMenuCS& menu)
         menu.cursors.push_back(c);
     }
     ShowGridCursor(menu, menu.gridCursor, true);
+    BuildSingleProfiles(menu);
 }
 
 std::vector<SingleGridEntry> BuildSingleGrid()

@@ -60,6 +60,11 @@ struct CSingleMenuCS {
     mutable CPaniData_AnimeManager iconManager;  // drawing renders it
     std::vector<CPaniData_Anime*> icons;
     std::vector<CPaniData_Anime*> cursors;  // "Single_Cursor_%d": shown on the entry under the cursor
+    // Per selectable character: its face ("Sinface", from its "cs_chr%03d.pat"), name and profile
+    // ("CharaName", "CharaInfo", from "sp_prof00.pat"); empty for the others.
+    CPaniData profileData;
+    std::vector<std::unique_ptr<CPaniData>> faceData;
+    mutable std::vector<std::unique_ptr<CPaniData_AnimeManager>> profiles;
     int32_t gridCursor = 0;
     // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
     int32_t transition = 6;
@@ -142,3 +147,5 @@ std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini);
 std::string SingleIconPattern(const std::string& base, bool plain);
 // Builds one "CharaIcon_%d" animation per grid entry: its frames, then "out" and "in".
 void BuildSingleGridIcons(CSingleMenuCS& menu);
+// Builds the face, name and profile animations of every selectable character.
+void BuildSingleProfiles(CSingleMenuCS& menu);
