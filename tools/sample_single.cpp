@@ -115,6 +115,7 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
             icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 200, 160, set == 0 ? 70 * (f + 1) : 420 - 100 * f, 4,
                              0xFFFFE800u});
     icons.push_back({"sp_info000", 0, -620, 300, 560, 40, 0xC0000000u});
+    icons.push_back({"single_help000", 0, -640, 310, 1280, 30, 0x80000000u});
     for (int f = 0; f < 4; ++f)
         icons.push_back({Numbered("cursor_sec_%03d", f), 0, 20, -40, 20, 20, uint32_t(0x40 + 0x40 * f - (f == 3)) << 24 | 0xFF4040u});
     // The grid cursor: a frame around the cell, its two glow steps and the flash.

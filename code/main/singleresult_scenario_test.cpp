@@ -88,7 +88,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     // The screen's backdrop, name line, info and markers come from the sample pattern files.
     EXPECT_GE(menu.cselData.FindPattern("csel_bg111"), 0);
     for (const char* frame : {"sp_bgef005", "sp_dust011", "sp_name_line005", "sp_name_line103", "sp_name_line203", "sp_info000",
-                              "cursor_sec_003"})
+                              "single_help000", "cursor_sec_003"})
         EXPECT_GE(menu.iconData.FindPattern(frame), 0) << frame;
     ASSERT_NE(menu.nameLine, nullptr);
     EXPECT_EQ(menu.markers.size(), menu.unlockMarkers.size()) << "a marker per unlock condition";

@@ -809,6 +809,9 @@ void BuildSingleScreenAnims(CSingleMenuCS& menu)
     AddNumberedFrames("sp_name_line%03d", *a, 103, 1, 1);
     a->AddEnd(true);
     menu.nameLine = a;
+    a = ScreenAnim(menu, single, "Single_Help", 23);
+    AddNumberedFrames("single_help%03d", *a, 0, 1, 1);
+    a->AddEnd(true);
     a = ScreenAnim(menu, single, "Single_Info", 23);
     AddNumberedFrames("sp_info%03d", *a, 0, 1, 1);
     a->AddEnd(true);
