@@ -105,6 +105,8 @@ std::vector<uint8_t> FaceSet(bool random)
     } else {
         Run(s, "face_1p", 0, 5, {"", 1, -440, -100, 260, 260, 0xFFD08040u}, 4);
         Run(s, "face_2p", 0, 5, {"", 1, 440, -100, 260, 260, 0xFFD08040u}, 4);
+        // The single-player menu's face: entry, change to the mode page, change back.
+        for (int first : {0, 100, 200}) Run(s, "face_sp", first, 4, {"", 1, -360, -40, 300, 300, 0xE0D08040u});
     }
     return ShapeFile(s);
 }

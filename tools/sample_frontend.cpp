@@ -105,6 +105,12 @@ std::vector<uint8_t> CursorFile()
             for (int i = 0; i < 4; ++i)
                 shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    // The sound test's row cursor and the strip behind each row.
+    shapes.push_back({"Rcursor592_na_000", 0, 0, -14, 592, 36, 0x60000000u});
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({"Rcursor592_ac" + Numbered("_%03d", set * 100 + i), 0, 0, -14, 592, 36,
+                              (alphas[set][i] * 2 / 3 << 24) | 0xFFE800u});
     for (int set = 0; set < 3; ++set)
         for (int i = 0; i < 4; ++i)
             shapes.push_back({"gal_cursor_ac" + Numbered("_%03d", set * 100 + i), 0, -68, -132, 136, 264,

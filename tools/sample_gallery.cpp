@@ -132,7 +132,21 @@ std::vector<uint8_t> GalleryParts()
         {"gallery_info00", 0, -470, 250, 1000, 96, 0xC0102028u},
         {"gallery_viewbg00", 0, -640, -360, 1280, 720, 0xFF000000u},
         {"gallery_titlebar00", 0, 0, 0, 1280, 48, 0xC0000000u},
+        // The sound test: its list panel, the now-playing panel of the voice and BGM lists and of
+        // the winner demos, the description panel, and the play and loop marks (faint when off).
+        {"gallery_side01", 0, -600, -260, 640, 530, 0xA0182030u},
+        {"gallery_side10", 0, 80, -220, 520, 180, 0xA0203048u},
+        {"gallery_side11", 0, 80, -220, 520, 180, 0xA0302038u},
+        {"gallery_info01", 0, -470, 278, 1000, 48, 0xC0102028u},
+        {"button_play_000", 0, -16, -16, 32, 32, 0x40FFFFFFu},
+        {"button_loop_000", 0, -16, -16, 32, 32, 0x40FFFFFFu},
+        {"button_loop_100", 0, -16, -16, 32, 32, 0xFF40C0FFu},
     };
+    for (int i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "button_play_%03d", 100 + i);
+        shapes.push_back({name, 0, -16, -16, 32, 32, uint32_t(0xC0 + 0x10 * i) << 24 | 0x40FF40u});
+    }
     for (int i = 0; i < 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "gallery_bg%03d", i);

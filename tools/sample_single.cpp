@@ -98,5 +98,46 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
             icons.push_back({std::string(name) + "h", 0, -40, -40, 80, 80, alpha << 24 | 0x303030u});
         }
     }
+    const auto Numbered = [](const char* pattern, int n) {
+        char name[48];
+        std::snprintf(name, sizeof name, pattern, n);
+        return std::string(name);
+    };
+    // The screen around the grid: a light sweep, drifting dust, the name line under the profile
+    // (drawn in, swept out towards the mode list and back), the info panel, and the red marker of
+    // an unlock condition on its icon's corner, flashing in.
+    for (int f = 0; f < 6; ++f)
+        icons.push_back({Numbered("sp_bgef%03d", f), 0, -640 + 200 * f, -360, 160, 720, uint32_t(0x30 - 6 * f) << 24 | 0xA0C0FFu});
+    for (int f = 0; f < 12; ++f)
+        icons.push_back({Numbered("sp_dust%03d", f), 0, -600 + 97 * f, 300 - 40 * (f % 5), 6, 6, 0x80FFFFFFu});
+    for (int set = 0; set < 3; ++set)
+        for (int f = 0; f < (set == 0 ? 6 : 4); ++f)
+            icons.push_back({Numbered("sp_name_line%03d", set * 100 + f), 0, 200, 160, set == 0 ? 70 * (f + 1) : 420 - 100 * f, 4,
+                             0xFFFFE800u});
+    icons.push_back({"sp_info000", 0, -620, 300, 560, 40, 0xC0000000u});
+    icons.push_back({"single_help000", 0, -640, 310, 1280, 30, 0x80000000u});
+    for (int f = 0; f < 4; ++f)
+        icons.push_back({Numbered("cursor_sec_%03d", f), 0, 20, -40, 20, 20, uint32_t(0x40 + 0x40 * f - (f == 3)) << 24 | 0xFF4040u});
+    // The grid cursor: a frame around the cell, its two glow steps and the flash.
+    const uint32_t glow[3] = {0xC0FFE800u, 0x80FFE800u, 0xFFFFFFFFu};
+    for (int f = 0; f < 3; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cursor_0_1p_%03d", f);
+        icons.push_back({name, 0, -46, -46, 92, 92, glow[f] & 0x70FFFFFFu});
+    }
     data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
+    // The sample fighter's name plate and profile panel on the right of the grid: the entry frames,
+    // the change to the mode page and back.
+    std::vector<Shape> profile;
+    for (int first : {0, 100, 200}) {
+        for (int f = 0; f < 4; ++f) {
+            char name[48];
+            const uint32_t alpha = uint32_t(first == 200 ? 0xC0 - 0x30 * f : 0x60 + 0x20 * f);
+            std::snprintf(name, sizeof name, "sp_name_chr000_%03d", first + f);
+            profile.push_back({name, 0, 280, -300, 320, 48, alpha << 24 | 0x3050A0u});
+            std::snprintf(name, sizeof name, "sp_prof_chr000_%03d", first + f);
+            profile.push_back({name, 0, 280, -240, 320, 200, alpha << 24 | 0x203040u});
+        }
+    }
+    data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile(profile));
 }

@@ -190,22 +190,37 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     EXPECT_FALSE(sound.RowUnlocked(1));
     ASSERT_TRUE(RunUntil([] { return !IsScreenFading(); }, 100));
     EXPECT_EQ(GetScreenFade().toAlpha, 0) << "the list faded in after the gallery's fade-out";
+    // The list's animations come from the sample pattern files, every frame they name present.
+    SoundTestAnimations& anims = sound.anims;
+    ASSERT_TRUE(anims.Loaded());
+    ASSERT_TRUE(anims.CursorsLoaded());
+    for (const char* frame : {"gallery_side01", "gallery_side10", "gallery_info01", "button_play_000", "button_play_103",
+                              "button_loop_000", "button_loop_100", "gallery_bg007"})
+        EXPECT_GE(anims.galleryData.FindPattern(frame), 0) << frame;
+    for (const char* frame : {"Rcursor592_na_000", "Rcursor592_ac_000", "Rcursor592_ac_103", "Rcursor592_ac_203"})
+        EXPECT_GE(anims.cursorData.FindPattern(frame), 0) << frame;
+    EXPECT_EQ(anims.playLabel, "OFF");
+    EXPECT_EQ(anims.loopLabel, "OFF");
 
-    // Play, pause, resume.
+    // Play, pause, resume: the play mark lights while the voice plays.
     Press(host::kPadA);
     EXPECT_EQ(sound.playingRow, 0);
     ASSERT_NE(sound.Voice(0), nullptr);
     EXPECT_TRUE(sound.Voice(0)->IsPlaying());
     EXPECT_TRUE(IsGallerySeen(1024));
+    EXPECT_EQ(anims.playLabel, "ON");
     Press(host::kPadA);
     EXPECT_EQ(sound.paused, 1);
     EXPECT_FALSE(sound.Voice(0)->IsPlaying());
+    EXPECT_EQ(anims.playLabel, "OFF");
     Press(host::kPadA);
     EXPECT_EQ(sound.paused, 0);
     EXPECT_TRUE(sound.Voice(0)->IsPlaying());
+    EXPECT_EQ(anims.playLabel, "ON");
     // With loop on the voice starts again when it ends.
     Press(host::kPadY);
     EXPECT_EQ(sound.loop, 1);
+    EXPECT_EQ(anims.loopLabel, "ON");
     for (int f = 0; f < 60; ++f) Step();
     EXPECT_EQ(sound.playingRow, 0);
     EXPECT_TRUE(sound.Voice(0)->IsPlaying());
@@ -213,6 +228,7 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     Press(host::kPadX);
     EXPECT_EQ(sound.playingRow, -1);
     EXPECT_FALSE(sound.Voice(0)->IsPlaying());
+    EXPECT_EQ(anims.playLabel, "OFF");
 
     // Buy-all of 500 points with an empty wallet: the not-enough message, nothing unlocked.
     Press(host::kPadStart);
@@ -242,6 +258,7 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     Press(host::kPadB);
     WaitState(1);
     EXPECT_EQ(sound.closed, 1);
+    EXPECT_EQ(anims.playMark, nullptr) << "closing frees the list's animations";
 }
 
 }  // namespace

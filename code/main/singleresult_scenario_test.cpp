@@ -85,8 +85,33 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     ASSERT_EQ(menu.icons.size(), size_t(kSingleGridEntries)) << "an icon animation per grid entry";
     EXPECT_EQ(menu.icons[0]->GetX(), 640 - 300);
     EXPECT_GE(menu.icons[0]->FindTag("in"), 0);
+    // The screen's backdrop, name line, info and markers come from the sample pattern files.
+    EXPECT_GE(menu.cselData.FindPattern("csel_bg111"), 0);
+    for (const char* frame : {"sp_bgef005", "sp_dust011", "sp_name_line005", "sp_name_line103", "sp_name_line203", "sp_info000",
+                              "single_help000", "cursor_sec_003"})
+        EXPECT_GE(menu.iconData.FindPattern(frame), 0) << frame;
+    ASSERT_NE(menu.nameLine, nullptr);
+    EXPECT_EQ(menu.markers.size(), menu.unlockMarkers.size()) << "a marker per unlock condition";
+    ASSERT_EQ(menu.profiles.size(), size_t(kSingleGridEntries));
+    ASSERT_NE(menu.profiles[0], nullptr) << "the sample fighter's face, name and profile";
+    EXPECT_GE(menu.profiles[0]->FindAnimeIndex("CharaInfo"), 0);
+    EXPECT_NE(menu.profileData.fileData, nullptr) << "sp_prof00.pat";
+    EXPECT_EQ(menu.profiles[1], nullptr) << "no profile for a character that is not in the table";
+    ASSERT_EQ(menu.cursors.size(), size_t(kSingleGridEntries));
+    EXPECT_EQ(menu.cursors[0]->GetView(), 1) << "the grid cursor stands on entry 0";
+    // Right moves to the entry's right neighbour of the file (entry 1) and back; the cursor follows.
+    Press(host::kPadRight, 1);
+    EXPECT_EQ(menu.gridCursor, 1);
+    EXPECT_EQ(menu.cursors[0]->GetView(), 0);
+    EXPECT_EQ(menu.cursors[1]->GetView(), 1);
+    Press(host::kPadLeft, 1);
+    EXPECT_EQ(menu.gridCursor, 0);
+    EXPECT_EQ(menu.cursors[0]->GetView(), 1);
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    // Going to the mode list swept the name line out.
+    EXPECT_GE(menu.nameLine->index, menu.nameLine->FindTag("ChangeModeSelect"));
+    EXPECT_LT(menu.nameLine->index, menu.nameLine->FindTag("ChangeCharaSelect"));
     for (int i = 0; i < 3; ++i) Press(host::kPadDown, 1);
     ASSERT_EQ(menu.modeIndex, 3);
     Press(host::kPadA, 1);

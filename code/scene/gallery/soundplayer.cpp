@@ -543,6 +543,7 @@ void CGallerySoundPlayer::Update()
         // The gallery's fade-out ends before the list fades in, so the screen never stays dark.
         if (Loading() || IsScreenFading()) return;
         if (listLoader_ != nullptr) listLoader_->Join();
+        if (anims.playMark == nullptr) anims.Build(mode);
         StartScreenFadeIn(kFadeFrames);
         ++loaded;
         if (mode == 1 && key == -1) loopIconFrame = 1;
@@ -563,6 +564,8 @@ void CGallerySoundPlayer::Update()
             }
         }
     }
+    anims.SetMarks(playingIconFrame, playingIconAlpha, loopIconFrame);
+    anims.Step();
     if (demoRequested != 0 && !IsScreenFading()) {
         // The after-battle scene shows the quote and comes back here with entry 0.
         demoRequested = 0;
@@ -584,6 +587,7 @@ void CGallerySoundPlayer::ReleaseResources()
     bgmLoader_.reset();
     select.Clear();
     window.reset();
+    anims.Free();
     for (auto& voice : voices_) voice.reset();
 }
 
@@ -625,20 +629,24 @@ void CGallerySoundPlayer::Draw()
                               -1);
         }
     }
-    // Row backgrounds and the cursor bar.
-    for (int32_t k = 0; k < 13; ++k) {
-        const int32_t y = 130 + kRowStep * k - (scrollY % kRowStep);
-        if (y >= 130 && y <= 610) DrawColorRectSolid(nullptr, 64, y - 14, 592, 36, 0x60000000u, 3, true);
+    if (anims.CursorsLoaded()) {
+        if (rowCount > 0) anims.DrawRows(scrollY, cursorX, cursorY);
+    } else {
+        // Without the cursor set: plain row strips and a plain cursor bar.
+        for (int32_t k = 0; k < 13; ++k) {
+            const int32_t y = 130 + kRowStep * k - (scrollY % kRowStep);
+            if (y >= 130 && y <= 610) DrawColorRectSolid(nullptr, 64, y - 14, 592, 36, 0x60000000u, 3, true);
+        }
+        if (rowCount > 0) DrawColorRectSolid(nullptr, cursorX - 577, cursorY - scrollY + 56, 592, 36, 0x80FFE800u, 4, true);
     }
-    if (rowCount > 0) DrawColorRectSolid(nullptr, cursorX - 577, cursorY - scrollY + 56, 592, 36, 0x80FFE800u, 4, true);
     if (rowCount > 12)
         DrawScrollBar(684, 131, scrollY, 472, select.GetMaxY() - select.GetMinY() - 20, 480, 255, frameCounter, 3);
     if (mode == 1 && playingRow >= 0) DrawFontText(764, 174, soundRows[size_t(playingRow)].title.c_str(), nullptr, kWhite, 32, 0, -1, -1, -1);
     if (mode == 0 && cursor < rowCount) DrawFontText(764, 174, demoRows[size_t(cursor)].title.c_str(), nullptr, kWhite, 30, 0, -1, -1, -1);
-    if (cursor < rowCount) {
-        const std::string& description = mode == 1 ? soundRows[size_t(cursor)].description : demoRows[size_t(cursor)].description;
-        if (!description.empty()) DrawFontText(190, 650, description.c_str(), nullptr, kWhite, 30, 0, -1, -1, -1);
-    }
+    const std::string* description = nullptr;
+    if (cursor < rowCount) description = mode == 1 ? &soundRows[size_t(cursor)].description : &demoRows[size_t(cursor)].description;
+    const bool described = description != nullptr && !description->empty();
+    if (described) DrawFontText(190, 650, description->c_str(), nullptr, kWhite, 30, 0, -1, -1, -1);
     if (questionOpen != 0 && window != nullptr) {
         window->layer = 40;
         window->Draw();
@@ -646,11 +654,15 @@ void CGallerySoundPlayer::Draw()
         const std::string& guide = mode == 0 ? texts[9] : key == -1 ? texts[3] : texts[2];
         DrawKeyGuideBar(640, 688, 2, guide.c_str(), 0xFFFFFFFFu, 30, frameCounter);
     }
-    if (mode == 1) {
-        // Play and loop marks: a lit square when on.
-        DrawColorRectSolid(nullptr, 808, 226, 32, 32, playingIconFrame == 1 && playingIconAlpha != 0 ? 0xFF40FF40u : 0x40FFFFFFu, 32, true);
-        DrawColorRectSolid(nullptr, 938, 226, 32, 32, loopIconFrame == 1 ? 0xFF40C0FFu : 0x40FFFFFFu, 32, true);
+    if (anims.Loaded()) {
+        anims.DrawParts(described, mode == 1);
+    } else {
+        // Without the gallery set: plain play and loop marks (lit when on) and a plain backdrop.
+        if (mode == 1) {
+            DrawColorRectSolid(nullptr, 808, 226, 32, 32, playingIconFrame == 1 && playingIconAlpha != 0 ? 0xFF40FF40u : 0x40FFFFFFu, 32, true);
+            DrawColorRectSolid(nullptr, 938, 226, 32, 32, loopIconFrame == 1 ? 0xFF40C0FFu : 0x40FFFFFFu, 32, true);
+        }
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF182030u, 1, true);
     }
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF182030u, 1, true);
     DrawScreenFade();
 }

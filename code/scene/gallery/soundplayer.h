@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/gallery/soundanims.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/selecttable.h"
 
@@ -96,6 +97,8 @@ public:
     int32_t playingIconFrame = 0, playingIconAlpha = 0, loopIconFrame = 0;
     float bgmFactor = 1.0f;
     int32_t frameCounter = 0;
+    // Built on the game thread once the list has loaded; kept while a winner demo runs.
+    SoundTestAnimations anims;
     // A winner demo was chosen: once the fade-out ends the after-battle scene shows it.
     uint8_t demoRequested = 0;
 

@@ -1,6 +1,7 @@
 #include "code/scene/single/singlecolorselect.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/charaselect.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int32_t kSeOpen = 151, kSeColour = 152, kSeCancel = 143;
 constexpr int32_t kRandomChara = 99;
+constexpr int32_t kPreviewX = 1110;
 constexpr const char* kFavouriteHint = "スタートボタンを押しながら決定するとお気に入りカラーに登録されます";
 
 std::array<SideSelection, 2> g_sides;
@@ -79,8 +81,40 @@ void CSingleColorSelect::OpenColorPage(int32_t c)
 void CSingleColorSelect::UpdatePreview()
 {
     if (slots_->TakeLoaded(side)) ++previewLoads;
-    // A character change the loader has not seen yet (it holds the slot while it loads).
-    if (previewChara >= 0 && slots_->Record(side).requestChara != previewChara) slots_->Request(side, previewChara);
+    // A character change the loader has not seen yet (it holds the slot while it loads); another
+    // colour of the loaded character only rebuilds its palettes.
+    const int32_t colour = GetSideSelection(side).color;
+    if (previewChara >= 0) slots_->Request(side, previewChara, colour);
+    CSelPreviewLoad& load = slots_->Record(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return;
+    std::lock_guard guard(load.lock);
+    CHARA_PREVIEW& preview = load.preview;
+    // The preview moves only while the colour page is open.
+    if (bandState != 255)
+        StepPreview(preview, true);
+    else
+        preview.fadeInFrames = 0;
+    SetPreviewChara(preview, load.requestChara, colour);
+    const uint32_t changes = TakePreviewChanges(preview);
+    // A colour of the shown character is applied at once: the preview stays shown and fades in again.
+    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && previewLoads > 0) preview.shownFrames = 1;
+}
+
+int32_t CSingleColorSelect::PreviewColour() const
+{
+    CSelPreviewLoad& load = slots_->Record(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return -1;
+    std::lock_guard guard(load.lock);
+    return load.colour;
+}
+
+bool CSingleColorSelect::PreviewShown() const
+{
+    CSelPreviewLoad& load = slots_->Record(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return false;
+    std::lock_guard guard(load.lock);
+    PreviewPlacement placement;
+    return PlacePreviewPair(load.preview, side, kPreviewX, placement);
 }
 
 int32_t CSingleColorSelect::ColorPageStep(int32_t& page, int32_t& requestStatus)
@@ -137,6 +171,12 @@ void CSingleColorSelect::Draw() const
         DrawColorRectSolid(nullptr, 0, top + 1, 1280, 2, 0xFFDCDCDCu, 551, true);
         DrawColorRectSolid(nullptr, 0, top + h - 3, 1280, 2, 0xFFDCDCDCu, 551, true);
         if (h == 36) DrawFontTextCentred(640, top + 6, kFavouriteHint, nullptr, 0xFFDCDCDCu, 551, 0, 100, 100, -1);
+    }
+    // The fighter in the chosen colour, once loaded and shown.
+    CSelPreviewLoad& load = slots_->Record(side);
+    if (bandState != 255 && load.requestChara >= 0 && load.loadState.load(std::memory_order_acquire) == 0) {
+        std::lock_guard guard(load.lock);
+        DrawPreviewPair(load.preview, side, kPreviewX);
     }
     DrawColorList(panel.sides[size_t(side)]);
 }

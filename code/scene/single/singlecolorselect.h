@@ -41,6 +41,10 @@ public:
     void StopPreloader();
     // The preview slot has the requested character loaded and taken over.
     [[nodiscard]] bool PreviewLoaded() const;
+    // The preview is placed on screen (loaded, shown and with data).
+    [[nodiscard]] bool PreviewShown() const;
+    // The colour the preview's palettes were last built for.
+    [[nodiscard]] int32_t PreviewColour() const;
 
     int32_t side = 0;
     int32_t chara = -1;

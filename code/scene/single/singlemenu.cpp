@@ -90,6 +90,18 @@ bool IsAliveChara(int32_t chara)
     return chara >= 0 && IsCharaAvailable(uint32_t(chara));
 }
 
+// The grid cursor of an entry shown (its "in" loop from the start) or hidden.
+void ShowGridCursor(CSingleMenuCS& menu, int32_t entry, bool shown)
+{
+    if (entry < 0 || entry >= int32_t(menu.cursors.size())) return;
+    CPaniData_Anime* a = menu.cursors[size_t(entry)];
+    if (shown) {
+        a->Reset();
+        a->SetFrameByTag("in");
+    }
+    a->SetView(shown ? 1 : 0);
+}
+
 CPadState ReadSidePad()
 {
     CPadState pad;
@@ -105,6 +117,7 @@ void StepTransition(CSingleMenuCS& menu)
         // 36 frames, then the grid's icons fade out over 10; then the mode list slides in.
         if (++menu.transitionFrames >= 46) {
             menu.page = kSinglePageMode;
+            PlaySingleNameLine(menu, "ChangeModeSelect");
             menu.transition = 2;
             menu.transitionFrames = 0;
         }
@@ -140,8 +153,19 @@ int32_t CharaPage(CSingleMenuCS& menu)
     if (neighbour >= 0 && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
         const int32_t next = menu.grid[size_t(menu.gridCursor)].neighbour[size_t(neighbour)];
         // A neighbour outside the grid does not move the cursor.
-        if (next >= 0 && next < int32_t(menu.grid.size())) menu.gridCursor = next;
+        if (next >= 0 && next < int32_t(menu.grid.size())) {
+            ShowGridCursor(menu, menu.gridCursor, false);
+            menu.gridCursor = next;
+            ShowGridCursor(menu, menu.gridCursor, true);
+        }
+        // Every character's face, name and profile start again from their first frame.
+        for (auto& m : menu.profiles)
+            if (m != nullptr) m->Reset();
         menu.cursorChara = menu.gridCursor;
+        for (CPaniData_Anime* marker : menu.markers) {
+            marker->Reset();
+            marker->SetFrameByTag("appear");
+        }
         menu.voice.Cue(menu.gridCursor);
         PlaySe(kMoveSe);
     }
@@ -250,6 +274,7 @@ int32_t ModePage(CSingleMenuCS& menu)
     }
     menu.page = kSinglePageChara;
     menu.transition = 4;
+    PlaySingleNameLine(menu, "ChangeCharaSelect");
     menu.transitionFrames = 0;
     return 0;
 }
@@ -361,7 +386,13 @@ int32_t StepPage(CSingleMenuCS& menu)
 int32_t SingleMenuUpdate(CSingleMenuCS& menu)
 {
     int32_t result = 0;
-    if (menu.state >= 2) menu.iconManager.Update();
+    if (menu.state >= 2) {
+        menu.iconManager.Update();
+        menu.screenManager.Update();
+        if (menu.gridCursor == kSecretCharaEntry) menu.markerManager.Update();
+        const int32_t c = menu.gridCursor;
+        if (c >= 0 && c < int32_t(menu.profiles.size()) && menu.profiles[size_t(c)] != nullptr) menu.profiles[size_t(c)]->Update();
+    }
     switch (menu.state) {
     case 0:
         menu.state = 1;
@@ -373,6 +404,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (menu.loaded == 0) break;
         g_loader.Join();
         BuildSingleGridIcons(menu);
+        BuildSingleScreenAnims(menu);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
@@ -476,12 +508,11 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         GetNowLoading().Draw();
         return;
     }
+    menu.screenManager.Render();
+    if (menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.profiles.size()) && menu.profiles[size_t(menu.gridCursor)] != nullptr)
+        menu.profiles[size_t(menu.gridCursor)]->Render();
     if (!menu.icons.empty()) {
         menu.iconManager.Render();
-        if (menu.page == kSinglePageChara && menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.grid.size())) {
-            const SingleGridEntry& e = menu.grid[size_t(menu.gridCursor)];
-            DrawColorRectSolid(nullptr, e.x - 44, e.y - 44, 88, 88, 0x60FFE800, kLayer - 1, true);
-        }
     } else {
         for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
             const SingleGridEntry& e = menu.grid[size_t(i)];
@@ -490,7 +521,9 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         }
     }
     // The secret character's unlock conditions, shown while the cursor rests on its cell.
-    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
+    if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry && !menu.markers.empty()) {
+        menu.markerManager.Render();
+    } else if (menu.page == kSinglePageChara && menu.gridCursor == kSecretCharaEntry) {
         for (int32_t entry : menu.unlockMarkers) {
             if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
             const SingleGridEntry& e = menu.grid[size_t(entry)];
@@ -522,7 +555,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         const int32_t chara = menu.gridCursor;
         menu.episodeList.Draw(chara >= 0 ? GetCharaDisplayName(uint32_t(chara)) : "", "<GR_MD_StoryMode>");
     }
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
+    if (menu.cselData.fileData == nullptr) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF102030, 0, true);
     DrawScreenFade();
 }
 
@@ -627,10 +660,60 @@ std::string SingleIconPattern(const std::string& base, bool plain)
     return pattern + (plain ? "_%03d" : "_%03dh");
 }
 
+namespace {
+
+// One profile animation: the entry frames, then the labels the page changes play.
+void AddProfileAnime(CPaniData_AnimeManager& m, CPaniData* data, const char* name, const std::string& pattern, int32_t layer)
+{
+    CPaniData_Anime* a = m.Add(data, name);
+    AddNumberedFrames(pattern.c_str(), *a, 0, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeModeSelect");
+    AddNumberedFrames(pattern.c_str(), *a, 100, 1, 36);
+    AddNumberedFrames(pattern.c_str(), *a, 100, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeCharaSelect");
+    AddNumberedFrames(pattern.c_str(), *a, 200, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("End");
+    AddNumberedFrames(pattern.c_str(), *a, 103, 1, 1);
+    a->AddEnd(true);
+    a->SetPosition(640, 360);
+    a->SetPrio(layer);
+}
+
+}  // namespace
+
+void BuildSingleProfiles(CSingleMenuCS& menu)
+{
+    menu.profiles.clear();
+    menu.faceData.clear();
+    menu.profileData.Free();
+    menu.profileData.Load("./grpdat/singleplay/sp_prof00.pat");
+    menu.faceData.resize(kSingleGridEntries);
+    menu.profiles.resize(kSingleGridEntries);
+    for (int32_t c = 0; c < kSingleGridEntries; ++c) {
+        if (!IsAliveChara(c)) continue;
+        char path[64], name[48], info[48];
+        std::snprintf(path, sizeof path, "./grpdat/CSel/chara/cs_chr%03d.pat", c);
+        auto face = std::make_unique<CPaniData>();
+        face->Load(path);
+        auto m = std::make_unique<CPaniData_AnimeManager>();
+        std::snprintf(name, sizeof name, "sp_name_chr%03d_%%03d", c);
+        std::snprintf(info, sizeof info, "sp_prof_chr%03d_%%03d", c);
+        AddProfileAnime(*m, face.get(), "Sinface", "face_sp%03d", 13);
+        AddProfileAnime(*m, &menu.profileData, "CharaName", name, 15);
+        AddProfileAnime(*m, &menu.profileData, "CharaInfo", info, 16);
+        menu.faceData[size_t(c)] = std::move(face);
+        menu.profiles[size_t(c)] = std::move(m);
+    }
+}
+
 void BuildSingleGridIcons(CSingleMenuCS& menu)
 {
     menu.iconManager.Finalize();
     menu.icons.clear();
+    menu.cursors.clear();
     if (!menu.iconData.Load("./grpdat/singleplay/single00.pat")) {
         LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/singleplay/single00.pat; the grid shows plain cells");
         return;
@@ -658,6 +741,104 @@ void BuildSingleGridIcons(CSingleMenuCS& menu)
         a->speed = float(e.duration) / 60.0f;
         menu.icons.push_back(a);
     }
+    for (int32_t i = 0; i < int32_t(menu.grid.size()); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Single_Cursor_%d", i);
+        CPaniData_Anime* c = menu.iconManager.Add(&menu.iconData, name);
+        c->AddTag("in");
+        AddNumberedFrames("cursor_0_1p_%03d", *c, 0, 2, 30);
+        c->AddTagJump("in");
+        c->AddTag("flash");
+        c->AddFrame("cursor_0_1p_002", 0.2667f);
+        c->AddFrame("cursor_0_1p_000", 1.0f / 3.0f);
+        c->AddFrame("cursor_0_1p_001", 1.0f / 3.0f);
+        c->AddEnd(false);
+        c->SetPosition(menu.grid[size_t(i)].x, menu.grid[size_t(i)].y);
+        c->SetPrio(19);
+        c->SetView(0);
+        menu.cursors.push_back(c);
+    }
+    ShowGridCursor(menu, menu.gridCursor, true);
+    BuildSingleProfiles(menu);
+}
+
+namespace {
+
+CPaniData_Anime* ScreenAnim(CSingleMenuCS& menu, CPaniData* data, const char* name, int32_t layer)
+{
+    CPaniData_Anime* a = menu.screenManager.Add(data, name);
+    a->SetPosition(640, 360);
+    a->SetPrio(layer);
+    return a;
+}
+
+}  // namespace
+
+void BuildSingleScreenAnims(CSingleMenuCS& menu)
+{
+    menu.screenManager.Finalize();
+    menu.markerManager.Finalize();
+    menu.markers.clear();
+    menu.nameLine = nullptr;
+    if (!menu.cselData.Load("./grpdat/CSel/csel00.pat"))
+        LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/CSel/csel00.pat; the backdrop stays plain");
+    CPaniData* single = &menu.iconData;
+    CPaniData_Anime* a = ScreenAnim(menu, &menu.cselData, "Single_Bg", 10);
+    AddNumberedFrames("csel_bg%03d", *a, 100, 12, 300);
+    a->AddJump(0);
+    a = ScreenAnim(menu, &menu.cselData, "Single_Buiding", 11);
+    AddNumberedFrames("csel_building%03d", *a, 10, 1, 1);
+    a->AddJump(0);
+    a = ScreenAnim(menu, single, "Single_BgEffect", 12);
+    AddNumberedFrames("sp_bgef%03d", *a, 0, 6, 4);
+    a->AddEnd(true);
+    a = ScreenAnim(menu, single, "Single_Dust", 14);
+    AddNumberedFrames("sp_dust%03d", *a, 0, 12, 60);
+    a->AddJump(0);
+    a = ScreenAnim(menu, single, "Single_Line", 17);
+    AddNumberedFrames("sp_name_line%03d", *a, 0, 6, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeModeSelect");
+    AddNumberedFrames("sp_name_line%03d", *a, 100, 1, 36);
+    AddNumberedFrames("sp_name_line%03d", *a, 100, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("ChangeCharaSelect");
+    AddNumberedFrames("sp_name_line%03d", *a, 200, 4, 4);
+    a->AddEnd(true);
+    a->AddTag("End");
+    AddNumberedFrames("sp_name_line%03d", *a, 103, 1, 1);
+    a->AddEnd(true);
+    menu.nameLine = a;
+    a = ScreenAnim(menu, single, "Single_Help", 23);
+    AddNumberedFrames("single_help%03d", *a, 0, 1, 1);
+    a->AddEnd(true);
+    a = ScreenAnim(menu, single, "Single_Info", 23);
+    AddNumberedFrames("sp_info%03d", *a, 0, 1, 1);
+    a->AddEnd(true);
+    a->SetView(0);
+
+    // A marker sits on each grid entry whose character is a condition of the secret character.
+    for (int32_t entry : menu.unlockMarkers) {
+        if (entry < 0 || entry >= int32_t(menu.grid.size())) continue;
+        char name[48];
+        std::snprintf(name, sizeof name, "UnlockConditionCharaIcon_%d", entry);
+        CPaniData_Anime* m = menu.markerManager.Add(single, name);
+        m->AddTag("appear");
+        AddNumberedFrames("cursor_sec_%03d", *m, 0, 4, 10);
+        // After its flashes the marker hides until the next cursor move restarts it.
+        m->AddEnd(false);
+        m->SetPosition(menu.grid[size_t(entry)].x, menu.grid[size_t(entry)].y);
+        m->SetPrio(19);
+        m->SetFrameByTag("appear");
+        menu.markers.push_back(m);
+    }
+}
+
+void PlaySingleNameLine(CSingleMenuCS& menu, const char* label)
+{
+    if (menu.nameLine == nullptr) return;
+    menu.nameLine->Reset();
+    menu.nameLine->SetFrameByTag(label);
 }
 
 std::vector<SingleGridEntry> BuildSingleGrid()

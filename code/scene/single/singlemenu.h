@@ -59,6 +59,18 @@ struct CSingleMenuCS {
     CPaniData iconData;
     mutable CPaniData_AnimeManager iconManager;  // drawing renders it
     std::vector<CPaniData_Anime*> icons;
+    // The screen's backdrop, name line and info animations (from csel00.pat and single00.pat) and
+    // the secret character's unlock markers, one per grid entry that is a condition.
+    CPaniData cselData;
+    mutable CPaniData_AnimeManager screenManager, markerManager;
+    CPaniData_Anime* nameLine = nullptr;
+    std::vector<CPaniData_Anime*> markers;
+    std::vector<CPaniData_Anime*> cursors;  // "Single_Cursor_%d": shown on the entry under the cursor
+    // Per selectable character: its face ("Sinface", from its "cs_chr%03d.pat"), name and profile
+    // ("CharaName", "CharaInfo", from "sp_prof00.pat"); empty for the others.
+    CPaniData profileData;
+    std::vector<std::unique_ptr<CPaniData>> faceData;
+    mutable std::vector<std::unique_ptr<CPaniData_AnimeManager>> profiles;
     int32_t gridCursor = 0;
     // 1 going to the mode page, 2 mode list sliding in, 4 sliding out, 5 icons fading in, 6 idle.
     int32_t transition = 6;
@@ -141,3 +153,9 @@ std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini);
 std::string SingleIconPattern(const std::string& base, bool plain);
 // Builds one "CharaIcon_%d" animation per grid entry: its frames, then "out" and "in".
 void BuildSingleGridIcons(CSingleMenuCS& menu);
+// The backdrop, name line, info and unlock-marker animations (after the grid icons).
+void BuildSingleScreenAnims(CSingleMenuCS& menu);
+// The name line plays a label: "ChangeModeSelect" going to the mode list, "ChangeCharaSelect" back.
+void PlaySingleNameLine(CSingleMenuCS& menu, const char* label);
+// Builds the face, name and profile animations of every selectable character.
+void BuildSingleProfiles(CSingleMenuCS& menu);
