@@ -86,9 +86,15 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
             values.page = values.cursor = values.scroll = 0;
         }
         state = kOpen;
-        shown = true;
+        // A quick-restart request never shows the menu.
+        shown = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) == 0;
+        QuickRestartStep(input);
         break;
-    case kOpen: InputStep(input); break;
+    case kOpen:
+        // The menu is still fading in (or hidden by a quick-restart request).
+        if (!shown || menuAlpha < 255) QuickRestartStep(input);
+        InputStep(input);
+        break;
     case kClosing: state = kFading; counter = 0; break;
     case kFading:
         if (counter >= kFadeFrames) {
@@ -335,8 +341,52 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     // The command list, sound, pad and keyboard pages are not part of this menu yet.
 }
 
+// The restart position the held direction picks: each direction its own place, up-right the
+// stored state (when the second character gauge is off), neutral the default.
+static int32_t QuickRestartPositionFor(int32_t held)
+{
+    const TRAINING_SETTING& set = GetTrainingSetting();
+    const bool gaugeSet = set.words[W::kCharaGaugeValues + 1] != 0;
+    switch (held) {
+    case 1: return 3;
+    case 2: return 0;
+    case 3: return 4;
+    case 4: return 1;
+    case 6: return 2;
+    case 7: return 6;
+    case 8: return 5;
+    case 9: return gaugeSet ? 0 : 10;
+    default: return gaugeSet && set[W::kRestartPosition] == 10 ? 0 : 8;
+    }
+}
+
+void CBtlTrainingMenu::QuickRestartStep(const TRAINING_MENU_INPUT& in)
+{
+    if ((requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0) {
+        // The opener's request decides once, on the opening frame.
+        if (quickRestart == -1)
+            quickRestart = (requestFlags & kQuickRestartFromStart) != 0 ? 0 : QuickRestartPositionFor(in.heldDirection);
+    } else if (facts_.arcadeRules) {
+        // The start press that opened the menu must be let go before a second one counts.
+        if (quickRestart == -1 && !in.start) {
+            quickRestart = -2;
+        } else if (quickRestart == -2 && in.start) {
+            quickRestart = QuickRestartPositionFor(in.heldDirection);
+        }
+    }
+}
+
 void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
+    if (quickRestart >= 0) {
+        // A chosen position restarts when the player turned quick restart on, or the opener asked.
+        const bool requested = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0;
+        if (requested || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
+            values.restartChoice = quickRestart;
+            return Close(1);
+        }
+        quickRestart = -1;
+    }
     if (confirmWindow >= 0) return ConfirmStep(in);
     if (viewing) {
         if (in.confirm || in.select) {

@@ -15,6 +15,7 @@
 // One frame of the training player's pad, as presses of this frame.
 struct TRAINING_MENU_INPUT {
     int32_t direction = 0;  // numpad, this frame's press or repeat
+    int32_t heldDirection = 0;  // numpad, held this frame (0 neutral)
     bool confirm = false, cancel = false, square = false, triangle = false, start = false, select = false;
     bool r1 = false, l1 = false;
     // Held this frame: with a shoulder button held, left and right switch pages.
@@ -25,6 +26,9 @@ class CBtlTrainingMenu {
 public:
     static constexpr int32_t kIdle = 0, kOpening = 2, kOpen = 3, kClosing = 4, kFading = 5, kFailed = 8;
     static constexpr int32_t kShownRows = 12;
+    // Opening requests: a quick restart whose position the held direction picks, or from position 0.
+    // The menu then restarts the battle without showing itself.
+    static constexpr int32_t kQuickRestartByDirection = 0x1000000, kQuickRestartFromStart = 0x2000000;
 
     ~CBtlTrainingMenu();
 
@@ -56,10 +60,16 @@ public:
     std::function<std::string(int32_t id)> strings;
     // Fades: the page window shows while `shown`, the screen dims while `dimWanted`.
     bool shown = false, dimWanted = true, fadeToBlack = false;
+    // Set by the opener before the first update: the quick-restart requests above. (In the
+    // arcade-rules menu a start press while the menu fades in restarts at once as well.)
+    int32_t requestFlags = 0;
+    // The quick-restart position: -1 none, -2 armed (start released), 0 and up the chosen position.
+    int32_t quickRestart = -1;
     int32_t menuAlpha = 0, dimAlpha = 0, blink = 0;
 
 private:
     void InputStep(const TRAINING_MENU_INPUT& in);
+    void QuickRestartStep(const TRAINING_MENU_INPUT& in);
     void SwitchPage(int32_t step);
     void MoveCursor(int32_t step);
     void StepValue(int32_t step);

@@ -333,3 +333,67 @@ TEST_F(TrainingMenuDialog, ConfirmationWindowsAndViewingTheBattle)
     RunToEnd(view);
     EXPECT_EQ(view.result, 1);
 }
+
+namespace {
+
+struct QuickRestartCase {
+    const char* what;
+    int32_t requestFlags;
+    bool arcadeRules;
+    int32_t quickRestartSet;
+    int32_t held;          // the direction held with the second start press
+    int32_t result;        // the menu's result once closed
+    int32_t restartAt;     // the stored restart position afterwards
+};
+
+// Opens a menu with the given request, presses start on the opening frame, lets go, then presses
+// start again with a direction held, and runs it until it closes.
+void RunQuickRestart(const QuickRestartCase& c)
+{
+    GetTrainingSettingStore() = TrainingSettingStore{};
+    GetTrainingSetting().SetDefaults();
+    GetTrainingSetting()[TRAINING_SETTING::kQuickRestartSet] = c.quickRestartSet;
+    TRAINING_MENU_BATTLE battle;
+    CBtlTrainingMenu menu;
+    menu.requestFlags = c.requestFlags;
+    TRAINING_MENU_FACTS facts;
+    facts.arcadeRules = c.arcadeRules;
+    const std::string def = Definition();
+    menu.StartLoad(def.c_str(), "[00]\r\nname=Theme\r\nnum=1\r\n", facts, battle);
+    TRAINING_MENU_INPUT start;
+    start.start = true;
+    start.heldDirection = c.held;
+    TRAINING_MENU_INPUT opening = start;
+    opening.heldDirection = c.requestFlags != 0 ? c.held : 0;
+    menu.Update(opening);
+    if (menu.state == CBtlTrainingMenu::kOpen) menu.Update({});
+    if (menu.state == CBtlTrainingMenu::kOpen) menu.Update(start);
+    const bool closing = menu.state != CBtlTrainingMenu::kOpen;
+    for (int i = 0; i < 120 && menu.state != CBtlTrainingMenu::kIdle && closing; ++i) menu.Update({});
+    if (!closing) {
+        EXPECT_NE(c.result, 9) << c.what;
+        EXPECT_EQ(menu.quickRestart, -1) << c.what;
+        return;
+    }
+    EXPECT_EQ(menu.result, c.result) << c.what;
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], c.restartAt) << c.what;
+    EXPECT_FALSE(c.requestFlags != 0 && menu.menuAlpha > 0) << c.what << ": the menu showed itself";
+}
+
+}  // namespace
+
+TEST(TrainingMenuQuickRestart, TheHeldDirectionPicksTheRestartPosition)
+{
+    const QuickRestartCase cases[] = {
+        {"arcade rules, quick restart on, right", 0, true, 1, 6, 9, 2},
+        {"arcade rules, quick restart on, down-left", 0, true, 1, 1, 9, 3},
+        // Neutral picks position 8, which keeps the stored position.
+        {"arcade rules, quick restart on, neutral", 0, true, 1, 0, 9, 0},
+        // Without quick restart the start press only closes the menu.
+        {"arcade rules, quick restart off", 0, true, 0, 6, 1, 0},
+        {"ordinary menu", 0, false, 1, 6, 1, 0},
+        {"request by direction, up", CBtlTrainingMenu::kQuickRestartByDirection, false, 0, 8, 9, 5},
+        {"request from the start", CBtlTrainingMenu::kQuickRestartFromStart, false, 0, 6, 9, 0},
+    };
+    for (const QuickRestartCase& c : cases) RunQuickRestart(c);
+}

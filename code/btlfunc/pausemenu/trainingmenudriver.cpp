@@ -54,6 +54,7 @@ TRAINING_MENU_INPUT ReadTrainingMenuPad(int32_t player)
     if (pad.IsEmpty()) return in;
     const uint8_t entered = DirectionByte(pad.Direction(), 1);
     in.direction = entered == kNoDirectionEdge ? 0 : entered;
+    in.heldDirection = DirectionByte(pad.Direction(), 0);
     const auto pressed = [&](int button) { return (pad.Button(button) & kPadButtonPressed) != 0; };
     in.confirm = pad.IsConfirm(1);
     in.cancel = pad.IsCancelPressed();
