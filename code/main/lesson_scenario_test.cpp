@@ -18,6 +18,8 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene/vsscreen.h"
+#include "code/scene_sub/bgselect.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/sceneproc.h"
 #include "tools/sample_matchprep.h"
@@ -322,3 +324,43 @@ TEST_F(LessonScenario, ThePauseMenuSpeedDemonstrationAndAssistRowsDriveTheLesson
 }
 
 }  // namespace
+
+// The lesson menu's music panel: triangle opens it over the list, a track is picked with the pad
+// and confirmed; it becomes the lesson's music and the lessons' setting, the versus play's music
+// choice stays, and the lesson's battle plays it.
+TEST_F(LessonScenario, TheLessonMenuMusicPanelPicksTheMusicOfTheLesson)
+{
+    EnterLessonMenu();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    CBgSelect& panel = GetBgSelect();
+    const int32_t versusChoice = CurrentBgmSelection();
+    int32_t target = -1;
+    for (size_t i = 0; i < panel.BgmEntries().size(); ++i) {
+        if (panel.BgmEntries()[i].number == 3) target = int32_t(i);
+    }
+    ASSERT_GE(target, 0) << "the sample's second track is listed";
+
+    Press(host::kPadY);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 2 && panel.state == 3; }, 100));
+    EXPECT_EQ(panel.bgmOnly, 1);
+    EXPECT_EQ(panel.layerBase, menu.layer + 10);
+    for (int i = 0; i < 20 && panel.bgmCursor != target; ++i) {
+        Press(host::kPadRight);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    ASSERT_EQ(panel.bgmCursor, target);
+    EXPECT_EQ(menu.CursorRowCode(), 0) << "the list does not move under the panel";
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 0 && menu.bgmPanelState == 0; }, 100));
+    EXPECT_EQ(manager.bgmEntry, 3);
+    EXPECT_EQ(manager.bgmNumber, 3);
+    EXPECT_EQ(manager.bgmPanelCursor, target);
+    EXPECT_EQ(LessonBgmSetting(0), 3);
+    EXPECT_EQ(CurrentBgmSelection(), versusChoice);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTutorial) << "the panel's confirm does not start a lesson";
+
+    StartFirstLesson();
+    EXPECT_EQ(GetBattleBgmNumber(), 3);
+    LessonBgmSetting(0) = 0;
+}

@@ -1,5 +1,6 @@
 #include "code/scene/vsload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
@@ -448,6 +450,9 @@ void PrepareVsMatch()
         choice.bgmChosen = current > 0;
         choice.bgmWord = current;
         if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
+    } else if (mode == 4 || mode == 5) {
+        // Lessons play the music chosen in the lesson menu (none for mute).
+        current = std::max(GetTutorialManager().bgmNumber, 0);
     }
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;

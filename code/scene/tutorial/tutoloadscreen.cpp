@@ -10,6 +10,7 @@
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
@@ -53,6 +54,9 @@ void CTutorialLoadScreen::StartPhase(int32_t phase)
         std::string folder;
         if (target != nullptr && BuildTutorialCoursePath(number, folder)) {
             if (phase == 0) {
+                CBgSelect& panel = GetBgSelect();
+                panel.layerBase = 999;
+                panel.LoadResources();
                 target->LoadDefinitionFiles("./grpdat/tutorial/", folder, number <= -2 && number >= -4);
             } else {
                 target->LoadItemRecordings(folder);
@@ -67,11 +71,17 @@ int CTutorialLoadScreen::Update()
 {
     const int32_t before = state;
     switch (state) {
-    case 1:
+    case 1: {
         if (record != nullptr) record->Clear(true);
+        // The lesson menu's music panel lists the music only; its automatic entry is the course
+        // character's music.
+        CBgSelect& panel = GetBgSelect();
+        panel.SetBgmOnly(1);
+        panel.automaticChara = course;
         StartPhase(0);
         state = 2;
         break;
+    }
     case 2:
         if (PhaseRunning()) break;
         JoinLoader();
@@ -139,6 +149,7 @@ void CTutorialLoadScreen::End(bool releaseCourses)
     JoinLoader();
     style = 0;
     GetTutorialMenu().ReleaseResources();
+    GetBgSelect().ReleaseResources();
     if (releaseCourses) ReleaseTutorialResources();
 }
 

@@ -21,6 +21,7 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -975,6 +976,15 @@ void CTutorialManager::OnRoundStart()
     if (item != nullptr) {
         PLAYER_DATA& enemy = w.Player(PlayerSide() ^ 1);
         if (enemy.inUse) enemy.controlByte = item->enemytype == 255 ? 0 : 1;
+    }
+    // The lesson can start with the player's tag partner in play.
+    if (item != nullptr && item->starttagpos != 0) {
+        const SIDE_TEAM_INFO& team = SideTeamInfo(PlayerSide() & 1);
+        const int32_t a = team.memberSlots[size_t(team.activeMember & 1)];
+        const int32_t b = team.memberSlots[size_t((team.activeMember & 1) ^ 1)];
+        if (team.teamMode == 1 && a >= 0 && a < kFighterSlots && b >= 0 && b < kFighterSlots) {
+            SwitchTagCharacter(w.Player(a), w.Player(b));
+        }
     }
     sampleCursor.position = 0;
     sampleCursor.finished = false;

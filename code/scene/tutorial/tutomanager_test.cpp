@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/frontend.h"
@@ -448,6 +451,38 @@ TEST(LessonEnemy, TheComputerFollowsTheItemAndTheRoundPlacesAndHandsOverTheEnemy
     com.Release();
     m.SetCourse(nullptr);
     EXPECT_EQ(link.CurrentLesson(), nullptr) << "no course, no lesson";
+}
+
+// A tag side (slot 0 in play, slot 2 waiting): an item with `starttagpos` starts its rounds with
+// the partner in play; without it, or on a side that is no tag side, the pair stays.
+TEST(LessonEnemy, AStartTagPositionPutsThePlayersPartnerInPlay)
+{
+    const struct {
+        int32_t starttagpos, teamMode;
+        bool switched;
+    } cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}};
+    for (const auto& t : cases) {
+        battletest::SyntheticBattle b;
+        auto other = battletest::MakeStandardData();
+        battletest::SetupFighter(b.world, 2, other.get(), 0, -50000);
+        b.P(2).playerFlags |= kPlayerWaiting;
+        b.world.status.battleMode = 4;
+        const SIDE_TEAM_INFO savedTeam = SideTeamInfo(0);
+        const BATTLE_PC_INFO savedInfo = GetPcInfo(0);
+        SideTeamInfo(0) = SIDE_TEAM_INFO{t.teamMode, {0, 2}, 0};
+        CourseFixture c;
+        c.AddItem(1, 1, 0).starttagpos = t.starttagpos;
+        CTutorialManager& m = GetTutorialManager();
+        m.SetCourse(&c.course);
+        m.SelectItem(0, 0);
+        m.OnRoundStart();
+        EXPECT_EQ((b.P(2).playerFlags & kPlayerWaiting) == 0, t.switched) << t.starttagpos << " " << t.teamMode;
+        EXPECT_EQ((b.P(0).playerFlags & kPlayerWaiting) != 0, t.switched);
+        EXPECT_EQ(SideTeamInfo(0).activeMember, t.switched ? 1 : 0);
+        m.SetCourse(nullptr);
+        SideTeamInfo(0) = savedTeam;
+        GetPcInfo(0) = savedInfo;
+    }
 }
 
 // ---- guide text ----

@@ -9,13 +9,16 @@
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutooverlay.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -24,6 +27,15 @@ constexpr uint32_t kSquare = 1u << 0, kTriangle = 1u << 1, kR1 = 1u << 4, kL1 = 
 void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
 
 bool Cleared(int32_t value) { return value == 1 || value == 10; }
+
+// The panel's choice is the lesson's own: the versus play's music selection is left as it was.
+template <typename F>
+void KeepingVersusBgm(F&& f)
+{
+    const int32_t saved = CurrentBgmSelection();
+    f();
+    CurrentBgmSelection() = saved;
+}
 
 }  // namespace
 
@@ -34,6 +46,12 @@ CTutorialMenu& GetTutorialMenu()
 {
     static CTutorialMenu menu;
     return menu;
+}
+
+int32_t& LessonBgmSetting(int32_t ownerKind)
+{
+    static int32_t lessons = 0, missions = 0;
+    return ownerKind == 1 ? missions : lessons;
 }
 
 void CTutorialMenu::MenuListCursor::Scroll()
@@ -213,6 +231,17 @@ void CTutorialMenu::Open(const TutorialSelectRequest& request)
     page = 0;
     result = closed = 0;
     descriptionFade = 0;
+    bgmPanelState = bgmCommitted = 0;
+    // The music panel lists the music only, on the layers above the menu's.
+    CBgSelect& panel = GetBgSelect();
+    panel.layerBase = request.layer + 10;
+    KeepingVersusBgm([&] { panel.Open(1, 1); });
+    const int32_t setting = LessonBgmSetting(ownerKind);
+    int32_t entry = 0;
+    for (size_t i = 0; i < panel.BgmEntries().size(); ++i) {
+        if (panel.BgmEntries()[i].number == setting) entry = int32_t(i);
+    }
+    panel.bgmCursor = entry;
     layer = request.layer;
     SetCourse(GetTutorialManager().course);
     if (!rows.empty()) {
@@ -227,7 +256,11 @@ void CTutorialMenu::Open(const TutorialSelectRequest& request)
     }
 }
 
-void CTutorialMenu::ReleaseResources() { leaveDialog.reset(); }
+void CTutorialMenu::ReleaseResources()
+{
+    GetBgSelect().ReleaseResources();
+    leaveDialog.reset();
+}
 
 void CTutorialMenu::Leave()
 {
@@ -267,9 +300,83 @@ void CTutorialMenu::JumpGroups(int32_t direction)
     PlaySe(150);
 }
 
+void CTutorialMenu::OpenBgmPanel()
+{
+    page = 2;
+    bgmPanelState = 1;
+    PlaySe(156);
+}
+
+void CTutorialMenu::TakePanelChoice()
+{
+    CBgSelect& panel = GetBgSelect();
+    CTutorialManager& m = GetTutorialManager();
+    KeepingVersusBgm([&] { panel.ApplyBgmChoice(); });
+    const auto& entries = panel.BgmEntries();
+    if (entries.empty()) return;
+    const int32_t cursor = std::clamp(panel.bgmCursor, 0, int32_t(entries.size()) - 1);
+    m.bgmEntry = entries[size_t(cursor)].number;
+    m.bgmPanelCursor = cursor;
+    m.bgmNumber = panel.chosenBgm;
+}
+
+void CTutorialMenu::CommitBgmChoice()
+{
+    TakePanelChoice();
+    if (!GetBgSelect().BgmEntries().empty()) LessonBgmSetting(ownerKind) = GetTutorialManager().bgmEntry;
+}
+
+void CTutorialMenu::UpdateBgmPanel()
+{
+    CBgSelect& panel = GetBgSelect();
+    switch (bgmPanelState) {
+    case 1:
+        panel.layerBase = layer + 10;
+        panel.inputMode = 0;
+        panel.player = GetPlayModeState().playerSide;
+        panel.Start();
+        panel.bgmCursor = GetTutorialManager().bgmPanelCursor;
+        panel.TakeFlagsSnapshot();
+        bgmPanelState = 10;
+        break;
+    case 10:
+        KeepingVersusBgm([&] { panel.Update(); });
+        if (panel.result != 0) {
+            if (panel.result == 1) {
+                CommitBgmChoice();
+                bgmCommitted = 1;
+            }
+            bgmPanelState = 255;
+        }
+        break;
+    case 255:
+        page = 0;
+        bgmPanelState = 0;
+        CheckStageBgmFlagsChanged();
+        break;
+    default: break;
+    }
+}
+
+void CTutorialMenu::PreviewBgm()
+{
+    // Only the menu opened from the pause menu plays the choice at once: the battle is running.
+    if (GetSceneState().sceneId != kSceneBattle) return;
+    CTutorialManager& m = GetTutorialManager();
+    if ((m.bgmEntry != 0 || bgmCommitted) && m.bgmNumber > 0 && m.bgmNumber != GetCurrentBgmNumber()) {
+        OpenBgmStream(m.bgmNumber);
+        StartBgm();
+        SetBattleBgmNumber(m.bgmNumber);
+    }
+}
+
 void CTutorialMenu::UpdateInput()
 {
     if (leaveDialog) return;
+    if (page == 2) {
+        UpdateBgmPanel();
+        return;
+    }
     CPadState pad;
     pad.ReadPlayer(GetPlayModeState().playerSide, 0);
     if (pad.IsEmpty()) return;
@@ -313,6 +420,8 @@ void CTutorialMenu::UpdateInput()
         } else if (dir == 4 || dir == 6) {
             mode = 1;
             PlaySe(150);
+        } else if (pad.Test(kTriangle, 1)) {
+            OpenBgmPanel();
         } else if (confirm && !groups.empty()) {
             mode = 1;
             PlaySe(156);
@@ -331,10 +440,11 @@ void CTutorialMenu::UpdateInput()
             page = 1;
             PlaySe(156);
         } else if (pad.Test(kTriangle, 1)) {
-            // The stage and music panel of the lessons is not part of this menu here.
+            OpenBgmPanel();
         } else if (confirm) {
             const int32_t code = CursorRowCode();
             if (code >= 0 && code < kTutorialHeaderRow) {
+                CommitBgmChoice();
                 result = 1;
                 PlaySe(156);
             }
@@ -367,6 +477,7 @@ void CTutorialMenu::Update()
                 categoryCursor.cursor = 0;
                 mode = 1;
             }
+            TakePanelChoice();
         }
         break;
     case 1:
@@ -388,8 +499,20 @@ void CTutorialMenu::Update()
     case 3: UpdateInput(); break;
     default: break;
     }
+    PreviewBgm();
+    if (state == 0) {
+        // Idle: the panel follows the lesson's music.
+        CBgSelect& panel = GetBgSelect();
+        CTutorialManager& m = GetTutorialManager();
+        panel.chosenBgm = m.bgmNumber;
+        for (size_t i = 0; i < panel.BgmEntries().size(); ++i) {
+            if (panel.BgmEntries()[i].number == m.bgmEntry) panel.bgmCursor = int32_t(i);
+        }
+        m.bgmPanelCursor = panel.bgmCursor;
+    }
+    bgmCommitted = 0;
     const char* d = GetDescriptionText();
-    rise(descriptionFade, page != 1 && d != nullptr && d[0] != '\0');
+    rise(descriptionFade, page == 0 && d != nullptr && d[0] != '\0');
     ++descriptionCounter;
     ++stateFrames;
 }
@@ -410,6 +533,7 @@ const char* CTutorialMenu::GetDescriptionText() const
 
 void CTutorialMenu::Draw()
 {
+    if (page == 2) GetBgSelect().Draw();
     if (leaveDialog) leaveDialog->Draw();
     const uint32_t listA = uint32_t(listAlpha * 255 / 10000) << 24;
     if (filterAlpha > 0 && course_ && course_->definition) {
@@ -478,9 +602,13 @@ void CTutorialMenu::Draw()
             GuideTextLineHeight() = 28;
         }
         if (!leaveDialog) {
-            std::string guide = std::string("%DPAD_ON%") + LessonSysString(9) + " %OK%" + LessonSysString(2) + " %CANCEL%" + LessonSysString(3);
-            if (mode == 1) guide += std::string(" %L1%%R1%") + LessonSysString(104);
-            if (FilterCount() > 0) guide += std::string(" %SQUARE%") + LessonSysString(103);
+            std::string guide = std::string(page == 2 ? "%DPAD_H%" : "%DPAD_ON%") + LessonSysString(9) + " %OK%" + LessonSysString(2) +
+                                " %CANCEL%" + LessonSysString(3);
+            if (page != 2) {
+                if (mode == 1) guide += std::string(" %L1%%R1%") + LessonSysString(104);
+                guide += std::string(" %TRIANGLE%") + LessonSysString(102);
+                if (FilterCount() > 0) guide += std::string(" %SQUARE%") + LessonSysString(103);
+            }
             DrawKeyGuideBar(640, 687, 2, guide.c_str(), listA | 0xffffffu, layer + 5, stateFrames);
         }
         DrawColorRectSolid(nullptr, 210, 568, 860, 112, (listA >> 1) & 0xff000000u, layer + 1, false);

@@ -78,7 +78,9 @@ public:
     int32_t descriptionCounter = 0;
     int32_t openFade = 10000, filterAlpha = 0, listAlpha = 0;
     int32_t openWithFilterWindow = 0;
-    int32_t page = 0;  // 0 list, 1 filter window
+    int32_t page = 0;  // 0 list, 1 filter window, 2 music panel
+    int32_t bgmPanelState = 0;  // 0 none, 1 starting, 10 running, 255 ending
+    int32_t bgmCommitted = 0;
     int32_t askBeforeLeaving = 0;
     int32_t mode = 1;  // 0 category mode, 1 item mode
     MenuListCursor categoryCursor{0, 16, 0, 0}, rowCursor{0, 17, 0, 0};
@@ -88,7 +90,16 @@ public:
     int32_t descriptionFade = 0;
     std::unique_ptr<CSceneMessageDlg> leaveDialog;
 
+    // Takes the music panel's choice as the lesson music: the manager's entry number, panel cursor
+    // and resolved number, and the lesson or mission music setting by owner kind.
+    void CommitBgmChoice();
+
 private:
+    // Resolves the panel's current choice and hands it to the manager.
+    void TakePanelChoice();
+    void OpenBgmPanel();
+    void UpdateBgmPanel();
+    void PreviewBgm();
     [[nodiscard]] int32_t GroupOfRow(int32_t row) const;
     void SelectGroup(int32_t group);
     void JumpGroups(int32_t direction);
@@ -101,3 +112,6 @@ private:
 };
 
 CTutorialMenu& GetTutorialMenu();
+
+// The music entry numbers the lesson menu starts on: owner kind 1 the missions', else the lessons'.
+int32_t& LessonBgmSetting(int32_t ownerKind);
