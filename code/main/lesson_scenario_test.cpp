@@ -3,7 +3,8 @@
 // menu, the first lesson's battle with its intro talk paged through, the lesson pause menu's next
 // lesson, that lesson judged, cleared and recorded, and the lesson pause menu's exit; the lesson
 // pause menu's lesson select, left once and then used to start another lesson; its speed,
-// demonstration and assist rows.
+// demonstration and assist rows; the lesson menu's music panel, from the tutorial scene and from
+// the paused lesson.
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/btlglobals.h"
@@ -362,5 +363,42 @@ TEST_F(LessonScenario, TheLessonMenuMusicPanelPicksTheMusicOfTheLesson)
 
     StartFirstLesson();
     EXPECT_EQ(GetBattleBgmNumber(), 3);
+    LessonBgmSetting(0) = 0;
+}
+
+// Opened from the lesson pause menu, the music panel's choice plays at once and becomes the
+// battle's music.
+TEST_F(LessonScenario, TheMusicChosenInThePausedLessonPlaysAtOnce)
+{
+    EnterLessonMenu();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CBgSelect& panel = GetBgSelect();
+    StartFirstLesson();
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsPauseMenuOpen() && GetBattlePauseMenu()->state == CBtlPauseMenu::kOpen; }, 600));
+    MovePauseCursorTo(kPauseChallengeSelect);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return GetBattlePauseMenu()->lessonSelect != 0 && menu.state == 3; }, 200));
+    // A track other than the one the lesson plays now.
+    const int32_t track = GetBattleBgmNumber() == 5 ? 4 : 5;
+    int32_t target = -1;
+    for (size_t i = 0; i < panel.BgmEntries().size(); ++i) {
+        if (panel.BgmEntries()[i].number == track) target = int32_t(i);
+    }
+    ASSERT_GE(target, 0);
+    Press(host::kPadY);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 2 && panel.state == 3; }, 100));
+    for (int i = 0; i < 20 && panel.bgmCursor != target; ++i) {
+        Press(host::kPadRight);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    ASSERT_EQ(panel.bgmCursor, target);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return menu.page == 0; }, 100));
+    Step();
+    // The sample has no music files: the track is asked for and recorded as the battle's music.
+    EXPECT_EQ(GetTutorialManager().bgmNumber, track);
+    EXPECT_EQ(GetBattleBgmNumber(), track);
+    EXPECT_EQ(GetBattlePauseMenu()->lessonSelect, 1) << "the lesson menu stays open";
     LessonBgmSetting(0) = 0;
 }
