@@ -38,6 +38,11 @@ void CBtlTrainingMenu::StartLoad(const char* definition, const char* bgmList, co
     state = kOpening;
     counter = 0;
     result = 0;
+    // A quick-restart request from the opener never shows the menu, so its rows are not built.
+    if (SpecialRequest()) {
+        loaded_ = true;
+        return;
+    }
     loader_ = std::thread([this, haveTexts] {
         loaded_ = haveTexts && values.rows.Build(definition_.c_str(), bgm_.c_str(), facts_) == 1;
     });
@@ -76,7 +81,7 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
             state = kFailed;
             break;
         }
-        values.LoadValues(*battle_);
+        if (!SpecialRequest()) values.LoadValues(*battle_);
         for (size_t i = 0; i < kChangeRows.size(); ++i) {
             const CSceneDlgItem* r = values.rows.FindRow(kChangeRows[i]);
             openedChoice_[i] = r ? r->selection : -1;
@@ -87,7 +92,7 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
         }
         state = kOpen;
         // A quick-restart request never shows the menu.
-        shown = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) == 0;
+        shown = !SpecialRequest();
         QuickRestartStep(input);
         break;
     case kOpen:
@@ -97,10 +102,21 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
         break;
     case kClosing: state = kFading; counter = 0; break;
     case kFading:
-        if (counter >= kFadeFrames) {
+        // A quick restart the opener asked for closes after one frame.
+        if (counter >= (SpecialRequest() ? 1 : kFadeFrames)) {
             result = ResultFor(closingRow_);
             values.result = result;
-            values.StoreValues(*battle_);
+            if (SpecialRequest()) {
+                values.StoreRestartPosition(*battle_);
+            } else {
+                // Leaving for the character select, the menus or a reload keeps the restart row's
+                // position for the next battle.
+                if (closingRow_ == 9 || closingRow_ == 10 || closingRow_ == 87 || closingRow_ == 94) {
+                    values.restartChoice = values.GetRowValue(1);
+                    values.StoreRestartPosition(*battle_);
+                }
+                values.StoreValues(*battle_);
+            }
             Release();
             state = kIdle;
         }
@@ -362,7 +378,7 @@ static int32_t QuickRestartPositionFor(int32_t held)
 
 void CBtlTrainingMenu::QuickRestartStep(const TRAINING_MENU_INPUT& in)
 {
-    if ((requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0) {
+    if (SpecialRequest()) {
         // The opener's request decides once, on the opening frame.
         if (quickRestart == -1)
             quickRestart = (requestFlags & kQuickRestartFromStart) != 0 ? 0 : QuickRestartPositionFor(in.heldDirection);
@@ -380,8 +396,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
     if (quickRestart >= 0) {
         // A chosen position restarts when the player turned quick restart on, or the opener asked.
-        const bool requested = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0;
-        if (requested || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
+        if (SpecialRequest() || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
             values.restartChoice = quickRestart;
             return Close(1);
         }

@@ -63,6 +63,7 @@ public:
     // Set by the opener before the first update: the quick-restart requests above. (In the
     // arcade-rules menu a start press while the menu fades in restarts at once as well.)
     int32_t requestFlags = 0;
+    bool SpecialRequest() const { return (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0; }
     // The quick-restart position: -1 none, -2 armed (start released), 0 and up the chosen position.
     int32_t quickRestart = -1;
     int32_t menuAlpha = 0, dimAlpha = 0, blink = 0;
