@@ -7,6 +7,8 @@
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btltrainingmode.h"
+#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 
@@ -51,6 +53,10 @@ void CBtlTrainingMenu::StartLoad(const char* definition, const char* bgmList, co
 void CBtlTrainingMenu::Release()
 {
     if (loader_.joinable()) loader_.join();
+    if (commandView) {
+        commandView->JoinThread();
+        commandView.reset();
+    }
     ClearChoiceWindow();
 }
 
@@ -96,6 +102,7 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
         QuickRestartStep(input);
         break;
     case kOpen:
+        if (StepCommandList()) break;
         // The menu is still fading in (or hidden by a quick-restart request).
         if (!shown || menuAlpha < 255) QuickRestartStep(input);
         InputStep(input);
@@ -339,6 +346,7 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     // A dim restart or state row ignores confirm; other dim rows act as usual.
     if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;
     switch (id) {
+    case 4: return OpenCommandList();
     case 8: return View(true);
     case 10: return OpenConfirm(kAskCharaSelect, id);
     case 87: return OpenConfirm(kAskMainMenu, id);
@@ -354,7 +362,33 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
         PlayMenuSound(kDecideSound);
         Close(id);
     }
-    // The command list, sound, pad and keyboard pages are not part of this menu yet.
+    // The sound, pad and keyboard pages are not part of this menu yet.
+}
+
+void CBtlTrainingMenu::OpenCommandList()
+{
+    if (commandView) return;
+    PlayMenuSound(kDecideSound);
+    const int32_t side = battle_ ? battle_->localSide & 1 : 0;
+    commandView = std::make_unique<CCommandView>();
+    commandView->layer = layer + 1;
+    commandView->side = commandView->openingSide = side;
+    commandView->pad = std::max(GetPlayerPad(side), 0);
+    GetSideCharacters(commandView->sideCharacters);
+    commandView->Reset(0);
+    shown = false;
+}
+
+bool CBtlTrainingMenu::StepCommandList()
+{
+    if (!commandView) return false;
+    commandView->Update();
+    if (commandView->finished != 0) {
+        commandView->JoinThread();
+        commandView.reset();
+        shown = true;
+    }
+    return true;
 }
 
 // The restart position the held direction picks: each direction its own place, up-right the

@@ -436,3 +436,40 @@ TEST(TrainingMenuLeaving, LeavingKeepsTheRestartRowsPosition)
         EXPECT_EQ(battle.restartKind, c.restartAt) << "the battle's restart kind";
     }
 }
+
+// The move list opens over the hidden menu and takes the frames until it closes; then the menu
+// shows again on the same row, and releasing the menu with the list open lets the list go too.
+TEST(TrainingMenuCommandList, TheMoveListOpensOverTheMenuAndGivesItBack)
+{
+    GetTrainingSettingStore() = TrainingSettingStore{};
+    GetTrainingSetting().SetDefaults();
+    const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[COMMANDLIST]\r\ntype=0\r\nword=Moves\r\n"
+                            "[EXIT]\r\ntype=0\r\nword=Exit\r\n";
+    TRAINING_MENU_BATTLE battle;
+    battle.localSide = 1;
+    CBtlTrainingMenu menu;
+    menu.StartLoad(def, "[00]\r\nname=Theme\r\n", {}, battle);
+    menu.Update({});
+    ASSERT_EQ(menu.CursorRow()->id, 4);
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    ASSERT_NE(menu.commandView, nullptr);
+    EXPECT_EQ(menu.commandView->side, 1) << "the list opens on the training player's side";
+    EXPECT_FALSE(menu.shown);
+    // While the list is open the menu's own input waits.
+    TRAINING_MENU_INPUT down;
+    down.direction = 2;
+    menu.Update(down);
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::cancel));
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+    EXPECT_EQ(menu.CursorRow()->id, 4);
+    menu.commandView->finished = 1;
+    menu.Update({});
+    EXPECT_EQ(menu.commandView, nullptr);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    ASSERT_NE(menu.commandView, nullptr);
+    menu.Release();
+    EXPECT_EQ(menu.commandView, nullptr);
+}
