@@ -296,3 +296,27 @@ TEST_F(TrainingScenario, TheDummyRecordsThePlayersInputsAndPlaysThemBack)
 }
 
 }  // namespace
+
+// The training-menu button with a direction held restarts the round at once at the position the
+// direction picks; the menu never shows.
+TEST_F(TrainingScenario, TheTrainingMenuButtonRestartsAtTheHeldDirectionsPosition)
+{
+    EnterTrainingBattle();
+    bool opened = false, shownOnce = false;
+    Step({uint16_t(host::kPadRight)});
+    Step({uint16_t(host::kPadRight | host::kPadBack)});
+    for (int i = 0; i < 30; ++i) {
+        if (const CBtlTrainingMenu* m = TrainingMenuSlot()) {
+            opened = true;
+            shownOnce = shownOnce || m->menuAlpha > 0;
+        }
+        Step({uint16_t(host::kPadRight)});
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(shownOnce) << "the menu showed itself";
+    EXPECT_EQ(TrainingMenuSlot(), nullptr);
+    EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], 2) << "right picks position 2";
+    EXPECT_EQ(TrainingMenuBattle().restartKind, 2) << "the battle's restart kind";
+    EXPECT_TRUE(RunUntil([] { return Battle().g.BattleHalted == 0 && RoundIntroState() == 0; }, 3000))
+        << "the round runs again";
+}

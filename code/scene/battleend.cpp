@@ -13,7 +13,9 @@
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchprep.h"
+#include "code/scene/trainingcharasettings.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/bytestream.h"
@@ -123,8 +125,19 @@ size_t LoadBattleEndCommand(std::span<const uint8_t> in)
 void SwitchToVersusMode()
 {
     BTL_STATUS& s = Battle().status;
+    const bool arcadeTraining = s.battleMode == 0 && s.playKind == 1;
     s.battleMode = 1;
     s.playKind = 0;
+    if (!arcadeTraining) return;
+    // The challenger's match starts from the character the player practised with, in the
+    // practice colour when the character may wear it.
+    const int32_t local = s.localSide & 1;
+    const auto& pairing = GetPcInfo(local).acTraining.words;
+    ResetPlayerSelect(local);
+    GetPlayerSelect(local).chara = pairing[2];
+    GetPcInfo(local).chara = pairing[2];
+    GetCharaSelectSide(local).chara = pairing[2];
+    SetPlayerColor(local, pairing[3], 0, 1);
 }
 
 int BattleEndDispatch(int32_t command)

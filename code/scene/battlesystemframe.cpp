@@ -111,6 +111,17 @@ bool DummyStickHoldsPause(const CBattleWorld& w)
     return d == 4 || d == 6 || (state == DUMMY_RECORDER::kPlayback && (d == 2 || d == 8));
 }
 
+// The local player's training-menu button (the pad's select button) during a round in progress:
+// 0 when it did not fire, 2 with the stick neutral, 1 with a direction held.
+int32_t ReadTrainingMenuButton(const CBattleWorld& w)
+{
+    if (w.g.CharaMoveMode == kCharaMoveModeDisable || !IsFightInProgress()) return 0;
+    CPadState pad;
+    pad.ReadPlayer(w.status.localSide & 1, 0);
+    if (pad.IsEmpty() || !pad.IsSelectPressed()) return 0;
+    return DirectionByte(pad.Direction(), 0) == 0 ? 2 : 1;
+}
+
 // What a closed training menu asks of the battle beyond what the menu's driver did itself.
 void ApplyTrainingMenuOutcome(const TRAINING_MENU_OUTCOME& out)
 {
@@ -136,11 +147,17 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
     if (wanted && !halted && !DummyStickHoldsPause(w)) {
         g_pause.pausePlayer = player;
         RequestPause(1);
+    } else if (!wanted && !halted && w.status.battleMode == 3 && ReadTrainingMenuButton(w) != 0) {
+        // The training-menu button restarts at once at the position the held direction picks.
+        RequestQuickMenu(w.status.localSide & 1);
     }
-    // A pending pause opens the training menu.
+    // A pending pause opens the training menu, with the quick-restart request it carries.
     // (A request word of 2 is the resume a closed menu left behind.)
     if (w.g.BattleHalted && g_pause.pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() != 1) {
         TrainingMenuRequest() = 1;
+        TrainingMenuRequestFlags() = g_pause.menuRequestFlags & (CBtlTrainingMenu::kQuickRestartByDirection |
+                                                                 CBtlTrainingMenu::kQuickRestartFromStart);
+        g_pause.menuRequestFlags = 0;
         g_pause.pauseKind = 0;
     }
     if (w.g.BattleStartRequest != 0 || GetSceneState().entryParameter != 0) return;

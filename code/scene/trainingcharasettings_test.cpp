@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene/battleend.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/vsload.h"
 
 namespace {
 
@@ -102,6 +105,50 @@ TEST_F(TrainingColor, ArcadeTrainingKeepsThePairingInTheLocalClockWords)
     EXPECT_EQ(w[6], -1);
     EXPECT_EQ(w[7], -1);
     status = saved;
+}
+
+// The pairing arcade training keeps in the local clock words sets up its next battle and the
+// challenger's versus match: the practice character in its colour, or the saved colour where the
+// character may not wear it.
+TEST_F(TrainingColor, ArcadeTrainingBattlesAndTheChallengersMatchTakeThePracticePairing)
+{
+    BTL_STATUS& status = Battle().status;
+    const BTL_STATUS saved = status;
+    const int32_t savedStage = GetBattleStageIndex();
+    struct Case {
+        int32_t color, expected;
+    } const cases[] = {{12, 12}, {13, kSavedColor}};
+    for (const Case& c : cases) {
+        status.localSide = 1;
+        status.battleMode = 0;
+        status.playKind = 1;
+        GetPcInfo(1).chara = kOtherChara;
+        auto& w = GetPcInfo(1).acTraining.words;
+        w[2] = kChara;
+        w[3] = c.color;
+        w[4] = kOtherChara;
+        w[5] = 0;
+        SetupArcadeMatch();
+        EXPECT_EQ(GetPlayerSelect(1).chara, kChara);
+        EXPECT_EQ(GetPcInfo(1).chara, kChara);
+        EXPECT_EQ(GetPlayerSelect(1).color, c.expected) << c.color;
+        EXPECT_EQ(GetPlayerSelect(0).chara, kOtherChara) << "the opponent";
+        EXPECT_EQ(GetPlayerSelect(0).color, 0) << "the opponent";
+
+        GetPlayerSelect(1).chara = kOtherChara;
+        GetPlayerSelect(1).color = 0;
+        SwitchToVersusMode();
+        EXPECT_EQ(status.battleMode, 1);
+        EXPECT_EQ(GetPlayerSelect(1).chara, kChara);
+        EXPECT_EQ(GetPcInfo(1).color, c.expected) << c.color;
+        EXPECT_EQ(GetPlayerSelect(1).color, c.expected) << c.color;
+    }
+    // Outside arcade training the switch leaves the selection alone.
+    GetPlayerSelect(1).chara = kOtherChara;
+    SwitchToVersusMode();
+    EXPECT_EQ(GetPlayerSelect(1).chara, kOtherChara);
+    status = saved;
+    SetBattleStageIndex(savedStage);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/trainingcharasettings.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
@@ -399,7 +400,16 @@ int32_t SetupArcadeMatch()
     int32_t colour = 0;
     int32_t stage = 0;
     if (kind == 1) {
-        stage = GetBattleStageIndex();
+        // Arcade training fights the pairing the player's clock words keep: the player's character
+        // and colour (a colour the character may not wear falls back to the saved one), the
+        // opponent and the stage; the opponent wears colour 0.
+        const auto& pairing = GetPcInfo(local).acTraining.words;
+        player.chara = pairing[2];
+        GetPcInfo(local).chara = pairing[2];
+        GetCharaSelectSide(local).chara = pairing[2];
+        SetPlayerColor(local, pairing[3], 0, 1);
+        opponentChara = pairing[4];
+        stage = pairing[5] != 0 ? pairing[5] : GetBattleStageIndex();
     } else {
         if (kind == 4) {
             PickRandomStageOfKind(0);

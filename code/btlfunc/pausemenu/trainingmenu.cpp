@@ -7,6 +7,8 @@
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btltrainingmode.h"
+#include "code/sceneproc/commandlist.h"
+#include "code/sceneproc/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 
@@ -38,6 +40,11 @@ void CBtlTrainingMenu::StartLoad(const char* definition, const char* bgmList, co
     state = kOpening;
     counter = 0;
     result = 0;
+    // A quick-restart request from the opener never shows the menu, so its rows are not built.
+    if (SpecialRequest()) {
+        loaded_ = true;
+        return;
+    }
     loader_ = std::thread([this, haveTexts] {
         loaded_ = haveTexts && values.rows.Build(definition_.c_str(), bgm_.c_str(), facts_) == 1;
     });
@@ -46,6 +53,10 @@ void CBtlTrainingMenu::StartLoad(const char* definition, const char* bgmList, co
 void CBtlTrainingMenu::Release()
 {
     if (loader_.joinable()) loader_.join();
+    if (commandView) {
+        commandView->JoinThread();
+        commandView.reset();
+    }
     ClearChoiceWindow();
 }
 
@@ -76,7 +87,7 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
             state = kFailed;
             break;
         }
-        values.LoadValues(*battle_);
+        if (!SpecialRequest()) values.LoadValues(*battle_);
         for (size_t i = 0; i < kChangeRows.size(); ++i) {
             const CSceneDlgItem* r = values.rows.FindRow(kChangeRows[i]);
             openedChoice_[i] = r ? r->selection : -1;
@@ -87,20 +98,32 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
         }
         state = kOpen;
         // A quick-restart request never shows the menu.
-        shown = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) == 0;
+        shown = !SpecialRequest();
         QuickRestartStep(input);
         break;
     case kOpen:
+        if (StepCommandList()) break;
         // The menu is still fading in (or hidden by a quick-restart request).
         if (!shown || menuAlpha < 255) QuickRestartStep(input);
         InputStep(input);
         break;
     case kClosing: state = kFading; counter = 0; break;
     case kFading:
-        if (counter >= kFadeFrames) {
+        // A quick restart the opener asked for closes after one frame.
+        if (counter >= (SpecialRequest() ? 1 : kFadeFrames)) {
             result = ResultFor(closingRow_);
             values.result = result;
-            values.StoreValues(*battle_);
+            if (SpecialRequest()) {
+                values.StoreRestartPosition(*battle_);
+            } else {
+                // Leaving for the character select, the menus or a reload keeps the restart row's
+                // position for the next battle.
+                if (closingRow_ == 9 || closingRow_ == 10 || closingRow_ == 87 || closingRow_ == 94) {
+                    values.restartChoice = values.GetRowValue(1);
+                    values.StoreRestartPosition(*battle_);
+                }
+                values.StoreValues(*battle_);
+            }
             Release();
             state = kIdle;
         }
@@ -323,6 +346,7 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     // A dim restart or state row ignores confirm; other dim rows act as usual.
     if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;
     switch (id) {
+    case 4: return OpenCommandList();
     case 8: return View(true);
     case 10: return OpenConfirm(kAskCharaSelect, id);
     case 87: return OpenConfirm(kAskMainMenu, id);
@@ -338,7 +362,33 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
         PlayMenuSound(kDecideSound);
         Close(id);
     }
-    // The command list, sound, pad and keyboard pages are not part of this menu yet.
+    // The sound, pad and keyboard pages are not part of this menu yet.
+}
+
+void CBtlTrainingMenu::OpenCommandList()
+{
+    if (commandView) return;
+    PlayMenuSound(kDecideSound);
+    const int32_t side = battle_ ? battle_->localSide & 1 : 0;
+    commandView = std::make_unique<CCommandView>();
+    commandView->layer = layer + 1;
+    commandView->side = commandView->openingSide = side;
+    commandView->pad = std::max(GetPlayerPad(side), 0);
+    GetSideCharacters(commandView->sideCharacters);
+    commandView->Reset(0);
+    shown = false;
+}
+
+bool CBtlTrainingMenu::StepCommandList()
+{
+    if (!commandView) return false;
+    commandView->Update();
+    if (commandView->finished != 0) {
+        commandView->JoinThread();
+        commandView.reset();
+        shown = true;
+    }
+    return true;
 }
 
 // The restart position the held direction picks: each direction its own place, up-right the
@@ -362,7 +412,7 @@ static int32_t QuickRestartPositionFor(int32_t held)
 
 void CBtlTrainingMenu::QuickRestartStep(const TRAINING_MENU_INPUT& in)
 {
-    if ((requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0) {
+    if (SpecialRequest()) {
         // The opener's request decides once, on the opening frame.
         if (quickRestart == -1)
             quickRestart = (requestFlags & kQuickRestartFromStart) != 0 ? 0 : QuickRestartPositionFor(in.heldDirection);
@@ -380,8 +430,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
     if (quickRestart >= 0) {
         // A chosen position restarts when the player turned quick restart on, or the opener asked.
-        const bool requested = (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0;
-        if (requested || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
+        if (SpecialRequest() || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
             values.restartChoice = quickRestart;
             return Close(1);
         }

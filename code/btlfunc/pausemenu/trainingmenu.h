@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "code/btlfunc/pausemenu/trainingmenubind.h"
+#include "code/scene_sub/commandview.h"
 
 // One frame of the training player's pad, as presses of this frame.
 struct TRAINING_MENU_INPUT {
@@ -63,8 +65,11 @@ public:
     // Set by the opener before the first update: the quick-restart requests above. (In the
     // arcade-rules menu a start press while the menu fades in restarts at once as well.)
     int32_t requestFlags = 0;
+    bool SpecialRequest() const { return (requestFlags & (kQuickRestartByDirection | kQuickRestartFromStart)) != 0; }
     // The quick-restart position: -1 none, -2 armed (start released), 0 and up the chosen position.
     int32_t quickRestart = -1;
+    // The open move list (row 4), or none.
+    std::unique_ptr<CCommandView> commandView;
     int32_t menuAlpha = 0, dimAlpha = 0, blink = 0;
 
 private:
@@ -95,6 +100,9 @@ private:
     void ConfirmStep(const TRAINING_MENU_INPUT& in);
     void AcceptConfirm();
     void View(bool on);
+    // The move list opened over the hidden menu; the menu returns once the list closes.
+    void OpenCommandList();
+    bool StepCommandList();
     std::string String(int32_t id) const { return strings ? strings(id) : std::string(); }
     int32_t confirmRow_ = -1;
     void TakeChoice();

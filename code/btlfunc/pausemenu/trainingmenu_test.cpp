@@ -378,6 +378,7 @@ void RunQuickRestart(const QuickRestartCase& c)
     EXPECT_EQ(menu.result, c.result) << c.what;
     EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], c.restartAt) << c.what;
     EXPECT_FALSE(c.requestFlags != 0 && menu.menuAlpha > 0) << c.what << ": the menu showed itself";
+    EXPECT_TRUE(c.requestFlags == 0 || menu.values.rows.titles.empty()) << c.what << ": rows were built";
 }
 
 }  // namespace
@@ -396,4 +397,79 @@ TEST(TrainingMenuQuickRestart, TheHeldDirectionPicksTheRestartPosition)
         {"request from the start", CBtlTrainingMenu::kQuickRestartFromStart, false, 0, 6, 9, 0},
     };
     for (const QuickRestartCase& c : cases) RunQuickRestart(c);
+}
+
+// Leaving training from the menu keeps the restart row's position for the next battle, with the
+// rule that position 6 chosen over a stored 5 or 7 is kept as 7.
+TEST(TrainingMenuLeaving, LeavingKeepsTheRestartRowsPosition)
+{
+    const char* const def =
+        "[TITLE01]\r\ntype=-1\r\nword=General\r\n[RESTART]\r\ntype=1\r\nword=Restart\r\n"
+        "[RESTART00]\r\nword=Centre\r\nvalue=0\r\n[RESTART01]\r\nword=Corner\r\nvalue=5\r\n"
+        "[RESTART02]\r\nword=Other corner\r\nvalue=6\r\n[EXIT]\r\ntype=0\r\nword=Exit\r\n";
+    struct Case {
+        int32_t stored, steps, restartAt;
+    } const cases[] = {{5, 1, 7}, {0, 2, 6}, {0, 1, 5}};
+    for (const Case& c : cases) {
+        GetTrainingSettingStore() = TrainingSettingStore{};
+        GetTrainingSetting().SetDefaults();
+        GetTrainingSetting()[TRAINING_SETTING::kRestartPosition] = c.stored;
+        TRAINING_MENU_BATTLE battle;
+        CBtlTrainingMenu menu;
+        menu.StartLoad(def, "[00]\r\nname=Theme\r\n", {}, battle);
+        menu.Update({});
+        ASSERT_EQ(menu.CursorRow()->id, 1);
+        TRAINING_MENU_INPUT right, down, up;
+        right.direction = 6;
+        down.direction = 2;
+        up.direction = 8;
+        // From the stored position (5 is the second entry) the steps move right.
+        for (int32_t i = 0; i < c.steps; ++i) menu.Update(right);
+        menu.Update(down);
+        ASSERT_EQ(menu.CursorRow()->id, 87);
+        menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+        menu.Update(up);
+        menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+        RunToEnd(menu);
+        EXPECT_EQ(menu.result, 2) << c.stored << "/" << c.steps;
+        EXPECT_EQ(GetTrainingSetting()[TRAINING_SETTING::kRestartPosition], c.restartAt) << c.stored << "/" << c.steps;
+        EXPECT_EQ(battle.restartKind, c.restartAt) << "the battle's restart kind";
+    }
+}
+
+// The move list opens over the hidden menu and takes the frames until it closes; then the menu
+// shows again on the same row, and releasing the menu with the list open lets the list go too.
+TEST(TrainingMenuCommandList, TheMoveListOpensOverTheMenuAndGivesItBack)
+{
+    GetTrainingSettingStore() = TrainingSettingStore{};
+    GetTrainingSetting().SetDefaults();
+    const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[COMMANDLIST]\r\ntype=0\r\nword=Moves\r\n"
+                            "[EXIT]\r\ntype=0\r\nword=Exit\r\n";
+    TRAINING_MENU_BATTLE battle;
+    battle.localSide = 1;
+    CBtlTrainingMenu menu;
+    menu.StartLoad(def, "[00]\r\nname=Theme\r\n", {}, battle);
+    menu.Update({});
+    ASSERT_EQ(menu.CursorRow()->id, 4);
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    ASSERT_NE(menu.commandView, nullptr);
+    EXPECT_EQ(menu.commandView->side, 1) << "the list opens on the training player's side";
+    EXPECT_FALSE(menu.shown);
+    // While the list is open the menu's own input waits.
+    TRAINING_MENU_INPUT down;
+    down.direction = 2;
+    menu.Update(down);
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::cancel));
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+    EXPECT_EQ(menu.CursorRow()->id, 4);
+    menu.commandView->finished = 1;
+    menu.Update({});
+    EXPECT_EQ(menu.commandView, nullptr);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    ASSERT_NE(menu.commandView, nullptr);
+    menu.Release();
+    EXPECT_EQ(menu.commandView, nullptr);
 }

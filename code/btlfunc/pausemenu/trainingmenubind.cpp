@@ -38,6 +38,7 @@ const Bound kBound[] = {
 };
 
 int32_t g_request = 0;
+int32_t g_requestFlags = 0;
 
 TRAINING_SETTING& Set() { return GetTrainingSetting(); }
 
@@ -165,6 +166,7 @@ int CTrainingMenuCS::StoreRestartPosition(TRAINING_MENU_BATTLE& b)
     if (choice < 0 || choice == 8) return 1;
     const int32_t stored = Set()[W::kRestartPosition];
     if (choice == 6 && (stored == 5 || stored == 7)) choice = 7;
+    restartChoice = choice;  // the settings written after this keep the same position
     Set()[W::kRestartPosition] = choice;
     b.restartKind = choice;
     return 1;
@@ -177,6 +179,7 @@ int CTrainingMenuCS::EraseDummySlot(int32_t slot)
 }
 
 int32_t& TrainingMenuRequest() { return g_request; }
+int32_t& TrainingMenuRequestFlags() { return g_requestFlags; }
 
 void ToggleTrainingPause()
 {

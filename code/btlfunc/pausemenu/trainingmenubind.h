@@ -54,6 +54,8 @@ int32_t TrainingCursorModeKey(bool onlineFlag, bool roomFlag);
 
 // 1: open the training menu; 2: resume. The battle's pause words change as requested.
 int32_t& TrainingMenuRequest();
+// The opener's quick-restart request flags for the next menu (taken and cleared when it opens).
+int32_t& TrainingMenuRequestFlags();
 void ToggleTrainingPause();
 
 // What a training menu result asks of the battle and the scenes beyond the dummy, the pause and

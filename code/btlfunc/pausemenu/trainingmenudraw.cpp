@@ -129,6 +129,7 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
 
 void CBtlTrainingMenu::Draw() const
 {
+    if (commandView) commandView->Draw();
     DrawChoiceWindow(layer + 4);
     // The confirmation window: the question, then accept and cancel.
     if (confirmWindow >= 0) {

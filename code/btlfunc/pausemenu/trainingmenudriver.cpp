@@ -83,6 +83,8 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
         const bool wasRecording = StopDummyRecording() == DUMMY_RECORDER::kRecording;
         g_menu = std::make_unique<CBtlTrainingMenu>();
         g_menu->resultValue = wasRecording ? 1 : 0;
+        g_menu->requestFlags = TrainingMenuRequestFlags();
+        TrainingMenuRequestFlags() = 0;
         g_menu->strings = g_sources.strings;
         const std::string def = g_sources.definition ? g_sources.definition() : DefaultDefinition();
         const std::string bgm = g_sources.bgmList ? g_sources.bgmList() : ReadText("grpdat/CSel/bgmselect.txt");
