@@ -105,6 +105,14 @@ std::vector<uint8_t> CursorFile()
             for (int i = 0; i < 4; ++i)
                 shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
+    // The single-player mode list's item cursors and their decide flash.
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({"Lcursor480_ac" + Numbered("_%03d", set * 100 + i), 0, 0, -20, 480, 40,
+                              (alphas[set][i] << 24) | 0xF0C040u});
+    for (int i = 0; i < 4; ++i)
+        shapes.push_back({"Lcursor_ketteief" + Numbered("_%03d", i), 0, -8 * i, -20 - 4 * i, 480 + 16 * i, 40 + 8 * i,
+                          (uint32_t(0xE0 - 0x38 * i) << 24) | 0xFFFFFFu});
     // The sound test's row cursor and the strip behind each row.
     shapes.push_back({"Rcursor592_na_000", 0, 0, -14, 592, 36, 0x60000000u});
     for (int set = 0; set < 3; ++set)

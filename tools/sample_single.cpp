@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/sample_shapes.h"
@@ -125,6 +126,16 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         std::snprintf(name, sizeof name, "cursor_0_1p_%03d", f);
         icons.push_back({name, 0, -46, -46, 92, 92, glow[f] & 0x70FFFFFFu});
     }
+    // The mode list: the band under the item the page opened on (faint at rest), the list's two
+    // side cursors and its line.
+    const std::pair<const char*, uint32_t> bands[] = {{"mode_cursor100", 0x10u}, {"mode_cursor101", 0x30u}, {"mode_cursor110", 0x50u}};
+    for (const auto& [name, alpha] : bands) icons.push_back({name, 0, 0, 0, 480, 40, alpha << 24 | 0xFFE800u});
+    for (int set : {0, 100})
+        for (int f = 0; f < 4; ++f)
+            icons.push_back({Numbered("mode_cursor_%03d", set + f), 0, -60 + 10 * (set / 100), -20, 40, 40,
+                             uint32_t(0x60 + 0x20 * f) << 24 | 0xFFE800u});
+    for (const char* name : {"single_line000", "single_line001", "single_line010"})
+        icons.push_back({name, 0, -640, -220, 480, 3, 0xC0FFE800u});
     data.AddLoose("grpdat/singleplay/single00.pat", ShapeFile(icons));
     // The sample fighter's name plate and profile panel on the right of the grid: the entry frames,
     // the change to the mode page and back.

@@ -143,6 +143,21 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         ClearStageLightMode();
         SetPreviewDrawerChoice(choice);
     }
+    // Another colour of the shown fighter rebuilds its palettes without a reload, and the fighter
+    // stays on screen; back on colour 0 it is still shown.
+    const int32_t loadsBefore = shown.loadCount;
+    for (const uint16_t direction : {host::kPadRight, host::kPadLeft}) {
+        PressOn(0, direction);
+        for (int i = 0; i < 5; ++i) Step();
+        ASSERT_EQ(shown.loadState.load(), 0);
+        std::lock_guard guard(shown.lock);
+        const int32_t expected = direction == host::kPadRight ? left.color : 0;
+        EXPECT_EQ(left.color != 0, direction == host::kPadRight) << "right moves off colour 0, left comes back";
+        EXPECT_EQ(shown.preview.color, expected);
+        EXPECT_NE(shown.preview.shownFrames, 0) << "the fighter stays shown after a colour change";
+        EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
+        EXPECT_EQ(shown.loadCount, loadsBefore) << "a colour change loads nothing";
+    }
     // Offline the selection has no time limit: the clock stands.
     const float timeBefore = GetCharaSelectWork().timeLeft;
     for (int i = 0; i < 30; ++i) Step();

@@ -112,9 +112,52 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     // Going to the mode list swept the name line out.
     EXPECT_GE(menu.nameLine->index, menu.nameLine->FindTag("ChangeModeSelect"));
     EXPECT_LT(menu.nameLine->index, menu.nameLine->FindTag("ChangeCharaSelect"));
+    // The item cursors slid in from the left and stand shown, the first one lit; the band came up
+    // under the first item; the list's side cursors and line stay hidden.
+    SingleModeListAnims& list = menu.modeList;
+    ASSERT_NE(list.cursorSet.fileData, nullptr) << "cursor_ef00.pat";
+    for (const char* frame : {"Lcursor480_ac_000", "Lcursor480_ac_103", "Lcursor480_ac_203", "Lcursor_ketteief_003"})
+        EXPECT_GE(list.cursorSet.FindPattern(frame), 0) << frame;
+    for (const char* frame : {"mode_cursor110", "mode_cursor_003", "mode_cursor_103", "single_line010"})
+        EXPECT_GE(menu.iconData.FindPattern(frame), 0) << frame;
+    const auto expectCursors = [&list](int32_t x, int32_t view, int32_t lit, const char* when) {
+        for (int32_t i = 0; i < kSingleModeItems; ++i) {
+            const MenuListCursor& c = list.cursors[size_t(i)];
+            ASSERT_NE(c.Anime(), nullptr);
+            EXPECT_EQ(c.Anime()->GetView(), view) << when << ", item " << i;
+            EXPECT_EQ(c.Anime()->GetX(), x) << when << ", item " << i;
+            EXPECT_EQ(c.Anime()->GetY(), SingleModeCursorY(i)) << when << ", item " << i;
+            EXPECT_EQ(c.BaseName(), "Lcursor480_ac");
+            if (lit >= 0) EXPECT_EQ(c.Anime()->FindTag("Loop") >= 0, i == lit) << when << ": only the lit item pulses, item " << i;
+        }
+    };
+    expectCursors(0, 1, 0, "slid in");
+    ASSERT_NE(list.band, nullptr);
+    EXPECT_EQ(list.band->GetX(), 0);
+    EXPECT_EQ(list.band->GetY(), 152);
+    EXPECT_EQ(list.band->GetView(), 1);
+    for (CPaniData_Anime* hidden : {list.cursorL, list.cursorS, list.line}) {
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_EQ(hidden->GetView(), 0);
+    }
+    // Cancel fades the list out: the cursors wait hidden, opaque, left of the screen; deciding the
+    // character again brings them back.
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageChara && menu.transition == 6; }, 100));
+    expectCursors(SingleModeCursorHomeX(), 0, -1, "slid out");
+    for (const MenuListCursor& c : list.cursors) EXPECT_EQ(c.alpha, 255);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));
+    expectCursors(0, 1, 0, "in again");
+    EXPECT_EQ(list.effect.GetView(), 0) << "no decide effect yet";
     for (int i = 0; i < 3; ++i) Press(host::kPadDown, 1);
     ASSERT_EQ(menu.modeIndex, 3);
+    expectCursors(0, 1, 3, "moved to survival");
     Press(host::kPadA, 1);
+    // The decide effect flashes over the survival item's cursor.
+    EXPECT_EQ(list.effect.GetView(), 1);
+    EXPECT_EQ(list.effect.GetX(), 0);
+    EXPECT_EQ(list.effect.GetY(), SingleModeCursorY(3));
     ASSERT_EQ(menu.page, kSinglePageOption);
     ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 4; }, 5000));
     for (int f = 0; f < 6; ++f) Step();

@@ -930,8 +930,12 @@ void StepSidePreview(int32_t side, const CSelSideState& s)
         StepPreview(preview, s.active != 0);
     else
         preview.fadeInFrames = 0;
+    const bool wasShown = preview.shownFrames != 0;
     SetPreviewChara(preview, s.chara, s.color);
-    TakePreviewChanges(preview);
+    const uint32_t changes = TakePreviewChanges(preview);
+    // Another colour of the shown fighter only rebuilds its palettes: it stays shown, where only a
+    // new fighter waits hidden for its load.
+    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && wasShown) preview.shownFrames = 1;
 }
 
 void PickDecidedPoses()

@@ -110,6 +110,37 @@ CPadState ReadSidePad()
     return pad;
 }
 
+// The item cursors come in at their rest frame, the highlighted one lit, all shown.
+void ShowModeListCursors(CSingleMenuCS& menu)
+{
+    if (menu.modeList.cursorSet.fileData == nullptr) return;
+    for (int32_t i = 0; i < kSingleModeItems; ++i) {
+        MenuListCursor& c = menu.modeList.cursors[size_t(i)];
+        if (i == menu.modeIndex) c.Select();
+        else c.PlayFrames(203, 1, 1);
+        c.Anime()->SetView(1);
+    }
+}
+
+void MoveModeListCursors(CSingleMenuCS& menu, int32_t dx)
+{
+    for (MenuListCursor& c : menu.modeList.cursors) c.SetPosition(c.x + dx, c.y);
+}
+
+// The decide effect plays once over the item's cursor.
+void PlayModeDecideEffect(CSingleMenuCS& menu)
+{
+    SingleModeListAnims& list = menu.modeList;
+    if (list.cursorSet.fileData == nullptr) return;
+    const MenuListCursor& c = list.cursors[size_t(menu.modeIndex)];
+    list.effect.ClearFrame();
+    AddNumberedFrames("Lcursor_ketteief_%03d", list.effect, 0, 4, 20);
+    list.effect.AddEnd(false);
+    list.effect.Reset();
+    list.effect.SetPosition(c.x, c.y);
+    list.effect.SetView(1);
+}
+
 void StepTransition(CSingleMenuCS& menu)
 {
     switch (menu.transition) {
@@ -118,18 +149,28 @@ void StepTransition(CSingleMenuCS& menu)
         if (++menu.transitionFrames >= 46) {
             menu.page = kSinglePageMode;
             PlaySingleNameLine(menu, "ChangeModeSelect");
+            ShowModeListCursors(menu);
             menu.transition = 2;
             menu.transitionFrames = 0;
         }
         break;
     case 2:
+        // The item cursors slide in from the left.
+        MoveModeListCursors(menu, kSingleModeSlideX);
         if (++menu.transitionFrames >= 10) {
             menu.transitionFrames = 0;
             menu.transition = 6;
         }
         break;
     case 4:
+        // The item cursors fade out, then wait hidden at their places left of the screen.
+        for (MenuListCursor& c : menu.modeList.cursors) c.SetAlpha(std::max(c.alpha - kMenuListAlphaStep, 0));
         if (++menu.transitionFrames >= 5) {
+            for (MenuListCursor& c : menu.modeList.cursors) {
+                c.SetPosition(c.homeX, c.homeY);
+                c.SetAlpha(255);
+                if (c.Anime() != nullptr) c.Anime()->SetView(0);
+            }
             menu.transitionFrames = 0;
             menu.transition = 5;
         }
@@ -236,7 +277,10 @@ int32_t ModePage(CSingleMenuCS& menu)
     if (menu.transition != 6) return 0;
     const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
     if (direction == 8 || direction == 2) {
+        const bool animated = menu.modeList.cursorSet.fileData != nullptr;
+        if (animated) menu.modeList.cursors[size_t(menu.modeIndex)].Deselect();
         menu.modeIndex = (menu.modeIndex + (direction == 8 ? kSingleModeItems - 1 : 1)) % kSingleModeItems;
+        if (animated) menu.modeList.cursors[size_t(menu.modeIndex)].Select();
         PlaySe(kMoveSe);
         return 0;
     }
@@ -244,6 +288,7 @@ int32_t ModePage(CSingleMenuCS& menu)
     if (pad.IsConfirm(1) && !cancel) {
         switch (menu.modeIndex) {
         case 0:
+            PlayModeDecideEffect(menu);
             if (!IsCharaUnhidden(uint32_t(menu.chosenChara))) {
                 PlaySe(kCancelSe);
                 return 0;
@@ -255,12 +300,14 @@ int32_t ModePage(CSingleMenuCS& menu)
         case 1:
         case 2:
         case 3:
+            PlayModeDecideEffect(menu);
             OpenOptionPage(14, 50);
             menu.page = kSinglePageOption;
             PlaySe(kDecideSe);
             return 0;
         case 4:
             // The lesson loading screen is done at once until the tutorials bring it.
+            PlayModeDecideEffect(menu);
             menu.page = kSinglePageSkillLoad;
             PlaySe(kDecideSe);
             return 0;
@@ -390,6 +437,12 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         menu.iconManager.Update();
         menu.screenManager.Update();
         if (menu.gridCursor == kSecretCharaEntry) menu.markerManager.Update();
+        menu.modeList.bands.Update();
+        for (MenuListCursor& cursor : menu.modeList.cursors) {
+            cursor.Update();
+            if (cursor.Anime() != nullptr) cursor.Anime()->Update();
+        }
+        menu.modeList.effect.Update();
         const int32_t c = menu.gridCursor;
         if (c >= 0 && c < int32_t(menu.profiles.size()) && menu.profiles[size_t(c)] != nullptr) menu.profiles[size_t(c)]->Update();
     }
@@ -405,6 +458,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         g_loader.Join();
         BuildSingleGridIcons(menu);
         BuildSingleScreenAnims(menu);
+        BuildSingleModeListAnims(menu);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
         StartScreenFadeIn(kFadeFrames);
@@ -416,6 +470,8 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
             menu.chosenChara = saved.chosenChara;
             OpenSingleModePage(menu, std::clamp(saved.modeIndex, 0, kSingleModeItems - 1), saved.chosenChara);
             menu.transition = 6;
+            ShowModeListCursors(menu);
+            MoveModeListCursors(menu, 10 * kSingleModeSlideX);
         }
         if (menu.page == kSinglePageEpisodes) {
             // Back from an episode: the arcade page with the list on top, its cursor where it was.
@@ -509,6 +565,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         return;
     }
     menu.screenManager.Render();
+    menu.modeList.bands.Render();
     if (menu.gridCursor >= 0 && menu.gridCursor < int32_t(menu.profiles.size()) && menu.profiles[size_t(menu.gridCursor)] != nullptr)
         menu.profiles[size_t(menu.gridCursor)]->Render();
     if (!menu.icons.empty()) {
@@ -530,8 +587,13 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             DrawColorRectSolid(nullptr, e.x + 20, e.y - 40, 20, 20, 0xFFFF4040, kLayer + 1, true);
         }
     }
+    if (menu.modeList.cursorSet.fileData != nullptr) {
+        for (MenuListCursor& cursor : menu.modeList.cursors) cursor.Render();
+        menu.modeList.effect.Render();
+    }
     if (menu.page == kSinglePageMode || menu.page == kSinglePageOption) {
-        for (int32_t item = 0; item < kSingleModeItems; ++item) {
+        // Without the cursor set the items are plain bands.
+        for (int32_t item = 0; item < kSingleModeItems && menu.modeList.cursorSet.fileData == nullptr; ++item) {
             const uint32_t colour = item == menu.modeIndex ? 0xFFFFE800 : 0xFFFFFFFF;
             DrawColorRectSolid(nullptr, 0, 152 + 48 * item, 480, 40, colour & 0x60FFFFFF, kLayer + 2, true);
         }
@@ -604,6 +666,15 @@ void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
     };
     const SingleRecordTexts texts{text(35), text(36), text(37), sys(129), sys(130)};
     menu.records = BuildSingleRecordLines(LookUpSingleCharaRecord(chara), texts);
+    // The band comes up under the item the page opens on.
+    if (CPaniData_Anime* band = menu.modeList.band) {
+        band->ClearFrame();
+        for (const char* frame : {"mode_cursor100", "mode_cursor101", "mode_cursor110"}) band->AddFrame(frame, 0.05f);
+        band->AddEnd(true);
+        band->Reset();
+        band->SetPrio(20);
+        band->SetPosition(0, 152 + 48 * item);
+    }
     menu.transition = 1;
     menu.transitionFrames = 0;
 }
@@ -832,6 +903,54 @@ void BuildSingleScreenAnims(CSingleMenuCS& menu)
         m->SetFrameByTag("appear");
         menu.markers.push_back(m);
     }
+}
+
+void BuildSingleModeListAnims(CSingleMenuCS& menu)
+{
+    SingleModeListAnims& list = menu.modeList;
+    list.bands.Finalize();
+    CPaniData* single = &menu.iconData;
+    auto add = [&list, single](const char* name, int32_t layer, int32_t x, int32_t y) {
+        CPaniData_Anime* a = list.bands.Add(single, name);
+        a->SetPosition(x, y);
+        a->SetPrio(layer);
+        return a;
+    };
+    list.band = add("Mode_CursorBand", 20, 640, 360);
+    list.band->AddFrame("mode_cursor100", 1.0f / 12.0f);
+    list.band->AddEnd(true);
+    list.line = add("Single_Line", 17, 640, 360);
+    for (const char* frame : {"single_line000", "single_line001", "single_line010"}) list.line->AddFrame(frame, 1.0f / 12.0f);
+    list.line->AddEnd(true);
+    list.line->SetView(0);
+    list.cursorL = add("Single_ModeCursorL", 10, 1280, 110);
+    AddNumberedFrames("mode_cursor_%03d", *list.cursorL, 0, 4, 20);
+    list.cursorL->AddJump(0);
+    list.cursorL->SetView(0);
+    list.cursorS = add("Single_ModeCursorS", 11, 1280, 110);
+    AddNumberedFrames("mode_cursor_%03d", *list.cursorS, 100, 4, 20);
+    list.cursorS->AddJump(0);
+    list.cursorS->SetView(0);
+
+    if (!list.cursorSet.Load("./grpdat/System/cursor_ef00.pat")) {
+        LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/System/cursor_ef00.pat; the mode items stay plain");
+        return;
+    }
+    for (int32_t i = 0; i < kSingleModeItems; ++i) {
+        MenuListCursor& c = list.cursors[size_t(i)];
+        c.Create();
+        c.mode = 0;
+        c.layer = 15;
+        c.SetHome(SingleModeCursorHomeX(), SingleModeCursorY(i));
+        c.SetPosition(SingleModeCursorHomeX(), SingleModeCursorY(i));
+        c.SetAnime(std::make_unique<CPaniData_Anime>(&list.cursorSet), "Lcursor480_ac");
+        if (i == menu.modeIndex) c.Select();
+        c.Anime()->SetView(0);
+    }
+    list.effect.SetCDat(&list.cursorSet);
+    list.effect.ClearFrame();
+    list.effect.SetPrio(16);
+    list.effect.SetView(0);
 }
 
 void PlaySingleNameLine(CSingleMenuCS& menu, const char* label)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/mainmenu/menulistwidgets.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/single/singlecolorselect.h"
 #include "code/scene/single/singlecharavoice.h"
@@ -49,6 +50,25 @@ struct SingleGridEntry {
 };
 
 constexpr const char* kSingleAnimPath = "./grpdat/singleplay/SingleAnim.ini";
+
+// The mode list's animations: one cursor per item ("Lcursor480_ac" of the cursor set), standing at
+// its table position left of the screen until the list slides in; the decide effect; and, from
+// single00.pat, the band under the item the page opened on, the two list cursors and the list's
+// line (these three are built hidden).
+struct SingleModeListAnims {
+    CPaniData cursorSet;
+    mutable std::array<MenuListCursor, kSingleModeItems> cursors;  // drawing renders them
+    mutable CPaniData_Anime effect;  // "Cursor_Effect"
+    mutable CPaniData_AnimeManager bands;
+    CPaniData_Anime* band = nullptr;  // "Mode_CursorBand"
+    CPaniData_Anime* cursorL = nullptr;
+    CPaniData_Anime* cursorS = nullptr;
+    CPaniData_Anime* line = nullptr;  // the second "Single_Line"
+};
+constexpr int32_t kSingleModeSlideX = 40;  // pixels per frame of the slide-in, for 10 frames
+// Where item i's cursor stands before the slide-in.
+constexpr int32_t SingleModeCursorHomeX() { return -10 * kSingleModeSlideX; }
+constexpr int32_t SingleModeCursorY(int32_t item) { return 172 + 48 * item; }
 
 struct CSingleMenuCS {
     std::atomic<int32_t> previewReady{0};
@@ -97,6 +117,7 @@ struct CSingleMenuCS {
     std::unique_ptr<CSingleColorSelect> colour;
     int32_t lastColorChara = -1;  // the character whose colour page was opened last
     int32_t requestStatus = 0;    // 4 while the colour page is open
+    SingleModeListAnims modeList;
 
     CSingleMenuCS();
     ~CSingleMenuCS();
@@ -155,6 +176,8 @@ std::string SingleIconPattern(const std::string& base, bool plain);
 void BuildSingleGridIcons(CSingleMenuCS& menu);
 // The backdrop, name line, info and unlock-marker animations (after the grid icons).
 void BuildSingleScreenAnims(CSingleMenuCS& menu);
+// The mode list's item cursors, decide effect, band, list cursors and line (after the screen).
+void BuildSingleModeListAnims(CSingleMenuCS& menu);
 // The name line plays a label: "ChangeModeSelect" going to the mode list, "ChangeCharaSelect" back.
 void PlaySingleNameLine(CSingleMenuCS& menu, const char* label);
 // Builds the face, name and profile animations of every selectable character.
