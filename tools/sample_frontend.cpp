@@ -134,6 +134,8 @@ std::vector<uint8_t> NavigatorFile()
     return ShapeFile(shapes);
 }
 
+}  // namespace
+
 // The label strip: column 0 top-level labels, column 256 sub-item labels, one 32-pixel row per
 // label image; each label is a coloured plate with a light stripe for its text.
 std::vector<uint8_t> LabelStrip(int rows)
@@ -151,6 +153,8 @@ std::vector<uint8_t> LabelStrip(int rows)
         }
     return WriteTga32(width, height, px);
 }
+
+namespace {
 
 std::vector<uint8_t> Arrow()
 {

@@ -3,6 +3,12 @@
 // voices, and the splash picture.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 class CSampleDataBuilder;
 
 void AddFrontEndSampleData(CSampleDataBuilder& data);
+// A label strip picture: `rows` rows of two 256 x 32 cells (top-level, sub-item), each a plate
+// with a light stripe standing for the text.
+std::vector<uint8_t> LabelStrip(int rows);

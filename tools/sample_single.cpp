@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/sample_frontend.h"
 #include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
@@ -151,4 +152,16 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
         }
     }
     data.AddLoose("grpdat/singleplay/sp_prof00.pat", ShapeFile(profile));
+    // The mode list: six top items, each naming its own row of the label strip, and a closing row
+    // without its last column that ends the reading.
+    data.AddLooseText("System/str_jp/SingleMenuCSText.csv",
+                      "text,position,unused,strip,value\r\n"
+                      "Arcade,0,,0,0\r\n"
+                      "Score attack,1,,1,1\r\n"
+                      "Time attack,2,,2,2\r\n"
+                      "Survival,3,,3,3\r\n"
+                      "Skill training,4,,4,4\r\n"
+                      "Back,5,,5,5\r\n"
+                      "end,-1,,0\r\n");
+    data.AddLoose("grpdat/singleplay/single_list00.tga", LabelStrip(6));
 }

@@ -131,7 +131,22 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
             if (lit >= 0) EXPECT_EQ(c.Anime()->FindTag("Loop") >= 0, i == lit) << when << ": only the lit item pulses, item " << i;
         }
     };
+    // The items' labels come from the mode list table and slide in with the cursors.
+    const auto expectLabels = [&list](int32_t x, const char* when) {
+        ASSERT_EQ(list.labelCount, kSingleModeItems) << when;
+        for (int32_t i = 0; i < kSingleModeItems; ++i) {
+            const MenuListButton& label = list.labels[size_t(i)];
+            EXPECT_EQ(label.x, x) << when << ", item " << i;
+            EXPECT_EQ(label.y, SingleModeLabelY(i)) << when << ", item " << i;
+            EXPECT_EQ(label.sourceX, 0);
+            EXPECT_EQ(label.sourceY, 32 * i) << "the strip row the table names, item " << i;
+            EXPECT_EQ(label.alpha, 255) << when << ", item " << i;
+            EXPECT_EQ(label.layer, 25);
+        }
+    };
+    EXPECT_EQ(ResolveImageFileName("./grpdat/singleplay/single_list00", nullptr), 1) << "the label strip picture";
     expectCursors(0, 1, 0, "slid in");
+    expectLabels(kSingleModeLabelX + 10 * kSingleModeSlideX, "slid in");
     ASSERT_NE(list.band, nullptr);
     EXPECT_EQ(list.band->GetX(), 0);
     EXPECT_EQ(list.band->GetY(), 152);
@@ -145,6 +160,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     Press(host::kPadB, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageChara && menu.transition == 6; }, 100));
     expectCursors(SingleModeCursorHomeX(), 0, -1, "slid out");
+    expectLabels(kSingleModeLabelX, "slid out");
     for (const MenuListCursor& c : list.cursors) EXPECT_EQ(c.alpha, 255);
     Press(host::kPadA, 1);
     ASSERT_TRUE(RunUntil([&menu] { return menu.page == kSinglePageMode && menu.transition == 6; }, 100));

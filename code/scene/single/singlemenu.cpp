@@ -26,6 +26,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -53,7 +54,7 @@ void PlaySe(int32_t element)
     CSoundEffect_Manager::PlaySystemSe(element);
 }
 
-// The three tables the menu reads. A table that cannot be read is left empty (and logged): the
+// The tables the menu reads. A table that cannot be read is left empty (and logged): the
 // menu still finishes loading instead of waiting for ever.
 void ReadTable(const char* path, std::vector<uint8_t>& out)
 {
@@ -80,6 +81,9 @@ int32_t SingleMenuLoaderRun()
     menu.unlockTable = ParseCharaUnlockTable(menu.unlockText);
     menu.unlockMarkers = UnlockMarkerEntries(menu.unlockTable);
     menu.grid = BuildSingleGrid();
+    std::vector<uint8_t> listText;
+    ReadTable("System/str_jp/SingleMenuCSText.csv", listText);
+    menu.modeList.table = ParseSingleModeListTable(listText);
     if (GetCurrentBgm() < 0) OpenBgmStream(40);
     menu.loaded = 1;
     return 1;
@@ -110,6 +114,23 @@ CPadState ReadSidePad()
     return pad;
 }
 
+// The labels at their table places, left of the screen, opaque; a sub-item's label is clear until
+// its group fades it in.
+void PlaceModeListLabels(SingleModeListAnims& list)
+{
+    for (int32_t i = 0; i < list.labelCount; ++i) {
+        const SingleModeListRow& row = list.table.rows[size_t(i)];
+        MenuListButton& label = list.labels[size_t(i)];
+        if (row.position >= 0) {
+            const int32_t strip = list.table.top[size_t(row.position)].first;
+            label.Init(kSingleModeLabelX, SingleModeLabelY(row.position), 0, 32 * strip, 255, 2, 25, 0);
+        } else {
+            label.Init(kSingleModeSubLabelX, SingleModeLabelY(i), 256, 32 * row.strip, 0, 2, 25, 1);
+        }
+        label.counter = 0;
+    }
+}
+
 // The item cursors come in at their rest frame, the highlighted one lit, all shown.
 void ShowModeListCursors(CSingleMenuCS& menu)
 {
@@ -122,9 +143,11 @@ void ShowModeListCursors(CSingleMenuCS& menu)
     }
 }
 
+// The item cursors and labels move together.
 void MoveModeListCursors(CSingleMenuCS& menu, int32_t dx)
 {
     for (MenuListCursor& c : menu.modeList.cursors) c.SetPosition(c.x + dx, c.y);
+    for (MenuListButton& label : menu.modeList.labels) label.x += dx;
 }
 
 // The decide effect plays once over the item's cursor.
@@ -165,12 +188,14 @@ void StepTransition(CSingleMenuCS& menu)
     case 4:
         // The item cursors fade out, then wait hidden at their places left of the screen.
         for (MenuListCursor& c : menu.modeList.cursors) c.SetAlpha(std::max(c.alpha - kMenuListAlphaStep, 0));
+        for (MenuListButton& label : menu.modeList.labels) label.alpha = std::max(label.alpha - kMenuListAlphaStep, 0);
         if (++menu.transitionFrames >= 5) {
             for (MenuListCursor& c : menu.modeList.cursors) {
                 c.SetPosition(c.homeX, c.homeY);
                 c.SetAlpha(255);
                 if (c.Anime() != nullptr) c.Anime()->SetView(0);
             }
+            PlaceModeListLabels(menu.modeList);
             menu.transitionFrames = 0;
             menu.transition = 5;
         }
@@ -587,6 +612,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
             DrawColorRectSolid(nullptr, e.x + 20, e.y - 40, 20, 20, 0xFFFF4040, kLayer + 1, true);
         }
     }
+    for (int32_t i = 0; i < menu.modeList.labelCount; ++i) menu.modeList.labels[size_t(i)].Draw(menu.modeList.labelStrip);
     if (menu.modeList.cursorSet.fileData != nullptr) {
         for (MenuListCursor& cursor : menu.modeList.cursors) cursor.Render();
         menu.modeList.effect.Render();
@@ -680,7 +706,52 @@ void OpenSingleModePage(CSingleMenuCS& menu, int32_t item, int32_t chara)
 }
 
 CSingleMenuCS::CSingleMenuCS() = default;
-CSingleMenuCS::~CSingleMenuCS() = default;
+CSingleMenuCS::~CSingleMenuCS()
+{
+    ReleaseTexture(modeList.labelStrip);
+}
+
+SingleModeListTable ParseSingleModeListTable(const std::vector<uint8_t>& text)
+{
+    SingleModeListTable table;
+    if (text.empty()) return table;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back(0);
+    CCsvRowList rows(buffer.data(), buffer.size() - 1);
+    for (int32_t r = 1; r <= 12; ++r) {
+        const char* first = rows.GetCell(0, size_t(r));
+        const char* position = rows.GetCell(1, size_t(r));
+        const char* strip = rows.GetCell(3, size_t(r));
+        const char* value = rows.GetCell(4, size_t(r));
+        if (first == nullptr || position == nullptr || strip == nullptr || value == nullptr) break;
+        SingleModeListRow row{std::atoi(position), std::atoi(strip), std::atoi(value)};
+        const bool top = row.position != -1;
+        if (row.position < -1 || row.position >= kSingleModeItems || row.strip < 0 ||
+            (top && table.top.size() >= size_t(kSingleModeItems))) {
+            LogDataError("SingleMenuLoaderRun", __LINE__,
+                         "SingleMenuCSText.csv row %d: position %d or strip %d is out of range; the row is skipped", r,
+                         row.position, row.strip);
+            continue;
+        }
+        if (top) {
+            table.top.emplace_back(row.strip, r);
+        } else {
+            auto& group = table.groups[table.top.size()];
+            if (group.size() < size_t(kSingleModeItems)) group.emplace_back(row.strip, r);
+        }
+        table.rows.push_back(row);
+    }
+    // A top item names its label by list position: a position without its top item has no label.
+    for (SingleModeListRow& row : table.rows) {
+        if (row.position >= int32_t(table.top.size())) {
+            LogDataError("SingleMenuLoaderRun", __LINE__,
+                         "SingleMenuCSText.csv: list position %d has no top item; its label is left out", row.position);
+            row.position = -2;
+        }
+    }
+    std::erase_if(table.rows, [](const SingleModeListRow& row) { return row.position == -2; });
+    return table;
+}
 
 SingleMenuSelection& GetSingleMenuSelection()
 {
@@ -932,6 +1003,16 @@ void BuildSingleModeListAnims(CSingleMenuCS& menu)
     list.cursorS->AddJump(0);
     list.cursorS->SetView(0);
 
+    list.labelCount = std::min(int32_t(list.table.rows.size()), kSingleModeItems);
+    if (list.labelCount == 0) {
+        LogDataError("SingleMenuLoaderRun", __LINE__, "SingleMenuCSText.csv gives no mode item; the list has no labels");
+    } else if (list.labelStrip == nullptr) {
+        list.labelStrip = LoadTextureFile("./grpdat/singleplay/single_list00");
+        if (list.labelStrip == nullptr)
+            LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/singleplay/single_list00; the labels stay empty");
+    }
+    PlaceModeListLabels(list);
+
     if (!list.cursorSet.Load("./grpdat/System/cursor_ef00.pat")) {
         LogDataError("SingleMenuLoaderRun", __LINE__, "cannot read ./grpdat/System/cursor_ef00.pat; the mode items stay plain");
         return;
@@ -941,9 +1022,13 @@ void BuildSingleModeListAnims(CSingleMenuCS& menu)
         c.Create();
         c.mode = 0;
         c.layer = 15;
-        c.SetHome(SingleModeCursorHomeX(), SingleModeCursorY(i));
-        c.SetPosition(SingleModeCursorHomeX(), SingleModeCursorY(i));
-        c.SetAnime(std::make_unique<CPaniData_Anime>(&list.cursorSet), "Lcursor480_ac");
+        // A top item's cursor stands on its list row; a sub-item's beside its label.
+        const bool sub = i < list.labelCount && list.table.rows[size_t(i)].position < 0;
+        const int32_t row = i < list.labelCount && !sub ? list.table.rows[size_t(i)].position : i;
+        const int32_t x = sub ? kSingleModeSubLabelX - 10 : SingleModeCursorHomeX();
+        c.SetHome(x, SingleModeCursorY(row));
+        c.SetPosition(x, SingleModeCursorY(row));
+        c.SetAnime(std::make_unique<CPaniData_Anime>(&list.cursorSet), sub ? "Rcursor288_na" : "Lcursor480_ac");
         if (i == menu.modeIndex) c.Select();
         c.Anime()->SetView(0);
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
@@ -51,6 +52,24 @@ struct SingleGridEntry {
 
 constexpr const char* kSingleAnimPath = "./grpdat/singleplay/SingleAnim.ini";
 
+// One row of the mode list table "SingleMenuCSText.csv": its list position (0..5, or -1 for a
+// sub-item), its label strip index (column 3) and column 4.
+struct SingleModeListRow {
+    int32_t position = -1;
+    int32_t strip = 0;
+    int32_t value = -1;
+};
+// The mode list table: rows 1..12 in file order until a row with an empty first cell or without
+// column 1, 3 or 4; the strip index and file row of each top item in reading order; the sub-items
+// (strip index, file row) of each group, at most six, numbered by the top items read before them.
+struct SingleModeListTable {
+    std::vector<SingleModeListRow> rows;
+    std::vector<std::pair<int32_t, int32_t>> top;
+    std::array<std::vector<std::pair<int32_t, int32_t>>, kSingleModeItems + 1> groups;
+};
+// Rows whose position lies outside -1..5 or whose strip index is negative are dropped (logged).
+SingleModeListTable ParseSingleModeListTable(const std::vector<uint8_t>& text);
+
 // The mode list's animations: one cursor per item ("Lcursor480_ac" of the cursor set), standing at
 // its table position left of the screen until the list slides in; the decide effect; and, from
 // single00.pat, the band under the item the page opened on, the two list cursors and the list's
@@ -64,11 +83,19 @@ struct SingleModeListAnims {
     CPaniData_Anime* cursorL = nullptr;
     CPaniData_Anime* cursorS = nullptr;
     CPaniData_Anime* line = nullptr;  // the second "Single_Line"
+    // The items' labels: 256 x 32 cells of the strip "single_list00", one per table row read.
+    SingleModeListTable table;
+    D3DTEX_ST* labelStrip = nullptr;
+    std::array<MenuListButton, kSingleModeItems> labels;
+    int32_t labelCount = 0;
 };
 constexpr int32_t kSingleModeSlideX = 40;  // pixels per frame of the slide-in, for 10 frames
-// Where item i's cursor stands before the slide-in.
+// Where the cursor and the label of list row k stand before the slide-in.
 constexpr int32_t SingleModeCursorHomeX() { return -10 * kSingleModeSlideX; }
-constexpr int32_t SingleModeCursorY(int32_t item) { return 172 + 48 * item; }
+constexpr int32_t SingleModeCursorY(int32_t row) { return 152 + 50 * row; }
+constexpr int32_t kSingleModeLabelX = -270, kSingleModeSubLabelX = 426;
+constexpr int32_t SingleModeLabelY(int32_t row) { return 136 + 50 * row; }
+
 
 struct CSingleMenuCS {
     std::atomic<int32_t> previewReady{0};

@@ -44,6 +44,52 @@ TEST(SingleMenuGrid, NeighboursWrapWithinRowsAndColumns)
         for (int32_t n : e.neighbour) EXPECT_TRUE(n >= 0 && n < kSingleGridEntries);
 }
 
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The mode list table: top items and their groups' sub-items in reading order; reading ends at an
+// empty first cell, a row without its last column, or after row 12; rows naming a place outside
+// the list or a negative strip are dropped.
+TEST(SingleMenuModeList, TableReadsTopItemsAndGroups)
+{
+    using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+    const SingleModeListTable mixed = ParseSingleModeListTable(
+        Bytes("h\r\na,0,,2,7\r\nb,-1,,5,1\r\nc,-1,,6,2\r\nd,1,,3,9\r\ne,-1,,4\r\nf,2,,1,1\r\n"));
+    ASSERT_EQ(mixed.rows.size(), 4u);
+    const int32_t positions[] = {0, -1, -1, 1}, values[] = {7, 1, 2, 9};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(mixed.rows[i].position, positions[i]) << i;
+        EXPECT_EQ(mixed.rows[i].value, values[i]) << i;
+    }
+    EXPECT_EQ(mixed.top, (Pairs{{2, 1}, {3, 4}}));
+    EXPECT_EQ(mixed.groups[1], (Pairs{{5, 2}, {6, 3}})) << "sub-items belong to the group of the top items before them";
+    EXPECT_TRUE(mixed.groups[0].empty());
+
+    const struct {
+        const char* text;
+        size_t rows;
+        Pairs top;
+    } cases[] = {
+        {"", 0, {}},
+        {"h\r\na,0,,0,0\r\n,1,,1,1\r\nc,1,,1,1\r\n", 1, {{0, 1}}},     // empty first cell ends it
+        {"h\r\na,9,,0,0\r\nb,0,,-3,0\r\nc,0,,4,0\r\n", 1, {{4, 3}}},   // corrupt rows dropped
+        {"h\r\na,2,,0,0\r\n", 0, {{0, 1}}},                                // place without its top item
+        {"h\r\n\x01\x02,0\r\n", 0, {}},                                   // garbage
+    };
+    for (const auto& c : cases) {
+        const SingleModeListTable t = ParseSingleModeListTable(Bytes(c.text));
+        EXPECT_EQ(t.rows.size(), c.rows) << c.text;
+        EXPECT_EQ(t.top, c.top) << c.text;
+    }
+    std::string many = "h\r\n";
+    for (int r = 0; r < 14; ++r) many += "x,-1,,0,0\r\n";
+    const SingleModeListTable capped = ParseSingleModeListTable(Bytes(many));
+    EXPECT_EQ(capped.rows.size(), 12u) << "rows 1..12 only";
+    EXPECT_EQ(capped.groups[0].size(), size_t(kSingleModeItems)) << "at most six sub-items per group";
+}
+
 // The grid file: offsets from the screen centre, neighbours as written (0 when missing), the icon
 // text without its comment; reading stops at the first missing section, and sections past the 28
 // characters are ignored.
