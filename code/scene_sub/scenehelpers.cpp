@@ -46,6 +46,18 @@ void AddNumberedFrames(const char* pattern, CPaniData_Anime& anime, int32_t firs
     }
 }
 
+void AddCursorLoopFrames(const char* pattern, CPaniData_Anime& anime, int32_t startFrames, int32_t waitFrames, int32_t endFrames)
+{
+    anime.AddTag("START");
+    AddNumberedFrames(pattern, anime, 0, 4, startFrames);
+    anime.AddTag("WAIT");
+    AddNumberedFrames(pattern, anime, 100, 4, waitFrames);
+    anime.AddTagJump("WAIT");
+    anime.AddTag("END");
+    AddNumberedFrames(pattern, anime, 200, 4, endFrames);
+    anime.AddEnd(true);
+}
+
 std::vector<CPaniData_Anime*>& MenuAnimeList()
 {
     static std::vector<CPaniData_Anime*> list;

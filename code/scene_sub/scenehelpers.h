@@ -22,6 +22,9 @@ CPaniData_Anime* AddNamedAnime(CPaniData_AnimeManager& manager, CPaniData* data,
 // Adds `count` frames named by the printf pattern with the numbers first, first + 1, ..., each
 // `frames` frames of 1/60 s long.
 void AddNumberedFrames(const char* pattern, CPaniData_Anime& anime, int32_t first, int32_t count, int32_t frames);
+// A cursor's looping animation: "START" (four frames numbered from 0), "WAIT" (four from 100,
+// looping) and "END" (four from 200, then it stops), each frame the given number of 1/60 s.
+void AddCursorLoopFrames(const char* pattern, CPaniData_Anime& anime, int32_t startFrames, int32_t waitFrames, int32_t endFrames);
 
 // The customise menus' shared animation list (slots may be empty).
 std::vector<CPaniData_Anime*>& MenuAnimeList();

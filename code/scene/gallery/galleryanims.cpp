@@ -47,14 +47,7 @@ void GalleryAnimations::Build()
         a->AddTag("NO_SELECT");
         AddNumberedFrames("Lcursor352_ac_%03d", *a, 0, 1, 4);
         a->AddEnd(true);
-        a->AddTag("START");
-        AddNumberedFrames("Lcursor352_ac_%03d", *a, 0, 4, 4);
-        a->AddTag("WAIT");
-        AddNumberedFrames("Lcursor352_ac_%03d", *a, 100, 4, 45);
-        a->AddTagJump("WAIT");
-        a->AddTag("END");
-        AddNumberedFrames("Lcursor352_ac_%03d", *a, 200, 4, 4);
-        a->AddEnd(true);
+        AddCursorLoopFrames("Lcursor352_ac_%03d", *a, 4, 45, 4);
         a->AddTag("SUB_START");
         AddNumberedFrames("Lcursor352_na_%03d", *a, 0, 4, 4);
         a->AddEnd(true);
@@ -68,14 +61,7 @@ void GalleryAnimations::Build()
     }
 
     thumb = thumbManager.Add(&cursorData, "THUMB_CURSOR");
-    thumb->AddTag("START");
-    AddNumberedFrames("gal_cursor_ac_%03d", *thumb, 0, 4, 3);
-    thumb->AddTag("WAIT");
-    AddNumberedFrames("gal_cursor_ac_%03d", *thumb, 100, 4, 20);
-    thumb->AddTagJump("WAIT");
-    thumb->AddTag("END");
-    AddNumberedFrames("gal_cursor_ac_%03d", *thumb, 200, 4, 3);
-    thumb->AddEnd(true);
+    AddCursorLoopFrames("gal_cursor_ac_%03d", *thumb, 3, 20, 3);
     thumb->SetPrio(25);
     thumbLabel.clear();
 }

@@ -48,14 +48,7 @@ void SoundTestAnimations::Build(uint8_t mode)
 
         std::snprintf(name, sizeof name, "CURSOR_%02d", n);
         CPaniData_Anime* c = cursors.Add(&cursorData, name);
-        c->AddTag("START");
-        AddNumberedFrames("Rcursor592_ac_%03d", *c, 0, 4, 8);
-        c->AddTag("WAIT");
-        AddNumberedFrames("Rcursor592_ac_%03d", *c, 100, 4, 45);
-        c->AddTagJump("WAIT");
-        c->AddTag("END");
-        AddNumberedFrames("Rcursor592_ac_%03d", *c, 200, 4, 8);
-        c->AddEnd(true);
+        AddCursorLoopFrames("Rcursor592_ac_%03d", *c, 8, 45, 8);
         c->SetPrio(4);
         c->SetView(1);
         c->Reset();
