@@ -3,28 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "librariesandsdks/dxtools/bytestream.h"
+
 namespace {
 std::array<std::array<uint8_t, LastMatchRecord::kSize>, 2> g_images{};
 
-void PutWord(std::array<uint8_t, LastMatchRecord::kSize>& b, size_t at, int32_t v)
-{
-    for (size_t i = 0; i < 4; ++i) b[at + i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-
-int32_t GetWord(const std::array<uint8_t, LastMatchRecord::kSize>& b, size_t at)
-{
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= uint32_t(b[at + i]) << (8 * i);
-    return int32_t(v);
-}
 }  // namespace
 
 std::array<uint8_t, LastMatchRecord::kSize> LastMatchRecord::Pack() const
 {
     std::array<uint8_t, kSize> b{};
-    PutWord(b, 0, result);
-    PutWord(b, 4, ownPoints);
-    PutWord(b, 8, opponentPoints);
+    bytes::StoreU32LE(b.data() + 0, uint32_t(result));
+    bytes::StoreU32LE(b.data() + 4, uint32_t(ownPoints));
+    bytes::StoreU32LE(b.data() + 8, uint32_t(opponentPoints));
     std::memcpy(b.data() + kStampAt, timeStamp.data(), std::min(timeStamp.size(), kStampSize - 1));
     return b;
 }
@@ -32,9 +23,9 @@ std::array<uint8_t, LastMatchRecord::kSize> LastMatchRecord::Pack() const
 LastMatchRecord LastMatchRecord::Unpack(const std::array<uint8_t, kSize>& image)
 {
     LastMatchRecord r;
-    r.result = GetWord(image, 0);
-    r.ownPoints = GetWord(image, 4);
-    r.opponentPoints = GetWord(image, 8);
+    r.result = int32_t(bytes::LoadU32LE(image.data() + 0));
+    r.ownPoints = int32_t(bytes::LoadU32LE(image.data() + 4));
+    r.opponentPoints = int32_t(bytes::LoadU32LE(image.data() + 8));
     const char* stamp = reinterpret_cast<const char*>(image.data() + kStampAt);
     r.timeStamp.assign(stamp, strnlen(stamp, kStampSize));
     return r;

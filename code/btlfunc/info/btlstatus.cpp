@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "code/btlfunc/btlglobals.h"
+#include "librariesandsdks/dxtools/bytestream.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ size_t BTL_STATUS::SaveState(std::span<uint8_t> out) const
     if (out.size() < kImageSize) return 0;
     size_t at = 0;
     VisitImage(*this, [&](const auto& v) {
-        const uint32_t u = uint32_t(v);
-        for (int b = 0; b < 4; ++b) out[at++] = uint8_t(u >> (24 - 8 * b));
+        bytes::StoreU32BE(&out[at], uint32_t(v));
+        at += 4;
     });
     return at;
 }
@@ -71,9 +72,8 @@ size_t BTL_STATUS::LoadState(std::span<const uint8_t> in)
     if (in.size() < kImageSize) return 0;
     size_t at = 0;
     VisitImage(*this, [&](auto& v) {
-        uint32_t u = 0;
-        for (int b = 0; b < 4; ++b) u = u << 8 | in[at++];
-        v = static_cast<std::remove_reference_t<decltype(v)>>(u);
+        v = static_cast<std::remove_reference_t<decltype(v)>>(bytes::LoadU32BE(&in[at]));
+        at += 4;
     });
     return at;
 }
