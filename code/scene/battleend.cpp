@@ -303,8 +303,7 @@ bool IsSkipRequested()
     // skip comes from the human fighters' inputs alone (as in a network match, whose peers share
     // no pads), so a playback shortens the opening on the frame the match did, and a press of the
     // viewer, which the match never saw, does not.
-    if (w.Services().replay->ReplayMode() != 0) return MainPlayerPressedButton(w);
-    if (w.Services().online->IsNetworkBattle()) return MainPlayerPressedButton(w);
+    if (w.Services().replay->ReplayMode() != 0 || w.Services().online->IsNetworkBattle()) return MainPlayerPressedButton(w);
     const bool single = w.status.battleMode == 0;
     for (int32_t side = 0; side < 2; ++side) {
         if (single && side != w.status.localSide) continue;

@@ -211,7 +211,6 @@ void CAcResultScene::Begin()
     started = 0;
     GetAppCredit().SetCreditTextKind(1);
     inputTimer = kWaitFrames;
-    CommitAcResultRecords(LocalSide(), kind);
     if (IsBgmLocked() == 0) StartBgm();
 }
 

@@ -113,8 +113,6 @@ int32_t Walker::Run(const char* text)
     uint32_t colour = Scale(a_.colour, a_.brightness);
     const uint32_t alpha = a_.colour & 0xff000000u;
     const uint32_t notation = Scale(alpha | 0xffffffu, a_.brightness);
-    uint32_t second = a_.second != 0 ? Scale(alpha | (a_.second & 0xffffffu), a_.brightness) : 0;
-    (void)second;
     const bool wrap = a_.wrapWidth >= 1;
     const int32_t limit = a_.x + a_.wrapWidth;
     const int32_t ideographic = CharWidth("\x81\x40");

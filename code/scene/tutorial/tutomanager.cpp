@@ -345,17 +345,14 @@ void CTutorialManager::RecordTutorialResults(bool firstClear)
     if (block == nullptr) return;
     const auto& items = course->definition->items;
     const int32_t n = int32_t(items.size());
-    std::array<int32_t, 5> total{}, cleared{};
     int32_t l = 0;
     bool any10 = false, belowOne = false;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t f = items[size_t(i)]->filter;
         if (f < 1) belowOne = true;
         if (f < 1 || f > 5) continue;
-        ++total[size_t(f - 1)];
         const int32_t r = GetItemResult(i);
         if (r == 1 || r == 10) {
-            ++cleared[size_t(f - 1)];
             ++l;
             any10 = any10 || r == 10;
         }
