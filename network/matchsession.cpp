@@ -1,4 +1,5 @@
 #include "network/matchsession.h"
+#include "network/selectcursor.h"
 
 #include <array>
 #include <chrono>
@@ -295,6 +296,7 @@ void HandleMatchMessage(const uint8_t* message, int32_t length)
     case kMsgMatchReady2: GetMatchHandshake().answer2 = 1; break;
     case kMsgMatchSync1: S().startBarrier[1] = 1; break;
     case kMsgMatchSync2: S().startBarrier[0] = 1; break;
+    case kMsgMatchSelectCursor: ReadSelectCursorMessage(message, length); break;
     default: break;  // 32, 33, 48, 49 and 241 change nothing; other codes are ignored
     }
 }

@@ -1,4 +1,5 @@
 #include "network/matchsession.h"
+#include "network/selectcursor.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,53 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
     EXPECT_EQ(s.opponentQuit, 1);
     EXPECT_EQ(s.startBarrier[1], 1);
     EXPECT_EQ(s.valueB, 256);
+}
+
+// A player match's select cursors: the peer's cursor messages write that side's record (one a
+// frame, bad ones change nothing), and a local side's cursor goes to the peer on the match channel.
+TEST_F(MatchFixture, SelectCursorsTravelOnTheMatchChannel)
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 2;
+    s.summaryExchange = 0;
+    GiveBPing(10000);
+    StartMatchConnect(0, B());
+    UpdateMatchSession();
+    Deliver(B(), PlayerRequest(B()));
+    Drain(*b.client);
+    ASSERT_EQ(s.state, kMatchRunning);
+    ClearSelPeerCursors();
+    CReliableChannel& channel = GetMatchChannel();
+    const Bytes messages[] = {
+        {kMsgMatchSelectCursor, 0, 1, 3, 5, 0},   // side 1 on character 3, colour 5
+        {kMsgMatchSelectCursor, 0, 2, 4, 4, 1},   // no such side
+        {kMsgMatchSelectCursor, 0, 1, 7},         // short
+        {kMsgMatchSelectCursor, 0, 1, 4, 60, 1},  // decided on 4, colour out of range
+        {kMsgMatchSelectCursor, 0, 0, 255, 0, 0}, // side 0 on no character
+    };
+    for (const Bytes& m : messages) ASSERT_TRUE(channel.QueueLocal(m.data(), uint16_t(m.size())));
+    UpdateMatchSession();
+    EXPECT_EQ(GetSelPeerCursor(1).chara, 3);
+    EXPECT_EQ(GetSelPeerCursor(1).colour, 5);
+    EXPECT_EQ(GetSelPeerCursor(1).decided, 0);
+    UpdateMatchSession();
+    UpdateMatchSession();
+    EXPECT_EQ(GetSelPeerCursor(1).chara, 3) << "a bad side and a short message change nothing";
+    EXPECT_EQ(GetSelPeerCursor(0).chara, -1);
+    UpdateMatchSession();
+    EXPECT_EQ(GetSelPeerCursor(1).chara, 4);
+    EXPECT_EQ(GetSelPeerCursor(1).colour, 0);
+    EXPECT_EQ(GetSelPeerCursor(1).decided, 1);
+    UpdateMatchSession();
+    EXPECT_EQ(GetSelPeerCursor(0).chara, -1);
+
+    SendSelectCursor(0, 2, 46, 1);
+    const auto sent = Drain(*b.client);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][0], kPacketReliableData);
+    EXPECT_EQ(Bytes(sent[0].end() - 6, sent[0].end()), (Bytes{kMsgMatchSelectCursor, 0, 0, 2, 46, 1}));
+    EXPECT_EQ(EncodeSelectCursor(1, -1, 47, 0), (Bytes{kMsgMatchSelectCursor, 0, 1, 255, 0, 0}));
+    ClearSelPeerCursors();
 }
 
 namespace {

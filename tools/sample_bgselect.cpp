@@ -148,10 +148,10 @@ void AddBgSelectSampleData(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/CSel/bgmselect.txt", kBgmSelect);
     data.AddLooseText("System/str_jp/BgSelectHelpText.csv", kHelpText);
     data.AddLooseText("grpdat/coloredit/coloreditinfo.txt", kColorEditInfo);
-    // Textures are opened by these exact names.
-    data.AddLoose("grpdat/CSel/stage_thumb00", ThumbnailSheet());
-    data.AddLoose("grpdat/CSel/stage_thumb10", WriteTga32(128, 336, Framed(128, 336, 0xFF303030u, 0xFFFFFFFFu)));
-    data.AddLoose("grpdat/CSel/stage_ignore00", ExcludedMark(64));
-    data.AddLoose("grpdat/CSel/stage_ignore01", ExcludedMark(32));
+    // The loader finds a texture by its name plus the image file's extension.
+    data.AddLoose("grpdat/CSel/stage_thumb00.tga", ThumbnailSheet());
+    data.AddLoose("grpdat/CSel/stage_thumb10.tga", WriteTga32(128, 336, Framed(128, 336, 0xFF303030u, 0xFFFFFFFFu)));
+    data.AddLoose("grpdat/CSel/stage_ignore00.tga", ExcludedMark(64));
+    data.AddLoose("grpdat/CSel/stage_ignore01.tga", ExcludedMark(32));
     data.AddLoose("grpdat/CSel/stage_select00.pat", StageSelectPat());
 }

@@ -132,18 +132,17 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/CSel/csel00.pat", CommonSet());
     data.AddLoose("grpdat/CSel/chara/cs_chr000.pat", FaceSet(false));
     data.AddLoose("grpdat/CSel/chara/cs__.pat", FaceSet(true));
-    data.AddLoose("grpdat/CSel/csel_win00", Plain(128, 128, 0xFF283040u));
-    data.AddLoose("grpdat/CSel/csel_color_temp00", Plain(128, 64, 0xFFFFFFFFu));
-    for (const char* name : {"grpdat/CSel/csel_slidebg_a", "grpdat/CSel/csel_slidebg00", "grpdat/CSel/csel_slidebg01"})
+    data.AddLoose("grpdat/CSel/csel_win00.tga", Plain(128, 128, 0xFF283040u));
+    data.AddLoose("grpdat/CSel/csel_color_temp00.tga", Plain(128, 64, 0xFFFFFFFFu));
+    for (const char* name : {"grpdat/CSel/csel_slidebg_a.tga", "grpdat/CSel/csel_slidebg00.tga", "grpdat/CSel/csel_slidebg01.tga"})
         data.AddLoose(name, Plain(64, 64, 0xFF182030u));
-    data.AddLoose("grpdat/sys_card/csel_sysplate00", Plain(368, 112, 0xC0203048u));
-    // The player plate's four layers of plate 0, the win panel's player graphic and side banners.
+    data.AddLoose("grpdat/sys_card/csel_sysplate00.tga", Plain(368, 112, 0xC0203048u));
+    // The player plate's four layers of plate 0 (the win panel's player graphic and side banners
+    // come with the win demo's sample data).
     const std::pair<const char*, uint32_t> plateLayers[] = {
         {"fr", 0xFF8090B0u}, {"pa", 0x80304060u}, {"ch", 0x40A0A0C0u}, {"ba", 0xFF101828u}};
     for (const auto& [prefix, colour] : plateLayers)
-        data.AddLoose(std::string("grpdat/Customize/plate/") + prefix + "_0000", Plain(512, 176, colour));
-    data.AddLoose("grpdat/sys_card/sys_player00", Plain(512, 170, 0xC0182438u));
-    data.AddLoose("grpdat/Winner/winner_side00", Plain(256, 64, 0xFFC0A040u));
+        data.AddLoose(std::string("grpdat/Customize/plate/") + prefix + "_0000.tga", Plain(512, 176, colour));
     // The play-bonus table: play points per bonus and the player level curve.
     data.AddLooseText("System/PlayBonusTbl.txt",
                       "PlayBonus_Table <- {\r\n"
@@ -151,7 +150,7 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
                       "  LevelVal_Base = 100, LevelVal_Plus = 2\r\n"
                       "};\r\n");
     // The rank icon atlas: 32 x 32 icons in its upper rows, the rank gauge's frame and bar below.
-    data.AddLoose("grpdat/Network/rank_icon00", Plain(256, 256, 0xFF70A0E0u));
+    data.AddLoose("grpdat/Network/rank_icon00.tga", Plain(256, 256, 0xFF70A0E0u));
     // The select screen's full-size sample fighter: the fighter's own data seen from the preview
     // folder, with two palettes of its own.
     data.AddLooseText("data/_csel/csel_sample.txt",

@@ -129,6 +129,8 @@ void AddWinDemoSampleData(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/Winner/winner_demo_observe.txt", kObserveScript);
     data.AddLoose("grpdat/sys_card/sys_player00.tga", Fill(512, 170, 0xE0203040u, 0xE0304060u, 85));
     data.AddLoose("grpdat/Winner/winner_side00.tga", Fill(256, 64, 0xFFFF5050u, 0xFFB4B4FFu, 32));
+    // The sample fighter's plate icon on the player cards (character 0).
+    data.AddLoose("grpdat/sys_card/plate_icon000.tga", Fill(64, 64, 0xFFD08040u, 0xFF804020u, 16));
     data.AddLoose("grpdat/Winner/result_mes00.tga", Fill(128, 128, 0xFFFFFFFFu, 0xFFFFD000u, 24));
     const std::string voices = "se/winner_message/sample/sample_00_";
     const struct { int number; double hz; } kVoices[] = {{1000, 330.0}, {1001, 370.0}, {1002, 415.0},

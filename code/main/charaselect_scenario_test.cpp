@@ -22,6 +22,7 @@
 #include "code/btlbg/jud6draw_stagelit.h"
 #include "code/btlfunc/battlelight.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
@@ -78,6 +79,13 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     Step();
     SetPlateSink(nullptr);
     EXPECT_EQ(panels.plates, (std::vector<int32_t>{376 - 184, 904 - 184}));
+    // The screen's pictures are named without their file extension; the sample data has each one.
+    for (const char* picture :
+         {"./grpdat/CSel/csel_win00", "./grpdat/CSel/csel_color_temp00", "./grpdat/sys_card/csel_sysplate00",
+          "./grpdat/CSel/csel_slidebg00", "./grpdat/Customize/plate/fr_0000", "./grpdat/Network/rank_icon00",
+          "grpdat/CSel/stage_thumb00",
+          "grpdat/CSel/stage_ignore00"})
+        EXPECT_EQ(ResolveImageFileName(picture, nullptr), 1) << picture;
     int32_t recordLines = 0;
     for (const PanelSink::Line& l : panels.texts)
         if (l.y == 524 && l.align == 1 && l.layer == 451 && (l.x == 376 || l.x == 904)) ++recordLines;

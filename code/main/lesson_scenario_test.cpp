@@ -12,6 +12,7 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/savedata/systemsaveimage.h"
+#include "code/btlfunc/info/playerselect.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/tutorial/tutodefine.h"
@@ -128,6 +129,63 @@ protected:
         return done();
     }
 };
+
+// Skill training (the practice group's third entry) picks its character on the select screen: once the side is ready the
+// character's lesson course loads over the screen and its lesson menu opens; leaving the menu goes
+// back to the grid, a chosen lesson on to the versus loading screen against the lesson's enemy.
+TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersLessonsOverTheSelect)
+{
+    EnterMainMenuFromBoot();
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    Press(host::kPadA);
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 2; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 302);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+    Step({host::kPadLeft});
+    Step();
+    Step({host::kPadA});
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+    EXPECT_EQ(GetCharaSelectSide(1).controller, kNoController) << "the lesson's enemy is not chosen here";
+    const auto decideUntilLessonMenu = [&] {
+        return PressUntil(host::kPadA, [] { return GetCharaSelectWork().state == 5; }, 80) &&
+               RunUntil([] { return GetTutorialLoadScreen().state == 100; }, 5000);
+    };
+    ASSERT_TRUE(decideUntilLessonMenu());
+    EXPECT_EQ(GetCharaSelectWork().state, 5);
+    EXPECT_EQ(GetTutorialLoadScreen().course, 0) << "the course of the side's character";
+    EXPECT_EQ(GetTutorialLoadScreen().kind, kCourseMission);
+    EXPECT_EQ(GetTutorialManager().course, GetTutorialCourseRecord(0));
+    ASSERT_TRUE(RunUntil([] { return GetTutorialMenu().state == 3; }, 400));
+
+    // Leaving the lesson menu returns to the grid with the side choosing again.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting(); }, 400));
+    EXPECT_EQ(GetCharaSelectSide(0).subState, 0);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
+
+    ASSERT_TRUE(decideUntilLessonMenu());
+    ASSERT_TRUE(RunUntil([] { return GetTutorialMenu().state == 3; }, 400));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    const CTutorialInfo_Item* lesson = GetTutorialManager().CurrentItem();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(GetPlayerSelect(0).chara, 0);
+    EXPECT_EQ(GetPlayerSelect(1).chara, lesson->enemy) << "the lesson's enemy stands over the selection";
+    EXPECT_EQ(GetPlayerSelect(1).control, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(Battle().status.battleMode, 5);
+}
 
 TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
 {

@@ -12,6 +12,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 TEST(GameModeHelpers, ModeTableIndexByModeAndKind)
@@ -124,15 +125,19 @@ TEST(GameModeHelpers, StateBufferPairKeepsTheCurrentAndThePreviousBlock)
     pair->ClearBoth();
     EXPECT_FALSE(pair->current.Get(out.data(), out.size()));
     EXPECT_FALSE(pair->GetPrevious(out.data(), out.size()));
+}
 
+TEST(GameModeHelpers, WinDemoStatusStartsWithoutWinnerOrQuoteTypes)
+{
+    // The one status record the win demo and the arcade result share with their scripts: a fresh
+    // record has no winner, no quote types or switch frames, and an empty winner text.
     CSceneWinDemo_St status;
-    status.text = "winner";
-    const CSceneWinDemo_St copy = status;
-    EXPECT_EQ(copy.WinnerNum, -1);
-    EXPECT_EQ(copy.TotalWins, -1);
-    EXPECT_EQ(copy.WinStreak, 0);
-    EXPECT_EQ(copy.extra[3], -1);
-    EXPECT_EQ(copy.text, "winner");
+    for (int32_t v : {status.WinnerNum, status.WinnerNumType, status.WinnerNumTypeSub0, status.WinnerNumTypeSub1,
+                      status.WinnerNumTypeSub2, status.WinnerSwitchFrame0, status.WinnerSwitchFrame1,
+                      status.WinnerSwitchFrame2})
+        EXPECT_EQ(v, -1);
+    EXPECT_TRUE(status.Winner.empty());
+    EXPECT_EQ(status.WinStreak, 0);
 }
 
 TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)

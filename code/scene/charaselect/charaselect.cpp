@@ -15,6 +15,9 @@
 #include "code/btlfunc/btlmatchend.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/tutorial/missionprogress.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/btlbg/stagelist.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
@@ -40,6 +43,9 @@
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/networkprofile.h"
+#include "network/selectcursor.h"
+#include "network/shownrecords.h"
 
 namespace {
 
@@ -55,6 +61,7 @@ int32_t g_loaderFailed = 0;
 
 constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
 constexpr int32_t kSelectBgm = 99;
+constexpr int32_t kLessonStage = 90;  // the lesson stage, when the stage list has it
 constexpr std::array<int32_t, 5> kLayoutDefaults = {340, 670, 940, 670, 100};
 constexpr std::array<const char*, 5> kLayoutKeys = {"position_1pX", "position_1pY", "position_2pX", "position_2pY",
                                                     "brannwe_distance"};
@@ -151,6 +158,8 @@ void SetupCharaSelectScreen(bool withPreview)
         g_work.ready = 0;
         g_work.timerShown = 0;
     }
+    ClearSelPeerCursors();
+    ResetSentSelectCursors();
     ResetCharaSelectSides(0);
     InitCharaSelectTimer();
     g_work.setupFrames = 0;
@@ -282,6 +291,62 @@ void UpdateStageSelect()
     if (g_work.anim != nullptr) g_work.anim->SetTimeLayer(998);
 }
 
+// The lesson modes: the chosen character's lesson course loads behind the select and its lesson
+// menu opens; a chosen lesson goes on to the finish, leaving the menu returns to the grid.
+void UpdateLessonLoadState()
+{
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    if (g_work.stateEntered != 0) {
+        g_work.stateEntered = 0;
+        const int32_t chara = GetCharaSelectSide(LocalSide()).chara;
+        CTutorialManager& lessons = GetTutorialManager();
+        lessons.courseChara = chara;
+        lessons.talkReader.Reset();
+        screen.course = chara;
+        screen.kind = BattleMode() == 5 ? kCourseMission : kCourseTutorial;
+        screen.layer = 990;
+        screen.style = 2;
+        screen.skipMenu = 0;
+        screen.Begin();
+    }
+    screen.Update();
+    if (screen.state != 0 || screen.result == 0) return;
+    const int32_t result = screen.result;
+    screen.result = 0;
+    if (result == 1) {
+        StartTutorialItem();
+        screen.End(false);
+        SetCharaSelectState(8);
+    } else {
+        // The courses stay loaded: the game's lesson lists are read once at start.
+        screen.End(false);
+        ReturnToCharaSelect();
+    }
+}
+
+// An online rank match hands this machine's choice to the match layer as its entry record: side
+// 0's character and colour, the panel's stage (0: a random one) and music, and the control word
+// (the parameter's low four bits, the control type above them).
+void StoreRankMatchEntry()
+{
+    CNetworkPlayerProfile& profile = GetLocalProfile();
+    CNetworkEntryRecord& entry = profile.entry;
+    const CSelSideState& side = GetCharaSelectSide(0);
+    entry.Reset();
+    entry.valid = 1;
+    entry.charaIndex = side.chara;
+    entry.colourSlot = side.color;
+    const int32_t stage = CharaSelectChosenStage();
+    entry.SetStage(stage);
+    entry.stageRandom = stage == 0 ? 1 : 0;
+    const CBgSelect& panel = GetBgSelect();
+    entry.bgmIndex = panel.chosenBgm;
+    entry.bgmFlag = panel.randomChosen != 0 ? 1 : 0;
+    entry.packedOptions = uint32_t(side.param & 15) | uint32_t(g_work.controlType[0].value) << 4;
+    EvaluateProfileAttribute(true, 0, -1, profile);
+    entry.ready = 1;
+}
+
 void RunFinishState()
 {
     if (g_work.stateEntered != 0) {
@@ -291,11 +356,15 @@ void RunFinishState()
         }
         g_work.timerRunning = 0;
         CommitCharaSelection();
+        // A lesson sets its own fighters over the selection (the opponent is the lesson's).
+        if ((BattleMode() == 4 || BattleMode() == 5) && GetTutorialManager().CurrentItem() != nullptr)
+            ApplyTutorialItemSettings(1);
         g_work.stateEntered = 0;
         if (g_work.autoDecided == 0 && g_work.anim != nullptr) g_work.anim->SetTimeLayer(990);
     }
     UpdateFade();
     if (g_work.fade.done == 0) return;
+    if (IsCharaSelectOnlineVersus() && CharaSelectRankMatch() != 0) StoreRankMatchEntry();
     for (int32_t side = 0; side < 2; ++side) {
         BATTLE_PC_INFO& info = GetPcInfo(side);
         switch (g_work.preparation[size_t(side)][2]) {
@@ -323,15 +392,15 @@ void StateStep()
     case 3: {
         const int32_t result = UpdateCharaSelectSides();
         if (result == 254) SetCharaSelectState(4);
-        else if (result == 253) SetCharaSelectState(5);
+        else if (result == 253) {
+            SetCharaSelectState(5);
+            CharaSelectChosenStage() = StageListEntryExists(kLessonStage) ? kLessonStage : 0;
+        }
         else if (result == 255) SetCharaSelectState(8);
         break;
     }
     case 4: UpdateStageSelect(); break;
-    case 5:
-        // The tutorial loading screen comes with the lessons; until then the choice stands.
-        SetCharaSelectState(8);
-        break;
+    case 5: UpdateLessonLoadState(); break;
     case 7:
         if (g_work.controlType[0].ready != 0 && g_work.controlType[1].ready != 0) {
             SetCharaSelectState(g_work.autoDecided != 0 ? 8 : 3);
@@ -353,6 +422,8 @@ void UpdateAnimationRecords()
             a.flashRequest = g_work.previewPair[size_t(side)].decidedFlash == 2 ? 1 : 0;
             a.onRandom = CellAtCursorIsRandom(side) ? 1 : 0;
             a.cursorVisible = s.controller >= 0 || s.committed != 0 ? 1 : 0;
+            // Online each machine shows only its own side's cursor.
+            if (IsCharaSelectOnlineVersus() && side != CharaSelectLocalOnlineSide()) a.cursorVisible = 0;
             a.cursorChara = s.controller == kNoController ? -1 : s.chara;
             if (a.cursorChara != g_lastCursorChara[size_t(side)]) a.restartFace = 1;
             g_lastCursorChara[size_t(side)] = a.cursorChara;
@@ -414,6 +485,7 @@ void DrawScreen()
     if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
     DrawMissionRateTexts();
     DrawVersusLimitText();
+    if (g_work.state == 5) GetTutorialLoadScreen().Draw();
 }
 
 }  // namespace
@@ -494,6 +566,7 @@ int32_t CharaSelectSceneProc()
     SceneState& scene = GetSceneState();
     if (scene.entryParameter == 1) {
         ReleaseCharaSelectScreen();
+        GetTutorialLoadScreen().End(false);
         ResetRoundFlowState();
         g_work.bgSelectController = LocalSide();
         SetCharaSelectState(0);
@@ -544,6 +617,7 @@ int32_t CharaSelectSceneProc()
 
 void ReleaseCharaSelectScreen()
 {
+    if (g_work.state == 5) GetTutorialLoadScreen().End(false);
     g_work.messageWindow.reset();
     CharaSelectMessageDialog() = nullptr;
     GetCharaSelectLoader().Join();

@@ -188,6 +188,12 @@ void OpenCharaSelectExitDialog();
 int32_t& CharaSelectNetworkBattle();
 // The rank-match flag (no colour clash rule in a rank match; offline 0).
 int32_t& CharaSelectRankMatch();
+// An online versus: the network battle flag with battle mode 1 or 2. The side the match layer gives
+// this machine plays with its pads; the other side follows the peer's cursor record.
+[[nodiscard]] bool IsCharaSelectOnlineVersus();
+[[nodiscard]] int32_t CharaSelectLocalOnlineSide();
+// Forgets the cursors sent to the player-match peer (the screen opens again).
+void ResetSentSelectCursors();
 // True while the side's cursor stands on the random cell.
 bool CellAtCursorIsRandom(int32_t side);
 // The battle set-up's stage choice word (0 a random stage).

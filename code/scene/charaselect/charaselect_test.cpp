@@ -18,6 +18,9 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "network/netmatchwords.h"
+#include "network/networkprofile.h"
+#include "network/selectcursor.h"
 
 namespace {
 
@@ -289,17 +292,27 @@ TEST_F(CharaSelectSides, ArcadeSelectsOneSideAndTheRandomCellPicksAtRandom)
 TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
 {
     CharaSelectNetworkBattle() = 1;
+    NetMatchWords& online = GetNetMatchWords();
+    online.matchKind = 2;
+    online.localOnlineSide = 1;  // the peer plays side 0
+    ClearSelPeerCursors();
     GetSaveDataSet().gameSetting.record.charaSelectTime = 1;
     Start(1);
     CSelSceneWork& w = GetCharaSelectWork();
     EXPECT_FLOAT_EQ(w.timeLeft, 15.0f);
-    // A decision with less than 8 seconds left raises the time to 8.
+    // This machine's decision with less than 8 seconds left raises the time to 8; the peer's does not.
     w.timeLeft = 5.0f;
-    Frame(255, kDecide);
+    Frame(255, 0, 255, kDecide);
     EXPECT_FLOAT_EQ(w.timeLeft, 8.0f - 1.0f / 60.0f);
-    Frame(255, 0, 255, kCancel);  // nothing for side 1 to cancel into: the exit dialog
-    w.messageWindow.reset();
-    // The time runs out; the side at the lowest open sub-state (side 1 on its cursor) is decided.
+    GetSelPeerCursor(0) = {0, 0, 1, 0};
+    w.timeLeft = 5.0f;
+    Frame();
+    EXPECT_EQ(GetCharaSelectSide(0).committed, 1);
+    EXPECT_FLOAT_EQ(w.timeLeft, 5.0f - 1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, 0, 255, kCancel);
+    ASSERT_EQ(GetCharaSelectSide(1).subState, 0) << "back on the cursor from the colours";
+    // The time runs out; this machine's side, still on its cursor, is decided for it.
     w.timeLeft = 0.01f;
     Frame();
     EXPECT_EQ(w.timeUp, 1);
@@ -307,12 +320,103 @@ TEST_F(CharaSelectSides, OnlineTimeLimitForcesDecisionsRearmsAndRaises)
     EXPECT_EQ(GetCharaSelectSide(1).subState, 3) << "forced character decision";
     EXPECT_EQ(w.timeUp, 0);
     EXPECT_FLOAT_EQ(w.timeLeft, 10.0f - 1.0f / 60.0f) << "re-armed after a decision under the time-out";
+    online = NetMatchWords{};
+    ClearSelPeerCursors();
     // Offline the option has no effect.
     CharaSelectNetworkBattle() = 0;
     InitCharaSelectTimer();
     EXPECT_LT(w.timeLeft, -10.0f);
     EXPECT_FLOAT_EQ(GetCharaSelectTimeLimit(9), 60.0f);
     EXPECT_FLOAT_EQ(GetCharaSelectTimeLimit(-3), -100.0f);
+}
+
+// An online player match: this machine plays side 0 with its pad; side 1 follows the peer's
+// cursor record (a fake peer writes it as the match layer does) and never reads a local pad.
+TEST_F(CharaSelectSides, OnlineThePeersSideFollowsItsCursorRecord)
+{
+    CharaSelectNetworkBattle() = 1;
+    NetMatchWords& online = GetNetMatchWords();
+    online.matchKind = 2;
+    online.localOnlineSide = 0;
+    ClearSelPeerCursors();
+    Start(1);
+    CSelSideState& peer = GetCharaSelectSide(1);
+    const int32_t startCursor = peer.cursor;
+    const int32_t entryBefore = GetPlayerSelect(1).chara;
+    Frame(255, 0, 6, kDecide);
+    EXPECT_EQ(peer.cursor, startCursor) << "pad 1 does not move the peer's side";
+    EXPECT_EQ(peer.subState, 0);
+    EXPECT_EQ(GetSelPeerCursor(1).remote, 1);
+
+    GetSelPeerCursor(1) = {1, 3, 0, 0};
+    Frame();
+    EXPECT_EQ(peer.chara, 1);
+    EXPECT_EQ(peer.color, 3);
+    EXPECT_EQ(GetCharaSelectWork().previewPair[1].requestChara, 1);
+    EXPECT_EQ(GetPlayerSelect(1).chara, entryBefore) << "not chosen yet: the selection entry stays";
+    GetSelPeerCursor(1) = {40, 60, 0, 0};
+    Frame();
+    EXPECT_EQ(peer.chara, 1) << "a character off the grid is ignored";
+    EXPECT_EQ(peer.color, 0) << "a colour outside 0-46 becomes 0";
+
+    GetSelPeerCursor(1) = {2, 4, 1, 0};
+    Frame();
+    EXPECT_EQ(peer.chara, 2);
+    EXPECT_EQ(peer.committed, 1);
+    EXPECT_EQ(GetPlayerSelect(1).chara, 2);
+    EXPECT_EQ(GetCharaSelectWork().previewPair[1].decided, 1);
+    for (int i = 0; i < 58; ++i) Frame();
+    EXPECT_EQ(peer.subState, -1) << "60 frames before the peer's side goes on";
+    Frame();
+    EXPECT_EQ(peer.subState, 1);
+    EXPECT_TRUE(WaitFor(1, 7));
+    // The peer goes back to its character choice, and decides again.
+    GetSelPeerCursor(1).decided = 0;
+    EXPECT_TRUE(WaitFor(1, 0));
+    EXPECT_EQ(peer.committed, 0);
+    GetSelPeerCursor(1).decided = 1;
+    EXPECT_TRUE(WaitFor(1, 7));
+
+    // This side picks on its own; with both ready the stage panel follows.
+    Frame(255, kDecide);
+    ASSERT_TRUE(WaitFor(0, 3));
+    for (int i = 0; i < 4; ++i) Frame();
+    Frame(255, kDecide);
+    int32_t result = 1;
+    for (int i = 0; i < 200 && result == 1; ++i) result = Frame();
+    EXPECT_EQ(result, 254);
+    CharaSelectNetworkBattle() = 0;
+    online = NetMatchWords{};
+    ClearSelPeerCursors();
+}
+
+// An online rank match hands this machine's choice to the match layer when the screen finishes.
+TEST_F(CharaSelectSides, ARankMatchStoresItsEntryRecordAtTheFinish)
+{
+    CharaSelectNetworkBattle() = 1;
+    CharaSelectRankMatch() = 1;
+    Start(1);
+    CSelSideState& s = GetCharaSelectSide(0);
+    s.chara = 1;
+    s.color = 3;
+    s.param = 0x25;
+    GetCharaSelectWork().controlType[0].value = 2;
+    CharaSelectChosenStage() = 0;
+    CNetworkEntryRecord& entry = GetLocalProfile().entry;
+    entry.Reset();
+    GetSceneState().sceneId = kSceneCharaSelectId;
+    GetSceneState().entryParameter = 0;
+    SetCharaSelectState(8);
+    for (int i = 0; i < 120 && entry.valid == 0; ++i) CharaSelectSceneProc();
+    ASSERT_EQ(entry.valid, 1);
+    EXPECT_EQ(entry.charaIndex, 1);
+    EXPECT_EQ(entry.colourSlot, 3);
+    EXPECT_EQ(entry.stageRandom, 1) << "stage 0 is a random stage";
+    EXPECT_EQ(entry.packedOptions, 0x5u | 2u << 4) << "the parameter's low four bits, the control type above";
+    EXPECT_EQ(entry.ready, 1);
+    entry.Reset();
+    CharaSelectNetworkBattle() = 0;
+    CharaSelectRankMatch() = 0;
 }
 
 TEST_F(CharaSelectSides, CommitFillsTheSelectionTableAndThePreparationKinds)

@@ -15,6 +15,9 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/netmatchwords.h"
+#include "network/reliablechannel.h"
+#include "network/selectcursor.h"
 #include "platform/input.h"
 
 namespace {
@@ -116,9 +119,11 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
         GetPlayerSelect(u).chara = s.chara;
         if (GetCvcSwitchRecord().on != 0) GetCvcSwitchRecord().pickedRandom[size_t(u)] = cell == kRandomCell ? 1 : 0;
         pad.lockFrames = 4;
-        BATTLE_PC_INFO& info = GetPcInfo(u);
-        info.chara = s.chara;
-        info.color = s.color;
+        if (CharaSelectNetworkBattle() == 0) {
+            BATTLE_PC_INFO& info = GetPcInfo(u);
+            info.chara = s.chara;
+            info.color = s.color;
+        }
         ValidateSideColor(u);
         EnterSubState(s, 3);
         ExtendCharaSelectTimer(u);
@@ -150,6 +155,27 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
         }
     }
     return preview;
+}
+
+// The cursor last sent to the player-match peer per side (character, colour, decided).
+std::array<std::array<int32_t, 3>, 2> g_sentCursor{{{-2, -2, -2}, {-2, -2, -2}}};
+
+// A local side's cursor goes to the player-match peer when it changed. A decision always goes; a
+// mere move waits while more than a quarter of the match channel's window is unacknowledged.
+void SendSideCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
+{
+    std::array<int32_t, 3>& last = g_sentCursor[size_t(side & 1)];
+    if (last == std::array<int32_t, 3>{chara, colour, decided}) return;
+    CReliableChannel& channel = GetMatchChannel();
+    if (decided == 0 && channel.UnacknowledgedCount() * 4 > CReliableChannel::kMaxUnacknowledged) return;
+    SendSelectCursor(side, chara, colour, decided);
+    last = {chara, colour, decided};
+}
+
+bool IsPlayerMatchWithoutRoom()
+{
+    const NetMatchWords& w = GetNetMatchWords();
+    return CharaSelectNetworkBattle() != 0 && w.matchKind == 2 && w.roomJoined == 0;
 }
 
 void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& preview)
@@ -194,6 +220,7 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
             }
         }
         const int32_t result = UpdateCharaColorSelect(u, pad);
+        if (CharaSelectRankMatch() == 0 && IsPlayerMatchWithoutRoom()) SendSideCursor(u, s.chara, s.color, result == 255 ? 1 : 0);
         if (result == 255) {
             EnterSubState(s, 4);
             pad.lockFrames = 30;
@@ -256,7 +283,84 @@ void RunSubState(int32_t u, CSelSideState& s, CSelPadInput& pad, int32_t& previe
     }
 }
 
+// The side the remote peer plays: its sub-state follows the peer's cursor record. Returns the new
+// preview character, or -2 for none.
+int32_t FollowPeerCursor(int32_t u, CSelSideState& s)
+{
+    CSelSceneWork& work = GetCharaSelectWork();
+    CSelPeerCursor& peer = GetSelPeerCursor(u);
+    peer.remote = 1;
+    int32_t preview = -2;
+    switch (s.subState) {
+    case 0: {
+        s.subStateEntered = 0;
+        // A character off the grid is ignored: the cursor stays where it is.
+        if (peer.chara >= 0 && FindCharaGridCell(peer.chara, nullptr, nullptr) >= 0 && CellAt(s.cursor) != peer.chara) {
+            PlaceCursor(u, peer.chara);
+            PlaySe(kSeMove);
+            preview = CellAt(s.cursor);
+            s.chara = preview;
+        }
+        if (s.color != peer.colour) s.color = SanitizeColor(peer.colour);
+        if (peer.decided != 0 && peer.chara >= 0 && FindCharaGridCell(peer.chara, nullptr, nullptr) >= 0) {
+            PlaySe(kSeDecide);
+            s.chara = peer.chara;
+            GetPlayerSelect(u).chara = s.chara;
+            GetPlayerSelect(u).color = s.color;
+            CSelPreviewRecord& record = work.previewPair[size_t(u)];
+            record.decidedFlash = 1;
+            record.decided = 1;
+            record.decidedChara = s.chara;
+            s.committed = 1;
+            s.subState = -1;
+            s.nextSubState = 1;
+            s.delayFrames = s.autoPick != 0 ? 90 : 60;
+            ExtendCharaSelectTimer(u);
+            preview = -2;
+        }
+        break;
+    }
+    case 1:
+    case 5:
+        // The peer chose its control type on its own machine: the side is ready.
+        s.subStateEntered = 0;
+        s.committed = 1;
+        EnterSubState(s, 7);
+        s.subStateEntered = 0;
+        break;
+    case 6:
+        if (s.subStateEntered != 0) {
+            s.subStateEntered = 0;
+            s.committed = 0;
+        }
+        if (++s.subStateFrames >= 3) EnterSubState(s, 0);
+        break;
+    case 7:
+        // The peer went back to its character choice.
+        s.subStateEntered = 0;
+        if (peer.decided == 0) EnterSubState(s, 6);
+        break;
+    default: s.subStateEntered = 0; break;
+    }
+    return preview;
+}
+
 }  // namespace
+
+bool IsCharaSelectOnlineVersus()
+{
+    return CharaSelectNetworkBattle() != 0 && (BattleMode() == 1 || BattleMode() == 2);
+}
+
+int32_t CharaSelectLocalOnlineSide()
+{
+    return GetNetMatchWords().localOnlineSide;
+}
+
+void ResetSentSelectCursors()
+{
+    for (auto& last : g_sentCursor) last = {-2, -2, -2};
+}
 
 CSelSideState& GetCharaSelectSide(int32_t side)
 {
@@ -407,9 +511,15 @@ void UpdateCharaSelectInput()
 int32_t UpdateCharaSelectSides()
 {
     CSelSceneWork& work = GetCharaSelectWork();
+    const bool onlineVersus = IsCharaSelectOnlineVersus();
+    const bool playerMatch = onlineVersus && GetNetMatchWords().matchKind == 2;
+    const int32_t localOnline = CharaSelectLocalOnlineSide();
     int32_t lowest = 8;
-    for (const CSelSideState& s : g_sides)
+    for (int32_t u = 0; u < 2; ++u) {
+        const CSelSideState& s = Side(u);
+        if (playerMatch && u != localOnline) continue;
         if (s.cursor >= 0 && (s.subState == 0 || s.subState == 3)) lowest = std::min(lowest, s.subState);
+    }
     const bool timeUp = work.timeUp != 0;
     for (int32_t u = 0; u < 2; ++u) {
         CSelSideState& s = Side(u);
@@ -420,13 +530,21 @@ int32_t UpdateCharaSelectSides()
             s.cursorDirty = 0;
         }
         if (s.controller >= 0 && timeUp && s.subState == lowest) PadOf(s.controller).forceDecide = 1;
+        if (onlineVersus && u != localOnline) {
+            if (const int32_t followed = FollowPeerCursor(u, s); followed != -2) preview = followed;
+            if (preview != -2) work.previewPair[size_t(u)].requestChara = preview;
+            continue;
+        }
         const int32_t controller = work.ready != 0 && !IsCharaSelectSettingsOpen() ? s.controller : -1;
         if (controller >= 0) {
             CSelPadInput& pad = PadOf(controller);
             if (pad.forceDecide != 0) pad.buttons |= 1u;
             int32_t fromState = -2;
+            const int32_t before = s.subState;
             RunSubState(u, s, pad, fromState);
             if (fromState != -2) preview = fromState;
+            // The player-match peer sees this side's cursor while it chooses the character.
+            if (before == 0 && IsPlayerMatchWithoutRoom()) SendSideCursor(u, s.chara, s.color, 0);
         }
         if (preview != -2) {
             s.chara = preview;
@@ -441,6 +559,7 @@ int32_t UpdateCharaSelectSides()
     for (const CSelSideState& s : g_sides)
         if (s.subState != 7 && s.controller != kNoController) return 1;
     const int32_t mode = BattleMode();
+    if (onlineVersus && CharaSelectRankMatch() != 0) return 254;
     if (mode == 0) return 255;
     if (mode == 4 || mode == 5) return 253;
     return work.entryKind == 0 ? 254 : 255;
@@ -476,14 +595,17 @@ void TickCharaSelectTimer()
     }
 }
 
-void ExtendCharaSelectTimer(int32_t)
+void ExtendCharaSelectTimer(int32_t side)
 {
+    // Online only this machine's own decisions move the time.
+    if (IsCharaSelectOnlineVersus() && side != CharaSelectLocalOnlineSide()) return;
     CSelSceneWork& work = GetCharaSelectWork();
     if (work.timeUp == 0 && work.timeLeft >= -10.0f && work.timeLeft < 8.0f) work.timeLeft = 8.0f;
 }
 
-void RearmCharaSelectTimer(int32_t)
+void RearmCharaSelectTimer(int32_t side)
 {
+    if (IsCharaSelectOnlineVersus() && side != CharaSelectLocalOnlineSide()) return;
     CSelSceneWork& work = GetCharaSelectWork();
     if (work.timeUp != 0 && work.timeLeft >= -10.0f) {
         work.timeLeft = 10.0f;

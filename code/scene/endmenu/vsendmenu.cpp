@@ -410,7 +410,17 @@ int32_t CEndMenuStep::SaveKind() const
     return match_.networkKind != 0 ? 2 : 1;
 }
 
-int32_t CEndMenuStep::SavePadMask() const { return match_.replayPlayback ? 15 : 3; }
+int32_t CEndMenuStep::SavePadMask() const
+{
+    if (match_.replayPlayback) return 15;
+    return match_.networkKind != 0 ? 1 << LocalPad() : 3;
+}
+
+int32_t CEndMenuStep::LocalPad() const
+{
+    const int32_t pad = GetPlayerPad(match_.localSide);
+    return pad >= 0 && pad < 4 ? pad : 0;
+}
 
 void CEndMenuStep::Create()
 {
@@ -513,6 +523,7 @@ int32_t CEndMenuStep::Update()
             saveMenu_->saveKind = SaveKind();
             saveMenu_->padMask = SavePadMask();
             saveMenu_->online = match_.networkKind != 0;
+            saveMenu_->localPad = LocalPad();
             saveMenu_->showCompletion = 0;
             saveMenu_->SetState(2);
             if (match_.networkKind == 1 && match_.rankSubKind == 1) {
@@ -623,11 +634,10 @@ std::vector<uint8_t> EncodeRoomSeriesDecision(int32_t decision, const std::array
     return out;
 }
 
-bool ReadMenuPress(int32_t saveKind, int32_t padMask)
+bool ReadMenuPress(int32_t /*saveKind: the mask already names the pads of every kind*/, int32_t padMask)
 {
     for (int32_t pad = 0; pad < 4; ++pad) {
-        if (saveKind == 2 && pad != GetPlayerPad(0)) continue;
-        if (saveKind != 2 && (padMask & (1 << pad)) == 0) continue;
+        if ((padMask & (1 << pad)) == 0) continue;
         if (IsStartPressedOnPad(pad)) return true;
     }
     return false;

@@ -141,7 +141,10 @@ public:
 private:
     void Create();
     int32_t SaveKind() const;
+    // Replay playback: every pad; online: the local side's pad only; offline: pads 0 and 1.
     int32_t SavePadMask() const;
+    // The pad of the local side (pad 0 when it has none).
+    int32_t LocalPad() const;
 
     END_MENU_MATCH match_;
     std::unique_ptr<CVsEndMenu> menu_;
@@ -175,6 +178,6 @@ std::vector<uint8_t> EncodeRoomMemberDecision(int32_t side, int32_t id);   // 10
 // in the order 0, 2, 1, 3, 4, 5.
 std::vector<uint8_t> EncodeRoomSeriesDecision(int32_t decision, const std::array<int32_t, 6>& series);
 
-// The start press that asks for the replay save: on any pad of the mask (bit n: pad n) for save
-// kind 0 and 1, on the local pad otherwise.
+// The start press that asks for the replay save: on any pad of the mask (bit n: pad n); an online
+// save's mask holds the local pad only.
 bool ReadMenuPress(int32_t saveKind, int32_t padMask);

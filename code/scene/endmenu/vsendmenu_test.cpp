@@ -271,6 +271,31 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     session.seriesWins[0] = session.seriesWins[1] = 0;
 }
 
+// Online only the local side's own pad asks for the save, and the save accepts that pad alone.
+TEST_F(EndMenu, AnOnlineSaveTakesTheLocalSidesPadOnly)
+{
+    MatchSession& session = GetMatchSession();
+    session.state = kMatchRunning;
+    session.valueA = -1;
+    END_MENU_MATCH rank = Versus(false);
+    rank.networkKind = 1;
+    rank.rankSubKind = 2;
+    rank.localSide = 1;
+    ASSERT_EQ(GetPlayerPad(1), 1);
+    step.Enter(rank);
+    Idle(40);
+    Press(0, host::kPadStart);
+    EXPECT_EQ(step.SaveMenu(), nullptr) << "the other side's pad does not ask";
+    Press(1, host::kPadStart);
+    ASSERT_NE(step.SaveMenu(), nullptr);
+    EXPECT_EQ(step.SaveMenu()->localPad, 1);
+    for (int i = 0; i < 400 && step.SaveMenu() != nullptr; ++i) Frame();
+    ASSERT_EQ(KeptReplaySaves().size(), 1u);
+    EXPECT_EQ(KeptReplaySaves()[0].saveKind, 2);
+    EXPECT_EQ(KeptReplaySaves()[0].acceptedPlayers, 1 << 1) << "the local pad, not pad 0";
+    session.state = kMatchIdle;
+}
+
 TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
 {
     CVsRepSaveMenu menu;

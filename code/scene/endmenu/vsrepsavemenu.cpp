@@ -273,6 +273,7 @@ void CVsRepSaveMenu::Update()
             FreeUpload();
             upload.assign(kUploadBufferSize, 0);
             accepted = 1 << localPad;
+            padMask = accepted;
             saveKind = 2;
         }
         focus = 1;

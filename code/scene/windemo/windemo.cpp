@@ -210,6 +210,13 @@ void CScene_WinDemo::Update()
     voice.Poll();
 }
 
+std::string PlateIconPath(int32_t chara)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "./grpdat/sys_card/plate_icon%03d", chara);
+    return path;
+}
+
 WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara)
 {
     WIN_DEMO_CARD_TEXT text;
@@ -244,6 +251,8 @@ void CScene_WinDemo::Render()
             DrawTextureRect(nullptr, sideStrip, x + 16, y - 32, 256, 32, 0, side == s.Player ? 0 : 32, 256, 32,
                             0xFFFFFFFFu, 0, 799, true);
         }
+        if (D3DTEX_ST* icon = plateIcons[size_t(side)]; icon != nullptr)
+            DrawTextureRect(nullptr, icon, x, y + 4, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu, 0, 799, true);
         if (cardFrame) DrawTextureRect(nullptr, cardFrame, x, y, 512, 170, 0, 0, 512, 170, 0xFFFFFFFFu, 0, 799, true);
         // The player's name and the points and rank of the character the side fought with.
         const WIN_DEMO_CARD_TEXT text = WinDemoCardText(side, side == s.Player ? s.WinnerNum : s.LoserNum);
@@ -272,7 +281,7 @@ void CScene_WinDemo::Finalize(int32_t stopMusic)
 CWinDemoResourceThread::~CWinDemoResourceThread()
 {
     Join();
-    for (D3DTEX_ST** t : {&cardFrame, &sideStrip, &resultTexture}) {
+    for (D3DTEX_ST** t : {&cardFrame, &sideStrip, &resultTexture, &plateIcons[0], &plateIcons[1]}) {
         if (*t) ReleaseTexture(*t);
         *t = nullptr;
     }
@@ -280,7 +289,13 @@ CWinDemoResourceThread::~CWinDemoResourceThread()
 
 int CWinDemoResourceThread::Run()
 {
+    // A plate that shows a character looks its icon up again.
     plateCharas = load_.plateCharas;
+    for (size_t i = 0; i < plateIcons.size(); ++i) {
+        if (plateCharas[i] < 0) continue;
+        if (plateIcons[i] != nullptr) ReleaseTexture(plateIcons[i]);
+        plateIcons[i] = LoadTextureFile(PlateIconPath(plateCharas[i]).c_str());
+    }
     if (load_.resultCounter < kNoResultsCounter) {
         cardFrame = LoadTextureFile("./grpdat/sys_card/sys_player00");
         sideStrip = LoadTextureFile("./grpdat/Winner/winner_side00");
@@ -342,6 +357,7 @@ bool CWinDemoStep::Loading()
     CScene_WinDemo& demo = GetSceneWinDemo();
     demo.cardFrame = loader_->cardFrame;
     demo.sideStrip = loader_->sideStrip;
+    demo.plateIcons = loader_->plateIcons;
     demo.BuildWinQuoteTexture();
     state_ = 2;
     return false;
@@ -391,6 +407,7 @@ void CWinDemoStep::Finish(int32_t stopMusic)
     if (loader_) loader_->Join();
     demo.Finalize(stopMusic);
     demo.cardFrame = demo.sideStrip = nullptr;
+    demo.plateIcons = {};
     loader_.reset();
     state_ = 0;
 }

@@ -90,11 +90,16 @@ public:
     // The card textures of the win-demo resources (owned by the resource loader).
     D3DTEX_ST* cardFrame = nullptr;
     D3DTEX_ST* sideStrip = nullptr;
+    // Each side's plate icon, the 64 x 64 picture of the character its plate shows (null for none).
+    std::array<D3DTEX_ST*, 2> plateIcons{};
     int32_t onlineKind = 0;        // 0 offline, 1 rank session, 2 room session
     bool replayPlayback = false;
 };
 
 CScene_WinDemo& GetSceneWinDemo();
+
+// The plate icon of a character: "./grpdat/sys_card/plate_icon%03d" with the character number.
+std::string PlateIconPath(int32_t chara);
 
 // What the after-battle scene tells the loader.
 struct WIN_DEMO_LOAD {
@@ -113,6 +118,7 @@ public:
     D3DTEX_ST* sideStrip = nullptr;
     D3DTEX_ST* resultTexture = nullptr;
     std::array<int32_t, 2> plateCharas{-1, -1};
+    std::array<D3DTEX_ST*, 2> plateIcons{};
 
 protected:
     int Run() override;

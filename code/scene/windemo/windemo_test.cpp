@@ -268,7 +268,9 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     WIN_DEMO_END_CONTEXT context;
     context.versusPlay = true;
     GetSceneWinDemo().requestedVoiceKind = 0;
-    step.Begin(WIN_DEMO_LOAD{}, context);
+    WIN_DEMO_LOAD load;
+    load.plateCharas = {sample, -1};
+    step.Begin(load, context);
     int32_t state = 0;
     for (int i = 0; i < 5000 && state == 0; ++i) {
         PadLayerTest::Frame();
@@ -289,6 +291,17 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
     EXPECT_GT(demo.revealed, 0);
     EXPECT_EQ(demo.revealed, demo.IsMessageStart()) << "the script's count is revealed";
     EXPECT_EQ(demo.voiceStarted, 1) << "the voice starts with the quote";
+    // The winner's card carries its plate icon at the card's corner; a plate without a character
+    // has none.
+    ASSERT_NE(demo.plateIcons[0], nullptr);
+    EXPECT_EQ(demo.plateIcons[1], nullptr);
+    ResetDrawList(nullptr);
+    demo.Render();
+    const float cardX = -float(WinDemoCardOffset(demo.IsMessageStart()));
+    int icons = 0;
+    for (const DRAW_PRIM* p : CollectDrawPrims(nullptr))
+        if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == cardX && p->screen[0].y == 524.0f) ++icons;
+    EXPECT_EQ(icons, 1);
     fake->controllers[0] = host::ControllerState{.buttons = host::kPadA};
     PadLayerTest::Frame();
     EXPECT_EQ(step.Frame(), 2);
