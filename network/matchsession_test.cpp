@@ -109,6 +109,18 @@ struct MatchFixture : ::testing::Test {
     {
         for (int i = 0; i < n; ++i) UpdateMatchSession();
     }
+    // A player match with B, linked and running (B's request answered, its packets drained).
+    void StartRunningPlayerMatch()
+    {
+        MatchSession& s = GetMatchSession();
+        s.onlineMode = 2;
+        s.summaryExchange = 0;
+        GiveBPing(10000);
+        StartMatchConnect(0, B());
+        UpdateMatchSession();  // the readiness test finds B's member slot
+        Deliver(B(), PlayerRequest(B()));
+        Drain(*b.client);
+    }
 
     host::store::Hub hub;
     OnlineContext a, b, c;
@@ -327,13 +339,7 @@ TEST_F(MatchFixture, OwnerWaitAnswers)
 TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
 {
     MatchSession& s = GetMatchSession();
-    s.onlineMode = 2;
-    s.summaryExchange = 0;
-    GiveBPing(10000);
-    StartMatchConnect(0, B());
-    UpdateMatchSession();  // the readiness test finds B's member slot
-    Deliver(B(), PlayerRequest(B()));
-    Drain(*b.client);
+    StartRunningPlayerMatch();
     ASSERT_EQ(s.state, kMatchRunning);
     CReliableChannel& channel = GetMatchChannel();
     const Bytes messages[] = {{kMsgMatchValueA, 0, 0, 0, 0, 42}, {kMsgMatchSignal, 0, 2}, {kMsgMatchQuit, 0},
@@ -359,15 +365,8 @@ TEST_F(MatchFixture, RunningSessionActsOnOneMessageAFrame)
 // frame, bad ones change nothing), and a local side's cursor goes to the peer on the match channel.
 TEST_F(MatchFixture, SelectCursorsTravelOnTheMatchChannel)
 {
-    MatchSession& s = GetMatchSession();
-    s.onlineMode = 2;
-    s.summaryExchange = 0;
-    GiveBPing(10000);
-    StartMatchConnect(0, B());
-    UpdateMatchSession();
-    Deliver(B(), PlayerRequest(B()));
-    Drain(*b.client);
-    ASSERT_EQ(s.state, kMatchRunning);
+    StartRunningPlayerMatch();
+    ASSERT_EQ(GetMatchSession().state, kMatchRunning);
     ClearSelPeerCursors();
     CReliableChannel& channel = GetMatchChannel();
     const Bytes messages[] = {

@@ -61,8 +61,8 @@ protected:
         CharaSelectScenario::TearDown();
     }
 
-    // The practice group's second entry, one pad; the tutorial scene's loader until the menu runs.
-    void EnterLessonMenu()
+    // From boot the practice group's entry (1 the lessons, 2 skill training), one pad on the left.
+    void EnterPracticeEntry(int32_t entry)
     {
         EnterMainMenuFromBoot();
         for (int i = 0; i < 6; ++i) Step();
@@ -74,14 +74,22 @@ protected:
         Press(host::kPadA);
         for (int i = 0; i < 6; ++i) Step();
         ASSERT_EQ(CMainMenuCS::Instance().cursor, 300);
-        Press(host::kPadDown);
-        for (int i = 0; i < 6; ++i) Step();
-        ASSERT_EQ(CMainMenuCS::Instance().cursor, 301);
+        for (int i = 0; i < entry; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 6; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 300 + entry);
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
         Step({host::kPadLeft});
         Step();
         Step({host::kPadA});
+    }
+
+    // The practice group's second entry; the tutorial scene's loader until the menu runs.
+    void EnterLessonMenu()
+    {
+        EnterPracticeEntry(1);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTutorial; }, 400));
         EXPECT_EQ(GetPlayModeState().playType, 4);
         ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
@@ -135,24 +143,7 @@ protected:
 // back to the grid, a chosen lesson on to the versus loading screen against the lesson's enemy.
 TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersLessonsOverTheSelect)
 {
-    EnterMainMenuFromBoot();
-    for (int i = 0; i < 6; ++i) Step();
-    for (int i = 0; i < 3; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 6; ++f) Step();
-    }
-    Press(host::kPadA);
-    for (int i = 0; i < 6; ++i) Step();
-    for (int i = 0; i < 2; ++i) {
-        Press(host::kPadDown);
-        for (int f = 0; f < 6; ++f) Step();
-    }
-    ASSERT_EQ(CMainMenuCS::Instance().cursor, 302);
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
-    Step({host::kPadLeft});
-    Step();
-    Step({host::kPadA});
+    EnterPracticeEntry(2);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
     EXPECT_EQ(GetCharaSelectSide(1).controller, kNoController) << "the lesson's enemy is not chosen here";

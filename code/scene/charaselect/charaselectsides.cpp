@@ -529,12 +529,12 @@ int32_t UpdateCharaSelectSides()
             preview = CellAt(s.cursor);
             s.cursorDirty = 0;
         }
-        if (s.controller >= 0 && timeUp && s.subState == lowest) PadOf(s.controller).forceDecide = 1;
         if (onlineVersus && u != localOnline) {
             if (const int32_t followed = FollowPeerCursor(u, s); followed != -2) preview = followed;
             if (preview != -2) work.previewPair[size_t(u)].requestChara = preview;
             continue;
         }
+        if (s.controller >= 0 && timeUp && s.subState == lowest) PadOf(s.controller).forceDecide = 1;
         const int32_t controller = work.ready != 0 && !IsCharaSelectSettingsOpen() ? s.controller : -1;
         if (controller >= 0) {
             CSelPadInput& pad = PadOf(controller);
