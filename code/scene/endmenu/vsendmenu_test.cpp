@@ -18,6 +18,8 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "tools/sample_windemo.h"
+#include "tools/sampledata.h"
 #include "network/cloudstorage.h"
 #include "network/leaderboardtable.h"
 #include "network/matchflowrecords.h"
@@ -347,6 +349,39 @@ TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
         EXPECT_EQ(DrawEndMenu(menu), 1);
         EXPECT_EQ(dim(), uint32_t(windowAlpha * 150 / 255)) << windowAlpha;
     }
+}
+
+// The upload question sits on its bar, 1182 x 49 at (100, 310), which fades with the question.
+TEST(EndMenuDrawing, TheUploadQuestionHasItsBar)
+{
+    TempDataFolder folder;
+    RecordingGraphics graphics;
+    CSampleDataBuilder data(folder.path().string());
+    AddWinDemoSampleData(data);
+    std::string problem;
+    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    CVsRepSaveMenu menu;
+    menu.SetState(4);
+    menu.Update();
+    ASSERT_NE(menu.uploadWindow, nullptr);
+    ASSERT_NE(menu.uploadWindowPicture, nullptr);
+    auto barAlpha = [] {
+        int32_t alpha = -1;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == 100.0f && p->screen[0].y == 310.0f &&
+                p->screen[3].x - p->screen[0].x == 1182.0f && p->screen[3].y - p->screen[0].y == 49.0f)
+                alpha = int32_t(p->screen[0].diffuse >> 24);
+        }
+        return alpha;
+    };
+    for (int32_t alpha : {0, 120, 255}) {
+        menu.uploadWindow->textAlpha = alpha;
+        ResetDrawList(nullptr);
+        menu.Draw();
+        EXPECT_EQ(barAlpha(), alpha == 0 ? -1 : alpha) << alpha;
+    }
+    menu.ReleaseParts();
+    EXPECT_EQ(menu.uploadWindowPicture, nullptr);
 }
 
 TEST(EndMenuDrawing, WinRateAndCountdownColour)

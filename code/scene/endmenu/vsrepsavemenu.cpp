@@ -15,6 +15,8 @@
 #include "code/sceneproc/padstate.h"
 #include "host/file.h"
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "network/matchsession.h"
 
 using bytes::LoadU32LE;
@@ -222,6 +224,9 @@ int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uplo
     return 1;
 }
 
+// The upload window's bar (a picture of our own sample data).
+constexpr const char* kUploadWindowPicture = "./grpdat/Network/upload_window00";
+
 // ---- the menu -----------------------------------------------------------------------------------
 
 CVsRepSaveMenu::CVsRepSaveMenu() = default;
@@ -231,6 +236,8 @@ void CVsRepSaveMenu::ReleaseParts()
 {
     dialog.reset();
     uploadWindow.reset();
+    if (uploadWindowPicture != nullptr) ReleaseTexture(uploadWindowPicture);
+    uploadWindowPicture = nullptr;
 }
 
 void CVsRepSaveMenu::FreeUpload()
@@ -316,6 +323,7 @@ void CVsRepSaveMenu::Update()
             uploadWindow->layer = uploadWindow->secondLayer = layer + 1;
             uploadWindow->SetMessageText(GetSysString(92), 0);
             uploadWindow->Open();
+            if (uploadWindowPicture == nullptr) uploadWindowPicture = LoadTextureFile(kUploadWindowPicture);
         } else if (uploadWindow->result != 0) {
             const bool upload = uploadWindow->result == 2;
             uploadWindow.reset();
@@ -394,6 +402,10 @@ void CVsRepSaveMenu::Draw()
 {
     if (dialog) dialog->Draw();
     if (state == 3) DrawReplaySaveDialog(layer);
+    if (uploadWindow && uploadWindowPicture != nullptr && uploadWindow->textAlpha > 0) {
+        DrawTextureRect(nullptr, uploadWindowPicture, 100, 310, 1182, 49, 0, 0, 1182, 49,
+                        uint32_t(uploadWindow->textAlpha) << 24 | 0xFFFFFFu, 0, uploadWindow->layer, true);
+    }
     if (uploadWindow) uploadWindow->Draw();
     if (state >= 6 && state <= 11) DrawNetworkDialog();
     if (state == 7 || state == 9 || state == 11) GetNowLoading().Draw();

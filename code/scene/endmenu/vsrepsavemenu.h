@@ -13,6 +13,8 @@
 
 #include "code/scene_sub/scenedlgbase.h"
 
+struct D3DTEX_ST;
+
 // The local time as the records store it: year, month, day of week (0 Sunday), day, hour, minute,
 // second, milliseconds.
 using ReplaySaveTime = std::array<uint16_t, 8>;
@@ -101,6 +103,8 @@ public:
     int32_t* autoSavePending = nullptr;
     // The question whether to upload (YES id 2, NO id 1; unanswered for 900 frames counts as NO).
     std::unique_ptr<CSceneMessageDlg> uploadWindow;
+    // The upload window's bar behind the question, 1182 x 49 at (100, 310), fading with it.
+    D3DTEX_ST* uploadWindowPicture = nullptr;
 
 private:
     void EndFade(int32_t resultValue);
