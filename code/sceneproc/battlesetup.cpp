@@ -1,11 +1,16 @@
 #include "code/sceneproc/battlesetup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/charadataset.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene/matchprep.h"
 
 void NormalizePercentages(std::array<int32_t, 4>& values)
 {
@@ -136,4 +141,80 @@ void AddUnownedSlowMotion(uint16_t frames)
     entry.time = frames;
     entry.power = 4000;
     Battle().slowMotion.Add(entry, 0);
+}
+
+void CaptureCharaEntryState(CHARA_ENTRY_STATE& record)
+{
+    PLAYER_DATA* p = record.player;
+    if (p == nullptr) return;
+    record.data = p->player.data;
+    record.playerByte = p->ownerSlot;
+    record.numberByte = p->charaNumber;
+    record.side = p->side;
+    record.direction = p->facing != 0 ? 0 : 1;
+    record.colour = p->selectedColour;
+    record.control = p->controlByte;
+    record.hp = std::max(GetMaxHp(*p), 0);
+    record.gauge = p->gauge.value;
+    record.drawByte = p->drawType;
+}
+
+namespace {
+
+void RestoreEntry(const CHARA_ENTRY_STATE& record, const CJudraData* data, int32_t gauge)
+{
+    PLAYER_DATA* p = record.player;
+    if (p == nullptr) return;
+    // The reset takes the gauge's maximum and rates from the definition while the fighter is
+    // still linked to itself.
+    p->ResetState(kObjClassFighter);
+    p->player.data = data;
+    p->patternTable = p->player.data;
+    p->ownerSlot = p->dataOwner = record.playerByte;
+    p->drawPriority = 128;
+    p->drawType = record.drawByte;
+    p->side = record.side;
+    p->facing = record.direction != 0 ? 0 : 1;
+    p->selectedColour = record.colour;
+    p->controlByte = record.control;
+    p->health = p->recoverableHealth = record.hp;
+    if (gauge != 0) p->gauge.Add(std::abs(gauge), gauge < 0 ? 1 : 0, false);
+    p->playerLink = p->id;
+    p->scaleX = p->scaleY = 1.0f;
+    p->inUse = 1;
+}
+
+}  // namespace
+
+void RestoreCharaEntryState(const CHARA_ENTRY_STATE& record) { RestoreEntry(record, record.data, record.gauge); }
+
+void RestoreCharaEntryStateDefault(const CHARA_ENTRY_STATE& record)
+{
+    RestoreEntry(record, GetMatchSlot(record.playerByte).set.data, 0);
+}
+
+int32_t SetCharaDataSet(PLAYER_DATA& player, int32_t entry)
+{
+    player.inUse = 1;
+    const CJudraData* data = GetMatchSlot(entry).set.data;
+    player.player.data = data;
+    player.patternTable = data;
+    return 1;
+}
+
+void RestoreFightersForRound()
+{
+    CBattleWorld& w = Battle();
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (!p.inUse) continue;
+        p.inUse = 0;
+        CHARA_ENTRY_STATE record;
+        record.player = &p;
+        CaptureCharaEntryState(record);
+        RestoreCharaEntryState(record);
+        // A side's members are slots 0-3 (the first members, then the second ones): the member
+        // that is not the side's member in play waits.
+        if (slot < 4 && slot / 2 != GetPcInfo(p.side & 1).memberConfig[4]) p.playerFlags |= kPlayerWaiting;
+    }
 }
