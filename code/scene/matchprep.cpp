@@ -304,7 +304,7 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
 
 int LoadMatchCharacterData(const MATCH_SETUP& setup)
 {
-    LoadCommonEffectData("./data/common/common.dat");
+    LoadCommonEffectData();
     if (IsMatchLoadAborted()) return 0;
     if (GetBattleCockpit() != nullptr) LoadBattleHud();
     if (IsMatchLoadAborted()) return 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
@@ -218,3 +220,29 @@ void RestoreFightersForRound()
         if (slot < 4 && slot / 2 != GetPcInfo(p.side & 1).memberConfig[4]) p.playerFlags |= kPlayerWaiting;
     }
 }
+
+namespace {
+// The common effect data set and whether it loaded. The set is kept for the whole run and never
+// destroyed: at exit the shared data cache may already be gone.
+CCharaDataSet& g_commonEffectSet = *new CCharaDataSet;
+bool g_commonEffectLoaded = false;
+constexpr const char* kCommonEffectDataPath = "./data/effect.txt";
+}  // namespace
+
+int32_t LoadCommonEffectData()
+{
+    if (!g_commonEffectLoaded) {
+        if (!g_commonEffectSet.LoadData(kCommonEffectDataPath, false) || g_commonEffectSet.data == nullptr) {
+            // The failed entry leaves the shared cache, so that a later match reads the file again.
+            g_commonEffectSet.Release();
+            Battle().Services().core->WriteBattleLogLine(std::string("common effect data did not load: ") +
+                                                             kCommonEffectDataPath, false);
+            return 1;
+        }
+        g_commonEffectLoaded = true;
+    }
+    SetCommonEffectData(g_commonEffectSet.data);
+    return 1;
+}
+
+CCharaDataSet* GetCommonEffectDataSet() { return g_commonEffectLoaded ? &g_commonEffectSet : nullptr; }

@@ -8,6 +8,7 @@
 
 class PLAYER_DATA;
 struct CJudraData;
+class CCharaDataSet;
 
 // Scales four percentages so that they sum to 100: a sum of 100 is kept, a sum of 0 gives
 // {100, 0, 0, 0}; otherwise every non-zero entry is scaled (at least 1) and the last non-zero entry
@@ -98,3 +99,10 @@ int32_t SetCharaDataSet(PLAYER_DATA& player, int32_t entry);
 // Every fighter in use comes back fresh with its entry state for the next round; of a side's two
 // members (slots 0-3) the one not in play starts waiting.
 void RestoreFightersForRound();
+
+// The common effect data set: "./data/effect.txt" (a data-set description like a character's),
+// loaded at the first match and kept for the whole run (effects may still refer to it). On success
+// the system object plays it; a missing or broken file leaves common effects out. Always 1.
+int32_t LoadCommonEffectData();
+// The loaded common effect data set; null before it loaded.
+CCharaDataSet* GetCommonEffectDataSet();
