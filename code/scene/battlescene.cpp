@@ -50,6 +50,8 @@ public:
         ResetBattleEffects();
         // The training dummy's code for the round.
         GetTrainingDummyCode();
+        // A lesson starts every round with both sides' member set-up afresh.
+        if (IsTutorialOrSkillTraining()) ResetMatchPlayerInfo();
         // Each fighter starts the round fresh from its entry state: whole, on its side, with the
         // special gauge it had.
         RestoreFightersForRound();

@@ -267,7 +267,7 @@ void MakeTempPlayerSeLists(const MATCH_SETUP& setup)
 
 void BuildMatchSoundLists(const MATCH_SETUP& setup)
 {
-    for (int32_t s = 0; s < kMatchSlots; ++s) CSoundEffect_Manager::RemoveList(PlayerSE_ListName(s).c_str());
+    ClearPlayerSoundLists();
     for (int32_t s = 0; s < kMatchSlots; ++s) {
         if (setup.slots[size_t(s)].chara < 0) continue;
         std::array<int32_t, 32> words{};

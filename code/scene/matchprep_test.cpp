@@ -10,6 +10,7 @@
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/com/btlcom.h"
@@ -370,6 +371,35 @@ TEST_F(MatchPreparation, CommonEffectDataLoadsFromItsDescription)
     ASSERT_NE(data->Pattern(32), nullptr);
     EXPECT_STREQ(data->Pattern(32)->name, "Eff_Sousai");
     EXPECT_EQ(FindObjectDataSet(data), set);
+}
+
+
+// A lesson round sets both sides' members afresh: the order and flags, the first member in play,
+// and a side playing a tag character fights as the team of its two slots.
+TEST_F(MatchPreparation, MemberSetupTeamsATagSideAndLeavesASingleSideAlone)
+{
+    const BATTLE_PC_INFO saved0 = GetPcInfo(0), saved1 = GetPcInfo(1);
+    const SIDE_TEAM_INFO team0 = SideTeamInfo(0), team1 = SideTeamInfo(1);
+    GetPcInfo(0).chara = 2;  // the tag character
+    GetPcInfo(1).chara = 0;
+    for (int side = 0; side < 2; ++side) {
+        GetPcInfo(side).memberConfig = {9, 9, 9, 9, 1, 9, 0, 0, 0};
+        GetPcInfo(side).roundWord1 = 5;
+        SideTeamInfo(side) = SIDE_TEAM_INFO{1, {7, 7}, 1};
+    }
+    ResetMatchPlayerInfo();
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(GetPcInfo(side).memberConfig, (std::array<int32_t, 9>{9, 0, 1, 2, 0, 9, 1, 1, 1})) << side;
+        EXPECT_EQ(GetPcInfo(side).roundWord1, 0) << side;
+        EXPECT_EQ(SideTeamInfo(side).activeMember, 0) << side;
+    }
+    EXPECT_EQ(SideTeamInfo(0).teamMode, 1);
+    EXPECT_EQ(SideTeamInfo(0).memberSlots, (std::array<int32_t, 2>{0, 2}));
+    EXPECT_EQ(SideTeamInfo(1).teamMode, 0);
+    GetPcInfo(0) = saved0;
+    GetPcInfo(1) = saved1;
+    SideTeamInfo(0) = team0;
+    SideTeamInfo(1) = team1;
 }
 
 }  // namespace

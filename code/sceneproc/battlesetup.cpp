@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/btlfunc/battleplayerse.h"
 #include "code/btlfunc/btleffect.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/charadataset.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene/matchprep.h"
@@ -246,3 +249,29 @@ int32_t LoadCommonEffectData()
 }
 
 CCharaDataSet* GetCommonEffectDataSet() { return g_commonEffectLoaded ? &g_commonEffectSet : nullptr; }
+
+void ClearPlayerSoundLists()
+{
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) PlayerSE_RemoveList(slot);
+}
+
+void ResetMatchPlayerInfo()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        BATTLE_PC_INFO& info = GetPcInfo(side);
+        info.ClearRound();
+        // Member order words 1-3, the member in play (word 4), the three member flags (words 6-8).
+        info.memberConfig[1] = 0;
+        info.memberConfig[2] = 1;
+        info.memberConfig[3] = 2;
+        info.memberConfig[4] = 0;
+        info.memberConfig[6] = info.memberConfig[7] = info.memberConfig[8] = 1;
+        const BTL_CHARA_ENTRY* entry = info.chara >= 0 ? GetBtlCharaTable().GetLiving(uint32_t(info.chara)) : nullptr;
+        SIDE_TEAM_INFO& team = SideTeamInfo(side);
+        team = SIDE_TEAM_INFO{};
+        if (entry != nullptr && entry->tag == 1) {
+            team.teamMode = 1;
+            team.memberSlots = {side, side + 2};
+        }
+    }
+}

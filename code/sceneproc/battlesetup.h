@@ -106,3 +106,10 @@ void RestoreFightersForRound();
 int32_t LoadCommonEffectData();
 // The loaded common effect data set; null before it loaded.
 CCharaDataSet* GetCommonEffectDataSet();
+
+// Every fighter slot's sound-effect list removed, with the play records and the sounds it loaded.
+void ClearPlayerSoundLists();
+// Per side: the round record cleared, the member order 0, 1, 2 with its three flags set, the first
+// member in play; a side that plays a tag character fights as a team of its slots side and
+// side + 2, any other side alone.
+void ResetMatchPlayerInfo();
