@@ -5,6 +5,8 @@
 #include <string>
 
 #include "code/btlfunc/battleplayerse.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlglobals.h"
@@ -274,4 +276,18 @@ void ResetMatchPlayerInfo()
             team.memberSlots = {side, side + 2};
         }
     }
+}
+
+int32_t GetStageFogValue()
+{
+    const STAGE_LIST_ENTRY* entry = GetCurrentStageEntry();
+    return entry != nullptr ? entry->isFog : 0;
+}
+
+CCharaDataSet* GetCharaDataSet(int32_t index) { return index >= 0 && index < kMatchSlots ? &GetMatchSlot(index).set : nullptr; }
+
+int32_t RestoreBattleCameraState()
+{
+    GetBattleCamera().PopProjectionShift();
+    return 1;
 }

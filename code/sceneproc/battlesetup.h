@@ -113,3 +113,10 @@ void ClearPlayerSoundLists();
 // member in play; a side that plays a tag character fights as a team of its slots side and
 // side + 2, any other side alone.
 void ResetMatchPlayerInfo();
+
+// The selected stage's fog word (the default stage's when none is selected).
+int32_t GetStageFogValue();
+// Match slot `index`'s data set; null outside the slots.
+CCharaDataSet* GetCharaDataSet(int32_t index);
+// The battle camera takes back the matrices it saved last and empties its save stack; 1.
+int32_t RestoreBattleCameraState();

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <tuple>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/onlinehooks.h"
+#include "code/scene/matchprep.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/btlfunc/btlstatusstack.h"
 
@@ -346,6 +349,23 @@ TEST(BattleSetup, RoundResetPutsTheMemberNotInPlayOnStandby)
         EXPECT_EQ(b.P(1).playerFlags & kPlayerWaiting, 0u) << member;
     }
     info.memberConfig[4] = saved;
+}
+
+
+// The small queries: match slot data sets by index (none outside the slots), and the camera
+// taking back the matrices it saved.
+TEST(BattleSetup, DataSetLookupAndCameraRestore)
+{
+    battletest::SyntheticBattle b;
+    for (int32_t index : {-1, kMatchSlots}) EXPECT_EQ(GetCharaDataSet(index), nullptr) << index;
+    EXPECT_EQ(GetCharaDataSet(3), &GetMatchSlot(3).set);
+    CBtlCamera& camera = GetBattleCamera();
+    const D3DXMATRIX projection = camera.matProj;
+    camera.PushProjectionShift(0.25f);
+    EXPECT_EQ(RestoreBattleCameraState(), 1);
+    EXPECT_TRUE(camera.savedMatrices.empty());
+    EXPECT_EQ(std::memcmp(&camera.matProj, &projection, sizeof projection), 0);
+    EXPECT_EQ(RestoreBattleCameraState(), 1) << "with nothing saved it changes nothing";
 }
 
 }  // namespace
