@@ -74,6 +74,8 @@ void CBattleOnlineLink::DrawMatchOverlays()
     if (g_overlays.drawMatchNotice) g_overlays.drawMatchNotice();
 }
 
+int32_t CBattleOnlineLink::LocalNetworkPlayer() { return IsNetworkBattle() ? GetMatchStream().localSide : -1; }
+
 void CBattleOnlineLink::StepPingDisplay()
 {
     if (g_overlays.drawStatusLine) g_overlays.drawStatusLine(1);

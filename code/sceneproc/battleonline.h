@@ -36,6 +36,9 @@ public:
     // The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
     // window and the background match notice, as the program connected them.
     void DrawMatchOverlays() override;
+    // The local player's index in a network battle: its side (negative for a spectator and
+    // outside a network battle).
+    int32_t LocalNetworkPlayer() override;
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
 };
