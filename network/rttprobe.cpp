@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <mutex>
 
 #include "network/waitcounter.h"
@@ -205,4 +207,38 @@ uint32_t RttAnswerCount()
     ProbeState& s = State();
     std::lock_guard lock(s.mutex);
     return s.answers;
+}
+
+int32_t FormatPingText(char* buffer, size_t size, int32_t roundTrip, uint32_t jitter, uint32_t loss)
+{
+    char part[32];
+    std::string text;
+    if (roundTrip < 0) {
+        text = "---ms";
+    } else {
+        const int32_t ms = std::clamp(roundTrip / 1000, 1, 999);
+        std::snprintf(part, sizeof part, "%3dms", int(ms));
+        text = part;
+    }
+    // -1 and -2 arrive as unsigned words: "unknown" and "not shown".
+    if (jitter == uint32_t(-1)) {
+        text += " +-  ";
+    } else if (jitter != uint32_t(-2)) {
+        const uint32_t j = std::min<uint32_t>(jitter / 1000, 99);
+        std::snprintf(part, sizeof part, " +-%u", unsigned(j));
+        text += part;
+        if (j < 10) text += ' ';
+    }
+    if (loss == uint32_t(-1)) {
+        text += " (--%)";
+    } else if (loss != uint32_t(-2)) {
+        std::snprintf(part, sizeof part, " (%2u%%)", unsigned(std::min<uint32_t>(loss, 99)));
+        text += part;
+    }
+    if (buffer != nullptr && size > 0) {
+        const size_t n = std::min(text.size(), size - 1);
+        text.copy(buffer, n);
+        buffer[n] = '\0';
+    }
+    return int32_t(text.size());
 }

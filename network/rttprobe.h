@@ -29,3 +29,10 @@ void SuspendRttProbes();
 [[nodiscard]] bool RttProbesSuspended();
 [[nodiscard]] RttProbeStatistics GetRttStatistics();
 [[nodiscard]] uint32_t RttAnswerCount();
+
+// The connection-quality text: the round trip as "%3dms" (microseconds shown in whole
+// milliseconds, 1..999; "---ms" when unknown), then " +-" and the jitter in milliseconds (at most
+// 99, padded to two places; blanks when -1, left out when -2), then the loss as " (%2d%)" (at most
+// 99; " (--%)" when -1, left out when -2). Writes at most size - 1 bytes and a terminator; returns
+// the text's length.
+int32_t FormatPingText(char* buffer, size_t size, int32_t roundTrip, uint32_t jitter, uint32_t loss);

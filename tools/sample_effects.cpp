@@ -51,6 +51,8 @@ void AddEffectSampleData(CSampleDataBuilder& data)
                   WriteJudraFile({Effect(28, "Eff_Hit_PunchA", 3, 2), Effect(29, "Eff_Hit_KickA", 3, 2),
                                   Effect(30, "Eff_Hit_Guard", 2, 2), Effect(31, "Eff_Hit_Counter", 4, 2),
                                   Effect(32, "Eff_Sousai", 4, 3), Effect(33, "Eff_Dust", 2, 4)}));
+    // The common effect data set's description: its patterns, without sprites of their own.
+    data.AddLooseText("data/effect.txt", "[System]\r\nProjectName = effect\r\n[DataFile]\r\nFileNum = 1\r\nFile00 = common/common.dat\r\n");
     data.AddLooseText("data/BoundEff.txt", kBoundEff);
     data.AddLooseText("data/Sample/_string.txt", kSampleStrings);
 }

@@ -381,20 +381,11 @@ void ClearObjectFlags(CHARA_DATA& o, uint32_t f)
 
 // ---- the system object's data ----
 
-bool LoadCommonEffectData(const char* path)
+void SetCommonEffectData(const CJudraData* data)
 {
-    // Every set loaded stays for the whole run: effects of an earlier set may still refer to it.
-    static std::vector<CJudraDataPtr> loaded;
-    CJudraDataPtr data(NewJudraData());
     PLAYER_DATA& sys = Battle().CommonEffectPlayer();
-    if (!LoadJudraFile(path, data.get(), kJudraModeSeparate)) {
-        Battle().Services().core->WriteBattleLogLine(std::string("common effect data did not load: ") + path, false);
-        return false;
-    }
-    sys.patternTable = data.get();
-    sys.player.data = data.get();
-    loaded.push_back(std::move(data));
-    return true;
+    sys.patternTable = data;
+    sys.player.data = data;
 }
 
 // ---- reset ----

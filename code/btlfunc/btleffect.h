@@ -56,9 +56,9 @@ PL_EFFECT* CreateEffectObject(const OBJECT_CREATE_REQUEST& request);
 void SetObjectFlags(CHARA_DATA& o, uint32_t flags);
 void ClearObjectFlags(CHARA_DATA& o, uint32_t flags);
 
-// The common effect data of the system object ("data/common/common.dat" in the game): loaded and
-// kept for the whole run. False (common effects are then not created) when the file does not load.
-bool LoadCommonEffectData(const char* path);
+// The system object plays the common effect data from here on; with none, common effects are not
+// created. The data's owner keeps it for the whole run: effects may still refer to it.
+void SetCommonEffectData(const CJudraData* data);
 
 // Every pool object free, the list empty, the fighters' child lists emptied.
 void ResetBattleEffects();

@@ -153,7 +153,7 @@ TEST(EffectSpawn, PoolCursorExhaustionAndReset)
     r.dataKind = 0;
     EXPECT_EQ(CreateEffectObject(r), nullptr);
 
-    EXPECT_FALSE(LoadCommonEffectData("data/common/missing.dat"));
+    SetCommonEffectData(nullptr);
     EXPECT_EQ(SpawnCommonEffect(b.P(0), CJudraEffect{8, 0, {}}), nullptr) << "no common data: nothing";
 
     ResetBattleEffects();

@@ -165,7 +165,9 @@ CCharaDataSet* FindObjectDataSet(const CJudraData* data)
         CCharaDataSet& set = GetMatchSlot(s).set;
         if (set.data == data) return &set;
     }
-    return nullptr;
+    // Common effects play the common effect data set.
+    CCharaDataSet* common = GetCommonEffectDataSet();
+    return common != nullptr && common->data == data ? common : nullptr;
 }
 
 int IsObjectDrawn(const CHARA_DATA& o)

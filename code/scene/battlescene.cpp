@@ -3,6 +3,7 @@
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
+#include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobjaction.h"
@@ -30,6 +31,7 @@
 #include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -39,31 +41,33 @@ public:
     void InitBattleRound() override
     {
         CBattleWorld& w = Battle();
+        // What still sounds from the last round stops; the round flow, the announcers, the
+        // intro and the effects start over.
+        CSoundEffect_Manager::StopAll();
+        ResetRoundFlowState();
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
-        ResetRoundFlowState();
+        ResetBattleEffects();
         // The training dummy's code for the round.
         GetTrainingDummyCode();
-        w.roundTimer.Start();
-        w.roundWins.PrepareRound(false);
-        // Each fighter starts the round whole, on its side, in its entrance.
-        for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
-            PLAYER_DATA& p = w.Player(slot);
-            if (!p.inUse || p.player.data == nullptr) continue;
-            p.health = p.recoverableHealth = GetMaxHp(p);
-            p.roundEndFlags = 0;
-            p.input.Clear();
-            p.rawInput.Clear();
-        }
+        // A lesson starts every round with both sides' member set-up afresh.
+        if (IsTutorialOrSkillTraining()) ResetMatchPlayerInfo();
+        // Each fighter starts the round fresh from its entry state: whole, on its side, with the
+        // special gauge it had.
+        RestoreFightersForRound();
         for (int32_t slot = 0; slot < 2; ++slot) {
             PLAYER_DATA& p = w.Player(slot);
             if (!p.inUse || p.player.data == nullptr) continue;
             chara::TurnToEnemy(p);
             chara::SetEntranceMove(p);
         }
+        w.roundTimer.Start();
+        w.roundWins.PrepareRound(false);
         PlaceFightersAtSides(false);
         // A survival stage carries the local fighter's hit points and strengthens the opponent.
         ApplySurvivalHp();
+        // No pause request carries into the round.
+        w.g.PauseRequest = 0;
     }
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }

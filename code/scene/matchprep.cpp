@@ -10,6 +10,7 @@
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
 #include "code/scene/tutorial/tutodefine.h"
+#include "code/sceneproc/battlesetup.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
@@ -135,19 +136,19 @@ void LoadSlotPalettes(MATCH_SLOT& record, const std::string& base, int32_t colou
 
 void InitMatchCharacter(PLAYER_DATA& p, const PLAYER_SELECT& select, int32_t slot, MATCH_SLOT& record)
 {
-    p.ResetState(kObjClassFighter);
-    p.inUse = 1;
-    p.playerLink = p.id;
-    p.side = uint8_t(select.ownerSide & 1);
-    p.ownerSlot = uint8_t(slot);
+    // A fresh fighter with the slot's entry state: no hit points and an empty gauge until the
+    // round starts.
+    CHARA_ENTRY_STATE entry;
+    entry.player = &p;
+    entry.data = record.set.data;
+    entry.playerByte = uint8_t(slot);
+    entry.side = uint8_t(select.ownerSide & 1);
+    entry.direction = entry.side == 0 ? 1 : 0;
+    entry.colour = uint8_t(select.color);
     // The computer drives the fighter of a slot whose selection says so.
-    p.controlByte = select.control == 1 ? 1 : 0;
-    p.facing = p.side;
-    p.scaleX = p.scaleY = 1.0f;
-    p.drawType = uint8_t(Entry(select.chara) ? Entry(select.chara)->drawtype : 0);
-    p.selectedColour = uint8_t(select.color);
-    p.player.data = record.set.data;
-    p.patternTable = record.set.data;
+    entry.control = select.control == 1 ? 1 : 0;
+    entry.drawByte = uint8_t(Entry(select.chara) ? Entry(select.chara)->drawtype : 0);
+    RestoreCharaEntryState(entry);
     if (!p.definition) p.definition = std::make_unique<CHARA_DEFINITION>();
     if (p.talk) p.talk->Reset();
 }
@@ -266,7 +267,7 @@ void MakeTempPlayerSeLists(const MATCH_SETUP& setup)
 
 void BuildMatchSoundLists(const MATCH_SETUP& setup)
 {
-    for (int32_t s = 0; s < kMatchSlots; ++s) CSoundEffect_Manager::RemoveList(PlayerSE_ListName(s).c_str());
+    ClearPlayerSoundLists();
     for (int32_t s = 0; s < kMatchSlots; ++s) {
         if (setup.slots[size_t(s)].chara < 0) continue;
         std::array<int32_t, 32> words{};
@@ -303,7 +304,7 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
 
 int LoadMatchCharacterData(const MATCH_SETUP& setup)
 {
-    LoadCommonEffectData("./data/common/common.dat");
+    LoadCommonEffectData();
     if (IsMatchLoadAborted()) return 0;
     if (GetBattleCockpit() != nullptr) LoadBattleHud();
     if (IsMatchLoadAborted()) return 0;

@@ -7,25 +7,31 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/btleffect.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/com/btlcomdata.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
+#include "code/scene/battleobjectdraw.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/coloredit.h"
+#include "code/sceneproc/battlesetup.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "tools/sample_effects.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -338,6 +344,62 @@ TEST_F(MatchPreparation, AnEditedColourIsRecordedInTheReplayAndPlayedBackFromIt)
     LoadSlotPalettes(record, "./data/bo/bo", 1, 3, 1);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(record.set.customColours[i], fixed[i]) << i;
     control.Init();
+}
+
+
+// The common effect data set comes from its description "./data/effect.txt": a missing file
+// leaves common effects out, the sample's description gives the system object its patterns, and
+// the set is what common effects draw from.
+TEST_F(MatchPreparation, CommonEffectDataLoadsFromItsDescription)
+{
+    if (GetCommonEffectDataSet() == nullptr) {
+        SetCommonEffectData(nullptr);
+        EXPECT_EQ(LoadCommonEffectData(), 1);
+        EXPECT_EQ(world.CommonEffectPlayer().player.data, nullptr);
+        EXPECT_EQ(GetCommonEffectDataSet(), nullptr);
+    }
+    CSampleDataBuilder builder(folder.path().string());
+    AddEffectSampleData(builder);
+    std::string problem;
+    ASSERT_TRUE(builder.Finish(&problem)) << problem;
+    EXPECT_EQ(LoadCommonEffectData(), 1);
+    CCharaDataSet* set = GetCommonEffectDataSet();
+    ASSERT_NE(set, nullptr);
+    const CJudraData* data = world.CommonEffectPlayer().player.data;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data, set->data);
+    ASSERT_NE(data->Pattern(32), nullptr);
+    EXPECT_STREQ(data->Pattern(32)->name, "Eff_Sousai");
+    EXPECT_EQ(FindObjectDataSet(data), set);
+}
+
+
+// A lesson round sets both sides' members afresh: the order and flags, the first member in play,
+// and a side playing a tag character fights as the team of its two slots.
+TEST_F(MatchPreparation, MemberSetupTeamsATagSideAndLeavesASingleSideAlone)
+{
+    const BATTLE_PC_INFO saved0 = GetPcInfo(0), saved1 = GetPcInfo(1);
+    const SIDE_TEAM_INFO team0 = SideTeamInfo(0), team1 = SideTeamInfo(1);
+    GetPcInfo(0).chara = 2;  // the tag character
+    GetPcInfo(1).chara = 0;
+    for (int side = 0; side < 2; ++side) {
+        GetPcInfo(side).memberConfig = {9, 9, 9, 9, 1, 9, 0, 0, 0};
+        GetPcInfo(side).roundWord1 = 5;
+        SideTeamInfo(side) = SIDE_TEAM_INFO{1, {7, 7}, 1};
+    }
+    ResetMatchPlayerInfo();
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(GetPcInfo(side).memberConfig, (std::array<int32_t, 9>{9, 0, 1, 2, 0, 9, 1, 1, 1})) << side;
+        EXPECT_EQ(GetPcInfo(side).roundWord1, 0) << side;
+        EXPECT_EQ(SideTeamInfo(side).activeMember, 0) << side;
+    }
+    EXPECT_EQ(SideTeamInfo(0).teamMode, 1);
+    EXPECT_EQ(SideTeamInfo(0).memberSlots, (std::array<int32_t, 2>{0, 2}));
+    EXPECT_EQ(SideTeamInfo(1).teamMode, 0);
+    GetPcInfo(0) = saved0;
+    GetPcInfo(1) = saved1;
+    SideTeamInfo(0) = team0;
+    SideTeamInfo(1) = team1;
 }
 
 }  // namespace

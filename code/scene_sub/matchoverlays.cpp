@@ -1,5 +1,6 @@
 #include "code/scene_sub/matchoverlays.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -12,10 +13,12 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/nowloading.h"
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "network/matchnotice.h"
 #include "network/matchseries.h"
 #include "network/matchsession.h"
 #include "network/netframe.h"
+#include "network/rttprobe.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ constexpr int kQuitPromptFont = 3;
 constexpr int kQuitPromptLayer = 800;
 constexpr int kMatchWindowLayer = 1106;
 constexpr int kMatchNoticeLayer = 1034;
+constexpr int kStatusLineLayer = 1116;
 constexpr int32_t kMatchNoticeFadeSteps = 12;
 // The frame pieces of the prompt on the system sheet: left cap, middle, right cap (32 x 32 each).
 constexpr int kPromptPieceY = 224;
@@ -132,9 +136,23 @@ void DrawMatchNotice()
     }
 }
 
+void DrawBattleStatusLine(int show)
+{
+    // The probe itself runs in the match layer's frame; the line shows its latest statistics.
+    if (!show) return;
+    const RttProbeStatistics stats = GetRttStatistics();
+    char text[64];
+    const int32_t length =
+        std::min<int32_t>(FormatPingText(text, sizeof text, stats.mean, uint32_t(stats.jitter), uint32_t(stats.lossPercent)),
+                          int32_t(sizeof text) - 1);
+    DrawGuideBarPiece(GetKeyGuideButtonSheet(), 1240 - 16 * length, 690, 16 * length + 40, 0xFFFFFFFF, kStatusLineLayer);
+    DrawDebugText(GetWindowSink(), 1260 - 16 * length, text);
+}
+
 void ConnectBattleMatchOverlays()
 {
     BATTLE_MATCH_OVERLAYS overlays;
+    overlays.drawStatusLine = DrawBattleStatusLine;
     overlays.drawQuitPrompt = DrawSeriesQuitPrompt;
     overlays.updateMatchWindow = UpdateBattleMatchWindow;
     overlays.drawMatchNotice = DrawMatchNotice;

@@ -24,6 +24,11 @@ void ReleaseBattleMatchWindow();
 // then, while it fades to the match, the screen fade.
 void DrawMatchNotice();
 
+// The battle's connection-quality line at the foot of the screen: with `show` set, the probe's
+// round trip, jitter and loss as one text on a key-guide bar piece (layer 1116), its characters
+// in the debug line font's 16 x 16 cells, 14 pixels apart, ending near the right edge.
+void DrawBattleStatusLine(int show);
+
 // Puts these overlays into the battle's draw pass and gives the match notice the pads, the screen
 // fade and its texts.
 void ConnectBattleMatchOverlays();

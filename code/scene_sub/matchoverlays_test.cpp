@@ -9,6 +9,7 @@
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "network/matchsession.h"
+#include "network/rttprobe.h"
 
 namespace {
 
@@ -139,6 +140,31 @@ TEST_F(MatchOverlayTest, OpponentLeftWindowSlidesInOverEightFramesAndOutWhenHidd
     EXPECT_EQ(BattleMatchWindowX(), 860 + 420);
     UpdateBattleMatchWindow();
     EXPECT_EQ(s.windowSlide, 0) << "stays out while hidden";
+}
+
+}  // namespace
+
+namespace {
+
+// The connection-quality line: nothing unless shown; shown, a bar piece sized to the ping text
+// and ending at the right edge (the probe has no statistics yet, so every column reads unknown).
+TEST_F(MatchOverlayTest, StatusLineSizesItsBarToThePingText)
+{
+    ResetRttProbeRing();
+    DrawBattleStatusLine(0);
+    EXPECT_TRUE(sink.quads.empty());
+    DrawBattleStatusLine(1);
+    const int32_t length = int32_t(std::string("---ms +-   (--%)").size());
+    ASSERT_GE(sink.quads.size(), 3u);
+    const BMGlyphQuad& left = sink.quads[0];
+    const BMGlyphQuad& middle = sink.quads[1];
+    const BMGlyphQuad& right = sink.quads[2];
+    EXPECT_EQ(middle.x, 1240 - 16 * length);
+    EXPECT_EQ(middle.width, 16 * length + 40);
+    EXPECT_EQ(middle.y, 690);
+    EXPECT_EQ(left.x + left.width, middle.x);
+    EXPECT_EQ(right.x, middle.x + middle.width);
+    EXPECT_EQ(middle.texture, GetKeyGuideButtonSheet());
 }
 
 }  // namespace

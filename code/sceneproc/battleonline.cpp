@@ -74,6 +74,13 @@ void CBattleOnlineLink::DrawMatchOverlays()
     if (g_overlays.drawMatchNotice) g_overlays.drawMatchNotice();
 }
 
+int32_t CBattleOnlineLink::LocalNetworkPlayer() { return IsNetworkBattle() ? GetMatchStream().localSide : -1; }
+
+void CBattleOnlineLink::StepPingDisplay()
+{
+    if (g_overlays.drawStatusLine) g_overlays.drawStatusLine(1);
+}
+
 namespace {
 
 // The battle's input while the rollback session runs its frames: each side reads the session's

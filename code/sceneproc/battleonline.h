@@ -36,6 +36,11 @@ public:
     // The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
     // window and the background match notice, as the program connected them.
     void DrawMatchOverlays() override;
+    // The local player's index in a network battle: its side (negative for a spectator and
+    // outside a network battle).
+    int32_t LocalNetworkPlayer() override;
+    // The network battle's ping display: the connection-quality line, as the program connected it.
+    void StepPingDisplay() override;
 };
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
@@ -44,6 +49,7 @@ struct BATTLE_MATCH_OVERLAYS {
     void (*drawQuitPrompt)() = nullptr;
     void (*updateMatchWindow)() = nullptr;
     void (*drawMatchNotice)() = nullptr;
+    void (*drawStatusLine)(int show) = nullptr;
 };
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays);
 

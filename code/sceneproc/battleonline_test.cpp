@@ -240,4 +240,28 @@ TEST(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySett
     EXPECT_EQ(GetRollbackFrameDelay(), 0) << "no setting";
 }
 
+
+// The ping display runs for a local player of a network battle: its index is the local side, and
+// the step draws the connection-quality line the program connected, shown.
+TEST(BattleOnlineLink, PingDisplayFollowsTheLocalNetworkPlayer)
+{
+    static std::vector<int> shown;
+    shown.clear();
+    BATTLE_MATCH_OVERLAYS overlays;
+    overlays.drawStatusLine = [](int show) { shown.push_back(show); };
+    SetBattleMatchOverlays(overlays);
+    MatchSession& s = GetMatchSession();
+    CBattleOnlineLink link;
+    EXPECT_EQ(link.LocalNetworkPlayer(), -1) << "outside a network battle";
+    s.stream.SetNetworkBattle();
+    const int32_t savedSide = s.stream.localSide;
+    s.stream.localSide = 1;
+    EXPECT_EQ(link.LocalNetworkPlayer(), 1);
+    link.StepPingDisplay();
+    EXPECT_EQ(shown, (std::vector<int>{1}));
+    s.stream.localSide = savedSide;
+    s.stream.ClearNetworkBattle();
+    SetBattleMatchOverlays(BATTLE_MATCH_OVERLAYS{});
+}
+
 }  // namespace

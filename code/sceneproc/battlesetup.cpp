@@ -1,11 +1,23 @@
 #include "code/sceneproc/battlesetup.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
+#include "code/btlfunc/battleplayerse.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btleffect.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/charadataset.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene/matchprep.h"
 
 void NormalizePercentages(std::array<int32_t, 4>& values)
 {
@@ -136,4 +148,146 @@ void AddUnownedSlowMotion(uint16_t frames)
     entry.time = frames;
     entry.power = 4000;
     Battle().slowMotion.Add(entry, 0);
+}
+
+void CaptureCharaEntryState(CHARA_ENTRY_STATE& record)
+{
+    PLAYER_DATA* p = record.player;
+    if (p == nullptr) return;
+    record.data = p->player.data;
+    record.playerByte = p->ownerSlot;
+    record.numberByte = p->charaNumber;
+    record.side = p->side;
+    record.direction = p->facing != 0 ? 0 : 1;
+    record.colour = p->selectedColour;
+    record.control = p->controlByte;
+    record.hp = std::max(GetMaxHp(*p), 0);
+    record.gauge = p->gauge.value;
+    record.drawByte = p->drawType;
+}
+
+namespace {
+
+void RestoreEntry(const CHARA_ENTRY_STATE& record, const CJudraData* data, int32_t gauge)
+{
+    PLAYER_DATA* p = record.player;
+    if (p == nullptr) return;
+    // The reset takes the gauge's maximum and rates from the definition while the fighter is
+    // still linked to itself.
+    p->ResetState(kObjClassFighter);
+    p->player.data = data;
+    p->patternTable = p->player.data;
+    p->ownerSlot = p->dataOwner = record.playerByte;
+    p->drawPriority = 128;
+    p->drawType = record.drawByte;
+    p->side = record.side;
+    p->facing = record.direction != 0 ? 0 : 1;
+    p->selectedColour = record.colour;
+    p->controlByte = record.control;
+    p->health = p->recoverableHealth = record.hp;
+    if (gauge != 0) p->gauge.Add(std::abs(gauge), gauge < 0 ? 1 : 0, false);
+    p->playerLink = p->id;
+    p->scaleX = p->scaleY = 1.0f;
+    p->inUse = 1;
+}
+
+}  // namespace
+
+void RestoreCharaEntryState(const CHARA_ENTRY_STATE& record) { RestoreEntry(record, record.data, record.gauge); }
+
+void RestoreCharaEntryStateDefault(const CHARA_ENTRY_STATE& record)
+{
+    RestoreEntry(record, GetMatchSlot(record.playerByte).set.data, 0);
+}
+
+int32_t SetCharaDataSet(PLAYER_DATA& player, int32_t entry)
+{
+    player.inUse = 1;
+    const CJudraData* data = GetMatchSlot(entry).set.data;
+    player.player.data = data;
+    player.patternTable = data;
+    return 1;
+}
+
+void RestoreFightersForRound()
+{
+    CBattleWorld& w = Battle();
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (!p.inUse) continue;
+        p.inUse = 0;
+        CHARA_ENTRY_STATE record;
+        record.player = &p;
+        CaptureCharaEntryState(record);
+        RestoreCharaEntryState(record);
+        // A side's members are slots 0-3 (the first members, then the second ones): the member
+        // that is not the side's member in play waits.
+        if (slot < 4 && slot / 2 != GetPcInfo(p.side & 1).memberConfig[4]) p.playerFlags |= kPlayerWaiting;
+    }
+}
+
+namespace {
+// The common effect data set and whether it loaded. The set is kept for the whole run and never
+// destroyed: at exit the shared data cache may already be gone.
+CCharaDataSet& g_commonEffectSet = *new CCharaDataSet;
+bool g_commonEffectLoaded = false;
+constexpr const char* kCommonEffectDataPath = "./data/effect.txt";
+}  // namespace
+
+int32_t LoadCommonEffectData()
+{
+    if (!g_commonEffectLoaded) {
+        if (!g_commonEffectSet.LoadData(kCommonEffectDataPath, false) || g_commonEffectSet.data == nullptr) {
+            // The failed entry leaves the shared cache, so that a later match reads the file again.
+            g_commonEffectSet.Release();
+            Battle().Services().core->WriteBattleLogLine(std::string("common effect data did not load: ") +
+                                                             kCommonEffectDataPath, false);
+            return 1;
+        }
+        g_commonEffectLoaded = true;
+    }
+    SetCommonEffectData(g_commonEffectSet.data);
+    return 1;
+}
+
+CCharaDataSet* GetCommonEffectDataSet() { return g_commonEffectLoaded ? &g_commonEffectSet : nullptr; }
+
+void ClearPlayerSoundLists()
+{
+    for (int32_t slot = 0; slot < kFighterSlots; ++slot) PlayerSE_RemoveList(slot);
+}
+
+void ResetMatchPlayerInfo()
+{
+    for (int32_t side = 0; side < 2; ++side) {
+        BATTLE_PC_INFO& info = GetPcInfo(side);
+        info.ClearRound();
+        // Member order words 1-3, the member in play (word 4), the three member flags (words 6-8).
+        info.memberConfig[1] = 0;
+        info.memberConfig[2] = 1;
+        info.memberConfig[3] = 2;
+        info.memberConfig[4] = 0;
+        info.memberConfig[6] = info.memberConfig[7] = info.memberConfig[8] = 1;
+        const BTL_CHARA_ENTRY* entry = info.chara >= 0 ? GetBtlCharaTable().GetLiving(uint32_t(info.chara)) : nullptr;
+        SIDE_TEAM_INFO& team = SideTeamInfo(side);
+        team = SIDE_TEAM_INFO{};
+        if (entry != nullptr && entry->tag == 1) {
+            team.teamMode = 1;
+            team.memberSlots = {side, side + 2};
+        }
+    }
+}
+
+int32_t GetStageFogValue()
+{
+    const STAGE_LIST_ENTRY* entry = GetCurrentStageEntry();
+    return entry != nullptr ? entry->isFog : 0;
+}
+
+CCharaDataSet* GetCharaDataSet(int32_t index) { return index >= 0 && index < kMatchSlots ? &GetMatchSlot(index).set : nullptr; }
+
+int32_t RestoreBattleCameraState()
+{
+    GetBattleCamera().PopProjectionShift();
+    return 1;
 }

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/onlinehooks.h"
+#include "code/scene/matchprep.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/btlfunc/btlstatusstack.h"
 
@@ -276,6 +283,89 @@ TEST(BattleSetup, ReleasingTheBattleCharactersFreesEveryFighter)
         EXPECT_EQ(p.moveList, nullptr) << slot;
     }
     EXPECT_EQ(ReleaseBattleCharacters(), 1) << "a second release finds nothing to free";
+}
+
+
+// A round starts every fighter fresh from its entry state: what the match gave it stays, what the
+// last round left goes, and the special gauge keeps its value while taking its drain rates from
+// the character's definition.
+TEST(BattleSetup, RoundResetKeepsTheEntryStateAndClearsTheLastRound)
+{
+    battletest::SyntheticBattle b;
+    PLAYER_DATA& p = b.P(1);
+    p.definition = std::make_unique<CHARA_DEFINITION>();
+    p.definition->gaugeDrain = {40, 25};
+    const int32_t full = GetMaxHp(p);
+    p.selectedColour = 5;
+    p.controlByte = 1;
+    p.drawType = 2;
+    p.gauge.max = 30000;
+    p.gauge.value = 15000;
+    p.gauge.flashTimer = 12;
+    // What the last round left behind.
+    p.health = p.recoverableHealth = 10;
+    p.objectFlags = 0x20000000u;
+    p.valueTable[3] = 9;
+    p.drawPriority = 40;
+    p.scaleX = 2.0f;
+
+    RestoreFightersForRound();
+    EXPECT_EQ(p.inUse, 1);
+    EXPECT_EQ(p.playerLink, p.id);
+    EXPECT_EQ(p.player.data, b.data.get());
+    EXPECT_EQ(std::tuple(p.ownerSlot, p.dataOwner, p.side, p.facing), std::tuple(1, 1, 1, 1));
+    EXPECT_EQ(std::tuple(p.selectedColour, p.controlByte, p.drawType), std::tuple(5, 1, 2));
+    EXPECT_EQ(p.drawPriority, 128);
+    EXPECT_EQ(p.scaleX, 1.0f);
+    EXPECT_EQ(std::pair(p.health, p.recoverableHealth), std::pair(full, full));
+    EXPECT_EQ(p.objectFlags, 0u);
+    EXPECT_EQ(p.valueTable[3], 0);
+    EXPECT_EQ(std::tuple(p.gauge.value, p.gauge.max, p.gauge.flashTimer), std::tuple(15000, 30000, 0));
+    EXPECT_EQ(std::pair(p.gauge.rateA, p.gauge.rateB), std::pair(40, 25));
+    EXPECT_EQ(b.P(5).inUse, 0) << "a fighter not in use stays out";
+
+    // The match slot's default entry starts the gauge empty.
+    CHARA_ENTRY_STATE record;
+    record.player = &p;
+    CaptureCharaEntryState(record);
+    EXPECT_EQ(record.gauge, 15000);
+    RestoreCharaEntryStateDefault(record);
+    EXPECT_EQ(p.gauge.value, 0);
+    EXPECT_EQ(std::tuple(p.inUse, p.side, p.controlByte), std::tuple(1, 1, 1));
+}
+
+// Of a tag side's two members the one not in play waits after the round reset.
+TEST(BattleSetup, RoundResetPutsTheMemberNotInPlayOnStandby)
+{
+    battletest::SyntheticBattle b;
+    battletest::SetupFighter(b.world, 2, b.data.get(), 0, -30000);
+    BATTLE_PC_INFO& info = GetPcInfo(0);
+    const int32_t saved = info.memberConfig[4];
+    for (int32_t member : {0, 1}) {
+        info.memberConfig[4] = member;
+        RestoreFightersForRound();
+        EXPECT_EQ((b.P(0).playerFlags & kPlayerWaiting) != 0, member == 1) << member;
+        EXPECT_EQ((b.P(2).playerFlags & kPlayerWaiting) != 0, member == 0) << member;
+        EXPECT_EQ(b.P(1).playerFlags & kPlayerWaiting, 0u) << member;
+    }
+    info.memberConfig[4] = saved;
+}
+
+
+// The small queries: match slot data sets by index (none outside the slots), and the camera
+// taking back the matrices it saved.
+TEST(BattleSetup, DataSetLookupAndCameraRestore)
+{
+    battletest::SyntheticBattle b;
+    for (int32_t index : {-1, kMatchSlots}) EXPECT_EQ(GetCharaDataSet(index), nullptr) << index;
+    EXPECT_EQ(GetCharaDataSet(3), &GetMatchSlot(3).set);
+    CBtlCamera& camera = GetBattleCamera();
+    const D3DXMATRIX projection = camera.matProj;
+    camera.PushProjectionShift(0.25f);
+    EXPECT_EQ(RestoreBattleCameraState(), 1);
+    EXPECT_TRUE(camera.savedMatrices.empty());
+    EXPECT_EQ(std::memcmp(&camera.matProj, &projection, sizeof projection), 0);
+    EXPECT_EQ(RestoreBattleCameraState(), 1) << "with nothing saved it changes nothing";
 }
 
 }  // namespace

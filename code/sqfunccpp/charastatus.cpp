@@ -227,6 +227,9 @@ void ApplyCharaStatusData(const CharaStatusData& status, CHARA_DEFINITION& def)
     def.vsAtkValHp = status.VS_AtkVal_HP;
     def.vsDefValHp = status.VS_DefVal_HP;
     def.guardRange = status.GuardRange;
+    // The special gauge's two drain rates per frame in its drain state: the normal one and the one
+    // of the over state.
+    def.gaugeDrain = {status.Liberate_Minus, status.OverLiberate_Minus};
     def.attackRate = status.AttackRate;
     def.liberateAttackPlusVal = status.Liberate_AttackPlusVal;
     def.enemyKxtBreakAttackPlusVal = status.KXT.EnemyKXTBreak_AttackPlusVal;

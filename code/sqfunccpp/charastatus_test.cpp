@@ -70,6 +70,11 @@ TEST(CharaStatus, SlotsReplaceDefaultsByTheirRules)
     EXPECT_EQ(std::tuple(kxtDef.kxtParams[34], kxtDef.kxtParams[35]), std::tuple(4, 5));
     EXPECT_EQ(kxtDef.kxtParams[41], kxtThree->KXT.MaxKeepTime);
     EXPECT_EQ(kxtDef.kxtParams[52], kxtThree->KXT.EnemyKXTBreak_AttackPlusVal);
+    // The special gauge's drain rates: the defaults, then the status script's own.
+    EXPECT_EQ(kxtDef.gaugeDrain, (std::array<int32_t, 2>{100, 90}));
+    CHARA_DEFINITION drainDef;
+    ApplyCharaStatusData(*Load(vm, "Battle_Status <- { Liberate_Minus = 40, OverLiberate_Minus = 25 };"), drainDef);
+    EXPECT_EQ(drainDef.gaugeDrain, (std::array<int32_t, 2>{40, 25}));
 
     const auto d = Load(vm,
                         "local s = []; for (local i = 0; i < 12; i++) s.append({ val = i + 1 });\n"
