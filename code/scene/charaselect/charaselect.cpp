@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -15,6 +16,7 @@
 #include "code/btlfunc/btlmatchend.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/tutorial/missionprogress.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
@@ -317,6 +319,33 @@ void RunFinishState()
     CheckStageBgmFlagsChanged();
 }
 
+// The missions of the chosen character: its course loads behind the lesson menu; a chosen
+// mission goes on to the match, leaving the menu returns to the character choice.
+void RunMissionLoadState()
+{
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    if (g_work.stateEntered != 0) {
+        g_work.stateEntered = 0;
+        screen.course = GetCharaSelectSide(LocalSide()).chara;
+        screen.layer = 999;
+        screen.kind = 1;
+        screen.style = 0;
+        screen.skipMenu = 0;
+        screen.Begin();
+    }
+    screen.Update();
+    if (screen.state != 0 || screen.result == 0) return;
+    const int32_t result = screen.result;
+    screen.result = 0;
+    if (result == 1) {
+        screen.End(false);
+        SetCharaSelectState(8);
+    } else {
+        ReturnToCharaSelect();
+        screen.End(true);
+    }
+}
+
 void StateStep()
 {
     switch (g_work.state) {
@@ -328,10 +357,7 @@ void StateStep()
         break;
     }
     case 4: UpdateStageSelect(); break;
-    case 5:
-        // The tutorial loading screen comes with the lessons; until then the choice stands.
-        SetCharaSelectState(8);
-        break;
+    case 5: RunMissionLoadState(); break;
     case 7:
         if (g_work.controlType[0].ready != 0 && g_work.controlType[1].ready != 0) {
             SetCharaSelectState(g_work.autoDecided != 0 ? 8 : 3);
@@ -367,7 +393,7 @@ void UpdateAnimationRecords()
 
 void FeedStagePanel()
 {
-    if (BattleMode() == 4 || BattleMode() == 5) return;
+    if (IsLessonBattleMode(BattleMode())) return;
     CBgSelect& panel = GetBgSelect();
     if (g_work.state == 4) {
         const CSelPadInput& pad = GetCharaSelectPad(g_work.bgSelectController);
@@ -411,7 +437,8 @@ void DrawScreen()
     if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
     if (CButtonSetScreen* screen = OpenSettingsScreen(); screen != nullptr && (screen->state == 3 || screen->state == 4))
         screen->Draw();
-    if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
+    if (!IsLessonBattleMode(BattleMode()) && g_work.state == 4) GetBgSelect().Draw();
+    if (g_work.state == 5) GetTutorialLoadScreen().Draw();
     DrawMissionRateTexts();
     DrawVersusLimitText();
 }
@@ -558,6 +585,7 @@ void ReleaseCharaSelectScreen()
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
     CloseSettingsScreens();
+    GetTutorialLoadScreen().End(false);
     // A released screen neither selects nor takes input until its next set-up.
     g_work.state = 0;
     g_work.ready = 0;

@@ -2,6 +2,7 @@
 // the character cursor to ready, and the selection time limit.
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -442,7 +443,7 @@ int32_t UpdateCharaSelectSides()
         if (s.subState != 7 && s.controller != kNoController) return 1;
     const int32_t mode = BattleMode();
     if (mode == 0) return 255;
-    if (mode == 4 || mode == 5) return 253;
+    if (IsLessonBattleMode(mode)) return 253;
     return work.entryKind == 0 ? 254 : 255;
 }
 
