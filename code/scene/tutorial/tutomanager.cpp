@@ -22,6 +22,7 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -482,6 +483,10 @@ void CTutorialManager::StepCompleted(const CTutorialInfo_SkillItem& step)
     if (fn.IsNull()) return;
     HSQUIRRELVM vm = fn.GetVM();
     if (vm == nullptr) return;
+    // The course's function acts for the player's fighter.
+    CHARA_DATA* player = PlayerCharacter(0);
+    if (player == nullptr) return;
+    CBtlStatusStack_Auto current(*player);
     const SQInteger top = sq_gettop(vm);
     sq_pushobject(vm, fn.GetObject());
     sq_pushroottable(vm);

@@ -102,6 +102,9 @@ public:
     [[nodiscard]] int32_t HasSampleRecording() const;
     [[nodiscard]] int32_t GetEnemyType() const;
     [[nodiscard]] int32_t GetFailedTimeLeft() const;
+    // The overlay's key-guide line: the lesson menu, the demonstration's key when the item has a
+    // demonstration, the next lesson when one follows a clear.
+    [[nodiscard]] std::string KeyGuideLine() const;
     // The speed level's slow-down, asked once per logic frame: level n holds the fight on n frames
     // of every ten, so the lesson runs at 100 - 10 n percent.
     bool SlowFrame();

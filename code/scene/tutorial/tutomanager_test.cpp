@@ -11,12 +11,17 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/padstate.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene_sub/bgselect.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "code/squirrelfunc/sqsquirrel.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/tutorial/guidetextwalk.h"
 #include "code/scene/tutorial/tutocomlink.h"
@@ -500,6 +505,69 @@ TEST(MissionSwitch, TrainingAndMissionsSwitchThroughTheVersusLoadingScreen)
     CurrentBgmSelection() = selectionBefore;
     GetPlayModeState() = PlayModeState{};
     GetSceneState() = SceneState{};
+}
+
+// A challenge step's success function runs with the player's fighter as the current character.
+CHARA_DATA* g_successCurrent = nullptr;
+int g_successCalls = 0;
+void NoteSuccessCall()
+{
+    ++g_successCalls;
+    g_successCurrent = BattleStatusStack().Current();
+}
+
+TEST_F(TutorialManagerTest, AChallengeStepCallsItsSuccessFunctionForThePlayer)
+{
+    CSquirrel vm(1024);
+    Sqrat::RootTable(vm.GetVM()).Func("NoteSuccess", &NoteSuccessCall);
+    const std::string script = "SuccessList <- [ function() {}, function() { NoteSuccess(); } ];";
+    ASSERT_EQ(vm.LoadBuffer(script.data(), int32_t(script.size()), "success"), 1);
+    SQ_ObjectArray list(Sqrat::RootTable(vm.GetVM()).GetSlot("SuccessList"));
+    for (int i = 0; i < list.GetSize(); ++i) {
+        Sqrat::Object f;
+        list.GetAt(f, i);
+        c.course.successFunctions.push_back(f);
+    }
+    bool holds = true;
+    auto step = std::make_unique<ScriptedStep>(1, 1, &holds);
+    step->successfuncnum = 1;
+    c.AddItem(1, 1, -1).steps.push_back(std::move(step));
+    m.courseKind = kCourseArcade;
+    m.SelectItem(0, 0);
+    g_successCalls = 0;
+    m.EvaluateSteps(&b.P(0), false);
+    EXPECT_EQ(g_successCalls, 1);
+    EXPECT_EQ(g_successCurrent, &b.P(0));
+    EXPECT_TRUE(BattleStatusStack().Empty()) << "popped after the call";
+    c.course.successFunctions.clear();
+}
+
+// The key guide names the demonstration's key only for an item with a demonstration, by the
+// player's first configured button; the next lesson only when one follows.
+TEST_F(TutorialManagerTest, TheKeyGuideNamesTheDemonstrationKeyOnlyWithADemonstration)
+{
+    c.AddItem(1, 1, -1);
+    m.SelectItem(0, 0);
+    AssignPlayerPad(0, 0, 0);
+    uint8_t& first = GetSystemSettingData().PadButtons(0)[0];
+    const uint8_t firstBefore = first;
+    first = 0;
+    const std::string plain = m.KeyGuideLine();
+    EXPECT_EQ(plain.find("%DPAD_V%"), std::string::npos) << plain;
+    EXPECT_EQ(plain.rfind("%START%", 0), 0u) << plain;
+
+    TUTORIAL_RECORDING_SET demonstration;
+    demonstration.recordings[0].count = 20;
+    m.sampleCursor.SetSet(&demonstration);
+    m.sampleCursor.length = 20;
+    EXPECT_NE(m.KeyGuideLine().find("%DPAD_V%+%SQUARE%"), std::string::npos) << m.KeyGuideLine();
+    first = 8;
+    EXPECT_EQ(m.KeyGuideLine(), plain) << "a button without a tag names nothing";
+    m.nextItemState = 1;
+    EXPECT_NE(m.KeyGuideLine().find("%DPAD_V%+%START%"), std::string::npos);
+    m.sampleCursor.SetSet(nullptr);
+    first = firstBefore;
+    AssignPlayerPad(0, -1, 0);
 }
 
 TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)

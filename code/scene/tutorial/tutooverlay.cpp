@@ -8,8 +8,10 @@
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {
@@ -280,7 +282,16 @@ void CTutorialManager::Draw()
             DrawColorRectSolid(nullptr, x, 588, length, 4, 0xffc80000u, 708, false);
         }
     }
+    DrawKeyGuideBar(640, 600, 2, KeyGuideLine().c_str(), 0xffffffffu, 709, stepFrames);
+}
+
+std::string CTutorialManager::KeyGuideLine() const
+{
     std::string guide = std::string("%START%") + LessonSysString(110) + " ";
+    // The demonstration's key: the button of the player's pad configuration's first entry.
+    const int pad = GetPlayerPad(PlayerSide());
+    const char* tag = pad >= 0 ? GetTutorialKeyTag(int8_t(GetSystemSettingData().PadButtons(pad)[0])) : "";
+    if (HasSampleRecording() != 0 && tag[0] != '\0') guide += std::string("%DPAD_V%+") + tag + LessonSysString(112) + " ";
     if (nextItemState == 1) guide += std::string("%DPAD_V%+%START%") + LessonSysString(111) + " ";
-    DrawKeyGuideBar(640, 600, 2, guide.c_str(), 0xffffffffu, 709, stepFrames);
+    return guide;
 }
