@@ -714,22 +714,47 @@ void CTutorialManager::UpkeepGauges()
     const int32_t player = PlayerSide(), enemy = player ^ 1;
     KXT_GAUGE& P = KxtGauge(player);
     KXT_GAUGE& E = KxtGauge(enemy);
-    auto drain = [](KXT_GAUGE& g) { g.AddValue(-9999, false); };
+    // A drained gauge is left out of the judge; the judge itself can be held.
+    P.judgeExcluded = E.judgeExcluded = 0;
+    KxtJudge().judgeFreeze = 0;
+    auto drain = [](KXT_GAUGE& g) {
+        g.AddValue(-9999, false);
+        g.judgeExcluded = 1;
+    };
+    // The judge is kept just before its next call while neither side has won it outright.
+    auto pinJudge = [] {
+        if (IsKxtJudgeNeutral()) SetKxtJudgeTimeNearEnd();
+    };
     const int32_t k = item->kxttype;
-    if (k == 1) drain(E);
-    else if (k == 2) drain(P);
-    else if (k == 3) drain(E);
-    else if (k == 4) drain(P);
-    else if (k == 5) {
+    if (k == 1) {
+        drain(E);
+    } else if (k == 2) {
+        drain(P);
+    } else if (k == 3) {
+        drain(E);
+        if (P.breakState == 0) pinJudge();
+    } else if (k == 4) {
+        drain(P);
+        if (E.breakState == 0) pinJudge();
+    } else if (k == 5) {
         drain(P);
         drain(E);
+        ResetKxtJudgeTime();
+        KxtJudge().judgeFreeze = -1;
     } else if (k >= 100 && k <= 112) {
         P.AddValue(-120000, false);
-        if (P.breakState == KXT_GAUGE::kLocked) P.AddValue(-99999, false);
-        else P.AddValue((k - 100) * KXT_GAUGE::kBlock, false);
+        if (P.breakState == KXT_GAUGE::kLocked) {
+            P.AddValue(-99999, false);
+            ResetKxtJudgeTime();
+        } else {
+            P.AddValue((k - 100) * KXT_GAUGE::kBlock, false);
+            pinJudge();
+        }
         E.AddValue(-120000, false);
+        E.judgeExcluded = 1;
     }
     if (gaugeStart) {
+        if (k == 0) SetKxtJudgeTime(item->tsvalue, true);
         // startkxt_p goes to side 0 and startkxt_e to side 1, whichever side the player is on.
         const int32_t start[2] = {item->startkxt_p, item->startkxt_e};
         if (start[0] > 0) KxtGauge(0).AddValue(start[0] * KXT_GAUGE::kBlock, false);

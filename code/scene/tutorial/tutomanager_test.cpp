@@ -12,6 +12,7 @@
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
@@ -568,6 +569,55 @@ TEST_F(TutorialManagerTest, TheKeyGuideNamesTheDemonstrationKeyOnlyWithADemonstr
     m.sampleCursor.SetSet(nullptr);
     first = firstBefore;
     AssignPlayerPad(0, -1, 0);
+}
+
+// The item's KXT type every frame: drained gauges leave the judge, the judge is kept just before
+// its call while it is undecided, type 5 holds it at its start; a start percentage places it.
+TEST_F(TutorialManagerTest, TheKxtTypesDrainTheGaugesAndPlaceTheJudge)
+{
+    CTutorialInfo_Item& item = c.AddItem(1, 1, -1);
+    m.SelectItem(0, 0);
+    KXT_JUDGE& judge = KxtJudge();
+    const int32_t last = judge.judgeThreshold - 1;
+    const struct {
+        int32_t type;
+        bool playerOut, enemyOut;
+        int32_t counter, freeze, playerBlocks;
+    } cases[] = {{0, false, false, 100, 0, 3},    {1, false, true, 100, 0, 3},   {2, true, false, 100, 0, 2},
+                 {3, false, true, last, 0, 3},    {4, true, false, last, 0, 2},  {5, true, true, 0, -1, 2},
+                 {105, false, true, last, 0, 5}};
+    for (const auto& t : cases) {
+        for (int side = 0; side < 2; ++side) {
+            KxtGauge(side).Reset();
+            KxtGauge(side).AddValue(3 * KXT_GAUGE::kBlock, false);
+        }
+        judge.judgeCounter = 100;
+        judge.judgeFreeze = 0;
+        item.kxttype = t.type;
+        m.gaugeStart = 0;
+        m.UpkeepGauges();
+        EXPECT_EQ(KxtGauge(0).judgeExcluded != 0, t.playerOut) << t.type;
+        EXPECT_EQ(KxtGauge(1).judgeExcluded != 0, t.enemyOut) << t.type;
+        EXPECT_EQ(judge.judgeCounter, t.counter) << t.type;
+        EXPECT_EQ(judge.judgeFreeze, t.freeze) << t.type;
+        EXPECT_EQ(KxtGauge(0).blocks, t.playerBlocks) << t.type;
+    }
+    // A locked gauge is emptied and the judge starts over instead.
+    KxtGauge(0).breakState = KXT_GAUGE::kLocked;
+    judge.judgeCounter = 100;
+    item.kxttype = 103;
+    m.UpkeepGauges();
+    EXPECT_EQ(KxtGauge(0).blocks, 0);
+    EXPECT_EQ(judge.judgeCounter, 0);
+    KxtGauge(0).Reset();
+    // The item's start percentage places the judge once, with the start stocks.
+    item.kxttype = 0;
+    item.tsvalue = 50;
+    m.gaugeStart = 1;
+    m.UpkeepGauges();
+    EXPECT_EQ(judge.judgeCounter, judge.judgeThreshold / 2);
+    EXPECT_EQ(m.gaugeStart, 0);
+    for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
 }
 
 TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)
