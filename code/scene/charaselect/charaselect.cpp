@@ -528,6 +528,8 @@ int32_t CharaSelectSceneProc()
         scene.entryParameter = 0;
         g_work.firstSePlayed = g_work.autoDecided;
         CharaSelectMessageDialog() = nullptr;
+        // The completion rates of the lessons and missions come from their saved results.
+        if (IsLessonBattleMode(BattleMode())) RefreshMissionProgress();
     }
     ++g_work.stateFrames;
     const bool loading = UpdateCharaSelectLoading();
@@ -767,7 +769,7 @@ std::vector<MissionRateText> MissionRateTexts(int32_t localSide, int32_t chara)
 
 void DrawMissionRateTexts()
 {
-    if ((BattleMode() != 4 && BattleMode() != 5) || g_work.ready == 0) return;
+    if (!IsLessonBattleMode(BattleMode()) || g_work.ready == 0) return;
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
     const int32_t side = LocalSide();

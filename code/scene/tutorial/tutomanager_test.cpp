@@ -20,6 +20,7 @@
 #include "code/sceneproc/padstate.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
+#include "code/scene/tutorial/missionprogress.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -618,6 +619,31 @@ TEST_F(TutorialManagerTest, TheKxtTypesDrainTheGaugesAndPlaceTheJudge)
     EXPECT_EQ(judge.judgeCounter, judge.judgeThreshold / 2);
     EXPECT_EQ(m.gaugeStart, 0);
     for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}
+
+// The character select's completion rates come from the course statistics and the saved results.
+TEST(MissionProgressTable, FollowsTheCourseStatisticsAndTheSavedResults)
+{
+    CTutorialManager& m = GetTutorialManager();
+    const auto itemsBefore = m.missionItemsOf;
+    GetTutorialResultArea().fill(0);
+    m.missionItemsOf.fill(0);
+    m.missionItemsOf[0] = 4;
+    m.missionItemsOf[2] = 3;
+    uint8_t* area = GetTutorialResultArea().data();
+    area[kTutorialMissionBlocks + 1023] = 1;
+    area[kTutorialMissionBlocks + 2 * 1024 + 1023] = 3;
+    RefreshMissionProgress();
+    const auto& p = MissionProgress();
+    EXPECT_EQ(p[0].lessons, 4);
+    EXPECT_EQ(p[0].cleared, 1);
+    EXPECT_EQ(p[0].completed, 0);
+    EXPECT_EQ(p[2].cleared, 3);
+    EXPECT_EQ(p[2].completed, 1);
+    EXPECT_EQ(p[1].completed, 0) << "no lessons: never completed";
+    m.missionItemsOf = itemsBefore;
+    GetTutorialResultArea().fill(0);
+    RefreshMissionProgress();
 }
 
 TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)
