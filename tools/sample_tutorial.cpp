@@ -1,9 +1,11 @@
 #include "tools/sample_tutorial.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/recordingwriter.h"
+#include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -112,4 +114,12 @@ void AddTutorialSampleData(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/tutorial/sample/_com_vs_com.txt", kMissionCom);
     data.AddLooseText("grpdat/tutorial/_scoreattack/_info.txt", kScoreInfo);
     data.AddLooseText("grpdat/tutorial/_scoreattack/_successfunc.txt", kScoreSuccess);
+    // The lesson menu's background: eight screens of slowly shifting blue, placed from (640, 653).
+    std::vector<Shape> background;
+    for (int32_t i = 0; i < 8; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "menu_bg%03d", i);
+        background.push_back({name, 0, -640, -653, 1280, 720, 0xFF102030u + uint32_t(i) * 0x00010204u});
+    }
+    data.AddLoose("grpdat/tutorial/tutorial_bg00.pat", ShapeFile(background));
 }

@@ -1,4 +1,5 @@
 #include "code/btlfunc/btlhitapply.h"
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/gauge/battlehud.h"
 
 #include <algorithm>
@@ -234,9 +235,8 @@ struct GUARD_DECISION {
 // The training dummy's filter in training, the lesson's in lessons.
 bool ComGuardFilterAllows(CHARA_DATA& target, uint32_t attackBits, uint32_t extraBits, int stance)
 {
-    const int32_t mode = Battle().status.battleMode;
     if (IsTrainingBattle()) return CheckTrainingDummyGuard(target, attackBits, extraBits, stance) != 0;
-    if (mode == 4 || mode == 5) return CheckTutorialDummyGuard(target, attackBits, extraBits) != 0;
+    if (IsTutorialOrSkillTraining()) return CheckTutorialDummyGuard(target, attackBits, extraBits) != 0;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlguard.h"
 #include "code/btlfunc/btlknockback.h"
@@ -36,12 +37,6 @@ bool IsTrainingBattle()
 {
     const BTL_STATUS& s = Battle().status;
     return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3;
-}
-
-bool IsLessonBattle()
-{
-    const int32_t m = Battle().status.battleMode;
-    return m == 4 || m == 5;
 }
 
 bool HasHitReaction(const CHARA_DATA& target, int32_t vector)
@@ -112,7 +107,7 @@ void HitPath(HIT_RECORD& rec, const CJudraAttack& a, CHARA_DATA& target, CHARA_D
     const bool free = !chara::IsInKnockBack(target) && !target.held;
     const HIT_TRAINING_SETTINGS& t = HitTrainingSettings();
     if (rec.counterValue == 0 && free && IsTrainingBattle()) rec.counterValue = CounterSettingToValue(t.counterHitSetting);
-    if (rec.counterValue == 0 && free && IsLessonBattle()) {
+    if (rec.counterValue == 0 && free && IsTutorialOrSkillTraining()) {
         const int32_t s = t.lessonForceCounter ? 1 : t.lessonCounterHit;
         rec.counterValue = CounterSettingToValue(s == 1 ? 2 : s == 2 ? 4 : s);
     }
@@ -222,7 +217,7 @@ void BuildHitRecord(HIT_RECORD& rec, CHARA_DATA& target, CHARA_DATA& attacker)
 
     if (rec.mayKo) {
         const HIT_TRAINING_SETTINGS& t = HitTrainingSettings();
-        if ((IsTrainingBattle() && t.koSetting == 0) || (IsLessonBattle() && t.lessonKoAllowed == 0) ||
+        if ((IsTrainingBattle() && t.koSetting == 0) || (IsTutorialOrSkillTraining() && t.lessonKoAllowed == 0) ||
             !target.IsFighter() || !IsSideActivePlayer(target))
             rec.mayKo = 0;
     }

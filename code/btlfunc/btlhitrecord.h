@@ -95,7 +95,6 @@ struct HIT_TRAINING_SETTINGS {
 HIT_TRAINING_SETTINGS& HitTrainingSettings();
 // Training: battle mode 3, or mode 0 with play kind 1.
 bool IsTrainingBattle();
-bool IsLessonBattle();
 
 struct HIT_RECORD {
     const CJudraAttack* attack = nullptr;

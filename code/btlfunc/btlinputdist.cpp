@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
@@ -459,7 +460,7 @@ int ReadInputForSkillCheck(CHARA_DATA& o, int& fromRecording)
         if (o.ownerSlot < 12) in.trainingCommandRef[o.ownerSlot] = move.commandRef;
         return move.skillNumber;
     }
-    if ((w.status.battleMode == 4 || w.status.battleMode == 5) && o.side != w.status.localSide)
+    if (IsLessonBattleMode(w.status.battleMode) && o.side != w.status.localSide)
         return src.TakeLessonSkill(o);
     return 0;
 }

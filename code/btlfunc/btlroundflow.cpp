@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlknockback.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int32_t kFlowFramesCap = 65535;
 
 bool IsTrainingAc(const CBattleWorld& w) { return w.status.battleMode == 0 && w.status.playKind == 1; }
-bool IsLessonMode(const CBattleWorld& w) { return w.status.battleMode == 4 || w.status.battleMode == 5; }
 bool IsTraining(const CBattleWorld& w) { return w.status.battleMode == 3; }
 
 // The knock-out word of a fighter's root player is set once it is knocked out.
@@ -146,7 +146,7 @@ void RecordRound(CBattleWorld& w)
     ROUND_FLOW_STATE& f = w.roundFlow;
     int32_t repeat = 1;
     if (f.forcedWinner >= 0) repeat = f.forcedRepeat < 0 ? 1 : f.forcedRepeat;
-    if (IsTrainingAc(w) || IsTraining(w) || IsLessonMode(w)) repeat = 0;
+    if (IsTrainingAc(w) || IsTraining(w) || IsLessonBattleMode(w.status.battleMode)) repeat = 0;
     const int32_t drawMark = f.winType == kWinTypeTimeup ? kWinMarkTimeup
                              : f.winType == kWinTypeDoubleKo ? kWinMarkDraw
                                                              : kWinMarkNormal;
@@ -193,7 +193,7 @@ int StepFighting(CBattleWorld& w)
     case kWinTypeNormalKo:
         f.finishKind = FinishKindOfRoots(w);
         finisherId = FirstFinisherId(w);
-        if (IsLessonMode(w)) {
+        if (IsLessonBattleMode(w.status.battleMode)) {
             callKind = winner == w.status.localSide ? 0 : 4;
         } else {
             callKind = (winner == 0 || winner == 1) && w.roundWins.side[size_t(winner)].matchPoint ? 1 : 0;
@@ -218,8 +218,8 @@ int StepFighting(CBattleWorld& w)
         s.hud->StartFinishCall(callKind, finisherId);
         ++f.koDelay;
     }
-    if (!IsLessonMode(w)) f.damageLock = 255;
-    f.Enter(kFlowFinishWait, IsLessonMode(w) ? 90 : f.forcedWinner == -1 ? 10 : 0);
+    if (!IsLessonBattleMode(w.status.battleMode)) f.damageLock = 255;
+    f.Enter(kFlowFinishWait, IsLessonBattleMode(w.status.battleMode) ? 90 : f.forcedWinner == -1 ? 10 : 0);
     RecordRound(w);
     return 1;
 }
@@ -242,14 +242,14 @@ void StepFinishWait(CBattleWorld& w)
         bool ready = true;
         if (CountUnsettledFighters() > 0) {
             ready = false;
-        } else if (!IsLessonMode(w) && f.winType != kWinTypeTimeup && SomeKnockedOutRootStillPlaying(w)) {
+        } else if (!IsLessonBattleMode(w.status.battleMode) && f.winType != kWinTypeTimeup && SomeKnockedOutRootStillPlaying(w)) {
             ready = false;
         }
         if (f.specialStageFinish) ready = true;
         const bool leave = f.skipRequested || f.framesAfterWait > 960 || (ready && w.Services().hud->FinishCallDone());
         if (!leave) return;
     }
-    f.Enter(IsLessonMode(w) ? kFlowLessonTalk : f.specialStageFinish ? kFlowScoreTally : kFlowResultMotions, 0);
+    f.Enter(IsLessonBattleMode(w.status.battleMode) ? kFlowLessonTalk : f.specialStageFinish ? kFlowScoreTally : kFlowResultMotions, 0);
 }
 
 void StepResultMotions(CBattleWorld& w)
@@ -267,7 +267,7 @@ void StepResultMotions(CBattleWorld& w)
         });
         if (f.framesAfterWait <= 480 && !f.skipRequested && playing) return;
     }
-    if (IsLessonMode(w)) f.Enter(kFlowLessonTalk, 60);
+    if (IsLessonBattleMode(w.status.battleMode)) f.Enter(kFlowLessonTalk, 60);
     else f.Enter(kFlowWinnerCall, 0);
 }
 
@@ -640,7 +640,7 @@ int CheckRoundSkip()
     CBattleWorld& w = Battle();
     ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.skipRequested) return 1;
-    if (f.skipDisabled || IsLessonMode(w)) return 0;
+    if (f.skipDisabled || IsLessonBattleMode(w.status.battleMode)) return 0;
     if ((w.status.battleMode == 1 || w.status.battleMode == 2) && f.matchDecided && f.matchEndKind == 2) return 0;
     // A button of any active human-driven fighter's current input skips.
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {

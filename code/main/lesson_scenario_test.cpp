@@ -15,6 +15,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/pausemenu.h"
+#include "code/scene/single/singlemenu.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
@@ -26,6 +27,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_replayview.h"
+#include "tools/sample_single.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sample_vsscreen.h"
@@ -45,6 +47,7 @@ protected:
         AddVsScreenSampleData(data);
         AddTutorialSampleData(data);
         AddReplayViewSampleData(data);
+        AddSingleMenuSampleData(data);
     }
     void SetUp() override
     {
@@ -450,4 +453,118 @@ TEST_F(LessonScenario, TheMusicChosenInThePausedLessonPlaysAtOnce)
     EXPECT_EQ(GetBattleBgmNumber(), track);
     EXPECT_EQ(GetBattlePauseMenu()->lessonSelect, 1) << "the lesson menu stays open";
     LessonBgmSetting(0) = 0;
+}
+
+// The missions of a character, reached from the main menu's skill training: the character chosen
+// in the character select has its course loaded behind its lesson menu; leaving the menu returns to
+// the character choice; a chosen mission is fought as that character's mission.
+TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersMissionsInTheCharacterSelect)
+{
+    EnterMainMenuFromBoot();
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    Press(host::kPadA);
+    for (int i = 0; i < 6; ++i) Step();
+    for (int i = 0; i < 2; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 6; ++f) Step();
+    }
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 302);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 3000));
+    Step({host::kPadLeft});
+    Step();
+    Step({host::kPadA});
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
+    EXPECT_EQ(GetPlayModeState().playType, 5);
+    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& manager = GetTutorialManager();
+    const auto chooseCharacter = [&] {
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetCharaSelectWork().state == 5; }, 20));
+        ASSERT_TRUE(RunUntil([&] { return screen.state == 100 && menu.state == 3; }, 5000));
+    };
+    chooseCharacter();
+    const int32_t chara = GetCharaSelectSide(0).chara;
+    EXPECT_EQ(screen.course, chara);
+    EXPECT_EQ(manager.course, GetTutorialCourseRecord(chara));
+    EXPECT_EQ(manager.courseKind, kCourseMission);
+    ASSERT_FALSE(menu.Rows().empty()) << "the character's missions are listed";
+
+    // Cancel leaves the lesson menu (no question for missions): back to the character choice.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetCharaSelectWork().state == 3; }, 300));
+    EXPECT_EQ(screen.state, 0);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
+
+    // Chosen again, the menu's first mission is fought: a mission battle of that character.
+    for (int i = 0; i < 10; ++i) Step();
+    chooseCharacter();
+    const int32_t item = menu.CursorRowCode();
+    ASSERT_GE(item, 0);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(Battle().status.battleMode, 5);
+    EXPECT_EQ(manager.courseKind, kCourseMission);
+    EXPECT_EQ(manager.course, GetTutorialCourseRecord(chara));
+    EXPECT_EQ(manager.courseChara, chara);
+    EXPECT_EQ(manager.itemIndex, item);
+    EXPECT_EQ(GetPlayerSelect(0).chara, chara);
+}
+
+// The single-player menu's skill training: the chosen character's missions load behind their
+// lesson menu over the dimmed menu; leaving returns to the modes, a chosen mission goes through the
+// light select to that character's mission battle.
+TEST_F(LessonScenario, TheSinglePlayerMenusSkillTrainingOpensTheCharactersMissions)
+{
+    EnterMainMenuFromBoot();
+    ASSERT_EQ(CMainMenuCS::Instance().cursor, 0);
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));
+    CSingleMenuCS& single = *GetSingleMenu();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([&] { return single.page == kSinglePageMode && single.transition == 6; }, 100));
+    for (int i = 0; i < 4; ++i) Press(host::kPadDown, 1);
+    ASSERT_EQ(single.modeIndex, 4);
+
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    CTutorialMenu& menu = GetTutorialMenu();
+    const auto openMissions = [&] {
+        Press(host::kPadA, 1);
+        ASSERT_EQ(single.page, kSinglePageSkillLoad);
+        EXPECT_EQ(screen.style, 2);
+        ASSERT_TRUE(RunUntil([&] { return screen.state == 100 && menu.state == 3; }, 5000));
+    };
+    openMissions();
+    EXPECT_EQ(screen.course, single.chosenChara);
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseMission);
+    ASSERT_FALSE(menu.Rows().empty());
+
+    Press(host::kPadB, 1);
+    ASSERT_TRUE(RunUntil([&] { return single.page == kSinglePageMode; }, 300));
+    EXPECT_EQ(screen.state, 0);
+    EXPECT_EQ(GetTutorialManager().course, nullptr) << "the course goes with the menu";
+
+    for (int i = 0; i < 10; ++i) Step();
+    openMissions();
+    const int32_t item = menu.CursorRowCode();
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSingleMenuSceneId; }, 400));
+    EXPECT_EQ(GetSceneState().sceneId, 42);
+    EXPECT_EQ(SkillTrainingStartFlag(), 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(Battle().status.battleMode, 5);
+    CTutorialManager& manager = GetTutorialManager();
+    EXPECT_EQ(manager.courseKind, kCourseMission);
+    EXPECT_EQ(manager.itemIndex, item);
+    EXPECT_EQ(manager.courseChara, GetSingleMenuSelection().chosenChara);
 }

@@ -19,6 +19,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/singlemenu.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "tools/sample_acresult.h"
 #include "tools/sample_single.h"
 
@@ -180,6 +181,10 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     Press(host::kPadStart, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 400));
     EXPECT_EQ(GetPcInfo(0).route.count, 1) << "the light select's one-stage route, its opponent drawn by survival";
+    // The course menu loaded the run's survival challenge; it drives the run's battles.
+    EXPECT_EQ(GetTutorialManager().course, GetTutorialCourseRecord(-4));
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseArcade);
+    bool challengeDrove = false;
 
     // The first win comes by walking in and punching; the next battle, left to the computer, ends
     // the run.
@@ -187,6 +192,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     for (int frames = 0; frames < 200000 && GetSceneState().sceneId != kAcResultSurvival; ++frames) {
         const int32_t scene = GetSceneState().sceneId;
         if (scene == kSceneBattle && lastScene != kSceneBattle) ++battles;
+        if (scene == kSceneBattle) challengeDrove = challengeDrove || GetTutorialManager().DrivesBattle();
         lastScene = scene;
         ASSERT_NE(scene, kSceneGameOver) << "battle " << battles;
         Step({0, scene == kSceneBattle && GetPcInfo(0).survivalWins == 0 ? FightingPad() : uint16_t(0)});
@@ -196,6 +202,7 @@ TEST_F(SingleResultScenario, SurvivalRunEndsOnTheResultScreenAndGameClear)
     for (int32_t id : scenes_) path += " " + std::to_string(id);
     ASSERT_EQ(GetPcInfo(0).survivalWins, 1) << "scenes" << path;
     EXPECT_EQ(battles, 2);
+    EXPECT_TRUE(challengeDrove);
 
     // The result screen: its script from the sample data runs beside the panels and the sheets load.
     Step();

@@ -105,6 +105,26 @@ TEST(PointAwards, TheWalletStopsAtItsCapWhileTheTotalGrows)
     EXPECT_TRUE(target.settingsChanged);
 }
 
+// The lessons' fixed awards: tables by kind, multiples of a count; nothing paid changes nothing.
+TEST(PointAwards, FixedAwardsOfTheLessons)
+{
+    uint32_t wallet = 0;
+    const struct {
+        int32_t (*award)(POINT_AWARD_TARGET&, int32_t);
+        int32_t argument, paid;
+    } cases[] = {{AwardEventPoints, 0, 150},   {AwardEventPoints, 3, 500},    {AwardEventPoints, 6, 0},
+                 {AwardEventPoints2, 2, 150},  {AwardEventPoints2, 4, 300},   {AwardEventPoints2, -1, 0},
+                 {AwardScorePointsX5, 10, 50}, {AwardScorePointsX5, 0, 0},    {AwardScorePointsX5, -1, 10000},
+                 {AwardScorePointsX2, 20, 40}, {AwardScorePointsX2, -3, 10000}};
+    for (const auto& c : cases) {
+        wallet = 0;
+        POINT_AWARD_TARGET target{&wallet};
+        EXPECT_EQ(c.award(target, c.argument), c.paid) << c.argument;
+        EXPECT_EQ(wallet, uint32_t(c.paid));
+        EXPECT_EQ(target.settingsChanged, c.paid != 0);
+    }
+}
+
 TEST(PointAwards, ScoreAndTimeBoundaries)
 {
     struct Case {

@@ -1,5 +1,6 @@
 #include "code/scene/battleintro.h"
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlbg/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
@@ -23,7 +24,6 @@ constexpr int32_t kSkipWindowFrames = 900;
 constexpr int32_t kFadeLayer = 1024;
 
 bool IsTrainingPlay(const BTL_STATUS& s) { return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3; }
-bool IsLessonPlay(const BTL_STATUS& s) { return s.battleMode == 4 || s.battleMode == 5; }
 
 // True while an active main fighter has not finished its entrance.
 bool AnyMainInEntrance()
@@ -76,7 +76,7 @@ void EnterState0()
         g_intro.Enter(7);
         return;
     }
-    if (IsLessonPlay(s)) {
+    if (IsLessonBattleMode(s.battleMode)) {
         RequestIntroBgmStart();
         ShowCockpitNow(1);
     } else if (IsTrainingPlay(s)) {
@@ -86,7 +86,7 @@ void EnterState0()
     if (replayMode == 1 || replayMode == 2 || (w.roundWins.roundIndex == 0 && replayMode != 0)) {
         RestartBattleForRound(-1);
         // The restart stands the fighters at their sides; a lesson starts them where it says.
-        if (IsLessonPlay(s)) w.Services().lesson->LessonPlaceFighters();
+        if (IsLessonBattleMode(s.battleMode)) w.Services().lesson->LessonPlaceFighters();
     }
 }
 
@@ -95,7 +95,7 @@ void EnterState2()
     CBattleWorld& w = Battle();
     CBtlAnnounce& a = GetBtlAnnounce();
     a.round.roundVariant = -1;
-    if (IsLessonPlay(w.status)) {
+    if (IsLessonBattleMode(w.status.battleMode)) {
         g_intro.Enter(12);
         return;
     }

@@ -1,5 +1,6 @@
 #include "code/scene/battlesystemframe.h"
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
@@ -295,7 +296,7 @@ void BattleSystemFrame()
         g_pause.pauseKind = 0;
     }
     // Lessons open their own pause menu, and open it by themselves once a lesson has ended.
-    const bool lesson = mode == 4 || mode == 5;
+    const bool lesson = IsLessonBattleMode(mode);
     const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait && !IsPauseMenuOpen();
     // A clear that completes the course shows its message before the menu opens.
     if (lessonEnded) NoteLessonRoundOver();

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
@@ -334,7 +335,7 @@ int LoadComFileForPlayer(int32_t slot, int32_t ownerSide, int32_t charaIndex, in
     const BTL_STATUS& status = Battle().status;
     // A lesson's enemy plays the lesson's computer script (the item's, else the course's) and reads
     // no file of its own.
-    if ((status.battleMode == 4 || status.battleMode == 5) && (ownerSide & 1) != (status.localSide & 1)) {
+    if (IsLessonBattleMode(status.battleMode) && (ownerSide & 1) != (status.localSide & 1)) {
         LoadCourseCpuScript();
         if (const std::vector<char>* data = LessonComData()) {
             if (CBtlCom* com = GetBtlCom((status.localSide & 1) ^ 1)) com->LoadComData(data->data(), int32_t(data->size()));

@@ -1,6 +1,7 @@
 #include "code/scene/pointawards.h"
 
 #include <algorithm>
+#include <span>
 
 void POINT_AWARD_TARGET::Add(uint32_t amount)
 {
@@ -105,3 +106,39 @@ int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_T
     target.pointsEarned += earned;
     return 1;
 }
+
+namespace {
+int32_t PayFixed(POINT_AWARD_TARGET& target, int32_t amount)
+{
+    if (amount <= 0) return 0;
+    target.Add(uint32_t(amount));
+    return amount;
+}
+
+int32_t PayFromTable(POINT_AWARD_TARGET& target, std::span<const int32_t> table, int32_t kind)
+{
+    if (kind < 0 || size_t(kind) >= table.size()) return 0;
+    return PayFixed(target, table[size_t(kind)]);
+}
+
+int32_t PayMultiple(POINT_AWARD_TARGET& target, int32_t count, int32_t factor)
+{
+    return PayFixed(target, count < 0 ? 10000 : count * factor);
+}
+}  // namespace
+
+int32_t AwardEventPoints(POINT_AWARD_TARGET& target, int32_t kind)
+{
+    static constexpr int32_t kTable[] = {150, 200, 300, 500, 50, 50};
+    return PayFromTable(target, kTable, kind);
+}
+
+int32_t AwardEventPoints2(POINT_AWARD_TARGET& target, int32_t kind)
+{
+    static constexpr int32_t kTable[] = {50, 100, 150, 200, 300};
+    return PayFromTable(target, kTable, kind);
+}
+
+int32_t AwardScorePointsX5(POINT_AWARD_TARGET& target, int32_t count) { return PayMultiple(target, count, 5); }
+
+int32_t AwardScorePointsX2(POINT_AWARD_TARGET& target, int32_t count) { return PayMultiple(target, count, 2); }

@@ -49,3 +49,12 @@ int32_t AwardTimeAttackPoints(POINT_AWARD_TARGET& target, int32_t clearTime);
 uint32_t ScoreAttackValue(int64_t storedScore);
 // 1, or 0 in the gallery preview (nothing paid).
 int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_TARGET& target);
+
+// The lessons' fixed awards; each returns the points paid (0 pays nothing and changes nothing).
+// Event points by kind 0-5: 150, 200, 300, 500, 50, 50; the second table by kind 0-4: 50, 100,
+// 150, 200, 300; other kinds pay nothing.
+int32_t AwardEventPoints(POINT_AWARD_TARGET& target, int32_t kind);
+int32_t AwardEventPoints2(POINT_AWARD_TARGET& target, int32_t kind);
+// Five or two times a count; a negative count pays a fixed 10,000.
+int32_t AwardScorePointsX5(POINT_AWARD_TARGET& target, int32_t count);
+int32_t AwardScorePointsX2(POINT_AWARD_TARGET& target, int32_t count);

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlbg/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
@@ -18,6 +19,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/trainingcharasettings.h"
 #include "code/scene/vsscreen.h"
@@ -460,7 +462,8 @@ void PrepareVsMatch()
         choice.bgmChosen = current > 0;
         choice.bgmWord = current;
         if (current == 0) current = GetCharaStageBgm(GetPlayerSelect(w.status.localSide).chara);
-    } else if (mode == 4 || mode == 5) {
+    } else if (IsLessonBattleMode(mode)) {
+        PrepareLessonMatch();
         // Lessons play the music chosen in the lesson menu (none for mute).
         current = std::max(GetTutorialManager().bgmNumber, 0);
     }

@@ -66,12 +66,6 @@ int32_t GetTrainingDummyCode()
     return IsTutorialOrSkillTraining() ? 0 : 1;
 }
 
-bool IsTutorialOrSkillTraining()
-{
-    const int32_t mode = Battle().status.battleMode;
-    return mode == 4 || mode == 5;
-}
-
 int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting)
 {
     if ((battleMode == 0 && playKind == 1) || battleMode == 3 || battleMode == 4 || battleMode == 5) return 4;

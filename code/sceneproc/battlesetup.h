@@ -9,6 +9,7 @@
 class PLAYER_DATA;
 struct CJudraData;
 class CCharaDataSet;
+#include "code/btlfunc/btllessonmode.h"
 
 // Scales four percentages so that they sum to 100: a sum of 100 is kept, a sum of 0 gives
 // {100, 0, 0, 0}; otherwise every non-zero entry is scaled (at least 1) and the last non-zero entry
@@ -24,8 +25,6 @@ constexpr int32_t kDummyCodeNoSpecialStart = 200;
 // dummy code with its valid word set. Returns the code in training; outside it the code is 0 and
 // the answer is 1, or 0 in the lessons (battle modes 4 and 5).
 int32_t GetTrainingDummyCode();
-// Battle modes 4 and 5: the lessons.
-bool IsTutorialOrSkillTraining();
 
 // The round time index: 4 (no limit) in training and the lessons, else the rules' time setting
 // (-1 when negative, at most 4).

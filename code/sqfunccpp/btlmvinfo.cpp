@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlknockback.h"
@@ -36,8 +37,6 @@ constexpr uint8_t kRoundMarkStart = 1, kRoundMarkEnd = 2;
 constexpr int32_t kTimerNoLimit = 4;
 
 constexpr int32_t kBgmAuto = -1, kBgmMute = -2;
-
-bool IsLesson(const BTL_STATUS& s) { return s.battleMode == kModeTutorial || s.battleMode == kModeSkillTraining; }
 
 // The input device kind of a fighter (0..3 for a player), kept in the player's second word.
 int32_t ControlType(const CHARA_DATA& o)
@@ -88,7 +87,7 @@ int GetControlType()
 int GetRapidBeatType(int k)
 {
     CHARA_DATA* root = Root(Current());
-    if (root == nullptr || root->controlByte == 1 || IsLesson(Battle().status)) return 0;
+    if (root == nullptr || root->controlByte == 1 || IsTutorialOrSkillTraining()) return 0;
     const int32_t type = ControlType(*root);
     if (type < 0 || type > 3) return 0;
     static constexpr std::array<int, 4> kKind0{0, 1, 2, 0}, kKind1{0, 1, 1, 1};
@@ -126,7 +125,7 @@ int GetBoss()
 // its second clear, else 0.
 int IsMissionSample()
 {
-    if (Current() == nullptr || !IsLesson(Battle().status)) return 0;
+    if (Current() == nullptr || !IsTutorialOrSkillTraining()) return 0;
     const MISSION_SAMPLE_STATE m = Battle().Services().lesson->MissionSample();
     if (m.word != 0) return 2;
     return m.first != 0 && m.second == 0 ? 1 : 0;
@@ -150,7 +149,7 @@ void TM_SetDownStatus()
     CHARA_DATA* root = Root(Current());
     CBattleWorld& w = Battle();
     if (root == nullptr || (root->side & 1) == (w.status.localSide & 1) || IsTrainingBattle(w)) return;
-    if (IsLesson(w.status)) w.g.DownStatus = 2;
+    if (IsLessonBattleMode(w.status.battleMode)) w.g.DownStatus = 2;
 }
 
 // In training, for the dummy's side: 1 when the training cancel-shield record is the one linked to
@@ -224,7 +223,7 @@ MvRoundStatus GetMvRoundStatus()
     r.isLoseRound = w.roundWins.side[size_t(1 - side)].count > 0 ? 1 : 0;
     r.isFirstLoseRound = w.roundWins.side[size_t(side)].firstLoseRound;
     r.isExtraRound = w.roundWins.extraRound;
-    if (IsLesson(s)) r.Round = -2;
+    if (IsLessonBattleMode(s.battleMode)) r.Round = -2;
     else if ((s.battleMode == kModeSingle && (s.playKind == kPlayKindTraining || s.playKind == kPlayKindSurvival)) ||
              s.battleMode == kModeTraining)
         r.Round = -1;

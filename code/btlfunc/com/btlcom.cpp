@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
@@ -179,8 +180,7 @@ int CBtlComDat_Reader::Decide()
     StepRecoveryTimers();
     StepThrowEscape();
     if (owner && owner->dataFlag) ApplyTrainingDummy();
-    const int32_t mode = comengine::BattleMode();
-    if (mode == 4 || mode == 5) ApplyTutorialDummy();
+    if (IsLessonBattleMode(comengine::BattleMode())) ApplyTutorialDummy();
     HandleWakeUp();
     ++skillTime;
     ++moveTime;
@@ -690,7 +690,7 @@ bool RunComputerController(CHARA_DATA& fighter)
     if (com->reader) {
         CBtlComDat_Reader& r = *com->reader;
         r.level = comengine::ComLevel();
-        r.tutorialMode = mode == 4 || mode == 5 ? 1 : 0;
+        r.tutorialMode = IsLessonBattleMode(mode) ? 1 : 0;
         r.stageCount = comengine::ComStageCount(mode, comengine::PlayKind(), comengine::LocalSide());
     }
     com->dummy = COM_DUMMY_SETTINGS{};

@@ -2,6 +2,7 @@
 // lesson overrides, the guard wish and the guard filters of training and lessons.
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
@@ -69,8 +70,7 @@ void CBtlComDat_Reader::RerollReactions()
             airRecoveryTimer = 0;
         }
     }
-    const int32_t mode = comengine::BattleMode();
-    if (mode == 4 || mode == 5) {
+    if (IsLessonBattleMode(comengine::BattleMode())) {
         if (const COM_LESSON* lesson = ComTrainingLink().CurrentLesson()) {
             spareChoice = Select(lesson->recoverySel[2]);
             groundRecoveryChoice = Select(lesson->recoverySel[2]);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
@@ -291,8 +292,9 @@ void UpdateStageSelect()
     if (g_work.anim != nullptr) g_work.anim->SetTimeLayer(998);
 }
 
-// The lesson modes: the chosen character's lesson course loads behind the select and its lesson
-// menu opens; a chosen lesson goes on to the finish, leaving the menu returns to the grid.
+// The lesson modes: the chosen character's lesson course (its missions in mission play) loads
+// behind the select and its lesson menu opens; a chosen lesson goes on to the finish, leaving the
+// menu returns to the grid.
 void UpdateLessonLoadState()
 {
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
@@ -314,7 +316,7 @@ void UpdateLessonLoadState()
     const int32_t result = screen.result;
     screen.result = 0;
     if (result == 1) {
-        StartTutorialItem();
+        // The versus load starts the chosen lesson and sets its fighters over the selection.
         screen.End(false);
         SetCharaSelectState(8);
     } else {
@@ -356,9 +358,6 @@ void RunFinishState()
         }
         g_work.timerRunning = 0;
         CommitCharaSelection();
-        // A lesson sets its own fighters over the selection (the opponent is the lesson's).
-        if ((BattleMode() == 4 || BattleMode() == 5) && GetTutorialManager().CurrentItem() != nullptr)
-            ApplyTutorialItemSettings(1);
         g_work.stateEntered = 0;
         if (g_work.autoDecided == 0 && g_work.anim != nullptr) g_work.anim->SetTimeLayer(990);
     }
@@ -438,7 +437,7 @@ void UpdateAnimationRecords()
 
 void FeedStagePanel()
 {
-    if (BattleMode() == 4 || BattleMode() == 5) return;
+    if (IsLessonBattleMode(BattleMode())) return;
     CBgSelect& panel = GetBgSelect();
     if (g_work.state == 4) {
         const CSelPadInput& pad = GetCharaSelectPad(g_work.bgSelectController);
@@ -482,7 +481,7 @@ void DrawScreen()
     if (g_work.messageWindow != nullptr) g_work.messageWindow->Draw();
     if (CButtonSetScreen* screen = OpenSettingsScreen(); screen != nullptr && (screen->state == 3 || screen->state == 4))
         screen->Draw();
-    if (BattleMode() != 4 && BattleMode() != 5 && g_work.state == 4) GetBgSelect().Draw();
+    if (!IsLessonBattleMode(BattleMode()) && g_work.state == 4) GetBgSelect().Draw();
     DrawMissionRateTexts();
     DrawVersusLimitText();
     if (g_work.state == 5) GetTutorialLoadScreen().Draw();
@@ -574,6 +573,8 @@ int32_t CharaSelectSceneProc()
         scene.entryParameter = 0;
         g_work.firstSePlayed = g_work.autoDecided;
         CharaSelectMessageDialog() = nullptr;
+        // The completion rates of the lessons and missions come from their saved results.
+        if (IsLessonBattleMode(BattleMode())) RefreshMissionProgress();
     }
     ++g_work.stateFrames;
     const bool loading = UpdateCharaSelectLoading();
@@ -632,6 +633,7 @@ void ReleaseCharaSelectScreen()
     GetBgSelect().ReleaseResources();
     ReleaseCharaSelectHelpText();
     CloseSettingsScreens();
+    GetTutorialLoadScreen().End(false);
     // A released screen neither selects nor takes input until its next set-up.
     g_work.state = 0;
     g_work.ready = 0;
@@ -813,7 +815,7 @@ std::vector<MissionRateText> MissionRateTexts(int32_t localSide, int32_t chara)
 
 void DrawMissionRateTexts()
 {
-    if ((BattleMode() != 4 && BattleMode() != 5) || g_work.ready == 0) return;
+    if (!IsLessonBattleMode(BattleMode()) || g_work.ready == 0) return;
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
     const int32_t side = LocalSide();

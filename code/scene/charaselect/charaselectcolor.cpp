@@ -3,6 +3,7 @@
 // colour windows' opening and closing and the colour list panel's side records.
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
@@ -86,7 +87,7 @@ bool SideHasOwnRecord(int32_t side)
     const int32_t mode = GetPlayModeState().playType;
     if (mode > 6) return true;
     if (mode == 1 || mode == 3) return GetCvcSwitchRecord().on == 0;
-    if (mode == 4 || mode == 5) return false;
+    if (IsLessonBattleMode(mode)) return false;
     return side == GetPlayModeState().playerSide;
 }
 

@@ -2,6 +2,7 @@
 // the character cursor to ready, and the selection time limit.
 #include <algorithm>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -561,7 +562,7 @@ int32_t UpdateCharaSelectSides()
     const int32_t mode = BattleMode();
     if (onlineVersus && CharaSelectRankMatch() != 0) return 254;
     if (mode == 0) return 255;
-    if (mode == 4 || mode == 5) return 253;
+    if (IsLessonBattleMode(mode)) return 253;
     return work.entryKind == 0 ? 254 : 255;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
 #include "librariesandsdks/dxtools/dxtex.h"
@@ -558,7 +559,7 @@ void CSel_PAni::Update()
     UpdateArrows(sides_[1], 2, 314, 612);
     const PlayModeState& mode = GetPlayModeState();
     for (int32_t s = 0; s < 2; ++s) {
-        const bool shown = (mode.playType == 4 || mode.playType == 5) && mode.playerSide == s;
+        const bool shown = IsLessonBattleMode(mode.playType) && mode.playerSide == s;
         Show(Format("mission_nameline%d", s).c_str(), shown);
         if (shown) Show(Format("csel_nameline%d", 1 - s).c_str(), false);
     }

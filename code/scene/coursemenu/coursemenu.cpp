@@ -7,6 +7,8 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/frontend.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/gamemode.h"
@@ -157,6 +159,30 @@ void UpdateHighlights()
     }
 }
 
+// The challenge of a score attack (-2), time attack (-3) or survival (-4) run; true once loaded.
+bool StepChallengeLoad()
+{
+    CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+    if (g_menu.loadScreenState == 0) {
+        const int32_t kind = GetGameModeWords().playKind;
+        screen.course = kind == 3 ? -3 : kind == 4 ? -4 : -2;
+        screen.layer = 999;
+        screen.kind = kCourseArcade;
+        screen.style = 0;
+        screen.skipMenu = 1;
+        screen.Begin();
+        g_menu.loadScreenState = 1;
+    }
+    if (g_menu.loadScreenState == 1) {
+        screen.Update();
+        if (screen.result == 0) return false;
+        screen.result = 0;
+        screen.End(false);
+        g_menu.loadScreenState = 2;
+    }
+    return true;
+}
+
 }  // namespace
 
 ARCADE_MENU_SCENE& GetArcadeMenu()
@@ -239,7 +265,9 @@ void ArcadeMenuUpdate()
     ++g_menu.stateFrames;
     switch (g_menu.state) {
     case 0:
-        // The tutorial load screen comes with the lessons; the tips it shows are not read yet.
+        // A challenge run loads its challenge course first (the menu is skipped: its items are
+        // drawn at random in the battle).
+        if (g_menu.showLoadScreen != 0 && !StepChallengeLoad()) break;
         SetState(1);
         if (g_menu.startAtOnce != 0) {
             g_menu.done = 1;
@@ -362,6 +390,9 @@ void ArcadeMenuDraw()
 
 void ArcadeMenuRelease()
 {
+    // A challenge still loading goes with the menu.
+    if (g_menu.loadScreenState == 1) GetTutorialLoadScreen().End(true);
+    g_menu.loadScreenState = 0;
     g_menu.leaveDialog.reset();
     g_setUp = false;
 }

@@ -25,6 +25,7 @@ struct ARCADE_MENU_SCENE {
     int32_t option = 0;
     std::array<int32_t, 4> highlight{};
     int32_t lastDirection = 0;
+    int32_t loadScreenState = 0;  // 0 not started, 1 loading the challenge, 2 done
     uint8_t showLoadScreen = 0;
     uint8_t startAtOnce = 0;
     std::unique_ptr<CSceneMessageDlg> leaveDialog;

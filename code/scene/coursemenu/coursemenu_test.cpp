@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -177,8 +182,18 @@ TEST_F(CourseMenu, RouteListsMoveOnlyWithMoreThanTwoEntriesAndSurvivalRedrawsThe
     route.entries[0].bgm = 4;
     route.entries[1].enemy = 3;
     route.entries[1].stageNo = 5;
+    // The survival challenge loads first (its menu skipped), then the run starts at once.
     Step();
+    EXPECT_EQ(GetArcadeMenu().done, 0);
+    EXPECT_EQ(GetTutorialLoadScreen().course, -4);
+    for (int i = 0; i < 2000 && GetArcadeMenu().done == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Step();
+    }
     ASSERT_EQ(GetArcadeMenu().done, 1);
+    EXPECT_EQ(GetTutorialManager().course, GetTutorialCourseRecord(-4));
+    EXPECT_EQ(GetTutorialManager().courseKind, kCourseArcade);
+    ReleaseTutorialResources();
     EXPECT_EQ(route.entries[0].stageNo, 0);
     EXPECT_EQ(route.entries[0].bgm, -1);
     EXPECT_EQ(route.entries[0].kakusi, 0);

@@ -11,6 +11,7 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/padselect.h"
@@ -330,12 +331,25 @@ int32_t ModePage(CSingleMenuCS& menu)
             menu.page = kSinglePageOption;
             PlaySe(kDecideSe);
             return 0;
-        case 4:
-            // The lesson loading screen is done at once until the tutorials bring it.
+        case 4: {
+            // The character's missions load behind their lesson menu over the dimmed screen; the
+            // lesson menu answers the player's pad, the one that chose here.
             PlayModeDecideEffect(menu);
+            const int32_t side = GetPlayModeState().playerSide == 1 ? 1 : 0;
+            const CPadSelect& pads = CPadSelect::Instance();
+            const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
+            AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);
+            CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+            screen.course = menu.chosenChara;
+            screen.layer = 999;
+            screen.kind = 1;
+            screen.style = 2;
+            screen.skipMenu = 0;
+            screen.Begin();
             menu.page = kSinglePageSkillLoad;
             PlaySe(kDecideSe);
             return 0;
+        }
         default: PlaySe(kDecideSe); break;
         }
     } else if (!cancel) {
@@ -450,7 +464,21 @@ int32_t StepPage(CSingleMenuCS& menu)
         }
         return 0;
     case kSinglePageEpisodes: return MemoryEpisodePage(menu);
-    case kSinglePageSkillLoad: return -1;
+    case kSinglePageSkillLoad: {
+        // A chosen mission leaves for the match; leaving the lesson menu returns to the modes.
+        CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+        screen.Update();
+        if (screen.state != 0 || screen.result == 0) return 0;
+        const int32_t result = screen.result;
+        screen.result = 0;
+        if (result == 1) {
+            screen.End(false);
+            return -1;
+        }
+        menu.page = kSinglePageMode;
+        screen.End(true);
+        return 0;
+    }
     default: menu.page = kSinglePageChara; return 0;
     }
 }
@@ -636,6 +664,7 @@ void SingleMenuDraw(const CSingleMenuCS& menu)
         else if (menu.padSet != nullptr) menu.padSet->Draw();
     }
     if (menu.page == kSinglePageColour && menu.colour != nullptr) menu.colour->Draw();
+    if (menu.page == kSinglePageSkillLoad) GetTutorialLoadScreen().Draw();
     DrawSingleKeyGuide(menu);
     if (menu.state == 5) GetPointGainDialog().Draw();
     if (menu.page == kSinglePageOption || menu.page == kSinglePageEpisodes) OptionCS_Render();
@@ -1100,6 +1129,8 @@ void SingleMenuRelease()
 {
     if (g_menu == nullptr) return;
     g_loader.Join();
+    // A mission course still loading or choosing goes with the menu.
+    if (g_menu->page == kSinglePageSkillLoad && GetTutorialLoadScreen().state != 0) GetTutorialLoadScreen().End(true);
     if (g_menu->page == kSinglePageOption || g_menu->page == kSinglePageEpisodes) OptionCS_Finalize();
     g_menu.reset();
     g_loading = nullptr;

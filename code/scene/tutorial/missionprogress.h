@@ -13,3 +13,7 @@ struct MissionProgressEntry {
 };
 constexpr int32_t kMissionProgressEntries = 32;
 std::array<MissionProgressEntry, kMissionProgressEntries>& MissionProgress();
+// Fills the table from the course statistics (lessons of each character's course) and the
+// lesson result area (each character's cleared count); a character is completed when every lesson
+// of its course is cleared.
+void RefreshMissionProgress();

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "code/btlfunc/btlhitrecord.h"
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/gamemodehelpers.h"
@@ -27,7 +28,7 @@ COM_LESSON LessonForComputer(const CTutorialInfo_Item& item)
 const COM_LESSON* CLessonComLink::CurrentLesson()
 {
     const CTutorialInfo_Item* item = GetTutorialManager().CurrentItem();
-    if (item == nullptr || !IsLessonBattle()) return nullptr;
+    if (item == nullptr || !IsTutorialOrSkillTraining()) return nullptr;
     lesson_ = LessonForComputer(*item);
     return &lesson_;
 }

@@ -1,11 +1,13 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
@@ -26,7 +28,35 @@ CTutorialLoadScreen& GetTutorialLoadScreen()
     return screen;
 }
 
-CTutorialLoadScreen::~CTutorialLoadScreen() { JoinLoader(); }
+CTutorialLoadScreen::~CTutorialLoadScreen()
+{
+    JoinLoader();
+    ReleaseBackground();
+}
+
+void CTutorialLoadScreen::LoadBackground()
+{
+    background = std::make_unique<CPaniData>();
+    backgroundAnime = std::make_unique<CPaniData_AnimeManager>();
+    if (!background->Load("./grpdat/tutorial/tutorial_bg00.pat")) return;
+    background->SetPosition(640, 653);
+    CPaniData_Anime* anime = backgroundAnime->Add(background.get(), "bg00");
+    anime->AddTag("Loop");
+    char name[16];
+    for (int32_t i = 0; i < 8; ++i) {
+        std::snprintf(name, sizeof name, "menu_bg%03d", i);
+        anime->AddFrame(name, 3.0000002f);
+    }
+    anime->AddTagJump("Loop");
+    anime->SetPrio(std::max(layer - 1, 0));
+}
+
+void CTutorialLoadScreen::ReleaseBackground()
+{
+    if (backgroundAnime) backgroundAnime->Finalize();
+    backgroundAnime.reset();
+    background.reset();
+}
 
 void CTutorialLoadScreen::JoinLoader()
 {
@@ -51,6 +81,7 @@ void CTutorialLoadScreen::StartPhase(int32_t phase)
     CTutorialChara* target = record;
     const int32_t number = course;
     loader_ = std::thread([this, phase, target, number] {
+        if (phase == 0 && style == 1) LoadBackground();
         std::string folder;
         if (target != nullptr && BuildTutorialCoursePath(number, folder)) {
             if (phase == 0) {
@@ -108,6 +139,7 @@ int CTutorialLoadScreen::Update()
         break;
     }
     case 100: {
+        if (backgroundAnime) backgroundAnime->Update();
         CTutorialMenu& menu = GetTutorialMenu();
         menu.Update();
         if (menu.closed) {
@@ -130,6 +162,7 @@ int CTutorialLoadScreen::Draw()
     if (state >= 100) {
         CTutorialMenu& menu = GetTutorialMenu();
         a = menu.openFade * 255 / 10000;
+        if (backgroundAnime) backgroundAnime->Render();
         menu.Draw();
         if (style == 2) {
             const int32_t dim = int32_t(float(std::clamp(menu.listAlpha * 255 / 10000, 0, 255)) * 0.7f);
@@ -137,8 +170,7 @@ int CTutorialLoadScreen::Draw()
         }
     }
     if (style == 1) {
-        // The lesson background behind the menu, then the cover that fades with the menu.
-        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xff102030u, std::max(layer - 1, 0), false);
+        // The cover fades with the menu's opening.
         if (a != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(a) << 24, std::min(layer + 10, 1000), false);
     }
     return 1;
@@ -147,10 +179,18 @@ int CTutorialLoadScreen::Draw()
 void CTutorialLoadScreen::End(bool releaseCourses)
 {
     JoinLoader();
+    ReleaseBackground();
     style = 0;
     GetTutorialMenu().ReleaseResources();
     GetBgSelect().ReleaseResources();
     if (releaseCourses) ReleaseTutorialResources();
+}
+
+void PrepareLessonMatch()
+{
+    SetBattleStageIndex(StageListEntryExists(kLessonStage) ? kLessonStage : 0);
+    StartTutorialItem();
+    ApplyTutorialItemSettings(1);
 }
 
 int32_t TutorialSceneProc()
@@ -172,9 +212,7 @@ int32_t TutorialSceneProc()
     screen.Draw();
     if (screen.state == 0 && screen.result != 0) {
         if (screen.result == 1) {
-            SetBattleStageIndex(StageListEntryExists(kLessonStage) ? kLessonStage : 0);
-            StartTutorialItem();
-            ApplyTutorialItemSettings(1);
+            PrepareLessonMatch();
             screen.End(false);
             CSceneControl::RequestVersusLoad(0, 0);
         } else {

@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 class CTutorialChara;
+class CPaniData;
+class CPaniData_AnimeManager;
 
 class CTutorialLoadScreen {
 public:
@@ -28,8 +31,13 @@ public:
     int32_t frames = 0;
     int32_t result = 0;  // 0 running, 1 a lesson chosen (or menu skipped), 2 left
     CTutorialChara* record = nullptr;
+    // The animated lesson background of the black-cover style (loaded with the first phase).
+    std::unique_ptr<CPaniData> background;
+    std::unique_ptr<CPaniData_AnimeManager> backgroundAnime;
 
 private:
+    void LoadBackground();
+    void ReleaseBackground();
     void StartPhase(int32_t phase);
     [[nodiscard]] bool PhaseRunning() const { return loader_.joinable() && !done_.load(); }
     void JoinLoader();
@@ -39,6 +47,9 @@ private:
 };
 
 CTutorialLoadScreen& GetTutorialLoadScreen();
+
+// The lesson chosen in the lesson menu becomes the match: the lesson stage and the item's fighters.
+void PrepareLessonMatch();
 
 // The tutorial scene: the common lessons' load screen and menu; a chosen lesson goes on to the
 // versus loading screen and its battle, leaving returns to the main menu.

@@ -14,6 +14,7 @@
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlhitrecord.h"
+#include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpattern.h"
@@ -21,9 +22,11 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/frontend.h"
@@ -33,11 +36,13 @@
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomenu.h"
+#include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
@@ -135,7 +140,7 @@ void PlaceLessonFighters(const CTutorialInfo_Item& item)
 
 }  // namespace
 
-CTutorialManager::CTutorialManager() = default;
+CTutorialManager::CTutorialManager() { inputHistory.Init(nullptr); }
 
 CTutorialManager& GetTutorialManager()
 {
@@ -202,6 +207,7 @@ void CTutorialManager::SetCourse(CTutorialChara* record)
         sampleCursor = RecordingCursor{};
         dummyCursor = RecordingCursor{};
     }
+    inputHistory.Reset();
     restartRequested = 0;
     // The enemy's lesson override starts from "no skill, no stick, no buttons, no guard".
     ComTutorialOverride() = COM_TUTORIAL_OVERRIDE{};
@@ -330,12 +336,17 @@ void CTutorialManager::RecordCourseResults(bool firstClear)
 
 namespace {
 
-void AddPoints(CTutorialManager& m, uint32_t amount)
-{
+// The lessons' awards go into the point wallet; any payment makes the system save be written.
+struct LessonAwards {
+    CTutorialManager& manager;
     POINT_AWARD_TARGET target{&Wallet()};
-    target.Add(amount);
-    m.settingsChanged = 1;
-}
+    ~LessonAwards()
+    {
+        if (target.settingsChanged) manager.settingsChanged = 1;
+    }
+};
+
+bool IsCleared(int32_t result) { return result == 1 || result == 10; }
 
 }  // namespace
 
@@ -345,14 +356,18 @@ void CTutorialManager::RecordTutorialResults(bool firstClear)
     if (block == nullptr) return;
     const auto& items = course->definition->items;
     const int32_t n = int32_t(items.size());
+    // Items grouped by their filter 1-5.
+    std::array<int32_t, 5> itemsOf{}, clearedOf{};
     int32_t l = 0;
     bool any10 = false, belowOne = false;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t f = items[size_t(i)]->filter;
         if (f < 1) belowOne = true;
         if (f < 1 || f > 5) continue;
+        ++itemsOf[size_t(f - 1)];
         const int32_t r = GetItemResult(i);
-        if (r == 1 || r == 10) {
+        if (IsCleared(r)) {
+            ++clearedOf[size_t(f - 1)];
             ++l;
             any10 = any10 || r == 10;
         }
@@ -361,7 +376,16 @@ void CTutorialManager::RecordTutorialResults(bool firstClear)
     block[1023] = uint8_t(std::min(l, 250));
     block[1022] = any10 ? 1 : 0;
     if (!firstClear) return;
-    if (l > 0 && l >= n) AddPoints(*this, 10000);
+    LessonAwards awards{*this};
+    const CTutorialInfo_Item* item = CurrentItem();
+    const int32_t group = item ? item->filter - 1 : -1;
+    if (group >= 0 && group < 5 && clearedOf[size_t(group)] == 1) AwardEventPoints2(awards.target, group);
+    if (l % 10 == 0) AwardScorePointsX2(awards.target, l);
+    if (l > 0 && l >= n) awards.target.Add(10000);
+    // The first three courses completed.
+    for (int32_t g = 0; g < 3; ++g) {
+        if (clearedOf[size_t(g)] >= itemsOf[size_t(g)]) UnlockAchievement(14 + g);
+    }
 }
 
 void CTutorialManager::RecordMissionResults(bool firstClear)
@@ -370,6 +394,7 @@ void CTutorialManager::RecordMissionResults(bool firstClear)
     if (block == nullptr) return;
     const auto& items = course->definition->items;
     const int32_t n = int32_t(items.size());
+    // Items grouped by their category from 4 up.
     std::array<int32_t, 6> cleared{};
     std::array<bool, 6> any10Of{};
     int32_t j = 0, highest = -1;
@@ -380,7 +405,7 @@ void CTutorialManager::RecordMissionResults(bool firstClear)
         const int32_t k = category - 4;
         if (k < 0) continue;
         const int32_t r = GetItemResult(i);
-        if (r == 1 || r == 10) {
+        if (IsCleared(r)) {
             if (k < 6) ++cleared[size_t(k)];
             ++j;
             if (r == 10) {
@@ -396,8 +421,27 @@ void CTutorialManager::RecordMissionResults(bool firstClear)
         block[1022 - k] = uint8_t(std::min(cleared[size_t(k)], 250));
         block[1012 - k] = any10Of[size_t(k)] ? 1 : 0;
     }
-    if (!firstClear) return;
-    if (j > 0 && j >= n) AddPoints(*this, 10000);
+    // Every character's cleared missions and its first three mission categories.
+    const uint8_t* area = GetTutorialResultArea().data();
+    int32_t s = 0;
+    std::array<int32_t, 3> categorySums{};
+    for (int32_t c = 0; c < kTutorialSummaryCharacters; ++c) {
+        const uint8_t* b = area + kTutorialMissionBlocks + 1024 * size_t(c);
+        s += b[1023];
+        for (size_t k = 0; k < 3; ++k) categorySums[k] += b[1022 - k];
+    }
+    if (firstClear) {
+        LessonAwards awards{*this};
+        const CTutorialInfo_Item* item = CurrentItem();
+        const int32_t group = item ? item->category - 4 : -1;
+        if (group >= 0 && group < 6 && cleared[size_t(group)] == 1) AwardEventPoints(awards.target, group);
+        if (s % 10 == 0) AwardScorePointsX5(awards.target, s);
+        if (j > 0 && j >= n) awards.target.Add(10000);
+        if (s > 0 && s >= missionItems) awards.target.Add(50000);
+    }
+    if (categorySums[0] > 9) UnlockAchievement(11);
+    if (categorySums[1] > 7) UnlockAchievement(12);
+    if (categorySums[2] > 5) UnlockAchievement(13);
 }
 
 bool CTutorialManager::IsCourseCompleted(bool latched)
@@ -439,6 +483,10 @@ void CTutorialManager::StepCompleted(const CTutorialInfo_SkillItem& step)
     if (fn.IsNull()) return;
     HSQUIRRELVM vm = fn.GetVM();
     if (vm == nullptr) return;
+    // The course's function acts for the player's fighter.
+    CHARA_DATA* player = PlayerCharacter(0);
+    if (player == nullptr) return;
+    CBtlStatusStack_Auto current(*player);
     const SQInteger top = sq_gettop(vm);
     sq_pushobject(vm, fn.GetObject());
     sq_pushroottable(vm);
@@ -666,22 +714,47 @@ void CTutorialManager::UpkeepGauges()
     const int32_t player = PlayerSide(), enemy = player ^ 1;
     KXT_GAUGE& P = KxtGauge(player);
     KXT_GAUGE& E = KxtGauge(enemy);
-    auto drain = [](KXT_GAUGE& g) { g.AddValue(-9999, false); };
+    // A drained gauge is left out of the judge; the judge itself can be held.
+    P.judgeExcluded = E.judgeExcluded = 0;
+    KxtJudge().judgeFreeze = 0;
+    auto drain = [](KXT_GAUGE& g) {
+        g.AddValue(-9999, false);
+        g.judgeExcluded = 1;
+    };
+    // The judge is kept just before its next call while neither side has won it outright.
+    auto pinJudge = [] {
+        if (IsKxtJudgeNeutral()) SetKxtJudgeTimeNearEnd();
+    };
     const int32_t k = item->kxttype;
-    if (k == 1) drain(E);
-    else if (k == 2) drain(P);
-    else if (k == 3) drain(E);
-    else if (k == 4) drain(P);
-    else if (k == 5) {
+    if (k == 1) {
+        drain(E);
+    } else if (k == 2) {
+        drain(P);
+    } else if (k == 3) {
+        drain(E);
+        if (P.breakState == 0) pinJudge();
+    } else if (k == 4) {
+        drain(P);
+        if (E.breakState == 0) pinJudge();
+    } else if (k == 5) {
         drain(P);
         drain(E);
+        ResetKxtJudgeTime();
+        KxtJudge().judgeFreeze = -1;
     } else if (k >= 100 && k <= 112) {
         P.AddValue(-120000, false);
-        if (P.breakState == KXT_GAUGE::kLocked) P.AddValue(-99999, false);
-        else P.AddValue((k - 100) * KXT_GAUGE::kBlock, false);
+        if (P.breakState == KXT_GAUGE::kLocked) {
+            P.AddValue(-99999, false);
+            ResetKxtJudgeTime();
+        } else {
+            P.AddValue((k - 100) * KXT_GAUGE::kBlock, false);
+            pinJudge();
+        }
         E.AddValue(-120000, false);
+        E.judgeExcluded = 1;
     }
     if (gaugeStart) {
+        if (k == 0) SetKxtJudgeTime(item->tsvalue, true);
         // startkxt_p goes to side 0 and startkxt_e to side 1, whichever side the player is on.
         const int32_t start[2] = {item->startkxt_p, item->startkxt_e};
         if (start[0] > 0) KxtGauge(0).AddValue(start[0] * KXT_GAUGE::kBlock, false);
@@ -711,11 +784,24 @@ void CTutorialManager::EvaluateFrame()
         restartCounter = 1000;
         ResetSteps(false, false);
     }
-    if (CHARA_DATA* c = PlayerCharacter(0)) {
+    // The move names are gathered only for an item that forbids or demands moves.
+    CHARA_DATA* c = PlayerCharacter(0);
+    if (c != nullptr && !(item->failed_mv.empty() && item->failed_exceptmv.empty())) {
         const MOVE_NAMES names = MoveNamesOf(*c);
         if (!item->failed_mv.empty() && InList(item->failed_mv, names)) failed = 1;
         else if (!item->failed_exceptmv.empty() && !InList(item->failed_exceptmv, names)) failed = 1;
     }
+    NoteEnemyRecovery();
+}
+
+void CTutorialManager::NoteEnemyRecovery()
+{
+    // The enemy's knock-back reached the point where an air or ground recovery may be made (its
+    // recovery marks): the bound situation, reported once per knock-back.
+    const PLAYER_DATA* enemy = GetActivePlayerOfSide(PlayerSide() ^ 1);
+    const bool recovering = enemy != nullptr && (enemy->recoverFlags & 3) != 0;
+    if (recovering && !enemyRecoverySeen && recoverySituation == 0) recoverySituation = 1;
+    enemyRecoverySeen = recovering ? 1 : 0;
 }
 
 void CTutorialManager::SaveCheckpoint()
@@ -770,6 +856,7 @@ void CTutorialManager::Update()
     }
 
     HandOverEnemyReversal();
+    SampleInputHistory();
 
     anyReaction = 0;
     busy.fill(0);
@@ -834,6 +921,30 @@ void CTutorialManager::Update()
     if (!IsSamplePlay()) SaveCheckpoint();
 }
 
+bool CTutorialManager::TalkPlaying() const
+{
+    return HasItemTalk() && !talkReader.finished;
+}
+
+void CTutorialManager::SampleInputHistory()
+{
+    // The item's talk comes first; the demonstration shows its inputs from the start.
+    if (!samplePlay && TalkPlaying()) return;
+    if (courseKind == kCourseArcade) return;
+    const int32_t player = PlayerSide();
+    D3DTEX_ST* sheet = TrainingMode().iconSheet;
+    for (INPUT_HISTORY_SIDE& side : inputHistory.sides) {
+        side.top = 180;
+        side.rows = kInputHistoryRows;
+        side.mode = INPUT_HISTORY_SIDE::kHidden;
+        side.sheet = sheet;
+    }
+    INPUT_HISTORY_SIDE& own = inputHistory.sides[size_t(player & 1)];
+    own.player = GetActivePlayerOfSide(player);
+    if (inputHistoryOption != 0) own.mode = INPUT_HISTORY_SIDE::kShown;
+    inputHistory.Update();
+}
+
 void CTutorialManager::EndItem(bool success, bool silent)
 {
     const CTutorialInfo_Item* item = CurrentItem();
@@ -872,6 +983,15 @@ void CTutorialManager::EndItem(bool success, bool silent)
     ending = 0;
 }
 
+bool CTutorialManager::IsChallengeBattle() const
+{
+    const BTL_STATUS& status = Battle().status;
+    return course != nullptr && courseKind == kCourseArcade && status.battleMode == 0 && status.playKind >= 2 &&
+           status.playKind <= 4;
+}
+
+bool CTutorialManager::DrivesBattle() const { return IsTutorialOrSkillTraining() || IsChallengeBattle(); }
+
 bool CTutorialManager::NextItemExists() const { return GetTutorialMenu().NextItemIndex(itemIndex) >= 0; }
 
 void CTutorialManager::OnHitReport(CHARA_DATA& attacker, CHARA_DATA& defender, bool guarded)
@@ -886,6 +1006,7 @@ void CTutorialManager::OnHitReport(CHARA_DATA& attacker, CHARA_DATA& defender, b
             if ((step->reset == 1 && !guarded) || step->reset == 3 || step->reset == 5) EvaluateSteps(root, true);
         }
     }
+    if (item->failed_damage.empty() && item->failed_guard.empty() && item->failed_guarded.empty()) return;
     const MOVE_NAMES names = MoveNamesOf(attacker);
     if ((defender.side == player && !guarded && InList(item->failed_damage, names)) ||
         (defender.side == player && guarded && InList(item->failed_guard, names)) ||
@@ -932,7 +1053,7 @@ int CTutorialManager::GetScriptedInput(CHARA_DATA& character, int& direction, ui
 void CTutorialManager::OnRoundStart()
 {
     CBattleWorld& w = Battle();
-    if (course == nullptr || !IsLessonBattle()) return;
+    if (course == nullptr || !DrivesBattle()) return;
     restartCounter = -30;
     const CTutorialInfo_Item* item = CurrentItem();
     if (itemStarted) {
@@ -954,7 +1075,12 @@ void CTutorialManager::OnRoundStart()
         speedLevel = assist = assistEnd = 0;
     }
     resetArmed = stepMember = 0;
+    // A restart asked by the auto-restart option keeps the inputs that led to it on screen.
+    if (restartRequested == 0) {
+        for (INPUT_HISTORY_SIDE& side : inputHistory.sides) side.Empty();
+    }
     restartRequested = 0;
+    enemyRecoverySeen = 0;
     gaugeStart = 1;
     elapsed = 0;
     timeLimit = item ? item->failed_time : 0;
@@ -962,7 +1088,8 @@ void CTutorialManager::OnRoundStart()
     nextItemState = item != nullptr && GetItemResult(itemIndex) != 0 && NextItemExists() ? 1 : 0;
     hpRefillRequest = hpRefillState = 1;
     if (item != nullptr) PlaceLessonFighters(*item);
-    for (int32_t slot = 0; slot < kFighterSlots; ++slot) {
+    // A challenge keeps its run's own hit points and gauges (a survival stage carries them on).
+    for (int32_t slot = 0; slot < kFighterSlots && courseKind != kCourseArcade; ++slot) {
         PLAYER_DATA& p = w.Player(slot);
         if (!p.inUse) continue;
         p.health = p.recoverableHealth = GetMaxHp(p);
@@ -1214,26 +1341,35 @@ class CLessonBattle : public IBattleLessonServices {
 public:
     void LessonStep(bool logic, bool draw) override
     {
-        if (!IsLessonBattle()) return;
-        if (logic) GetTutorialManager().Update();
-        if (draw) GetTutorialManager().Draw();
+        CTutorialManager& m = GetTutorialManager();
+        if (!m.DrivesBattle()) return;
+        if (logic) m.Update();
+        if (draw) m.Draw();
     }
     bool LessonInput(CHARA_DATA& c, int& direction, uint32_t& buttons) override
     {
-        if (!IsLessonBattle()) return false;
-        return GetTutorialManager().GetScriptedInput(c, direction, buttons) != 0;
+        CTutorialManager& m = GetTutorialManager();
+        if (!m.DrivesBattle()) return false;
+        return m.GetScriptedInput(c, direction, buttons) != 0;
     }
     void LessonHit(CHARA_DATA& attacker, CHARA_DATA& defender, bool guarded) override
     {
-        if (IsLessonBattle()) GetTutorialManager().OnHitReport(attacker, defender, guarded);
+        CTutorialManager& m = GetTutorialManager();
+        if (m.DrivesBattle()) m.OnHitReport(attacker, defender, guarded);
     }
-    void LessonRoundStart() override { GetTutorialManager().OnRoundStart(); }
+    void LessonRoundStart() override
+    {
+        // A challenge plays one of its items, drawn afresh for every round.
+        CTutorialManager& m = GetTutorialManager();
+        if (m.IsChallengeBattle()) m.PickRandomItem();
+        m.OnRoundStart();
+    }
     void LessonPlaceFighters() override
     {
-        if (!IsLessonBattle()) return;
+        if (!IsTutorialOrSkillTraining()) return;
         if (const CTutorialInfo_Item* item = GetTutorialManager().CurrentItem()) PlaceLessonFighters(*item);
     }
-    bool LessonSlowFrame() override { return IsLessonBattle() && GetTutorialManager().SlowFrame(); }
+    bool LessonSlowFrame() override { return IsTutorialOrSkillTraining() && GetTutorialManager().SlowFrame(); }
     // The sample word is the assist flag; the flags are sample play and the end-of-sample request.
     MISSION_SAMPLE_STATE MissionSample() override
     {
@@ -1340,6 +1476,39 @@ void ActOnItemSettings(int32_t applied)
 
 }  // namespace
 
+namespace {
+// The lesson menu's row when mission play was left for training (-1: none yet).
+int32_t g_missionRowCursor = -1;
+}  // namespace
+
+void SwitchTrainingToMission()
+{
+    GetPlayModeState().playType = 5;
+    CTutorialMenu& menu = GetTutorialMenu();
+    const int32_t rows = int32_t(menu.Rows().size());
+    if (g_missionRowCursor >= 0 && rows > 0) menu.rowCursor.cursor = std::min(g_missionRowCursor, rows - 1);
+    // A header row is no mission: on to the first mission under it.
+    while (menu.CursorRowCode() >= kTutorialHeaderRow && menu.rowCursor.cursor + 1 < rows) ++menu.rowCursor.cursor;
+    CTutorialManager& m = GetTutorialManager();
+    m.SelectCursorItem();
+    m.bgmNumber = GetCurrentBgmNumber();
+    CSceneControl::RequestVersusLoad(0, 0);
+    SetSceneEntryParam(1);
+}
+
+void SwitchMissionToTraining()
+{
+    CTutorialManager& m = GetTutorialManager();
+    g_missionRowCursor = GetTutorialMenu().rowCursor.cursor;
+    GetPlayModeState().playType = 3;
+    const int32_t bgm = m.bgmEntry != 0 ? m.bgmEntry : m.bgmNumber;
+    ReleaseTutorialResources();
+    // Training plays on with the mission's music.
+    CurrentBgmSelection() = bgm;
+    CSceneControl::RequestVersusLoad(0, 0);
+    SetSceneEntryParam(1);
+}
+
 void CarryOutLessonAction(int32_t action)
 {
     CTutorialManager& m = GetTutorialManager();
@@ -1364,6 +1533,7 @@ void CarryOutLessonAction(int32_t action)
         ChangeScene(kSceneTutorialMenu);
         SetSceneEntryParam(1);
         break;
+    case 12: SwitchMissionToTraining(); break;
     case 9: m.StartSamplePlay(); break;
     case 10: m.StartAssistPlay(); break;
     case 11: m.StopSamplePlay(); break;

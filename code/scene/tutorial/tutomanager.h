@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "code/btlfunc/training/btlinputhistory.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene/tutorial/tutorecording.h"
 #include "code/scene/tutorial/tutotalkreader.h"
@@ -48,7 +49,10 @@ public:
     [[nodiscard]] int32_t GetStepCount() const;
     [[nodiscard]] bool IsKoItem() const;
 
-    // Battle hooks.
+    // Battle hooks. The manager drives the lessons (battle modes 4 and 5) and the challenge of a
+    // score attack, time attack or survival run whose course is bound.
+    [[nodiscard]] bool IsChallengeBattle() const;
+    [[nodiscard]] bool DrivesBattle() const;
     void OnRoundStart();
     void Update();
     void Draw();
@@ -69,6 +73,8 @@ public:
     // A recovery situation of the enemy (1 bound, 2 down: the battle's down-status word) hands the
     // item's `reversal_bound` or `reversal_down` to the enemy's computer as its reversal, once.
     void HandOverEnemyReversal();
+    // The enemy's knock-back reaching a point where it may recover is the bound situation (1).
+    void NoteEnemyRecovery();
 
     // Results.
     [[nodiscard]] int32_t GetItemResult(int32_t item) const;
@@ -96,6 +102,9 @@ public:
     [[nodiscard]] int32_t HasSampleRecording() const;
     [[nodiscard]] int32_t GetEnemyType() const;
     [[nodiscard]] int32_t GetFailedTimeLeft() const;
+    // The overlay's key-guide line: the lesson menu, the demonstration's key when the item has a
+    // demonstration, the next lesson when one follows a clear.
+    [[nodiscard]] std::string KeyGuideLine() const;
     // The speed level's slow-down, asked once per logic frame: level n holds the fight on n frames
     // of every ten, so the lesson runs at 100 - 10 n percent.
     bool SlowFrame();
@@ -134,6 +143,7 @@ public:
     int32_t postSuccessWait = 0;
     std::string postSuccessMove;
     int32_t recoverySituation = 0;
+    int32_t enemyRecoverySeen = 0;  // the enemy's recovery marks were set last frame
     int32_t previousCombo = 0;
     int32_t anyReaction = 0;
     std::array<int32_t, 2> busy{}, stateCode{};
@@ -144,6 +154,8 @@ public:
     int32_t completeLatch = 0, completeShown = 0;
     uint8_t restartRequested = 0;
     int32_t inputHistoryOption = 0;
+    // The player's inputs down the screen edge while a lesson runs (the pause menu's option).
+    CBtlInputHistory inputHistory;
     // Set when a result byte changed: the save layer writes the system save.
     int32_t settingsChanged = 0;
 
@@ -152,6 +164,8 @@ private:
     [[nodiscard]] uint8_t* ResultByte(int32_t item) const;
     void StepCompleted(const CTutorialInfo_SkillItem& step);
     [[nodiscard]] bool NextItemExists() const;
+    void SampleInputHistory();
+    [[nodiscard]] bool TalkPlaying() const;
 };
 
 CTutorialManager& GetTutorialManager();
@@ -173,6 +187,12 @@ int32_t StartTutorialItem();
 // Writes the item's fighters into the battle set-up: 1 when the battle must be loaded again,
 // 255 / 254 when only the enemy's computer script changes, 0 when the running battle stays.
 int32_t ApplyTutorialItemSettings(int32_t force);
+
+// Mission play and training switch into each other through the versus loading screen: training
+// goes back to the mission under the lesson menu's cursor (the one left last), with the battle's
+// music; a mission leaves for training with its lesson music, its course released.
+void SwitchTrainingToMission();
+void SwitchMissionToTraining();
 
 // The lesson manager as the battle's lesson neighbour (connected by the program's battle).
 void ConnectLessonBattle();

@@ -11,13 +11,24 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/sceneproc/padstate.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
+#include "code/scene/tutorial/missionprogress.h"
+#include "code/scene_sub/bgselect.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "code/squirrelfunc/sqsquirrel.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/scene/tutorial/guidetextwalk.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene/tutorial/tutooverlay.h"
 #include "code/scene/tutorial/tutotalk.h"
@@ -315,6 +326,326 @@ TEST_F(TutorialManagerTest, ResultsBySpeedAndCharactersWithoutABlock)
     EXPECT_EQ(m.GetItemResult(0), 0);
 }
 
+// First clears pay into the wallet: a mission group's first clear its event points, every tenth
+// mission overall five times the total, a character's last mission 10,000 and the last mission of
+// all characters 50,000 more; the wallet stops at its cap. Category sums unlock the achievements.
+TEST_F(TutorialManagerTest, MissionClearsPayPointsAndUnlockAchievements)
+{
+    for (int32_t slot = 0; slot < 3; ++slot) c.AddItem(4, 1, slot);
+    m.courseKind = kCourseMission;
+    m.missionItems = 12;
+    ResetAchievementTable();
+    // Nine missions of another character, all in its first mission category.
+    uint8_t* other = GetTutorialResultArea().data() + kTutorialMissionBlocks;
+    other[1023] = other[1022] = 9;
+    m.BindResultBlock(3);
+    uint32_t& wallet = PointWallet();
+    wallet = 0;
+    const struct {
+        int32_t item;
+        uint32_t wallet;
+        const char* why;
+    } clears[] = {{0, 150 + 50, "the group's first clear and the tenth mission: 150 + 5 x 10"},
+                  {1, 200, "the eleventh mission pays nothing"},
+                  {2, 999'999'999u, "the character's last and everyone's last mission: 10,000 + 50,000, capped"}};
+    for (const auto& clear : clears) {
+        if (clear.item == 2) wallet = 999'990'000u;
+        m.settingsChanged = 0;
+        m.SelectItem(0, clear.item);
+        m.result = 1;
+        m.EndItem(true, false);
+        EXPECT_EQ(wallet, clear.wallet) << clear.why;
+        EXPECT_EQ(m.settingsChanged, 1);
+        if (clear.item == 0) {
+            EXPECT_TRUE(IsAchievementDone(11)) << "ten missions of the first category";
+        }
+    }
+    EXPECT_FALSE(IsAchievementDone(12));
+    // A second clear is no first clear: nothing more is paid.
+    wallet = 0;
+    m.SelectItem(0, 0);
+    m.EndItem(true, false);
+    EXPECT_EQ(wallet, 0u);
+}
+
+// The common lessons: a filter's first clear pays from the second table; the course's last lesson
+// 10,000; a course (filter) whose lessons are all cleared unlocks its achievement, an empty one
+// counts as cleared.
+TEST_F(TutorialManagerTest, LessonClearsPayPointsAndUnlockTheCourseAchievements)
+{
+    c.AddItem(1, 1, 0);
+    c.AddItem(1, 1, 1);
+    c.AddItem(1, 2, 2);
+    ResetAchievementTable();
+    m.BindResultBlock(-1);
+    uint32_t& wallet = PointWallet();
+    wallet = 0;
+    const struct {
+        int32_t item;
+        uint32_t paid;
+        std::array<bool, 3> achievements;  // 14, 15, 16
+    } clears[] = {{0, 50, {false, false, true}}, {2, 100, {false, true, true}}, {1, 10000, {true, true, true}}};
+    for (const auto& clear : clears) {
+        wallet = 0;
+        m.SelectItem(0, clear.item);
+        m.result = 1;
+        m.EndItem(true, false);
+        EXPECT_EQ(wallet, clear.paid) << clear.item;
+        for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(IsAchievementDone(14 + a), clear.achievements[size_t(a)]) << clear.item << " " << a;
+    }
+}
+
+// The player's inputs are sampled once the item's talk is over and shown with the pause menu's
+// option; they are drawn only while the item is undecided.
+TEST_F(TutorialManagerTest, TheInputHistoryShowsThePlayersInputsWhileTheLessonRuns)
+{
+    bool holds = false;
+    c.AddItem(1, 1, 0).steps.push_back(std::make_unique<ScriptedStep>(0, 1, &holds));
+    m.SelectItem(0, 0);
+    b.world.g.BattleCreated = 1;
+    m.inputHistoryOption = 1;
+    b.P(0).input.current = (6u << 24) | 1u;
+    m.Update();
+    m.Update();
+    const INPUT_HISTORY_SIDE& own = m.inputHistory.sides[0];
+    EXPECT_EQ(own.mode, INPUT_HISTORY_SIDE::kShown);
+    EXPECT_EQ(own.ring[size_t(own.head)], (INPUT_HISTORY_ROW{6, 1, 2}));
+    EXPECT_EQ(m.inputHistory.sides[1].mode, INPUT_HISTORY_SIDE::kHidden) << "the enemy's inputs are not shown";
+
+    int cells = 0;
+    static int* counter = nullptr;
+    counter = &cells;
+    SetInputIconCellDrawer([](D3DTEX_ST*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t) { ++*counter; });
+    m.Draw();
+    EXPECT_GT(cells, 0);
+    cells = 0;
+    m.result = 1;
+    m.Draw();
+    EXPECT_EQ(cells, 0) << "a decided item hides the history";
+    SetInputIconCellDrawer(nullptr);
+
+    // The option off: hidden, and the rows go.
+    m.result = 0;
+    m.inputHistoryOption = 0;
+    m.Update();
+    EXPECT_EQ(own.mode, INPUT_HISTORY_SIDE::kHidden);
+    EXPECT_EQ(own.ring[size_t(own.head)].frames, 0);
+}
+
+// A bound challenge course drives the score attack, time attack and survival battles only; its
+// rounds keep the run's hit points.
+TEST_F(TutorialManagerTest, AChallengeDrivesItsRunsBattlesAndKeepsTheirHitPoints)
+{
+    c.AddItem(1, 1, -1);
+    c.AddItem(1, 1, -1);
+    m.courseKind = kCourseArcade;
+    BTL_STATUS& status = b.world.status;
+    const struct {
+        int32_t mode, kind;
+        bool drives;
+    } battles[] = {{0, 2, true}, {0, 3, true}, {0, 4, true}, {0, 0, false}, {0, 1, false}, {1, 2, false}, {5, 0, true}};
+    for (const auto& battle : battles) {
+        status.battleMode = battle.mode;
+        status.playKind = battle.kind;
+        EXPECT_EQ(m.DrivesBattle(), battle.drives) << battle.mode << " " << battle.kind;
+    }
+    status.battleMode = 0;
+    status.playKind = 4;
+    b.P(0).health = b.P(0).recoverableHealth = 123;
+    m.OnRoundStart();
+    EXPECT_EQ(b.P(0).health, 123) << "a survival stage's carried hit points stay";
+    EXPECT_EQ(m.PickRandomItem(), 1);
+    EXPECT_TRUE(m.itemIndex == 0 || m.itemIndex == 1);
+    m.SetCourse(nullptr);
+    EXPECT_FALSE(m.DrivesBattle()) << "no course, no challenge";
+}
+
+// Mission play leaves for training with its music and its course released, keeping the menu's
+// row; back from training the same mission is chosen again (a header row moves on to its first
+// mission).
+TEST(MissionSwitch, TrainingAndMissionsSwitchThroughTheVersusLoadingScreen)
+{
+    CourseFixture c;
+    c.AddCategory(4);
+    c.AddItem(4, 1, 0);
+    c.AddItem(4, 1, 1);
+    CTutorialMenu& menu = GetTutorialMenu();
+    CTutorialManager& m = GetTutorialManager();
+    menu.SetCourse(&c.course);
+    ASSERT_EQ(menu.Rows(), (std::vector<int32_t>{10000, 0, 1}));
+    m.SetCourse(&c.course);
+    menu.rowCursor.cursor = 2;
+    m.bgmEntry = 0;
+    m.bgmNumber = 42;
+    const int32_t selectionBefore = CurrentBgmSelection();
+    SwitchMissionToTraining();
+    EXPECT_EQ(GetPlayModeState().playType, 3);
+    EXPECT_EQ(m.course, nullptr);
+    EXPECT_EQ(CurrentBgmSelection(), 42) << "the resolved music without a chosen entry";
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+
+    // The course loads again for the way back (the training menu's mission entry).
+    menu.SetCourse(&c.course);
+    m.SetCourse(&c.course);
+    menu.rowCursor.cursor = 0;
+    SwitchTrainingToMission();
+    EXPECT_EQ(GetPlayModeState().playType, 5);
+    EXPECT_EQ(menu.rowCursor.cursor, 2);
+    EXPECT_EQ(m.itemIndex, 1);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+
+    // Left on a header row: the mission under it.
+    menu.rowCursor.cursor = 0;
+    SwitchMissionToTraining();
+    menu.SetCourse(&c.course);
+    m.SetCourse(&c.course);
+    SwitchTrainingToMission();
+    EXPECT_EQ(m.itemIndex, 0);
+    EXPECT_EQ(menu.rowCursor.cursor, 1);
+
+    ReleaseTutorialResources();
+    CurrentBgmSelection() = selectionBefore;
+    GetPlayModeState() = PlayModeState{};
+    GetSceneState() = SceneState{};
+}
+
+// A challenge step's success function runs with the player's fighter as the current character.
+CHARA_DATA* g_successCurrent = nullptr;
+int g_successCalls = 0;
+void NoteSuccessCall()
+{
+    ++g_successCalls;
+    g_successCurrent = BattleStatusStack().Current();
+}
+
+TEST_F(TutorialManagerTest, AChallengeStepCallsItsSuccessFunctionForThePlayer)
+{
+    CSquirrel vm(1024);
+    Sqrat::RootTable(vm.GetVM()).Func("NoteSuccess", &NoteSuccessCall);
+    const std::string script = "SuccessList <- [ function() {}, function() { NoteSuccess(); } ];";
+    ASSERT_EQ(vm.LoadBuffer(script.data(), int32_t(script.size()), "success"), 1);
+    SQ_ObjectArray list(Sqrat::RootTable(vm.GetVM()).GetSlot("SuccessList"));
+    for (int i = 0; i < list.GetSize(); ++i) {
+        Sqrat::Object f;
+        list.GetAt(f, i);
+        c.course.successFunctions.push_back(f);
+    }
+    bool holds = true;
+    auto step = std::make_unique<ScriptedStep>(1, 1, &holds);
+    step->successfuncnum = 1;
+    c.AddItem(1, 1, -1).steps.push_back(std::move(step));
+    m.courseKind = kCourseArcade;
+    m.SelectItem(0, 0);
+    g_successCalls = 0;
+    m.EvaluateSteps(&b.P(0), false);
+    EXPECT_EQ(g_successCalls, 1);
+    EXPECT_EQ(g_successCurrent, &b.P(0));
+    EXPECT_TRUE(BattleStatusStack().Empty()) << "popped after the call";
+    c.course.successFunctions.clear();
+}
+
+// The key guide names the demonstration's key only for an item with a demonstration, by the
+// player's first configured button; the next lesson only when one follows.
+TEST_F(TutorialManagerTest, TheKeyGuideNamesTheDemonstrationKeyOnlyWithADemonstration)
+{
+    c.AddItem(1, 1, -1);
+    m.SelectItem(0, 0);
+    AssignPlayerPad(0, 0, 0);
+    uint8_t& first = GetSystemSettingData().PadButtons(0)[0];
+    const uint8_t firstBefore = first;
+    first = 0;
+    const std::string plain = m.KeyGuideLine();
+    EXPECT_EQ(plain.find("%DPAD_V%"), std::string::npos) << plain;
+    EXPECT_EQ(plain.rfind("%START%", 0), 0u) << plain;
+
+    TUTORIAL_RECORDING_SET demonstration;
+    demonstration.recordings[0].count = 20;
+    m.sampleCursor.SetSet(&demonstration);
+    m.sampleCursor.length = 20;
+    EXPECT_NE(m.KeyGuideLine().find("%DPAD_V%+%SQUARE%"), std::string::npos) << m.KeyGuideLine();
+    first = 8;
+    EXPECT_EQ(m.KeyGuideLine(), plain) << "a button without a tag names nothing";
+    m.nextItemState = 1;
+    EXPECT_NE(m.KeyGuideLine().find("%DPAD_V%+%START%"), std::string::npos);
+    m.sampleCursor.SetSet(nullptr);
+    first = firstBefore;
+    AssignPlayerPad(0, -1, 0);
+}
+
+// The item's KXT type every frame: drained gauges leave the judge, the judge is kept just before
+// its call while it is undecided, type 5 holds it at its start; a start percentage places it.
+TEST_F(TutorialManagerTest, TheKxtTypesDrainTheGaugesAndPlaceTheJudge)
+{
+    CTutorialInfo_Item& item = c.AddItem(1, 1, -1);
+    m.SelectItem(0, 0);
+    KXT_JUDGE& judge = KxtJudge();
+    const int32_t last = judge.judgeThreshold - 1;
+    const struct {
+        int32_t type;
+        bool playerOut, enemyOut;
+        int32_t counter, freeze, playerBlocks;
+    } cases[] = {{0, false, false, 100, 0, 3},    {1, false, true, 100, 0, 3},   {2, true, false, 100, 0, 2},
+                 {3, false, true, last, 0, 3},    {4, true, false, last, 0, 2},  {5, true, true, 0, -1, 2},
+                 {105, false, true, last, 0, 5}};
+    for (const auto& t : cases) {
+        for (int side = 0; side < 2; ++side) {
+            KxtGauge(side).Reset();
+            KxtGauge(side).AddValue(3 * KXT_GAUGE::kBlock, false);
+        }
+        judge.judgeCounter = 100;
+        judge.judgeFreeze = 0;
+        item.kxttype = t.type;
+        m.gaugeStart = 0;
+        m.UpkeepGauges();
+        EXPECT_EQ(KxtGauge(0).judgeExcluded != 0, t.playerOut) << t.type;
+        EXPECT_EQ(KxtGauge(1).judgeExcluded != 0, t.enemyOut) << t.type;
+        EXPECT_EQ(judge.judgeCounter, t.counter) << t.type;
+        EXPECT_EQ(judge.judgeFreeze, t.freeze) << t.type;
+        EXPECT_EQ(KxtGauge(0).blocks, t.playerBlocks) << t.type;
+    }
+    // A locked gauge is emptied and the judge starts over instead.
+    KxtGauge(0).breakState = KXT_GAUGE::kLocked;
+    judge.judgeCounter = 100;
+    item.kxttype = 103;
+    m.UpkeepGauges();
+    EXPECT_EQ(KxtGauge(0).blocks, 0);
+    EXPECT_EQ(judge.judgeCounter, 0);
+    KxtGauge(0).Reset();
+    // The item's start percentage places the judge once, with the start stocks.
+    item.kxttype = 0;
+    item.tsvalue = 50;
+    m.gaugeStart = 1;
+    m.UpkeepGauges();
+    EXPECT_EQ(judge.judgeCounter, judge.judgeThreshold / 2);
+    EXPECT_EQ(m.gaugeStart, 0);
+    for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+}
+
+// The character select's completion rates come from the course statistics and the saved results.
+TEST(MissionProgressTable, FollowsTheCourseStatisticsAndTheSavedResults)
+{
+    CTutorialManager& m = GetTutorialManager();
+    const auto itemsBefore = m.missionItemsOf;
+    GetTutorialResultArea().fill(0);
+    m.missionItemsOf.fill(0);
+    m.missionItemsOf[0] = 4;
+    m.missionItemsOf[2] = 3;
+    uint8_t* area = GetTutorialResultArea().data();
+    area[kTutorialMissionBlocks + 1023] = 1;
+    area[kTutorialMissionBlocks + 2 * 1024 + 1023] = 3;
+    RefreshMissionProgress();
+    const auto& p = MissionProgress();
+    EXPECT_EQ(p[0].lessons, 4);
+    EXPECT_EQ(p[0].cleared, 1);
+    EXPECT_EQ(p[0].completed, 0);
+    EXPECT_EQ(p[2].cleared, 3);
+    EXPECT_EQ(p[2].completed, 1);
+    EXPECT_EQ(p[1].completed, 0) << "no lessons: never completed";
+    m.missionItemsOf = itemsBefore;
+    GetTutorialResultArea().fill(0);
+    RefreshMissionProgress();
+}
+
 TEST_F(TutorialManagerTest, TimeLimitAndFailureListsFailTheItem)
 {
     CTutorialInfo_Item& timed = c.AddItem(1, 1, 0);
@@ -444,6 +775,25 @@ TEST(LessonEnemy, TheComputerFollowsTheItemAndTheRoundPlacesAndHandsOverTheEnemy
     com.reader->reversalId = 0;
     m.HandOverEnemyReversal();
     EXPECT_EQ(com.reader->reversalId, 0) << "handed over once";
+    // The enemy's knock-back reaching a point where it may recover hands over the bound
+    // reversal, once per knock-back.
+    crouching.reversal_bound = 101004;
+    b.P(1).recoverFlags = 3;
+    m.NoteEnemyRecovery();
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 101004);
+    com.reader->reversalId = 0;
+    m.NoteEnemyRecovery();
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 0) << "the same knock-back";
+    b.P(1).recoverFlags = 0;
+    m.NoteEnemyRecovery();
+    b.P(1).recoverFlags = 3;
+    m.NoteEnemyRecovery();
+    m.HandOverEnemyReversal();
+    EXPECT_EQ(com.reader->reversalId, 101004) << "the next knock-back";
+    com.reader->reversalId = 0;
+    b.P(1).recoverFlags = 0;
     m.SelectItem(0, 0);
     b.world.g.DownStatus = 2;
     m.HandOverEnemyReversal();
@@ -530,7 +880,6 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
 
 // ---- the load screen on its threads ----
 #include "code/btlfunc/btltables.h"
-#include "code/scene/tutorial/tutoloadscreen.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sampledata.h"

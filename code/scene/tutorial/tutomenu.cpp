@@ -231,7 +231,7 @@ void CTutorialMenu::Open(const TutorialSelectRequest& request)
     page = 0;
     result = closed = 0;
     descriptionFade = 0;
-    bgmPanelState = bgmCommitted = 0;
+    bgmPanelState = bgmCommitted = bgmPreviewTried = 0;
     // The music panel lists the music only, on the layers above the menu's.
     CBgSelect& panel = GetBgSelect();
     panel.layerBase = request.layer + 10;
@@ -363,7 +363,9 @@ void CTutorialMenu::PreviewBgm()
     // Only the menu opened from the pause menu plays the choice at once: the battle is running.
     if (GetSceneState().sceneId != kSceneBattle) return;
     CTutorialManager& m = GetTutorialManager();
-    if ((m.bgmEntry != 0 || bgmCommitted) && m.bgmNumber > 0 && m.bgmNumber != GetCurrentBgmNumber()) {
+    if ((m.bgmEntry != 0 || bgmCommitted) && m.bgmNumber > 0 && m.bgmNumber != GetCurrentBgmNumber() &&
+        m.bgmNumber != bgmPreviewTried) {
+        bgmPreviewTried = m.bgmNumber;
         OpenBgmStream(m.bgmNumber);
         StartBgm();
         SetBattleBgmNumber(m.bgmNumber);

@@ -81,6 +81,8 @@ public:
     int32_t page = 0;  // 0 list, 1 filter window, 2 music panel
     int32_t bgmPanelState = 0;  // 0 none, 1 starting, 10 running, 255 ending
     int32_t bgmCommitted = 0;
+    // The music the preview last asked for: a track that will not open is not asked for again.
+    int32_t bgmPreviewTried = 0;
     int32_t askBeforeLeaving = 0;
     int32_t mode = 1;  // 0 category mode, 1 item mode
     MenuListCursor categoryCursor{0, 16, 0, 0}, rowCursor{0, 17, 0, 0};

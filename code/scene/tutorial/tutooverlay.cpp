@@ -8,8 +8,10 @@
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {
@@ -245,6 +247,7 @@ void CTutorialManager::Draw()
     if (course == nullptr) return;
     const int32_t y = courseKind == kCourseTutorial ? 120 : courseKind == kCourseMission ? 20 : 140;
     const bool stepList = courseKind != kCourseArcade;
+    if (!TalkPlaying() && result == 0 && stepList && GetStepCount() > 0) inputHistory.Draw();
     DrawTutorialItemHeader();
     if (!lessonRunning) return;
     const CTutorialInfo_Item* item = CurrentItem();
@@ -279,7 +282,16 @@ void CTutorialManager::Draw()
             DrawColorRectSolid(nullptr, x, 588, length, 4, 0xffc80000u, 708, false);
         }
     }
+    DrawKeyGuideBar(640, 600, 2, KeyGuideLine().c_str(), 0xffffffffu, 709, stepFrames);
+}
+
+std::string CTutorialManager::KeyGuideLine() const
+{
     std::string guide = std::string("%START%") + LessonSysString(110) + " ";
+    // The demonstration's key: the button of the player's pad configuration's first entry.
+    const int pad = GetPlayerPad(PlayerSide());
+    const char* tag = pad >= 0 ? GetTutorialKeyTag(int8_t(GetSystemSettingData().PadButtons(pad)[0])) : "";
+    if (HasSampleRecording() != 0 && tag[0] != '\0') guide += std::string("%DPAD_V%+") + tag + LessonSysString(112) + " ";
     if (nextItemState == 1) guide += std::string("%DPAD_V%+%START%") + LessonSysString(111) + " ";
-    DrawKeyGuideBar(640, 600, 2, guide.c_str(), 0xffffffffu, 709, stepFrames);
+    return guide;
 }
