@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {
@@ -19,6 +21,8 @@ int32_t g_stageRequest = -1;
 
 constexpr const char* kScriptRoot = "BattleRes/talk/script";
 constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
+constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180, kWindowLayer = 768;
+constexpr int32_t kLineHeight = 28;
 
 struct ScriptSet {
     bool enabled;
@@ -117,6 +121,8 @@ void CTalkManager::Finalize()
     position_ = 0;
     waitingForKey_ = false;
     begun_ = false;
+    clearPage_ = false;
+    page.clear();
 }
 
 void CTalkManager::SetTalkKind(const char* path, int32_t kind)
@@ -190,6 +196,8 @@ void CTalkManager::Update()
 
 void CTalkManager::RunToNextWait()
 {
+    if (clearPage_) page.clear();
+    clearPage_ = false;
     const char* text = reinterpret_cast<const char*>(script_.GetData());
     const uint32_t size = script_.GetSize();
     while (text != nullptr && position_ < size) {
@@ -218,23 +226,38 @@ void CTalkManager::RunToNextWait()
         if (c == '\\' && IsKeyWaitEscape(next)) {
             position_ += 2;
             waitingForKey_ = true;
+            // "\k" and "\l" clear the page once it is left; "\p" keeps it.
+            clearPage_ = next != 'p';
             return;
         }
         if (c == '\\' && next == 'e') {
             position_ = size;
             break;
         }
-        if (c == '@' && std::strncmp(text + position_, kStageCommand, std::strlen(kStageCommand)) == 0) {
-            // "@LOAD_BATTLE_BG@<stage>": an incomplete argument list asks for stage 0.
-            position_ += uint32_t(std::strlen(kStageCommand));
-            int32_t stage = 0;
-            if (position_ < size && text[position_] == '<') {
-                stage = int32_t(std::strtol(text + position_ + 1, nullptr, 10));
-                while (position_ < size && text[position_] != '>') ++position_;
+        if (c == '@') {
+            // A command: its name up to the closing "@" on the line, then its "<...>" arguments.
+            // "@LOAD_BATTLE_BG@" asks for a stage (stage 0 without arguments); the others are
+            // passed over.
+            uint32_t end = position_ + 1;
+            while (end < size && text[end] != '@' && text[end] != '\r' && text[end] != '\n') ++end;
+            if (end < size && text[end] == '@') {
+                const bool stageCommand = std::string_view(text + position_, end + 1 - position_) == kStageCommand;
+                position_ = end + 1;
+                const char* arguments = nullptr;
+                if (position_ < size && text[position_] == '<') {
+                    arguments = text + position_ + 1;
+                    while (position_ < size && text[position_] != '>') ++position_;
+                    if (position_ < size) ++position_;
+                }
+                if (stageCommand) g_stageRequest = arguments != nullptr ? int32_t(std::strtol(arguments, nullptr, 10)) : 0;
+                continue;
             }
-            g_stageRequest = stage;
+        }
+        if (c == '\\') {
+            position_ += 2;
             continue;
         }
+        if (c != '\r') page += c;
         ++position_;
     }
     state = kEnded;
@@ -388,6 +411,21 @@ void DrawTalkScene()
     const bool failed = g_talk->state == CTalkManager::kFailed;
     if (failed || (g_talk->talkFlags & kTalkFlagBackdropBits) != 0) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);
+    }
+    if (g_talk->state != 1 || g_talk->page.empty()) return;
+    // The page in a dark window at the bottom of the screen, a line of the system font each.
+    DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
+    int32_t y = kWindowY + 20;
+    size_t start = 0;
+    while (start < g_talk->page.size() && y < kWindowY + kWindowHeight - 16) {
+        size_t end = g_talk->page.find('\n', start);
+        if (end == std::string::npos) end = g_talk->page.size();
+        const std::string line = g_talk->page.substr(start, end - start);
+        if (!line.empty()) {
+            DrawSysFontText(kWindowX + 40, y, line.c_str(), kWindowLayer + 1);
+            y += kLineHeight;
+        }
+        start = end + 1;
     }
 }
 

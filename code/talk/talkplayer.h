@@ -4,8 +4,9 @@
 //
 // This player runs a talk script's pages: it reads the script up to each key wait ("\k", "\l",
 // "\p"), waits there for a confirm press, and ends at "\e" or the end of the text; start skips
-// to the end. It keeps the stage a script asks for with "@LOAD_BATTLE_BG@<stage>". It shows no
-// message text, pictures or characters and plays no talk sounds.
+// to the end. It shows each page's text in the system font and keeps the stage a script asks for
+// with "@LOAD_BATTLE_BG@<stage>"; other commands are passed over. It shows no pictures or
+// characters and plays no talk sounds.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     // The variant a replayed memory episode hands to its script.
     int32_t talkVariant = -1;
     std::string scriptPath;
+    // The text of the page on show (commands and escapes left out).
+    std::string page;
 
 private:
     // Reads on from the position until a wait or the end.
@@ -57,6 +60,7 @@ private:
     uint32_t position_ = 0;
     bool waitingForKey_ = false;
     bool begun_ = false;
+    bool clearPage_ = false;
 };
 // The one talk player; null while no talk exists.
 CTalkManager* GetTalkManager();

@@ -119,8 +119,10 @@ TEST_F(TalkPlayer, PagesWaitForConfirmAndTheStageRequestIsKept)
     EXPECT_EQ(talk->stageDrawing, 1) << "an intro talk shows the battle behind it";
     EXPECT_FALSE(Step(0));
     EXPECT_EQ(TalkStageRequest(), -1) << "the stage command lies after the first wait";
+    EXPECT_EQ(talk->page, "\nFirst page") << "the comment is not shown";
     EXPECT_FALSE(Step(kTalkInputConfirm));
     EXPECT_EQ(TalkStageRequest(), 7);
+    EXPECT_EQ(talk->page, "Second page") << "a new page without the comment and the command";
     EXPECT_FALSE(Step(0));
     EXPECT_TRUE(Step(kTalkInputConfirm)) << "the end escape ends the talk";
     EXPECT_TRUE(IsTalkFinished());
