@@ -33,6 +33,9 @@ Route_Table <- {
 };
 )";
 
+// The sample fighter's talk before its first arcade stage: one page over the battle.
+constexpr const char* kStageTalk = "// Before the first stage.\r\nSample Fighter: The first stage. Ready?\\k\r\n";
+
 std::vector<uint8_t> Plate(uint32_t colour)
 {
     return WriteTga(64, 32, std::vector<uint32_t>(64 * 32, colour));
@@ -43,10 +46,16 @@ std::vector<uint8_t> Plate(uint32_t colour)
 void AddStorySampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("BattleRes/talk/script/99story/_table.txt", kRouteTable);
+    AddStageTalkSampleData(data);
     const uint32_t colours[] = {0xFF204060, 0xFF406080, 0xFF6080A0};
     for (int i = 0; i < 3; ++i) {
         char path[64];
         std::snprintf(path, sizeof path, "grpdat/csstory/csstory%02d.tga", i);
         data.AddLoose(path, Plate(colours[i]));
     }
+}
+
+void AddStageTalkSampleData(CSampleDataBuilder& data)
+{
+    data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.txt", kStageTalk);
 }

@@ -29,6 +29,7 @@
 #include "librariesandsdks/sqrat/sqrat.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
+#include "tools/sample_story.h"
 #include "tools/sample_vsscreen.h"
 
 class MatchScenario : public CharaSelectScenario {
@@ -39,6 +40,7 @@ protected:
         AddStageSampleData(data);
         AddMatchPrepSampleData(data);
         AddVsScreenSampleData(data);
+        AddStageTalkSampleData(data);
     }
     // The battle's generator runs on from one battle to the next within a run (offline battles
     // are not seeded): each match scenario starts from the generator of a fresh program, so the

@@ -10,6 +10,8 @@
 
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlroutine.h"
+#include "code/scene/battleintro.h"
+#include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
@@ -142,6 +144,13 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(GetPlayerSelect(1).chara, 0);
     EXPECT_EQ(GetBattleStageIndex(), 1);
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
+    // The first stage's talk plays over the battle before the round call; confirm ends its page.
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetBattleIntro().state == 11; }, 300));
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(GetBattleIntro().state, 11) << "the talk waits for its page";
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr; }, 10));
+    ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state == 3; }, 100)) << "then the round call";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
     Step();  // the after-battle scene's entry

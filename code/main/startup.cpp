@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
+#include "code/scene/talkhost.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/main/gamethread.h"
@@ -243,6 +244,7 @@ int32_t InitApplication()
         SetSceneFrameFunction(kDebugMenuSceneId, &DebugMenuScene);
         RegisterEndOfRunScenes();
         SetRandomCharaPicker(&PickRandomChara);
+        RegisterTalkHostHooks();
         SetCreditNameEntryStep(&UpdateNameEntry);
         SetCreditNameEntryDraw([](CDrawList* list, int32_t side) {
             SetNameEntryDrawList(list);

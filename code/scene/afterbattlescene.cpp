@@ -33,6 +33,7 @@
 #include "code/sceneproc/playtime.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -454,6 +455,31 @@ int32_t AfterBattleUpdate()
     return 1;
 }
 
+namespace {
+
+// On to the next opponent of an arcade course, a story talk may come first: in the special arcade
+// kinds talk 40 at the start of the course and talk 60 later, in plain arcade the opening talk 00
+// at the start. A talk that starts takes over the way to the versus screen.
+void StartTalkBeforeNextStage()
+{
+    if (ModeCode() != 0) return;
+    const int32_t mode = TalkModeFromScene(GetSceneState().sceneId);
+    const bool courseStart = GetLocalPcInfo().stageIndex == 0;
+    if (IsNormalBattleSpecial()) {
+        if (g_state.kind == 4) {
+            CSceneControl::RequestVersusLoad(1, 1);
+        } else if (courseStart) {
+            if (StartTalk40(mode) != 0) EnterVersusFromTalk256();
+        } else if (StartTalk60(mode, 0) != 0) {
+            EnterVersusFromTalk257(0);
+        }
+    } else if (courseStart && StartTalk00(mode) != 0) {
+        EnterVersusFromTalk255();
+    }
+}
+
+}  // namespace
+
 int32_t GoToContinueOrResult()
 {
     if (PlayType() == 0 && (IsScoreAttack() || IsTimeAttack() || IsSurvival())) {
@@ -516,7 +542,8 @@ int32_t WinDemoLeaveDispatch()
         return 1;
     }
     if (st.leaveChoice == kLeaveContinue) {
-        // The arcade map's continue restart is not there: the stage is fought again.
+        // The continue restart: the stage is fought again from the versus screen (its own talk
+        // plays again in the battle's intro).
         st.leaveChoice = kLeaveRematch;
         GetScreenTargetSet().captureRequested = true;
     }
@@ -537,6 +564,7 @@ int32_t WinDemoLeaveDispatch()
     } else {
         CSceneControl::RequestVersusLoad(0, 0);
         if (ModeCode() == -1) ChangeScene(6);
+        else StartTalkBeforeNextStage();
     }
     return 1;
 }
@@ -579,6 +607,7 @@ int32_t AwardAfterBattlePointsNow()
     in.survivalWins = info.survivalWins;
     in.clearTime = info.totalTime;
     in.score = int64_t(std::min<uint64_t>(info.totalScore, uint64_t(INT64_MAX)));
+    for (size_t i = 0; i < in.bonus.size(); ++i) in.bonus[i] = info.bonusFlags[i] != 0;
     if (in.playType == 0) info.ResetForNewMatch();
     POINT_AWARD_TARGET target{&PointWallet()};
     const int32_t r = AwardAfterBattlePoints(in, target);

@@ -20,6 +20,12 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/tablesource.h"
+#include "code/loadcharaset/testing/charanames.h"
+#include "code/scene/talkhost.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -221,6 +227,53 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
         EXPECT_EQ(st.step, c.step) << c.name;
         if (c.scene == kStorySelectScene) EXPECT_EQ(GetSceneRequestWords().storySelect[0], kStoryEntryContinue) << c.name;
     }
+}
+
+TEST_F(LeaveDispatch, AWonArcadeStageLeadsThroughTheCoursesTalkToTheNextVersusScreen)
+{
+    TempDataFolder folder;
+    CFakeTableSource source;
+    ASSERT_TRUE(LoadCharaTableOfNames(source, {"ab"}));
+    RegisterTalkHostHooks();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "Opening\\k");
+    folder.Write("BattleRes/talk/script/98br/ab/br_talk_ab_40_01.txt", "Before stage one\\k");
+    folder.Write("BattleRes/talk/script/98br/ab/br_talk_ab_60_01.txt", "Later\\k");
+    struct Case {
+        const char* name;
+        int32_t bossRush, stageIndex;
+        uint8_t pending;
+        int32_t followUp, quickLoad;
+    };
+    const Case cases[] = {
+        {"plain arcade, course start: the opening talk", 0, 0, 1, 255, 1},
+        {"plain arcade later: no talk", 0, 1, 0, 0, 0},
+        {"special kind, course start: talk 40", 1, 0, 1, 256, 1},
+        {"special kind later: talk 60 of the battle", 1, 1, 1, 257, 1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TalkPending() = 0;
+        TalkFollowUpCode() = 0;
+        GetPlayModeState().playType = 0;
+        GetGameModeWords().playKind = 0;
+        GetGameModeWords().bossRush = c.bossRush;
+        GetLocalPcInfo().chara = 0;
+        GetLocalPcInfo().stageIndex = c.stageIndex;
+        GetAfterBattleState().step = kAfterBattleStepLeave;
+        EXPECT_EQ(WinDemoLeaveDispatch(), 1) << c.name;
+        EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad) << c.name;
+        EXPECT_EQ(TalkPending(), c.pending) << c.name;
+        EXPECT_EQ(TalkFollowUpCode(), c.followUp) << c.name;
+        EXPECT_EQ(GetVsScreenEntryWords().quickLoad, c.quickLoad) << c.name;
+        EXPECT_EQ(GetTalkManager() != nullptr, c.pending != 0) << c.name << ": the talk waits for the next battle";
+        EndTalk();
+    }
+    TalkPending() = 0;
+    TalkFollowUpCode() = 0;
+    GetGameModeWords().bossRush = 0;
+    GetLocalPcInfo().Clear();
+    SetTalkHostHooks({});
+    GetBtlCharaTable().Release();
 }
 
 }  // namespace

@@ -6,10 +6,19 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstop.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlbg/stageload.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battleend.h"
+#include "code/scene/talkhost.h"
+#include "code/scene/watchmode.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/talk/talkplayer.h"
+#include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/netmatchwords.h"
 
 namespace {
 
@@ -47,6 +56,63 @@ void StartRoundCall()
     a.round.Start();
 }
 
+// A pre-battle talk comes first when a talk was prepared for this battle (entered from a talk), or
+// in arcade play when the stage has a talk of its own; a stage's talk plays before the first
+// round only.
+bool CheckPreBattleTalk()
+{
+    if (TalkPending() != 0) return true;
+    const CBattleWorld& w = Battle();
+    if (w.status.battleMode != 0 || w.status.playKind != 0 || w.roundWins.roundIndex != 0) return false;
+    const TalkRouteContext route = FrontEndTalkRoute();
+    return TalkFile50Exists(route.scriptSet, route.chara, GetLocalPcInfo().stageIndex + 1, route.opponent,
+                            route.subFolder);
+}
+
+// Looks up and starts this stage's talk over the loaded battle, unless the battle was entered from
+// a talk that already runs.
+void StartPreBattleTalk()
+{
+    if (g_talkHost != 1 || TalkPending() != 0) return;
+    const int32_t mode = TalkModeFromScene(GetSceneState().sceneId);
+    PrepareTalkManager(mode);
+    const TalkRouteContext route = FrontEndTalkRoute();
+    if (SelectStageTalk(route.scriptSet, route.chara, GetLocalPcInfo().stageIndex + 1, route.opponent,
+                        route.subFolder, mode)) {
+        GetTalkManager()->Start();
+    } else {
+        // The talk found when the round began has gone: the round goes on without it.
+        EndTalk();
+    }
+}
+
+// After a talk that asked for another stage, that stage replaces the loaded one.
+void ChangeStageForTalk(int32_t requested)
+{
+    if (requested <= 0 || requested == GetCurrentStageIndex()) return;
+    g_stageDrawing = 0;
+    ReleaseStage();
+    if (LoadStageFbxScene(requested) != 0) {
+        LoadBattleStageResources();
+        EnsureStageRenderTargets();
+    }
+}
+
+// A battle entered from a talk hands over by the talk's follow-up code once the talk is over.
+void ApplyTalkEntryFollowUp()
+{
+    if (TalkPending() == 0) return;
+    TalkPending() = 0;
+    switch (TalkFollowUpCode()) {
+    case 255:
+    case 257: CSceneControl::RequestVersusLoad(0, 0); break;
+    case 256: CSceneControl::RequestVersusLoad(1, 0); break;
+    case 258: CSceneControl::RequestEnding(1); break;
+    default: return;
+    }
+    GetSceneState().entryParameter = 1;
+}
+
 void EnterState0()
 {
     CBattleWorld& w = Battle();
@@ -56,6 +122,9 @@ void EnterState0()
         c->Hide(true);
         if (showNow) c->ShowImmediately(true);
     }
+    // A user who only watches an online player match gets the match window, once.
+    CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+    if (IsPlayerMatch() && IsOnlineSpectator() && watch.setUp == 0) watch.SetUp();
     g_intro.bgmChanged = g_intro.startBgm = 0;
     w.g.BattleFastForward = 0;
     const int32_t battleBgm = GetBattleBgmNumber();
@@ -71,7 +140,7 @@ void EnterState0()
         }
     }
     g_stageDrawing = 1;
-    if (g_talkHost != 1) {
+    if (g_talkHost != 1 || CheckPreBattleTalk()) {
         g_stageDrawing = 0;
         g_intro.Enter(7);
         return;
@@ -275,12 +344,40 @@ void UpdateBattleIntro(int32_t* done)
         }
         break;
     case 7:
-        // No pre-battle talk is played: the intro goes on as after a talk.
+        StartPreBattleTalk();
+        if (TalkPending() != 0) r.fadeValue = 0;
         r.Enter(8);
         break;
     case 8:
+        if (TalkPending() != 0) r.fadeValue = 10000;
+        else if (r.fadeValue < 10000) break;
+        r.Enter(11);
+        break;
+    case 9:
+        if (entering) {
+            const int32_t requested = TalkStageRequest();
+            g_stageDrawing = 1;
+            r.StartFade(true, 0, 0);
+            RestartBattleForRound(1);
+            ChangeStageForTalk(requested);
+        }
+        g_stageDrawing = 1;
         if (r.fadeValue >= 10000) r.Enter(2);
         break;
+    case 11: {
+        if (entering) TalkStageRequest() = GetCurrentStageIndex();
+        const CTalkManager* talk = GetTalkManager();
+        if (talk != nullptr && talk->stageDrawing != 0) g_stageDrawing = 1;
+        // A talk that is gone, failed or finished hands over; so does one that asks to leave.
+        const bool ended = talk == nullptr || UpdateTalkAndCheckEnd() || IsTalkFailed() || IsTalkLeaveRequested();
+        if (!ended) break;
+        if (TalkFollowUpCode() == 255) GetLocalPcInfo().talkDone = 1;
+        r.Enter(9);
+        GetScreenTargetSet().captureRequested = true;
+        if (ApplyTalkExitRequest() == 0) ApplyTalkEntryFollowUp();
+        g_talkDone = 1;
+        break;
+    }
     case 12:
         r.Enter(13);
         break;
@@ -293,6 +390,7 @@ void UpdateBattleIntro(int32_t* done)
     default: break;
     }
     if (done && g_talkDone) *done = 1;
+    g_talkDone = 0;
 }
 
 int32_t IntroFadeAlpha(const BATTLE_INTRO& intro)
@@ -333,9 +431,15 @@ void StepBattleIntro(bool update, bool draw)
         g_intro.startBgm = 0;
         StartBgm();
     }
+    if (draw) DrawTalkScene();
     if (draw) {
         RunAnnouncerStep(false, true, g_roundIntroState);
         const int32_t alpha = IntroFadeAlpha(g_intro);
         if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kFadeLayer, false);
+    }
+    // A talk ends with the battle scene or once the intro has taken its end.
+    if (update && g_talkHost == 1 && GetTalkManager() != nullptr && (GetSceneState().sceneId != 1 || done != 0)) {
+        GetTalkManager()->StopAllSounds(0);
+        EndTalk();
     }
 }

@@ -7,6 +7,18 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/scene/battleend.h"
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/tablesource.h"
+#include "code/loadcharaset/testing/charanames.h"
+#include "code/scene/frontend.h"
+#include "code/scene/talkhost.h"
+#include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/sceneproc.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "code/scene/watchmode.h"
+#include "network/netmatchwords.h"
 
 namespace {
 
@@ -121,6 +133,41 @@ TEST_F(BattleIntro, PausedIntroDoesNotStepAndStateFiveRestartsWithAFade)
     EXPECT_EQ(RunUntil(6, 20), 10);  // 1000 a frame from 0
 }
 
+TEST_F(BattleIntro, AWatcherOfAPlayerMatchGetsTheMatchWindowOnce)
+{
+    CWatchModeSubFunc& watch = GetWatchModeSubFunc();
+    NetMatchWords& net = GetNetMatchWords();
+    net.networkPlay = 1;
+    net.matchKind = 1;
+    net.localOnlineSide = -1;
+    StepBattleIntro(true, false);
+    EXPECT_EQ(watch.setUp, 0) << "a rank match has no watchers";
+
+    net.matchKind = 2;
+    watch.hidden = 1;
+    GetBattleIntro().Reset();
+    StepBattleIntro(true, false);
+    EXPECT_EQ(watch.setUp, 1);
+    EXPECT_EQ(watch.windowLoaded, 1);
+    EXPECT_EQ(watch.visible, 0) << "the viewer had hidden it";
+    ASSERT_NE(watch.window[1], nullptr);
+
+    // Later rounds leave it alone; a reset makes the next intro set it up and show it again.
+    CPaniData_Anime* first = watch.window[0];
+    watch.visible = 0;
+    world.roundWins.roundIndex = 1;
+    GetBattleIntro().Reset();
+    StepBattleIntro(true, false);
+    EXPECT_EQ(watch.visible, 0);
+    watch.Reset();
+    watch.hidden = 0;
+    GetBattleIntro().Reset();
+    StepBattleIntro(true, false);
+    EXPECT_EQ(watch.visible, 1);
+    EXPECT_EQ(watch.window[0], first) << "the window is loaded once";
+    net = NetMatchWords{};
+}
+
 TEST_F(BattleIntro, StateImagesAre36And5Bytes)
 {
     BATTLE_INTRO r;
@@ -147,6 +194,134 @@ TEST_F(BattleIntro, StateImagesAre36And5Bytes)
     EXPECT_EQ(LoadIntroPreRun(prerun), 5u);
     EXPECT_EQ(world.g.BattleFastForward, 0);
     IntroPreRunWord() = 0;
+}
+
+
+uint32_t g_input = 0;
+
+// An arcade battle of character "ab" (side 0) against "cd" on the first stage of its route, with
+// the fighters' entrances over; the talk takes its input from the test.
+class IntroTalk : public BattleIntro {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadCharaTableOfNames(source, {"ab", "cd"}));
+        BattleIntro::SetUp();
+        world.Player(0).roundEndFlags = world.Player(1).roundEndFlags = 1;
+        GetPlayModeState() = PlayModeState{};
+        GetPlayModeState().playType = 0;
+        GetGameModeWords() = GameModeWords{};
+        GetGameModeWords().playKind = 0;
+        BATTLE_PC_INFO& info = GetLocalPcInfo();
+        info.chara = 0;
+        info.stageIndex = 0;
+        info.talkDone = 0;
+        info.route.loaded = 1;
+        info.route.count = 2;
+        info.route.entries[0].enemy = 1;
+        GetSceneState().sceneId = 1;
+        GetSceneState().entryParameter = 0;
+        SetCurrentStageIndex(3);
+        TalkPending() = 0;
+        TalkFollowUpCode() = 0;
+        g_input = 0;
+        SetTalkHostHooks({&FrontEndTalkRoute, [] { return g_input; }, nullptr, nullptr});
+    }
+    void TearDown() override
+    {
+        EndTalk();
+        TalkPending() = 0;
+        TalkFollowUpCode() = 0;
+        SetTalkHostHooks({});
+        GetLocalPcInfo().Clear();
+        GetSceneState() = SceneState{};
+        GetPlayModeState() = PlayModeState{};
+        GetGameModeWords() = GameModeWords{};
+        GetBtlCharaTable().Release();
+    }
+
+    TempDataFolder folder;
+    CFakeTableSource source;
+};
+
+TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
+{
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "Before the fight\\kReady?\\e");
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 7);
+    EXPECT_EQ(StageDrawingSwitch(), 0) << "the stage is hidden until the talk shows it";
+    StepBattleIntro(true, false);
+    ASSERT_NE(GetTalkManager(), nullptr);
+    EXPECT_EQ(GetTalkManager()->state, 1);
+    // State 8 waits for the fade; then the talk runs and waits for its page.
+    EXPECT_GT(RunUntil(11, 40), 0);
+    for (int i = 0; i < 10; ++i) StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 11);
+    EXPECT_EQ(StageDrawingSwitch(), 1);
+    EXPECT_EQ(GetBtlAnnounce().round.active, 0) << "no round call while the talk runs";
+    g_input = kTalkInputConfirm;
+    StepBattleIntro(true, false);
+    g_input = 0;
+    EXPECT_EQ(GetBattleIntro().state, 9);
+    EXPECT_EQ(GetTalkManager(), nullptr) << "the talk ends with the intro's hand-over";
+    EXPECT_EQ(GetCurrentStageIndex(), 3) << "no other stage asked for";
+    // The stage change fades in from black, then the round call.
+    EXPECT_EQ(RunUntil(2, 40), 32);
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 3);
+    EXPECT_EQ(GetBtlAnnounce().round.roundKind, 0);
+}
+
+TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
+{
+    folder.Write("BattleRes/talk/script/ab/talk_ab_51_01.txt", "@LOAD_BATTLE_BG@<5>Page\\kNext\\k");
+    EXPECT_GT(RunUntil(11, 60), 0);
+    StepBattleIntro(true, false);  // the talk's first page
+    EXPECT_EQ(TalkStageRequest(), 5);
+    g_input = kTalkInputStart;
+    StepBattleIntro(true, false);
+    g_input = 0;
+    EXPECT_EQ(GetBattleIntro().state, 9);
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetCurrentStageIndex(), -1) << "stage 3 released for stage 5, which has no entry here";
+    EXPECT_EQ(TalkStageRequest(), 5);
+}
+
+TEST_F(IntroTalk, NoTalkOutsideArcadeOrAfterTheFirstRound)
+{
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "x\\k");
+    world.roundWins.roundIndex = 1;
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 0) << "the round goes on in state 0";
+    EXPECT_EQ(GetTalkManager(), nullptr);
+
+    GetBattleIntro().Reset();
+    world.roundWins.roundIndex = 0;
+    world.status.playKind = 2;
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 0);
+    EXPECT_EQ(StageDrawingSwitch(), 1);
+}
+
+TEST_F(IntroTalk, ABattleEnteredFromATalkPlaysItAndHandsOverByItsFollowUp)
+{
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "After the versus screen\\k");
+    ASSERT_EQ(StartTalk40(0), 1);
+    TalkPending() = 1;
+    TalkFollowUpCode() = 255;
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 7);
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 8);
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetBattleIntro().state, 11) << "the fade is run to the end at once";
+    StepBattleIntro(true, false);  // the talk's first page
+    g_input = kTalkInputConfirm;
+    StepBattleIntro(true, false);
+    EXPECT_EQ(GetLocalPcInfo().talkDone, 1);
+    EXPECT_EQ(TalkPending(), 0);
+    EXPECT_EQ(GetSceneState().sceneId, 15);
+    EXPECT_EQ(GetTalkManager(), nullptr);
 }
 
 }  // namespace

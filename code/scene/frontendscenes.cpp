@@ -21,10 +21,13 @@
 #include "code/scene/title/titlescene.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/vsscreen.h"
+#include "code/scene/talkhost.h"
 #include "code/sceneproc/sceneproc.h"
 
 void RegisterFrontEndScenes()
 {
+    // The talks the front end's scenes start take their route, input and scene changes from it.
+    RegisterTalkHostHooks();
     SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
     SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);
     SetSceneFrameFunction(kSceneMainMenu, &MainMenuSceneFrame);

@@ -29,9 +29,12 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/replaysetup.h"
+#include "code/sceneproc/talkscene.h"
 #include "code/sceneproc/volumes.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/matchlayercontrol.h"
 #include "network/matchseries.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
@@ -83,6 +86,7 @@ int32_t RunEndResourceJob()
     GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
     w.roundWins.Reset(w.status.rules.roundsToWin);
+    GetMatchLayerControl().battleCounter = 0;
     if (GetBattleBgmNumber() > 0) OpenBgmStream(GetBattleBgmNumber());
     if (g_control.endDelay > 0) std::this_thread::sleep_for(std::chrono::seconds(g_control.endDelay));
     return 1;
@@ -205,6 +209,7 @@ VS_ONLINE_START g_onlineStart;
 void ResetVsOnlineStart()
 {
     g_onlineStart = VS_ONLINE_START{};
+    GetMatchLayerControl().syncStartState = MatchLayerControl::kSyncNone;
     std::lock_guard lock(MatchMutex());
     GetMatchSession().startBarrier[0] = GetMatchSession().startBarrier[1] = 0;
 }
@@ -249,7 +254,10 @@ int32_t VsOnlineStartAnswer()
         if (member == 0) SendMatchCode(kMsgMatchSync2);
         g_onlineStart.exchange = 3;
     }
-    return 1;
+    // A start moment the match layer never agreed counts as reached; an agreed one is waited for.
+    int32_t none = MatchLayerControl::kSyncNone;
+    GetMatchLayerControl().syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
+    return WaitSyncStart() ? 0 : 1;
 }
 
 int VsLoadStepStart()
@@ -278,6 +286,9 @@ int VsLoadStepStart()
             return 1;
         }
         g_resourceThread.Join();
+        // A screen entered from a talk starts the talk its follow-up code names (talk 40 or 60);
+        // the battle's intro plays it.
+        if (TalkPending() != 0) StartTalkForFollowUp();
         if (g_control.hudPrepared == 0) {
             PrepareBattleHud();
             g_control.hudPrepared = 1;

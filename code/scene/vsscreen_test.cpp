@@ -19,6 +19,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/vsload.h"
+#include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
@@ -263,6 +264,11 @@ TEST(VsOnlineStart, ARankMatchStartsOnceBothAreLoadedAndTheStartMarksAreExchange
         EXPECT_EQ(s.startBarrier[size_t(member)], 1) << "the own mark is set";
         EXPECT_EQ(VsOnlineStartAnswer(), 0);
         s.startBarrier[size_t(1 - member)] = 1;  // the peer's 178 (mark B) or 179 (mark A)
+        if (member == 0) {
+            AgreeSyncStart(200000);
+            EXPECT_EQ(VsOnlineStartAnswer(), 0) << "the agreed start moment is 200 ms away";
+            AgreeSyncStart(1000);
+        }
         EXPECT_EQ(VsOnlineStartAnswer(), 1) << member;
         EXPECT_EQ(VsOnlineStartAnswer(), 1) << "started stays started";
     }

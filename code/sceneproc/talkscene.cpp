@@ -42,7 +42,7 @@ int32_t StartTalkForScene(int32_t sceneId)
 void FollowUp()
 {
     StoryProgress& story = GetStoryProgress();
-    switch (g_talk.kind) {
+    switch (TalkFollowUpCode()) {
     case kTalkFollowNone:
         ApplyTalkExitRequest();
         break;
@@ -66,7 +66,7 @@ void FollowUp()
             ToEnding();
         } else if (exit != story.continueWord && story.storyState == 6 &&
                    StartTalk40(TalkModeFromScene(GetSceneState().sceneId)) != 0) {
-            g_talk.kind = kTalkFollowVersusQuick;
+            TalkFollowUpCode() = kTalkFollowVersusQuick;
             ToVersusLoad(1, 0);
         } else {
             ToVersusLoad(0, 0);
@@ -87,8 +87,8 @@ TalkFollowUpState& GetTalkFollowUp()
     return g_talk;
 }
 
-void SetTalkFollowUpKind(int32_t kind) { g_talk.kind = kind; }
-int32_t GetTalkFollowUpKind() { return g_talk.kind; }
+void SetTalkFollowUpKind(int32_t kind) { TalkFollowUpCode() = kind; }
+int32_t GetTalkFollowUpKind() { return TalkFollowUpCode(); }
 void SetTalkWordA(int32_t value) { g_talk.wordA = value; }
 int32_t GetTalkWordA() { return g_talk.wordA; }
 void SetTalkWordB(int32_t value) { g_talk.wordB = value; }
@@ -99,7 +99,7 @@ bool IsStageTalkReady(int32_t selectedStage) { return g_talk.wordC != 0 && selec
 int32_t GotoAfterTalk()
 {
     g_talk.wordA = 0;
-    switch (g_talk.kind) {
+    switch (TalkFollowUpCode()) {
     case kTalkFollowEnding: ToEnding(); break;
     case kTalkFollowVersusQuick: ToVersusLoad(1, 0); break;
     case kTalkFollowVersus:
@@ -112,7 +112,7 @@ int32_t GotoAfterTalk()
 int32_t StartTalkForFollowUp()
 {
     const int32_t mode = TalkModeFromScene(GetSceneState().sceneId);
-    switch (g_talk.kind) {
+    switch (TalkFollowUpCode()) {
     case kTalkFollowNone:
     case kTalkFollowVersus: return 1;
     case kTalkFollowVersusQuick: return StartTalk40(mode);
@@ -149,8 +149,8 @@ int32_t TalkSceneProc()
     CTalkManager* talk = GetTalkManager();
     if (g_talk.talkDone == 0 && talk != nullptr) {
         talk->Update();
-        if (talk->state == CTalkManager::kEndRequested) g_talk.endLevel = 255;
-        if (talk->state == CTalkManager::kEnded) {
+        if (talk->state == CTalkManager::kEnded) g_talk.endLevel = 255;
+        if (talk->state == CTalkManager::kFailed) {
             EndTalkScene(1);
             return 0;
         }

@@ -1,6 +1,6 @@
 // The talk scenes (26 to 30): a story talk before or after a battle, then the versus load, the
-// ending or the title, as the talk's follow-up kind says. Nothing requests these ids yet; while no
-// talk can be played every talk scene goes straight on to the versus load.
+// ending or the title, as the talk's follow-up kind says. A talk scene whose talk does not start
+// goes straight on to the versus load.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@
 constexpr int32_t kTalkFollowNone = 0, kTalkFollowKeep = 1, kTalkFollowNothing = 2, kTalkFollowVersus = 255,
                   kTalkFollowVersusQuick = 256, kTalkFollowVersusOrEnding = 257, kTalkFollowEnding = 258;
 
+// The follow-up kind itself is the talk player's follow-up code (TalkFollowUpCode).
 struct TalkFollowUpState {
-    int32_t kind = 0;
     uint8_t talkDone = 0;
     int32_t wordA = 0;
     int32_t wordB = 0;

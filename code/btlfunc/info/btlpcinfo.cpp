@@ -331,6 +331,8 @@ void BATTLE_PC_INFO::Clear()
 {
     ClearStageHistory();
     streakCount = 0;
+    bonusFlags.fill(0);
+    talkDone = 0;
     ResetForNewMatch();
     totalTime = playWord6 = 0;
     matchWord = 0;

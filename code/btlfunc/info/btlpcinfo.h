@@ -91,6 +91,11 @@ struct BATTLE_PC_INFO {
     uint64_t stageScore = 0;
     std::array<uint64_t, 16> stageScoreHistory{};
     int32_t bonusTotal = 0;
+    // The four bonus flags the after-battle point awards pay for (bonus 1 to 4); no battle rule
+    // sets them yet, so they stay clear. Not part of the image.
+    std::array<uint8_t, 4> bonusFlags{};
+    // Set when the side's pre-battle talk has played (a talk that leads on to the versus screen).
+    uint8_t talkDone = 0;
     POINT_TOTALS points;
     int32_t streakCount = 0, bestStreak = 0, bestStreakChara = 0;
     int32_t matchCount = 0, winStreak = 0, bestWinStreak = 0;

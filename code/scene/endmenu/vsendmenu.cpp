@@ -16,6 +16,7 @@
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 #include "network/reliablechannel.h"
 #include "network/waitcounter.h"
@@ -575,6 +576,8 @@ int32_t CEndMenuStep::Update()
         std::lock_guard lock(MatchMutex());
         ClearSeriesTally();
     }
+    // The session learns how it goes on: 1 the series goes on, 2 back, 3 stop.
+    if (match_.networkKind == 1) GetMatchLayerControl().endRequest = decision == 1 ? 1 : decision == 2 ? 2 : 3;
     CReplayControl& replay = GetReplayControl();
     const bool wasRecording = replay.IsRecording();
     if (wasRecording) replay.Reset();

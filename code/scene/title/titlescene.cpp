@@ -19,6 +19,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -88,6 +89,10 @@ void EnterTitle(int32_t entry)
     }
     SaveAllSettingBlocks();
     ReleaseBattleCharacters();
+    // No talk outlives the game it belonged to.
+    EndTalk();
+    TalkPending() = 0;
+    TalkFollowUpCode() = 0;
     GetSystemSoundLoader().Cancel();
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;

@@ -1,0 +1,13 @@
+// What the talk player takes from the front end: the play's script set, the local side's
+// character and route position, the local pad, and the scene changes a talk makes.
+#pragma once
+
+#include "code/talk/talkplayer.h"
+
+// The route of the running play: the mode's script set, the local side's character, its current
+// battle and that battle's opponent (-1 outside the route).
+TalkRouteContext FrontEndTalkRoute();
+// Confirm and start pressed this frame on the local side's pad.
+uint32_t FrontEndTalkInput();
+// Gives the talk player the hooks above and the versus and title entries.
+void RegisterTalkHostHooks();
