@@ -82,7 +82,7 @@ protected:
         Step();
         Step({host::kPadA});
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTutorial; }, 400));
-        EXPECT_EQ(GetPlayModeState().playType, 4);
+        EXPECT_EQ(GetBtlStatus().battleMode, 4);
         ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
     }
 

@@ -42,6 +42,8 @@ public:
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
         ResetRoundFlowState();
+        // Each round has its own first attack.
+        w.status.hitMarker = 0;
         // The training dummy's code for the round.
         GetTrainingDummyCode();
         w.roundTimer.Start();
@@ -52,6 +54,7 @@ public:
             if (!p.inUse || p.player.data == nullptr) continue;
             p.health = p.recoverableHealth = GetMaxHp(p);
             p.roundEndFlags = 0;
+            p.firstAttackMark = 0;
             p.input.Clear();
             p.rawInput.Clear();
         }
