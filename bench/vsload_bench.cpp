@@ -48,7 +48,7 @@ void BM_VersusEntryToFirstBattleFrame(benchmark::State& state)
     const int32_t sample = FindCharaByShortName("sample");
     double longestMs = 0;
     for (auto _ : state) {
-        GetPlayModeState().playType = 2;
+        GetBtlStatus().battleMode = 2;
         GetPlayerSelect(0) = PLAYER_SELECT{0, 0, sample, 0, 0, -1, 0};
         GetPlayerSelect(1) = PLAYER_SELECT{1, 1, sample, 0, 1, -1, 0};
         CSceneControl::RequestVersusLoad(1, 0);

@@ -1,5 +1,6 @@
 #include "code/btlfunc/btlafterimage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "code/btlfunc/btlclash.h"
@@ -360,6 +361,23 @@ void SpawnAuraParticle(CHARA_DATA& fighter)
     e->ownMotion.vy = -random.NextBelow(600) - 200;
     chara::SetFacing(*e, random.NextBelow(2), true);
     e->objectFlags |= 0x400040u;
+}
+
+void GetFrameInfo(const CJudraAnimPlayer& player, FRAME_INFO& out)
+{
+    out = FRAME_INFO{};
+    out.pattern = player.pattern;
+    out.frame = player.frame;
+    const CJudraFrame* f = player.GetFrame(player.pattern, player.frame);
+    if (!f) return;
+    // The frame's tween byte.
+    out.tween = f->afhk;
+    if (out.tween == 0) return;
+    out.tweenPattern = player.nextPattern;
+    out.tweenFrame = player.nextFrame;
+    // The player's progress through the frame is the share of the frame that follows.
+    out.blend = std::clamp(player.progress, 0.0f, 1.0f);
+    out.tweenMode = (f->endFlags & 0x80) ? 3 : 1;
 }
 
 int32_t FindFrameByLabel(const CHARA_DATA& o, int32_t pattern, int32_t label)

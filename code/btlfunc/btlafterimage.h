@@ -132,6 +132,18 @@ int ClearPlayerAura(PLAYER_DATA& p);
 // One aura particle of the fighter: a common effect over the width of its push box.
 void SpawnAuraParticle(CHARA_DATA& fighter);
 
+// What the drawing shows of a pattern player: its frame and, when that frame tweens (its tween
+// byte is set), the predicted next frame it blends toward, the next frame's share of the blend and
+// the tween mode (1, or 3 when bit 7 of the frame's end flags is set). Everything else is 0.
+struct FRAME_INFO {
+    int32_t pattern = 0, frame = 0;
+    uint8_t tween = 0;
+    int32_t tweenPattern = 0, tweenFrame = 0;
+    float blend = 0.0f;
+    int32_t tweenMode = 0;
+};
+void GetFrameInfo(const CJudraAnimPlayer& player, FRAME_INFO& out);
+
 // Index of the first frame of the pattern (< 0: the current one) in the object's data whose label
 // is `label`; -1 when the data, the pattern or such a frame is missing.
 int32_t FindFrameByLabel(const CHARA_DATA& o, int32_t pattern, int32_t label);

@@ -314,3 +314,40 @@ TEST(Ribbon, RingSizeFromScriptsIsBounded)
     EXPECT_EQ(services.logLines.size(), 3u);
     b.world.ResetServices();
 }
+
+// A tweening frame names the next frame, the share of it and the tween mode; a frame without its
+// tween byte gives only its own numbers.
+TEST(FrameInfo, TweenOnlyWhereTheFrameAsksForIt)
+{
+    CJudraDataPtr data = MakeData({{4, {FrameDef{6, 1}, FrameDef{6, 1}}}});
+    CJudraFrame& first = *data->patterns[4]->frames[0];
+    CJudraAnimPlayer player;
+    player.data = data.get();
+    player.pattern = 4;
+    player.frame = 0;
+    player.nextPattern = 4;
+    player.nextFrame = 1;
+    player.progress = 0.25f;
+    struct Case {
+        uint8_t tween, endFlags;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{1, 0x80, 3}}) {
+        first.afhk = c.tween;
+        first.endFlags = c.endFlags;
+        FRAME_INFO info;
+        info.blend = 9.0f;
+        GetFrameInfo(player, info);
+        EXPECT_EQ(info.pattern, 4);
+        EXPECT_EQ(info.frame, 0);
+        EXPECT_EQ(info.tween, c.tween);
+        EXPECT_EQ(info.tweenMode, c.mode);
+        EXPECT_EQ(info.tweenFrame, c.tween ? 1 : 0);
+        EXPECT_FLOAT_EQ(info.blend, c.tween ? 0.25f : 0.0f);
+    }
+    player.frame = 5;
+    FRAME_INFO missing;
+    GetFrameInfo(player, missing);
+    EXPECT_EQ(missing.frame, 5);
+    EXPECT_EQ(missing.tween, 0) << "no frame record: no tween";
+}

@@ -67,7 +67,7 @@ std::string WinCountText(int32_t n)
 void SetVersusCreditTexts()
 {
     BATTLE_SERVICES& s = Battle().Services();
-    const int32_t mode = GetPlayModeState().playType;
+    const int32_t mode = GetBtlStatus().battleMode;
     const bool playback = IsReplayPlayback();
     const bool counted = !s.online->IsNetworkBattle() && (mode == 1 || mode == 2) && !s.sequencer->IsChallengerMatch() &&
                          !playback;

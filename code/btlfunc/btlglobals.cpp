@@ -113,7 +113,9 @@ void VisitGlobals(IO& io, CBattleWorld& w)
     for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames, &s.battleFrameCounter[0], &s.battleFrameCounter[1]}) {
         io.u32(*v);
     }
-    for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay}) io.i32(*v);
+    for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay, &s.hitMarker}) {
+        io.i32(*v);
+    }
     io.i32(w.patternSerial);
     io.i16(w.nextAttackSerial);
     io.i32(w.moveSerial);

@@ -356,6 +356,20 @@ int32_t ApplyGuardDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_REC
     return guardDamage;
 }
 
+// The round's first attack: a landed hit of an attack that does not refuse it, in the pass where
+// the first hit of the round lands (both sides of a trade get it), once per fighter. Marks the
+// attacker's fighter and the battle status.
+bool MarkFirstAttack(CHARA_DATA& attacker, uint32_t attackFlags)
+{
+    BTL_STATUS& status = Battle().status;
+    if ((attackFlags & kAtkFlagNoFirstAttack) || status.hitMarker == 255) return false;
+    PLAYER_DATA* root = attacker.GetRootPlayer();
+    if (!root || root->firstAttackMark) return false;
+    root->firstAttackMark = 1;
+    status.hitMarker = 1;
+    return true;
+}
+
 int32_t ApplyHitDamage(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec, int pendingCount)
 {
     const CJudraAttack& a = *rec.attack;
@@ -503,6 +517,10 @@ void ApplyPendingHits(CHARA_DATA& target)
             kind = 1;
         }
         if (gr == 0) target.hitMarkByte = 1;
+        if (gr != 0) {
+            if (PLAYER_DATA* guarding = target.GetRootPlayer()) ++guarding->guardCount;
+        }
+        const bool firstAttack = gr == 0 && MarkFirstAttack(attacker, aflags);
         // An attack that forbids bursting locks the target's burst until its combo ends.
         if (gr == 0 && (aflags & kAtkFlagNoBurst)) target.surgeByte = 1;
 
@@ -595,6 +613,8 @@ void ApplyPendingHits(CHARA_DATA& target)
         if (kind != 0) SideComboSummary(attacker).AddHit(0, COMBO_HIT::Damage(damage), false);
         target.ClearComInput();
         attacker.lastDamaged = target.id;
+        attacker.counterHitCopy = target.counterHitByte;
+        attacker.lowLifeCopy = target.lowLifeMark;
 
         if (vector >= 0 && !target.held) ApplyRecoverySettings(target, attacker, rec, vector);
 
@@ -605,6 +625,7 @@ void ApplyPendingHits(CHARA_DATA& target)
         impact.catchByte = AttackCatchByte(data);
         impact.guardResult = int16_t(gr != 0 ? decision.stance : 0);
         impact.shieldKind = int16_t(rec.shieldKind);
+        impact.firstHitBonus = int16_t(firstAttack ? 1 : 0);
         impact.counterValue = int16_t(rec.counterValue);
         impact.counterBefore = int16_t(rec.counterBefore);
         impact.vector = int16_t(vector);
@@ -616,6 +637,7 @@ void ApplyPendingHits(CHARA_DATA& target)
         if (rec.counterValue != 0) flags |= kImpactIsCounter;
         if (target.lowLifeMark) flags |= kImpactIsDangerHp;
         if (vector == -2) flags |= kImpactIsSuperArmor;
+        if (firstAttack) flags |= kImpactIsFirstAttack;
         const uint32_t frameFlags = attacker.currentFrame && attacker.currentFrame->state ? attacker.currentFrame->state->ascf : 0;
         if ((attacker.overrides.flagWord & 0x20) || (frameFlags & 0x400)) flags |= kImpactIsHitNoPlus;
         impact.flags = flags;
@@ -680,6 +702,8 @@ void ResolveHits()
         f.pendingHitStop = 0;
     }
     for (PENDING_HITS& p : w.pendingHits) p = PENDING_HITS{};
+    // A first attack landed in this pass: later passes find the round's first attack made.
+    if (w.status.hitMarker == 1) w.status.hitMarker = 255;
     for (int i = 0; i < w.charaList.count; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
         if (!o || o->IsFighter()) continue;

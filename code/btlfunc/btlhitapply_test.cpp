@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlknockback.h"
+#include "code/btlfunc/btlmovestatus.h"
 #include "code/btlfunc/btlvectortable.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 
@@ -536,3 +537,92 @@ TEST(ComboScaling, NoScalingOverrideStopsLaterHitsFromScaling)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps the impact record each "AttackImpact" call receives.
+struct ImpactHost : ScriptedHost {
+    std::vector<std::pair<ObjectId, HIT_IMPACT_RECORD>> attacks;
+    ImpactHost() { argFunctions = {"AttackImpact", "DamageImpact"}; }
+    bool CallMoveFunctionWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument) override
+    {
+        if (function == "AttackImpact" && argument) attacks.emplace_back(o.id, *static_cast<HIT_IMPACT_RECORD*>(argument));
+        return ScriptedHost::CallMoveFunctionWithArg(o, function, kind, argument);
+    }
+    bool FirstAttack(size_t i) const
+    {
+        const HIT_IMPACT_RECORD& r = attacks.at(i).second;
+        EXPECT_EQ(r.firstHitBonus != 0, (r.flags & kImpactIsFirstAttack) != 0) << "mark and flag agree";
+        return r.firstHitBonus != 0;
+    }
+};
+
+}  // namespace
+
+// The round's first landed hit is a first attack: once per fighter, never for a guarded hit or an
+// attack that refuses it; both sides of a trade get it; later passes find it made.
+TEST(HitApplication, FirstAttackOfTheRound)
+{
+    {
+        ApplyBattle a;
+        ImpactHost host;
+        a.b.world.SetScriptHost(&host);
+        PLAYER_DATA& t = a.b.P(1);
+        t.input.SetDirection(6);
+        a.Land();
+        ASSERT_EQ(host.attacks.size(), 1u);
+        EXPECT_FALSE(host.FirstAttack(0)) << "guarded";
+        EXPECT_EQ(t.guardCount, 1) << "the guarding fighter counts its guard";
+        t.input.SetDirection(5);
+        t.hitStop = a.b.P(0).hitStop = 0;
+        a.b.P(0).hitsLeft = 1;
+        a.attack->atf1 = kAtkFlagNoFirstAttack;
+        a.Land();
+        ASSERT_EQ(host.attacks.size(), 2u);
+        EXPECT_FALSE(host.FirstAttack(1)) << "the attack refuses it";
+        EXPECT_EQ(a.b.world.status.hitMarker, 0);
+        a.attack->atf1 = 0;
+        PENDING_HITS& p = *PendingHitsOf(t);
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        ASSERT_EQ(host.attacks.size(), 4u);
+        EXPECT_TRUE(host.FirstAttack(2));
+        EXPECT_FALSE(host.FirstAttack(3)) << "once per fighter";
+        EXPECT_EQ(a.b.P(0).firstAttackMark, 1);
+        EXPECT_EQ(a.b.world.status.hitMarker, 255) << "made in an earlier pass";
+        a.b.P(0).firstAttackMark = 0;
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        EXPECT_FALSE(host.FirstAttack(4)) << "the round's first attack is made";
+        a.b.world.SetScriptHost(nullptr);
+    }
+    {
+        // A trade: both fighters hit each other in the same pass.
+        ApplyBattle a;
+        ImpactHost host;
+        a.b.world.SetScriptHost(&host);
+        PendingHitsOf(a.b.P(1))->Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        PendingHitsOf(a.b.P(0))->Append({a.b.P(1).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        ASSERT_EQ(host.attacks.size(), 2u);
+        EXPECT_TRUE(host.FirstAttack(0));
+        EXPECT_TRUE(host.FirstAttack(1));
+        a.b.world.SetScriptHost(nullptr);
+    }
+}
+
+// The attacker takes its target's counter-hit byte and low-life mark; the move status reports
+// both sides' bytes.
+TEST(HitApplication, AttackerCopiesCounterAndLowLife)
+{
+    ApplyBattle a;
+    PLAYER_DATA& t = a.b.P(1);
+    t.counterHitByte = 1;
+    t.lowLifeMark = 1;
+    a.Land();
+    EXPECT_EQ(a.b.P(0).counterHitCopy, 1);
+    EXPECT_EQ(a.b.P(0).lowLifeCopy, 1);
+    EXPECT_EQ(ReadMoveStatus(a.b.P(0)).flags, 1 | 8) << "counter and low life of the attack side";
+    EXPECT_EQ(ReadMoveStatus(t).flags, 2 | 4) << "of the object itself";
+}

@@ -92,7 +92,7 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     if (!winnerWasLocal) {
         // The challenger takes over the local side; the interrupted single play ends.
         world.status.localSide = w;
-        GetPlayModeState().playerSide = w;
+        GetBtlStatus().localSide = w;
         EndSinglePlay();
     } else if (b.playKind == kPlayKindTrainingAc) {
         GrantAcTrainingTimeBonus(GetPcInfo(w));

@@ -53,7 +53,7 @@ struct MatchEndSink : RecordingServices {
     {
         // The local side at the time of the call shows whether the run was submitted first.
         Note("Single:" + std::to_string(side) + ":" + std::to_string(kind) + ":local" +
-             std::to_string(GetPlayModeState().playerSide));
+             std::to_string(GetBtlStatus().localSide));
     }
     void DrawRankPanelSide(const RANK_PANEL_SIDE& p) override { panel.push_back(p); }
 
@@ -70,7 +70,6 @@ protected:
 
     // The program-wide records a match end books into, put back after each test.
     std::array<BATTLE_PC_INFO, 2> savedInfo{GetPcInfo(0), GetPcInfo(1)};
-    PlayModeState savedPlayMode = GetPlayModeState();
     GameModeWords savedModeWords = GetGameModeWords();
     int32_t savedLineKind = GetAppCredit().GetCreditTextKind(0);
 
@@ -85,7 +84,7 @@ protected:
             GetSidePlayerResult(k).guest = 0;  // both records have a profile
         }
         GetAppCredit().ResetSides();
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
     }
     ~MatchEndTest() override
@@ -96,7 +95,6 @@ protected:
         GetAppCredit().SetCreditTextKind(savedLineKind);
         GetPcInfo(0) = savedInfo[0];
         GetPcInfo(1) = savedInfo[1];
-        GetPlayModeState() = savedPlayMode;
         GetGameModeWords() = savedModeWords;
     }
 
@@ -212,8 +210,8 @@ TEST_F(MatchEndTest, OfflineVersusCountsMatchesWinsAndStreaks)
 TEST_F(MatchEndTest, ChallengerWhoWinsTakesTheLocalSideAfterTheDefeatedRunIsSubmitted)
 {
     sink.challenger = true;
-    GetGameModeWords().playKind = 2;  // the interrupted single play: score attack, kept
-    GetGameModeWords().keepKind = 1;
+    GetBtlStatus().playKind = 2;  // the interrupted single play: score attack, kept
+    GetBtlStatus().keepKind = 1;
     SetPoints(0, 3, 60000);
     SetPoints(1, 7, 60000);
     GetPcInfo(0).streakCount = 5;
@@ -237,10 +235,10 @@ TEST_F(MatchEndTest, ChallengerWhoWinsTakesTheLocalSideAfterTheDefeatedRunIsSubm
     EXPECT_EQ(sink.lastMatch[0].timeStamp.size(), 14u);
     EXPECT_GT(GetSideCharaRecord(1, 7).points, 60000);
 
-    EXPECT_EQ(GetPlayModeState().playerSide, 1);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
     EXPECT_EQ(world.status.localSide, 1);
-    EXPECT_EQ(GetGameModeWords().playKind, -1);
-    EXPECT_EQ(GetGameModeWords().requestedKind, 2);
+    EXPECT_EQ(GetBtlStatus().playKind, -1);
+    EXPECT_EQ(GetBtlStatus().requestedKind, 2);
     const CREDIT_SIDE_RECORD& loser = GetAppCredit().Side(0);
     EXPECT_EQ(loser.state, CREDIT_SIDE_RECORD::kShortNoticeState);
     EXPECT_EQ(loser.timer, 180);
@@ -257,7 +255,7 @@ TEST_F(MatchEndTest, ChallengerMarginAndProfilelessLoser)
     EXPECT_TRUE(sink.Called("Ranking:3:7:1")) << "the margin is at least 1";
     EXPECT_FALSE(sink.Called("Save:1")) << "a record without a profile is not saved";
     EXPECT_EQ(sink.lastMatch[0].opponentPoints, -1);
-    EXPECT_EQ(GetPlayModeState().playerSide, 0);
+    EXPECT_EQ(GetBtlStatus().localSide, 0);
 
     sink.calls.clear();
     ApplyMatchEndBooking(Decided(2, 1, {0, 12}));
@@ -384,7 +382,7 @@ protected:
 
 TEST_F(CreditTextTest, CountedSeriesShowsStreakAndRecord)
 {
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     GetPcInfo(0).winStreak = 3;
     GetPcInfo(0).winCount = 5;
     GetPcInfo(0).matchCount = 8;
@@ -400,13 +398,13 @@ TEST_F(CreditTextTest, CountedSeriesShowsStreakAndRecord)
 
 TEST_F(CreditTextTest, OutsideACountedSeriesChallengerWinsOrNothingDuringPlayback)
 {
-    GetPlayModeState().playType = 0;
+    GetBtlStatus().battleMode = 0;
     GetPcInfo(0).streakCount = 1;
     SetVersusCreditTexts();
     EXPECT_EQ(Text(0), "1 WIN");
     EXPECT_EQ(Text(1), "HERE COMES");
 
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     sink.challenger = true;
     GetPcInfo(1).streakCount = 2;
     SetVersusCreditTexts();

@@ -57,6 +57,10 @@ MOVE_STATUS ReadMoveStatus(const CHARA_DATA& o)
     s.isLanding = int16_t(o.landed);
     s.DataDelayVal = int16_t(int32_t(o.player.progress * 10000.0f));
     s.DataDelay = int16_t(o.player.duration);
+    // Counter hit and low life, each of the attack side (copied from the last target) and of the
+    // object itself.
+    s.flags = int16_t((o.counterHitCopy ? 1 : 0) | (o.counterHitByte ? 2 : 0) | (o.lowLifeMark ? 4 : 0) |
+                      (o.lowLifeCopy ? 8 : 0));
     if (const CJudraFrame* f = o.currentFrame) {
         s.FrameID = f->afid;
         s.Param0 = f->afpa[0];

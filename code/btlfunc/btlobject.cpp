@@ -117,7 +117,7 @@ void CHARA_DATA::ClearBattleState()
     kxtConvertCount = spareByte = hitsLeft = attackHits = hitCountCopy = 0;
     attackSerial = 0;
     skillLevel = 0;
-    counterHitByte = 0;
+    counterHitByte = counterHitCopy = lowLifeCopy = 0;
     perMoveBytes.fill(0);
     hitMarkByte = 0;
     invincibility.fill(0);
@@ -227,6 +227,8 @@ void PLAYER_DATA::ResetState(int32_t objectClassValue)
     fiveWords = {0, 0, 0, -1, 0};
     roundEndFlags = 0;
     roundWords.fill(0);
+    guardCount = 0;
+    firstAttackMark = 0;
     usedMoves.Release();
     usedPatterns.Release();
     twoWords.fill(0);

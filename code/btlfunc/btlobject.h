@@ -241,6 +241,9 @@ public:
     int16_t attackSerial = 0;
     int32_t skillLevel = 0;
     uint8_t counterHitByte = 0;
+    // The attacker's copies of its last target's counter-hit byte and low-life mark, taken when
+    // one of its hits is applied (the scripts' move status reports them as the attack side's).
+    uint8_t counterHitCopy = 0, lowLifeCopy = 0;
     std::array<uint8_t, 2> perMoveBytes{};
     uint8_t hitMarkByte = 0;
     std::array<uint8_t, 4> invincibility{};
@@ -337,6 +340,10 @@ public:
 
     uint8_t inUse = 0;
     uint32_t playerFlags = 0;  // bit 2: tag partner on standby
+    // Guards made by the fighter and its objects; set once the fighter has landed the round's
+    // first attack.
+    int32_t guardCount = 0;
+    uint8_t firstAttackMark = 0;
     int32_t playerWord = 0;
     std::array<int32_t, 32> perCombo{};
     int32_t lastHitIndex = -1;

@@ -459,6 +459,9 @@ void VisitChara(IO& io, CHARA_DATA& c)
     }
     Wave(io, c.sineX);
     Wave(io, c.sineY);
+    // The attack side's copies of the last target's counter-hit byte and low-life mark.
+    io.u8(c.counterHitCopy);
+    io.u8(c.lowLifeCopy);
 
     if constexpr (IO::kLoad) {
         // Pointers into pattern data are found again from the data set and the numbers.
@@ -635,6 +638,8 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     io.i32(p.comboLimitIndex);
     for (uint32_t& v : p.comboLimitSet) io.u32(v);
     for (int32_t& v : p.spCommandFlags) io.i32(v);
+    io.i32(p.guardCount);
+    io.u8(p.firstAttackMark);
     // The skill command list's battle words: its special-use word and each entry's fail time. The
     // entries themselves come from the character's command table and stay as loaded; stored
     // words beyond the live list's entries are read and dropped.

@@ -73,7 +73,7 @@ protected:
             Step({0, host::kPadA});
         }
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
-        ASSERT_EQ(GetPlayModeState().playType, againstComputer ? 2 : 1);
+        ASSERT_EQ(GetBtlStatus().battleMode, againstComputer ? 2 : 1);
         ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
         heard_.clear();
     }

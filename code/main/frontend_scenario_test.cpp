@@ -71,7 +71,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(GetCurrentBgmNumber(), 1);
     Press(host::kPadStart, 2);
     EXPECT_TRUE(heard_.count(168) == 1);
-    EXPECT_EQ(GetPlayModeState().playerSide, 1);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
     // Leaving called "Finalize" and unloaded the script.
     EXPECT_TRUE(IsTitleFinalized());
@@ -152,7 +152,7 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     Step({0, host::kPadA});
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 4; }, 200));
     EXPECT_EQ(GetSceneState().sceneId, 24) << "character select";
-    EXPECT_EQ(GetPlayModeState().playType, 1);
+    EXPECT_EQ(GetBtlStatus().battleMode, 1);
     EXPECT_EQ(CPadSelect::Instance().padOfSide[0], 0);
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], 1);
 }

@@ -94,7 +94,7 @@ protected:
     {
         EnterPracticeEntry(1);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTutorial; }, 400));
-        EXPECT_EQ(GetPlayModeState().playType, 4);
+        EXPECT_EQ(GetBtlStatus().battleMode, 4);
         ASSERT_TRUE(RunUntil([] { return GetTutorialLoadScreen().state == 100 && GetTutorialMenu().state == 3; }, 5000));
     }
 

@@ -215,7 +215,7 @@ TEST_F(OptionButtonsScenario, SinglePlayerArcadeHandsTheChoiceToTheLightSelect)
     EXPECT_EQ(GetPcInfo(1).chara, -1) << "the computer's character is chosen by the mode";
     EXPECT_EQ(GetPlayerSelect(0).chara, 0);
     EXPECT_EQ(GetPlayerPad(0), 1);
-    EXPECT_EQ(GetGameModeWords().requestedKind, 0);
+    EXPECT_EQ(GetBtlStatus().requestedKind, 0);
 }
 
 // The colour page over the grid (Start): left from colour 0 wraps to 46 and right back to 0;

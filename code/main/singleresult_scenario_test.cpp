@@ -33,6 +33,10 @@ protected:
     {
         MatchScenario::SetUp();
         GetGameModeWords() = GameModeWords{};
+        BTL_STATUS& status = GetBtlStatus();
+        status.playKind = -1;
+        status.requestedKind = 0;
+        status.bossRush = status.specialArcade = status.keepKind = 0;
         SetRandomCharaPicker(&PickRandomChara);
     }
     void TearDown() override

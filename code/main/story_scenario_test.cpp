@@ -58,8 +58,8 @@ TEST_F(StoryScenario, RouteZeroChapterZeroRunsItsTalkThenItsBattle)
     EXPECT_EQ(GetSceneState().sceneId, 15);
     EXPECT_EQ(GetStoryProgressBlock().ChapterState(0), kChapterStarted);
     EXPECT_EQ(story.cursor, 2);
-    EXPECT_EQ(GetGameModeWords().requestedKind, 5);
-    EXPECT_EQ(GetGameModeWords().playKind, 5) << "the mode code of story play";
+    EXPECT_EQ(GetBtlStatus().requestedKind, 5);
+    EXPECT_EQ(GetBtlStatus().playKind, 5) << "the mode code of story play";
     EXPECT_EQ(GetPlayerSelect(1).control, 1) << "the computer on the other side";
     EXPECT_EQ(GetPlayerSelect(0).control, 0);
     EXPECT_EQ(story.table, nullptr) << "leaving released the route table";

@@ -122,7 +122,7 @@ protected:
         Step();
         Step({host::kPadA});
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
-        ASSERT_EQ(GetPlayModeState().playType, 3);
+        ASSERT_EQ(GetBtlStatus().battleMode, 3);
         ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
     }
 };

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/npaccount.h"
+
 namespace {
 CardServiceState g_card;
 CPlayerResult g_sideRecords[2];
@@ -47,6 +49,18 @@ void CPlayerResult::Reset()
 {
     block.fill(0);
     std::memset(infoLineParams, 0, sizeof infoLineParams);
+    storefrontName = 0;
+    storefrontUserId = 0;
+}
+
+void CopyUserPersonaName(char* buffer, size_t size, uint64_t user)
+{
+    if (buffer == nullptr || size == 0 || user == 0) return;
+    const std::string name = GetPersonaName(user);
+    if (name.empty()) return;
+    const size_t n = std::min(name.size(), size - 1);
+    std::memcpy(buffer, name.data(), n);
+    std::memset(buffer + n, 0, size - n);
 }
 
 void CPlayerResult::SetPlayerName(const char* name)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     // Outside the block: the shown name and the parameters of the card's three info lines.
     char displayName[64] = {};
     int32_t infoLineParams[3][3] = {};
+    // Set when the shown name is the storefront display name of `storefrontUserId` (a network
+    // battle's record of the peer), which is looked up again when the name is shown.
+    uint8_t storefrontName = 0;
+    uint64_t storefrontUserId = 0;
 
     // The display name; a longer name keeps its first 63 bytes.
     [[nodiscard]] const char* GetPlayerName() const { return displayName; }
@@ -73,6 +78,10 @@ enum PlayerResultStat : int32_t {
     kStatPerfectWins = 2,
     kStatTimeOverWins = 3,
 };
+
+// Writes the storefront display name of `user` (converted for the bitmap font) into the name
+// buffer, cut to its size; nothing for user 0 or when the storefront gives no name.
+void CopyUserPersonaName(char* buffer, size_t size, uint64_t user);
 
 // The two side records (side 0 or 1; another number gives side 0's).
 CPlayerResult& GetSidePlayerResult(int32_t side);

@@ -47,8 +47,8 @@ constexpr int32_t kFadeLayer = 846;
 constexpr int32_t kFadeInFrames = 30;
 constexpr int32_t kOpeningFrames = 240;
 
-int32_t PlayType() { return GetPlayModeState().playType; }
-int32_t ModeCode() { return GetGameModeWords().playKind; }
+int32_t PlayType() { return GetBtlStatus().battleMode; }
+int32_t ModeCode() { return GetBtlStatus().playKind; }
 // The mode code of story play.
 constexpr int32_t kStoryModeCode = 5;
 int32_t LocalSide() { return Battle().status.localSide; }

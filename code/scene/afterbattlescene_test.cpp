@@ -159,12 +159,10 @@ protected:
         GetSceneState() = SceneState{kSceneWinDemo};
         GetVsScreenEntryWords() = VsScreenEntryWords{};
         GetAfterBattleState() = AfterBattleState{};
-        savedPlay = GetPlayModeState();
         savedWords = GetGameModeWords();
     }
     void TearDown() override
     {
-        GetPlayModeState() = savedPlay;
         GetGameModeWords() = savedWords;
         GetSceneState() = SceneState{};
         GetAfterBattleState() = AfterBattleState{};
@@ -186,7 +184,6 @@ protected:
     }
     CBattleWorld world;
     CBattleScope scope{world};
-    PlayModeState savedPlay;
     GameModeWords savedWords;
 };
 
@@ -213,8 +210,8 @@ TEST_F(LeaveDispatch, EachWayOutWritesItsSceneAndTheVersusScreenWords)
     };
     for (const Case& c : cases) {
         SetUp();
-        GetPlayModeState().playType = c.playType;
-        GetGameModeWords().playKind = c.modeCode;
+        GetBtlStatus().battleMode = c.playType;
+        GetBtlStatus().playKind = c.modeCode;
         AfterBattleState& st = GetAfterBattleState();
         st.step = kAfterBattleStepLeave;
         st.leaveChoice = c.leaveChoice;
@@ -301,9 +298,9 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
     };
     for (const Case& c : cases) {
         SetUp();
-        GetPlayModeState().playType = c.playType;
-        GetPlayModeState().playerSide = 0;
-        GetGameModeWords().playKind = c.modeCode;
+        GetBtlStatus().battleMode = c.playType;
+        GetBtlStatus().localSide = 0;
+        GetBtlStatus().playKind = c.modeCode;
         world.status.battleMode = c.playType == 0 ? 0 : c.playType;
         world.status.playKind = c.modeCode;
         world.status.localSide = 0;
@@ -343,7 +340,7 @@ TEST_F(LeaveDispatch, ARankSeriesCountsTheBattleOnEntry)
         stream.networkBattle = c.network;
         session.onlineMode = c.mode;
         session.matchKind = c.kind;
-        GetPlayModeState().playType = 2;
+        GetBtlStatus().battleMode = 2;
         world.status.battleMode = 2;
         world.status.localSide = 0;
         world.roundFlow.winnerSide = 1;
@@ -369,8 +366,8 @@ TEST_F(LeaveDispatch, TheGalleryPreviewShowsTheQuoteAndGoesBackToTheGallery)
     status.LoserNum = 0;
     status.Player = 0;
     status.LotSeed = 5;
-    GetPlayModeState().playType = 0;
-    GetGameModeWords().playKind = 0;
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 0;
     world.status.localSide = 1;
     world.roundFlow.winnerSide = 0;  // an old battle's result plays no part
     uint32_t& wallet = PointWallet();
@@ -404,8 +401,8 @@ TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)
     };
     for (const Case& c : cases) {
         SetUp();
-        GetPlayModeState().playType = 1;
-        GetGameModeWords().playKind = -1;
+        GetBtlStatus().battleMode = 1;
+        GetBtlStatus().playKind = -1;
         world.Player(0).inUse = 1;
         AfterBattleState& st = GetAfterBattleState();
         st.kind = 1;

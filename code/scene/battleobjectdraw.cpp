@@ -52,10 +52,23 @@ std::pair<int32_t, int32_t> CutInFocus()
     return {side, r.kind};
 }
 
+// The draw position of the object's live frame: a tweening frame blends toward the next one.
+void ApplyLiveTween(const CHARA_DATA& o, CJudraDrawPosition& position)
+{
+    if (position.pattern != o.player.pattern || position.frame != o.player.frame) return;
+    FRAME_INFO info;
+    GetFrameInfo(o.player, info);
+    if (info.tween == 0) return;
+    position.easeKind = info.tweenMode;
+    position.blendPosition = info.blend;
+    position.targetPattern = info.tweenPattern;
+    position.targetFrame = info.tweenFrame;
+}
+
 // Queues one frame of the object's data with a world matrix; the colour, added colour and blend
-// mode apply to all five sprite layers.
+// mode apply to all five sprite layers. The object's live frame tweens as its frame asks.
 void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXMATRIX& world, int32_t layer,
-                uint32_t colour, uint32_t addColour, uint8_t blendMode)
+                uint32_t colour, uint32_t addColour, uint8_t blendMode, bool live)
 {
     const CJudraData* data = o.player.data;
     if (!data) return;
@@ -68,6 +81,7 @@ void QueueFrame(const CHARA_DATA& o, int32_t pattern, int32_t frame, const D3DXM
     request.pani = set->pani;
     request.position.pattern = pattern;
     request.position.frame = frame;
+    if (live) ApplyLiveTween(o, request.position);
     request.worldMatrix = &world;
     request.view = (o.objectFlags & kObjectSecondView) ? camera.matBgView : camera.matView;
     request.projection = camera.matProj;
@@ -217,7 +231,7 @@ int DrawBattleObjectSprite(const BATTLE_SPRITE_PARAM& p)
     const bool hasParent = p.object->parent != 0 && p.object->parent != p.object->id;
     const SPRITE_LAYERS layers = SetObjectLayers(p.layer, hasParent);
     const uint32_t colour = uint32_t(p.alpha) << 24 | Rgb(p.tint);
-    QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode);
+    QueueFrame(*p.object, p.pattern, p.frame, world, layers.layer, colour, Rgb(p.flash), p.blendMode, true);
     return 1;
 }
 
@@ -227,7 +241,7 @@ void DrawBattleCharacter(PLAYER_DATA& p)
     // The trail, newest first, on its layer behind the fighters.
     for (const AFTERIMAGE_DRAW& d : p.afterImage.Draw()) {
         const D3DXMATRIX world = ToD3D(BuildSpriteWorldMatrix(Placement(d.x, d.y, 0, d.mirrored), nullptr, false));
-        QueueFrame(p, d.pattern, d.frame, world, kAfterImageLayer, d.argb, 0, uint8_t(d.blendKind));
+        QueueFrame(p, d.pattern, d.frame, world, kAfterImageLayer, d.argb, 0, uint8_t(d.blendKind), false);
     }
     if (p.aura) DrawAuraGlow(p);
 }
@@ -260,6 +274,7 @@ void DrawAuraGlow(PLAYER_DATA& p)
         request.pani = set->pani;
         request.position.pattern = p.player.pattern;
         request.position.frame = p.player.frame;
+        ApplyLiveTween(p, request.position);
         request.extraMatrix = &place;
         set->FillDrawPalette(request);
         request.Draw();

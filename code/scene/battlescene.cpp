@@ -48,6 +48,8 @@ public:
         InitAnnouncersForRound(0, RoundIntroState());
         GetBattleIntro().Reset();
         ResetBattleEffects();
+        // Each round has its own first attack (the fighters' marks go with their reset below).
+        w.status.hitMarker = 0;
         // The training dummy's code for the round.
         GetTrainingDummyCode();
         // A lesson starts every round with both sides' member set-up afresh.

@@ -45,8 +45,8 @@ TEST(LightSelect, SkillTrainingGoesToTheVersusScreen)
     EXPECT_EQ(GetPcInfo(1).chara, 3);
     EXPECT_EQ(GetPcInfo(1).color, 2);
     EXPECT_EQ(GetPcInfo(0).chara, -1);
-    EXPECT_EQ(GetPlayModeState().playType, 5);
-    EXPECT_EQ(GetPlayModeState().playerSide, 1);
+    EXPECT_EQ(GetBtlStatus().battleMode, 5);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
     EXPECT_EQ(GetLightSelectState(), -1);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "code/btlfunc/info/btlstatus.h"
+
 // True when the front end's scene object needs its text texture re-made after a device reset.
 bool FrontEndNeedsRefresh();
 void RefreshFrontEndText();
@@ -15,12 +17,8 @@ void UpdateRoom();
 // Frees the online menus' message table.
 void ClearNetworkMessageTable();
 
-// What the pad layer reads of the front end and the online menus.
-struct PlayModeState {
-    int32_t playType = 0;    // 0 single, 1 versus player, 2 versus CPU, 3 demo, 4 tutorial, 5 skill training, 6 other
-    int32_t playerSide = 0;  // 0 or 1
-};
-PlayModeState& GetPlayModeState();
+// What the pad layer reads of the front end and the online menus. The battle mode and the local
+// player's side are those of the battle status (GetBtlStatus).
 // First word of a side's character-select record: 1 leaves that side out of the button checks.
 int32_t& CharaSelectSideWord(int side);
 // Non-null while character select shows a message dialog.

@@ -2,7 +2,6 @@
 
 namespace {
 
-PlayModeState g_playModeState;
 int32_t g_charaSelectSideWord[2] = {};
 const void* g_charaSelectMessageDialog = nullptr;
 int32_t g_roomExtraMenuShown = 0;
@@ -11,7 +10,6 @@ VsScreenEntryWords g_vsScreenEntryWords;
 
 }  // namespace
 
-PlayModeState& GetPlayModeState() { return g_playModeState; }
 int32_t& CharaSelectSideWord(int side) { return g_charaSelectSideWord[side & 1]; }
 const void*& CharaSelectMessageDialog() { return g_charaSelectMessageDialog; }
 int32_t& RoomExtraMenuShown() { return g_roomExtraMenuShown; }

@@ -76,11 +76,11 @@ int32_t GetModeTableIndex(int32_t battleMode, int32_t playKind)
 {
     if (battleMode >= 1 && battleMode <= 5) return 0;
     if (battleMode != 0) return -1;
-    const GameModeWords& words = GetGameModeWords();
+    const BTL_STATUS& status = GetBtlStatus();
     switch (playKind) {
     case 0:
-        if (words.bossRush == 1) return 6;
-        if (words.specialArcade == 1) return 7;
+        if (status.bossRush == 1) return 6;
+        if (status.specialArcade == 1) return 7;
         return 0;
     case 2: return 1;
     case 3: return 2;
@@ -93,7 +93,7 @@ int32_t GetModeTableIndex(int32_t battleMode, int32_t playKind)
 
 int32_t GetCurrentModeTableIndex()
 {
-    return GetModeTableIndex(GetPlayModeState().playType, GetGameModeWords().playKind);
+    return GetModeTableIndex(GetBtlStatus().battleMode, GetBtlStatus().playKind);
 }
 
 int32_t GetModeTalkInfo(int32_t index, const char** prefix)
@@ -110,7 +110,7 @@ const char* GetSpecialVariantPrefix()
 
 bool IsStoryPlay()
 {
-    return GetPlayModeState().playType == 0 && GetGameModeWords().playKind == 5;
+    return GetBtlStatus().battleMode == 0 && GetBtlStatus().playKind == 5;
 }
 
 int32_t GetStartModeValue()
@@ -121,7 +121,7 @@ int32_t GetStartModeValue()
 namespace {
 const BATTLE_PC_INFO& LocalPcInfo()
 {
-    return GetPcInfo(GetPlayModeState().playerSide);
+    return GetPcInfo(GetBtlStatus().localSide);
 }
 }  // namespace
 
@@ -169,7 +169,7 @@ const BTL_CHARA_ENTRY* GetCharaEntry(int32_t index)
 
 int32_t GetSelectedCharaNo()
 {
-    return GetPlayerSelect(GetPlayModeState().playerSide & 1).chara;
+    return GetPlayerSelect(GetBtlStatus().localSide & 1).chara;
 }
 
 int32_t GetSelectedCharaPartFlag(int32_t kind)

@@ -26,13 +26,13 @@ TEST(GameModeHelpers, ModeTableIndexByModeAndKind)
         {0, 1, 0, 0, -1}, {0, 8, 0, 0, -1}, {6, 0, 0, 0, -1}, {0, 0, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        GetGameModeWords().bossRush = c.bossRush;
-        GetGameModeWords().specialArcade = c.special;
+        GetBtlStatus().bossRush = c.bossRush;
+        GetBtlStatus().specialArcade = c.special;
         EXPECT_EQ(GetModeTableIndex(c.mode, c.kind), c.expected) << c.mode << " " << c.kind;
     }
     GetGameModeWords() = GameModeWords{};
-    GetPlayModeState().playType = 0;
-    GetGameModeWords().playKind = 5;
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 5;
     EXPECT_EQ(GetCurrentModeTableIndex(), 5);
     EXPECT_TRUE(IsStoryPlay());
     const char* prefix = nullptr;
@@ -44,7 +44,7 @@ TEST(GameModeHelpers, ModeTableIndexByModeAndKind)
     EXPECT_EQ(GetModeTalkInfo(8, &prefix), 0);
     EXPECT_STREQ(prefix, "");
     GetGameModeWords() = GameModeWords{};
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
 }
 
 TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
@@ -75,7 +75,7 @@ TEST(GameModeHelpers, TagSplitEntriesAndGridCells)
     EXPECT_EQ(GetGridCell(4), -1);
     EXPECT_EQ(GetGridCell(-1), -1);
     // The local side's selected character and its part flag (kind 1 answers 2 whatever it is).
-    const int32_t side = GetPlayModeState().playerSide & 1;
+    const int32_t side = GetBtlStatus().localSide & 1;
     const PLAYER_SELECT keep = GetPlayerSelect(side);
     struct PartCase {
         int32_t chara, kind, flag;
@@ -142,7 +142,7 @@ TEST(GameModeHelpers, WinDemoStatusStartsWithoutWinnerOrQuoteTypes)
 
 TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)
 {
-    GetPlayModeState().playerSide = 1;
+    GetBtlStatus().localSide = 1;
     BATTLE_PC_INFO& info = GetPcInfo(1);
     info.route.Reset();
     info.stageIndex = 0;
@@ -170,5 +170,5 @@ TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)
     EXPECT_FALSE(IsEnemyInRouteSoFar(10));
     info.route.Reset();
     info.stageIndex = 0;
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
 }

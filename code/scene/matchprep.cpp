@@ -1,4 +1,5 @@
 #include "code/scene/matchprep.h"
+#include "code/sceneproc/gamemode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -321,6 +322,8 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
         for (std::thread& t : charaThreads) t.join();
         for (std::thread& t : soundThreads) t.join();
         if (IsMatchLoadAborted()) return 0;
+        // A replay's players named by the storefront show their current names.
+        RefreshReplayPlayerNames();
     }
     TrainingMode().Create();
     return 1;

@@ -49,16 +49,6 @@ void RestoreFrameSleep()
     g_sleepRaised = false;
 }
 
-// The side records of the coming battle into the battle's status: mode, kind and local side of
-// the play the front end started.
-void TakePlayIntoBattle()
-{
-    BTL_STATUS& s = Battle().status;
-    s.battleMode = GetPlayModeState().playType;
-    s.playKind = GetGameModeWords().playKind;
-    s.localSide = GetPlayModeState().playerSide;
-}
-
 void EnterVsScreen()
 {
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
@@ -79,7 +69,6 @@ void EnterVsScreen()
     ClearSceneEntryParam();
     c.demoMark = 0;
     Battle().status.demo = 0;
-    TakePlayIntoBattle();
     if (c.keepLoaded) {
         SetVsLoadState(7);
     } else {
@@ -108,8 +97,8 @@ void EnterVsDemo()
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     ReleaseBeforeVsLoad();
-    GetPlayModeState().playType = 1;
-    GetPlayModeState().playerSide = 0;
+    GetBtlStatus().battleMode = 1;
+    GetBtlStatus().localSide = 0;
     BTL_STATUS& s = Battle().status;
     s.battleMode = 1;
     s.playKind = 0;

@@ -207,7 +207,7 @@ void ReadSceneDlgPads(CSceneDlgInput& input)
             const int pad = player < 2 ? GetPlayerPad(player) : -1;
             if (pad >= 0) s.ReadPad(pad, input.level);
         } else {
-            const int pad = GetPlayerPad(GetPlayModeState().playerSide);
+            const int pad = GetPlayerPad(GetBtlStatus().localSide);
             if (pad >= 0) s.ReadPad(pad, 0);
         }
         if (s.IsEmpty()) continue;

@@ -98,7 +98,8 @@ TEST(KeyGuideIconStyle, FollowsDeviceSceneAndPlayer)
     for (const auto& c : cases) {
         SetInputDeviceKind(0);
         GetSceneState().sceneId = c.scene;
-        GetPlayModeState() = PlayModeState{c.playType, c.side};
+        GetBtlStatus().battleMode = c.playType;
+        GetBtlStatus().localSide = c.side;
         PauseMenuPlayer() = c.pausePlayer;
         KeyGuidePhase() = c.before;
         SetInputDeviceKind(c.kind);
@@ -110,7 +111,7 @@ TEST(KeyGuideIconStyle, FollowsDeviceSceneAndPlayer)
     EXPECT_EQ(KeyGuideLastChange(), changed) << "the same kind again changes nothing";
     SetInputDeviceKind(0);
     GetSceneState() = SceneState{};
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
     PauseMenuPlayer() = 0;
     KeyGuidePhase() = 0;
 }

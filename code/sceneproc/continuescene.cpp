@@ -224,7 +224,7 @@ int32_t ContinueScene_SetCountEnd()
 int32_t ContinueSceneProc()
 {
     SceneState& scene = GetSceneState();
-    const int32_t side = GetPlayModeState().playerSide;
+    const int32_t side = GetBtlStatus().localSide;
     if (scene.entryParameter != 0) {
         ContinueScene_SetCharacter(0);
         ContinueScene_Setup();

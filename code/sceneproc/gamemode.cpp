@@ -2,10 +2,12 @@
 
 #include "code/sceneproc/playtime.h"
 
+#include "code/playerresult/playerresult.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
+#include "network/netmatchwords.h"
 
 namespace {
 GameModeWords g_words;
@@ -24,33 +26,42 @@ GameModeWords& GetGameModeWords()
     return g_words;
 }
 
+std::vector<MATCH_MEMBER_ENTRY>& GetMatchMemberTable()
+{
+    static std::vector<MATCH_MEMBER_ENTRY> table;
+    return table;
+}
+
 namespace {
 bool IsSingleKind(int32_t kind)
 {
-    return GetPlayModeState().playType == 0 && g_words.playKind == kind;
+    const BTL_STATUS& s = GetBtlStatus();
+    return s.battleMode == 0 && s.playKind == kind;
 }
 }  // namespace
 
 void StartSinglePlay(int32_t requested)
 {
-    GetPlayModeState().playType = 0;
-    g_words.playKind = -1;
-    g_words.requestedKind = requested;
-    g_words.bossRush = 0;
-    g_words.specialArcade = 0;
-    g_words.keepKind = requested != -1 ? 1 : 0;
+    BTL_STATUS& s = GetBtlStatus();
+    s.battleMode = 0;
+    s.playKind = -1;
+    s.requestedKind = requested;
+    s.bossRush = 0;
+    s.specialArcade = 0;
+    s.keepKind = requested != -1 ? 1 : 0;
 }
 
 void ResetSinglePlay()
 {
     StartSinglePlay(0);
-    g_words.keepKind = 1;
+    GetBtlStatus().keepKind = 1;
 }
 
 void EndSinglePlay()
 {
-    if (g_words.keepKind != 0 && g_words.playKind != -1) g_words.requestedKind = g_words.playKind;
-    g_words.playKind = -1;
+    BTL_STATUS& s = GetBtlStatus();
+    if (s.keepKind != 0 && s.playKind != -1) s.requestedKind = s.playKind;
+    s.playKind = -1;
 }
 
 bool IsNormalBattle() { return IsSingleKind(0); }
@@ -61,12 +72,12 @@ bool IsSurvival() { return IsSingleKind(4); }
 
 bool IsAnyTraining()
 {
-    return IsTrainingAC() || GetPlayModeState().playType == 3;
+    return IsTrainingAC() || GetBtlStatus().battleMode == 3;
 }
 
 bool IsPracticeBattle()
 {
-    const int32_t mode = GetPlayModeState().playType;
+    const int32_t mode = GetBtlStatus().battleMode;
     return IsTrainingAC() || mode == 3 || mode == 4 || mode == 5;
 }
 
@@ -80,28 +91,43 @@ bool IsReplayPlayback()
     return g_words.replayMode == 2;
 }
 
+int32_t RefreshReplayPlayerNames()
+{
+    if (!IsReplayPlayback()) return 0;
+    const bool online = IsOnlineBattle();
+    bool named = true;
+    for (int32_t side = 0; side < 2; ++side) {
+        CPlayerResult& record = GetSidePlayerResult(side);
+        if (online || record.storefrontName != 0) {
+            CopyUserPersonaName(record.displayName, sizeof record.displayName, record.storefrontUserId);
+        }
+        named = named && record.displayName[0] != '\0';
+    }
+    return named ? 1 : 0;
+}
+
 bool IsNormalBattleSpecial()
 {
-    return IsNormalBattle() && (g_words.bossRush != 0 || g_words.specialArcade != 0);
+    return IsNormalBattle() && (GetBtlStatus().bossRush != 0 || GetBtlStatus().specialArcade != 0);
 }
 
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind)
 {
-    PlayModeState& play = GetPlayModeState();
-    play.playerSide = side != 0 ? 1 : 0;
+    BTL_STATUS& play = GetBtlStatus();
+    play.localSide = side != 0 ? 1 : 0;
     if (battleMode < 0 || battleMode > 6) return 1;
     GetSceneState().sceneFlag = 0;
     ApplyVoiceSeVolume();
-    play.playType = battleMode;
+    play.battleMode = battleMode;
     switch (battleMode) {
     case 0:
-        g_words.playKind = -1;
-        g_words.requestedKind = requestedKind;
+        play.playKind = -1;
+        play.requestedKind = requestedKind;
         g_words.extraB = value;
         g_words.extraA = extraKind;
         // Single play counts its play time from here, in the side's category.
-        StartPlayTimer(play.playerSide);
+        StartPlayTimer(play.localSide);
         if (enterScene) {
             if (requestedKind == 5) {
                 CSceneControl::RequestStoryRouteSelect(0, false, 0);
@@ -157,7 +183,7 @@ void DevModeListChoice(std::string_view name, int32_t side)
 
 void DebugMenuResultToScene(int32_t result)
 {
-    const int32_t side = GetPlayModeState().playerSide;
+    const int32_t side = GetBtlStatus().localSide;
     switch (result) {
     case -11: case -10: case -9: return;
     case -8: CSceneControl::RequestMainMenu(); return;

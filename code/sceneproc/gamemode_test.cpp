@@ -3,27 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include "code/playerresult/playerresult.h"
 #include "code/scene/frontend.h"
 
 TEST(GameModeWords, SinglePlayKeepsItsKindOnlyWhenAsked)
 {
-    GetPlayModeState().playType = 2;
-    GetGameModeWords().bossRush = 1;
+    GetBtlStatus().battleMode = 2;
+    GetBtlStatus().bossRush = 1;
     StartSinglePlay(3);
-    EXPECT_EQ(GetPlayModeState().playType, 0);
-    EXPECT_EQ(GetGameModeWords().playKind, -1);
-    EXPECT_EQ(GetGameModeWords().bossRush, 0);
-    GetGameModeWords().playKind = 4;
+    EXPECT_EQ(GetBtlStatus().battleMode, 0);
+    EXPECT_EQ(GetBtlStatus().playKind, -1);
+    EXPECT_EQ(GetBtlStatus().bossRush, 0);
+    GetBtlStatus().playKind = 4;
     EndSinglePlay();
-    EXPECT_EQ(GetGameModeWords().requestedKind, 4) << "kept";
-    EXPECT_EQ(GetGameModeWords().playKind, -1);
+    EXPECT_EQ(GetBtlStatus().requestedKind, 4) << "kept";
+    EXPECT_EQ(GetBtlStatus().playKind, -1);
     StartSinglePlay(-1);
-    GetGameModeWords().playKind = 2;
+    GetBtlStatus().playKind = 2;
     EndSinglePlay();
-    EXPECT_EQ(GetGameModeWords().requestedKind, -1) << "a start without a request keeps nothing";
+    EXPECT_EQ(GetBtlStatus().requestedKind, -1) << "a start without a request keeps nothing";
     ResetSinglePlay();
-    EXPECT_EQ(GetGameModeWords().requestedKind, 0);
-    EXPECT_EQ(GetGameModeWords().keepKind, 1);
+    EXPECT_EQ(GetBtlStatus().requestedKind, 0);
+    EXPECT_EQ(GetBtlStatus().keepKind, 1);
 
     struct Case {
         int32_t mode, kind;
@@ -34,16 +35,16 @@ TEST(GameModeWords, SinglePlayKeepsItsKindOnlyWhenAsked)
         {4, 0, false, false, false, true}, {5, 0, false, false, false, true}, {1, 0, false, false, false, false},
     };
     for (const Case& c : cases) {
-        GetPlayModeState().playType = c.mode;
-        GetGameModeWords().playKind = c.kind;
+        GetBtlStatus().battleMode = c.mode;
+        GetBtlStatus().playKind = c.kind;
         EXPECT_EQ(IsNormalBattle(), c.normal) << c.mode << " " << c.kind;
         EXPECT_EQ(IsNormalBattleSpecial(), c.special) << c.mode << " " << c.kind;
         EXPECT_EQ(IsAnyTraining(), c.training) << c.mode << " " << c.kind;
         EXPECT_EQ(IsPracticeBattle(), c.practice) << c.mode << " " << c.kind;
     }
-    GetPlayModeState().playType = 0;
-    GetGameModeWords().playKind = 0;
-    GetGameModeWords().specialArcade = 1;
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 0;
+    GetBtlStatus().specialArcade = 1;
     EXPECT_TRUE(IsNormalBattleSpecial());
     GetGameModeWords().replayMode = 1;
     EXPECT_TRUE(IsReplayRecording());
@@ -51,5 +52,29 @@ TEST(GameModeWords, SinglePlayKeepsItsKindOnlyWhenAsked)
     GetGameModeWords().replayMode = 2;
     EXPECT_TRUE(IsReplayPlayback());
     GetGameModeWords() = GameModeWords{};
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
+}
+
+// Outside playback nothing is looked up; in playback the answer says whether both side records
+// have a name, and a record whose storefront gives no name keeps the one it has.
+TEST(ReplayPlayerNames, RefreshedOnlyInPlaybackAndKeptWithoutAStorefrontName)
+{
+    CPlayerResult& a = GetSidePlayerResult(0);
+    CPlayerResult& b = GetSidePlayerResult(1);
+    a.SetPlayerName("ALPHA");
+    b.SetPlayerName("");
+    EXPECT_EQ(RefreshReplayPlayerNames(), 0) << "not in playback";
+    GetGameModeWords().replayMode = 2;
+    EXPECT_EQ(RefreshReplayPlayerNames(), 0) << "side 1 has no name";
+    b.SetPlayerName("BRAVO");
+    b.storefrontName = 1;
+    b.storefrontUserId = 0x0110000100000002ull;
+    EXPECT_EQ(RefreshReplayPlayerNames(), 1);
+    EXPECT_STREQ(b.GetPlayerName(), "BRAVO") << "no storefront here: the name stays";
+    b.Reset();
+    EXPECT_EQ(b.storefrontName, 0);
+    EXPECT_EQ(b.storefrontUserId, 0u);
+    a.SetPlayerName("");
+    b.SetPlayerName("");
+    GetGameModeWords() = GameModeWords{};
 }

@@ -238,7 +238,7 @@ void ReadDevicePad(int pad, PadRawInput& raw, bool fixedKeys)
 
     // Character select reads the keyboard's face buttons and directions itself, except where the
     // pad drives a tutorial or training selection, a message dialog or a room's extra menu.
-    const int playType = GetPlayModeState().playType;
+    const int playType = GetBtlStatus().battleMode;
     if (GetSceneState().sceneId == kSceneCharaSelect && playType != kPlayTypeTutorial &&
         playType != kPlayTypeSkillTraining && CharaSelectMessageDialog() == nullptr && RoomExtraMenuShown() == 0)
         return;

@@ -200,9 +200,9 @@ TEST_F(PadLayerTest, CharacterSelectLeavesFaceKeysAndDirectionsToTheKeyboardPlay
     };
     for (std::uint8_t vk : {std::uint8_t('K'), std::uint8_t('J'), std::uint8_t('U'), std::uint8_t('I'), std::uint8_t('W'), std::uint8_t('D'), std::uint8_t(host::kVkReturn)}) Key(vk, true);
     EXPECT_EQ(heldButtons(), "000000001000/0");  // only Enter's start
-    GetPlayModeState().playType = 4;  // tutorial
+    GetBtlStatus().battleMode = 4;  // tutorial
     EXPECT_EQ(heldButtons(), "111100001000/9");
-    GetPlayModeState().playType = 0;
+    GetBtlStatus().battleMode = 0;
     int dialog = 0;
     CharaSelectMessageDialog() = &dialog;
     EXPECT_EQ(heldButtons(), "111100001000/9");

@@ -28,7 +28,7 @@ protected:
         GetSystemSettingData().ResetAll();
         SetSecondKeyboardPad(0);
         GetSceneState() = SceneState{};
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         CharaSelectMessageDialog() = nullptr;
         RoomExtraMenuShown() = 0;
         OnlineMenuPadZeroWord() = 0;

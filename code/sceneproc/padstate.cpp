@@ -44,9 +44,9 @@ bool MouseClicked(int button)
 bool SideCounts(int side, bool byPlayType)
 {
     if (!byPlayType) return true;
-    const PlayModeState& mode = GetPlayModeState();
-    if (mode.playType == kPlayTypeVersusPlayer || mode.playType > 3) return true;
-    return side == mode.playerSide;
+    const BTL_STATUS& mode = GetBtlStatus();
+    if (mode.battleMode == kPlayTypeVersusPlayer || mode.battleMode > 3) return true;
+    return side == mode.localSide;
 }
 
 bool IsAnyButtonOfSidesPressed(bool bySideRules)
@@ -77,9 +77,9 @@ bool IsAnyButtonOfSidesPressed(bool bySideRules)
 template <typename Query>
 bool AnyActivePlayer(Query query)
 {
-    const PlayModeState& mode = GetPlayModeState();
+    const BTL_STATUS& mode = GetBtlStatus();
     for (int player = 0; player < 2; ++player) {
-        if (mode.playType != kPlayTypeVersusPlayer && player != mode.playerSide) continue;
+        if (mode.battleMode != kPlayTypeVersusPlayer && player != mode.localSide) continue;
         CPadState s;
         s.ReadPlayerSecondary(player);
         if (query(s)) return true;

@@ -218,7 +218,7 @@ TEST_F(PadStateTest, ReadOfAPadWithoutDeviceStillSeesTheMouse)
 TEST_F(PadStateTest, PlayersButtonsFollowPlayTypeAndSides)
 {
     StartWithTwoControllers();
-    GetPlayModeState().playType = 2;  // versus CPU, player on side 0
+    GetBtlStatus().battleMode = 2;  // versus CPU, player on side 0
     fake->controllers[1] = ControllerState{.buttons = host::kPadA};
     Frame();
     EXPECT_FALSE(IsAnyPlayerButtonPressed());
@@ -231,7 +231,7 @@ TEST_F(PadStateTest, PlayersButtonsFollowPlayTypeAndSides)
 
     fake->controllers[1] = ControllerState{};
     Frame();
-    GetPlayModeState().playType = 1;  // versus player: both sides
+    GetBtlStatus().battleMode = 1;  // versus player: both sides
     fake->controllers[1] = ControllerState{.buttons = host::kPadA};
     Frame();
     EXPECT_TRUE(IsAnyPlayerButtonPressed());

@@ -28,11 +28,11 @@ std::bitset<size_t(kSeenRows) * kSeenFlagsPerRow> g_seen;
 
 int32_t BattleMode()
 {
-    return GetPlayModeState().playType;
+    return GetBtlStatus().battleMode;
 }
 int32_t LocalSide()
 {
-    return GetPlayModeState().playerSide == 1 ? 1 : 0;
+    return GetBtlStatus().localSide == 1 ? 1 : 0;
 }
 bool IsDemoBattle()
 {

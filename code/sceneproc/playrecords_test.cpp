@@ -29,7 +29,7 @@ protected:
         ResetSystemSaveData();
         ResetAchievementTable();
         GetBattleRecordWords() = BattleRecordWords{};
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
         GetSceneRequestWords() = SceneRequestWords{};
         GetNetMatchWords() = NetMatchWords{};
@@ -41,9 +41,9 @@ protected:
     }
     static void Mode(int32_t battleMode, int32_t playKind, int32_t side = 0)
     {
-        GetPlayModeState().playType = battleMode;
-        GetPlayModeState().playerSide = side;
-        GetGameModeWords().playKind = playKind;
+        GetBtlStatus().battleMode = battleMode;
+        GetBtlStatus().localSide = side;
+        GetBtlStatus().playKind = playKind;
     }
     static CSystemSaveData& Save() { return GetSystemSaveData(); }
     static std::vector<int32_t> DoneAchievements()

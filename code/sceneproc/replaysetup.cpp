@@ -105,7 +105,7 @@ void SetupBattleFromReplay()
     GetGameModeWords().replayMode = 2;
     SyncRulesWithReplay(control);
     SetBattleBgmNumber(h.music);
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     GetSceneState().entryParameter = 0;
     ChangeScene(kSceneVersusLoad);
 }

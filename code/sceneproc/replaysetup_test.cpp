@@ -55,7 +55,7 @@ TEST(ReplaySetup, TheBattleIsSetUpFromTheHeader)
     EXPECT_EQ(GetPcInfo(1).color, 7);
     EXPECT_EQ(GetBtlRules().damageLevel, 4);
     EXPECT_EQ(GetBtlRules().roundsToWin, 3);
-    EXPECT_EQ(GetPlayModeState().playType, 1);
+    EXPECT_EQ(GetBtlStatus().battleMode, 1);
     GetBtlRules().Reset();
     control.Init();
 }

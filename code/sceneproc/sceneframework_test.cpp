@@ -469,19 +469,19 @@ TEST(GameModeStart, ModesScenesAndTheDeveloperList)
         GetSceneState() = SceneState{};
         GetSceneState().sceneId = 7;
         GetSceneState().sceneFlag = 1;
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().battleMode = GetBtlStatus().localSide = 0;
         EXPECT_EQ(StartGameMode(2, c.battleMode, -1, c.requestedKind, c.enter, -1), 1);
         EXPECT_EQ(GetSceneState().sceneId, c.sceneAfter) << c.battleMode << "/" << c.requestedKind;
-        EXPECT_EQ(GetPlayModeState().playerSide, 1) << "any non-zero side is side 1";
+        EXPECT_EQ(GetBtlStatus().localSide, 1) << "any non-zero side is side 1";
         if (c.battleMode <= 6) {
-            EXPECT_EQ(GetPlayModeState().playType, c.battleMode);
+            EXPECT_EQ(GetBtlStatus().battleMode, c.battleMode);
             EXPECT_EQ(GetSceneState().sceneFlag, 0);
             EXPECT_EQ(GetSceneState().entryParameter, c.enter ? 1 : 0);
         } else {
             EXPECT_EQ(GetSceneState().sceneFlag, 1) << "an unknown mode only stores the side";
         }
     }
-    EXPECT_EQ(GetGameModeWords().requestedKind, 5);
+    EXPECT_EQ(GetBtlStatus().requestedKind, 5);
 
     struct Entry {
         const char* name;
@@ -509,7 +509,7 @@ TEST(GameModeStart, ModesScenesAndTheDeveloperList)
     EXPECT_EQ(GetSceneState().sceneId, 45);
     EXPECT_EQ(GetSceneRequestWords().customizeEntry, 1);
     GetSceneState() = SceneState{};
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
 }
 
 TEST(SceneTeardown, JoinsEveryLiveLoaderAndRunsTwiceWithoutHarm)

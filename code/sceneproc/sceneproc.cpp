@@ -523,12 +523,12 @@ void UpdateKeyGuideIconStyle()
     default:
         break;
     }
-    const PlayModeState& play = GetPlayModeState();
-    if (play.playType == 1) {
+    const BTL_STATUS& play = GetBtlStatus();
+    if (play.battleMode == 1) {
         if (g_pauseMenuPlayer == 1) {
             g_keyGuidePhase = 2;
         }
-    } else if (play.playerSide == 1) {
+    } else if (play.localSide == 1) {
         g_keyGuidePhase = 2;
     }
 }

@@ -66,7 +66,7 @@ void SetRandomCharaPicker(RandomCharaPicker picker)
 
 BATTLE_PC_INFO& GetLocalPcInfo()
 {
-    return GetPcInfo(GetPlayModeState().playerSide);
+    return GetPcInfo(GetBtlStatus().localSide);
 }
 
 int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
@@ -170,18 +170,26 @@ void BATTLE_PC_INFO::SetSingleStageRoute()
 
 void BATTLE_PC_INFO::LoadRouteForKind()
 {
-    const GameModeWords& words = GetGameModeWords();
+    const BTL_STATUS& status = GetBtlStatus();
     int32_t kind = 0;
     if (IsScoreAttack()) {
         kind = 1;
     } else if (IsTimeAttack()) {
         kind = 2;
-    } else if (words.bossRush == 1) {
+    } else if (status.bossRush == 1) {
         kind = 6;
-    } else if (words.specialArcade == 1) {
+    } else if (status.specialArcade == 1) {
         kind = 7;
     }
     if (LoadBattleTable(kind) == 0) SetSingleStageRoute();
+}
+
+void BATTLE_PC_INFO::SetCharaFromEntry(int32_t index)
+{
+    const std::vector<MATCH_MEMBER_ENTRY>& table = GetMatchMemberTable();
+    if (index < 0 || size_t(index) >= table.size()) return;
+    chara = table[size_t(index)].Chara();
+    color = table[size_t(index)].Colour();
 }
 
 void BATTLE_PC_INFO::RotateRoute(int32_t start)

@@ -153,6 +153,9 @@ struct BATTLE_PC_INFO {
     // With a route of more than one stage and start below its length, the stages before the last
     // rotate so that `start` comes first; a negative start changes nothing.
     void RotateRoute(int32_t start);
+    // Character and colour from entry `index` of the match's member table; nothing for an index
+    // outside the table.
+    void SetCharaFromEntry(int32_t index);
     // The route of a single play from the character's battle table (kind 3: one default stage);
     // 1 when a route is there. A character of -1 gets no route.
     int32_t LoadBattleTable(int32_t kind);

@@ -50,7 +50,7 @@ TEST(BattlePcInfo, StageScoresAndPointsStopAtTheirHistoriesAndTheLastStage)
 
 TEST(BattlePcInfo, SurvivalListsItsOpponentsUpToTheBound)
 {
-    GetPlayModeState().playerSide = 0;
+    GetBtlStatus().localSide = 0;
     BATTLE_PC_INFO& info = GetPcInfo(0);
     info = BATTLE_PC_INFO{};
     info.playKindCopy = 4;
@@ -104,6 +104,24 @@ TEST(BattlePcInfo, MatchResultsStreaksAndRouteRotation)
     EXPECT_EQ(empty.GetRouteLength(), 0);
 }
 
+// Character and colour come from the member table's entry; an index outside it changes nothing.
+TEST(BattlePcInfo, CharaFromMemberEntry)
+{
+    std::vector<MATCH_MEMBER_ENTRY>& table = GetMatchMemberTable();
+    table.assign(2, MATCH_MEMBER_ENTRY{});
+    table[1].words = {0, 7, 12, 0, 0, 0, 0};
+    BATTLE_PC_INFO info;
+    info.SetCharaFromEntry(1);
+    EXPECT_EQ(info.chara, 12);
+    EXPECT_EQ(info.color, 7);
+    for (int32_t outside : {-1, 2}) {
+        info.SetCharaFromEntry(outside);
+        EXPECT_EQ(info.chara, 12) << outside;
+        EXPECT_EQ(info.color, 7) << outside;
+    }
+    table.clear();
+}
+
 TEST(BattlePcInfo, PointsBlockImage)
 {
     POINT_TOTALS points;
@@ -127,7 +145,7 @@ TEST(BattlePcInfo, PointsBlockImage)
 
 TEST(BattlePcInfo, ArcadeTrainingClockStaysWithinItsFullTime)
 {
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
     BATTLE_PC_INFO& info = GetPcInfo(0);
     info.InitAcTrainingClock(100);
     EXPECT_EQ(info.acTraining.maximumFrames, 6000);
@@ -139,16 +157,17 @@ TEST(BattlePcInfo, ArcadeTrainingClockStaysWithinItsFullTime)
     GameSettingExBlock& options = GetSaveDataSet().gameSettingEx.record;
     options.trainingBonusIndex = 4;
     const int32_t bonus = int32_t(options.GetTrainingBonusSeconds());
-    GetGameModeWords().playKind = 1;
+    GetBtlStatus().playKind = 1;
     AddAcTrainingTimeBonus();
     EXPECT_EQ(info.acTraining.remainingFrames, std::min(6000, (30 + bonus) * 60));
     for (int i = 0; i < 20; ++i) AddAcTrainingTimeBonus();
     EXPECT_EQ(info.acTraining.remainingFrames, bonus > 0 ? 6000 : 1800) << "never past the full time";
-    GetGameModeWords().playKind = 0;
+    GetBtlStatus().playKind = 0;
     info.SetAcTrainingClock(10);
     AddAcTrainingTimeBonus();
     EXPECT_EQ(info.acTraining.remainingFrames, 600) << "only in training with arcade rules";
     GetGameModeWords() = GameModeWords{};
+    GetBtlStatus().Reset();
     info = BATTLE_PC_INFO{};
 }
 
@@ -240,8 +259,8 @@ TEST(BattlePcInfo, RoutesFromTheBattleTableOrOneDefaultStage)
                  "  { enemy = \"b\", bg = 1 }, { enemy = \"a\", bg = 2 }, { enemy = \"b\", bg = 3, boss = 1 } ] } ];\n"
                  "Stage_Table <- { List = list };\n");
     auto info = std::make_unique<BATTLE_PC_INFO>();
-    GetPlayModeState().playType = 0;
-    GetGameModeWords().playKind = 0;
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 0;
     info->chara = 0;
     info->LoadRouteForKind();
     EXPECT_EQ(info->GetRouteLength(), 3);
@@ -256,6 +275,6 @@ TEST(BattlePcInfo, RoutesFromTheBattleTableOrOneDefaultStage)
     info->LoadRouteForKind();
     EXPECT_EQ(info->GetRouteLength(), 0) << "no character, no route";
     GetGameModeWords() = GameModeWords{};
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
     GetBtlCharaTable().Release();
 }

@@ -11,9 +11,6 @@
 
 namespace {
 
-BTL_RULES g_rules;
-int32_t g_specialComLevel = 4;
-
 void SetFour(BTL_RULES& r, int32_t com, int32_t damage, int32_t rounds, int32_t time)
 {
     r.comLevel = com;
@@ -24,7 +21,7 @@ void SetFour(BTL_RULES& r, int32_t com, int32_t damage, int32_t rounds, int32_t 
 
 int32_t Mode()
 {
-    return GetPlayModeState().playType;
+    return GetBtlStatus().battleMode;
 }
 
 
@@ -32,12 +29,12 @@ int32_t Mode()
 
 BTL_RULES& GetBtlRules()
 {
-    return g_rules;
+    return GetBtlStatus().rules;
 }
 
 int32_t& SpecialComLevel()
 {
-    return g_specialComLevel;
+    return GetBtlStatus().specialComLevel;
 }
 
 void BTL_RULES::SetFromMode()
@@ -49,7 +46,7 @@ void BTL_RULES::SetFromMode()
     switch (Mode()) {
     case 0:
         if (IsNormalBattleSpecial()) {
-            comLevel = g_specialComLevel;
+            comLevel = GetBtlStatus().specialComLevel;
         } else if (IsTrainingAC()) {
             SetFour(*this, 2, 2, 0, 2);
         } else if (IsScoreAttack() || IsTimeAttack()) {
@@ -109,11 +106,11 @@ size_t BTL_RULES::LoadState(std::span<const uint8_t> in)
 
 int32_t GetComLevel()
 {
-    int32_t level = g_rules.comLevel;
+    int32_t level = GetBtlRules().comLevel;
     if (IsAnyTraining()) {
         level = GetTrainingSetting()[TRAINING_SETTING::kComLevel];
     } else if (Mode() == 0 && !IsNormalBattleSpecial() && !IsScoreAttack() && !IsTimeAttack()) {
-        const BATTLE_PC_INFO& local = GetPcInfo(GetPlayModeState().playerSide);
+        const BATTLE_PC_INFO& local = GetPcInfo(GetBtlStatus().localSide);
         if (IsSurvival()) {
             // The wins at which levels 1 to 4 begin, by survival course.
             static constexpr int32_t kSteps[3][4] = {{10, 20, 30, 40}, {5, 10, 20, 30}, {3, 6, 10, 20}};

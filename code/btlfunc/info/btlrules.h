@@ -23,9 +23,10 @@ struct BTL_RULES {
     size_t SaveState(std::span<uint8_t> out) const;
     size_t LoadState(std::span<const uint8_t> in);
 };
+// The rules of the battle status.
 BTL_RULES& GetBtlRules();
 
-// The arcade variants' computer level (4 until a variant start sets it).
+// The arcade variants' computer level (4 until a variant start sets it), a word of the battle status.
 int32_t& SpecialComLevel();
 
 // The computer level 0..4 of the running battle: the training menu's in training, the rules'

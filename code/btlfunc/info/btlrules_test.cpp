@@ -22,7 +22,7 @@ protected:
     {
         GetBtlRules().Reset();
         SpecialComLevel() = 4;
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
         GetSceneRequestWords() = SceneRequestWords{};
         GetSaveDataSet().gameSetting.record.Reset();
@@ -32,8 +32,8 @@ protected:
     }
     static void Mode(int32_t mode, int32_t kind)
     {
-        GetPlayModeState().playType = mode;
-        GetGameModeWords().playKind = kind;
+        GetBtlStatus().battleMode = mode;
+        GetBtlStatus().playKind = kind;
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
     };
     for (const Case& c : cases) {
         Mode(c.mode, c.kind);
-        GetGameModeWords().bossRush = c.bossRush;
+        GetBtlStatus().bossRush = c.bossRush;
         GetSceneRequestWords().demoBattle[0] = c.demo ? 1 : 0;
         BTL_RULES& rules = GetBtlRules();
         rules.systemVoiceId = 7;

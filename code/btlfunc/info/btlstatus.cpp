@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "code/btlfunc/info/btlstatus.h"
+
 #include "code/btlfunc/btlglobals.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
@@ -44,6 +46,8 @@ void VisitImage(Status& s, Io&& word)
 }
 
 } // namespace
+
+BTL_STATUS& GetBtlStatus() { return Battle().status; }
 
 void BTL_STATUS::Reset()
 {

@@ -62,7 +62,7 @@ std::string MatchWaitTimeText(int32_t remainFrames)
 
 void UpdateAcTrainingClock()
 {
-    if (GetPlayModeState().playType != 0 || GetGameModeWords().playKind != 1) return;
+    if (GetBtlStatus().battleMode != 0 || GetBtlStatus().playKind != 1) return;
     BATTLE_PC_INFO& info = GetLocalPcInfo();
     if (info.matchWord == 0) return;
     bool allHeld = false;

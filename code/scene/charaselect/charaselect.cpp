@@ -69,12 +69,12 @@ constexpr std::array<const char*, 5> kLayoutKeys = {"position_1pX", "position_1p
 
 int32_t BattleMode()
 {
-    return GetPlayModeState().playType;
+    return GetBtlStatus().battleMode;
 }
 
 int32_t LocalSide()
 {
-    return GetPlayModeState().playerSide;
+    return GetBtlStatus().localSide;
 }
 
 // One voice list per character 0-99: the two idle lines and the decided line.
@@ -373,7 +373,7 @@ void RunFinishState()
         }
     }
     if (BattleMode() == 0) {
-        if (GetGameModeWords().playKind == -1)
+        if (GetBtlStatus().playKind == -1)
             ChangeScene(6);
         else
             CSceneControl::RequestVersusLoad(g_work.autoDecided, 0);
@@ -641,7 +641,7 @@ void ReleaseCharaSelectScreen()
 
 void LeaveCharaSelectToTitle()
 {
-    CSceneControl::ReturnToTitle(BattleMode() == 0 && GetGameModeWords().specialArcade != 0 ? kEntryRunEnded : 1);
+    CSceneControl::ReturnToTitle(BattleMode() == 0 && GetBtlStatus().specialArcade != 0 ? kEntryRunEnded : 1);
     GetSceneState().titleEntryMode = 1;
     CheckStageBgmFlagsChanged();
 }

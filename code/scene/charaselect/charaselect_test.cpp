@@ -61,14 +61,14 @@ protected:
     {
         GetCharaSelectWork().colorList.reset();
         GetCharaSelectWork().messageWindow.reset();
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         GetBtlCharaTable().Release();
     }
     // The screen set up for a mode as the scene leaves it at the start of the selection.
     void Start(int32_t mode, int32_t localSide = 0)
     {
-        GetPlayModeState().playType = mode;
-        GetPlayModeState().playerSide = localSide;
+        GetBtlStatus().battleMode = mode;
+        GetBtlStatus().localSide = localSide;
         CSelSceneWork& w = GetCharaSelectWork();
         for (CSelControlType& t : w.controlType) t = CSelControlType{5, 0, 1, 0, -1, 0};
         for (CSelPreviewRecord& r : w.previewPair) r = CSelPreviewRecord{};
@@ -457,7 +457,7 @@ TEST_F(CharaSelectSides, CommitFillsTheSelectionTableAndThePreparationKinds)
 
 TEST_F(CharaSelectSides, ALoaderWithoutSuccessLeavesForTheTitle)
 {
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     GetSceneState() = SceneState{};
     GetSceneState().sceneId = kSceneCharaSelectId;
     SetCharaSelectState(2);  // the loader was never started: no success to report
@@ -481,7 +481,7 @@ TEST_F(CharaSelectSides, HelpLinesAndTheKeyGuideOfEachState)
     EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "a re-entry shows line 1";
     w.entryKind = 0;
     CharaSelectNetworkBattle() = 1;
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     EXPECT_STREQ(CharaSelectKeyGuideText(), "Pick again") << "an online versus too";
     CharaSelectNetworkBattle() = 0;
     SetCharaSelectState(8);

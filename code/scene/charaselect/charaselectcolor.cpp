@@ -84,11 +84,11 @@ int32_t SanitizeColor(int32_t color)
 
 bool SideHasOwnRecord(int32_t side)
 {
-    const int32_t mode = GetPlayModeState().playType;
+    const int32_t mode = GetBtlStatus().battleMode;
     if (mode > 6) return true;
     if (mode == 1 || mode == 3) return GetCvcSwitchRecord().on == 0;
     if (IsLessonBattleMode(mode)) return false;
-    return side == GetPlayModeState().playerSide;
+    return side == GetBtlStatus().localSide;
 }
 
 int32_t ListSelectableColors(int32_t side, int32_t chara, std::array<int32_t, kColorCount>& out)

@@ -37,12 +37,12 @@ void PlaySe(int32_t n)
 
 int32_t BattleMode()
 {
-    return GetPlayModeState().playType;
+    return GetBtlStatus().battleMode;
 }
 
 int32_t LocalSide()
 {
-    return GetPlayModeState().playerSide;
+    return GetBtlStatus().localSide;
 }
 
 CSelSideState& Side(int32_t side)

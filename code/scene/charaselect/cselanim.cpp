@@ -557,9 +557,9 @@ void CSel_PAni::Update()
     }
     UpdateArrows(sides_[0], 1, -612, -314);
     UpdateArrows(sides_[1], 2, 314, 612);
-    const PlayModeState& mode = GetPlayModeState();
+    const BTL_STATUS& mode = GetBtlStatus();
     for (int32_t s = 0; s < 2; ++s) {
-        const bool shown = IsLessonBattleMode(mode.playType) && mode.playerSide == s;
+        const bool shown = IsLessonBattleMode(mode.battleMode) && mode.localSide == s;
         Show(Format("mission_nameline%d", s).c_str(), shown);
         if (shown) Show(Format("csel_nameline%d", 1 - s).c_str(), false);
     }

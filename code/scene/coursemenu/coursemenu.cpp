@@ -38,7 +38,7 @@ void PlaySe(int32_t n)
 
 BATTLE_PC_INFO& LocalRecord()
 {
-    return GetPcInfo(GetPlayModeState().playerSide);
+    return GetPcInfo(GetBtlStatus().localSide);
 }
 
 void SetState(int32_t state)
@@ -60,7 +60,7 @@ void OpenList(int32_t list)
 // The route list of a course for the local side: the kind decides which table is read.
 void LoadRouteList(int32_t playKind)
 {
-    GetGameModeWords().playKind = playKind;
+    GetBtlStatus().playKind = playKind;
     LocalRecord().LoadRouteForKind();
 }
 
@@ -84,7 +84,7 @@ MenuInput ReadInput()
     MenuInput in;
     if (g_menu.leaveDialog != nullptr) return in;
     CPadState pad;
-    pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    pad.ReadPlayer(GetBtlStatus().localSide, 0);
     in.direction = int32_t((pad.Direction() >> 8) & 0xFF);
     in.decide = pad.IsConfirm(1);
     in.cancel = pad.IsCancelPressed();
@@ -94,14 +94,14 @@ MenuInput ReadInput()
 void StartCourse()
 {
     BATTLE_PC_INFO& r = LocalRecord();
-    GameModeWords& words = GetGameModeWords();
+    BTL_STATUS& status = GetBtlStatus();
     CSceneControl::RequestVersusLoad(0, 0);
     GetSceneState().entryParameter = 1;
     int32_t playKind = 255;
     switch (g_menu.course) {
     case 0:
         playKind = 0;
-        words.playKind = 0;
+        status.playKind = 0;
         r.ResetForStage(false);
         r.LoadRouteForKind();
         StartArcadeRun();
@@ -132,19 +132,19 @@ void StartCourse()
         break;
     case 6:
     case 7:
-        if (g_menu.course == 6 && words.specialArcade == 0) words.bossRush = 1;
-        if (g_menu.course == 7) words.specialArcade = 1;
+        if (g_menu.course == 6 && status.specialArcade == 0) status.bossRush = 1;
+        if (g_menu.course == 7) status.specialArcade = 1;
         playKind = 0;
-        words.playKind = 0;
+        status.playKind = 0;
         r.ResetForStage(false);
         r.LoadRouteForKind();
         StartArcadeRun();
         break;
     default: break;
     }
-    words.playKind = playKind;
+    status.playKind = playKind;
     r.playKindCopy = playKind;
-    words.requestedKind = -1;
+    status.requestedKind = -1;
     g_menu.done = 1;
 }
 
@@ -223,9 +223,9 @@ void ArcadeMenuSetup()
     const int32_t cursor = g_menu.cursor;
     g_menu = ARCADE_MENU_SCENE{};
     g_menu.cursor = std::clamp(cursor, 0, 3);
-    GameModeWords& words = GetGameModeWords();
-    const int32_t requested = words.requestedKind;
-    if (requested >= 0) words.playKind = requested;
+    BTL_STATUS& status = GetBtlStatus();
+    const int32_t requested = status.requestedKind;
+    if (requested >= 0) status.playKind = requested;
     switch (requested) {
     case 0: g_menu.course = 0, g_menu.startAtOnce = 1; return;
     case 1: g_menu.course = 3, g_menu.startAtOnce = 1; return;

@@ -41,6 +41,7 @@ protected:
         GetSceneState().sceneId = kSceneCourseMenu;
         GetSceneState().entryParameter = 1;
         GetGameModeWords() = GameModeWords{};
+        GetBtlStatus().Reset();
         GetArcadeMenu().cursor = 0;
         GetArcadeMenu().done = 0;
         GetArcadeMenu().state = 0;
@@ -73,18 +74,18 @@ protected:
 
 TEST_F(CourseMenu, ARequestedArcadeStartsOnTheFirstUpdate)
 {
-    GetGameModeWords().requestedKind = 0;
+    GetBtlStatus().requestedKind = 0;
     Step();
     EXPECT_EQ(GetArcadeMenu().done, 1);
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-    EXPECT_EQ(GetGameModeWords().playKind, 0);
-    EXPECT_EQ(GetGameModeWords().requestedKind, -1);
+    EXPECT_EQ(GetBtlStatus().playKind, 0);
+    EXPECT_EQ(GetBtlStatus().requestedKind, -1);
     EXPECT_EQ(GetPcInfo(0).playKindCopy, 0);
 }
 
 TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
 {
-    GetGameModeWords().requestedKind = -1;
+    GetBtlStatus().requestedKind = -1;
     ASSERT_TRUE(RunTo(4));
     Press(host::kPadUp);
     EXPECT_EQ(GetArcadeMenu().cursor, 3) << "up from course 0 lands on 3";
@@ -116,12 +117,12 @@ TEST_F(CourseMenu, CourseListWrapsAndTrainingWalksTheOpponents)
     EXPECT_EQ(clock.words[5], 7);
     EXPECT_EQ(clock.words[6], 3);
     EXPECT_EQ(clock.words[7], 5);
-    EXPECT_EQ(GetGameModeWords().playKind, 1);
+    EXPECT_EQ(GetBtlStatus().playKind, 1);
 }
 
 TEST_F(CourseMenu, CancelAskAndLeaveForTheTitle)
 {
-    GetGameModeWords().requestedKind = -1;
+    GetBtlStatus().requestedKind = -1;
     ASSERT_TRUE(RunTo(4));
     Press(host::kPadB);
     ASSERT_NE(GetArcadeMenu().leaveDialog, nullptr);
@@ -154,7 +155,7 @@ namespace {
 TEST_F(CourseMenu, RouteListsMoveOnlyWithMoreThanTwoEntriesAndSurvivalRedrawsTheFirstOpponent)
 {
     // Score attack from the course list: the route list of the local side.
-    GetGameModeWords().requestedKind = -1;
+    GetBtlStatus().requestedKind = -1;
     ASSERT_TRUE(RunTo(4));
     Press(host::kPadDown);
     Press(host::kPadA);
@@ -176,7 +177,7 @@ TEST_F(CourseMenu, RouteListsMoveOnlyWithMoreThanTwoEntriesAndSurvivalRedrawsThe
     GetArcadeMenu().done = 0;
     GetSceneState().sceneId = kSceneCourseMenu;
     GetSceneState().entryParameter = 1;
-    GetGameModeWords().requestedKind = 4;
+    GetBtlStatus().requestedKind = 4;
     route.count = 3;
     route.entries[0].stageNo = 9;
     route.entries[0].bgm = 4;
@@ -200,7 +201,7 @@ TEST_F(CourseMenu, RouteListsMoveOnlyWithMoreThanTwoEntriesAndSurvivalRedrawsThe
     EXPECT_TRUE(route.entries[0].enemy == 0 || route.entries[0].enemy == 3) << route.entries[0].enemy;
     EXPECT_EQ(route.entries[1].enemy, 3);
     EXPECT_EQ(route.entries[1].stageNo, 5);
-    EXPECT_EQ(GetGameModeWords().playKind, 4);
+    EXPECT_EQ(GetBtlStatus().playKind, 4);
 }
 
 }  // namespace

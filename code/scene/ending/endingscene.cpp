@@ -50,7 +50,7 @@ int32_t EndingSceneProc()
     if (scene.entryParameter != 0) {
         // Only a cleared single-player arcade run is booked; a second entry books a second clear.
         if (IsNormalBattle()) {
-            const int32_t side = GetPlayModeState().playerSide != 0 ? 1 : 0;
+            const int32_t side = GetBtlStatus().localSide != 0 ? 1 : 0;
             BookArcadeRunClear(GetPcInfo(side).chara, GetGameModeWords().extraB);
         }
         ReleaseBattleLeftovers();

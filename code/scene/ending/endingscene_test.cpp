@@ -50,7 +50,7 @@ protected:
         ResetAchievementTable();
         GetSceneState() = SceneState{};
         GetSceneRequestWords() = SceneRequestWords{};
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
     }
     // Frames of scene 11 until it changes the scene; the number of frames run.
     static int RunEnding()
@@ -68,7 +68,7 @@ protected:
 TEST_F(EndingScene, AnArcadeClearIsBookedReleasesTheHiddenCharacterAndGoesToTheGameOver)
 {
     StartGameMode(0, 0, -1, 0, false, -1);
-    GetGameModeWords().playKind = 0;  // the arcade run the character select started
+    GetBtlStatus().playKind = 0;  // the arcade run the character select started
     GetPcInfo(0).chara = 3;
     CSceneControl::RequestEnding(1);
     ASSERT_EQ(GetSceneState().sceneId, kSceneEndingId);

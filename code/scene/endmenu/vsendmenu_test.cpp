@@ -37,7 +37,7 @@ protected:
     {
         PadLayerTest::Start();
         SetSceneDlgInputReader(&AnswerReplaySaveWindows);
-        GetPlayModeState().playType = 1;
+        GetBtlStatus().battleMode = 1;
         for (int side = 0; side < 2; ++side) GetPcInfo(side).ClearMatchStatistics();
         KeptReplaySaves().clear();
         GetSystemSaveData().ClearReplayOptions();

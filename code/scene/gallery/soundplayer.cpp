@@ -356,8 +356,8 @@ void CGallerySoundPlayer::RequestDemo()
     status.WinnerNum = row.chara;
     status.LoserNum = 0;
     RequestWinDemoGalleryPreview(status, row.demoKind);
-    GetPlayModeState().playType = 0;
-    GetGameModeWords().playKind = 0;
+    GetBtlStatus().battleMode = 0;
+    GetBtlStatus().playKind = 0;
     GetPlayerSelect(0).control = 0;
     GetPlayerSelect(1).control = 1;
     demoRequested = 1;

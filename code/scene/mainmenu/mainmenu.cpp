@@ -104,9 +104,9 @@ int32_t VersusPlayType()
 
 void ResetGameModeWords()
 {
-    GetPlayModeState().playType = 0;
+    GetBtlStatus().battleMode = 0;
     GameModeWords& words = GetGameModeWords();
-    words.requestedKind = -1;
+    GetBtlStatus().requestedKind = -1;
     words.extraA = -1;
     words.extraB = -1;
 }
@@ -317,11 +317,11 @@ int32_t MainMenuDecide()
     if (IsScreenFading()) return 0;
     MainMenuWork& work = *Menu().work;
     const int32_t side = work.side;
-    PlayModeState& play = GetPlayModeState();
+    BTL_STATUS& play = GetBtlStatus();
     CPadSelect& select = CPadSelect::Instance();
     switch (work.decided) {
     case kRowSingle:
-        play.playerSide = 0;
+        play.localSide = 0;
         EnterScene(kSceneSingleMenu);
         select.mode = 1;
         select.padOfSide[0] = Menu().decidingPad;
@@ -341,14 +341,14 @@ int32_t MainMenuDecide()
         EnterScene(kSceneOnlineMenu);
         break;
     case kRowTraining:
-        play.playerSide = side != 0 ? 1 : 0;
+        play.localSide = side != 0 ? 1 : 0;
         GetSceneState().sceneFlag = 0;
         ApplyMenuMusicVolume();
-        play.playType = 3;
+        play.battleMode = 3;
         EnterScene(kSceneCharaSelect);
         break;
     case kRowTutorial:
-        play.playerSide = side != 0 ? 1 : 0;
+        play.localSide = side != 0 ? 1 : 0;
         GetSceneState().sceneFlag = 0;
         ApplyMenuMusicVolume();
         StartGameMode(side, 4, -1, 8, true, -1);

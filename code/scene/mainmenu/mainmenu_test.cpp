@@ -400,7 +400,7 @@ TEST_F(MainMenuScreen, VersusWithOnePadPlaysTheComputerAndWatchStartsWithoutPadS
     menu.work->decided = kRowVersus;
     menu.state = 5;
     RunUntilLeft();
-    EXPECT_EQ(GetPlayModeState().playType, 2);
+    EXPECT_EQ(GetBtlStatus().battleMode, 2);
     EXPECT_EQ(GetSceneState().sceneId, 24);
 
     GetSceneState() = SceneState{};

@@ -177,7 +177,7 @@ int32_t COptionCSComponent::UpdateRows()
 {
     ++frameCount_;
     CPadState pad;
-    if (inputSource_ == 0) pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    if (inputSource_ == 0) pad.ReadPlayer(GetBtlStatus().localSide, 0);
     else pad.ReadAll();
     if (animCount_ >= animLength_ && GetRowCount() > 0) {
         const uint32_t direction = (pad.Direction() >> 8) & 0xFF;

@@ -566,7 +566,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (!IsScreenFading()) {
             g_selection.modeIndex = menu.modeIndex;
             g_selection.chosenChara = menu.chosenChara;
-            g_selection.side = GetPlayModeState().playerSide;
+            g_selection.side = GetBtlStatus().localSide;
             g_selection.gridCursor = menu.gridCursor;
             g_selection.pad = CPadSelect::Instance().padOfSide[0];
             g_selection.episodeCursor = menu.episodeList.cursor;
@@ -1107,7 +1107,7 @@ void StartSingleBattleSetup(int32_t chara, int32_t modeIndex)
 {
     CCharaSelectLite& lite = GetCharaSelectLite();
     lite.Reset();
-    const int32_t side = GetPlayModeState().playerSide == 1 ? 1 : 0;
+    const int32_t side = GetBtlStatus().localSide == 1 ? 1 : 0;
     const int32_t sidePad = CPadSelect::Instance().padOfSide[side];
     const int32_t target = sidePad >= 0 ? side : 0;
     lite.side = target;
@@ -1146,14 +1146,14 @@ int32_t SingleMenuProc()
         MemoryEpisodeRequestFlag() = 0;
         if ((scene.entryParameter & kSingleEntryModePage) != 0) {
             g_menu->page = kSinglePageMode;
-            GetPlayModeState().playerSide = g_selection.side != 0 ? 1 : 0;
+            GetBtlStatus().localSide = g_selection.side != 0 ? 1 : 0;
         } else if ((scene.entryParameter & kSingleEntryEpisodes) != 0) {
             g_menu->page = kSinglePageEpisodes;
-            GetPlayModeState().playerSide = g_selection.side != 0 ? 1 : 0;
+            GetBtlStatus().localSide = g_selection.side != 0 ? 1 : 0;
         } else {
             g_selection.episodeCursor = g_selection.episodeScroll = 0;
         }
-        g_menu->colour = std::make_unique<CSingleColorSelect>(GetPlayModeState().playerSide);
+        g_menu->colour = std::make_unique<CSingleColorSelect>(GetBtlStatus().localSide);
         CNowLoading& loading = GetNowLoading();
         loading.Restart(loading.animationLayer, loading.blackScreen);
         scene.entryParameter = 0;
@@ -1190,9 +1190,9 @@ int32_t SingleMenuProc()
             break;
         }
         case kSinglePageEpisodes: {
-            GetPlayModeState().playType = 0;
+            GetBtlStatus().battleMode = 0;
             GameModeWords& words = GetGameModeWords();
-            words.requestedKind = 0;
+            GetBtlStatus().requestedKind = 0;
             words.extraA = words.extraB = -1;
             SingleMenuRelease();
             StopBgm();

@@ -145,7 +145,7 @@ protected:
         SingleMenuRelease();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         CPadSelect::Instance().padOfSide[0] = 0;
         CPadSelect::Instance().padOfSide[1] = 1;
     }
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(SingleMenuScene, BattleSetupGoesToSideZeroWhenTheSideHasNoPad)
 {
-    GetPlayModeState().playerSide = 1;
+    GetBtlStatus().localSide = 1;
     CPadSelect::Instance().padOfSide[1] = -1;
     StartSingleBattleSetup(5, 2);
     const CCharaSelectLite& lite = GetCharaSelectLite();

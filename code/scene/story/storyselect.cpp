@@ -257,7 +257,7 @@ void CCsStorySelect::OpenReturnDialog()
     returnDialog = std::make_unique<CSceneMessageDlg>();
     returnDialog->Setup(0, 0);
     returnDialog->SetMessageText(GetSysString(14), 0);
-    returnDialog->SetInputOption(1, GetPlayModeState().playerSide);
+    returnDialog->SetInputOption(1, GetBtlStatus().localSide);
     returnDialog->Open();
 }
 
@@ -275,7 +275,7 @@ bool CCsStorySelect::OpenStartPointDialog()
         std::snprintf(label, sizeof label, "%s %d", GetSysString(172), c + 1);
         startPointDialog->AddItem(label, "", c, c == 0 || c <= reach ? 1 : 0);
     }
-    startPointDialog->SetInputOption(1, GetPlayModeState().playerSide);
+    startPointDialog->SetInputOption(1, GetBtlStatus().localSide);
     startPointDialog->Open();
     return true;
 }
@@ -286,7 +286,7 @@ void CCsStorySelect::UpdateResumeDialog()
         resumeDialog = std::make_unique<CSceneMessageDlg>();
         resumeDialog->Setup(1, 0);
         resumeDialog->SetMessageText(GetSysString(121), 0);
-        resumeDialog->SetInputOption(1, GetPlayModeState().playerSide);
+        resumeDialog->SetInputOption(1, GetBtlStatus().localSide);
         resumeDialog->Open();
     }
     resumeDialog->Update();
@@ -395,7 +395,7 @@ void CCsStorySelect::UpdateMenu()
     }
     ++subStateFrames;
     CPadState pad;
-    if (returnDialog == nullptr && startPointDialog == nullptr) pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    if (returnDialog == nullptr && startPointDialog == nullptr) pad.ReadPlayer(GetBtlStatus().localSide, 0);
     const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
     switch (subState) {
     case 0:
@@ -502,8 +502,8 @@ void CCsStorySelect::StartChapter()
     if (r == nullptr || chapter < 0 || chapter >= r->chapterCount) return;
     element = cursor = r->chapterFirstTalk[size_t(chapter)] + startOffset;
     // The mode code of story play: the after-battle scene sends a story battle back to the route.
-    GetGameModeWords().playKind = 5;
-    const int32_t side = GetPlayModeState().playerSide != 0 ? 1 : 0;
+    GetBtlStatus().playKind = 5;
+    const int32_t side = GetBtlStatus().localSide != 0 ? 1 : 0;
     BATTLE_PC_INFO& info = GetPcInfo(side);
     info.playWord2 = 5;
     info.stageIndex = element;
@@ -524,7 +524,7 @@ void CCsStorySelect::RunNextElement()
     for (;;) {
         element = cursor;
         const CCsStoryRouteElement_base* current = r->Element(element);
-        const int32_t playerSide = GetPlayModeState().playerSide != 0 ? 1 : 0;
+        const int32_t playerSide = GetBtlStatus().localSide != 0 ? 1 : 0;
         bool runFollowing = false;
         switch (current->type) {
         case kStoryElementBattle: {

@@ -114,7 +114,7 @@ void ReadTitlePads()
         if (state.IsConfirm(1) || IsStartPressedOnPad(pad)) {
             SetTitleResult(kTitleMainMenu, 1);
             GetSceneState().sceneFlag = 0;
-            GetPlayModeState().playerSide = pad == 0 ? 0 : 1;
+            GetBtlStatus().localSide = pad == 0 ? 0 : 1;
         }
     }
 }
@@ -186,11 +186,11 @@ bool DispatchOnline()
 // The training entry: both sides' texts, the music, play type 3, character select.
 void EnterTrainingFromTitle()
 {
-    PlayModeState& play = GetPlayModeState();
-    play.playerSide = play.playerSide != 0 ? 1 : 0;
+    BTL_STATUS& play = GetBtlStatus();
+    play.localSide = play.localSide != 0 ? 1 : 0;
     GetSceneState().sceneFlag = 0;
     ApplyMenuMusicVolume();
-    play.playType = 3;
+    play.battleMode = 3;
     EnterScene(kSceneCharaSelect);
 }
 
@@ -330,7 +330,7 @@ void TitleSceneUpdate()
         if (GetSceneState().titleEntryMode != 0) {
             t.result = kTitleMainMenu;
             SetState(t, 4);
-            GetPlayModeState().playerSide = 0;
+            GetBtlStatus().localSide = 0;
             TitleSceneFinalize();
         } else {
             RestartTitleLoader();
@@ -401,7 +401,7 @@ int32_t TitleLeaveDispatch()
     }
     if (g_title.result >= kTitleQuit) g_title.result = kTitleQuit;
     if (g_title.result != kTitleNone) CPadJoinCheck::Instance().Suppressed() = 0;
-    const int32_t side = GetPlayModeState().playerSide;
+    const int32_t side = GetBtlStatus().localSide;
     switch (g_title.result) {
     case kTitleDevModeList: EnterScene(kSceneDevModeList); break;
     case kTitleMainMenu: EnterScene(kSceneMainMenu); break;

@@ -115,10 +115,10 @@ TEST_F(TitleScreen, FirstDecidingPadGivesTheSideAndTheMainMenu)
     // Pad 2's start: side 1. Then confirm on pad 1 and start on pad 3 on one frame: pad 1 decides.
     Enter(1);
     RunUntilWaiting();
-    GetPlayModeState().playerSide = 0;
+    GetBtlStatus().localSide = 0;
     Step({0, 0, host::kPadStart});
     EXPECT_EQ(GetTitleResult(), kTitleMainMenu);
-    EXPECT_EQ(GetPlayModeState().playerSide, 1);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
     EXPECT_EQ(GetSceneState().sceneFlag, 0) << "the attract loop ends with the press";
     RunUntilLeft();
     EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
@@ -126,11 +126,11 @@ TEST_F(TitleScreen, FirstDecidingPadGivesTheSideAndTheMainMenu)
     Enter(1);
     RunUntilWaiting();
     Step({0, host::kPadStart, 0, host::kPadStart});
-    EXPECT_EQ(GetPlayModeState().playerSide, 1);
+    EXPECT_EQ(GetBtlStatus().localSide, 1);
     Enter(1);
     RunUntilWaiting();
     Step({host::kPadStart, 0, 0, host::kPadStart});
-    EXPECT_EQ(GetPlayModeState().playerSide, 0);
+    EXPECT_EQ(GetBtlStatus().localSide, 0);
 }
 
 TEST_F(TitleScreen, IdleFramesStartTheDemonstrationEvenWhileButtonsAreHeld)
@@ -207,7 +207,7 @@ TEST_F(TitleScreen, LeaveDispatchTable)
     TitleLeaveDispatch();
     EXPECT_EQ(CPadSelect::Instance().padOfSide[0], 0);
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], -1);
-    EXPECT_EQ(GetPlayModeState().playType, 3);
+    EXPECT_EQ(GetBtlStatus().battleMode, 3);
 }
 
 TEST(TitleKeyGuide, LineByLanguage)

@@ -296,7 +296,7 @@ int32_t CTutorialManager::GetAssistMode() const
 
 int32_t CTutorialManager::GetDemoFlags() const
 {
-    const int32_t type = GetPlayModeState().playType;
+    const int32_t type = GetBtlStatus().battleMode;
     if (type != 4 && type != 5) return 0;
     int32_t bits = 0;
     if (GetEnemyType() == 255) bits |= 1;
@@ -910,7 +910,7 @@ void CTutorialManager::Update()
     }
     if (restartCounter != 0) {
         ++restartCounter;
-        if (restartCounter > 4 && autoRestart && GetPlayModeState().playType == 5) restartRequested = 1;
+        if (restartCounter > 4 && autoRestart && GetBtlStatus().battleMode == 5) restartRequested = 1;
     }
     if (partnerWatch && CurrentMoveName(PlayerCharacter(stepMember)) != partnerMove) partnerWatch = 0;
     if (postSuccessWait != 0) {
@@ -1303,10 +1303,10 @@ int32_t StartTutorialItem()
 int32_t ApplyTutorialItemSettings(int32_t force)
 {
     CTutorialManager& m = GetTutorialManager();
-    const int32_t playerSide = GetPlayModeState().playerSide & 1, enemySide = playerSide ^ 1;
+    const int32_t playerSide = GetBtlStatus().localSide & 1, enemySide = playerSide ^ 1;
     const CTutorialInfo_Item* item = m.CurrentItem();
     int32_t playerChara = 0;
-    if (GetPlayModeState().playType == 4) {
+    if (GetBtlStatus().battleMode == 4) {
         playerChara = item ? item->player : 0;
         m.courseKind = kCourseTutorial;
     } else {

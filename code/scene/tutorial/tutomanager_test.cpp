@@ -228,7 +228,7 @@ protected:
     void SetUp() override
     {
         GetTutorialResultArea().fill(0);
-        GetPlayModeState().playType = 4;
+        GetBtlStatus().battleMode = 4;
         b.P(0).inUse = 1;
         b.P(1).inUse = 1;
         m.SetCourse(&c.course);
@@ -236,7 +236,7 @@ protected:
     void TearDown() override
     {
         m.SetCourse(nullptr);
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
     }
 
     battletest::SyntheticBattle b;

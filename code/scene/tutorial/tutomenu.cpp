@@ -270,7 +270,7 @@ void CTutorialMenu::Leave()
         leaveDialog->Setup(0, 0);
         leaveDialog->layer = layer + 10;
         leaveDialog->SetMessageText(LessonSysString(14), 0);
-        leaveDialog->SetInputOption(0, GetPlayModeState().playerSide);
+        leaveDialog->SetInputOption(0, GetBtlStatus().localSide);
         leaveDialog->Open();
     } else {
         result = 2;
@@ -333,7 +333,7 @@ void CTutorialMenu::UpdateBgmPanel()
     case 1:
         panel.layerBase = layer + 10;
         panel.inputMode = 0;
-        panel.player = GetPlayModeState().playerSide;
+        panel.player = GetBtlStatus().localSide;
         panel.Start();
         panel.bgmCursor = GetTutorialManager().bgmPanelCursor;
         panel.TakeFlagsSnapshot();
@@ -380,7 +380,7 @@ void CTutorialMenu::UpdateInput()
         return;
     }
     CPadState pad;
-    pad.ReadPlayer(GetPlayModeState().playerSide, 0);
+    pad.ReadPlayer(GetBtlStatus().localSide, 0);
     if (pad.IsEmpty()) return;
     const uint8_t entered = DirectionByte(pad.Direction(), 1);
     const int32_t dir = entered == kNoDirectionEdge ? 0 : entered;

@@ -247,7 +247,7 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
         .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
     LoadBMFontSlot("grid.fnt", 0, 0, 0);
     InitGlyphDrawList();
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
 
     // The voice plays on an offline sound device.
     CDSoundDevice device;
@@ -324,7 +324,7 @@ TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
         .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
     LoadBMFontSlot("grid.fnt", 0, 0, 0);
     InitGlyphDrawList();
-    GetPlayModeState().playType = 1;
+    GetBtlStatus().battleMode = 1;
     fake->controllers[1] = host::ControllerState{};
     KeptReplaySaves().clear();
     GetReplayControl().Reset();
