@@ -479,7 +479,7 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersMissionsInTheCharact
     Step();
     Step({host::kPadA});
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCharaSelectId; }, 400));
-    EXPECT_EQ(GetPlayModeState().playType, 5);
+    EXPECT_EQ(GetBtlStatus().battleMode, 5);
     ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
 
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();

@@ -251,9 +251,9 @@ TEST_F(LeaveDispatch, AWonArcadeStageLeadsThroughTheCoursesTalkToTheNextVersusSc
         SetUp();
         TalkPending() = 0;
         TalkFollowUpCode() = 0;
-        GetPlayModeState().playType = 0;
-        GetGameModeWords().playKind = 0;
-        GetGameModeWords().bossRush = c.bossRush;
+        GetBtlStatus().battleMode = 0;
+        GetBtlStatus().playKind = 0;
+        GetBtlStatus().bossRush = c.bossRush;
         GetLocalPcInfo().chara = 0;
         GetLocalPcInfo().stageIndex = c.stageIndex;
         GetAfterBattleState().step = kAfterBattleStepLeave;
@@ -267,7 +267,7 @@ TEST_F(LeaveDispatch, AWonArcadeStageLeadsThroughTheCoursesTalkToTheNextVersusSc
     }
     TalkPending() = 0;
     TalkFollowUpCode() = 0;
-    GetGameModeWords().bossRush = 0;
+    GetBtlStatus().bossRush = 0;
     GetLocalPcInfo().Clear();
     SetTalkHostHooks({});
     GetBtlCharaTable().Release();

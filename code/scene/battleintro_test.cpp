@@ -208,10 +208,10 @@ protected:
         ASSERT_TRUE(LoadCharaTableOfNames(source, {"ab", "cd"}));
         BattleIntro::SetUp();
         world.Player(0).roundEndFlags = world.Player(1).roundEndFlags = 1;
-        GetPlayModeState() = PlayModeState{};
-        GetPlayModeState().playType = 0;
+        GetBtlStatus().Reset();
+        GetBtlStatus().battleMode = 0;
         GetGameModeWords() = GameModeWords{};
-        GetGameModeWords().playKind = 0;
+        GetBtlStatus().playKind = 0;
         BATTLE_PC_INFO& info = GetLocalPcInfo();
         info.chara = 0;
         info.stageIndex = 0;
@@ -235,7 +235,7 @@ protected:
         SetTalkHostHooks({});
         GetLocalPcInfo().Clear();
         GetSceneState() = SceneState{};
-        GetPlayModeState() = PlayModeState{};
+        GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
         GetBtlCharaTable().Release();
     }

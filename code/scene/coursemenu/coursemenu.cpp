@@ -12,6 +12,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/drawlist.h"
@@ -164,7 +165,7 @@ bool StepChallengeLoad()
 {
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
     if (g_menu.loadScreenState == 0) {
-        const int32_t kind = GetGameModeWords().playKind;
+        const int32_t kind = GetBtlStatus().playKind;
         screen.course = kind == 3 ? -3 : kind == 4 ? -4 : -2;
         screen.layer = 999;
         screen.kind = kCourseArcade;

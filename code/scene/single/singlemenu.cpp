@@ -335,7 +335,7 @@ int32_t ModePage(CSingleMenuCS& menu)
             // The character's missions load behind their lesson menu over the dimmed screen; the
             // lesson menu answers the player's pad, the one that chose here.
             PlayModeDecideEffect(menu);
-            const int32_t side = GetPlayModeState().playerSide == 1 ? 1 : 0;
+            const int32_t side = GetBtlStatus().localSide == 1 ? 1 : 0;
             const CPadSelect& pads = CPadSelect::Instance();
             const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
             AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);

@@ -1483,7 +1483,7 @@ int32_t g_missionRowCursor = -1;
 
 void SwitchTrainingToMission()
 {
-    GetPlayModeState().playType = 5;
+    GetBtlStatus().battleMode = 5;
     CTutorialMenu& menu = GetTutorialMenu();
     const int32_t rows = int32_t(menu.Rows().size());
     if (g_missionRowCursor >= 0 && rows > 0) menu.rowCursor.cursor = std::min(g_missionRowCursor, rows - 1);
@@ -1500,7 +1500,7 @@ void SwitchMissionToTraining()
 {
     CTutorialManager& m = GetTutorialManager();
     g_missionRowCursor = GetTutorialMenu().rowCursor.cursor;
-    GetPlayModeState().playType = 3;
+    GetBtlStatus().battleMode = 3;
     const int32_t bgm = m.bgmEntry != 0 ? m.bgmEntry : m.bgmNumber;
     ReleaseTutorialResources();
     // Training plays on with the mission's music.

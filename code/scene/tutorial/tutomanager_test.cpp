@@ -479,7 +479,7 @@ TEST(MissionSwitch, TrainingAndMissionsSwitchThroughTheVersusLoadingScreen)
     m.bgmNumber = 42;
     const int32_t selectionBefore = CurrentBgmSelection();
     SwitchMissionToTraining();
-    EXPECT_EQ(GetPlayModeState().playType, 3);
+    EXPECT_EQ(GetBtlStatus().battleMode, 3);
     EXPECT_EQ(m.course, nullptr);
     EXPECT_EQ(CurrentBgmSelection(), 42) << "the resolved music without a chosen entry";
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
@@ -489,7 +489,7 @@ TEST(MissionSwitch, TrainingAndMissionsSwitchThroughTheVersusLoadingScreen)
     m.SetCourse(&c.course);
     menu.rowCursor.cursor = 0;
     SwitchTrainingToMission();
-    EXPECT_EQ(GetPlayModeState().playType, 5);
+    EXPECT_EQ(GetBtlStatus().battleMode, 5);
     EXPECT_EQ(menu.rowCursor.cursor, 2);
     EXPECT_EQ(m.itemIndex, 1);
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
@@ -505,7 +505,7 @@ TEST(MissionSwitch, TrainingAndMissionsSwitchThroughTheVersusLoadingScreen)
 
     ReleaseTutorialResources();
     CurrentBgmSelection() = selectionBefore;
-    GetPlayModeState() = PlayModeState{};
+    GetBtlStatus().Reset();
     GetSceneState() = SceneState{};
 }
 
