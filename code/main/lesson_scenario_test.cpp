@@ -174,11 +174,12 @@ TEST_F(LessonScenario, SkillTrainingLoadsTheChosenCharactersLessonsOverTheSelect
     EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
     const CTutorialInfo_Item* lesson = GetTutorialManager().CurrentItem();
     ASSERT_NE(lesson, nullptr);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+    EXPECT_EQ(Battle().status.battleMode, 5);
+    // The versus load started the lesson and set its fighters over the selection.
     EXPECT_EQ(GetPlayerSelect(0).chara, 0);
     EXPECT_EQ(GetPlayerSelect(1).chara, lesson->enemy) << "the lesson's enemy stands over the selection";
     EXPECT_EQ(GetPlayerSelect(1).control, 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
-    EXPECT_EQ(Battle().status.battleMode, 5);
 }
 
 TEST_F(LessonScenario, FromTheMainMenuThroughTheLessonMenuToAClearedLesson)
