@@ -74,8 +74,8 @@ void BuildPreviewPalettes(CHARA_PREVIEW& preview, int32_t base, int32_t colour)
             half.data.charaNo = half.chara;
             if (colour >= 0 && colour < half.data.palette.GetCount()) half.data.palette.SetPalette(colour, 0);
             ColorRecord record{};
-            if (FillColorSlotRecord(base, colour, record) == 0 && colour >= 42)
-                GetColorSlotData(GetPlayerPackedColors(), base, colour - 42, record);
+            if (FillColorSlotRecord(base, colour, record) == 0)
+                LoadColorSlotData(base, colour, record, &GetPlayerPackedColors());
             half.data.customFlag = 1;
             for (size_t i = 0; i < 8 && i < record.size(); ++i) half.data.customColours[i] = record[i];
         }
