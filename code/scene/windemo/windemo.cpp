@@ -223,10 +223,10 @@ WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara)
     text.name = GetSideDisplayName(side);
     // Points and rank belong to a player record: a side without one shows its name alone.
     if (chara >= 0 && GetSidePlayerResult(side).inUse != 0) {
-        const PlayerCharaRecord& record = GetSideCharaRecord(side, chara);
-        const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
-        if (record.matches != 0xFFFF) text.rankLine = FormatRankPointText(record.points, 0, rank);
-        text.rankColour = GetRankColor(rank, 0xFFFFFFFFu);
+        const PlateRecord record = CharaPlateRecord(side, chara);
+        PlateRecordLines lines = FormatPlateRecordLines(record);
+        if (record.matches != 0xFFFF) text.rankLine = std::move(lines.points);
+        text.rankColour = GetRankColor(lines.rank, 0xFFFFFFFFu);
     }
     return text;
 }
