@@ -58,6 +58,15 @@ std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
 // Frames the loader has been seen failing (the failure is logged once).
 int32_t g_loaderFailed = 0;
+// The mission rate texts as last built, for the local side and its character; built again when
+// either changes and at each set-up of the screen.
+struct MissionRateCache {
+    bool built = false;
+    int32_t side = 0;
+    int32_t chara = 0;
+    std::vector<MissionRateText> texts;
+};
+MissionRateCache g_missionRates;
 
 constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
 constexpr int32_t kSelectBgm = 99;
@@ -165,6 +174,7 @@ void SetupCharaSelectScreen(bool withPreview)
     g_work.setupFrames = 0;
     ResetFade();
     g_lastCursorChara = {-1, -1};
+    g_missionRates = MissionRateCache{};
     std::copy_n(StageBgmRecord(), CBgSelect::kRecordSize, GetBgSelect().flagSnapshot.begin());
 }
 
@@ -817,7 +827,10 @@ void DrawMissionRateTexts()
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
     const int32_t side = LocalSide();
-    for (const MissionRateText& t : MissionRateTexts(side, GetCharaSelectSide(side).chara))
+    const int32_t chara = GetCharaSelectSide(side).chara;
+    if (!g_missionRates.built || g_missionRates.side != side || g_missionRates.chara != chara)
+        g_missionRates = MissionRateCache{true, side, chara, MissionRateTexts(side, chara)};
+    for (const MissionRateText& t : g_missionRates.texts)
         font->DrawTextRightAligned(GetDefaultDrawList(), t.x, t.y, t.text.c_str(), t.colour, 460);
 }
 
