@@ -1004,25 +1004,17 @@ void UpdatePreviewCharacters()
 void StepSidePreview(int32_t side, const CSelSideState& s)
 {
     CSelPreviewPair& pair = *g_work.previews;
-    CSelPreviewLoad& load = pair.Record(side);
     pair.Request(side, s.chara, s.color);
     pair.TakeLoaded(side);
-    if (load.loadState.load(std::memory_order_acquire) != 0) return;
-    std::lock_guard guard(load.lock);
-    CHARA_PREVIEW& preview = load.preview;
-    preview.brightnessCount = g_work.previewPair[size_t(side)].brightnessCount;
-    preview.brightnessTotal = g_work.previewPair[size_t(side)].brightnessTotal;
+    const CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+    PreviewFrameStep step;
+    step.chara = s.chara;
+    step.colour = s.color;
     // Outside the colour window the preview stays loaded but is not shown.
-    if (s.subState == 3 || s.subState == 4)
-        StepPreview(preview, s.active != 0);
-    else
-        preview.fadeInFrames = 0;
-    const bool wasShown = preview.shownFrames != 0;
-    SetPreviewChara(preview, s.chara, s.color);
-    const uint32_t changes = TakePreviewChanges(preview);
-    // Another colour of the shown fighter only rebuilds its palettes: it stays shown, where only a
-    // new fighter waits hidden for its load.
-    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && wasShown) preview.shownFrames = 1;
+    step.open = s.subState == 3 || s.subState == 4;
+    step.counted = s.active != 0;
+    step.brightness = std::array<int32_t, 2>{r.brightnessCount, r.brightnessTotal};
+    pair.StepFrame(side, step);
 }
 
 void PickDecidedPoses()
