@@ -101,7 +101,7 @@ void ApplySlotColour(CCharaDataSet& set, int32_t chara, int32_t colour, int32_t 
         const auto& recorded = replay.replay.header.sides[size_t(ownerSide & 1)].customColor;
         for (size_t i = 0; i < record.size(); ++i) record[i] = int32_t(recorded[i]);
     } else if (!FillColorSlotRecord(chara, colour, record)) {
-        GetColorSlotData(GetPlayerPackedColors(), chara, colour - 42, record);
+        LoadColorSlotData(chara, colour, record, &GetPlayerPackedColors());
     }
     set.customFlag = 1;
     for (size_t i = 0; i < 8 && i < record.size(); ++i) set.customColours[i] = record[i];

@@ -488,7 +488,7 @@ void PrepareVsMatch()
     for (int32_t side = 0; side < 2; ++side) {
         const PLAYER_SELECT& select = GetPlayerSelect(side);
         ColorRecord record{};
-        if (select.color >= 42 && GetColorSlotData(GetPlayerPackedColors(), select.chara, select.color - 42, record)) {
+        if (LoadColorSlotData(select.chara, select.color, record, &GetPlayerPackedColors())) {
             for (size_t i = 0; i < 8; ++i) colours[size_t(side)][i] = uint32_t(record[i]);
         }
     }

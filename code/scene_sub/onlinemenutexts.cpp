@@ -12,18 +12,30 @@ namespace {
 OnlineMenuTextTable g_texts;
 constexpr const char* kKeyTablePath = "grpdat/Network/csv/key.csv";
 
-// The first cell of the row, or nothing when the file, the row or the cell is missing.
-std::optional<std::string> ReadRow(const char* path, int row)
-{
-    const std::optional<WholeFile> file = ReadWholeFile(path);
-    if (!file) return std::nullopt;
-    std::vector<char> buffer(file->text(), file->text() + file->size);
-    buffer.push_back('\0');
-    CCsvRowList rows(buffer.data(), file->size);
-    const char* cell = rows.GetCell(0, std::size_t(row));
-    if (cell == nullptr) return std::nullopt;
-    return std::string(cell);
-}
+// One table file read whole and split into rows; a missing file has no rows.
+class TextTable {
+public:
+    explicit TextTable(const char* path)
+    {
+        const std::optional<WholeFile> file = ReadWholeFile(path);
+        if (!file) return;
+        buffer_.assign(file->text(), file->text() + file->size);
+        buffer_.push_back('\0');
+        rows_.Parse(buffer_.data(), file->size);
+    }
+
+    // The first cell of the row, or nothing when the file, the row or the cell is missing.
+    std::optional<std::string> Row(int row) const
+    {
+        const char* cell = rows_.GetCell(0, std::size_t(row));
+        if (cell == nullptr) return std::nullopt;
+        return std::string(cell);
+    }
+
+private:
+    std::vector<char> buffer_;
+    CCsvRowList rows_;
+};
 
 }  // namespace
 
@@ -31,15 +43,16 @@ const OnlineMenuTextTable& GetOnlineMenuTexts()
 {
     if (!g_texts.loaded) {
         g_texts.loaded = true;
-        if (auto text = ReadRow(kKeyTablePath, kQuitPromptKeyRow)) {
+        const TextTable keys(kKeyTablePath);
+        if (auto text = keys.Row(kQuitPromptKeyRow)) {
             g_texts.hasQuitPrompt = true;
             g_texts.quitPrompt = std::move(*text);
         }
-        if (auto text = ReadRow("grpdat/Network/csv/player_match.csv", kOpponentLeftPlayerMatchRow)) {
+        if (auto text = TextTable("grpdat/Network/csv/player_match.csv").Row(kOpponentLeftPlayerMatchRow)) {
             g_texts.hasOpponentLeft = true;
             g_texts.opponentLeft = std::move(*text);
         }
-        auto keyText = [](int row) { return ReadRow(kKeyTablePath, row).value_or(std::string()); };
+        auto keyText = [&keys](int row) { return keys.Row(row).value_or(std::string()); };
         g_texts.noticeTitle = keyText(kMatchNoticeTitleKeyRow);
         g_texts.noticeKeyGuideA = keyText(kMatchNoticeGuideKeyRows[0]);
         g_texts.noticeKeyGuideB = keyText(kMatchNoticeGuideKeyRows[1]);

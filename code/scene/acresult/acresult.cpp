@@ -282,11 +282,9 @@ RESULT_ENTRY_PARTS ResultEntryParts()
     const BATTLE_PC_INFO& info = LocalInfo();
     RESULT_ENTRY_PARTS parts;
     int32_t values[6] = {};
-    if (info.color >= kFirstCustomColor) {
-        ColorRecord record{};
-        GetColorSlotData(GetPlayerPackedColors(), info.chara, info.color - kFirstCustomColor, record);
-        for (size_t i = 0; i < 6; ++i) values[i] = record[i];
-    }
+    ColorRecord record{};
+    LoadColorSlotData(info.chara, info.color, record, &GetPlayerPackedColors());
+    for (size_t i = 0; i < 6; ++i) values[i] = record[i];
     parts.colour.Set(info.color, values);
     CopyFilteredName(parts.name, GetSidePlayerResult(LocalSide()).GetPlayerName());
     const CNetworkPlayerProfile& profile = GetLocalProfile();

@@ -74,8 +74,8 @@ void BuildPreviewPalettes(CHARA_PREVIEW& preview, int32_t base, int32_t colour)
             half.data.charaNo = half.chara;
             if (colour >= 0 && colour < half.data.palette.GetCount()) half.data.palette.SetPalette(colour, 0);
             ColorRecord record{};
-            if (FillColorSlotRecord(base, colour, record) == 0 && colour >= 42)
-                GetColorSlotData(GetPlayerPackedColors(), base, colour - 42, record);
+            if (FillColorSlotRecord(base, colour, record) == 0)
+                LoadColorSlotData(base, colour, record, &GetPlayerPackedColors());
             half.data.customFlag = 1;
             for (size_t i = 0; i < 8 && i < record.size(); ++i) half.data.customColours[i] = record[i];
         }
@@ -363,6 +363,26 @@ void CSelPreviewPair::Request(int32_t side, int32_t chara, int32_t colour)
     r.preview.shownFrames = 0;
     r.requestChara = chara;
     r.dataReady.store(chara >= 0 ? 0 : 1, std::memory_order_release);
+}
+
+void CSelPreviewPair::StepFrame(int32_t side, const PreviewFrameStep& step)
+{
+    CSelPreviewLoad& load = Record(side);
+    if (load.loadState.load(std::memory_order_acquire) != 0) return;
+    std::lock_guard guard(load.lock);
+    CHARA_PREVIEW& preview = load.preview;
+    if (step.brightness) {
+        preview.brightnessCount = (*step.brightness)[0];
+        preview.brightnessTotal = (*step.brightness)[1];
+    }
+    if (step.open)
+        StepPreview(preview, step.counted);
+    else
+        preview.fadeInFrames = 0;
+    const bool keepShown = step.keepShown.value_or(preview.shownFrames != 0);
+    SetPreviewChara(preview, step.chara, step.colour);
+    const uint32_t changes = TakePreviewChanges(preview);
+    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && keepShown) preview.shownFrames = 1;
 }
 
 bool CSelPreviewPair::TakeLoaded(int32_t side)

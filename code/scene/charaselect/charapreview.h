@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "code/loadcharaset/charadataset.h"
@@ -127,6 +128,21 @@ struct CSelPreviewLoad {
     int32_t side = 0;
 };
 
+// One frame of a side's preview on the game thread.
+struct PreviewFrameStep {
+    int32_t chara = -1;
+    int32_t colour = 0;
+    // While the colour window is open the preview moves (`counted` as StepPreview takes it);
+    // otherwise it stays loaded with its fade-in held back.
+    bool open = false;
+    bool counted = true;
+    // Whether another colour of the shown character keeps the preview shown; unset: when it was
+    // shown before the change.
+    std::optional<bool> keepShown;
+    // The decided flash's brightness count and total, copied in when set.
+    std::optional<std::array<int32_t, 2>> brightness;
+};
+
 class CSelPreviewPair {
 public:
     CSelPreviewPair();
@@ -140,6 +156,11 @@ public:
     void Request(int32_t side, int32_t chara, int32_t colour = 0);
     // The game thread takes a finished load over; true on the frame it does.
     bool TakeLoaded(int32_t side);
+    // Steps the side's preview one frame and shows the step's character in its colour; nothing
+    // while the loader holds the record. Another colour of the shown character only rebuilds its
+    // palettes and fades in again (staying shown as the step says), where a new character waits
+    // hidden for its load.
+    void StepFrame(int32_t side, const PreviewFrameStep& step);
     CSelPreviewLoad& Record(int32_t side) { return records_[size_t(side == 1 ? 1 : 0)]; }
     [[nodiscard]] int32_t Heartbeat() const { return heartbeat_.load(); }
 

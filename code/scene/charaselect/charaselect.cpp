@@ -59,6 +59,15 @@ std::array<std::string, 3> g_helpCells;
 std::array<int32_t, 2> g_lastCursorChara{-1, -1};
 // Frames the loader has been seen failing (the failure is logged once).
 int32_t g_loaderFailed = 0;
+// The mission rate texts as last built, for the local side and its character; built again when
+// either changes and at each set-up of the screen.
+struct MissionRateCache {
+    bool built = false;
+    int32_t side = 0;
+    int32_t chara = 0;
+    std::vector<MissionRateText> texts;
+};
+MissionRateCache g_missionRates;
 
 constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
 constexpr int32_t kSelectBgm = 99;
@@ -166,6 +175,7 @@ void SetupCharaSelectScreen(bool withPreview)
     g_work.setupFrames = 0;
     ResetFade();
     g_lastCursorChara = {-1, -1};
+    g_missionRates = MissionRateCache{};
     std::copy_n(StageBgmRecord(), CBgSelect::kRecordSize, GetBgSelect().flagSnapshot.begin());
 }
 
@@ -819,7 +829,10 @@ void DrawMissionRateTexts()
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
     const int32_t side = LocalSide();
-    for (const MissionRateText& t : MissionRateTexts(side, GetCharaSelectSide(side).chara))
+    const int32_t chara = GetCharaSelectSide(side).chara;
+    if (!g_missionRates.built || g_missionRates.side != side || g_missionRates.chara != chara)
+        g_missionRates = MissionRateCache{true, side, chara, MissionRateTexts(side, chara)};
+    for (const MissionRateText& t : g_missionRates.texts)
         font->DrawTextRightAligned(GetDefaultDrawList(), t.x, t.y, t.text.c_str(), t.colour, 460);
 }
 
@@ -993,25 +1006,17 @@ void UpdatePreviewCharacters()
 void StepSidePreview(int32_t side, const CSelSideState& s)
 {
     CSelPreviewPair& pair = *g_work.previews;
-    CSelPreviewLoad& load = pair.Record(side);
     pair.Request(side, s.chara, s.color);
     pair.TakeLoaded(side);
-    if (load.loadState.load(std::memory_order_acquire) != 0) return;
-    std::lock_guard guard(load.lock);
-    CHARA_PREVIEW& preview = load.preview;
-    preview.brightnessCount = g_work.previewPair[size_t(side)].brightnessCount;
-    preview.brightnessTotal = g_work.previewPair[size_t(side)].brightnessTotal;
+    const CSelPreviewRecord& r = g_work.previewPair[size_t(side)];
+    PreviewFrameStep step;
+    step.chara = s.chara;
+    step.colour = s.color;
     // Outside the colour window the preview stays loaded but is not shown.
-    if (s.subState == 3 || s.subState == 4)
-        StepPreview(preview, s.active != 0);
-    else
-        preview.fadeInFrames = 0;
-    const bool wasShown = preview.shownFrames != 0;
-    SetPreviewChara(preview, s.chara, s.color);
-    const uint32_t changes = TakePreviewChanges(preview);
-    // Another colour of the shown fighter only rebuilds its palettes: it stays shown, where only a
-    // new fighter waits hidden for its load.
-    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && wasShown) preview.shownFrames = 1;
+    step.open = s.subState == 3 || s.subState == 4;
+    step.counted = s.active != 0;
+    step.brightness = std::array<int32_t, 2>{r.brightnessCount, r.brightnessTotal};
+    pair.StepFrame(side, step);
 }
 
 void PickDecidedPoses()

@@ -138,7 +138,7 @@ int32_t BaseColorOf(int32_t chara, int32_t color)
 {
     if (color < kFirstCustomColor) return color;
     ColorRecord record{};
-    GetColorSlotData(GetPlayerPackedColors(), chara, color - kFirstCustomColor, record);
+    LoadColorSlotData(chara, color, record, &GetPlayerPackedColors());
     return std::clamp(record[0], 0, kFirstCustomColor - 1);
 }
 

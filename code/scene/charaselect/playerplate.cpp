@@ -9,6 +9,7 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/sysstring.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
@@ -104,12 +105,6 @@ uint32_t WithAlpha(int32_t alpha, uint32_t rgb)
     return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFFu);
 }
 
-PlateRecord CharaPlateRecord(int32_t side, int32_t chara)
-{
-    const PlayerCharaRecord& r = GetSideCharaRecord(side, chara);
-    return {r.matches, r.wins, r.rank, r.points};
-}
-
 void FreeTexture(D3DTEX_ST*& texture)
 {
     if (texture != nullptr) ReleaseTexture(texture);
@@ -117,6 +112,12 @@ void FreeTexture(D3DTEX_ST*& texture)
 }
 
 }  // namespace
+
+PlateRecord CharaPlateRecord(int32_t side, int32_t chara)
+{
+    const PlayerCharaRecord& r = GetSideCharaRecord(side, chara);
+    return {r.matches, r.wins, r.rank, r.points};
+}
 
 void SetPlateSink(IPlateSink* sink)
 {
@@ -131,9 +132,9 @@ RankChangeRecord& SideRankChangeRecord(int32_t side)
 std::string FormatPointChange(int32_t change)
 {
     const uint64_t magnitude = change < 0 ? uint64_t(-int64_t(change)) : uint64_t(change);
-    std::string digits = std::to_string(magnitude);
-    for (int32_t i = int32_t(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
-    return (change < 0 ? "-" : "+") + digits;
+    char digits[32];
+    FormatThousands(magnitude, digits, sizeof digits);
+    return std::string(change < 0 ? "-" : "+") + digits;
 }
 
 void DrawPlateName(int32_t side, const char* name, int32_t x, int32_t y, uint32_t colour, int32_t layer)
@@ -150,13 +151,28 @@ void DrawPlateGuildText(const char* text, int32_t x, int32_t y, uint32_t colour,
     g_sink->Text(0, x + 256, y + 120, 1, text, colour, layer);
 }
 
+PlateRecordLines FormatPlateRecordLines(const PlateRecord& record)
+{
+    PlateRecordLines lines;
+    lines.record = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
+    lines.rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
+    lines.points = FormatRankPointText(record.points, 0, lines.rank);
+    return lines;
+}
+
+PlateRecordLines FormatPlateRecordLines(const PlateRecord& record, int32_t change)
+{
+    PlateRecordLines lines = FormatPlateRecordLines(record);
+    lines.points = FormatRankPointText(record.points, change, kNoRank);
+    return lines;
+}
+
 void DrawPlateRecordLines(const PlateRecord& record, int32_t x, int32_t y, uint32_t colour, int32_t layer)
 {
-    const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
-    if (!line.empty()) g_sink->Text(0, x + 280, y + 78, 1, line.c_str(), colour, layer);
-    const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
-    const std::string points = FormatRankPointText(record.points, 0, rank);
-    if (!points.empty()) g_sink->Text(0, x + 280, y + 98, 1, points.c_str(), GetRankColor(rank, colour), layer);
+    const PlateRecordLines lines = FormatPlateRecordLines(record);
+    if (!lines.record.empty()) g_sink->Text(0, x + 280, y + 78, 1, lines.record.c_str(), colour, layer);
+    if (!lines.points.empty())
+        g_sink->Text(0, x + 280, y + 98, 1, lines.points.c_str(), GetRankColor(lines.rank, colour), layer);
 }
 
 void DrawPlatePointLine(int32_t side, int32_t points, int32_t change, int32_t x, uint32_t colour, int32_t layer)
@@ -399,12 +415,9 @@ void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
     g_sink->Text(1, x - width / 2, 492, 0, name, HasSideMark(side) ? 0xFFFF0000u : kWhite, 451);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
-        const PlateRecord record = CharaPlateRecord(side, panel);
-        const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
-        if (!line.empty()) g_sink->Text(0, x, 524, 1, line.c_str(), kWhite, 451);
-        const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
-        const std::string points = FormatRankPointText(record.points, 0, rank);
-        if (!points.empty()) g_sink->Text(0, x, 554, 1, points.c_str(), GetRankColor(rank, kWhite), 451);
+        const PlateRecordLines lines = FormatPlateRecordLines(CharaPlateRecord(side, panel));
+        if (!lines.record.empty()) g_sink->Text(0, x, 524, 1, lines.record.c_str(), kWhite, 451);
+        if (!lines.points.empty()) g_sink->Text(0, x, 554, 1, lines.points.c_str(), GetRankColor(lines.rank, kWhite), 451);
     }
     g_sink->Image(g_systemPlate, x - 184, 484, 388, 112, 0, 0, 368, 112, kWhite, 450);
     g_sink->ResetFontScale();
@@ -415,11 +428,10 @@ void PLAYER_PLATE::DrawWinnerPanel(int32_t x, int32_t winner) const
     const int32_t panel = PanelChara(side);
     if (owner < 0 || panel < 0) return;
     g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kWhite, 800);
-    const PlateRecord record = CharaPlateRecord(side, panel);
-    const std::string line = FormatRecordText(record.matches == 0xFFFF ? -1 : record.matches, record.wins);
-    if (!line.empty()) g_sink->Text(0, x + 248, 356, 1, line.c_str(), kWhite, 800);
-    const std::string points = FormatRankPointText(record.points, GetSidePlayerResult(side).lastRatingChange, kNoRank);
-    if (!points.empty()) g_sink->Text(0, x + 248, 388, 1, points.c_str(), kWhite, 800);
+    const PlateRecordLines lines =
+        FormatPlateRecordLines(CharaPlateRecord(side, panel), GetSidePlayerResult(side).lastRatingChange);
+    if (!lines.record.empty()) g_sink->Text(0, x + 248, 356, 1, lines.record.c_str(), kWhite, 800);
+    if (!lines.points.empty()) g_sink->Text(0, x + 248, 388, 1, lines.points.c_str(), kWhite, 800);
     g_sink->Image(g_winnerSide, x, 278, 256, 32, 0, winner != 0 ? 0 : 32, 256, 32, kWhite, 799);
     g_sink->Image(g_sidePicture[side == 1 ? 1 : 0], x, 314, 64, 64, 0, 0, 64, 64, kWhite, 799);
     g_sink->Image(g_systemPlayer, x, 310, 512, 170, 0, 0, 512, 170, kWhite, 799);

@@ -74,6 +74,18 @@ struct PlateRecord {
     int32_t rank = -1;
     int32_t points = 0;
 };
+// The two text lines a plate shows for a record: matches and wins with the win rate, then the
+// points with the rank (1-based, kNoRank for none), or with the point change when one is given (the
+// change replaces the rank). Either line is empty when the record has nothing to show.
+struct PlateRecordLines {
+    std::string record;
+    std::string points;
+    int32_t rank = kNoRank;
+};
+// The record of the side's player for a character.
+PlateRecord CharaPlateRecord(int32_t side, int32_t chara);
+PlateRecordLines FormatPlateRecordLines(const PlateRecord& record);
+PlateRecordLines FormatPlateRecordLines(const PlateRecord& record, int32_t change);
 void DrawPlateName(int32_t side, const char* name, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawPlateGuildText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer);
 void DrawPlateRecordLines(const PlateRecord& record, int32_t x, int32_t y, uint32_t colour, int32_t layer);

@@ -85,19 +85,14 @@ void CSingleColorSelect::UpdatePreview()
     // colour of the loaded character only rebuilds its palettes.
     const int32_t colour = GetSideSelection(side).color;
     if (previewChara >= 0) slots_->Request(side, previewChara, colour);
-    CSelPreviewLoad& load = slots_->Record(side);
-    if (load.loadState.load(std::memory_order_acquire) != 0) return;
-    std::lock_guard guard(load.lock);
-    CHARA_PREVIEW& preview = load.preview;
+    PreviewFrameStep step;
+    step.chara = slots_->Record(side).requestChara;
+    step.colour = colour;
     // The preview moves only while the colour page is open.
-    if (bandState != 255)
-        StepPreview(preview, true);
-    else
-        preview.fadeInFrames = 0;
-    SetPreviewChara(preview, load.requestChara, colour);
-    const uint32_t changes = TakePreviewChanges(preview);
-    // A colour of the shown character is applied at once: the preview stays shown and fades in again.
-    if (changes != 0 && (changes & CHARA_PREVIEW::kCharaChanged) == 0 && previewLoads > 0) preview.shownFrames = 1;
+    step.open = bandState != 255;
+    // A colour of the loaded character is applied at once: the preview stays shown.
+    step.keepShown = previewLoads > 0;
+    slots_->StepFrame(side, step);
 }
 
 int32_t CSingleColorSelect::PreviewColour() const

@@ -92,6 +92,19 @@ void CScene_WinDemo::Release()
     script.Unload();
     messageIndex = -1;
     result = WinMessageResult{};
+    ResetCardTexts();
+}
+
+const WIN_DEMO_CARD_TEXT& CScene_WinDemo::CardText(int32_t side, int32_t chara)
+{
+    CardTextEntry& entry = cardTexts_[size_t(side == 1 ? 1 : 0)];
+    if (!entry.built || entry.chara != chara) entry = CardTextEntry{true, chara, WinDemoCardText(side, chara)};
+    return entry.text;
+}
+
+void CScene_WinDemo::ResetCardTexts()
+{
+    cardTexts_ = {};
 }
 
 void CScene_WinDemo::ClearMessageFlags()
@@ -223,10 +236,10 @@ WIN_DEMO_CARD_TEXT WinDemoCardText(int32_t side, int32_t chara)
     text.name = GetSideDisplayName(side);
     // Points and rank belong to a player record: a side without one shows its name alone.
     if (chara >= 0 && GetSidePlayerResult(side).inUse != 0) {
-        const PlayerCharaRecord& record = GetSideCharaRecord(side, chara);
-        const int32_t rank = record.rank >= 0 ? record.rank + 1 : kNoRank;
-        if (record.matches != 0xFFFF) text.rankLine = FormatRankPointText(record.points, 0, rank);
-        text.rankColour = GetRankColor(rank, 0xFFFFFFFFu);
+        const PlateRecord record = CharaPlateRecord(side, chara);
+        PlateRecordLines lines = FormatPlateRecordLines(record);
+        if (record.matches != 0xFFFF) text.rankLine = std::move(lines.points);
+        text.rankColour = GetRankColor(lines.rank, 0xFFFFFFFFu);
     }
     return text;
 }
@@ -255,7 +268,7 @@ void CScene_WinDemo::Render()
             DrawTextureRect(nullptr, icon, x, y + 4, 64, 64, 0, 0, 64, 64, 0xFFFFFFFFu, 0, 799, true);
         if (cardFrame) DrawTextureRect(nullptr, cardFrame, x, y, 512, 170, 0, 0, 512, 170, 0xFFFFFFFFu, 0, 799, true);
         // The player's name and the points and rank of the character the side fought with.
-        const WIN_DEMO_CARD_TEXT text = WinDemoCardText(side, side == s.Player ? s.WinnerNum : s.LoserNum);
+        const WIN_DEMO_CARD_TEXT& text = CardText(side, side == s.Player ? s.WinnerNum : s.LoserNum);
         CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
         CBMFont* nameFont = GetBMFont(1) != nullptr && GetBMFont(1)->loaded() ? GetBMFont(1) : font;
         if (nameFont != nullptr && nameFont->loaded() && !text.name.empty()) {
@@ -336,6 +349,7 @@ void CWinDemoStep::Begin(const WIN_DEMO_LOAD& load, const WIN_DEMO_END_CONTEXT& 
     context_.resultCounter = load.resultCounter;
     demoFrames_ = stepFrames_ = 0;
     GetSceneWinDemo().ClearMessageFlags();
+    GetSceneWinDemo().ResetCardTexts();
     loader_ = std::make_unique<CWinDemoResourceThread>(load);
     state_ = loader_->Start() ? 1 : 2;
 }
@@ -345,6 +359,7 @@ void CWinDemoStep::BeginWithoutLoading(const WIN_DEMO_END_CONTEXT& context)
     context_ = context;
     demoFrames_ = stepFrames_ = 0;
     GetSceneWinDemo().ClearMessageFlags();
+    GetSceneWinDemo().ResetCardTexts();
     loader_.reset();
     state_ = 2;
 }

@@ -66,6 +66,10 @@ public:
     // The end of the demo was asked: the quote shows complete (all its cells with revealAll).
     void RequestMessageEnd(bool revealAll);
     void ClearMessageFlags();
+    // The side's card text for the character, built when the side's character changes.
+    const WIN_DEMO_CARD_TEXT& CardText(int32_t side, int32_t chara);
+    // Forgets the built card texts: each demo builds them again from its records.
+    void ResetCardTexts();
     int32_t IsMessageStart();
 
     int32_t voiceKind = 0;
@@ -94,6 +98,14 @@ public:
     std::array<D3DTEX_ST*, 2> plateIcons{};
     int32_t onlineKind = 0;        // 0 offline, 1 rank session, 2 room session
     bool replayPlayback = false;
+
+private:
+    struct CardTextEntry {
+        bool built = false;
+        int32_t chara = 0;
+        WIN_DEMO_CARD_TEXT text;
+    };
+    std::array<CardTextEntry, 2> cardTexts_{};
 };
 
 CScene_WinDemo& GetSceneWinDemo();

@@ -496,3 +496,33 @@ TEST(WinDemoCards, NameAndTheFoughtCharactersPointsAndRank)
     ResetSideCharaRecords();
 }
 
+
+TEST(WinDemoCards, TheDemoKeepsACardTextUntilItsCharacterChangesOrTheNextDemo)
+{
+    ResetSideCharaRecords();
+    CPlayerResult& side0 = GetSidePlayerResult(0);
+    const CPlayerResult saved = side0;
+    side0.SetPlayerName("Ada");
+    side0.inUse = 1;
+    GetSideCharaRecord(0, 2) = PlayerCharaRecord{};
+    GetSideCharaRecord(0, 2).matches = 3;
+    GetSideCharaRecord(0, 2).points = 100;
+    GetSideCharaRecord(0, 4).matches = 5;
+    GetSideCharaRecord(0, 4).points = 200;
+    CScene_WinDemo& demo = GetSceneWinDemo();
+    demo.ResetCardTexts();
+
+    EXPECT_EQ(demo.CardText(0, 2).rankLine, WinDemoCardText(0, 2).rankLine);
+    GetSideCharaRecord(0, 2).points = 900;
+    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(100, 0, kNoRank)) << "kept while the character stays";
+    EXPECT_EQ(demo.CardText(0, 4).rankLine, FormatRankPointText(200, 0, kNoRank)) << "another character: built again";
+    EXPECT_EQ(demo.CardText(1, 4).name, WinDemoCardText(1, 4).name) << "each side keeps its own";
+    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(900, 0, kNoRank));
+    GetSideCharaRecord(0, 2).points = 50;
+    demo.ResetCardTexts();
+    EXPECT_EQ(demo.CardText(0, 2).rankLine, FormatRankPointText(50, 0, kNoRank)) << "the next demo reads the records again";
+
+    demo.ResetCardTexts();
+    side0 = saved;
+    ResetSideCharaRecords();
+}
