@@ -3,6 +3,7 @@
 // hits land, take health and are guarded by holding back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,11 +115,23 @@ TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)
     for (int dir : {2, 2, 3, 3, 6}) m.Frame(dir);
     m.Frame(6, kA);
     EXPECT_EQ(a.currentMove.name, "Mv_Shot");
+    // The fireball trails a ribbon: its ring fills as it flies and its segments have length, so
+    // the trail is made once and not restarted.
+    int32_t mostPoints = 0;
+    bool drawn = false;
     bool hit = false;
     for (int i = 0; i < 120 && !hit; ++i) {
         m.Frame();
         hit = v.health < 10000;
+        for (int k = 0; k < m.b.world.effectList.count; ++k) {
+            const PL_EFFECT* e = m.b.world.effectList.At(k);
+            if (!e || !e->IsActive() || e->player.pattern != 3 || !e->ribbon) continue;
+            mostPoints = std::max(mostPoints, e->ribbon->pointCount);
+            drawn = drawn || (e->ribbon->segmentCount > 0 && e->ribbon->totalLength >= 1.0f);
+        }
     }
+    EXPECT_EQ(mostPoints, 8) << "the fireball's ribbon never filled its ring";
+    EXPECT_TRUE(drawn) << "the fireball's ribbon has no length to draw";
     EXPECT_TRUE(hit) << "the projectile never reached side 1";
     EXPECT_EQ(v.health, 10000 - 800);
 
