@@ -464,6 +464,7 @@ void ReleaseBattle(int fullRelease, int mode)
         w.bonusPoints.fill(0);
         w.charaList.changeSerial = 0;
     }
+    ReleaseBattleDemoLogo();
     // The effects go back to the pool.
     ResetBattleEffects();
     s.core->FlushDeferredAchievements();

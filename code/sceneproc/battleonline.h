@@ -36,6 +36,7 @@ public:
     // The battle's draw-pass step for the match layer: the series quit prompt, the opponent-left
     // window and the background match notice, as the program connected them.
     void DrawMatchOverlays() override;
+    void DrawDemoLogo() override;
 };
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
