@@ -173,6 +173,18 @@ std::vector<uint8_t> SplashPicture()
     return WriteTga32(1280, 720, px);
 }
 
+// The demo battle's logo: a light band with a darker frame on a clear ground, 512 x 256.
+std::vector<uint8_t> DemoLogoPicture()
+{
+    std::vector<uint32_t> px(size_t(512) * 256, 0u);
+    for (int y = 88; y < 168; ++y)
+        for (int x = 32; x < 480; ++x) {
+            const bool frame = y < 94 || y >= 162 || x < 38 || x >= 474;
+            px[size_t(y) * 512 + x] = frame ? 0xFF203060u : 0xC0D0E0FFu;
+        }
+    return WriteTga32(512, 256, px);
+}
+
 std::vector<uint8_t> Voice(double hz, double seconds)
 {
     const uint32_t rate = 22050;
@@ -212,6 +224,7 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/MainMenuCS/mainmenu_bg00.pat", MenuBackgroundFile());
     data.AddLoose("grpdat/System/cursor_ef00.pat", CursorFile());
     data.AddLoose("grpdat/System/_ZIV.tga", SplashPicture());
+    data.AddLoose("grpdat/System/demo_logo00.tga", DemoLogoPicture());
     data.AddLooseText("System/str_jp/MainMenuCSText.csv", kItemTable);
     data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back\r\n");
     for (const char* navigator : kNavigators) {

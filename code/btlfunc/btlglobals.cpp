@@ -310,7 +310,8 @@ const IMAGE_SECTION kSections[] = {
          SaveFixed<ROUND_WIN_RECORDS::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundWins.SaveState(o); });
          SaveFixed<BTL_TIMER::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundTimer.SaveState(o); });
          s.out.bytes(w.keyCheck.data(), w.keyCheck.size());
-         for (int64_t b : w.roundBonus) s.out.u64be(uint64_t(b));
+         for (const auto& side : w.roundBonus)
+             for (int64_t b : side) s.out.u64be(uint64_t(b));
      },
      [](bytes::ByteReader& in, CBattleWorld& w) {
          if (!LoadFixed<ROUND_FLOW_STATE::kStateSize>(in, [&](std::span<const uint8_t> i) { return LoadRoundFlowState(w.roundFlow, i); }) ||
@@ -319,7 +320,8 @@ const IMAGE_SECTION kSections[] = {
              return false;
          }
          in.bytes(w.keyCheck.data(), w.keyCheck.size());
-         for (int64_t& b : w.roundBonus) b = int64_t(in.u64be());
+         for (auto& side : w.roundBonus)
+             for (int64_t& b : side) b = int64_t(in.u64be());
          return in.ok();
      }},
     {"pressure", [](SectionOut& s, CBattleWorld&) { SaveFixed<kPressureImageSize>(s, SavePressureRecords); },
@@ -556,4 +558,11 @@ bool CBattleWorld::LoadState(std::span<const uint8_t> image)
         return false;
     }
     return CommitImageLoad();
+}
+
+void CBattleWorld::AddBonusPoints(int32_t side, int64_t points)
+{
+    if (side != 0 && side != 1) return;
+    int64_t& held = bonusPoints[size_t(side)];
+    held = std::clamp<int64_t>(held + points, 0, kMaxBonusPoints);
 }

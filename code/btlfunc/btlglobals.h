@@ -206,16 +206,21 @@ public:
     BTL_POSITION_BUFFERS positionBuffers;
     // Each fighter's hits detected this frame, applied at the start of the next.
     std::array<PENDING_HITS, 12> pendingHits{};
-    // Each side's bonus points from damage scores (the HUD's side record keeps them).
+    // Each side's points of this battle: damage scores, round bonuses and the scripts' awards. A
+    // decided match hands them to the side's play record; a new battle starts them at 0.
     std::array<int64_t, 2> bonusPoints{};
+    static constexpr int64_t kMaxBonusPoints = 999999999;
+    void AddBonusPoints(int32_t side, int64_t points);
     // The round flow, the round timer and the round-win records; the key-check byte of each
-    // fighter slot (set when the round is decided, read while the fighters settle); the sum of
-    // each side's round bonuses.
+    // fighter slot (set when the round is decided, read while the fighters settle); each side's
+    // six round-bonus counters (health, perfect, combo, time, straight win, finish).
     ROUND_FLOW_STATE roundFlow;
     BTL_TIMER roundTimer;
     ROUND_WIN_RECORDS roundWins;
     std::array<uint8_t, kFighterSlots> keyCheck{};
-    std::array<int64_t, 2> roundBonus{};
+    std::array<std::array<int64_t, 6>, 2> roundBonus{};
+    static constexpr size_t kBonusHealth = 0, kBonusPerfect = 1, kBonusCombo = 2, kBonusTime = 3, kBonusStraightWin = 4,
+                            kBonusFinish = 5;
     // Bookings of decided rounds not yet handed over (side effects: not part of the image).
     std::vector<ROUND_BOOKING> roundBookings;
     // What the mode front end sets for the match: the training time option (-2: time over ends

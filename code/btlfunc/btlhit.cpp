@@ -359,7 +359,6 @@ int32_t AddDamageScore(CHARA_DATA& attacker, int32_t damage)
         }
     }
     if (score <= 0) score = 1;
-    int64_t& bonus = w.bonusPoints[size_t(attacker.side & 1)];
-    bonus = std::clamp<int64_t>(bonus + score, 0, 999999999);
+    w.AddBonusPoints(attacker.side & 1, score);
     return int32_t(score);
 }

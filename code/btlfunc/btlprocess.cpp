@@ -461,8 +461,10 @@ void ReleaseBattle(int fullRelease, int mode)
         w.nextAttackSerial = 1;
         w.moveSerial = 0;
         w.keyCheck.fill(0);
+        w.bonusPoints.fill(0);
         w.charaList.changeSerial = 0;
     }
+    ReleaseBattleDemoLogo();
     // The effects go back to the pool.
     ResetBattleEffects();
     s.core->FlushDeferredAchievements();

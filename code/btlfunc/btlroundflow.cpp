@@ -14,6 +14,7 @@
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/training/btlbonustally.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 
 namespace {
@@ -276,15 +277,17 @@ void AddRoundBonuses(CBattleWorld& w)
     const ROUND_FLOW_STATE& f = w.roundFlow;
     if (f.winnerSide != 0 && f.winnerSide != 1) return;
     if (IsTrainingAc(w) || f.winnerNotLocal) return;
-    int64_t bonus = int64_t(f.winnerHpPercent) * 20000 / 100;
-    if (f.perfect) bonus += 100000;
+    std::array<int64_t, 6>& bonus = w.roundBonus[size_t(f.winnerSide)];
+    bonus[CBattleWorld::kBonusHealth] += int64_t(f.winnerHpPercent) * 20000 / 100;
+    if (f.perfect) bonus[CBattleWorld::kBonusPerfect] += 100000;
+    // The battle keeps no best combo of the match, so the combo counter gains nothing.
     const int32_t seconds = w.roundTimer.GetDisplaySeconds(true);
-    bonus += int64_t(seconds < 0 ? 10 : seconds) * 200;
+    bonus[CBattleWorld::kBonusTime] += int64_t(seconds < 0 ? 10 : seconds) * 200;
     const ROUND_WIN_SIDE& other = w.roundWins.side[size_t(1 - f.winnerSide)];
-    if (f.matchDecided && other.count == 0) bonus += int64_t(w.roundWins.side[size_t(f.winnerSide)].count) * 50000;
-    if (f.finishKind == 2) bonus += 20000;
-    if (f.finishKind == 3) bonus += 50000;
-    w.roundBonus[size_t(f.winnerSide)] += bonus;
+    if (f.matchDecided && other.count == 0)
+        bonus[CBattleWorld::kBonusStraightWin] += int64_t(w.roundWins.side[size_t(f.winnerSide)].count) * 50000;
+    if (f.finishKind == 2) bonus[CBattleWorld::kBonusFinish] += 20000;
+    if (f.finishKind == 3) bonus[CBattleWorld::kBonusFinish] += 50000;
 }
 
 void StepWinnerCall(CBattleWorld& w)
@@ -309,11 +312,25 @@ void StepWinnerCall(CBattleWorld& w)
 
 void StepScoreTally(CBattleWorld& w)
 {
-    // The score-attack tally is the mode's: without one it reports finished at once.
     ROUND_FLOW_STATE& f = w.roundFlow;
-    f.stateEntered = 0;
+    BTL_BONUS_TALLY& tally = GetBonusTally();
+    if (f.stateEntered) {
+        f.stateEntered = 0;
+        // A won score-attack round lists the winner's bonuses, and their sum becomes its points.
+        const bool winner = f.winnerSide == 0 || f.winnerSide == 1;
+        const std::array<int64_t, 6> none{};
+        const BTL_BONUS_TALLY::RoundEnd end{f.winType != kWinTypeNone, false, f.winnerSide,
+                                            w.status.battleMode == 0 && w.status.playKind == 2};
+        if (tally.Start(end, winner ? w.roundBonus[size_t(f.winnerSide)] : none) != 0 && winner) {
+            int64_t sum = 0;
+            for (int64_t b : w.roundBonus[size_t(f.winnerSide)]) sum += b;
+            w.AddBonusPoints(f.winnerSide, sum);
+        }
+    }
     CheckRoundSkip();
-    w.roundFlow.Enter(kFlowResultWait, f.skipRequested ? 0 : 120);
+    // The tally is stepped where it is drawn; a round without one counts as finished at once.
+    if (f.skipRequested) f.Enter(kFlowResultWait, 0);
+    else if (tally.done != 0) f.Enter(kFlowResultWait, 120);
 }
 
 void StepResultWait(CBattleWorld& w)
@@ -379,7 +396,13 @@ void ROUND_FLOW_STATE::Enter(int32_t next, int32_t wait)
     waitTimer = wait;
 }
 
-void ResetRoundFlowState() { Battle().roundFlow.Reset(); }
+void ResetRoundFlowState()
+{
+    CBattleWorld& w = Battle();
+    w.roundFlow.Reset();
+    // Each round's bonuses are counted afresh.
+    w.roundBonus = {};
+}
 
 void RoundFlowFrame(bool runLogic)
 {

@@ -8,6 +8,8 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroundwin.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/training/btlbonustally.h"
 
 namespace {
 
@@ -472,3 +474,75 @@ TEST_F(RoundFlowTest, TheCockpitSlidesAwayOnlyWhenTheMatchEnds)
 }
 
 }  // namespace
+
+// A won score-attack round fills the winner's six bonus counters, lists them in the tally, adds
+// their sum to the winner's points and waits in the tally state until the list has run (or a skip);
+// other modes pass the tally state at once.
+TEST_F(RoundFlowTest, ScoreAttackTallyListsTheRoundBonusesAndAddsThemToTheScore)
+{
+    struct Modes {
+        int32_t battleMode, playKind;
+        bool tally;
+    };
+    for (const Modes m : {Modes{0, 2, true}, Modes{3, 0, false}, Modes{0, 0, false}}) {
+        SCOPED_TRACE(m.battleMode * 10 + m.playKind);
+        b.world.status.battleMode = m.battleMode;
+        b.world.status.playKind = m.playKind;
+        b.world.roundBonus = {};
+        b.world.bonusPoints = {};
+        GetBonusTally().Clear();
+        StartRound();
+        b.P(0).health = 5000;
+        KnockOut(1);
+        for (int i = 0; i < 2000 && b.world.roundFlow.state != kFlowScoreTally && b.world.roundFlow.state != kFlowResultWait; ++i) {
+            for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+            RoundFlowStep();
+        }
+        const std::array<int64_t, 6>& bonus = b.world.roundBonus[0];
+        EXPECT_EQ(bonus[CBattleWorld::kBonusHealth], 50 * 20000 / 100);
+        EXPECT_EQ(bonus[CBattleWorld::kBonusPerfect], 0);
+        int64_t sum = 0;
+        for (int64_t v : bonus) sum += v;
+        if (!m.tally) {
+            RoundFlowStep();
+            EXPECT_EQ(b.world.roundFlow.state, kFlowResultWait);
+            EXPECT_EQ(GetBonusTally().active, 0);
+            EXPECT_EQ(b.world.bonusPoints[0], 0);
+            continue;
+        }
+        ASSERT_EQ(b.world.roundFlow.state, kFlowScoreTally);
+        RoundFlowStep();
+        const BTL_BONUS_TALLY& t = GetBonusTally();
+        EXPECT_EQ(t.active, 1);
+        EXPECT_EQ(t.entries[1].value, bonus[0]);
+        EXPECT_EQ(t.entries[size_t(t.count - 1)].value, sum);
+        EXPECT_EQ(b.world.bonusPoints[0], sum);
+        // The list runs with the drawing: until then the flow waits.
+        for (int i = 0; i < 50; ++i) RoundFlowStep();
+        EXPECT_EQ(b.world.roundFlow.state, kFlowScoreTally);
+        for (int i = 0; i < 301; ++i) GetBonusTally().Update(nullptr);
+        RoundFlowStep();
+        EXPECT_EQ(b.world.roundFlow.state, kFlowResultWait);
+        EXPECT_EQ(b.world.roundFlow.waitTimer, 120);
+        EXPECT_EQ(b.world.bonusPoints[0], sum) << "added once";
+    }
+}
+
+TEST_F(RoundFlowTest, ASkipLeavesTheScoreAttackTallyAtOnce)
+{
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 2;
+    GetBonusTally().Clear();
+    KnockOut(1);
+    for (int i = 0; i < 2000 && b.world.roundFlow.state != kFlowScoreTally; ++i) {
+        for (int slot : {0, 1}) b.P(slot).roundEndFlags |= 2;
+        RoundFlowStep();
+    }
+    ASSERT_EQ(b.world.roundFlow.state, kFlowScoreTally);
+    RoundFlowStep();
+    EXPECT_EQ(b.world.roundFlow.state, kFlowScoreTally);
+    b.P(0).input.current = 1;
+    RoundFlowStep();
+    EXPECT_EQ(b.world.roundFlow.state, kFlowResultWait);
+    EXPECT_EQ(b.world.roundFlow.waitTimer, 0);
+}

@@ -164,6 +164,9 @@ int BattleEndDispatch(int32_t command)
     }
     StopBattleSounds(1);
     if (w.status.battleMode > 2) return 1;
+    // The match is over: each side's points of the battle go to the stage score of its play.
+    for (int32_t side = 0; side < 2; ++side) GetPcInfo(side).AddBonusPoints(w.bonusPoints[size_t(side)]);
+    w.bonusPoints.fill(0);
 
     int keep = 1;
     if (w.status.demo) {

@@ -132,3 +132,26 @@ TEST_F(BattleEnd, RestartRunsThePreRunAndPutsTheRoundIndexBack)
 }
 
 }  // namespace
+
+// A decided match hands each side's points of the battle to the stage score of its play (where
+// the score-attack results read them); the next round keeps them in the battle.
+TEST_F(BattleEnd, TheMatchsPointsGoToTheStageScoreOfThePlay)
+{
+    for (int32_t side = 0; side < 2; ++side) GetPcInfo(side).stageScore = 0;
+    world.status.battleMode = 0;
+    world.bonusPoints = {1500, 40};
+    EXPECT_EQ(BattleEndDispatch(255), 0);
+    EXPECT_EQ(GetPcInfo(0).stageScore, 0u);
+    EXPECT_EQ(world.bonusPoints[0], 1500);
+    world.g.BattleEndCommand = 2;
+    BattleEndDispatch(2);
+    EXPECT_EQ(GetPcInfo(0).stageScore, 1500u);
+    EXPECT_EQ(GetPcInfo(1).stageScore, 40u);
+    EXPECT_EQ(world.bonusPoints, (std::array<int64_t, 2>{0, 0}));
+    // The stage score stays within 999,999,999.
+    GetPcInfo(0).AddBonusPoints(2000000000);
+    EXPECT_EQ(GetPcInfo(0).stageScore, 999999999u);
+    GetPcInfo(0).AddBonusPoints(-2000000000);
+    EXPECT_EQ(GetPcInfo(0).stageScore, 0u);
+    for (int32_t side = 0; side < 2; ++side) GetPcInfo(side).stageScore = 0;
+}

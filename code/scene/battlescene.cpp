@@ -23,7 +23,9 @@
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
 #include "code/scene/battlesystemframe.h"
+#include "code/scene/pausemenu.h"
 #include "code/scene/replayplaybackguide.h"
+#include "code/scene/trainingmenuscreens.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene/tutorial/tutocomlink.h"
@@ -142,6 +144,8 @@ void ConnectProgramBattle()
         const char* text = GetSysStringOrNull(id);
         return text ? text : "";
     };
+    sources.subScreens = OpenTrainingMenuScreen;
+    sources.buttonIcons = GetButtonIconTexture;
     SetTrainingMenuSources(sources);
     // The dummy status line's words are system strings too.
     SetTrainingStatusTexts([strings = sources.strings](int, int32_t number) { return strings(number); });

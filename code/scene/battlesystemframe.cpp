@@ -17,6 +17,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/pausemenu.h"
 #include "code/scene/trainingcharasettings.h"
+#include "code/scene/trainingmenuscreens.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
@@ -128,6 +129,7 @@ void ApplyTrainingMenuOutcome(const TRAINING_MENU_OUTCOME& out)
 {
     if (out.trainingRestart) TrainingLifeResetRequest() = 1;
     if (out.applyCharaSettings) ApplyTrainingCharaSettings();
+    if (out.toMission) SwitchTrainingToMission();
     if (out.roundStartRequest) {
         if (out.scene >= 0) SetSceneEntryParam(1);
         else Battle().g.BattleStartRequest = 1;

@@ -80,9 +80,12 @@ void ApplyTrainingCharaSettings()
         w[4] = GetPcInfo(1 - local).chara;
         w[5] = set[W::kStageChoice];
     }
-    if (set[W::kMusicChoice] > 0) {
-        CurrentBgmSelection() = set[W::kMusicChoice];
-        GetPcInfo(local).selectedMusic = set[W::kMusicChoice];
+    // The random music choice (0) draws a track from the stage and music panel's list for this
+    // battle; the setting stays random for the next one.
+    const int32_t music = set[W::kMusicChoice] == 0 ? GetBgSelect().DrawRandomBgm() : set[W::kMusicChoice];
+    if (music > 0) {
+        CurrentBgmSelection() = music;
+        GetPcInfo(local).selectedMusic = music;
     }
     GetVsScreenEntryWords() = VsScreenEntryWords{};
 }

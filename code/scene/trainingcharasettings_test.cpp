@@ -152,3 +152,21 @@ TEST_F(TrainingColor, ArcadeTrainingBattlesAndTheChallengersMatchTakeThePractice
 }
 
 }  // namespace
+
+// A chosen music goes to the local record; the random choice (0) draws a track from the panel's
+// list (track 1 from an empty list) and stays random in the settings.
+TEST_F(TrainingColor, TheRandomMusicChoiceDrawsATrack)
+{
+    TRAINING_SETTING& set = GetTrainingSetting();
+    const int32_t local = Battle().status.localSide & 1;
+    set[TRAINING_SETTING::kCharaChoice0] = kChara;
+    set[TRAINING_SETTING::kCharaChoice1] = kChara;
+    set[TRAINING_SETTING::kMusicChoice] = 5;
+    ApplyTrainingCharaSettings();
+    EXPECT_EQ(GetPcInfo(local).selectedMusic, 5);
+    set[TRAINING_SETTING::kMusicChoice] = 0;
+    GetPcInfo(local).selectedMusic = 0;
+    ApplyTrainingCharaSettings();
+    EXPECT_GE(GetPcInfo(local).selectedMusic, 1);
+    EXPECT_EQ(set[TRAINING_SETTING::kMusicChoice], 0);
+}

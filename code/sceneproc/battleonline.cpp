@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
@@ -66,6 +67,8 @@ BATTLE_MATCH_OVERLAYS g_overlays;
 }  // namespace
 
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays = overlays; }
+
+void CBattleOnlineLink::DrawDemoLogo() { DrawBattleDemoLogo(); }
 
 void CBattleOnlineLink::DrawMatchOverlays()
 {

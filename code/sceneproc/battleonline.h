@@ -41,6 +41,7 @@ public:
     int32_t LocalNetworkPlayer() override;
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
+    void DrawDemoLogo() override;
 };
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts

@@ -547,7 +547,7 @@ void Score_Add(int points)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr || o->side > 1) return;
-    Battle().bonusPoints[o->side] += points;
+    Battle().AddBonusPoints(o->side, points);
 }
 
 bool IsTrainingPlay()

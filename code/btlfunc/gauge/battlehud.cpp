@@ -12,6 +12,8 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/pausemenu/choicewindow.h"
+#include "code/btlfunc/training/btlbonustally.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
 BATTLE_HUD& BattleHud(CBattleWorld& w)
@@ -156,17 +158,25 @@ void LoadBattleHud()
 void StartBattleHudRound()
 {
     BattleHud(Battle()).cockpit.StartRound();
+    GetBonusTally().Clear();
     ResetRoundStateGauges();
     ResetComboDisplay();
 }
 
 void DrawBattleHud()
 {
-    BattleHud(Battle()).cockpit.Draw();
+    CBattleWorld& w = Battle();
+    BattleHud(w).cockpit.Draw();
     DrawExtraGauges();
     PrepareKxtDraw();
     DrawKxtGauges();
     DrawComboDisplay();
+    // Score attack lists a won round's bonuses over the battle; the list runs with the drawing.
+    if (w.status.battleMode == 0 && w.status.playKind == 2) {
+        BTL_BONUS_TALLY& tally = GetBonusTally();
+        tally.Update(PlayMenuSound);
+        tally.Draw(nullptr);
+    }
 }
 
 void MarkCockpitHit(int side)

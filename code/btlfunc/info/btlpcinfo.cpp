@@ -69,6 +69,13 @@ BATTLE_PC_INFO& GetLocalPcInfo()
     return GetPcInfo(GetBtlStatus().localSide);
 }
 
+void BATTLE_PC_INFO::AddBonusPoints(int64_t points)
+{
+    constexpr int64_t kMaxScore = 999999999;
+    const int64_t now = int64_t(std::min<uint64_t>(stageScore, uint64_t(kMaxScore)));
+    stageScore = uint64_t(std::clamp<int64_t>(now + points, 0, kMaxScore));
+}
+
 int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
 {
     totalScore += stageScore;

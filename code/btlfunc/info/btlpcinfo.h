@@ -139,6 +139,9 @@ struct BATTLE_PC_INFO {
     // and the next stage; the stage points into the total. Returns the stage index.
     int32_t CommitRoundScore(int32_t skip);
     int32_t AddBonus(int32_t n);
+    // Points the battle awards the side (damage scores, round bonuses, scripts) go to the score
+    // of the stage being fought, held within 0..999,999,999.
+    void AddBonusPoints(int64_t points);
     // Counts a match; returns the current run of wins.
     int32_t RecordMatchResult(bool won);
     void ClearMatchStatistics();

@@ -57,6 +57,7 @@ void CBtlTrainingMenu::Release()
         commandView->JoinThread();
         commandView.reset();
     }
+    subScreen.reset();
     ClearChoiceWindow();
 }
 
@@ -80,6 +81,10 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
     constexpr int32_t kStep = 255 / kFadeFrames;
     menuAlpha = shown ? std::min(255, menuAlpha + 2 * kStep) : std::max(0, menuAlpha - kStep);
     dimAlpha = dimWanted ? std::min(255, dimAlpha + 2 * kStep) : std::max(0, dimAlpha - kStep);
+    ++guideFrames;
+    const auto towardsZero = [](int32_t v, int32_t step) { return v > 0 ? std::max(0, v - step) : std::min(0, v + step); };
+    rowSlide = towardsZero(rowSlide, 25);
+    if (rowSlide == 0) rowsSlide = false;
     switch (state) {
     case kOpening:
         if (loader_.joinable()) loader_.join();
@@ -102,10 +107,18 @@ void CBtlTrainingMenu::Update(const TRAINING_MENU_INPUT& input)
         QuickRestartStep(input);
         break;
     case kOpen:
-        if (StepCommandList()) break;
+        if (StepSubScreens()) break;
         // The menu is still fading in (or hidden by a quick-restart request).
         if (!shown || menuAlpha < 255) QuickRestartStep(input);
         InputStep(input);
+        break;
+    case kMission:
+        // The mission course loads; then the menu fades out and leaves for the mission.
+        if (subScreen && !subScreen->Update()) break;
+        subScreen.reset();
+        closingRow_ = 9;
+        state = kFading;
+        counter = 0;
         break;
     case kClosing: state = kFading; counter = 0; break;
     case kFading:
@@ -198,12 +211,21 @@ void CBtlTrainingMenu::SwitchPage(int32_t step)
     values.cursor = rememberedCursor[size_t(Page())];
     values.scroll = std::clamp(values.cursor - (kShownRows - 2), 0,
                                std::max(0, int32_t(values.rows.visible[size_t(Page())].size()) - kShownRows));
+    StartRowSlide(step > 0 ? 1 : -1, true);
+}
+
+void CBtlTrainingMenu::StartRowSlide(int32_t direction, bool rowsChanged)
+{
+    rowSlide = direction > 0 ? 100 : -100;
+    rowsSlide = rowsChanged;
+    guideFrames = 0;
 }
 
 void CBtlTrainingMenu::MoveCursor(int32_t step)
 {
     const int32_t rows = int32_t(values.rows.visible[size_t(Page())].size());
     if (rows <= 0) return;
+    const int32_t scrollBefore = values.scroll;
     values.cursor = ((values.cursor + step) % rows + rows) % rows;
     PlayMenuSound(kCursorSound);
     if (rows <= kShownRows) {
@@ -214,6 +236,7 @@ void CBtlTrainingMenu::MoveCursor(int32_t step)
         values.scroll = values.cursor == rows - 1 ? rows - kShownRows : std::min(values.scroll, std::max(0, values.cursor - 1));
     }
     rememberedCursor[size_t(Page())] = values.cursor;
+    StartRowSlide(step, values.scroll != scrollBefore);
 }
 
 void CBtlTrainingMenu::StepValue(int32_t step)
@@ -347,6 +370,8 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     if ((id == 1 || id == 2 || id == 3) && values.IsRowDisabled(id)) return;
     switch (id) {
     case 4: return OpenCommandList();
+    case 5: case 6: case 7: return OpenSettingsScreen(id);
+    case 9: return EnterMission();
     case 8: return View(true);
     case 10: return OpenConfirm(kAskCharaSelect, id);
     case 87: return OpenConfirm(kAskMainMenu, id);
@@ -358,11 +383,10 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     case 85: return OpenConfirm(kAskAllDefaults, id);
     default: break;
     }
-    if (id == 1 || id == 2 || id == 3 || id == 9 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) {
+    if (id == 1 || id == 2 || id == 3 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) {
         PlayMenuSound(kDecideSound);
         Close(id);
     }
-    // The sound, pad and keyboard pages are not part of this menu yet.
 }
 
 void CBtlTrainingMenu::OpenCommandList()
@@ -379,15 +403,40 @@ void CBtlTrainingMenu::OpenCommandList()
     shown = false;
 }
 
-bool CBtlTrainingMenu::StepCommandList()
+void CBtlTrainingMenu::OpenSettingsScreen(int32_t row)
 {
-    if (!commandView) return false;
-    commandView->Update();
-    if (commandView->finished != 0) {
+    if (subScreen || commandView || !openSubScreen) return;
+    subScreen = openSubScreen(row, layer + 1, battle_ ? battle_->localSide & 1 : 0);
+    if (!subScreen) return;
+    PlayMenuSound(kDecideSound);
+    shown = false;
+}
+
+void CBtlTrainingMenu::EnterMission()
+{
+    PlayMenuSound(kDecideSound);
+    subScreen = openSubScreen ? openSubScreen(9, kMissionLoadLayer, battle_ ? battle_->localSide & 1 : 0) : nullptr;
+    if (!subScreen) return Close(9);
+    shown = false;
+    dimWanted = false;
+    state = kMission;
+    counter = 0;
+}
+
+bool CBtlTrainingMenu::StepSubScreens()
+{
+    if (commandView) {
+        commandView->Update();
+        if (commandView->finished == 0) return true;
         commandView->JoinThread();
         commandView.reset();
-        shown = true;
+    } else if (subScreen) {
+        if (!subScreen->Update()) return true;
+        subScreen.reset();
+    } else {
+        return false;
     }
+    shown = true;
     return true;
 }
 

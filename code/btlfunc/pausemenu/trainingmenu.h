@@ -14,6 +14,8 @@
 #include "code/btlfunc/pausemenu/trainingmenubind.h"
 #include "code/scene_sub/commandview.h"
 
+struct D3DTEX_ST;
+
 // One frame of the training player's pad, as presses of this frame.
 struct TRAINING_MENU_INPUT {
     int32_t direction = 0;  // numpad, this frame's press or repeat
@@ -24,10 +26,28 @@ struct TRAINING_MENU_INPUT {
     bool r1Held = false, l1Held = false, r2Held = false, l2Held = false;
 };
 
+// A settings screen the menu opens over itself (sound, pad buttons, keyboard keys). The screens
+// belong to the program's option screens, so the program supplies them through the menu's
+// sources.
+class CTrainingMenuSubScreen {
+public:
+    virtual ~CTrainingMenuSubScreen() = default;
+    // One frame; true once the screen has finished.
+    virtual bool Update() = 0;
+    virtual void Draw() = 0;
+};
+// Opens the screen of a settings row (5 sound, 6 pads, 7 keyboard) at `layer` for the training
+// player's side, or the mission entry's load screen (row 9: finished once the player's mission
+// course is loaded); null when the program has none.
+using TrainingSubScreenOpener = std::function<std::unique_ptr<CTrainingMenuSubScreen>(int32_t row, int32_t layer, int32_t side)>;
+
 class CBtlTrainingMenu {
 public:
-    static constexpr int32_t kIdle = 0, kOpening = 2, kOpen = 3, kClosing = 4, kFading = 5, kFailed = 8;
+    static constexpr int32_t kIdle = 0, kOpening = 2, kOpen = 3, kClosing = 4, kFading = 5, kMission = 7, kFailed = 8;
+    // The mission entry's load screen stands over everything.
+    static constexpr int32_t kMissionLoadLayer = 999;
     static constexpr int32_t kShownRows = 12;
+    static constexpr int32_t kRowPitch = 36;
     // Opening requests: a quick restart whose position the held direction picks, or from position 0.
     // The menu then restarts the battle without showing itself.
     static constexpr int32_t kQuickRestartByDirection = 0x1000000, kQuickRestartFromStart = 0x2000000;
@@ -70,7 +90,17 @@ public:
     int32_t quickRestart = -1;
     // The open move list (row 4), or none.
     std::unique_ptr<CCommandView> commandView;
+    // The open settings screen (rows 5 to 7), or none, and where the menu gets them.
+    std::unique_ptr<CTrainingMenuSubScreen> subScreen;
+    TrainingSubScreenOpener openSubScreen;
     int32_t menuAlpha = 0, dimAlpha = 0, blink = 0;
+    // The rows' slide (-100..100: 100 when the list moved down or to the next page, running back to
+    // 0 by 25 a frame); whether the visible rows changed with the move (only then do they slide);
+    // the frames since the cursor last moved (the key-guide bar's scroll clock).
+    int32_t rowSlide = 0, guideFrames = 0;
+    bool rowsSlide = false;
+    // The button icon sheet the key guides draw their button tags with (null: text only).
+    std::function<D3DTEX_ST*()> buttonIcons;
 
 private:
     void InputStep(const TRAINING_MENU_INPUT& in);
@@ -82,6 +112,12 @@ private:
     int32_t ResultFor(int32_t row) const;
     int32_t Page() const;
     void DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const;
+    void DrawKeyGuides(D3DTEX_ST* icons) const;
+    void DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons, bool scrolls) const;
+    // Starts the rows' slide after a move (1 down or to the next page, -1 up or back).
+    void StartRowSlide(int32_t direction, bool rowsChanged);
+    // The vertical shift of the visible rows this frame.
+    int32_t RowShift() const { return rowsSlide ? rowSlide * kRowPitch / 100 : 0; }
 
     std::thread loader_;
     bool loaded_ = false;
@@ -102,7 +138,11 @@ private:
     void View(bool on);
     // The move list opened over the hidden menu; the menu returns once the list closes.
     void OpenCommandList();
-    bool StepCommandList();
+    void OpenSettingsScreen(int32_t row);
+    // Row 9: loads the mission course over the hidden menu; without a load screen it leaves at once.
+    void EnterMission();
+    // Runs the open move list or settings screen; true while one is open.
+    bool StepSubScreens();
     std::string String(int32_t id) const { return strings ? strings(id) : std::string(); }
     int32_t confirmRow_ = -1;
     void TakeChoice();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/savedata/trainingsetting.h"
@@ -472,4 +475,113 @@ TEST(TrainingMenuCommandList, TheMoveListOpensOverTheMenuAndGivesItBack)
     ASSERT_NE(menu.commandView, nullptr);
     menu.Release();
     EXPECT_EQ(menu.commandView, nullptr);
+}
+
+namespace {
+
+// A settings screen that finishes when told to, counting its frames and draws.
+struct FakeSettingsScreen : CTrainingMenuSubScreen {
+    bool* done;
+    int32_t* frames;
+    FakeSettingsScreen(bool* d, int32_t* f) : done(d), frames(f) {}
+    bool Update() override
+    {
+        ++*frames;
+        return *done;
+    }
+    void Draw() override {}
+};
+
+} // namespace
+
+// The sound, pad and keyboard rows open the program's screen of that row at the menu's layer + 1
+// for the training player's side; it takes the frames until it finishes, then the menu shows again.
+// Without an opener (or when it has no screen) the rows do nothing.
+TEST(TrainingMenuSettingsScreens, EachSettingsRowOpensItsScreenOverTheMenu)
+{
+    GetTrainingSettingStore() = TrainingSettingStore{};
+    GetTrainingSetting().SetDefaults();
+    const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[SOUNDSETTING]\r\ntype=0\r\nword=Sound\r\n"
+                            "[CONTROLERSETTING]\r\ntype=0\r\nword=Pads\r\n[KEYBOARDSETTING]\r\ntype=0\r\nword=Keys\r\n";
+    TRAINING_MENU_BATTLE battle;
+    battle.localSide = 1;
+    bool done = false;
+    int32_t frames = 0;
+    std::vector<std::array<int32_t, 3>> opened;
+    CBtlTrainingMenu menu;
+    menu.openSubScreen = [&](int32_t row, int32_t layer, int32_t side) -> std::unique_ptr<CTrainingMenuSubScreen> {
+        opened.push_back({row, layer, side});
+        return std::make_unique<FakeSettingsScreen>(&done, &frames);
+    };
+    menu.StartLoad(def, "[00]\r\nname=Theme\r\n", {}, battle);
+    menu.Update({});
+    TRAINING_MENU_INPUT down;
+    down.direction = 2;
+    for (int32_t row : {5, 6, 7}) {
+        ASSERT_EQ(menu.CursorRow()->id, row);
+        done = false;
+        frames = 0;
+        menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+        ASSERT_NE(menu.subScreen, nullptr);
+        EXPECT_FALSE(menu.shown);
+        ASSERT_FALSE(opened.empty());
+        EXPECT_EQ(opened.back(), (std::array<int32_t, 3>{row, menu.layer + 1, 1}));
+        // The menu's own input waits while the screen runs.
+        menu.Update(Pressed(&TRAINING_MENU_INPUT::cancel));
+        menu.Update(down);
+        EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+        EXPECT_EQ(menu.CursorRow()->id, row);
+        done = true;
+        menu.Update({});
+        EXPECT_EQ(menu.subScreen, nullptr);
+        EXPECT_TRUE(menu.shown);
+        EXPECT_EQ(frames, 3);
+        menu.Update(down);
+    }
+    EXPECT_EQ(opened.size(), 3u);
+
+    menu.openSubScreen = nullptr;
+    menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+    EXPECT_EQ(menu.subScreen, nullptr);
+    EXPECT_TRUE(menu.shown);
+    EXPECT_EQ(menu.state, CBtlTrainingMenu::kOpen);
+}
+
+// The mission entry loads the player's mission course over the hidden menu (the load screen at
+// layer 999), then the menu fades out with result 7; without a load screen it leaves at once.
+TEST(TrainingMenuMission, TheMissionEntryLoadsTheCourseThenLeavesWithResultSeven)
+{
+    const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[TOMISSIONMODE]\r\ntype=0\r\nword=Mission\r\n";
+    for (const bool withLoad : {true, false}) {
+        SCOPED_TRACE(withLoad);
+        GetTrainingSettingStore() = TrainingSettingStore{};
+        GetTrainingSetting().SetDefaults();
+        TRAINING_MENU_BATTLE battle;
+        bool done = false;
+        int32_t frames = 0, openedLayer = -1;
+        CBtlTrainingMenu menu;
+        if (withLoad) {
+            menu.openSubScreen = [&](int32_t row, int32_t layer, int32_t) -> std::unique_ptr<CTrainingMenuSubScreen> {
+                if (row != 9) return nullptr;
+                openedLayer = layer;
+                return std::make_unique<FakeSettingsScreen>(&done, &frames);
+            };
+        }
+        menu.StartLoad(def, "[00]\r\nname=Theme\r\n", {}, battle);
+        menu.Update({});
+        ASSERT_EQ(menu.CursorRow()->id, 9);
+        menu.Update(Pressed(&TRAINING_MENU_INPUT::confirm));
+        if (withLoad) {
+            EXPECT_EQ(menu.state, CBtlTrainingMenu::kMission);
+            EXPECT_EQ(openedLayer, 999);
+            EXPECT_FALSE(menu.shown);
+            for (int i = 0; i < 5; ++i) menu.Update(Pressed(&TRAINING_MENU_INPUT::cancel));
+            EXPECT_EQ(menu.state, CBtlTrainingMenu::kMission) << "the menu waits for the course";
+            done = true;
+        }
+        RunToEnd(menu);
+        EXPECT_EQ(menu.state, CBtlTrainingMenu::kIdle);
+        EXPECT_EQ(menu.result, 7);
+        EXPECT_EQ(menu.subScreen, nullptr);
+    }
 }

@@ -4,12 +4,14 @@
 // the battle's bitmap font.
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/pausemenu/trainingmenu.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/scene_sub/keyguidetext.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
@@ -75,7 +77,24 @@ void DrawChoiceWindow(int32_t layer)
     }
 }
 
+// Rows that act on confirm (drawn with the accept hint).
+bool ActsOnConfirm(int32_t id)
+{
+    return (id >= 0 && id <= 10) || (id >= 36 && id <= 57) || id == 61 || id == 67 || (id >= 85 && id <= 95) || id == 113 ||
+           id == 115;
+}
+
 }  // namespace
+
+void CBtlTrainingMenu::DrawGuideLine(const std::string& text, int32_t y, int32_t alpha, D3DTEX_ST* icons, bool scrolls) const
+{
+    // A line wider than the screen scrolls with the key-guide clock; others stand centred.
+    constexpr int32_t kMargin = 40, kGap = 160;
+    const int32_t width = MeasureKeyGuideText(-1, text.c_str(), -1, -1);
+    int32_t x = 640 - width / 2;
+    if (scrolls && width > 1280 - 2 * kMargin) x = kMargin - (guideFrames % (width + kGap));
+    DrawKeyGuideText(x, y, text.c_str(), icons, WithAlpha(0xFFFFFF, alpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
+}
 
 void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor) const
 {
@@ -127,9 +146,61 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
     }
 }
 
+// The key-guide lines: while viewing the battle how to go back (blinking); while the menu takes
+// input the keys of the cursor row, or of the open choice window. Button tags draw as icons.
+void CBtlTrainingMenu::DrawKeyGuides(D3DTEX_ST* icons) const
+{
+    const auto part = [this](const char* format, std::initializer_list<int32_t> ids) {
+        std::string text = format;
+        size_t from = 0;
+        for (int32_t id : ids) {
+            const size_t at = text.find("%s", from);
+            if (at == std::string::npos) break;
+            const std::string word = String(id);
+            text.replace(at, 2, word);
+            from = at + word.size();
+        }
+        return text;
+    };
+    constexpr int32_t kSelect = 9, kChange = 10, kAccept = 2, kCancel = 3, kRetBattle = 21, kEraseMenu = 22,
+                      kRetMenu = 23, kSetDefault = 86, kOpenList = 87, kDelay = 88, kSwitch = 89, kStartDummy = 90,
+                      kClearDummy = 91;
+    if (viewing) {
+        const int32_t h = (blink * 4) % 1020, l = h % 255;
+        const int32_t alpha = h < 255 ? 255 - l : h < 510 ? 0 : h < 765 ? l : 255;
+        const std::string guide = part("%CANCEL%or%START%%s %OK%or%SELECT%%s", {kRetBattle, kRetMenu});
+        if (!facts_.arcadeRules) DrawGuideLine(guide, 630, alpha, icons, false);
+        return;
+    }
+    if (state != kOpen || menuAlpha <= 0 || confirmWindow >= 0 || subScreen || commandView) return;
+    std::string guide;
+    const CHOICE_WINDOW& cw = ChoiceWindow();
+    if (cw.open) {
+        guide = part("%DPAD_ON%%s", {kSelect});
+        if (cw.defaultIndex >= 0) guide += part(" %SQUARE%%s", {kSetDefault});
+        guide += part(" %OK%%s %CANCEL%%s", {kAccept, kCancel});
+    } else {
+        const CSceneDlgItem* row = CursorRow();
+        const int32_t id = row ? row->id : -1;
+        guide = row && row->GetOptionCount() >= 2 ? part("%DPAD_V%%s %DPAD_H%%s", {kSelect, kChange}) : part("%DPAD_V%%s", {kSelect});
+        if (id >= 30 && id <= 34) {
+            guide += part(" %OK%%s %TRIANGLE%%s %SQUARE%%s", {kDelay, kOpenList, kSwitch});
+        } else if (id >= 72 && id <= 81) {
+            guide += DummyRecorderSlotFrames(id - 72) > 0 ? part(" %OK%%s %TRIANGLE%%s %SQUARE%%s", {kStartDummy, kClearDummy, kSwitch})
+                                                          : part(" %OK%%s", {kStartDummy});
+        } else {
+            if (row && (row->valueKind == 1 || row->valueKind == 2)) guide += part(" %TRIANGLE%%s", {kOpenList});
+            if (ActsOnConfirm(id)) guide += part(" %OK%%s", {kAccept});
+        }
+        guide += part(" %CANCEL%or%START%%s %SELECT%%s", {kRetBattle, kEraseMenu});
+    }
+    DrawGuideLine(guide, 686, menuAlpha, icons, true);
+}
+
 void CBtlTrainingMenu::Draw() const
 {
     if (commandView) commandView->Draw();
+    if (subScreen) subScreen->Draw();
     DrawChoiceWindow(layer + 4);
     // The confirmation window: the question, then accept and cancel.
     if (confirmWindow >= 0) {
@@ -141,28 +212,8 @@ void CBtlTrainingMenu::Draw() const
             TextCentred(640, y, String(i == 0 ? 2 : 3), WithAlpha(0xFFFFFF, 255), layer + 6);  // ACCEPT, CANCEL
         }
     }
-    // Viewing the battle: how to go back, blinking.
-    if (viewing) {
-        const int32_t h = (blink * 4) % 1020, l = h % 255;
-        const int32_t alpha = h < 255 ? 255 - l : h < 510 ? 0 : h < 765 ? l : 255;
-        TextCentred(640, 630, String(21) + "  /  " + String(23), WithAlpha(0xFFFFFF, alpha), layer + 1);  // RET_BATTLE, RET_MENU
-    } else if (state == kOpen && menuAlpha > 0 && confirmWindow < 0) {
-        // The key guide of the cursor row.
-        const CSceneDlgItem* row = CursorRow();
-        const int32_t id = row ? row->id : -1;
-        std::string guide = String(9);  // SELECT
-        if (row && row->GetOptionCount() >= 2) guide += "  " + String(10);  // CHANGE
-        if (id >= 30 && id <= 34) {
-            guide += "  " + String(88) + "  " + String(87) + "  " + String(89);
-        } else if (id >= 72 && id <= 81) {
-            guide += "  " + String(90);
-            if (DummyRecorderSlotFrames(id - 72) > 0) guide += "  " + String(91) + "  " + String(89);
-        } else if (row && (row->valueKind == 1 || row->valueKind == 2)) {
-            guide += "  " + String(87);
-        }
-        guide += "  " + String(21) + "  " + String(22);  // RET_BATTLE, ERASE_MENU
-        TextCentred(640, 686, guide, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
-    }
+    D3DTEX_ST* const icons = buttonIcons ? buttonIcons() : nullptr;
+    DrawKeyGuides(icons);
     if (loaded_ && state != kOpening && menuAlpha > 0 && !values.rows.titles.empty()) {
         const int32_t page = Page();
         // The window grows from the middle with the menu's alpha.
@@ -172,8 +223,11 @@ void CBtlTrainingMenu::Draw() const
         if (const CSceneDlgItem* title = values.rows.pages[size_t(page)].At(values.rows.titles[size_t(titleIndex)])) {
             TextCentred(640, 96, title->text ? title->text.get() : "", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
         }
-        TextCentred(802, 92, "R1", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
-        TextCentred(430, 92, "L1", WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+        // The page-switch hints: R1 and L1, and a held R2 or L2 with left and right.
+        for (const auto& [x, tag] : {std::pair{802, "%R1%"}, std::pair{430, "%L1%"}, std::pair{882, "%R2%+%DPAD_H%"},
+                                     std::pair{300, "%L2%+%DPAD_H%"}}) {
+            DrawKeyGuideText(x, 92, tag, icons, WithAlpha(0xFFFFFF, menuAlpha), layer + 1, nullptr, nullptr, 0, -1, -1, -1);
+        }
         const int32_t dots = int32_t(values.rows.titles.size());
         const int32_t first = 640 - (dots - 1) * 24 / 2 - 8;
         for (int32_t i = 0; i < dots; ++i) {
@@ -185,7 +239,7 @@ void CBtlTrainingMenu::Draw() const
         for (int32_t i = 0; i < kShownRows && values.scroll + i < count; ++i) {
             const int32_t index = values.scroll + i;
             if (const CSceneDlgItem* row = values.rows.pages[size_t(page)].At(visible[size_t(index)]))
-                DrawRow(*row, kRowTop + kRowHeight * i, index == values.cursor);
+                DrawRow(*row, kRowTop + kRowHeight * i + RowShift(), index == values.cursor);
         }
         if (count > kShownRows) {
             const int32_t track = kShownRows * kRowHeight;

@@ -86,6 +86,8 @@ TRAINING_MENU_OUTCOME TrainingMenuDriver()
         g_menu->requestFlags = TrainingMenuRequestFlags();
         TrainingMenuRequestFlags() = 0;
         g_menu->strings = g_sources.strings;
+        g_menu->openSubScreen = g_sources.subScreens;
+        g_menu->buttonIcons = g_sources.buttonIcons;
         const std::string def = g_sources.definition ? g_sources.definition() : DefaultDefinition();
         const std::string bgm = g_sources.bgmList ? g_sources.bgmList() : ReadText("grpdat/CSel/bgmselect.txt");
         if (g_sources.battle) g_sources.battle(g_battle);

@@ -19,6 +19,10 @@ struct TRAINING_MENU_SOURCES {
     std::function<void(TRAINING_MENU_BATTLE&)> battle;
     // The system strings by id (window questions and key guides).
     std::function<std::string(int32_t)> strings;
+    // The sound, pad and keyboard settings screens (rows 5 to 7); without it those rows do nothing.
+    TrainingSubScreenOpener subScreens;
+    // The button icon sheet of the key guides.
+    std::function<D3DTEX_ST*()> buttonIcons;
 };
 void SetTrainingMenuSources(TRAINING_MENU_SOURCES sources);
 TRAINING_MENU_BATTLE& TrainingMenuBattle();

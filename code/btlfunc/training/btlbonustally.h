@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct D3DTEX_ST;
+
 struct BTL_BONUS_TALLY {
     struct Entry {
         int32_t kind = 0;
@@ -35,8 +37,21 @@ struct BTL_BONUS_TALLY {
     // One frame: delays count down, then progress; `playSound` (may be null) is called with
     // element 152 of "normal_se" when a text line's progress reaches 8. Returns the frame counter.
     int32_t Update(void (*playSound)(int32_t element));
+    // While active, queues every line: the texts and numbers in the system grid font, the title
+    // and the divider from `sheet` (both left out without one).
+    void Draw(D3DTEX_ST* sheet) const;
     void Clear();
 };
+
+// Where a line stands `progress` frames after it started: it slides 64 pixels to the right and
+// fades in over 20 frames.
+struct TALLY_LINE_PLACE {
+    int32_t x = 0;
+    int32_t alpha = 0;
+};
+TALLY_LINE_PLACE TallyLinePlace(int32_t progress);
+// The divider's width: it opens to 600 pixels over 24 frames.
+int32_t TallyDividerWidth(int32_t progress);
 
 // The nine digit places of a tally number, place 0 at the right: the digit shown and whether it
 // is white (else grey). Above 0 the number shows times 100.

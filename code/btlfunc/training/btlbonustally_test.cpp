@@ -64,3 +64,21 @@ TEST(BonusTally, NumbersShowTimesAHundredWithGreyLeadingZeros)
     EXPECT_TRUE(zero[0].white);
     EXPECT_FALSE(zero[1].white);
 }
+
+// A line starts 64 pixels left and transparent and stands at x 390 fully shown from frame 20; the
+// divider opens to 600 pixels over 24 frames.
+TEST(BonusTally, LinesSlideInAndTheDividerOpens)
+{
+    struct Case {
+        int32_t progress, x, alpha;
+    };
+    for (const Case c : {Case{0, 326, 0}, Case{10, 374, 192}, Case{20, 390, 255}, Case{40, 390, 255}}) {
+        const TALLY_LINE_PLACE at = TallyLinePlace(c.progress);
+        EXPECT_EQ(at.x, c.x) << c.progress;
+        EXPECT_EQ(at.alpha, c.alpha) << c.progress;
+    }
+    EXPECT_EQ(TallyDividerWidth(0), 0);
+    EXPECT_EQ(TallyDividerWidth(12), 450);
+    EXPECT_EQ(TallyDividerWidth(24), 600);
+    EXPECT_EQ(TallyDividerWidth(99), 600);
+}

@@ -8,6 +8,7 @@
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/sceneproc/padstate.h"
@@ -48,8 +49,30 @@ CBtlTrainingMode& TrainingMode() { return g_training; }
 
 void SetTrainingTextDrawer(TrainingTextDrawer drawer) { g_textDrawer = std::move(drawer); }
 
+namespace {
+D3DTEX_ST* g_demoLogo = nullptr;
+} // namespace
+
+void ReleaseBattleDemoLogo()
+{
+    if (g_demoLogo) ReleaseTexture(g_demoLogo);
+    g_demoLogo = nullptr;
+}
+
+void DrawBattleDemoLogo()
+{
+    if (!g_demoLogo) return;
+    // The logo is drawn with the draw layer's second blend mode.
+    SetDrawBlendMode(2);
+    DrawTextureRect(nullptr, g_demoLogo, 384, 180, 512, 256, 0, 0, 512, 256, 0xFFFFFFFFu, 0, 1014, true);
+    SetDrawBlendMode(1);
+}
+
 int CBtlTrainingMode::Create(D3DTEX_ST* sheet)
 {
+    ReleaseBattleDemoLogo();
+    Release();
+    if (Battle().status.demo) g_demoLogo = LoadTextureFile("./grpdat/System/demo_logo00");
     Release();
     iconSheet = sheet;
     damage = std::make_unique<CBtlTM_DamageDisp>();

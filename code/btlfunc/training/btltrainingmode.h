@@ -88,3 +88,8 @@ void TrainingStateLoaded();
 // dummy's replay when no menu is undecided; a recording at its limit raises the pause. Returns 1
 // when it asks for the training menu (the record and play keys together, or the record limit).
 int TrainingSystemFrameStep(bool menuUndecided);
+
+// The demo battle's logo: loaded by the training object's Create in a demo battle
+// ("./grpdat/System/demo_logo00"), drawn over the demo battle, released with the battle.
+void DrawBattleDemoLogo();
+void ReleaseBattleDemoLogo();

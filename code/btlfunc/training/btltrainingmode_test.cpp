@@ -78,3 +78,19 @@ TEST(TrainingMode, StateRequestsWaitForAFreeSlot)
     EXPECT_FALSE(HasTrainingSavedState());
     EXPECT_FALSE(IsTrainingStateBusy());
 }
+
+// A demo battle's Create asks for the logo; without its file nothing is loaded or drawn, and the
+// battle's release and a second Create are safe.
+TEST(TrainingDemoLogo, AMissingLogoFileDrawsNothing)
+{
+    CBattleWorld world;
+    CBattleScope scope{world};
+    world.status.demo = 1;
+    CBtlTrainingMode mode;
+    EXPECT_EQ(mode.Create(), 1);
+    DrawBattleDemoLogo();
+    EXPECT_EQ(mode.Create(), 1);
+    ReleaseBattleDemoLogo();
+    ReleaseBattleDemoLogo();
+    mode.Release();
+}

@@ -1,0 +1,134 @@
+#include "code/scene/trainingmenuscreens.h"
+
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/scene/frontend.h"
+#include "code/scene/optioncs/optionvaluepages.h"
+#include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/pausemenu.h"
+#include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
+#include "code/scene/tutorial/tutomenu.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/volumes.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+
+namespace {
+
+constexpr int32_t kSoundRow = 5, kPadRow = 6, kKeyboardRow = 7, kMissionRow = 9;
+constexpr int32_t kMissionPlay = 5;
+// The sound page as a battle menu shows it (its input and layout mode).
+constexpr int32_t kBattleSoundPageMode = 4;
+
+class CTrainingSoundScreen final : public CTrainingMenuSubScreen {
+public:
+    explicit CTrainingSoundScreen(int32_t layer) : page_(kBattleSoundPageMode)
+    {
+        page_.SetLayer(layer);
+        page_.SetResources(GetSystemSheet(kSheetWindowA), GetButtonIconTexture(), nullptr);
+        page_.Build();
+        page_.Open(kBattleSoundPageMode, 1);
+    }
+    bool Update() override
+    {
+        if (page_.Update() == -1) page_.StartClose();
+        // The volumes follow the page while it is open.
+        ApplyVolumeOptions();
+        return page_.IsClosed();
+    }
+    void Draw() override { page_.Draw(); }
+
+private:
+    COptionSound page_;
+};
+
+// The pad and keyboard screens: open at once, finished when the screen says so.
+template <class Screen>
+class CTrainingButtonScreen final : public CTrainingMenuSubScreen {
+public:
+    explicit CTrainingButtonScreen(std::unique_ptr<Screen> screen) : screen_(std::move(screen)) { screen_->Open(); }
+    bool Update() override
+    {
+        screen_->Update();
+        return screen_->finished != 0;
+    }
+    void Draw() override { screen_->Draw(); }
+
+private:
+    std::unique_ptr<Screen> screen_;
+};
+
+// The player's mission course, loaded without its lesson menu; finished once it is loaded.
+class CTrainingMissionLoad final : public CTrainingMenuSubScreen {
+public:
+    CTrainingMissionLoad(int32_t layer, int32_t side)
+    {
+        CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+        screen.course = GetPcInfo(side).chara;
+        screen.layer = layer;
+        screen.kind = kCourseMission;
+        screen.style = 0;
+        screen.skipMenu = 1;
+        screen.Begin();
+    }
+    ~CTrainingMissionLoad() override
+    {
+        if (!ended_) GetTutorialLoadScreen().End(false);
+    }
+    bool Update() override
+    {
+        CTutorialLoadScreen& screen = GetTutorialLoadScreen();
+        screen.Update();
+        if (screen.result == 0) return false;
+        screen.result = 0;
+        screen.End(false);
+        ended_ = true;
+        return true;
+    }
+    void Draw() override
+    {
+        if (!ended_) GetTutorialLoadScreen().Draw();
+    }
+
+private:
+    bool ended_ = false;
+};
+
+} // namespace
+
+void SwitchTrainingToMission()
+{
+    GetPlayModeState().playType = kMissionPlay;
+    CTutorialManager& manager = GetTutorialManager();
+    // The lesson at the menu's cursor (the loaded course put it on the current lesson).
+    manager.SelectCursorItem();
+    if (const int32_t bgm = GetCurrentBgmNumber(); bgm > 0) manager.bgmNumber = bgm;
+    ApplyTutorialItemSettings(1);
+    CSceneControl::RequestVersusLoad(0, 0);
+}
+
+std::unique_ptr<CTrainingMenuSubScreen> OpenTrainingMenuScreen(int32_t row, int32_t layer, int32_t side)
+{
+    switch (row) {
+    case kMissionRow: return std::make_unique<CTrainingMissionLoad>(layer, side);
+    case kSoundRow: return std::make_unique<CTrainingSoundScreen>(layer);
+    case kPadRow: {
+        // Both players' pads get a column.
+        auto screen = std::make_unique<CPadSetCS>();
+        screen->layer = layer;
+        for (int32_t player = 0; player < 2; ++player) {
+            const int32_t pad = GetPlayerPad(player);
+            if (pad >= 0) screen->SetColumnPad(player, pad);
+        }
+        return std::make_unique<CTrainingButtonScreen<CPadSetCS>>(std::move(screen));
+    }
+    case kKeyboardRow: {
+        auto screen = std::make_unique<CKeyboardSetCS>();
+        screen->layer = layer;
+        screen->SetPlayerColumns();
+        return std::make_unique<CTrainingButtonScreen<CKeyboardSetCS>>(std::move(screen));
+    }
+    default: return nullptr;
+    }
+}
