@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kSoundRow = 5, kPadRow = 6, kKeyboardRow = 7, kMissionRow = 9;
-constexpr int32_t kMissionPlay = 5;
 // The sound page as a battle menu shows it (its input and layout mode).
 constexpr int32_t kBattleSoundPageMode = 4;
 
@@ -96,17 +95,6 @@ private:
 };
 
 } // namespace
-
-void SwitchTrainingToMission()
-{
-    GetPlayModeState().playType = kMissionPlay;
-    CTutorialManager& manager = GetTutorialManager();
-    // The lesson at the menu's cursor (the loaded course put it on the current lesson).
-    manager.SelectCursorItem();
-    if (const int32_t bgm = GetCurrentBgmNumber(); bgm > 0) manager.bgmNumber = bgm;
-    ApplyTutorialItemSettings(1);
-    CSceneControl::RequestVersusLoad(0, 0);
-}
 
 std::unique_ptr<CTrainingMenuSubScreen> OpenTrainingMenuScreen(int32_t row, int32_t layer, int32_t side)
 {

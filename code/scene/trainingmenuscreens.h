@@ -12,8 +12,3 @@
 // The screen of a row (5 sound, 6 pads, 7 keyboard, 9 the mission course load) at `layer`; null
 // for any other row.
 std::unique_ptr<CTrainingMenuSubScreen> OpenTrainingMenuScreen(int32_t row, int32_t layer, int32_t side);
-
-// Leaves training for a mission of the loaded course: mission play, the lesson at the lesson menu's
-// cursor, the music playing now as the lesson music, and the battle loads again through the versus
-// screen.
-void SwitchTrainingToMission();
