@@ -119,8 +119,8 @@ protected:
 
 // Disabled: the copies meet, run the match session to running, pass the versus screen and play
 // the battle under the session, but the side-1 fighter's image still differs between the peers
-// from the first frames on (two bytes of its input state), so the confirmed frames' checksums do
-// not agree yet.
+// from the first frames on (two bytes of its input state, on the peer that rolled back over the
+// first frames only), so the confirmed frames' checksums do not agree yet.
 TEST_F(OnlineMatchProgram, DISABLED_TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedFrame)
 {
     host::store::ServiceOptions serviceOptions;
