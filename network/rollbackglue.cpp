@@ -144,6 +144,8 @@ void WaitFrame()
 
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_hooks = hooks; }
 
+const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_hooks; }
+
 ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return g_state; }
 
 GGPOSessionCallbacks MakeRollbackCallbacks()

@@ -38,6 +38,8 @@ struct ROLLBACK_BATTLE_HOOKS {
     int32_t (*inputDelaySetting)() = nullptr;
 };
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
+// The hooks installed now (a caller that wraps one puts the others back as they were).
+[[nodiscard]] const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks();
 
 constexpr int32_t kRollbackWait = 2147483647;
 constexpr int32_t kRollbackInputBytes = 16;

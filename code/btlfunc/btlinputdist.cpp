@@ -205,6 +205,16 @@ void ReadPadSnapshot(int side, int& direction, unsigned& buttons)
         buttons = pair & 0xFFu;
         return;
     }
+    if (in.Sources().HasNetworkInput()) {
+        // The session's direction; the raw buttons stay clear, since the session carries the
+        // buttons already mapped (the input word takes them from there).
+        int netDirection = 0;
+        uint32_t netButtons = 0;
+        in.Sources().NetworkInput(side, netDirection, netButtons);
+        direction = netDirection & 0xFF;
+        buttons = 0;
+        return;
+    }
     SIDE_INPUT_SLOT snapshot;
     in.Sources().ReadPadSnapshot(side, snapshot);
     direction = snapshot.direction;
@@ -255,6 +265,15 @@ void BuildInputWord(unsigned& word, int side, int facing)
     const bool network = src.HasNetworkInput();
 
     int direction = slot0.direction;
+    // Under the rollback session both sides take the session's synchronised direction, like their
+    // buttons below: the pads of this machine would give the local side's input early and the
+    // remote side's never, so the peers' battles would part.
+    int netDirection = 0;
+    uint32_t netButtons = 0;
+    if (network) {
+        src.NetworkInput(side, netDirection, netButtons);
+        direction = netDirection & 0xFF;
+    }
     if (training && in.keyboardDirectionHold[s] > 0) {
         --in.keyboardDirectionHold[s];
         direction = 0;
@@ -268,9 +287,6 @@ void BuildInputWord(unsigned& word, int side, int facing)
     unsigned buttons = 0;
     int device = 0;
     if (network) {
-        int netDirection = 0;
-        uint32_t netButtons = 0;
-        src.NetworkInput(side, netDirection, netButtons);
         buttons = netButtons;
     } else if (src.SideDevice(side, device)) {
         buttons = GetSideButtons(device, slot0);

@@ -212,6 +212,11 @@ TEST(InputDistribution, NetworkInputReplacesThePads)
     EXPECT_EQ(CHARA_INPUT::Direction(b.P(0).input.current), 3u);
     EXPECT_EQ(CHARA_INPUT::Buttons(b.P(0).input.current), 2u);
     EXPECT_EQ(CHARA_INPUT::Direction(b.P(1).input.current), 8u);  // up stays up when mirrored
+    // The sides' input history holds the session's direction too, so both peers keep the same
+    // image: the pad's direction never enters it.
+    const size_t last = size_t(BattleInput().delay);
+    EXPECT_EQ(BattleInput().sides[0].slots[last].direction, 3);
+    EXPECT_EQ(BattleInput().sides[1].slots[last].direction, 8);
     BattleInput().SetSources(nullptr);
     BattleInput().Reset();
 }

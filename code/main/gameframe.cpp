@@ -10,6 +10,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
+#include "code/scene/onlinemenu.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/frameoverlay.h"
 #include "code/sceneproc/keyboardbuttons.h"
@@ -300,12 +301,14 @@ int32_t GameFrame()
     UpdateMatchSession();
     UpdateRoom();
     UpdateNetworkNotice();
+    // The rank-match test setting's scripted pad and log (nothing without the setting).
+    const bool testMatchEnded = !waitFrame && StepOnlineTestMatch();
     if (stepping) {
         RunSceneStep();
     }
 
     CAppRunState* runState = GetAppRunState();
-    if (runState != nullptr && runState->quitRequest != 0) {
+    if (testMatchEnded || (runState != nullptr && runState->quitRequest != 0)) {
         frame.keepRunning = 0;
     }
     if (frame.pacingMode == 0) {

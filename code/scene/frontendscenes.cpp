@@ -17,6 +17,7 @@
 #include "code/scene/story/storyselect.h"
 #include "code/scene/ranking/rankingscene.h"
 #include "code/scene/replayviewer/replayviewer.h"
+#include "code/scene/onlinemenu.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -53,4 +54,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
     SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
     SetSceneFrameFunction(kGallerySceneId, &GallerySceneProc);
+    SetSceneFrameFunction(kSceneOnlineMenu, &OnlineMenuSceneFrame);
 }

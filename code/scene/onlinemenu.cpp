@@ -1,0 +1,364 @@
+#include "code/scene/onlinemenu.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <array>
+#include <map>
+#include <utility>
+
+#include "code/btlbg/stagelist.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/frontend.h"
+#include "code/scene_sub/onlineconnectflow.h"
+#include "code/sceneproc/battleonline.h"
+#include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padstate.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/matchsession.h"
+#include "network/netframe.h"
+#include "network/rollbackglue.h"
+#include "platform/gamesession.h"
+#include "platform/networkhub.h"
+#include "platform/steamsession.h"
+
+namespace {
+
+ONLINE_TEST_MATCH g_test;
+
+// Frames the test match may spend on each way to the battle before it gives up.
+constexpr int32_t kSessionFrames = 1800;
+constexpr int32_t kMatchFrames = 3600;
+constexpr int32_t kBattleFrames = 9000;
+constexpr int32_t kCloseFrames = 1200;
+
+void Log(const std::string& line)
+{
+    if (g_test.folder.empty()) return;
+    std::ofstream out(g_test.folder + "/rankmatch.log", std::ios::app);
+    out << line << '\n';
+}
+
+void SetState(int32_t state)
+{
+    g_test.state = state;
+    g_test.frames = 0;
+}
+
+void Fail(const std::string& why)
+{
+    Log("failed " + why);
+    SetState(8);
+}
+
+// Each rollback save is followed by the shared image of the same frame: the battle's state image
+// without what belongs to this peer alone (the match layer's seeds and profiles, the HUD that
+// shows the local player's side) and with the local-side word written as side 0, so that the two
+// peers' images of a frame agree when their battles do. The session names a saved frame by the checksum of its rollback image, so the shared
+// image is kept under that checksum: its own checksum always, the image itself for the latest saves.
+ROLLBACK_BATTLE_HOOKS g_battleHooks;
+std::map<int32_t, int32_t> g_sharedChecksums;
+constexpr size_t kKeptImages = 64;
+std::array<std::pair<int32_t, std::vector<uint8_t>>, kKeptImages> g_sharedImages;
+size_t g_nextKept = 0;
+std::vector<uint8_t> g_sharedScratch;
+
+size_t SaveAndKeepSharedImage(std::span<uint8_t> out)
+{
+    const size_t written = g_battleHooks.saveSnapshot ? g_battleHooks.saveSnapshot(out) : 0;
+    if (written == 0) return written;
+    g_sharedScratch.resize(kRollbackSnapshotBytes);
+    CBattleWorld& battle = Battle();
+    int32_t& localSide = battle.status.localSide;
+    const int32_t kept = localSide;
+    localSide = 0;
+    bytes::SpanWriter writer(g_sharedScratch);
+    const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
+    for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
+        if (section != hud) battle.SaveImageSection(section, writer);
+    }
+    localSide = kept;
+    const std::span<const uint8_t> image(g_sharedScratch.data(), writer.ok() ? writer.position() : 0);
+    const int32_t key = RollbackChecksum({out.data(), written});
+    g_sharedChecksums[key] = RollbackChecksum(image);
+    g_sharedImages[g_nextKept] = {key, std::vector<uint8_t>(image.begin(), image.end())};
+    g_nextKept = (g_nextKept + 1) % kKeptImages;
+    return written;
+}
+
+void KeepFinalImageCandidates()
+{
+    g_battleHooks = GetRollbackBattleHooks();
+    ROLLBACK_BATTLE_HOOKS hooks = g_battleHooks;
+    hooks.saveSnapshot = &SaveAndKeepSharedImage;
+    SetRollbackBattleHooks(hooks);
+    g_sharedChecksums.clear();
+    g_sharedImages = {};
+    g_test.finalImage.clear();
+}
+
+void RestoreBattleHooks()
+{
+    if (g_battleHooks.saveSnapshot) SetRollbackBattleHooks(g_battleHooks);
+    g_battleHooks = ROLLBACK_BATTLE_HOOKS{};
+    g_sharedChecksums.clear();
+    g_sharedImages = {};
+    g_sharedScratch = {};
+}
+
+// The first stage the versus stage panel offers: both peers fight on it.
+int32_t FirstVersusStage()
+{
+    for (int32_t i = 0; i < GetStageSelectOrderCount(); ++i) {
+        const int32_t stage = GetStageSelectOrderAt(i);
+        if (stage > 0 && IsStageVsSelectable(stage)) return stage;
+    }
+    return 1;
+}
+
+int32_t FirstLivingCharacter()
+{
+    const CBtlCharaTable& table = GetBtlCharaTable();
+    for (uint32_t i = 0; i < 99; ++i) {
+        if (const BTL_CHARA_ENTRY* e = table.GetValid(i); e != nullptr && e->isAlive) return int32_t(i);
+    }
+    return 0;
+}
+
+// The decided rank match into the battle set-up, as the rank-match menu leaves it for the versus
+// screen: both sides on the same character and stage, the local side from the match session, the
+// battle's generator from the match seed so both peers draw the same numbers.
+void EnterVersusForTheMatch()
+{
+    MatchSession& s = GetMatchSession();
+    MatchStream& stream = s.stream;
+    stream.SetNetworkBattle();
+    const int32_t local = stream.localSide;
+    GetPlayModeState().playType = 1;
+    GetPlayModeState().playerSide = local;
+    BTL_STATUS& status = Battle().status;
+    status.battleMode = 1;
+    status.playKind = 0;
+    const int32_t chara = FirstLivingCharacter();
+    for (int32_t side = 0; side < 2; ++side) {
+        PLAYER_SELECT& select = GetPlayerSelect(side);
+        select = PLAYER_SELECT{};
+        select.control = 0;
+        select.ownerSide = side;
+        select.chara = chara;
+        select.color = side;
+    }
+    CharaSelectChosenStage() = FirstVersusStage();
+    Battle().random.Seed(int32_t(stream.matchSeed));
+    AssignPlayerPad(local, 0, 0);
+    AssignPlayerPad(1 - local, -1, 0);
+    KeepFinalImageCandidates();
+    // The menu's match goes straight to loading: the now-loading animation, no presentation.
+    GetVsScreenEntryWords() = VsScreenEntryWords{1, 0};
+    ChangeScene(kSceneVersusLoad);
+    Log("side " + std::to_string(local) + " seed " + std::to_string(stream.matchSeed));
+}
+
+void StartSessionRequest()
+{
+    CNetwork& hub = GetNetwork();
+    const uint64_t lobby = GetLobbyJoinRequest() ? PendingLobbyId() : 0;
+    g_test.creator = lobby == 0;
+    CGameSessionJoinedRoomManager& room = hub.Session().GetJoinedRoomManager();
+    if (g_test.creator) {
+        if (!hub.PrepareGameSession(1)) return Fail("create prepare");
+        auto* create = room.GetCreateRequest();
+        create->SetLocalUser(1);
+        create->SetPlatform();
+        create->SetMaxPlayers(2);
+        create->SetRoomType("RANK_MATCH");
+    } else {
+        // The joined lobby is this menu's from now on: the pending join is taken.
+        DropLobbyJoinRequest();
+        if (!hub.PrepareGameSession(2)) return Fail("join prepare");
+        auto* join = room.GetJoinRequest();
+        join->SetLocalUser(1);
+        if (!join->SetSessionId(std::to_string(lobby).c_str())) return Fail("join id");
+    }
+    if (!hub.StartGameSession()) return Fail("session start");
+    SetState(3);
+}
+
+void StartRankMatchSession()
+{
+    MatchSession& s = GetMatchSession();
+    s.onlineMode = 1;
+    s.matchKind = 1;
+    // The creator waits for the joiner's request for as long as the session lasts.
+    s.owner = g_test.creator ? 1 : 0;
+    s.endlessWait = g_test.creator ? 1 : 0;
+    StartMatchWait();
+    SetState(4);
+}
+
+void StepRankMatchSession()
+{
+    MatchSession& s = GetMatchSession();
+    GetNetwork().RefreshMemberRoundTrips();
+    // The menu's answer to the opponent found: accept.
+    if (s.state == kMatchSetup && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 1 && s.decision == 1) s.decision = 2;
+    // The joiner searches again until the creator's ping is known.
+    if (s.state == kMatchFailed && s.failureKind == kMatchFailNoOpponent && !g_test.creator && !s.stream.IsLinkUp()) {
+        StartMatchWait();
+    }
+    if (s.state == kMatchRunning) {
+        Log("match running");
+        EnterVersusForTheMatch();
+        SetState(5);
+        return;
+    }
+    if (s.state == kMatchError) return Fail("match error " + std::to_string(s.errorCode));
+    if (s.state == kMatchFailed && (g_test.creator || s.failureKind != kMatchFailNoOpponent)) {
+        return Fail("match failure " + std::to_string(s.failureKind));
+    }
+    if (g_test.frames > kMatchFrames) Fail("no match");
+}
+
+// The battle under the session: the scripted pad, then the log of newly confirmed frames.
+void StepTestBattle()
+{
+    GGPOSession* session = GetRollbackSession();
+    if (session == nullptr || GetSceneState().sceneId != kSceneBattle) {
+        if (g_test.frames > kBattleFrames) Fail("no battle");
+        return;
+    }
+    const int32_t side = GetMatchStream().localSide;
+    int32_t direction = 5;
+    uint8_t buttons[4] = {};
+    OnlineTestPad(side, g_test.played++, direction, buttons);
+    PadBlock& pad = GetSecondaryPadInput().Block(GetPlayerPad(side));
+    pad.direction = DirectionWordOf(uint8_t(direction));
+    for (int32_t j = 0; j < 4; ++j) pad.buttons[j] = buttons[j];
+
+    const int32_t confirmed = session->LastConfirmedFrame();
+    for (; g_test.nextConfirmed <= confirmed && g_test.nextConfirmed <= kTestMatchFrames; ++g_test.nextConfirmed) {
+        // A frame confirmed before this process ran it has no save yet.
+        int32_t key = 0;
+        if (!RollbackSavedChecksum(g_test.nextConfirmed, key)) break;
+        const auto saved = g_sharedChecksums.find(key);
+        if (saved == g_sharedChecksums.end()) return Fail("no shared image of frame " + std::to_string(g_test.nextConfirmed));
+        if (g_test.nextConfirmed == kTestMatchFrames) {
+            for (const auto& [imageKey, image] : g_sharedImages) {
+                if (imageKey == key && !image.empty()) g_test.finalImage = image;
+            }
+        }
+        char line[48];
+        std::snprintf(line, sizeof line, "frame %d %08x", g_test.nextConfirmed, uint32_t(saved->second));
+        Log(line);
+    }
+    if (g_test.nextConfirmed <= kTestMatchFrames) {
+        if (g_test.frames > kBattleFrames) Fail("confirmed only " + std::to_string(g_test.nextConfirmed));
+        return;
+    }
+    if (g_test.finalImage.empty()) return Fail("no final image");
+    std::ofstream image(g_test.folder + "/final.img", std::ios::binary | std::ios::trunc);
+    image.write(reinterpret_cast<const char*>(g_test.finalImage.data()), std::streamsize(g_test.finalImage.size()));
+    Log("image " + std::to_string(g_test.finalImage.size()));
+    RestoreBattleHooks();
+    StartMatchClosing();
+    SetState(6);
+}
+
+}  // namespace
+
+ONLINE_TEST_MATCH& GetOnlineTestMatch() { return g_test; }
+
+std::string OnlineTestMatchFolder()
+{
+    const char* value = std::getenv("ZV_TEST_RANK_MATCH");
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+int32_t OnlineTestMatchMenuRequest() { return OnlineTestMatchFolder().empty() ? 0 : 3; }
+
+void OnlineTestPad(int32_t side, int32_t frame, int32_t& direction, uint8_t buttons[4])
+{
+    // A direction that changes every few frames and a button pattern, different on each side, so
+    // the peer's input keeps changing and the session's predictions fail.
+    const int32_t step = frame / (side == 0 ? 7 : 11);
+    direction = 1 + (step * 3 + side) % 9;
+    for (int32_t j = 0; j < 4; ++j) buttons[j] = uint8_t(((step + j + side) % 5) == 0 ? 1 : 0);
+}
+
+int32_t OnlineMenuSceneFrame()
+{
+    if (g_test.state == 0) {
+        g_test = ONLINE_TEST_MATCH{};
+        g_test.folder = OnlineTestMatchFolder();
+        if (g_test.folder.empty()) {
+            // No online menus yet: a join nobody can take is dropped and the player goes back.
+            DropLobbyJoinRequest();
+            GetSceneState().titleEntryMode = 0;
+            ChangeScene(kSceneTitle);
+            return 0;
+        }
+        if (!GetNetwork().IsStarted()) {
+            StartOnlineConnectFlow(200, 1);
+            StartOnlineSignIn();
+        }
+        SetState(1);
+    }
+    if (g_test.state == 1) {
+        if (UpdateOnlineConnectFlow()) return 0;
+        if (!GetNetwork().IsStarted()) {
+            Fail("sign-in " + std::to_string(GetOnlineConnectFlowOutcome()));
+            return 0;
+        }
+        SetState(2);
+        StartSessionRequest();
+        return 0;
+    }
+    if (g_test.state == 3) {
+        CNetwork& hub = GetNetwork();
+        hub.UpdateGameSession();
+        const int32_t status = hub.GetGameSessionState();
+        if (status == 1) {
+            const char* id = hub.Session().GetJoinedRoomManager().SessionId();
+            Log(std::string(g_test.creator ? "session " : "joined ") + id);
+            if (g_test.creator) std::printf("rank match session %s\n", id);
+            std::fflush(stdout);
+            StartRankMatchSession();
+        } else if (status < 0) {
+            Fail("session " + std::to_string(hub.GetGameSessionResult()));
+        } else if (g_test.frames > kSessionFrames) {
+            Fail("session wait");
+        }
+    }
+    return 0;
+}
+
+bool StepOnlineTestMatch()
+{
+    ONLINE_TEST_MATCH& t = g_test;
+    if (t.state == 0 || t.state == 7) return false;
+    ++t.frames;
+    switch (t.state) {
+    case 4: StepRankMatchSession(); break;
+    case 5: StepTestBattle(); break;
+    case 6:
+        if (IsMatchResultDone() || t.frames > kCloseFrames) {
+            const MatchSession& s = GetMatchSession();
+            Log("uploads " + std::to_string(s.requestResults[0]) + " " + std::to_string(s.requestResults[1]) +
+                " state " + std::to_string(s.resultState));
+            Log("done");
+            SetState(7);
+            return true;
+        }
+        break;
+    case 8:
+        RestoreBattleHooks();
+        SetState(7);
+        return true;
+    default: break;
+    }
+    return false;
+}
