@@ -138,8 +138,8 @@ void EnterVersusForTheMatch()
     MatchStream& stream = s.stream;
     stream.SetNetworkBattle();
     const int32_t local = stream.localSide;
-    GetPlayModeState().playType = 1;
-    GetPlayModeState().playerSide = local;
+    GetBtlStatus().battleMode = 1;
+    GetBtlStatus().localSide = local;
     BTL_STATUS& status = Battle().status;
     status.battleMode = 1;
     status.playKind = 0;
