@@ -20,7 +20,7 @@ int32_t g_globalBgmStart = 0;
 int32_t g_talkDone = 0;
 
 constexpr int32_t kSkipWindowFrames = 900;
-constexpr int32_t kFadeLayer = 1024;
+constexpr int32_t kBattleIntroFadeLayer = 1024;
 
 bool IsTrainingPlay(const BTL_STATUS& s) { return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3; }
 bool IsLessonPlay(const BTL_STATUS& s) { return s.battleMode == 4 || s.battleMode == 5; }
@@ -336,6 +336,6 @@ void StepBattleIntro(bool update, bool draw)
     if (draw) {
         RunAnnouncerStep(false, true, g_roundIntroState);
         const int32_t alpha = IntroFadeAlpha(g_intro);
-        if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kFadeLayer, false);
+        if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kBattleIntroFadeLayer, false);
     }
 }

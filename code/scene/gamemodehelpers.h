@@ -61,19 +61,6 @@ void ClearPresetActive();
 [[nodiscard]] int32_t GetPresetWord(int32_t index);
 void SetPresetWord(int32_t index, int32_t value);
 
-// The status record the win demo and the arcade result read through their script.
-struct CSceneWinDemo_St {
-    int32_t WinnerNum = -1, WinnerNumType = -1;
-    int32_t WinnerNumTypeSub0 = 0, WinnerNumTypeSub1 = 0, WinnerNumTypeSub2 = 0;
-    int32_t WinnerSwitchFrame0 = 0, WinnerSwitchFrame1 = 0, WinnerSwitchFrame2 = 0;
-    int32_t ResultType = -1, Level = -1, Rank = -1, TotalWins = -1;
-    int32_t WinStreak = 0, Player = 0, NextStage = 0;
-    int32_t Rankchange = 0, RankBefore = 0, RankAfter = 0, RankStageBefore = 0, RankStageAfter = 0;
-    bool IsStageBG = false, NewRecord = false, Clear = false;
-    std::string text;
-    std::array<int32_t, 4> extra = {-1, -1, -1, -1};
-};
-
 // A 6,144-byte state block with its valid byte.
 struct STATE_BUFFER {
     static constexpr size_t kSize = 6144;

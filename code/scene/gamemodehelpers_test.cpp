@@ -124,15 +124,6 @@ TEST(GameModeHelpers, StateBufferPairKeepsTheCurrentAndThePreviousBlock)
     pair->ClearBoth();
     EXPECT_FALSE(pair->current.Get(out.data(), out.size()));
     EXPECT_FALSE(pair->GetPrevious(out.data(), out.size()));
-
-    CSceneWinDemo_St status;
-    status.text = "winner";
-    const CSceneWinDemo_St copy = status;
-    EXPECT_EQ(copy.WinnerNum, -1);
-    EXPECT_EQ(copy.TotalWins, -1);
-    EXPECT_EQ(copy.WinStreak, 0);
-    EXPECT_EQ(copy.extra[3], -1);
-    EXPECT_EQ(copy.text, "winner");
 }
 
 TEST(GameModeHelpers, RouteQueriesOnTheLocalSide)

@@ -64,7 +64,7 @@ int32_t BattleMode()
     return GetPlayModeState().playType;
 }
 
-int32_t LocalSide()
+int32_t CharaSelectLocalSide()
 {
     return GetPlayModeState().playerSide;
 }
@@ -495,7 +495,7 @@ int32_t CharaSelectSceneProc()
     if (scene.entryParameter == 1) {
         ReleaseCharaSelectScreen();
         ResetRoundFlowState();
-        g_work.bgSelectController = LocalSide();
+        g_work.bgSelectController = CharaSelectLocalSide();
         SetCharaSelectState(0);
         StopBgm();
         scene.entryParameter = 0;
@@ -611,7 +611,7 @@ void CommitCharaSelection()
         e.ownerSide = side;
     }
     for (int32_t side = 0; side < 2; ++side) {
-        const bool played = mode != 0 || side == LocalSide();
+        const bool played = mode != 0 || side == CharaSelectLocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
         // A side played with a record of its own earns the play bonuses (the game start, and
@@ -633,7 +633,7 @@ void CommitCharaSelection()
         BATTLE_PC_INFO& info = GetPcInfo(side);
         const PLAYER_SELECT& e = GetPlayerSelect(side);
         const bool keeps = info.chara != -1 && info.chara == e.chara;
-        if (mode == 0 && side != LocalSide())
+        if (mode == 0 && side != CharaSelectLocalSide())
             prep = {0, 1, 0};
         else if ((mode == 0) || (mode == 1 && g_work.entryKind != 0))
             prep = keeps ? std::array<int32_t, 3>{0, 0, 0} : std::array<int32_t, 3>{1, 0, 1};
@@ -742,7 +742,7 @@ void DrawMissionRateTexts()
     if ((BattleMode() != 4 && BattleMode() != 5) || g_work.ready == 0) return;
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
-    const int32_t side = LocalSide();
+    const int32_t side = CharaSelectLocalSide();
     for (const MissionRateText& t : MissionRateTexts(side, GetCharaSelectSide(side).chara))
         font->DrawTextRightAligned(GetDefaultDrawList(), t.x, t.y, t.text.c_str(), t.colour, 460);
 }

@@ -23,20 +23,20 @@ std::array<CSelSideState, 2> g_sides;
 std::array<CSelPadInput, 2> g_pads;
 CSelPadInput g_noPad;
 
-constexpr int32_t kSeDecide = 151, kSeMove = 152, kSeCancel = 143;
+constexpr int32_t kSelectSidesSeDecide = 151, kSeMove = 152, kSelectSidesSeCancel = 143;
 constexpr float kTimeTable[6] = {-100.0f, 15.0f, 20.0f, 30.0f, 40.0f, 60.0f};
 
-void PlaySe(int32_t n)
+void SelectSidesPlaySe(int32_t n)
 {
     CSoundEffect_Manager::Play("normal_se", n);
 }
 
-int32_t BattleMode()
+int32_t SelectSidesBattleMode()
 {
     return GetPlayModeState().playType;
 }
 
-int32_t LocalSide()
+int32_t SelectSidesLocalSide()
 {
     return GetPlayModeState().playerSide;
 }
@@ -95,10 +95,10 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
         } else if (++s.rouletteFrames % 8 == 0) {
             s.chara = PickRandomChara(s.chara);
             s.roulettePick = s.chara;
-            PlaySe(kSeMove);
+            SelectSidesPlaySe(kSeMove);
         }
     }
-    if (moved) PlaySe(kSeMove);
+    if (moved) SelectSidesPlaySe(kSeMove);
     const int32_t cell = CellAt(s.cursor);
     int32_t preview = -2;
     if (moved) {
@@ -127,7 +127,7 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
             record.decidedFlash = 1;
             record.decided = 1;
             record.decidedChara = s.chara;
-            PlaySe(kSeDecide);
+            SelectSidesPlaySe(kSelectSidesSeDecide);
         }
         if (record.poseRequest == 0) record.poseRequest = 1;
         pad.forceDecide = 0;
@@ -143,9 +143,9 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
             owner.committed = 0;
             s.partner = -1;
             s.controller = -1;
-            PlaySe(kSeCancel);
+            SelectSidesPlaySe(kSelectSidesSeCancel);
         } else if (work.messageWindow == nullptr) {
-            PlaySe(kSeCancel);
+            SelectSidesPlaySe(kSelectSidesSeCancel);
             OpenCharaSelectExitDialog();
         }
     }
@@ -277,7 +277,7 @@ int32_t DefaultCharaOfSide(int32_t side)
 void ResetCharaSelectSides(int32_t returning)
 {
     CSelSceneWork& work = GetCharaSelectWork();
-    const int32_t mode = BattleMode();
+    const int32_t mode = SelectSidesBattleMode();
     if ((mode == 1 || mode == 2) && work.entryKind == 0) GetGameModeWords().replayMode = 1;
     for (int32_t s = 0; s < 2; ++s) {
         CSelSideState& side = Side(s);
@@ -296,7 +296,7 @@ void ResetCharaSelectSides(int32_t returning)
             e.param = 0;
         };
         if (returning != 0) {
-            if (work.entryKind != 0 && s == LocalSide()) {
+            if (work.entryKind != 0 && s == SelectSidesLocalSide()) {
                 side.committed = 0;
             } else if (work.entryKind != 0) {
                 fullReset();
@@ -312,7 +312,7 @@ void ResetCharaSelectSides(int32_t returning)
         } else {
             fullReset();
             if (work.entryKind != 0) {
-                if (s == LocalSide()) {
+                if (s == SelectSidesLocalSide()) {
                     side.committed = 1;
                     side.autoPick = work.entryKind;
                     side.color = SanitizeColor(b.color);
@@ -327,7 +327,7 @@ void ResetCharaSelectSides(int32_t returning)
         side.partner = -1;
         b.matchWord = 1;
         e.control = 0;
-        if (s != LocalSide()) {
+        if (s != SelectSidesLocalSide()) {
             switch (mode) {
             case 0:
             case 4:
@@ -352,7 +352,7 @@ void ResetCharaSelectSides(int32_t returning)
         if (mode == 1 && GetCvcSwitchRecord().on != 0) {
             e.control = 1;
             if (returning == 0) side.chara = s;
-            if (s != LocalSide()) {
+            if (s != SelectSidesLocalSide()) {
                 side.controller = -1;
                 b.matchWord = 0;
             }
@@ -440,7 +440,7 @@ int32_t UpdateCharaSelectSides()
     PickDecidedPoses();
     for (const CSelSideState& s : g_sides)
         if (s.subState != 7 && s.controller != kNoController) return 1;
-    const int32_t mode = BattleMode();
+    const int32_t mode = SelectSidesBattleMode();
     if (mode == 0) return 255;
     if (mode == 4 || mode == 5) return 253;
     return work.entryKind == 0 ? 254 : 255;
