@@ -43,7 +43,7 @@ CHARA_DATA* CHARA_LIST::Valid(int index) const
     if (index < 0 || index >= count) return nullptr;
     const CHARA_LIST_ENTRY& e = entries[size_t(index)];
     if (e.flags & kCharaListRemoved) return nullptr;
-    CHARA_DATA* o = ResolveObject(e.object);
+    CHARA_DATA* o = Battle().Object(e.object);
     return (o && o->IsActive()) ? o : nullptr;
 }
 
