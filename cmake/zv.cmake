@@ -1,12 +1,17 @@
-# Build speed, for cold builds (CI on two cores). With -DZV_UNITY=ON each library compiles as a
-# unity build: CMake joins its sources in batches of ZV_UNITY_BATCH files, so the shared headers
-# are parsed once per batch instead of once per file. The code, its -O2 and its floating-point
-# flags do not change. A new file whose local names clash with a neighbour's in a batch: rename
-# them, or list the file in ZV_UNITY_EXCLUDE below; -DZV_UNITY=OFF builds file by file.
-# Test programs build file by file (their files share helper names freely); with -DZV_PCH=ON (set
-# in the top CMakeLists.txt) they precompile the test framework's headers, which every test file
-# includes.
-option(ZV_UNITY "Build the libraries in unity batches" OFF)
+# Build speed, for cold builds (CI on two cores). Each library (and, with ZV_UNITY_TESTS, each test
+# program) compiles as a unity build: CMake joins its sources in batches of ZV_UNITY_BATCH files,
+# so the shared headers are parsed once per batch instead of once per file. The code, its -O2 and its floating-point
+# flags do not change. The files of one batch share one translation unit, so the names a file keeps
+# to itself (anonymous namespace, static) must differ from its neighbours': a new file whose local
+# names clash with another file's of the same library is given specific names, or, where renaming
+# is wrong, listed in ZV_UNITY_EXCLUDE below. -DZV_UNITY=OFF builds file by file.
+# With -DZV_PCH=ON (set in the top CMakeLists.txt) the test programs precompile the test
+# framework's headers, which every test file includes.
+option(ZV_UNITY "Build the libraries in unity batches" ON)
+# Test programs too: their files compile without clashes, but a batch changes the order in which a
+# test program runs its tests, and some scenario tests of the main program still depend on the
+# state an earlier test leaves behind; until they do not, test programs build file by file.
+option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" OFF)
 set(ZV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # Files that stay out of the unity batches (paths from the repository root): files whose
 # functions call into libraries above their own (the program's link group resolves those), which
@@ -19,7 +24,7 @@ set(ZV_UNITY_EXCLUDE
 # zv_fast_build(<target> [TEST])
 function(zv_fast_build TARGET)
   cmake_parse_arguments(ZV "TEST" "" "" ${ARGN})
-  if(ZV_UNITY AND NOT ZV_TEST)
+  if(ZV_UNITY AND (NOT ZV_TEST OR ZV_UNITY_TESTS))
     set_target_properties(${TARGET} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ZV_UNITY_BATCH})
     # A batch includes its sources, so the compiler takes a type of a file's own anonymous namespace

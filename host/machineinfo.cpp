@@ -16,7 +16,7 @@ std::string ReadSystemFile(const char* path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view MachineInfoTrim(std::string_view text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) {
@@ -39,8 +39,8 @@ std::string_view ValueOf(std::string_view text, std::string_view key, char separ
         if (line.substr(0, key.size()) == key) {
             const std::string_view rest = line.substr(key.size());
             const size_t mark = rest.find(separator);
-            if (mark != std::string_view::npos && Trim(rest.substr(0, mark)).empty()) {
-                return Trim(rest.substr(mark + 1));
+            if (mark != std::string_view::npos && MachineInfoTrim(rest.substr(0, mark)).empty()) {
+                return MachineInfoTrim(rest.substr(mark + 1));
             }
         }
         start = end + 1;
@@ -78,8 +78,8 @@ std::string RamFromMemInfo(std::string_view memInfo)
 MachineInfo ReadMachineInfo()
 {
     MachineInfo info;
-    info.manufacturer = std::string(Trim(ReadSystemFile("/sys/class/dmi/id/sys_vendor")));
-    info.model = std::string(Trim(ReadSystemFile("/sys/class/dmi/id/product_name")));
+    info.manufacturer = std::string(MachineInfoTrim(ReadSystemFile("/sys/class/dmi/id/sys_vendor")));
+    info.model = std::string(MachineInfoTrim(ReadSystemFile("/sys/class/dmi/id/product_name")));
     info.os = OsNameFromOsRelease(ReadSystemFile("/etc/os-release"));
     utsname names{};
     if (uname(&names) == 0) {

@@ -72,7 +72,7 @@ bool WriteFrame(int fd, const std::vector<uint8_t>& body)
 
 enum class FrameStatus { Ok, Closed, Bad };
 
-FrameStatus ReadFrame(int fd, std::vector<uint8_t>* body)
+FrameStatus StorefrontReadFrame(int fd, std::vector<uint8_t>* body)
 {
     uint8_t length[4];
     if (!ReadAll(fd, length, 4)) return FrameStatus::Closed;
@@ -249,7 +249,7 @@ void Service::Impl::Serve(Connection& c)
     std::vector<uint8_t> frame;
     uint32_t session = 0;
     // Hello: register or log in.
-    if (ReadFrame(c.fd, &frame) != FrameStatus::Ok) {
+    if (StorefrontReadFrame(c.fd, &frame) != FrameStatus::Ok) {
         c.done = true;
         return;
     }
@@ -292,7 +292,7 @@ void Service::Impl::Serve(Connection& c)
     }
     bool lost = true;
     for (;;) {
-        const FrameStatus status = ReadFrame(c.fd, &frame);
+        const FrameStatus status = StorefrontReadFrame(c.fd, &frame);
         if (status == FrameStatus::Closed) break;
         if (status == FrameStatus::Bad || frame.size() < 5 || frame[0] != kFrameRequest) {
             std::fprintf(stderr, "storefront service: malformed frame, connection closed\n");
@@ -331,7 +331,7 @@ public:
     {
         reader_ = std::thread([this, target] {
             std::vector<uint8_t> frame;
-            while (ReadFrame(fd_, &frame) == FrameStatus::Ok) {
+            while (StorefrontReadFrame(fd_, &frame) == FrameStatus::Ok) {
                 if (frame[0] == kFrameEvent) {
                     if (auto e = DecodeEvent(frame.data() + 1, frame.size() - 1)) {
                         if (Client* client = target->load()) client->PostEvent(std::move(*e));
@@ -389,7 +389,7 @@ bool Register(uint16_t port, const std::string& name, StoreId* id, std::string* 
     WireWriter w;
     w.u8(kHelloRegister).text(name);
     std::vector<uint8_t> frame;
-    const bool ok = WriteFrame(fd, w.take()) && ReadFrame(fd, &frame) == FrameStatus::Ok;
+    const bool ok = WriteFrame(fd, w.take()) && StorefrontReadFrame(fd, &frame) == FrameStatus::Ok;
     ::close(fd);
     if (!ok) return false;
     WireReader r(frame);
@@ -426,7 +426,7 @@ std::unique_ptr<Client> ConnectToServiceAs(uint16_t port, StoreId id, const std:
     WireWriter w;
     w.u8(kHelloLogin).u64(id).text(secret);
     std::vector<uint8_t> frame;
-    if (!WriteFrame(fd, w.take()) || ReadFrame(fd, &frame) != FrameStatus::Ok) {
+    if (!WriteFrame(fd, w.take()) || StorefrontReadFrame(fd, &frame) != FrameStatus::Ok) {
         ::close(fd);
         if (why) *why = "the service closed the connection";
         return nullptr;

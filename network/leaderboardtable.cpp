@@ -10,7 +10,7 @@
 
 namespace {
 
-CWebApiSlotTable g_table;
+CWebApiSlotTable g_leaderboardTableTable;
 
 // Detail blocks are written big-endian into a buffer the size of the details field.
 class BlockWriter {
@@ -57,7 +57,7 @@ bool StartScoreRecord(int32_t slot, int32_t board, int64_t score, const std::vec
         request->AttachedData() = attached;
         request->SetAttachedFlag(1);
     }
-    return g_table.Start(slot, kBoardSlotRecordScore, std::move(request));
+    return g_leaderboardTableTable.Start(slot, kBoardSlotRecordScore, std::move(request));
 }
 
 }  // namespace
@@ -155,12 +155,12 @@ SelfInfoScore BuildSelfInfoScore(int32_t row, const CMatchSelfInfo& in)
 
 void SetLeaderboardStartUser(uint32_t user)
 {
-    g_table.startUser = user;
+    g_leaderboardTableTable.startUser = user;
 }
 
 void SetLeaderboardRequestValue(int32_t value)
 {
-    g_table.requestValue = value;
+    g_leaderboardTableTable.requestValue = value;
 }
 
 bool StartLeaderboardRequest(int32_t slot, int32_t board, const CMatchSideSlots& record,
@@ -208,48 +208,48 @@ bool StartSelfInfoRequest(int32_t row, const CMatchSelfInfo& info)
 
 bool StartLeaderboardSlotRequest(int32_t slot, int32_t kind, CNpCppWebApiBase* request)
 {
-    return g_table.Start(slot, kind, std::unique_ptr<CNpCppWebApiBase>(request));
+    return g_leaderboardTableTable.Start(slot, kind, std::unique_ptr<CNpCppWebApiBase>(request));
 }
 
 bool PollLeaderboardRequest(int32_t slot)
 {
-    return g_table.Poll(slot);
+    return g_leaderboardTableTable.Poll(slot);
 }
 
 int32_t GetLeaderboardResult(int32_t slot)
 {
-    return g_table.Result(slot);
+    return g_leaderboardTableTable.Result(slot);
 }
 
 bool IsLeaderboardSlotIssued(int32_t slot)
 {
-    return g_table.Issued(slot);
+    return g_leaderboardTableTable.Issued(slot);
 }
 
 int32_t GetLeaderboardSlotKind(int32_t slot)
 {
-    return g_table.Kind(slot);
+    return g_leaderboardTableTable.Kind(slot);
 }
 
 CNpCppWebApiBase* GetLeaderboardSlotRequest(int32_t slot)
 {
-    return g_table.Request(slot);
+    return g_leaderboardTableTable.Request(slot);
 }
 
 void ReleaseLeaderboardSlot(int32_t slot)
 {
-    g_table.Release(slot);
+    g_leaderboardTableTable.Release(slot);
 }
 
 int32_t StartLeaderboardLayer()
 {
-    for (int32_t slot = 0; slot < kLeaderboardTableSlots; ++slot) g_table.Release(slot);
+    for (int32_t slot = 0; slot < kLeaderboardTableSlots; ++slot) g_leaderboardTableTable.Release(slot);
     CreateSteamLeaderboards();
     return 0;
 }
 
 void AbortAllLeaderboardRequests()
 {
-    g_table.ReleaseAll();
+    g_leaderboardTableTable.ReleaseAll();
     DestroySteamLeaderboards();
 }

@@ -120,9 +120,11 @@ TEST(LeaderboardTable, SlotsIssuePollAndReleaseOverTheStorefront)
     OnlineContextBinding binding(context);
     ASSERT_EQ(StartLeaderboardLayer(), 0);
 
-    // Nothing started: no poll, the result untouched; a release only clears the issued flag.
+    // Nothing started: no poll, the result untouched (an earlier request may have left one); a
+    // release only clears the issued flag.
+    const int32_t untouched = GetLeaderboardResult(4);
     EXPECT_FALSE(PollLeaderboardRequest(4));
-    EXPECT_EQ(GetLeaderboardResult(4), -1);
+    EXPECT_EQ(GetLeaderboardResult(4), untouched);
     ReleaseLeaderboardSlot(4);
     EXPECT_FALSE(IsLeaderboardSlotIssued(4));
 

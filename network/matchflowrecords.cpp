@@ -4,7 +4,7 @@
 
 namespace {
 
-void CopyName(char (&to)[48], const char* text)
+void MatchFlowCopyName(char (&to)[48], const char* text)
 {
     std::memset(to, 0, sizeof to);
     if (text) std::strncpy(to, text, sizeof to - 1);
@@ -14,7 +14,7 @@ void CopyName(char (&to)[48], const char* text)
 
 void CMatchSideSlots::SetName(int side, const char* text)
 {
-    if (side >= 0 && side <= 1) CopyName(name[side], text);
+    if (side >= 0 && side <= 1) MatchFlowCopyName(name[side], text);
 }
 
 CMatchSideSlots& GetMatchSideSlots()
@@ -36,7 +36,7 @@ void CListPlayerEntry::Set(int32_t entryId, const CNetworkCharaRecord& c, int32_
     colour = c;
     word = w;
     zeroOnSet = 0;
-    CopyName(name, text);
+    MatchFlowCopyName(name, text);
     pair[0] = a;
     pair[1] = b;
     flag = f;
@@ -50,7 +50,7 @@ void CListPlayerEntryEx::Set(int32_t entryId, const CNetworkCharaRecord& c, int3
     words[0] = w0;
     words[1] = w1;
     zeroOnSet = 0;
-    CopyName(name, text);
+    MatchFlowCopyName(name, text);
     pair[0] = a;
     pair[1] = b;
     flag = f;

@@ -23,7 +23,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint32_t Be32(const Bytes& p, size_t at)
+uint32_t MatchSessionBe32(const Bytes& p, size_t at)
 {
     return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
 }
@@ -416,7 +416,7 @@ std::vector<std::pair<int32_t, int32_t>> Rows(const std::vector<Bytes>& packets)
     std::vector<std::pair<int32_t, int32_t>> rows;
     for (const Bytes& p : packets) {
         if (p[0] != kPacketReliableData || p.size() != 15 + 12) continue;
-        rows.emplace_back(int32_t(Be32(p, 15)), int32_t(Be32(p, 19)));
+        rows.emplace_back(int32_t(MatchSessionBe32(p, 15)), int32_t(MatchSessionBe32(p, 19)));
     }
     return rows;
 }

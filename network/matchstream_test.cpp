@@ -11,7 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using MatchStreamBytes = std::vector<uint8_t>;
 
 // A (the local user, bound to the test thread) streams with B; C is a stranger.
 struct StreamFixture : ::testing::Test {
@@ -31,17 +31,17 @@ struct StreamFixture : ::testing::Test {
     uint64_t B() { return b.client->GetSteamID(); }
     uint64_t C() { return c.client->GetSteamID(); }
 
-    static Bytes Item(uint32_t sequence, uint8_t kind, const Bytes& payload)
+    static MatchStreamBytes Item(uint32_t sequence, uint8_t kind, const MatchStreamBytes& payload)
     {
-        Bytes item{uint8_t(sequence >> 24), uint8_t(sequence >> 16), uint8_t(sequence >> 8), uint8_t(sequence), kind,
+        MatchStreamBytes item{uint8_t(sequence >> 24), uint8_t(sequence >> 16), uint8_t(sequence >> 8), uint8_t(sequence), kind,
                    uint8_t(payload.size() >> 8), uint8_t(payload.size())};
         item.insert(item.end(), payload.begin(), payload.end());
         return item;
     }
     // n records whose first word is first, first + 1, ...
-    static Bytes Records(uint8_t n, uint32_t first)
+    static MatchStreamBytes Records(uint8_t n, uint32_t first)
     {
-        Bytes payload{n};
+        MatchStreamBytes payload{n};
         for (uint8_t r = 0; r < n; ++r) {
             const uint32_t w = first + r;
             const uint8_t record[13] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w), 0, 0, 0, 2, 0, 0, 0, 3, 9};
@@ -49,7 +49,7 @@ struct StreamFixture : ::testing::Test {
         }
         return payload;
     }
-    void Deliver(uint64_t sender, uint8_t type, uint64_t account, const Bytes& body)
+    void Deliver(uint64_t sender, uint8_t type, uint64_t account, const MatchStreamBytes& body)
     {
         ReceivedPacket p;
         p.sender = sender;
@@ -62,18 +62,18 @@ struct StreamFixture : ::testing::Test {
         stream.HandlePacket(p);
     }
     // A data packet of the given items from B.
-    void Data(uint8_t type, const std::vector<Bytes>& items, uint8_t id = 0)
+    void Data(uint8_t type, const std::vector<MatchStreamBytes>& items, uint8_t id = 0)
     {
-        Bytes body{id, uint8_t(items.size())};
-        for (const Bytes& item : items) body.insert(body.end(), item.begin(), item.end());
+        MatchStreamBytes body{id, uint8_t(items.size())};
+        for (const MatchStreamBytes& item : items) body.insert(body.end(), item.begin(), item.end());
         Deliver(B(), type, B(), body);
     }
-    std::vector<Bytes> Drain(host::store::Client& client)
+    std::vector<MatchStreamBytes> Drain(host::store::Client& client)
     {
-        std::vector<Bytes> packets;
+        std::vector<MatchStreamBytes> packets;
         uint32_t size = 0;
         while (client.IsP2PPacketAvailable(&size, 0)) {
-            Bytes data(size);
+            MatchStreamBytes data(size);
             uint64_t from = 0;
             client.ReadP2PPacket(data.data(), size, &size, &from, 0);
             packets.push_back(data);
@@ -84,7 +84,7 @@ struct StreamFixture : ::testing::Test {
     std::vector<uint32_t> Polls()
     {
         std::vector<uint32_t> sequences;
-        for (const Bytes& p : Drain(*b.client)) {
+        for (const MatchStreamBytes& p : Drain(*b.client)) {
             if (p[0] != kPacketMatchStreamFrame || p.size() != 15) continue;
             sequences.push_back(uint32_t(p[11]) << 24 | uint32_t(p[12]) << 16 | uint32_t(p[13]) << 8 | p[14]);
         }
@@ -131,7 +131,7 @@ TEST_F(StreamFixture, PollsAreAnsweredWithTheirSequenceOnly)
     ASSERT_EQ(sent[0].size(), 15u);
     EXPECT_EQ(sent[0][0], kPacketMatchTimerReset);
     EXPECT_EQ(GetBigEndian64(sent[0].data() + 1), A());
-    EXPECT_EQ(Bytes(sent[0].begin() + 9, sent[0].end()), (Bytes{0, 1, 0, 0, 0, 5}));
+    EXPECT_EQ(MatchStreamBytes(sent[0].begin() + 9, sent[0].end()), (MatchStreamBytes{0, 1, 0, 0, 0, 5}));
     // Outside the send window, from a stranger, or declaring another account: no answer.
     Deliver(B(), kPacketMatchStreamFrame, B(), {0, 1, 0, 0, 0, 100});
     Deliver(C(), kPacketMatchStreamFrame, B(), {0, 1, 0, 0, 0, 5});
@@ -186,13 +186,13 @@ TEST_F(StreamFixture, HostileItemsAndFullQueuesAreBounded)
     stream.SetSides(1, 0);
     // An item larger than its 256-byte slot is not stored; an item running past its packet
     // ends the packet; records claimed beyond the item are refused.
-    Data(kPacketMatchStreamData, {Item(0, 0, Bytes(250, 0))});
+    Data(kPacketMatchStreamData, {Item(0, 0, MatchStreamBytes(250, 0))});
     EXPECT_FALSE(stream.ReceiveSlotFilled(0));
-    Bytes truncated = Item(0, 0, Records(1, 1));
+    MatchStreamBytes truncated = Item(0, 0, Records(1, 1));
     truncated.resize(truncated.size() - 3);
     Data(kPacketMatchStreamData, {truncated});
     EXPECT_FALSE(stream.ReceiveSlotFilled(0));
-    Bytes lying = Records(1, 1);
+    MatchStreamBytes lying = Records(1, 1);
     lying[0] = 5;
     const uint64_t droppedBefore = stream.DroppedRecords();
     Data(kPacketMatchStreamData, {Item(0, 0, lying)});

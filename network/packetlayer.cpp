@@ -22,7 +22,7 @@
 namespace {
 
 PacketLayerHooks g_defaultHooks;
-std::atomic<PacketLayerHooks*> g_hooks{&g_defaultHooks};
+std::atomic<PacketLayerHooks*> g_packetLayerHooks{&g_defaultHooks};
 std::atomic<uint64_t> g_dropped{0};
 std::atomic<uint64_t> g_sleeps{0};
 
@@ -265,12 +265,12 @@ bool SendPacketToSource(const ReceivedPacket& p, const PacketBuffer& b)
 
 void SetPacketLayerHooks(PacketLayerHooks* hooks)
 {
-    g_hooks = hooks ? hooks : &g_defaultHooks;
+    g_packetLayerHooks = hooks ? hooks : &g_defaultHooks;
 }
 
 PacketLayerHooks& GetPacketLayerHooks()
 {
-    return *g_hooks.load();
+    return *g_packetLayerHooks.load();
 }
 
 std::recursive_mutex& NetworkMutex()

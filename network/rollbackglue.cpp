@@ -16,7 +16,7 @@
 
 namespace {
 
-ROLLBACK_BATTLE_HOOKS g_hooks;
+ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
 ROLLBACK_GLUE_STATE g_state;
 std::unique_ptr<GGPOSession> g_session;
 uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
@@ -72,7 +72,7 @@ void ResetSharedState()
     g_state.connectionFailed = failed;
     ResetSoundFrames();
     g_savedChecksums.fill({});
-    if (g_hooks.clearBattleNetworkFlags) g_hooks.clearBattleNetworkFlags(true);
+    if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(true);
 }
 
 // The kit's transport: the storefront client of the calling thread's online context, the
@@ -93,8 +93,8 @@ GGPOSessionCallbacks& SessionCallbacks()
 bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
 {
     uint8_t* b = g_buffers.Take();
-    const size_t written = g_hooks.saveSnapshot ? g_hooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
-    if (g_hooks.saveSnapshot != nullptr && written == 0) {
+    const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
+    if (g_rollbackHooks.saveSnapshot != nullptr && written == 0) {
         g_buffers.Give(b);
         return false;  // the battle does not fit a saved frame; the kit carries on without it
     }
@@ -108,7 +108,7 @@ bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
 bool LoadState(unsigned char* buffer, int length, int framesBack)
 {
     if (!Active()) return true;
-    if (g_hooks.loadSnapshot) g_hooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
+    if (g_rollbackHooks.loadSnapshot) g_rollbackHooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
     ++g_state.rollbacks;
     CSoundEffect_Manager::BeginResimulation(framesBack);
     return true;
@@ -135,14 +135,14 @@ bool AfterResimulation()
 
 void WaitFrame()
 {
-    if (!g_state.waitIndicatorShown && g_hooks.showWaitIndicator) g_hooks.showWaitIndicator();
+    if (!g_state.waitIndicatorShown && g_rollbackHooks.showWaitIndicator) g_rollbackHooks.showWaitIndicator();
     g_state.waitIndicatorShown = true;
-    if (g_hooks.stepWaitIndicator) g_hooks.stepWaitIndicator();
+    if (g_rollbackHooks.stepWaitIndicator) g_rollbackHooks.stepWaitIndicator();
 }
 
 }  // namespace
 
-void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_hooks = hooks; }
+void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_rollbackHooks = hooks; }
 
 const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_hooks; }
 
@@ -169,7 +169,7 @@ void AdoptRollbackSession(std::unique_ptr<GGPOSession> session)
     t.Clear();
     t.count = 2;
     g_session = std::move(session);
-    g_logicBase = g_hooks.logicFrame ? g_hooks.logicFrame() : 0;
+    g_logicBase = g_rollbackHooks.logicFrame ? g_rollbackHooks.logicFrame() : 0;
 }
 
 GGPOSession* GetRollbackSession() { return g_session.get(); }
@@ -223,7 +223,7 @@ int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
     stream.inputWords[2] = int32_t(bytes::LoadU32BE(block + 8));
     stream.inputWords[3] = int32_t(bytes::LoadU32BE(block + 24));
     if (mode >= 0 && mode <= 2) g_state.runMode = mode;
-    const int32_t result = g_hooks.runLogicFrame ? g_hooks.runLogicFrame() : 0;
+    const int32_t result = g_rollbackHooks.runLogicFrame ? g_rollbackHooks.runLogicFrame() : 0;
     if (g_session) g_session->IncrementFrame();
     return result;
 }
@@ -235,7 +235,7 @@ int32_t RollbackFrameStep()
     const RollbackPeerTable& t = GetRollbackPeerTable();
     if (!waiting && t.localHandle != -1) {
         uint8_t input[kRollbackInputBytes] = {};
-        if (g_hooks.buildLocalInput) g_hooks.buildLocalInput(input);
+        if (g_rollbackHooks.buildLocalInput) g_rollbackHooks.buildLocalInput(input);
         waiting = !GGPO_SUCCEEDED(g_session->AddLocalInput(t.localHandle, input, sizeof input));
     }
     uint8_t block[32] = {};
@@ -253,7 +253,7 @@ int32_t RollbackFrameStep()
 void CloseRollbackSession()
 {
     g_state.runMode = 0;
-    if (g_hooks.clearBattleNetworkFlags) g_hooks.clearBattleNetworkFlags(false);
+    if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(false);
     GetRollbackPeerTable().Clear();
     g_session.reset();
     ResetRelayTable();
@@ -276,7 +276,7 @@ void StopRollbackSimulation() { g_state.simulationStopped = true; }
 
 int32_t GetRollbackFrameDelay()
 {
-    const int32_t delay = g_hooks.inputDelaySetting ? g_hooks.inputDelaySetting() : 0;
+    const int32_t delay = g_rollbackHooks.inputDelaySetting ? g_rollbackHooks.inputDelaySetting() : 0;
     return delay >= 0 && delay <= 4 ? delay : 0;
 }
 
@@ -345,9 +345,9 @@ size_t RollbackBuffersMade() { return g_buffers.made; }
 void ROLLBACK_CONNECTION_WAIT::Begin()
 {
     if (state != 1) return;
-    if (watching && g_hooks.setOnlineMatch) g_hooks.setOnlineMatch();
-    if (g_hooks.startSession) g_hooks.startSession(watching);
-    if (g_hooks.clearBattleFrameRun) g_hooks.clearBattleFrameRun();
+    if (watching && g_rollbackHooks.setOnlineMatch) g_rollbackHooks.setOnlineMatch();
+    if (g_rollbackHooks.startSession) g_rollbackHooks.startSession(watching);
+    if (g_rollbackHooks.clearBattleFrameRun) g_rollbackHooks.clearBattleFrameRun();
     frames = 0;
     state = 2;
 }

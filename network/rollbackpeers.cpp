@@ -10,7 +10,7 @@ namespace {
 
 BattleSceneQuery g_battleScene = nullptr;
 
-uint32_t NowMs()
+uint32_t RollbackPeerNowMs()
 {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -91,7 +91,7 @@ bool OnRollbackEvent(const GGPOEvent& e)
         break;
     case GGPO_EVENTCODE_CONNECTION_INTERRUPTED:
         if (RollbackPeerEntry* p = FindEntry(t, e.player, t.count)) {
-            p->interruptedAt = NowMs();
+            p->interruptedAt = RollbackPeerNowMs();
             p->disconnectTimeout = e.disconnect_timeout;
             p->state = kPeerInterrupted;
         }

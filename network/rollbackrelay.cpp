@@ -33,7 +33,7 @@ struct Store {
     std::vector<StorePeer> peers;
 };
 
-Store& S()
+Store& RollbackRelayS()
 {
     static Store store;
     return store;
@@ -96,19 +96,19 @@ struct QueuePeer {
     std::vector<QueueItem> items;
 };
 
-struct Queue {
+struct RollbackRelayQueue {
     std::mutex mutex;
     std::vector<QueuePeer> peers;
     int32_t packetKind = 0;
 };
 
-Queue& Q()
+RollbackRelayQueue& Q()
 {
-    static Queue queue;
+    static RollbackRelayQueue queue;
     return queue;
 }
 
-QueuePeer* FindQueuePeer(Queue& q, uint64_t storeId, bool create)
+QueuePeer* FindQueuePeer(RollbackRelayQueue& q, uint64_t storeId, bool create)
 {
     for (QueuePeer& p : q.peers) {
         if (p.storeId == storeId) return &p;
@@ -118,7 +118,7 @@ QueuePeer* FindQueuePeer(Queue& q, uint64_t storeId, bool create)
     return &q.peers.back();
 }
 
-void SendRelayPacket(const Queue& q, const QueuePeer& peer, const QueueSlot& slot)
+void SendRelayPacket(const RollbackRelayQueue& q, const QueuePeer& peer, const QueueSlot& slot)
 {
     if (slot.length > kRelayPayloadBytes || peer.stopped) return;
     if (q.packetKind != 0 && q.packetKind != 1) return;
@@ -139,7 +139,7 @@ void SendRelayPacket(const Queue& q, const QueuePeer& peer, const QueueSlot& slo
 
 bool HasRelayStorePeer(uint64_t storeId)
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     return FindStorePeer(s, storeId, false) != nullptr;
 }
@@ -147,7 +147,7 @@ bool HasRelayStorePeer(uint64_t storeId)
 bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
                        uint32_t message)
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     StorePeer* peer = FindStorePeer(s, storeId, true);
     return peer && payload && StoreLocked(*peer, request, payload, length, further, message);
@@ -155,7 +155,7 @@ bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payloa
 
 uint32_t GetRelayStoreCurrent(uint64_t storeId)
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     const StorePeer* peer = FindStorePeer(s, storeId, true);
     return peer ? peer->current : 0;
@@ -163,7 +163,7 @@ uint32_t GetRelayStoreCurrent(uint64_t storeId)
 
 size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     StorePeer* peer = FindStorePeer(s, storeId, false);
     if (!peer) return 0;
@@ -173,7 +173,7 @@ size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 
 void AdvanceRelayStore()
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     for (StorePeer& p : s.peers) {
         for (auto it = p.requests.find(p.current); it != p.requests.end() && it->second.complete;
@@ -187,7 +187,7 @@ void AdvanceRelayStore()
 
 void ClearRelayStore()
 {
-    Store& s = S();
+    Store& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     s.peers.clear();
 }
@@ -202,7 +202,7 @@ void HandleGgpoDataRequest(ReceivedPacket& p)
     bool answer = false;
     uint32_t current = 0;
     {
-        Store& s = S();
+        Store& s = RollbackRelayS();
         std::lock_guard lock(s.mutex);
         if (StorePeer* peer = FindStorePeer(s, p.sender, true)) {
             answer = StoreLocked(*peer, request, p.Cursor(), length, further, message);
@@ -221,14 +221,14 @@ void HandleGgpoDataRequest(ReceivedPacket& p)
 
 bool FindOrCreateRelayPeer(uint64_t storeId)
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     return FindQueuePeer(q, storeId, true) != nullptr;
 }
 
 RelayPeerWords GetRelayPeerWords(uint64_t storeId)
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     const QueuePeer* peer = FindQueuePeer(q, storeId, false);
     if (!peer) return {};
@@ -237,7 +237,7 @@ RelayPeerWords GetRelayPeerWords(uint64_t storeId)
 
 void StopRelayPeerById(uint64_t storeId)
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     if (QueuePeer* peer = FindQueuePeer(q, storeId, false)) {
         peer->stopped = true;
@@ -247,7 +247,7 @@ void StopRelayPeerById(uint64_t storeId)
 
 void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second)
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     if (QueuePeer* peer = FindQueuePeer(q, storeId, true)) {
         peer->acknowledged = acknowledged;
@@ -257,7 +257,7 @@ void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second)
 
 void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message)
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     QueuePeer* peer = FindQueuePeer(q, storeId, true);
     if (!peer || peer->stopped) return;
@@ -276,7 +276,7 @@ void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message
 
 void StepRelayQueue()
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     for (QueuePeer& peer : q.peers) {
         if (peer.stopped) continue;
@@ -296,7 +296,7 @@ void StepRelayQueue()
 
 void ResetRelayTable()
 {
-    Queue& q = Q();
+    RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
     q.peers.clear();
 }

@@ -26,7 +26,7 @@ constexpr const char* kInputNames[] = {
 
 constexpr int32_t kDefaultAssignments[kKeyConfigRows] = {24, 23, 22, 21, 9, 10, 3, 2, 4, 1, 7, 8,
                                                          5, 6, 11, 12, 24, 23, 22, 21, 32, 31, 26, 25};
-constexpr int32_t kAxisThreshold = 114;
+constexpr int32_t kLauncherAxisThreshold = 114;
 constexpr const char* kKeyConfigSection = "KeyConfig";
 
 constexpr D3DFORMAT kReportFormats[] = {
@@ -54,7 +54,7 @@ int32_t DetectPressedInput(const plx::DeviceInputRecord* record)
     }
     const int32_t axes[7] = {record->x, record->y, record->z, record->rx, record->ry, record->rz, record->slider};
     for (int32_t k = 0; k < 7; ++k) {
-        if (std::abs(static_cast<int64_t>(axes[k])) > kAxisThreshold) {
+        if (std::abs(static_cast<int64_t>(axes[k])) > kLauncherAxisThreshold) {
             return axes[k] > 0 ? 21 + 2 * k : 22 + 2 * k;
         }
     }

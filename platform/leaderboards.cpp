@@ -70,7 +70,7 @@ int32_t g_reserved[kLeaderboardSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
 LeaderboardSlotRows g_rows[kLeaderboardSlots];
 std::function<bool()> g_connectionLost;
 
-bool InRange(int32_t slot)
+bool LeaderboardInRange(int32_t slot)
 {
     return slot >= 0 && slot < kLeaderboardSlots;
 }
@@ -419,7 +419,7 @@ int32_t AllocLeaderboardSlot()
 
 int32_t FreeLeaderboardSlot(int32_t slot)
 {
-    if (!InRange(slot)) return -1;
+    if (!LeaderboardInRange(slot)) return -1;
     std::lock_guard lock(g_slotMutex);
     g_reserved[slot] = -1;
     g_rows[slot] = {};
@@ -428,26 +428,26 @@ int32_t FreeLeaderboardSlot(int32_t slot)
 
 bool IsLeaderboardSlotBusy(int32_t slot)
 {
-    if (!InRange(slot)) return false;
+    if (!LeaderboardInRange(slot)) return false;
     std::lock_guard lock(g_slotMutex);
     return AnyBusy(g_rows[slot]);
 }
 
 LeaderboardSlotRows* GetLeaderboardSlotRows(int32_t slot)
 {
-    return InRange(slot) ? &g_rows[slot] : nullptr;
+    return LeaderboardInRange(slot) ? &g_rows[slot] : nullptr;
 }
 
 void FillLeaderboardSlot(int32_t slot, const std::function<void(LeaderboardSlotRows&)>& fill)
 {
-    if (!InRange(slot)) return;
+    if (!LeaderboardInRange(slot)) return;
     std::lock_guard lock(g_slotMutex);
     fill(g_rows[slot]);
 }
 
 int32_t ProcessLeaderboardSlot(int32_t slot, int32_t* count)
 {
-    if (!InRange(slot)) return kSlotInvalidArgument;
+    if (!LeaderboardInRange(slot)) return kSlotInvalidArgument;
     Holder* holder = nullptr;
     bool connectionLost = false;
     {

@@ -8,13 +8,13 @@
 namespace {
 
 std::mutex g_lostMutex;
-std::function<void()> g_connectionLost;
+std::function<void()> g_npWebApiConnectionLost;
 
 void ReportConnectionLost() {
     std::function<void()> handler;
     {
         std::lock_guard lock(g_lostMutex);
-        handler = g_connectionLost;
+        handler = g_npWebApiConnectionLost;
     }
     if (handler) handler();
 }
@@ -23,7 +23,7 @@ void ReportConnectionLost() {
 
 void NpWebApiSetConnectionLostHandler(std::function<void()> handler) {
     std::lock_guard lock(g_lostMutex);
-    g_connectionLost = std::move(handler);
+    g_npWebApiConnectionLost = std::move(handler);
 }
 
 CNpCppWebApiBase::~CNpCppWebApiBase() {

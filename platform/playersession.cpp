@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kPersonaStateChange = 304;
+constexpr int32_t kPlayerSessionPersonaStateChange = 304;
 
 bool CopyText(char* out, size_t width, const char* text)
 {
@@ -148,7 +148,7 @@ CNpCppWebApieUserProfileGetPublicProfiles::CNpCppWebApieUserProfileGetPublicProf
     if (host::store::Client* client = GetStorefrontClient()) {
         callbackClient_ = client;
         callbackContext_ = &GetOnlineContext();
-        callbackToken_ = client->RegisterCallback(kPersonaStateChange, [this](const host::store::Event& e) {
+        callbackToken_ = client->RegisterCallback(kPlayerSessionPersonaStateChange, [this](const host::store::Event& e) {
             OnPersonaStateChange(e.id[0]);
         });
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool CopyText(char* out, size_t width, const char* text)
+bool SessionMatchCopyText(char* out, size_t width, const char* text)
 {
     if (text == nullptr || std::strlen(text) >= width) return false;
     std::memset(out, 0, width);
@@ -31,7 +31,7 @@ void CSessionMatch::DropRequest()
 
 bool CSessionMatch::SetActivity(const char* text)
 {
-    return CopyText(activity_, sizeof activity_, text);
+    return SessionMatchCopyText(activity_, sizeof activity_, text);
 }
 
 bool CSessionMatch::SetFirstTimeLimit(uint32_t seconds)
@@ -61,7 +61,7 @@ bool CSessionMatch::SetPlayer(int32_t index, const char* name, uint64_t accountI
     if (index < 0 || index >= playerCount_) return false;
     Player& p = players_[size_t(index)];
     p = Player();
-    CopyText(p.name, sizeof p.name, name ? name : "");
+    SessionMatchCopyText(p.name, sizeof p.name, name ? name : "");
     p.kind = 0;
     p.accountId = accountId;
     if (!IsValid(p)) return false;
@@ -72,7 +72,7 @@ bool CSessionMatch::SetPlayer(int32_t index, const char* name, uint64_t accountI
 bool CSessionMatch::SetPlayerTeam(int32_t index, const char* team)
 {
     if (index < 0 || index >= playerCount_) return false;
-    return CopyText(players_[size_t(index)].second, sizeof players_[size_t(index)].second, team ? team : "");
+    return SessionMatchCopyText(players_[size_t(index)].second, sizeof players_[size_t(index)].second, team ? team : "");
 }
 
 bool CSessionMatch::SetResults(const int32_t* results)
@@ -228,7 +228,7 @@ bool CSessionMatch::Poll()
             Fail(-9997);
             return false;
         }
-        CopyText(matchId_, sizeof matchId_, static_cast<CNpCppWebApiSessionManagerCreateMatch*>(request_.get())->CreatedMatchId());
+        SessionMatchCopyText(matchId_, sizeof matchId_, static_cast<CNpCppWebApiSessionManagerCreateMatch*>(request_.get())->CreatedMatchId());
         currentStatus_ = requestedStatus_;
         requestedStatus_ = -1;
         state_ = kCreated;

@@ -17,14 +17,14 @@ namespace {
 constexpr uint32_t kPacketBytes = 32;
 constexpr int32_t kFirstReplyFrames = 600;
 
-host::store::Client* Client()
+host::store::Client* SignalingClient()
 {
     return GetStorefrontClient();
 }
 
 bool SendPacket(uint64_t to, const uint8_t* data, int32_t channel)
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SignalingClient();
     return client && client->SendP2PPacket(to, data, kPacketBytes, host::store::kReliable, channel);
 }
 
@@ -32,7 +32,7 @@ bool SendPacket(uint64_t to, const uint8_t* data, int32_t channel)
 // than 32 bytes is dropped by the read and reported with its size.
 uint32_t ReadPacket(int32_t channel, uint8_t (&buffer)[kPacketBytes], uint64_t* sender)
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SignalingClient();
     uint32_t size = 0;
     if (client == nullptr || !client->IsP2PPacketAvailable(&size, channel)) return 0;
     *sender = 0;
@@ -147,7 +147,7 @@ bool SendSignalingRequest(uint64_t peer)
 bool ReadSignalingPacket(int32_t channel, uint64_t* sender)
 {
     SteamSessionManager& manager = GetSteamSessionManager();
-    host::store::Client* client = Client();
+    host::store::Client* client = SignalingClient();
     uint32_t size = 0;
     if (!manager.IsSignalingEnabled() || client == nullptr || !client->IsP2PPacketAvailable(&size, channel)) return false;
     uint8_t packet[kPacketBytes];
@@ -326,7 +326,7 @@ int32_t QueryPeerInfo(uint64_t peer, int32_t kind, uint64_t* result)
     if (kind != kPeerInfoRoundTrip) return -1;
     *result = 0;
     SteamSessionManager& manager = GetSteamSessionManager();
-    host::store::Client* client = Client();
+    host::store::Client* client = SignalingClient();
     if (client == nullptr) return 0;
     std::string location;
     const CSteamLobby entered(manager.EnteredLobby());
@@ -356,7 +356,7 @@ uint64_t EstimatePingToPeer(uint64_t peer)
 
 int32_t PublishOwnPingLocation(uint64_t lobby, bool asLobbyData)
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SignalingClient();
     if (client == nullptr) return -9993;
     const std::string location = client->GetLocalPingLocation();
     if (location.empty() || location.size() >= 1024) return -9993;

@@ -14,7 +14,7 @@ std::atomic<std::uint8_t> Steam::overlayActive{0};
 
 namespace {
 
-host::store::Client* Client()
+host::store::Client* SteamClient()
 {
     return GetStorefrontClient();
 }
@@ -23,7 +23,7 @@ host::store::Client* Client()
 
 SteamAchievements::SteamAchievements()
 {
-    if (host::store::Client* client = Client()) {
+    if (host::store::Client* client = SteamClient()) {
         for (int code : {kUserStatsReceived, kUserStatsStored, kUserAchievementStored}) {
             tokens_.push_back(client->RegisterCallback(code, [](const host::store::Event&) {}));
         }
@@ -32,7 +32,7 @@ SteamAchievements::SteamAchievements()
 
 SteamAchievements::~SteamAchievements()
 {
-    if (host::store::Client* client = Client()) {
+    if (host::store::Client* client = SteamClient()) {
         for (int token : tokens_) client->UnregisterCallback(token);
     }
     tokens_.clear();
@@ -45,7 +45,7 @@ int SteamAchievements::RegisteredCallbackCount() const
 
 bool SteamAchievements::RequestStats()
 {
-    if (host::store::Client* client = Client()) client->RequestCurrentStats();
+    if (host::store::Client* client = SteamClient()) client->RequestCurrentStats();
     return true;
 }
 
@@ -53,7 +53,7 @@ void SteamAchievements::Unlock(const char* name)
 {
     // The log line names the operation only: the achievement's name has no place in its format.
     GetEventLog().Write("plx::SteamAchievements::Unlock", 31, "UnlockAhievement");
-    if (host::store::Client* client = Client()) {
+    if (host::store::Client* client = SteamClient()) {
         client->SetAchievement(name ? name : "");
         client->StoreStats();
     }
@@ -62,20 +62,20 @@ void SteamAchievements::Unlock(const char* name)
 bool SteamAchievements::IsUnlocked(const char* name)
 {
     bool achieved = true;
-    if (host::store::Client* client = Client()) client->GetAchievement(name ? name : "", &achieved);
+    if (host::store::Client* client = SteamClient()) client->GetAchievement(name ? name : "", &achieved);
     return achieved;
 }
 
 uint32_t SteamAchievements::GetCount()
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamClient();
     return client ? client->GetNumAchievements() : 0;
 }
 
 std::string SteamAchievements::GetName(uint32_t index)
 {
     if (index >= GetCount()) return std::string();
-    return Client()->GetAchievementName(index);
+    return SteamClient()->GetAchievementName(index);
 }
 
 Steam::Steam() = default;
@@ -124,12 +124,12 @@ void Steam::StopStorefront()
 
 void Steam::OpenInviteOverlay()
 {
-    if (host::store::Client* client = Client()) client->ActivateGameOverlay("LobbyInvite");
+    if (host::store::Client* client = SteamClient()) client->ActivateGameOverlay("LobbyInvite");
 }
 
 void Steam::GetLocalUserId(uint64_t* id) const
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamClient();
     *id = client ? client->GetSteamID() : 0;
 }
 
@@ -168,7 +168,7 @@ uint64_t Steam::PendingLobbyDataRequest() const
 
 void Steam::RegisterCallbacks()
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamClient();
     if (client == nullptr || !callbackTokens_.empty()) return;
     using host::store::Event;
     auto add = [&](int32_t code, std::function<void(const Event&)> handler) {
@@ -185,7 +185,7 @@ void Steam::RegisterCallbacks()
 
 void Steam::UnregisterCallbacks()
 {
-    if (host::store::Client* client = Client()) {
+    if (host::store::Client* client = SteamClient()) {
         for (int token : callbackTokens_) client->UnregisterCallback(token);
     }
     callbackTokens_.clear();
@@ -201,7 +201,7 @@ void Steam::OnLobbyDataUpdate(const host::store::Event& event)
 void Steam::OnLobbyChatMsg(const host::store::Event& event)
 {
     if (event.value[0] != 1) return;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamClient();
     if (client == nullptr) return;
     uint64_t sender = 0;
     int32_t type = 0;

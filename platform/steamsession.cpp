@@ -13,7 +13,7 @@
 
 namespace {
 
-host::store::Client* Client()
+host::store::Client* SteamSessionClient()
 {
     return GetStorefrontClient();
 }
@@ -41,38 +41,38 @@ bool CSteamLobby::IsLobby() const
 
 int32_t CSteamLobby::GetMemberCount() const
 {
-    if (!IsLobby() || !Client()) return -1;
-    return Client()->GetNumLobbyMembers(id_);
+    if (!IsLobby() || !SteamSessionClient()) return -1;
+    return SteamSessionClient()->GetNumLobbyMembers(id_);
 }
 
 int32_t CSteamLobby::GetMemberLimit() const
 {
-    if (!IsLobby() || !Client()) return -1;
-    return Client()->GetLobbyMemberLimit(id_);
+    if (!IsLobby() || !SteamSessionClient()) return -1;
+    return SteamSessionClient()->GetLobbyMemberLimit(id_);
 }
 
 uint64_t CSteamLobby::GetMemberByIndex(int32_t index) const
 {
-    if (!IsLobby() || !Client() || index < 0 || index >= GetMemberLimit()) return 0;
-    return Client()->GetLobbyMemberByIndex(id_, index);
+    if (!IsLobby() || !SteamSessionClient() || index < 0 || index >= GetMemberLimit()) return 0;
+    return SteamSessionClient()->GetLobbyMemberByIndex(id_, index);
 }
 
 std::string CSteamLobby::GetMemberName(int32_t index) const
 {
     const uint64_t member = GetMemberByIndex(index);
     if (member == 0 || !host::store::IsUserId(member)) return std::string();
-    return Client()->GetFriendPersonaName(member);
+    return SteamSessionClient()->GetFriendPersonaName(member);
 }
 
 std::optional<std::string> CSteamLobby::GetMemberPingLocation(uint64_t member) const
 {
-    if (!IsLobby() || !Client()) return std::nullopt;
-    return Client()->GetLobbyMemberData(id_, member, kMemberPingLocationKey);
+    if (!IsLobby() || !SteamSessionClient()) return std::nullopt;
+    return SteamSessionClient()->GetLobbyMemberData(id_, member, kMemberPingLocationKey);
 }
 
 void CSteamLobby::SetOwnPingLocation(const std::string& location) const
 {
-    if (IsLobby() && Client()) Client()->SetLobbyMemberData(id_, kMemberPingLocationKey, location);
+    if (IsLobby() && SteamSessionClient()) SteamSessionClient()->SetLobbyMemberData(id_, kMemberPingLocationKey, location);
 }
 
 uint64_t CSteamLobby::GetOwnerId() const
@@ -90,8 +90,8 @@ bool CSteamLobby::SetOwnerId(uint64_t owner) const
 
 std::string CSteamLobby::GetData(const char* key) const
 {
-    if (!IsLobby() || !Client()) return std::string();
-    return Client()->GetLobbyData(id_, key);
+    if (!IsLobby() || !SteamSessionClient()) return std::string();
+    return SteamSessionClient()->GetLobbyData(id_, key);
 }
 
 int32_t CSteamLobby::GetDataInt(const char* key) const
@@ -104,8 +104,8 @@ int32_t CSteamLobby::GetDataInt(const char* key) const
 
 bool CSteamLobby::SetData(const char* key, const std::string& value) const
 {
-    if (!IsLobby() || !Client()) return false;
-    return Client()->SetLobbyData(id_, key, value);
+    if (!IsLobby() || !SteamSessionClient()) return false;
+    return SteamSessionClient()->SetLobbyData(id_, key, value);
 }
 
 bool CSteamLobby::SetDataInt(const char* key, int32_t value) const
@@ -124,7 +124,7 @@ SteamSessionManager::~SteamSessionManager()
 void SteamSessionManager::Detach()
 {
     host::store::Client* attached = client_;
-    if (attached != nullptr && attached == Client()) {
+    if (attached != nullptr && attached == SteamSessionClient()) {
         std::vector<uint64_t> open;
         {
             std::lock_guard guard(callMutex_);
@@ -161,7 +161,7 @@ void SteamSessionManager::Attach(host::store::Client* client)
     // Packet sessions: every request is accepted, but game packets are taken only from lobby
     // co-members (see the gate below).
     tokens_.push_back(client->RegisterCallback(host::store::kP2PSessionRequest, [](const Event& e) {
-        if (host::store::Client* c = Client()) c->AcceptP2PSessionWithUser(e.id[0]);
+        if (host::store::Client* c = SteamSessionClient()) c->AcceptP2PSessionWithUser(e.id[0]);
     }));
     add(kP2PSessionConnectFail, nullptr);
     add(host::store::kLobbyDataUpdate, &SteamSessionManager::OnLobbyDataUpdate);
@@ -181,7 +181,7 @@ void SteamSessionManager::Attach(host::store::Client* client)
 
 bool SteamSessionManager::IsLobbyCoMember(uint64_t sender)
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     if (client == nullptr || sender == 0) return false;
     for (uint64_t lobby : {enteredLobby_.load(), currentLobby_.load()}) {
         if (!CSteamLobby(lobby).IsLobby()) continue;
@@ -195,7 +195,7 @@ bool SteamSessionManager::Register(uint64_t handle, void (SteamSessionManager::*
                                    uint64_t* call)
 {
     if (call) *call = handle;
-    if (handle == 0 || Client() == nullptr) {
+    if (handle == 0 || SteamSessionClient() == nullptr) {
         busy_ = false;
         return false;
     }
@@ -204,7 +204,7 @@ bool SteamSessionManager::Register(uint64_t handle, void (SteamSessionManager::*
         openCalls_.push_back(handle);
     }
     busy_ = true;
-    Client()->SetCallResult(handle, [this, handler](const host::store::Event& e) { (this->*handler)(e); });
+    SteamSessionClient()->SetCallResult(handle, [this, handler](const host::store::Event& e) { (this->*handler)(e); });
     return true;
 }
 
@@ -228,7 +228,7 @@ bool SteamSessionManager::CreateLobby(int32_t memberLimit, uint64_t* call)
     signaling_ = false;
     spare_ = false;
     foundCount_ = 0;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     return Register(client ? client->CreateLobby(2, memberLimit) : 0, &SteamSessionManager::OnLobbyCreated, call);
 }
 
@@ -236,7 +236,7 @@ bool SteamSessionManager::JoinLobby(uint64_t lobby, uint64_t* call)
 {
     busy_ = false;
     signaling_ = false;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     return Register(client ? client->JoinLobby(lobby) : 0, &SteamSessionManager::OnLobbyEntered, call);
 }
 
@@ -279,20 +279,20 @@ bool SteamSessionManager::RequestLobbyList(uint64_t* call)
     filters_.clear();
     const int32_t count = resultCount_;
     resultCount_ = 50;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     return Register(client ? client->RequestLobbyList(filters, count) : 0, &SteamSessionManager::OnLobbyMatchList, call);
 }
 
 uint64_t SteamSessionManager::GetLobbyByIndex(int32_t index) const
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     return client ? client->GetLobbyByIndex(index) : 0;
 }
 
 bool SteamSessionManager::LeaveLobby(uint64_t lobby)
 {
     if (!CSteamLobby(lobby).IsLobby()) return false;
-    if (host::store::Client* client = Client()) client->LeaveLobby(lobby);
+    if (host::store::Client* client = SteamSessionClient()) client->LeaveLobby(lobby);
     busy_ = false;
     dataRequested_ = false;
     enteredLobby_ = 0;
@@ -306,7 +306,7 @@ bool SteamSessionManager::LeaveLobby(uint64_t lobby)
 bool SteamSessionManager::RequestLobbyData(uint64_t lobby)
 {
     dataRequested_ = false;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     if (client == nullptr || !client->RequestLobbyData(lobby)) return false;
     {
         std::lock_guard guard(callMutex_);
@@ -325,14 +325,14 @@ bool SteamSessionManager::IsLobbyDataPending(uint64_t lobby) const
 uint64_t SteamSessionManager::GetOwnUserId()
 {
     if (ownId_ == 32) {
-        if (host::store::Client* client = Client()) ownId_ = client->GetSteamID();
+        if (host::store::Client* client = SteamSessionClient()) ownId_ = client->GetSteamID();
     }
     return ownId_;
 }
 
 void SteamSessionManager::OpenOverlay()
 {
-    if (host::store::Client* client = Client()) client->ActivateGameOverlay("");
+    if (host::store::Client* client = SteamSessionClient()) client->ActivateGameOverlay("");
 }
 
 void SteamSessionManager::AddListener(int32_t kind, Handler handler, void* user)
@@ -421,14 +421,14 @@ void SteamSessionManager::OnChatUpdate(const host::store::Event& event)
 {
     Dispatch(kMemberChange, event);
     if (event.value[0] != host::store::kChatMemberEntered) {
-        if (host::store::Client* client = Client()) client->CloseP2PSessionWithUser(event.id[1]);
+        if (host::store::Client* client = SteamSessionClient()) client->CloseP2PSessionWithUser(event.id[1]);
     }
 }
 
 void SteamSessionManager::OnChatMessage(const host::store::Event& event)
 {
     if (event.value[0] != 1) return;
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     if (client == nullptr) return;
     uint64_t sender = 0;
     int32_t type = 0;
@@ -451,7 +451,7 @@ void SteamSessionManager::OnLobbyDataUpdate(const host::store::Event& event)
 void SteamSessionManager::SendZeroWord(uint64_t to, int32_t channel)
 {
     static constexpr uint8_t kZero[4] = {};
-    if (host::store::Client* client = Client()) client->SendMessageToUser(to, kZero, 4, kReliableMessage, channel);
+    if (host::store::Client* client = SteamSessionClient()) client->SendMessageToUser(to, kZero, 4, kReliableMessage, channel);
 }
 
 void SteamSessionManager::ContactUser(SteamNetworkingIdentity identity)
@@ -483,7 +483,7 @@ void SteamSessionManager::PingUser(uint64_t user, uint64_t* destination)
 
 void SteamSessionManager::PollMessages()
 {
-    host::store::Client* client = Client();
+    host::store::Client* client = SteamSessionClient();
     if (client == nullptr) return;
     for (const auto& message : client->ReceiveMessagesOnChannel(kProbeChannel, kMessagesPerPoll)) {
         const auto listeners = messageListeners_;
@@ -514,7 +514,7 @@ void RequestPendingLobbyJoin(uint64_t lobby)
     p.lobbyPending = true;
     p.textLobby = lobby;
     p.compareLobby = lobby;
-    if (host::store::Client* client = Client()) client->RequestLobbyData(lobby);
+    if (host::store::Client* client = SteamSessionClient()) client->RequestLobbyData(lobby);
 }
 
 const char* GetPendingLobbyIdText()

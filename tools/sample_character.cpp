@@ -12,26 +12,26 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 160;
+constexpr int kCharacterWidth = 96;
+constexpr int kCharacterHeight = 160;
 
 // A figure of palette indices: head, body and legs, and an arm reaching `reach` pixels forward;
 // `bob` lowers the upper body. Index 0 is transparent; 1..63 shade from dark to light.
 std::vector<uint8_t> Figure(int bob, int reach) {
-  std::vector<uint8_t> px(kWidth * kHeight, 0);
+  std::vector<uint8_t> px(kCharacterWidth * kCharacterHeight, 0);
   auto put = [&](int x, int y, int shade) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) px[static_cast<size_t>(y * kWidth + x)] = static_cast<uint8_t>(shade);
+    if (x >= 0 && x < kCharacterWidth && y >= 0 && y < kCharacterHeight) px[static_cast<size_t>(y * kCharacterWidth + x)] = static_cast<uint8_t>(shade);
   };
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kCharacterHeight; ++y) {
+    for (int x = 0; x < kCharacterWidth; ++x) {
       const float dx = static_cast<float>(x - 40);
       const float hy = static_cast<float>(y - 22 - bob);
       if (dx * dx + hy * hy < 17 * 17) put(x, y, 40 + static_cast<int>(20 - std::sqrt(dx * dx + hy * hy)));
       if (y >= 40 + bob && y < 100 && std::abs(x - 40) < 18) put(x, y, 20 + (x - 22));
-      if (y >= 100 && y < kHeight && (std::abs(x - 31) < 7 || std::abs(x - 49) < 7)) put(x, y, 12 + (y - 100) / 4);
+      if (y >= 100 && y < kCharacterHeight && (std::abs(x - 31) < 7 || std::abs(x - 49) < 7)) put(x, y, 12 + (y - 100) / 4);
     }
   }
-  for (int x = 40; x < 40 + 14 + reach && x < kWidth; ++x) {
+  for (int x = 40; x < 40 + 14 + reach && x < kCharacterWidth; ++x) {
     for (int y = 50 + bob; y < 58 + bob; ++y) put(x, y, 55);
   }
   return px;
@@ -109,16 +109,16 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   CPicslcPacker packer(32);
   const int bobs[] = {0, 1, 2, 1};
   const int reaches[] = {10, 40, 20};
-  const int left = kSpriteOriginX - 40, top = kSpriteOriginY - kHeight;
+  const int left = kSpriteOriginX - 40, top = kSpriteOriginY - kCharacterHeight;
   for (int i = 0; i < 4; ++i) {
-    packer.AddIndexedImage(i, "stand" + std::to_string(i), left, top, kWidth, kHeight, Figure(bobs[i], 0));
+    packer.AddIndexedImage(i, "stand" + std::to_string(i), left, top, kCharacterWidth, kCharacterHeight, Figure(bobs[i], 0));
   }
   for (int i = 0; i < 3; ++i) {
-    packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kWidth, kHeight, Figure(0, reaches[i]));
+    packer.AddIndexedImage(4 + i, "punch" + std::to_string(i), left, top, kCharacterWidth, kCharacterHeight, Figure(0, reaches[i]));
   }
-  packer.AddIndexedImage(7, "crouch0", left, top, kWidth, kHeight, Figure(40, 0));
-  packer.AddIndexedImage(8, "guard0", left, top, kWidth, kHeight, Figure(4, -12));
-  packer.AddIndexedImage(9, "hurt0", left, top, kWidth, kHeight, Figure(8, -14));
+  packer.AddIndexedImage(7, "crouch0", left, top, kCharacterWidth, kCharacterHeight, Figure(40, 0));
+  packer.AddIndexedImage(8, "guard0", left, top, kCharacterWidth, kCharacterHeight, Figure(4, -12));
+  packer.AddIndexedImage(9, "hurt0", left, top, kCharacterWidth, kCharacterHeight, Figure(8, -14));
   packer.Desc().sharedPalette = Blues();
   data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Desc()));
 

@@ -31,7 +31,7 @@ constexpr const char* kLayout = "[data]\r\nposition_1pX=340\r\nposition_1pY=670\
                                 "brannwe_distance=100\r\n";
 
 // Line 0 the selection, line 1 a re-entry (no cancel), line 2 an online room.
-constexpr const char* kHelpText =
+constexpr const char* kCharaSelectHelpText =
     "%DPAD%Choose %OK%Decide %CANCEL%Back,%DPAD%Choose %OK%Decide,%DPAD%Choose %OK%Decide %CANCEL%Leave the room\r\n";
 
 // Score, time (frames) and survival thresholds, best grade first.
@@ -164,7 +164,7 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
         warm[i] = 0xFF000000u | v << 16 | (v / 2) << 8 | (v / 3);
     }
     data.AddLoose("data/_csel/sample.pal", WriteCharaPaletteFile({cool, warm}));
-    data.AddLooseText("System/str_jp/CharaSelectHelpText.csv", kHelpText);
+    data.AddLooseText("System/str_jp/CharaSelectHelpText.csv", kCharaSelectHelpText);
     data.AddLooseText("System/str_jp/SinglePlayRankText.csv", kRankText);
     for (int line = 0; line < 3; ++line)
         data.AddLoose(Numbered("se/charaselect_se/sample/sample_00_400%d.wav", line), Voice(300.0 + 80.0 * line, 0.4));

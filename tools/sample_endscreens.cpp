@@ -62,7 +62,7 @@ SceneContinueFunc <- {
 )";
 
 // A short voice: a falling pair of tones.
-std::vector<uint8_t> Voice(double hz, double seconds)
+std::vector<uint8_t> EndScreenVoice(double hz, double seconds)
 {
     const uint32_t rate = 22050;
     const uint32_t half = uint32_t(rate * seconds / 2);
@@ -81,8 +81,8 @@ void AddEndScreenSampleData(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/Continue/continue.txt", kContinueScript);
     // The sample character's voices: continue screen start, continue and time-out; the clear.
     const std::string folder = "se/continue_se/sample/sample_00_";
-    data.AddLoose(folder + "4100.wav", Voice(330.0, 0.5));
-    data.AddLoose(folder + "4101.wav", Voice(440.0, 0.5));
-    data.AddLoose(folder + "4102.wav", Voice(220.0, 0.8));
-    data.AddLoose("se/ending_se/sample/sample_00_4200.wav", Voice(523.3, 0.8));
+    data.AddLoose(folder + "4100.wav", EndScreenVoice(330.0, 0.5));
+    data.AddLoose(folder + "4101.wav", EndScreenVoice(440.0, 0.5));
+    data.AddLoose(folder + "4102.wav", EndScreenVoice(220.0, 0.8));
+    data.AddLoose("se/ending_se/sample/sample_00_4200.wav", EndScreenVoice(523.3, 0.8));
 }

@@ -17,7 +17,7 @@ namespace {
 // Navigator folders the sample data carries: the sample fighter and the fallback voice set.
 const char* const kNavigators[] = {"sample", "chr100"};
 
-std::string Numbered(const char* pattern, int n)
+std::string FrontEndNumbered(const char* pattern, int n)
 {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
@@ -69,13 +69,13 @@ std::vector<uint8_t> MenuBackgroundFile()
 {
     std::vector<Shape> shapes;
     for (int i = 0; i < 12; ++i)
-        shapes.push_back({Numbered("menu_bg%03d", i), 0, 0, 0, 1280, 720, 0xFF101828u + uint32_t(i) * 0x020200u});
+        shapes.push_back({FrontEndNumbered("menu_bg%03d", i), 0, 0, 0, 1280, 720, 0xFF101828u + uint32_t(i) * 0x020200u});
     shapes.push_back({"mainmenu_bgef000", 0, 0, 560, 1280, 100, 0x30FFFFFFu});
     shapes.push_back({"mainmenu_listbg000", 0, 100, 80, 320, 600, 0xA0000000u});
     // The submenu panel is placed round the screen's centre.
     for (int i : {0, 1, 2})
-        shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});
-    for (int i : {100, 101}) shapes.push_back({Numbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x40000000u});
+        shapes.push_back({FrontEndNumbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x60000000u + uint32_t(i) * 0x20000000u});
+    for (int i : {100, 101}) shapes.push_back({FrontEndNumbered("submenu_listbg%03d", i), 0, 410 - 640, 80 - 360, 300, 300, 0x40000000u});
     return ShapeFile(shapes);
 }
 
@@ -97,31 +97,31 @@ std::vector<uint8_t> CursorFile()
     for (const Base& b : bases)
         for (int set = 0; set < 3; ++set)
             for (int i = 0; i < 4; ++i)
-                shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
     // The gallery's category cursors and its thumbnail frame (centred on the thumbnail).
     for (const Base& b : {Base{"Lcursor352_ac", 352, 0xC0F0C040u}, Base{"Lcursor352_na", 352, 0x80A08030u}})
         for (int set = 0; set < 3; ++set)
             for (int i = 0; i < 4; ++i)
-                shapes.push_back({std::string(b.name) + Numbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
+                shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -16, b.width, 32,
                                   (alphas[set][i] << 24) | (b.colour & 0xFFFFFFu)});
     // The single-player mode list's item cursors and their decide flash.
     for (int set = 0; set < 3; ++set)
         for (int i = 0; i < 4; ++i)
-            shapes.push_back({"Lcursor480_ac" + Numbered("_%03d", set * 100 + i), 0, 0, -20, 480, 40,
+            shapes.push_back({"Lcursor480_ac" + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -20, 480, 40,
                               (alphas[set][i] << 24) | 0xF0C040u});
     for (int i = 0; i < 4; ++i)
-        shapes.push_back({"Lcursor_ketteief" + Numbered("_%03d", i), 0, -8 * i, -20 - 4 * i, 480 + 16 * i, 40 + 8 * i,
+        shapes.push_back({"Lcursor_ketteief" + FrontEndNumbered("_%03d", i), 0, -8 * i, -20 - 4 * i, 480 + 16 * i, 40 + 8 * i,
                           (uint32_t(0xE0 - 0x38 * i) << 24) | 0xFFFFFFu});
     // The sound test's row cursor and the strip behind each row.
     shapes.push_back({"Rcursor592_na_000", 0, 0, -14, 592, 36, 0x60000000u});
     for (int set = 0; set < 3; ++set)
         for (int i = 0; i < 4; ++i)
-            shapes.push_back({"Rcursor592_ac" + Numbered("_%03d", set * 100 + i), 0, 0, -14, 592, 36,
+            shapes.push_back({"Rcursor592_ac" + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -14, 592, 36,
                               (alphas[set][i] * 2 / 3 << 24) | 0xFFE800u});
     for (int set = 0; set < 3; ++set)
         for (int i = 0; i < 4; ++i)
-            shapes.push_back({"gal_cursor_ac" + Numbered("_%03d", set * 100 + i), 0, -68, -132, 136, 264,
+            shapes.push_back({"gal_cursor_ac" + FrontEndNumbered("_%03d", set * 100 + i), 0, -68, -132, 136, 264,
                               (alphas[set][i] / 2 << 24) | 0xFFE800u});
     return ShapeFile(shapes);
 }
@@ -130,7 +130,7 @@ std::vector<uint8_t> NavigatorFile()
 {
     std::vector<Shape> shapes;
     for (int i = 0; i < 6; ++i)
-        shapes.push_back({Numbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
+        shapes.push_back({FrontEndNumbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
     return ShapeFile(shapes);
 }
 
@@ -185,7 +185,7 @@ std::vector<uint8_t> DemoLogoPicture()
     return WriteTga32(512, 256, px);
 }
 
-std::vector<uint8_t> Voice(double hz, double seconds)
+std::vector<uint8_t> FrontEndVoice(double hz, double seconds)
 {
     const uint32_t rate = 22050;
     const uint32_t frames = uint32_t(rate * seconds);
@@ -230,8 +230,8 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
     for (const char* navigator : kNavigators) {
         data.AddLoose(std::string("grpdat/MainMenuCS/menucha/menucha_") + navigator + ".pat", NavigatorFile());
         const std::string folder = std::string("se/mainmenu_se/") + navigator + "/";
-        data.AddLoose(folder + "sys_010_s_0600.wav", Voice(330.0, 0.6));
+        data.AddLoose(folder + "sys_010_s_0600.wav", FrontEndVoice(330.0, 0.6));
         for (int voice = 0; voice <= 14; ++voice)
-            data.AddLoose(folder + Numbered("sys_010_s_07%02d.wav", voice), Voice(400.0 + 20.0 * voice, 0.3));
+            data.AddLoose(folder + FrontEndNumbered("sys_010_s_07%02d.wav", voice), FrontEndVoice(400.0 + 20.0 * voice, 0.3));
     }
 }

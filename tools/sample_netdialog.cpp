@@ -16,7 +16,7 @@ struct Row {
 
 // The messages of the connect flow and the ones the online screens open by number; every other
 // row is a plain notice with its number, so no number opens an empty window.
-const std::map<int, Row>& Rows()
+const std::map<int, Row>& NetDialogRows()
 {
     static const std::map<int, Row> rows = {
         {1, {"eDlgType_Ok", "KEY_TEXT_OK", "Could not sign in to the online service.", "Please try again later."}},
@@ -42,9 +42,9 @@ void AddNetworkDialogSampleData(CSampleDataBuilder& data)
 {
     std::string table;
     for (int number = 0; number < 194; ++number) {
-        const auto found = Rows().find(number);
+        const auto found = NetDialogRows().find(number);
         const std::string fallback = "Network notice " + std::to_string(number) + ".";
-        const Row row = found != Rows().end() ? found->second
+        const Row row = found != NetDialogRows().end() ? found->second
                                               : Row{"eDlgType_Ok", "KEY_TEXT_OK", fallback.c_str(), ""};
         table += std::string("0,") + row.type + "," + row.key + "," + row.first + "," + row.second + "\r\n";
     }

@@ -43,7 +43,7 @@ CPaniPart Part(const char* name, int32_t u, int32_t v, int32_t w, int32_t h) {
   return p;
 }
 
-void Place(CPaniPattern& pattern, int slot, int32_t part, int32_t priority, float zoom, float angle,
+void PatternPlace(CPaniPattern& pattern, int slot, int32_t part, int32_t priority, float zoom, float angle,
            uint32_t colour, uint8_t blend = 0) {
   auto pl = std::make_unique<CPaniPlacement>();
   pl->partId = part;
@@ -81,11 +81,11 @@ std::vector<uint8_t> EmblemFile() {
     CPaniPattern p;
     p.name = "round0" + std::to_string(i);
     // Within a layer the part queued first ends up on top: the lowest priority is the top part.
-    Place(p, 0, 1, 4, keys[i].zoom * 2, 0, keys[i].colour);
-    Place(p, 1, 4, 3, keys[i].zoom, keys[i].angle, keys[i].colour, 1);
-    Place(p, 2, 3, 2, keys[i].zoom, -keys[i].angle, keys[i].colour, 1);
-    Place(p, 3, 0, 1, keys[i].zoom, keys[i].angle, keys[i].colour);
-    Place(p, 4, 2, 0, keys[i].zoom * 0.8f, -keys[i].angle, keys[i].colour, 1);
+    PatternPlace(p, 0, 1, 4, keys[i].zoom * 2, 0, keys[i].colour);
+    PatternPlace(p, 1, 4, 3, keys[i].zoom, keys[i].angle, keys[i].colour, 1);
+    PatternPlace(p, 2, 3, 2, keys[i].zoom, -keys[i].angle, keys[i].colour, 1);
+    PatternPlace(p, 3, 0, 1, keys[i].zoom, keys[i].angle, keys[i].colour);
+    PatternPlace(p, 4, 2, 0, keys[i].zoom * 0.8f, -keys[i].angle, keys[i].colour, 1);
     w.AddPattern(i, p);
   }
   AddAnnounceCallPatterns(w, 4);

@@ -11,10 +11,10 @@
 
 namespace {
 
-struct Canvas {
+struct RankingCanvas {
     int width, height;
     std::vector<uint32_t> px;
-    Canvas(int w, int h, uint32_t fill = 0) : width(w), height(h), px(size_t(w) * size_t(h), fill) {}
+    RankingCanvas(int w, int h, uint32_t fill = 0) : width(w), height(h), px(size_t(w) * size_t(h), fill) {}
     void Fill(int x, int y, int w, int h, uint32_t colour)
     {
         for (int yy = y; yy < y + h && yy < height; ++yy)
@@ -25,11 +25,11 @@ struct Canvas {
 };
 
 // Seven-segment digits: segments a-g as bits 0-6.
-constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+constexpr uint8_t kRankingSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-void DrawDigit(Canvas& c, int x, int y, int w, int h, int digit, uint32_t colour)
+void DrawDigit(RankingCanvas& c, int x, int y, int w, int h, int digit, uint32_t colour)
 {
-    const uint8_t s = kSegments[digit];
+    const uint8_t s = kRankingSegments[digit];
     const int t = std::max(2, w / 8), mid = y + h / 2;
     if (s & 0x01) c.Fill(x, y, w, t, colour);
     if (s & 0x02) c.Fill(x + w - t, y, t, h / 2, colour);
@@ -44,7 +44,7 @@ void DrawDigit(Canvas& c, int x, int y, int w, int h, int digit, uint32_t colour
 // a pattern of their bits; then the digit strip at y 440.
 std::vector<uint8_t> FontTexture()
 {
-    Canvas c(512, 512);
+    RankingCanvas c(512, 512);
     constexpr uint32_t kInk = 0xFFF8F8F8u;
     for (int code = 33; code <= 130; ++code) {
         const int n = code - 32, x = 48 * (n % 10), y = 40 * (n / 10);
@@ -69,7 +69,7 @@ std::vector<uint8_t> FontTexture()
 std::vector<uint8_t> TitleTexture(int page)
 {
     const uint32_t colour = 0xFF000000u | uint32_t(40 + 25 * page) << 16 | uint32_t(200 - 20 * page) << 8 | 0xB0u;
-    Canvas c(1024, 128);
+    RankingCanvas c(1024, 128);
     c.Fill(0, 8, 700, 48, colour);
     for (int i = 0; i <= page; ++i) c.Fill(24 + 40 * i, 20, 24, 24, 0xFFFFFFFFu);
     c.Fill(640, 72, 384, 48, colour);
@@ -79,15 +79,15 @@ std::vector<uint8_t> TitleTexture(int page)
 
 std::vector<uint8_t> Board(int width, int height, uint32_t colour)
 {
-    Canvas c(width, height, colour);
+    RankingCanvas c(width, height, colour);
     c.Fill(0, 0, width, 2, 0xFFFFFFFFu);
     c.Fill(0, height - 2, width, 2, 0xFF404040u);
     return c.Tga();
 }
 
-std::vector<uint8_t> Picture(int width, int height, uint32_t colour)
+std::vector<uint8_t> RankingPicture(int width, int height, uint32_t colour)
 {
-    Canvas c(width, height, 0);
+    RankingCanvas c(width, height, 0);
     c.Fill(4, 4, std::min(width, 4 * height) - 8, height - 8, colour);
     return c.Tga();
 }
@@ -119,8 +119,8 @@ void AddRankingSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Ranking/score_Board00.tga", Board(896, 48, 0x90203050u));
     data.AddLoose("grpdat/Ranking/diagram_Board00.tga", Board(1120, 32, 0x90304020u));
     data.AddLoose("grpdat/Ranking/rank_BG00.pat", BackgroundFile());
-    data.AddLoose("grpdat/Ranking/score_face/score_face_sample.tga", Picture(512, 48, 0xFFC06040u));
-    data.AddLoose("grpdat/Ranking/rip_face/rip_face_sample.tga", Picture(512, 48, 0xFF40A0C0u));
-    data.AddLoose("grpdat/Ranking/diagram_face/diagram_sample_00.tga", Picture(392, 32, 0xFFA0C040u));
-    data.AddLoose("grpdat/Ranking/diagram_face/diagram_sample_01.tga", Picture(64, 32, 0xFFE0E040u));
+    data.AddLoose("grpdat/Ranking/score_face/score_face_sample.tga", RankingPicture(512, 48, 0xFFC06040u));
+    data.AddLoose("grpdat/Ranking/rip_face/rip_face_sample.tga", RankingPicture(512, 48, 0xFF40A0C0u));
+    data.AddLoose("grpdat/Ranking/diagram_face/diagram_sample_00.tga", RankingPicture(392, 32, 0xFFA0C040u));
+    data.AddLoose("grpdat/Ranking/diagram_face/diagram_sample_01.tga", RankingPicture(64, 32, 0xFFE0E040u));
 }

@@ -23,7 +23,7 @@ std::vector<uint8_t> SampleReplay(uint16_t day, int32_t winner, uint32_t version
     return bytes;
 }
 
-void Row(std::string& ini, const char* key, const char* word, const char* info, bool values = false)
+void ReplayViewRow(std::string& ini, const char* key, const char* word, const char* info, bool values = false)
 {
     ini += std::string("[") + key + "]\r\n";
     if (values) ini += "type = 1\r\n";
@@ -41,40 +41,40 @@ void Value(std::string& ini, const char* key, int n, const char* word, int value
 void AddReplayViewSampleData(CSampleDataBuilder& data)
 {
     std::string ini = "// Rows of the battle pause menu, one section per row.\r\n";
-    Row(ini, "ID_CONTINUE", "Continue", "Back to the battle.");
-    Row(ini, "ID_NEXTCHALLENGE", "Next lesson", "Go on to the next lesson.");
-    Row(ini, "ID_RETRY", "Retry", "Start the lesson again.");
-    Row(ini, "ID_CHALLENGRESTART", "Automatic restart", "Restart the lesson after a miss.", true);
+    ReplayViewRow(ini, "ID_CONTINUE", "Continue", "Back to the battle.");
+    ReplayViewRow(ini, "ID_NEXTCHALLENGE", "Next lesson", "Go on to the next lesson.");
+    ReplayViewRow(ini, "ID_RETRY", "Retry", "Start the lesson again.");
+    ReplayViewRow(ini, "ID_CHALLENGRESTART", "Automatic restart", "Restart the lesson after a miss.", true);
     Value(ini, "ID_CHALLENGRESTART", 0, "Off", 0);
     Value(ini, "ID_CHALLENGRESTART", 1, "On", 1);
-    Row(ini, "ID_VIEWDEMO", "Demonstration", "Watch how it is done.");
-    Row(ini, "ID_MISSIONASSIST_ON", "Assist on", "Show the inputs while you play.");
-    Row(ini, "ID_MISSIONASSIST_OFF", "Assist off", "Hide the inputs.");
-    Row(ini, "ID_CHALLENGESELECT", "Lesson select", "Choose another lesson.");
-    Row(ini, "ID_BATTLESPEED", "Battle speed", "How fast the lesson runs.", true);
+    ReplayViewRow(ini, "ID_VIEWDEMO", "Demonstration", "Watch how it is done.");
+    ReplayViewRow(ini, "ID_MISSIONASSIST_ON", "Assist on", "Show the inputs while you play.");
+    ReplayViewRow(ini, "ID_MISSIONASSIST_OFF", "Assist off", "Hide the inputs.");
+    ReplayViewRow(ini, "ID_CHALLENGESELECT", "Lesson select", "Choose another lesson.");
+    ReplayViewRow(ini, "ID_BATTLESPEED", "Battle speed", "How fast the lesson runs.", true);
     Value(ini, "ID_BATTLESPEED", 0, "Normal", 0);
     Value(ini, "ID_BATTLESPEED", 1, "Slow", 1);
     Value(ini, "ID_BATTLESPEED", 2, "Slowest", 2);
-    Row(ini, "ID_INPUTDISP", "Input display", "Show the input history.", true);
+    ReplayViewRow(ini, "ID_INPUTDISP", "Input display", "Show the input history.", true);
     Value(ini, "ID_INPUTDISP", 0, "Off", 0);
     Value(ini, "ID_INPUTDISP", 1, "On", 1);
-    Row(ini, "ID_REPLAY_PREVROUND", "Previous round", "Watch the round before.");
-    Row(ini, "ID_REPLAY_NEXTROUND", "Next round", "Skip to the next round.");
-    Row(ini, "ID_TOREPLAYASSIST", "Take over", "Play one side from a little earlier.", true);
+    ReplayViewRow(ini, "ID_REPLAY_PREVROUND", "Previous round", "Watch the round before.");
+    ReplayViewRow(ini, "ID_REPLAY_NEXTROUND", "Next round", "Skip to the next round.");
+    ReplayViewRow(ini, "ID_TOREPLAYASSIST", "Take over", "Play one side from a little earlier.", true);
     Value(ini, "ID_TOREPLAYASSIST", 0, "1P side", 0);
     Value(ini, "ID_TOREPLAYASSIST", 1, "2P side", 1);
-    Row(ini, "ID_REPLAYASSIST_END", "End the takeover", "Give the side back to the replay.");
-    Row(ini, "ID_REPLAYASSIST_RETRY", "Try again", "Take over from the same point.");
-    Row(ini, "ID_COMMAND_LIST", "Command list", "The moves of your character.");
-    Row(ini, "ID_SOUND_SETTING", "Sound", "Music and effect volumes.");
-    Row(ini, "ID_BUTTON_SETTING", "Button settings", "Change the pad's buttons.");
-    Row(ini, "ID_TOTRAININGMODE", "To training", "Practise this mission in training.");
-    Row(ini, "ID_KEYBOARD_SETTING", "Keyboard settings", "Change the keys.");
-    Row(ini, "ID_CHARACTERSELECT", "Character select", "Choose characters again.");
-    Row(ini, "ID_SINGLE_PLAY_MENU", "Single-player menu", "Back to the single-player menu.");
-    Row(ini, "ID_EXIT", "Main menu", "Leave the battle.");
-    Row(ini, "ID_REPMENU", "Replay menu", "Back to the replay list.");
-    Row(ini, "ID_NETEXIT", "Network menu", "Back to the network menu.");
+    ReplayViewRow(ini, "ID_REPLAYASSIST_END", "End the takeover", "Give the side back to the replay.");
+    ReplayViewRow(ini, "ID_REPLAYASSIST_RETRY", "Try again", "Take over from the same point.");
+    ReplayViewRow(ini, "ID_COMMAND_LIST", "Command list", "The moves of your character.");
+    ReplayViewRow(ini, "ID_SOUND_SETTING", "Sound", "Music and effect volumes.");
+    ReplayViewRow(ini, "ID_BUTTON_SETTING", "Button settings", "Change the pad's buttons.");
+    ReplayViewRow(ini, "ID_TOTRAININGMODE", "To training", "Practise this mission in training.");
+    ReplayViewRow(ini, "ID_KEYBOARD_SETTING", "Keyboard settings", "Change the keys.");
+    ReplayViewRow(ini, "ID_CHARACTERSELECT", "Character select", "Choose characters again.");
+    ReplayViewRow(ini, "ID_SINGLE_PLAY_MENU", "Single-player menu", "Back to the single-player menu.");
+    ReplayViewRow(ini, "ID_EXIT", "Main menu", "Leave the battle.");
+    ReplayViewRow(ini, "ID_REPMENU", "Replay menu", "Back to the replay list.");
+    ReplayViewRow(ini, "ID_NETEXIT", "Network menu", "Back to the network menu.");
     data.AddLooseText("System/str_jp/pausemenu.ini", ini);
 
     data.AddLoose("Replay/FIRST.REP", SampleReplay(1, 0));

@@ -7,7 +7,7 @@
 
 namespace {
 
-CPaniPart Part(const char* name, int32_t u, int32_t v, int32_t w, int32_t h, int32_t centreX, int32_t centreY)
+CPaniPart ShapePart(const char* name, int32_t u, int32_t v, int32_t w, int32_t h, int32_t centreX, int32_t centreY)
 {
     CPaniPart p;
     p.name = name;
@@ -17,7 +17,7 @@ CPaniPart Part(const char* name, int32_t u, int32_t v, int32_t w, int32_t h, int
     return p;
 }
 
-void Place(CPaniPattern& pattern, int slot, int32_t part, int32_t x, int32_t y, float zoomX, float zoomY,
+void ShapePlace(CPaniPattern& pattern, int slot, int32_t part, int32_t x, int32_t y, float zoomX, float zoomY,
            uint32_t colour)
 {
     auto pl = std::make_unique<CPaniPlacement>();
@@ -54,13 +54,13 @@ std::vector<uint8_t> ShapeFile(const std::vector<Shape>& shapes)
     w.AddDefaultRectShape();
     const std::vector<uint32_t> page = ShapesPage();
     w.AddPage(0, "shapes", 0, 64, 64, page);
-    w.AddPart(0, Part("square", 0, 0, 32, 32, 0, 0));
-    w.AddPart(1, Part("disc", 32, 0, 32, 32, 16, 16));
+    w.AddPart(0, ShapePart("square", 0, 0, 32, 32, 0, 0));
+    w.AddPart(1, ShapePart("disc", 32, 0, 32, 32, 16, 16));
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Shape& s = shapes[i];
         CPaniPattern p;
         p.name = s.name;
-        Place(p, 0, s.part, s.x, s.y, float(s.width) / 32.0f, float(s.height) / 32.0f, s.colour);
+        ShapePlace(p, 0, s.part, s.x, s.y, float(s.width) / 32.0f, float(s.height) / 32.0f, s.colour);
         w.AddPattern(int32_t(i), p);
     }
     return w.Finish();

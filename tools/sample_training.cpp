@@ -25,7 +25,7 @@ constexpr const char* kSampleCommands =
     "  { cmdnum = 5, text = \"Rising punch\", stick = 6, flags = 2 }\n"
     "] }\n";
 
-struct Value {
+struct TrainingValue {
     const char* word;
     int value;
 };
@@ -48,7 +48,7 @@ public:
         Key("info", info);
         if (withoutAc) Key("without_ac", 1);
     }
-    void List(const char* section, const char* word, const char* info, const std::vector<Value>& values)
+    void List(const char* section, const char* word, const char* info, const std::vector<TrainingValue>& values)
     {
         Section(section);
         Key("type", 1);
@@ -75,8 +75,8 @@ private:
     std::string text_;
 };
 
-const std::vector<Value> kOnOff = {{"OFF", 0}, {"ON", 1}};
-const std::vector<Value> kShowHide = {{"SHOW", 1}, {"HIDE", 0}};
+const std::vector<TrainingValue> kOnOff = {{"OFF", 0}, {"ON", 1}};
+const std::vector<TrainingValue> kShowHide = {{"SHOW", 1}, {"HIDE", 0}};
 
 std::string TrainingMenuDefinition()
 {
@@ -143,7 +143,7 @@ std::string TrainingMenuDefinition()
     // Page 2: life and gauges.
     ini.Title("TITLE02", "LIFE AND GAUGES");
     ini.List("LIFERECOVERY", "Life recovery", "Refill life after each combo.", {{"Auto", 0}, {"Off", 1}});
-    std::vector<Value> lifeLevels;
+    std::vector<TrainingValue> lifeLevels;
     static const char* const kPercent[] = {"100%", "90%", "80%", "70%", "60%", "50%", "40%", "30%", "20%", "10%", "0%"};
     for (int i = 0; i <= 10; ++i) lifeLevels.push_back({kPercent[i], i});
     ini.List("LIFE1P", "Player life", "Life the player returns to.", lifeLevels);

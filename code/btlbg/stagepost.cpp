@@ -7,7 +7,7 @@
 
 namespace {
 
-StageBloomSettings Bloom;
+StageBloomSettings StagePostBloom;
 bool FxaaEnabled = false;
 float FxaaThreshold = 0.0f;
 float FxaaLerp = 0.0f;
@@ -30,7 +30,7 @@ void ApplyStageBloomSettings(const STAGE_LIST_ENTRY& entry)
     SetBloomBiasB(entry.bloomBiasB);
     SetBloomBlurRadius(entry.bloomBlurRadius);
     SetBloomAlpha(entry.bloomAlpha);
-    Bloom.textureSize = entry.bloomTextureSize;
+    StagePostBloom.textureSize = entry.bloomTextureSize;
 }
 
 void ApplyStageFxaaSettings(const STAGE_LIST_ENTRY& entry)
@@ -40,25 +40,25 @@ void ApplyStageFxaaSettings(const STAGE_LIST_ENTRY& entry)
     SetFxaaLerp(entry.fxaaLerp);
 }
 
-bool IsBloomEnabled() { return Bloom.enabled; }
-void SetBloomEnabled(bool enabled) { Bloom.enabled = enabled; }
-void SetBloomBrightness(float value) { Bloom.brightness = Clamp(value, 0.0f, 2.0f); }
-void SetBloomPower(float value) { Bloom.power = Clamp(value, 0.1f, 5.0f); }
-void SetBloomBiasR(float value) { Bloom.biasR = Clamp(value, 0.0f, 5.0f); }
-void SetBloomBiasG(float value) { Bloom.biasG = Clamp(value, 0.0f, 5.0f); }
-void SetBloomBiasB(float value) { Bloom.biasB = Clamp(value, 0.0f, 5.0f); }
-void SetBloomBlurRadius(float value) { Bloom.blurRadius = Clamp(value, 0.0f, 10.0f); }
-void SetBloomAlpha(float value) { Bloom.alpha = Clamp(value, 0.0f, 1.0f); }
+bool IsBloomEnabled() { return StagePostBloom.enabled; }
+void SetBloomEnabled(bool enabled) { StagePostBloom.enabled = enabled; }
+void SetBloomBrightness(float value) { StagePostBloom.brightness = Clamp(value, 0.0f, 2.0f); }
+void SetBloomPower(float value) { StagePostBloom.power = Clamp(value, 0.1f, 5.0f); }
+void SetBloomBiasR(float value) { StagePostBloom.biasR = Clamp(value, 0.0f, 5.0f); }
+void SetBloomBiasG(float value) { StagePostBloom.biasG = Clamp(value, 0.0f, 5.0f); }
+void SetBloomBiasB(float value) { StagePostBloom.biasB = Clamp(value, 0.0f, 5.0f); }
+void SetBloomBlurRadius(float value) { StagePostBloom.blurRadius = Clamp(value, 0.0f, 10.0f); }
+void SetBloomAlpha(float value) { StagePostBloom.alpha = Clamp(value, 0.0f, 1.0f); }
 
 const char* GetBloomTechnique()
 {
-    if (!(Bloom.blurRadius > 0.1f)) return "bloom";
-    const int n = std::clamp(static_cast<int>(std::ceil(Bloom.blurRadius)), 1, 10);
+    if (!(StagePostBloom.blurRadius > 0.1f)) return "bloom";
+    const int n = std::clamp(static_cast<int>(std::ceil(StagePostBloom.blurRadius)), 1, 10);
     return kBloomTechniques[n - 1];
 }
 
-int32_t GetBloomRequestedSize() { return Bloom.textureSize; }
-const StageBloomSettings& GetStageBloomSettings() { return Bloom; }
+int32_t GetBloomRequestedSize() { return StagePostBloom.textureSize; }
+const StageBloomSettings& GetStageBloomSettings() { return StagePostBloom; }
 
 bool IsFxaaEnabled() { return FxaaEnabled; }
 void SetFxaaEnabled(bool enabled) { FxaaEnabled = enabled; }

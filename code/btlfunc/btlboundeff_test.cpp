@@ -68,7 +68,7 @@ TEST(CharaStrings, FilePathFromTheShortName)
     for (const char* bad : {"", "../x", "a/b", "a\\b", "c:x"}) EXPECT_EQ(CharaStringFilePath(bad), "") << bad;
 }
 
-CTableValue Entry(std::vector<std::pair<std::string, CTableValue>> slots)
+CTableValue BoundEffectEntry(std::vector<std::pair<std::string, CTableValue>> slots)
 {
     return CTableValue::Table(std::move(slots));
 }
@@ -78,9 +78,9 @@ TEST(BoundEffects, TableLoading)
     CFakeTableSource vm;
     vm.AddFile("./data/BoundEff.txt",
                {{"Chara_BoundEff_Table",
-                 Entry({{"Status",
+                 BoundEffectEntry({{"Status",
                          CTableValue::Array({CTableValue(),
-                                             Entry({{"times", CTableValue::Int(0x114)},
+                                             BoundEffectEntry({{"times", CTableValue::Int(0x114)},
                                                     {"effinterval", CTableValue::Int(4)},
                                                     {"color", CTableValue::Array({CTableValue::Int(0xFF0000),
                                                                                   CTableValue()})}})})}})}});
@@ -100,7 +100,7 @@ TEST(BoundEffects, TableLoading)
     EXPECT_EQ(b.P(0).boundEffectNumber, 1) << "a number beyond the table changes nothing";
 
     CFakeTableSource disabled;
-    disabled.AddFile("./data/BoundEff.txt", {{"Chara_BoundEff_Table", Entry({{"NotUse", CTableValue::Int(0)}})}});
+    disabled.AddFile("./data/BoundEff.txt", {{"Chara_BoundEff_Table", BoundEffectEntry({{"NotUse", CTableValue::Int(0)}})}});
     BOUND_EFF_TABLE off;
     EXPECT_FALSE(off.Load(disabled)) << "NotUse 0 is not null: the file is disabled";
     EXPECT_FALSE(off.loaded);

@@ -392,7 +392,7 @@ void DrawComboPattern(const COMBO_PATTERN_DRAW& d)
     DrawPaniPattern(data, d.ratio, d.pattern, d.next);
 }
 
-std::string Format(const char* pattern, auto... values)
+std::string ComboFormat(const char* pattern, auto... values)
 {
     char text[64];
     std::snprintf(text, sizeof text, pattern, values...);
@@ -459,7 +459,7 @@ void COMBO_DISPLAY::Render() const
     const std::string count = CounterText();
     for (size_t i = 0; i < count.size(); ++i) {
         if (count[i] < '0' || count[i] > '9') continue;
-        draw(Format(invalid ? "combo_r%c_10" : "combo_%c_10", count[i]), x0 + 210 + 50 * int32_t(i), 160);
+        draw(ComboFormat(invalid ? "combo_r%c_10" : "combo_%c_10", count[i]), x0 + 210 + 50 * int32_t(i), 160);
     }
     draw(invalid ? "combo_rhit_10" : "combo_hit_10", x0 + 212, 215);
     const int32_t a = x0 + 50;
@@ -478,7 +478,7 @@ void COMBO_DISPLAY::Render() const
     }
     if (grade >= 0) {
         const char* splash = invalid ? "hit_blood_r%03d" : "hit_blood%03d";
-        DrawComboPattern({ComboPattern(Format(splash, grade)), ComboPattern(Format(splash, nextGrade)), gradeBlend,
+        DrawComboPattern({ComboPattern(ComboFormat(splash, grade)), ComboPattern(ComboFormat(splash, nextGrade)), gradeBlend,
                           x0 + 215, 200, layer, alpha});
     }
     // The stun bars: the frame under bar b under bar c.

@@ -204,7 +204,7 @@ int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAtt
 
 namespace {
 
-bool IsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
+bool HitApplyIsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
 
 uint32_t GuardFlagsOf(const CHARA_DATA& attacker, const CJudraAttack& data)
 {
@@ -244,7 +244,7 @@ GUARD_DECISION DecideGuard(CHARA_DATA& target, PENDING_HITS& pending)
 {
     GUARD_TRAINING_SETTINGS& tg = GuardTrainingSettings();
     tg.autoGuardActive = 0;
-    if (IsTrainingBattle() && IsComputer(target) && !chara::IsInKnockBack(target)) {
+    if (IsTrainingBattle() && HitApplyIsComputer(target) && !chara::IsInKnockBack(target)) {
         const int32_t s = HitTrainingSettings().autoGuardSetting;
         tg.autoGuardActive = s == 2 ? int32_t(Battle().random.Next() % 2) : (s == 1 ? 1 : 0);
     }
@@ -262,7 +262,7 @@ GUARD_DECISION DecideGuard(CHARA_DATA& target, PENDING_HITS& pending)
         all &= g;
         int b = 0;
         if (chara::CanGuard(target)) {
-            if (!IsComputer(target)) {
+            if (!HitApplyIsComputer(target)) {
                 b = chara::GetGuardStance(target, tg.autoGuardActive != 0, attacker);
             } else if (tg.autoGuardActive || ComWantsGuard(target)) {
                 // The computer guards when its reader wants to (or the training auto-guard is on),
@@ -291,7 +291,7 @@ GUARD_DECISION DecideGuard(CHARA_DATA& target, PENDING_HITS& pending)
         }
         return {};
     }
-    if (IsComputer(target) && pending.count > 1 && !(all & (shielding ? 0x77u : 0x07u))) return {};
+    if (HitApplyIsComputer(target) && pending.count > 1 && !(all & (shielding ? 0x77u : 0x07u))) return {};
     return d;
 }
 

@@ -142,6 +142,9 @@ TEST(InputDistribution, TheReplayControlRecordsAndPlaysBackOneCodePerSlotAndFram
     control.mode = CReplayControl::kModeRecording;
     {
         InputBattle b;
+        // The round starts as the round set-up starts it: an earlier battle may have ended
+        // between rounds.
+        ReplayRoundCreated();
         b.Src().Hold(0, 3, kA, 2);
         b.Src().Hold(0, 5, 0, 1);
         for (int i = 0; i < 3; ++i) b.Frame();

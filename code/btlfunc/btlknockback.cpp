@@ -20,7 +20,7 @@ int32_t W(const BOUND_RECORD& r, int word) { return r.words[size_t(word)]; }
 
 PLAYER_DATA* OwningPlayer(const CHARA_DATA& o) { return o.GetRootPlayer(); }
 
-bool IsStandby(const CHARA_DATA& o)
+bool KnockbackIsStandby(const CHARA_DATA& o)
 {
     const PLAYER_DATA* p = OwningPlayer(o);
     return o.IsFighter() && p && (p->playerFlags & 4);
@@ -46,7 +46,7 @@ int32_t StepReaction(CHARA_DATA& o, const BTLVECTORSTEP& s, bool guard)
     return chara::FindPatternByName(o, guard ? s.guardPatternName : s.hitPatternName);
 }
 
-bool IsComputer(const CHARA_DATA& o) { return o.controlByte == 1; }
+bool KnockbackIsComputer(const CHARA_DATA& o) { return o.controlByte == 1; }
 
 } // namespace
 
@@ -383,7 +383,7 @@ void StartKnockBack(CHARA_DATA& o)
 
 int CanAirRecover(CHARA_DATA& o, bool peek)
 {
-    if (!o.airRecoveryAllowed || IsStandby(o) || o.guardFlag != 0 || HasKoFinish(o)) return 0;
+    if (!o.airRecoveryAllowed || KnockbackIsStandby(o) || o.guardFlag != 0 || HasKoFinish(o)) return 0;
     if (o.airRecoveryTime < 0 || o.vectorFrames[0] < o.airRecoveryTime) return 0;
     if (o.PositionState() != 1) return 0;
     if (o.wallCount < 1 && WorldY(o) >= -2048) return 0;
@@ -394,11 +394,11 @@ int CanAirRecover(CHARA_DATA& o, bool peek)
 int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind)
 {
     const int32_t k = int32_t(CHARA_INPUT::Direction(o.input.current));
-    const CBtlComDat_Reader* com = IsComputer(o) ? ComReaderOf(o) : nullptr;
+    const CBtlComDat_Reader* com = KnockbackIsComputer(o) ? ComReaderOf(o) : nullptr;
     const int32_t comChoice = com ? com->airRecoveryChoice : 0;
     if (RecoveryInputCounter(o) == 0) {
         bool recognised = false;
-        if (IsComputer(o)) {
+        if (KnockbackIsComputer(o)) {
             recognised = comChoice != 0 && com->airRecoveryTimer == 1;
         } else if (PLAYER_DATA* p = OwningPlayer(o); p && !p->inputLock) {
             for (const CMD_PATTERN& pattern : BuiltinCommandPatterns().air_recovery) {
@@ -416,7 +416,7 @@ int ChooseRecoveryDirection(CHARA_DATA& o, int32_t& direction, int32_t& kind)
         RecoveryInputCounter(o) = 4;
     }
     int32_t b = k;
-    if (IsComputer(o)) {
+    if (KnockbackIsComputer(o)) {
         static constexpr int32_t kByKind[] = {0, 0, 4, 6};
         b = (comChoice >= 1 && comChoice <= 3) ? kByKind[comChoice] : 0;
     }
@@ -440,7 +440,7 @@ bool CheckAirRecover(CHARA_DATA& o)
     int32_t direction = -1, kind = 0;
     ChooseRecoveryDirection(o, direction, kind);
     if (!CanAirRecover(o, false)) return false;
-    if (CBtlComDat_Reader* com = IsComputer(o) ? ComReaderOf(o) : nullptr) RollAirRecoveryTiming(*com);
+    if (CBtlComDat_Reader* com = KnockbackIsComputer(o) ? ComReaderOf(o) : nullptr) RollAirRecoveryTiming(*com);
     if (o.moveState == 0 || RecoveryInputCounter(o) == 0) return false;
     if (!RequestMove(o, "Mv_Recover", 0)) return false;
     o.SetComInput({direction, kind});
@@ -456,9 +456,9 @@ bool CheckGroundRecover(CHARA_DATA& o)
     if (!o.groundRecoveryAllowed && e->ground_ukemi_num != -255) return false;
     if (e->ground_ukemi_num < 0 && e->ground_ukemi_num != -255) return false;
     RecoveryMarks(o) |= 3;
-    if (IsStandby(o)) return false;
+    if (KnockbackIsStandby(o)) return false;
     int32_t kind = 0;
-    if (IsComputer(o)) {
+    if (KnockbackIsComputer(o)) {
         const CBtlComDat_Reader* com = ComReaderOf(o);
         const int32_t word = com ? com->groundRecoveryChoice : 0;
         if (word == 0) return false;

@@ -11,7 +11,7 @@ namespace {
 
 using namespace battletest;
 
-BTLVECTORSTEP Step(int32_t time, uint32_t flags = 0, int32_t ukemitime = 0, int32_t hitPattern = 1)
+BTLVECTORSTEP KnockbackStep(int32_t time, uint32_t flags = 0, int32_t ukemitime = 0, int32_t hitPattern = 1)
 {
     BTLVECTORSTEP s;
     s.vector_time = time;
@@ -63,7 +63,7 @@ TEST(KnockBack, AirRecoveryTimeOfAStepStart)
         {"a running time stays", 30, 0, 8, 8},
     };
     for (const Case& c : cases) {
-        TableScope table({{0, {Step(20, 0, c.ukemitime)}}});
+        TableScope table({{0, {KnockbackStep(20, 0, c.ukemitime)}}});
         SyntheticBattle b;
         PLAYER_DATA& p = b.P(1);
         p.definition = std::make_unique<CHARA_DEFINITION>();
@@ -92,7 +92,7 @@ TEST(KnockBack, ComboPointReductionTable)
 
 TEST(KnockBack, StartMirrorsAndMarksTheStep)
 {
-    TableScope table({{0, {Step(20)}}});
+    TableScope table({{0, {KnockbackStep(20)}}});
     SyntheticBattle b;
     PLAYER_DATA& p = b.P(1);
     GetVectorTable()->set->statuses[0].hitflag_set = 35;
@@ -131,7 +131,7 @@ TEST(KnockBack, StartMirrorsAndMarksTheStep)
 
 TEST(KnockBack, StepsAdvanceAndTheLastOneLiesDown)
 {
-    TableScope table({{3, {Step(2), Step(4, kStepDown, 0, 0)}}, {4, {Step(1, kStepNextNoDown)}}, {5, {Step(1)}}});
+    TableScope table({{3, {KnockbackStep(2), KnockbackStep(4, kStepDown, 0, 0)}}, {4, {KnockbackStep(1, kStepNextNoDown)}}, {5, {KnockbackStep(1)}}});
     SyntheticBattle b;
     ScriptedHost host;
     host.moves.insert("Mv_Bound_0003");
@@ -189,7 +189,7 @@ TEST(KnockBack, StuckFightersAreReleased)
 {
     for (const bool withTable : {true, false}) {
         std::unique_ptr<TableScope> table;
-        if (withTable) table = std::make_unique<TableScope>(std::vector<std::pair<uint32_t, std::vector<BTLVECTORSTEP>>>{{12, {Step(-1)}}});
+        if (withTable) table = std::make_unique<TableScope>(std::vector<std::pair<uint32_t, std::vector<BTLVECTORSTEP>>>{{12, {KnockbackStep(-1)}}});
         SyntheticBattle b;
         PLAYER_DATA& holder = b.P(0);
         PLAYER_DATA& held = b.P(1);
@@ -288,9 +288,9 @@ TEST(KnockBack, RecoveryDirectionIsRelativeToTheEnemy)
 
 TEST(KnockBack, GroundRecoveryNeedsPermissionOrItsStepSetting)
 {
-    BTLVECTORSTEP lying = Step(30);
+    BTLVECTORSTEP lying = KnockbackStep(30);
     lying.ground_ukemi_num = -255;
-    TableScope table({{0, {Step(30)}}, {1, {lying}}});
+    TableScope table({{0, {KnockbackStep(30)}}, {1, {lying}}});
     SyntheticBattle b;
     PLAYER_DATA& p = b.P(0);
     RecoveryInputCounter(p) = 1;
@@ -311,7 +311,7 @@ TEST(KnockBack, GroundRecoveryNeedsPermissionOrItsStepSetting)
 
 TEST(KnockBack, ReleaseFreesTheHeldAndApplySetsTheRequest)
 {
-    TableScope table({{3, {Step(9, kStepDown)}}});
+    TableScope table({{3, {KnockbackStep(9, kStepDown)}}});
     SyntheticBattle b;
     PLAYER_DATA& holder = b.P(0);
     PLAYER_DATA& held = b.P(1);

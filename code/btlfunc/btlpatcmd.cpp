@@ -95,7 +95,7 @@ void ClearLanding(CHARA_DATA& o)
     }
 }
 
-bool IsComputer(const CHARA_DATA& o)
+bool PatternCommandIsComputer(const CHARA_DATA& o)
 {
     return o.controlByte == 1;
 }
@@ -479,7 +479,7 @@ int32_t TryCommands(CHARA_DATA& o, std::span<const int32_t> ids, int start)
     std::array<int32_t, 8> order{};
     const size_t n = std::min<size_t>(ids.size(), order.size());
     for (size_t i = 0; i < n; ++i) order[i] = ids[i];
-    if (IsComputer(o)) {
+    if (PatternCommandIsComputer(o)) {
         // The computer tries its ids in a random order: each id goes to the slot reached by the
         // step after the (draw mod n + 1)-th still-empty slot counted cyclically from slot 0; that
         // slot may already hold an id, which is then overwritten.
@@ -504,7 +504,7 @@ int32_t TryCommands(CHARA_DATA& o, std::span<const int32_t> ids, int start)
         const int index = list->FindIndex(order[i]);
         if (index >= int(list->entries.size())) continue;
         const SKILL_COMMAND_ENTRY& entry = list->entries[size_t(index)];
-        if (IsComputer(o) || SkillCommandEntryCheck(o, entry, 0) >= 0) chosen = &entry;
+        if (PatternCommandIsComputer(o) || SkillCommandEntryCheck(o, entry, 0) >= 0) chosen = &entry;
     }
     if (!chosen) return -1;
     if (start >= 0) chara::RequestMove(o, chosen->request.name.c_str(), 0);

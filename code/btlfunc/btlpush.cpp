@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlglobals.h"
@@ -186,6 +188,8 @@ struct PushCandidates {
     std::array<WORLD_RECT, kCharaListCapacity> rects;
     std::array<int16_t, kCharaListCapacity> byLeft;
     int count = 0;
+    // The overlap sweep's open boxes, by side (kept from frame to frame for their storage).
+    std::vector<std::pair<uint8_t, std::vector<int16_t>>> openBySide;
 };
 
 void FindPushCandidates(PushCandidates& c)
@@ -205,17 +209,33 @@ void FindPushCandidates(PushCandidates& c)
 }
 
 // Whether any two candidates of different sides overlap where they stand. Until the first push
-// nothing moves, so without such a pair the whole pass leaves every position as it is.
+// nothing moves, so without such a pair the whole pass leaves every position as it is. The sweep
+// takes the candidates by left edge and keeps, per side, those whose box is still open at that
+// edge; each candidate is compared only with the open boxes of the other sides, so a crowd of one
+// side's objects standing together costs no pairwise comparisons.
 bool AnyPushOverlap(PushCandidates& c)
 {
     std::sort(c.byLeft.begin(), c.byLeft.begin() + c.count,
               [&](int16_t a, int16_t b) { return c.rects[size_t(a)].left < c.rects[size_t(b)].left; });
+    for (auto& open : c.openBySide) open.second.clear();
     for (int i = 0; i < c.count; ++i) {
-        const size_t a = size_t(c.byLeft[size_t(i)]);
-        for (int j = i + 1; j < c.count && c.rects[size_t(c.byLeft[size_t(j)])].left < c.rects[a].right; ++j) {
-            const size_t b = size_t(c.byLeft[size_t(j)]);
-            if (CanPushAgainst(*c.objects[a], *c.objects[b]) && GetRectOverlapX(c.rects[a], c.rects[b]) != 0) return true;
+        const size_t b = size_t(c.byLeft[size_t(i)]);
+        const WORLD_RECT& rb = c.rects[b];
+        const uint8_t side = c.objects[b]->side;
+        std::vector<int16_t>* own = nullptr;
+        for (auto& [openSide, open] : c.openBySide) {
+            if (openSide == side) {
+                own = &open;
+                continue;
+            }
+            // A box that ends at or before this left edge overlaps nothing that comes later.
+            std::erase_if(open, [&](int16_t a) { return c.rects[size_t(a)].right <= rb.left; });
+            for (int16_t a : open) {
+                if (GetRectOverlapX(c.rects[size_t(a)], rb) != 0) return true;
+            }
         }
+        if (!own) own = &c.openBySide.emplace_back(side, std::vector<int16_t>{}).second;
+        own->push_back(int16_t(b));
     }
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlcamera.h"
 
@@ -67,6 +69,35 @@ TEST_F(PushTest, OneSideNeverPushesItselfButAnEnemyEffectDoes)
     b.P(1).posX = 30000;
     ResolvePushBoxes();
     EXPECT_LT(b.P(0).posX, -1000);
+}
+
+// Twenty effects of one side standing together and one effect of the other side: the pass moves
+// something exactly when the enemy's box overlaps one of theirs, wherever it stands along the crowd.
+TEST_F(PushTest, ACrowdOfOneSideIsPushedOnlyWhereAnEnemyBoxOverlapsIt)
+{
+    b.P(0).posX = -60000;
+    b.P(1).posX = 60000;
+    std::vector<PL_EFFECT*> crowd;
+    for (int i = 0; i < 20; ++i) crowd.push_back(battletest::SpawnEffect(b.world, b.P(0), b.data.get(), 4, true));
+    PL_EFFECT* enemy = battletest::SpawnEffect(b.world, b.P(1), b.data.get(), 4, true);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(crowd.back(), nullptr);
+    // The crowd's boxes span -11280 .. -6820.
+    const struct { int32_t enemyX; bool pushes; } cases[] = {
+        {-40000, false},  // clear, left of the crowd
+        {-12400, true},   // over the leftmost only
+        {-9000, true},    // in the middle
+        {-5600, true},    // over the rightmost only
+        {0, false},       // clear, right of the crowd
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 20; ++i) crowd[size_t(i)]->posX = -10000 + 100 * i;
+        enemy->posX = c.enemyX;
+        ResolvePushBoxes();
+        bool moved = enemy->posX != c.enemyX;
+        for (int i = 0; i < 20; ++i) moved = moved || crowd[size_t(i)]->posX != -10000 + 100 * i;
+        EXPECT_EQ(moved, c.pushes) << c.enemyX;
+    }
 }
 
 TEST_F(PushTest, AFighterPushedPastTheStageLimitPullsItsOpponentAlong)

@@ -22,7 +22,7 @@ TEST(ReplaySeek, MarkBeforeAFrame)
     for (const auto& [frame, mark] : cases) EXPECT_EQ(MarkFrameBefore(frame), mark) << frame;
 }
 
-uint32_t Checksum(const std::vector<uint8_t>& bytes)
+uint32_t ReplaySeekChecksum(const std::vector<uint8_t>& bytes)
 {
     uint32_t h = 2166136261u;
     for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
@@ -98,7 +98,7 @@ protected:
         BATTLE_INPUT_STATE& in = BattleInput();
         const auto raw = in.sides;
         in.sides = {};
-        const uint32_t sum = Checksum(b.world.SaveState());
+        const uint32_t sum = ReplaySeekChecksum(b.world.SaveState());
         in.sides = raw;
         return sum;
     }

@@ -45,7 +45,7 @@ void ForEachActiveFighter(CBattleWorld& w, Fn&& fn)
     }
 }
 
-size_t SlotOf(CBattleWorld& w, const PLAYER_DATA& p) { return size_t(&p - &w.Player(0)); }
+size_t RoundFlowSlotOf(CBattleWorld& w, const PLAYER_DATA& p) { return size_t(&p - &w.Player(0)); }
 
 struct SIDE_TALLY {
     int32_t chara = -1, count = 0, koCount = 0, missionValue = 0;
@@ -608,8 +608,8 @@ int CountUnsettledFighters()
     CBattleWorld& w = Battle();
     int count = 0;
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
-        if (w.g.CharaMoveMode != kCharaMoveModeDisable && w.keyCheck[SlotOf(w, p)] == 0) {
-            w.keyCheck[SlotOf(w, p)] = 1;
+        if (w.g.CharaMoveMode != kCharaMoveModeDisable && w.keyCheck[RoundFlowSlotOf(w, p)] == 0) {
+            w.keyCheck[RoundFlowSlotOf(w, p)] = 1;
             ++count;
             return;
         }
@@ -630,7 +630,7 @@ void SetFighterKeyCheck(bool keepKnockedOut, bool markKnockedOut)
     ForEachActiveFighter(w, [&](PLAYER_DATA& p) {
         const bool knocked = RootKnockedOut(p);
         if (keepKnockedOut && knocked) return;
-        w.keyCheck[SlotOf(w, p)] = keepKnockedOut ? 0 : 1;
+        w.keyCheck[RoundFlowSlotOf(w, p)] = keepKnockedOut ? 0 : 1;
         if (markKnockedOut && knocked) {
             if (PLAYER_DATA* root = p.GetRootPlayer()) root->roundEndFlags |= 4;
         }

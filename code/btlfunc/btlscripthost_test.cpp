@@ -4,7 +4,7 @@
 
 namespace {
 
-CMvRequest Request(const char* name, int32_t priority)
+CMvRequest ScriptHostRequest(const char* name, int32_t priority)
 {
     CMvRequest r;
     r.name = name;
@@ -17,14 +17,14 @@ TEST(MoveRequest, AssignFollowsPriorityAndMarksErasure)
     struct Case { int32_t pending; int32_t offered; bool force; int copied; };
     const Case cases[] = {{5, 4, false, 0}, {5, 5, false, 1}, {5, 6, false, 1}, {5, 4, true, 1}};
     for (const Case& c : cases) {
-        CMvRequest pending = Request("Mv_Pending", c.pending);
-        EXPECT_EQ(pending.AssignIfPriority(Request("Mv_Offered", c.offered), c.force), c.copied)
+        CMvRequest pending = ScriptHostRequest("Mv_Pending", c.pending);
+        EXPECT_EQ(pending.AssignIfPriority(ScriptHostRequest("Mv_Offered", c.offered), c.force), c.copied)
             << c.pending << " vs " << c.offered;
         EXPECT_EQ(pending.name, c.copied ? "Mv_Offered" : "Mv_Pending");
         EXPECT_FALSE(pending.IsErase());
     }
     CMvRequest pending;
-    EXPECT_EQ(pending.AssignIfPriority(Request("...", 0), false), 1);
+    EXPECT_EQ(pending.AssignIfPriority(ScriptHostRequest("...", 0), false), 1);
     EXPECT_TRUE(pending.IsErase());
     pending.Clear();
     EXPECT_TRUE(pending.name.empty());

@@ -36,7 +36,7 @@ void ForEachValidFighterEntry(Fn&& fn)
     }
 }
 
-bool IsPresent(const CHARA_DATA& o) { return !chara::IsAbsent(o); }
+bool SideIsPresent(const CHARA_DATA& o) { return !chara::IsAbsent(o); }
 
 } // namespace
 
@@ -83,7 +83,7 @@ CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit)
     // Only a side's active fighter qualifies: the fighter entries, in list order, are enough.
     ForEachValidFighterEntry([&](CHARA_DATA& c) {
         if (!c.IsFighter() || &c == &object || c.side == object.side) return true;
-        if (GetSideActivePlayer(&c) != &c || !IsPresent(c)) return true;
+        if (GetSideActivePlayer(&c) != &c || !SideIsPresent(c)) return true;
         int64_t d;
         if (mode == 1) {
             const float dx = float(chara::WorldX(object)) * 0.001f - float(chara::WorldX(c)) * 0.001f;

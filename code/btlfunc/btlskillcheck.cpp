@@ -14,8 +14,8 @@ SKILL_PARTNER g_partner;
 constexpr uint32_t kStatusFlagGuardRev = 0x80000000u;  // "_StatusFlag1_GuardRev"
 constexpr uint32_t kAsFlagGuardRev = 4;                // "_AsFlag_GuardRev"
 
-bool IsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
-bool IsStandby(const PLAYER_DATA& p) { return (p.playerFlags & 4) != 0; }
+bool SkillCheckIsComputer(const CHARA_DATA& o) { return o.controlByte != 0; }
+bool SkillCheckIsStandby(const PLAYER_DATA& p) { return (p.playerFlags & 4) != 0; }
 
 bool KoOrRoundEndPending()
 {
@@ -94,11 +94,11 @@ bool SkillEntryPasses(const SKILL_CHECK_CONTEXT& ctx, const SKILL_COMMAND_ENTRY&
 {
     if (!ctx.player || !ctx.fighter) return false;
     if (e.flags & kSkillFlagAddCommand) return false;
-    if ((e.flags & kSkillFlagCpuSkill) && !IsComputer(*ctx.fighter)) return false;
+    if ((e.flags & kSkillFlagCpuSkill) && !SkillCheckIsComputer(*ctx.fighter)) return false;
     if (Battle().g.CharaMoveMode == kCharaMoveModeLimit && !(e.flags & kSkillFlagRoundStart)) return false;
     if (e.coolDown > 0) return false;
     if ((e.flags & kSkillFlagFailedKo) && KoOrRoundEndPending()) return false;
-    if (((e.flags & kSkillFlagPartnerCommand) != 0) != IsStandby(*ctx.player)) return false;
+    if (((e.flags & kSkillFlagPartnerCommand) != 0) != SkillCheckIsStandby(*ctx.player)) return false;
     return (e.posStatus & ctx.stanceMask) != 0;
 }
 
@@ -198,7 +198,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             for (size_t i = 0; i < list->entries.size(); ++i) {
                 const SKILL_COMMAND_ENTRY& e = list->entries[i];
                 if (!SkillEntryPasses(ctx, e)) continue;
-                const bool byNumber = IsComputer(fighter) && chosen == e.number;
+                const bool byNumber = SkillCheckIsComputer(fighter) && chosen == e.number;
                 bool matched = byNumber;
                 if (!matched) {
                     int window = ctx.delayCode;
@@ -207,14 +207,14 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
                     const int index = SkillCommandEntryCheck(fighter, e, window);
                     matched = index >= 0;
                     if (matched) g_success = {e.commands[size_t(index)].final_buttons, index};
-                    if (matched && !IsComputer(fighter)) g_partner.index = index;
+                    if (matched && !SkillCheckIsComputer(fighter)) g_partner.index = index;
                 }
                 if (matched && AskCondition(*list, fighter, e, byNumber)) {
                     found = int(i);
                     break;
                 }
             }
-            if (found < 0 && IsComputer(fighter)) found = TakeReversalEntry(fighter, *list);
+            if (found < 0 && SkillCheckIsComputer(fighter)) found = TakeReversalEntry(fighter, *list);
         } else {
             found = FindDirectSkill(fighter, s);
         }
@@ -323,7 +323,7 @@ int CheckProximityGuard(CHARA_DATA& o)
 {
     if (!o.IsFighter()) return 0;
     const PLAYER_DATA* p = o.GetRootPlayer();
-    if (p && IsStandby(*p)) return 0;
+    if (p && SkillCheckIsStandby(*p)) return 0;
     if (chara::PositionStatus(o) == 1 || o.held) return 0;
     // A stop added on this frame already holds the object.
     if (Battle().stopList.IsStopped(o.stopKey, 1)) return 0;

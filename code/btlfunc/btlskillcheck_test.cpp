@@ -12,7 +12,7 @@ using namespace battletest;
 
 namespace {
 
-constexpr uint32_t kA = 1;
+constexpr uint32_t kSkillCheckA = 1;
 
 // A battle whose fighter 0 carries a skill command list.
 struct SkillBattle : SyntheticBattle {
@@ -293,7 +293,7 @@ TEST(SkillScenario, SpecialMoveStartsOnThePredictedFrame)
         ScriptedInputSources& pad = input.sources;
         pad.Hold(0, 2, 0, 2);
         pad.Hold(0, 3, 0, 2);
-        pad.Hold(0, 6, kA, 1);  // frame 4
+        pad.Hold(0, 6, kSkillCheckA, 1);  // frame 4
         int started = -1;
         for (int frame = 0; frame < 12 && started < 0; ++frame) {
             host.events.clear();
@@ -319,8 +319,8 @@ TEST(SkillScenario, ChordHeldThroughBattleFramesIsSeen)
     SkillBattle b;
     InputSourcesScope input;
     ScriptedInputSources& pad = input.sources;
-    pad.Hold(0, 2, kA | kB, 1);
-    pad.Hold(0, 5, kA, 3);
+    pad.Hold(0, 2, kSkillCheckA | kB, 1);
+    pad.Hold(0, 5, kSkillCheckA, 3);
     pad.Hold(0, 5, 0, 1);
     std::vector<int32_t> states;
     for (int frame = 0; frame < 5; ++frame) {
@@ -342,7 +342,7 @@ TEST(SkillScenario, LeftFacingFighterMatchesTheMirroredCommand)
     // Screen directions of a quarter circle toward the left: down, down-left, left.
     input.sources.Hold(1, 2, 0, 2);
     input.sources.Hold(1, 1, 0, 2);
-    input.sources.Hold(1, 4, kA, 1);
+    input.sources.Hold(1, 4, kSkillCheckA, 1);
     for (int frame = 0; frame < 5; ++frame) {
         b.world.charaList.Build();
         ReadAndDistributeInput();

@@ -43,10 +43,12 @@ struct ImageSaver {
 };
 
 // The effect records are most of a battle image and are written and read field by field. These
-// two streams keep their cursor and end in locals of the record's routine, so the compiler holds
-// them in registers instead of reloading the shared stream after every byte written; they check
-// every field against the end exactly as the shared streams do, and hand the position back at the
-// end of the record.
+// streams keep their cursor and end in locals of the record's routine, so the compiler holds them in
+// registers instead of reloading the shared stream after every byte written; they hand the position
+// back at the end of the record. The checked writer tests every field against the end exactly as
+// the shared streams do. The unchecked one is used only once the record's whole size is known to
+// fit, so it writes without a test per field.
+template <bool kChecked>
 struct CursorWriter {
     uint8_t* p;
     uint8_t* end;
@@ -54,9 +56,11 @@ struct CursorWriter {
 
     uint8_t* reserve(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
-            return nullptr;
+        if constexpr (kChecked) {
+            if (!good || n > size_t(end - p)) {
+                good = false;
+                return nullptr;
+            }
         }
         uint8_t* at = p;
         p += n;
@@ -64,27 +68,61 @@ struct CursorWriter {
     }
     void u8(uint8_t v)
     {
-        if (uint8_t* at = reserve(1)) *at = v;
+        uint8_t* at = reserve(1);
+        if (!kChecked || at) *at = v;
     }
     void u16be(uint16_t v)
     {
-        if (uint8_t* at = reserve(2)) bytes::StoreU16BE(at, v);
+        uint8_t* at = reserve(2);
+        if (!kChecked || at) bytes::StoreU16BE(at, v);
     }
     void i16be(int16_t v) { u16be(uint16_t(v)); }
     void u32be(uint32_t v)
     {
-        if (uint8_t* at = reserve(4)) bytes::StoreU32BE(at, v);
+        uint8_t* at = reserve(4);
+        if (!kChecked || at) bytes::StoreU32BE(at, v);
     }
     void i32be(int32_t v) { u32be(uint32_t(v)); }
     void f32le(float v)
     {
-        if (uint8_t* at = reserve(4)) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
+        uint8_t* at = reserve(4);
+        if (!kChecked || at) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
     }
     void bytes(const void* data, size_t n)
     {
         uint8_t* at = reserve(n);
-        if (at && n) std::memcpy(at, data, n);
+        if ((!kChecked || at) && n) std::memcpy(at, data, n);
     }
+};
+
+// Counts the bytes a record's field list writes, without writing them. Apart from the presence
+// bytes, the strings and the counted lists every field adds a constant, so the count costs a
+// handful of additions.
+struct ImageSizer {
+    static constexpr bool kLoad = false;
+    size_t n = 0;
+
+    void u8(const uint8_t&) { n += 1; }
+    void flag(const uint8_t&) { n += 1; }
+    void i16(const int16_t&) { n += 2; }
+    void u16(const uint16_t&) { n += 2; }
+    void i32(const int32_t&) { n += 4; }
+    void u32(const uint32_t&) { n += 4; }
+    void f32native(const float&) { n += 4; }
+    void ref(const ObjectId&) { n += 4; }
+    void str(const std::string& s) { n += 4 + s.size(); }
+    bool Presence(bool present)
+    {
+        n += 1;
+        return present;
+    }
+    uint32_t Count(uint32_t count, size_t)
+    {
+        n += 4;
+        return count;
+    }
+    template <class S, class L> void Block(size_t size, S&&, L&&) { n += size; }
+    bool ok() const { return true; }
 };
 
 struct CursorReader {
@@ -668,7 +706,7 @@ size_t WriterPosition(const bytes::SpanWriter& w) { return w.position(); }
 
 // Runs a record's field list with the save side; the record is only read.
 template <class Writer, class Record>
-size_t SaveRecord(Writer& out, const Record& record)
+size_t ImageSaveRecord(Writer& out, const Record& record)
 {
     const size_t start = WriterPosition(out);
     ImageSaver<Writer> io{out};
@@ -682,23 +720,33 @@ size_t SaveRecord(Writer& out, const Record& record)
 
 } // namespace
 
-size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return SaveRecord(out, object); }
+size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return ImageSaveRecord(out, object); }
 
 __attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
 {
+    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
+    ImageSizer sizer;
+    VisitChara(sizer, record);
+    if (out.ok() && sizer.n <= out.remaining()) {
+        uint8_t* begin = out.reserve(sizer.n);
+        CursorWriter<false> cursor{begin, begin + sizer.n, true};
+        ImageSaver<CursorWriter<false>> io{cursor};
+        VisitChara(io, record);
+        return sizer.n;
+    }
+    // A record that does not fit: what fits is kept and the stream fails, as field-wise writes do.
     const bool good = out.ok();
     uint8_t* begin = good ? out.reserve(0) : nullptr;
-    CursorWriter cursor{begin, begin ? begin + out.remaining() : nullptr, good};
-    ImageSaver<CursorWriter> io{cursor};
-    VisitChara(io, const_cast<CHARA_DATA&>(object));
-    // What fitted is kept, and a record that did not fit fails the stream, as field-wise writes do.
+    CursorWriter<true> cursor{begin, begin ? begin + out.remaining() : nullptr, good};
+    ImageSaver<CursorWriter<true>> io{cursor};
+    VisitChara(io, record);
     const size_t written = size_t(cursor.p - begin);
     out.reserve(written);
     if (!cursor.good) out.reserve(out.remaining() + 1);
     return written;
 }
-size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
-size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return SaveRecord(out, player); }
+size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
+size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
 
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {

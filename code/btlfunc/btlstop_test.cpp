@@ -4,7 +4,7 @@
 
 namespace {
 
-BTL_STOP_ENTRY Entry(int16_t id, int32_t time, int32_t owner = 0, uint8_t boundErase = 0)
+BTL_STOP_ENTRY StopEntry(int16_t id, int32_t time, int32_t owner = 0, uint8_t boundErase = 0)
 {
     return {1, id, owner, time, boundErase};
 }
@@ -49,11 +49,11 @@ TEST(StopList, IsStoppedFollowsTheEntriesInForce)
 TEST(StopList, AddReplacesAnEntryOfTheSameIdInPlaceAndInForce)
 {
     BTL_STOP_LIST list;
-    list.Add(Entry(5, 10));
-    list.Add(Entry(6, 10));
+    list.Add(StopEntry(5, 10));
+    list.Add(StopEntry(6, 10));
     list.AddFullStop(4);
     list.AddFullStop(9);
-    list.Add(Entry(5, 20));
+    list.Add(StopEntry(5, 20));
     ASSERT_EQ(list.entries.size(), 3u);
     EXPECT_EQ(list.entries[0].stopId, 5);
     EXPECT_EQ(list.entries[0].time, 20);
@@ -71,7 +71,7 @@ TEST(StopList, EntryLifetimeByTime)
     struct Case { int32_t time; int inForceSteps; };
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{5, 4}}) {
         BTL_STOP_LIST list;
-        list.Add(Entry(5, c.time));
+        list.Add(StopEntry(5, c.time));
         int inForce = 0;
         for (int step = 0; step < 10; ++step) {
             list.Step(kNeverBound);
@@ -86,7 +86,7 @@ TEST(StopList, NegativeTimeExpiresAtTheNextStep)
 {
     // Counting a negative time down never reaches 0: the stop would hold the battle for good.
     BTL_STOP_LIST list;
-    list.Add(Entry(5, -3));
+    list.Add(StopEntry(5, -3));
     list.Step(kNeverBound);
     EXPECT_TRUE(list.entries.empty());
     EXPECT_EQ(list.IsStopped(0, 0), 0);
@@ -95,8 +95,8 @@ TEST(StopList, NegativeTimeExpiresAtTheNextStep)
 TEST(StopList, BoundEraseEndsTheStopWhenTheOwnerIsSeized)
 {
     BTL_STOP_LIST list;
-    list.Add(Entry(5, 30, 0, 1));
-    list.Add(Entry(6, 30, 1, 0));
+    list.Add(StopEntry(5, 30, 0, 1));
+    list.Add(StopEntry(6, 30, 1, 0));
     bool seized = false;
     const auto bound = [&](const BTL_STOP_ENTRY& e) { return seized && e.ownerSlot == 0; };
     list.Step(bound);
@@ -113,7 +113,7 @@ TEST(StopList, AcquireIdReusesAListedIdElseHandsOutTheNext)
     list.Reset();
     EXPECT_EQ(list.AcquireId(0), 1);
     EXPECT_EQ(list.AcquireId(0), 2);
-    list.Add(Entry(2, 10));
+    list.Add(StopEntry(2, 10));
     EXPECT_EQ(list.AcquireId(2), 2);
     EXPECT_EQ(list.AcquireId(-1), 3);
     list.nextId = 0xFFFF;
@@ -154,7 +154,7 @@ TEST(StopList, ACountLargerThanTheRecordFailsAndChangesNothing)
 {
     const std::vector<uint8_t> image = {0, 9, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1};
     BTL_STOP_LIST list;
-    list.Add(Entry(5, 10));
+    list.Add(StopEntry(5, 10));
     bytes::ByteReader r(image);
     EXPECT_FALSE(list.LoadState(r));
     EXPECT_EQ(list.nextId, 1);

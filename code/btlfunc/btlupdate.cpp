@@ -43,7 +43,7 @@ CHARA_DATA* CHARA_LIST::Valid(int index) const
     if (index < 0 || index >= count) return nullptr;
     const CHARA_LIST_ENTRY& e = entries[size_t(index)];
     if (e.flags & kCharaListRemoved) return nullptr;
-    CHARA_DATA* o = ResolveObject(e.object);
+    CHARA_DATA* o = Battle().Object(e.object);
     return (o && o->IsActive()) ? o : nullptr;
 }
 
@@ -124,7 +124,7 @@ bool IsParentChainMoving(const CHARA_DATA& o)
     return cur->moveState != 0;
 }
 
-PLAYER_DATA* OwningPlayer(CHARA_DATA& o)
+PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
 {
     if (PLAYER_DATA* p = o.GetRootPlayer()) return p;
     return o.GetKind() == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
@@ -212,7 +212,7 @@ int32_t ReductionDecayStep(int32_t v)
 void EndOfFrameStep(CHARA_DATA& o)
 {
     if (o.IsFighter()) {
-        if (PLAYER_DATA* p = OwningPlayer(o)) {
+        if (PLAYER_DATA* p = UpdateOwningPlayer(o)) {
             if (p->reductionDelay > 0) --p->reductionDelay;
             if (p->reductionDelay == 0 && p->reductionValue != 0) {
                 p->reductionValue = std::max(0, p->reductionValue - ReductionDecayStep(p->reductionValue));
@@ -257,7 +257,7 @@ void UpdateCharaData_Func(CHARA_DATA& o)
 void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
 {
     CBattleWorld& w = Battle();
-    PLAYER_DATA* p = OwningPlayer(f);
+    PLAYER_DATA* p = UpdateOwningPlayer(f);
     if (!stopped) {
         CheckAirRecover(f);
         if (p) {

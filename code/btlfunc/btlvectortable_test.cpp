@@ -8,46 +8,46 @@
 
 namespace {
 
-using V = CTableValue;
+using VectorTableV = CTableValue;
 
-V T(std::vector<std::pair<std::string, V>> slots) { return V::Table(std::move(slots)); }
-V Ints(std::vector<int32_t> values)
+VectorTableV T(std::vector<std::pair<std::string, VectorTableV>> slots) { return VectorTableV::Table(std::move(slots)); }
+VectorTableV Ints(std::vector<int32_t> values)
 {
-    std::vector<V> items;
-    for (int32_t v : values) items.push_back(V::Int(v));
-    return V::Array(std::move(items));
+    std::vector<VectorTableV> items;
+    for (int32_t v : values) items.push_back(VectorTableV::Int(v));
+    return VectorTableV::Array(std::move(items));
 }
 
 // Loads a vector table file made of the given root slots as the program's table.
-struct TableScope {
-    explicit TableScope(std::vector<std::pair<std::string, V>> root)
+struct VectorTableTableScope {
+    explicit VectorTableTableScope(std::vector<std::pair<std::string, VectorTableV>> root)
     {
         vm.AddFile("data/VectorTable.txt", std::move(root));
         ok = LoadVectorTable(vm);
     }
-    ~TableScope() { ReleaseVectorTable(); }
+    ~VectorTableTableScope() { ReleaseVectorTable(); }
     CFakeTableSource vm;
     bool ok = false;
 };
 
 TEST(VectorTable, RowsAndStatusesAreReadWithTheirDefaults)
 {
-    TableScope t({{"VectorList",
-                   T({{"Tbl", V::Array({Ints({4, 10, -20, 1, 2}), Ints({1, 5}), Ints({-3, 1, 1, 1, 1}),
+    VectorTableTableScope t({{"VectorList",
+                   T({{"Tbl", VectorTableV::Array({Ints({4, 10, -20, 1, 2}), Ints({1, 5}), Ints({-3, 1, 1, 1, 1}),
                                         Ints({70000, 1, 1, 1, 1}), Ints({2, 7, 7, 7, 7})})},
                       {"SetTbl",
-                       V::Array({T({{"number", V::Int(2)},
-                                    {"name", V::Str("Light")},
-                                    {"ukemitime", V::Int(12)},
-                                    {"prio_vector", V::Int(50)},
-                                    {"tbl", V::Array({T({{"vector_num", V::Int(4)},
-                                                         {"flag_down", V::Bool(true)},
-                                                         {"flags", V::Array({V::Str("boundwall")})},
-                                                         {"hit_pattern", V::Str("Mv_Hit")}}),
-                                                      T({{"ukemitime", V::Int(0)}, {"hit_pattern", V::Int(7)}})})}}),
-                                 T({{"number", V::Int(5)}, {"prio_vector", V::Int(50)}, {"ko_vector", V::Int(2)}}),
-                                 T({{"name", V::Str("no number")}}),
-                                 T({{"number", V::Int(100000)}})})}})}});
+                       VectorTableV::Array({T({{"number", VectorTableV::Int(2)},
+                                    {"name", VectorTableV::Str("Light")},
+                                    {"ukemitime", VectorTableV::Int(12)},
+                                    {"prio_vector", VectorTableV::Int(50)},
+                                    {"tbl", VectorTableV::Array({T({{"vector_num", VectorTableV::Int(4)},
+                                                         {"flag_down", VectorTableV::Bool(true)},
+                                                         {"flags", VectorTableV::Array({VectorTableV::Str("boundwall")})},
+                                                         {"hit_pattern", VectorTableV::Str("Mv_Hit")}}),
+                                                      T({{"ukemitime", VectorTableV::Int(0)}, {"hit_pattern", VectorTableV::Int(7)}})})}}),
+                                 T({{"number", VectorTableV::Int(5)}, {"prio_vector", VectorTableV::Int(50)}, {"ko_vector", VectorTableV::Int(2)}}),
+                                 T({{"name", VectorTableV::Str("no number")}}),
+                                 T({{"number", VectorTableV::Int(100000)}})})}})}});
     ASSERT_TRUE(t.ok);
     EXPECT_EQ(t.vm.removed, std::vector<std::string>{"VectorTable"});
     const BTLVECTORSET& set = *GetVectorTable()->set;
@@ -81,11 +81,11 @@ TEST(VectorTable, RowsAndStatusesAreReadWithTheirDefaults)
 
 TEST(VectorTable, HitStopsAppendInPresetOrderAndStayBounded)
 {
-    std::vector<V> ex = {T({{"value", V::Int(9)}})};
-    for (int i = 0; i < 40; ++i) ex.push_back(T({{"value", V::Int(i)}, {"name", V::Str(std::string(40, 'n'))}}));
-    TableScope t({{"HitStopList", T({{"S_Light", T({{"value", V::Int(3)}})},
-                                     {"Heavy", T({{"value", V::Int(10)}, {"countervalue", V::Int(13)}, {"name", V::Str("H")}})},
-                                     {"EX", V::Array(ex)}})}});
+    std::vector<VectorTableV> ex = {T({{"value", VectorTableV::Int(9)}})};
+    for (int i = 0; i < 40; ++i) ex.push_back(T({{"value", VectorTableV::Int(i)}, {"name", VectorTableV::Str(std::string(40, 'n'))}}));
+    VectorTableTableScope t({{"HitStopList", T({{"S_Light", T({{"value", VectorTableV::Int(3)}})},
+                                     {"Heavy", T({{"value", VectorTableV::Int(10)}, {"countervalue", VectorTableV::Int(13)}, {"name", VectorTableV::Str("H")}})},
+                                     {"EX", VectorTableV::Array(ex)}})}});
     ASSERT_TRUE(t.ok);
     const HIT_STOP_LIST& list = *GetHitStopList();
     EXPECT_EQ(list.count, 32);
@@ -100,9 +100,9 @@ TEST(VectorTable, HitStopsAppendInPresetOrderAndStayBounded)
 
 TEST(VectorTable, HitMarksFallBackWholeToTheBuiltIns)
 {
-    const V mark = T({{"word", V::Str("Eff_Custom")}, {"limit", V::Int(2)}});
+    const VectorTableV mark = T({{"word", VectorTableV::Str("Eff_Custom")}, {"limit", VectorTableV::Int(2)}});
     {
-        TableScope t({{"HitMarkList", T({{"List", V::Array({mark, mark, mark})}, {"Guard", mark}, {"GuardEx", mark}})}});
+        VectorTableTableScope t({{"HitMarkList", T({{"List", VectorTableV::Array({mark, mark, mark})}, {"Guard", mark}, {"GuardEx", mark}})}});
         const HIT_MARK_LIST& marks = *GetHitMarkList();
         ASSERT_EQ(marks.marks.size(), 26u);
         EXPECT_EQ(marks.Mark(25)->word, "Eff_Hit_ThrustC");
@@ -110,7 +110,7 @@ TEST(VectorTable, HitMarksFallBackWholeToTheBuiltIns)
         EXPECT_EQ(marks.specials[HIT_MARK_LIST::kCounterHit].word, "Eff_Hit_Counter");
         EXPECT_EQ(marks.Mark(26), nullptr);
     }
-    TableScope t({{"HitMarkList", T({{"List", V::Array({mark, V()})}, {"Guard", mark}, {"GuardEx", mark},
+    VectorTableTableScope t({{"HitMarkList", T({{"List", VectorTableV::Array({mark, VectorTableV()})}, {"Guard", mark}, {"GuardEx", mark},
                                      {"CounterHit", T({})}})}});
     const HIT_MARK_LIST& marks = *GetHitMarkList();
     ASSERT_EQ(marks.marks.size(), 2u);
@@ -128,7 +128,7 @@ TEST(VectorTable, QueriesBeforeAnyLoadAnswerMissingAndFailedLoadsKeepTheTable)
     EXPECT_EQ(GetVectorStepReturnValue(0, 0), 10000);
     EXPECT_FALSE(HasVectorStepFlag(0, 0, ~0u));
     {
-        TableScope t({{"VectorList", T({{"SetTbl", V::Array({T({{"number", V::Int(0)}})})}})}});
+        VectorTableTableScope t({{"VectorList", T({{"SetTbl", VectorTableV::Array({T({{"number", VectorTableV::Int(0)}})})}})}});
         ASSERT_TRUE(t.ok);
         CFakeTableSource empty;
         EXPECT_FALSE(LoadVectorTable(empty));

@@ -44,7 +44,7 @@ int MatchWith(const INPUT_HISTORY& h, const char* text, int window1 = 0, int mir
     return CMD_MATCHER(h, 100).Match(p, cursor, param);
 }
 
-struct Step {
+struct CommandMatchStep {
     uint32_t bits;
     uint16_t type;
     uint16_t param;
@@ -56,7 +56,7 @@ TEST(CommandCompile, NotationBecomesStepsFromTheLastInput)
 {
     struct Case {
         const char* text;
-        std::vector<Step> steps;
+        std::vector<CommandMatchStep> steps;
         int final_buttons;
     };
     const uint32_t dA = 4096, dB = 8192;

@@ -16,13 +16,13 @@ namespace {
 constexpr int32_t kLastRandomStage = 70;
 constexpr int32_t kLastRandomChara = 70;
 
-StageTableServices Services;
+StageTableServices g_stageServices;
 
 int32_t ClampComponent(int32_t c) { return std::clamp(c, 0, 255); }
 
 }  // namespace
 
-void SetStageTableServices(const StageTableServices& services) { Services = services; }
+void SetStageTableServices(const StageTableServices& services) { g_stageServices = services; }
 
 CRandomGenerator& GetBattleSetupRandom()
 {
@@ -44,7 +44,7 @@ void STAGE_TABLE::ResetFirstEntry(bool keepOpponent)
     if (count < 1) return;
     const int32_t from = keepOpponent ? entries[0].enemy : -1;
     entries[0].Clear();
-    entries[0].enemy = Services.resolveSelectChara ? Services.resolveSelectChara(from) : from;
+    entries[0].enemy = g_stageServices.resolveSelectChara ? g_stageServices.resolveSelectChara(from) : from;
 }
 
 void STAGE_TABLE::RotateFrom(int32_t start)
@@ -181,9 +181,9 @@ void CBtlStageTableMakeBgNo::Build(const STAGE_TABLE_EXCLUSION& excluded)
 {
     count = 0;
     for (int32_t stage = 1; stage <= kLastRandomStage; ++stage) {
-        if (!Services.stageExists || !Services.stageExists(stage)) continue;
-        if (Services.isStageAvailable && !Services.isStageAvailable(stage)) continue;
-        if (Services.isStageRandomExcluded && Services.isStageRandomExcluded(stage)) continue;
+        if (!g_stageServices.stageExists || !g_stageServices.stageExists(stage)) continue;
+        if (g_stageServices.isStageAvailable && !g_stageServices.isStageAvailable(stage)) continue;
+        if (g_stageServices.isStageRandomExcluded && g_stageServices.isStageRandomExcluded(stage)) continue;
         if (excluded.Contains(stage)) continue;
         Append(stage);
     }
@@ -278,7 +278,7 @@ const char* GetStageTableName(int kind)
     case 0:
     case 3:
     case 4: {
-        const int32_t stage01 = Services.stage01Flag ? Services.stage01Flag() : 0;
+        const int32_t stage01 = g_stageServices.stage01Flag ? g_stageServices.stage01Flag() : 0;
         return stage01 == 1 ? "Stage01_Table" : "Stage_Table";
     }
     case 1:
@@ -289,7 +289,7 @@ const char* GetStageTableName(int kind)
         return "CsStory_Table";
     case 6:
     case 7:
-        switch (Services.bossRushTableId ? Services.bossRushTableId() : 0) {
+        switch (g_stageServices.bossRushTableId ? g_stageServices.bossRushTableId() : 0) {
         case 1:
             return "BossRush01_Table";
         case 2:

@@ -12,24 +12,24 @@
 
 namespace {
 
-using V = CTableValue;
+using StageTableV = CTableValue;
 
 int32_t StageCount = 5;
 bool StageExists(int32_t stage) { return stage >= 1 && stage <= StageCount; }
 int32_t BossRushId = 0;
 int32_t GetBossRushId() { return BossRushId; }
 
-V Chara(const char* name)
+StageTableV StageTableChara(const char* name)
 {
-    return V::Table({{"name_short", V::Str(name)}, {"name_long", V::Str(name)}, {"name_str", V::Str(name)}});
+    return StageTableV::Table({{"name_short", StageTableV::Str(name)}, {"name_long", StageTableV::Str(name)}, {"name_str", StageTableV::Str(name)}});
 }
 
-V Entry(std::vector<std::pair<std::string, V>> slots) { return V::Table(std::move(slots)); }
+StageTableV Entry(std::vector<std::pair<std::string, StageTableV>> slots) { return StageTableV::Table(std::move(slots)); }
 
-V StageFile(std::vector<V> stages, std::vector<V> invalid = {})
+StageTableV StageFile(std::vector<StageTableV> stages, std::vector<StageTableV> invalid = {})
 {
-    return V::Table({{"List", V::Array({V::Table({{"InvalidCharaList", V::Array(std::move(invalid))},
-                                                  {"StageTable", V::Array(std::move(stages))}})})}});
+    return StageTableV::Table({{"List", StageTableV::Array({StageTableV::Table({{"InvalidCharaList", StageTableV::Array(std::move(invalid))},
+                                                  {"StageTable", StageTableV::Array(std::move(stages))}})})}});
 }
 
 class StageTableTest : public ::testing::Test {
@@ -37,10 +37,10 @@ protected:
     void SetUp() override
     {
         CFakeTableSource table;
-        V status = V::Array({Chara("ann"), Chara("ben"), Chara("cal"), Chara("dee"),
-                             V::Table({{"name_short", V::Str("eli")}, {"name_long", V::Str("e")},
-                                       {"name_str", V::Str("e")}, {"norandom", V::Int(1)}})});
-        table.AddFile("./System/BtlCharaTbl.txt", {{"Chara_Table", V::Table({{"Status", status}})}});
+        StageTableV status = StageTableV::Array({StageTableChara("ann"), StageTableChara("ben"), StageTableChara("cal"), StageTableChara("dee"),
+                             StageTableV::Table({{"name_short", StageTableV::Str("eli")}, {"name_long", StageTableV::Str("e")},
+                                       {"name_str", StageTableV::Str("e")}, {"norandom", StageTableV::Int(1)}})});
+        table.AddFile("./System/BtlCharaTbl.txt", {{"Chara_Table", StageTableV::Table({{"Status", status}})}});
         ASSERT_TRUE(LoadBtlCharaTable(table));
         StageCount = 5;
         BossRushId = 0;
@@ -56,7 +56,7 @@ protected:
         GetBtlCharaTable().Release();
     }
 
-    int Build(int kind, const char* table, V file, int32_t chara)
+    int Build(int kind, const char* table, StageTableV file, int32_t chara)
     {
         CFakeTableSource source;
         source.AddFile("f", {{table, std::move(file)}});
@@ -71,10 +71,10 @@ protected:
 
 TEST_F(StageTableTest, EntryKeysAndDefaults)
 {
-    V file = StageFile({Entry({{"bg", V::Int(4)}, {"bgm", V::Int(9)}, {"enemy", V::Str("cal")},
-                               {"view_enemy", V::Int(3)}, {"boss", V::Int(2)}, {"demo", V::Str("nobody")},
-                               {"talkR", V::Int(16)}, {"talkG", V::Int(32)}, {"talkB", V::Int(48)}}),
-                        Entry({{"enemy", V::Int(0)}, {"bg", V::Int(2)}, {"talkG", V::Int(300)}})});
+    StageTableV file = StageFile({Entry({{"bg", StageTableV::Int(4)}, {"bgm", StageTableV::Int(9)}, {"enemy", StageTableV::Str("cal")},
+                               {"view_enemy", StageTableV::Int(3)}, {"boss", StageTableV::Int(2)}, {"demo", StageTableV::Str("nobody")},
+                               {"talkR", StageTableV::Int(16)}, {"talkG", StageTableV::Int(32)}, {"talkB", StageTableV::Int(48)}}),
+                        Entry({{"enemy", StageTableV::Int(0)}, {"bg", StageTableV::Int(2)}, {"talkG", StageTableV::Int(300)}})});
     ASSERT_EQ(Build(0, "Stage_Table", file, 1), 1);
     ASSERT_EQ(list.count, 2);
     EXPECT_EQ(list.loaded, 1);
@@ -94,7 +94,7 @@ TEST_F(StageTableTest, EntryKeysAndDefaults)
     EXPECT_EQ(list.entries[1].stageNo, 2);
     // One component given: the others count as 0, and 300 stays within its channel.
     EXPECT_EQ(static_cast<uint32_t>(list.entries[1].talkColour), 0xFF00FF00u);
-    EXPECT_EQ(ReadStageEntryTalkColour(V::Table({})), 0);
+    EXPECT_EQ(ReadStageEntryTalkColour(StageTableV::Table({})), 0);
 }
 
 TEST_F(StageTableTest, TableNameByKind)
@@ -121,8 +121,8 @@ TEST_F(StageTableTest, RandomOpponentsWithoutRepeatsAndTheOwnCharacterAsFallback
 {
     // Characters 0-3 can be drawn (4 has norandom); player 1; 3 is invalid; 0 is given.
     // Candidates left: 2 only, so the second open entry falls back to the player.
-    std::vector<V> stages = {Entry({{"enemy", V::Int(0)}}), Entry({}), Entry({}), Entry({})};
-    ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {V::Str("dee")}), 1), 1);
+    std::vector<StageTableV> stages = {Entry({{"enemy", StageTableV::Int(0)}}), Entry({}), Entry({}), Entry({})};
+    ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {StageTableV::Str("dee")}), 1), 1);
     EXPECT_EQ(list.entries[0].enemy, 0);
     EXPECT_EQ(list.entries[1].enemy, 2);
     EXPECT_EQ(list.entries[2].enemy, 1);  // exhausted the first time: the player's own character
@@ -139,22 +139,22 @@ TEST_F(StageTableTest, ExclusionsBeyondAHundredIdsStillHold)
 {
     // 99 given opponents (ids 100-198) and the invalid characters 0-2 exceed a hundred exclusions;
     // none may be dropped, so the open entry falls back to the player's own character.
-    std::vector<V> stages;
-    for (int i = 0; i < 99; ++i) stages.push_back(Entry({{"enemy", V::Int(100 + i)}}));
+    std::vector<StageTableV> stages;
+    for (int i = 0; i < 99; ++i) stages.push_back(Entry({{"enemy", StageTableV::Int(100 + i)}}));
     stages.push_back(Entry({}));
     for (int32_t seed = 1; seed <= 5; ++seed) {
         random.Seed(seed);
-        ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {V::Int(0), V::Int(1), V::Int(2)}), 3), 1);
+        ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {StageTableV::Int(0), StageTableV::Int(1), StageTableV::Int(2)}), 3), 1);
         EXPECT_EQ(list.entries[99].enemy, 3) << seed;
     }
 }
 
 TEST_F(StageTableTest, GivenOpponentsDrawNothing)
 {
-    std::vector<V> stages = {Entry({{"enemy", V::Int(3)}, {"bg", V::Int(1)}}),
-                             Entry({{"enemy", V::Int(2)}, {"bg", V::Int(2)}})};
+    std::vector<StageTableV> stages = {Entry({{"enemy", StageTableV::Int(3)}, {"bg", StageTableV::Int(1)}}),
+                             Entry({{"enemy", StageTableV::Int(2)}, {"bg", StageTableV::Int(2)}})};
     const int32_t before = random.DrawCount();
-    ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {V::Int(0), V::Int(1), V::Int(2), V::Int(3)}), 0), 1);
+    ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages, {StageTableV::Int(0), StageTableV::Int(1), StageTableV::Int(2), StageTableV::Int(3)}), 0), 1);
     EXPECT_EQ(random.DrawCount(), before);
     EXPECT_EQ(list.entries[0].enemy, 3);
     EXPECT_EQ(list.entries[1].enemy, 2);
@@ -164,7 +164,7 @@ TEST_F(StageTableTest, RandomStagesAvoidTheTableAndConsecutiveRepeats)
 {
     // Stage 3 is given and excluded; four candidates remain. Across a seeded run of eight open
     // entries every candidate is used once before any repeats, and neighbours differ.
-    std::vector<V> stages = {Entry({{"bg", V::Int(3)}})};
+    std::vector<StageTableV> stages = {Entry({{"bg", StageTableV::Int(3)}})};
     for (int i = 0; i < 8; ++i) stages.push_back(Entry({}));
     for (int32_t seed : {1, 2, 3, 99}) {
         random.Seed(seed);
@@ -185,7 +185,7 @@ TEST_F(StageTableTest, RandomStagesAvoidTheTableAndConsecutiveRepeats)
 
 TEST_F(StageTableTest, SameSeedSameTable)
 {
-    std::vector<V> stages(6, Entry({}));
+    std::vector<StageTableV> stages(6, Entry({}));
     random.Seed(42);
     ASSERT_EQ(Build(0, "Stage_Table", StageFile(stages), 0), 1);
     STAGE_TABLE first = list;
@@ -201,21 +201,21 @@ TEST_F(StageTableTest, MissingPartsAndOverlongLists)
 {
     const struct {
         const char* name;
-        V file;
+        StageTableV file;
     } broken[] = {
-        {"no List", V::Table({})},
-        {"List not an array", V::Table({{"List", V::Int(1)}})},
-        {"no first table", V::Table({{"List", V::Array({V::Int(1)})}})},
-        {"no StageTable", V::Table({{"List", V::Array({V::Table({{"InvalidCharaList", V::Array({})}})})}})},
-        {"no InvalidCharaList", V::Table({{"List", V::Array({V::Table({{"StageTable", V::Array({})}})})}})},
+        {"no List", StageTableV::Table({})},
+        {"List not an array", StageTableV::Table({{"List", StageTableV::Int(1)}})},
+        {"no first table", StageTableV::Table({{"List", StageTableV::Array({StageTableV::Int(1)})}})},
+        {"no StageTable", StageTableV::Table({{"List", StageTableV::Array({StageTableV::Table({{"InvalidCharaList", StageTableV::Array({})}})})}})},
+        {"no InvalidCharaList", StageTableV::Table({{"List", StageTableV::Array({StageTableV::Table({{"StageTable", StageTableV::Array({})}})})}})},
     };
     for (const auto& c : broken) {
         EXPECT_EQ(Build(0, "Stage_Table", c.file, 0), 0) << c.name;
         EXPECT_EQ(list.count, 0) << c.name;
     }
-    std::vector<V> many(130, Entry({{"enemy", V::Int(1)}, {"bg", V::Int(2)}}));
-    std::vector<V> invalid;
-    for (int i = 0; i < 130; ++i) invalid.push_back(V::Int(i + 10));
+    std::vector<StageTableV> many(130, Entry({{"enemy", StageTableV::Int(1)}, {"bg", StageTableV::Int(2)}}));
+    std::vector<StageTableV> invalid;
+    for (int i = 0; i < 130; ++i) invalid.push_back(StageTableV::Int(i + 10));
     ASSERT_EQ(Build(0, "Stage_Table", StageFile(many, invalid), 0), 1);
     EXPECT_EQ(list.count, kStageTableMax);
     EXPECT_EQ(list.entries[kStageTableMax - 1].stageNo, kStageTableMax);
@@ -225,8 +225,8 @@ TEST_F(StageTableTest, LoadFromTheCharactersFileAndListOperations)
 {
     CFakeTableSource source;
     source.AddFile("./BattleRes/BattleTable/battle_table_ben.txt",
-                   {{"Stage_Table", StageFile({Entry({{"enemy", V::Int(0)}}), Entry({{"enemy", V::Int(2)}}),
-                                               Entry({{"enemy", V::Int(3)}}), Entry({{"enemy", V::Int(0)}})})}});
+                   {{"Stage_Table", StageFile({Entry({{"enemy", StageTableV::Int(0)}}), Entry({{"enemy", StageTableV::Int(2)}}),
+                                               Entry({{"enemy", StageTableV::Int(3)}}), Entry({{"enemy", StageTableV::Int(0)}})})}});
     EXPECT_EQ(LoadStageTable(list, source, 0, 1), 1);
     EXPECT_EQ(source.removed, std::vector<std::string>{"./BattleRes/BattleTable/battle_table_ben.txt"});
     ASSERT_EQ(list.count, 4);

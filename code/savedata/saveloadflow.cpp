@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kTextPath = "System/str_jp/SaveLoadText.csv";
+constexpr const char* kSaveLoadTextPath = "System/str_jp/SaveLoadText.csv";
 constexpr const char* kImageName = "SYS-DATA";
 constexpr int kEnd = 18;
 // Dialog kinds: a yes/no question, and a message without choice that only the flow closes.
@@ -279,7 +279,7 @@ void StepKind(int kind)
 bool LoadSaveLoadTexts()
 {
     ReleaseSaveLoadTexts();
-    std::optional<WholeFile> file = ReadWholeFile(kTextPath);
+    std::optional<WholeFile> file = ReadWholeFile(kSaveLoadTextPath);
     if (!file) return false;
     CCsvRowList rows(reinterpret_cast<char*>(file->data.get()), file->size);
     for (size_t row = 0; row < rows.GetRowCount(); ++row) {

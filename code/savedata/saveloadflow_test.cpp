@@ -21,22 +21,22 @@ namespace {
 
 // Scripted pads: each question dialog takes the next answer when it reads its pads. Dialogs that
 // answer to no pad (the messages without choice) take none.
-struct Press {
+struct SaveLoadPress {
     int32_t direction, confirm, cancel;
 };
-std::deque<Press> g_answers;
-void ScriptedPads(CSceneDlgInput& input)
+std::deque<SaveLoadPress> g_saveLoadAnswers;
+void SaveLoadScriptedPads(CSceneDlgInput& input)
 {
-    if (input.playerMask == 0 || g_answers.empty()) return;
-    const Press press = g_answers.front();
-    g_answers.pop_front();
+    if (input.playerMask == 0 || g_saveLoadAnswers.empty()) return;
+    const SaveLoadPress press = g_saveLoadAnswers.front();
+    g_saveLoadAnswers.pop_front();
     input.direction = press.direction;
     input.confirm = press.confirm;
     input.cancel = press.cancel;
 }
-constexpr Press kYes{8, 0, 0};  // the cursor starts on "no"; up to "yes" ...
-constexpr Press kConfirm{0, 1, 0};
-constexpr Press kNo{0, 0, 1};
+constexpr SaveLoadPress kYes{8, 0, 0};  // the cursor starts on "no"; up to "yes" ...
+constexpr SaveLoadPress kConfirm{0, 1, 0};
+constexpr SaveLoadPress kNo{0, 0, 1};
 
 class SaveLoadFlow : public ::testing::Test {
 protected:
@@ -46,8 +46,8 @@ protected:
                       "Checking data\r\nNo save data. Create it?\r\nSaving\r\n3\r\n4\r\n5\r\nNot saved. Retry?\r\n"
                       "Turn automatic saving off?\r\nLoading\r\n9\r\nData damaged. Read again?\r\n");
         ASSERT_TRUE(LoadSaveLoadTexts());
-        SetSceneDlgInputReader(ScriptedPads);
-        g_answers.clear();
+        SetSceneDlgInputReader(SaveLoadScriptedPads);
+        g_saveLoadAnswers.clear();
         ResetSystemSaveData();
         GetSaveDataSet().AttachAll();
     }
@@ -63,10 +63,10 @@ protected:
     {
         for (bool yes : answers) {
             if (yes) {
-                g_answers.push_back(kYes);
-                g_answers.push_back(kConfirm);
+                g_saveLoadAnswers.push_back(kYes);
+                g_saveLoadAnswers.push_back(kConfirm);
             } else {
-                g_answers.push_back(kNo);
+                g_saveLoadAnswers.push_back(kNo);
             }
         }
     }

@@ -45,14 +45,14 @@ CEndMenuStep g_endMenu;
 constexpr int32_t kEndingScene = 11;
 constexpr int32_t kFadeLayer = 846;
 constexpr int32_t kFadeInFrames = 30;
-constexpr int32_t kOpeningFrames = 240;
+constexpr int32_t kAfterBattleOpeningFrames = 240;
 
 int32_t PlayType() { return GetBtlStatus().battleMode; }
 int32_t ModeCode() { return GetBtlStatus().playKind; }
 // The mode code of story play.
 constexpr int32_t kStoryModeCode = 5;
-int32_t LocalSide() { return Battle().status.localSide; }
-bool IsVersusPlay() { return PlayType() == 1 || PlayType() == 2; }
+int32_t AfterBattleLocalSide() { return Battle().status.localSide; }
+bool AfterBattleIsVersusPlay() { return PlayType() == 1 || PlayType() == 2; }
 bool IsCpuVsCpu() { return GetCpuVsCpuMode().active != 0; }
 
 void SetStep(int32_t step)
@@ -81,7 +81,7 @@ WIN_DEMO_END_CONTEXT WinDemoEndContext()
     context.winDemoKind = st.kind;
     context.replayPlayback = IsReplayPlayback();
     context.eventMode = GetSaveDataSet().gameSetting.record.vsModeType == 1;
-    context.versusPlay = IsVersusPlay();
+    context.versusPlay = AfterBattleIsVersusPlay();
     context.challengerReturn = st.challengerReturn != 0;
     context.noWinner = Winner() < 0;
     context.galleryPreview = g_preview.active;
@@ -106,8 +106,8 @@ void FillWinDemoStatus()
     const char* name = status.WinnerNum >= 0 ? CopyCharaShortName(uint32_t(status.WinnerNum), shortName) : nullptr;
     status.Winner = name != nullptr ? name : "";
     status.Player = winner >= 0 ? winner : 0;
-    status.LocalSide = LocalSide();
-    status.Stage = IsVersusPlay() ? -1 : GetLocalPcInfo().stageIndex;
+    status.LocalSide = AfterBattleLocalSide();
+    status.Stage = AfterBattleIsVersusPlay() ? -1 : GetLocalPcInfo().stageIndex;
     status.LotSeed = -1;
     status.ModeCode = ModeCode();
     status.WinStreak = winner >= 0 ? GetPcInfo(winner).winStreak : 0;
@@ -128,7 +128,7 @@ void BeginWinDemo()
 END_MENU_MATCH EndMenuMatch()
 {
     END_MENU_MATCH match;
-    match.localSide = LocalSide();
+    match.localSide = AfterBattleLocalSide();
     // An online battle's menu talks to the peer: a rank match (with its sub-kind) or a player match.
     if (GetMatchStream().networkBattle != 0) {
         const MatchSession& session = GetMatchSession();
@@ -173,14 +173,14 @@ void EnterAfterBattle()
     // The gallery's preview has no battle: its record names the winner, nobody lost.
     const int32_t winner = g_preview.active ? g_preview.status.Player : Battle().roundFlow.winnerSide;
     st.winnerByte = winner == 0 || winner == 1 ? uint8_t(winner) : uint8_t(255);
-    st.lostFlag = winner != LocalSide() && !g_preview.active ? 1 : 0;
+    st.lostFlag = winner != AfterBattleLocalSide() && !g_preview.active ? 1 : 0;
     st.resultCode = g_preview.active ? 0 : CurrentMatchResultCode();
     if (!g_preview.active) RecordOnlineMatchEnd(winner);
     // The music level from the sound settings, as on every entry.
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
     SetStep(kAfterBattleStepWinDemo);
-    if (IsVersusPlay() && winner >= 0 && !g_preview.active) {
+    if (AfterBattleIsVersusPlay() && winner >= 0 && !g_preview.active) {
         st.plates[1] = Battle().roundFlow.winnerChara;
         st.plates[3] = Battle().roundFlow.loserChara;
     }
@@ -290,7 +290,7 @@ void StepEndMenu()
 void StepContinue()
 {
     AfterBattleState& st = g_state;
-    const int32_t side = LocalSide();
+    const int32_t side = AfterBattleLocalSide();
     if (st.continueDecided == 0 && ContinueScene_GetDoneState() == CScene_Continue::kCounting) {
         CPadState pad;
         pad.ReadPlayer(side, 0);
@@ -384,7 +384,7 @@ int32_t AfterBattleSceneFrame()
 {
     if (GetSceneState().entryParameter != 0) EnterAfterBattle();
     AfterBattleState& st = g_state;
-    if (IsVersusPlay() && !IsReplayPlayback()) UpdateVersusMusicFade(st.bgmFade, st.step == kAfterBattleStepEndMenu);
+    if (AfterBattleIsVersusPlay() && !IsReplayPlayback()) UpdateVersusMusicFade(st.bgmFade, st.step == kAfterBattleStepEndMenu);
     ++st.stepFrames;
     st.menuInputAllowed = 0;
     int32_t result = 0;
@@ -490,7 +490,7 @@ int32_t GoToContinueOrResult()
         SetStep(kAfterBattleStepContinue);
         g_state.continueDecided = 0;
         ContinueScene_Setup();
-        ContinueScene_Initialize(LocalSide());
+        ContinueScene_Initialize(AfterBattleLocalSide());
     } else {
         SetStep(kAfterBattleStepGameOver);
     }
@@ -524,7 +524,7 @@ int32_t WinDemoLeaveDispatch()
         GetSceneState().entryParameter = 0;
         return 1;
     }
-    if (IsVersusPlay() && st.challengerReturn == 0) {
+    if (AfterBattleIsVersusPlay() && st.challengerReturn == 0) {
         if (IsReplayPlayback()) {
             // A replay from the viewer's lists goes back to the viewer through the title.
             GetOnlineReturnFlags().pendingView = IsReplayFromViewer() ? GetReplaySource() : -1;
@@ -535,7 +535,7 @@ int32_t WinDemoLeaveDispatch()
         } else if (st.leaveChoice == kLeaveMainMenu) {
             TitleForMenu();
         } else {
-            StartGameMode(LocalSide(), PlayType(), -1, 8, true, -1);
+            StartGameMode(AfterBattleLocalSide(), PlayType(), -1, 8, true, -1);
         }
         if (!IsReplayPlayback()) ApplyVolumeOptions();
         EndReplayPlayback();

@@ -30,7 +30,7 @@ int32_t g_globalBgmStart = 0;
 int32_t g_talkDone = 0;
 
 constexpr int32_t kSkipWindowFrames = 900;
-constexpr int32_t kFadeLayer = 1024;
+constexpr int32_t kBattleIntroFadeLayer = 1024;
 
 bool IsTrainingPlay(const BTL_STATUS& s) { return (s.battleMode == 0 && s.playKind == 1) || s.battleMode == 3; }
 
@@ -435,7 +435,7 @@ void StepBattleIntro(bool update, bool draw)
     if (draw) {
         RunAnnouncerStep(false, true, g_roundIntroState);
         const int32_t alpha = IntroFadeAlpha(g_intro);
-        if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kFadeLayer, false);
+        if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kBattleIntroFadeLayer, false);
     }
     // A talk ends with the battle scene or once the intro has taken its end.
     if (update && g_talkHost == 1 && GetTalkManager() != nullptr && (GetSceneState().sceneId != 1 || done != 0)) {

@@ -76,7 +76,7 @@ public:
     bool NextSceneDiffers() override { return GetSceneState().sceneId != kSceneBattle; }
     bool BattleTalkApplies() override { return GetStoryProgress().talkFlag != 0; }
 };
-CProgramBattleScene g_scene;
+CProgramBattleScene g_battleSceneScene;
 
 // The playback's progress, takeover notes, input history and button guide over the battle.
 void DrawReplayOverlays()
@@ -135,7 +135,7 @@ void ConnectProgramBattle()
     SetCurrentBattle(&w);
     ConnectBattleSequencer(w);
     ConnectBattleStage(w);
-    w.ConnectServices(g_scene);
+    w.ConnectServices(g_battleSceneScene);
     w.ConnectServices(g_systemFrame);
     TRAINING_MENU_SOURCES sources;
     sources.facts = TrainingMenuFacts;
@@ -176,7 +176,7 @@ int32_t BattleSceneProc()
     bool running = BattleSceneFrame();
     CReplaySeekControl& seek = GetReplaySeekControl();
     seek.extraFrame = 1;
-    for (int n = 0; n < 3 && running && seek.IsFastFrame() && !g_scene.NextSceneDiffers(); ++n) running = BattleSceneFrame();
+    for (int n = 0; n < 3 && running && seek.IsFastFrame() && !g_battleSceneScene.NextSceneDiffers(); ++n) running = BattleSceneFrame();
     seek.extraFrame = 0;
     DrawReplayOverlays();
     return running ? 1 : 0;

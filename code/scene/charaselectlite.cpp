@@ -39,13 +39,13 @@ struct LightSelectScene {
     int32_t finished = 0;
 };
 
-LightSelectScene g_scene;
+LightSelectScene g_charaSelectLiteScene;
 std::unique_ptr<CCSelLightResourceThread> g_loader;
 
 void SetState(int32_t state)
 {
-    g_scene.state = state;
-    g_scene.stateFrames = 0;
+    g_charaSelectLiteScene.state = state;
+    g_charaSelectLiteScene.stateFrames = 0;
 }
 
 void StartMode(const CCharaSelectLite& lite)
@@ -132,10 +132,10 @@ LightSelectMode LightSelectModeOf(int32_t modeIndex)
 
 void LightSelectStep()
 {
-    ++g_scene.stateFrames;
-    ++g_scene.frames;
+    ++g_charaSelectLiteScene.stateFrames;
+    ++g_charaSelectLiteScene.frames;
     CCharaSelectLite& lite = GetCharaSelectLite();
-    switch (g_scene.state) {
+    switch (g_charaSelectLiteScene.state) {
     case 0:
         StartMode(lite);
         SetState(1);
@@ -152,7 +152,7 @@ void LightSelectStep()
         SetState(1000);
         break;
     case 1000:
-        g_scene.finished = 1;
+        g_charaSelectLiteScene.finished = 1;
         SetState(-1);
         break;
     default: break;
@@ -163,14 +163,14 @@ int32_t LightSelectSceneProc()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) {
-        g_scene = LightSelectScene{};
-        g_scene.state = 0;
+        g_charaSelectLiteScene = LightSelectScene{};
+        g_charaSelectLiteScene.state = 0;
         scene.entryParameter = 0;
     }
     LightSelectStep();
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 10, true);
-    if (g_scene.finished == 0) return 0;
-    g_scene.finished = 0;
+    if (g_charaSelectLiteScene.finished == 0) return 0;
+    g_charaSelectLiteScene.finished = 0;
     if (g_loader != nullptr) g_loader->Join();
     g_loader.reset();
     const int32_t mode = GetCharaSelectLite().modeIndex;
@@ -184,4 +184,4 @@ int32_t LightSelectSceneProc()
     return 0;
 }
 
-int32_t GetLightSelectState() { return g_scene.state; }
+int32_t GetLightSelectState() { return g_charaSelectLiteScene.state; }

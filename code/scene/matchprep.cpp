@@ -50,7 +50,7 @@ namespace {
 std::atomic<bool> g_abort{false};
 std::array<MATCH_SLOT, kMatchSlots> g_slots;
 
-std::string Format(const char* format, const std::string& a, const std::string& b, int32_t n = 0)
+std::string MatchPrepFormat(const char* format, const std::string& a, const std::string& b, int32_t n = 0)
 {
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, format, a.c_str(), b.c_str(), n);
@@ -71,10 +71,10 @@ std::string BuildNumberedPath(const char* kind, const char* name, int32_t varian
     const std::string n = name ? name : "";
     const std::string folder = BuildCharaFolderPath(variant, name);
     const std::string k = kind;
-    if (variant == 999) return Format(("%s/%s_" + k + ".txt").c_str(), folder, n);
-    if (variant == 9 && number > 0) return Format(("%s/%s_" + k + "_%d.txt").c_str(), folder, n, number);
-    if (variant == 9) return Format(("%s/%s_" + k + "_9.txt").c_str(), folder, n);
-    return Format(("%s/%s_" + k + "_0.txt").c_str(), folder, n);
+    if (variant == 999) return MatchPrepFormat(("%s/%s_" + k + ".txt").c_str(), folder, n);
+    if (variant == 9 && number > 0) return MatchPrepFormat(("%s/%s_" + k + "_%d.txt").c_str(), folder, n, number);
+    if (variant == 9) return MatchPrepFormat(("%s/%s_" + k + "_9.txt").c_str(), folder, n);
+    return MatchPrepFormat(("%s/%s_" + k + "_0.txt").c_str(), folder, n);
 }
 
 // Variant and number of a side's boss files.
@@ -190,7 +190,7 @@ void FillMatchSetup(MATCH_SETUP& setup, bool cpuVsCpu)
 
 std::string BuildCharaFolderPath(int32_t variant, const char* name)
 {
-    return Format("%s/%s", variant == 999 ? "./data/_talk" : "./data", name ? name : "");
+    return MatchPrepFormat("%s/%s", variant == 999 ? "./data/_talk" : "./data", name ? name : "");
 }
 
 std::string BuildStatusScriptPath(const char* name, int32_t variant, int32_t number) { return BuildNumberedPath("sc", name, variant, number); }
@@ -202,10 +202,10 @@ std::string BuildComFilePath(const char* name, int32_t variant, int32_t number)
     const std::string n = name ? name : "";
     const std::string folder = BuildCharaFolderPath(variant, name);
     switch (variant) {
-    case 0: return Format("%s/%s_com_0.txt", folder, n);
-    case 9: return number > 0 ? Format("%s/%s_com_%d.txt", folder, n, number) : Format("%s/%s_com_9.txt", folder, n);
-    case 100: return Format("%s/%s_com_ranking_0.txt", folder, n);
-    case 999: return Format("%s/%s_com.txt", folder, n);
+    case 0: return MatchPrepFormat("%s/%s_com_0.txt", folder, n);
+    case 9: return number > 0 ? MatchPrepFormat("%s/%s_com_%d.txt", folder, n, number) : MatchPrepFormat("%s/%s_com_9.txt", folder, n);
+    case 100: return MatchPrepFormat("%s/%s_com_ranking_0.txt", folder, n);
+    case 999: return MatchPrepFormat("%s/%s_com.txt", folder, n);
     default: return {};
     }
 }

@@ -338,18 +338,18 @@ namespace {
 CDrawList* g_drawList = nullptr;
 int32_t g_drawLayer = 0;
 constexpr int32_t kNameEntryWidth = 314;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kNameEntryWhite = 0xFFFFFFFFu;
 
 void DrawText(int32_t x, int32_t y, const char* text)
 {
     // The grid font puts its cells at the layer + 256: the text lands on the layer word.
-    GetSysGrpFont().DrawText(0, g_drawList, x, y, text, -1, -1, kWhite, g_drawLayer - 256);
+    GetSysGrpFont().DrawText(0, g_drawList, x, y, text, -1, -1, kNameEntryWhite, g_drawLayer - 256);
 }
 
 void DrawIcon(int32_t x, int32_t y, int32_t srcX, int32_t layer)
 {
     D3DTEX_ST* sheet = BattleDisplayIconSheet();
-    if (sheet != nullptr) DrawTextureRect(g_drawList, sheet, x, y, 32, 16, srcX, 96, 32, 16, kWhite, 0, layer, true);
+    if (sheet != nullptr) DrawTextureRect(g_drawList, sheet, x, y, 32, 16, srcX, 96, 32, 16, kNameEntryWhite, 0, layer, true);
 }
 
 }  // namespace

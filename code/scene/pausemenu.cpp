@@ -116,7 +116,7 @@ bool LeavesTheBattle(int32_t kind)
 // The character of the lesson's player (the main player's side).
 int32_t MainPlayerCharacter() { return GetPlayerSelect(GetTutorialManager().PlayerSide()).chara; }
 
-void PlaySe(int32_t element) { CSoundEffect_Manager::Play("normal_se", element); }
+void PauseMenuPlaySe(int32_t element) { CSoundEffect_Manager::Play("normal_se", element); }
 
 void ReadPads(int32_t player, PauseMenuInput& input)
 {
@@ -466,7 +466,7 @@ void CBtlPauseMenu::InputStep()
     const bool confirm = in.confirm && (row == nullptr || row->enabled);
     const bool cancel = in.cancel && resumeAllowed != 0;
     if (confirm) {
-        PlaySe(kSeDecideElement);
+        PauseMenuPlaySe(kSeDecideElement);
         const int32_t kind = row ? row->id : kPauseContinue;
         switch (kind) {
         case kPauseContinue: Close(kPauseContinue); break;
@@ -488,21 +488,21 @@ void CBtlPauseMenu::InputStep()
         return;
     }
     if (cancel) {
-        PlaySe(kSeCancelElement);
+        PauseMenuPlaySe(kSeCancelElement);
         Close(kPauseContinue);
         return;
     }
     if (in.direction == 8 || in.direction == 2) {
         if (rows.Count() > 0) {
             MoveCursor(in.direction == 8 ? -1 : 1);
-            PlaySe(kSeCursorElement);
+            PauseMenuPlaySe(kSeCursorElement);
         }
     } else if ((in.direction == 4 || in.direction == 6) && row != nullptr && row->valueKind == 1) {
         // A value row without values has nothing to step through.
         const int32_t count = int32_t(row->children.size());
         if (count > 0) {
             row->selection = (row->selection + (in.direction == 4 ? count - 1 : 1)) % count;
-            PlaySe(kSeCursorElement);
+            PauseMenuPlaySe(kSeCursorElement);
         }
     }
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t kTextLayer = 752;
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kBox = 0x96000000u;
+constexpr int32_t kPlaybackGuideTextLayer = 752;
+constexpr uint32_t kPlaybackGuideWhite = 0xFFFFFFFFu, kBox = 0x96000000u;
 
 // System string ids of the playback texts.
 enum : int32_t {
@@ -22,7 +22,7 @@ enum : int32_t {
     kRepPrevRound = 38, kRepAssistReady = 39, kRepAssistWorking = 40,
 };
 
-std::string Text(int32_t id)
+std::string PlaybackGuideText(int32_t id)
 {
     const char* text = GetSysString(id);
     return text ? text : "";
@@ -35,8 +35,8 @@ void DrawNote(const std::string& text, int32_t y, bool centred)
     if (font == nullptr) return;
     const int32_t width = int32_t(font->GetTextWidthAtScale(text.c_str(), 100));
     const int32_t x = centred ? 640 - width / 2 : 1216 - width;
-    DrawColorRectSolid(nullptr, x - 8, y - 2, width + 16, 28, kBox, kTextLayer - 1, false);
-    font->DrawText(nullptr, x, y, text.c_str(), kWhite, kTextLayer);
+    DrawColorRectSolid(nullptr, x - 8, y - 2, width + 16, 28, kBox, kPlaybackGuideTextLayer - 1, false);
+    font->DrawText(nullptr, x, y, text.c_str(), kPlaybackGuideWhite, kPlaybackGuideTextLayer);
 }
 
 }  // namespace
@@ -44,24 +44,24 @@ void DrawNote(const std::string& text, int32_t y, bool centred)
 void BuildReplayGuideLines(std::string& first, std::string& second)
 {
     const CReplaySeekControl& seek = GetReplaySeekControl();
-    first = "%SQUARE%" + Text(kKeyInput) + " %TRIANGLE%" + Text(kKeyGuide);
+    first = "%SQUARE%" + PlaybackGuideText(kKeyInput) + " %TRIANGLE%" + PlaybackGuideText(kKeyGuide);
     second.clear();
     if (Battle().g.PauseFlag) return;
-    second = "%OK%" + Text(seek.Paused() ? kRepPlay : kRepPause);
-    second += " %DPAD_L%" + Text(kRepBack);
-    second += " %DPAD_R%" + Text(kRepForward);
-    second += " %L1%" + Text(seek.slowMotion ? kRepSlowOff : kRepSlowOn);
-    second += " %R1%" + Text(seek.fastForward ? kRepFastOff : kRepFastOn);
-    second += " %L2%" + Text(kRepPrevRound);
-    if (GetReplayControl().SeekRound(1, false)) second += " %R2%" + Text(kRepNextRound);
+    second = "%OK%" + PlaybackGuideText(seek.Paused() ? kRepPlay : kRepPause);
+    second += " %DPAD_L%" + PlaybackGuideText(kRepBack);
+    second += " %DPAD_R%" + PlaybackGuideText(kRepForward);
+    second += " %L1%" + PlaybackGuideText(seek.slowMotion ? kRepSlowOff : kRepSlowOn);
+    second += " %R1%" + PlaybackGuideText(seek.fastForward ? kRepFastOff : kRepFastOn);
+    second += " %L2%" + PlaybackGuideText(kRepPrevRound);
+    if (GetReplayControl().SeekRound(1, false)) second += " %R2%" + PlaybackGuideText(kRepNextRound);
 }
 
 void DrawReplayPlaybackTexts()
 {
     const REPLAY_TAKEOVER& t = GetReplayTakeover();
     if (t.active) {
-        if (t.ready) DrawNote(Text(kRepAssistReady), 200, true);
-        else DrawNote(Text(kRepAssistWorking), 560, false);
+        if (t.ready) DrawNote(PlaybackGuideText(kRepAssistReady), 200, true);
+        else DrawNote(PlaybackGuideText(kRepAssistWorking), 560, false);
         return;
     }
     const CReplayControl& control = GetReplayControl();
@@ -69,6 +69,6 @@ void DrawReplayPlaybackTexts()
     if (!control.guideDisplay || !control.IsPlaying() || !control.IsFightRunning() || seek.IsPlaybackBlocked() == 1) return;
     std::string first, second;
     BuildReplayGuideLines(first, second);
-    DrawKeyGuideBar(640, 592, 2, first.c_str(), kWhite, kTextLayer, 0);
-    if (!second.empty()) DrawKeyGuideBar(640, 624, 2, second.c_str(), kWhite, kTextLayer, 0);
+    DrawKeyGuideBar(640, 592, 2, first.c_str(), kPlaybackGuideWhite, kPlaybackGuideTextLayer, 0);
+    if (!second.empty()) DrawKeyGuideBar(640, 624, 2, second.c_str(), kPlaybackGuideWhite, kPlaybackGuideTextLayer, 0);
 }

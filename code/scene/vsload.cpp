@@ -43,7 +43,7 @@
 namespace {
 VS_SCREEN_CONTROL g_control;
 VS_LOAD_JOBS g_jobs;
-MATCH_CHARA_LIST g_list;
+MATCH_CHARA_LIST g_vsLoadList;
 bool g_jobsSet = false;
 
 CVSSResourceThread g_resourceThread;
@@ -54,9 +54,9 @@ CVSSEndResourceThread g_endThread;
 // the script itself.
 int32_t RunResourceJob()
 {
-    BuildMatchCharaList(g_list);
-    MakeTempPlayerSeLists(g_list);
-    BuildVsScreenStatusFromList(g_list, GetBattleStageIndex());
+    BuildMatchCharaList(g_vsLoadList);
+    MakeTempPlayerSeLists(g_vsLoadList);
+    BuildVsScreenStatusFromList(g_vsLoadList, GetBattleStageIndex());
     if (g_control.quickLoad == 0) {
         g_control.timeOut = 0;
         g_control.updateCounter = g_control.renderCounter = 0;
@@ -71,8 +71,8 @@ int32_t RunResourceJob()
 int32_t RunLoadJob()
 {
     LoadStageFbxScene(GetBattleStageIndex());
-    BuildMatchCharaList(g_list);
-    return LoadMatchCharacterData(g_list) == 1 ? 1 : 0;
+    BuildMatchCharaList(g_vsLoadList);
+    return LoadMatchCharacterData(g_vsLoadList) == 1 ? 1 : 0;
 }
 
 // The end loader: the stage's battle objects, the per-character files and the per-battle resets.
@@ -80,8 +80,8 @@ int32_t RunEndResourceJob()
 {
     LoadBattleStageResources();
     if (g_control.keepLoaded == 0) {
-        BuildMatchCharaList(g_list);
-        PrepareMatchCharacters(g_list);
+        BuildMatchCharaList(g_vsLoadList);
+        PrepareMatchCharacters(g_vsLoadList);
     }
     GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
@@ -180,7 +180,7 @@ void ResetVsLoadJobs()
     g_jobsSet = true;
 }
 
-MATCH_CHARA_LIST& GetVsMatchCharaList() { return g_list; }
+MATCH_CHARA_LIST& GetVsMatchCharaList() { return g_vsLoadList; }
 
 void SetVsLoadState(int32_t state)
 {
@@ -384,7 +384,7 @@ void ReleaseBeforeVsLoad()
 void PrepareBattleHud()
 {
     CreateBattleCockpit();
-    BuildMatchSoundLists(g_list);
+    BuildMatchSoundLists(g_vsLoadList);
 }
 
 void ReleaseStageIfChanged(int32_t stage)

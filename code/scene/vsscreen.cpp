@@ -31,8 +31,8 @@ VS_SCREEN_STATUS g_status;
 VS_FRAME_SLEEP_HOOKS g_sleepHooks;
 bool g_sleepRaised = false;
 constexpr int32_t kVersusFrameSleepMs = 4;
-constexpr int32_t kFadeLayer = 500;
-constexpr const char* kScriptTable = "Scene_VsScreenFunc";
+constexpr int32_t kVsScreenFadeLayer = 500;
+constexpr const char* kVsScreenScriptTable = "Scene_VsScreenFunc";
 
 void RaiseFrameSleep()
 {
@@ -150,7 +150,7 @@ void PresentFrame()
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
     CScene_VsScreen& screen = GetVsScreen();
     ++screen.frameCounter;
-    screen.script.CallTableFunction(kScriptTable, "Update");
+    screen.script.CallTableFunction(kVsScreenScriptTable, "Update");
     ++c.updateCounter;
     ++c.renderCounter;
     if (screen.frameCounter >= uint32_t(kVersusScreenFrames)) c.timeOut = 1;
@@ -162,7 +162,7 @@ void DrawEndFade()
     const VS_SCREEN_CONTROL& c = GetVsScreenControl();
     if (c.fadeMode == 0 || c.fadeLength <= 0) return;
     const int32_t alpha = c.fadeCounter * 255 / c.fadeLength;
-    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kFadeLayer, true);
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kVsScreenFadeLayer, true);
 }
 
 // Once the presentation is over the captured frame stands behind the last loading steps.
@@ -204,7 +204,7 @@ CScene_VsScreen::~CScene_VsScreen()
 
 void CScene_VsScreen::Render()
 {
-    script.CallTableFunction(kScriptTable, "Render");
+    script.CallTableFunction(kVsScreenScriptTable, "Render");
 }
 
 CScene_VsScreen& GetVsScreen()
@@ -252,7 +252,7 @@ void LoadVsScreenScript()
     screen.frameCounter = 0;
     screen.script.Unload();
     if (screen.script.Load(GetBattleScriptVM(), kVersusScreenScript, "Scene_VsScreen") == 1) {
-        screen.script.CallTableFunction(kScriptTable, "Initialize");
+        screen.script.CallTableFunction(kVsScreenScriptTable, "Initialize");
     }
 }
 
@@ -361,7 +361,7 @@ void FinishVsScreen(int32_t release, int32_t capture, int32_t stopSound)
     if (stopSound) GetStreamedSoundLoader().Cancel();
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
-    screen.script.CallTableFunction(kScriptTable, "Finalize");
+    screen.script.CallTableFunction(kVsScreenScriptTable, "Finalize");
     screen.script.Unload();
     StopBgm();
     RestoreFrameSleep();
@@ -374,7 +374,7 @@ void TeardownVsScreen()
 {
     JoinVsLoaders();
     CScene_VsScreen& screen = GetVsScreen();
-    if (screen.script.IsLoaded()) screen.script.CallTableFunction(kScriptTable, "Finalize");
+    if (screen.script.IsLoaded()) screen.script.CallTableFunction(kVsScreenScriptTable, "Finalize");
     // Also a handle whose load failed lets go of the VM, which may go before this screen does.
     screen.script.Unload();
     RestoreFrameSleep();

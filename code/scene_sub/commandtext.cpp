@@ -34,9 +34,9 @@ constexpr int32_t kRubyPercent = 75;
 constexpr int32_t kRubyRaise = 18;
 constexpr int32_t kTabWidth = 24;
 
-uint32_t WithAlpha(uint32_t colour, int32_t alpha) { return (colour & 0x00FFFFFFu) | (uint32_t(alpha & 0xFF) << 24); }
+uint32_t CommandTextWithAlpha(uint32_t colour, int32_t alpha) { return (colour & 0x00FFFFFFu) | (uint32_t(alpha & 0xFF) << 24); }
 
-CBMFont* CurrentFont()
+CBMFont* CommandTextCurrentFont()
 {
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     return font && font->loaded() ? font : nullptr;
@@ -46,12 +46,12 @@ CBMFont* CurrentFont()
 class CommandTextLayout {
 public:
     explicit CommandTextLayout(CommandTextRecord& r)
-        : r_(r), text_(r.text), length_(std::strlen(r.text)), font_(CurrentFont()),
+        : r_(r), text_(r.text), length_(std::strlen(r.text)), font_(CommandTextCurrentFont()),
           alpha_(r.layer < 0 ? 0 : r.alpha)
     {
         x_ = startX_ = r.x + r.offsetX1 + r.offsetX2;
         y_ = r.y + r.offsetY1 + r.offsetY2;
-        colour_ = WithAlpha(r.colour, alpha_);
+        colour_ = CommandTextWithAlpha(r.colour, alpha_);
     }
 
     void Run()
@@ -91,11 +91,11 @@ private:
             if (icon >= 0) {
                 if (Drawing()) {
                     Note(x_);
-                    x_ += DrawCommandIcon(icon, x_, y_ - 4, WithAlpha(0xFFFFFF, alpha_), r_.layer);
+                    x_ += DrawCommandIcon(icon, x_, y_ - 4, CommandTextWithAlpha(0xFFFFFF, alpha_), r_.layer);
                 }
             } else if (c == '*' || c == '@') {
                 iconMode_ = false;
-                colour_ = WithAlpha(r_.colour, alpha_);
+                colour_ = CommandTextWithAlpha(r_.colour, alpha_);
             } else {
                 Glyphs(text_ + p, 1, colour_);
             }
@@ -106,7 +106,7 @@ private:
                 colour_ = GetPaletteColour(text_[p + 1] - '0', uint32_t(alpha_ & 0xFF));
                 return 2;
             }
-            colour_ = WithAlpha(r_.colour, alpha_);
+            colour_ = CommandTextWithAlpha(r_.colour, alpha_);
             return 1;
         }
         if (c == '@') {
@@ -128,7 +128,7 @@ private:
             y_ += r_.lineHeight;
             x_ = startX_;
             ++r_.lines;
-            colour_ = WithAlpha(colour_, alpha_);
+            colour_ = CommandTextWithAlpha(colour_, alpha_);
             return 2;
         case 't': x_ += kTabWidth; return 2;
         case 'l':
@@ -145,7 +145,7 @@ private:
             if (Drawing()) {
                 Note(x_);
                 const int32_t shift = value >= 0 && value < 6 ? kLabels[value].yShift : 0;
-                x_ += DrawCommandLabel(value, x_, y_ - 4 + shift, WithAlpha(0xFFFFFF, alpha_), r_.layer);
+                x_ += DrawCommandLabel(value, x_, y_ - 4 + shift, CommandTextWithAlpha(0xFFFFFF, alpha_), r_.layer);
             }
             return 4;
         }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kRows = 10;
 constexpr int32_t kRowStep = 46;
-constexpr int32_t kFadeFrames = 8;
+constexpr int32_t kCommandViewFadeFrames = 8;
 constexpr int32_t kSeMove = 150;
 constexpr int32_t kSeClose = 143;
 constexpr int32_t kSysCvScroll = 73, kSysRetMenu = 23, kSysCvBasic = 75;
@@ -218,8 +218,8 @@ void CCommandView::Update()
         rowCursor.SetStyle(4);
         break;
     case 1:
-        alpha = frames * 255 / kFadeFrames;
-        if (frames >= kFadeFrames) {
+        alpha = frames * 255 / kCommandViewFadeFrames;
+        if (frames >= kCommandViewFadeFrames) {
             alpha = 255;
             SetState(2);
         }
@@ -243,8 +243,8 @@ void CCommandView::Update()
         break;
     }
     case 3:
-        alpha = 255 - frames * 255 / kFadeFrames;
-        if (frames >= kFadeFrames) {
+        alpha = 255 - frames * 255 / kCommandViewFadeFrames;
+        if (frames >= kCommandViewFadeFrames) {
             alpha = 0;
             SetState(4);
             Close();

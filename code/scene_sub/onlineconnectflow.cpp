@@ -52,14 +52,14 @@ bool g_sessionLayerReady = false;
 struct ConnectWorker {
     std::thread thread;
     std::atomic<bool> done{false};
-} g_worker;
+} g_connectFlowWorker;
 
 void StartConnectWorker()
 {
-    if (g_worker.thread.joinable()) return;
+    if (g_connectFlowWorker.thread.joinable()) return;
     g_flow.check.workerFailed = 0;
-    g_worker.done = false;
-    g_worker.thread = StartOnlineThread([] { g_worker.done = true; });
+    g_connectFlowWorker.done = false;
+    g_connectFlowWorker.thread = StartOnlineThread([] { g_connectFlowWorker.done = true; });
 }
 
 // -------------------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ bool StepConnectionCheck()
         return true;
     }
     case 6:
-        if (!g_worker.done) return true;
+        if (!g_connectFlowWorker.done) return true;
         CloseConnectWorkerHandle();
         if (check.workerFailed) {
             ShowConnectionError(-979, LastRequestResult());
@@ -455,9 +455,9 @@ void ResetOnlineConnectFlow()
 
 void CloseConnectWorkerHandle()
 {
-    if (!g_worker.thread.joinable()) return;
+    if (!g_connectFlowWorker.thread.joinable()) return;
     const auto start = std::chrono::steady_clock::now();
-    g_worker.thread.join();
+    g_connectFlowWorker.thread.join();
     const auto waited = std::chrono::steady_clock::now() - start;
     if (waited > std::chrono::seconds(2)) {
         OutputDebugText("connect worker: join took " +

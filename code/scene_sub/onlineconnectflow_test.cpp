@@ -20,10 +20,10 @@
 
 namespace {
 
-bool g_confirm = true;
-void ScriptedPads(CSceneDlgInput& input)
+bool g_connectFlowConfirm = true;
+void ConnectFlowScriptedPads(CSceneDlgInput& input)
 {
-    input.confirm = g_confirm ? 1 : 0;
+    input.confirm = g_connectFlowConfirm ? 1 : 0;
 }
 
 // A sign-in dialog that answers once: its start result and its result word are scripted.
@@ -58,8 +58,8 @@ std::string FlowTable()
 struct ConnectFlowTest : ::testing::Test {
     void SetUp() override
     {
-        SetSceneDlgInputReader(ScriptedPads);
-        g_confirm = true;
+        SetSceneDlgInputReader(ConnectFlowScriptedPads);
+        g_connectFlowConfirm = true;
         const std::string table = FlowTable();
         ParseNetworkDialogTable(table.c_str(), table.size());
         ResetNetworkDialogState();

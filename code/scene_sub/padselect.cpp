@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kDecidedLimit = 10000;
-constexpr int32_t kFadeFrames = 8;
+constexpr int32_t kPadSelectFadeFrames = 8;
 
 void PlayMenuSe(int32_t element)
 {
@@ -258,8 +258,8 @@ void CPadSelect::Select()
 
 void CPadSelect::CloseWith(int32_t closingState)
 {
-    alpha = 255 - frames * 255 / kFadeFrames;
-    if (frames < kFadeFrames) return;
+    alpha = 255 - frames * 255 / kPadSelectFadeFrames;
+    if (frames < kPadSelectFadeFrames) return;
     result = closingState == kClosingDone ? 1 : 2;
     const int32_t chosen = CountChosen();
     if (presentCount > 0) {
@@ -282,7 +282,7 @@ void CPadSelect::Update()
     RefreshPresence();
     switch (state) {
     case kOpening:
-        alpha = frames >= kFadeFrames ? 255 : frames * 255 / kFadeFrames;
+        alpha = frames >= kPadSelectFadeFrames ? 255 : frames * 255 / kPadSelectFadeFrames;
         if (!threadDone) {
             if (thread.GetState() == 1) return;
             const int32_t threadState = thread.GetState();
@@ -295,7 +295,7 @@ void CPadSelect::Update()
             }
             threadDone = 1;
         }
-        if (frames >= kFadeFrames && state == kOpening) SetState(kSelecting);
+        if (frames >= kPadSelectFadeFrames && state == kOpening) SetState(kSelecting);
         break;
     case kSelecting:
         Select();

@@ -18,7 +18,7 @@ namespace {
 CSceneDlgInput g_press;
 std::vector<int32_t> g_masks;
 
-void ScriptedPads(CSceneDlgInput& input)
+void SceneDlgScriptedPads(CSceneDlgInput& input)
 {
     g_masks.push_back(input.playerMask);
     input.direction = g_press.direction;
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ScreenWidgetTest::SetUp();
-        SetSceneDlgInputReader(ScriptedPads);
+        SetSceneDlgInputReader(SceneDlgScriptedPads);
         g_press = CSceneDlgInput{};
         g_masks.clear();
         ClearInputLockLevels();

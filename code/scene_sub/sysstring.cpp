@@ -76,7 +76,7 @@ static_assert(LargestKeyId() + 1 == kSysStringTableSize);
 
 using Entry = std::unique_ptr<char[]>;
 
-Entry CopyText(const char* text)
+Entry SysStringCopyText(const char* text)
 {
     const std::size_t n = std::strlen(text);
     Entry copy(new char[n + 1]);
@@ -100,7 +100,7 @@ int LoadSystemStrings()
     for (const SysStringKey& key : kKeys) {
         char value[256];
         const int n = ini.GetString("STRINGTABLE", key.key, value, int(sizeof value));
-        (*g_table)[std::size_t(key.id)] = CopyText(n > 0 ? value : "*");
+        (*g_table)[std::size_t(key.id)] = SysStringCopyText(n > 0 ? value : "*");
     }
     return 1;
 }
@@ -120,7 +120,7 @@ const char* GetSysStringOrNull(int32_t id)
 void SetSysString(int32_t id, const char* text)
 {
     if (!g_table || id < 0 || std::size_t(id) >= g_table->size()) return;
-    (*g_table)[std::size_t(id)] = (text && *text) ? CopyText(text) : nullptr;
+    (*g_table)[std::size_t(id)] = (text && *text) ? SysStringCopyText(text) : nullptr;
 }
 
 void ResizeSysStrings(int32_t count)

@@ -230,35 +230,44 @@ struct SECTION_PLACE {
     size_t block;  // index into kSnapshotBlocks; past the end: after the last block
 };
 
-const std::vector<SECTION_PLACE>& SectionPlaces()
+// The places in block order, with where each block's places begin: block b's sections are
+// places[first[b]] .. places[first[b + 1] - 1], the unnamed ones form the block past the end.
+struct SECTION_PLACES {
+    std::vector<SECTION_PLACE> places;
+    std::array<size_t, std::size(kSnapshotBlocks) + 2> first{};
+};
+
+const SECTION_PLACES& SectionPlaces()
 {
-    static const std::vector<SECTION_PLACE> places = [] {
-        std::vector<SECTION_PLACE> out;
+    static const SECTION_PLACES grouped = [] {
+        SECTION_PLACES out;
         std::vector<bool> placed(CBattleWorld::ImageSectionCount(), false);
         for (size_t b = 0; b < std::size(kSnapshotBlocks); ++b) {
+            out.first[b] = out.places.size();
             for (const char* name : kSnapshotBlocks[b].sections) {
                 if (name == nullptr) continue;
                 const size_t i = CBattleWorld::ImageSectionIndex(name);
                 if (i < placed.size() && !placed[i]) {
                     placed[i] = true;
-                    out.push_back({i, b});
+                    out.places.push_back({i, b});
                 }
             }
         }
+        out.first[std::size(kSnapshotBlocks)] = out.places.size();
         for (size_t i = 0; i < placed.size(); ++i) {
-            if (!placed[i]) out.push_back({i, std::size(kSnapshotBlocks)});
+            if (!placed[i]) out.places.push_back({i, std::size(kSnapshotBlocks)});
         }
+        out.first[std::size(kSnapshotBlocks) + 1] = out.places.size();
         return out;
     }();
-    return places;
+    return grouped;
 }
 
 template <class Visit>
 void ForEachSectionOf(size_t block, Visit visit)
 {
-    for (const SECTION_PLACE& p : SectionPlaces()) {
-        if (p.block == block) visit(p.section);
-    }
+    const SECTION_PLACES& g = SectionPlaces();
+    for (size_t i = g.first[block]; i < g.first[block + 1]; ++i) visit(g.places[i].section);
 }
 
 bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
@@ -285,7 +294,9 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
 // The records of this module read from a snapshot, kept until the whole snapshot was checked.
 struct PENDING_RECORDS {
     CDeferredAchievementQueue queue;
-    std::span<const uint8_t> matchWords, profiles;
+    std::span<const uint8_t> matchWords;
+    // The local profile and the two sides' profiles as read from the snapshot.
+    std::array<CNetworkPlayerProfile, 3> profiles;
 };
 
 bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& pending)
@@ -300,12 +311,13 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         pending.matchWords = r.span(kNetMatchWordsSize);
         return r.ok();
     case SnapshotRecord::Profiles: {
-        pending.profiles = r.span(3 * CNetworkPlayerProfile::kSnapshotBytes);
+        bytes::ByteReader p(r.span(3 * CNetworkPlayerProfile::kSnapshotBytes));
         if (!r.ok()) return false;
-        // Read into copies first: a profile that does not read leaves the live ones untouched.
-        CNetworkPlayerProfile local = GetLocalProfile(), side0 = GetSideProfile(0), side1 = GetSideProfile(1);
-        bytes::ByteReader p(pending.profiles);
-        return local.ReadSnapshot(p) && side0.ReadSnapshot(p) && side1.ReadSnapshot(p);
+        // Read into copies first: a profile that does not read leaves the live ones untouched, and
+        // the copies become the live profiles once the whole snapshot was checked.
+        std::array<CNetworkPlayerProfile, 3>& copies = pending.profiles;
+        copies = {GetLocalProfile(), GetSideProfile(0), GetSideProfile(1)};
+        return copies[0].ReadSnapshot(p) && copies[1].ReadSnapshot(p) && copies[2].ReadSnapshot(p);
     }
     }
     return false;
@@ -355,7 +367,9 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     DeferredAchievements() = std::move(pending.queue);
     if (variant == 1) {
         LoadNetMatchWords(pending.matchWords);
-        ReadProfilesSnapshot(pending.profiles.data(), pending.profiles.size());
+        GetLocalProfile() = std::move(pending.profiles[0]);
+        GetSideProfile(0) = std::move(pending.profiles[1]);
+        GetSideProfile(1) = std::move(pending.profiles[2]);
     }
     return true;
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-DebugMenuEntry g_table[kDebugMenuPageCount][kDebugMenuPageSize] = {};
+DebugMenuEntry g_debugMenuTable[kDebugMenuPageCount][kDebugMenuPageSize] = {};
 DebugMenuState g_menu;
 CDrawList g_debugTextList;
 bool g_debugTextListMade = false;
@@ -38,7 +38,7 @@ constexpr int32_t kSecondSideScene = 15;
 int32_t LabelledCount(int32_t page)
 {
     int32_t count = 0;
-    while (count < kDebugMenuPageSize && g_table[page][count].label != nullptr) {
+    while (count < kDebugMenuPageSize && g_debugMenuTable[page][count].label != nullptr) {
         ++count;
     }
     return count;
@@ -67,7 +67,7 @@ bool WaitStorageDelete(const char* text)
 
 DebugMenuEntry (&GetDebugMenuTable())[kDebugMenuPageCount][kDebugMenuPageSize]
 {
-    return g_table;
+    return g_debugMenuTable;
 }
 
 DebugMenuState& GetDebugMenuState()
@@ -96,7 +96,7 @@ int32_t DebugMenuInputFrom(int32_t direction, bool confirm, int32_t pressedPad, 
     switch (direction) {
     case 2:
         ++g_menu.cursor;
-        if (g_menu.cursor >= kDebugMenuPageSize || g_table[g_menu.page][g_menu.cursor].label == nullptr) {
+        if (g_menu.cursor >= kDebugMenuPageSize || g_debugMenuTable[g_menu.page][g_menu.cursor].label == nullptr) {
             g_menu.cursor = 0;
         }
         break;
@@ -123,7 +123,7 @@ int32_t DebugMenuInputFrom(int32_t direction, bool confirm, int32_t pressedPad, 
     if (g_menu.cursor < 0 || g_menu.cursor >= kDebugMenuPageSize) {
         return 0;
     }
-    return g_table[g_menu.page][g_menu.cursor].keyCode;
+    return g_debugMenuTable[g_menu.page][g_menu.cursor].keyCode;
 }
 
 int32_t DebugMenuInput(int32_t* pad)
@@ -137,10 +137,10 @@ int32_t DebugMenuInput(int32_t* pad)
 void RunDebugMenuKey()
 {
     for (int32_t page = 0; page < kDebugMenuPageCount; ++page) {
-        for (int32_t i = 0; i < kDebugMenuPageSize && g_table[page][i].label != nullptr; ++i) {
-            if (g_table[page][i].keyCode == g_menu.pendingKey) {
-                if (g_table[page][i].handler != nullptr) {
-                    g_table[page][i].handler(i);
+        for (int32_t i = 0; i < kDebugMenuPageSize && g_debugMenuTable[page][i].label != nullptr; ++i) {
+            if (g_debugMenuTable[page][i].keyCode == g_menu.pendingKey) {
+                if (g_debugMenuTable[page][i].handler != nullptr) {
+                    g_debugMenuTable[page][i].handler(i);
                 }
                 return;
             }
@@ -182,12 +182,12 @@ void DrawDebugMenu()
     }
     int32_t x = 0;
     int32_t y = 64;
-    for (int32_t i = 0; i < kDebugMenuPageSize && g_table[g_menu.page][i].label != nullptr; ++i) {
+    for (int32_t i = 0; i < kDebugMenuPageSize && g_debugMenuTable[g_menu.page][i].label != nullptr; ++i) {
         if (i > 0) {
-            x += g_table[g_menu.page][i - 1].xStep;
-            y += g_table[g_menu.page][i - 1].yStep;
+            x += g_debugMenuTable[g_menu.page][i - 1].xStep;
+            y += g_debugMenuTable[g_menu.page][i - 1].yStep;
         }
-        const char* label = g_table[g_menu.page][i].label;
+        const char* label = g_debugMenuTable[g_menu.page][i].label;
         const int32_t width = font != nullptr ? static_cast<int32_t>(font->GetTextWidth(label)) : 0;
         const bool underCursor = i == g_menu.cursor;
         const int32_t drawX = underCursor ? x - 24 : x;

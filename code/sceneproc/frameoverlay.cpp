@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kFrameOverlayWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBandColor = 0x80000000u;
 constexpr int32_t kOfflineThreshold = 120;
 
@@ -62,7 +62,7 @@ int32_t DrawFrameOverlay(CDrawList* overlay, bool hold)
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     for (const FrameOverlayLine& line : ChooseFrameOverlayLines(CurrentFrameOverlayState(hold))) {
         if (font != nullptr) {
-            font->DrawTextCentered(overlay, 640, line.textY, line.text.c_str(), kWhite, 0);
+            font->DrawTextCentered(overlay, 640, line.textY, line.text.c_str(), kFrameOverlayWhite, 0);
         }
         // Queued after its text in the same layer, the band is drawn first, behind the text.
         DrawColorRectSolid(overlay, 0, line.bandY, 1280, 28, kBandColor, 0, true);

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kDefaultVoiceSample = "./se/mainmenu_se/chr100/sys_010_s_0600";
-constexpr int32_t kVoiceCategory = 1;
+constexpr int32_t kMenuSampleVoiceCategory = 1;
 constexpr int32_t kPageEffectSample = 6;
 
 std::unique_ptr<CSoundEffect_Element> g_sample;
@@ -46,7 +46,7 @@ void LoadDefaultVoiceSample()
 void ApplyMenuSampleVolume()
 {
     if (!g_sample) return;
-    g_sample->volumeType = kVoiceCategory;
+    g_sample->volumeType = kMenuSampleVoiceCategory;
     g_sample->ApplyCategoryVolume();
 }
 

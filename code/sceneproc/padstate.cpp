@@ -28,7 +28,7 @@ int g_playerPad[2] = {0, 1};
 int g_playerPadExemption[2] = {};
 PadConnectionCheck g_padCheck;
 
-bool IsPlayer(int player)
+bool PadStateIsPlayer(int player)
 {
     return player == 0 || player == 1;
 }
@@ -318,7 +318,7 @@ void ClearInputLockLevels()
 
 int GetPlayerPad(int player)
 {
-    return IsPlayer(player) ? g_playerPad[player] : -1;
+    return PadStateIsPlayer(player) ? g_playerPad[player] : -1;
 }
 
 int GetPlayerPadExemption(int player)
@@ -328,12 +328,12 @@ int GetPlayerPadExemption(int player)
 
 void SetPlayerPadExemption(int player, int value)
 {
-    if (IsPlayer(player)) g_playerPadExemption[player] = value;
+    if (PadStateIsPlayer(player)) g_playerPadExemption[player] = value;
 }
 
 void AssignPlayerPad(int player, int pad, int assignmentMode)
 {
-    if (!IsPlayer(player)) return;
+    if (!PadStateIsPlayer(player)) return;
     g_playerPad[player] = pad >= 0 && pad < 4 ? pad : -1;
     g_playerPadExemption[player] = 0;
     g_padCheck.assignmentMode = assignmentMode;

@@ -24,7 +24,7 @@ constexpr int32_t kFadeLayer = 300;
 constexpr uint32_t kTintColour = 0xff000050u;
 constexpr int32_t kLayerKind = 10;
 
-CSceneReplayVSMenu g_menu;
+CSceneReplayVSMenu g_replayVsMenuMenu;
 ReplayVsMenuHooks g_hooks;
 
 void Nothing() {}
@@ -42,7 +42,7 @@ void ReturnToTitleFromMenu()
 namespace {
 
 constexpr const char* kParentName = "..";
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kReplayVsMenuWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF646464u;
 constexpr uint32_t kOtherVersion = 0xFFFF6464u;
 constexpr uint32_t kPanelLine = 0xFFE6E6E6u;
@@ -386,7 +386,7 @@ void CReplayFilerLayer::Draw()
     const int32_t prio = drawPriority;
     std::lock_guard<std::mutex> guard(lock_);
     if (font != nullptr) {
-        font->DrawText(nullptr, 64, 68, pathText_.c_str(), kWhite, prio);
+        font->DrawText(nullptr, 64, 68, pathText_.c_str(), kReplayVsMenuWhite, prio);
         const int32_t rows = int32_t(shown_.size());
         const int32_t cursor = cursorStack_.empty() ? 0 : cursorStack_.back();
         for (int32_t k = 0; k < kVisibleRows && topRow + k < rows; ++k) {
@@ -396,7 +396,7 @@ void CReplayFilerLayer::Draw()
                 static const uint32_t kBar[4] = {0xFF964040u, 0x00964040u, 0xFF964040u, 0x00964040u};
                 DrawColorRect(nullptr, 0, y + 2, 720, 18, kBar, prio - 1, false);
             }
-            const uint32_t colour = item.status == -1 ? kGrey : item.status == -3 ? kOtherVersion : kWhite;
+            const uint32_t colour = item.status == -1 ? kGrey : item.status == -3 ? kOtherVersion : kReplayVsMenuWhite;
             font->DrawText(nullptr, 84, y, item.name == kParentName ? "一つ上のフォルダへ" : item.name.c_str(), colour, prio);
         }
         if (rows >= kVisibleRows + 1) {
@@ -418,35 +418,35 @@ void CReplayFilerLayer::Draw()
             const int32_t x = side == 0 ? 800 : 1020;
             std::snprintf(text, sizeof text, "%dP%s%s", side + 1, p.winner == side ? "●" : "○",
                           p.computer[size_t(side)] ? "<CPU>" : "");
-            font->DrawText(nullptr, x, 116, text, kWhite, prio);
+            font->DrawText(nullptr, x, 116, text, kReplayVsMenuWhite, prio);
             const char* name = GetCharaDisplayName(uint32_t(p.chara[size_t(side)]));
             if (name == nullptr || *name == 0) {
                 std::snprintf(text, sizeof text, "[Main:No.%d]", p.chara[size_t(side)]);
                 name = text;
             }
-            font->DrawText(nullptr, x, 140, name, kWhite, prio);
+            font->DrawText(nullptr, x, 140, name, kReplayVsMenuWhite, prio);
         }
         static const char* const kDamage[] = {"LOWEST", "LOW", "NORMAL", "HIGH", "HIGHEST"};
         static const char* const kTimer[] = {"INFINITY", "SLOW", "NORMAL", "FAST", "FASTEST"};
         std::snprintf(text, sizeof text, p.roundsToWin == 1 ? "%dWIN BATTLE " : "%dWINS BATTLE ", p.roundsToWin);
-        font->DrawText(nullptr, 800, 246, text, kWhite, prio);
+        font->DrawText(nullptr, 800, 246, text, kReplayVsMenuWhite, prio);
         std::snprintf(text, sizeof text, "DAMAGE [%s]  TIMER [%s]", NameOr(kDamage, 5, p.damageLevel),
                       NameOr(kTimer, 5, p.timerSpeed));
-        font->DrawText(nullptr, 800, 270, text, kWhite, prio);
+        font->DrawText(nullptr, 800, 270, text, kReplayVsMenuWhite, prio);
         std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", p.date[0], p.date[1], p.date[2], p.date[3],
                       p.date[4], p.date[5]);
-        font->DrawText(nullptr, 800, 294, text, kWhite, prio);
+        font->DrawText(nullptr, 800, 294, text, kReplayVsMenuWhite, prio);
         break;
     }
-    case -1: font->DrawText(nullptr, 800, 116, "リプレイファイルのバージョンが違います", kWhite, prio); break;
-    case -2: font->DrawText(nullptr, 800, 116, "ファイルが存在しないか、不明なファイルです", kWhite, prio); break;
-    case -3: font->DrawText(nullptr, 800, 116, "フォルダが存在しません", kWhite, prio); break;
+    case -1: font->DrawText(nullptr, 800, 116, "リプレイファイルのバージョンが違います", kReplayVsMenuWhite, prio); break;
+    case -2: font->DrawText(nullptr, 800, 116, "ファイルが存在しないか、不明なファイルです", kReplayVsMenuWhite, prio); break;
+    case -3: font->DrawText(nullptr, 800, 116, "フォルダが存在しません", kReplayVsMenuWhite, prio); break;
     case -4:
-        font->DrawText(nullptr, 800, 116, "親フォルダが存在しません、一度ファイルメニューを終了させてください", kWhite, prio);
+        font->DrawText(nullptr, 800, 116, "親フォルダが存在しません、一度ファイルメニューを終了させてください", kReplayVsMenuWhite, prio);
         break;
     default:
         std::snprintf(text, sizeof text, "不明なエラー[%d]", p.status);
-        font->DrawText(nullptr, 800, 116, text, kWhite, prio);
+        font->DrawText(nullptr, 800, 116, text, kReplayVsMenuWhite, prio);
         break;
     }
     font->scaleA = 100;
@@ -472,27 +472,27 @@ void ResetReplayVsMenuHooks()
 
 CSceneReplayVSMenu& GetReplayVsMenu()
 {
-    return g_menu;
+    return g_replayVsMenuMenu;
 }
 
 void ReplayVsMenu_Open()
 {
     StopBgm();
     SetBattleBgmNumber(1);
-    g_menu.layer = std::make_unique<CReplayFilerLayer>();
-    g_menu.layer->rootPath = ".";
-    g_menu.layer->currentPath = "./Replay";
-    g_menu.layer->state = CReplayFilerLayer::kStart;
-    g_menu.layer->drawPriority = kLayerKind;
-    g_menu.frames = 0;
-    g_menu.fadeState = CSceneReplayVSMenu::kFadeStart;
+    g_replayVsMenuMenu.layer = std::make_unique<CReplayFilerLayer>();
+    g_replayVsMenuMenu.layer->rootPath = ".";
+    g_replayVsMenuMenu.layer->currentPath = "./Replay";
+    g_replayVsMenuMenu.layer->state = CReplayFilerLayer::kStart;
+    g_replayVsMenuMenu.layer->drawPriority = kLayerKind;
+    g_replayVsMenuMenu.frames = 0;
+    g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kFadeStart;
 }
 
 int32_t ReplayVsMenu_LoadChosen()
 {
     ReplayVsMenuHooks& hooks = GetReplayVsMenuHooks();
-    const bool chosen = g_menu.layer && g_menu.layer->state == CReplayFilerLayer::kChosen && !g_menu.chosen.empty();
-    if (chosen && hooks.loadReplay(g_menu.chosen)) {
+    const bool chosen = g_replayVsMenuMenu.layer && g_replayVsMenuMenu.layer->state == CReplayFilerLayer::kChosen && !g_replayVsMenuMenu.chosen.empty();
+    if (chosen && hooks.loadReplay(g_replayVsMenuMenu.chosen)) {
         hooks.setupBattleFromReplay();
         for (int32_t side = 0; side < 2; ++side) GetSidePlayerResult(side).InitSideHeader(side);
         hooks.startReplayBattle();
@@ -505,8 +505,8 @@ int32_t ReplayVsMenu_LoadChosen()
 int32_t ReplayVsMenu_Finish()
 {
     const int32_t loaded = ReplayVsMenu_LoadChosen();
-    if (g_menu.layer) g_menu.layer->Close();
-    g_menu.layer.reset();
+    if (g_replayVsMenuMenu.layer) g_replayVsMenuMenu.layer->Close();
+    g_replayVsMenuMenu.layer.reset();
     return loaded;
 }
 
@@ -524,7 +524,7 @@ int32_t ReplayVsMenuSceneProc()
         words.replayVsStart = 0;
     }
     GetSceneState().entryParameter = 0;
-    if (!g_menu.layer) {
+    if (!g_replayVsMenuMenu.layer) {
         // Entered without a request: nothing to browse.
         ReturnToTitleFromMenu();
         return 1;
@@ -545,45 +545,45 @@ int32_t ReplayVsMenuSceneProc()
         }
         button = cancel ? 2 : confirm ? 1 : 0;
     }
-    CReplayFilerLayer& layer = *g_menu.layer;
+    CReplayFilerLayer& layer = *g_replayVsMenuMenu.layer;
     // Down, up, page up and page down move the list; the rest moves nothing.
     layer.inputDirection = key == 2 || key == 8 || key == 4 || key == 6 ? key : 0;
     layer.inputButton = button;
     layer.Update();
     layer.Draw();
-    if (g_menu.fadeState != CSceneReplayVSMenu::kFadingOut) {
+    if (g_replayVsMenuMenu.fadeState != CSceneReplayVSMenu::kFadingOut) {
         if (layer.state == CReplayFilerLayer::kChosen) {
-            g_menu.chosen = layer.SelectedPath();
-            g_menu.fadeState = CSceneReplayVSMenu::kFadingOut;
+            g_replayVsMenuMenu.chosen = layer.SelectedPath();
+            g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kFadingOut;
         } else if (layer.state == CReplayFilerLayer::kCancelled) {
-            g_menu.chosen.clear();
-            g_menu.fadeState = CSceneReplayVSMenu::kFadingOut;
+            g_replayVsMenuMenu.chosen.clear();
+            g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kFadingOut;
         }
     }
-    switch (g_menu.fadeState) {
+    switch (g_replayVsMenuMenu.fadeState) {
     case CSceneReplayVSMenu::kFadeStart:
-        g_menu.fade = 1.0f;
-        g_menu.fadeState = CSceneReplayVSMenu::kFadingIn;
+        g_replayVsMenuMenu.fade = 1.0f;
+        g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kFadingIn;
         break;
     case CSceneReplayVSMenu::kFadingIn:
-        g_menu.fade -= kFadeStep;
-        if (g_menu.fade <= 0.0f) {
-            g_menu.fade = 0.0f;
-            g_menu.fadeState = CSceneReplayVSMenu::kShown;
+        g_replayVsMenuMenu.fade -= kFadeStep;
+        if (g_replayVsMenuMenu.fade <= 0.0f) {
+            g_replayVsMenuMenu.fade = 0.0f;
+            g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kShown;
         }
         break;
     case CSceneReplayVSMenu::kFadingOut:
-        g_menu.fade += kFadeStep;
-        if (g_menu.fade >= 1.0f) {
-            g_menu.fade = 1.0f;
-            g_menu.fadeState = CSceneReplayVSMenu::kFinished;
+        g_replayVsMenuMenu.fade += kFadeStep;
+        if (g_replayVsMenuMenu.fade >= 1.0f) {
+            g_replayVsMenuMenu.fade = 1.0f;
+            g_replayVsMenuMenu.fadeState = CSceneReplayVSMenu::kFinished;
         }
         break;
     default:
         break;
     }
-    ReplayVsMenu_DrawFade(uint32_t(g_menu.fade * 255.0f) << 24);
-    if (g_menu.fadeState == CSceneReplayVSMenu::kFinished) ReplayVsMenu_Finish();
-    ++g_menu.frames;
+    ReplayVsMenu_DrawFade(uint32_t(g_replayVsMenuMenu.fade * 255.0f) << 24);
+    if (g_replayVsMenuMenu.fadeState == CSceneReplayVSMenu::kFinished) ReplayVsMenu_Finish();
+    ++g_replayVsMenuMenu.frames;
     return 1;
 }

@@ -35,7 +35,7 @@ int32_t g_previousScene = kNoPreviousScene;
 CpuVsCpuMode g_cpuVsCpu;
 int32_t g_mainMenuIdle = 0;
 LanguageReloadRecord g_reload;
-SceneProcHooks g_hooks;
+SceneProcHooks g_sceneProcHooks;
 
 void ReleaseWholeBattle()
 {
@@ -124,7 +124,7 @@ void ChallengerFrame()
 void OptionsFrame()
 {
     RunFrameFunction(kSceneOptions);
-    if (!StillInScene(kSceneOptions) && g_hooks.saveSettings) g_hooks.saveSettings();
+    if (!StillInScene(kSceneOptions) && g_sceneProcHooks.saveSettings) g_sceneProcHooks.saveSettings();
 }
 
 void FinishLanguageReload()
@@ -148,7 +148,7 @@ void LanguageReloadFrame()
         if (g_sceneState.entryParameter & 0x10000) g_reload.thenBoot = 1;
         g_sceneState.entryParameter = 0;
         LanguageReloadThread().Join();
-        if (g_hooks.languageReloadEnter) g_hooks.languageReloadEnter();
+        if (g_sceneProcHooks.languageReloadEnter) g_sceneProcHooks.languageReloadEnter();
     }
     ++g_reload.frames;
     CNowLoading& loading = GetNowLoading();
@@ -156,7 +156,7 @@ void LanguageReloadFrame()
     CSceneJobThread& thread = LanguageReloadThread();
     if (g_reload.state == 1) {
         g_reload.success = 0;
-        thread.SetJob(g_hooks.languageReloadJob ? g_hooks.languageReloadJob : &NothingToReload);
+        thread.SetJob(g_sceneProcHooks.languageReloadJob ? g_sceneProcHooks.languageReloadJob : &NothingToReload);
         if (thread.Start() == 0) {
             thread.Join();
             g_reload.result = -1;
@@ -172,7 +172,7 @@ void LanguageReloadFrame()
         if (ok) {
             g_reload.success = 1;
             ReloadCommandLists();
-            if (g_hooks.languageReloadDone) g_hooks.languageReloadDone();
+            if (g_sceneProcHooks.languageReloadDone) g_sceneProcHooks.languageReloadDone();
             g_reload.result = 1;
         } else {
             g_reload.result = -1;
@@ -254,14 +254,14 @@ SceneProcHooks& GetSceneProcHooks()
         return true;
     }();
     (void)installed;
-    return g_hooks;
+    return g_sceneProcHooks;
 }
 
 void ResetSceneProcHooks()
 {
-    g_hooks = SceneProcHooks{};
-    g_hooks.releaseBattle = &ReleaseWholeBattle;
-    g_hooks.saveSettings = &SaveAllSettingBlocks;
+    g_sceneProcHooks = SceneProcHooks{};
+    g_sceneProcHooks.releaseBattle = &ReleaseWholeBattle;
+    g_sceneProcHooks.saveSettings = &SaveAllSettingBlocks;
 }
 
 int32_t DetectSceneChange()
@@ -612,7 +612,7 @@ void ReleaseAllScenes()
     SetCurrentMovieIndex(-1);
     CancelStreamedSound();
     StopBgm();
-    if (g_hooks.releaseBattleScript) g_hooks.releaseBattleScript();
+    if (g_sceneProcHooks.releaseBattleScript) g_sceneProcHooks.releaseBattleScript();
     GetNowLoading().Release();
     ReleaseChallengerScene();
     FreeStageList();

@@ -12,16 +12,16 @@
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveFlagsCurrent() { return BattleStatusStack().Current(); }
 
 // Slot readers: a non-table argument reads every slot as absent.
-int32_t Int(const Sqrat::Object& args, const char* name, int32_t fallback = 0)
+int32_t MoveFlagsInt(const Sqrat::Object& args, const char* name, int32_t fallback = 0)
 {
     return args.GetType() == OT_TABLE ? SqGetIntSlot(args, name, fallback) : fallback;
 }
 int32_t Int16(const Sqrat::Object& args, const char* name, int32_t fallback = 0)
 {
-    return int16_t(uint16_t(Int(args, name, fallback)));
+    return int16_t(uint16_t(MoveFlagsInt(args, name, fallback)));
 }
 
 // The keep rule: a new flag with 0x80 leaves a running value, its time and flag as they are.
@@ -72,9 +72,9 @@ constexpr ByteSetter kByteSetters[] = {
 template <size_t I>
 int SetByteFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    SetTimed(o->overrides.*(kByteSetters[I].record), uint32_t(Int16(args, "val")), Int(args, "time"),
+    SetTimed(o->overrides.*(kByteSetters[I].record), uint32_t(Int16(args, "val")), MoveFlagsInt(args, "time"),
              uint8_t(Int16(args, "flag")));
     return 1;
 }
@@ -88,29 +88,29 @@ void BindByteSetters(Sqrat::Table& t, std::index_sequence<I...>)
 // Counter-hit state: the counter-hit value while its time runs.
 int SetCounterHitFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
     TIMED_OVERRIDE<uint8_t>& r = o->overrides.counterHit;
-    SetTimed(r, uint32_t(Int16(args, "val")), Int(args, "time"), uint8_t(Int16(args, "flag")));
+    SetTimed(r, uint32_t(Int16(args, "val")), MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")));
     if (r.Active()) o->counterHitByte = r.value;
     return 1;
 }
 
 int SetAsStatusFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    const uint32_t value = (uint32_t(Int(args, "special", 255)) << 8) | (uint32_t(Int(args, "normal", 255)) & 255);
-    SetTimed(o->overrides.status, value, Int(args, "time"), uint8_t(Int16(args, "flag")));
+    const uint32_t value = (uint32_t(MoveFlagsInt(args, "special", 255)) << 8) | (uint32_t(MoveFlagsInt(args, "normal", 255)) & 255);
+    SetTimed(o->overrides.status, value, MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")));
     return 1;
 }
 
 template <auto Record, const char* Slot>
 int SetWordFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    SetTimed(o->overrides.*Record, uint32_t(Int(args, Slot)), Int(args, "time"), uint8_t(Int16(args, "flag")));
+    SetTimed(o->overrides.*Record, uint32_t(MoveFlagsInt(args, Slot)), MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")));
     return 1;
 }
 constexpr char kPos[] = "pos";
@@ -120,18 +120,18 @@ constexpr char kVal[] = "val";
 
 int SetMoveableFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    SetTimed(o->overrides.moveable1, uint32_t(Int(args, "move", -1)), Int(args, "time"), uint8_t(Int16(args, "flag")));
+    SetTimed(o->overrides.moveable1, uint32_t(MoveFlagsInt(args, "move", -1)), MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")));
     o->overrides.moveable2.Clear();
     return 1;
 }
 
 int SetMoveableFlagEx(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    const int32_t move = Int(args, "move", -1), timeA = Int(args, "timeA"), timeB = Int(args, "timeB");
+    const int32_t move = MoveFlagsInt(args, "move", -1), timeA = MoveFlagsInt(args, "timeA"), timeB = MoveFlagsInt(args, "timeB");
     const uint8_t flag = uint8_t(Int16(args, "flag"));
     SetTimed(o->overrides.moveable1, uint32_t(move), timeA, flag);
     SetTimed(o->overrides.moveable2, move == 0 ? 1u : 0u, int32_t(uint32_t(timeA) + uint32_t(timeB)), flag);
@@ -140,10 +140,10 @@ int SetMoveableFlagEx(Sqrat::Object args)
 
 int SetChipDamStatus(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    const uint32_t value = (uint32_t(Int(args, "type")) << 24) | (uint32_t(Int(args, "value")) & 65535);
-    SetTimed(o->overrides.chipDamage, value, Int(args, "time"), uint8_t(Int16(args, "flag")));
+    const uint32_t value = (uint32_t(MoveFlagsInt(args, "type")) << 24) | (uint32_t(MoveFlagsInt(args, "value")) & 65535);
+    SetTimed(o->overrides.chipDamage, value, MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")));
     return 1;
 }
 
@@ -151,64 +151,64 @@ int SetChipDamStatus(Sqrat::Object args)
 template <auto Record>
 int SetVersusValue(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
-    SetTimed(o->overrides.*Record, uint32_t(Int16(args, "val")) & 255, Int(args, "time"), uint8_t(Int16(args, "flag")),
+    SetTimed(o->overrides.*Record, uint32_t(Int16(args, "val")) & 255, MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")),
              uint32_t(Int16(args, "type")));
     return 1;
 }
 
 int SetAtkCatchFlag(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
     ATK_CATCH_REQUEST& c = o->overrides.catchRequest;
     const uint8_t flag = uint8_t(Int16(args, "flag"));
-    c.catchFlags = uint32_t(Int(args, "catch_flags"));
-    c.successFlags = uint32_t(Int(args, "success_flags"));
+    c.catchFlags = uint32_t(MoveFlagsInt(args, "catch_flags"));
+    c.successFlags = uint32_t(MoveFlagsInt(args, "success_flags"));
     c.extra = 0;
     if ((flag & 0x80) != 0 && c.frames > 0) return 1;
-    c.boxIndex = int16_t(uint16_t(Int(args, "judra")));
-    c.frames = int16_t(uint16_t(Int(args, "time")));
+    c.boxIndex = int16_t(uint16_t(MoveFlagsInt(args, "judra")));
+    c.frames = int16_t(uint16_t(MoveFlagsInt(args, "time")));
     c.clearMask = flag;
     return 1;
 }
 
 int GetSuperArmorFlag()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o ? int(ActiveValue(o->overrides.superArmour)) : 0;
 }
 int GetNoHoseiHitFlag()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o ? int(ActiveValue(o->overrides.noScalingHit)) : 0;
 }
 int GetDrawAlpha(Sqrat::Object)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o ? int(ActiveValue(o->overrides.drawAlpha) & 255) : 0;
 }
 int GetCounterHitFlag()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o != nullptr && o->counterHitByte != 0 ? 1 : 0;
 }
 int GetAtkGuardFlag()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     if (o == nullptr) return 0;
     const uint32_t frame = o->currentFrame && o->currentFrame->attack ? AttackGuardFlags(*o->currentFrame->attack) : 0;
     return int(frame | ActiveValue(o->overrides.atkGuardFlags));
 }
 int GetAtkCatchJudraPos(Sqrat::Object)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o != nullptr && o->overrides.catchRequest.frames > 0 ? o->overrides.catchRequest.boxIndex : 0;
 }
 int GetAtkCatchIsDone(Sqrat::Object)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o != nullptr && o->overrides.catchRequest.frames > 0 && o->overrides.catchRequest.boxIndex >= 0 ? 1 : 0;
 }
 
@@ -222,35 +222,35 @@ TIMED_OVERRIDE<uint32_t>* HitCheckRecord(CHARA_DATA* o, int index)
 }
 int GetHitCheckFlag(int i)
 {
-    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(Current(), i);
+    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(MoveFlagsCurrent(), i);
     return r ? int(ActiveValue(*r)) : 0;
 }
 int AddHitCheckFlag(int i, int bits)
 {
-    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(Current(), i);
+    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(MoveFlagsCurrent(), i);
     if (r == nullptr) return 0;
     if (bits > 0) r->value |= uint32_t(bits);
     return int(ActiveValue(*r));
 }
 int EraseHitCheckFlag(int i, int bits)
 {
-    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(Current(), i);
+    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(MoveFlagsCurrent(), i);
     if (r == nullptr) return 0;
     if (r->Active() && r->value != 0 && (r->clearMask & 0x80) == 0) r->value &= ~uint32_t(bits);
     return int(ActiveValue(*r));
 }
 int SetHitCheckFlag(Sqrat::Object args)
 {
-    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(Current(), Int(args, "type"));
+    TIMED_OVERRIDE<uint32_t>* r = HitCheckRecord(MoveFlagsCurrent(), MoveFlagsInt(args, "type"));
     if (r == nullptr) return 0;
-    const uint32_t add = uint32_t(Int(args, "addval"));
-    const uint32_t value = add != 0 ? add | ActiveValue(*r) : uint32_t(Int(args, "val"));
-    SetTimed(*r, value, Int(args, "time"), uint8_t(Int16(args, "flag")), r->extra);
+    const uint32_t add = uint32_t(MoveFlagsInt(args, "addval"));
+    const uint32_t value = add != 0 ? add | ActiveValue(*r) : uint32_t(MoveFlagsInt(args, "val"));
+    SetTimed(*r, value, MoveFlagsInt(args, "time"), uint8_t(Int16(args, "flag")), r->extra);
     return 1;
 }
 int GetHitCheckMvFlag()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveFlagsCurrent();
     return o ? o->hitCheckFlags : 0;
 }
 

@@ -19,7 +19,7 @@ using BtlMvFunc::MvHitStatus;
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveHitCurrent() { return BattleStatusStack().Current(); }
 
 constexpr int kValSet = 0, kValGet = 1, kValAdd = 2, kValClear = 3, kValErase = 4, kValCheck = 5;
 constexpr uint32_t kDamageFlagBound = 0x80000000u;
@@ -44,14 +44,14 @@ MvHitStatus FromWords(const HIT_STATUS_WORDS& w)
 
 MvHitStatus GetMvHitStatus()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     return o ? FromWords(ReadHitStatus(*o)) : MvHitStatus{};
 }
 
 // The status the fighter's owner player kept at its last move change; zero for other objects.
 MvHitStatus GetMvHitStatusBF()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || !o->IsFighter()) return {};
     const PLAYER_DATA* p = o->GetRootPlayer();
     return p ? FromWords(p->lastHitStatus) : MvHitStatus{};
@@ -59,7 +59,7 @@ MvHitStatus GetMvHitStatusBF()
 
 void ClearHitStatus()
 {
-    if (CHARA_DATA* o = Current()) o->contactFlags = 0;
+    if (CHARA_DATA* o = MoveHitCurrent()) o->contactFlags = 0;
 }
 
 // An effect that passes its hit stop to its parent (partner flag bit 2 while it runs) shares the
@@ -74,13 +74,13 @@ CHARA_DATA& HitStopHolder(CHARA_DATA& o)
 
 int GetHitStop()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     return o ? HitStopHolder(*o).hitStop : 0;
 }
 
 void SetHitStop(int n, int op)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return;
     CHARA_DATA& holder = HitStopHolder(*o);
     int64_t value = n;
@@ -96,7 +96,7 @@ void SetHitStop(int n, int op)
 // Virtual-guard time: a negative n reads it, any other stores its low byte.
 int VGuard_Time(int n)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return 0;
     if (n >= 0) o->vguardTime = uint8_t(n);
     return o->vguardTime;
@@ -111,7 +111,7 @@ void SetMvHitStatus(MvHitStatus status)
 // stopped, able to guard and not in a move that reverses its guard.
 int VGuard_CheckKeep()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || !o->IsFighter()) return 0;
     const PLAYER_DATA* p = o->GetRootPlayer();
     if (p == nullptr || (p->playerFlags & kPlayerFlagStandby) || chara::PositionStatus(*o) == 1 || o->held) return 0;
@@ -123,7 +123,7 @@ int VGuard_CheckKeep()
 
 int CalcHitValue(int n)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return -1;
     o->hitValue = uint8_t(std::clamp<int64_t>(int64_t(o->hitValue) + n, 0, 100));
     return o->hitValue;
@@ -142,12 +142,12 @@ int InvincibilityFlag(const CHARA_DATA& o, const TIMED_OVERRIDE<uint8_t>& timed,
 }
 int GetInvDefFlag(int kind)
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     return o ? InvincibilityFlag(*o, o->overrides.defAttribute, &CJudraState::asde, kind) : 0;
 }
 int GetInvAtkFlag(int kind)
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     return o ? InvincibilityFlag(*o, o->overrides.atkAttribute, &CJudraState::asat, kind) : 0;
 }
 
@@ -155,7 +155,7 @@ int GetInvAtkFlag(int kind)
 // table 0 (attack). A definition whose health parts sum below 4 has no quarters: 0.
 int GetVsValue_HP(int i)
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return 0;
     const CHARA_DEFINITION* def = o->GetCharaDef();
     if (def == nullptr) def = o->GetRootPlayer() ? o->GetRootPlayer()->GetCharaDef() : nullptr;
@@ -175,7 +175,7 @@ int GetVsValue_HP(int i)
 // running pattern (num < 0) in the current combo.
 int HitPat_Check(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     const CHARA_DATA* partner = ResolveObject(o->lastHit);
     const PLAYER_DATA* p = partner ? partner->GetRootPlayer() : nullptr;
@@ -187,7 +187,7 @@ int HitPat_Check(Sqrat::Object args)
 
 int UseSkill_Check(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     const Sqrat::Object name = args.GetSlot("name");
     const PLAYER_DATA* p = o->GetRootPlayer();
@@ -197,7 +197,7 @@ int UseSkill_Check(Sqrat::Object args)
 
 int SetJud6LayerMask(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     o->overrides.layerMask = uint8_t(uint16_t(SqGetIntSlot(args, "val", 0)));
     return 1;
@@ -205,14 +205,14 @@ int SetJud6LayerMask(Sqrat::Object args)
 
 int DamageFlag_IsBound()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveHitCurrent();
     return o && (o->overrides.flagWord & kDamageFlagBound) ? 1 : 0;
 }
 
 // The damage-flag word, usable only while its bound mark (bit 31) is set.
 int DamageFlag_Func(int a, int op)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return 0;
     uint32_t& word = o->overrides.flagWord;
     if (!(word & kDamageFlagBound)) return 0;
@@ -245,7 +245,7 @@ bool FullyInvincible(const CHARA_DATA& o)
 
 int CheckSurge_BoundInit()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return 0;
     PLAYER_DATA* p = o->GetRootPlayer();
     const bool spark = OpponentInSpark(*o);
@@ -261,7 +261,7 @@ int CheckSurge_BoundInit()
 
 int CheckSurge_IsNGStatus()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveHitCurrent();
     if (o == nullptr) return 0;
     if (o->surgeByte) return 1;
     if (chara::IsInKnockBack(*o)) {

@@ -27,7 +27,7 @@ using BtlMvFunc::MvStageStatus;
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveInfoCurrent() { return BattleStatusStack().Current(); }
 
 CHARA_DATA* Root(CHARA_DATA* o) { return MoveScriptRoot(o); }
 
@@ -47,38 +47,38 @@ int32_t ControlType(const CHARA_DATA& o)
 
 int GetPlayerSide()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o ? o->side : 0;
 }
 int GetPlayerNo()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     if (o == nullptr) return 0;
     return o->IsFighter() ? o->ownerSlot : -1;
 }
 int GetCharaNo()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o ? o->charaNumber : 0;
 }
 int GetSelectColor()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o ? o->selectedColour : 0;
 }
 int IsCpu()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o && o->controlByte == 1 ? 1 : 0;
 }
 int IsStartSide()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o && o->side == Battle().status.localSide ? 1 : 0;
 }
 int GetControlType()
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = Root(MoveInfoCurrent());
     return root ? ControlType(*root) : 0;
 }
 
@@ -86,7 +86,7 @@ int GetControlType()
 // devices.
 int GetRapidBeatType(int k)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = Root(MoveInfoCurrent());
     if (root == nullptr || root->controlByte == 1 || IsTutorialOrSkillTraining()) return 0;
     const int32_t type = ControlType(*root);
     if (type < 0 || type > 3) return 0;
@@ -100,7 +100,7 @@ int GetRapidBeatType(int k)
 // in play (not standing by).
 int IsActivePlayer(int k)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = Root(MoveInfoCurrent());
     PLAYER_DATA* p = root ? root->GetRootPlayer() : nullptr;
     if (p == nullptr) return 0;
     if (k == 0) return GetSideActivePlayer(p) == p ? 1 : 0;
@@ -112,7 +112,7 @@ int IsActivePlayer(int k)
 // The boss value of the current route entry, for a computer opponent in single play.
 int GetBoss()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     const BTL_STATUS& s = Battle().status;
     if (o == nullptr || o->controlByte != 1 || s.battleMode != kModeSingle) return 0;
     if (s.playKind != 0 && (s.playKind < 2 || s.playKind > 5)) return 0;
@@ -125,7 +125,7 @@ int GetBoss()
 // its second clear, else 0.
 int IsMissionSample()
 {
-    if (Current() == nullptr || !IsTutorialOrSkillTraining()) return 0;
+    if (MoveInfoCurrent() == nullptr || !IsTutorialOrSkillTraining()) return 0;
     const MISSION_SAMPLE_STATE m = Battle().Services().lesson->MissionSample();
     if (m.word != 0) return 2;
     return m.first != 0 && m.second == 0 ? 1 : 0;
@@ -135,7 +135,7 @@ int IsMissionSample()
 // a story single play (play kind 0) can have.
 int TalkScript_IsDone()
 {
-    if (Current() == nullptr) return 0;
+    if (MoveInfoCurrent() == nullptr) return 0;
     IBattleSceneServices& scene = *Battle().Services().scene;
     if (scene.TalkState() != 1) return 1;
     const BTL_STATUS& s = Battle().status;
@@ -146,7 +146,7 @@ int TalkScript_IsDone()
 // The local side's opponent knocked down in a lesson: the battle's down-status word becomes 2.
 void TM_SetDownStatus()
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = Root(MoveInfoCurrent());
     CBattleWorld& w = Battle();
     if (root == nullptr || (root->side & 1) == (w.status.localSide & 1) || IsTrainingBattle(w)) return;
     if (IsLessonBattleMode(w.status.battleMode)) w.g.DownStatus = 2;
@@ -156,7 +156,7 @@ void TM_SetDownStatus()
 // the root's owner player.
 int TM_GetCancelShieldTiming()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveInfoCurrent();
     CBattleWorld& w = Battle();
     if (o == nullptr || !IsTrainingBattle(w) || o->side == w.status.localSide) return 0;
     CHARA_DATA* root = Root(o);
@@ -167,17 +167,17 @@ int TM_GetCancelShieldTiming()
 
 int GetTutoMvFlag()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveInfoCurrent();
     return o ? o->tutorialFlags : 0;
 }
 void SetTutoMvFlag(int v)
 {
-    if (CHARA_DATA* o = Current()) o->tutorialFlags = v;
+    if (CHARA_DATA* o = MoveInfoCurrent()) o->tutorialFlags = v;
 }
 
 PLAYER_DATA* Owner()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveInfoCurrent();
     return o ? o->GetRootPlayer() : nullptr;
 }
 void SetRoundStart()
@@ -194,7 +194,7 @@ void SetRoundStartType(int v)
 }
 void BattleActivity_Increment(int i)
 {
-    if (Current() != nullptr) AddAchievementStat(i);
+    if (MoveInfoCurrent() != nullptr) AddAchievementStat(i);
 }
 void Achievement_Unlock(int) {}
 
@@ -211,7 +211,7 @@ bool SideKnockedOut(int side)
 MvRoundStatus GetMvRoundStatus()
 {
     MvRoundStatus r;
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveInfoCurrent();
     if (o == nullptr) return r;
     CBattleWorld& w = Battle();
     const BTL_STATUS& s = w.status;
@@ -253,7 +253,7 @@ MvStageStatus GetMvStageStatus()
 MvNetworkInfo GetMvNetworkInfo()
 {
     MvNetworkInfo n;
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveInfoCurrent();
     PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
     if (p == nullptr) return n;
     IBattleOnlineServices& online = *Battle().Services().online;

@@ -76,14 +76,14 @@ void SetCommandShortDelay(int v)
     if (CHARA_DATA* o = Current()) o->commandDelayMode = 2, o->commandDelay = uint8_t(v);
 }
 
-PLAYER_DATA* Owner()
+PLAYER_DATA* MoveInputOwner()
 {
     CHARA_DATA* o = Current();
     return o ? o->GetRootPlayer() : nullptr;
 }
 CBtlSkillCommandList* OwnerList()
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = MoveInputOwner();
     return p ? p->skillState.commands.get() : nullptr;
 }
 
@@ -111,7 +111,7 @@ int FirstMatching(const Sqrat::Object& value, Fn&& fn)
 
 int CheckCommand(Sqrat::Object value)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = MoveInputOwner();
     CBtlSkillCommandList* list = OwnerList();
     if (p == nullptr || list == nullptr) return 0;
     CBtlStatusStack_Auto onList(*list, {p, 0});
@@ -123,7 +123,7 @@ int CheckCommand(Sqrat::Object value)
 
 int CheckCommandString(Sqrat::Object args)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = MoveInputOwner();
     if (p == nullptr) return 0;
     Sqrat::Object texts = args;
     CMD_MATCH_PARAM param;
@@ -153,7 +153,7 @@ int CheckCommandString(Sqrat::Object args)
 // the list, else -1. Only the first 12 directions of a longer list are looked at.
 int CheckLastStick(Sqrat::Object args)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = MoveInputOwner();
     if (p == nullptr) return -1;
     const Sqrat::Object list = args.GetType() == OT_TABLE ? args.GetSlot("stick") : args;
     std::vector<int> digits;
@@ -196,7 +196,7 @@ int CheckLastStick(Sqrat::Object args)
 
 int ClearCommand()
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = MoveInputOwner();
     if (p == nullptr) return 0;
     ResetInputHistory(p->history);
     return 1;

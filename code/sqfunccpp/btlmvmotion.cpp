@@ -39,7 +39,7 @@ constexpr int32_t kPositionNoMoveChild = 16;
 constexpr int32_t kAngleAdd = 1;
 constexpr int32_t kAnglePositionAdd = 2;
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveMotionCurrent() { return BattleStatusStack().Current(); }
 
 bool IsTable(const Sqrat::Object& o) { return o.GetType() == OT_TABLE; }
 
@@ -131,14 +131,14 @@ void SetVectorOn(CHARA_DATA& o, GivenVector g, uint32_t flags)
 
 int GetMuki()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return 0;
     return o->facing == 0 ? 1 : -1;
 }
 
 void SetMuki(int dir)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return;
     uint8_t facing;
     if (dir == 0) facing = 1;
@@ -157,13 +157,13 @@ void SetMuki(int dir)
 
 int CheckFurimuki()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     return o != nullptr && o->facing != o->requestedFacing ? 1 : 0;
 }
 
 CCharaPosition GetPosition(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return {};
     const int32_t flags = IsTable(args) ? SqGetIntSlot(args, "flags", 0) : 0;
     CHARA_DATA* target = (flags & kPositionCaptureChara) ? CapturedOf(*o) : o;
@@ -173,7 +173,7 @@ CCharaPosition GetPosition(Sqrat::Object args)
 
 int SetPosition(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return 0;
     std::optional<int32_t> x, y;
     int32_t flags = 0;
@@ -214,7 +214,7 @@ int SetPosition(Sqrat::Object args)
 
 CCharaVector GetVector(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return {};
     const uint32_t flags = IsTable(args) ? VectorFlags(args.GetSlot("flags"), true) : 0;
     const BTLVECTOR& v = (flags & kVectorDiv)       ? DivVector(*o)
@@ -232,7 +232,7 @@ CCharaVector GetVector(Sqrat::Object args)
 
 int SetVector(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr || !IsTable(args)) return 0;
     const GivenVector g{GivenSlot(args, "x"), GivenSlot(args, "y"), GivenSlot(args, "addx"), GivenSlot(args, "addy")};
     SetVectorOn(*o, g, VectorFlags(args.GetSlot("flags"), true));
@@ -241,7 +241,7 @@ int SetVector(Sqrat::Object args)
 
 int SetVector_CCharaVector(CCharaVector v, Sqrat::Object flags)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return 0;
     SetVectorOn(*o, GivenVector{v.x, v.y, v.addx, v.addy}, VectorFlags(flags, true));
     return 0;
@@ -249,14 +249,14 @@ int SetVector_CCharaVector(CCharaVector v, Sqrat::Object flags)
 
 void SetVector_MaxX(int v)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return;
     o->vxLimit = int16_t(o->facing == 1 ? -v : v);
 }
 
 int ClearTriVector(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr || !IsTable(args)) return 0;
     if (GivenSlot(args, "x")) {
         for (BTLVECTOR* v : {&NormalVector(*o), &DivVector(*o)}) v->vx = v->ax = v->curX = 0;
@@ -273,13 +273,13 @@ int ClearTriVector(Sqrat::Object args)
 // The rotation: angle[0] the angle (0..9999, 10000 a full turn), angle[1..2] the centre.
 int GetAngle()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     return o != nullptr ? o->angle[0] : 0;
 }
 
 int SetAngle(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr || !IsTable(args)) return 1;
     std::optional<int64_t> angle = GivenSlot(args, "angle");
     if (!angle) {
@@ -301,14 +301,14 @@ int SetAngle(Sqrat::Object args)
 
 CCharaPosition GetScale()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return {};
     return {int32_t(o->scaleX * 10000.0f), int32_t(o->scaleY * 10000.0f)};
 }
 
 void SetScale(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr) return;
     const bool table = IsTable(args);
     o->scaleX = float(table ? SqGetIntSlot(args, "x", 10000) : 10000) / 10000.0f;
@@ -317,13 +317,13 @@ void SetScale(Sqrat::Object args)
 
 void SetPrioKind(int kind)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o != nullptr && kind != 0) SetPrio(*o, kind, 0);
 }
 
 void SetSpPrio(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveMotionCurrent();
     if (o == nullptr || !IsTable(args)) return;
     if (const int32_t prio = SqGetIntSlot(args, "prio", 0); prio != 0) o->drawPriority = int16_t(prio + 148);
     const int32_t def = SqGetIntSlot(args, "priodef", -1);

@@ -16,7 +16,7 @@ using BtlMvStdFunc::MvBoundVectorStatus;
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveStdCurrent() { return BattleStatusStack().Current(); }
 
 int32_t Word(const BOUND_RECORD& r, int i) { return r.words[size_t(i)]; }
 
@@ -40,7 +40,7 @@ int16_t CaptureBits(uint8_t held)
 MvBoundStatus GetBoundStatus()
 {
     MvBoundStatus s;
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = MoveStdCurrent();
     if (o == nullptr) return s;
     const BOUND_RECORD& run = o->knockState;
     const bool bounding = chara::IsInKnockBack(*o);
@@ -103,19 +103,19 @@ void TakePendingBound(CHARA_DATA& o, bool guard)
 
 int SetBoundStatus()
 {
-    if (CHARA_DATA* o = Current()) TakePendingBound(*o, false);
+    if (CHARA_DATA* o = MoveStdCurrent()) TakePendingBound(*o, false);
     return 0;
 }
 
 int SetGuardStatus()
 {
-    if (CHARA_DATA* o = Current()) TakePendingBound(*o, true);
+    if (CHARA_DATA* o = MoveStdCurrent()) TakePendingBound(*o, true);
     return 0;
 }
 
 int ClearBound()
 {
-    if (CHARA_DATA* o = Current()) {
+    if (CHARA_DATA* o = MoveStdCurrent()) {
         o->knockState = BOUND_RECORD{};
         o->knockMotion = BTLVECTOR{};
     }
@@ -125,7 +125,7 @@ int ClearBound()
 // Ends a guard push; in the air the push's momentum carries over into the object's own motion.
 int ClearGuard()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveStdCurrent();
     if (o == nullptr) return 0;
     o->knockState = BOUND_RECORD{};
     if (chara::PositionStatus(*o) == 1) {
@@ -144,7 +144,7 @@ int ClearGuard()
 // vector ran out or still runs; a missing row changes nothing.
 void Finalize(bool guard)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveStdCurrent();
     if (o == nullptr) return;
     const uint32_t row = uint32_t(Word(o->knockState, kBoundWordStatus));
     const BTLVECTORSTATUS* status = row == kNoVectorStatus ? nullptr : GetVectorStatus(row);

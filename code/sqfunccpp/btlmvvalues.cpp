@@ -15,23 +15,23 @@
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* MoveValuesCurrent() { return BattleStatusStack().Current(); }
 
-CHARA_DATA* Root(CHARA_DATA* o) { return MoveScriptRoot(o); }
+CHARA_DATA* MoveValuesRoot(CHARA_DATA* o) { return MoveScriptRoot(o); }
 
 PLAYER_DATA* RootOwner()
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     return root != nullptr ? root->GetRootPlayer() : nullptr;
 }
 
 constexpr int kLpRow = 10;
-constexpr int kValSet = 0, kValGet = 1, kValAdd = 2, kValClear = 3;
+constexpr int kMoveValuesValSet = 0, kMoveValuesValGet = 1, kMoveValuesValAdd = 2, kMoveValuesValClear = 3;
 
 // LP: two rows of ten per object. An index outside them reads 0 and writes nothing.
 int32_t* Lp(int row, int i)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || row < 0 || row > 1 || i < 0 || i >= kLpRow) return nullptr;
     return &o->patternVariables[size_t(row * kLpRow + i)];
 }
@@ -39,7 +39,7 @@ int32_t* Lp(int row, int i)
 // SP: 64 values of the owner player of the root object.
 int32_t* Sp(int i)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     PLAYER_DATA* p = root != nullptr ? root->GetRootPlayer() : nullptr;
     if (p == nullptr || i < 0 || i >= int(p->valueTable.size())) return nullptr;
     return &p->valueTable[size_t(i)];
@@ -81,7 +81,7 @@ int AddPP(int i, int v) { return Add(Pp(i), v); }
 // Replaces or removes the owner player's extra gauge: type 2 makes one, other types only remove.
 int PcGauge_Set(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE || o->GetRootPlayer() == nullptr) return 0;
     SetPlayerExtraGauge(*o, SqGetIntSlot(args, "type", 0));
     return 1;
@@ -93,34 +93,34 @@ constexpr int kJumpParamSlots = 10;
 // result is held at 0. Answers 1, the parameter for a get, -1 for a slot outside 0..9.
 int TobiParam_Func(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     const int slot = SqGetIntSlot(args, "slot", -1);
     if (slot < 0 || slot >= kJumpParamSlots) return -1;
-    int8_t& param = Root(o)->scriptWords.jumpParams[size_t(slot)];
-    const int type = SqGetIntSlot(args, "type", kValSet);
+    int8_t& param = MoveValuesRoot(o)->scriptWords.jumpParams[size_t(slot)];
+    const int type = SqGetIntSlot(args, "type", kMoveValuesValSet);
     const int val = SqGetIntSlot(args, "val", 0);
     switch (type) {
-    case kValSet: param = int8_t(val); break;
-    case kValAdd: param = int8_t(param + val); break;
-    case kValClear: param = 0; return 1;
+    case kMoveValuesValSet: param = int8_t(val); break;
+    case kMoveValuesValAdd: param = int8_t(param + val); break;
+    case kMoveValuesValClear: param = 0; return 1;
     default: break;
     }
     if (param < 0) param = 0;
-    return type == kValGet ? param : 1;
+    return type == kMoveValuesValGet ? param : 1;
 }
 
 // The object's jump end flag: a get reads it; set and clear need a slot in 0..9 (-1 otherwise).
 int TobiParamEndFlag_Func(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
-    const int type = SqGetIntSlot(args, "type", kValSet);
-    if (type == kValGet) return o->scriptWords.jumpEndFlag;
-    if (type != kValSet && type != kValClear) return 1;
+    const int type = SqGetIntSlot(args, "type", kMoveValuesValSet);
+    if (type == kMoveValuesValGet) return o->scriptWords.jumpEndFlag;
+    if (type != kMoveValuesValSet && type != kMoveValuesValClear) return 1;
     const int slot = SqGetIntSlot(args, "slot", -1);
     if (slot < 0 || slot >= kJumpParamSlots) return -1;
-    o->scriptWords.jumpEndFlag = type == kValSet ? uint8_t(SqGetIntSlot(args, "val", 0)) : 0;
+    o->scriptWords.jumpEndFlag = type == kMoveValuesValSet ? uint8_t(SqGetIntSlot(args, "val", 0)) : 0;
     return 1;
 }
 
@@ -162,7 +162,7 @@ uint8_t* AirCounter(CHARA_DATA& o, int k)
 }
 int AddAirCount(int k, int n)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     uint8_t* counter = o ? AirCounter(*o, k) : nullptr;
     if (counter == nullptr) return 0;
     if (n != 0 && chara::PositionStatus(*o) == 1) *counter = uint8_t(std::clamp(int(*counter) + n, 0, 255));
@@ -171,7 +171,7 @@ int AddAirCount(int k, int n)
 int AddAirJumpCount(int n) { return AddAirCount(kAirJumpCounter, n); }
 void SetAirJumpOK(int v)
 {
-    if (CHARA_DATA* o = Current()) o->scriptWords.airJumpEnabled = uint8_t(v);
+    if (CHARA_DATA* o = MoveValuesCurrent()) o->scriptWords.airJumpEnabled = uint8_t(v);
 }
 
 // The super-mode value of the root's owner player (never negative) and the object's limit value.
@@ -189,7 +189,7 @@ int GetEmpyricSunderMode()
 }
 int SetKxtLimit(int v)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr) return 0;
     o->scriptWords.limitValue = v;
     return 1;
@@ -199,22 +199,22 @@ int SetKxtLimit(int v)
 // recovery-command timing and the computer's recovery input.
 int GetRecoverMvFlags()
 {
-    CHARA_DATA* o = Current();
-    CHARA_DATA* root = Root(o);
+    CHARA_DATA* o = MoveValuesCurrent();
+    CHARA_DATA* root = MoveValuesRoot(o);
     return root != nullptr && root->controlByte == 1 ? o->recoverFlags : 0;
 }
 void SetRecoverMvFlags(int v)
 {
-    if (CHARA_DATA* o = Current()) o->recoverFlags = v;
+    if (CHARA_DATA* o = MoveValuesCurrent()) o->recoverFlags = v;
 }
 int CheckRecoverCommandTiming()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     return o && o->recoverByte != 0 ? 1 : 0;
 }
 BtlMvFunc::MvRecoverStatus GetRecoverStatus()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || !o->IsFighter()) return {};
     const CHARA_DATA::ComInput in = o->GetComInput();
     return {in.buttons, in.stick};
@@ -223,7 +223,7 @@ BtlMvFunc::MvRecoverStatus GetRecoverStatus()
 // Combo values of the object's side. The summary's combo point is its second rate (1..100).
 int GetComboInfo(int kind)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr) return 0;
     const COMBO_SUMMARY& s = SideComboSummary(*o);
     const bool active = s.active != 0;
@@ -238,11 +238,11 @@ int GetComboInfo(int kind)
 }
 void AddComboCount(int n)
 {
-    if (CHARA_DATA* o = Current()) SideComboSummary(*o).AddHit(n, COMBO_HIT{}, false);
+    if (CHARA_DATA* o = MoveValuesCurrent()) SideComboSummary(*o).AddHit(n, COMBO_HIT{}, false);
 }
 void SetComboRateValue(int v)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr) return;
     COMBO_SUMMARY& s = SideComboSummary(*o);
     if (s.active) s.rateValue = v;
@@ -251,7 +251,7 @@ void SetComboRateValue(int v)
 // counter reaches the character's threshold.
 void AddComboRate()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     const PLAYER_DATA* p = o ? o->GetRootPlayer() : nullptr;
     const CHARA_DEFINITION* def = p ? p->GetCharaDef() : nullptr;
     if (def == nullptr) return;
@@ -261,7 +261,7 @@ void AddComboRate()
 }
 int ComboPoint_Calc(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     COMBO_SUMMARY& s = SideComboSummary(*o);
     const int32_t num = SqGetIntSlot(args, "num", 0);
@@ -272,7 +272,7 @@ int ComboPoint_Calc(Sqrat::Object args)
 
 int SetWallCount(int n)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     if (root == nullptr) return 0;
     if (n >= 0 && (n == 0 || chara::IsInKnockBack(*root))) root->wallCount = uint8_t(n);
     return root->wallCount;
@@ -280,7 +280,7 @@ int SetWallCount(int n)
 
 int SetHoseiMinValue(int v)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     if (root == nullptr) return 0;
     root->minScaling = uint8_t(std::clamp(v, 0, 255));
     return 1;
@@ -288,14 +288,14 @@ int SetHoseiMinValue(int v)
 
 int GetHoseiMinValue()
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     return root == nullptr || root->minScaling == 0 ? 100 : root->minScaling;
 }
 
 // The bound correction: -10000 resets it; outside a bound state it is 0; inside, at least 1.
 int BoundCorrect_Calc(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = MoveValuesCurrent();
     if (o == nullptr || args.GetType() != OT_TABLE) return 0;
     const int16_t num = int16_t(uint16_t(SqGetIntSlot(args, "num", 0)));
     if (num == -10000) {
@@ -314,7 +314,7 @@ int BoundCorrect_Calc(Sqrat::Object args)
 // The root's cancel table: kind 1, 2, 4, 8, 6 name entries 1 to 5; any other kind entry 0.
 int GetMvCancel(int kind)
 {
-    CHARA_DATA* root = Root(Current());
+    CHARA_DATA* root = MoveValuesRoot(MoveValuesCurrent());
     if (root == nullptr) return 0;
     const int entry = kind == 1 ? 1 : kind == 2 ? 2 : kind == 4 ? 3 : kind == 8 ? 4 : kind == 6 ? 5 : 0;
     return root->cancelSnapshot[size_t(entry)];

@@ -34,10 +34,10 @@ using BtlSqCoreFunc::CCharaData;
 
 namespace {
 
-constexpr int32_t kValSet = 0;
-constexpr int32_t kValAdd = 2;
+constexpr int32_t kCharaScriptValSet = 0;
+constexpr int32_t kCharaScriptValAdd = 2;
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* CharaScriptCurrent() { return BattleStatusStack().Current(); }
 
 // ---- Checked access to the move records ----------------------------------------------------------
 
@@ -54,12 +54,12 @@ int32_t PreviousMoveCode(const PREV_MOVE_RECORD& r, int32_t i)
 // Reads or writes one word of the current object's current move record.
 int32_t GetWord(int word)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->currentMove.words[size_t(word)] : 0;
 }
 void SetWord(int word, int32_t value)
 {
-    if (CHARA_DATA* o = Current()) o->currentMove.words[size_t(word)] = value;
+    if (CHARA_DATA* o = CharaScriptCurrent()) o->currentMove.words[size_t(word)] = value;
 }
 
 // ---- Patterns and frames -------------------------------------------------------------------------
@@ -82,13 +82,13 @@ int32_t ResolvePattern(const CHARA_DATA& o, const Sqrat::Object& pattern)
 
 int SetPattern(Sqrat::Object pattern)
 {
-    if (CHARA_DATA* o = Current()) chara::ChangePattern(*o, ResolvePattern(*o, pattern), 0);
+    if (CHARA_DATA* o = CharaScriptCurrent()) chara::ChangePattern(*o, ResolvePattern(*o, pattern), 0);
     return 0;
 }
 
 int SetPattern_Reserve(Sqrat::Object pattern)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return 0;
     const int32_t p = ResolvePattern(*o, pattern);
     if (p >= 0) {
@@ -100,7 +100,7 @@ int SetPattern_Reserve(Sqrat::Object pattern)
 
 int CheckPattern(Sqrat::Object pattern)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || o->currentPattern == nullptr) return 0;
     const int32_t current = o->player.pattern;
     if (pattern.GetType() != OT_ARRAY) return ResolvePattern(*o, pattern) == current ? 1 : 0;
@@ -114,11 +114,11 @@ int CheckPattern(Sqrat::Object pattern)
 
 int Frame_Proc(int n, int op)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return 0;
     const int32_t frame = o->player.frame;
-    if (op == kValSet && n >= 0) chara::ChangePattern(*o, -1, n);
-    else if (op == kValAdd && n != 0 && frame + n >= 0) chara::ChangePattern(*o, -1, frame + n);
+    if (op == kCharaScriptValSet && n >= 0) chara::ChangePattern(*o, -1, n);
+    else if (op == kCharaScriptValAdd && n != 0 && frame + n >= 0) chara::ChangePattern(*o, -1, frame + n);
     return o->player.frame;
 }
 
@@ -126,14 +126,14 @@ int Frame_Proc(int n, int op)
 // signed 16-bit ID and four parameter bytes for the scripts.
 int GetFrameID()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o != nullptr && o->currentFrame != nullptr ? o->currentFrame->afid : 0;
 }
 
 // Parameter byte i (0..3) of the current frame; 0 for another index.
 int GetFrameParam(int i)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || o->currentFrame == nullptr || i < 0 || i >= 4) return 0;
     return o->currentFrame->afpa[i];
 }
@@ -152,7 +152,7 @@ int32_t FindFrameId(const CHARA_DATA& o, int id)
 // Changes to the frame with that ID at once (dropping a reserved frame): the frame index, or -1.
 int JumpFrameID(int id)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return -1;
     const int32_t frame = FindFrameId(*o, id);
     if (frame < 0) return -1;
@@ -163,7 +163,7 @@ int JumpFrameID(int id)
 // Reserves the frame with that ID for the pattern player's next step: its index, or -1.
 int JumpFrameID_Reserve(int id)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return -1;
     const int32_t frame = FindFrameId(*o, id);
     if (frame >= 0) o->player.pendingFrame = frame;
@@ -174,14 +174,14 @@ int JumpFrameID_Reserve(int id)
 // frame length.
 int CheckFrameFinalize(int n)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || o->currentFrame == nullptr || o->currentFrame->endCode != 3) return 0;
     return int64_t(o->player.ticks) + n >= int64_t(o->player.duration) ? 1 : 0;
 }
 
 int CheckPosState(int kind)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return 0;
     const uint8_t state = o->PositionState();  // 0 standing, 1 in the air, 2 crouching
     switch (kind) {
@@ -198,13 +198,13 @@ int CheckPosState(int kind)
 
 void SetNextMoveTable(std::string name)
 {
-    if (CHARA_DATA* o = Current()) RequestNextMoveTable(*o, std::move(name));
+    if (CHARA_DATA* o = CharaScriptCurrent()) RequestNextMoveTable(*o, std::move(name));
 }
 void SetDeleteMoveTable() { SetNextMoveTable("..."); }
 
 void SetFinalize(int code)
 {
-    if (CHARA_DATA* o = Current()) {
+    if (CHARA_DATA* o = CharaScriptCurrent()) {
         o->currentMove.words[CMvRequest::kKindWord] = kFinalizeRequested;
         o->currentMove.words[CMvRequest::kFinalizeCodeWord] = code;
     }
@@ -220,17 +220,17 @@ void SetMoveCodeEx(int i, int v)
 }
 int GetMoveCodeEx(int i)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? MoveCode(o->currentMove, i) : 0;
 }
 int GetCmdNumber()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->currentMove.kind1 : 0;
 }
 int GetCmdParam(int)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->currentMove.kind2 : 0;
 }
 void SetMvAction(int v) { SetWord(CMvRequest::kMoveActionWord, v); }
@@ -241,44 +241,44 @@ void SetSparkDisableMove(int v) { SetWord(CMvRequest::kSparkMoveWord, v); }
 int GetSparkDisableMove() { return GetWord(CMvRequest::kSparkMoveWord); }
 void SetSkillLv(int v)
 {
-    if (CHARA_DATA* o = Current()) o->skillLevel = v;
+    if (CHARA_DATA* o = CharaScriptCurrent()) o->skillLevel = v;
 }
 int GetSkillLv()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->skillLevel : 0;
 }
 std::string GetMvName()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->currentMove.name : std::string();
 }
 std::string ChangeMv_GetMvName()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->previousMove.name : std::string();
 }
 int ChangeMv_GetMoveCodeEx(int i)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? PreviousMoveCode(o->previousMove, i) : 0;
 }
 int ChangeMv_GetMvAction()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->previousMove.words[PREV_MOVE_RECORD::kMoveActionWord] : 0;
 }
 
 BtlMvFunc::MvStatus GetMvStatus()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = CharaScriptCurrent();
     return o ? ReadMoveStatus(*o) : BtlMvFunc::MvStatus{};
 }
 
 // The status the fighter's owner player kept at its last move change; zero for any other object.
 BtlMvFunc::MvStatus GetMvStatusBF()
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || o->IsEffect()) return {};
     const PLAYER_DATA* p = o->GetRootPlayer();
     return p ? p->lastMoveStatus : BtlMvFunc::MvStatus{};
@@ -288,7 +288,7 @@ BtlMvFunc::MvStatus GetMvStatusBF()
 // serial number this object remembered; with setid non-zero a different serial is remembered.
 int CheckMvUniqueID(Sqrat::Object table)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || table.GetType() != OT_TABLE) return 0;
     const int32_t kind = SqGetIntSlot(table, "datatype", 0);
     const CHARA_DATA* other = nullptr;
@@ -305,9 +305,9 @@ int CheckMvUniqueID(Sqrat::Object table)
 
 // Runs one pattern command {type, param[0..9]} on the current object, unless the stop list holds
 // the object; 1 when the command was handed over.
-int StdCall(Sqrat::Object table)
+int CharaScriptStdCall(Sqrat::Object table)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || table.GetType() != OT_TABLE) return 0;
     CJudraIfRecord command;
     command.type = SqGetIntSlot(table, "type", 0);
@@ -324,21 +324,21 @@ CCharaData Record(CHARA_DATA* o, bool activeFlag = false)
     return CCharaData{activeFlag ? (o->IsActive() ? 1 : 0) : 1, o->id};
 }
 
-CCharaData GetMyCharaData() { return Record(Current()); }
+CCharaData GetMyCharaData() { return Record(CharaScriptCurrent()); }
 CCharaData GetPlayerCharaData()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? Record(o->GetRootChara()) : CCharaData{};
 }
 CCharaData GetParentCharaData()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? Record(ResolveObject(o->parent)) : CCharaData{};
 }
 
 CCharaData LastLinked(ObjectId CHARA_DATA::*link, int root)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return {};
     CHARA_DATA* target = ResolveObject(o->*link);
     if (target != nullptr && root != 0) {
@@ -352,7 +352,7 @@ CCharaData GetLastCatchCharaData(int root) { return LastLinked(&CHARA_DATA::last
 
 void SetLastDamageCharaData(CCharaData record)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     CHARA_DATA* target = record.Resolve();
     if (o == nullptr || target == nullptr) return;
     if (target->objectClass >= 240 && (target->objectFlags & 0x8000) != 0) {
@@ -375,9 +375,9 @@ int PopCharaData()
     BattleStatusStack().Pop();  // an empty stack stays empty
     return 1;
 }
-int GetCharaNo()
+int CharaScriptGetCharaNo()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? o->charaNumber : -1;
 }
 int AlwaysZero() { return 0; }
@@ -385,13 +385,13 @@ int MinusOneWithoutTeam() { return -1; }  // no team battles: -1 with or without
 
 CCharaData GetNearEnemyCharaData()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? Record(FindNearestEnemy(*o, 0, 0)) : CCharaData{};
 }
 
 CCharaData GetEnemyCharaData(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return {};
     const bool table = args.GetType() == OT_TABLE;
     const int32_t type = table ? SqGetIntSlot(args, "type", 0) : 0;
@@ -401,11 +401,11 @@ CCharaData GetEnemyCharaData(Sqrat::Object args)
 
 CCharaData GetActiveCharaData()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     return o ? Record(GetSideActivePlayer(o->GetRootChara())) : CCharaData{};
 }
 
-int CallEntryBCCachePreTransfer(Sqrat::Object) { return Current() ? 1 : 0; }
+int CallEntryBCCachePreTransfer(Sqrat::Object) { return CharaScriptCurrent() ? 1 : 0; }
 
 // BtlSqCoreFunc::CFindObject: walks the current object's children by battle id.
 struct CFindObjectState {
@@ -416,7 +416,7 @@ struct CFindObjectState {
 
     CFindObjectState()
     {
-        if (CHARA_DATA* o = Current()) owner = o->id;
+        if (CHARA_DATA* o = CharaScriptCurrent()) owner = o->id;
         SetFirst();
     }
     void SetFirst()
@@ -456,8 +456,8 @@ int VsScreen_GetCharaNo() { return GetSceneVsCharaNo(); }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
 
-int ZeroNoArgs() { return 0; }
-int ZeroInt(int) { return 0; }
+int CharaScriptZeroNoArgs() { return 0; }
+int CharaScriptZeroInt(int) { return 0; }
 int ZeroIntInt(int, int) { return 0; }
 int ZeroObject(Sqrat::Object) { return 0; }
 int OneInt(int) { return 1; }
@@ -467,7 +467,7 @@ int OneIntIntTextInt(int, int, const char*, int) { return 1; }
 int MinusOneNoArgs() { return -1; }
 int MinusOneInt(int) { return -1; }
 void NothingNoArgs() {}
-void NothingInt(int) {}
+void CharaScriptNothingInt(int) {}
 void NothingIntInt(int, int) {}
 
 int IsSingleMode()
@@ -495,7 +495,7 @@ void ClampHitPoints(CHARA_DATA& o, int64_t health, int64_t recoverable)
 
 int HP_Add(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || CurrentBattle() == nullptr || BattleFrozen(Battle())) return 0;
     const bool table = args.GetType() == OT_TABLE;
     const int32_t hp = table ? SqGetIntSlot(args, "hp", 0) : 0;
@@ -508,7 +508,7 @@ int HP_Add(Sqrat::Object args)
 // The source-damage mode: a timed value whose running time a flag with bit 0x80 protects.
 int HP_SourceDamMode(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return 0;
     const bool table = args.GetType() == OT_TABLE;
     const uint8_t value = uint8_t(table ? SqGetIntSlot(args, "value", 0) : 0);
@@ -525,7 +525,7 @@ int HP_SourceDamMode(Sqrat::Object args)
 // Adds to the owner player's reverse correction (kept in 0..10000) and lengthens its recovery time.
 int ReverseCorrect_Set(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     PLAYER_DATA* p = o != nullptr ? o->GetRootPlayer() : nullptr;
     if (p == nullptr) return 0;
     const bool table = args.GetType() == OT_TABLE;
@@ -549,7 +549,7 @@ int IsNotPlayMode()
 // Online only: 1 for a spectator (no first side number) and for objects of the second side.
 int IsNotEnemySide()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr || CurrentBattle() == nullptr) return 0;
     IBattleOnlineServices& online = *Battle().Services().online;
     if (!online.IsNetworkBattle()) return 0;
@@ -566,13 +566,13 @@ void RegisterKvbStubs(Sqrat::Table& t)
                              "Tide_TideDriveEnd", "Tide_TideDriveIsInfinite", "Support_IsUse", "Support_Use",
                              "Support_GetCallCount", "Support_GetRecastCost", "Support_GetType", "Support_GetCharaNo",
                              "Support_GetSelectColor", "SubSp_GetChara", "SubSp_GetType"}) {
-        t.Func(name, &ZeroNoArgs);
+        t.Func(name, &CharaScriptZeroNoArgs);
     }
     for (const char* name : {"Wildcard_Add", "WildcardWatch_GetParam", "Surge_AddPoint", "Surge_Use", "Surge_SetFailed",
                              "Tide_SetType", "Tide_SetValue", "Tide_AddValue", "Support_SetFailed",
                              "Support_StartRecast", "Support_SetRecastCost", "Orb_GetRunFlag", "Orb_IsWorking",
                              "Orb_IsWorkingEff", "PowerUpSys_GetCount"}) {
-        t.Func(name, &ZeroInt);
+        t.Func(name, &CharaScriptZeroInt);
     }
     for (const char* name : {"Wildcard_TimeAdd", "Surge_SetPeakTime"}) t.Func(name, &ZeroIntInt);
     for (const char* name : {"Surge_SetParam", "Tide_TideDriveStart"}) t.Func(name, &ZeroObject);
@@ -588,7 +588,7 @@ void RegisterKvbStubs(Sqrat::Table& t)
     }
     for (const char* name : {"Wildcard_SetInstallCount", "Wildcard_TimeDamageMinus", "Support_SetPowerupRecastMax",
                              "Orb_AddCount", "SkillCountPlus"}) {
-        t.Func(name, &NothingInt);
+        t.Func(name, &CharaScriptNothingInt);
     }
     for (const char* name : {"Wildcard_TimeClear", "AchievementSousai"}) t.Func(name, &NothingNoArgs);
 }
@@ -761,7 +761,7 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
         .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
         .Func("Brannwe_CallSwitch", &AlwaysZero)
         .Func("GetTagStatus", &MinusOneWithoutTeam)
-        .Func("GetCharaNo", &GetCharaNo)
+        .Func("GetCharaNo", &CharaScriptGetCharaNo)
         .Func("GetBossFlag", &AlwaysZero)
         .Func("GetBossRushFlag", &AlwaysZero)
         .Func("VsScreen_GetCharaNo", &VsScreen_GetCharaNo)
@@ -848,7 +848,7 @@ int RegisterMoveTableScriptApi(HSQUIRRELVM vm)
     RegisterConstants(vm, kMoveTableConstants);
     root.Bind("BMvConst", Sqrat::ConstTable(vm));
     Sqrat::Table bmvIf(vm);
-    bmvIf.Func("StdCall", &StdCall);
+    bmvIf.Func("StdCall", &CharaScriptStdCall);
     root.Bind("BMvIf", bmvIf);
     RegisterBMvCoreTable(vm);
     RegisterBMvEffTable(vm);

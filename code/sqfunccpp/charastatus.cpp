@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kScriptName = "Battle_Status";
 
-void Int(const Sqrat::Object& t, const char* key, int32_t& field) { field = SqGetIntSlot(t, key, field); }
+void CharaStatusInt(const Sqrat::Object& t, const char* key, int32_t& field) { field = SqGetIntSlot(t, key, field); }
 
 // The first elements of an array slot, at most out.size(); anything else changes nothing.
 void Ints(const Sqrat::Object& t, const char* key, std::span<int32_t> out)
@@ -144,51 +144,51 @@ void Fill(const Sqrat::Object& t, CharaStatusData& d)
 {
     d.GuardEffName = SqGetStdStringSlot(t, "GuardEffName", "");
     d.FailedGuardEffName = SqGetStdStringSlot(t, "FailedGuardEffName", "");
-    Int(t, "StartPosition", d.StartPosition);
-    Int(t, "StartPosition_Partner", d.StartPosition_Partner);
-    Int(t, "AttackRate", d.AttackRate);
-    Int(t, "ComboRate", d.ComboRate);
-    Int(t, "SeedGaugeCorrectValue_Plus", d.SeedGaugeCorrectValue_Plus);
-    Int(t, "SeedGaugeCorrectValue_Minus", d.SeedGaugeCorrectValue_Minus);
-    Int(t, "ScratchDamageVal_Atk", d.ScratchDamageVal_Atk);
-    Int(t, "ScratchDamageVal_Def", d.ScratchDamageVal_Def);
-    Int(t, "ScratchDamageVal_ExDef", d.ScratchDamageVal_ExDef);
-    Int(t, "Swing_SpxPlusVal", d.Swing_SpxPlusVal);
+    CharaStatusInt(t, "StartPosition", d.StartPosition);
+    CharaStatusInt(t, "StartPosition_Partner", d.StartPosition_Partner);
+    CharaStatusInt(t, "AttackRate", d.AttackRate);
+    CharaStatusInt(t, "ComboRate", d.ComboRate);
+    CharaStatusInt(t, "SeedGaugeCorrectValue_Plus", d.SeedGaugeCorrectValue_Plus);
+    CharaStatusInt(t, "SeedGaugeCorrectValue_Minus", d.SeedGaugeCorrectValue_Minus);
+    CharaStatusInt(t, "ScratchDamageVal_Atk", d.ScratchDamageVal_Atk);
+    CharaStatusInt(t, "ScratchDamageVal_Def", d.ScratchDamageVal_Def);
+    CharaStatusInt(t, "ScratchDamageVal_ExDef", d.ScratchDamageVal_ExDef);
+    CharaStatusInt(t, "Swing_SpxPlusVal", d.Swing_SpxPlusVal);
     Ints(t, "HpDivValue", d.HpDivValue);
     Ints(t, "HpDivRatio", d.HpDivRatio);
     NormaliseRatios(d.HpDivRatio);
-    Int(t, "GuardRange", d.GuardRange);
-    Int(t, "Liberate_Minus", d.Liberate_Minus);
-    Int(t, "OverLiberate_Minus", d.OverLiberate_Minus);
-    Int(t, "Liberate_SPXPlusVal", d.Liberate_SPXPlusVal);
-    Int(t, "Liberate_AttackPlusVal", d.Liberate_AttackPlusVal);
-    Int(t, "Liberate_SpMinusVal", d.Liberate_SpMinusVal);
-    Int(t, "Liberate_SpMinusVal_CVO", d.Liberate_SpMinusVal_CVO);
-    Int(t, "Liberate_SpMinusVal_DangerCVO", d.Liberate_SpMinusVal_DangerCVO);
-    Int(t, "ComboRate_HitCount", d.ComboRate_HitCount);
-    Int(t, "ComboRate_CorrectVal", d.ComboRate_CorrectVal);
+    CharaStatusInt(t, "GuardRange", d.GuardRange);
+    CharaStatusInt(t, "Liberate_Minus", d.Liberate_Minus);
+    CharaStatusInt(t, "OverLiberate_Minus", d.OverLiberate_Minus);
+    CharaStatusInt(t, "Liberate_SPXPlusVal", d.Liberate_SPXPlusVal);
+    CharaStatusInt(t, "Liberate_AttackPlusVal", d.Liberate_AttackPlusVal);
+    CharaStatusInt(t, "Liberate_SpMinusVal", d.Liberate_SpMinusVal);
+    CharaStatusInt(t, "Liberate_SpMinusVal_CVO", d.Liberate_SpMinusVal_CVO);
+    CharaStatusInt(t, "Liberate_SpMinusVal_DangerCVO", d.Liberate_SpMinusVal_DangerCVO);
+    CharaStatusInt(t, "ComboRate_HitCount", d.ComboRate_HitCount);
+    CharaStatusInt(t, "ComboRate_CorrectVal", d.ComboRate_CorrectVal);
     d.PowUp_HpSource_StopFrame = SqGetIntSlot(t, "PowUp_HpSource_StopFrame", d.HpSourceStopFrame);
     d.PowUpD_HpSource_StopFrame = SqGetIntSlot(t, "PowUpD_HpSource_StopFrame", d.HpSourceStopFrame);
     d.PowUp_HpSource_Heal = SqGetIntSlot(t, "PowUp_HpSource_Heal", d.HpSourceHeal);
     d.PowUpD_HpSource_Heal = SqGetIntSlot(t, "PowUpD_HpSource_Heal", d.HpSourceHeal);
-    Int(t, "PowUp_AttackRate", d.PowUp_AttackRate);
-    Int(t, "PowUpD_AttackRate", d.PowUpD_AttackRate);
-    Int(t, "PowUp_DefenseRate", d.PowUp_DefenseRate);
-    Int(t, "PowUpD_DefenseRate", d.PowUpD_DefenseRate);
+    CharaStatusInt(t, "PowUp_AttackRate", d.PowUp_AttackRate);
+    CharaStatusInt(t, "PowUpD_AttackRate", d.PowUpD_AttackRate);
+    CharaStatusInt(t, "PowUp_DefenseRate", d.PowUp_DefenseRate);
+    CharaStatusInt(t, "PowUpD_DefenseRate", d.PowUpD_DefenseRate);
     PairList(t, "CP_VecMinus_Ground", "minus", d.CP_VecMinus_Ground);
     PairList(t, "CP_VecMinus_Air", "minus", d.CP_VecMinus_Air);
     PairList(t, "CP_VecMinus_AirBound", "minus", d.CP_VecMinus_AirBound);
     PairList(t, "CP_Time_Val", "val", d.CP_Time_Val);
     SurgeDamage(t, d);
     ActionParams(t, d);
-    Int(t, "GaugePlus_DamageMinVal", d.GaugePlus_DamageMinVal);
-    Int(t, "VS_AtkVal", d.VS_AtkVal);
+    CharaStatusInt(t, "GaugePlus_DamageMinVal", d.GaugePlus_DamageMinVal);
+    CharaStatusInt(t, "VS_AtkVal", d.VS_AtkVal);
     Ints(t, "VS_AtkVal_HP", d.VS_AtkVal_HP);
     Ints(t, "VS_DefVal_HP", d.VS_DefVal_HP);
     Ints(t, "VS_HealVal", d.VS_HealVal);
-    Int(t, "GuardDam_CorrectLower", d.GuardDam_CorrectLower);
-    Int(t, "GuardDam_CorrectHeal", d.GuardDam_CorrectHeal);
-    Int(t, "GuardDam_StopTime", d.GuardDam_StopTime);
+    CharaStatusInt(t, "GuardDam_CorrectLower", d.GuardDam_CorrectLower);
+    CharaStatusInt(t, "GuardDam_CorrectHeal", d.GuardDam_CorrectHeal);
+    CharaStatusInt(t, "GuardDam_StopTime", d.GuardDam_StopTime);
     const Sqrat::Object kxt = t.GetSlot("KXT");
     if (kxt.GetType() == OT_TABLE) Kxt(kxt, d.KXT);
 }

@@ -19,7 +19,7 @@ using effscript::Current;
 
 namespace {
 
-PLAYER_DATA* Owner()
+PLAYER_DATA* CommandCheckOwner()
 {
     CHARA_DATA* o = Current();
     return o ? o->GetRootPlayer() : nullptr;
@@ -34,7 +34,7 @@ int GetHP()
 // The owner's hit points as the HP gauge shows them, in hundredths.
 int GetHPRatio()
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = CommandCheckOwner();
     if (p == nullptr) return 0;
     if (p->GetCharaDef() == nullptr) return 100;
     const int32_t max = GetMaxHp(*p);
@@ -55,7 +55,7 @@ int GetComboGaugeEx()
     return o->gauge.IsDraining() ? o->gauge.max : std::max(o->gauge.value - o->gauge.pending, 0);
 }
 
-int CheckPosState(int kind)
+int CommandCheckCheckPosState(int kind)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr) return 0;
@@ -86,7 +86,7 @@ bool PatternMatches(const Sqrat::Object& v, int32_t number, const char* name)
     return false;
 }
 
-int CheckPattern(Sqrat::Object value)
+int CommandCheckCheckPattern(Sqrat::Object value)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr) return 0;
@@ -103,7 +103,7 @@ int CheckPattern(Sqrat::Object value)
     return 0;
 }
 
-int GetFrameID()
+int CommandCheckGetFrameID()
 {
     CHARA_DATA* o = Current();
     return o != nullptr && o->currentFrame != nullptr ? o->currentFrame->afid : 0;
@@ -157,12 +157,12 @@ int CheckDash(int height, int time)
 }
 
 // Air jumps are allowed and fewer than n were made (air counter 17, cleared on the ground).
-constexpr int kAirJumpCounter = 17;
+constexpr int kCommandCheckAirJumpCounter = 17;
 int CheckAirJump(int n)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr) return 0;
-    return o->scriptWords.airJumpEnabled != 0 && o->perMoveFlags[kAirJumpCounter] < uint8_t(n) ? 1 : 0;
+    return o->scriptWords.airJumpEnabled != 0 && o->perMoveFlags[kCommandCheckAirJumpCounter] < uint8_t(n) ? 1 : 0;
 }
 int ResetAirJump()
 {
@@ -182,7 +182,7 @@ int SetAirJump(int flag)
 // Combo-limit steps 0..1023; anything outside reads 0.
 int CheckComboLimit(int bit)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = CommandCheckOwner();
     if (p == nullptr) return 0;
     if (bit == p->comboLimitIndex) return 255;
     if (bit < 0 || bit > 1023) return 0;
@@ -190,7 +190,7 @@ int CheckComboLimit(int bit)
 }
 int GetComboLimitLevel()
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = CommandCheckOwner();
     return p ? p->comboLimitIndex : 0;
 }
 
@@ -219,7 +219,7 @@ int CheckMoveName(Sqrat::Object value)
 
 int SetSpUseBufferTmp(Sqrat::Object args)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = CommandCheckOwner();
     if (p == nullptr || args.GetType() != OT_TABLE) return 0;
     const int32_t v = SqGetIntSlot(args, "value", effscript::kJudraError);
     if (v != effscript::kJudraError && p->skillState.commands) p->skillState.commands->spUseWord = v;
@@ -228,7 +228,7 @@ int SetSpUseBufferTmp(Sqrat::Object args)
 
 int GetSpCommandFlag(int index)
 {
-    PLAYER_DATA* p = Owner();
+    PLAYER_DATA* p = CommandCheckOwner();
     if (p == nullptr || index < 0 || index > 1) return 0;
     return p->spCommandFlags[size_t(index)];
 }
@@ -261,7 +261,7 @@ struct CBtlCmdInfo {
 // Without owner player, or for an index outside the player's records, a record of zeros.
 CBtlCmdInfo GetCmdInfoEx(int index)
 {
-    const PLAYER_DATA* p = Owner();
+    const PLAYER_DATA* p = CommandCheckOwner();
     return p ? CBtlCmdInfo{CommandInputRecord(*p, index)} : CBtlCmdInfo{};
 }
 CBtlCmdInfo GetCmdInfo() { return GetCmdInfoEx(0); }
@@ -269,7 +269,7 @@ CBtlCmdInfo GetCmdInfo() { return GetCmdInfoEx(0); }
 int GetSuccessButton() { return LastSkillSuccess().buttons; }
 int GetSuccessButtonPos() { return LastSkillSuccess().position; }
 void NothingText(std::string) {}
-void NothingInt(int) {}
+void CommandCheckNothingInt(int) {}
 void NothingIntIntText(int, int, std::string) {}
 
 struct DebugLogFile {
@@ -312,8 +312,8 @@ int RegisterCommandCheckTables(HSQUIRRELVM vm)
     font.Func("setprio", &SetDebugPrio).Func("setcolor", &SetDebugColour).Func("draw", &NothingIntIntText);
     root.Bind("debugfont", font);
     Sqrat::Table fontL(vm);
-    fontL.Func("setprio", &NothingInt)
-        .Func("setcolor", &NothingInt)
+    fontL.Func("setprio", &CommandCheckNothingInt)
+        .Func("setcolor", &CommandCheckNothingInt)
         .Func("draw", &NothingIntIntText)
         .Func("draw_message", &NothingText);
     root.Bind("debugfontL", fontL);
@@ -322,11 +322,11 @@ int RegisterCommandCheckTables(HSQUIRRELVM vm)
         .Func("GetHPRatio", &GetHPRatio)
         .Func("GetComboGauge", &GetComboGauge)
         .Func("GetComboGaugeEx", &GetComboGaugeEx)
-        .Func("CheckPosState", &CheckPosState)
+        .Func("CheckPosState", &CommandCheckCheckPosState)
         .Func("IsMoveAble", &IsMoveAble)
         .Func("IsAddCommand", &IsAddCommand)
-        .Func("CheckPattern", &CheckPattern)
-        .Func("GetFrameID", &GetFrameID)
+        .Func("CheckPattern", &CommandCheckCheckPattern)
+        .Func("GetFrameID", &CommandCheckGetFrameID)
         .Func("CheckFireballLimit", &CheckFireballLimit)
         .Func("CheckState", &CheckState)
         .Func("CheckCancelFlag", &CheckCancelFlag)

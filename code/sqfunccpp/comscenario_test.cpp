@@ -22,9 +22,9 @@ namespace {
 
 using namespace battletest;
 
-struct HostScope {
+struct ComScenarioHostScope {
     BattleScriptHost& host = GetBattleScriptHost();
-    ~HostScope()
+    ~ComScenarioHostScope()
     {
         host.Destroy();
         SetSqDefaultPrintFunction(nullptr);
@@ -41,7 +41,7 @@ struct FrameInput {
 
 struct SampleComBattle {
     TempDataFolder folder;
-    HostScope scope;
+    ComScenarioHostScope scope;
     std::unique_ptr<SyntheticBattle> b;
     CBtlMoveList list;
     CBattleMoveScripts scripts;

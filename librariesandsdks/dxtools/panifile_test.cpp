@@ -8,12 +8,12 @@
 
 namespace {
 
-using Bytes = PatBytes;
+using PaniFileBytes = PatBytes;
 
-std::unique_ptr<CPaniFileData> Parse(const Bytes& b) { return ParsePaniFile(b.b, false); }
+std::unique_ptr<CPaniFileData> Parse(const PaniFileBytes& b) { return ParsePaniFile(b.b, false); }
 
-Bytes FullFile() {
-  Bytes f;
+PaniFileBytes FullFile() {
+  PaniFileBytes f;
   f.Header();
   f.I(0x12345678);  // an unknown word at chunk level is skipped
   // Two shapes of 20 words each, with names.
@@ -96,20 +96,20 @@ TEST(PaniFile, ReadsAFileLaidOutByHand) {
 }
 
 TEST(PaniFile, SignatureDecidesOnBytesZeroToTwelve) {
-  Bytes ok;
+  PaniFileBytes ok;
   ok.Str("PAniDataFile", 13).Raw({'x', 'y', 'z'}).Str("junk", 16).Tag("_STR").Tag("_END");
   EXPECT_NE(Parse(ok), nullptr);
-  Bytes bad = ok;
+  PaniFileBytes bad = ok;
   bad.b[12] = '!';
   EXPECT_EQ(Parse(bad), nullptr);
   EXPECT_FALSE(IsPaniSignature(bad.b));
-  Bytes noStr;
+  PaniFileBytes noStr;
   noStr.Str("PAniDataFile", 32).Tag("_XXX").Tag("_END");
   EXPECT_EQ(Parse(noStr), nullptr);
 }
 
 TEST(PaniFile, FileWithoutShapesGetsTheDefaultRect) {
-  Bytes f;
+  PaniFileBytes f;
   f.Header().Tag("PPST").I(3).Tag("PPUV").I(0).I(0).I(8).I(8).Tag("PPED").Tag("_END");
   auto d = Parse(f);
   ASSERT_NE(d, nullptr);
@@ -120,7 +120,7 @@ TEST(PaniFile, FileWithoutShapesGetsTheDefaultRect) {
 }
 
 TEST(PaniFile, ShortShapeRecordsLeaveUpperWordsZero) {
-  Bytes f;
+  PaniFileBytes f;
   f.Header().Tag("VEST").I(1).I(4).I(3).I(1).I(2).I(3).I(0xDEAD).I(0xEE).Tag("_END");
   auto d = Parse(f);  // no "VNST": that word ends the chunk and one more is read
   ASSERT_NE(d, nullptr);
@@ -131,7 +131,7 @@ TEST(PaniFile, ShortShapeRecordsLeaveUpperWordsZero) {
 }
 
 TEST(PaniFile, ListsGrowToLargeIndexes) {
-  Bytes f;
+  PaniFileBytes f;
   f.Header().Tag("P_ST").I(4100).Tag("P_ED").Tag("PGST").I(5).Tag("PGED").Tag("_END");
   auto d = Parse(f);
   ASSERT_NE(d, nullptr);
@@ -143,7 +143,7 @@ TEST(PaniFile, ListsGrowToLargeIndexes) {
 }
 
 TEST(PaniFile, SecondPartOfAnIdReplacesTheFirstAndEmptyRectanglesAreDropped) {
-  Bytes f;
+  PaniFileBytes f;
   f.Header();
   f.Tag("PPST").I(1).Tag("PPUV").I(0).I(0).I(4).I(4).Tag("PPED");
   f.Tag("PPST").I(2).Tag("PPUV").I(0).I(0).I(4).I(4).Tag("PPED");
@@ -164,27 +164,27 @@ TEST(PaniFile, SecondPartOfAnIdReplacesTheFirstAndEmptyRectanglesAreDropped) {
 TEST(PaniFile, CorruptFilesAreRefused) {
   struct Case {
     const char* what;
-    Bytes body;
+    PaniFileBytes body;
   };
   std::vector<Case> cases = {
-      {"part id 2000", Bytes().Tag("PPST").I(2000).Tag("PPED")},
-      {"negative part id", Bytes().Tag("PPST").I(-1).Tag("PPED")},
-      {"placement slot 80", Bytes().Tag("P_ST").I(0).Tag("PRST").I(80).Tag("PRED").Tag("P_ED")},
-      {"negative pattern index", Bytes().Tag("P_ST").I(-2).Tag("P_ED")},
-      {"huge pattern index", Bytes().Tag("P_ST").I(0x7FFFFFFF).Tag("P_ED")},
-      {"negative page", Bytes().Tag("PGST").I(-1).Tag("PGED")},
-      {"name length 32", Bytes().Tag("P_ST").I(0).Tag("PANA").Raw({32}).Str("x", 32).Tag("P_ED")},
-      {"shape count past the data", Bytes().Tag("VEST").I(1000).I(16).Tag("VNED").I(0)},
-      {"negative words per shape", Bytes().Tag("VEST").I(1).I(-1).Tag("VNED").I(0)},
-      {"shapes of no words", Bytes().Tag("VEST").I(65536).I(0).Tag("VNED").I(0)},
-      {"image rows past the data", Bytes().Tag("PGST").I(0).Tag("PGTX").I(4).I(4).I(32).I(0)},
-      {"zero-sized image", Bytes().Tag("PGST").I(0).Tag("PGTX").I(0).I(4).I(32).Tag("PGED")},
+      {"part id 2000", PaniFileBytes().Tag("PPST").I(2000).Tag("PPED")},
+      {"negative part id", PaniFileBytes().Tag("PPST").I(-1).Tag("PPED")},
+      {"placement slot 80", PaniFileBytes().Tag("P_ST").I(0).Tag("PRST").I(80).Tag("PRED").Tag("P_ED")},
+      {"negative pattern index", PaniFileBytes().Tag("P_ST").I(-2).Tag("P_ED")},
+      {"huge pattern index", PaniFileBytes().Tag("P_ST").I(0x7FFFFFFF).Tag("P_ED")},
+      {"negative page", PaniFileBytes().Tag("PGST").I(-1).Tag("PGED")},
+      {"name length 32", PaniFileBytes().Tag("P_ST").I(0).Tag("PANA").Raw({32}).Str("x", 32).Tag("P_ED")},
+      {"shape count past the data", PaniFileBytes().Tag("VEST").I(1000).I(16).Tag("VNED").I(0)},
+      {"negative words per shape", PaniFileBytes().Tag("VEST").I(1).I(-1).Tag("VNED").I(0)},
+      {"shapes of no words", PaniFileBytes().Tag("VEST").I(65536).I(0).Tag("VNED").I(0)},
+      {"image rows past the data", PaniFileBytes().Tag("PGST").I(0).Tag("PGTX").I(4).I(4).I(32).I(0)},
+      {"zero-sized image", PaniFileBytes().Tag("PGST").I(0).Tag("PGTX").I(0).I(4).I(32).Tag("PGED")},
       {"image byte count past the data",
-       Bytes().Tag("PGST").I(0).Tag("PGT2").I(100).I(1).I(1).I(0).I(0).I(0).Tag("PGED")},
-      {"chunk without its end", Bytes().Tag("PPST").I(1).Tag("PPUV").I(1).I(1).I(1).I(1)},
+       PaniFileBytes().Tag("PGST").I(0).Tag("PGT2").I(100).I(1).I(1).I(0).I(0).I(0).Tag("PGED")},
+      {"chunk without its end", PaniFileBytes().Tag("PPST").I(1).Tag("PPUV").I(1).I(1).I(1).I(1)},
   };
   for (auto& c : cases) {
-    Bytes f;
+    PaniFileBytes f;
     f.Header();
     f.b.insert(f.b.end(), c.body.b.begin(), c.body.b.end());
     f.Tag("_END");
@@ -193,7 +193,7 @@ TEST(PaniFile, CorruptFilesAreRefused) {
 }
 
 TEST(PaniFile, EveryTruncationOfAGoodFileIsRefused) {
-  Bytes f = FullFile();
+  PaniFileBytes f = FullFile();
   for (size_t n = 0; n < f.b.size(); ++n) {
     std::span<const uint8_t> prefix(f.b.data(), n);
     EXPECT_EQ(ParsePaniFile(prefix, false), nullptr) << n;

@@ -11,7 +11,7 @@ namespace {
 
 PaniRenderHook g_hooks[4] = {};
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPaniLayerTwoPi = 6.2831855f;
 
 // Placements of the request's pattern that can be drawn, as (slot, priority) in slot order.
 int32_t CollectDrawable(const CPaniFileData& file, const CPaniPattern& pattern,
@@ -128,9 +128,9 @@ void ComputePaniPartMatrix(D3DXMATRIX& out, const CPaniPlacement& p, float a,
   D3DXMATRIX m = pani::Identity();
   m.m[0][0] = zx;
   m.m[1][1] = zy;
-  if (az != 0) m = pani::Mul(m, pani::RotationZ(az * kTwoPi));
-  if (ax != 0) m = pani::Mul(m, pani::RotationX(ax * kTwoPi));
-  if (ay != 0) m = pani::Mul(m, pani::RotationY(ay * kTwoPi));
+  if (az != 0) m = pani::Mul(m, pani::RotationZ(az * kPaniLayerTwoPi));
+  if (ax != 0) m = pani::Mul(m, pani::RotationX(ax * kPaniLayerTwoPi));
+  if (ay != 0) m = pani::Mul(m, pani::RotationY(ay * kPaniLayerTwoPi));
   m.m[3][0] = x;
   m.m[3][1] = y;
   if (!noProjection) m = pani::Mul(m, GetPaniShapeProjection());

@@ -16,14 +16,14 @@ constexpr float kDegree = 3.14159265f / 180.0f;
 // rather than flooding the draw list (and rows x columns cannot overflow).
 constexpr int64_t kMaxShapeQuads = 65536;
 
-uint8_t Channel(uint32_t c, int shift) { return uint8_t(c >> shift); }
+uint8_t PaniShapeChannel(uint32_t c, int shift) { return uint8_t(c >> shift); }
 
 // Each channel of c moved towards n by w, in single precision, truncated.
 uint32_t LerpChannels(uint32_t c, uint32_t n, float w, bool withAlpha) {
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     if (shift == 24 && !withAlpha) continue;
-    float a = Channel(c, shift), b = Channel(n, shift);
+    float a = PaniShapeChannel(c, shift), b = PaniShapeChannel(n, shift);
     out |= uint32_t(uint8_t(int32_t(a + (b - a) * w))) << shift;
   }
   return out;
@@ -68,7 +68,7 @@ void ComputePaniAddColour(CPaniPartDraw& d) {
   }
   uint32_t out = a & 0xFF000000u;
   for (int shift = 0; shift < 24; shift += 8)
-    out |= std::min<uint32_t>(255, uint32_t(Channel(a, shift)) + Channel(b, shift)) << shift;
+    out |= std::min<uint32_t>(255, uint32_t(PaniShapeChannel(a, shift)) + PaniShapeChannel(b, shift)) << shift;
   d.addColour = out;
 }
 

@@ -31,7 +31,7 @@ void GreyRamp(CSpritePalette& palette) {
   }
 }
 
-CSpritePaletteEntry ReadEntry(bytes::ByteReader& r) {
+CSpritePaletteEntry PicslcReadEntry(bytes::ByteReader& r) {
   CSpritePaletteEntry e;
   e.r = r.u8();
   e.g = r.u8();
@@ -196,7 +196,7 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
   set->pageCount = static_cast<int>(pageCount);
   set->tileSize = tileSize;
   bytes::ByteReader shared(container.subspan(kOffsetSharedPalette, 1024));
-  for (auto& e : set->palettes[0]) e = ReadEntry(shared);
+  for (auto& e : set->palettes[0]) e = PicslcReadEntry(shared);
   set->pixels.resize(kSpriteImageSlots);
   set->decodedBytes.assign(kSpriteImageSlots, 0);
   set->images.reserve(records.size());
@@ -241,7 +241,7 @@ std::unique_ptr<CSlicedSpriteSet> LoadSlicedSpriteSet(std::span<const uint8_t> c
       const int entries = PaletteEntriesOfType(image.type);
       if (entries > 0) {
         image.palettePosition = static_cast<int32_t>(set->paletteStore.size());
-        for (int i = 0; i < entries; ++i) set->paletteStore.push_back(ReadEntry(r));
+        for (int i = 0; i < entries; ++i) set->paletteStore.push_back(PicslcReadEntry(r));
       }
       image.pixelState = 0;
       std::vector<uint8_t>& buffer = set->pixels[n];

@@ -21,10 +21,10 @@ std::vector<int32_t> Levels(CSoundProc_Fade& fade, int steps)
     return out;
 }
 
-bool g_allowed = true;
+bool g_soundProcAllowed = true;
 bool Allowed()
 {
-    return g_allowed;
+    return g_soundProcAllowed;
 }
 
 // Music tests: an offline device, a table in both folders and the music files.
@@ -185,12 +185,12 @@ TEST_F(MusicTest, VolumeFadeAndAttractMute)
     GetBgmFade().Step();
     SetBgmVolume(8000, 5000);
     EXPECT_EQ(GetBgmState().stream->GetVolume(), 2000);
-    g_allowed = false;
+    g_soundProcAllowed = false;
     SetSoundAllowedQuery(&Allowed);
     SetBgmVolume(8000, 5000);
     EXPECT_EQ(GetBgmState().stream->GetVolume(), 0);
     EXPECT_EQ(GetBgmVolumeValue(), 8000) << "the mute keeps the stored volume";
-    g_allowed = true;
+    g_soundProcAllowed = true;
     GetBgmFade().Reset();
     EXPECT_EQ(GetBgmState().stream->GetVolume(), 4000);
     // A one-shot ends by itself.

@@ -40,7 +40,7 @@ double Acos(double x) { return std::acos(x); }
 double Atan(double x) { return std::atan(x); }
 double Log(double x) { return std::log(x); }
 double Log10(double x) { return std::log10(x); }
-double Exp(double x) { return std::exp(x); }
+double MathExp(double x) { return std::exp(x); }
 double Fabs(double x) { return std::fabs(x); }
 double Floor(double x) { return std::floor(x); }
 double Ceil(double x) { return std::ceil(x); }
@@ -83,7 +83,7 @@ const SQRegFunction kMathGlobals[] = {
     {"pow", Binary<Pow>, 3, ".nn"},
     {"floor", Unary<Floor>, 2, ".n"},
     {"ceil", Unary<Ceil>, 2, ".n"},
-    {"exp", Unary<Exp>, 2, ".n"},
+    {"exp", Unary<MathExp>, 2, ".n"},
     {"fabs", Unary<Fabs>, 2, ".n"},
     {"abs", Abs, 2, ".n"},
     {"srand", Srand, 2, ".n"},

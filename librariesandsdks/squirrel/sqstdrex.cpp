@@ -14,7 +14,7 @@
 namespace {
 
 const size_t kMaxProgram = 20000;  // instructions after repetitions are expanded
-const int kMaxDepth = 200;         // nesting of groups in the pattern
+const int kRegexMaxDepth = 200;         // nesting of groups in the pattern
 const long kMaxSteps = 20000000;   // matcher steps per match or search call
 const size_t kMaxBacktrack = 1000000;
 
@@ -89,7 +89,7 @@ class Parser {
   }
 
   std::unique_ptr<Node> Alternation(int depth) {
-    if (depth > kMaxDepth) return Fail("expression nested too deeply");
+    if (depth > kRegexMaxDepth) return Fail("expression nested too deeply");
     auto first = Concat(depth);
     if (!first || *p_ != '|') return first;
     auto alt = std::make_unique<Node>(Node::kAlt);
@@ -251,9 +251,9 @@ class Parser {
   int captures_ = 0;
 };
 
-class Compiler {
+class RegexCompiler {
  public:
-  Compiler(std::vector<Inst>& prog, int firstloopslot) : prog_(prog), nextslot_(firstloopslot) {}
+  RegexCompiler(std::vector<Inst>& prog, int firstloopslot) : prog_(prog), nextslot_(firstloopslot) {}
   bool Emit(const Node& n) {
     if (prog_.size() > kMaxProgram) return false;
     switch (n.kind) {
@@ -442,7 +442,7 @@ SQRex* sqstd_rex_compile(const SQChar* pattern, const SQChar** error) {
     return nullptr;
   }
   rex->ncaptures = parser.captures();
-  Compiler compiler(rex->prog, 2 * (rex->ncaptures + 1));
+  RegexCompiler compiler(rex->prog, 2 * (rex->ncaptures + 1));
   if (!compiler.Emit(*tree) || rex->prog.size() > kMaxProgram) {
     if (error) *error = "expression too big";
     return nullptr;

@@ -25,7 +25,7 @@ int32_t Select(int32_t selector)
 bool OneToThree(int32_t v) { return v >= 1 && v <= 3; }
 
 IComTrainingLink g_leastLink;
-IComTrainingLink* g_link = &g_leastLink;
+IComTrainingLink* g_comReactLink = &g_leastLink;
 
 const COM_DUMMY_SETTINGS* DummyOf(const CHARA_DATA& o)
 {
@@ -36,8 +36,8 @@ const COM_DUMMY_SETTINGS* DummyOf(const CHARA_DATA& o)
 
 }  // namespace
 
-IComTrainingLink& ComTrainingLink() { return *g_link; }
-void SetComTrainingLink(IComTrainingLink* link) { g_link = link ? link : &g_leastLink; }
+IComTrainingLink& ComTrainingLink() { return *g_comReactLink; }
+void SetComTrainingLink(IComTrainingLink* link) { g_comReactLink = link ? link : &g_leastLink; }
 
 COM_TUTORIAL_OVERRIDE& ComTutorialOverride()
 {

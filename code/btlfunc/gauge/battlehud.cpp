@@ -60,7 +60,7 @@ void BATTLE_HUD::StepKxtAnimations(int32_t slideOffset)
 
 namespace {
 
-std::string Format(const char* pattern, auto... values)
+std::string BattleHudFormat(const char* pattern, auto... values)
 {
     char text[64];
     std::snprintf(text, sizeof(text), pattern, values...);
@@ -214,14 +214,14 @@ void LoadKxtResources()
         return a;
     };
     const auto frames = [](CPaniData_Anime* a, const char* pattern, int n, int count, float seconds) {
-        for (int i = 0; i < count; ++i) a->AddFrame(Format(pattern, n, i).c_str(), seconds);
+        for (int i = 0; i < count; ++i) a->AddFrame(BattleHudFormat(pattern, n, i).c_str(), seconds);
     };
     const float k1_30 = 1.0f / 30.0f;
     for (const char* result : {"win1", "win2", "draw"}) {
         if (CPaniData_Anime* a = add(result, 0.0f, -8.0f, 805)) {
             const bool draw = result[0] == 'd';
             if (draw) {
-                for (int i = 0; i < 6; ++i) a->AddFrame(Format("kxt_draw%03d", i).c_str(), k1_30);
+                for (int i = 0; i < 6; ++i) a->AddFrame(BattleHudFormat("kxt_draw%03d", i).c_str(), k1_30);
             } else {
                 frames(a, "kxt_%dpwin%03d", result[3] - '0', 9, k1_30);
             }
@@ -235,22 +235,22 @@ void LoadKxtResources()
         for (int side = 0; side < 2; ++side) {
             const int slot = side == 0 ? l : 11 - l;
             const float x = float(KxtSlotX(slot) + 16), y = float(KxtSlotY(slot) - 14);
-            if (CPaniData_Anime* a = add(Format("fl_%d_%02d", side, l), x, y, 805)) {
+            if (CPaniData_Anime* a = add(BattleHudFormat("fl_%d_%02d", side, l), x, y, 805)) {
                 frames(a, "rhombic_%dp%03d", side + 1, 5, 1.0f / 12.0f);
                 a->AddEnd(false);
             }
             if (l > 5) continue;
-            if (CPaniData_Anime* a = add(Format("break_%d_%02d", side, l), x, y, 805)) {
+            if (CPaniData_Anime* a = add(BattleHudFormat("break_%d_%02d", side, l), x, y, 805)) {
                 const char* prefix = random.NextBelow(2) == 0 ? "break_a" : "break_b";
                 const int32_t r = random.NextBelow(8);
                 a->AddFrame((std::string(prefix) + "000").c_str(), float(8 + r) / 60.0f);
-                for (int i = 0; i < 4; ++i) a->AddFrame(Format("%s%03d", prefix, i).c_str(), 8.0f / 60.0f);
+                for (int i = 0; i < 4; ++i) a->AddFrame(BattleHudFormat("%s%03d", prefix, i).c_str(), 8.0f / 60.0f);
                 a->AddEnd(false);
             }
         }
     }
     for (int side = 0; side < 2; ++side) {
-        if (CPaniData_Anime* a = add(Format("empsn_%dp000", side), 0.0f, -8.0f, 700)) {
+        if (CPaniData_Anime* a = add(BattleHudFormat("empsn_%dp000", side), 0.0f, -8.0f, 700)) {
             a->AddTag("loop");
             frames(a, "empsn_%dp%03d", side + 1, 5, 0.25f);
             a->AddTagJump("loop");

@@ -21,14 +21,14 @@ constexpr int32_t kFullLevel = 10000;
 constexpr int32_t kStrScore = 126, kStrTime = 128, kStrWin = 129, kStrWins = 130, kStrTraining = 133;
 constexpr int32_t kStrArcade = 135, kStrScoreAttack = 136, kStrTimeAttack = 137, kStrSurvival = 138;
 
-const char* SysText(int32_t id)
+const char* CockpitSysText(int32_t id)
 {
     const auto& source = HudSystemStrings();
     const char* t = source ? source(id) : nullptr;
     return t ? t : "";
 }
 
-std::string Format(const char* pattern, auto... values)
+std::string CockpitFormat(const char* pattern, auto... values)
 {
     char text[128];
     std::snprintf(text, sizeof(text), pattern, values...);
@@ -266,7 +266,7 @@ CNumFont_BCReactor::CNumFont_BCReactor()
 
 void CNumFont_BCReactor::Draw(const IBCockpit_Interface& part, int32_t x, int32_t y, int32_t layer) const
 {
-    const std::string text = Format("%03d.%02d", value / 100, value % 100);
+    const std::string text = CockpitFormat("%03d.%02d", value / 100, value % 100);
     auto glyph = [&](int32_t k, int32_t px, int32_t py) {
         // Large glyphs are 1..12, small ones 14..25.
         const bool large = k <= 12;
@@ -321,7 +321,7 @@ void CBCockpit_Reactor::Update()
     const int32_t s = owner_->GetSlideOffset();
     const int32_t x = side_ == 0 ? 260 : 1020;
     const auto place = [&](const char* pattern, bool shown) {
-        CPaniData_Anime* a = owner_->FindEffect(Format(pattern, side_).c_str());
+        CPaniData_Anime* a = owner_->FindEffect(CockpitFormat(pattern, side_).c_str());
         if (!a) return;
         a->SetView(shown ? 1 : 0);
         a->SetPrio(owner_->layerUpper - 10);
@@ -398,7 +398,7 @@ void CBCockpit_Reactor::PlayEffect(const char* name, int32_t x0, int32_t y0, int
         owner_->GetSlideOffset() != 0) {
         return;
     }
-    owner_->StartEffect(Format(name, side_).c_str(), side_ == 0 ? x0 : x1, side_ == 0 ? y0 : y1);
+    owner_->StartEffect(CockpitFormat(name, side_).c_str(), side_ == 0 ? x0 : x1, side_ == 0 ? y0 : y1);
 }
 
 void CBCockpit_Reactor::PlayChargeEffect() { PlayEffect("charge_%d", 262, 676, 1018, 676); }
@@ -473,7 +473,7 @@ bool CBCockpit_CharaGrp::LoadCharaGraphic(int32_t n)
     ReleaseTexture(texture);
     texture = nullptr;
     chara = -1;
-    texture = LoadTextureFile(Format("./grpdat/Cockpit/chara/gauge_chr%03d", n).c_str());
+    texture = LoadTextureFile(CockpitFormat("./grpdat/Cockpit/chara/gauge_chr%03d", n).c_str());
     if (texture == nullptr) return false;
     chara = n;
     spare.fill(0);
@@ -546,7 +546,7 @@ void CBCockpit_WinCount::SetWinRecords(const ROUND_WIN_RECORDS& next)
         if (now.toWin < 0 || now.toWin > 3 || w < 1 || w > 4) continue;
         const int32_t kind = n.marks[size_t(w - 1)];
         const char* name = (kind >= 4 && kind <= 6) ? "winmk_%d_1" : "winmk_%d_0";
-        owner_->StartEffect(Format(name, side).c_str(), WinSlotX(side, w - 1) + 18, 90);
+        owner_->StartEffect(CockpitFormat(name, side).c_str(), WinSlotX(side, w - 1) + 18, 90);
     }
     records = next;
 }
@@ -620,7 +620,7 @@ void CBCockpit_Info::Draw()
     if (time < 0.0f) {
         DrawTexture(0, 608, 48 - s, 320, 208, 64, 40, 1);
     } else if (time >= 100.0f) {
-        const std::string digits = Format("%03d", int32_t(time));
+        const std::string digits = CockpitFormat("%03d", int32_t(time));
         for (size_t i = 0; i < 3; ++i) {
             HUD_SPRITE d{0, 596 + 28 * int32_t(i), 48 - s, 32, 40, (digits[i] - '0') * 32, 208, 32, 40, 0xFFFFFFFFu, g,
                          layer};
@@ -628,7 +628,7 @@ void CBCockpit_Info::Draw()
             Queue(d);
         }
     } else {
-        const std::string digits = Format("%02d", int32_t(time));
+        const std::string digits = CockpitFormat("%02d", int32_t(time));
         for (size_t i = 0; i < 2; ++i) {
             DrawTextureFaded(0, 610 + 28 * int32_t(i), 48 - s, (digits[i] - '0') * 32, 208, 32, 40, g, 1);
         }
@@ -699,12 +699,12 @@ void CBCockpit_PlayerInfo::Draw()
             default: break;
             }
         }
-        if (id != 0) buffer = SysText(id);
+        if (id != 0) buffer = CockpitSysText(id);
         line(buffer, 700);
     }
-    if (streak > 0) buffer = Format("%d %s", streak, SysText(streak > 1 ? kStrWins : kStrWin));
+    if (streak > 0) buffer = CockpitFormat("%d %s", streak, CockpitSysText(streak > 1 ? kStrWins : kStrWin));
     if (streak > 0 || recordTotal >= 0) {
-        if (recordTotal >= 0) buffer += " " + Format("(%d/%d)", recordCount, recordTotal);
+        if (recordTotal >= 0) buffer += " " + CockpitFormat("(%d/%d)", recordCount, recordTotal);
         line(buffer, 710);
     }
     if (!online) DrawScoreLine();
@@ -720,7 +720,7 @@ void CBCockpit_PlayerInfo::DrawScoreLine()
     };
     if (score == -1) {
         if (total == -1) {
-            if (survival != -1) text(Format(" %d %s", survival, SysText(survival > 1 ? kStrWins : kStrWin)));
+            if (survival != -1) text(CockpitFormat(" %d %s", survival, CockpitSysText(survival > 1 ? kStrWins : kStrWin)));
             return;
         }
         uint32_t minutes = uint32_t(total) / 3600, seconds = uint32_t(total) % 3600 / 60;
@@ -730,10 +730,10 @@ void CBCockpit_PlayerInfo::DrawScoreLine()
             seconds = 59;
             hundredths = 99;
         }
-        text(std::string(SysText(kStrTime)) + "  " + Format("%02u'%02u\"%02u", minutes, seconds, hundredths));
+        text(std::string(CockpitSysText(kStrTime)) + "  " + CockpitFormat("%02u'%02u\"%02u", minutes, seconds, hundredths));
         return;
     }
-    QueueHudText({side_ == 0 ? 700 : 580, y, SysText(kStrScore), layer, false});
+    QueueHudText({side_ == 0 ? 700 : 580, y, CockpitSysText(kStrScore), layer, false});
     int32_t pen = side_ == 0 ? 872 : 752;
     int64_t rest = score;
     for (int i = 0; i < 9; ++i) {
@@ -741,7 +741,7 @@ void CBCockpit_PlayerInfo::DrawScoreLine()
             QueueHudText({pen + 6, y, ",", layer, false});
             pen -= 6;
         }
-        QueueHudText({pen, y, Format("%0d", int32_t(rest % 10)), layer, false});
+        QueueHudText({pen, y, CockpitFormat("%0d", int32_t(rest % 10)), layer, false});
         rest /= 10;
         pen -= 11;
     }
@@ -838,10 +838,10 @@ void CBattleCockpit::Load()
     };
     for (int side = 0; side < 2; ++side) {
         for (const Track& t : kTracks) {
-            CPaniData_Anime* a = effects.Add(&effectData, Format(t.name, side).c_str());
+            CPaniData_Anime* a = effects.Add(&effectData, CockpitFormat(t.name, side).c_str());
             if (!a) continue;
             for (int i = 0; i < 8; ++i) {
-                const std::string frame = t.frameOfSide ? Format(t.frame, side + 1, i) : Format(t.frame, i);
+                const std::string frame = t.frameOfSide ? CockpitFormat(t.frame, side + 1, i) : CockpitFormat(t.frame, i);
                 a->AddFrame(frame.c_str(), 0.05f);
             }
             if (t.loops) {

@@ -27,7 +27,7 @@ std::array<int32_t, kGlyphCodes>& GlyphMap()
     return map;
 }
 
-std::string Format(const char* pattern, auto... values)
+std::string HudMessageFormat(const char* pattern, auto... values)
 {
     char text[96];
     std::snprintf(text, sizeof(text), pattern, values...);
@@ -93,7 +93,7 @@ void LoadHudComboData()
     CPaniData& data = HudComboData();
     data.Load("./grpdat/System/sys_combo00.pat");
     for (int code = 0; code < kGlyphCodes; ++code) {
-        GlyphMap()[size_t(code)] = data.fileData ? data.FindPattern(Format("chr_%03d", code).c_str()) : -1;
+        GlyphMap()[size_t(code)] = data.fileData ? data.FindPattern(HudMessageFormat("chr_%03d", code).c_str()) : -1;
     }
 }
 
@@ -161,7 +161,7 @@ void BTL_HUD_MESSAGES::Init(int32_t s)
         if (!a) continue;
         a->AddTranslation(s == 0 ? 0.0f : 1280.0f, 355.0f, 0.0f);
         for (const auto& [frame, ticks] : kFrames) {
-            a->AddFrame(Format("%s_%dp%03d", n[1], s + 1, frame).c_str(), float(ticks) * kTick);
+            a->AddFrame(HudMessageFormat("%s_%dp%03d", n[1], s + 1, frame).c_str(), float(ticks) * kTick);
         }
         a->AddEnd(false);
         a->SetPrio(kLayer);
@@ -175,15 +175,15 @@ void BTL_HUD_MESSAGES::Init(int32_t s)
     const int n = s + 1;
     if (CPaniData_Anime* open = window.animes.Add(data, "open")) {
         open->AddTranslation(640.0f, 320.0f, 0.0f);
-        for (int f = 0; f < 4; ++f) open->AddFrame(Format("syswin_%dp%03d", n, f).c_str(), kWindowFrame);
-        open->AddFrame(Format("syswin_%dp100", n).c_str(), kWindowHold);
+        for (int f = 0; f < 4; ++f) open->AddFrame(HudMessageFormat("syswin_%dp%03d", n, f).c_str(), kWindowFrame);
+        open->AddFrame(HudMessageFormat("syswin_%dp100", n).c_str(), kWindowHold);
         open->AddEnd(true);
         open->SetPrio(kLayer);
         open->SetView(0);
     }
     if (CPaniData_Anime* close = window.animes.Add(data, "close")) {
         close->AddTranslation(640.0f, 320.0f, 0.0f);
-        for (int f = 200; f < 203; ++f) close->AddFrame(Format("syswin_%dp%03d", n, f).c_str(), kWindowFrame);
+        for (int f = 200; f < 203; ++f) close->AddFrame(HudMessageFormat("syswin_%dp%03d", n, f).c_str(), kWindowFrame);
         close->AddEnd(false);
         close->SetPrio(kLayer);
         close->SetView(0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kLayer = 706;
+constexpr int32_t kKxtDisplayLayer = 706;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 struct KXT_DRAW {
@@ -24,13 +24,13 @@ struct KXT_DRAW {
         QueueHudSprite(sprite, tex == HUD_SPRITE::kNoTexture ? nullptr : cockpit.Texture(tex));
     }
     void Sized(int32_t tex, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w, int32_t h, uint32_t colour,
-               int32_t layer = kLayer) const
+               int32_t layer = kKxtDisplayLayer) const
     {
         Sprite(tex, x, y, w, h, srcX, srcY, w, h, colour, 0, layer);
     }
 };
 
-float Pulse(const KXT_GAUGE& g, int32_t n)
+float KxtDisplayPulse(const KXT_GAUGE& g, int32_t n)
 {
     const int32_t m = ((g.frameCount % (n + 1)) + (n + 1)) % (n + 1);
     return std::fabs(2.0f * float(m) / float(n) - 1.0f);
@@ -45,7 +45,7 @@ void DrawBlock(const KXT_DRAW& d, int side, int32_t k, float fill, int32_t kind,
     if (kind == 2) colour = 0xFF000000u + uint32_t(int32_t(blend * 255.0f)) * 0x010101u;
     if (fill >= 1.0f) {
         const uint32_t additive = kind == 1 ? uint32_t(int32_t(blend * 130.0f)) * 0x010101u : 0u;
-        d.Sprite(0, x, y, 32, 18, side == 0 ? 84 : 124, 139, 32, 18, colour, additive, kLayer);
+        d.Sprite(0, x, y, 32, 18, side == 0 ? 84 : 124, 139, 32, 18, colour, additive, kKxtDisplayLayer);
         return;
     }
     const int32_t width = int32_t(32.0f * fill);
@@ -56,13 +56,13 @@ void DrawBlock(const KXT_DRAW& d, int side, int32_t k, float fill, int32_t kind,
         x += 32 - width;
         srcX += 32 - width;
     }
-    d.Sprite(2, x, y, width, 18, srcX, side == 0 ? 309 : 332, width, 18, colour, 0, kLayer);
+    d.Sprite(2, x, y, width, 18, srcX, side == 0 ? 309 : 332, width, 18, colour, 0, kKxtDisplayLayer);
 }
 
 void DrawIndicator(const KXT_DRAW& d, const KXT_GAUGE& g, int side, int32_t kind)
 {
     const int32_t s = d.s;
-    const uint32_t p = uint32_t(int32_t(Pulse(g, 6) * 255.0f));
+    const uint32_t p = uint32_t(int32_t(KxtDisplayPulse(g, 6) * 255.0f));
     const float ratio = g.breakTimer == g.breakLength ? 1.0f
                         : g.breakLength == 0          ? 0.0f
                                                       : float(g.breakTimer) / float(g.breakLength);
@@ -80,7 +80,7 @@ void DrawIndicator(const KXT_DRAW& d, const KXT_GAUGE& g, int side, int32_t kind
         return;
     }
     if (g.breakState != 0) {
-        d.Sprite(HUD_SPRITE::kNoTexture, side == 0 ? 512 - t : 768, 673 + s, t, 8, 0, 0, 0, 0, 0xFFC8C8C8u, 0, kLayer);
+        d.Sprite(HUD_SPRITE::kNoTexture, side == 0 ? 512 - t : 768, 673 + s, t, 8, 0, 0, 0, 0, 0xFFC8C8C8u, 0, kKxtDisplayLayer);
         d.Sized(0, side == 0 ? 418 : 750, 669 + s, 304, side == 0 ? 272 : 288, 112, 16, 0xFF404040u);
         d.Sized(2, side == 0 ? 416 : 617, 652 + s, side == 0 ? 0 : 248, 256, 248, 48, p << 24, 704);
         return;
@@ -103,7 +103,7 @@ void DrawDial(const KXT_DRAW& d, const KXT_JUDGE& j)
         if (rest < 0) break;
         const int32_t c = std::min(rest, 31);
         d.Sprite(2, kQuadrant[q][0], kQuadrant[q][1] + d.s, 32, 32, (c % 16) * 32, 448 + (c / 16) * 32, 32, 32, kWhite,
-                 0, kLayer, q);
+                 0, kKxtDisplayLayer, q);
     }
     uint32_t disc = 0xFF000000u;
     if (j.gauges[0].judgeResult == 3 || j.gauges[1].judgeResult == 3) {
@@ -162,7 +162,7 @@ void DrawKxtGauges()
     d.Sized(0, 616, 650 + d.s, 464, 256, 48, 16, kWhite);
     for (int side = 0; side < 2; ++side) {
         d.Sprite(0, side == 0 ? 504 : 640, 656 + d.s, 136, 48, side == 0 ? 0 : 136, 160, 136, 48,
-                 j.gauges[size_t(side)].IsBroken() ? 0xFF404040u : kWhite, 0, kLayer);
+                 j.gauges[size_t(side)].IsBroken() ? 0xFF404040u : kWhite, 0, kKxtDisplayLayer);
     }
     DrawDial(d, j);
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kSunderString = 124;  // "EN_KXTSUNDER"
 
-std::string Format(const char* pattern, auto... values)
+std::string KxtGaugeFormat(const char* pattern, auto... values)
 {
     char text[64];
     std::snprintf(text, sizeof(text), pattern, values...);
@@ -139,7 +139,7 @@ void KXT_GAUGE::FrameStep()
     }
     shownBlocks = int32_t(c / kBlock);
     shownPartial = int32_t(c % kBlock);
-    for (int32_t i = oldShown; i < shownBlocks; ++i) StartKxtAnimation(Format("fl_%d_%02d", side, i));
+    for (int32_t i = oldShown; i < shownBlocks; ++i) StartKxtAnimation(KxtGaugeFormat("fl_%d_%02d", side, i));
     ++frameCount;
 }
 
@@ -162,7 +162,7 @@ void KXT_GAUGE::SetBreak(int32_t firstLength, int32_t secondLength)
         for (int b = 0; b < 6; ++b) systemBlock->slotMarks[size_t(side * 6 + b)] = 1;
     }
     if (!quick) {
-        for (int b = 0; b < 6; ++b) StartKxtAnimation(Format("break_%d_%02d", side, b));
+        for (int b = 0; b < 6; ++b) StartKxtAnimation(KxtGaugeFormat("break_%d_%02d", side, b));
     }
     if (blocks > 5) {
         blocks = 6;
@@ -492,7 +492,7 @@ void UpdateEmpsnMarks()
     CBattleWorld* w = CurrentBattle();
     if (!w) return;
     for (int side = 0; side < 2; ++side) {
-        CPaniData_Anime* a = BattleHud(*w).FindKxtAnimation(Format("empsn_%dp000", side).c_str());
+        CPaniData_Anime* a = BattleHud(*w).FindKxtAnimation(KxtGaugeFormat("empsn_%dp000", side).c_str());
         if (a) a->SetView(IsEmpsnMarkShown(side) ? 1 : 0);
     }
 }

@@ -15,14 +15,14 @@
 namespace {
 
 constexpr int32_t kFadeFrames = 10;
-constexpr int32_t kCursorSound = 150, kDecideSound = 156, kCancelSound = 143;
+constexpr int32_t kTrainingMenuCursorSound = 150, kTrainingMenuDecideSound = 156, kTrainingMenuCancelSound = 143;
 
 // The confirmation windows' questions (system string ids).
 constexpr int32_t kAskCharaSelect = 12, kAskMainMenu = 14, kAskCasualMatchMenu = 17, kAskRankMatchMenu = 18,
                   kAskNetRoom = 19, kAskChangeChara = 20, kAskDeleteSlot = 45, kAskAllDefaults = 50,
                   kAskDamageDefaults = 51;
 
-using W = TRAINING_SETTING;
+using TrainingMenuW = TRAINING_SETTING;
 
 } // namespace
 
@@ -192,7 +192,7 @@ void CBtlTrainingMenu::Close(int32_t row)
         values.GetRowValue(37) != 0) {
         values.restartChoice = 0;
         if (CSceneDlgItem* restart = values.rows.FindRow(1)) SelectRowValue(*restart, 0);
-        GetTrainingSetting()[W::kRestartPosition] = 0;
+        GetTrainingSetting()[TrainingMenuW::kRestartPosition] = 0;
         if (battle_) battle_->restartKind = 0;
     }
     shown = false;
@@ -207,7 +207,7 @@ void CBtlTrainingMenu::SwitchPage(int32_t step)
     if (n <= 0) return;
     rememberedCursor[size_t(Page())] = values.cursor;
     values.page = ((values.page + step) % n + n) % n;
-    PlayMenuSound(kCursorSound);
+    PlayMenuSound(kTrainingMenuCursorSound);
     values.cursor = rememberedCursor[size_t(Page())];
     values.scroll = std::clamp(values.cursor - (kShownRows - 2), 0,
                                std::max(0, int32_t(values.rows.visible[size_t(Page())].size()) - kShownRows));
@@ -227,7 +227,7 @@ void CBtlTrainingMenu::MoveCursor(int32_t step)
     if (rows <= 0) return;
     const int32_t scrollBefore = values.scroll;
     values.cursor = ((values.cursor + step) % rows + rows) % rows;
-    PlayMenuSound(kCursorSound);
+    PlayMenuSound(kTrainingMenuCursorSound);
     if (rows <= kShownRows) {
         values.scroll = 0;
     } else if (step > 0) {
@@ -247,7 +247,7 @@ void CBtlTrainingMenu::StepValue(int32_t step)
     if (options <= 0) return;  // a list without values stays as it is
     const int32_t before = row->selection;
     row->selection = ((row->selection + step) % options + options) % options;
-    if (row->selection != before) PlayMenuSound(kCursorSound);
+    if (row->selection != before) PlayMenuSound(kTrainingMenuCursorSound);
     if (row->id >= 30 && row->id <= 34)
         GetTrainingSetting().words[TRAINING_SETTING::kRecoveryEnables + size_t(row->id - 30)] = row->GetValue() != 0 ? 1 : 0;
 }
@@ -300,19 +300,19 @@ void CBtlTrainingMenu::OpenConfirm(int32_t window, int32_t row)
     confirmWindow = window;
     confirmCursor = 1;
     confirmRow_ = row;
-    PlayMenuSound(kDecideSound);
+    PlayMenuSound(kTrainingMenuDecideSound);
 }
 
 void CBtlTrainingMenu::ConfirmStep(const TRAINING_MENU_INPUT& in)
 {
     if (in.direction == 2 || in.direction == 8 || in.direction == 4 || in.direction == 6) {
         confirmCursor ^= 1;
-        PlayMenuSound(kCursorSound);
+        PlayMenuSound(kTrainingMenuCursorSound);
     } else if (in.cancel || ((in.confirm || in.square) && confirmCursor == 1)) {
         confirmWindow = -1;
-        PlayMenuSound(kCancelSound);
+        PlayMenuSound(kTrainingMenuCancelSound);
     } else if (in.confirm || in.square) {
-        PlayMenuSound(kDecideSound);
+        PlayMenuSound(kTrainingMenuDecideSound);
         AcceptConfirm();
     }
 }
@@ -339,18 +339,18 @@ void CBtlTrainingMenu::AcceptConfirm()
         values.EraseDummySlot(confirmRow_ - 72);
         // An emptied slot loses its playback switch.
         for (int32_t slot = 0; slot < kDummySlotCount; ++slot) {
-            if (DummyRecorderSlotFrames(slot) == 0) set.words[W::kPlaybackEnables + size_t(slot)] = 0;
+            if (DummyRecorderSlotFrames(slot) == 0) set.words[TrainingMenuW::kPlaybackEnables + size_t(slot)] = 0;
         }
         return;
     case kAskDamageDefaults: RequestDamagePanelClear(); return;
     case kAskAllDefaults:
         if (battle_) values.ResetRows(-1, *battle_);
         for (size_t i = 0; i < 5; ++i) {
-            set.words[W::kRecoveryEnables + i] = 0;
-            set.words[W::kRecoveryDelays + i] = 0;
-            set.words[W::kRecoveryRequests + i] = 0;
+            set.words[TrainingMenuW::kRecoveryEnables + i] = 0;
+            set.words[TrainingMenuW::kRecoveryDelays + i] = 0;
+            set.words[TrainingMenuW::kRecoveryRequests + i] = 0;
         }
-        for (size_t k = 0; k < size_t(kDummySlotCount); ++k) set.words[W::kPlaybackEnables + k] = 0;
+        for (size_t k = 0; k < size_t(kDummySlotCount); ++k) set.words[TrainingMenuW::kPlaybackEnables + k] = 0;
         return Close(56);
     default: return;
     }
@@ -384,7 +384,7 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
     default: break;
     }
     if (id == 1 || id == 2 || id == 3 || (id >= 36 && id <= 55) || (id >= 72 && id <= 81)) {
-        PlayMenuSound(kDecideSound);
+        PlayMenuSound(kTrainingMenuDecideSound);
         Close(id);
     }
 }
@@ -392,7 +392,7 @@ void CBtlTrainingMenu::ActOnRow(int32_t id)
 void CBtlTrainingMenu::OpenCommandList()
 {
     if (commandView) return;
-    PlayMenuSound(kDecideSound);
+    PlayMenuSound(kTrainingMenuDecideSound);
     const int32_t side = battle_ ? battle_->localSide & 1 : 0;
     commandView = std::make_unique<CCommandView>();
     commandView->layer = layer + 1;
@@ -408,13 +408,13 @@ void CBtlTrainingMenu::OpenSettingsScreen(int32_t row)
     if (subScreen || commandView || !openSubScreen) return;
     subScreen = openSubScreen(row, layer + 1, battle_ ? battle_->localSide & 1 : 0);
     if (!subScreen) return;
-    PlayMenuSound(kDecideSound);
+    PlayMenuSound(kTrainingMenuDecideSound);
     shown = false;
 }
 
 void CBtlTrainingMenu::EnterMission()
 {
-    PlayMenuSound(kDecideSound);
+    PlayMenuSound(kTrainingMenuDecideSound);
     subScreen = openSubScreen ? openSubScreen(9, kMissionLoadLayer, battle_ ? battle_->localSide & 1 : 0) : nullptr;
     if (!subScreen) return Close(9);
     shown = false;
@@ -445,7 +445,7 @@ bool CBtlTrainingMenu::StepSubScreens()
 static int32_t QuickRestartPositionFor(int32_t held)
 {
     const TRAINING_SETTING& set = GetTrainingSetting();
-    const bool gaugeSet = set.words[W::kCharaGaugeValues + 1] != 0;
+    const bool gaugeSet = set.words[TrainingMenuW::kCharaGaugeValues + 1] != 0;
     switch (held) {
     case 1: return 3;
     case 2: return 0;
@@ -455,7 +455,7 @@ static int32_t QuickRestartPositionFor(int32_t held)
     case 7: return 6;
     case 8: return 5;
     case 9: return gaugeSet ? 0 : 10;
-    default: return gaugeSet && set[W::kRestartPosition] == 10 ? 0 : 8;
+    default: return gaugeSet && set[TrainingMenuW::kRestartPosition] == 10 ? 0 : 8;
     }
 }
 
@@ -479,7 +479,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
 {
     if (quickRestart >= 0) {
         // A chosen position restarts when the player turned quick restart on, or the opener asked.
-        if (SpecialRequest() || GetTrainingSetting()[W::kQuickRestartSet] == 1) {
+        if (SpecialRequest() || GetTrainingSetting()[TrainingMenuW::kQuickRestartSet] == 1) {
             values.restartChoice = quickRestart;
             return Close(1);
         }
@@ -490,7 +490,7 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
         if (in.confirm || in.select) {
             View(false);
         } else if (in.cancel) {
-            PlayMenuSound(kCancelSound);
+            PlayMenuSound(kTrainingMenuCancelSound);
             Close(0);
         } else if (in.start) {
             Close(0);
@@ -527,16 +527,16 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
     }
     if (in.start) return Close(0);
     if (in.cancel) {
-        PlayMenuSound(kCancelSound);
+        PlayMenuSound(kTrainingMenuCancelSound);
         return Close(0);
     }
     if (in.select) return View(true);
     if (in.confirm || in.square) {
         if (id >= 30 && id <= 34) {
             if (in.square) {
-                int32_t& on = GetTrainingSetting().words[W::kRecoveryEnables + size_t(id - 30)];
+                int32_t& on = GetTrainingSetting().words[TrainingMenuW::kRecoveryEnables + size_t(id - 30)];
                 on = on ? 0 : 1;
-                PlayMenuSound(kCursorSound);
+                PlayMenuSound(kTrainingMenuCursorSound);
             } else {
                 OpenChoiceFor(*row, true);
             }
@@ -544,9 +544,9 @@ void CBtlTrainingMenu::InputStep(const TRAINING_MENU_INPUT& in)
         }
         if (slot && in.square) {
             if (DummyRecorderSlotFrames(id - 72) != 0) {
-                int32_t& on = GetTrainingSetting().words[W::kPlaybackEnables + size_t(id - 72)];
+                int32_t& on = GetTrainingSetting().words[TrainingMenuW::kPlaybackEnables + size_t(id - 72)];
                 on = on ? 0 : 1;
-                PlayMenuSound(kCursorSound);
+                PlayMenuSound(kTrainingMenuCursorSound);
             }
             return;
         }

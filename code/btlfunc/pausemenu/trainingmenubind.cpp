@@ -14,37 +14,37 @@
 
 namespace {
 
-using W = TRAINING_SETTING::Word;
+using TrainingBindW = TRAINING_SETTING::Word;
 
 // Rows bound one to one to a settings word, in the order StoreValues writes them.
-struct Bound {
+struct TrainingBindBound {
     int32_t id;
     size_t word;
     bool compared;
 };
-const Bound kBound[] = {
-    {11, W::kLifeRecovery, true}, {12, W::kLifeSide0, true}, {13, W::kLifeSide1, true},
-    {14, W::kSpecialGaugeMode, true}, {15, W::kBreakGaugeMode, true}, {18, W::kCounterHit, true},
-    {19, W::kWord19, true}, {17, W::kDisplay17, true}, {20, W::kDummyControl, true},
-    {21, W::kDummyGuard, true}, {22, W::kDummyGuardType, true}, {23, W::kThrowRecovery, true},
-    {24, W::kRecoveryPreset, true}, {25, W::kAirRecovery, true}, {26, W::kDownRecovery, true},
-    {27, W::kQuickRecovery, true}, {35, W::kComLevel, true}, {28, W::kGuardShield, true},
-    {29, W::kGuardShieldOnHit, true}, {58, W::kDummyStatusDisplay, true}, {59, W::kDummyReplayType, true},
-    {60, W::kWord60, true}, {83, W::kDummyRecordType, false}, {67, W::kDamageDisplay, true},
-    {68, W::kInputDisplay, true}, {69, W::kFrameDisplay, true}, {70, W::kInputDelay, true},
-    {71, W::kBattleSpeed, true}, {116, W::kVersusMessageDisplay, false}, {117, W::kQuickRestartSet, false},
-    {118, W::kWord118, false}, {62, W::kThirdGaugeStart, true}, {63, W::kBreakGaugeStart0, true},
-    {64, W::kBreakGaugeStart1, true}, {65, W::kSpecialGaugeStart0, true}, {66, W::kSpecialGaugeStart1, true},
+const TrainingBindBound kBound[] = {
+    {11, TrainingBindW::kLifeRecovery, true}, {12, TrainingBindW::kLifeSide0, true}, {13, TrainingBindW::kLifeSide1, true},
+    {14, TrainingBindW::kSpecialGaugeMode, true}, {15, TrainingBindW::kBreakGaugeMode, true}, {18, TrainingBindW::kCounterHit, true},
+    {19, TrainingBindW::kWord19, true}, {17, TrainingBindW::kDisplay17, true}, {20, TrainingBindW::kDummyControl, true},
+    {21, TrainingBindW::kDummyGuard, true}, {22, TrainingBindW::kDummyGuardType, true}, {23, TrainingBindW::kThrowRecovery, true},
+    {24, TrainingBindW::kRecoveryPreset, true}, {25, TrainingBindW::kAirRecovery, true}, {26, TrainingBindW::kDownRecovery, true},
+    {27, TrainingBindW::kQuickRecovery, true}, {35, TrainingBindW::kComLevel, true}, {28, TrainingBindW::kGuardShield, true},
+    {29, TrainingBindW::kGuardShieldOnHit, true}, {58, TrainingBindW::kDummyStatusDisplay, true}, {59, TrainingBindW::kDummyReplayType, true},
+    {60, TrainingBindW::kWord60, true}, {83, TrainingBindW::kDummyRecordType, false}, {67, TrainingBindW::kDamageDisplay, true},
+    {68, TrainingBindW::kInputDisplay, true}, {69, TrainingBindW::kFrameDisplay, true}, {70, TrainingBindW::kInputDelay, true},
+    {71, TrainingBindW::kBattleSpeed, true}, {116, TrainingBindW::kVersusMessageDisplay, false}, {117, TrainingBindW::kQuickRestartSet, false},
+    {118, TrainingBindW::kWord118, false}, {62, TrainingBindW::kThirdGaugeStart, true}, {63, TrainingBindW::kBreakGaugeStart0, true},
+    {64, TrainingBindW::kBreakGaugeStart1, true}, {65, TrainingBindW::kSpecialGaugeStart0, true}, {66, TrainingBindW::kSpecialGaugeStart1, true},
 };
 
 int32_t g_request = 0;
 int32_t g_requestFlags = 0;
 
-TRAINING_SETTING& Set() { return GetTrainingSetting(); }
+TRAINING_SETTING& TrainingBindSet() { return GetTrainingSetting(); }
 
 void Store(size_t word, int32_t value, bool compared)
 {
-    int32_t& w = Set().words[word];
+    int32_t& w = TrainingBindSet().words[word];
     if (compared && w != value) SetSystemDataChanged(1);
     w = value;
 }
@@ -87,10 +87,10 @@ void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
     auto select = [&](int32_t id, int32_t value) {
         if (CSceneDlgItem* row = rows.FindRow(id)) SelectRowValue(*row, value);
     };
-    select(1, Set()[W::kRestartPosition]);
-    for (const Bound& r : kBound) select(r.id, Set().words[r.word]);
-    select(57, Set()[W::kRecordingSlot]);
-    if (b.onlineFlag) select(84, Set()[W::kSixthRequest]);
+    select(1, TrainingBindSet()[TrainingBindW::kRestartPosition]);
+    for (const TrainingBindBound& r : kBound) select(r.id, TrainingBindSet().words[r.word]);
+    select(57, TrainingBindSet()[TrainingBindW::kRecordingSlot]);
+    if (b.onlineFlag) select(84, TrainingBindSet()[TrainingBindW::kSixthRequest]);
     const int swap = b.arcadeTraining ? b.localSide & 1 : 0;
     select(91, b.characters[size_t(swap)]);
     select(92, b.characters[size_t(1 - swap)]);
@@ -106,11 +106,11 @@ void CTrainingMenuCS::LoadValues(TRAINING_MENU_BATTLE& b)
     select(93, stage);
     select(95, b.musicNumber);
     for (int32_t i = 0; i < 5; ++i) {
-        storedMoves[size_t(i)] = Set().words[W::kRecoveryMoves + size_t(i)];
+        storedMoves[size_t(i)] = TrainingBindSet().words[TrainingBindW::kRecoveryMoves + size_t(i)];
         select(30 + i, storedMoves[size_t(i)]);
     }
     for (int32_t i = 0; i < 20; ++i) {
-        storedGauges[size_t(i)] = Set().words[W::kCharaGaugeValues + size_t(i)];
+        storedGauges[size_t(i)] = TrainingBindSet().words[TrainingBindW::kCharaGaugeValues + size_t(i)];
         select(36 + i, storedGauges[size_t(i)]);
     }
 }
@@ -121,27 +121,27 @@ void CTrainingMenuCS::StoreValues(TRAINING_MENU_BATTLE& b)
     store.cursorMemory[1] = page;
     store.cursorMemory[2] = cursor;
     store.cursorMemory[3] = scroll;
-    TRAINING_SETTING& s = Set();
+    TRAINING_SETTING& s = TrainingBindSet();
     int32_t restart = GetRowValue(1);
     if (restartChoice >= 0 && restartChoice != 8) restart = restartChoice;
-    Store(W::kRestartPosition, restart, true);
-    const int32_t lifeBefore[2] = {s[W::kLifeSide0], s[W::kLifeSide1]};
-    for (const Bound& r : kBound) Store(r.word, GetRowValue(r.id), r.compared);
-    if (GetRowValue(57) != s[W::kRecordingSlot]) SetSystemDataChanged(1);  // compared, never stored
-    s[W::kRecordKeySuspension] = 0;  // storing the record type clears it
-    if (s[W::kLifeRecovery] == 0 || lifeBefore[0] != s[W::kLifeSide0] || lifeBefore[1] != s[W::kLifeSide1])
-        s[W::kLifeRefresh] = 1;
+    Store(TrainingBindW::kRestartPosition, restart, true);
+    const int32_t lifeBefore[2] = {s[TrainingBindW::kLifeSide0], s[TrainingBindW::kLifeSide1]};
+    for (const TrainingBindBound& r : kBound) Store(r.word, GetRowValue(r.id), r.compared);
+    if (GetRowValue(57) != s[TrainingBindW::kRecordingSlot]) SetSystemDataChanged(1);  // compared, never stored
+    s[TrainingBindW::kRecordKeySuspension] = 0;  // storing the record type clears it
+    if (s[TrainingBindW::kLifeRecovery] == 0 || lifeBefore[0] != s[TrainingBindW::kLifeSide0] || lifeBefore[1] != s[TrainingBindW::kLifeSide1])
+        s[TrainingBindW::kLifeRefresh] = 1;
     const bool swap = b.arcadeTraining && (b.localSide & 1) == 1;
-    s[W::kCharaChoice0] = GetRowValue(swap ? 92 : 91);
-    s[W::kCharaChoice1] = GetRowValue(swap ? 91 : 92);
-    s[W::kStageChoice] = GetRowValue(93);
-    if (result == 3) b.musicNumber = s[W::kMusicChoice];
+    s[TrainingBindW::kCharaChoice0] = GetRowValue(swap ? 92 : 91);
+    s[TrainingBindW::kCharaChoice1] = GetRowValue(swap ? 91 : 92);
+    s[TrainingBindW::kStageChoice] = GetRowValue(93);
+    if (result == 3) b.musicNumber = s[TrainingBindW::kMusicChoice];
     if (result == 6) {
-        s[W::kMusicChoice] = GetRowValue(95);
-        b.musicNumber = s[W::kMusicChoice];
+        s[TrainingBindW::kMusicChoice] = GetRowValue(95);
+        b.musicNumber = s[TrainingBindW::kMusicChoice];
     }
     for (int32_t i = 0; i < 5; ++i) {
-        Store(W::kRecoveryMoves + size_t(i), GetRowValue(30 + i), true);
+        Store(TrainingBindW::kRecoveryMoves + size_t(i), GetRowValue(30 + i), true);
         auto& name = store.recoveryMoveNames[size_t(i)];
         const CSceneDlgItem* row = rows.FindRow(30 + i);
         if (row && row->selection >= 0 && size_t(row->selection) < row->children.size()) {
@@ -153,10 +153,10 @@ void CTrainingMenuCS::StoreValues(TRAINING_MENU_BATTLE& b)
         }
     }
     if (result == 6 || result == 8) {
-        for (int32_t i = 0; i < 20; ++i) Store(W::kCharaGaugeValues + size_t(i), GetRowValue(36 + i), true);
+        for (int32_t i = 0; i < 20; ++i) Store(TrainingBindW::kCharaGaugeValues + size_t(i), GetRowValue(36 + i), true);
     }
     // The dummy keeps a pad only while a second pad plays it (or in arcade training).
-    if (!b.arcadeTraining && Set()[W::kDummyControl] != 4)
+    if (!b.arcadeTraining && TrainingBindSet()[TrainingBindW::kDummyControl] != 4)
         AssignPlayerPad(1 - (b.localSide & 1), -1, GetPadConnectionCheck().assignmentMode);
 }
 
@@ -164,10 +164,10 @@ int CTrainingMenuCS::StoreRestartPosition(TRAINING_MENU_BATTLE& b)
 {
     int32_t choice = restartChoice;
     if (choice < 0 || choice == 8) return 1;
-    const int32_t stored = Set()[W::kRestartPosition];
+    const int32_t stored = TrainingBindSet()[TrainingBindW::kRestartPosition];
     if (choice == 6 && (stored == 5 || stored == 7)) choice = 7;
     restartChoice = choice;  // the settings written after this keep the same position
-    Set()[W::kRestartPosition] = choice;
+    TrainingBindSet()[TrainingBindW::kRestartPosition] = choice;
     b.restartKind = choice;
     return 1;
 }
@@ -197,13 +197,13 @@ void ToggleTrainingPause()
 TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
 {
     CBattleWorld& w = Battle();
-    TRAINING_SETTING& s = Set();
+    TRAINING_SETTING& s = TrainingBindSet();
     const int local = w.status.localSide & 1;
     const bool arcadeTraining = w.status.battleMode == 0 && w.status.playKind == 1;
     TRAINING_MENU_OUTCOME out;
     auto startRecording = [&] {
-        StartDummyRecording(s[W::kRecordingSlot], local);
-        if (s[W::kDummyRecordType] == 1) s[W::kRecordKeySuspension] = 0;
+        StartDummyRecording(s[TrainingBindW::kRecordingSlot], local);
+        if (s[TrainingBindW::kDummyRecordType] == 1) s[TrainingBindW::kRecordKeySuspension] = 0;
     };
     switch (code) {
     case 1:
@@ -220,8 +220,8 @@ TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
         out.roundStartRequest = 1;
         break;
     case 4:
-        s[W::kAppliedRestart] = s[W::kRestartPosition];
-        if (s[W::kDummyRecordType] == 1) s[W::kRecordKeySuspension] = 0;
+        s[TrainingBindW::kAppliedRestart] = s[TrainingBindW::kRestartPosition];
+        if (s[TrainingBindW::kDummyRecordType] == 1) s[TrainingBindW::kRecordKeySuspension] = 0;
         [[fallthrough]];
     case 8:
         DummyReset(local, false);
@@ -230,7 +230,7 @@ TRAINING_MENU_OUTCOME ActOnTrainingMenuResult(int32_t code, int32_t value)
         out.roundStartRequest = 1;
         break;
     case 5:
-        StartDummyRecording(s[W::kRecordingSlot], local);
+        StartDummyRecording(s[TrainingBindW::kRecordingSlot], local);
         DummyReset(local, false);
         ToggleTrainingPause();
         break;
@@ -310,8 +310,8 @@ bool CTrainingMenuCS::IsRowDisabled(int32_t id)
     default: break;
     }
     if (id >= 30 && id <= 34)
-        return GetRowValue(59) != 3 || Set().words[W::kRecoveryEnables + size_t(id - 30)] == 0;
-    if (id >= 72 && id <= 81) return Set().words[W::kPlaybackEnables + size_t(id - 72)] == 0;
+        return GetRowValue(59) != 3 || TrainingBindSet().words[TrainingBindW::kRecoveryEnables + size_t(id - 30)] == 0;
+    if (id >= 72 && id <= 81) return TrainingBindSet().words[TrainingBindW::kPlaybackEnables + size_t(id - 72)] == 0;
     return false;
 }
 
@@ -322,9 +322,9 @@ void CTrainingMenuCS::ResetRows(int32_t page, const TRAINING_MENU_BATTLE& b)
         for (const auto& row : rows.pages[size_t(p)].items) {
             if (row->valueKind < 0) continue;
             if (!SelectRowValue(*row, TrainingRowDefault(row->id, b))) row->selection = 0;
-            if (row->id >= 72 && row->id <= 81) Set().words[W::kPlaybackEnables + size_t(row->id - 72)] = 0;
-            if (row->id >= 30 && row->id <= 34) Set().words[W::kRecoveryEnables + size_t(row->id - 30)] = 0;
-            if (row->id == 84) Set()[W::kSixthRequest] = row->selection;
+            if (row->id >= 72 && row->id <= 81) TrainingBindSet().words[TrainingBindW::kPlaybackEnables + size_t(row->id - 72)] = 0;
+            if (row->id >= 30 && row->id <= 34) TrainingBindSet().words[TrainingBindW::kRecoveryEnables + size_t(row->id - 30)] = 0;
+            if (row->id == 84) TrainingBindSet()[TrainingBindW::kSixthRequest] = row->selection;
         }
     }
 }

@@ -32,7 +32,7 @@ uint32_t RowColour(const CSceneDlgItem& row, int32_t alpha)
 
 CBMFont* Font() { return GetBMFont(GetBMFontCurrentSlot()); }
 
-void Text(int32_t x, int32_t y, const std::string& text, uint32_t colour, int32_t layer)
+void TrainingDrawText(int32_t x, int32_t y, const std::string& text, uint32_t colour, int32_t layer)
 {
     if (CBMFont* f = Font()) f->DrawText(nullptr, x, y, text.c_str(), colour, layer);
 }
@@ -103,7 +103,7 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
     const int32_t alpha = menuAlpha * (disabled ? 165 : 255) / 255;
     if (cursor) DrawColorRectSolid(nullptr, 236, y - 4, 952, kRowHeight - 4, WithAlpha(0x3C5A96, menuAlpha * 200 / 255), layer, false);
     const std::string label = row.text ? row.text.get() : "";
-    Text(row.valueKind == 3 ? 250 : 274, y, label, RowColour(row, alpha), layer + 1);
+    TrainingDrawText(row.valueKind == 3 ? 250 : 274, y, label, RowColour(row, alpha), layer + 1);
     const int32_t options = row.GetOptionCount();
     if (row.valueKind == 1) {
         const bool changed = battle_ != nullptr && row.GetValue() != TrainingRowDefault(row.id, *battle_);
@@ -136,7 +136,7 @@ void CBtlTrainingMenu::DrawRow(const CSceneDlgItem& row, int32_t y, bool cursor)
     if (row.id >= 30 && row.id <= 34) {
         const size_t k = size_t(row.id - 30);
         std::snprintf(text, sizeof text, "(%2dF)", set.words[TRAINING_SETTING::kRecoveryDelays + k]);
-        Text(1104, y, text, WithAlpha(0xFFFFFF, alpha), layer + 1);
+        TrainingDrawText(1104, y, text, WithAlpha(0xFFFFFF, alpha), layer + 1);
         TickBox(242, y, set.words[TRAINING_SETTING::kRecoveryEnables + k] != 0, alpha, layer + 1);
     } else if (row.id >= 72 && row.id <= 81) {
         const int32_t frames = DummyRecorderSlotFrames(row.id - 72);
@@ -256,7 +256,7 @@ void CBtlTrainingMenu::Draw() const
             const char* help = child && child->subText && *child->subText.get() ? child->subText.get()
                                : row->subText                                   ? row->subText.get()
                                                                                 : "";
-            Text(196, 612, help, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
+            TrainingDrawText(196, 612, help, WithAlpha(0xFFFFFF, menuAlpha), layer + 1);
         }
     }
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGrey = 0xFF808080u;
+constexpr uint32_t kFrameDisplayWhite = 0xFFFFFFFFu;
+constexpr uint32_t kFrameDisplayGrey = 0xFF808080u;
 // Bits of the object flags that keep an effect out of the projectile scan.
 constexpr uint32_t kProjectileExcludedFlags = 0xF00;
 // The action lock: bit 31 of the frame's state flags, bit 2 of a running state-flag override.
@@ -42,12 +42,12 @@ bool Waits(uint32_t guardFlags, int32_t busy)
 std::string CountText(int32_t result, int32_t running, uint32_t& colour)
 {
     char text[16] = "";
-    colour = kWhite;
+    colour = kFrameDisplayWhite;
     if (result != 0) {
         std::snprintf(text, sizeof text, "%dF", result);
     } else if (running >= 1) {
         std::snprintf(text, sizeof text, "%dF", running);
-        colour = kGrey;
+        colour = kFrameDisplayGrey;
     }
     return text;
 }
@@ -131,7 +131,7 @@ void CBtlTM_DispFrame::Update(const DISP_FRAME_VIEW& view)
 std::vector<CBtlTM_DispFrame::Text> CBtlTM_DispFrame::Texts() const
 {
     std::vector<Text> out;
-    uint32_t colour = kWhite;
+    uint32_t colour = kFrameDisplayWhite;
     std::string text = CountText(startUp, startUpCount, colour);
     out.push_back({150, text, colour});
     text = CountText(total, totalCount, colour);
@@ -140,7 +140,7 @@ std::vector<CBtlTM_DispFrame::Text> CBtlTM_DispFrame::Texts() const
         char buffer[16];
         if (advantage == 0) std::snprintf(buffer, sizeof buffer, "0F");
         else std::snprintf(buffer, sizeof buffer, "%+dF", advantage);
-        out.push_back({198, buffer, kWhite});
+        out.push_back({198, buffer, kFrameDisplayWhite});
     }
     std::string marks;
     if (guardMarks & kDispGuardNone) {
@@ -149,7 +149,7 @@ std::vector<CBtlTM_DispFrame::Text> CBtlTM_DispFrame::Texts() const
         marks = std::string(1, (guardMarks & kDispGuardCrouch) ? 'L' : '-') + ' ' +
                 ((guardMarks & kDispGuardStand) ? 'H' : '-') + ' ' + ((guardMarks & kDispGuardAir) ? 'A' : '-');
     }
-    out.push_back({222, marks, kWhite});
+    out.push_back({222, marks, kFrameDisplayWhite});
     return out;
 }
 

@@ -14,7 +14,7 @@ constexpr int32_t kButtonIconWidth = 64;
 constexpr int32_t kDigitWidth = 16, kDigitHeight = 20, kDigitRowY = 152, kDigitStep = 12;
 constexpr int32_t kRowStep = 28;
 constexpr int32_t kHistoryLayer = 460;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kInputHistoryWhite = 0xFFFFFFFFu;
 
 void DrawCellToList(D3DTEX_ST* sheet, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
                     uint32_t colour, int32_t layer)
@@ -124,12 +124,12 @@ void CBtlInputHistory::DrawSide(int side) const
         const INPUT_HISTORY_ROW& row = s.ring[size_t(((s.head - r) % kInputHistoryRows + kInputHistoryRows) % kInputHistoryRows)];
         if (row.frames == 0) break;
         const int32_t y = s.top + kRowStep * r;
-        DrawDirectionIcon(s.sheet, x, y, row.code, kWhite, kHistoryLayer);
-        DrawButtonIcon(s.sheet, x + kIconSize, y, row.bits, kWhite, kHistoryLayer);
+        DrawDirectionIcon(s.sheet, x, y, row.code, kInputHistoryWhite, kHistoryLayer);
+        DrawButtonIcon(s.sheet, x + kIconSize, y, row.bits, kInputHistoryWhite, kHistoryLayer);
         const std::string digits = std::to_string(std::min(row.frames, cap));
         for (size_t i = 0; i < digits.size(); ++i) {
             g_drawCell(s.sheet, x + 89 + kDigitStep * int32_t(i), y, (digits[i] - '0') * kDigitWidth, kDigitRowY,
-                       kDigitWidth, kDigitHeight, kWhite, kHistoryLayer);
+                       kDigitWidth, kDigitHeight, kInputHistoryWhite, kHistoryLayer);
         }
     }
 }

@@ -41,7 +41,7 @@ CRandomGenerator MakeClockSeeded()
     return g;
 }
 
-TRAINING_SETTING& Set() { return GetTrainingSetting(); }
+TRAINING_SETTING& TrainingDummySet() { return GetTrainingSetting(); }
 int32_t SettingWord(TRAINING_SETTING::Word w) { return GetTrainingSetting()[w]; }
 int LocalSide() { return Battle().status.localSide & 1; }
 DUMMY_RECORDER& Rec() { return GetDummyRecorder(); }
@@ -158,7 +158,7 @@ int32_t PickPlaybackSlot()
 {
     std::vector<int32_t> candidates;
     for (int32_t k = 0; k < kDummySlotCount; ++k) {
-        if (DummySlotHasData(k) && Set().words[TRAINING_SETTING::kPlaybackEnables + size_t(k)] != 0) candidates.push_back(k);
+        if (DummySlotHasData(k) && TrainingDummySet().words[TRAINING_SETTING::kPlaybackEnables + size_t(k)] != 0) candidates.push_back(k);
     }
     if (candidates.empty()) return -1;
     return candidates[size_t(TrainingPickGenerator().NextBelow(int32_t(candidates.size())))];
@@ -175,14 +175,14 @@ void StartRandomPlayback()
 bool NoPlaybackSlotEnabled()
 {
     for (int k = 0; k < kDummySlotCount; ++k) {
-        if (Set().words[TRAINING_SETTING::kPlaybackEnables + size_t(k)] != 0) return false;
+        if (TrainingDummySet().words[TRAINING_SETTING::kPlaybackEnables + size_t(k)] != 0) return false;
     }
     return true;
 }
 
 bool IsDummyReplayBlocked()
 {
-    return IsTrainingBattle(Battle()) && Set().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
+    return IsTrainingBattle(Battle()) && TrainingDummySet().words[TRAINING_SETTING::kCharaGaugeValues + 1] != 0;
 }
 
 void ApplyTrainingRecoverySettings()
@@ -264,7 +264,7 @@ void TrainingRoundStartReset()
         DummyReset(LocalSide(), false);
         ResolveRecoveryMoveNames();
     }
-    for (size_t i = 0; i < 5; ++i) Set().words[TRAINING_SETTING::kRecoveryRequests + i] = 0;
+    for (size_t i = 0; i < 5; ++i) TrainingDummySet().words[TRAINING_SETTING::kRecoveryRequests + i] = 0;
     g_keys.recordKeyState = TRAINING_KEY_STATE::kIdle;
     g_keys.holdCounter = 0;
     g_keys.standbyTap = 0;
@@ -385,9 +385,9 @@ void RecordKeyStep()
             } else {
                 const int32_t slot = SettingWord(TRAINING_SETTING::kRecordingSlot);
                 StartDummyRecording(slot, local);
-                if (slot >= 0 && slot < kDummySlotCount) Set().words[TRAINING_SETTING::kPlaybackEnables + size_t(slot)] = 1;
+                if (slot >= 0 && slot < kDummySlotCount) TrainingDummySet().words[TRAINING_SETTING::kPlaybackEnables + size_t(slot)] = 1;
                 DummyReset(local, false);
-                Set()[TRAINING_SETTING::kRecordKeySuspension] = 0;
+                TrainingDummySet()[TRAINING_SETTING::kRecordKeySuspension] = 0;
             }
             return;
         }
@@ -488,7 +488,7 @@ int32_t RecoveryMoveStep(CHARA_DATA& character, bool& startedPlayback)
         g_keys.recordKeyState == TRAINING_KEY_STATE::kStandby) {
         return 0;
     }
-    TRAINING_SETTING& s = Set();
+    TRAINING_SETTING& s = TrainingDummySet();
     const int32_t type = s[TRAINING_SETTING::kDummyReplayType];
     bool ran = false;
     if (TrainingRuntime(kReactionTrigger) == 1) {
@@ -527,7 +527,7 @@ int32_t RecoveryMoveStep(CHARA_DATA& character, bool& startedPlayback)
 void CountDownRecoveryRequests()
 {
     for (size_t i = 0; i < 5; ++i) {
-        int32_t& w = Set().words[TRAINING_SETTING::kRecoveryRequests + i];
+        int32_t& w = TrainingDummySet().words[TRAINING_SETTING::kRecoveryRequests + i];
         if (w > 1) --w;
     }
 }

@@ -28,7 +28,7 @@ std::string StatusText(int kind, int32_t number)
     return g_statusTexts ? g_statusTexts(kind, number) : std::string();
 }
 
-bool Paused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
+bool TrainingModePaused(const CBattleWorld& w) { return w.g.PauseFlag != 0 || w.g.NetworkStop != 0; }
 
 // The frame-data texts, right-aligned in the attack-status panel while the cockpit shows.
 void DrawFrameDisplay(const CBtlTM_DispFrame& d)
@@ -135,13 +135,13 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
         }
         if (damage) {
             damage->visible = damageOn ? 1 : 0;
-            if (!Paused(w)) damage->Update(LocalDamageSummary());
+            if (!TrainingModePaused(w)) damage->Update(LocalDamageSummary());
         }
         if (frameDisplay) {
             frameDisplay->visible = frameOn ? 1 : 0;
             CBtlTM_DispFrame& d = frameDisplay->display;
             d.shown = frameDisplay->visible;
-            if (!Paused(w) && d.side >= 0) d.Update(ObserveDispFrame(d.side));
+            if (!TrainingModePaused(w) && d.side >= 0) d.Update(ObserveDispFrame(d.side));
         }
         if (inputHistory) {
             const int local = w.status.localSide & 1;
@@ -157,7 +157,7 @@ void CBtlTrainingMode::UpdateDisplays(bool drawPanels, bool menuUndecided)
                     if (rec.state == DUMMY_RECORDER::kPlayback) inputHistory->sides[size_t(1 - local)].mode = INPUT_HISTORY_SIDE::kShown;
                 }
             }
-            if (!Paused(w)) inputHistory->Update();
+            if (!TrainingModePaused(w)) inputHistory->Update();
         }
         UpdateDummyPadPrompt();
     }

@@ -15,10 +15,10 @@
 
 namespace {
 
-using W = TRAINING_SETTING::Word;
+using TrainingRulesW = TRAINING_SETTING::Word;
 int32_t g_lifeReset = 0;
 
-int32_t S(W w) { return GetTrainingSetting()[w]; }
+int32_t S(TrainingRulesW w) { return GetTrainingSetting()[w]; }
 bool Held(const CHARA_DATA& c) { return c.held != 0 || c.boundFlag != 0; }
 
 } // namespace
@@ -33,7 +33,7 @@ void ApplyTrainingLife(PLAYER_DATA& f)
         const PLAYER_DATA& p = w.Player(s);
         if (p.IsActive() && (p.side & 1) == (f.side & 1) && Held(p)) held = true;
     }
-    if (S(W::kLifeRecovery) != 0) {
+    if (S(TrainingRulesW::kLifeRecovery) != 0) {
         if (!g_lifeReset) return;
         held = false;
     } else if (!held) {
@@ -41,7 +41,7 @@ void ApplyTrainingLife(PLAYER_DATA& f)
     } else if (!g_lifeReset) {
         return;
     }
-    const int32_t level = (f.side & 1) == (w.status.localSide & 1) ? S(W::kLifeSide0) : S(W::kLifeSide1);
+    const int32_t level = (f.side & 1) == (w.status.localSide & 1) ? S(TrainingRulesW::kLifeSide0) : S(TrainingRulesW::kLifeSide1);
     const int32_t maximum = f.definition ? std::max(0, f.definition->maxLife) : 10000;
     if (level < 0 || level > 10) {
         if (!held) chara::UpdateLowLifeMark(f, false);
@@ -68,7 +68,7 @@ void RunTrainingFrameRules()
         if (held) anyHeld = true;
         if ((!chara::IsMoveAble(p) || held) && p.side < 2) freeSide[size_t(p.side)] = false;
     }
-    const int32_t spMode = S(W::kSpecialGaugeMode);
+    const int32_t spMode = S(TrainingRulesW::kSpecialGaugeMode);
     for (int s = 0; s < kFighterSlots; ++s) {
         PLAYER_DATA& p = w.Player(s);
         if (!p.IsActive() || !IsSideActivePlayer(p)) continue;
@@ -79,17 +79,17 @@ void RunTrainingFrameRules()
         if (spMode == 2 && !anyHeld) AddSpGauge(p, -step, false);
         if (spMode == 3) AddSpGauge(p, 2 * step, false);
         if (firstFrame) {
-            int32_t v = (p.side & 1) == (w.status.localSide & 1) ? S(W::kSpecialGaugeStart0) : S(W::kSpecialGaugeStart1);
+            int32_t v = (p.side & 1) == (w.status.localSide & 1) ? S(TrainingRulesW::kSpecialGaugeStart0) : S(TrainingRulesW::kSpecialGaugeStart1);
             if (spMode == 1 || spMode == 3) v = 100;
             AddSpGauge(p, -p.gauge.max, false);
             AddSpGauge(p, int32_t(int64_t(spMode == 2 ? 0 : v) * p.gauge.max / 20), false);
         }
     }
 
-    // KXT rules: E emptied every frame, W must stay intact for the forced judgement.
+    // KXT rules: E emptied every frame, TrainingRulesW must stay intact for the forced judgement.
     g_lifeReset = 0;
     const int L = w.status.localSide & 1, O = 1 - L;
-    const int32_t mode = S(W::kBreakGaugeMode);
+    const int32_t mode = S(TrainingRulesW::kBreakGaugeMode);
     int E = -1, Wd = -1;
     bool judge = false, sunder = false;
     switch (mode) {
@@ -114,16 +114,16 @@ void RunTrainingFrameRules()
             }
         }
     }
-    const int32_t judgeWins = S(W::kDisplay17);
+    const int32_t judgeWins = S(TrainingRulesW::kDisplay17);
     for (int side = 0; side < 2; ++side) {
         KxtGauge(side).judgeWinsFixed = judgeWins != 0 ? 1 : 0;
         if (judgeWins != 0) KxtGauge(side).judgeWins = judgeWins;
     }
     if (!firstFrame) return;
-    const int32_t t = S(W::kThirdGaugeStart);
+    const int32_t t = S(TrainingRulesW::kThirdGaugeStart);
     if (t > 0 && (!judge || t < 10))
         j.judgeCounter = std::max(0, std::min(int32_t(int64_t(j.judgeThreshold) * t * 10 / 100), j.judgeThreshold - 1));
-    int32_t start1 = S(W::kBreakGaugeStart0), start2 = S(W::kBreakGaugeStart1);
+    int32_t start1 = S(TrainingRulesW::kBreakGaugeStart0), start2 = S(TrainingRulesW::kBreakGaugeStart1);
     if (start1 > 0 || start2 > 0) {
         KxtGauge(0).AddValue(-120000, false);
         KxtGauge(1).AddValue(-120000, false);

@@ -81,7 +81,7 @@ int32_t BattleMode()
     return GetBtlStatus().battleMode;
 }
 
-int32_t LocalSide()
+int32_t CharaSelectLocalSide()
 {
     return GetBtlStatus().localSide;
 }
@@ -310,7 +310,7 @@ void UpdateLessonLoadState()
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
     if (g_work.stateEntered != 0) {
         g_work.stateEntered = 0;
-        const int32_t chara = GetCharaSelectSide(LocalSide()).chara;
+        const int32_t chara = GetCharaSelectSide(CharaSelectLocalSide()).chara;
         CTutorialManager& lessons = GetTutorialManager();
         lessons.courseChara = chara;
         lessons.talkReader.Reset();
@@ -577,7 +577,7 @@ int32_t CharaSelectSceneProc()
         ReleaseCharaSelectScreen();
         GetTutorialLoadScreen().End(false);
         ResetRoundFlowState();
-        g_work.bgSelectController = LocalSide();
+        g_work.bgSelectController = CharaSelectLocalSide();
         SetCharaSelectState(0);
         StopBgm();
         scene.entryParameter = 0;
@@ -697,7 +697,7 @@ void CommitCharaSelection()
         e.ownerSide = side;
     }
     for (int32_t side = 0; side < 2; ++side) {
-        const bool played = mode != 0 || side == LocalSide();
+        const bool played = mode != 0 || side == CharaSelectLocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
         // A side played with a record of its own earns the play bonuses (the game start, and
@@ -719,7 +719,7 @@ void CommitCharaSelection()
         BATTLE_PC_INFO& info = GetPcInfo(side);
         const PLAYER_SELECT& e = GetPlayerSelect(side);
         const bool keeps = info.chara != -1 && info.chara == e.chara;
-        if (mode == 0 && side != LocalSide())
+        if (mode == 0 && side != CharaSelectLocalSide())
             prep = {0, 1, 0};
         else if ((mode == 0) || (mode == 1 && g_work.entryKind != 0))
             prep = keeps ? std::array<int32_t, 3>{0, 0, 0} : std::array<int32_t, 3>{1, 0, 1};
@@ -828,7 +828,7 @@ void DrawMissionRateTexts()
     if (!IsLessonBattleMode(BattleMode()) || g_work.ready == 0) return;
     CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
     if (font == nullptr || !font->loaded()) return;
-    const int32_t side = LocalSide();
+    const int32_t side = CharaSelectLocalSide();
     const int32_t chara = GetCharaSelectSide(side).chara;
     if (!g_missionRates.built || g_missionRates.side != side || g_missionRates.chara != chara)
         g_missionRates = MissionRateCache{true, side, chara, MissionRateTexts(side, chara)};

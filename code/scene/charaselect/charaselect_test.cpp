@@ -25,7 +25,7 @@
 namespace {
 
 // Characters a (0), b (1) and the pair t (2) of a and b. Grid: a  b  t  99.
-constexpr const char* kTable =
+constexpr const char* kCharaSelectTable =
     "Chara_Table <- {\n"
     "  Status = [\n"
     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\" },\n"
@@ -40,7 +40,7 @@ class CharaSelectSides : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_.Write("System/BtlCharaTbl.txt", kTable);
+        folder_.Write("System/BtlCharaTbl.txt", kCharaSelectTable);
         ASSERT_TRUE(LoadBtlCharaTable());
         ResetSideCharaRecords();
         CSelSceneWork& w = GetCharaSelectWork();
@@ -620,7 +620,7 @@ TEST(CharaSelectPlayBands, HoursAndTies)
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;
-    folder.Write("System/BtlCharaTbl.txt", kTable);
+    folder.Write("System/BtlCharaTbl.txt", kCharaSelectTable);
     ASSERT_TRUE(LoadBtlCharaTable());
     char path[128];
     ASSERT_TRUE(BuildSelectVoicePath(2, 1, path, sizeof path));

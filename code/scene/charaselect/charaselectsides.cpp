@@ -27,20 +27,20 @@ std::array<CSelSideState, 2> g_sides;
 std::array<CSelPadInput, 2> g_pads;
 CSelPadInput g_noPad;
 
-constexpr int32_t kSeDecide = 151, kSeMove = 152, kSeCancel = 143;
+constexpr int32_t kSelectSidesSeDecide = 151, kSeMove = 152, kSelectSidesSeCancel = 143;
 constexpr float kTimeTable[6] = {-100.0f, 15.0f, 20.0f, 30.0f, 40.0f, 60.0f};
 
-void PlaySe(int32_t n)
+void SelectSidesPlaySe(int32_t n)
 {
     CSoundEffect_Manager::Play("normal_se", n);
 }
 
-int32_t BattleMode()
+int32_t SelectSidesBattleMode()
 {
     return GetBtlStatus().battleMode;
 }
 
-int32_t LocalSide()
+int32_t SelectSidesLocalSide()
 {
     return GetBtlStatus().localSide;
 }
@@ -99,10 +99,10 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
         } else if (++s.rouletteFrames % 8 == 0) {
             s.chara = PickRandomChara(s.chara);
             s.roulettePick = s.chara;
-            PlaySe(kSeMove);
+            SelectSidesPlaySe(kSeMove);
         }
     }
-    if (moved) PlaySe(kSeMove);
+    if (moved) SelectSidesPlaySe(kSeMove);
     const int32_t cell = CellAt(s.cursor);
     int32_t preview = -2;
     if (moved) {
@@ -133,7 +133,7 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
             record.decidedFlash = 1;
             record.decided = 1;
             record.decidedChara = s.chara;
-            PlaySe(kSeDecide);
+            SelectSidesPlaySe(kSelectSidesSeDecide);
         }
         if (record.poseRequest == 0) record.poseRequest = 1;
         pad.forceDecide = 0;
@@ -149,9 +149,9 @@ int32_t RunCursorSubState(int32_t u, CSelSideState& s, CSelPadInput& pad)
             owner.committed = 0;
             s.partner = -1;
             s.controller = -1;
-            PlaySe(kSeCancel);
+            SelectSidesPlaySe(kSelectSidesSeCancel);
         } else if (work.messageWindow == nullptr) {
-            PlaySe(kSeCancel);
+            SelectSidesPlaySe(kSelectSidesSeCancel);
             OpenCharaSelectExitDialog();
         }
     }
@@ -298,13 +298,13 @@ int32_t FollowPeerCursor(int32_t u, CSelSideState& s)
         // A character off the grid is ignored: the cursor stays where it is.
         if (peer.chara >= 0 && FindCharaGridCell(peer.chara, nullptr, nullptr) >= 0 && CellAt(s.cursor) != peer.chara) {
             PlaceCursor(u, peer.chara);
-            PlaySe(kSeMove);
+            SelectSidesPlaySe(kSeMove);
             preview = CellAt(s.cursor);
             s.chara = preview;
         }
         if (s.color != peer.colour) s.color = SanitizeColor(peer.colour);
         if (peer.decided != 0 && peer.chara >= 0 && FindCharaGridCell(peer.chara, nullptr, nullptr) >= 0) {
-            PlaySe(kSeDecide);
+            SelectSidesPlaySe(kSelectSidesSeDecide);
             s.chara = peer.chara;
             GetPlayerSelect(u).chara = s.chara;
             GetPlayerSelect(u).color = s.color;
@@ -350,7 +350,7 @@ int32_t FollowPeerCursor(int32_t u, CSelSideState& s)
 
 bool IsCharaSelectOnlineVersus()
 {
-    return CharaSelectNetworkBattle() != 0 && (BattleMode() == 1 || BattleMode() == 2);
+    return CharaSelectNetworkBattle() != 0 && (SelectSidesBattleMode() == 1 || SelectSidesBattleMode() == 2);
 }
 
 int32_t CharaSelectLocalOnlineSide()
@@ -382,7 +382,7 @@ int32_t DefaultCharaOfSide(int32_t side)
 void ResetCharaSelectSides(int32_t returning)
 {
     CSelSceneWork& work = GetCharaSelectWork();
-    const int32_t mode = BattleMode();
+    const int32_t mode = SelectSidesBattleMode();
     if ((mode == 1 || mode == 2) && work.entryKind == 0) GetGameModeWords().replayMode = 1;
     for (int32_t s = 0; s < 2; ++s) {
         CSelSideState& side = Side(s);
@@ -401,7 +401,7 @@ void ResetCharaSelectSides(int32_t returning)
             e.param = 0;
         };
         if (returning != 0) {
-            if (work.entryKind != 0 && s == LocalSide()) {
+            if (work.entryKind != 0 && s == SelectSidesLocalSide()) {
                 side.committed = 0;
             } else if (work.entryKind != 0) {
                 fullReset();
@@ -417,7 +417,7 @@ void ResetCharaSelectSides(int32_t returning)
         } else {
             fullReset();
             if (work.entryKind != 0) {
-                if (s == LocalSide()) {
+                if (s == SelectSidesLocalSide()) {
                     side.committed = 1;
                     side.autoPick = work.entryKind;
                     side.color = SanitizeColor(b.color);
@@ -432,7 +432,7 @@ void ResetCharaSelectSides(int32_t returning)
         side.partner = -1;
         b.matchWord = 1;
         e.control = 0;
-        if (s != LocalSide()) {
+        if (s != SelectSidesLocalSide()) {
             switch (mode) {
             case 0:
             case 4:
@@ -457,7 +457,7 @@ void ResetCharaSelectSides(int32_t returning)
         if (mode == 1 && GetCvcSwitchRecord().on != 0) {
             e.control = 1;
             if (returning == 0) side.chara = s;
-            if (s != LocalSide()) {
+            if (s != SelectSidesLocalSide()) {
                 side.controller = -1;
                 b.matchWord = 0;
             }
@@ -559,7 +559,7 @@ int32_t UpdateCharaSelectSides()
     PickDecidedPoses();
     for (const CSelSideState& s : g_sides)
         if (s.subState != 7 && s.controller != kNoController) return 1;
-    const int32_t mode = BattleMode();
+    const int32_t mode = SelectSidesBattleMode();
     if (onlineVersus && CharaSelectRankMatch() != 0) return 254;
     if (mode == 0) return 255;
     if (IsLessonBattleMode(mode)) return 253;

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int32_t kMaxFrames = 360000;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kPlayerPlateWhite = 0xFFFFFFFFu;
 constexpr int32_t kNumberFont = 2;
 
 int32_t g_panelChara[2] = {-1, -1};
@@ -100,7 +100,7 @@ private:
 CDrawListPlateSink g_drawListSink;
 IPlateSink* g_sink = &g_drawListSink;
 
-uint32_t WithAlpha(int32_t alpha, uint32_t rgb)
+uint32_t PlayerPlateWithAlpha(int32_t alpha, uint32_t rgb)
 {
     return uint32_t(std::clamp(alpha, 0, 255)) << 24 | (rgb & 0xFFFFFFu);
 }
@@ -377,19 +377,19 @@ void PLAYER_PLATE::ReleaseLayers()
 
 void PLAYER_PLATE::DrawLayers(int32_t x, int32_t y, int32_t alpha, int32_t layer) const
 {
-    for (D3DTEX_ST* texture : layers) g_sink->Image(texture, x, y, 512, 176, 0, 0, 512, 176, WithAlpha(alpha, 0xFFFFFF), layer);
+    for (D3DTEX_ST* texture : layers) g_sink->Image(texture, x, y, 512, 176, 0, 0, 512, 176, PlayerPlateWithAlpha(alpha, 0xFFFFFF), layer);
 }
 
 void PLAYER_PLATE::Draw(int32_t x, int32_t y, int32_t alpha, int32_t layer) const
 {
     if (owner < 0 || chara < 0 || IsReady() == 0) return;
-    const uint32_t white = WithAlpha(alpha, 0xFFFFFF);
+    const uint32_t white = PlayerPlateWithAlpha(alpha, 0xFFFFFF);
     const bool profile = GetSidePlayerResult(side).inUse != 0;
     if (profile) {
         DrawPlateName(side, GetSideDisplayName(side), x, y, white, layer + 1);
         DrawPlateRecordLines(CharaPlateRecord(side, chara), x, y, white, layer + 1);
     }
-    DrawPlateGuildText(GetSideGuildText(side), x, y, WithAlpha(alpha, 0x50D2FF), layer + 1);
+    DrawPlateGuildText(GetSideGuildText(side), x, y, PlayerPlateWithAlpha(alpha, 0x50D2FF), layer + 1);
     DrawLayers(x, y, alpha, layer);
     g_sink->ResetFontScale();
 }
@@ -397,7 +397,7 @@ void PLAYER_PLATE::Draw(int32_t x, int32_t y, int32_t alpha, int32_t layer) cons
 void PLAYER_PLATE::DrawBattlePlate(int32_t x, int32_t alpha, int32_t layer, int32_t progress) const
 {
     if (owner < 0 || chara < 0 || IsReady() == 0) return;
-    const uint32_t white = WithAlpha(alpha, 0xFFFFFF);
+    const uint32_t white = PlayerPlateWithAlpha(alpha, 0xFFFFFF);
     const CPlayerResult& record = GetSidePlayerResult(side);
     if (record.inUse != 0) DrawPlateName(side, GetSideDisplayName(side), x, 48, white, layer + 1);
     // The match's point gain counts in while the change text counts down.
@@ -411,15 +411,15 @@ void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
 {
     const char* name = GetSideDisplayName(side);
     const int32_t width = g_sink->TextWidth(1, name);
-    DrawOnlinePlayerRankIcon(x - width / 2, 502, side, kWhite, 451);
-    g_sink->Text(1, x - width / 2, 492, 0, name, HasSideMark(side) ? 0xFFFF0000u : kWhite, 451);
+    DrawOnlinePlayerRankIcon(x - width / 2, 502, side, kPlayerPlateWhite, 451);
+    g_sink->Text(1, x - width / 2, 492, 0, name, HasSideMark(side) ? 0xFFFF0000u : kPlayerPlateWhite, 451);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
         const PlateRecordLines lines = FormatPlateRecordLines(CharaPlateRecord(side, panel));
-        if (!lines.record.empty()) g_sink->Text(0, x, 524, 1, lines.record.c_str(), kWhite, 451);
-        if (!lines.points.empty()) g_sink->Text(0, x, 554, 1, lines.points.c_str(), GetRankColor(lines.rank, kWhite), 451);
+        if (!lines.record.empty()) g_sink->Text(0, x, 524, 1, lines.record.c_str(), kPlayerPlateWhite, 451);
+        if (!lines.points.empty()) g_sink->Text(0, x, 554, 1, lines.points.c_str(), GetRankColor(lines.rank, kPlayerPlateWhite), 451);
     }
-    g_sink->Image(g_systemPlate, x - 184, 484, 388, 112, 0, 0, 368, 112, kWhite, 450);
+    g_sink->Image(g_systemPlate, x - 184, 484, 388, 112, 0, 0, 368, 112, kPlayerPlateWhite, 450);
     g_sink->ResetFontScale();
 }
 
@@ -427,14 +427,14 @@ void PLAYER_PLATE::DrawWinnerPanel(int32_t x, int32_t winner) const
 {
     const int32_t panel = PanelChara(side);
     if (owner < 0 || panel < 0) return;
-    g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kWhite, 800);
+    g_sink->Text(1, x + 248, 323, 1, GetSideDisplayName(side), kPlayerPlateWhite, 800);
     const PlateRecordLines lines =
         FormatPlateRecordLines(CharaPlateRecord(side, panel), GetSidePlayerResult(side).lastRatingChange);
-    if (!lines.record.empty()) g_sink->Text(0, x + 248, 356, 1, lines.record.c_str(), kWhite, 800);
-    if (!lines.points.empty()) g_sink->Text(0, x + 248, 388, 1, lines.points.c_str(), kWhite, 800);
-    g_sink->Image(g_winnerSide, x, 278, 256, 32, 0, winner != 0 ? 0 : 32, 256, 32, kWhite, 799);
-    g_sink->Image(g_sidePicture[side == 1 ? 1 : 0], x, 314, 64, 64, 0, 0, 64, 64, kWhite, 799);
-    g_sink->Image(g_systemPlayer, x, 310, 512, 170, 0, 0, 512, 170, kWhite, 799);
+    if (!lines.record.empty()) g_sink->Text(0, x + 248, 356, 1, lines.record.c_str(), kPlayerPlateWhite, 800);
+    if (!lines.points.empty()) g_sink->Text(0, x + 248, 388, 1, lines.points.c_str(), kPlayerPlateWhite, 800);
+    g_sink->Image(g_winnerSide, x, 278, 256, 32, 0, winner != 0 ? 0 : 32, 256, 32, kPlayerPlateWhite, 799);
+    g_sink->Image(g_sidePicture[side == 1 ? 1 : 0], x, 314, 64, 64, 0, 0, 64, 64, kPlayerPlateWhite, 799);
+    g_sink->Image(g_systemPlayer, x, 310, 512, 170, 0, 0, 512, 170, kPlayerPlateWhite, 799);
     g_sink->ResetFontScale();
 }
 
@@ -520,7 +520,7 @@ int32_t GetPlateBoardMode()
 uint32_t GetOnlinePlayerNameColor(int32_t side, int32_t alpha)
 {
     (void)side;  // every side's name is white; the alpha follows the caller
-    return WithAlpha(alpha, 0xFFFFFF);
+    return PlayerPlateWithAlpha(alpha, 0xFFFFFF);
 }
 
 bool HasSideMark(int32_t side)

@@ -32,7 +32,7 @@ constexpr int32_t kMenuBgm = 99;
 constexpr std::array<int32_t, 11> kStartSeconds = {0, 240, 360, 480, 600, 720, 900, 1200, 1500, 1800, 30};
 constexpr const char* kCourseNames[4] = {"ARCADE", "SCORE ATTACK", "TIME ATTACK", "TRAINING"};
 
-void PlaySe(int32_t n)
+void CourseMenuPlaySe(int32_t n)
 {
     CSoundEffect_Manager::Play("normal_se", n);
 }
@@ -42,7 +42,7 @@ BATTLE_PC_INFO& LocalRecord()
     return GetPcInfo(GetBtlStatus().localSide);
 }
 
-void SetState(int32_t state)
+void CourseMenuSetState(int32_t state)
 {
     g_menu.state = state;
     g_menu.stateFrames = 0;
@@ -55,7 +55,7 @@ void OpenList(int32_t list)
     g_menu.cursor = 0;
     g_menu.option = 0;
     g_menu.lastDirection = 0;
-    SetState(list);
+    CourseMenuSetState(list);
 }
 
 // The route list of a course for the local side: the kind decides which table is read.
@@ -259,7 +259,7 @@ void ArcadeMenuUpdate()
         if (g_menu.leaveDialog->result != 0) {
             const int32_t result = g_menu.leaveDialog->result;
             g_menu.leaveDialog.reset();
-            if (result == 2) SetState(5);
+            if (result == 2) CourseMenuSetState(5);
         }
     }
     const MenuInput in = ReadInput();
@@ -269,7 +269,7 @@ void ArcadeMenuUpdate()
         // A challenge run loads its challenge course first (the menu is skipped: its items are
         // drawn at random in the battle).
         if (g_menu.showLoadScreen != 0 && !StepChallengeLoad()) break;
-        SetState(1);
+        CourseMenuSetState(1);
         if (g_menu.startAtOnce != 0) {
             g_menu.done = 1;
             StartCourse();
@@ -277,28 +277,28 @@ void ArcadeMenuUpdate()
         }
         break;
     case 1:
-        SetState(2);
+        CourseMenuSetState(2);
         break;
     case 2:
         g_menu.fade = std::max(0, g_menu.fade - kFadeStep);
-        if (g_menu.fade == 0) SetState(4);
+        if (g_menu.fade == 0) CourseMenuSetState(4);
         break;
     case 4:
         if (in.direction == 8 || in.direction == 2) {
             g_menu.cursor = (g_menu.cursor + (in.direction == 8 ? 3 : 1)) % 4;
-            PlaySe(kMenuSeMove);
+            CourseMenuPlaySe(kMenuSeMove);
         } else if (in.decide) {
             g_menu.course = g_menu.cursor;
-            PlaySe(kMenuSeDecide);
+            CourseMenuPlaySe(kMenuSeDecide);
             if (g_menu.course == 3) {
                 OpenList(7);
             } else if (g_menu.course == 1 || g_menu.course == 2) {
                 OpenList(g_menu.course == 1 ? 8 : 9);
             } else {
-                SetState(6);
+                CourseMenuSetState(6);
             }
         } else if (in.cancel) {
-            PlaySe(kMenuSeCancel);
+            CourseMenuPlaySe(kMenuSeCancel);
             OpenLeaveDialog();
         }
         break;
@@ -307,13 +307,13 @@ void ArcadeMenuUpdate()
             const int32_t direction = in.direction == 4 ? -1 : 1;
             g_menu.option = NextSelectableCharacter(g_menu.option, direction);
             g_menu.lastDirection = direction;
-            PlaySe(kMenuSeMove);
+            CourseMenuPlaySe(kMenuSeMove);
         } else if (in.decide) {
             g_menu.cursor = 1;
-            SetState(6);
-            PlaySe(kMenuSeDecide);
+            CourseMenuSetState(6);
+            CourseMenuPlaySe(kMenuSeDecide);
         } else if (in.cancel) {
-            PlaySe(kMenuSeCancel);
+            CourseMenuPlaySe(kMenuSeCancel);
             OpenLeaveDialog();
         }
         break;
@@ -326,12 +326,12 @@ void ArcadeMenuUpdate()
             if (value < 0) value = count - 2;
             if (value >= count - 1) value = 0;
             g_menu.option = value;
-            PlaySe(kMenuSeMove);
+            CourseMenuPlaySe(kMenuSeMove);
         } else if (in.decide) {
-            SetState(6);
-            PlaySe(kMenuSeDecide);
+            CourseMenuSetState(6);
+            CourseMenuPlaySe(kMenuSeDecide);
         } else if (in.cancel) {
-            PlaySe(kMenuSeCancel);
+            CourseMenuPlaySe(kMenuSeCancel);
             OpenLeaveDialog();
         }
         break;

@@ -19,7 +19,7 @@
 namespace {
 
 // a, b (never an opponent), c (not selectable), d.
-constexpr const char* kTable =
+constexpr const char* kCourseMenuTable =
     "Chara_Table <- {\n"
     "  Status = [\n"
     "    { name_short = \"a\", name_long = \"A\", name_str = \"A\", order = 1, stage = 3 },\n"
@@ -35,7 +35,7 @@ class CourseMenu : public PadLayerTest {
 protected:
     void SetUp() override
     {
-        folder_.Write("System/BtlCharaTbl.txt", kTable);
+        folder_.Write("System/BtlCharaTbl.txt", kCourseMenuTable);
         ASSERT_TRUE(LoadBtlCharaTable());
         PadLayerTest::Start();
         GetSceneState().sceneId = kSceneCourseMenu;

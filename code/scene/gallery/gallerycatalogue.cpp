@@ -31,7 +31,7 @@ uint32_t CharaClears(int32_t chara) { return GetCharaClearCount(chara); }
 GalleryCounterSources g_counters{&CharaClears, &GetTotalClearCount, &NoCounter};
 
 // A whole decimal number in a cell; false for a missing cell or one that is not a number.
-bool ReadNumber(const CCsvTable& table, size_t column, size_t row, int32_t& out)
+bool GalleryCatalogueReadNumber(const CCsvTable& table, size_t column, size_t row, int32_t& out)
 {
     const char* cell = table.GetCell(column, row);
     if (cell == nullptr) return false;
@@ -65,7 +65,7 @@ void AddNames(const NameListLayout& list)
         const char* key = table.GetCell(list.keyColumn, r);
         int32_t number = 0;
         if (key == nullptr) continue;
-        if (!ReadNumber(table, list.flagColumn, r, number)) {
+        if (!GalleryCatalogueReadNumber(table, list.flagColumn, r, number)) {
             LogDataError("LoadGalleryLists", __LINE__, "%s row %zu: no flag number, not registered", list.path, r);
             continue;
         }
@@ -131,10 +131,10 @@ int32_t LoadGalleryItems(std::vector<GALLERY_ITEM>& items)
         item.category = CategoryOf(key);
         bool complete = item.category >= 0;
         const size_t row = size_t(r);
-        complete = complete && ReadNumber(table, 1, row, item.number) && ReadNumber(table, 2, row, item.cell) &&
-                   ReadNumber(table, 4, row, item.pages) && ReadNumber(table, 5, row, item.hiddenTitle) &&
-                   ReadNumber(table, 7, row, item.unlockKind) && ReadNumber(table, 8, row, item.unlockParameter) &&
-                   ReadNumber(table, 9, row, item.flagIndex);
+        complete = complete && GalleryCatalogueReadNumber(table, 1, row, item.number) && GalleryCatalogueReadNumber(table, 2, row, item.cell) &&
+                   GalleryCatalogueReadNumber(table, 4, row, item.pages) && GalleryCatalogueReadNumber(table, 5, row, item.hiddenTitle) &&
+                   GalleryCatalogueReadNumber(table, 7, row, item.unlockKind) && GalleryCatalogueReadNumber(table, 8, row, item.unlockParameter) &&
+                   GalleryCatalogueReadNumber(table, 9, row, item.flagIndex);
         if (!complete) {
             LogDataError("LoadGalleryItems", __LINE__, "GalleryList.csv row %d: unknown category or missing number, left empty", r);
             item = GALLERY_ITEM{};
@@ -142,11 +142,11 @@ int32_t LoadGalleryItems(std::vector<GALLERY_ITEM>& items)
         }
         item.hiddenTitle = item.hiddenTitle != 0 ? 1 : 0;
         if (const char* title = table.GetCell(3, row)) item.title = title;
-        ReadNumber(table, 6, row, item.column6);
+        GalleryCatalogueReadNumber(table, 6, row, item.column6);
         if (const char* name = table.GetCell(10, row)) item.nameKey = name;
         const char* registered = table.GetCell(12, row);
         item.registered = registered != nullptr && std::strcmp(registered, "1") == 0 ? 1 : 0;
-        if (!ReadNumber(table, 13, row, item.charaCheck)) item.charaCheck = 0;
+        if (!GalleryCatalogueReadNumber(table, 13, row, item.charaCheck)) item.charaCheck = 0;
         const bool present = item.charaCheck != 1 || (item.number >= 0 && IsCharaSelectableNow(uint32_t(item.number)) &&
                                                       IsCharaEntryAllowed(uint32_t(item.number)));
         if (!present) {

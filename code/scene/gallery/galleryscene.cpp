@@ -31,11 +31,11 @@ namespace {
 constexpr const char* kTextPath = "./System/str_jp/GalleryText.csv";
 constexpr int32_t kExitCategory = 11;
 constexpr int32_t kGridX = 400, kGridY = 80, kColumnStep = 130, kRowStep = 260, kColumns = 6;
-constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kGalleryFadeFrames = 12;
 constexpr int32_t kCategoryMovie = 1, kCategoryVoice = 8, kCategoryBgm = 9, kCategoryWinDemo = 10;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kGalleryWhite = 0xFFFFFFFFu;
 
-std::unique_ptr<CGalleryScene> g_scene;
+std::unique_ptr<CGalleryScene> g_galleryScene;
 
 // The bytes of an image file (its extension found by the texture layer's rules); empty when it
 // cannot be read whole.
@@ -58,13 +58,13 @@ D3DTEX_ST* MakeTexture(std::vector<uint8_t>& bytes)
     return texture;
 }
 
-void FreeTexture(D3DTEX_ST*& texture)
+void GalleryFreeTexture(D3DTEX_ST*& texture)
 {
     if (texture != nullptr) ReleaseTexture(texture);
     texture = nullptr;
 }
 
-void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+void GalleryPlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
 
 bool IsSoundCategory(int32_t category)
 {
@@ -294,7 +294,7 @@ void CGalleryScene::FinishPictureLoad()
 
 void CGalleryScene::ReleasePicture()
 {
-    FreeTexture(picture);
+    GalleryFreeTexture(picture);
     view.width = view.height = 0;
 }
 
@@ -338,21 +338,21 @@ void CGalleryScene::StepCategoryColumn()
         category = direction == 8 ? (category + kExitCategory) % (kExitCategory + 1) : (category + 1) % (kExitCategory + 1);
         lastSeen = -1;
         for (int i = 0; i < 5; ++i) Follow();
-        PlaySe(kSeCursor);
+        GalleryPlaySe(kSeCursor);
         anims.PlayLeft(category, "START");
         return;
     }
     if (pad.IsConfirm(1) && category < kExitCategory) {
         state = 1;
-        PlaySe(kSeDecide);
+        GalleryPlaySe(kSeDecide);
         anims.PlayThumb("START");
         anims.PlayLeft(category, "SUB_START");
         return;
     }
     if ((pad.IsConfirm(1) && category == kExitCategory) || pad.IsCancelPressed()) {
-        StartScreenFade(kFadeFrames);
+        StartScreenFade(kGalleryFadeFrames);
         state = 9;
-        PlaySe(kSeCancel);
+        GalleryPlaySe(kSeCancel);
     }
 }
 
@@ -373,7 +373,7 @@ void CGalleryScene::OpenItem(const GALLERY_ITEM& item)
             purchaseFlag = item.flagIndex;
             state = 10;
         }
-        PlaySe(kSeDecide);
+        GalleryPlaySe(kSeDecide);
         return;
     }
     if (item.category <= 7) SetGallerySeen(item.flagIndex);
@@ -393,8 +393,8 @@ void CGalleryScene::OpenItem(const GALLERY_ITEM& item)
         sound.flagIndex = item.flagIndex;
         sound.title = item.title;
         sound.Open(item.category == kCategoryBgm ? -1 : item.number, item.cell);
-        StartScreenFade(kFadeFrames);
-        PlaySe(kSeDecide);
+        StartScreenFade(kGalleryFadeFrames);
+        GalleryPlaySe(kSeDecide);
         return;
     }
     page = 0;
@@ -403,7 +403,7 @@ void CGalleryScene::OpenItem(const GALLERY_ITEM& item)
     itemIndex = item.index;
     StartPictureLoad(item.number);
     anims.ShowViewer(true);
-    PlaySe(kSeDecide);
+    GalleryPlaySe(kSeDecide);
 }
 
 void CGalleryScene::StepGrid()
@@ -421,7 +421,7 @@ void CGalleryScene::StepGrid()
     case 6: MoveGalleryGrid(list, CSelectTable::kRight); break;
     default: break;
     }
-    if (list.GetSelection() != before) PlaySe(kSeCursor);
+    if (list.GetSelection() != before) GalleryPlaySe(kSeCursor);
     cursor = list.GetSelection();
     if (pad.IsConfirm(1)) {
         // A category without items has nothing under its cursor: confirm does nothing there.
@@ -430,7 +430,7 @@ void CGalleryScene::StepGrid()
     }
     if (pad.IsCancelPressed()) {
         state = 0;
-        PlaySe(kSeCancel);
+        GalleryPlaySe(kSeCancel);
         anims.PlayThumb("END");
         anims.PlayLeft(category, "SUB_END");
     }
@@ -463,7 +463,7 @@ void CGalleryScene::StepNeighbour(int32_t step)
     ReleasePicture();
     StartPictureLoad(item.number);
     SetGallerySeen(item.flagIndex);
-    PlaySe(kSeDecide);
+    GalleryPlaySe(kSeDecide);
 }
 
 void CGalleryScene::StepViewer()
@@ -483,7 +483,7 @@ void CGalleryScene::StepViewer()
             view.centreX = 640;
             view.centreY = 360;
             view.scale = view.fitScale;
-            PlaySe(kSeCursor);
+            GalleryPlaySe(kSeCursor);
         }
         if (pad.Test(1u << 4, 1)) {
             StepNeighbour(1);
@@ -497,7 +497,7 @@ void CGalleryScene::StepViewer()
             page = (page + 1) % pages;
             ReleasePicture();
             StartPictureLoad(pictureNumber);
-            PlaySe(kSeCursor);
+            GalleryPlaySe(kSeCursor);
             return;
         }
         if (pad.Test(1u << 8, 1)) titleBar = titleBar != 0 ? 0 : 1;
@@ -507,7 +507,7 @@ void CGalleryScene::StepViewer()
         ReleasePicture();
         titleBar = 1;
         state = 1;
-        PlaySe(kSeCancel);
+        GalleryPlaySe(kSeCancel);
         anims.ShowViewer(false);
     }
 }
@@ -541,7 +541,7 @@ void CGalleryScene::StepSoundTest()
     titleBar = 1;
     state = 1;
     sound.RefreshUnlocks();
-    StartScreenFadeIn(kFadeFrames);
+    StartScreenFadeIn(kGalleryFadeFrames);
 }
 
 void CGalleryScene::StepPurchase()
@@ -594,7 +594,7 @@ int32_t CGalleryScene::Update()
         if (loader_->Start() == 0) {
             LogDataError("CGalleryScene", __LINE__, "the gallery loader did not start; leaving for the main menu");
             loader_.reset();
-            StartScreenFade(kFadeFrames);
+            StartScreenFade(kGalleryFadeFrames);
             state = 9;
         }
         break;
@@ -602,7 +602,7 @@ int32_t CGalleryScene::Update()
         if (loader_ != nullptr && loader_->IsRunning() != 0) break;
         if (loader_ != nullptr) loader_->Join();
         FinishSceneLoad();
-        StartScreenFadeIn(kFadeFrames);
+        StartScreenFadeIn(kGalleryFadeFrames);
         state = 8;
         break;
     case 7:
@@ -638,7 +638,7 @@ void CGalleryScene::DrawGrid()
         if (x + 128 < 0 || x > 1280 || y + 256 < 0 || y > 720) continue;
         if (D3DTEX_ST* sheet = thumbs[size_t(item.category)][locked ? 1 : 0]; sheet != nullptr && sheet->tex != nullptr) {
             const int32_t per = sheet->tex->usedWidth == 512 ? 4 : 8;
-            DrawTextureRect(nullptr, sheet, x, y, 128, 256, item.cell % per * 128, item.cell / per * 256, 128, 256, kWhite, 0, layer,
+            DrawTextureRect(nullptr, sheet, x, y, 128, 256, item.cell % per * 128, item.cell / per * 256, 128, 256, kGalleryWhite, 0, layer,
                             true);
         } else {
             DrawColorRectSolid(nullptr, x, y, 128, 256, locked ? 0xFF404040u : 0xFF5070A0u, layer, true);
@@ -650,10 +650,10 @@ void CGalleryScene::DrawGrid()
         const int32_t x = n == category ? 90 : 80;
         const int32_t y = n == kExitCategory ? 536 : 96 + 40 * n;
         if (columnSheet != nullptr) {
-            DrawTextureRect(nullptr, columnSheet, x, y, 256, 32, 0, n == kExitCategory ? 384 : 32 * n, 256, 32, kWhite, 0, 32, true);
+            DrawTextureRect(nullptr, columnSheet, x, y, 256, 32, 0, n == kExitCategory ? 384 : 32 * n, 256, 32, kGalleryWhite, 0, 32, true);
         } else {
             DrawColorRectSolid(nullptr, x, y, 256, 32, n == category ? 0xFFE0C040u : 0xFF303848u, 32, true);
-            DrawFontText(x + 16, y + 4, GalleryCategoryKeys()[size_t(n)], nullptr, kWhite, 33, 0, -1, -1, -1);
+            DrawFontText(x + 16, y + 4, GalleryCategoryKeys()[size_t(n)], nullptr, kGalleryWhite, 33, 0, -1, -1, -1);
         }
     }
     anims.DrawCursors();
@@ -665,24 +665,24 @@ void CGalleryScene::DrawGrid()
     // The info lines.
     const GALLERY_ITEM* item = SelectedItem();
     if (item == nullptr) {
-        DrawFontText(190, 630, texts[34].c_str(), nullptr, kWhite, 27, 0, -1, -1, -1);
+        DrawFontText(190, 630, texts[34].c_str(), nullptr, kGalleryWhite, 27, 0, -1, -1, -1);
     } else if (state == 0 || state == 8 || state == 9) {
         std::string description = texts[size_t(23 + category)];
         const size_t split = description.find("\r\n");
-        DrawFontText(190, 630, description.substr(0, split).c_str(), nullptr, kWhite, 27, 0, -1, -1, -1);
-        if (split != std::string::npos) DrawFontText(190, 660, description.substr(split + 2).c_str(), nullptr, kWhite, 27, 0, -1, -1, -1);
+        DrawFontText(190, 630, description.substr(0, split).c_str(), nullptr, kGalleryWhite, 27, 0, -1, -1, -1);
+        if (split != std::string::npos) DrawFontText(190, 660, description.substr(split + 2).c_str(), nullptr, kGalleryWhite, 27, 0, -1, -1, -1);
     } else {
         const bool unlocked = IsGalleryUnlocked(item->flagIndex);
         const char* title = item->hiddenTitle != 0 && !unlocked ? texts[7].c_str() : item->title.c_str();
-        DrawFontText(190, 630, title, nullptr, kWhite, 27, 0, -1, -1, -1);
+        DrawFontText(190, 630, title, nullptr, kGalleryWhite, 27, 0, -1, -1, -1);
         const char* second = unlocked ? texts[9].c_str() : item->unlockKind == 1 ? "" : texts[8].c_str();
-        DrawFontText(190, 660, second, nullptr, kWhite, 27, 0, -1, -1, -1);
+        DrawFontText(190, 660, second, nullptr, kGalleryWhite, 27, 0, -1, -1, -1);
     }
     if ((state == 10 || state == 11) && window != nullptr) {
         window->layer = 37;
         window->Draw();
     } else {
-        DrawKeyGuideBar(640, 688, 2, texts[2].c_str(), kWhite, 27, frameCounter);
+        DrawKeyGuideBar(640, 688, 2, texts[2].c_str(), kGalleryWhite, 27, frameCounter);
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF202838u, 1, true);
 }
@@ -696,7 +696,7 @@ void CGalleryScene::DrawViewer()
         const int32_t w = int32_t(float(view.width) * view.scale), h = int32_t(float(view.height) * view.scale);
         const uint8_t filter = SetDrawFilterMode(2);
         DrawTextureRect(nullptr, picture, int32_t(view.centreX) - w / 2, int32_t(view.centreY) - h / 2, w, h, 0, 0, view.width,
-                        view.height, kWhite, 0, 22, true);
+                        view.height, kGalleryWhite, 0, 22, true);
         SetDrawFilterMode(filter);
     }
     const bool parts = anims.galleryData.fileData != nullptr;
@@ -708,8 +708,8 @@ void CGalleryScene::DrawViewer()
     char line[300];
     if (pages >= 2) std::snprintf(line, sizeof line, "%s (%d/%d)", title.c_str(), page + 1, pages);
     else std::snprintf(line, sizeof line, "%s", title.c_str());
-    DrawFontText(16, 44, line, nullptr, kWhite, 26, 0, -1, -1, -1);
-    DrawKeyGuideBar(640, 688, 2, texts[pages >= 2 ? 3 : 4].c_str(), kWhite, 24, frameCounter);
+    DrawFontText(16, 44, line, nullptr, kGalleryWhite, 26, 0, -1, -1, -1);
+    DrawKeyGuideBar(640, 688, 2, texts[pages >= 2 ? 3 : 4].c_str(), kGalleryWhite, 24, frameCounter);
 }
 
 void CGalleryScene::Draw()
@@ -737,7 +737,7 @@ void CGalleryScene::Draw()
     }
     char wallet[32];
     FormatThousands(PointWallet(), wallet, sizeof wallet);
-    DrawFontTextRight(1184, 20, wallet, nullptr, kWhite, 27, 0, 100, 100, 0);
+    DrawFontTextRight(1184, 20, wallet, nullptr, kGalleryWhite, 27, 0, 100, 100, 0);
     DrawGrid();
     DrawScreenFade();
 }
@@ -747,10 +747,10 @@ void CGalleryScene::Release()
     if (loader_ != nullptr) loader_->Join();
     loader_.reset();
     window.reset();
-    FreeTexture(columnSheet);
+    GalleryFreeTexture(columnSheet);
     for (auto& pair : thumbs)
-        for (D3DTEX_ST*& sheet : pair) FreeTexture(sheet);
-    FreeTexture(picture);
+        for (D3DTEX_ST*& sheet : pair) GalleryFreeTexture(sheet);
+    GalleryFreeTexture(picture);
     anims.Free();
     sound.ReleaseResources();
     if (GetCurrentMovieIndex() >= 0) {
@@ -760,12 +760,12 @@ void CGalleryScene::Release()
     }
 }
 
-CGalleryScene* GetGalleryScene() { return g_scene.get(); }
+CGalleryScene* GetGalleryScene() { return g_galleryScene.get(); }
 
 void GallerySceneRelease()
 {
-    if (g_scene != nullptr) g_scene->Release();
-    g_scene.reset();
+    if (g_galleryScene != nullptr) g_galleryScene->Release();
+    g_galleryScene.reset();
 }
 
 int32_t GallerySceneProc()
@@ -774,20 +774,20 @@ int32_t GallerySceneProc()
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
         GallerySceneRelease();
-        g_scene = std::make_unique<CGalleryScene>();
-        g_scene->state = 5;
+        g_galleryScene = std::make_unique<CGalleryScene>();
+        g_galleryScene->state = 5;
         GetNowLoading().Reset();
     }
-    if (g_scene == nullptr) {
+    if (g_galleryScene == nullptr) {
         ChangeScene(kSceneMainMenu);
         return 1;
     }
-    if (g_scene->Update() == -1) {
+    if (g_galleryScene->Update() == -1) {
         GallerySceneRelease();
         ChangeScene(kSceneMainMenu);
         return 1;
     }
-    g_scene->Draw();
+    g_galleryScene->Draw();
     ScreenInterruptibleFlag() = 1;
     if (CheckSceneInterrupt()) {
         GallerySceneRelease();

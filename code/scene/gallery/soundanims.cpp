@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr const char* kGalleryPat = "./grpdat/Gallery/gallery00.pat";
-constexpr const char* kCursorPat = "./grpdat/System/cursor_ef00.pat";
-constexpr int32_t kRowStep = 40;
+constexpr const char* kSoundAnimGalleryPat = "./grpdat/Gallery/gallery00.pat";
+constexpr const char* kSoundAnimCursorPat = "./grpdat/System/cursor_ef00.pat";
+constexpr int32_t kSoundAnimRowStep = 40;
 
 CPaniData_Anime* Still(CPaniData_AnimeManager& m, CPaniData* data, const char* name, const char* frame, int32_t frames,
                        int32_t layer)
@@ -34,8 +34,8 @@ void Play(CPaniData_Anime* a, std::string& current, const char* label)
 
 void SoundTestAnimations::Build(uint8_t mode)
 {
-    galleryData.Load(kGalleryPat);
-    cursorData.Load(kCursorPat);
+    galleryData.Load(kSoundAnimGalleryPat);
+    cursorData.Load(kSoundAnimCursorPat);
     for (int32_t n = 0; n < kSoundTestRowAnims; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "TEXTBACK_%02d", n);
@@ -117,10 +117,10 @@ void SoundTestAnimations::DrawRows(int32_t scrollY, int32_t cursorX, int32_t cur
 {
     backs.Update();
     cursors.Update();
-    const int32_t shift = scrollY % kRowStep;
+    const int32_t shift = scrollY % kSoundAnimRowStep;
     for (int32_t k = 0; k < kSoundTestRowAnims; ++k) {
         CPaniData_Anime* b = back[size_t(k)];
-        const int32_t y = 130 + kRowStep * k - shift;
+        const int32_t y = 130 + kSoundAnimRowStep * k - shift;
         if (b == nullptr || y < 130 || y > 610) continue;
         b->SetPosition(64, y);
         b->Render();

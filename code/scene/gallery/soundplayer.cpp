@@ -33,11 +33,11 @@
 namespace {
 
 constexpr const char* kSoundTextPath = "./System/str_jp/GallerySoundText.csv";
-constexpr const char* kSoundListPath = "./System/str_jp/SoundList.csv";
+constexpr const char* kSoundPlayerSoundListPath = "./System/str_jp/SoundList.csv";
 constexpr const char* kDemoListPath = "./System/str_jp/WinnerDemoList.csv";
-constexpr int32_t kRowStep = 40, kCursorX = 641, kCursorTop = 60, kFollowTop = 60, kFollowBottom = 540;
-constexpr int32_t kFadeFrames = 12;
-constexpr uint32_t kYellow = 0xFFFFFF00u, kWhite = 0xFFFFFFFFu, kGrey = 0xFFC8C8C8u;
+constexpr int32_t kSoundPlayerRowStep = 40, kCursorX = 641, kCursorTop = 60, kFollowTop = 60, kFollowBottom = 540;
+constexpr int32_t kSoundPlayerFadeFrames = 12;
+constexpr uint32_t kYellow = 0xFFFFFF00u, kSoundPlayerWhite = 0xFFFFFFFFu, kGrey = 0xFFC8C8C8u;
 
 int32_t Number(const CCsvTable& table, size_t column, size_t row, int32_t fallback = 0)
 {
@@ -50,7 +50,7 @@ int32_t Number(const CCsvTable& table, size_t column, size_t row, int32_t fallba
     return int32_t(value);
 }
 
-std::string Text(const CCsvTable& table, size_t column, size_t row)
+std::string SoundPlayerText(const CCsvTable& table, size_t column, size_t row)
 {
     const char* cell = table.GetCell(column, row);
     return cell != nullptr ? cell : "";
@@ -58,7 +58,7 @@ std::string Text(const CCsvTable& table, size_t column, size_t row)
 
 int32_t SoundFlagOf(int32_t n) { return n < 1024 ? n + 1024 : n + 2048; }
 
-void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+void SoundPlayerPlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
 
 class CListLoader : public CSceneResourceThread {
 public:
@@ -120,7 +120,7 @@ CGallerySoundPlayer::CGallerySoundPlayer()
             texts[i] = cell != nullptr && std::strcmp(cell, "\n") != 0 ? cell : "";
         }
         soundTable_ = std::make_unique<CCsvTable>();
-        if (soundTable_->Open(kSoundListPath)) {
+        if (soundTable_->Open(kSoundPlayerSoundListPath)) {
             demoTable_ = std::make_unique<CCsvTable>();
             if (!demoTable_->Open(kDemoListPath)) demoTable_.reset();
         } else {
@@ -187,14 +187,14 @@ void CGallerySoundPlayer::LoadList()
             row.key = key;
             row.number = Number(*soundTable_, 2, r);
             row.flagIndex = SoundFlagOf(row.number);
-            row.nameKey = Text(*soundTable_, 3, r);
-            row.title = Text(*soundTable_, 4, r);
-            row.file = Text(*soundTable_, 5, r);
+            row.nameKey = SoundPlayerText(*soundTable_, 3, r);
+            row.title = SoundPlayerText(*soundTable_, 4, r);
+            row.file = SoundPlayerText(*soundTable_, 5, r);
             row.hiddenTitle = Number(*soundTable_, 6, r) != 0 ? 1 : 0;
             row.unlockKind = Number(*soundTable_, 8, r);
             row.unlockParameter = Number(*soundTable_, 9, r);
             row.registered = Number(*soundTable_, 10, r) == 1 ? 1 : 0;
-            row.description = Text(*soundTable_, 11, r);
+            row.description = SoundPlayerText(*soundTable_, 11, r);
             auto voice = std::make_unique<CSoundEffect_Element>();
             if (key != -1) {
                 char path[300];
@@ -230,20 +230,20 @@ void CGallerySoundPlayer::LoadList()
             row.chara = key;
             row.number = Number(*demoTable_, 3, r);
             row.flagIndex = row.number + 2048;
-            row.nameKey = Text(*demoTable_, 4, r);
-            row.title = Text(*demoTable_, 5, r);
+            row.nameKey = SoundPlayerText(*demoTable_, 4, r);
+            row.title = SoundPlayerText(*demoTable_, 5, r);
             row.demoKind = Number(*demoTable_, 6, r);
             if (row.demoKind < 1 || row.demoKind > 3) row.demoKind = 0;
             row.demoNumber = Number(*demoTable_, 7, r, -1);
             row.stage = Number(*demoTable_, 8, r, -1);
             row.registered = Number(*demoTable_, 9, r) == 1 ? 1 : 0;
-            row.description = Text(*demoTable_, 11, r);
+            row.description = SoundPlayerText(*demoTable_, 11, r);
             demoRows.push_back(std::move(row));
         }
     }
     rowCount = mode == 1 ? int32_t(soundRows.size()) : int32_t(demoRows.size());
     select.Resize(std::max(rowCount, 1));
-    for (int32_t row = 0; row < rowCount; ++row) select.Add(0, kRowStep * row, row);
+    for (int32_t row = 0; row < rowCount; ++row) select.Add(0, kSoundPlayerRowStep * row, row);
     window = std::make_unique<CSceneMessageDlg>();
 }
 
@@ -286,13 +286,13 @@ void CGallerySoundPlayer::RefreshUnlocks()
             if (soundTable_->GetCell(1, r) == nullptr) continue;
             const int32_t flag = SoundFlagOf(Number(*soundTable_, 2, r));
             if (Number(*soundTable_, 8, r, -1) == 0) SetGalleryUnlocked(flag);
-            if (Number(*soundTable_, 10, r) != 1 && IsUnlockedByName(Text(*soundTable_, 3, r))) SetGalleryUnlocked(flag);
+            if (Number(*soundTable_, 10, r) != 1 && IsUnlockedByName(SoundPlayerText(*soundTable_, 3, r))) SetGalleryUnlocked(flag);
         }
     }
     if (demoTable_ != nullptr) {
         for (size_t r = 2; r < demoTable_->GetRowCount(); ++r) {
             if (demoTable_->GetCell(1, r) == nullptr) continue;
-            if (Number(*demoTable_, 9, r) != 1 && IsUnlockedByName(Text(*demoTable_, 4, r)))
+            if (Number(*demoTable_, 9, r) != 1 && IsUnlockedByName(SoundPlayerText(*demoTable_, 4, r)))
                 SetGalleryUnlocked(Number(*demoTable_, 3, r) + 2048);
         }
     }
@@ -325,9 +325,9 @@ void CGallerySoundPlayer::MarkRowSeen(int32_t row)
 
 void CGallerySoundPlayer::Scroll(int32_t row)
 {
-    cursorTween.Start(kCursorX, kCursorTop + kRowStep * row, 4);
-    const int32_t d = kCursorTop + kRowStep * row - scrollY;
-    if (d < kFollowTop || d > kFollowBottom) scrollTween.Start(0, kRowStep * row - std::clamp(d, kFollowTop, kFollowBottom) + 60, 4);
+    cursorTween.Start(kCursorX, kCursorTop + kSoundPlayerRowStep * row, 4);
+    const int32_t d = kCursorTop + kSoundPlayerRowStep * row - scrollY;
+    if (d < kFollowTop || d > kFollowBottom) scrollTween.Start(0, kSoundPlayerRowStep * row - std::clamp(d, kFollowTop, kFollowBottom) + 60, 4);
 }
 
 uint32_t CGallerySoundPlayer::LockedPriceTotal() const
@@ -361,7 +361,7 @@ void CGallerySoundPlayer::RequestDemo()
     GetPlayerSelect(0).control = 0;
     GetPlayerSelect(1).control = 1;
     demoRequested = 1;
-    StartScreenFade(kFadeFrames);
+    StartScreenFade(kSoundPlayerFadeFrames);
     CSoundEffect_Manager::Play("normal_se", 156);
 }
 
@@ -376,7 +376,7 @@ void CGallerySoundPlayer::ReadInput()
         if (direction == 2 || direction == 8) {
             cursor = direction == 2 ? (cursor + 1) % rowCount : (cursor + rowCount - 1) % rowCount;
             Scroll(cursor);
-            PlaySe(kSeCursor);
+            SoundPlayerPlaySe(kSeCursor);
         }
     }
     if (confirm && rowCount > 0 && questionOpen == 0) {
@@ -436,15 +436,15 @@ void CGallerySoundPlayer::ReadInput()
             window->Open();
             questionOpen = 1;
             buyAll = 0;
-            PlaySe(kSeDecide);
+            SoundPlayerPlaySe(kSeDecide);
         }
         return;
     }
     if (questionOpen == 0 && !BgmLoading()) {
         if (pad.IsCancelPressed()) {
             closing = 1;
-            StartScreenFade(kFadeFrames);
-            PlaySe(kSeCancel);
+            StartScreenFade(kSoundPlayerFadeFrames);
+            SoundPlayerPlaySe(kSeCancel);
             if (mode == 1 && key == -1) {
                 if (playingRow < 0) {
                     bgmNumber = kGalleryBgm;
@@ -491,7 +491,7 @@ void CGallerySoundPlayer::ReadInput()
         for (int player = 0; player < 4; ++player) window->SetInputOption(1, player);
         window->Open();
         questionOpen = 1;
-        PlaySe(kSeDecide);
+        SoundPlayerPlaySe(kSeDecide);
     }
 }
 
@@ -544,7 +544,7 @@ void CGallerySoundPlayer::Update()
         if (Loading() || IsScreenFading()) return;
         if (listLoader_ != nullptr) listLoader_->Join();
         if (anims.playMark == nullptr) anims.Build(mode);
-        StartScreenFadeIn(kFadeFrames);
+        StartScreenFadeIn(kSoundPlayerFadeFrames);
         ++loaded;
         if (mode == 1 && key == -1) loopIconFrame = 1;
     }
@@ -605,25 +605,25 @@ void CGallerySoundPlayer::Draw()
         GetNowLoading().Draw();
     }
     for (int32_t j = 0; j < rowCount; ++j) {
-        const int32_t y = 120 + kRowStep * j - scrollY;
+        const int32_t y = 120 + kSoundPlayerRowStep * j - scrollY;
         if (y < 120 || y > 600) continue;
         if (mode == 1) {
             const GallerySoundRow& row = soundRows[size_t(j)];
             const bool open = IsGalleryUnlocked(row.flagIndex);
             const char* name = row.hiddenTitle != 0 && !open ? texts[5].c_str() : row.title.c_str();
-            DrawFontText(90, y, name, nullptr, kWhite, 26, 0, -1, -1, -1);
+            DrawFontText(90, y, name, nullptr, kSoundPlayerWhite, 26, 0, -1, -1, -1);
             if (open) {
                 DrawFontTextRight(640, y, texts[7].c_str(), nullptr, kYellow, 26, 0, -1, -1, -1);
             } else if (row.unlockKind == 1) {
                 char price[64];
                 std::snprintf(price, sizeof price, "%d%s", row.unlockParameter, texts[8].c_str());
-                DrawFontTextRight(640, y, price, nullptr, kWhite, 26, 0, -1, -1, -1);
+                DrawFontTextRight(640, y, price, nullptr, kSoundPlayerWhite, 26, 0, -1, -1, -1);
             } else {
                 DrawFontTextRight(640, y, texts[6].c_str(), nullptr, kGrey, 26, 0, -1, -1, -1);
             }
         } else {
             const GalleryDemoRow& row = demoRows[size_t(j)];
-            DrawFontText(90, y, row.title.c_str(), nullptr, kWhite, 26, 0, -1, -1, -1);
+            DrawFontText(90, y, row.title.c_str(), nullptr, kSoundPlayerWhite, 26, 0, -1, -1, -1);
             const bool seen = SeenQuote(row.chara, row.demoNumber);
             DrawFontTextRight(640, y, seen ? texts[7].c_str() : texts[6].c_str(), nullptr, seen ? kYellow : kGrey, 26, 0, -1, -1,
                               -1);
@@ -634,19 +634,19 @@ void CGallerySoundPlayer::Draw()
     } else {
         // Without the cursor set: plain row strips and a plain cursor bar.
         for (int32_t k = 0; k < 13; ++k) {
-            const int32_t y = 130 + kRowStep * k - (scrollY % kRowStep);
+            const int32_t y = 130 + kSoundPlayerRowStep * k - (scrollY % kSoundPlayerRowStep);
             if (y >= 130 && y <= 610) DrawColorRectSolid(nullptr, 64, y - 14, 592, 36, 0x60000000u, 3, true);
         }
         if (rowCount > 0) DrawColorRectSolid(nullptr, cursorX - 577, cursorY - scrollY + 56, 592, 36, 0x80FFE800u, 4, true);
     }
     if (rowCount > 12)
         DrawScrollBar(684, 131, scrollY, 472, select.GetMaxY() - select.GetMinY() - 20, 480, 255, frameCounter, 3);
-    if (mode == 1 && playingRow >= 0) DrawFontText(764, 174, soundRows[size_t(playingRow)].title.c_str(), nullptr, kWhite, 32, 0, -1, -1, -1);
-    if (mode == 0 && cursor < rowCount) DrawFontText(764, 174, demoRows[size_t(cursor)].title.c_str(), nullptr, kWhite, 30, 0, -1, -1, -1);
+    if (mode == 1 && playingRow >= 0) DrawFontText(764, 174, soundRows[size_t(playingRow)].title.c_str(), nullptr, kSoundPlayerWhite, 32, 0, -1, -1, -1);
+    if (mode == 0 && cursor < rowCount) DrawFontText(764, 174, demoRows[size_t(cursor)].title.c_str(), nullptr, kSoundPlayerWhite, 30, 0, -1, -1, -1);
     const std::string* description = nullptr;
     if (cursor < rowCount) description = mode == 1 ? &soundRows[size_t(cursor)].description : &demoRows[size_t(cursor)].description;
     const bool described = description != nullptr && !description->empty();
-    if (described) DrawFontText(190, 650, description->c_str(), nullptr, kWhite, 30, 0, -1, -1, -1);
+    if (described) DrawFontText(190, 650, description->c_str(), nullptr, kSoundPlayerWhite, 30, 0, -1, -1, -1);
     if (questionOpen != 0 && window != nullptr) {
         window->layer = 40;
         window->Draw();

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kLightGrey = 0xFFEBEBEB;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kGreen = 0xFF008C40;
-constexpr int32_t kTextLayer = 10;
+constexpr int32_t kDevModeListTextLayer = 10;
 constexpr int32_t kPadSelectLayer = 100;
 
 const CSceneMainMenu::Entry kEntries[] = {
@@ -130,7 +130,7 @@ void DrawDevModeListBackground()
 
 void DrawDevModeListLine(int32_t y)
 {
-    DrawColorRectSolid(nullptr, 0, y, 640, 2, kLightGrey, kTextLayer, true);
+    DrawColorRectSolid(nullptr, 0, y, 640, 2, kLightGrey, kDevModeListTextLayer, true);
 }
 
 int32_t DevModeListDraw()
@@ -141,10 +141,10 @@ int32_t DevModeListDraw()
         const char* label = list.entries[i].label.c_str();
         if (int32_t(i) == list.cursor) {
             DrawDevModeListLine(y + 22);
-            DrawFontText(64, y, label, nullptr, kLightGrey, kTextLayer, 0, 100, 100, -1);
-            DrawFontText(66, y, label, nullptr, kBlack, kTextLayer, 0, 100, 100, -1);
+            DrawFontText(64, y, label, nullptr, kLightGrey, kDevModeListTextLayer, 0, 100, 100, -1);
+            DrawFontText(66, y, label, nullptr, kBlack, kDevModeListTextLayer, 0, 100, 100, -1);
         } else {
-            DrawFontText(96, y, label, nullptr, kLightGrey, kTextLayer, 0, 100, 100, -1);
+            DrawFontText(96, y, label, nullptr, kLightGrey, kDevModeListTextLayer, 0, 100, 100, -1);
         }
     }
     CPadSelect::Instance().Draw();

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kMainMenuFadeFrames = 12;
 constexpr int32_t kMenuMusic = 40;
 constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
 constexpr int32_t kOptionPageLayer = 50;
-constexpr int32_t kPadSelectLayer = 40;
+constexpr int32_t kMainMenuPadSelectLayer = 40;
 constexpr int32_t kSceneDebugMenu = 31, kSceneGallery = 44, kSceneCustomize = 45, kSceneReplayViewer = 46,
                   kSceneSingleMenu = 47, kSceneCharaSelect = 24, kSceneTutorial = 40;
 
@@ -62,14 +62,14 @@ void StartPadSelect(int32_t players)
 {
     CPadSelect& select = CPadSelect::Instance();
     select.Reset(players);
-    select.layer = kPadSelectLayer;
+    select.layer = kMainMenuPadSelectLayer;
     select.Start();
     Menu().state = 4;
 }
 
 void FadeOutAndDecide()
 {
-    StartScreenFade(kFadeFrames);
+    StartScreenFade(kMainMenuFadeFrames);
     Menu().state = 5;
 }
 
@@ -227,7 +227,7 @@ void FinishLoading(MainMenuWork& work)
     ReloadCommandLists();
     if (!IsMenuMusicPlaying()) StartBgm();
     work.visible = 1;
-    StartScreenFadeIn(kFadeFrames);
+    StartScreenFadeIn(kMainMenuFadeFrames);
     Menu().state = 2;
 }
 

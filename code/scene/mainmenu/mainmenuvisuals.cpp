@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr float kTick = 1.0f / 60.0f;
-constexpr int32_t kMenuMusic = 40;
-constexpr int32_t kRowLayer = 25, kCursorLayer = 13, kMovingCursorLayer = 14, kTextLayer = 30;
+constexpr float kMainMenuVisualTick = 1.0f / 60.0f;
+constexpr int32_t kMainMenuVisualMenuMusic = 40;
+constexpr int32_t kRowLayer = 25, kCursorLayer = 13, kMovingCursorLayer = 14, kMainMenuVisualTextLayer = 30;
 constexpr int32_t kTopX = 130, kSubX = 426, kTopCursorX = 0, kSubCursorX = 396, kMovingCursorX = 406, kArrowX = 330;
 constexpr int32_t kRowY = 96, kCursorY = 112, kRowPitch = 40;
 constexpr int32_t kArrowItemA = 1, kArrowItemB = 3;
@@ -37,11 +37,11 @@ void AddFrames(CPaniData_Anime& anime, const char* pattern, int32_t first, int32
     for (int32_t i = 0; i < count; ++i) {
         char name[96];
         std::snprintf(name, sizeof name, pattern, first + i);
-        anime.AddFrame(name, float(duration) * kTick);
+        anime.AddFrame(name, float(duration) * kMainMenuVisualTick);
     }
 }
 
-CPaniData_Anime* AddLooping(CPaniData_AnimeManager& manager, CPaniData& data, const char* name, const char* pattern,
+CPaniData_Anime* MainMenuVisualAddLooping(CPaniData_AnimeManager& manager, CPaniData& data, const char* name, const char* pattern,
                             int32_t count, int32_t duration, int32_t layer)
 {
     CPaniData_Anime* anime = manager.Add(&data, name);
@@ -105,7 +105,7 @@ void LoadNavigator(MainMenuWork& work)
     char pat[160];
     std::snprintf(pat, sizeof pat, "./grpdat/MainMenuCS/menucha/menucha_%s.pat", work.navigatorFolder.c_str());
     work.navigatorSet.Load(pat);
-    CPaniData_Anime* navi = AddLooping(work.navigator, work.navigatorSet, "NaviChar00", "menucha%03d", 6, 180, 6);
+    CPaniData_Anime* navi = MainMenuVisualAddLooping(work.navigator, work.navigatorSet, "NaviChar00", "menucha%03d", 6, 180, 6);
     navi->SetPosition(640, 360);
 }
 
@@ -217,9 +217,9 @@ void BuildMainMenuVisuals(MainMenuWork& work)
     const MainMenuItems& items = work.items;
     const int32_t current = CMainMenuCS::Instance().cursor;
     work.backgroundSet.Load("./grpdat/MainMenuCS/mainmenu_bg00.pat");
-    AddLooping(work.background, work.backgroundSet, "Mainmenu_Bg", "menu_bg%03d", 12, 240, 5);
-    AddLooping(work.background, work.backgroundSet, "BG_Effect", "mainmenu_bgef%03d", 1, 1, 11);
-    AddLooping(work.background, work.backgroundSet, "List_BG", "mainmenu_listbg%03d", 1, 1, 12);
+    MainMenuVisualAddLooping(work.background, work.backgroundSet, "Mainmenu_Bg", "menu_bg%03d", 12, 240, 5);
+    MainMenuVisualAddLooping(work.background, work.backgroundSet, "BG_Effect", "mainmenu_bgef%03d", 1, 1, 11);
+    MainMenuVisualAddLooping(work.background, work.backgroundSet, "List_BG", "mainmenu_listbg%03d", 1, 1, 12);
     work.subListBackground = work.background.Add(&work.backgroundSet, "List_BG_Sub");
     if (HasSubItems(work, current)) {
         PlaySubListBackground(work, true);
@@ -311,8 +311,8 @@ uint32_t MainMenuLoaderThread(void* parameter)
     LoadMainMenuResources(work);
     const BgmMusicState& music = GetBgmState();
     const bool playing =
-        GetCurrentBgm() != 0 && music.fileKind != 0 && music.fileKind != 2 && GetCurrentBgmNumber() == kMenuMusic;
-    if (!playing) OpenBgmStream(kMenuMusic);
+        GetCurrentBgm() != 0 && music.fileKind != 0 && music.fileKind != 2 && GetCurrentBgmNumber() == kMainMenuVisualMenuMusic;
+    if (!playing) OpenBgmStream(kMainMenuVisualMenuMusic);
     LoadCommandDefinitions();
     return 0;
 }
@@ -358,10 +358,10 @@ void MainMenuDraw()
         if (work.arrowItem[a] >= 0) work.arrows[a].Draw(work.arrowPicture, 32, 32);
     const int32_t row = work.inSubmenu != 0 ? items.FindRow(menu.cursor) : TopRow(work, menu.cursor);
     if (row >= 0 && row < items.rowCount)
-        DrawFontText(190, 580, items.itemText[size_t(row)].c_str(), GetKeyGuideButtonSheet(), 0xFFFFFFFF, kTextLayer,
+        DrawFontText(190, 580, items.itemText[size_t(row)].c_str(), GetKeyGuideButtonSheet(), 0xFFFFFFFF, kMainMenuVisualTextLayer,
                      0, 100, 100, -1);
     if (menu.state != 6 && menu.state != 13 && !work.helpText.empty())
-        DrawKeyGuideBar(0, 688, 0, work.helpText.c_str(), 0xFFFFFFFF, kTextLayer, work.frameCount);
+        DrawKeyGuideBar(0, 688, 0, work.helpText.c_str(), 0xFFFFFFFF, kMainMenuVisualTextLayer, work.frameCount);
     if (menu.state == 6) DrawSaveLoadDialog();
     if (menu.state == 13) OptionCS_Render();
     DrawScreenFade();

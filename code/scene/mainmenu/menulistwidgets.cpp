@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr float kTick = 1.0f / 60.0f;
+constexpr float kMenuListTick = 1.0f / 60.0f;
 
 void AddBaseFrames(CPaniData_Anime& anime, const std::string& base, int32_t first, int32_t count, int32_t duration)
 {
     for (int32_t i = 0; i < count; ++i) {
         char name[96];
         std::snprintf(name, sizeof name, "%s_%03d", base.c_str(), first + i);
-        anime.AddFrame(name, float(duration) * kTick);
+        anime.AddFrame(name, float(duration) * kMenuListTick);
     }
 }
 

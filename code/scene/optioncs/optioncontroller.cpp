@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156;
+constexpr int32_t kOptionControllerMoveSe = 150, kOptionControllerDecideSe = 156;
 constexpr int32_t kCodeOfRaw[kControllerSlots] = {7, 6, 4, 5, 11, 8, 12, 9, -1, 15, 13, 10};
 constexpr COptionController::Codes kDefaultCodes = {7, 6, 4, 5, 12, 8, 11, 9, -1, 15, 13, 10, -1, -1, -1};
 // Game-button bits the button test shows for slots 0..8.
@@ -27,7 +27,7 @@ constexpr int32_t kNewButtonOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 11, 10};
 // Option text row 26: the slot captions (columns 0..9, then 13 and 14) and the command rows.
 constexpr int32_t kSlotCaptionColumn[kControllerRows] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 11, 12};
 
-void PlaySe(int32_t element)
+void OptionControllerPlaySe(int32_t element)
 {
     CSoundEffect_Manager::PlaySystemSe(element);
 }
@@ -160,7 +160,7 @@ int32_t COptionController::UpdatePlayer(int32_t player)
         const uint32_t direction = (state.Direction() >> 8) & 0xFF;
         if (direction == 8 || direction == 2) {
             row = (row + (direction == 8 ? kControllerRows - 1 : 1)) % kControllerRows;
-            PlaySe(kMoveSe);
+            OptionControllerPlaySe(kOptionControllerMoveSe);
             result = 1;
         }
     }
@@ -169,17 +169,17 @@ int32_t COptionController::UpdatePlayer(int32_t player)
         if (state.IsConfirm(1)) {
             if (row == kControllerTestRow) {
                 test = TestRecord{0, 1, 1, 0, 0};
-                PlaySe(kDecideSe);
+                OptionControllerPlaySe(kOptionControllerDecideSe);
             } else if (row == kControllerDefaultsRow) {
                 codes_[p] = kDefaultCodes;
                 OptionSettingsChangedFlag() = 1;
-                PlaySe(kDecideSe);
+                OptionControllerPlaySe(kOptionControllerDecideSe);
             } else if (row == kControllerBackRow) {
-                PlaySe(kDecideSe);
+                OptionControllerPlaySe(kOptionControllerDecideSe);
                 result = -1;
             }
         } else if (state.TestStart(1)) {
-            PlaySe(kDecideSe);
+            OptionControllerPlaySe(kOptionControllerDecideSe);
             return -1;
         }
         break;
@@ -216,7 +216,7 @@ int32_t COptionController::UpdatePlayer(int32_t player)
             if (!(code == kControllerClearSlot && old == -1)) {
                 codes[size_t(row)] = code == kControllerClearSlot ? -1 : code;
                 OptionSettingsChangedFlag() = 1;
-                PlaySe(kDecideSe);
+                OptionControllerPlaySe(kOptionControllerDecideSe);
             }
         }
     }
@@ -239,7 +239,7 @@ int32_t COptionController::Update()
                     pads_[p] = pad;
                     rowOf_[p] = kControllerBackRow;
                     LoadFromSettings();
-                    PlaySe(kDecideSe);
+                    OptionControllerPlaySe(kOptionControllerDecideSe);
                     break;
                 }
                 continue;

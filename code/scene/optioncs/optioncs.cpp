@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
-constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kOptionMoveSe = 150, kOptionDecideSe = 156, kOptionCancelSe = 143;
+constexpr int32_t kOptionFadeFrames = 12;
 constexpr int32_t kSceneBaseLayer = 20;
 constexpr int32_t kSceneMainMenuId = 5, kSceneLanguageReloadId = 41;
 constexpr int32_t kButtonImages[kOptionCategoryCount] = {0, 2, 10, 4, 1, 8, 9, 5, 6, 7};
@@ -184,7 +184,7 @@ const char* ControllerRefusalText(int32_t language)
 
 void OpenControllerRefusal()
 {
-    CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+    CSoundEffect_Manager::PlaySystemSe(kOptionCancelSe);
     g_cs.refusal = std::make_unique<CSceneMessageDlg>();
     CSceneMessageDlg& dialog = *g_cs.refusal;
     dialog.Setup(2, 1);
@@ -228,7 +228,7 @@ void CategoryMenu(COptionCS& cs)
         current.SetState(1);
         cs.selected = (cs.selected + (up ? kOptionCategoryCount - 1 : 1)) % kOptionCategoryCount;
         cs.buttons[size_t(cs.selected)].SetState(0);
-        CSoundEffect_Manager::PlaySystemSe(kMoveSe);
+        CSoundEffect_Manager::PlaySystemSe(kOptionMoveSe);
         cs.bufferedDirection = 3;
         return;
     }
@@ -236,7 +236,7 @@ void CategoryMenu(COptionCS& cs)
         const int32_t kind = cs.categories[size_t(cs.selected)].kind;
         if (kind == kOptionExitKind) {
             cs.currentKind = kOptionExitKind;
-            StartScreenFade(kFadeFrames);
+            StartScreenFade(kOptionFadeFrames);
             g_cs.state = 6;
         } else {
             // The keyboard pages answer only the pads the keyboard players use.
@@ -256,12 +256,12 @@ void CategoryMenu(COptionCS& cs)
                 g_cs.state = 4;
             }
         }
-        CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+        CSoundEffect_Manager::PlaySystemSe(kOptionDecideSe);
     } else if (pad.IsCancelPressed()) {
         cs.currentKind = kOptionExitKind;
-        StartScreenFade(kFadeFrames);
+        StartScreenFade(kOptionFadeFrames);
         g_cs.state = 6;
-        CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+        CSoundEffect_Manager::PlaySystemSe(kOptionCancelSe);
     }
 }
 
@@ -275,7 +275,7 @@ int32_t StepPage(COptionCS& cs)
     result = cs.page->Update();
     if (result == -1) cs.page->StartClose();
     if (result == -2) {
-        StartScreenFade(kFadeFrames);
+        StartScreenFade(kOptionFadeFrames);
         g_cs.state = 6;
     }
     if (cs.page != nullptr && cs.page->IsClosed()) {
@@ -390,7 +390,7 @@ int32_t OptionCS_Update()
         if (g_cs.directMode != 0) {
             g_cs.state = 4;
         } else {
-            StartScreenFadeIn(kFadeFrames);
+            StartScreenFadeIn(kOptionFadeFrames);
             g_cs.state = 2;
         }
         break;

@@ -13,7 +13,7 @@ namespace {
 using K = OptionRowKind;
 using S = OptionStore;
 
-constexpr int32_t kDecideSe = 156;
+constexpr int32_t kOptionHostPageDecideSe = 156;
 constexpr int32_t kPadPage = 1, kKeyboardPage = 2, kSoundPage = 3, kMessagePage = 4;
 
 // A row that only opens something: a caption and a help text.
@@ -112,7 +112,7 @@ void COptionSubPageHost::OpenSubPage(int32_t row)
     subPage_->Open(4, 1);
     subPageRow_ = row;
     mode_ = kSubPage;
-    CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+    CSoundEffect_Manager::PlaySystemSe(kOptionHostPageDecideSe);
 }
 
 int32_t COptionSubPageHost::Update()
@@ -169,7 +169,7 @@ void COptionArcade::OnRowConfirmed(int32_t row)
 {
     if (row != kEpisodeRow) return;
     MemoryEpisodeRequestFlag() = 1;
-    CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+    CSoundEffect_Manager::PlaySystemSe(kOptionHostPageDecideSe);
 }
 
 COptionSingle::COptionSingle()

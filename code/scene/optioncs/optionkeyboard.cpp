@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156, kRefuseSe = 143;
+constexpr int32_t kOptionKeyboardMoveSe = 150, kOptionKeyboardDecideSe = 156, kRefuseSe = 143;
 constexpr int32_t kUp = 1, kRight = 2, kDown = 3, kLeft = 4, kConfirm = 0;
 
 constexpr uint8_t kBattleDefaults[2][kKeyBindingSlots] = {
@@ -29,7 +29,7 @@ constexpr uint8_t kMenuDefaults[2][kKeyBindingSlots] = {
     {0x26, 0x27, 0x28, 0x25, 0x66, 0x61, 0x64, 0x65, 0x62, 0x63, 0x67, 0x69, 0x60, 0x6E},
 };
 // Key-test bits of the battle slots 4..12 and the directions of slots 0..3.
-constexpr uint32_t kSlotBits[kKeyBindingSlots] = {0, 0, 0, 0, 1, 2, 4, 8, 3, 9, 6, 7, 15, 0};
+constexpr uint32_t kOptionKeyboardSlotBits[kKeyBindingSlots] = {0, 0, 0, 0, 1, 2, 4, 8, 3, 9, 6, 7, 15, 0};
 constexpr int32_t kSlotDirection[4] = {8, 6, 2, 4};
 
 const COptionKeyPage::Layout kBattleLayout{
@@ -40,7 +40,7 @@ const COptionKeyPage::Layout kMenuLayout{
     16, 6, 2, 0, 0, 5, 22, "<kg_keyboard_menu_settings>",
     {"UP", "RIGHT", "DOWN", "LEFT", "B", "A", "X", "Y", "R1", "L1", "START", "BACK", "R2", "L2"}};
 
-void PlaySe(int32_t element)
+void OptionKeyboardPlaySe(int32_t element)
 {
     CSoundEffect_Manager::PlaySystemSe(element);
 }
@@ -208,7 +208,7 @@ int32_t COptionKeyPage::StepCapture()
         if ((code < 16 || code > 18) && plx::IsKeyboardKeyPressed(uint32_t(code))) key = code;
     if (key < 0) return 0;
     if (!IsBindableKey(key)) {
-        PlaySe(kRefuseSe);
+        OptionKeyboardPlaySe(kRefuseSe);
         captureColumn_ = kNoPanel;
         cooldown_ = layout_.captureCooldown;
         return 1;
@@ -218,7 +218,7 @@ int32_t COptionKeyPage::StepCapture()
     if (FindBoundKey(key, player, slot)) {
         // An empty cell may not take a key that player 1 needs to move and decide.
         if (cell == 0 && IsProtected(player, slot)) {
-            PlaySe(kRefuseSe);
+            OptionKeyboardPlaySe(kRefuseSe);
             captureColumn_ = kNoPanel;
             return 1;
         }
@@ -227,7 +227,7 @@ int32_t COptionKeyPage::StepCapture()
     cell = uint8_t(key);
     OptionSettingsChangedFlag() = 1;
     StoreToSettings();
-    PlaySe(kDecideSe);
+    OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
     captureColumn_ = kNoPanel;
     cooldown_ = layout_.captureCooldown;
     return 1;
@@ -258,7 +258,7 @@ void COptionKeyPage::StepKeyTest(int32_t panel, const CPadState& first)
         if (!FindBoundKey(code, player, slot)) continue;
         KeyTest& test = tests_[size_t(player)];
         if (slot >= 4 && slot <= 12) {
-            test.display |= kSlotBits[slot];
+            test.display |= kOptionKeyboardSlotBits[slot];
         } else if (slot < 4) {
             const int32_t direction = kSlotDirection[slot];
             if (test.firstDirection == 0) {
@@ -282,19 +282,19 @@ int32_t COptionKeyPage::StepNavigation(const CPadState& first, const CPadState& 
 {
     cursor_.Update();
     if (first.TestStart(1) || second.TestStart(1)) {
-        PlaySe(kDecideSe);
+        OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
         return -1;
     }
     const uint32_t d1 = (first.Direction() >> 8) & 0xFF, d2 = (second.Direction() >> 8) & 0xFF;
     const int32_t rows = layout_.rowCount;
     if (d1 == 8 || d2 == 8 || NavigationKeyPressed(kUp)) {
         row_ = (row_ + rows - 1) % rows;
-        PlaySe(kMoveSe);
+        OptionKeyboardPlaySe(kOptionKeyboardMoveSe);
         return 1;
     }
     if (d1 == 2 || d2 == 2 || NavigationKeyPressed(kDown)) {
         row_ = (row_ + 1) % rows;
-        PlaySe(kMoveSe);
+        OptionKeyboardPlaySe(kOptionKeyboardMoveSe);
         return 1;
     }
     if (HasSecondPanel()) {
@@ -302,7 +302,7 @@ int32_t COptionKeyPage::StepNavigation(const CPadState& first, const CPadState& 
         const bool right = d1 == 6 || NavigationKeyPressed(kRight);
         if (left || right) {
             column_ = (column_ + 1) % 2;
-            PlaySe(kMoveSe);
+            OptionKeyboardPlaySe(kOptionKeyboardMoveSe);
             return 1;
         }
     }
@@ -311,34 +311,34 @@ int32_t COptionKeyPage::StepNavigation(const CPadState& first, const CPadState& 
         if (layout_.keyTest != 0 && row_ == 14) {
             tests_[0] = KeyTest{0, 0, 1, 0};
             if (HasSecondPanel()) tests_[1] = KeyTest{0, 0, 1, 0};
-            PlaySe(kDecideSe);
+            OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
             return 0;
         }
         if (row_ == defaultsRow) {
             SetDefaultBindings();
             OptionSettingsChangedFlag() = 1;
             StoreToSettings();
-            PlaySe(kDecideSe);
+            OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
             return 1;
         }
         if (row_ == exitRow) {
-            PlaySe(kDecideSe);
+            OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
             cursor_.animations.Finalize();
             return -1;
         }
         captureColumn_ = column_;
-        PlaySe(kDecideSe);
+        OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
         return 1;
     }
     if ((first.IsSelectPressed() || second.IsSelectPressed()) && row_ < kKeyBindingSlots) {
         const int32_t player = panelPlayers_[size_t(column_)] >= 0 ? panelPlayers_[size_t(column_)] : column_;
         if (IsProtected(player, row_)) {
-            PlaySe(kRefuseSe);
+            OptionKeyboardPlaySe(kRefuseSe);
         } else {
             Cell(column_, row_) = 0;
             OptionSettingsChangedFlag() = 1;
             StoreToSettings();
-            PlaySe(kDecideSe);
+            OptionKeyboardPlaySe(kOptionKeyboardDecideSe);
         }
         return 1;
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kOptionPageMoveSe = 150, kOptionPageDecideSe = 156, kOptionPageCancelSe = 143;
 
 bool SameCaption(const char* label, int32_t textRow)
 {
@@ -193,7 +193,7 @@ int32_t COptionCSComponent::UpdateRows()
         }
         if (moved != 0) {
             OnEvent(direction);
-            CSoundEffect_Manager::PlaySystemSe(kMoveSe);
+            CSoundEffect_Manager::PlaySystemSe(kOptionPageMoveSe);
         }
         COptionRow* row = Row(cursorRow_);
         if (row != nullptr && row->ValueCount() > 0 && row->locked == 0) {
@@ -201,18 +201,18 @@ int32_t COptionCSComponent::UpdateRows()
             if (direction == 4 && row->valueIndex > 0) --row->valueIndex;
             if (direction == 6 && row->valueIndex < row->ValueCount() - 1) ++row->valueIndex;
             if (row->valueIndex != before) {
-                CSoundEffect_Manager::PlaySystemSe(kMoveSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageMoveSe);
                 OptionSettingsChangedFlag() = 1;
             }
         }
         int32_t leave = 0;
         if (GetExtraValueB(pad, leave)) {
             if (leave == 1) {
-                CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageDecideSe);
                 return -1;
             }
             if (leave == 2) {
-                CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageCancelSe);
                 return -1;
             }
         }
@@ -221,22 +221,22 @@ int32_t COptionCSComponent::UpdateRows()
             if (SameCaption(row->label, kOptionResetTextRow)) {
                 ResetToDefaults();
                 OptionSettingsChangedFlag() = 1;
-                CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageDecideSe);
             } else if (SameCaption(row->label, kOptionBackTextRow)) {
-                CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageDecideSe);
                 return -1;
             } else if (SameCaption(row->label, kOptionAcceptTextRow) && hasAcceptRow_ != 0) {
-                CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+                CSoundEffect_Manager::PlaySystemSe(kOptionPageDecideSe);
                 accepted_ = 1;
                 return -1;
             }
         }
         if (pad.IsCancelPressed()) {
-            CSoundEffect_Manager::PlaySystemSe(kCancelSe);
+            CSoundEffect_Manager::PlaySystemSe(kOptionPageCancelSe);
             return -1;
         }
         if (pad.TestStart(1) && hasAcceptRow_ != 0) {
-            CSoundEffect_Manager::PlaySystemSe(kDecideSe);
+            CSoundEffect_Manager::PlaySystemSe(kOptionPageDecideSe);
             accepted_ = 1;
             return -1;
         }

@@ -16,84 +16,84 @@
 
 namespace {
 
-using K = OptionRowKind;
-using S = OptionStore;
+using OptionValuePageK = OptionRowKind;
+using OptionValuePageS = OptionStore;
 
-constexpr OptionRowSpec Value(int32_t textRow, int32_t count, int32_t help, int32_t y, S store, int32_t arg,
+constexpr OptionRowSpec OptionValuePageValue(int32_t textRow, int32_t count, int32_t help, int32_t y, OptionValuePageS store, int32_t arg,
                               int32_t defaultIndex)
 {
-    return {K::Value, textRow, count, help, y, store, arg, defaultIndex};
+    return {OptionValuePageK::Value, textRow, count, help, y, store, arg, defaultIndex};
 }
-constexpr OptionRowSpec Command(K kind, int32_t help, int32_t y)
+constexpr OptionRowSpec Command(OptionValuePageK kind, int32_t help, int32_t y)
 {
-    const int32_t textRow = kind == K::Reset ? kOptionResetTextRow : kind == K::Back ? kOptionBackTextRow : kOptionAcceptTextRow;
-    return {kind, textRow, 0, help, y, S::None, 0, 0};
+    const int32_t textRow = kind == OptionValuePageK::Reset ? kOptionResetTextRow : kind == OptionValuePageK::Back ? kOptionBackTextRow : kOptionAcceptTextRow;
+    return {kind, textRow, 0, help, y, OptionValuePageS::None, 0, 0};
 }
 
 // The game options the game page and the versus pages share.
-constexpr OptionRowSpec OptionA(int32_t y) { return Value(12, 5, 21, y, S::SettingsBytePlusOne, 6, 2); }
-constexpr OptionRowSpec OptionB(int32_t y) { return Value(14, 3, 23, y, S::SettingsBytePlusOne, 8, 1); }
-constexpr OptionRowSpec OptionC(int32_t y) { return Value(16, 5, 25, y, S::SettingsByte, 10, 2); }
-constexpr OptionRowSpec OptionD(int32_t y) { return Value(17, 2, 26, y, S::SettingsByte, 11, 0); }
-constexpr OptionRowSpec OptionE(int32_t y) { return Value(20, 11, 29, y, S::SettingsByte, 12, 0); }
+constexpr OptionRowSpec OptionA(int32_t y) { return OptionValuePageValue(12, 5, 21, y, OptionValuePageS::SettingsBytePlusOne, 6, 2); }
+constexpr OptionRowSpec OptionB(int32_t y) { return OptionValuePageValue(14, 3, 23, y, OptionValuePageS::SettingsBytePlusOne, 8, 1); }
+constexpr OptionRowSpec OptionC(int32_t y) { return OptionValuePageValue(16, 5, 25, y, OptionValuePageS::SettingsByte, 10, 2); }
+constexpr OptionRowSpec OptionD(int32_t y) { return OptionValuePageValue(17, 2, 26, y, OptionValuePageS::SettingsByte, 11, 0); }
+constexpr OptionRowSpec OptionE(int32_t y) { return OptionValuePageValue(20, 11, 29, y, OptionValuePageS::SettingsByte, 12, 0); }
 
 constexpr OptionRowSpec kGameRows[] = {
     OptionA(0),
-    Value(13, 3, 22, 32, S::SettingsBytePlusOne, 7, 1),
+    OptionValuePageValue(13, 3, 22, 32, OptionValuePageS::SettingsBytePlusOne, 7, 1),
     OptionB(64),
-    Value(15, 5, 24, 96, S::SettingsByte, 9, 2),
+    OptionValuePageValue(15, 5, 24, 96, OptionValuePageS::SettingsByte, 9, 2),
     OptionC(128),
     OptionD(160),
-    Value(18, 5, 27, 192, S::SettingsByte, 13, 2),
-    Value(19, 2, 28, 224, S::NetworkFlag, 0, 0),
-    Command(K::Reset, 30, 288),
-    Command(K::Back, 31, 320),
+    OptionValuePageValue(18, 5, 27, 192, OptionValuePageS::SettingsByte, 13, 2),
+    OptionValuePageValue(19, 2, 28, 224, OptionValuePageS::NetworkFlag, 0, 0),
+    Command(OptionValuePageK::Reset, 30, 288),
+    Command(OptionValuePageK::Back, 31, 320),
 };
 constexpr OptionRowSpec kReplayRows[] = {
-    Value(51, 2, 33, 0, S::ReplayOption, 0, 0),   Value(52, 2, 34, 32, S::ReplayOption, 1, 0),
-    Value(53, 2, 35, 64, S::ReplayOption, 2, 0),  Value(54, 2, 36, 96, S::ReplayOption, 3, 0),
-    Value(55, 2, 37, 128, S::ReplayOption, 4, 0), Command(K::Reset, 16, 192),
-    Command(K::Back, 17, 224),
+    OptionValuePageValue(51, 2, 33, 0, OptionValuePageS::ReplayOption, 0, 0),   OptionValuePageValue(52, 2, 34, 32, OptionValuePageS::ReplayOption, 1, 0),
+    OptionValuePageValue(53, 2, 35, 64, OptionValuePageS::ReplayOption, 2, 0),  OptionValuePageValue(54, 2, 36, 96, OptionValuePageS::ReplayOption, 3, 0),
+    OptionValuePageValue(55, 2, 37, 128, OptionValuePageS::ReplayOption, 4, 0), Command(OptionValuePageK::Reset, 16, 192),
+    Command(OptionValuePageK::Back, 17, 224),
 };
 constexpr OptionRowSpec kMessageRows[] = {
-    Value(29, 2, 42, 0, S::TalkWord, 0, 1),
-    Value(30, 2, 43, 32, S::TalkWord, 1, 0),
-    Command(K::Reset, 44, 96),
-    Command(K::Back, 45, 128),
+    OptionValuePageValue(29, 2, 42, 0, OptionValuePageS::TalkWord, 0, 1),
+    OptionValuePageValue(30, 2, 43, 32, OptionValuePageS::TalkWord, 1, 0),
+    Command(OptionValuePageK::Reset, 44, 96),
+    Command(OptionValuePageK::Back, 45, 128),
 };
 constexpr OptionRowSpec kVersusCpuRows[] = {
-    Command(K::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128), OptionE(160),
-    Command(K::Reset, 30, 224), Command(K::Back, 31, 256),
+    Command(OptionValuePageK::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128), OptionE(160),
+    Command(OptionValuePageK::Reset, 30, 224), Command(OptionValuePageK::Back, 31, 256),
 };
 constexpr OptionRowSpec kVersusPlayerRows[] = {
-    Command(K::Accept, 32, 0), OptionB(32), OptionC(64), OptionD(96), OptionE(128),
-    Command(K::Reset, 30, 192), Command(K::Back, 31, 224),
+    Command(OptionValuePageK::Accept, 32, 0), OptionB(32), OptionC(64), OptionD(96), OptionE(128),
+    Command(OptionValuePageK::Reset, 30, 192), Command(OptionValuePageK::Back, 31, 224),
 };
 constexpr OptionRowSpec kWatchRows[] = {
-    Command(K::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128),
-    Command(K::Reset, 30, 192), Command(K::Back, 31, 224),
+    Command(OptionValuePageK::Accept, 32, 0), OptionA(32), OptionB(64), OptionC(96), OptionD(128),
+    Command(OptionValuePageK::Reset, 30, 192), Command(OptionValuePageK::Back, 31, 224),
 };
 
 constexpr int32_t kSystemSaveRow = 4, kSystemLanguageRow = 8;
 constexpr OptionRowSpec kSystemRows[] = {
-    Value(5, 2, 2, 0, S::SettingsFlag, 1, 1),
-    Value(57, 3, 54, 32, S::SettingsWord, 127, 0),
-    Value(69, 2, 66, 64, S::SettingsWord, 131, 0),
-    Value(65, 2, 62, 96, S::SettingsWord, 135, 0),
-    {K::Value, 6, 0, 3, 128, S::None, 0, 0},  // saves the system data at once
-    Value(10, 2, 6, 160, S::SettingsFlag, 2, 0),
-    Value(11, 2, 7, 192, S::SettingsFlag, 3, 0),
-    Value(56, 4, 46, 224, S::StartupRequest, 0, 0),
-    Value(49, 9, 9, 256, S::Language, 0, 0),
-    Command(K::Reset, 10, 320),
-    Command(K::Back, 11, 352),
+    OptionValuePageValue(5, 2, 2, 0, OptionValuePageS::SettingsFlag, 1, 1),
+    OptionValuePageValue(57, 3, 54, 32, OptionValuePageS::SettingsWord, 127, 0),
+    OptionValuePageValue(69, 2, 66, 64, OptionValuePageS::SettingsWord, 131, 0),
+    OptionValuePageValue(65, 2, 62, 96, OptionValuePageS::SettingsWord, 135, 0),
+    {OptionValuePageK::Value, 6, 0, 3, 128, OptionValuePageS::None, 0, 0},  // saves the system data at once
+    OptionValuePageValue(10, 2, 6, 160, OptionValuePageS::SettingsFlag, 2, 0),
+    OptionValuePageValue(11, 2, 7, 192, OptionValuePageS::SettingsFlag, 3, 0),
+    OptionValuePageValue(56, 4, 46, 224, OptionValuePageS::StartupRequest, 0, 0),
+    OptionValuePageValue(49, 9, 9, 256, OptionValuePageS::Language, 0, 0),
+    Command(OptionValuePageK::Reset, 10, 320),
+    Command(OptionValuePageK::Back, 11, 352),
 };
 
 // The volume rows get their 101 "N%" values from the page itself.
 constexpr OptionRowSpec kSoundRows[] = {
-    Value(21, 0, 12, 0, S::SettingsByte, 14, 25), Value(22, 0, 13, 32, S::SettingsByte, 15, 25),
-    Value(23, 0, 14, 64, S::SettingsByte, 16, 25), Command(K::Reset, 16, 128),
-    Command(K::Back, 17, 160),
+    OptionValuePageValue(21, 0, 12, 0, OptionValuePageS::SettingsByte, 14, 25), OptionValuePageValue(22, 0, 13, 32, OptionValuePageS::SettingsByte, 15, 25),
+    OptionValuePageValue(23, 0, 14, 64, OptionValuePageS::SettingsByte, 16, 25), Command(OptionValuePageK::Reset, 16, 128),
+    Command(OptionValuePageK::Back, 17, 160),
 };
 
 const OptionPageLayout kSoundLayout{kSoundRows, 352, -1, 0, 0, 44, 45};
@@ -118,29 +118,29 @@ uint8_t* SettingsByte(int32_t offset)
 int32_t ReadOptionStore(OptionStore store, int32_t arg)
 {
     switch (store) {
-    case S::SettingsByte: {
+    case OptionValuePageS::SettingsByte: {
         const uint8_t* b = SettingsByte(arg);
         return b != nullptr ? *b : 0;
     }
-    case S::SettingsBytePlusOne: {
+    case OptionValuePageS::SettingsBytePlusOne: {
         const uint8_t* b = SettingsByte(arg);
         return b != nullptr ? int32_t(*b) - 1 : 0;
     }
-    case S::NetworkFlag: return NetworkSettingsFlagByte();
-    case S::ReplayOption: return GetSystemSaveData().GetReplayOption(arg);
-    case S::TalkWord: return TalkMessageOptionWord(arg);
-    case S::SettingsFlag: {
+    case OptionValuePageS::NetworkFlag: return NetworkSettingsFlagByte();
+    case OptionValuePageS::ReplayOption: return GetSystemSaveData().GetReplayOption(arg);
+    case OptionValuePageS::TalkWord: return TalkMessageOptionWord(arg);
+    case OptionValuePageS::SettingsFlag: {
         const uint8_t* b = SettingsByte(arg);
         return b != nullptr && *b != 0 ? 1 : 0;
     }
-    case S::SettingsWord: {
+    case OptionValuePageS::SettingsWord: {
         const uint8_t* b = SettingsByte(arg);
         if (b == nullptr || size_t(arg) + 4 > kSystemSettingSize) return 0;
         return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
-    case S::StartupRequest: return StartupMenuRequestByte();
-    case S::Language: return GetSystemSettingData().GetLanguage();
-    case S::None: break;
+    case OptionValuePageS::StartupRequest: return StartupMenuRequestByte();
+    case OptionValuePageS::Language: return GetSystemSettingData().GetLanguage();
+    case OptionValuePageS::None: break;
     }
     return 0;
 }
@@ -148,24 +148,24 @@ int32_t ReadOptionStore(OptionStore store, int32_t arg)
 void WriteOptionStore(OptionStore store, int32_t arg, int32_t index)
 {
     switch (store) {
-    case S::SettingsByte:
+    case OptionValuePageS::SettingsByte:
         if (uint8_t* b = SettingsByte(arg)) *b = uint8_t(index);
         break;
-    case S::SettingsBytePlusOne:
+    case OptionValuePageS::SettingsBytePlusOne:
         if (uint8_t* b = SettingsByte(arg)) *b = uint8_t(index + 1);
         break;
-    case S::NetworkFlag: NetworkSettingsFlagByte() = uint8_t(index); break;
-    case S::ReplayOption: GetSystemSaveData().SetReplayOption(arg, uint8_t(index)); break;
-    case S::TalkWord: TalkMessageOptionWord(arg) = index; break;
-    case S::SettingsFlag:
+    case OptionValuePageS::NetworkFlag: NetworkSettingsFlagByte() = uint8_t(index); break;
+    case OptionValuePageS::ReplayOption: GetSystemSaveData().SetReplayOption(arg, uint8_t(index)); break;
+    case OptionValuePageS::TalkWord: TalkMessageOptionWord(arg) = index; break;
+    case OptionValuePageS::SettingsFlag:
         if (uint8_t* b = SettingsByte(arg)) *b = index != 0 ? 1 : 0;
         break;
-    case S::SettingsWord:
+    case OptionValuePageS::SettingsWord:
         if (uint8_t* b = SettingsByte(arg); b != nullptr && size_t(arg) + 4 <= kSystemSettingSize)
             for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(index) >> (8 * i));
         break;
-    case S::StartupRequest: StartupMenuRequestByte() = uint8_t(index); break;
-    case S::Language: {
+    case OptionValuePageS::StartupRequest: StartupMenuRequestByte() = uint8_t(index); break;
+    case OptionValuePageS::Language: {
         CSystemSettingData& settings = GetSystemSettingData();
         // The configuration file is written only when the language really changes, not on every
         // frame the page stores its rows.
@@ -174,14 +174,14 @@ void WriteOptionStore(OptionStore store, int32_t arg, int32_t index)
         if (g_languageChanged != nullptr) g_languageChanged(settings.GetLanguage());
         break;
     }
-    case S::None: break;
+    case OptionValuePageS::None: break;
     }
 }
 
 void COptionValuePage::ResetToDefaults()
 {
     for (size_t i = 0; i < layout_.rows.size(); ++i)
-        if (layout_.rows[i].kind == K::Value) SetRowValueIndex(int32_t(i), layout_.rows[i].defaultIndex);
+        if (layout_.rows[i].kind == OptionValuePageK::Value) SetRowValueIndex(int32_t(i), layout_.rows[i].defaultIndex);
     StoreToSettings();
 }
 
@@ -189,7 +189,7 @@ void COptionValuePage::StoreToSettings()
 {
     for (size_t i = 0; i < layout_.rows.size(); ++i) {
         const OptionRowSpec& spec = layout_.rows[i];
-        if (spec.kind == K::Value && spec.store != S::None) WriteOptionStore(spec.store, spec.arg, GetRowValueIndex(int32_t(i)));
+        if (spec.kind == OptionValuePageK::Value && spec.store != OptionValuePageS::None) WriteOptionStore(spec.store, spec.arg, GetRowValueIndex(int32_t(i)));
     }
 }
 
@@ -198,9 +198,9 @@ void COptionValuePage::LoadFromSettings()
     // SetRowValueIndex clamps a value that a damaged save put outside the row's values.
     for (size_t i = 0; i < layout_.rows.size(); ++i) {
         const OptionRowSpec& spec = layout_.rows[i];
-        if (spec.kind != K::Value || spec.store == S::None) continue;
+        if (spec.kind != OptionValuePageK::Value || spec.store == OptionValuePageS::None) continue;
         int32_t value = ReadOptionStore(spec.store, spec.arg);
-        if (spec.store == S::SettingsWord && (value < 0 || value >= spec.valueCount)) value = 0;
+        if (spec.store == OptionValuePageS::SettingsWord && (value < 0 || value >= spec.valueCount)) value = 0;
         SetRowValueIndex(int32_t(i), value);
     }
 }
@@ -213,7 +213,7 @@ void COptionValuePage::Build()
         const OptionRowSpec& spec = layout_.rows[size_t(i)];
         SetRowLabel(i, GetOptionText(spec.textRow, 0));
         int32_t help = spec.help;
-        if (spec.kind == K::Back && layout_.backHelpInputSource2 >= 0 && GetInputSource() == 2)
+        if (spec.kind == OptionValuePageK::Back && layout_.backHelpInputSource2 >= 0 && GetInputSource() == 2)
             help = layout_.backHelpInputSource2;
         SetRowHelp(i, GetOptionHelpText(help));
         SetRowPosition(i, 0, spec.y);
@@ -245,7 +245,7 @@ uint32_t COptionValuePage::GetRowColour(int32_t row, int32_t valueIndex, uint32_
 {
     if (row < 0 || size_t(row) >= layout_.rows.size()) return colour;
     const OptionRowSpec& spec = layout_.rows[size_t(row)];
-    return spec.kind == K::Value && valueIndex != spec.defaultIndex ? kOptionRowChanged : colour;
+    return spec.kind == OptionValuePageK::Value && valueIndex != spec.defaultIndex ? kOptionRowChanged : colour;
 }
 
 void SetOptionLanguageChangedHook(void (*hook)(int32_t language))
@@ -259,7 +259,7 @@ void COptionSystem::ResetToDefaults()
 {
     for (size_t i = 0; i < layout_.rows.size(); ++i) {
         const OptionRowSpec& spec = layout_.rows[i];
-        if (spec.kind != K::Value || spec.store == S::None) continue;
+        if (spec.kind != OptionValuePageK::Value || spec.store == OptionValuePageS::None) continue;
         if (Row(int32_t(i))->locked != 0) continue;
         SetRowValueIndex(int32_t(i), int32_t(i) == kSystemLanguageRow ? LanguageIndexFromStorefront() : spec.defaultIndex);
     }

@@ -35,7 +35,7 @@ constexpr const char* kTitlePaths[kRankingPageCount] = {
 // t007, t002, t003).
 constexpr int32_t kPageTitleSlot[kRankingPageCount] = {6, 7, 4, 5, 0, 1, 2, 3};
 
-std::unique_ptr<CRankingScene> g_scene;
+std::unique_ptr<CRankingScene> g_rankingScene;
 RankingSceneWords g_words;
 
 uint32_t White(int32_t alpha)
@@ -43,7 +43,7 @@ uint32_t White(int32_t alpha)
     return uint32_t(std::clamp(alpha, 0, 255)) << 24 | 0x00FFFFFFu;
 }
 
-void FreeTexture(D3DTEX_ST*& texture)
+void RankingFreeTexture(D3DTEX_ST*& texture)
 {
     if (texture != nullptr) ReleaseTexture(texture);
     texture = nullptr;
@@ -530,9 +530,9 @@ void CRankingScene::Release()
     charas.clear();
     background.Release();
     font.Release();
-    for (D3DTEX_ST*& t : titles) FreeTexture(t);
-    FreeTexture(rowBoard);
-    FreeTexture(diagramBoard);
+    for (D3DTEX_ST*& t : titles) RankingFreeTexture(t);
+    RankingFreeTexture(rowBoard);
+    RankingFreeTexture(diagramBoard);
     fadeLevel = 1.0f;
     fadeDirection = 1;
     requests = 0;
@@ -590,7 +590,7 @@ void CRankingScene::Draw()
 
 CRankingScene* GetRankingScene()
 {
-    return g_scene.get();
+    return g_rankingScene.get();
 }
 
 RankingSceneWords& GetRankingSceneWords()
@@ -630,10 +630,10 @@ namespace {
 
 void CreateScene()
 {
-    g_scene.reset();
+    g_rankingScene.reset();
     StopBgm();
-    g_scene = std::make_unique<CRankingScene>();
-    g_scene->Load();
+    g_rankingScene = std::make_unique<CRankingScene>();
+    g_rankingScene->Load();
     StopBgm();
 }
 
@@ -647,10 +647,10 @@ void ResetWords()
 void StepScene()
 {
     if (g_words.pageStep != 0) {
-        g_scene->requests |= g_words.pageStep > 0 ? CRankingScene::kRequestNext : CRankingScene::kRequestPrevious;
+        g_rankingScene->requests |= g_words.pageStep > 0 ? CRankingScene::kRequestNext : CRankingScene::kRequestPrevious;
         g_words.pageTimer = 0;
     }
-    g_scene->Update();
+    g_rankingScene->Update();
     if (g_words.leaveRequested != 0 && g_words.frameCounter >= kEarliestLeaveFrame) g_words.leave = 1;
     ++g_words.pageTimer;
     ++g_words.frameCounter;
@@ -670,7 +670,7 @@ int32_t RankingSceneProc()
         }
         CreateScene();
         ResetWords();
-        if (!view) g_scene->newRecordRows = RankingEntryWords();
+        if (!view) g_rankingScene->newRecordRows = RankingEntryWords();
         scene.entryParameter = 0;
     }
     // Both pads with raw directions; pad 2's direction wins.
@@ -696,16 +696,16 @@ int32_t RankingSceneProc()
             g_words.pageStep = 0;
         }
         if (g_words.pageStep == 0) {
-            if (g_scene == nullptr) g_words.leaveRequested = 1;
+            if (g_rankingScene == nullptr) g_words.leaveRequested = 1;
             else if (g_words.pageTimer > kAttractPageFrames) {
-                if ((g_scene->visited & 0xFFu) == 0xFFu) g_words.leaveRequested = 1;
+                if ((g_rankingScene->visited & 0xFFu) == 0xFFu) g_words.leaveRequested = 1;
                 else g_words.pageStep = 1;
             }
         }
     }
-    if (g_scene != nullptr) {
+    if (g_rankingScene != nullptr) {
         StepScene();
-        g_scene->Draw();
+        g_rankingScene->Draw();
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF006400u, 0, true);
     }
     ScreenInterruptibleFlag() = 1;
@@ -726,7 +726,7 @@ int32_t RankingSceneProc()
             ChangeScene(kBootSceneId);
         }
     }
-    g_scene.reset();
+    g_rankingScene.reset();
     StopBgm();
     return 1;
 }
@@ -740,13 +740,13 @@ int32_t RankingSceneInit()
 
 int32_t RankingSceneUpdate()
 {
-    if (g_scene != nullptr) StepScene();
+    if (g_rankingScene != nullptr) StepScene();
     return 1;
 }
 
 int32_t RankingSceneDraw()
 {
-    if (g_scene != nullptr) g_scene->Draw();
+    if (g_rankingScene != nullptr) g_rankingScene->Draw();
     return 1;
 }
 
@@ -757,7 +757,7 @@ int32_t RankingSceneIsFinished()
 
 int32_t RankingSceneRelease()
 {
-    g_scene.reset();
+    g_rankingScene.reset();
     StopBgm();
     return 1;
 }

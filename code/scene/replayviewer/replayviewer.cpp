@@ -25,14 +25,14 @@ namespace rr = replayrecord;
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kReplayViewerMoveSe = 150, kReplayViewerDecideSe = 156, kReplayViewerCancelSe = 143;
 constexpr int32_t kViewerBgm = 41;
-constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kReplayViewerFadeFrames = 12;
 constexpr int32_t kDialogLayer = 220;
 constexpr int32_t kInfoDialogLayer = 170;
 constexpr int32_t kRowsShown = 8;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kGrey = 0xFF7F7F7Fu;
+constexpr uint32_t kReplayViewerWhite = 0xFFFFFFFFu;
+constexpr uint32_t kReplayViewerGrey = 0xFF7F7F7Fu;
 constexpr uint32_t kNoteRed = 0xFFFF9696u;
 
 // Text roles.
@@ -42,14 +42,14 @@ constexpr int32_t kTextHelp0 = 0, kTextHelp1 = 1, kTextEmpty = 2, kTextFilterAll
                   kTextLocalSide1 = 19, kTextKind101 = 20, kTextKind103 = 21, kTextKind102 = 22, kTextHeadingFirst = 23,
                   kTextDefaultSide1 = 28, kTextDefaultSide2 = 29, kTextKind100Prefix = 30;
 
-CReplayViewerList* g_loading = nullptr;
+CReplayViewerList* g_replayViewerLoading = nullptr;
 
-void PlaySe(int32_t element)
+void ReplayViewerPlaySe(int32_t element)
 {
     CSoundEffect_Manager::PlaySystemSe(element);
 }
 
-int32_t RowY(int32_t row)
+int32_t ReplayViewerRowY(int32_t row)
 {
     return 147 + 60 * row;
 }
@@ -57,7 +57,7 @@ int32_t RowY(int32_t row)
 // Reads the viewer's text file on the loader thread; a missing file leaves every text null.
 int32_t ReplayViewerLoadThread()
 {
-    CReplayViewerList& list = *g_loading;
+    CReplayViewerList& list = *g_replayViewerLoading;
     const std::optional<WholeFile> file = ReadWholeFile("System/str_jp/SceneReplayText.csv");
     if (file) {
         std::vector<char> text(file->bytes().begin(), file->bytes().end());
@@ -115,7 +115,7 @@ CReplayViewerList::~CReplayViewerList()
 
 void CReplayViewerList::StartLoadThread()
 {
-    g_loading = this;
+    g_replayViewerLoading = this;
     loader_.SetJob(&ReplayViewerLoadThread);
     if (loader_.Start() == 0) ReplayViewerLoadThread();
 }
@@ -189,7 +189,7 @@ void CReplayViewerList::MoveCursor()
 {
     const ReplayViewerGlobals& g = GetReplayViewerGlobals();
     cursor.fromY = cursor.y;
-    cursor.toY = RowY(g.selection - g.topRow);
+    cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
     cursor.moveFrames = 5;
     cursor.moveFrame = 0;
 }
@@ -206,7 +206,7 @@ void CReplayViewerList::Browse()
     CPadState pad;
     pad.ReadAll();
     if (pad.IsCancelPressed()) {
-        PlaySe(kCancelSe);
+        ReplayViewerPlaySe(kReplayViewerCancelSe);
         if (embedded) {
             Leave();
             return;
@@ -221,20 +221,20 @@ void CReplayViewerList::Browse()
         StepReplayFilter(next ? 1 : -1);
         count = int32_t(g.filtered.size());
         if (moved) MoveCursor();
-        PlaySe(kMoveSe);
+        ReplayViewerPlaySe(kReplayViewerMoveSe);
         return;
     }
     if (count > 0) {
         const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
         if ((direction == 8 || direction == 2) && MoveReplaySelection(int32_t(direction))) {
-            PlaySe(kMoveSe);
+            ReplayViewerPlaySe(kReplayViewerMoveSe);
             MoveCursor();
             return;
         }
     }
     uint8_t* selected = GetSelectedReplayRecord();
     if (pad.Test(1u << 1, 1) && selected != nullptr) {
-        PlaySe(kMoveSe);
+        ReplayViewerPlaySe(kReplayViewerMoveSe);
         if (!ToggleReplayProtection(selected)) {
             OpenDialog(2, kTextProtectRefused, 7);
             return;
@@ -243,7 +243,7 @@ void CReplayViewerList::Browse()
         return;
     }
     if (pad.Test(1u << 9, 1) && selected != nullptr) {
-        PlaySe(kDecideSe);
+        ReplayViewerPlaySe(kReplayViewerDecideSe);
         if (rr::IsProtected(selected)) {
             OpenDialog(2, kTextDeleteRefused, 8);
         } else {
@@ -254,14 +254,14 @@ void CReplayViewerList::Browse()
     }
     if (pad.Test(1u << 6, 1)) {
         kindCaption ^= 1;
-        PlaySe(kMoveSe);
+        ReplayViewerPlaySe(kReplayViewerMoveSe);
     }
     if (pad.Test(1u << 0, 1)) {
         showWinner ^= 1;
-        PlaySe(kMoveSe);
+        ReplayViewerPlaySe(kReplayViewerMoveSe);
     }
     if (pad.IsConfirm(1) && selected != nullptr) {
-        PlaySe(kDecideSe);
+        ReplayViewerPlaySe(kReplayViewerDecideSe);
         const uint8_t kind = rr::Kind(selected);
         if (kind == rr::kKindLocal || kind == rr::kKindOther) {
             OpenInfoDialog();
@@ -302,12 +302,12 @@ int32_t CReplayViewerList::Update()
         if (loader_.IsRunning() != 0) break;
         loader_.Join();
         if (!embedded) {
-            StartScreenFadeIn(kFadeFrames);
+            StartScreenFadeIn(kReplayViewerFadeFrames);
             StartBgm();
         }
         cursor = Cursor{};
         cursor.state = 1;
-        cursor.y = cursor.fromY = cursor.toY = RowY(g.selection - g.topRow);
+        cursor.y = cursor.fromY = cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
         SetState(1);
         break;
     case 1:
@@ -332,7 +332,7 @@ int32_t CReplayViewerList::Update()
         // The place of the last visit, kept inside the list as read now.
         g.selection = std::clamp(g.selection, 0, std::max(count - 1, 0));
         g.topRow = std::clamp(g.topRow, std::max(g.selection - (kRowsShown - 1), 0), g.selection);
-        cursor.y = cursor.fromY = cursor.toY = RowY(g.selection - g.topRow);
+        cursor.y = cursor.fromY = cursor.toY = ReplayViewerRowY(g.selection - g.topRow);
         listShown = 1;
         helpBarOpen = 1;
         bool newer = false;
@@ -360,7 +360,7 @@ int32_t CReplayViewerList::Update()
         } else if (const std::string why = CheckReplayRecordPlayable(record); !why.empty()) {
             // A record whose replay cannot be played is refused here, before the screen is left.
             std::fprintf(stderr, "replay record not played: %s\n", why.c_str());
-            PlaySe(kCancelSe);
+            ReplayViewerPlaySe(kReplayViewerCancelSe);
             SetState(3);
         } else if (rr::Version(record) >= rr::kCurrentVersion) {
             playChosen = 1;
@@ -418,7 +418,7 @@ int32_t CReplayViewerList::Update()
         break;
     case 13: Leave(); break;
     case 6:
-        if (stateFrames == 1 && !embedded) StartScreenFade(kFadeFrames);
+        if (stateFrames == 1 && !embedded) StartScreenFade(kReplayViewerFadeFrames);
         if (modified != 0) {
             collection.BeginReplayImageSave(0xF, g.buffer);
             modified = 0;
@@ -510,16 +510,16 @@ void CReplayViewerList::DrawBody(int32_t layer) const
 {
     const ReplayViewerGlobals& g = GetReplayViewerGlobals();
     const auto heading = [&](int32_t n) { return Text(kTextHeadingFirst + n); };
-    if (const char* t = heading(2)) DrawFontTextCentred(545, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
-    if (const char* t = heading(0)) DrawFontTextRight(475, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
-    if (const char* t = heading(1)) DrawFontText(615, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
-    if (const char* t = heading(4)) DrawFontText(185, 91, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(2)) DrawFontTextCentred(545, 91, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(0)) DrawFontTextRight(475, 91, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(1)) DrawFontText(615, 91, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    if (const char* t = heading(4)) DrawFontText(185, 91, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
     if (const char* t = heading(3)) {
         const std::vector<uint8_t> zeros(rr::kSize, 0);
-        DrawFontTextCentred(GetReplayDateColumnX() + DrawReplayDate(zeros.data(), 0, 0, kWhite, -1) / 2, 91, t, nullptr,
-                            kWhite, layer, 0, 100, 100, -1);
+        DrawFontTextCentred(GetReplayDateColumnX() + DrawReplayDate(zeros.data(), 0, 0, kReplayViewerWhite, -1) / 2, 91, t, nullptr,
+                            kReplayViewerWhite, layer, 0, 100, 100, -1);
     }
-    DrawColorRectSolid(nullptr, 160, 109, 960, 2, kWhite, layer, true);
+    DrawColorRectSolid(nullptr, 160, 109, 960, 2, kReplayViewerWhite, layer, true);
     // The filter label between the shoulder-button marks.
     const char* label = nullptr;
     std::string name;
@@ -532,12 +532,12 @@ void CReplayViewerList::DrawBody(int32_t layer) const
             position < order.size() ? GetBtlCharaTable().GetValid(uint32_t(order[position])) : nullptr;
         if (entry != nullptr) label = (name = entry->name_str).c_str();
     }
-    if (label != nullptr) DrawFontTextCentred(1052, 41, label, nullptr, kWhite, layer, 0, 100, 100, -1);
-    DrawFontText(922, 37, "L1", nullptr, kWhite, layer, 0, 100, 100, -1);
-    DrawFontText(1135, 37, "R1", nullptr, kWhite, layer, 0, 100, 100, -1);
+    if (label != nullptr) DrawFontTextCentred(1052, 41, label, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    DrawFontText(922, 37, "L1", nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
+    DrawFontText(1135, 37, "R1", nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
     const int32_t total = int32_t(g.filtered.size());
     if (state == 3 && total == 0) {
-        if (const char* t = Text(kTextEmpty)) DrawFontTextCentred(640, 360, t, nullptr, kWhite, layer, 0, 100, 100, -1);
+        if (const char* t = Text(kTextEmpty)) DrawFontTextCentred(640, 360, t, nullptr, kReplayViewerWhite, layer, 0, 100, 100, -1);
         return;
     }
     for (int32_t k = 0; k < 10 && g.topRow + k < total; ++k) {
@@ -548,7 +548,7 @@ void CReplayViewerList::DrawBody(int32_t layer) const
             const uint32_t alpha = uint32_t(std::clamp(cursor.alpha, 0, 255)) << 24;
             DrawColorRectSolid(nullptr, 160, cursor.y - 30, 960, 60, alpha | 0x00FFE860u, layer + 1, true);
         }
-        const uint32_t colour = rr::IsOnlineKind(rr::Kind(record)) ? kGrey : kWhite;
+        const uint32_t colour = rr::IsOnlineKind(rr::Kind(record)) ? kReplayViewerGrey : kReplayViewerWhite;
         DrawRow(record, y, colour, layer, position + 1);
     }
     (void)kNoteRed;  // the record's note texts belong to the replay save data, which keeps none here
@@ -569,7 +569,7 @@ int32_t CReplayViewerList::Draw()
         std::string help;
         for (int32_t n : {kTextHelp0, kTextHelp1})
             if (const char* t = Text(n)) help += std::string(help.empty() ? "" : "   ") + t;
-        DrawFontText(80, 660, help.c_str(), nullptr, kWhite, layer + 5, 0, 100, 100, -1);
+        DrawFontText(80, 660, help.c_str(), nullptr, kReplayViewerWhite, layer + 5, 0, 100, 100, -1);
     }
     if (dialog.visible != 0 || dialog.state != 0) dialog.Draw();
     if (GetSaveDataReplay().State() == 1) DrawReplaySaveDialog(kDialogLayer);

@@ -48,14 +48,14 @@ protected:
     }
 };
 
-std::unique_ptr<CMemoryEpisodeLoader> g_loader;
+std::unique_ptr<CMemoryEpisodeLoader> g_memoryEpisodeLoader;
 CMemoryEpisode g_episode;
 int32_t g_talkVariant = -1;
 
 void ReleaseEpisode()
 {
-    if (g_loader != nullptr) g_loader->Join();
-    g_loader.reset();
+    if (g_memoryEpisodeLoader != nullptr) g_memoryEpisodeLoader->Join();
+    g_memoryEpisodeLoader.reset();
     StopBgm();
     EndTalk();
     g_episode.loaderFinished = 0;
@@ -207,20 +207,20 @@ int32_t MemoryEpisodeProc()
         StopBgm();
         episode.frames = episode.failFrames = episode.done = 0;
         episode.state = 1;
-        g_loader = std::make_unique<CMemoryEpisodeLoader>();
-        if (g_loader->Start() != 0) {
+        g_memoryEpisodeLoader = std::make_unique<CMemoryEpisodeLoader>();
+        if (g_memoryEpisodeLoader->Start() != 0) {
             episode.state = 2;
         } else {
-            g_loader.reset();
+            g_memoryEpisodeLoader.reset();
             episode.state = 3;
         }
         scene.entryParameter = 0;
     }
     if (CTalkManager* talk = GetTalkManager()) talk->talkVariant = g_talkVariant;
     if (episode.state == 2 && episode.loaderFinished == 0) {
-        if (g_loader == nullptr || g_loader->IsRunning() == 0) {
-            const bool ended = g_loader != nullptr && g_loader->GetResult() == 1;
-            if (g_loader != nullptr) g_loader->Join();
+        if (g_memoryEpisodeLoader == nullptr || g_memoryEpisodeLoader->IsRunning() == 0) {
+            const bool ended = g_memoryEpisodeLoader != nullptr && g_memoryEpisodeLoader->GetResult() == 1;
+            if (g_memoryEpisodeLoader != nullptr) g_memoryEpisodeLoader->Join();
             episode.loaderFinished = ended ? 1 : 0;
             episode.state = 3;
             episode.frames = 0;

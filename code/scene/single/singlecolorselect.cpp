@@ -12,18 +12,18 @@
 
 namespace {
 
-constexpr int32_t kSeOpen = 151, kSeColour = 152, kSeCancel = 143;
+constexpr int32_t kSeOpen = 151, kSeColour = 152, kSingleColourSeCancel = 143;
 constexpr int32_t kRandomChara = 99;
 constexpr int32_t kPreviewX = 1110;
 constexpr const char* kFavouriteHint = "スタートボタンを押しながら決定するとお気に入りカラーに登録されます";
 
-std::array<SideSelection, 2> g_sides;
+std::array<SideSelection, 2> g_singleColourSides;
 
 }  // namespace
 
 SideSelection& GetSideSelection(int32_t side)
 {
-    return g_sides[size_t(side == 1 ? 1 : 0)];
+    return g_singleColourSides[size_t(side == 1 ? 1 : 0)];
 }
 
 CSingleColorSelect::CSingleColorSelect(int32_t s) : side(s == 1 ? 1 : 0), slots_(std::make_unique<CSelPreviewPair>())
@@ -144,7 +144,7 @@ int32_t CSingleColorSelect::ColorPageStep(int32_t& page, int32_t& requestStatus)
         requestStatus = 4;
         savedColor = s.color;
     } else if (cancel) {
-        CSoundEffect_Manager::PlaySystemSe(kSeCancel);
+        CSoundEffect_Manager::PlaySystemSe(kSingleColourSeCancel);
         s.decided = 0;
         s.words = {0, 1, 0, 0};
         s.color = savedColor;

@@ -37,20 +37,20 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kOpenSe = 151, kDecideSe = 156, kCancelSe = 143;
+constexpr int32_t kSingleMenuMoveSe = 150, kOpenSe = 151, kSingleMenuDecideSe = 156, kSingleMenuCancelSe = 143;
 constexpr int32_t kMainMenuScene = 5, kLightSelectScene = 42, kMemoryEpisodeScene = 48;
 constexpr int32_t kGridColumns = 7;
 constexpr uint32_t kKeyI = 0x49;
-constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kSingleMenuFadeFrames = 12;
 constexpr int32_t kLayer = 20;
 
-std::unique_ptr<CSingleMenuCS> g_menu;
-CSingleMenuCS* g_loading = nullptr;
-CSceneJobThread g_loader;
+std::unique_ptr<CSingleMenuCS> g_singleMenuMenu;
+CSingleMenuCS* g_singleMenuLoading = nullptr;
+CSceneJobThread g_singleMenuLoader;
 SingleMenuSelection g_selection;
 uint8_t g_skillTrainingStart = 0;
 
-void PlaySe(int32_t element)
+void SingleMenuPlaySe(int32_t element)
 {
     CSoundEffect_Manager::PlaySystemSe(element);
 }
@@ -70,7 +70,7 @@ void ReadTable(const char* path, std::vector<uint8_t>& out)
 
 int32_t SingleMenuLoaderRun()
 {
-    CSingleMenuCS& menu = *g_loading;
+    CSingleMenuCS& menu = *g_singleMenuLoading;
     ReadTable("System/str_jp/SingleModeText.csv", menu.modeText);
     ReadTable("System/str_jp/SingleModeMemoryEpisode.csv", menu.episodeText);
     ReadTable("System/str_jp/CharaUnlockCondition.csv", menu.unlockText);
@@ -234,7 +234,7 @@ int32_t CharaPage(CSingleMenuCS& menu)
             marker->SetFrameByTag("appear");
         }
         menu.voice.Cue(menu.gridCursor);
-        PlaySe(kMoveSe);
+        SingleMenuPlaySe(kSingleMenuMoveSe);
     }
     bool keyboardOpenedNow = false;
     if (plx::IsKeyboardKeyPressed(kKeyI)) {
@@ -243,7 +243,7 @@ int32_t CharaPage(CSingleMenuCS& menu)
             menu.keyboardSet->layer = 800;
             menu.keyboardSet->SetPlayerColumns();
             menu.keyboardSet->Open();
-            PlaySe(kOpenSe);
+            SingleMenuPlaySe(kOpenSe);
             keyboardOpenedNow = true;
         }
         menu.keyboardOpen = 1;
@@ -255,7 +255,7 @@ int32_t CharaPage(CSingleMenuCS& menu)
             menu.padSet->layer = 800;
             menu.padSet->SetColumnPad(0, CPadSelect::Instance().padOfSide[0]);
             menu.padSet->Open();
-            PlaySe(kOpenSe);
+            SingleMenuPlaySe(kOpenSe);
         }
         menu.page = kSinglePageButtons;
         return 0;
@@ -268,14 +268,14 @@ int32_t CharaPage(CSingleMenuCS& menu)
         menu.lastColorChara = chara;
         menu.colour->OpenColorPage(chara);
         menu.page = kSinglePageColour;
-        PlaySe(kOpenSe);
+        SingleMenuPlaySe(kOpenSe);
         menu.requestStatus = 4;
         return 0;
     }
     if (pad.IsConfirm(1) && menu.previewReady == 1) {
         const int32_t chara = menu.gridCursor;
         if (!IsAliveChara(chara)) {
-            PlaySe(kCancelSe);
+            SingleMenuPlaySe(kSingleMenuCancelSe);
             return 0;
         }
         menu.chosenChara = chara;
@@ -285,13 +285,13 @@ int32_t CharaPage(CSingleMenuCS& menu)
             GetSideSelection(menu.colour->side).chara = chara;
         }
         OpenSingleModePage(menu, 0, chara);
-        PlaySe(kDecideSe);
+        SingleMenuPlaySe(kSingleMenuDecideSe);
         menu.voice.Decide(chara);
         return 0;
     }
     if (pad.IsCancelPressed()) {
         menu.voice.Stop();
-        PlaySe(kCancelSe);
+        SingleMenuPlaySe(kSingleMenuCancelSe);
         return -1;
     }
     return 0;
@@ -307,7 +307,7 @@ int32_t ModePage(CSingleMenuCS& menu)
         if (animated) menu.modeList.cursors[size_t(menu.modeIndex)].Deselect();
         menu.modeIndex = (menu.modeIndex + (direction == 8 ? kSingleModeItems - 1 : 1)) % kSingleModeItems;
         if (animated) menu.modeList.cursors[size_t(menu.modeIndex)].Select();
-        PlaySe(kMoveSe);
+        SingleMenuPlaySe(kSingleMenuMoveSe);
         return 0;
     }
     const bool cancel = pad.IsCancelPressed();
@@ -316,12 +316,12 @@ int32_t ModePage(CSingleMenuCS& menu)
         case 0:
             PlayModeDecideEffect(menu);
             if (!IsCharaUnhidden(uint32_t(menu.chosenChara))) {
-                PlaySe(kCancelSe);
+                SingleMenuPlaySe(kSingleMenuCancelSe);
                 return 0;
             }
             OpenOptionPage(13, 50);
             menu.page = kSinglePageOption;
-            PlaySe(kDecideSe);
+            SingleMenuPlaySe(kSingleMenuDecideSe);
             return 0;
         case 1:
         case 2:
@@ -329,7 +329,7 @@ int32_t ModePage(CSingleMenuCS& menu)
             PlayModeDecideEffect(menu);
             OpenOptionPage(14, 50);
             menu.page = kSinglePageOption;
-            PlaySe(kDecideSe);
+            SingleMenuPlaySe(kSingleMenuDecideSe);
             return 0;
         case 4: {
             // The character's missions load behind their lesson menu over the dimmed screen; the
@@ -347,15 +347,15 @@ int32_t ModePage(CSingleMenuCS& menu)
             screen.skipMenu = 0;
             screen.Begin();
             menu.page = kSinglePageSkillLoad;
-            PlaySe(kDecideSe);
+            SingleMenuPlaySe(kSingleMenuDecideSe);
             return 0;
         }
-        default: PlaySe(kDecideSe); break;
+        default: SingleMenuPlaySe(kSingleMenuDecideSe); break;
         }
     } else if (!cancel) {
         return 0;
     } else {
-        PlaySe(kCancelSe);
+        SingleMenuPlaySe(kSingleMenuCancelSe);
         menu.lastColorChara = -1;
     }
     menu.page = kSinglePageChara;
@@ -384,10 +384,10 @@ int32_t MemoryEpisodePage(CSingleMenuCS& menu)
         const uint32_t direction = (pad.Direction() >> 8) & 0xFF;
         if (direction == 8) {
             list.MoveUp();
-            PlaySe(kMoveSe);
+            SingleMenuPlaySe(kSingleMenuMoveSe);
         } else if (direction == 2) {
             list.MoveDown();
-            PlaySe(kMoveSe);
+            SingleMenuPlaySe(kSingleMenuMoveSe);
         } else if (pad.IsConfirm(1)) {
             const int32_t row = list.CurrentRow();
             if (list.IsLastRow(row)) {
@@ -401,11 +401,11 @@ int32_t MemoryEpisodePage(CSingleMenuCS& menu)
                 list.chosen = 1;
                 list.state = 3;
             }
-            PlaySe(kDecideSe);
+            SingleMenuPlaySe(kSingleMenuDecideSe);
         } else if (pad.IsCancelPressed()) {
             list.chosen = 0;
             list.state = 3;
-            PlaySe(kCancelSe);
+            SingleMenuPlaySe(kSingleMenuCancelSe);
         }
     }
     if (list.state == 4) {
@@ -421,7 +421,7 @@ int32_t MemoryEpisodePage(CSingleMenuCS& menu)
     return 0;
 }
 
-int32_t StepPage(CSingleMenuCS& menu)
+int32_t SingleMenuStepPage(CSingleMenuCS& menu)
 {
     switch (menu.page) {
     case kSinglePageChara: return CharaPage(menu);
@@ -502,19 +502,19 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
     switch (menu.state) {
     case 0:
         menu.state = 1;
-        g_loading = &menu;
-        g_loader.SetJob(&SingleMenuLoaderRun);
-        if (g_loader.Start() == 0) SingleMenuLoaderRun();
+        g_singleMenuLoading = &menu;
+        g_singleMenuLoader.SetJob(&SingleMenuLoaderRun);
+        if (g_singleMenuLoader.Start() == 0) SingleMenuLoaderRun();
         break;
     case 1:
         if (menu.loaded == 0) break;
-        g_loader.Join();
+        g_singleMenuLoader.Join();
         BuildSingleGridIcons(menu);
         BuildSingleScreenAnims(menu);
         BuildSingleModeListAnims(menu);
         if (menu.colour != nullptr) menu.colour->StartPreloader();
         if (GetBgmState().musicState != 1) StartBgm();
-        StartScreenFadeIn(kFadeFrames);
+        StartScreenFadeIn(kSingleMenuFadeFrames);
         menu.state = 2;
         if (menu.page == kSinglePageMode || menu.page == kSinglePageEpisodes) {
             // Back on the mode page of the last visit, the grid already hidden.
@@ -556,8 +556,8 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         if (GetPointGainDialog().state == 0) menu.state = 3;
         break;
     case 3:
-        if (StepPage(menu) == -1) {
-            StartScreenFade(kFadeFrames);
+        if (SingleMenuStepPage(menu) == -1) {
+            StartScreenFade(kSingleMenuFadeFrames);
             menu.state = 4;
         }
         menu.episodeList.Fade();
@@ -580,7 +580,7 @@ int32_t SingleMenuUpdate(CSingleMenuCS& menu)
         StepTransition(menu);
         if (IsAliveChara(menu.cursorChara)) menu.voice.Step();
     }
-    ScreenInterruptibleFlag() = g_loader.IsRunning() != 0 ? 0 : 1;
+    ScreenInterruptibleFlag() = g_singleMenuLoader.IsRunning() != 0 ? 0 : 1;
     StepScreenFade();
     return result;
 }
@@ -794,7 +794,7 @@ uint8_t& SkillTrainingStartFlag()
 
 CSingleMenuCS* GetSingleMenu()
 {
-    return g_menu.get();
+    return g_singleMenuMenu.get();
 }
 
 std::vector<SingleGridEntry> ReadSingleAnimGrid(CIniFile& ini)
@@ -1127,13 +1127,13 @@ void SetSingleMenuReturnMode(int32_t mode)
 
 void SingleMenuRelease()
 {
-    if (g_menu == nullptr) return;
-    g_loader.Join();
+    if (g_singleMenuMenu == nullptr) return;
+    g_singleMenuLoader.Join();
     // A mission course still loading or choosing goes with the menu.
-    if (g_menu->page == kSinglePageSkillLoad && GetTutorialLoadScreen().state != 0) GetTutorialLoadScreen().End(true);
-    if (g_menu->page == kSinglePageOption || g_menu->page == kSinglePageEpisodes) OptionCS_Finalize();
-    g_menu.reset();
-    g_loading = nullptr;
+    if (g_singleMenuMenu->page == kSinglePageSkillLoad && GetTutorialLoadScreen().state != 0) GetTutorialLoadScreen().End(true);
+    if (g_singleMenuMenu->page == kSinglePageOption || g_singleMenuMenu->page == kSinglePageEpisodes) OptionCS_Finalize();
+    g_singleMenuMenu.reset();
+    g_singleMenuLoading = nullptr;
 }
 
 int32_t SingleMenuProc()
@@ -1141,25 +1141,25 @@ int32_t SingleMenuProc()
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) {
         SingleMenuRelease();
-        g_menu = std::make_unique<CSingleMenuCS>();
-        g_menu->voice.StartWorker();
+        g_singleMenuMenu = std::make_unique<CSingleMenuCS>();
+        g_singleMenuMenu->voice.StartWorker();
         MemoryEpisodeRequestFlag() = 0;
         if ((scene.entryParameter & kSingleEntryModePage) != 0) {
-            g_menu->page = kSinglePageMode;
+            g_singleMenuMenu->page = kSinglePageMode;
             GetBtlStatus().localSide = g_selection.side != 0 ? 1 : 0;
         } else if ((scene.entryParameter & kSingleEntryEpisodes) != 0) {
-            g_menu->page = kSinglePageEpisodes;
+            g_singleMenuMenu->page = kSinglePageEpisodes;
             GetBtlStatus().localSide = g_selection.side != 0 ? 1 : 0;
         } else {
             g_selection.episodeCursor = g_selection.episodeScroll = 0;
         }
-        g_menu->colour = std::make_unique<CSingleColorSelect>(GetBtlStatus().localSide);
+        g_singleMenuMenu->colour = std::make_unique<CSingleColorSelect>(GetBtlStatus().localSide);
         CNowLoading& loading = GetNowLoading();
         loading.Restart(loading.animationLayer, loading.blackScreen);
         scene.entryParameter = 0;
     }
-    if (g_menu == nullptr) return 1;
-    CSingleMenuCS& menu = *g_menu;
+    if (g_singleMenuMenu == nullptr) return 1;
+    CSingleMenuCS& menu = *g_singleMenuMenu;
     const int32_t result = SingleMenuUpdate(menu);
     if (menu.state != 6 && CheckSceneInterrupt()) {
         SingleMenuRelease();

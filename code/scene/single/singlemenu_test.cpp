@@ -44,7 +44,7 @@ TEST(SingleMenuGrid, NeighboursWrapWithinRowsAndColumns)
         for (int32_t n : e.neighbour) EXPECT_TRUE(n >= 0 && n < kSingleGridEntries);
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> SingleMenuBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -56,7 +56,7 @@ TEST(SingleMenuModeList, TableReadsTopItemsAndGroups)
 {
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
     const SingleModeListTable mixed = ParseSingleModeListTable(
-        Bytes("h\r\na,0,,2,7\r\nb,-1,,5,1\r\nc,-1,,6,2\r\nd,1,,3,9\r\ne,-1,,4\r\nf,2,,1,1\r\n"));
+        SingleMenuBytes("h\r\na,0,,2,7\r\nb,-1,,5,1\r\nc,-1,,6,2\r\nd,1,,3,9\r\ne,-1,,4\r\nf,2,,1,1\r\n"));
     ASSERT_EQ(mixed.rows.size(), 4u);
     const int32_t positions[] = {0, -1, -1, 1}, values[] = {7, 1, 2, 9};
     for (size_t i = 0; i < 4; ++i) {
@@ -79,13 +79,13 @@ TEST(SingleMenuModeList, TableReadsTopItemsAndGroups)
         {"h\r\n\x01\x02,0\r\n", 0, {}},                                   // garbage
     };
     for (const auto& c : cases) {
-        const SingleModeListTable t = ParseSingleModeListTable(Bytes(c.text));
+        const SingleModeListTable t = ParseSingleModeListTable(SingleMenuBytes(c.text));
         EXPECT_EQ(t.rows.size(), c.rows) << c.text;
         EXPECT_EQ(t.top, c.top) << c.text;
     }
     std::string many = "h\r\n";
     for (int r = 0; r < 14; ++r) many += "x,-1,,0,0\r\n";
-    const SingleModeListTable capped = ParseSingleModeListTable(Bytes(many));
+    const SingleModeListTable capped = ParseSingleModeListTable(SingleMenuBytes(many));
     EXPECT_EQ(capped.rows.size(), 12u) << "rows 1..12 only";
     EXPECT_EQ(capped.groups[0].size(), size_t(kSingleModeItems)) << "at most six sub-items per group";
 }

@@ -29,14 +29,14 @@
 
 namespace {
 
-constexpr int32_t kMoveSe = 150, kDecideSe = 156, kCancelSe = 143;
-constexpr int32_t kEndingScene = 11, kEndingKind = 19;
+constexpr int32_t kStorySelectMoveSe = 150, kStorySelectDecideSe = 156, kStorySelectCancelSe = 143;
+constexpr int32_t kStorySelectEndingScene = 11, kEndingKind = 19;
 constexpr int32_t kAnnounceFrames = 90;
-constexpr int32_t kRowsShown = 6;
+constexpr int32_t kStorySelectRowsShown = 6;
 
 CCsStorySelect g_select;
 
-void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+void StorySelectPlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
 
 void ReEnterForChapters(int32_t chapter)
 {
@@ -322,7 +322,7 @@ void CCsStorySelect::MoveChapter(int32_t step)
 {
     chapter = std::clamp(chapter + step, 0, selectableCount - 1);
     displayedTop = listTop;
-    if (chapter > listTop + kRowsShown) listTop = chapter - kRowsShown;
+    if (chapter > listTop + kStorySelectRowsShown) listTop = chapter - kStorySelectRowsShown;
     else if (chapter <= listTop) listTop = chapter - 1;
     targetTop = listTop;
     scrollProgress = 10000;
@@ -422,12 +422,12 @@ void CCsStorySelect::UpdateMenu()
         if (subStateFrames >= 6 && routeCount > 0 && (direction == 2 || direction == 8)) {
             const int32_t old = route;
             route = (route + (direction == 2 ? 1 : routeCount - 1)) % routeCount;
-            if (route != old) PlaySe(kMoveSe);
+            if (route != old) StorySelectPlaySe(kStorySelectMoveSe);
         } else if (subStateFrames >= 6 && pad.IsConfirm(1) && routeCount > 0) {
-            PlaySe(kDecideSe);
+            StorySelectPlaySe(kStorySelectDecideSe);
             OpenRoute(false);
         } else if (subStateFrames >= 6 && pad.IsCancelPressed()) {
-            PlaySe(kCancelSe);
+            StorySelectPlaySe(kStorySelectCancelSe);
             OpenReturnDialog();
         }
         if (leaveResult != 0) SetSubState(100);
@@ -436,14 +436,14 @@ void CCsStorySelect::UpdateMenu()
         if (subStateFrames >= 10 && (direction == 2 || direction == 8)) {
             const int32_t old = chapter;
             MoveChapter(direction == 2 ? 1 : -1);
-            if (chapter != old) PlaySe(kMoveSe);
+            if (chapter != old) StorySelectPlaySe(kStorySelectMoveSe);
         } else if (subStateFrames >= 10 && pad.IsConfirm(1)) {
             if (GetStoryProgressBlock().ChapterState(chapter) != kChapterLocked) {
                 leaveResult = 1;
-                PlaySe(kDecideSe);
+                StorySelectPlaySe(kStorySelectDecideSe);
             }
         } else if (subStateFrames >= 10 && pad.IsCancelPressed()) {
-            PlaySe(kCancelSe);
+            StorySelectPlaySe(kStorySelectCancelSe);
             OpenReturnDialog();
         }
         if (leaveResult == 1) SetSubState(101);
@@ -576,7 +576,7 @@ void CCsStorySelect::RunNextElement()
             break;
         }
         case kStoryElementEnding: {
-            ChangeScene(kEndingScene);
+            ChangeScene(kStorySelectEndingScene);
             GetSceneState().entryParameter = 1;
             GetSceneRequestWords().endingNextScene = kEndingKind;
             CsStoryProgress& progress = GetStoryProgressBlock();

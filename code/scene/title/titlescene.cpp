@@ -38,19 +38,19 @@ constexpr int32_t kTitleDecideSe = 168;
 constexpr int32_t kTitleMusic = 1;
 constexpr int32_t kEntryKeepMusic = 2, kEntryOnlineView = 100, kEntrySingleMenu = 10000;
 constexpr int32_t kEntryModeKeepMusic = 10;
-constexpr int32_t kSceneDevModeList = 4, kSceneDemoVersus = 32, kSceneCharaSelect = 24,
-                  kSceneReplayViewer = 46, kSceneSingleMenu = 47;
+constexpr int32_t kSceneDevModeList = 4, kSceneDemoVersus = 32, kTitleSceneCharaSelect = 24,
+                  kTitleSceneReplayViewer = 46, kTitleSceneSingleMenu = 47;
 constexpr int32_t kSingleMenuFromTitle = 17;
-constexpr int32_t kScreenWidth = 1280, kScreenHeight = 720;
-constexpr int32_t kFadeLayer = 1255, kBlackLayer = 256, kKeyGuideLayer = 1250;
+constexpr int32_t kTitleScreenWidth = 1280, kTitleScreenHeight = 720;
+constexpr int32_t kTitleFadeLayer = 1255, kBlackLayer = 256, kKeyGuideLayer = 1250;
 
-void SetState(TitleScene& t, int32_t state)
+void TitleSetState(TitleScene& t, int32_t state)
 {
     t.state = state;
     t.frameCount = 0;
 }
 
-void EnterScene(int32_t scene, int32_t entry = 1)
+void TitleEnterScene(int32_t scene, int32_t entry = 1)
 {
     GetSceneState().sceneId = scene;
     GetSceneState().entryParameter = entry;
@@ -96,7 +96,7 @@ void EnterTitle(int32_t entry)
     GetSystemSoundLoader().Cancel();
     if (entry == kEntryOnlineView || entry == kEntrySingleMenu) {
         g_title.result = entry == kEntryOnlineView ? kTitleOnlineView : kTitleSingleMenu;
-        SetState(g_title, 4);
+        TitleSetState(g_title, 4);
     }
     RefreshBattleHaltFlags();
     scene.sceneFlag = 1;
@@ -173,12 +173,12 @@ bool DispatchOnline()
     }
     CPadJoinCheck::Instance().Suppressed() = 0;
     if (flags.onlineReturn != 0 || flags.roomMessage != 0 || flags.roomClosed != 0 || flags.roomReturn == 0) {
-        EnterScene(kSceneOnlineMenu);
+        TitleEnterScene(kSceneOnlineMenu);
     } else if (flags.roomFlowRequest == 1) {
         GetVsScreenEntryWords() = VsScreenEntryWords{};
-        EnterScene(kSceneVersusLoad);
+        TitleEnterScene(kSceneVersusLoad);
     } else {
-        EnterScene(kSceneOnlineMenu);
+        TitleEnterScene(kSceneOnlineMenu);
     }
     return true;
 }
@@ -191,7 +191,7 @@ void EnterTrainingFromTitle()
     GetSceneState().sceneFlag = 0;
     ApplyMenuMusicVolume();
     play.battleMode = 3;
-    EnterScene(kSceneCharaSelect);
+    TitleEnterScene(kTitleSceneCharaSelect);
 }
 
 }  // namespace
@@ -251,7 +251,7 @@ void SetTitleResult(int32_t result, int32_t playSound)
         if (element != nullptr) element->nomute = nomute;
     }
     g_title.result = result;
-    if (result != 0) SetState(g_title, 4);
+    if (result != 0) TitleSetState(g_title, 4);
 }
 
 bool IsTitleResultSet() { return g_title.result != 0; }
@@ -266,7 +266,7 @@ void RestartTitleLoader()
         g_title.loader.Close();
     }
     g_title.loader.threadId = 1111;
-    SetState(g_title, g_title.loader.Start(&TitleLoaderThread, &g_title) != 0 ? 2 : 3);
+    TitleSetState(g_title, g_title.loader.Start(&TitleLoaderThread, &g_title) != 0 ? 2 : 3);
 }
 
 void LoadTitleCallVoice(TitleScene& title)
@@ -311,7 +311,7 @@ int32_t TitleWaitStart()
     if (g_title.result == 0) {
         if (g_title.idleCount > kTitleIdleLimit) {
             g_title.result = kTitleAttractDemo;
-            SetState(g_title, 4);
+            TitleSetState(g_title, 4);
         }
         ++g_title.idleCount;
     }
@@ -329,7 +329,7 @@ void TitleSceneUpdate()
         t.frameCount = 0;
         if (GetSceneState().titleEntryMode != 0) {
             t.result = kTitleMainMenu;
-            SetState(t, 4);
+            TitleSetState(t, 4);
             GetBtlStatus().localSide = 0;
             TitleSceneFinalize();
         } else {
@@ -343,7 +343,7 @@ void TitleSceneUpdate()
             t.loader.Close();
             if (t.loaderDone != 0) t.scriptRunning = 1;
         }
-        SetState(t, 3);
+        TitleSetState(t, 3);
         break;
     case 3: TitleWaitStart(); break;
     case 4:
@@ -364,18 +364,18 @@ void TitleSceneRender()
 {
     if (g_title.fadeCount != 0) {
         const uint32_t alpha = uint32_t(std::min(g_title.fadeCount * 255 / kTitleFadeFrames, 255));
-        DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, alpha << 24, kFadeLayer, true);
+        DrawColorRectSolid(nullptr, 0, 0, kTitleScreenWidth, kTitleScreenHeight, alpha << 24, kTitleFadeLayer, true);
     }
     if (g_title.result == 0) {
         const char* line = TitleKeyGuideLine(GetCurrentLanguage());
         const int32_t width = MeasureKeyGuideText(100, line, 100, -1);
-        DrawFontText(kScreenWidth - 40 - width, kScreenHeight - 32, line, GetKeyGuideButtonSheet(), 0xFFFFFFFF,
+        DrawFontText(kTitleScreenWidth - 40 - width, kTitleScreenHeight - 32, line, GetKeyGuideButtonSheet(), 0xFFFFFFFF,
                      kKeyGuideLayer, 0, 100, 100, -1);
     }
     if (g_title.scriptRunning != 0) {
         g_title.script.CallTableFunction(kTitleTable, "Render");
     } else {
-        DrawColorRectSolid(nullptr, 0, 0, kScreenWidth, kScreenHeight, 0xFF000000, kBlackLayer, true);
+        DrawColorRectSolid(nullptr, 0, 0, kTitleScreenWidth, kTitleScreenHeight, 0xFF000000, kBlackLayer, true);
     }
 }
 
@@ -394,7 +394,7 @@ int32_t TitleLeaveDispatch()
     } else if (scene.menuRequest == 3) {
         CPadJoinCheck::Instance().Suppressed() = 0;
         scene.menuRequest = 0;
-        EnterScene(kSceneOnlineMenu);
+        TitleEnterScene(kSceneOnlineMenu);
         return 1;
     } else if (scene.menuRequest != 0) {
         scene.menuRequest = 0;
@@ -403,8 +403,8 @@ int32_t TitleLeaveDispatch()
     if (g_title.result != kTitleNone) CPadJoinCheck::Instance().Suppressed() = 0;
     const int32_t side = GetBtlStatus().localSide;
     switch (g_title.result) {
-    case kTitleDevModeList: EnterScene(kSceneDevModeList); break;
-    case kTitleMainMenu: EnterScene(kSceneMainMenu); break;
+    case kTitleDevModeList: TitleEnterScene(kSceneDevModeList); break;
+    case kTitleMainMenu: TitleEnterScene(kSceneMainMenu); break;
     case kTitleLocalVersus:
         StartGameMode(side, 1, -1, 8, true, -1);
         CPadSelect::Instance().padOfSide[0] = 0;
@@ -412,15 +412,15 @@ int32_t TitleLeaveDispatch()
         break;
     case kTitleAttractDemo:
         GetVsScreenEntryWords() = VsScreenEntryWords{};
-        EnterScene(kSceneDemoVersus);
+        TitleEnterScene(kSceneDemoVersus);
         break;
     case kTitleOnlineView: {
         const int32_t view = GetOnlineReturnFlags().pendingView;
-        if (view == 0 || view == 1) EnterScene(kSceneReplayViewer);
-        else if (view == 2) EnterScene(kSceneOnlineMenu);
+        if (view == 0 || view == 1) TitleEnterScene(kTitleSceneReplayViewer);
+        else if (view == 2) TitleEnterScene(kSceneOnlineMenu);
         break;
     }
-    case kTitleSingleMenu: EnterScene(kSceneSingleMenu, kSingleMenuFromTitle); break;
+    case kTitleSingleMenu: TitleEnterScene(kTitleSceneSingleMenu, kSingleMenuFromTitle); break;
     case kTitleSinglePlay:
         StartGameMode(side, 0, -1, -1, true, -1);
         CPadSelect::Instance().padOfSide[side != 0 ? 1 : 0] = side != 0 ? 1 : 0;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSuccessTable = "Tutorial_SuccesFuncTable";
 
-std::string Text(const Sqrat::Object& table, const char* key)
+std::string TutorialDefineText(const Sqrat::Object& table, const char* key)
 {
     const std::optional<std::string> t = SqGetStringSlot(table, key);
     return t ? *t : std::string();
@@ -58,7 +58,7 @@ Sqrat::Object ListElement(const Sqrat::Object& list, int i);
 void ReadTutorialItem(const Sqrat::Object& e, CTutorialInfo_Item& item)
 {
     item.title = Resolved(e, "title");
-    const std::string id = Text(e, "stringID");
+    const std::string id = TutorialDefineText(e, "stringID");
     item.stringID = id.size() < 32 ? id : std::string();
     item.explanation = Resolved(e, "explanation");
     struct IntKey {

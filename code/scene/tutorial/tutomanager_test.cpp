@@ -837,7 +837,7 @@ TEST(LessonEnemy, AStartTagPositionPutsThePlayersPartnerInPlay)
 
 // ---- guide text ----
 
-class RecordingSink : public IGuideTextSink {
+class TutorialManagerRecordingSink : public IGuideTextSink {
 public:
     struct Placed {
         std::string ch;
@@ -851,7 +851,7 @@ public:
 TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
 {
     // Without a font every byte is 10 pixels wide (the ideographic space 20).
-    RecordingSink sink;
+    TutorialManagerRecordingSink sink;
     const int32_t total = WalkGuideText({0, 0, 100, 0xffffffffu, 0, 255, 0}, "abc defg hij", &sink);
     EXPECT_EQ(total, 100);
     std::vector<int32_t> lineOf;
@@ -861,7 +861,7 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
     EXPECT_EQ(sink.chars[3].x, 0);
     EXPECT_GT(sink.chars[3].y, sink.chars[2].y);
 
-    RecordingSink longWord;
+    TutorialManagerRecordingSink longWord;
     WalkGuideText({0, 0, 60, 0xffffffffu, 0, 255, 0}, "abcdefghij", &longWord);
     int32_t lines = 1;
     for (size_t i = 1; i < longWord.chars.size(); ++i) lines += longWord.chars[i].y != longWord.chars[i - 1].y ? 1 : 0;
@@ -869,7 +869,7 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
 
     // Commands cut by the end of the text read no further.
     for (const char* cut : {"\\c", "\\c12", "\\sf", "\\sf1", "\\@12", "\\w", "<unfinished"}) {
-        RecordingSink s;
+        TutorialManagerRecordingSink s;
         WalkGuideText({0, 0, 0, 0xffffffffu, 0, 255, 0}, cut, &s);
         SUCCEED();
     }

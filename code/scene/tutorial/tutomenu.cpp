@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint32_t kSquare = 1u << 0, kTriangle = 1u << 1, kR1 = 1u << 4, kL1 = 1u << 5;
 
-void PlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
+void TutorialMenuPlaySe(int32_t n) { CSoundEffect_Manager::PlaySystemSe(n); }
 
 bool Cleared(int32_t value) { return value == 1 || value == 10; }
 
@@ -264,7 +264,7 @@ void CTutorialMenu::ReleaseResources()
 
 void CTutorialMenu::Leave()
 {
-    PlaySe(143);
+    TutorialMenuPlaySe(143);
     if (askBeforeLeaving) {
         leaveDialog = std::make_unique<CSceneMessageDlg>();
         leaveDialog->Setup(0, 0);
@@ -297,14 +297,14 @@ void CTutorialMenu::JumpGroups(int32_t direction)
     rowCursor.Scroll();
     SelectGroup(GroupOfRow(rowCursor.cursor));
     descriptionCounter = 0;
-    PlaySe(150);
+    TutorialMenuPlaySe(150);
 }
 
 void CTutorialMenu::OpenBgmPanel()
 {
     page = 2;
     bgmPanelState = 1;
-    PlaySe(156);
+    TutorialMenuPlaySe(156);
 }
 
 void CTutorialMenu::TakePanelChoice()
@@ -395,18 +395,18 @@ void CTutorialMenu::UpdateInput()
             RebuildRows();
             rowCursor.cursor = rowCursor.top = 0;
             SelectGroup(0);
-            PlaySe(150);
+            TutorialMenuPlaySe(150);
         } else if (confirm) {
             savedFilter = filterIndex;
             page = 0;
-            PlaySe(156);
+            TutorialMenuPlaySe(156);
         } else if (cancel) {
             filterIndex = filterCursor = savedFilter;
             RebuildRows();
             rowCursor.cursor = rowCursor.top = 0;
             SelectGroup(0);
             page = 0;
-            PlaySe(143);
+            TutorialMenuPlaySe(143);
         }
         return;
     }
@@ -418,15 +418,15 @@ void CTutorialMenu::UpdateInput()
                 rowCursor.Scroll();
             }
             descriptionCounter = 0;
-            PlaySe(150);
+            TutorialMenuPlaySe(150);
         } else if (dir == 4 || dir == 6) {
             mode = 1;
-            PlaySe(150);
+            TutorialMenuPlaySe(150);
         } else if (pad.Test(kTriangle, 1)) {
             OpenBgmPanel();
         } else if (confirm && !groups.empty()) {
             mode = 1;
-            PlaySe(156);
+            TutorialMenuPlaySe(156);
         } else if (cancel) {
             Leave();
         }
@@ -435,12 +435,12 @@ void CTutorialMenu::UpdateInput()
             rowCursor.Move(dir == 2 ? 1 : -1);
             SelectGroup(GroupOfRow(rowCursor.cursor));
             descriptionCounter = 0;
-            PlaySe(150);
+            TutorialMenuPlaySe(150);
         } else if (dir == 4 || dir == 6 || pad.Test(kR1, 1) || pad.Test(kL1, 1)) {
             JumpGroups(dir == 6 || pad.Test(kR1, 1) ? 1 : -1);
         } else if (pad.Test(kSquare, 1) && FilterCount() > 0) {
             page = 1;
-            PlaySe(156);
+            TutorialMenuPlaySe(156);
         } else if (pad.Test(kTriangle, 1)) {
             OpenBgmPanel();
         } else if (confirm) {
@@ -448,7 +448,7 @@ void CTutorialMenu::UpdateInput()
             if (code >= 0 && code < kTutorialHeaderRow) {
                 CommitBgmChoice();
                 result = 1;
-                PlaySe(156);
+                TutorialMenuPlaySe(156);
             }
         } else if (cancel) {
             Leave();

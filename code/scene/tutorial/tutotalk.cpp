@@ -22,9 +22,9 @@ public:
     {
         while (ScanToCommand()) {
             std::unique_ptr<CTutorialTalk_Item> item;
-            if (VoicePlay(item) || Text("@MESSAGE@", kTalkMessage, item) || Values("@MESSAGE_OUT@", kTalkMessageOut, 1, item) ||
+            if (VoicePlay(item) || TutorialTalkText("@MESSAGE@", kTalkMessage, item) || Values("@MESSAGE_OUT@", kTalkMessageOut, 1, item) ||
                 Values("@WAIT@", kTalkWait, 1, item) || Values("@GAUGEVIEW@", kTalkGaugeView, 1, item) ||
-                Text("@TALK@", kTalkTalk, item) || Values("@BOXVIEW@", kTalkBoxView, 6, item)) {
+                TutorialTalkText("@TALK@", kTalkTalk, item) || Values("@BOXVIEW@", kTalkBoxView, 6, item)) {
                 if (item) talk.items.push_back(std::move(item));
             }
         }
@@ -128,7 +128,7 @@ private:
         return true;
     }
 
-    bool Text(std::string_view tag, int32_t kind, std::unique_ptr<CTutorialTalk_Item>& item)
+    bool TutorialTalkText(std::string_view tag, int32_t kind, std::unique_ptr<CTutorialTalk_Item>& item)
     {
         if (!Tag(tag)) return false;
         if (t_.compare(pos_, 2, "\r\n") == 0) pos_ += 2;

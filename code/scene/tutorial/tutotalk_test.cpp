@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr int kEnglish = 1;
-constexpr int kJapanese = 0;
+constexpr int kTutorialTalkEnglish = 1;
+constexpr int kTutorialTalkJapanese = 0;
 
-std::unique_ptr<CTutorialTalk> Parse(const std::string& text, int language = kEnglish)
+std::unique_ptr<CTutorialTalk> Parse(const std::string& text, int language = kTutorialTalkEnglish)
 {
     std::unique_ptr<CTutorialTalk> talk;
     EXPECT_EQ(ParseTutorialTalk(text.c_str(), talk, language), 1);
@@ -73,12 +73,12 @@ TEST(TutorialTalk, TextsVoicesCommentsAndUnknownTags)
     EXPECT_TRUE(Parse("just words \\ and / slashes")->items.empty());
     EXPECT_TRUE(Parse("")->items.empty());
     std::unique_ptr<CTutorialTalk> none;
-    EXPECT_EQ(ParseTutorialTalk(nullptr, none, kEnglish), 0);
+    EXPECT_EQ(ParseTutorialTalk(nullptr, none, kTutorialTalkEnglish), 0);
     EXPECT_EQ(none, nullptr);
 
     // A double-byte character whose trail byte is a backslash stays whole in Japanese.
     const std::string sjis = std::string("\\\\@TALK@\r\n") + "\x83\x5C" + "\\\\k\\\\@WAIT@<2>";
-    auto j = Parse(sjis, kJapanese);
+    auto j = Parse(sjis, kTutorialTalkJapanese);
     ASSERT_GE(j->items.size(), 1u);
     EXPECT_EQ(dynamic_cast<CTutorialTalk_ItemText&>(*j->items[0]).text.substr(0, 2), "\x83\x5C");
 
