@@ -144,7 +144,7 @@ void WaitFrame()
 
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_rollbackHooks = hooks; }
 
-const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_hooks; }
+const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_rollbackHooks; }
 
 ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return g_state; }
 

@@ -6,7 +6,7 @@ namespace {
 
 ROOM_MESSAGE_ROUTE g_route;
 std::vector<RoomMessage> g_local;
-ROOM_MESSAGE_STATE g_state;
+ROOM_MESSAGE_STATE g_roomMessageState;
 
 RoomMessage Start(uint16_t number, size_t length)
 {
@@ -80,11 +80,11 @@ std::vector<RoomMessage> TakeLocalRoomMessages()
     return out;
 }
 
-ROOM_MESSAGE_STATE& GetRoomMessageState() { return g_state; }
+ROOM_MESSAGE_STATE& GetRoomMessageState() { return g_roomMessageState; }
 
 void ResetRoomMessageState()
 {
-    g_state = ROOM_MESSAGE_STATE{};
+    g_roomMessageState = ROOM_MESSAGE_STATE{};
     g_local.clear();
 }
 
@@ -92,7 +92,7 @@ bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t senderSide)
 {
     if (data == nullptr || length < 2) return false;
     const uint16_t number = bytes::LoadU16BE(data);
-    ROOM_MESSAGE_STATE& s = g_state;
+    ROOM_MESSAGE_STATE& s = g_roomMessageState;
     const auto fits = [length](size_t need) { return length >= need; };
     switch (number) {
     case kRoomMsgLoadedB: s.loadedMarkB = 1; return true;
