@@ -431,8 +431,8 @@ void StepBattleIntro(bool update, bool draw)
         g_intro.startBgm = 0;
         StartBgm();
     }
-    if (draw) DrawTalkScene();
     if (draw) {
+        DrawTalkScene();
         RunAnnouncerStep(false, true, g_roundIntroState);
         const int32_t alpha = IntroFadeAlpha(g_intro);
         if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kBattleIntroFadeLayer, false);

@@ -68,7 +68,7 @@ int32_t GetTrainingDummyCode()
 
 int32_t RoundTimeIndex(int32_t battleMode, int32_t playKind, int32_t timeSetting)
 {
-    if ((battleMode == 0 && playKind == 1) || battleMode == 3 || battleMode == 4 || battleMode == 5) return 4;
+    if ((battleMode == 0 && playKind == 1) || battleMode == 3 || IsLessonBattleMode(battleMode)) return 4;
     if (timeSetting < 0) return -1;
     return std::min(timeSetting, 4);
 }

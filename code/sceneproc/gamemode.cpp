@@ -1,5 +1,6 @@
 #include "code/sceneproc/gamemode.h"
 
+#include "code/btlfunc/btllessonmode.h"
 #include "code/sceneproc/playtime.h"
 
 #include "code/playerresult/playerresult.h"
@@ -78,7 +79,7 @@ bool IsAnyTraining()
 bool IsPracticeBattle()
 {
     const int32_t mode = GetBtlStatus().battleMode;
-    return IsTrainingAC() || mode == 3 || mode == 4 || mode == 5;
+    return IsTrainingAC() || mode == 3 || IsLessonBattleMode(mode);
 }
 
 bool IsReplayRecording()

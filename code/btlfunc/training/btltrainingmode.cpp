@@ -73,7 +73,6 @@ int CBtlTrainingMode::Create(D3DTEX_ST* sheet)
     ReleaseBattleDemoLogo();
     Release();
     if (Battle().status.demo) g_demoLogo = LoadTextureFile("./grpdat/System/demo_logo00");
-    Release();
     iconSheet = sheet;
     damage = std::make_unique<CBtlTM_DamageDisp>();
     damage->ownerHidden = &hidden;

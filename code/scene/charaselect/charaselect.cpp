@@ -71,7 +71,6 @@ MissionRateCache g_missionRates;
 
 constexpr int32_t kSeLoaded = 273, kSeFirst = 281;
 constexpr int32_t kSelectBgm = 99;
-constexpr int32_t kLessonStage = 90;  // the lesson stage, when the stage list has it
 constexpr std::array<int32_t, 5> kLayoutDefaults = {340, 670, 940, 670, 100};
 constexpr std::array<const char*, 5> kLayoutKeys = {"position_1pX", "position_1pY", "position_2pX", "position_2pY",
                                                     "brannwe_distance"};
@@ -403,7 +402,7 @@ void StateStep()
         if (result == 254) SetCharaSelectState(4);
         else if (result == 253) {
             SetCharaSelectState(5);
-            CharaSelectChosenStage() = StageListEntryExists(kLessonStage) ? kLessonStage : 0;
+            CharaSelectChosenStage() = LessonStageIndex();
         }
         else if (result == 255) SetCharaSelectState(8);
         break;

@@ -186,9 +186,11 @@ void CTutorialLoadScreen::End(bool releaseCourses)
     if (releaseCourses) ReleaseTutorialResources();
 }
 
+int32_t LessonStageIndex() { return StageListEntryExists(kLessonStage) ? kLessonStage : 0; }
+
 void PrepareLessonMatch()
 {
-    SetBattleStageIndex(StageListEntryExists(kLessonStage) ? kLessonStage : 0);
+    SetBattleStageIndex(LessonStageIndex());
     StartTutorialItem();
     ApplyTutorialItemSettings(1);
 }

@@ -48,6 +48,9 @@ private:
 
 CTutorialLoadScreen& GetTutorialLoadScreen();
 
+// The lesson stage (entry 90) when the stage list has it, else stage 0.
+int32_t LessonStageIndex();
+
 // The lesson chosen in the lesson menu becomes the match: the lesson stage and the item's fighters.
 void PrepareLessonMatch();
 

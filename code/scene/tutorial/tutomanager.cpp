@@ -297,7 +297,7 @@ int32_t CTutorialManager::GetAssistMode() const
 int32_t CTutorialManager::GetDemoFlags() const
 {
     const int32_t type = GetBtlStatus().battleMode;
-    if (type != 4 && type != 5) return 0;
+    if (!IsLessonBattleMode(type)) return 0;
     int32_t bits = 0;
     if (GetEnemyType() == 255) bits |= 1;
     if (samplePlay) bits |= 2;
