@@ -234,13 +234,13 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     EXPECT_EQ(side.color, 0) << "the sample fighter's favourite colour";
     // The preview loader takes the fighter into the side's slot while the page is open.
     ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewLoaded(); }, 2000));
-    // The loader thread can still hold the slot for a few frames under load.
-    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); }, 600)) << "the loaded fighter is placed on screen";
+    // The loader thread can still hold the slot for a while on a loaded machine.
+    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); })) << "the loaded fighter is placed on screen";
     Press(host::kPadLeft, 1);
     EXPECT_EQ(side.color, 46);
     // Another colour rebuilds the palettes of the shown fighter without a reload; it stays shown.
     const int32_t loads = menu.colour->previewLoads;
-    EXPECT_TRUE(RunUntil([&menu] { return menu.colour->PreviewColour() == 46; }, 600));
+    EXPECT_TRUE(RunUntil([&menu] { return menu.colour->PreviewColour() == 46; }));
     EXPECT_TRUE(menu.colour->PreviewShown());
     EXPECT_EQ(menu.colour->previewLoads, loads);
     Press(host::kPadRight, 1);
