@@ -12,28 +12,10 @@
 #include "code/btlfunc/btltalk.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 
-namespace {
-
-CBattleWorld* g_current = nullptr;
-
-} // namespace
-
-CBattleWorld& Battle()
+CBattleWorld& battle_detail::ProgramBattle()
 {
-    if (g_current) return *g_current;
-    // The program's own battle exists from the first use to exit.
     static CBattleWorld programBattle;
     return programBattle;
-}
-
-CBattleWorld* CurrentBattle()
-{
-    return g_current;
-}
-
-void SetCurrentBattle(CBattleWorld* battle)
-{
-    g_current = battle;
 }
 
 CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
@@ -54,16 +36,7 @@ CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
 
 CBattleWorld::~CBattleWorld()
 {
-    if (g_current == this) g_current = nullptr;
-}
-
-CHARA_DATA* CBattleWorld::Object(ObjectId id)
-{
-    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
-    const int index = int(id) - 1;
-    if (index < kFighterSlots) return &players_[size_t(index)];
-    if (index == kCommonEffectIndex) return &commonEffect_;
-    return &effects_[size_t(index - kFirstEffectIndex)];
+    if (battle_detail::g_current == this) battle_detail::g_current = nullptr;
 }
 
 PL_EFFECT* CBattleWorld::AcquireEffect()

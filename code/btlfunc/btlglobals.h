@@ -124,6 +124,8 @@ public:
     CBattleWorld& operator=(const CBattleWorld&) = delete;
 
     CHARA_DATA* Object(ObjectId id);
+    // The object when it exists and is active, else null.
+    CHARA_DATA* ActiveObject(ObjectId id);
     PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
     PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
     PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
@@ -271,10 +273,53 @@ private:
     IBattleScriptHost* scripts_ = &defaultScripts_;
 };
 
-// The battle the frame functions act on.
-CBattleWorld& Battle();
-CBattleWorld* CurrentBattle();
-void SetCurrentBattle(CBattleWorld* battle);
+// The battle the frame functions act on. The look-ups below run for every listed object several
+// times a frame, so they are inline; only the first use of the program's own battle is out of line.
+namespace battle_detail {
+inline CBattleWorld* g_current = nullptr;
+// The program's own battle, which exists from its first use to exit.
+CBattleWorld& ProgramBattle();
+} // namespace battle_detail
+
+inline CBattleWorld& Battle()
+{
+    if (battle_detail::g_current) [[likely]]
+        return *battle_detail::g_current;
+    return battle_detail::ProgramBattle();
+}
+inline CBattleWorld* CurrentBattle() { return battle_detail::g_current; }
+inline void SetCurrentBattle(CBattleWorld* battle) { battle_detail::g_current = battle; }
+
+inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
+{
+    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
+    const int index = int(id) - 1;
+    if (index < kFighterSlots) return &players_[size_t(index)];
+    if (index == kCommonEffectIndex) return &commonEffect_;
+    return &effects_[size_t(index - kFirstEffectIndex)];
+}
+
+inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
+{
+    // The fighter slots and the system object are fighter records, the rest pool effects; both
+    // kinds are final, so each test is the record's own in-use byte.
+    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
+    const int index = int(id) - 1;
+    PLAYER_DATA* player = index < kFighterSlots ? &players_[size_t(index)]
+                          : index == kCommonEffectIndex ? &commonEffect_
+                                                        : nullptr;
+    if (player) return player->IsActive() ? player : nullptr;
+    PL_EFFECT& effect = effects_[size_t(index - kFirstEffectIndex)];
+    return effect.IsActive() ? &effect : nullptr;
+}
+
+inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+{
+    if (index < 0 || index >= count) return nullptr;
+    const CHARA_LIST_ENTRY& e = entries[size_t(index)];
+    if (e.flags & kCharaListRemoved) return nullptr;
+    return Battle().ActiveObject(e.object);
+}
 
 // Makes a battle current for a scope and restores the previous one.
 class CBattleScope {

@@ -322,7 +322,7 @@ public:
 };
 
 // The fighter: the object part, then the per-player data.
-class PLAYER_DATA : public CHARA_DATA {
+class PLAYER_DATA final : public CHARA_DATA {
 public:
     PLAYER_DATA();
     ~PLAYER_DATA() override;
@@ -411,7 +411,7 @@ public:
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and
 // its unique byte (set when it was created as the only one of its move name).
-class PL_EFFECT : public CHARA_DATA {
+class PL_EFFECT final : public CHARA_DATA {
 public:
     bool IsActive() const override { return inUse != 0; }
     CHARA_DATA* GetDerived() override { return this; }

@@ -38,15 +38,6 @@ void CHARA_LIST::IndexFighters(CBattleWorld& world)
     for (int i = 0; i < count; ++i) NoteEntry(i, world);
 }
 
-CHARA_DATA* CHARA_LIST::Valid(int index) const
-{
-    if (index < 0 || index >= count) return nullptr;
-    const CHARA_LIST_ENTRY& e = entries[size_t(index)];
-    if (e.flags & kCharaListRemoved) return nullptr;
-    CHARA_DATA* o = Battle().Object(e.object);
-    return (o && o->IsActive()) ? o : nullptr;
-}
-
 namespace {
 
 bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)

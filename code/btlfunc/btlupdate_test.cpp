@@ -53,6 +53,36 @@ TEST(CharaList, CompactDropsInactiveEntriesAndPutsFightersFirst)
     EXPECT_EQ(list.Valid(1), &b.P(0));
 }
 
+TEST(CharaList, ActiveObjectAgreesWithTheObjectsOwnActiveTestForEveryId)
+{
+    // Active and free fighters, a live and a freed effect; ids 0 and past the last are unknown.
+    SyntheticBattle b;
+    PL_EFFECT* live = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    PL_EFFECT* freed = SpawnEffect(b.world, b.P(1), b.data.get(), 4, false);
+    ASSERT_TRUE(live && freed);
+    freed->inUse = 0;
+    int active = 0;
+    for (ObjectId id = 0; id <= ObjectId(kObjectCount + 1); ++id) {
+        CHARA_DATA* o = b.world.Object(id);
+        CHARA_DATA* expected = (o && o->IsActive()) ? o : nullptr;
+        ASSERT_EQ(b.world.ActiveObject(id), expected) << "id " << id;
+        active += expected != nullptr;
+    }
+    EXPECT_EQ(b.world.ActiveObject(live->id), live);
+    EXPECT_EQ(b.world.ActiveObject(freed->id), nullptr);
+    EXPECT_GE(active, 2);
+
+    // The list answers through the same test, and nothing outside its count.
+    CHARA_LIST& list = b.world.charaList;
+    list.count = 0;
+    list.Append(live->id, 0);
+    list.Append(freed->id, 0);
+    EXPECT_EQ(list.Valid(0), live);
+    EXPECT_EQ(list.Valid(1), nullptr);
+    EXPECT_EQ(list.Valid(2), nullptr);
+    EXPECT_EQ(list.Valid(-1), nullptr);
+}
+
 TEST(UpdatePass, ObjectsUpdateInListOrderAndNewEffectsInTheSamePass)
 {
     SyntheticBattle b;
