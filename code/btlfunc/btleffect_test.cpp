@@ -4,6 +4,8 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btleffectcmd.h"
+#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/btlstate.h"
 
 namespace {
 
@@ -110,6 +112,30 @@ TEST(EffectSpawn, StartPatternPlacementAndFlags)
     SpawnEffectObject(p, follow, e4);
     EXPECT_EQ(e4.baseX, 5000);
     EXPECT_EQ(chara::WorldX(e4), 5000 + 256);
+}
+
+// A pool slot's earlier life leaves nothing in the next object made in it: a freed slot is not
+// part of the battle image, so a rolled-back peer's slots hold other leftovers than its peer's.
+TEST(EffectSpawn, AReusedSlotStartsLikeAFreshOne)
+{
+    auto spawnImage = [](bool reuse) {
+        SyntheticBattle b;
+        PLAYER_DATA& left = b.P(1);
+        CJudraEffect c{1, 0, {10, 5, 0, 0}};
+        PL_EFFECT& e = b.world.Effect(3);
+        if (reuse) {
+            SpawnEffectObject(b.P(0), CJudraEffect{2, 1, {3, 0, 0, 0}}, e);
+            e.input.SetDirection(3);
+            e.rawInput.SetDirection(2);
+            for (int i = 0; i < 6; ++i) RunBattleFrame(1, 0, 0);
+            b.world.effectList.Remove(e);
+        }
+        SpawnEffectObject(left, c, e);
+        bytes::ByteWriter out;
+        SaveCharaState(out, e);
+        return out.take();
+    };
+    EXPECT_EQ(spawnImage(true), spawnImage(false));
 }
 
 TEST(EffectSpawn, PlacementRulesByFlag)

@@ -18,6 +18,7 @@
 #include "network/matchseries.h"
 #include "network/networkprofile.h"
 #include "network/rollbackglue.h"
+#include "librariesandsdks/dxtools/bytestream.h"
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"
@@ -140,6 +141,108 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
         EXPECT_LE(b.world.Services().online->ConfirmedLogicFrame(), b.world.status.logicFrames);
         EXPECT_EQ(RollbackBuffersInUse() <= 70u, true);
         CloseRollbackSession();
+    }
+    SetRollbackBattleHooks({});
+}
+
+
+// One frame under the session with the given synchronised directions and buttons.
+void RunSessionFrame(int dir0, int dir1, uint32_t buttons0, uint32_t buttons1, int32_t mode)
+{
+    uint8_t block[32] = {};
+    bytes::StoreU32BE(block + 0, uint32_t(dir0));
+    bytes::StoreU32BE(block + 16, uint32_t(dir1));
+    bytes::StoreU32BE(block + 8, buttons0);
+    bytes::StoreU32BE(block + 24, buttons1);
+    RunRollbackFrame(block, mode);
+}
+
+// The passes of a game frame after its session step, as the battle scene runs them.
+void GameFramePasses()
+{
+    RunBattleFrame(0, 1, 0);
+    RunBattleFrame(0, 0, 1);
+}
+
+// The battle's image without its HUD: the HUD follows the drawing passes, which a re-simulated
+// frame does not run, so it may lag on the peer that rolled back; the fight itself may not.
+std::vector<uint8_t> ImageWithoutHud(CBattleWorld& world)
+{
+    std::vector<uint8_t> image(kRollbackSnapshotBytes);
+    bytes::SpanWriter writer(image);
+    const size_t hud = CBattleWorld::ImageSectionIndex("battle HUD");
+    for (size_t section = 0; section < CBattleWorld::ImageSectionCount(); ++section) {
+        if (section != hud) world.SaveImageSection(section, writer);
+    }
+    image.resize(writer.ok() ? writer.position() : 0);
+    return image;
+}
+
+// A mispredicted frame leaves nothing behind: frames run from a saved frame with the confirmed
+// input give the same battle whether or not frames with a predicted input ran and were rolled
+// back in between. Both sides' directions and buttons are mispredicted.
+TEST(RollbackSnapshot, RolledBackPredictionLeavesNoTrace)
+{
+    struct Case {
+        const char* what;
+        int predictedDir0, predictedDir1;
+        uint32_t predictedButtons1;
+        int frames;
+        int32_t moveMode;  // the fight's move mode while the frames run (the intro disables it)
+    };
+    const Case cases[] = {
+        {"one frame, other direction", 6, 2, 0, 1, kCharaMoveModeEnable},
+        {"three frames, directions and buttons", 4, 8, 3, 3, kCharaMoveModeEnable},
+        {"eight frames, no input", 0, 0, 0, 8, kCharaMoveModeEnable},
+        {"moves disabled, three frames", 6, 2, 3, 3, kCharaMoveModeDisable},
+    };
+    for (const Case& c : cases) {
+        SyntheticBattle b;
+        ConnectBattleOnline(b.world);
+        b.world.g.CharaMoveMode = c.moveMode;
+        for (int i = 0; i < 5; ++i) {
+            RunSessionFrame(1, 3, 0, 0, 1);
+            GameFramePasses();
+        }
+        std::vector<uint8_t> start(kRollbackSnapshotBytes), clean(kRollbackSnapshotBytes),
+            rolled(kRollbackSnapshotBytes);
+        const size_t n = SaveBattleSnapshot(1, start);
+        ASSERT_GT(n, 0u);
+
+        // The peer that guessed right runs the frames once, as normal frames, each followed by the
+        // game frame's drawing and housekeeping passes; the other runs them again after the
+        // rollback, as re-simulated frames back to back.
+        auto confirmedRun = [&](std::vector<uint8_t>& out, int32_t mode) {
+            for (int i = 0; i < c.frames; ++i) {
+                RunSessionFrame(3, 2, 1, 0, mode);
+                if (mode == 1) GameFramePasses();
+            }
+            if (mode != 1) GameFramePasses();
+            return SaveBattleSnapshot(1, out);
+        };
+        const size_t cleanBytes = confirmedRun(clean, 1);
+        const std::vector<uint8_t> cleanImage = ImageWithoutHud(b.world);
+
+        ASSERT_TRUE(LoadBattleSnapshot(1, std::span(start).first(n)));
+        for (int i = 0; i < c.frames; ++i) {
+            RunSessionFrame(c.predictedDir0, c.predictedDir1, 2, c.predictedButtons1, 1);
+            GameFramePasses();
+        }
+        ASSERT_TRUE(LoadBattleSnapshot(1, std::span(start).first(n)));
+        const size_t rolledBytes = confirmedRun(rolled, 2);
+        const std::vector<uint8_t> rolledImage = ImageWithoutHud(b.world);
+
+        ASSERT_EQ(rolledBytes, cleanBytes) << c.what;
+        ASSERT_EQ(rolledImage.size(), cleanImage.size()) << c.what;
+        size_t firstDiff = cleanImage.size();
+        for (size_t i = 0; i < cleanImage.size(); ++i) {
+            if (cleanImage[i] != rolledImage[i]) {
+                firstDiff = i;
+                break;
+            }
+        }
+        EXPECT_EQ(firstDiff, cleanImage.size()) << c.what << ": battle images part at byte " << firstDiff;
+        GetRollbackGlueState().runMode = 0;
     }
     SetRollbackBattleHooks({});
 }
