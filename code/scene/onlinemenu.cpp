@@ -85,7 +85,10 @@ size_t SaveAndKeepSharedImage(std::span<uint8_t> out)
     const std::span<const uint8_t> image(g_sharedScratch.data(), writer.ok() ? writer.position() : 0);
     const int32_t key = RollbackChecksum({out.data(), written});
     g_sharedChecksums[key] = RollbackChecksum(image);
-    g_sharedImages[g_nextKept] = {key, std::vector<uint8_t>(image.begin(), image.end())};
+    // The ring's buffers are reused: after the first round of saves nothing is allocated.
+    auto& slot = g_sharedImages[g_nextKept];
+    slot.first = key;
+    slot.second.assign(image.begin(), image.end());
     g_nextKept = (g_nextKept + 1) % kKeptImages;
     return written;
 }
@@ -123,8 +126,8 @@ int32_t FirstVersusStage()
 int32_t FirstLivingCharacter()
 {
     const CBtlCharaTable& table = GetBtlCharaTable();
-    for (uint32_t i = 0; i < 99; ++i) {
-        if (const BTL_CHARA_ENTRY* e = table.GetValid(i); e != nullptr && e->isAlive) return int32_t(i);
+    for (uint32_t i = 0; i < table.GetEntryCount(); ++i) {
+        if (table.GetLiving(i) != nullptr) return int32_t(i);
     }
     return 0;
 }
@@ -138,10 +141,9 @@ void EnterVersusForTheMatch()
     MatchStream& stream = s.stream;
     stream.SetNetworkBattle();
     const int32_t local = stream.localSide;
-    GetBtlStatus().battleMode = 1;
-    GetBtlStatus().localSide = local;
-    BTL_STATUS& status = Battle().status;
+    BTL_STATUS& status = GetBtlStatus();
     status.battleMode = 1;
+    status.localSide = local;
     status.playKind = 0;
     const int32_t chara = FirstLivingCharacter();
     for (int32_t side = 0; side < 2; ++side) {

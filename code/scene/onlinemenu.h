@@ -29,7 +29,6 @@ struct ONLINE_TEST_MATCH {
     int32_t played = 0;        // battle frames the session ran here
     int32_t nextConfirmed = 0; // the next confirmed frame to log
     std::vector<uint8_t> finalImage;
-    bool imageKept = false;
 };
 ONLINE_TEST_MATCH& GetOnlineTestMatch();
 
