@@ -39,8 +39,18 @@ constexpr int32_t kCloseFrames = 1200;
 void Log(const std::string& line)
 {
     if (g_test.folder.empty()) return;
-    std::ofstream out(g_test.folder + "/rankmatch.log", std::ios::app);
+    // One stream for the whole test match: a line is logged for every confirmed battle frame.
+    static std::ofstream out;
+    static std::string openPath;
+    const std::string path = g_test.folder + "/rankmatch.log";
+    if (path != openPath) {
+        out.close();
+        out.clear();
+        out.open(path, std::ios::app);
+        openPath = path;
+    }
     out << line << '\n';
+    out.flush();
 }
 
 void SetState(int32_t state)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlimageio.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
@@ -71,9 +72,10 @@ BATTLE_PC_INFO& GetLocalPcInfo()
 
 void BATTLE_PC_INFO::AddBonusPoints(int64_t points)
 {
-    constexpr int64_t kMaxScore = 999999999;
-    const int64_t now = int64_t(std::min<uint64_t>(stageScore, uint64_t(kMaxScore)));
-    stageScore = uint64_t(std::clamp<int64_t>(now + points, 0, kMaxScore));
+    // The stage score holds the same range as the battle's own points.
+    constexpr int64_t kMax = CBattleWorld::kMaxBonusPoints;
+    const int64_t now = int64_t(std::min<uint64_t>(stageScore, uint64_t(kMax)));
+    stageScore = uint64_t(std::clamp<int64_t>(now + points, 0, kMax));
 }
 
 int32_t BATTLE_PC_INFO::CommitRoundScore(int32_t skip)
