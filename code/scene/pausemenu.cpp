@@ -32,6 +32,8 @@ constexpr const char* kDefinitionPath = "./System/str_jp/pausemenu.ini";
 constexpr int32_t kOpenLayer = 920;
 constexpr int32_t kSeDecideElement = 156, kSeCursorElement = 150, kSeCancelElement = 143;
 constexpr size_t kLabelLength = 63, kHelpLength = 127;
+// The sound page's input and layout mode in a battle menu.
+constexpr int32_t kBattleSoundPageMode = 4;
 
 // A row of the definition: its section key, kind, the modes that offer it (bit per mode), whether
 // it needs resume allowed, and the flag bit that shows it disabled.
@@ -341,11 +343,7 @@ void CBtlPauseMenu::OpenSubScreen(int32_t kind)
         commandView->Reset(0);
         break;
     case kPauseSound:
-        soundPage = std::make_unique<COptionSound>(4);
-        soundPage->SetLayer(layer + 3);
-        soundPage->SetResources(GetSystemSheet(kSheetWindowA), GetButtonIconTexture(), nullptr);
-        soundPage->Build();
-        soundPage->Open(4, 1);
+        soundPage = OpenBattleSoundPage(layer + 3);
         break;
     case kPauseButtons:
         padSet = std::make_unique<CPadSetCS>();
@@ -372,10 +370,7 @@ void CBtlPauseMenu::UpdateSubScreen()
         commandView->Update();
         finished = commandView->finished != 0;
     } else if (soundPage) {
-        if (soundPage->Update() == -1) soundPage->StartClose();
-        // The volumes follow the page while it is open.
-        ApplyVolumeOptions();
-        finished = soundPage->IsClosed();
+        finished = UpdateBattleSoundPage(*soundPage);
     } else if (padSet) {
         padSet->Update();
         finished = padSet->finished != 0;
@@ -387,6 +382,23 @@ void CBtlPauseMenu::UpdateSubScreen()
     ReleaseSubScreens();
     menuVisible = 1;
     inputActive = 1;
+}
+
+std::unique_ptr<COptionSound> OpenBattleSoundPage(int32_t layer)
+{
+    auto page = std::make_unique<COptionSound>(kBattleSoundPageMode);
+    page->SetLayer(layer);
+    page->SetResources(GetSystemSheet(kSheetWindowA), GetButtonIconTexture(), nullptr);
+    page->Build();
+    page->Open(kBattleSoundPageMode, 1);
+    return page;
+}
+
+bool UpdateBattleSoundPage(COptionSound& page)
+{
+    if (page.Update() == -1) page.StartClose();
+    ApplyVolumeOptions();
+    return page.IsClosed();
 }
 
 void CBtlPauseMenu::ReleaseSubScreens()

@@ -132,6 +132,11 @@ int32_t PauseMenuActionOf(int32_t result);
 // button-icon option is set, else the first.
 D3DTEX_ST* GetButtonIconTexture();
 
+// The sound page as the battle's menus show it (their input and layout mode), opened at the layer.
+std::unique_ptr<COptionSound> OpenBattleSoundPage(int32_t layer);
+// Steps an open battle sound page; the volumes follow it while it is open. True once it has closed.
+bool UpdateBattleSoundPage(COptionSound& page);
+
 // The pause slot.
 int32_t OpenBattlePauseMenu(int32_t player, const PauseMenuRequest& request);
 void UpdateBattlePauseMenu();

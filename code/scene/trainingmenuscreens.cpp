@@ -8,38 +8,21 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
-#include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "code/sceneproc/volumes.h"
-#include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
 
 constexpr int32_t kSoundRow = 5, kPadRow = 6, kKeyboardRow = 7, kMissionRow = 9;
-// The sound page as a battle menu shows it (its input and layout mode).
-constexpr int32_t kBattleSoundPageMode = 4;
 
 class CTrainingSoundScreen final : public CTrainingMenuSubScreen {
 public:
-    explicit CTrainingSoundScreen(int32_t layer) : page_(kBattleSoundPageMode)
-    {
-        page_.SetLayer(layer);
-        page_.SetResources(GetSystemSheet(kSheetWindowA), GetButtonIconTexture(), nullptr);
-        page_.Build();
-        page_.Open(kBattleSoundPageMode, 1);
-    }
-    bool Update() override
-    {
-        if (page_.Update() == -1) page_.StartClose();
-        // The volumes follow the page while it is open.
-        ApplyVolumeOptions();
-        return page_.IsClosed();
-    }
-    void Draw() override { page_.Draw(); }
+    explicit CTrainingSoundScreen(int32_t layer) : page_(OpenBattleSoundPage(layer)) {}
+    bool Update() override { return UpdateBattleSoundPage(*page_); }
+    void Draw() override { page_->Draw(); }
 
 private:
-    COptionSound page_;
+    std::unique_ptr<COptionSound> page_;
 };
 
 // The pad and keyboard screens: open at once, finished when the screen says so.
@@ -63,13 +46,7 @@ class CTrainingMissionLoad final : public CTrainingMenuSubScreen {
 public:
     CTrainingMissionLoad(int32_t layer, int32_t side)
     {
-        CTutorialLoadScreen& screen = GetTutorialLoadScreen();
-        screen.course = GetPcInfo(side).chara;
-        screen.layer = layer;
-        screen.kind = kCourseMission;
-        screen.style = 0;
-        screen.skipMenu = 1;
-        screen.Begin();
+        GetTutorialLoadScreen().Begin(GetPcInfo(side).chara, kCourseMission, layer, 0, true);
     }
     ~CTrainingMissionLoad() override
     {
@@ -78,9 +55,7 @@ public:
     bool Update() override
     {
         CTutorialLoadScreen& screen = GetTutorialLoadScreen();
-        screen.Update();
-        if (screen.result == 0) return false;
-        screen.result = 0;
+        if (screen.UpdateAndTakeResult() == 0) return false;
         screen.End(false);
         ended_ = true;
         return true;

@@ -136,17 +136,36 @@ void DrawMatchNotice()
     }
 }
 
+namespace {
+
+// The status line's ping text and the statistics it was formatted from.
+struct PingLine {
+    bool formatted = false;
+    RttProbeStatistics shown;
+    char text[64] = {};
+    int32_t length = 0;
+};
+
+}  // namespace
+
 void DrawBattleStatusLine(int show)
 {
     // The probe itself runs in the match layer's frame; the line shows its latest statistics.
     if (!show) return;
+    // The text is formatted again only when the statistics it shows have changed.
+    static PingLine line;
     const RttProbeStatistics stats = GetRttStatistics();
-    char text[64];
-    const int32_t length =
-        std::min<int32_t>(FormatPingText(text, sizeof text, stats.mean, uint32_t(stats.jitter), uint32_t(stats.lossPercent)),
-                          int32_t(sizeof text) - 1);
+    if (!line.formatted || stats.mean != line.shown.mean || stats.jitter != line.shown.jitter ||
+        stats.lossPercent != line.shown.lossPercent) {
+        line.formatted = true;
+        line.shown = stats;
+        line.length = std::min<int32_t>(FormatPingText(line.text, sizeof line.text, stats.mean, uint32_t(stats.jitter),
+                                                       uint32_t(stats.lossPercent)),
+                                        int32_t(sizeof line.text) - 1);
+    }
+    const int32_t length = line.length;
     DrawGuideBarPiece(GetKeyGuideButtonSheet(), 1240 - 16 * length, 690, 16 * length + 40, 0xFFFFFFFF, kStatusLineLayer);
-    DrawDebugText(GetWindowSink(), 1260 - 16 * length, text);
+    DrawDebugText(GetWindowSink(), 1260 - 16 * length, line.text);
 }
 
 void ConnectBattleMatchOverlays()

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "code/scene_sub/onlinemenutexts.h"
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "network/matchsession.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "network/rttprobe.h"
+#include "tools/fntbuilder.h"
 
 namespace {
 
@@ -165,6 +168,35 @@ TEST_F(MatchOverlayTest, StatusLineSizesItsBarToThePingText)
     EXPECT_EQ(left.x + left.width, middle.x);
     EXPECT_EQ(right.x, middle.x + middle.width);
     EXPECT_EQ(middle.texture, GetKeyGuideButtonSheet());
+}
+
+// The ping text is kept between frames but follows the statistics: once a window of probes has
+// gone unanswered the unknown round trip becomes a measured one and the loss a full one.
+TEST_F(MatchOverlayTest, StatusLineTextFollowsTheStatistics)
+{
+    RecordingGraphics graphics;
+    folder.WriteBytes("grpdat/System/sys_font00.tga", WriteTga32(256, 256, std::vector<uint32_t>(256 * 256, ~0u)));
+    ASSERT_TRUE(LoadDebugLineFontTexture());
+    const auto glyphRows = [this] {
+        std::string rows;
+        for (const BMGlyphQuad& q : sink.quads) {
+            if (q.y == 696) rows += char(32 + q.srcY / 16 * 16 + q.srcX / 16);
+        }
+        return rows;
+    };
+    ResetRttProbeRing();
+    DrawBattleStatusLine(1);
+    EXPECT_EQ(glyphRows(), "---ms+-(--%)") << "the blanks draw nothing";
+    sink.quads.clear();
+    DrawBattleStatusLine(1);
+    EXPECT_EQ(glyphRows(), "---ms+-(--%)");
+    for (int i = 0; i < 40; ++i) StartRttProbe();
+    ComputeRttStatistics();
+    sink.quads.clear();
+    DrawBattleStatusLine(1);
+    EXPECT_EQ(glyphRows(), "1ms+-0(99%)");
+    ReleaseDebugLineFontTexture();
+    ResetRttProbeRing();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "code/loadcharaset/btlcharatbl.h"
@@ -24,13 +25,15 @@ constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
 constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180, kWindowLayer = 768;
 constexpr int32_t kLineHeight = 28;
 
+// The script sets: whether a set has talk scripts and its file-name prefix (the story set, 5, has
+// none).
 struct ScriptSet {
     bool enabled;
     const char* prefix;
 };
 constexpr ScriptSet kScriptSets[8] = {{true, ""},        {false, ""}, {false, ""},    {false, ""},
                                       {false, ""},       {false, "cs_st_"}, {true, "br_"}, {false, ""}};
-constexpr int32_t kStorySet = 5, kSpecialSet = 6;
+constexpr int32_t kSpecialSet = 6;
 
 bool SetEnabled(int32_t set) { return set >= 0 && set < 8 && kScriptSets[set].enabled; }
 
@@ -53,14 +56,47 @@ std::string Format(const char* format, auto... args)
 
 bool IsKeyWaitEscape(char c) { return c == 'k' || c == 'l' || c == 'p'; }
 
-// A talk number's script for the route: `number` with the second number (none for -1), tried
-// for existence.
-bool NumberedScript(const TalkRouteContext& route, int32_t number, int32_t second, std::string& path)
+// A script's path: the set's folder (the special set's own, a chapter's or the character's),
+// then the set's prefix, the character's short name, the chapter, the talk number and the second
+// number when there is one; false and an empty path for a set without scripts.
+bool BuildScriptPath(int32_t set, int32_t chara, int32_t number, std::optional<int32_t> second, int32_t chapter,
+                     std::string& out)
 {
-    const bool built = second < 0 ? BuildTalkScriptPath(route.scriptSet, route.chara, number, route.subFolder, path)
-                                  : BuildTalkScriptPathPair(route.scriptSet, route.chara, number, second,
-                                                            route.subFolder, path);
-    return built && CFileAllocMemoyData::FileExists(path.c_str());
+    out.clear();
+    std::string name;
+    if (!SetEnabled(set) || !ShortName(chara, name)) return false;
+    const bool inChapter = set != kSpecialSet && chapter != -1;
+    if (set == kSpecialSet) out = Format("%s/98br/%s/", kScriptRoot, name.c_str());
+    else if (inChapter) out = Format("%s/%s_%02d/", kScriptRoot, name.c_str(), chapter);
+    else out = Format("%s/%s/", kScriptRoot, name.c_str());
+    out += Format("%stalk_%s", kScriptSets[set].prefix, name.c_str());
+    if (inChapter) out += Format("_%02d", chapter);
+    out += Format("_%02d", number);
+    if (second) out += Format("_%02d", *second);
+    out += ".txt";
+    return true;
+}
+
+// A talk number's script for the route, with the second number (none for -1); empty where the
+// route's set has no scripts (the story set among them).
+std::string RouteScriptPath(const TalkRouteContext& route, int32_t number, int32_t second)
+{
+    std::string path;
+    BuildScriptPath(route.scriptSet, route.chara, number, second < 0 ? std::nullopt : std::optional(second),
+                    route.subFolder, path);
+    return path;
+}
+
+// Sets the first of the scripts that exists as the talk player's script, of the kind; false when
+// none does.
+bool SetFirstExistingScript(int32_t kind, std::initializer_list<std::string> paths)
+{
+    for (const std::string& path : paths) {
+        if (path.empty() || g_talk->SetScriptPath(path.c_str()) == 0) continue;
+        g_talk->SetTalkKind(path.c_str(), kind);
+        return true;
+    }
+    return false;
 }
 
 // Prepares the player for the kind, tries the scripts in order and starts the first that exists;
@@ -68,30 +104,22 @@ bool NumberedScript(const TalkRouteContext& route, int32_t number, int32_t secon
 int32_t StartFirstExisting(int32_t mode, int32_t kind, std::initializer_list<std::string> paths)
 {
     PrepareTalkManager(mode);
-    for (const std::string& path : paths) {
-        if (path.empty()) continue;
-        g_talk->SetTalkKind(path.c_str(), kind);
-        if (g_talk->SetScriptPath(path.c_str()) != 0) {
-            g_talk->Start();
-            return 1;
-        }
+    if (SetFirstExistingScript(kind, paths)) {
+        g_talk->Start();
+        return 1;
     }
     EndTalk();
     return 0;
 }
 
-// The paths of an even talk number (numbered `first`) and its odd fallback (numbered with the
-// opponent); a story set builds none.
-std::pair<std::string, std::string> PairPaths(const TalkRouteContext& route, int32_t number, int32_t first,
-                                              int32_t opponent)
+// Starts an even talk number numbered with the route's battle index plus `offset`, else the odd
+// one after it numbered with the route's opponent.
+int32_t StartPairedTalk(int32_t mode, int32_t kind, int32_t number, int32_t offset)
 {
-    std::string even, odd;
-    if (route.scriptSet == kStorySet) return {even, odd};
-    if (first < 0) BuildTalkScriptPath(route.scriptSet, route.chara, number, route.subFolder, even);
-    else BuildTalkScriptPathPair(route.scriptSet, route.chara, number, first, route.subFolder, even);
-    if (opponent < 0) BuildTalkScriptPath(route.scriptSet, route.chara, number + 1, route.subFolder, odd);
-    else BuildTalkScriptPathPair(route.scriptSet, route.chara, number + 1, opponent, route.subFolder, odd);
-    return {even, odd};
+    const TalkRouteContext route = CurrentTalkRoute();
+    return StartFirstExisting(mode, kind,
+                              {RouteScriptPath(route, number, route.battleIndex + offset),
+                               RouteScriptPath(route, number + 1, route.opponent)});
 }
 
 void EnterVersus(int32_t code)
@@ -273,32 +301,13 @@ int32_t& TalkStageRequest() { return g_stageRequest; }
 
 bool BuildTalkScriptPath(int32_t set, int32_t chara, int32_t number, int32_t chapter, std::string& out)
 {
-    out.clear();
-    std::string name;
-    if (!SetEnabled(set) || !ShortName(chara, name)) return false;
-    const char* prefix = kScriptSets[set].prefix;
-    if (set == kSpecialSet) out = Format("%s/98br/%s/%stalk_%s_%02d.txt", kScriptRoot, name.c_str(), prefix, name.c_str(), number);
-    else if (chapter == -1) out = Format("%s/%s/%stalk_%s_%02d.txt", kScriptRoot, name.c_str(), prefix, name.c_str(), number);
-    else out = Format("%s/%s_%02d/%stalk_%s_%02d_%02d.txt", kScriptRoot, name.c_str(), chapter, prefix, name.c_str(), chapter, number);
-    return true;
+    return BuildScriptPath(set, chara, number, std::nullopt, chapter, out);
 }
 
 bool BuildTalkScriptPathPair(int32_t set, int32_t chara, int32_t number, int32_t second, int32_t chapter,
                              std::string& out)
 {
-    out.clear();
-    std::string name;
-    if (!SetEnabled(set) || !ShortName(chara, name)) return false;
-    const char* prefix = kScriptSets[set].prefix;
-    if (set == kSpecialSet) {
-        out = Format("%s/98br/%s/%stalk_%s_%02d_%02d.txt", kScriptRoot, name.c_str(), prefix, name.c_str(), number, second);
-    } else if (chapter == -1) {
-        out = Format("%s/%s/%stalk_%s_%02d_%02d.txt", kScriptRoot, name.c_str(), prefix, name.c_str(), number, second);
-    } else {
-        out = Format("%s/%s_%02d/%stalk_%s_%02d_%02d_%02d.txt", kScriptRoot, name.c_str(), chapter, prefix,
-                     name.c_str(), chapter, number, second);
-    }
-    return true;
+    return BuildScriptPath(set, chara, number, second, chapter, out);
 }
 
 int32_t TalkModeFromScene(int32_t sceneId)
@@ -321,32 +330,14 @@ TalkRouteContext CurrentTalkRoute()
 
 int32_t StartTalk00(int32_t mode)
 {
-    const TalkRouteContext route = CurrentTalkRoute();
-    std::string path;
-    if (route.scriptSet != kStorySet) BuildTalkScriptPath(route.scriptSet, route.chara, 0, route.subFolder, path);
-    return StartFirstExisting(mode, 0, {path});
+    return StartFirstExisting(mode, 0, {RouteScriptPath(CurrentTalkRoute(), 0, -1)});
 }
 
-int32_t StartTalk40(int32_t mode)
-{
-    const TalkRouteContext route = CurrentTalkRoute();
-    const auto [even, odd] = PairPaths(route, 40, route.battleIndex + 1, route.opponent);
-    return StartFirstExisting(mode, 1, {even, odd});
-}
+int32_t StartTalk40(int32_t mode) { return StartPairedTalk(mode, 1, 40, 1); }
 
-int32_t StartTalk50(int32_t mode)
-{
-    const TalkRouteContext route = CurrentTalkRoute();
-    const auto [even, odd] = PairPaths(route, 50, route.battleIndex + 1, route.opponent);
-    return StartFirstExisting(mode, 2, {even, odd});
-}
+int32_t StartTalk50(int32_t mode) { return StartPairedTalk(mode, 2, 50, 1); }
 
-int32_t StartTalk60(int32_t mode, int32_t offset)
-{
-    const TalkRouteContext route = CurrentTalkRoute();
-    const auto [even, odd] = PairPaths(route, 60, route.battleIndex + offset, route.opponent);
-    return StartFirstExisting(mode, 3, {even, odd});
-}
+int32_t StartTalk60(int32_t mode, int32_t offset) { return StartPairedTalk(mode, 3, 60, offset); }
 
 int32_t StartTalkFromPath(int32_t mode, const char* path)
 {
@@ -356,8 +347,10 @@ int32_t StartTalkFromPath(int32_t mode, const char* path)
 bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t opponent, int32_t subFolder)
 {
     const TalkRouteContext route{set, chara, 0, opponent, subFolder};
-    std::string path;
-    return NumberedScript(route, 50, number, path) || NumberedScript(route, 51, opponent, path);
+    for (const std::string& path : {RouteScriptPath(route, 50, number), RouteScriptPath(route, 51, opponent)}) {
+        if (!path.empty() && CFileAllocMemoyData::FileExists(path.c_str())) return true;
+    }
+    return false;
 }
 
 bool SelectStageTalk(int32_t set, int32_t chara, int32_t stageNumber, int32_t opponent, int32_t subFolder,
@@ -365,11 +358,7 @@ bool SelectStageTalk(int32_t set, int32_t chara, int32_t stageNumber, int32_t op
 {
     if (g_talk == nullptr) PrepareTalkManager(mode);
     const TalkRouteContext route{set, chara, 0, opponent, subFolder};
-    std::string path;
-    if (set == kStorySet) return false;
-    if (!NumberedScript(route, 50, stageNumber, path) && !NumberedScript(route, 51, opponent, path)) return false;
-    g_talk->SetTalkKind(path.c_str(), 2);
-    return g_talk->SetScriptPath(path.c_str()) != 0;
+    return SetFirstExistingScript(2, {RouteScriptPath(route, 50, stageNumber), RouteScriptPath(route, 51, opponent)});
 }
 
 int32_t EnterVersusFromTalk255()
@@ -415,12 +404,15 @@ void DrawTalkScene()
     if (g_talk->state != 1 || g_talk->page.empty()) return;
     // The page in a dark window at the bottom of the screen, a line of the system font each.
     DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
+    // Each line is copied into one kept buffer, so drawing a page allocates only while the
+    // buffer grows to the longest line.
+    static std::string line;
     int32_t y = kWindowY + 20;
     size_t start = 0;
     while (start < g_talk->page.size() && y < kWindowY + kWindowHeight - 16) {
         size_t end = g_talk->page.find('\n', start);
         if (end == std::string::npos) end = g_talk->page.size();
-        const std::string line = g_talk->page.substr(start, end - start);
+        line.assign(g_talk->page, start, end - start);
         if (!line.empty()) {
             DrawSysFontText(kWindowX + 40, y, line.c_str(), kWindowLayer + 1);
             y += kLineHeight;

@@ -313,26 +313,15 @@ void UpdateLessonLoadState()
         CTutorialManager& lessons = GetTutorialManager();
         lessons.courseChara = chara;
         lessons.talkReader.Reset();
-        screen.course = chara;
-        screen.kind = BattleMode() == 5 ? kCourseMission : kCourseTutorial;
-        screen.layer = 990;
-        screen.style = 2;
-        screen.skipMenu = 0;
-        screen.Begin();
+        screen.Begin(chara, BattleMode() == 5 ? kCourseMission : kCourseTutorial, 990, 2, false);
     }
-    screen.Update();
-    if (screen.state != 0 || screen.result == 0) return;
-    const int32_t result = screen.result;
-    screen.result = 0;
-    if (result == 1) {
-        // The versus load starts the chosen lesson and sets its fighters over the selection.
-        screen.End(false);
-        SetCharaSelectState(8);
-    } else {
-        // The courses stay loaded: the game's lesson lists are read once at start.
-        screen.End(false);
-        ReturnToCharaSelect();
-    }
+    const int32_t result = screen.UpdateAndTakeResult();
+    if (result == 0) return;
+    // The courses stay loaded: the game's lesson lists are read once at start.
+    screen.End(false);
+    // The versus load starts a chosen lesson and sets its fighters over the selection.
+    if (result == 1) SetCharaSelectState(8);
+    else ReturnToCharaSelect();
 }
 
 // An online rank match hands this machine's choice to the match layer as its entry record: side

@@ -166,18 +166,11 @@ bool StepChallengeLoad()
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
     if (g_menu.loadScreenState == 0) {
         const int32_t kind = GetBtlStatus().playKind;
-        screen.course = kind == 3 ? -3 : kind == 4 ? -4 : -2;
-        screen.layer = 999;
-        screen.kind = kCourseArcade;
-        screen.style = 0;
-        screen.skipMenu = 1;
-        screen.Begin();
+        screen.Begin(kind == 3 ? -3 : kind == 4 ? -4 : -2, kCourseArcade, 999, 0, true);
         g_menu.loadScreenState = 1;
     }
     if (g_menu.loadScreenState == 1) {
-        screen.Update();
-        if (screen.result == 0) return false;
-        screen.result = 0;
+        if (screen.UpdateAndTakeResult() == 0) return false;
         screen.End(false);
         g_menu.loadScreenState = 2;
     }

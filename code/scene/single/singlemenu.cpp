@@ -12,6 +12,7 @@
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
+#include "code/scene/tutorial/tutomanager.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/padselect.h"
@@ -339,13 +340,7 @@ int32_t ModePage(CSingleMenuCS& menu)
             const CPadSelect& pads = CPadSelect::Instance();
             const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
             AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);
-            CTutorialLoadScreen& screen = GetTutorialLoadScreen();
-            screen.course = menu.chosenChara;
-            screen.layer = 999;
-            screen.kind = 1;
-            screen.style = 2;
-            screen.skipMenu = 0;
-            screen.Begin();
+            GetTutorialLoadScreen().Begin(menu.chosenChara, kCourseMission, 999, 2, false);
             menu.page = kSinglePageSkillLoad;
             SingleMenuPlaySe(kSingleMenuDecideSe);
             return 0;
@@ -467,10 +462,8 @@ int32_t SingleMenuStepPage(CSingleMenuCS& menu)
     case kSinglePageSkillLoad: {
         // A chosen mission leaves for the match; leaving the lesson menu returns to the modes.
         CTutorialLoadScreen& screen = GetTutorialLoadScreen();
-        screen.Update();
-        if (screen.state != 0 || screen.result == 0) return 0;
-        const int32_t result = screen.result;
-        screen.result = 0;
+        const int32_t result = screen.UpdateAndTakeResult();
+        if (result == 0) return 0;
         if (result == 1) {
             screen.End(false);
             return -1;

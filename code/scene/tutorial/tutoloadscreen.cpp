@@ -74,6 +74,17 @@ void CTutorialLoadScreen::Begin()
     GetTutorialManager().courseKind = kind;
 }
 
+void CTutorialLoadScreen::Begin(int32_t courseNumber, int32_t courseKind, int32_t drawLayer, int32_t drawStyle,
+                                bool skipLessonMenu)
+{
+    course = courseNumber;
+    kind = courseKind;
+    layer = drawLayer;
+    style = drawStyle;
+    skipMenu = skipLessonMenu ? 1 : 0;
+    Begin();
+}
+
 void CTutorialLoadScreen::StartPhase(int32_t phase)
 {
     JoinLoader();
@@ -156,6 +167,14 @@ int CTutorialLoadScreen::Update()
     return 1;
 }
 
+int32_t CTutorialLoadScreen::UpdateAndTakeResult()
+{
+    Update();
+    const int32_t taken = result;
+    result = 0;
+    return taken;
+}
+
 int CTutorialLoadScreen::Draw()
 {
     int32_t a = 255;
@@ -203,25 +222,17 @@ int32_t TutorialSceneProc()
         scene.entryParameter = 0;
         // Back from a lesson: the battle goes before the course loads again.
         if (Battle().Player(0).inUse) ReleaseBattle(1, 0);
-        screen.course = -1;
-        screen.layer = 10;
-        screen.kind = 0;
-        screen.style = 1;
-        screen.skipMenu = 0;
-        screen.Begin();
+        screen.Begin(-1, kCourseTutorial, 10, 1, false);
     }
-    screen.Update();
+    const int32_t result = screen.UpdateAndTakeResult();
     screen.Draw();
-    if (screen.state == 0 && screen.result != 0) {
-        if (screen.result == 1) {
-            PrepareLessonMatch();
-            screen.End(false);
-            CSceneControl::RequestVersusLoad(0, 0);
-        } else {
-            screen.End(true);
-            ChangeScene(kSceneMainMenu);
-        }
-        screen.result = 0;
+    if (result == 1) {
+        PrepareLessonMatch();
+        screen.End(false);
+        CSceneControl::RequestVersusLoad(0, 0);
+    } else if (result != 0) {
+        screen.End(true);
+        ChangeScene(kSceneMainMenu);
     }
     return 1;
 }

@@ -18,7 +18,12 @@ public:
     ~CTutorialLoadScreen();
 
     void Begin();
+    // Sets the course to load and how its screen shows, then begins loading it.
+    void Begin(int32_t courseNumber, int32_t courseKind, int32_t drawLayer, int32_t drawStyle, bool skipLessonMenu);
     int Update();
+    // Steps the screen and hands over its result once: 0 while it loads or its menu is open, then
+    // 1 (a lesson chosen, or the menu skipped) or 2 (left); the result is cleared as it is taken.
+    int32_t UpdateAndTakeResult();
     int Draw();
     void End(bool releaseCourses);
 

@@ -895,18 +895,15 @@ TEST(TutorialLoadScreen, LoadsTheCourseOnItsThreadsAndSkipsTheMenuWhenAsked)
     ASSERT_TRUE(data.Finish(&problem)) << problem;
     ASSERT_TRUE(LoadExStringFile());
     CTutorialLoadScreen& screen = GetTutorialLoadScreen();
-    screen.course = -1;
-    screen.layer = 999;
-    screen.kind = 0;
-    screen.style = 0;
-    screen.skipMenu = 1;
-    screen.Begin();
+    screen.Begin(-1, kCourseTutorial, 999, 0, true);
     EXPECT_EQ(GetTutorialManager().courseKind, kCourseTutorial);
-    for (int frame = 0; frame < 2000 && screen.result == 0; ++frame) {
-        screen.Update();
+    int32_t result = 0;
+    for (int frame = 0; frame < 2000 && result == 0; ++frame) {
+        result = screen.UpdateAndTakeResult();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(screen.result, 1) << "the menu is skipped once the second phase ended";
+    EXPECT_EQ(result, 1) << "the menu is skipped once the second phase ended";
+    EXPECT_EQ(screen.result, 0) << "the result is handed over once";
     EXPECT_EQ(screen.state, 3);
     CTutorialManager& m = GetTutorialManager();
     ASSERT_EQ(m.course, GetTutorialCourseRecord(-1));
