@@ -116,13 +116,6 @@ std::vector<uint8_t> Plain(int w, int h, uint32_t colour)
     return WriteTga32(w, h, std::vector<uint32_t>(size_t(w * h), colour));
 }
 
-std::vector<uint8_t> Voice(double hz, double seconds)
-{
-    const uint32_t rate = 22050;
-    const uint32_t frames = uint32_t(rate * seconds);
-    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(soundfile::Tone(1, rate, frames, hz, 0.3f), 16));
-}
-
 }  // namespace
 
 void AddCharaSelectSampleData(CSampleDataBuilder& data)
@@ -167,5 +160,5 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/CharaSelectHelpText.csv", kCharaSelectHelpText);
     data.AddLooseText("System/str_jp/SinglePlayRankText.csv", kRankText);
     for (int line = 0; line < 3; ++line)
-        data.AddLoose(Numbered("se/charaselect_se/sample/sample_00_400%d.wav", line), Voice(300.0 + 80.0 * line, 0.4));
+        data.AddLoose(Numbered("se/charaselect_se/sample/sample_00_400%d.wav", line), soundfile::ToneWav(300.0 + 80.0 * line, 0.4, 0.3f));
 }

@@ -185,13 +185,6 @@ std::vector<uint8_t> DemoLogoPicture()
     return WriteTga32(512, 256, px);
 }
 
-std::vector<uint8_t> FrontEndVoice(double hz, double seconds)
-{
-    const uint32_t rate = 22050;
-    const uint32_t frames = uint32_t(rate * seconds);
-    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(soundfile::Tone(1, rate, frames, hz, 0.3f), 16));
-}
-
 // Rows are the menu's actions (row 0 single-player ... row 18 score attack); ids place them: the
 // versus group at position 1 and the practice group at position 3, each with sub-items.
 constexpr const char* kItemTable =
@@ -230,8 +223,8 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
     for (const char* navigator : kNavigators) {
         data.AddLoose(std::string("grpdat/MainMenuCS/menucha/menucha_") + navigator + ".pat", NavigatorFile());
         const std::string folder = std::string("se/mainmenu_se/") + navigator + "/";
-        data.AddLoose(folder + "sys_010_s_0600.wav", FrontEndVoice(330.0, 0.6));
+        data.AddLoose(folder + "sys_010_s_0600.wav", soundfile::ToneWav(330.0, 0.6, 0.3f));
         for (int voice = 0; voice <= 14; ++voice)
-            data.AddLoose(folder + FrontEndNumbered("sys_010_s_07%02d.wav", voice), FrontEndVoice(400.0 + 20.0 * voice, 0.3));
+            data.AddLoose(folder + FrontEndNumbered("sys_010_s_07%02d.wav", voice), soundfile::ToneWav(400.0 + 20.0 * voice, 0.3, 0.3f));
     }
 }

@@ -113,12 +113,6 @@ std::vector<uint8_t> ThumbSheet(uint32_t colour)
     return WriteTga32(512, 256, px);
 }
 
-std::vector<uint8_t> GalleryVoice(double hz)
-{
-    const uint32_t rate = 22050, frames = rate / 2;
-    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(soundfile::Tone(1, rate, frames, hz, 0.3f), 16));
-}
-
 }  // namespace
 
 namespace {
@@ -178,7 +172,7 @@ void AddGallerySampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Gallery/csel/000_00.tga", Picture(1280, 720, 0xFFC0C040u));
     data.AddLoose("grpdat/Gallery/sd/000_00.tga", Picture(512, 512, 0xFFC040C0u));
     data.AddLoose("grpdat/Gallery/dot/000_00.tga", Picture(320, 180, 0xFF40C0C0u));
-    data.AddLoose("se/gallery/sample_v00.wav", GalleryVoice(330.0));
-    data.AddLoose("se/gallery/sample_v01.wav", GalleryVoice(440.0));
-    data.AddLoose("se/gallery/sample_v02.wav", GalleryVoice(550.0));
+    data.AddLoose("se/gallery/sample_v00.wav", soundfile::ToneWav(330.0, 0.5, 0.3f));
+    data.AddLoose("se/gallery/sample_v01.wav", soundfile::ToneWav(440.0, 0.5, 0.3f));
+    data.AddLoose("se/gallery/sample_v02.wav", soundfile::ToneWav(550.0, 0.5, 0.3f));
 }

@@ -332,16 +332,16 @@ std::vector<uint8_t> FaceSheet(host::FontRasterizer* font)
 namespace {
 
 // One frame of an effect animation: a generated shape in a 64 x 64 cell, tinted by its pattern.
-enum class Shape { Ring, Disc, Diamond, Burst };
+enum class FrameShape { Ring, Disc, Diamond, Burst };
 struct EFFECT_FRAME {
     std::string name;
-    Shape shape;
+    FrameShape shape;
     float t;  // 0..1 through the animation
     uint32_t colour;
 };
 
 // Frames of `count` steps named by `format` (with the step, or the side number and the step).
-void AddFrames(std::vector<EFFECT_FRAME>& out, const std::string& format, int count, Shape shape, uint32_t colour,
+void AddFrames(std::vector<EFFECT_FRAME>& out, const std::string& format, int count, FrameShape shape, uint32_t colour,
                int side = -1)
 {
     for (int i = 0; i < count; ++i) {
@@ -373,14 +373,14 @@ std::vector<uint8_t> EffectPatFile(const std::string& pageName, const std::vecto
                 const float r = std::sqrt(dx * dx + dy * dy);
                 float a = 0.0f;
                 switch (f.shape) {
-                case Shape::Ring: {
+                case FrameShape::Ring: {
                     const float radius = 8.0f + 22.0f * f.t;
                     a = (1.0f - std::fabs(r - radius) / 3.0f) * fade;
                     break;
                 }
-                case Shape::Disc: a = (r < 10.0f + 16.0f * f.t ? 0.8f : 0.0f) * (0.6f + 0.4f * std::cos(f.t * 6.28f)); break;
-                case Shape::Diamond: a = (std::fabs(dx) + std::fabs(dy) < 28.0f * (1.0f - 0.6f * f.t) ? 0.9f : 0.0f); break;
-                case Shape::Burst: {
+                case FrameShape::Disc: a = (r < 10.0f + 16.0f * f.t ? 0.8f : 0.0f) * (0.6f + 0.4f * std::cos(f.t * 6.28f)); break;
+                case FrameShape::Diamond: a = (std::fabs(dx) + std::fabs(dy) < 28.0f * (1.0f - 0.6f * f.t) ? 0.9f : 0.0f); break;
+                case FrameShape::Burst: {
                     const float spike = 0.5f + 0.5f * std::fabs(std::cos(std::atan2(dy, dx) * 4.0f));
                     a = (r < (6.0f + 24.0f * f.t) * spike ? 1.0f : 0.0f) * fade;
                     break;
@@ -398,13 +398,13 @@ std::vector<uint8_t> EffectPatFile(const std::string& pageName, const std::vecto
 std::vector<uint8_t> CockpitEffectFile()
 {
     std::vector<EFFECT_FRAME> f;
-    AddFrames(f, "win_n%03d", 8, Shape::Ring, 0xFFFFE080u);
-    AddFrames(f, "win_c%03d", 8, Shape::Burst, 0xFFFF8040u);
+    AddFrames(f, "win_n%03d", 8, FrameShape::Ring, 0xFFFFE080u);
+    AddFrames(f, "win_c%03d", 8, FrameShape::Burst, 0xFFFF8040u);
     for (int side = 1; side <= 2; ++side) {
-        AddFrames(f, "mantle_off_%dp%03d", 8, Shape::Burst, 0xFFFF6020u, side);
-        AddFrames(f, "mantle_off_%dp%03d_g", 8, Shape::Disc, 0xC0FF8040u, side);
-        AddFrames(f, "zdo_off_%dp%03d_g", 8, Shape::Disc, 0xC060A0FFu, side);
-        AddFrames(f, "spx_%dpmax_%03d", 8, Shape::Ring, 0xFF60C0FFu, side);
+        AddFrames(f, "mantle_off_%dp%03d", 8, FrameShape::Burst, 0xFFFF6020u, side);
+        AddFrames(f, "mantle_off_%dp%03d_g", 8, FrameShape::Disc, 0xC0FF8040u, side);
+        AddFrames(f, "zdo_off_%dp%03d_g", 8, FrameShape::Disc, 0xC060A0FFu, side);
+        AddFrames(f, "spx_%dpmax_%03d", 8, FrameShape::Ring, 0xFF60C0FFu, side);
     }
     return EffectPatFile("gauge_ef01", f);
 }
@@ -415,13 +415,13 @@ std::vector<uint8_t> RoundStateEffectFile()
 {
     std::vector<EFFECT_FRAME> f;
     for (int side = 1; side <= 2; ++side) {
-        AddFrames(f, "kxt_%dpwin%03d", 9, Shape::Burst, side == 1 ? 0xFFFF6040u : 0xFF4080FFu, side);
-        AddFrames(f, "rhombic_%dp%03d", 5, Shape::Diamond, 0xFFFFFFFFu, side);
-        AddFrames(f, "empsn_%dp%03d", 5, Shape::Disc, side == 1 ? 0xC0FF4040u : 0xC04060FFu, side);
+        AddFrames(f, "kxt_%dpwin%03d", 9, FrameShape::Burst, side == 1 ? 0xFFFF6040u : 0xFF4080FFu, side);
+        AddFrames(f, "rhombic_%dp%03d", 5, FrameShape::Diamond, 0xFFFFFFFFu, side);
+        AddFrames(f, "empsn_%dp%03d", 5, FrameShape::Disc, side == 1 ? 0xC0FF4040u : 0xC04060FFu, side);
     }
-    AddFrames(f, "kxt_draw%03d", 6, Shape::Ring, 0xFFE0E0E0u);
-    AddFrames(f, "break_a%03d", 4, Shape::Burst, 0xFFFFC040u);
-    AddFrames(f, "break_b%03d", 4, Shape::Burst, 0xFFFFE0A0u);
+    AddFrames(f, "kxt_draw%03d", 6, FrameShape::Ring, 0xFFE0E0E0u);
+    AddFrames(f, "break_a%03d", 4, FrameShape::Burst, 0xFFFFC040u);
+    AddFrames(f, "break_b%03d", 4, FrameShape::Burst, 0xFFFFE0A0u);
     return EffectPatFile("gauge_ef00", f);
 }
 

@@ -30,19 +30,12 @@ SeList_Table <- {
 };
 )";
 
-std::vector<uint8_t> Tone(double seconds, double hz)
-{
-    const uint32_t rate = 22050;
-    const auto samples = soundfile::Tone(1, rate, uint32_t(rate * seconds), hz, 0.4f);
-    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(samples, 16));
-}
-
 }  // namespace
 
 void AddMatchPrepSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("data/sample/_finish_list.txt", kFinishList);
     data.AddLooseText("data/sample/sample_se_list.txt", kSeList);
-    data.AddLoose("data/sample/se/sample_hit.wav", Tone(0.08, 220.0));
-    data.AddLoose("data/sample/se/sample_voice.wav", Tone(0.25, 440.0));
+    data.AddLoose("data/sample/se/sample_hit.wav", soundfile::ToneWav(220.0, 0.08, 0.4f));
+    data.AddLoose("data/sample/se/sample_voice.wav", soundfile::ToneWav(440.0, 0.25, 0.4f));
 }

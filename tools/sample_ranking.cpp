@@ -5,57 +5,28 @@
 #include <string>
 #include <vector>
 
-#include "tools/fntbuilder.h"
+#include "tools/pixelcanvas.h"
 #include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
 
 namespace {
 
-struct RankingCanvas {
-    int width, height;
-    std::vector<uint32_t> px;
-    RankingCanvas(int w, int h, uint32_t fill = 0) : width(w), height(h), px(size_t(w) * size_t(h), fill) {}
-    void Fill(int x, int y, int w, int h, uint32_t colour)
-    {
-        for (int yy = y; yy < y + h && yy < height; ++yy)
-            for (int xx = x; xx < x + w && xx < width; ++xx)
-                if (xx >= 0 && yy >= 0) px[size_t(yy) * size_t(width) + size_t(xx)] = colour;
-    }
-    std::vector<uint8_t> Tga() const { return WriteTga32(width, height, px); }
-};
-
-// Seven-segment digits: segments a-g as bits 0-6.
-constexpr uint8_t kRankingSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-void DrawDigit(RankingCanvas& c, int x, int y, int w, int h, int digit, uint32_t colour)
-{
-    const uint8_t s = kRankingSegments[digit];
-    const int t = std::max(2, w / 8), mid = y + h / 2;
-    if (s & 0x01) c.Fill(x, y, w, t, colour);
-    if (s & 0x02) c.Fill(x + w - t, y, t, h / 2, colour);
-    if (s & 0x04) c.Fill(x + w - t, mid, t, h / 2, colour);
-    if (s & 0x08) c.Fill(x, y + h - t, w, t, colour);
-    if (s & 0x10) c.Fill(x, mid, t, h / 2, colour);
-    if (s & 0x20) c.Fill(x, y, t, h / 2, colour);
-    if (s & 0x40) c.Fill(x, mid - t / 2, w, t, colour);
-}
-
 // Character cells of 48 x 40 from code 32 on: digits as seven-segment figures, the other codes as
 // a pattern of their bits; then the digit strip at y 440.
 std::vector<uint8_t> FontTexture()
 {
-    RankingCanvas c(512, 512);
+    PixelCanvas c(512, 512);
     constexpr uint32_t kInk = 0xFFF8F8F8u;
     for (int code = 33; code <= 130; ++code) {
         const int n = code - 32, x = 48 * (n % 10), y = 40 * (n / 10);
         if (code >= '0' && code <= '9') {
-            DrawDigit(c, x + 12, y + 6, 24, 28, code - '0', kInk);
+            c.SevenSegmentDigit(x + 12, y + 6, 24, 28, 3, code - '0', kInk);
         } else {
             for (int bit = 0; bit < 8; ++bit)
                 if ((code >> bit) & 1) c.Fill(x + 6 + 9 * (bit % 4), y + 8 + 14 * (bit / 4), 7, 10, kInk);
         }
     }
-    for (int d = 0; d < 10; ++d) DrawDigit(c, 24 * d + 4, 444, 16, 24, d, kInk);
+    for (int d = 0; d < 10; ++d) c.SevenSegmentDigit(24 * d + 4, 444, 16, 24, 2, d, kInk);
     c.Fill(24 * 11 + 9, 462, 6, 6, kInk);                 // the point
     c.Fill(24 * 12 + 4, 446, 6, 6, kInk);                 // the percent sign
     c.Fill(24 * 12 + 14, 462, 6, 6, kInk);
@@ -69,7 +40,7 @@ std::vector<uint8_t> FontTexture()
 std::vector<uint8_t> TitleTexture(int page)
 {
     const uint32_t colour = 0xFF000000u | uint32_t(40 + 25 * page) << 16 | uint32_t(200 - 20 * page) << 8 | 0xB0u;
-    RankingCanvas c(1024, 128);
+    PixelCanvas c(1024, 128);
     c.Fill(0, 8, 700, 48, colour);
     for (int i = 0; i <= page; ++i) c.Fill(24 + 40 * i, 20, 24, 24, 0xFFFFFFFFu);
     c.Fill(640, 72, 384, 48, colour);
@@ -79,7 +50,7 @@ std::vector<uint8_t> TitleTexture(int page)
 
 std::vector<uint8_t> Board(int width, int height, uint32_t colour)
 {
-    RankingCanvas c(width, height, colour);
+    PixelCanvas c(width, height, colour);
     c.Fill(0, 0, width, 2, 0xFFFFFFFFu);
     c.Fill(0, height - 2, width, 2, 0xFF404040u);
     return c.Tga();
@@ -87,7 +58,7 @@ std::vector<uint8_t> Board(int width, int height, uint32_t colour)
 
 std::vector<uint8_t> RankingPicture(int width, int height, uint32_t colour)
 {
-    RankingCanvas c(width, height, 0);
+    PixelCanvas c(width, height, 0);
     c.Fill(4, 4, std::min(width, 4 * height) - 8, height - 8, colour);
     return c.Tga();
 }

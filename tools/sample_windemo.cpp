@@ -106,13 +106,6 @@ std::vector<uint8_t> Fill(int32_t width, int32_t height, uint32_t colour, uint32
     return WriteTga(width, height, pixels);
 }
 
-std::vector<uint8_t> WinDemoVoice(double hz, double seconds)
-{
-    const uint32_t rate = 22050;
-    const auto samples = soundfile::Tone(1, rate, uint32_t(rate * seconds), hz, 0.4f);
-    return soundfile::WriteWav(1, rate, 16, soundfile::FloatToPcm(samples, 16));
-}
-
 }  // namespace
 
 void AddWinDemoSampleData(CSampleDataBuilder& data)
@@ -137,7 +130,7 @@ void AddWinDemoSampleData(CSampleDataBuilder& data)
     const std::string voices = "se/winner_message/sample/sample_00_";
     const struct { int number; double hz; } kVoices[] = {{1000, 330.0}, {1001, 370.0}, {1002, 415.0},
                                                           {1100, 440.0}, {1200, 494.0}, {1500, 523.3}};
-    for (const auto& v : kVoices) data.AddLoose(voices + std::to_string(v.number) + ".wav", WinDemoVoice(v.hz, 0.6));
+    for (const auto& v : kVoices) data.AddLoose(voices + std::to_string(v.number) + ".wav", soundfile::ToneWav(v.hz, 0.6, 0.4f));
     data.AddLoose("Bgm/win_demo.ogg",
                   soundfile::EncodeOgg(2, 22050, soundfile::Tone(2, 22050, 22050 * 3, 261.6, 0.3f)));
 }

@@ -149,6 +149,18 @@ void StartCourse()
     g_menu.done = 1;
 }
 
+// On a choice page: decide goes on to the start, cancel asks whether to leave the menu.
+void DecideOrAskToLeave(const MenuInput& in)
+{
+    if (in.decide) {
+        CourseMenuSetState(6);
+        CourseMenuPlaySe(kMenuSeDecide);
+    } else if (in.cancel) {
+        CourseMenuPlaySe(kMenuSeCancel);
+        OpenLeaveDialog();
+    }
+}
+
 void UpdateHighlights()
 {
     for (int32_t j = 0; j < 4; ++j) {
@@ -301,13 +313,9 @@ void ArcadeMenuUpdate()
             g_menu.option = NextSelectableCharacter(g_menu.option, direction);
             g_menu.lastDirection = direction;
             CourseMenuPlaySe(kMenuSeMove);
-        } else if (in.decide) {
-            g_menu.cursor = 1;
-            CourseMenuSetState(6);
-            CourseMenuPlaySe(kMenuSeDecide);
-        } else if (in.cancel) {
-            CourseMenuPlaySe(kMenuSeCancel);
-            OpenLeaveDialog();
+        } else {
+            if (in.decide) g_menu.cursor = 1;
+            DecideOrAskToLeave(in);
         }
         break;
     case 8:
@@ -320,12 +328,8 @@ void ArcadeMenuUpdate()
             if (value >= count - 1) value = 0;
             g_menu.option = value;
             CourseMenuPlaySe(kMenuSeMove);
-        } else if (in.decide) {
-            CourseMenuSetState(6);
-            CourseMenuPlaySe(kMenuSeDecide);
-        } else if (in.cancel) {
-            CourseMenuPlaySe(kMenuSeCancel);
-            OpenLeaveDialog();
+        } else {
+            DecideOrAskToLeave(in);
         }
         break;
     }

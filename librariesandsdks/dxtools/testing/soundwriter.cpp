@@ -121,4 +121,10 @@ std::vector<float> Tone(uint16_t channels, uint32_t rate, uint32_t frames, doubl
     return out;
 }
 
+std::vector<uint8_t> ToneWav(double hz, double seconds, float amplitude)
+{
+    const uint32_t rate = 22050;
+    return WriteWav(1, rate, 16, FloatToPcm(Tone(1, rate, uint32_t(rate * seconds), hz, amplitude), 16));
+}
+
 }  // namespace soundfile

@@ -16,5 +16,7 @@ std::vector<uint8_t> EncodeOgg(uint16_t channels, uint32_t rate, const std::vect
                                float quality = 0.4f);
 // A sine tone of `frames` frames, the same on every channel, starting at phase 0.
 std::vector<float> Tone(uint16_t channels, uint32_t rate, uint32_t frames, double hz, float amplitude);
+// A mono 16-bit WAVE image at 22050 Hz of a sine tone lasting `seconds`.
+std::vector<uint8_t> ToneWav(double hz, double seconds, float amplitude);
 
 }  // namespace soundfile
