@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlafterimage.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/scene/matchprep.h"
+#include "code/scene/samplechara_gl_testfixture.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxeffect.h"
 #include "librariesandsdks/dxtools/effecttechniquetable.h"
@@ -23,45 +24,10 @@
 
 namespace {
 
-struct Screen {
-    std::vector<uint8_t> bgra;
-    uint32_t width = 0, height = 0;
+using BattleObjectDrawGl = SampleCharacterOnGl;
 
-    // Pixels of the square of half size `r` round (x, y) that differ from the cleared grey.
-    int CountDrawn(int x, int y, int r) const
-    {
-        int drawn = 0;
-        for (int py = y - r; py < y + r; ++py)
-            for (int px = x - r; px < x + r; ++px) {
-                if (px < 0 || py < 0 || uint32_t(px) >= width || uint32_t(py) >= height) continue;
-                const uint8_t* p = bgra.data() + (size_t(py) * width + size_t(px)) * 4;
-                if (p[0] != 0x40 || p[1] != 0x40 || p[2] != 0x40) ++drawn;
-            }
-        return drawn;
-    }
-};
-
-TEST(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
+TEST_F(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
 {
-    TempDataFolder folder;
-    folder.Write("Shader/sh_chara.txt", "the palette techniques");
-    {
-        CSampleDataBuilder data(folder.path().string());
-        AddCharacterSampleData(data);
-        std::string problem;
-        ASSERT_TRUE(data.Finish(&problem)) << problem;
-    }
-    GlGraphics gl(1280, 720);
-    ASSERT_TRUE(gl.ok());
-    InitEffectTechniqueTable();
-    RegisterCharaTechniques();
-    std::unique_ptr<CJudraProject> project = CJudraProject::Load("data/sample/sample.txt");
-    ASSERT_TRUE(project);
-    CJudraCharaGraphics chara;
-    ASSERT_TRUE(LoadJudraCharaGraphics(chara, *project));
-    CSpritePalette* palettes[2] = {&chara.spriteSet->palettes[0], &chara.spriteSet->palettes[1]};
-    ASSERT_EQ(BuildSpritePages(chara.spriteSet.get(), palettes, 2), 1);
-
     battletest::SyntheticBattle b;
     CCharaDataSet& set = GetMatchSlot(0).set;
     set.data = chara.data.get();
@@ -80,16 +46,16 @@ TEST(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
     ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
     ASSERT_EQ(DrawBattleObject(0, 0, p), 1);
     FlushDrawList(nullptr);
-    Screen screen;
-    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
+    GreyClearedScreen screen;
+    ASSERT_TRUE(screen.Read());
     // The figure stands on its position: drawn above the feet, nothing at the mirrored place on
     // the other side of the stage.
-    EXPECT_GT(screen.CountDrawn(sx, sy - 60, 40), 400) << "at " << sx << "," << sy;
-    EXPECT_EQ(screen.CountDrawn(ox, oy - 60, 40), 0);
+    EXPECT_GT(screen.CountDrawnAround(sx, sy - 60, 40), 400) << "at " << sx << "," << sy;
+    EXPECT_EQ(screen.CountDrawnAround(ox, oy - 60, 40), 0);
 
     // With an aura in front of it the fighter glows: the blurred halo lights pixels round the
     // figure that the sprite alone leaves grey, and the glow targets are made.
-    const int alone = screen.CountDrawn(sx, sy - 80, 90);
+    const int alone = screen.CountDrawnAround(sx, sy - 80, 90);
     AURA_SETTINGS aura;
     aura.type = 0;
     aura.priorityType = 1;
@@ -101,8 +67,8 @@ TEST(BattleObjectDrawGl, TheFighterShowsWhereTheCameraPutsIt)
     ClearTarget(D3DCLEAR_TARGET, 0xFF404040);
     StepBattleObjectVisuals(false, true, p);
     FlushDrawList(nullptr);
-    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
-    EXPECT_GT(screen.CountDrawn(sx, sy - 80, 90), alone + 100) << alone;
+    ASSERT_TRUE(screen.Read());
+    EXPECT_GT(screen.CountDrawnAround(sx, sy - 80, 90), alone + 100) << alone;
     EXPECT_EQ(p.aura->targetsCreated, 1);
     ReleaseAuraGlowTargets();
     EXPECT_EQ(p.aura->targetsCreated, 0);

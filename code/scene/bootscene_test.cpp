@@ -1,6 +1,7 @@
 // The boot screen drawn on the GL device from a data folder holding the sample character.
 #include "code/scene/bootscene.h"
 #include "code/scene/bootlogo.h"
+#include "code/scene/samplechara_gl_testfixture.h"
 #include "code/scene/startupwords.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -30,46 +31,11 @@
 
 namespace {
 
-struct BackBuffer {
-    std::vector<uint8_t> bgra;
-    uint32_t width = 0, height = 0;
-
-    // Pixels of the rectangle that differ from the cleared grey.
-    int CountDrawn(uint32_t left, uint32_t top, uint32_t w, uint32_t h) const
-    {
-        int drawn = 0;
-        for (uint32_t y = top; y < top + h && y < height; ++y)
-            for (uint32_t x = left; x < left + w && x < width; ++x) {
-                const uint8_t* p = bgra.data() + (size_t(y) * width + x) * 4;
-                if (p[0] != 0x40 || p[1] != 0x40 || p[2] != 0x40) ++drawn;
-            }
-        return drawn;
-    }
-};
-
 // The sample character drawn through the character drawer with its origin moved to (640, 560).
-TEST(SampleCharacterDrawing, StandsOnItsOrigin)
-{
-    TempDataFolder folder;
-    folder.Write("Shader/sh_chara.txt", "the palette techniques");
-    {
-        CSampleDataBuilder data(folder.path().string());
-        AddCharacterSampleData(data);
-        std::string problem;
-        ASSERT_TRUE(data.Finish(&problem)) << problem;
-    }
-    GlGraphics gl(1280, 720);
-    ASSERT_TRUE(gl.ok());
-    InitEffectTechniqueTable();
-    RegisterCharaTechniques();
+using SampleCharacterDrawing = SampleCharacterOnGl;
 
-    std::unique_ptr<CJudraProject> project = CJudraProject::Load("data/sample/sample.txt");
-    ASSERT_TRUE(project);
-    CJudraCharaGraphics chara;
-    ASSERT_TRUE(LoadJudraCharaGraphics(chara, *project));
-    ASSERT_TRUE(chara.data && chara.spriteSet);
-    CSpritePalette* palettes[2] = {&chara.spriteSet->palettes[0], &chara.spriteSet->palettes[1]};
-    ASSERT_EQ(BuildSpritePages(chara.spriteSet.get(), palettes, 2), 1);
+TEST_F(SampleCharacterDrawing, StandsOnItsOrigin)
+{
     CJudraAnimPlayer player;
     player.data = chara.data.get();
     ASSERT_NE(player.GetFrame(), nullptr);
@@ -89,8 +55,8 @@ TEST(SampleCharacterDrawing, StandsOnItsOrigin)
     request.extraMatrix = &place;
     request.Draw();
     FlushDrawList(nullptr);
-    BackBuffer screen;
-    ASSERT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
+    GreyClearedScreen screen;
+    ASSERT_TRUE(screen.Read());
 
     // The figure stands with its feet on the origin (640, 560): its body is in the 160 pixels
     // above it, and nothing is drawn where the origin would be if the sprites' own offset from
@@ -135,9 +101,9 @@ TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
     };
     auto drawnNow = [] {
         FlushDrawList(nullptr);
-        BackBuffer screen;
-        EXPECT_TRUE(plx::ReadGlBackBuffer(GetD3DDevice(), screen.bgra, screen.width, screen.height));
-        return screen.CountDrawn(0, 0, screen.width, screen.height);
+        GreyClearedScreen screen;
+        EXPECT_TRUE(screen.Read());
+        return screen.CountDrawn(0, 0, int(screen.width), int(screen.height));
     };
     const int fullScreen = 1280 * 720;
     // The first frame is the caution screen: one black frame.

@@ -2,26 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/info/btlpcinfo.h"
-#include "code/loadcharaset/btlcharatbl.h"
-#include "code/loadcharaset/stagetable.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "code/scene/arcaderoute_testfixture.h"
 
 namespace {
 
-class MatchLoading : public ::testing::Test {
+class MatchLoading : public TwoCharacterRouteTest {
 protected:
     void SetUp() override
     {
-        folder.Write("System/BtlCharaTbl.txt",
-                     "Chara_Table <- { Status = [\n"
-                     "  { name_short = \"a\", name_long = \"A\", name_str = \"A\", bgm = 5 },\n"
-                     "  { name_short = \"b\", name_long = \"B\", name_str = \"B\", bgm = 6 },\n"
-                     "] };\n");
-        ASSERT_TRUE(LoadBtlCharaTable());
-        saved = GetLocalPcInfo().route;
-        savedIndex = GetLocalPcInfo().stageIndex;
+        TwoCharacterRouteTest::SetUp();
         STAGE_TABLE& route = GetLocalPcInfo().route;
         route.Reset();
         route.loaded = 1;
@@ -31,16 +20,6 @@ protected:
         route.entries[1].Clear();
         route.entries[1].bgm = -1;
     }
-    void TearDown() override
-    {
-        GetLocalPcInfo().route = saved;
-        GetLocalPcInfo().stageIndex = savedIndex;
-    }
-    TempDataFolder folder;
-    CBattleWorld world;
-    CBattleScope scope{world};
-    STAGE_TABLE saved;
-    int32_t savedIndex = 0;
 };
 
 TEST_F(MatchLoading, RouteEntryByModeAndIndex)

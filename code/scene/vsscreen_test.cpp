@@ -18,6 +18,7 @@
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/scene/arcaderoute_testfixture.h"
 #include "code/scene/vsload.h"
 #include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
@@ -336,33 +337,20 @@ TEST_F(VsLoad, AnInterruptionStopsTheLoadersAndLetsTheInterruptionChooseTheScene
     EXPECT_EQ(GetSceneState().entryParameter, 1);
 }
 
-class ArcadeSetup : public ::testing::Test {
+class ArcadeSetup : public TwoCharacterRouteTest {
 protected:
     void SetUp() override
     {
-        folder.Write("System/BtlCharaTbl.txt",
-                     "Chara_Table <- { Status = [\n"
-                     "  { name_short = \"a\", name_long = \"A\", name_str = \"A\", bgm = 5 },\n"
-                     "  { name_short = \"b\", name_long = \"B\", name_str = \"B\", bgm = 6 },\n"
-                     "] };\n");
-        ASSERT_TRUE(LoadBtlCharaTable());
-        saved = GetLocalPcInfo().route;
-        savedIndex = GetLocalPcInfo().stageIndex;
+        TwoCharacterRouteTest::SetUp();
         world.status.battleMode = 0;
         world.status.localSide = 0;
     }
     void TearDown() override
     {
-        GetLocalPcInfo().route = saved;
-        GetLocalPcInfo().stageIndex = savedIndex;
+        TwoCharacterRouteTest::TearDown();
         ResetPlayerSelect(0);
         ResetPlayerSelect(1);
     }
-    TempDataFolder folder;
-    CBattleWorld world;
-    CBattleScope scope{world};
-    STAGE_TABLE saved;
-    int32_t savedIndex = 0;
 };
 
 TEST_F(ArcadeSetup, TheRouteEntryGivesOpponentStageColourAndMusic)

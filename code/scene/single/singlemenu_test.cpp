@@ -140,6 +140,16 @@ TEST(SingleMenuGrid, IconPatternsKeepTheBaseNameLiteral)
 
 class SingleMenuScene : public PadLayerTest {
 protected:
+    // Runs the menu's frames until its tables have loaded (at most 2000 frames).
+    void RunUntilLoaded()
+    {
+        for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
+            Frame();
+            SingleMenuProc();
+            ResetDrawList(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     void TearDown() override
     {
         SingleMenuRelease();
@@ -178,12 +188,7 @@ TEST_F(SingleMenuScene, MissingTablesStillEndTheLoading)
     ASSERT_TRUE(InitializeInputDevices(nullptr));
     GetSceneState().sceneId = kSingleMenuSceneId;
     GetSceneState().entryParameter = 1;
-    for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
-        Frame();
-        SingleMenuProc();
-        ResetDrawList(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntilLoaded();
     ASSERT_NE(GetSingleMenu(), nullptr);
     EXPECT_GE(GetSingleMenu()->state, 2);
     EXPECT_TRUE(GetSingleMenu()->modeText.empty());
@@ -198,12 +203,7 @@ TEST_F(SingleMenuScene, EntryWithTheModeBitReopensTheModePageAsLeft)
     saved = SingleMenuSelection{3, 2, 0, 2, 0};
     GetSceneState().sceneId = kSingleMenuSceneId;
     GetSceneState().entryParameter = 0x11;
-    for (int i = 0; i < 2000 && (GetSingleMenu() == nullptr || GetSingleMenu()->state < 2); ++i) {
-        Frame();
-        SingleMenuProc();
-        ResetDrawList(nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RunUntilLoaded();
     ASSERT_NE(GetSingleMenu(), nullptr);
     const CSingleMenuCS& menu = *GetSingleMenu();
     EXPECT_EQ(menu.page, kSinglePageMode);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
@@ -80,6 +79,15 @@ TEST(WinDemoEnd, EndChecksInOrder)
     c.winDemoKind = 0;
     c.resultCounter = 200;
     EXPECT_EQ(WinDemoEndTest(1, 0, 1, c), 1) << "an allowed skip without a press keeps the counter's end";
+}
+
+// A font of 20-pixel grid cells written to the folder and loaded into slot 0, with the glyph
+// draw list ready.
+void LoadGridFont(const TempDataFolder& folder)
+{
+    folder.WriteBytes("grid.fnt", WriteFnt(MakeGridFntDesc(20, {}, "page.png")));
+    LoadBMFontSlot("grid.fnt", 0, 0, 0);
+    InitGlyphDrawList();
 }
 
 // Sample data, the character table and the battle VM.
@@ -242,11 +250,7 @@ TEST_F(WinDemoData, FallbacksDrawAndSpectator)
 TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
 {
     RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
+    LoadGridFont(folder);
     GetBtlStatus().battleMode = 1;
 
     // The voice plays on an offline sound device.
@@ -319,11 +323,7 @@ TEST_F(WinDemoData, TheStepRevealsTheQuoteAndAPressEndsTheDemo)
 TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
 {
     RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
+    LoadGridFont(folder);
     GetBtlStatus().battleMode = 1;
     fake->controllers[1] = host::ControllerState{};
     KeptReplaySaves().clear();
@@ -403,12 +403,8 @@ TEST(WinQuoteTexture, LinePicturesAppearWithTheirLine)
 {
     TempDataFolder folder;
     RecordingGraphics graphics;
-    const auto font = WriteFnt(MakeGridFntDesc(20, {}, "page.png"));
-    std::ofstream(folder.path() / "grid.fnt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
     folder.WriteBytes("BattleRes/win_mes/cg/message_line_cg.tga", WriteTga(64, 64, std::vector<uint32_t>(64 * 64, ~0u)));
-    LoadBMFontSlot("grid.fnt", 0, 0, 0);
-    InitGlyphDrawList();
+    LoadGridFont(folder);
 
     CWinMessageTexture quote;
     ASSERT_TRUE(quote.LoadLineCg());
