@@ -22,6 +22,7 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/trainingcharasettings.h"
+#include "code/scene/vsroomstart.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
@@ -82,6 +83,7 @@ int32_t RunEndResourceJob()
     if (g_control.keepLoaded == 0) {
         BuildMatchCharaList(g_vsLoadList);
         PrepareMatchCharacters(g_vsLoadList);
+        MarkRoomBattleLoaded();
     }
     GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
@@ -209,6 +211,7 @@ VS_ONLINE_START g_onlineStart;
 void ResetVsOnlineStart()
 {
     g_onlineStart = VS_ONLINE_START{};
+    ResetRoomVsStart();
     GetMatchLayerControl().syncStartState = MatchLayerControl::kSyncNone;
     std::lock_guard lock(MatchMutex());
     GetMatchSession().startBarrier[0] = GetMatchSession().startBarrier[1] = 0;
@@ -219,8 +222,8 @@ int32_t VsOnlineStartAnswer()
     if (GetMatchStream().networkBattle == 0) return 1;
     std::lock_guard lock(MatchMutex());
     MatchSession& s = GetMatchSession();
-    // A player match agrees through the room protocol, which is not carried here: it starts at once.
-    if (s.onlineMode != 1) return 1;
+    // A player match agrees through its room; outside a room it starts at once.
+    if (s.onlineMode != 1) return IsRoomBattle() ? RoomVsStartAnswer() : 1;
     if (!SendMatchSignalOnce(1)) return 0;
     ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
     if (g_onlineStart.state < 2) {

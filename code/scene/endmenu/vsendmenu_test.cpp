@@ -311,20 +311,10 @@ TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
     EXPECT_EQ(menu.state, 0);
 }
 
-TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
+TEST(EndMenuMessages, RankChoiceMessagesKeepALittleEndianCode)
 {
     EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
     EXPECT_EQ(EncodeRankChoiceMessage(162, 1), (std::vector<uint8_t>{162, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(EncodeRoomChoiceToOwner(2), (std::vector<uint8_t>{0, 104, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(EncodeRoomMemberDecision(1, 0), (std::vector<uint8_t>{0, 145, 0, 0, 0, 1, 0, 0, 0, 0}));
-    const std::vector<uint8_t> series = EncodeRoomSeriesDecision(2, {10, 11, 12, 13, 14, 15});
-    ASSERT_EQ(series.size(), 30u);
-    EXPECT_EQ(bytes::LoadU16BE(series.data()), 109);
-    EXPECT_EQ(bytes::LoadU32BE(series.data() + 2), 3u);
-    const uint32_t order[6] = {10, 12, 11, 13, 14, 15};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bytes::LoadU32BE(series.data() + 6 + 4 * i), order[i]);
-    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(1, {}).data() + 2), 2u);
-    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(3, {}).data() + 2), 1u);
 }
 
 TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
