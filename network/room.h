@@ -58,6 +58,8 @@ struct RoomMemberRecord {
     uint32_t gamesWon = 0;     // kept at 999
     uint32_t winStreak = 0;
     uint32_t seriesWins = 0;   // wins in the current pairing
+    // The member's rank as its profile gives it (the profile exchange fills it; 0 until then).
+    uint32_t rankValue = 0;
 };
 
 struct RoomState {

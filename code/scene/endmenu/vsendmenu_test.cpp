@@ -453,6 +453,35 @@ TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
 }
 
 // The upload question sits on its bar, 1182 x 49 at (100, 310), which fades with the question.
+// The statistics under each window: three lines of the versus record offline, one line of the
+// member's room record in a room battle.
+TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
+{
+    RecordingGraphics graphics;
+    auto bands = [] {
+        int32_t count = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->texture == nullptr && (p->screen[0].diffuse & 0xFFFFFFu) == 0x303030u &&
+                p->screen[3].x - p->screen[0].x == 320.0f && p->screen[3].y - p->screen[0].y == 30.0f)
+                ++count;
+        }
+        return count;
+    };
+    for (int32_t networkKind : {0, 2}) {
+        RoomLoopback::Install();
+        JoinRoom(0, 0, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+        CVsEndMenu menu;
+        menu.match.networkKind = networkKind;
+        menu.SetKind(networkKind == 2 ? 4 : 2);
+        menu.BuildItems();
+        for (EndMenuWindow& w : menu.windows) w.windowAlpha = 255;
+        ResetDrawList(nullptr);
+        DrawEndMenu(menu);
+        EXPECT_EQ(bands(), networkKind == 2 ? 2 : 6) << networkKind;
+    }
+    ResetRoom();
+}
+
 TEST(EndMenuDrawing, TheUploadQuestionHasItsBar)
 {
     TempDataFolder folder;
