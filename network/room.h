@@ -49,6 +49,15 @@ struct NetworkMenuState {
     uint8_t roomMenuMark = 0;     // the room menu runs behind the battle screens
     uint8_t roomMenuSuspend = 0;  // ... but is suspended
     uint8_t inBattleMark = 0;     // the room's battle is loaded
+    // The battle the online menus agreed: the stage-setting byte (1: the agreed stage is fought),
+    // the agreed stage, the music overrides of rank, room and lobby battles, the lobby match mark,
+    // each side's extra word and the two online word pairs (A0, B0, A1, B1).
+    uint8_t stageSetting = 0;
+    int32_t agreedStage = 0;
+    int32_t rankBgm = 0, roomBgm = 0, lobbyBgm = 0;
+    uint8_t lobbyMatchMark = 0;
+    std::array<int32_t, 2> sideExtra{};
+    std::array<int32_t, 4> onlineWords{};
 };
 NetworkMenuState& GetNetworkMenuState();
 

@@ -22,6 +22,7 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/trainingcharasettings.h"
+#include "code/scene/onlinematchsetup.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
@@ -481,6 +482,7 @@ void PrepareVsMatch()
         // Lessons play the music chosen in the lesson menu (none for mute).
         current = std::max(GetTutorialManager().bgmNumber, 0);
     }
+    FillOnlineBgmChoice(choice);
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
     // The replay keeps this set-up; a played replay names its own stage and music.
