@@ -641,6 +641,14 @@ int32_t AwardAfterBattlePointsNow()
     in.replayPlayback = IsReplayPlayback();
     in.cpuVsCpu = IsCpuVsCpu();
     in.galleryPreview = g_preview.active;
+    // Online versus pays by the kind of play: room 1, rank sub-kind 1 2, sub-kind 2 3; a room's
+    // spectator is paid nothing.
+    if (GetMatchStream().networkBattle != 0) {
+        const MatchSession& session = GetMatchSession();
+        if (session.onlineMode == 2) in.versusKind = 1;
+        else if (session.onlineMode == 1) in.versusKind = session.matchKind == 1 ? 2 : session.matchKind == 2 ? 3 : 0;
+        in.roomSpectator = IsRoomBattle() && IsRoomSpectator();
+    }
     BATTLE_PC_INFO& info = GetLocalPcInfo();
     in.stageIndex = info.stageIndex;
     in.survivalWins = info.survivalWins;

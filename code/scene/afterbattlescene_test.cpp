@@ -467,6 +467,7 @@ protected:
 
 TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoices)
 {
+    PointWallet() = 0;
     ChangeScene(kSceneWinDemo);
     Frame();
     EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeBattleWinner(0)})) << "the first fighter reports";
@@ -483,6 +484,7 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     Frame();
     ASSERT_NE(GetAfterBattleEndMenu().Menu(), nullptr);
     EXPECT_EQ(GetAfterBattleEndMenu().Menu()->kind, 4);
+    EXPECT_EQ(PointWallet(), 500u) << "a room battle pays its kind's amount";
     // Nobody presses: the countdown chooses the leave for this fighter, which the owner hears.
     for (int i = 0; i < 1000 && RoomLoopback::Get().sent[0].empty(); ++i) Frame();
     EXPECT_EQ(RoomLoopback::TakeSent(0),

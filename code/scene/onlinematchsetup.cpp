@@ -74,3 +74,9 @@ void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice)
     choice.lobbyOverride = menu.lobbyBgm;
     choice.lobbyMatch = menu.lobbyMatchMark != 0;
 }
+
+int32_t OnlineBattleStage(int32_t stage)
+{
+    const NetworkMenuState& menu = GetNetworkMenuState();
+    return GetMatchStream().networkBattle != 0 && menu.stageSetting == 1 ? menu.agreedStage : stage;
+}

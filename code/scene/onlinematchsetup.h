@@ -21,3 +21,6 @@ void ApplyRankMatchSetup(const ONLINE_MATCH_RECORD& record);
 void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record);
 // The online part of the battle music choice: the battle's kind and the agreed music.
 void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice);
+// The stage an online battle shows and loads: the agreed stage when the online menus fight on it
+// (stage-setting byte 1), else the given stage.
+[[nodiscard]] int32_t OnlineBattleStage(int32_t stage);

@@ -58,7 +58,14 @@ TEST(OnlineMatchSetup, TheAgreedFightersStageMusicAndWordsAreTakenOver)
         FillOnlineBgmChoice(choice);
         EXPECT_EQ(GetBattleBgm(choice), mode == 1 ? 40 : 33) << mode;
     }
+    // The agreed stage stands in for the stage while the room fights on it.
+    GetNetworkMenuState().agreedStage = 21;
+    EXPECT_EQ(OnlineBattleStage(12), 21);
+    GetNetworkMenuState().stageSetting = 0;
+    EXPECT_EQ(OnlineBattleStage(12), 12);
+    GetNetworkMenuState().stageSetting = 1;
     session.stream.networkBattle = 0;
+    EXPECT_EQ(OnlineBattleStage(12), 12) << "offline";
     BATTLE_BGM_CHOICE offline;
     FillOnlineBgmChoice(offline);
     EXPECT_EQ(offline.onlineKind, 0);

@@ -58,7 +58,7 @@ int32_t RunResourceJob()
 {
     BuildMatchCharaList(g_vsLoadList);
     MakeTempPlayerSeLists(g_vsLoadList);
-    BuildVsScreenStatusFromList(g_vsLoadList, GetBattleStageIndex());
+    BuildVsScreenStatusFromList(g_vsLoadList, OnlineBattleStage(GetBattleStageIndex()));
     if (g_control.quickLoad == 0) {
         g_control.timeOut = 0;
         g_control.updateCounter = g_control.renderCounter = 0;
@@ -72,7 +72,7 @@ int32_t RunResourceJob()
 // The battle loader: the stage's model and the fighters' data sets (one thread per fighter).
 int32_t RunLoadJob()
 {
-    LoadStageFbxScene(GetBattleStageIndex());
+    LoadStageFbxScene(OnlineBattleStage(GetBattleStageIndex()));
     BuildMatchCharaList(g_vsLoadList);
     return LoadMatchCharacterData(g_vsLoadList) == 1 ? 1 : 0;
 }
@@ -326,7 +326,13 @@ int VsLoadStepEnd()
             StopBgm();
             DeleteBgmStream();
         }
-        CallInitRoundScript();
+        {
+            // The round's script sees the stage the online match agreed on.
+            const int32_t stage = GetBattleStageIndex();
+            SetBattleStageIndex(OnlineBattleStage(stage));
+            CallInitRoundScript();
+            SetBattleStageIndex(stage);
+        }
         SetBattleBgmNumber(g_control.battleBgm);
         if (g_endThread.Start() == 0) {
             FailLoad();
