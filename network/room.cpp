@@ -15,8 +15,8 @@ bool g_roomLinkSet = false;
 std::vector<std::vector<uint8_t>> g_roomLocalQueue;
 
 constexpr uint32_t kRoomRecordCap = 999;
-// The largest room message read here (the series record).
-constexpr size_t kRoomReceiveBytes = 64;
+// A member channel's slot: no message on the link is longer, so every one fits.
+constexpr size_t kRoomReceiveBytes = 512;
 
 bool IsRoomMemberIndex(int32_t member) { return member >= 0 && member < kRoomMembers; }
 
@@ -60,8 +60,8 @@ void ReadRoomMessagesOnce()
     uint8_t buffer[kRoomReceiveBytes];
     for (int32_t member : g_roomMenuState.memberList) {
         if (!IsRoomMemberIndex(member) || member == g_roomState.localIndex) continue;
-        // A message too long for any room message stays unread and blocks nothing else here.
-        for (int32_t n = 0; n < 64; ++n) {
+        // At most a window's worth a frame, so a flooding member cannot hold the frame up.
+        for (int32_t n = 0; n < 128; ++n) {
             const int32_t length = g_roomLink.receive(member, buffer, sizeof buffer);
             if (length < 0) break;
             HandleRoomMessages(buffer, size_t(length), member);
