@@ -187,10 +187,6 @@ void EnterRoomBattleOver(int32_t winnerSide)
 {
     RoomState& s = g_roomState;
     const bool hasWinner = winnerSide == 0 || winnerSide == 1;
-    s.memberChoice = {-1, -1};
-    s.seriesCountArrived = 0;
-    s.processRequestSent = 0;
-    s.battleEndSync = 0;
     const bool first = RoomFighterPosition(s.localIndex) == 0;
     if (first) SendRoomMessageToOwner(EncodeBattleWinner(hasWinner ? winnerSide : -1));
     if (!hasWinner) {
@@ -205,6 +201,20 @@ void EnterRoomBattleOver(int32_t winnerSide)
         s.resultWait = 1;
         s.afterBattle = 1;
     }
+}
+
+void StartRoomBattle()
+{
+    RoomState& s = g_roomState;
+    s.battleOwner = s.ownerIndex;
+    s.memberChoice = {-1, -1};
+    s.choicesChanged = 0;
+    s.seriesCountArrived = 0;
+    s.processRequestSent = 0;
+    s.resultWait = 0;
+    s.battleEndSync = 0;
+    s.afterBattle = 0;
+    s.loadedMarkA = s.loadedMarkB = 0;
 }
 
 void StartRoomBattleEndSync()

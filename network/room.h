@@ -144,6 +144,10 @@ void SendRoomMessageToFighter(int32_t position, const std::vector<uint8_t>& mess
 // The room's frame step.
 void UpdateRoom();
 
+// A room battle begins (the versus screen's entry): the words of the last battle's end are
+// cleared here, not when the battle ends, so that an owner's answer that arrives before this
+// member has left its battle is kept.
+void StartRoomBattle();
 // The after-battle entry of a room member: the first fighter reports the winner (side 0 or 1, -1
 // none) to the owner, a battle without a winner readies both fighters, the room state becomes 25,
 // a member other than the owner counts the battle in its own records, and an owner that fights

@@ -114,6 +114,29 @@ TEST(Room, TheOwnerCountsOnceResultAndRequestHaveArrivedAndRelaysChoices)
     ResetRoom();
 }
 
+// The owner's count can reach a member before that member has left its battle: it is kept, and
+// the next battle starts without it.
+TEST(Room, AnEarlyCountIsKeptUntilTheNextBattleBegins)
+{
+    JoinTestRoom(2);
+    StartRoomBattle();
+    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
+    RoomLoopback::Deliver(0, EncodeChoiceTable({0, -1}));
+    UpdateRoom();
+    EnterRoomBattleOver(0);
+    StartRoomBattleEndSync();
+    UpdateRoom();
+    EXPECT_TRUE(IsRoomBattleEndSyncDone());
+    EXPECT_EQ(GetRoomState().memberChoice[0], 0);
+    StartRoomBattle();
+    EXPECT_EQ(GetRoomState().memberChoice[0], -1);
+    EnterRoomBattleOver(1);
+    StartRoomBattleEndSync();
+    UpdateRoom();
+    EXPECT_FALSE(IsRoomBattleEndSyncDone());
+    ResetRoom();
+}
+
 TEST(Room, SeriesLimitRecordsAndTheOwnersLink)
 {
     JoinTestRoom(1);

@@ -114,6 +114,8 @@ void FillWinDemoStatus()
     status.LotSeed = -1;
     status.ModeCode = ModeCode();
     status.WinStreak = winner >= 0 ? GetPcInfo(winner).winStreak : 0;
+    // A room's spectator watches the winner's demo without the quote and the voice.
+    if (IsRoomBattle() && IsRoomSpectator()) status.NetworkWinDemoType = WinDemoNetworkType::RoomSpectator;
     GetSceneWinDemo().requestedVoiceKind = st.voiceKind;
 }
 

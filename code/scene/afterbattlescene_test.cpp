@@ -498,6 +498,24 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     EXPECT_EQ(GetNetworkMenuState().inBattleMark, 0) << "the room's battle is released";
 }
 
+// A spectator of the room sends nothing, sees the winner's demo in its watching form and is paid
+// nothing.
+TEST_F(RoomAfterBattle, ASpectatorWatchesTheDemoAndIsNotPaid)
+{
+    JoinRoom(0, 2, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+    PointWallet() = 0;
+    ChangeScene(kSceneWinDemo);
+    Frame();
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
+    EXPECT_EQ(GetSceneWinDemoStatus().NetworkWinDemoType, WinDemoNetworkType::RoomSpectator);
+    EXPECT_EQ(GetAfterBattleState().kind, 0);
+    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
+    for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
+    EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
+    EXPECT_EQ(PointWallet(), 0u);
+    LeaveWinDemoScene(0, 0, 1);
+}
+
 // The ways out of a room battle: a rematch goes back to the room (the online menu) with the battle
 // kept; every other choice leads to the title and releases it; the room holds a leave until it has
 // taken the battle's end.

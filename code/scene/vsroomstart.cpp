@@ -58,9 +58,8 @@ void PrepareRoomVersus()
 {
     if (!IsRoomBattle()) return;
     ResetRoomVsStart();
-    RoomState& room = GetRoomState();
-    room.battleOwner = room.ownerIndex;
-    room.battleEndSync = 0;
+    StartRoomBattle();
+    const RoomState& room = GetRoomState();
     NetworkMenuState& menu = GetNetworkMenuState();
     if (menu.menuState != 21) return;
     if (RoomFighterPosition(room.localIndex) == 0) SendRoomMessageToOwner(std::vector<uint8_t>{0, uint8_t(kRoomMsgVersusEntered)});
