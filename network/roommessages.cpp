@@ -1,12 +1,9 @@
 #include "network/roommessages.h"
 
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "network/room.h"
 
 namespace {
-
-ROOM_MESSAGE_ROUTE g_route;
-std::vector<RoomMessage> g_local;
-ROOM_MESSAGE_STATE g_roomMessageState;
 
 RoomMessage Start(uint16_t number, size_t length)
 {
@@ -57,67 +54,88 @@ RoomMessage EncodeLoadedMark(uint16_t number) { return Start(number, 2); }
 
 int32_t SeriesKindForDecision(int32_t decision) { return decision == 1 ? 2 : decision == 2 ? 3 : 1; }
 
-void SetRoomMessageRoute(const ROOM_MESSAGE_ROUTE& route) { g_route = route; }
-
-void SendRoomMessageToOwner(const RoomMessage& message)
+RoomMessage EncodeChoiceTable(const std::array<int32_t, 2>& choices)
 {
-    if (g_route.isOwner && g_route.isOwner()) {
-        g_local.push_back(message);
-    } else if (g_route.sendToOwner) {
-        g_route.sendToOwner(message.data(), message.size());
-    }
+    RoomMessage m = Start(kRoomMsgChoiceTable, 10);
+    bytes::StoreU32BE(m.data() + 2, uint32_t(choices[0]));
+    bytes::StoreU32BE(m.data() + 6, uint32_t(choices[1]));
+    return m;
 }
 
-void SendRoomMessageToRoom(const RoomMessage& message)
+RoomMessage EncodeSeriesCount(uint32_t count)
 {
-    if (g_route.sendToRoom) g_route.sendToRoom(message.data(), message.size());
+    RoomMessage m = Start(kRoomMsgSeriesCount, 6);
+    bytes::StoreU32BE(m.data() + 2, count);
+    return m;
 }
 
-std::vector<RoomMessage> TakeLocalRoomMessages()
-{
-    std::vector<RoomMessage> out;
-    out.swap(g_local);
-    return out;
-}
+RoomMessage EncodeResultProcessed() { return Start(kRoomMsgResultProcessed, 2); }
 
-ROOM_MESSAGE_STATE& GetRoomMessageState() { return g_roomMessageState; }
-
-void ResetRoomMessageState()
-{
-    g_roomMessageState = ROOM_MESSAGE_STATE{};
-    g_local.clear();
-}
-
-bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t senderSide)
+bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t sender)
 {
     if (data == nullptr || length < 2) return false;
     const uint16_t number = bytes::LoadU16BE(data);
-    ROOM_MESSAGE_STATE& s = g_roomMessageState;
+    RoomState& s = GetRoomState();
     const auto fits = [length](size_t need) { return length >= need; };
+    const bool toOwner = IsRoomOwner();
+    const bool fromOwner = sender >= 0 && sender == s.ownerIndex;
+    const int32_t senderPosition = RoomFighterPosition(sender);
     switch (number) {
-    case kRoomMsgLoadedB: s.loadedMarkB = 1; return true;
-    case kRoomMsgLoadedA: s.loadedMarkA = 1; return true;
-    case kRoomMsgAfterBattle: s.afterBattle = 1; return true;
+    // The end-of-load marks come from the other fighter only.
+    case kRoomMsgLoadedB:
+        if (senderPosition != 1) return false;
+        s.loadedMarkB = 1;
+        return true;
+    case kRoomMsgLoadedA:
+        if (senderPosition != 0) return false;
+        s.loadedMarkA = 1;
+        return true;
+    // For the owner: a fighter's choice, a fighter's decision, the first fighter's result and a
+    // member's request to count the battle.
     case kRoomMsgEndMenuChoice:
-        if (!fits(8) || senderSide < 0 || senderSide >= int32_t(s.memberChoice.size())) return false;
-        s.memberChoice[size_t(senderSide)] = Word(data + 4);
+        if (!fits(8) || !toOwner || senderPosition < 0) return false;
+        s.memberChoice[size_t(senderPosition)] = Word(data + 4);
+        s.choicesChanged = 1;
         return true;
     case kRoomMsgEndMenuDecision: {
-        if (!fits(10)) return false;
+        if (!fits(10) || !toOwner) return false;
         const int32_t side = Word(data + 2);
-        // A side outside the member table is the sender's mistake: nothing is stored.
-        if (side < 0 || side >= int32_t(s.memberChoice.size())) return false;
+        // A fighter decides for its own position only.
+        if (side < 0 || side > 1 || side != senderPosition) return false;
         s.memberChoice[size_t(side)] = Word(data + 6);
+        s.choicesChanged = 1;
         return true;
     }
+    case kRoomMsgBattleWinner:
+        if (!fits(4) || !toOwner || senderPosition != 0) return false;
+        s.winnerSide = int16_t(bytes::LoadU16BE(data + 2));
+        s.gameResult = s.winnerSide == 0 ? 0 : s.winnerSide < 0 ? -1 : 1;
+        s.resultReceived = 1;
+        return true;
+    case kRoomMsgAfterBattle:
+        if (!toOwner || RoomFighterPosition(sender) < 0) return false;
+        s.resultPending = 1;
+        s.resultRequester = sender;
+        return true;
+    // From the owner: the choice table, the series count, the series record and the answer to a
+    // process request.
+    case kRoomMsgChoiceTable:
+        if (!fits(10) || !fromOwner) return false;
+        s.memberChoice = {Word(data + 2), Word(data + 6)};
+        return true;
+    case kRoomMsgSeriesCount:
+        if (!fits(6) || !fromOwner) return false;
+        s.seriesGameCount = bytes::LoadU32BE(data + 2);
+        s.seriesCountArrived = 1;
+        return true;
     case kRoomMsgSeries:
-        if (!fits(30)) return false;
+        if (!fits(30) || !fromOwner) return false;
         s.seriesKind = Word(data + 2);
         for (size_t i = 0; i < kSeriesOrder.size(); ++i) s.series[kSeriesOrder[i]] = Word(data + 6 + 4 * i);
         return true;
-    case kRoomMsgBattleWinner:
-        if (!fits(4)) return false;
-        s.winnerSide = int16_t(bytes::LoadU16BE(data + 2));
+    case kRoomMsgResultProcessed:
+        if (!fromOwner) return false;
+        s.resultWait = 0;
         return true;
     default: return false;
     }

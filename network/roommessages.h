@@ -1,9 +1,6 @@
 // The room protocol's messages of the versus screen and the after-battle screens, and their
 // receiver. Every room message starts with its 16-bit big-endian number; the words after it are
-// big-endian too. A message for the room owner is queued locally when this member is the owner,
-// else sent to the owner; a message for the room goes to every other present member. The room's
-// member rows and owner come from the room layer through `ROOM_MESSAGE_ROUTE`; without a room
-// nothing is sent.
+// big-endian too. The room (network/room.h) sends them and feeds what arrives to the receiver.
 #pragma once
 
 #include <array>
@@ -13,9 +10,12 @@
 
 enum : uint16_t {
     kRoomMsgEndMenuChoice = 104,     // a member's end-menu choice for the owner
+    kRoomMsgChoiceTable = 105,       // the owner's member-choice table for the members
+    kRoomMsgSeriesCount = 108,       // the owner's series count after counting a battle
     kRoomMsgSeries = 109,            // the owner's series record and decision kind
     kRoomMsgBattleWinner = 125,      // the first listed member reports the winner side
-    kRoomMsgAfterBattle = 128,       // the owner's after-battle notice
+    kRoomMsgAfterBattle = 128,       // the first fighter asks the owner to count the battle
+    kRoomMsgResultProcessed = 129,   // the owner's answer: the battle is counted
     kRoomMsgEndMenuDecision = 145,   // a member's end-menu decision with its side
     kRoomMsgLoadedB = 151,           // end-of-load agreement, mark B
     kRoomMsgLoadedA = 152,           // end-of-load agreement, mark A
@@ -32,34 +32,14 @@ using RoomMessage = std::vector<uint8_t>;
 [[nodiscard]] RoomMessage EncodeAfterBattle();
 [[nodiscard]] RoomMessage EncodeEndMenuDecision(int32_t memberSide, int32_t id);
 [[nodiscard]] RoomMessage EncodeLoadedMark(uint16_t number);
+// 10 bytes: 105 and the two fighters' choices; 6 bytes: 108 and the count; 2 bytes: 129.
+[[nodiscard]] RoomMessage EncodeChoiceTable(const std::array<int32_t, 2>& choices);
+[[nodiscard]] RoomMessage EncodeSeriesCount(uint32_t count);
+[[nodiscard]] RoomMessage EncodeResultProcessed();
 // The series kind for an end-menu decision: 1 (go on) gives 2, 2 gives 3, anything else 1.
 [[nodiscard]] int32_t SeriesKindForDecision(int32_t decision);
 
-// How a room message travels; unset functions send nothing.
-struct ROOM_MESSAGE_ROUTE {
-    bool (*isOwner)() = nullptr;
-    void (*sendToOwner)(const uint8_t* data, size_t length) = nullptr;
-    void (*sendToRoom)(const uint8_t* data, size_t length) = nullptr;
-};
-void SetRoomMessageRoute(const ROOM_MESSAGE_ROUTE& route);
-// To the owner: queued locally (and read by the owner's next receive) when this member owns the room.
-void SendRoomMessageToOwner(const RoomMessage& message);
-void SendRoomMessageToRoom(const RoomMessage& message);
-// The owner's local queue, oldest first; taking empties it.
-[[nodiscard]] std::vector<RoomMessage> TakeLocalRoomMessages();
-
-// What received room messages leave for the after-battle screens and the versus screen.
-struct ROOM_MESSAGE_STATE {
-    uint8_t loadedMarkA = 0, loadedMarkB = 0;
-    // Member-choice table by member side (-1: none yet).
-    std::array<int32_t, 8> memberChoice{-1, -1, -1, -1, -1, -1, -1, -1};
-    int32_t seriesKind = 0;
-    std::array<int32_t, 6> series{};
-    int32_t winnerSide = -1;
-    uint8_t afterBattle = 0;
-};
-ROOM_MESSAGE_STATE& GetRoomMessageState();
-void ResetRoomMessageState();
-// One received message: false when it is too short for its number or not one of these (nothing
-// changes then). 104 records the choice for `senderSide`.
-bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t senderSide);
+// One received message from member `sender` into the room's state (network/room.h): false when it
+// is too short for its number, names a fighter position or member outside the room, comes from a
+// member that may not send it, or is not one of these (nothing changes then).
+bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t sender);

@@ -23,6 +23,7 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/matchsession.h"
 #include "network/netplay.h"
+#include "network/room.h"
 #include "platform/storefront.h"
 
 namespace {

@@ -24,6 +24,9 @@
 #include "network/rttprobe.h"
 #include "network/waitcounter.h"
 #include "network/onlineflags.h"
+#include "network/rollbackglue.h"
+#include "network/room.h"
+#include "code/scene/vsroomstart.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
@@ -111,6 +114,8 @@ void FillWinDemoStatus()
     status.LotSeed = -1;
     status.ModeCode = ModeCode();
     status.WinStreak = winner >= 0 ? GetPcInfo(winner).winStreak : 0;
+    // A room's spectator watches the winner's demo without the quote and the voice.
+    if (IsRoomBattle() && IsRoomSpectator()) status.NetworkWinDemoType = WinDemoNetworkType::RoomSpectator;
     GetSceneWinDemo().requestedVoiceKind = st.voiceKind;
 }
 
@@ -135,6 +140,14 @@ END_MENU_MATCH EndMenuMatch()
         match.networkKind = session.onlineMode == 1 || session.onlineMode == 2 ? session.onlineMode : 0;
         match.rankSubKind = session.onlineMode == 1 ? session.matchKind : 0;
         match.memberIndex = match.localSide;
+    }
+    if (match.networkKind == 2 && IsRoomBattle()) {
+        const RoomState& room = GetRoomState();
+        match.memberIndex = RoomFighterPosition(room.localIndex);
+        match.roomSeriesLimit = RoomSeriesLimit();
+        match.roomSeriesRunning = IsRoomSeriesRunning();
+        match.roomFlags = room.roomFlags;
+        match.roomSpectatorFlag = room.spectatorSave != 0;
     }
     match.winnerSide = Winner();
     match.cpuVsCpu = IsCpuVsCpu();
@@ -176,6 +189,8 @@ void EnterAfterBattle()
     st.lostFlag = winner != AfterBattleLocalSide() && !g_preview.active ? 1 : 0;
     st.resultCode = g_preview.active ? 0 : CurrentMatchResultCode();
     if (!g_preview.active) RecordOnlineMatchEnd(winner);
+    // The room hears the battle's result from its first fighter and counts it.
+    if (!g_preview.active && IsRoomBattle()) EnterRoomBattleOver(winner);
     // The music level from the sound settings, as on every entry.
     ReapplyBgmVolume();
     ApplyVoiceSeVolume();
@@ -192,6 +207,8 @@ void EnterAfterBattle()
     context.lost = st.lostFlag != 0;
     context.cpuVsCpu = IsCpuVsCpu();
     context.normalArcadeWithoutDemo = IsNormalBattle() && CurrentStageHasNoWinDemo();
+    context.online = !g_preview.active && GetMatchStream().networkBattle != 0;
+    context.roomSpectator = context.online && IsRoomBattle() && IsRoomSpectator();
     const WIN_DEMO_CHOICE choice = ChooseWinDemoKind(context);
     st.kind = g_preview.active ? 0 : choice.kind;
     SetStep(choice.step);
@@ -330,6 +347,13 @@ void StepContinue()
 void StepFadeOut(bool close)
 {
     AfterBattleState& st = g_state;
+    // A room battle leaves only once the room has taken the battle's end.
+    if (close && IsRoomBattle() && !RoomAcceptsStep()) {
+        st.stepFrames = 0;
+        GetNowLoading().Update();
+        GetNowLoading().Draw();
+        return;
+    }
     if (st.kind != 0 && st.stepFrames < kFadeInFrames) st.stepFrames = kFadeInFrames;
     st.fadeAlpha = std::min(st.stepFrames, kFadeInFrames) * 255 / kFadeInFrames;
     if (st.stepFrames < kFadeInFrames) return;
@@ -387,6 +411,8 @@ int32_t AfterBattleSceneFrame()
     if (AfterBattleIsVersusPlay() && !IsReplayPlayback()) UpdateVersusMusicFade(st.bgmFade, st.step == kAfterBattleStepEndMenu);
     ++st.stepFrames;
     st.menuInputAllowed = 0;
+    // The room battle's rollback session is kept answering while the screens run.
+    if (IsRoomBattle() && GetRollbackSession() != nullptr) PollRollbackSession(false);
     int32_t result = 0;
     CNowLoading& loading = GetNowLoading();
     switch (st.step) {
@@ -402,6 +428,12 @@ int32_t AfterBattleSceneFrame()
         SetStep(kAfterBattleStepSync);
         break;
     case kAfterBattleStepSync:
+        // A room holds every member here until its owner has counted the battle.
+        if (IsRoomBattle()) {
+            if (st.stepFrames == 1) StartRoomBattleEndSync();
+            if (!IsRoomBattleEndSyncDone()) break;
+            st.menuInputAllowed = 1;
+        }
         SetStep(st.stepAfterSync);
         break;
     default:
@@ -525,19 +557,25 @@ int32_t WinDemoLeaveDispatch()
         return 1;
     }
     if (AfterBattleIsVersusPlay() && st.challengerReturn == 0) {
+        const bool online = GetMatchStream().networkBattle != 0;
         if (IsReplayPlayback()) {
             // A replay from the viewer's lists goes back to the viewer through the title.
             GetOnlineReturnFlags().pendingView = IsReplayFromViewer() ? GetReplaySource() : -1;
             ChangeScene(kSceneTitle);
             GetSceneState().entryParameter = 100;
+        } else if (st.leaveChoice == kLeaveRematch && IsRoomBattle()) {
+            // The room decides who fights next: back to the room.
+            ChangeScene(kSceneOnlineMenu);
+            GetSceneState().entryParameter = 1;
         } else if (st.leaveChoice == kLeaveRematch) {
             CSceneControl::RequestVersusLoad(1, 1);
-        } else if (st.leaveChoice == kLeaveMainMenu) {
+        } else if (st.leaveChoice == kLeaveMainMenu || online) {
+            // Online every other way out leads to the title.
             TitleForMenu();
         } else {
             StartGameMode(AfterBattleLocalSide(), PlayType(), -1, 8, true, -1);
         }
-        if (!IsReplayPlayback()) ApplyVolumeOptions();
+        if (!IsReplayPlayback() && !online) ApplyVolumeOptions();
         EndReplayPlayback();
         return 1;
     }
@@ -576,7 +614,10 @@ void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopM
     g_endMenu.Release();
     if (stopMusic) StopBgm();
     ContinueScene_Finalize();
-    if (releaseBattle) CloseBattlePauseMenuAndRelease(stopMusic);
+    if (releaseBattle) {
+        CloseBattlePauseMenuAndRelease(stopMusic);
+        if (IsRoomBattle()) ClearRoomBattleLoaded();
+    }
 }
 
 void RequestWinDemoGalleryPreview(const CSceneWinDemo_St& status, int32_t voiceKind)
@@ -602,6 +643,14 @@ int32_t AwardAfterBattlePointsNow()
     in.replayPlayback = IsReplayPlayback();
     in.cpuVsCpu = IsCpuVsCpu();
     in.galleryPreview = g_preview.active;
+    // Online versus pays by the kind of play: room 1, rank sub-kind 1 2, sub-kind 2 3; a room's
+    // spectator is paid nothing.
+    if (GetMatchStream().networkBattle != 0) {
+        const MatchSession& session = GetMatchSession();
+        if (session.onlineMode == 2) in.versusKind = 1;
+        else if (session.onlineMode == 1) in.versusKind = session.matchKind == 1 ? 2 : session.matchKind == 2 ? 3 : 0;
+        in.roomSpectator = IsRoomBattle() && IsRoomSpectator();
+    }
     BATTLE_PC_INFO& info = GetLocalPcInfo();
     in.stageIndex = info.stageIndex;
     in.survivalWins = info.survivalWins;

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
 #include "network/waitcounter.h"
+#include "network/room.h"
+#include "network/roommessages.h"
+#include "network/testing/roomloopback.h"
 
 #include <chrono>
 #include <thread>
@@ -413,6 +417,145 @@ TEST_F(LeaveDispatch, OnlyARematchKeepsTheBattle)
         EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
         EXPECT_EQ(world.Player(0).inUse, c.inUse) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A room battle's after-battle screens. The room menus that lead into a room battle are not built
+// yet: this machine enters the room as the room's joining sequence leaves it (owner 0; this machine
+// member 1, fighting first; member 2 watching) and the test plays the owner through the room's link.
+class RoomAfterBattle : public LeaveDispatch {
+protected:
+    void SetUp() override
+    {
+        LeaveDispatch::SetUp();
+        MatchSession& session = GetMatchSession();
+        oldMode = session.onlineMode;
+        session.onlineMode = 2;
+        session.stream.networkBattle = 1;
+        RoomLoopback::Install();
+        JoinRoom(0, 1, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+        GetRoomState().matchKind = 0;
+        GetRoomState().seriesRule = 10;  // the series never ends
+        GetNetworkMenuState().inBattleMark = 1;
+        GetBtlStatus().battleMode = 2;
+        GetBtlStatus().playKind = -1;
+        GetBtlStatus().localSide = 0;
+        world.status.battleMode = 2;
+        world.status.playKind = -1;
+        world.status.localSide = 0;
+        world.roundFlow.winnerSide = 0;
+    }
+    void TearDown() override
+    {
+        GetMatchSession().onlineMode = oldMode;
+        GetMatchSession().stream.networkBattle = 0;
+        ResetRoom();
+        LeaveDispatch::TearDown();
+    }
+    // One frame of the game: the scene, then the room's frame step.
+    void Frame()
+    {
+        AfterBattleSceneFrame();
+        UpdateRoom();
+        if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int32_t oldMode = 0;
+};
+
+TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoices)
+{
+    PointWallet() = 0;
+    ChangeScene(kSceneWinDemo);
+    Frame();
+    EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeBattleWinner(0)})) << "the first fighter reports";
+    EXPECT_EQ(GetRoomState().state, kRoomStateBattleOver);
+    EXPECT_EQ(GetRoomState().members[1].gamesWon, 1u) << "a member counts the battle itself";
+    for (int i = 0; i < 300 && GetAfterBattleState().step != kAfterBattleStepSync; ++i) Frame();
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepSync) << "held until the owner has counted";
+    EXPECT_EQ(RoomLoopback::TakeSentNumbers(0), (std::vector<int32_t>{kRoomMsgAfterBattle}));
+    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
+    RoomLoopback::Deliver(0, EncodeResultProcessed());
+    for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
+    ASSERT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
+    Frame();
+    ASSERT_NE(GetAfterBattleEndMenu().Menu(), nullptr);
+    EXPECT_EQ(GetAfterBattleEndMenu().Menu()->kind, 4);
+    EXPECT_EQ(PointWallet(), 500u) << "a room battle pays its kind's amount";
+    // Nobody presses: the countdown chooses the leave for this fighter, which the owner hears.
+    for (int i = 0; i < 1000 && RoomLoopback::Get().sent[0].empty(); ++i) Frame();
+    EXPECT_EQ(RoomLoopback::TakeSent(0),
+              (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuLeave), EncodeEndMenuDecision(0, kEndMenuLeave)}));
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneWinDemo) << "the other fighter has not chosen";
+    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}));
+    for (int i = 0; i < 300 && GetSceneState().sceneId == kSceneWinDemo; ++i) Frame();
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    EXPECT_EQ(GetNetworkMenuState().inBattleMark, 0) << "the room's battle is released";
+}
+
+// A spectator of the room sends nothing, sees the winner's demo in its watching form and is paid
+// nothing.
+TEST_F(RoomAfterBattle, ASpectatorWatchesTheDemoAndIsNotPaid)
+{
+    JoinRoom(0, 2, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+    PointWallet() = 0;
+    ChangeScene(kSceneWinDemo);
+    Frame();
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
+    EXPECT_EQ(GetSceneWinDemoStatus().NetworkWinDemoType, WinDemoNetworkType::RoomSpectator);
+    EXPECT_EQ(GetAfterBattleState().kind, 0);
+    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
+    for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
+    EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
+    EXPECT_EQ(PointWallet(), 0u);
+    LeaveWinDemoScene(0, 0, 1);
+}
+
+// The ways out of a room battle: a rematch goes back to the room (the online menu) with the battle
+// kept; every other choice leads to the title and releases it; the room holds a leave until it has
+// taken the battle's end.
+TEST_F(RoomAfterBattle, ARematchGoesBackToTheRoomAndOtherWaysToTheTitle)
+{
+    struct Case {
+        const char* name;
+        int32_t leaveChoice, scene, inUse;
+    } cases[] = {
+        {"rematch", kLeaveRematch, kSceneOnlineMenu, 1},
+        {"character select", kLeaveCharaSelect, kSceneTitle, 0},
+        {"main menu", kLeaveMainMenu, kSceneTitle, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        world.Player(0).inUse = 1;
+        AfterBattleState& st = GetAfterBattleState();
+        st.kind = 1;
+        st.entryFrames = 100;
+        st.step = kAfterBattleStepLeave;
+        st.leaveChoice = c.leaveChoice;
+        AfterBattleUpdate();
+        EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
+        EXPECT_EQ(GetSceneState().entryParameter, 1) << c.name;
+        EXPECT_EQ(world.Player(0).inUse, c.inUse) << c.name;
+        TearDown();
+    }
+    SetUp();
+    GetRoomState().battleEndSync = 2;
+    GetRoomState().resultWait = 1;
+    AfterBattleState& st = GetAfterBattleState();
+    st.kind = 1;
+    st.entryFrames = 100;
+    st.step = kAfterBattleStepCloseFadeOut;
+    for (int i = 0; i < 60; ++i) AfterBattleUpdate();
+    EXPECT_EQ(st.step, kAfterBattleStepCloseFadeOut) << "the room has not taken the battle's end";
+    GetRoomState().battleEndSync = 3;
+    GetRoomState().resultWait = 0;
+    for (int i = 0; i < 40; ++i) AfterBattleUpdate();
+    EXPECT_EQ(st.step, kAfterBattleStepLeave);
 }
 
 }  // namespace

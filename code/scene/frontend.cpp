@@ -7,5 +7,4 @@ bool FrontEndNeedsRefresh()
 
 void RefreshFrontEndText() {}
 void ReleaseFrontEndCache() {}
-void UpdateRoom() {}
 void ClearNetworkMessageTable() {}

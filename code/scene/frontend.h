@@ -1,5 +1,5 @@
 // The mode front end, the extras and the online menus as the application core reaches them:
-// resources re-made after a device reset, cached data released at exit, the per-frame room update.
+// resources re-made after a device reset, cached data released at exit.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 bool FrontEndNeedsRefresh();
 void RefreshFrontEndText();
 void ReleaseFrontEndCache();
-
-// Per-frame update of the online room.
-void UpdateRoom();
 
 // Frees the online menus' message table.
 void ClearNetworkMessageTable();

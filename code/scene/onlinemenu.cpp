@@ -14,6 +14,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/frontend.h"
+#include "code/scene/onlinematchsetup.h"
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/sceneproc/battleonline.h"
 #include "code/sceneproc/padinput.h"
@@ -155,16 +156,10 @@ void EnterVersusForTheMatch()
     status.battleMode = 1;
     status.localSide = local;
     status.playKind = 0;
+    // Both sides fight the first living character (colours 0 and 1) on the first versus stage to
+    // that character's stage music.
     const int32_t chara = FirstLivingCharacter();
-    for (int32_t side = 0; side < 2; ++side) {
-        PLAYER_SELECT& select = GetPlayerSelect(side);
-        select = PLAYER_SELECT{};
-        select.control = 0;
-        select.ownerSide = side;
-        select.chara = chara;
-        select.color = side;
-    }
-    CharaSelectChosenStage() = FirstVersusStage();
+    ApplyRankMatchSetup({{{chara, 0, 0}, {chara, 1, 0}, {FirstVersusStage(), GetCharaStageBgm(chara), 0}, {0, 0, 0}}});
     Battle().random.Seed(int32_t(stream.matchSeed));
     AssignPlayerPad(local, 0, 0);
     AssignPlayerPad(1 - local, -1, 0);

@@ -22,6 +22,8 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/trainingcharasettings.h"
+#include "code/scene/onlinematchsetup.h"
+#include "code/scene/vsroomstart.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/coloredit.h"
@@ -56,7 +58,7 @@ int32_t RunResourceJob()
 {
     BuildMatchCharaList(g_vsLoadList);
     MakeTempPlayerSeLists(g_vsLoadList);
-    BuildVsScreenStatusFromList(g_vsLoadList, GetBattleStageIndex());
+    BuildVsScreenStatusFromList(g_vsLoadList, OnlineBattleStage(GetBattleStageIndex()));
     if (g_control.quickLoad == 0) {
         g_control.timeOut = 0;
         g_control.updateCounter = g_control.renderCounter = 0;
@@ -70,7 +72,7 @@ int32_t RunResourceJob()
 // The battle loader: the stage's model and the fighters' data sets (one thread per fighter).
 int32_t RunLoadJob()
 {
-    LoadStageFbxScene(GetBattleStageIndex());
+    LoadStageFbxScene(OnlineBattleStage(GetBattleStageIndex()));
     BuildMatchCharaList(g_vsLoadList);
     return LoadMatchCharacterData(g_vsLoadList) == 1 ? 1 : 0;
 }
@@ -82,6 +84,7 @@ int32_t RunEndResourceJob()
     if (g_control.keepLoaded == 0) {
         BuildMatchCharaList(g_vsLoadList);
         PrepareMatchCharacters(g_vsLoadList);
+        MarkRoomBattleLoaded();
     }
     GetBtlAnnounce().LoadRoundData();
     CBattleWorld& w = Battle();
@@ -209,6 +212,7 @@ VS_ONLINE_START g_onlineStart;
 void ResetVsOnlineStart()
 {
     g_onlineStart = VS_ONLINE_START{};
+    ResetRoomVsStart();
     GetMatchLayerControl().syncStartState = MatchLayerControl::kSyncNone;
     std::lock_guard lock(MatchMutex());
     GetMatchSession().startBarrier[0] = GetMatchSession().startBarrier[1] = 0;
@@ -219,8 +223,8 @@ int32_t VsOnlineStartAnswer()
     if (GetMatchStream().networkBattle == 0) return 1;
     std::lock_guard lock(MatchMutex());
     MatchSession& s = GetMatchSession();
-    // A player match agrees through the room protocol, which is not carried here: it starts at once.
-    if (s.onlineMode != 1) return 1;
+    // A player match agrees through its room; outside a room it starts at once.
+    if (s.onlineMode != 1) return IsRoomBattle() ? RoomVsStartAnswer() : 1;
     if (!SendMatchSignalOnce(1)) return 0;
     ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
     if (g_onlineStart.state < 2) {
@@ -322,7 +326,13 @@ int VsLoadStepEnd()
             StopBgm();
             DeleteBgmStream();
         }
-        CallInitRoundScript();
+        {
+            // The round's script sees the stage the online match agreed on.
+            const int32_t stage = GetBattleStageIndex();
+            SetBattleStageIndex(OnlineBattleStage(stage));
+            CallInitRoundScript();
+            SetBattleStageIndex(stage);
+        }
         SetBattleBgmNumber(g_control.battleBgm);
         if (g_endThread.Start() == 0) {
             FailLoad();
@@ -478,6 +488,7 @@ void PrepareVsMatch()
         // Lessons play the music chosen in the lesson menu (none for mute).
         current = std::max(GetTutorialManager().bgmNumber, 0);
     }
+    FillOnlineBgmChoice(choice);
     g_control.battleBgm = GetBattleBgm(choice);
     if (g_control.battleBgm < 0) g_control.battleBgm = current;
     // The replay keeps this set-up; a played replay names its own stage and music.

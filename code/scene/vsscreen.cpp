@@ -20,6 +20,7 @@
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/btlfunc/battleplayerse.h"
+#include "code/scene/vsroomstart.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -77,6 +78,7 @@ void EnterVsScreen()
     }
     c.stateFrames = 0;
     ResetVsOnlineStart();
+    PrepareRoomVersus();
 }
 
 // The attract demonstration: two random fighters that the computer plays on a random stage.

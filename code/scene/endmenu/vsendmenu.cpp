@@ -13,12 +13,15 @@
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/padinput.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 #include "network/reliablechannel.h"
+#include "network/room.h"
+#include "network/roommessages.h"
 #include "network/waitcounter.h"
 
 using bytes::LoadU32LE;
@@ -43,9 +46,10 @@ WindowPress ReadWindowPads(const CVsEndMenu& menu, int32_t side)
 {
     int32_t sides[2] = {side, -1};
     int32_t count = 1;
-    if (menu.match.networkKind != 0) {
+    const bool roomResults = menu.match.networkKind == 2 && (menu.kind == 1 || menu.kind == 5);
+    if (menu.match.networkKind != 0 && !roomResults) {
         sides[0] = menu.match.localSide;
-    } else if (menu.kind == 0 || menu.kind == 1) {
+    } else if (roomResults || menu.kind == 0 || menu.kind == 1) {
         sides[0] = 0;
         sides[1] = 1;
         count = 2;
@@ -123,7 +127,10 @@ void EndMenuWindow::Step()
 
 bool EndMenuWindow::IsLocal() const
 {
-    return !owner || owner->match.networkKind == 0 || side == owner->match.localSide;
+    if (!owner || owner->match.networkKind == 0) return true;
+    // A room spectator has no window of its own.
+    if (owner->match.networkKind == 2 && owner->match.memberIndex < 0) return false;
+    return side == owner->match.localSide;
 }
 
 bool EndMenuWindow::Decide(int32_t id)
@@ -148,8 +155,11 @@ void EndMenuWindow::HandleInput()
     const bool online = menu.match.networkKind != 0;
     const bool itemless = kind == 1 || kind == 5;
     if (online && !IsLocal() && !itemless) {
-        // The peer's window shows the peer's choice; a peer that left has left the menu too.
-        const int32_t id = PeerLeftMatch() ? kEndMenuLeave : PeerEndMenuChoice();
+        // The peer's window shows the peer's choice (in a room, the room's choice table); a rank
+        // peer that left has left the menu too.
+        int32_t id = -1;
+        if (menu.match.networkKind == 2) id = GetRoomState().memberChoice[size_t(side)];
+        else id = PeerLeftMatch() ? kEndMenuLeave : PeerEndMenuChoice();
         if (id < 0) return;
         for (int32_t i = 0; i < menu.items.Count(); ++i) {
             const CSceneDlgItem* item = menu.items.At(i);
@@ -166,9 +176,9 @@ void EndMenuWindow::HandleInput()
         return;
     }
     if (!menu.inputOn || frame <= 30 || menu.extraMenuOpen) return;
-    if (online && !IsLocal()) return;
-    const WindowPress press = ReadWindowPads(menu, side);
     if (itemless) {
+        // Without items any press ends the results, also a room spectator's when its time is up.
+        const WindowPress press = ReadWindowPads(menu, side);
         if (menu.countdownExpired || press.decide || press.cancel) {
             decided = 1;
             chosenId = kEndMenuLeave;
@@ -176,6 +186,8 @@ void EndMenuWindow::HandleInput()
         }
         return;
     }
+    if (online && !IsLocal()) return;
+    const WindowPress press = ReadWindowPads(menu, side);
     const int32_t count = menu.items.Count();
     if (press.decide) {
         const CSceneDlgItem* item = menu.items.At(cursor);
@@ -192,6 +204,20 @@ void EndMenuWindow::HandleInput()
 void EndMenuWindow::SendChoice(int32_t id)
 {
     if (!owner || owner->match.networkKind == 0 || !IsLocal()) return;
+    if (owner->match.networkKind == 2) {
+        // The owner keeps the room's choice table itself; a member tells the owner. The decision
+        // with its side follows while the link to the owner is at most a quarter full.
+        if (IsRoomOwner()) {
+            RoomState& room = GetRoomState();
+            room.memberChoice[size_t(side)] = id;
+            room.choicesChanged = 1;
+            UpdateRoom();
+        } else {
+            SendRoomMessageToOwner(EncodeEndMenuChoice(id));
+        }
+        if (RoomOwnerLinkHasRoom()) SendRoomMessageToOwner(EncodeEndMenuDecision(side, id));
+        return;
+    }
     // The choice goes to the peer, which acknowledges it; the second message follows while the
     // channel's send queue is at most a quarter full.
     SendMatchValue(kMsgMatchValueA, uint32_t(id));
@@ -247,7 +273,7 @@ int CVsEndMenu::BuildItems()
         break;
     case 4:
         AddItem(items, 53, 54, kEndMenuRematch);
-        AddItem(items, 59, 60, kEndMenuLeave);
+        if ((match.roomFlags & kRoomFlagNoLeaveItem) == 0) AddItem(items, 59, 60, kEndMenuLeave);
         break;
     default:
         break;
@@ -439,9 +465,15 @@ void CEndMenuStep::Create()
         kind = 3;
         countdown_ = 900;
     } else if (match_.networkKind == 2) {
-        // No room series record here: the series counts as not finished.
-        kind = 4;
-        countdown_ = roomSpectator ? 120 : 900;
+        // The room's series decides: while it runs the fighters choose; once it is over the
+        // results are shown (kind 5 when the room has a series limit).
+        if (match_.roomSeriesRunning) {
+            kind = 4;
+            countdown_ = roomSpectator ? 120 : 900;
+        } else {
+            kind = match_.roomSeriesLimit > 0 ? 5 : 1;
+            countdown_ = roomSpectator ? 120 : 300;
+        }
     }
     menu_->SetKind(kind);
     if (kind == 2) {
@@ -540,6 +572,11 @@ int32_t CEndMenuStep::Update()
         }
     }
     if (countdown_ == 0 && menu_) menu_->countdownExpired = 1;
+    // A room spectator waits behind the now-loading animation while the fighters choose.
+    if (roomSpectator && menu_ && menu_->kind == 4) {
+        GetNowLoading().Update();
+        GetNowLoading().Draw();
+    }
     if (menu_) {
         menu_->Update();
         if (menu_->lockRequested) menuLock_ = 1;
@@ -578,6 +615,10 @@ int32_t CEndMenuStep::Update()
     }
     // The session learns how it goes on: 1 the series goes on, 2 back, 3 stop.
     if (match_.networkKind == 1) GetMatchLayerControl().endRequest = decision == 1 ? 1 : decision == 2 ? 2 : 3;
+    // The room's owner tells the room how its series goes on.
+    if (match_.networkKind == 2 && IsRoomOwner() && match_.roomSeriesRunning) {
+        SendRoomMessageToRoom(EncodeSeriesRecord(SeriesKindForDecision(decision), GetRoomState().series));
+    }
     CReplayControl& replay = GetReplayControl();
     const bool wasRecording = replay.IsRecording();
     if (wasRecording) replay.Reset();
@@ -606,34 +647,6 @@ std::vector<uint8_t> EncodeRankChoiceMessage(uint16_t code, int32_t id)
     std::vector<uint8_t> out(6);
     StoreU16LE(out.data(), code);
     StoreU32BE(out.data() + 2, uint32_t(id));
-    return out;
-}
-
-std::vector<uint8_t> EncodeRoomChoiceToOwner(int32_t id)
-{
-    std::vector<uint8_t> out(8);
-    StoreU16BE(out.data(), 104);
-    StoreU16BE(out.data() + 2, 0);
-    StoreU32BE(out.data() + 4, uint32_t(id));
-    return out;
-}
-
-std::vector<uint8_t> EncodeRoomMemberDecision(int32_t side, int32_t id)
-{
-    std::vector<uint8_t> out(10);
-    StoreU16BE(out.data(), 145);
-    StoreU32BE(out.data() + 2, uint32_t(side));
-    StoreU32BE(out.data() + 6, uint32_t(id));
-    return out;
-}
-
-std::vector<uint8_t> EncodeRoomSeriesDecision(int32_t decision, const std::array<int32_t, 6>& series)
-{
-    std::vector<uint8_t> out(30);
-    StoreU16BE(out.data(), 109);
-    StoreU32BE(out.data() + 2, uint32_t(decision == 1 ? 2 : decision == 2 ? 3 : 1));
-    constexpr size_t kOrder[6] = {0, 2, 1, 3, 4, 5};
-    for (size_t i = 0; i < 6; ++i) StoreU32BE(out.data() + 6 + 4 * i, uint32_t(series[kOrder[i]]));
     return out;
 }
 

@@ -18,6 +18,8 @@ class CVsRepSaveMenu;
 
 // Item ids of the menu.
 constexpr int32_t kEndMenuRematch = 0, kEndMenuCharaSelect = 1, kEndMenuLeave = 2;
+// The room flag that leaves the leave item out of a room's end menu.
+constexpr uint32_t kRoomFlagNoLeaveItem = 0x20;
 
 // The peer's side of an online end menu, read from the match layer: its choice word (-1 while it
 // has not chosen), whether it acknowledged this side's choice, and whether it has left.
@@ -37,6 +39,10 @@ struct END_MENU_MATCH {
     std::array<bool, 2> computerSide{};  // sides played by the computer (or without a player)
     bool hasReplayData = true;
     bool roomSpectatorFlag = false;      // the room lets its spectators save
+    // A room session: whether the room's series still runs, its limit, and the room's flags.
+    bool roomSeriesRunning = true;
+    int32_t roomSeriesLimit = 0;
+    uint32_t roomFlags = 0;
     bool achievementsBlocked = false;
 };
 
@@ -169,14 +175,9 @@ void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games)
 // The countdown's colour: white above 5 seconds, then red pulsing with (countdown mod 32) x 8.
 uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
 
-// The messages of the online sessions' choices, all in network byte order (also the 16-bit codes
-// of the rank channel's messages 160 and 162, which are little-endian on every machine).
+// The rank channel's choice messages 160 and 162: the 16-bit code little-endian on every machine,
+// the id in network byte order. (The room's messages are network/roommessages.h.)
 std::vector<uint8_t> EncodeRankChoiceMessage(uint16_t code, int32_t id);   // 6 bytes: 160, 162
-std::vector<uint8_t> EncodeRoomChoiceToOwner(int32_t id);                  // 8 bytes: 104
-std::vector<uint8_t> EncodeRoomMemberDecision(int32_t side, int32_t id);   // 10 bytes: 145
-// 30 bytes: 109, the kind (decision 1: 2, decision 2: 3, else 1) and the series record's six words
-// in the order 0, 2, 1, 3, 4, 5.
-std::vector<uint8_t> EncodeRoomSeriesDecision(int32_t decision, const std::array<int32_t, 6>& series);
 
 // The start press that asks for the replay save: on any pad of the mask (bit n: pad n); an online
 // save's mask holds the local pad only.

@@ -26,6 +26,9 @@
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
 #include "network/waitcounter.h"
+#include "network/room.h"
+#include "network/roommessages.h"
+#include "network/testing/roomloopback.h"
 #include "platform/leaderboardrequests.h"
 #include "platform/sessionusers_test.h"
 
@@ -273,6 +276,114 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
     session.seriesWins[0] = session.seriesWins[1] = 0;
 }
 
+// In a room the menu's choices travel through the room. The room menus that lead here are not
+// built yet: each case enters the room as its joining sequence leaves it (owner 0, fighters in
+// play order, member 2 watching) with the room's link played by the test.
+TEST_F(EndMenu, RoomWindowsTravelThroughTheRoomAndItsSeriesChoosesTheKind)
+{
+    auto roomMatch = [&](int32_t local, std::array<int32_t, kRoomMembers> members) {
+        RoomLoopback::Install();
+        JoinRoom(0, local, members);
+        END_MENU_MATCH m = Versus(false);
+        m.networkKind = 2;
+        m.memberIndex = RoomFighterPosition(local);
+        m.localSide = std::max(m.memberIndex, 0);
+        m.roomSeriesRunning = true;
+        return m;
+    };
+    // A member fighting second: its press goes to the owner as 104 and 145; the other fighter's
+    // choice arrives in the owner's table; rematch needs both.
+    END_MENU_MATCH member = roomMatch(1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    step.Enter(member);
+    Idle(40);
+    ASSERT_NE(step.Menu(), nullptr);
+    const CVsEndMenu& menu = *step.Menu();
+    EXPECT_EQ(menu.kind, 4);
+    EXPECT_EQ(step.Countdown(), 900 - 40);
+    EXPECT_EQ(menu.items.Count(), 2);
+    Press(0, host::kPadA);
+    EXPECT_EQ(menu.windows[0].decided, 0) << "the other fighter's window takes no local pad";
+    Press(1, host::kPadA);  // rematch
+    EXPECT_EQ(menu.windows[1].chosenId, kEndMenuRematch);
+    EXPECT_EQ(RoomLoopback::TakeSent(0),
+              (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuRematch), EncodeEndMenuDecision(1, kEndMenuRematch)}));
+    Idle(100);
+    EXPECT_EQ(leave, 0) << "the other fighter has not chosen";
+    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuRematch, kEndMenuRematch}));
+    UpdateRoom();
+    Idle(100);
+    EXPECT_EQ(menu.windows[0].chosenId, kEndMenuRematch);
+    EXPECT_EQ(leave, kLeaveRematch);
+    EXPECT_TRUE(RoomLoopback::TakeSent(2).empty()) << "only the owner speaks to the room";
+
+    // The owner fighting first keeps the table itself, sends it to the room, and tells the room
+    // how the series goes on; with its link to itself nothing waits on a queue.
+    leave = 0;
+    END_MENU_MATCH owner = roomMatch(0, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    GetRoomState().series = {1, 2, 3, 4, 5, 6};
+    step.Enter(owner);
+    Idle(40);
+    Press(0, host::kPadDown);
+    Press(0, host::kPadA);  // leave
+    EXPECT_EQ(GetRoomState().memberChoice[0], kEndMenuLeave);
+    EXPECT_EQ(RoomLoopback::TakeSent(2), (std::vector<RoomMessage>{EncodeChoiceTable({kEndMenuLeave, -1})}));
+    RoomLoopback::TakeSent(1);
+    RoomLoopback::Deliver(1, EncodeEndMenuChoice(kEndMenuRematch));
+    UpdateRoom();
+    Idle(100);
+    EXPECT_EQ(leave, kLeaveMainMenu) << "the highest choice decides";
+    EXPECT_EQ(RoomLoopback::TakeSent(2),
+              (std::vector<RoomMessage>{EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}),
+                                        EncodeSeriesRecord(1, {1, 2, 3, 4, 5, 6})}));
+
+    // A spectator's windows both follow the table; its countdown does not run in kind 4.
+    leave = 0;
+    END_MENU_MATCH spectator = roomMatch(2, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    step.Enter(spectator);
+    Idle(40);
+    EXPECT_EQ(step.Countdown(), 120);
+    Press(0, host::kPadA);
+    Press(1, host::kPadA);
+    EXPECT_EQ(step.Menu()->windows[0].decided + step.Menu()->windows[1].decided, 0);
+    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}));
+    UpdateRoom();
+    Idle(100);
+    EXPECT_EQ(leave, kLeaveMainMenu);
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "a spectator sends no choice";
+
+    // A full link to the owner holds the decision back (the choice still goes).
+    leave = 0;
+    member = roomMatch(1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+    RoomLoopback::Get().queuePercent[0] = 30;
+    step.Enter(member);
+    Idle(40);
+    Press(1, host::kPadA);
+    EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuRematch)}));
+
+    // The room's series and flags choose the kind: over with a limit 5, over without one 1, the
+    // flag 0x20 takes the leave item away.
+    struct Case {
+        bool running;
+        int32_t limit;
+        uint32_t flags;
+        int32_t kind, countdown, items;
+    } cases[] = {{false, 3, 0, 5, 300, 0}, {false, 0, 0, 1, 300, 0}, {true, 3, kRoomFlagNoLeaveItem, 4, 900, 1}};
+    for (const Case& c : cases) {
+        END_MENU_MATCH m = roomMatch(1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        m.roomSeriesRunning = c.running;
+        m.roomSeriesLimit = c.limit;
+        m.roomFlags = c.flags;
+        step.Enter(m);
+        leave = 0;
+        Idle(1);
+        ASSERT_NE(step.Menu(), nullptr);
+        EXPECT_EQ(step.Menu()->kind, c.kind) << c.kind;
+        EXPECT_EQ(step.Countdown(), c.countdown - 1) << c.kind;
+        EXPECT_EQ(step.Menu()->items.Count(), c.items) << c.kind;
+    }
+    ResetRoom();
+}
+
 // Online only the local side's own pad asks for the save, and the save accepts that pad alone.
 TEST_F(EndMenu, AnOnlineSaveTakesTheLocalSidesPadOnly)
 {
@@ -311,20 +422,10 @@ TEST(ReplaySaveMenu, AQuestionCancelledFromOutsideEndsWithResultTwoAfterItsFade)
     EXPECT_EQ(menu.state, 0);
 }
 
-TEST(EndMenuMessages, ChoiceMessagesInNetworkOrder)
+TEST(EndMenuMessages, RankChoiceMessagesKeepALittleEndianCode)
 {
     EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
     EXPECT_EQ(EncodeRankChoiceMessage(162, 1), (std::vector<uint8_t>{162, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(EncodeRoomChoiceToOwner(2), (std::vector<uint8_t>{0, 104, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(EncodeRoomMemberDecision(1, 0), (std::vector<uint8_t>{0, 145, 0, 0, 0, 1, 0, 0, 0, 0}));
-    const std::vector<uint8_t> series = EncodeRoomSeriesDecision(2, {10, 11, 12, 13, 14, 15});
-    ASSERT_EQ(series.size(), 30u);
-    EXPECT_EQ(bytes::LoadU16BE(series.data()), 109);
-    EXPECT_EQ(bytes::LoadU32BE(series.data() + 2), 3u);
-    const uint32_t order[6] = {10, 12, 11, 13, 14, 15};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(bytes::LoadU32BE(series.data() + 6 + 4 * i), order[i]);
-    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(1, {}).data() + 2), 2u);
-    EXPECT_EQ(bytes::LoadU32BE(EncodeRoomSeriesDecision(3, {}).data() + 2), 1u);
 }
 
 TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
@@ -352,6 +453,35 @@ TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
 }
 
 // The upload question sits on its bar, 1182 x 49 at (100, 310), which fades with the question.
+// The statistics under each window: three lines of the versus record offline, one line of the
+// member's room record in a room battle.
+TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
+{
+    RecordingGraphics graphics;
+    auto bands = [] {
+        int32_t count = 0;
+        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
+            if (p->kind == DPK_SCREEN_QUAD && p->texture == nullptr && (p->screen[0].diffuse & 0xFFFFFFu) == 0x303030u &&
+                p->screen[3].x - p->screen[0].x == 320.0f && p->screen[3].y - p->screen[0].y == 30.0f)
+                ++count;
+        }
+        return count;
+    };
+    for (int32_t networkKind : {0, 2}) {
+        RoomLoopback::Install();
+        JoinRoom(0, 0, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+        CVsEndMenu menu;
+        menu.match.networkKind = networkKind;
+        menu.SetKind(networkKind == 2 ? 4 : 2);
+        menu.BuildItems();
+        for (EndMenuWindow& w : menu.windows) w.windowAlpha = 255;
+        ResetDrawList(nullptr);
+        DrawEndMenu(menu);
+        EXPECT_EQ(bands(), networkKind == 2 ? 2 : 6) << networkKind;
+    }
+    ResetRoom();
+}
+
 TEST(EndMenuDrawing, TheUploadQuestionHasItsBar)
 {
     TempDataFolder folder;

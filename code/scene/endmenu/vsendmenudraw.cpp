@@ -9,6 +9,7 @@
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/drawlist.h"
+#include "network/room.h"
 
 namespace {
 
@@ -53,8 +54,35 @@ void TextRight(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t 
     DrawFontTextRight(x, y, text, nullptr, colour, layer, 0, 100, 100, -1);
 }
 
+// The room's record of the member fighting on a side (none outside a room battle).
+const RoomMemberRecord* RoomRecordOfSide(const CVsEndMenu& menu, int32_t side)
+{
+    if (menu.match.networkKind != 2 || !IsInRoom()) return nullptr;
+    const int32_t member = RoomFighterMember(side);
+    return member >= 0 && member < kRoomMembers ? &GetRoomState().members[size_t(member)] : nullptr;
+}
+
+// A player's record line: the label, then games and wins right-aligned at x + width, and the win
+// rate after them.
+void DrawNameAndWinRate(int32_t x, int32_t y, int32_t width, uint32_t games, uint32_t wins, const char* label,
+                        uint32_t colour, int32_t layer)
+{
+    char rate[32];
+    FormatEndMenuWinRate(rate, sizeof(rate), wins, games);
+    char values[96];
+    std::snprintf(values, sizeof(values), "%u / %u  %s", wins, games, rate);
+    Text(x + 8, y, label, colour, layer);
+    TextRight(x + width, y, values, colour, layer);
+}
+
 void DrawStatistics(const CVsEndMenu& menu, int32_t side, int32_t x, int32_t y, uint32_t alpha, uint32_t colour)
 {
+    if (const RoomMemberRecord* room = RoomRecordOfSide(menu, side)) {
+        // A room battle shows the member's record in the room.
+        DrawColorRectSolid(nullptr, x, y, 320, 30, alpha << 24 | 0x303030u, menu.layer, true);
+        DrawNameAndWinRate(x, y + 3, 300, room->gamesPlayed, room->gamesWon, GetSysString(115), colour, menu.layer);
+        return;
+    }
     const BATTLE_PC_INFO& record = GetPcInfo(side);
     const uint32_t wins = uint32_t(std::max(record.winCount, 0));
     const uint32_t games = uint32_t(std::max(record.matchCount, 0));
@@ -107,6 +135,11 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                 Text(x + 64, 252, winner ? "WINNER SIDE" : "LOSER SIDE",
                      alpha << 24 | (winner ? 0xFF5050u : 0xB4B4FFu), menu.layer);
             }
+            if (const RoomMemberRecord* room = RoomRecordOfSide(menu, side)) {
+                char rank[96];
+                std::snprintf(rank, sizeof(rank), "%u %s", room->rankValue, GetSysString(94));
+                Text(x + 52, 345 - 12, rank, uint32_t(w.windowAlpha) << 24 | 0xFFFFFFu, menu.layer);
+            }
         }
     } else {
         const Layout l = LayoutOf(menu);
@@ -149,7 +182,9 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
             cursor.layer = menu.layer;
             cursor.Render();
             char guide[256] = {};
-            if (!w.decided) {
+            // Remote windows of a room and the results-only kind show no keys.
+            const bool noKeys = (menu.match.networkKind == 2 && !w.IsLocal()) || menu.kind == 5;
+            if (!w.decided && !noKeys) {
                 std::snprintf(guide, sizeof(guide), "%%DPAD_V%%%s %%OK%%%s", GetSysString(9), GetSysString(2));
             }
             CSceneWindowFrame frame;

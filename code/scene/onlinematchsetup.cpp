@@ -1,0 +1,82 @@
+#include "code/scene/onlinematchsetup.h"
+
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/charaselect/charaselect.h"
+#include "code/scene/matchloading.h"
+#include "code/scene_sub/bgselect.h"
+#include "network/matchsession.h"
+#include "network/matchstream.h"
+#include "network/room.h"
+
+namespace {
+
+// The fighters of a character: itself, or the two members of a tag character.
+std::array<int32_t, 2> FightersOf(int32_t chara)
+{
+    if (chara < 0 || !IsTagChara(uint32_t(chara))) return {chara, chara};
+    return {GetTagCharaNo(uint32_t(chara), 0), GetTagCharaNo(uint32_t(chara), 1)};
+}
+
+bool ShareAFighter(int32_t a, int32_t b)
+{
+    if (a == b) return true;
+    for (int32_t x : FightersOf(a)) {
+        for (int32_t y : FightersOf(b)) {
+            if (x >= 0 && x == y) return true;
+        }
+    }
+    return false;
+}
+
+void ApplyMatchSides(const ONLINE_MATCH_RECORD& record)
+{
+    NetworkMenuState& menu = GetNetworkMenuState();
+    CharaSelectChosenStage() = record[2][0];
+    menu.onlineWords = {record[2][2], record[3][0], record[3][1], record[3][2]};
+    for (int32_t side = 0; side < 2; ++side) {
+        ResetPlayerSelect(side);
+        PLAYER_SELECT& select = GetPlayerSelect(side);
+        select.control = 0;
+        select.ownerSide = side;
+        select.chara = record[size_t(side)][0];
+        select.color = record[size_t(side)][1];
+        menu.sideExtra[size_t(side)] = record[size_t(side)][2];
+    }
+    PLAYER_SELECT& second = GetPlayerSelect(1);
+    const int32_t shared = GetPlayerSelect(0).color;
+    if (ShareAFighter(GetPlayerSelect(0).chara, second.chara) && second.color == shared) second.color = shared == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void ApplyRankMatchSetup(const ONLINE_MATCH_RECORD& record)
+{
+    ApplyMatchSides(record);
+    GetNetworkMenuState().rankBgm = record[2][1];
+}
+
+void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record)
+{
+    ApplyMatchSides(record);
+    NetworkMenuState& menu = GetNetworkMenuState();
+    menu.roomBgm = record[2][1];
+    if (menu.roomBgm == 0 && menu.stageSetting != 1) menu.roomBgm = GetBgSelect().ResetLists();
+}
+
+void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice)
+{
+    const NetworkMenuState& menu = GetNetworkMenuState();
+    const MatchSession& session = GetMatchSession();
+    choice.onlineKind = session.stream.networkBattle != 0 && (session.onlineMode == 1 || session.onlineMode == 2) ? session.onlineMode : 0;
+    choice.rankOverride = menu.rankBgm;
+    choice.roomOverride = menu.roomBgm;
+    choice.lobbyOverride = menu.lobbyBgm;
+    choice.lobbyMatch = menu.lobbyMatchMark != 0;
+}
+
+int32_t OnlineBattleStage(int32_t stage)
+{
+    const NetworkMenuState& menu = GetNetworkMenuState();
+    return GetMatchStream().networkBattle != 0 && menu.stageSetting == 1 ? menu.agreedStage : stage;
+}

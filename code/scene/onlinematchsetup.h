@@ -1,0 +1,26 @@
+// The set-ups the online menus apply to the battle before they enter the versus screen: the two
+// fighters as the match agreed them, the stage, the battle music of rank and room battles and the
+// online layers' words for the battle.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct BATTLE_BGM_CHOICE;
+
+// Four rows of three words: per side (character, colour, extra word); (stage, BGM, word A0);
+// (word B0, word A1, word B1).
+using ONLINE_MATCH_RECORD = std::array<std::array<int32_t, 3>, 4>;
+
+// Both sides become human players of their own team with the record's characters and colours (a
+// mirror match on the same colour moves side 1 to colour 1, or 0 when the shared colour is not 0);
+// the stage, the rank battle's music and the online words are kept.
+void ApplyRankMatchSetup(const ONLINE_MATCH_RECORD& record);
+// The same for a room battle, whose music is the room's; without a music the room picks one from
+// the music list unless the room fights on its agreed stage.
+void ApplyRoomMatchSetup(const ONLINE_MATCH_RECORD& record);
+// The online part of the battle music choice: the battle's kind and the agreed music.
+void FillOnlineBgmChoice(BATTLE_BGM_CHOICE& choice);
+// The stage an online battle shows and loads: the agreed stage when the online menus fight on it
+// (stage-setting byte 1), else the given stage.
+[[nodiscard]] int32_t OnlineBattleStage(int32_t stage);

@@ -1,0 +1,115 @@
+// The versus screen's end of loading in a room battle. The room menus that start a room battle are
+// not built yet: each case enters the room as its joining sequence leaves it (owner 0, members 0
+// and 1 fighting, member 2 watching) and plays the other members through the room's link.
+#include "code/scene/vsroomstart.h"
+
+#include <gtest/gtest.h>
+
+#include "code/scene/vsload.h"
+#include "network/matchlayercontrol.h"
+#include "network/matchsession.h"
+#include "network/matchstream.h"
+#include "network/room.h"
+#include "network/roommessages.h"
+#include "network/testing/roomloopback.h"
+
+namespace {
+
+class RoomVsStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MatchSession& s = GetMatchSession();
+        oldMode = s.onlineMode;
+        oldBattle = s.stream.networkBattle;
+        s.onlineMode = 2;
+        s.stream.networkBattle = 1;
+    }
+    void TearDown() override
+    {
+        MatchSession& s = GetMatchSession();
+        s.onlineMode = oldMode;
+        s.stream.networkBattle = oldBattle;
+        ResetVsOnlineStart();
+        ResetRoom();
+    }
+    // Enters the room as `local` with the battle chosen by the room (network menu state 21) and
+    // the versus screen entered.
+    void Enter(int32_t local)
+    {
+        RoomLoopback::Install();
+        JoinRoom(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        GetNetworkMenuState().menuState = 21;
+        ResetVsOnlineStart();
+        PrepareRoomVersus();
+    }
+    int32_t oldMode = 0;
+    uint8_t oldBattle = 0;
+};
+
+TEST_F(RoomVsStart, TheFightersExchangeTheirLoadedMarksBeforeTheBattleStarts)
+{
+    // The second fighter: announces itself with 151 and waits for the first fighter's 152.
+    Enter(1);
+    EXPECT_EQ(GetNetworkMenuState().menuState, 22);
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "only the first fighter reports the entry";
+    EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    EXPECT_EQ(GetNetworkMenuState().menuState, 23) << "loaded: the room sets up the connection";
+    EXPECT_EQ(VsOnlineStartAnswer(), 0) << "the room has not set up the battle's connection";
+    UpdateRoom();
+    EXPECT_EQ(GetNetworkMenuState().menuState, 24);
+    EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    EXPECT_EQ(RoomLoopback::TakeSentNumbers(0), (std::vector<int32_t>{kRoomMsgLoadedB}));
+    EXPECT_EQ(VsOnlineStartAnswer(), 0) << "mark A is missing";
+    RoomLoopback::Deliver(2, EncodeLoadedMark(kRoomMsgLoadedA));
+    UpdateRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 0) << "mark A from a spectator does not count";
+    RoomLoopback::Deliver(0, EncodeLoadedMark(kRoomMsgLoadedA));
+    UpdateRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 1);
+    EXPECT_EQ(GetRoomState().state, kRoomStateInBattle);
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "151 is sent once";
+
+    // The first fighter: reports the entry to the owner (itself), waits for 151, then sends 152.
+    Enter(0);
+    EXPECT_EQ(GetNetworkMenuState().menuState, 22);
+    EXPECT_EQ(TakeLocalRoomMessages(), (std::vector<std::vector<uint8_t>>{{0, 134}}));
+    VsOnlineStartAnswer();
+    UpdateRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    EXPECT_EQ(GetRoomState().loadedMarkA, 1);
+    RoomLoopback::Deliver(1, EncodeLoadedMark(kRoomMsgLoadedB));
+    UpdateRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 1);
+    EXPECT_EQ(RoomLoopback::TakeSentNumbers(1), (std::vector<int32_t>{kRoomMsgLoadedA}));
+
+    // A spectator has nothing to agree on.
+    Enter(2);
+    VsOnlineStartAnswer();
+    UpdateRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 1);
+    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
+    EXPECT_TRUE(RoomLoopback::TakeSent(1).empty());
+}
+
+TEST_F(RoomVsStart, TheRoomMenuStartsAtOnceAndOtherStatesWait)
+{
+    Enter(1);
+    GetNetworkMenuState().roomMenuMark = 1;
+    EXPECT_EQ(VsOnlineStartAnswer(), 1);
+    GetNetworkMenuState().roomMenuMark = 0;
+    GetNetworkMenuState().menuState = 0;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    // The battle's data loaded: the room's in-battle mark, unless the room menu keeps its own.
+    MarkRoomBattleLoaded();
+    EXPECT_EQ(GetNetworkMenuState().inBattleMark, 1);
+    GetNetworkMenuState().inBattleMark = 0;
+    GetNetworkMenuState().roomMenuMark = 1;
+    MarkRoomBattleLoaded();
+    EXPECT_EQ(GetNetworkMenuState().inBattleMark, 0);
+    // Outside a room a player match starts at once.
+    ResetRoom();
+    EXPECT_EQ(VsOnlineStartAnswer(), 1);
+}
+
+}  // namespace
