@@ -77,6 +77,7 @@ void EnterVsScreen()
     }
     c.stateFrames = 0;
     ResetVsOnlineStart();
+    StartVsReadyHandshake();
 }
 
 // The attract demonstration: two random fighters that the computer plays on a random stage.
@@ -302,8 +303,9 @@ int32_t VsScreenFrame()
     } else if (c.loadState != 2) {
         GetNowLoading().Draw();
     }
+    StepVsReadyHandshake();
     if (c.loadFailed) result = -1;
-    else if (result == 0 && c.loadState == 6 && VsOnlineStartAnswer() != 0) result = 1;
+    else if (result == 0 && c.loadState == 6 && IsVsReadyHandshakeDone() && VsOnlineStartAnswer() != 0) result = 1;
     if (TakeInterruption()) result = -1;
     DrawEndFade();
     if (result == 1) {
