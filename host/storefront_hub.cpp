@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 #include <atomic>
 #include <tuple>
 #include <chrono>
@@ -211,6 +212,15 @@ struct Hub::Impl {
     // reordering is allowed.
     std::map<std::tuple<StoreId, StoreId, int32_t, bool>, uint64_t> lastDelivery;
     std::string storeFile;
+    // What users uploaded, for whoever runs the service to look at; the oldest go first.
+    std::deque<Hub::Upload> uploads;
+
+    void NoteUpload(Hub::Upload::Kind kind, StoreId user, const std::string& name, size_t bytes, int32_t score)
+    {
+        if (uploads.size() >= Hub::kMaxUploadsKept) uploads.pop_front();
+        auto it = users.find(user);
+        uploads.push_back({kind, user, it != users.end() ? it->second.name : std::string(), name, bytes, score});
+    }
 
     uint64_t Now() const
     {
@@ -339,6 +349,12 @@ size_t Hub::LobbyCount() const
 {
     std::lock_guard guard(impl_->mutex);
     return impl_->lobbies.size();
+}
+
+std::vector<Hub::Upload> Hub::ReceivedUploads() const
+{
+    std::lock_guard guard(impl_->mutex);
+    return {impl_->uploads.begin(), impl_->uploads.end()};
 }
 
 void Hub::SetServerConnected(bool connected)
@@ -598,6 +614,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
                 entry.details = details;
                 Persist();
             }
+            NoteUpload(Hub::Upload::Kind::kScore, self, board.name, details.size(), score);
             e.result = kResultOk;
             e.value[0] = score;
             e.value[1] = changed;
@@ -682,6 +699,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         auto data = r.blob();
         const bool ok = cloudEnabled && !name.empty() && name.size() <= 260 && data.size() <= kMaxCloudFileBytes;
         if (ok) {
+            NoteUpload(Hub::Upload::Kind::kFile, self, name, data.size(), 0);
             user.files[name] = std::move(data);
             Persist();
         }

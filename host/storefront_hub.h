@@ -78,6 +78,21 @@ public:
     void SetBetaBranch(std::string name);
     [[nodiscard]] size_t LobbyCount() const;
 
+    // One upload the hub took from a user: a cloud file it stored, or a score for an existing
+    // leaderboard (kept or not, by the board's rule).
+    struct Upload {
+        enum class Kind { kFile, kScore };
+        Kind kind = Kind::kFile;
+        StoreId user = 0;
+        std::string userName;
+        std::string name;  // file name, or board name
+        size_t bytes = 0;  // file size, or the number of score details
+        int32_t score = 0;
+    };
+    // The uploads taken so far, oldest first: the latest kMaxUploadsKept while the hub runs.
+    static constexpr size_t kMaxUploadsKept = 1024;
+    [[nodiscard]] std::vector<Upload> ReceivedUploads() const;
+
     // Keeps users, achievements, cloud files, leaderboards and shared files in this file: read now
     // (a missing or corrupt file reads as empty, the latter logged) and written after each change.
     void SetStoreFile(std::string path);

@@ -315,6 +315,56 @@ TEST(StorefrontHub, LeaderboardsAndSharedFiles)
     EXPECT_EQ(downloaded.id[1], a->GetSteamID());
 }
 
+// The hub reports the uploads it took, by user, in arrival order: stored files and scores for a
+// board that exists. A write it refused is no upload; the report keeps only the latest uploads.
+TEST(StorefrontHub, ReceivedUploadsListWhatWasTakenInOrder)
+{
+    Hub hub(TestOptions());
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    uint64_t board = 0;
+    a->SetCallResult(a->FindOrCreateLeaderboard("points", 2, 1), [&](const Event& e) { board = e.id[0]; });
+    a->RunCallbacks();
+    ASSERT_NE(board, 0u);
+    EXPECT_TRUE(a->FileWrite("profile", "PROFILE", 7));
+    a->UploadLeaderboardScore(board, kKeepBest, 100, {1, 2});
+    a->UploadLeaderboardScore(board, kKeepBest, 50, {});  // not kept by the board, yet taken
+    b->UploadLeaderboardScore(board + 9, kKeepBest, 5, {});  // no such board
+    EXPECT_FALSE(b->FileWrite("", "x", 1));
+    hub.SetCloudEnabled(false);
+    EXPECT_FALSE(b->FileWrite("counters", "x", 1));
+    hub.SetCloudEnabled(true);
+    EXPECT_TRUE(b->FileWrite("counters", "12345678", 8));
+
+    using Kind = Hub::Upload::Kind;
+    const std::vector<Hub::Upload> uploads = hub.ReceivedUploads();
+    ASSERT_EQ(uploads.size(), 4u);
+    const struct {
+        Kind kind;
+        const char* user;
+        const char* name;
+        size_t bytes;
+        int32_t score;
+    } expected[] = {{Kind::kFile, "alice", "profile", 7, 0},
+                    {Kind::kScore, "alice", "points", 2, 100},
+                    {Kind::kScore, "alice", "points", 0, 50},
+                    {Kind::kFile, "bob", "counters", 8, 0}};
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        EXPECT_EQ(uploads[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(uploads[i].userName, expected[i].user) << i;
+        EXPECT_EQ(uploads[i].user, std::string(expected[i].user) == "alice" ? a->GetSteamID() : b->GetSteamID()) << i;
+        EXPECT_EQ(uploads[i].name, expected[i].name) << i;
+        EXPECT_EQ(uploads[i].bytes, expected[i].bytes) << i;
+        EXPECT_EQ(uploads[i].score, expected[i].score) << i;
+    }
+
+    for (size_t i = 0; i < Hub::kMaxUploadsKept; ++i) a->FileWrite("file" + std::to_string(i), "x", 1);
+    const std::vector<Hub::Upload> latest = hub.ReceivedUploads();
+    ASSERT_EQ(latest.size(), Hub::kMaxUploadsKept);
+    EXPECT_EQ(latest.front().name, "file0") << "the oldest went first";
+    EXPECT_EQ(latest.back().name, "file" + std::to_string(Hub::kMaxUploadsKept - 1));
+}
+
 TEST(StorefrontHub, MalformedRequestsAreRefused)
 {
     Hub hub(TestOptions());

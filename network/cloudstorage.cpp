@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kProfileBytes = CNetworkPlayerProfile::kCloudBufferBytes;
 constexpr size_t kSmallDataBytes = 31744;
-constexpr int32_t kProfileDataId = 1;
+constexpr int32_t kProfileDataId = kCloudProfileDataId;
 constexpr int32_t kSmallDataId = 2;
 
 CWebApiSlotTable g_table;
@@ -215,12 +215,13 @@ bool ApplyCloudVariablesToProfile()
 bool UploadSessionCounters()
 {
     const CNetworkPlayerProfile& p = GetLocalProfile();
-    return StartVariablesWrite({{1, 0}, {2, p.disconnectCount}, {3, p.matchCount}});
+    return StartVariablesWrite(
+        {{kCloudMarkerVariable, 0}, {kCloudDisconnectVariable, p.disconnectCount}, {kCloudMatchCountVariable, p.matchCount}});
 }
 
 bool MarkCloudReset()
 {
-    return StartVariablesWrite({{1, 1}});
+    return StartVariablesWrite({{kCloudMarkerVariable, 1}});
 }
 
 bool CountMatch()

@@ -11,6 +11,13 @@
 
 class CNetworkPlayerProfile;
 
+// The cloud storage's data id of the serialised profile, and its variables: the reset marker
+// (1 while a rank match runs), the disconnect counter and the match counter.
+constexpr int32_t kCloudProfileDataId = 1;
+constexpr int32_t kCloudMarkerVariable = 1;
+constexpr int32_t kCloudDisconnectVariable = 2;
+constexpr int32_t kCloudMatchCountVariable = 3;
+
 // Slot kinds.
 enum : int32_t { kCloudSlotDownload = 3, kCloudSlotVariablesRead = 4, kCloudSlotUpload = 5, kCloudSlotVariablesWrite = 6 };
 

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
+#include "host/storefront_service.h"
 #include "network/cloudstorage.h"
 #include "network/leaderboardtable.h"
 #include "network/matchflowrecords.h"
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
+#include "network/testing/serviceuploads.h"
 #include "platform/onlinecontext.h"
 
 namespace {
@@ -214,6 +217,71 @@ TEST_F(MatchUploadFixture, SidePairUploadsNeedTheRecord)
     for (int word = 7; word <= 9; ++word) EXPECT_EQ(s.requestResults[word], 1) << word;
     ASSERT_TRUE(RunUntil([] { return !PollSidePairUploads(); }, [] {}));
     for (int word = 7; word <= 9; ++word) EXPECT_EQ(s.requestResults[word], 2) << word;
+}
+
+// The closing of a rank match uploads the counters and the profile through the cloud storage
+// requests; over the local service those uploads arrive there, after the match's start marker,
+// and the service reports them under the player's name.
+TEST(MatchUploadsOnTheService, TheClosingUploadsArriveAfterTheStartMarker)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("zvuploads_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(folder);
+    host::store::ServiceOptions options;
+    options.folder = folder.string();
+    host::store::Service service(options);
+    ASSERT_TRUE(service.Start());
+    std::string why;
+    OnlineContext player;
+    player.client = host::store::ConnectToService(service.Port(), options.folder, "first player", &why);
+    ASSERT_TRUE(player.client) << why;
+    {
+        OnlineContextBinding binding(player);
+        SetCloudStorageStartUser(1);
+        ResetCloudStorage();
+        ShutdownMatchSession();
+        MatchSession& s = GetMatchSession();
+        {
+            std::lock_guard lock(MatchMutex());
+            ResetMatchState();
+        }
+        GetMatchSelfInfo().valid = 0;
+        GetLocalProfile().Clear();
+        auto runUntil = [&](auto done, auto step) {
+            for (int i = 0; i < 5000 && !done(); ++i) {
+                step();
+                player.client->RunCallbacks();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return done();
+        };
+
+        EXPECT_FALSE(MatchUploadsReachedService(service.GetHub(), "first player", &why));
+        EXPECT_EQ(why, "first player: no start marker");
+        // The match begins: the start marker goes up as the match session sets it.
+        ASSERT_TRUE(MarkCloudReset());
+        ASSERT_TRUE(runUntil([] { return !PollCloudStorageRequest(0); }, [] {}));
+        ASSERT_EQ(GetCloudSlotResult(0), 0);
+        ReleaseCloudSlot(0);
+        EXPECT_FALSE(MatchUploadsReachedService(service.GetHub(), "first player", &why));
+        EXPECT_EQ(why, "first player: no marker cleared, disconnect counter, match counter, profile");
+
+        s.startMarkerDone = 1;
+        s.resultState = 2;
+        ASSERT_TRUE(runUntil([] { return IsMatchResultDone(); }, [] { StepMatchResult(); }));
+        EXPECT_EQ(s.requestResults[0], 2);
+        EXPECT_EQ(s.requestResults[1], 2);
+        EXPECT_TRUE(MatchUploadsReachedService(service.GetHub(), "first player", &why)) << why;
+        EXPECT_FALSE(MatchUploadsReachedService(service.GetHub(), "second player", &why)) << "nothing of another player";
+
+        std::lock_guard lock(MatchMutex());
+        ResetMatchState();
+        ResetCloudStorage();
+        GetLocalProfile().Clear();
+    }
+    player.client.reset();
+    service.Stop();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "network/packetlayer.h"
 #include "network/reliablechannel.h"
 #include "network/requestworker.h"
+#include "network/rollbackglue.h"
 #include "network/rollbackrelay.h"
 #include "network/rttprobe.h"
 #include "platform/networkhub.h"
@@ -261,6 +262,9 @@ void ResetNetworkSession()
     ResetMatchTransport();
     ResetMatchNotice();
     g_onlineMode = 0;
+    // No rollback session outlives the online session: its saved frames go back to the glue now,
+    // not when the program's statics are destroyed.
+    CloseRollbackSession();
 }
 
 void ResetNetworkSessionAndJoin()

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "network/onlineflags.h"
 #include "network/requestworker.h"
+#include "network/rollbackglue.h"
 #include "platform/joinedroom.h"
 #include "platform/networkhub.h"
 #include "platform/sessionusers_test.h"
@@ -127,6 +130,31 @@ TEST_F(NetFrameTest, PeerProblemNeedsABattleOfAConnectedMatch)
     EXPECT_EQ(GetNetworkProblemFlag(), 0);
     EXPECT_FALSE(IsBattleEndCodeSet());
     EXPECT_EQ(GetConnectionWatch().enabled, 0);
+}
+
+// The reset of the online session closes a rollback session that is still open (a battle left,
+// or the program ending in the middle of one): nothing of it is left for the next session or for
+// the program's exit.
+TEST_F(NetFrameTest, ResettingTheSessionClosesTheRollbackSession)
+{
+    struct Session : GGPOSession {
+        bool* closed = nullptr;
+        ~Session() override { *closed = true; }
+        GGPOErrorCode DoPoll(int) override { return GGPO_OK; }
+        GGPOErrorCode AddPlayer(GGPOPlayer*, GGPOPlayerHandle*) override { return GGPO_OK; }
+        GGPOErrorCode AddLocalInput(GGPOPlayerHandle, void*, int) override { return GGPO_OK; }
+        GGPOErrorCode SyncInput(void*, int, int*) override { return GGPO_OK; }
+        GGPOErrorCode IncrementFrame() override { return GGPO_OK; }
+    };
+    bool closed = false;
+    auto session = std::make_unique<Session>();
+    session->closed = &closed;
+    AdoptRollbackSession(std::move(session));
+    ResetNetworkSession();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(GetRollbackSession(), nullptr);
+    ResetNetworkSession();  // nothing open: nothing happens
+    EXPECT_EQ(GetRollbackSession(), nullptr);
 }
 
 TEST_F(NetFrameTest, WatchChecksMembersEveryFourthFrameAndKeepsItsFirstError)

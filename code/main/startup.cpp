@@ -52,6 +52,7 @@
 #include "network/localpublish.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "network/matchsession.h"
+#include "network/netframe.h"
 #include "network/netplay.h"
 #include "code/scene/vsscreen.h"
 #include "network/rollbackpeers.h"
@@ -273,6 +274,9 @@ int32_t ShutdownApplication()
     ClearReplaceWordLists();
     GetImageFontSet().Release();
     ReleaseNetworkTables();
+    // Every online activity ends before the program does: threads, requests and the rollback
+    // session.
+    ShutdownNetworkLayer();
     DestroyMatchSession();
     ReleaseReplayViewerList();
     ReleaseProfileTables();

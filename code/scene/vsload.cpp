@@ -40,6 +40,7 @@
 #include "network/matchseries.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
+#include "network/peerhandshake.h"
 #include "network/rollbackglue.h"
 
 namespace {
@@ -233,8 +234,10 @@ int32_t VsOnlineStartAnswer()
         wait.Begin();
         g_onlineStart.state = 2;
     }
+    // The session is polled every frame while it exists, also once this side's wait is over: the
+    // peer may still be synchronising and needs this side's answers to finish its own wait.
+    if (GetRollbackSession() != nullptr) PollRollbackSession(false);
     if (g_onlineStart.state == 2) {
-        if (GetRollbackSession() != nullptr) PollRollbackSession(false);
         // A wait that timed out stays here: the online interruption check leaves the screen.
         if (wait.Update()) return 0;
         g_onlineStart.state = 3;
@@ -262,6 +265,65 @@ int32_t VsOnlineStartAnswer()
     int32_t none = MatchLayerControl::kSyncNone;
     GetMatchLayerControl().syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
     return WaitSyncStart() ? 0 : 1;
+}
+
+namespace {
+
+// The handshake the visit runs: 0 none (offline), 1 the match handshake, 2 the room handshake.
+int32_t g_readyHandshake = 0;
+
+// The battle loader has ended with success (or the battle was kept loaded).
+bool VsBattleLoaded()
+{
+    const int32_t state = g_control.loadState;
+    if (state >= 3) return true;
+    return state == 2 && !g_loadThread.IsRunning() && g_loadThread.GetResult() == 1;
+}
+
+}  // namespace
+
+void StartVsReadyHandshake()
+{
+    std::lock_guard lock(MatchMutex());
+    const MatchSession& s = GetMatchSession();
+    g_readyHandshake = 0;
+    if (GetMatchStream().networkBattle == 0) return;
+    if (s.onlineMode == 1) {
+        g_readyHandshake = 1;
+        StartMatchHandshake();
+    } else if (s.onlineMode == 2) {
+        g_readyHandshake = 2;
+        StartRoomHandshake();
+    }
+}
+
+void StepVsReadyHandshake()
+{
+    if (g_readyHandshake == 0) return;
+    std::lock_guard lock(MatchMutex());
+    const bool loaded = VsBattleLoaded();
+    // The presentation is over once the end of loading has begun (states 3 to 6 and 8).
+    const bool presented = g_control.loadState >= 3 && g_control.loadState != 7;
+    if (g_readyHandshake == 1) {
+        CMemberHandshake& handshake = GetMatchHandshake();
+        if (loaded) handshake.start1 = 1;
+        if (presented) handshake.start2 = 1;
+        handshake.Step();
+        return;
+    }
+    if (loaded) SetRoomPhase1Ready();
+    if (presented) SetRoomPhase2Ready();
+    StepRoomHandshake();
+}
+
+bool IsVsReadyHandshakeDone()
+{
+    std::lock_guard lock(MatchMutex());
+    switch (g_readyHandshake) {
+    case 1: return GetMatchHandshake().done != 0;
+    case 2: return IsRoomHandshakeDone();
+    default: return true;
+    }
 }
 
 int VsLoadStepStart()

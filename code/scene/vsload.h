@@ -89,6 +89,15 @@ void SetVsLoadState(int32_t state);
 int32_t VsOnlineStartAnswer();
 void ResetVsOnlineStart();
 
+// The ready handshake of an online battle: a rank match runs the match handshake with its peer,
+// a player match the room's. Started on entering the screen (nothing to pass offline); each frame
+// phase 1 is announced once this side's battle has loaded and phase 2 once the presentation has
+// ended. The battle starts only when the handshake is done; it has no time-out (the match's
+// connection watches end a wait whose peer is gone).
+void StartVsReadyHandshake();
+void StepVsReadyHandshake();
+[[nodiscard]] bool IsVsReadyHandshakeDone();
+
 // The fighters from the selection table; in the attract demonstration both sides are the
 // computer's and the teams alternate.
 void BuildMatchCharaList(MATCH_CHARA_LIST& list);

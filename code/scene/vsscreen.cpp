@@ -79,6 +79,7 @@ void EnterVsScreen()
     c.stateFrames = 0;
     ResetVsOnlineStart();
     PrepareRoomVersus();
+    StartVsReadyHandshake();
 }
 
 // The attract demonstration: two random fighters that the computer plays on a random stage.
@@ -304,8 +305,9 @@ int32_t VsScreenFrame()
     } else if (c.loadState != 2) {
         GetNowLoading().Draw();
     }
+    StepVsReadyHandshake();
     if (c.loadFailed) result = -1;
-    else if (result == 0 && c.loadState == 6 && VsOnlineStartAnswer() != 0) result = 1;
+    else if (result == 0 && c.loadState == 6 && IsVsReadyHandshakeDone() && VsOnlineStartAnswer() != 0) result = 1;
     if (TakeInterruption()) result = -1;
     DrawEndFade();
     if (result == 1) {

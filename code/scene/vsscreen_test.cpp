@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
@@ -23,6 +26,8 @@
 #include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 #include "network/matchstream.h"
+#include "network/peerhandshake.h"
+#include "network/rollbackglue.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -278,6 +283,147 @@ TEST(VsOnlineStart, ARankMatchStartsOnceBothAreLoadedAndTheStartMarksAreExchange
     stream.networkBattle = oldBattle;
     s.onlineMode = oldMode;
     stream.localSide = oldLocal;
+}
+
+// A rollback session that only counts its polls and says whether it still synchronises.
+struct CountingSession : GGPOSession {
+    int polls = 0;
+    bool synchronizing = true;
+    GGPOErrorCode DoPoll(int) override
+    {
+        ++polls;
+        return GGPO_OK;
+    }
+    GGPOErrorCode AddPlayer(GGPOPlayer*, GGPOPlayerHandle*) override { return GGPO_OK; }
+    GGPOErrorCode AddLocalInput(GGPOPlayerHandle, void*, int) override { return GGPO_OK; }
+    GGPOErrorCode SyncInput(void*, int, int*) override { return GGPO_OK; }
+    GGPOErrorCode IncrementFrame() override { return GGPO_OK; }
+    bool IsSynchronizing() const override { return synchronizing; }
+};
+
+// Once this side's connection wait is over it still polls the session every frame while it waits
+// for the start marks: the peer may still be synchronising, and without this side's answers its
+// wait would never end (both sides would wait for ever).
+TEST(VsOnlineStart, TheSessionIsPolledEveryFrameAlsoAfterThisSidesWaitHasEnded)
+{
+    MatchSession& s = GetMatchSession();
+    MatchStream& stream = s.stream;
+    const uint8_t oldBattle = stream.networkBattle;
+    const int32_t oldMode = s.onlineMode, oldLocal = stream.localSide;
+    for (auto& side : stream.signalFlags) side[0] = side[1] = 0;
+    stream.networkBattle = 1;
+    s.onlineMode = 1;
+    stream.localSide = 1;
+    ResetVsOnlineStart();
+    EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    stream.signalFlags[0][0] = 1;  // the peer has loaded
+    auto owned = std::make_unique<CountingSession>();
+    CountingSession& session = *owned;
+    AdoptRollbackSession(std::move(owned));
+    EXPECT_EQ(VsOnlineStartAnswer(), 0) << "still synchronising";
+    EXPECT_EQ(session.polls, 1);
+    session.synchronizing = false;
+    EXPECT_EQ(VsOnlineStartAnswer(), 0) << "connected; the peer's start mark is missing";
+    EXPECT_EQ(s.startBarrier[1], 1);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(VsOnlineStartAnswer(), 0);
+    EXPECT_EQ(session.polls, 5) << "one poll a frame while the start marks are exchanged";
+
+    CloseRollbackSession();
+    for (auto& side : stream.signalFlags) side[0] = side[1] = 0;
+    ResetVsOnlineStart();
+    stream.networkBattle = oldBattle;
+    s.onlineMode = oldMode;
+    stream.localSide = oldLocal;
+}
+
+// The ready handshake of an online battle: phase 1 goes out only once this side's battle has
+// loaded, phase 2 only once the presentation is over, and the battle waits for both of the other
+// side's notices. A rank match runs the match handshake, a player match the room's (its notices
+// carry this player's play-order position to every other member); offline nothing is waited for.
+TEST_F(VsLoad, AnOnlineBattleWaitsUntilBothReadyPhasesArePassed)
+{
+    MatchSession& s = GetMatchSession();
+    const int32_t oldMode = s.onlineMode;
+    const uint8_t oldBattle = s.stream.networkBattle;
+    static std::vector<std::pair<int32_t, std::vector<uint8_t>>> roomSent;
+    roomSent.clear();
+    ROOM_HANDSHAKE_VIEW& room = GetRoomHandshakeView();
+    room = ROOM_HANDSHAKE_VIEW{};
+    // Member 4 is this player at play-order position 1; member 2 plays at 0, member 5 watches.
+    room.playOrder[0] = 2;
+    room.playOrder[1] = 4;
+    room.playOrder[2] = 5;
+    room.playOrderCount = 3;
+    room.rowInUse[2] = room.rowInUse[4] = room.rowInUse[5] = 1;
+    room.localMember = 4;
+    room.sendToRow = [](int32_t row, const uint8_t* data, uint32_t length) {
+        roomSent.emplace_back(row, std::vector<uint8_t>(data, data + length));
+    };
+    auto step = [] {
+        VsLoadStep();
+        StepVsReadyHandshake();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    auto stepUntil = [&](int32_t state) {
+        for (int i = 0; i < 2000 && GetVsScreenControl().loadState != state; ++i) step();
+        return GetVsScreenControl().loadState == state;
+    };
+
+    s.stream.networkBattle = 0;
+    StartVsReadyHandshake();
+    EXPECT_TRUE(IsVsReadyHandshakeDone()) << "offline nothing is waited for";
+
+    s.stream.networkBattle = 1;
+    for (int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode == 1 ? "rank match" : "player match");
+        s.onlineMode = mode;
+        roomSent.clear();
+        GetMatchHandshake().Reset();
+        ResetRoomHandshake();
+        CMemberHandshake& h = mode == 1 ? GetMatchHandshake() : GetRoomHandshake();
+        // The peer's phase-1 notice can come before this side has even loaded: it is kept.
+        h.answer1 = 1;
+        g_holdLoad = true;
+        SetVsLoadState(0);
+        StartVsReadyHandshake();
+        ASSERT_TRUE(stepUntil(2));
+        for (int i = 0; i < 5; ++i) step();
+        EXPECT_EQ(h.state, 1) << "nothing is announced while the battle loads";
+        EXPECT_TRUE(roomSent.empty());
+
+        g_holdLoad = false;
+        for (int i = 0; i < 2000 && GetVsLoadThread().IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        step();
+        step();
+        EXPECT_EQ(h.state, 3) << "phase 1 announced, the early answer taken; the presentation still runs";
+        for (int i = 0; i < 5; ++i) step();
+        EXPECT_EQ(h.state, 3) << "phase 2 waits for the end of the presentation";
+
+        SetVsLoadState(3);
+        ASSERT_TRUE(stepUntil(6));
+        step();
+        EXPECT_EQ(h.state, 4);
+        EXPECT_FALSE(IsVsReadyHandshakeDone()) << "loaded, but the peer's phase 2 is missing";
+        if (mode == 1) {
+            h.answer2 = 1;
+        } else {
+            OnRoomReadyMessage(2, 0);
+            using Sent = std::vector<std::pair<int32_t, std::vector<uint8_t>>>;
+            const Sent expected{{2, {0, 147, 0, 1}}, {5, {0, 147, 0, 1}}, {2, {0, 148, 0, 1}}, {5, {0, 148, 0, 1}}};
+            EXPECT_EQ(roomSent, expected) << "each phase once, to every other member, with position 1";
+        }
+        step();
+        EXPECT_TRUE(IsVsReadyHandshakeDone());
+        JoinVsLoaders();
+        ClearMatchLoadAbort();
+    }
+
+    GetMatchHandshake().Reset();
+    ResetRoomHandshake();
+    room = ROOM_HANDSHAKE_VIEW{};
+    s.stream.networkBattle = oldBattle;
+    s.onlineMode = oldMode;
+    StartVsReadyHandshake();
 }
 
 TEST(VsFinish, TheStopSoundWordCancelsTheStreamedSound)
