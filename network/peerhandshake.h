@@ -45,8 +45,8 @@ CRoomHandshakeWatch& GetRoomHandshakeWatch();
 // The room's play order (member indexes; positions 0 and 1 play), its member rows and the local
 // member: the room protocol fills them; until then the room has no members.
 struct ROOM_HANDSHAKE_VIEW {
-    static constexpr int32_t kRows = 8;
-    int32_t playOrder[kRows] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    static constexpr int32_t kRows = 9;  // the room's member rows
+    int32_t playOrder[kRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t playOrderCount = 0;
     uint8_t rowInUse[kRows] = {};
     int32_t localMember = -1;

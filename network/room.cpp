@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "network/peerhandshake.h"
 #include "network/reliablechannel.h"
 #include "network/roommessages.h"
 #include "network/sessionsearch.h"
@@ -69,6 +70,28 @@ void ReadRoomMessagesOnce()
     }
 }
 
+static_assert(ROOM_HANDSHAKE_VIEW::kRows == kRoomMembers);
+
+void SendRoomHandshakeRow(int32_t row, const uint8_t* data, uint32_t length)
+{
+    if (g_roomLink.send != nullptr) g_roomLink.send(row, data, length);
+}
+
+// The versus screen's ready handshake reads the play order and sends on the member rows through
+// this view.
+void FillRoomHandshakeView()
+{
+    ROOM_HANDSHAKE_VIEW& view = GetRoomHandshakeView();
+    view = ROOM_HANDSHAKE_VIEW{};
+    view.localMember = g_roomState.localIndex;
+    view.sendToRow = &SendRoomHandshakeRow;
+    for (int32_t member : g_roomMenuState.memberList) {
+        if (!IsRoomMemberIndex(member)) continue;
+        view.playOrder[view.playOrderCount++] = member;
+        view.rowInUse[member] = 1;
+    }
+}
+
 void StepBattleEndSync()
 {
     RoomState& s = g_roomState;
@@ -103,6 +126,7 @@ void ResetRoom()
     g_roomState = RoomState{};
     g_roomMenuState = NetworkMenuState{};
     g_roomLocalQueue.clear();
+    GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
 }
 
 void JoinRoom(int32_t owner, int32_t local, const std::array<int32_t, kRoomMembers>& memberList)
@@ -114,6 +138,7 @@ void JoinRoom(int32_t owner, int32_t local, const std::array<int32_t, kRoomMembe
     g_roomState.localIndex = IsRoomMemberIndex(local) ? local : -1;
     g_roomState.battleOwner = g_roomState.ownerIndex;
     for (size_t i = 0; i < memberList.size(); ++i) g_roomMenuState.memberList[i] = IsRoomMemberIndex(memberList[i]) ? memberList[i] : -1;
+    FillRoomHandshakeView();
 }
 
 bool IsInRoom() { return g_roomState.state != kRoomStateNone; }

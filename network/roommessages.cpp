@@ -1,6 +1,7 @@
 #include "network/roommessages.h"
 
 #include "librariesandsdks/dxtools/bytestream.h"
+#include "network/peerhandshake.h"
 #include "network/room.h"
 
 namespace {
@@ -90,6 +91,16 @@ bool HandleRoomMessages(const uint8_t* data, size_t length, int32_t sender)
         if (senderPosition != 0) return false;
         s.loadedMarkA = 1;
         return true;
+    // The versus screen's ready notices come from a fighter other than this member and name the
+    // sender's own position.
+    case kRoomMsgReady1:
+    case kRoomMsgReady2: {
+        if (!fits(4) || senderPosition < 0 || sender == s.localIndex) return false;
+        const uint16_t position = bytes::LoadU16BE(data + 2);
+        if (position != uint16_t(senderPosition)) return false;
+        OnRoomReadyMessage(number == kRoomMsgReady1 ? 1 : 2, position);
+        return true;
+    }
     // For the owner: a fighter's choice, a fighter's decision, the first fighter's result and a
     // member's request to count the battle.
     case kRoomMsgEndMenuChoice:

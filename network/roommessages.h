@@ -17,6 +17,8 @@ enum : uint16_t {
     kRoomMsgAfterBattle = 128,       // the first fighter asks the owner to count the battle
     kRoomMsgResultProcessed = 129,   // the owner's answer: the battle is counted
     kRoomMsgEndMenuDecision = 145,   // a member's end-menu decision with its side
+    kRoomMsgReady1 = 147,            // a fighter's versus-screen phase-1 notice with its position
+    kRoomMsgReady2 = 148,            // a fighter's versus-screen phase-2 notice with its position
     kRoomMsgLoadedB = 151,           // end-of-load agreement, mark B
     kRoomMsgLoadedA = 152,           // end-of-load agreement, mark A
 };

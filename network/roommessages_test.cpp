@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "network/peerhandshake.h"
 #include "network/room.h"
 #include "network/testing/roomloopback.h"
 
@@ -136,6 +137,52 @@ TEST(RoomMessages, ReceiverRefusesWhatItsSenderMayNotSend)
         EXPECT_EQ(s.resultWait, 1) << c.what;
     }
     EXPECT_FALSE(HandleRoomMessages(nullptr, 0, 0));
+    ResetRoom();
+}
+
+// The versus screen's ready handshake runs on the room: a fighter's notices go to every other
+// member with its play position, and only the other fighter's own notice answers it.
+TEST(RoomMessages, ReadyNoticesTravelOnTheRoomRowsAndAnswerOnlyFromTheOtherFighter)
+{
+    JoinTestRoom(1);
+    EXPECT_FALSE(IsLocalRoomSpectator());
+    StartRoomHandshake();
+    SetRoomPhase1Ready();
+    StepRoomHandshake();
+    const std::vector<uint8_t> notice{0, 147, 0, 1};
+    EXPECT_EQ(RoomLoopback::TakeSent(0), std::vector<std::vector<uint8_t>>{notice});
+    EXPECT_EQ(RoomLoopback::TakeSent(2), std::vector<std::vector<uint8_t>>{notice});
+    EXPECT_TRUE(RoomLoopback::TakeSent(1).empty());
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> message;
+        int32_t sender;
+    };
+    const Case refused[] = {
+        {"a notice from the spectator", {0, 147, 0, 0}, 2},
+        {"a notice naming another position", {0, 147, 0, 1}, 0},
+        {"a cut notice", {0, 147, 0}, 0},
+        {"this member's own notice", {0, 147, 0, 1}, 1},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(HandleRoomMessages(c.message.data(), c.message.size(), c.sender)) << c.what;
+        EXPECT_EQ(GetRoomHandshake().answer1, 0) << c.what;
+    }
+    const std::vector<uint8_t> answer{0, 147, 0, 0};
+    EXPECT_TRUE(HandleRoomMessages(answer.data(), answer.size(), 0));
+    EXPECT_EQ(GetRoomHandshake().answer1, 1);
+
+    // The spectator sees both fighters' notices.
+    JoinTestRoom(2);
+    EXPECT_TRUE(IsLocalRoomSpectator());
+    StartRoomHandshake();
+    for (const std::vector<uint8_t>& m : {std::vector<uint8_t>{0, 147, 0, 0}, std::vector<uint8_t>{0, 147, 0, 1}}) {
+        EXPECT_TRUE(HandleRoomMessages(m.data(), m.size(), m[3]));
+    }
+    StepRoomHandshake();
+    EXPECT_EQ(GetRoomHandshakeWatch().state, 2);
+    ResetRoomHandshake();
     ResetRoom();
 }
 
