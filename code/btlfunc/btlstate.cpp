@@ -103,10 +103,11 @@ struct CursorReader {
     const uint8_t* end;
     bool good;
 
+    // A failed reader has nothing left, so one test against the end covers both.
     const uint8_t* take(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
+        if (n > size_t(end - p)) {
+            fail();
             return nullptr;
         }
         const uint8_t* at = p;
@@ -114,7 +115,11 @@ struct CursorReader {
         return at;
     }
     bool ok() const { return good; }
-    void fail() { good = false; }
+    void fail()
+    {
+        good = false;
+        end = p;
+    }
     size_t remaining() const { return size_t(end - p); }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
@@ -733,7 +738,8 @@ size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { retu
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor{rest.data(), rest.data() + rest.size(), in.ok()};
+    CursorReader cursor{rest.data(), rest.data() + rest.size(), true};
+    if (!in.ok()) cursor.fail();
     ImageLoader<CursorReader> io{cursor};
     VisitChara(io, object);
     const size_t read = size_t(cursor.p - rest.data());
