@@ -289,7 +289,8 @@ uint32_t RollbackConfirmedLogicFrame()
 
 namespace {
 
-uint64_t LittleEndianWord(const uint8_t* p)
+// Inlined: the sum reads four of these per 32 bytes.
+[[gnu::always_inline]] inline uint64_t LittleEndianWord(const uint8_t* p)
 {
     return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
 }
