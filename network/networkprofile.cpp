@@ -9,8 +9,59 @@
 namespace {
 
 // One field list drives every layout: Out writes each field, In reads it back.
+// A writer over the rest of a block whose cursor lives in a local of the routine that uses it, so
+// the compiler keeps it in a register instead of reloading the shared stream after every byte. It
+// tests every field against the end as the shared stream does; a failed cursor has nothing left.
+struct BlockCursor {
+    uint8_t* p;
+    uint8_t* end;
+    bool good;
+
+    uint8_t* take(size_t n)
+    {
+        if (n > size_t(end - p)) {
+            good = false;
+            end = p;
+            return nullptr;
+        }
+        uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    void u8(uint8_t v)
+    {
+        if (uint8_t* at = take(1)) *at = v;
+    }
+    void u16be(uint16_t v)
+    {
+        if (uint8_t* at = take(2)) bytes::StoreU16BE(at, v);
+    }
+    void i16be(int16_t v) { u16be(uint16_t(v)); }
+    void u32be(uint32_t v)
+    {
+        if (uint8_t* at = take(4)) bytes::StoreU32BE(at, v);
+    }
+    void i32be(int32_t v) { u32be(uint32_t(v)); }
+    void u64be(uint64_t v)
+    {
+        u32be(uint32_t(v >> 32));
+        u32be(uint32_t(v));
+    }
+    void bytes(const void* data, size_t n)
+    {
+        uint8_t* at = take(n);
+        if (at && n) std::memcpy(at, data, n);
+    }
+    void zeros(size_t n)
+    {
+        uint8_t* at = take(n);
+        if (at && n) std::memset(at, 0, n);
+    }
+};
+
+template <class Writer>
 struct Out {
-    bytes::SpanWriter& w;
+    Writer& w;
     static constexpr bool kReading = false;
     void u8(const uint8_t& v) { w.u8(v); }
     void u16(const uint16_t& v) { w.u16be(v); }
@@ -487,10 +538,16 @@ size_t CNetworkPlayerProfile::ReadStatsImage(bytes::ByteReader& reader)
     return kStatsImageBytes;
 }
 
-void CNetworkPlayerProfile::WriteSnapshot(bytes::SpanWriter& writer) const
+// A snapshot is saved every frame of online play: its thousands of fields go through a cursor held
+// in a register, and the shared stream moves once at the end (failing as field-wise writes would).
+__attribute__((flatten)) void CNetworkPlayerProfile::WriteSnapshot(bytes::SpanWriter& writer) const
 {
-    Out out{writer};
+    uint8_t* begin = writer.ok() ? writer.reserve(0) : nullptr;
+    BlockCursor cursor{begin, begin ? begin + writer.remaining() : nullptr, begin != nullptr};
+    Out out{cursor};
     SnapshotFields(out, *this);
+    writer.reserve(size_t(cursor.p - begin));
+    if (!cursor.good) writer.reserve(writer.remaining() + 1);
 }
 
 bool CNetworkPlayerProfile::ReadSnapshot(bytes::ByteReader& reader)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -176,6 +177,14 @@ TEST(NetworkProfile, ExchangeImagesAndSnapshot)
     EXPECT_EQ(GetLocalProfile().stored.rank, 3);
     EXPECT_EQ(GetSideProfile(0).matchCount, 20);
     EXPECT_EQ(ReadProfilesSnapshot(snapshot.data(), 100), 0u);
+
+    // A block too short for the three profiles: the write is refused and nothing lands past it.
+    for (size_t size : {size_t(0), size_t(100), CNetworkPlayerProfile::kSnapshotBytes + 7, snapshot.size() - 1}) {
+        std::vector<uint8_t> block(size + 16, 0xEE);
+        EXPECT_EQ(WriteProfilesSnapshot(block.data(), size), 0u) << size;
+        EXPECT_TRUE(std::all_of(block.begin() + std::ptrdiff_t(size), block.end(), [](uint8_t v) { return v == 0xEE; }))
+            << size;
+    }
 }
 
 TEST(NetworkProfile, ClearCopyAndLoadWithoutABlob)

@@ -289,7 +289,8 @@ uint32_t RollbackConfirmedLogicFrame()
 
 namespace {
 
-uint64_t LittleEndianWord(const uint8_t* p)
+// Inlined: the sum reads four of these per 32 bytes.
+[[gnu::always_inline]] inline uint64_t LittleEndianWord(const uint8_t* p)
 {
     return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
 }
@@ -305,22 +306,28 @@ int32_t RollbackChecksum(std::span<const uint8_t> bytes)
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     const uint8_t* p = bytes.data();
     const size_t n = bytes.size();
-    std::array<uint64_t, 4> lane{0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
-                                 0x082EFA98EC4E6C89ull};
+    // The lanes live in locals so that each stays in a register; the four chains then run side by
+    // side instead of waiting on each other through memory.
+    uint64_t lane0 = 0x243F6A8885A308D3ull, lane1 = 0x13198A2E03707344ull, lane2 = 0xA4093822299F31D0ull,
+             lane3 = 0x082EFA98EC4E6C89ull;
+    const auto mix = [](uint64_t lane, uint64_t word) { return std::rotl(lane ^ word, 29) * kMultiplier; };
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        for (size_t k = 0; k < 4; ++k) lane[k] = std::rotl(lane[k] ^ LittleEndianWord(p + i + 8 * k), 29) * kMultiplier;
+        lane0 = mix(lane0, LittleEndianWord(p + i));
+        lane1 = mix(lane1, LittleEndianWord(p + i + 8));
+        lane2 = mix(lane2, LittleEndianWord(p + i + 16));
+        lane3 = mix(lane3, LittleEndianWord(p + i + 24));
     }
     uint64_t tail = 0;
     for (size_t shift = 0; i < n; ++i, shift = (shift + 8) & 63) {
         tail ^= uint64_t(p[i]) << shift;
         if (shift == 56) {
-            lane[0] = std::rotl(lane[0] ^ tail, 29) * kMultiplier;
+            lane0 = mix(lane0, tail);
             tail = 0;
         }
     }
     uint64_t h = uint64_t(n) * kMultiplier;
-    for (uint64_t v : lane) h = std::rotl(h ^ v, 31) * kMultiplier;
+    for (uint64_t v : {lane0, lane1, lane2, lane3}) h = std::rotl(h ^ v, 31) * kMultiplier;
     h ^= tail;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;

@@ -247,4 +247,28 @@ TEST_F(RollbackGlueTest, ConnectionWaitEndsWhenSynchronisedOrTimesOutWhilePlayin
     GetRollbackGlueState().connectionFailed = false;
 }
 
+// Both sides of a match compare these sums frame by frame, so the value of the sum for given bytes
+// must not move: lengths around the 32-byte stride and its 8-byte tail words.
+TEST(RollbackChecksumValue, KnownBytesGiveKnownSums)
+{
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + (i >> 3));
+    const std::pair<size_t, uint32_t> cases[] = {
+        {0, 0xDDB57971u},
+        {1, 0x8383548Bu},
+        {7, 0x14ADBFF2u},
+        {8, 0x4C0E3678u},
+        {31, 0xFEA187C2u},
+        {32, 0x8021288Bu},
+        {33, 0x964B2496u},
+        {63, 0x86D49424u},
+        {64, 0x9B61BE96u},
+        {100, 0x6D09AD2Au},
+        {1000, 0x7A245B33u},
+    };
+    for (const auto& [length, sum] : cases) {
+        EXPECT_EQ(uint32_t(RollbackChecksum(std::span(bytes).first(length))), sum) << length << " bytes";
+    }
+}
+
 }  // namespace

@@ -95,8 +95,10 @@ PL_EFFECT* PL_EFFECT_LIST::NextEffect(int& cursor) const
 
 void PL_EFFECT_LIST::SaveState(bytes::ByteWriter& out) const
 {
-    out.u32be(uint32_t(count));
-    for (int i = 0; i < count; ++i) out.u32be(slots[size_t(i)]);
+    // The count and the slots in one block: the writer grows once, not once per slot.
+    uint8_t* p = out.reserve(4 * (size_t(count) + 1));
+    bytes::StoreU32BE(p, uint32_t(count));
+    for (int i = 0; i < count; ++i) bytes::StoreU32BE(p + 4 * (size_t(i) + 1), slots[size_t(i)]);
 }
 
 bool PL_EFFECT_LIST::LoadState(bytes::ByteReader& in)

@@ -186,14 +186,21 @@ const IMAGE_SECTION kSections[] = {
      [](bytes::ByteReader& in, CBattleWorld& w) { return w.effectList.LoadState(in); }},
     {"effect objects",
      [](SectionOut& s, CBattleWorld& w) {
+         // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
+         size_t freeRun = 0;
          for (int i = 0; i < kEffectPoolSize; ++i) {
              const PL_EFFECT& e = w.Effect(i);
-             s.out.u8(e.inUse);
-             if (e.inUse) {
-                 s.out.u8(e.unique);
-                 SaveCharaState(s.out, e);
+             if (!e.inUse) {
+                 ++freeRun;
+                 continue;
              }
+             s.out.zeros(freeRun);
+             freeRun = 0;
+             s.out.u8(e.inUse);
+             s.out.u8(e.unique);
+             SaveCharaState(s.out, e);
          }
+         s.out.zeros(freeRun);
      },
      [](bytes::ByteReader& in, CBattleWorld& w) {
          for (int i = 0; i < kEffectPoolSize; ++i) {
@@ -228,12 +235,16 @@ const IMAGE_SECTION kSections[] = {
      }},
     {"character list",
      [](SectionOut& s, CBattleWorld& w) {
+         // The count, the change serial, then five bytes per entry, written as one block.
          const CHARA_LIST& l = w.charaList;
-         s.out.u32be(uint32_t(l.count));
-         s.out.i32be(l.changeSerial);
-         for (int i = 0; i < l.count; ++i) {
-             s.out.u32be(l.entries[size_t(i)].object);
-             s.out.u8(l.entries[size_t(i)].flags);
+         const size_t count = size_t(std::max(l.count, 0));
+         uint8_t* p = s.out.reserve(8 + 5 * count);
+         if (!p) return;
+         bytes::StoreU32BE(p, uint32_t(l.count));
+         bytes::StoreU32BE(p + 4, uint32_t(l.changeSerial));
+         for (size_t i = 0; i < count; ++i) {
+             bytes::StoreU32BE(p + 8 + 5 * i, l.entries[i].object);
+             p[8 + 5 * i + 4] = l.entries[i].flags;
          }
      },
      [](bytes::ByteReader& in, CBattleWorld& w) {

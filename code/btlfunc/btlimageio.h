@@ -9,6 +9,14 @@
 
 #include "librariesandsdks/dxtools/bytestream.h"
 
+// Hands each field to the visit in turn. The calls are expanded in place, so a record's field list
+// costs a load and a store per field rather than a walk over a list of field addresses.
+template <class Visit, class... Field>
+void EachField(Visit&& visit, Field&... fields)
+{
+    (visit(fields), ...);
+}
+
 struct ImageWriter {
     bytes::SpanWriter out;
     void Word(int32_t v) { out.i32be(v); }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlimageio.h"
 #include "code/btlfunc/btlskillcheck.h"
 
 namespace {
@@ -25,6 +26,8 @@ struct ImageSaver {
     void u32(const uint32_t& v) { w.u32be(v); }
     void f32native(const float& v) { w.f32le(v); }
     void ref(const ObjectId& v) { w.u32be(v); }
+    // A byte array travels as it stands.
+    template <class Array> void raw(const Array& a) { w.bytes(a.data(), a.size()); }
     void str(const std::string& s)
     {
         w.u32be(uint32_t(s.size()));
@@ -46,8 +49,8 @@ struct ImageSaver {
 // streams keep their cursor and end in locals of the record's routine, so the compiler holds them in
 // registers instead of reloading the shared stream after every byte written; they hand the position
 // back at the end of the record. The checked writer tests every field against the end exactly as
-// the shared streams do. The unchecked one is used only once the record's whole size is known to
-// fit, so it writes without a test per field.
+// the shared streams do. The unchecked one is used only once the record's largest possible size
+// (MaxCharaStateSize) fits, so it writes without a test per field.
 template <bool kChecked>
 struct CursorWriter {
     uint8_t* p;
@@ -95,45 +98,16 @@ struct CursorWriter {
     }
 };
 
-// Counts the bytes a record's field list writes, without writing them. Apart from the presence
-// bytes, the strings and the counted lists every field adds a constant, so the count costs a
-// handful of additions.
-struct ImageSizer {
-    static constexpr bool kLoad = false;
-    size_t n = 0;
-
-    void u8(const uint8_t&) { n += 1; }
-    void flag(const uint8_t&) { n += 1; }
-    void i16(const int16_t&) { n += 2; }
-    void u16(const uint16_t&) { n += 2; }
-    void i32(const int32_t&) { n += 4; }
-    void u32(const uint32_t&) { n += 4; }
-    void f32native(const float&) { n += 4; }
-    void ref(const ObjectId&) { n += 4; }
-    void str(const std::string& s) { n += 4 + s.size(); }
-    bool Presence(bool present)
-    {
-        n += 1;
-        return present;
-    }
-    uint32_t Count(uint32_t count, size_t)
-    {
-        n += 4;
-        return count;
-    }
-    template <class S, class L> void Block(size_t size, S&&, L&&) { n += size; }
-    bool ok() const { return true; }
-};
-
 struct CursorReader {
     const uint8_t* p;
     const uint8_t* end;
     bool good;
 
+    // A failed reader has nothing left, so one test against the end covers both.
     const uint8_t* take(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
+        if (n > size_t(end - p)) {
+            fail();
             return nullptr;
         }
         const uint8_t* at = p;
@@ -141,7 +115,11 @@ struct CursorReader {
         return at;
     }
     bool ok() const { return good; }
-    void fail() { good = false; }
+    void fail()
+    {
+        good = false;
+        end = p;
+    }
     size_t remaining() const { return size_t(end - p); }
     bool has(size_t n) const { return n <= remaining(); }
     uint8_t u8()
@@ -165,6 +143,13 @@ struct CursorReader {
     {
         const uint8_t* at = take(4);
         return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
+    }
+    // Copies n bytes; on failure the destination is zero-filled.
+    void bytes(void* out, size_t n)
+    {
+        const uint8_t* at = take(n);
+        if (at) std::memcpy(out, at, n);
+        else std::memset(out, 0, n);
     }
     std::span<const uint8_t> span(size_t n)
     {
@@ -193,6 +178,7 @@ struct ImageLoader {
         if (id > uint32_t(kObjectCount)) r.fail();
         v = r.ok() ? id : 0;
     }
+    template <class Array> void raw(Array& a) { r.bytes(a.data(), a.size()); }
     void str(std::string& s)
     {
         const uint32_t n = r.u32be();
@@ -239,7 +225,7 @@ template <class IO>
 void Motion(IO& io, BTLVECTOR& m)
 {
     if (io.Presence(m.IsMoving())) {
-        for (int32_t* v : {&m.vx, &m.ax, &m.vy, &m.ay, &m.curX, &m.curY}) io.i32(*v);
+        EachField([&](int32_t& v) { io.i32(v); }, m.vx, m.ax, m.vy, m.ay, m.curX, m.curY);
     } else if constexpr (IO::kLoad) {
         m = BTLVECTOR{};
     }
@@ -250,7 +236,7 @@ void Wave(IO& io, WAVE_RECORD& wv)
 {
     io.u8(wv.mode);
     if (wv.mode) {
-        for (int32_t* v : {&wv.amplitude, &wv.phase, &wv.period, &wv.delta}) io.i32(*v);
+        EachField([&](int32_t& v) { io.i32(v); }, wv.amplitude, wv.phase, wv.period, wv.delta);
     } else if constexpr (IO::kLoad) {
         wv = WAVE_RECORD{};
     }
@@ -265,7 +251,7 @@ void Bound(IO& io, BOUND_RECORD& b)
 template <class IO>
 void Input(IO& io, CHARA_INPUT& in)
 {
-    for (uint32_t* v : {&in.current, &in.previous, &in.pressed, &in.released}) io.u32(*v);
+    EachField([&](uint32_t& v) { io.u32(v); }, in.current, in.previous, in.pressed, in.released);
 }
 
 template <class IO>
@@ -312,11 +298,13 @@ void VisitLastSkill(IO& io, LAST_SKILL_RECORD& r)
 {
     io.i32(r.skill);
     io.i32(r.partnerIndex);
-    for (uint8_t* b : {&r.moveable, &r.cancels[0], &r.cancels[1], &r.cancels[2], &r.cancels[3], &r.cancels[4]}) {
-        int32_t word = *b;
-        io.i32(word);
-        if constexpr (IO::kLoad) *b = uint8_t(word);
-    }
+    EachField(
+        [&](uint8_t& b) {
+            int32_t word = b;
+            io.i32(word);
+            if constexpr (IO::kLoad) b = uint8_t(word);
+        },
+        r.moveable, r.cancels[0], r.cancels[1], r.cancels[2], r.cancels[3], r.cancels[4]);
     io.i32(r.cancelType1);
     io.i32(r.cancelType2);
 }
@@ -328,16 +316,16 @@ uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.play
 template <class IO>
 void VisitChara(IO& io, CHARA_DATA& c)
 {
-    for (uint8_t* v : {&c.ownerSlot, &c.charaNumber, &c.controlByte, &c.dataOwner, &c.selectedColour}) io.u8(*v);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner, c.selectedColour);
     io.i32(c.roundWord);
-    for (uint8_t* v : {&c.setupByte, &c.drawType, &c.attackBoxMark, &c.hurtBoxMark}) io.u8(*v);
-    for (int32_t* v : {&c.posX, &c.posY, &c.posZ, &c.baseX, &c.baseY}) io.i32(*v);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.setupByte, c.drawType, c.attackBoxMark, c.hurtBoxMark);
+    EachField([&](int32_t& v) { io.i32(v); }, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
     io.u8(c.changeKind);
     io.u16(c.objectCountKey);
-    for (int32_t* v : {&c.health, &c.recoverableHealth, &c.regenDelay}) io.i32(*v);
+    EachField([&](int32_t& v) { io.i32(v); }, c.health, c.recoverableHealth, c.regenDelay);
     io.u8(c.lowLifeMark);
     io.u8(c.stateByte);
-    for (int32_t* v : {&c.cameraShiftX, &c.cameraShiftY, &c.lastKnockVx}) io.i32(*v);
+    EachField([&](int32_t& v) { io.i32(v); }, c.cameraShiftX, c.cameraShiftY, c.lastKnockVx);
     io.i16(c.vxLimit);
     io.u32(c.contactFlags);
     io.u16(c.contactKind);
@@ -345,44 +333,42 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.i16(c.drawPriority);
     io.u16(c.priorityKind);
     io.i32(c.sortOrder);
-    for (uint8_t* v : {&c.commandDelayMode, &c.commandDelay, &c.commandByte}) io.u8(*v);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.commandDelayMode, c.commandDelay, c.commandByte);
     io.i16(c.hitStop);
     io.i16(c.hitStopDelay);
-    for (uint8_t* v : {&c.moveState, &c.surgeByte, &c.guardFlag, &c.guardCompanion, &c.shieldKind, &c.shieldResult,
-                       &c.vguardTime, &c.pendingHitStop, &c.offStage, &c.wallCount, &c.captureByte,
-                       &c.hitLimitCancel, &c.inputLock, &c.kxtConvertCount, &c.spareByte, &c.hitsLeft,
-                       &c.attackHits, &c.hitCountCopy}) {
-        io.u8(*v);
-    }
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.moveState, c.surgeByte, c.guardFlag, c.guardCompanion, c.shieldKind, c.shieldResult, c.vguardTime,
+              c.pendingHitStop, c.offStage, c.wallCount, c.captureByte, c.hitLimitCancel, c.inputLock,
+              c.kxtConvertCount, c.spareByte, c.hitsLeft, c.attackHits, c.hitCountCopy);
     io.i16(c.attackSerial);
     io.i16(Battle().nextAttackSerial);
     io.i32(c.skillLevel);
     io.u8(c.counterHitByte);
-    for (uint8_t& v : c.perMoveBytes) io.u8(v);
+    io.raw(c.perMoveBytes);
     io.u8(c.hitMarkByte);
-    for (uint8_t& v : c.invincibility) io.u8(v);
+    io.raw(c.invincibility);
     io.i16(c.dashCounter);
     io.i16(c.stanceCounter);
     io.u8(c.vectorRestart);
     for (int16_t& v : c.vectorFrames) io.i16(v);
-    for (uint8_t* v : {&c.recoveryScaling, &c.airRecoveryAllowed, &c.groundRecoveryAllowed, &c.wallRecoveryAllowed}) io.u8(*v);
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.recoveryScaling, c.airRecoveryAllowed, c.groundRecoveryAllowed, c.wallRecoveryAllowed);
     io.i16(c.airRecoveryTime);
     io.i16(c.minAirRecoveryTime);
-    for (uint8_t* v : {&c.recoverByte, &c.hitsTakenThisFrame, &c.hitShakeTime, &c.boundEffectNumber,
-                       &c.boundEffectFrames, &c.hitValue, &c.minScaling}) {
-        io.u8(*v);
-    }
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.recoverByte, c.hitsTakenThisFrame, c.hitShakeTime, c.boundEffectNumber, c.boundEffectFrames, c.hitValue,
+              c.minScaling);
     io.u8(c.boundFlag);
-    for (uint8_t& v : c.objectCounters) io.u8(v);
+    io.raw(c.objectCounters);
     for (size_t k = 0; k < 10; ++k) {
         io.i32(c.patternVariables[k]);
         io.i32(c.patternVariables[k + 10]);
     }
     for (int16_t& v : c.startCorrectTiming) io.i16(v);
-    for (int16_t* v : {&c.boundCorrection, &c.comboCorrection, &c.attackHitCounter}) io.i16(*v);
-    for (ObjectId* v : {&c.lastDamaged, &c.lastCaught, &c.lastHit, &c.linked}) io.ref(*v);
+    EachField([&](int16_t& v) { io.i16(v); }, c.boundCorrection, c.comboCorrection, c.attackHitCounter);
+    EachField([&](ObjectId& v) { io.ref(v); }, c.lastDamaged, c.lastCaught, c.lastHit, c.linked);
     io.u8(c.linkActive);
-    for (ObjectId* v : {&c.owner, &c.parent, &c.root}) io.ref(*v);
+    EachField([&](ObjectId& v) { io.ref(v); }, c.owner, c.parent, c.root);
     io.u8(c.stopKeyByte);
     io.u16(c.stopKey);
     io.u8(c.side);
@@ -393,10 +379,8 @@ void VisitChara(IO& io, CHARA_DATA& c)
     for (int32_t& v : c.angle) io.i32(v);
     io.f32native(c.scaleX);
     io.f32native(c.scaleY);
-    for (uint8_t* v : {&c.facing, &c.requestedFacing, &c.enemyFacing, &c.framesSinceTurn, &c.landed,
-                       &c.landingPending, &c.guardPlus}) {
-        io.u8(*v);
-    }
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.facing, c.requestedFacing, c.enemyFacing, c.framesSinceTurn, c.landed, c.landingPending, c.guardPlus);
     uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
     uint32_t tableId = GetJudraDataId(c.patternTable);
     io.u32(patternRef);
@@ -405,17 +389,16 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.ref(c.playerLink);
     io.u32(tableId);
     io.i32(c.frameCounter);
-    for (uint8_t& v : c.perMoveFlags) io.u8(v);
-    for (uint8_t* v : {&c.airJump, &c.frameUpdatePasses, &c.frameUpdateCalls}) io.u8(*v);
+    io.raw(c.perMoveFlags);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
     for (int32_t& v : c.updateCounters) io.i32(v);
-    for (int32_t* v : {&c.moveUniqueId, &c.parentMoveUniqueId, &c.moveWord, &c.rememberedMoveId}) io.i32(*v);
-    for (uint8_t& v : c.cancelSnapshot) io.u8(v);
-    for (int32_t* v : {&c.hitCheckFlags, &c.tutorialFlags, &c.recoverFlags, &c.paletteSlots[0], &c.paletteSlots[1],
-                       &c.stuckCounter, &c.enabledWord}) {
-        io.i32(*v);
-    }
+    EachField([&](int32_t& v) { io.i32(v); }, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
+    io.raw(c.cancelSnapshot);
+    EachField([&](int32_t& v) { io.i32(v); },
+              c.hitCheckFlags, c.tutorialFlags, c.recoverFlags, c.paletteSlots[0], c.paletteSlots[1], c.stuckCounter,
+              c.enabledWord);
     SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
-    for (int32_t* v : {&sw.throwState, &sw.throwReleasePattern, &sw.throwSubState}) io.i32(*v);
+    EachField([&](int32_t& v) { io.i32(v); }, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
     io.ref(sw.hitBackOwner);
     io.u8(sw.guardGauge);
     io.u8(sw.guardSuccess);
@@ -423,7 +406,7 @@ void VisitChara(IO& io, CHARA_DATA& c)
     io.u8(sw.comboHitSaved);
     io.u8(sw.airJumpEnabled);
     io.u8(sw.airJumpCount);
-    for (int8_t& v : sw.jumpParams) io.u8(reinterpret_cast<uint8_t&>(v));
+    io.raw(sw.jumpParams);
     io.u8(sw.jumpEndFlag);
     io.i32(sw.superModeValue);
     io.i32(sw.limitValue);
@@ -437,23 +420,20 @@ void VisitChara(IO& io, CHARA_DATA& c)
     Motion(io, c.ownMotion);
     Motion(io, c.knockMotion);
     for (BTLVECTOR& m : c.decayMotion) Motion(io, m);
-    for (uint32_t* v : {&c.objectFlags, &c.processFlags, &c.existFlags}) io.u32(*v);
+    EachField([&](uint32_t& v) { io.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
     CHARA_OVERRIDES& o = c.overrides;
     Override(io, o.moveable1);
     Override(io, o.hitFilter1);
     Override(io, o.moveable2);
     Override(io, o.hitFilter2);
-    for (TIMED_OVERRIDE<uint8_t>* b : {&o.posStatus, &o.captureHit, &o.noScaling, &o.noScalingHit, &o.noRecoveryLimit,
-                                       &o.damageSourceMode, &o.virtualGuard, &o.alive, &o.counterHit, &o.partner,
-                                       &o.forcedRecoveryLimit, &o.superArmour, &o.pushValue, &o.drawAlpha,
-                                       &o.atkAttribute, &o.defAttribute}) {
-        Override(io, *b);
-    }
+    EachField([&](TIMED_OVERRIDE<uint8_t>& v) { Override(io, v); },
+              o.posStatus, o.captureHit, o.noScaling, o.noScalingHit, o.noRecoveryLimit, o.damageSourceMode,
+              o.virtualGuard, o.alive, o.counterHit, o.partner, o.forcedRecoveryLimit, o.superArmour, o.pushValue,
+              o.drawAlpha, o.atkAttribute, o.defAttribute);
     Override(io, o.clashClass);
     Override(io, o.status);
-    for (TIMED_OVERRIDE<uint32_t>* w : {&o.vsValue, &o.vsAtkValue, &o.vsDefValue, &o.asFlags, &o.atkGuardFlags, &o.chipDamage}) {
-        Override(io, *w);
-    }
+    EachField([&](TIMED_OVERRIDE<uint32_t>& v) { Override(io, v); },
+              o.vsValue, o.vsAtkValue, o.vsDefValue, o.asFlags, o.atkGuardFlags, o.chipDamage);
     io.u8(c.hitProcessByte);
     io.u8(o.layerMask);
     io.u32(o.flagWord);
@@ -532,15 +512,15 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
     io.u8(p.inUse);
     if (!p.inUse) return;
     io.u32(p.playerFlags);
-    for (int32_t* v : {&p.playerWord, &p.playerWord2, &p.airSkillState, &p.airSkillWord, &p.shieldTiming}) io.i32(*v);
+    EachField([&](int32_t& v) { io.i32(v); },
+              p.playerWord, p.playerWord2, p.airSkillState, p.airSkillWord, p.shieldTiming);
     for (int32_t& v : p.valueTable) io.i32(v);
     io.flag(p.flagByte);
     io.flag(p.armourSuppress);
     io.i32(p.positionBufferFlag);
     io.i32(p.positionBufferWord);
-    for (int32_t* v : {&p.seType, &p.chordStates[0], &p.chordStates[1], &p.reductionValue, &p.reductionDelay, &p.modeWord}) {
-        io.i32(*v);
-    }
+    EachField([&](int32_t& v) { io.i32(v); },
+              p.seType, p.chordStates[0], p.chordStates[1], p.reductionValue, p.reductionDelay, p.modeWord);
     for (int32_t& v : p.fiveWords) io.i32(v);
     io.i32(p.comInput.buttons);
     io.i32(p.comInput.stick);
@@ -623,7 +603,7 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
         if (p.history.newest < 0 || p.history.newest >= kInputHistorySize) io.r.fail();
     }
     for (INPUT_HISTORY_ENTRY& e : p.history.entries) {
-        for (uint32_t* v : {&e.duration, &e.state, &e.pressed, &e.released}) io.u32(*v);
+        EachField([&](uint32_t& v) { io.u32(v); }, e.duration, e.state, e.pressed, e.released);
         for (uint16_t& h : e.hold) io.u16(h);
     }
     // Two skill-check records, each a leading word and two halves of ten words.
@@ -722,19 +702,26 @@ size_t ImageSaveRecord(Writer& out, const Record& record)
 
 size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return ImageSaveRecord(out, object); }
 
+size_t MaxCharaStateSize(const CHARA_DATA& object)
+{
+    return kCharaStateFixedBound + 4 * object.children.size() + object.currentMove.name.size() +
+           object.pendingMove.name.size() + object.previousMove.name.size();
+}
+
 __attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
 {
     CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
-    ImageSizer sizer;
-    VisitChara(sizer, record);
-    if (out.ok() && sizer.n <= out.remaining()) {
-        uint8_t* begin = out.reserve(sizer.n);
-        CursorWriter<false> cursor{begin, begin + sizer.n, true};
+    // A record that fits even at its largest is written in one pass without a test per field.
+    if (out.ok() && MaxCharaStateSize(record) <= out.remaining()) {
+        uint8_t* begin = out.reserve(0);
+        CursorWriter<false> cursor{begin, begin + out.remaining(), true};
         ImageSaver<CursorWriter<false>> io{cursor};
         VisitChara(io, record);
-        return sizer.n;
+        const size_t written = size_t(cursor.p - begin);
+        out.reserve(written);
+        return written;
     }
-    // A record that does not fit: what fits is kept and the stream fails, as field-wise writes do.
+    // Near the end of the buffer: what fits is kept and the stream fails, as field-wise writes do.
     const bool good = out.ok();
     uint8_t* begin = good ? out.reserve(0) : nullptr;
     CursorWriter<true> cursor{begin, begin ? begin + out.remaining() : nullptr, good};
@@ -751,7 +738,8 @@ size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { retu
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {
     const std::span<const uint8_t> rest = in.data().subspan(in.position());
-    CursorReader cursor{rest.data(), rest.data() + rest.size(), in.ok()};
+    CursorReader cursor{rest.data(), rest.data() + rest.size(), true};
+    if (!in.ok()) cursor.fail();
     ImageLoader<CursorReader> io{cursor};
     VisitChara(io, object);
     const size_t read = size_t(cursor.p - rest.data());

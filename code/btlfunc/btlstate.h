@@ -15,6 +15,10 @@ class PLAYER_DATA;
 size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object);
 size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object);
 size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in);
+// The most bytes SaveCharaState writes for the object: its fixed fields with every optional part
+// present, plus its strings and child slots.
+constexpr size_t kCharaStateFixedBound = 2349;
+size_t MaxCharaStateSize(const CHARA_DATA& object);
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player);
 size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player);
 size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in);

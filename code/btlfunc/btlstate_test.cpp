@@ -162,6 +162,40 @@ TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
     EXPECT_GT(refused, 0u);
 }
 
+// The one-pass save writes without a bound test per field once the record's largest size fits:
+// a record with every optional part present, named moves and child slots must not exceed it.
+TEST(StateImage, TheLargestRecordFitsItsBound)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    CHARA_OVERRIDES& o = e->overrides;
+    o.ForEachTimed([](auto& t) { t.frames = 3; });
+    o.catchRequest.frames = 2;
+    for (BTLVECTOR* m : {&e->ownMotion, &e->knockMotion, &e->decayMotion[0], &e->decayMotion[1], &e->decayMotion[2]}) m->vx = 1;
+    e->sineX.mode = e->sineY.mode = 1;
+    for (HIT_RECT_ENTRY& h : e->hitRects) h.frameRef = 1;
+    e->currentMove.name.clear();
+    e->pendingMove.name.clear();
+    e->previousMove.name.clear();
+    e->children.clear();
+    const size_t fixed = SaveChara(*e).size();
+    EXPECT_EQ(fixed, MaxCharaStateSize(*e)) << "the bound is exact for a record without strings or child slots";
+    e->currentMove.name = "Mv_Long_Name";
+    e->pendingMove.name = "Mv_Other";
+    e->previousMove.name = "Mv_Third_One";
+    e->children.assign(7, 0);
+    EXPECT_EQ(SaveChara(*e).size(), MaxCharaStateSize(*e));
+
+    // Written into a span that ends exactly there, the largest record takes the same bytes.
+    const auto image = SaveChara(*e);
+    std::vector<uint8_t> block(image.size() + 8, 0xEE);
+    bytes::SpanWriter w(std::span<uint8_t>(block.data(), image.size()));
+    ASSERT_EQ(SaveCharaState(w, *e), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
+    EXPECT_EQ(block[image.size()], 0xEE);
+}
+
 // A snapshot block too small for the battle: the save answers 0 and writes nothing past the block,
 // wherever the block ends; a block of the image's size takes the same bytes as a growing image.
 TEST(StateImage, ABlockTooSmallForTheBattleIsRefusedWithoutWritingPastIt)

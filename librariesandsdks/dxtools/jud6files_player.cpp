@@ -183,37 +183,60 @@ int CJudraAnimPlayer::Step(CJudraAnimStep& request) {
   return result;
 }
 
+// The image is written and read through a plain cursor: the caller hands a block of
+// kJudraPlayerStateSize bytes, and a pattern player is saved with every object every frame.
 int CJudraAnimPlayer::SaveState(uint8_t* out) const {
-  bytes::SpanWriter w(std::span<uint8_t>(out, kJudraPlayerStateSize));
-  for (int32_t v : {pattern, frame, duration, pendingPattern, pendingFrame, ticks, subStep, loopCounter,
-                    speed, nextPattern, nextFrame}) {
-    w.i32be(v);
-  }
+  uint8_t* p = out;
+  const auto word = [&p](int32_t v) {
+    bytes::StoreU32BE(p, uint32_t(v));
+    p += 4;
+  };
+  word(pattern);
+  word(frame);
+  word(duration);
+  word(pendingPattern);
+  word(pendingFrame);
+  word(ticks);
+  word(subStep);
+  word(loopCounter);
+  word(speed);
+  word(nextPattern);
+  word(nextFrame);
   // The progress keeps the machine's own byte order, as the snapshot format has it.
-  uint8_t raw[4];
-  std::memcpy(raw, &progress, 4);
-  w.bytes(raw, 4);
-  w.i32be(stepCount);
-  w.i32be(reserved);
-  w.u8(stepped ? 1 : 0);
-  w.i32be(secondStepCount);
-  w.u32be(GetJudraDataId(data));
-  return static_cast<int>(w.position());
+  std::memcpy(p, &progress, 4);
+  p += 4;
+  word(stepCount);
+  word(reserved);
+  *p++ = stepped ? 1 : 0;
+  word(secondStepCount);
+  word(int32_t(GetJudraDataId(data)));
+  return static_cast<int>(p - out);
 }
 
 int CJudraAnimPlayer::LoadState(const uint8_t* in) {
-  bytes::ByteReader r(in, kJudraPlayerStateSize);
-  for (int32_t* v : {&pattern, &frame, &duration, &pendingPattern, &pendingFrame, &ticks, &subStep,
-                     &loopCounter, &speed, &nextPattern, &nextFrame}) {
-    *v = r.i32be();
-  }
-  uint8_t raw[4];
-  r.bytes(raw, 4);
-  std::memcpy(&progress, raw, 4);
-  stepCount = r.i32be();
-  reserved = r.i32be();
-  stepped = r.u8() != 0;
-  secondStepCount = r.i32be();
-  data = FindJudraDataById(r.u32be());
-  return static_cast<int>(r.position());
+  const uint8_t* p = in;
+  const auto word = [&p] {
+    const uint32_t v = bytes::LoadU32BE(p);
+    p += 4;
+    return int32_t(v);
+  };
+  pattern = word();
+  frame = word();
+  duration = word();
+  pendingPattern = word();
+  pendingFrame = word();
+  ticks = word();
+  subStep = word();
+  loopCounter = word();
+  speed = word();
+  nextPattern = word();
+  nextFrame = word();
+  std::memcpy(&progress, p, 4);
+  p += 4;
+  stepCount = word();
+  reserved = word();
+  stepped = *p++ != 0;
+  secondStepCount = word();
+  data = FindJudraDataById(uint32_t(word()));
+  return static_cast<int>(p - in);
 }

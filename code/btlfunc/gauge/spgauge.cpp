@@ -11,16 +11,15 @@ namespace {
 template <class Io, class Gauge>
 void VisitGauge(Io& io, Gauge& g)
 {
-    for (auto* w : {&g.state, &g.drainRateSelect, &g.settleRateSelect, &g.spare, &g.factorSelect, &g.value,
-                    &g.prevValue, &g.gainRate, &g.max, &g.pending, &g.rateA, &g.rateB, &g.factorMode, &g.drainScale,
-                    &g.factor0, &g.factor1, &g.factor2, &g.frameCount, &g.flashTrigger, &g.flashTimer, &g.timer1,
-                    &g.timer2})
-        io.Word(*w);
+    const auto word = [&](auto& w) { io.Word(w); };
+    EachField(word, g.state, g.drainRateSelect, g.settleRateSelect, g.spare, g.factorSelect, g.value, g.prevValue,
+              g.gainRate, g.max, g.pending, g.rateA, g.rateB, g.factorMode, g.drainScale, g.factor0, g.factor1,
+              g.factor2, g.frameCount, g.flashTrigger, g.flashTimer, g.timer1, g.timer2);
     io.Flag(g.flagA);
     io.Word(g.wordA);
     io.Word(g.timer3);
     io.Flag(g.flagB);
-    for (auto* w : {&g.wordB, &g.timer4, &g.drainAmount, &g.drainCap}) io.Word(*w);
+    EachField(word, g.wordB, g.timer4, g.drainAmount, g.drainCap);
 }
 
 // The visit as a callable the image helpers take.
