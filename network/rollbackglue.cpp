@@ -16,11 +16,6 @@
 
 namespace {
 
-ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
-ROLLBACK_GLUE_STATE g_state;
-std::unique_ptr<GGPOSession> g_session;
-uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
-
 // Saved frames go into 1 MiB buffers that are made once and handed back by the free callback,
 // so a running battle allocates nothing per frame.
 struct BufferPool {
@@ -45,6 +40,17 @@ struct BufferPool {
         idle.emplace_back(b);
     }
 } g_buffers;
+
+// The session's callbacks, made on first use. The pool and the callbacks are defined before the
+// session so that they outlive it: a session still open when the program ends hands its saved
+// frames back through them as it is destroyed.
+GGPOSessionCallbacks g_callbacks;
+
+ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
+ROLLBACK_GLUE_STATE g_state;
+std::unique_ptr<GGPOSession> g_session;
+uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
+
 
 // The sound manager back to normal mode at sound frame 0, as before a session.
 void ResetSoundFrames()
@@ -86,8 +92,8 @@ SessionTransport StorefrontTransport()
 
 GGPOSessionCallbacks& SessionCallbacks()
 {
-    static GGPOSessionCallbacks callbacks = MakeRollbackCallbacks();
-    return callbacks;
+    if (!g_callbacks.save_game_state) g_callbacks = MakeRollbackCallbacks();
+    return g_callbacks;
 }
 
 bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)

@@ -117,10 +117,12 @@ protected:
     fs::path root_;
 };
 
-// Disabled: the copies meet, run the match session to running, pass the versus screen and play
-// the battle under the session, but the side-1 fighter's image still differs between the peers
-// from the first frames on (two bytes of its input state, on the peer that rolled back over the
-// first frames only), so the confirmed frames' checksums do not agree yet.
+// Disabled: with 3 % loss the joining copy's rollback session never finishes synchronising: the
+// creator, once synchronised, stops polling its session while the versus screen waits for the
+// start marks, so a lost sync reply is never answered again. With the versus screen polling the
+// session until the battle starts, the copies agree on all 1,201 confirmed frames and write the
+// same final image, but both log "uploads 2 2 state 8" and the whole run takes about three
+// minutes on a loaded machine (the software renderer draws a few frames a second).
 TEST_F(OnlineMatchProgram, DISABLED_TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedFrame)
 {
     host::store::ServiceOptions serviceOptions;

@@ -283,6 +283,19 @@ void BuildMatchSoundLists(const MATCH_SETUP& setup)
     }
 }
 
+namespace {
+
+// The data file a slot's selection loads (empty for none).
+std::string MatchSlotDataPath(const PLAYER_SELECT& select, int32_t slot, std::string* folder = nullptr)
+{
+    if (select.chara < 0) return {};
+    int32_t variant = 0, number = -1;
+    BossVariant(slot % 2, variant, number);
+    return BuildCharaDataPath(select.chara, variant, number, folder);
+}
+
+}  // namespace
+
 void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
 {
     MATCH_SLOT& record = GetMatchSlot(slot);
@@ -290,11 +303,8 @@ void LoadMatchSlot(const PLAYER_SELECT& select, int32_t slot)
         record.loaded.store(0);
         return;
     }
-    const int32_t side = slot % 2;
-    int32_t variant = 0, number = -1;
-    BossVariant(side, variant, number);
     std::string folder;
-    const std::string path = BuildCharaDataPath(select.chara, variant, number, &folder);
+    const std::string path = MatchSlotDataPath(select, slot, &folder);
     record.set.charaNo = select.chara;
     record.set.colourEditCharaNo = select.baseChara;
     if (!path.empty()) record.set.LoadData(path.c_str(), false);
@@ -311,14 +321,36 @@ int LoadMatchCharacterData(const MATCH_SETUP& setup)
     if (GetBattleCockpit() != nullptr) LoadBattleHud();
     if (IsMatchLoadAborted()) return 0;
     if (!setup.skipDataLoad) {
+        // A character on several slots is loaded once, by its first slot; the others take it from
+        // the data cache after that load. The first slots' data sets are then numbered in slot
+        // order: the battle image names data sets by number, so the same match gives the same
+        // image whichever loader thread finished first (the two peers of an online match compare
+        // theirs).
         std::vector<std::thread> charaThreads, soundThreads;
+        std::vector<int32_t> repeats;
         for (int32_t s = 0; s < kMatchSlots; ++s) {
             if (setup.slots[size_t(s)].chara < 0) continue;
+            bool repeat = false;
+            for (int32_t e = 0; e < s && !repeat; ++e) repeat = MatchSlotDataPath(setup.slots[size_t(e)], e) == MatchSlotDataPath(setup.slots[size_t(s)], s);
+            if (repeat) {
+                repeats.push_back(s);
+                continue;
+            }
             charaThreads.emplace_back([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); });
         }
         for (int32_t s = 0; s < kMatchSlots; ++s) soundThreads.emplace_back([s] {
             if (!IsMatchLoadAborted()) PlayerSE_ReloadList(s);
         });
+        for (std::thread& t : charaThreads) t.join();
+        std::vector<CJudraData*> loaded;
+        for (int32_t s = 0; s < kMatchSlots; ++s) {
+            if (setup.slots[size_t(s)].chara >= 0 && std::find(repeats.begin(), repeats.end(), s) == repeats.end()) {
+                loaded.push_back(GetMatchSlot(s).set.data);
+            }
+        }
+        RenumberJudraData(loaded);
+        charaThreads.clear();
+        for (int32_t s : repeats) charaThreads.emplace_back([&setup, s] { LoadMatchSlot(setup.slots[size_t(s)], s); });
         for (std::thread& t : charaThreads) t.join();
         for (std::thread& t : soundThreads) t.join();
         if (IsMatchLoadAborted()) return 0;

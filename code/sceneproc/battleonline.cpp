@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "code/btlbg/btlannounce.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/btlinputdist.h"
@@ -12,10 +13,13 @@
 #include "code/sceneproc/onlinehooks.h"
 #include "code/sceneproc/padstate.h"
 #include "code/savedata/savedata.h"
+#include "code/scene/battleend.h"
+#include "code/scene/battleintro.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
 #include "network/matchseries.h"
+#include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 #include "network/networkprofile.h"
 #include "network/rollbackglue.h"
@@ -31,6 +35,8 @@ int32_t CBattleOnlineLink::ComputeNetworkStopPending()
 }
 
 int32_t CBattleOnlineLink::LobbyKind() { return GetMatchSession().onlineMode; }
+
+int32_t CBattleOnlineLink::TakeNetworkBattleCounter() { return GetMatchLayerControl().battleCounter.fetch_add(1); }
 
 void CBattleOnlineLink::ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1)
 {
@@ -171,7 +177,16 @@ namespace {
 // The snapshot's blocks in their order. A block is a record of this module, one or more sections
 // of the battle's state image, or empty where the record's owner keeps nothing for the battle yet
 // (those blocks write no bytes). Blocks 22, 36 and 37 belong to the rollback variant only.
-enum class SnapshotRecord : uint8_t { None, AchievementQueue, MatchWords, Profiles };
+enum class SnapshotRecord : uint8_t {
+    None,
+    AchievementQueue,
+    MatchWords,
+    Profiles,
+    RoundIntro,
+    IntroPreRun,
+    Announcers,
+    BattleCounter
+};
 
 struct SNAPSHOT_BLOCK {
     int number;
@@ -188,10 +203,10 @@ constexpr SNAPSHOT_BLOCK kSnapshotBlocks[] = {
     {5, SnapshotRecord::None, {"camera"}},
     {6, SnapshotRecord::None, {}},  // training record
     {7, SnapshotRecord::None, {"effect list", "effect objects", "saved-frame list", "system object", "pool cursor"}},
-    {8, SnapshotRecord::None, {}},  // battle-flow record
-    {9, SnapshotRecord::None, {}},
+    {8, SnapshotRecord::RoundIntro, {}},
+    {9, SnapshotRecord::IntroPreRun, {}},
     {10, SnapshotRecord::None, {"battle globals"}},  // status, pause and sequencer words
-    {11, SnapshotRecord::None, {}},                  // announcers
+    {11, SnapshotRecord::Announcers, {}},
     {12, SnapshotRecord::None, {"combo display", "cut-ins"}},
     {13, SnapshotRecord::None, {"rounds"}},  // round flow, round wins, timer, key checks, bonuses
     {14, SnapshotRecord::None, {}},          // pause words (in the battle globals)
@@ -201,7 +216,7 @@ constexpr SNAPSHOT_BLOCK kSnapshotBlocks[] = {
     {18, SnapshotRecord::None, {"special gauge gain switch"}},
     {19, SnapshotRecord::None, {}},
     {20, SnapshotRecord::None, {}},  // round-win records (with the rounds)
-    {21, SnapshotRecord::None, {}},
+    {21, SnapshotRecord::BattleCounter, {}},
     {22, SnapshotRecord::MatchWords, {}, true},
     {23, SnapshotRecord::None, {}},  // per-side match records
     {24, SnapshotRecord::None, {}},  // replay recorder
@@ -270,6 +285,39 @@ void ForEachSectionOf(size_t block, Visit visit)
     for (size_t i = g.first[block]; i < g.first[block + 1]; ++i) visit(g.places[i].section);
 }
 
+// The announcers in their saved order: the round call and FIGHT, the round intro's word, the
+// finish call, the winner call. The intro's steps and the fighters' release wait on them, so they
+// go back with the battle on a rollback.
+bytes::ByteWriter& AnnouncerStaging()
+{
+    static bytes::ByteWriter staging;
+    return staging;
+}
+
+bool SaveAnnouncers(bytes::SpanWriter& w)
+{
+    bytes::ByteWriter& o = AnnouncerStaging();
+    o.clear();
+    GetBtlAnnounce().SaveState(o);
+    o.i32be(RoundIntroState());
+    GetBtlAnnounceKo().SaveState(o);
+    GetBtlAnnounceWinner().SaveState(o);
+    uint8_t* p = w.reserve(o.size());
+    if (p == nullptr) return false;
+    std::copy(o.data().begin(), o.data().end(), p);
+    return true;
+}
+
+// Reads the announcers' block into the given records; false (the records then partly read) when
+// it does not read whole.
+bool LoadAnnouncers(bytes::ByteReader& r, CBtlAnnounce_Round& round, CBtlAnnounce_Fight& fight, int32_t& introWord,
+                    CBtlAnnounce_Ko& ko, CBtlAnnounce_Winner& winner)
+{
+    if (round.LoadState(r) == 0 || fight.LoadState(r) == 0) return false;
+    introWord = r.i32be();
+    return r.ok() && ko.LoadState(r) != 0 && winner.LoadState(r) != 0;
+}
+
 bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
 {
     switch (record) {
@@ -287,6 +335,16 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
         uint8_t* p = w.reserve(n);
         return p != nullptr && WriteProfilesSnapshot(p, n) == n;
     }
+    case SnapshotRecord::RoundIntro: {
+        uint8_t* p = w.reserve(BATTLE_INTRO::kStateSize);
+        return p != nullptr && GetBattleIntro().SaveState({p, BATTLE_INTRO::kStateSize}) == BATTLE_INTRO::kStateSize;
+    }
+    case SnapshotRecord::IntroPreRun:
+        return w.i32be(IntroPreRunWord());
+    case SnapshotRecord::Announcers:
+        return SaveAnnouncers(w);
+    case SnapshotRecord::BattleCounter:
+        return w.i32be(GetMatchLayerControl().battleCounter.load());
     }
     return false;
 }
@@ -297,6 +355,20 @@ struct PENDING_RECORDS {
     std::span<const uint8_t> matchWords;
     // The local profile and the two sides' profiles as read from the snapshot.
     std::array<CNetworkPlayerProfile, 3> profiles;
+    BATTLE_INTRO intro;
+    int32_t introPreRun = 0;
+    std::span<const uint8_t> announcers;
+    int32_t battleCounter = 0;
+};
+
+// The announcers' records a snapshot is checked against: a block that reads whole into these
+// reads whole into the live ones.
+struct ANNOUNCER_SCRATCH {
+    CBtlAnnounce_Round round;
+    CBtlAnnounce_Fight fight;
+    CBtlAnnounce_Ko ko;
+    CBtlAnnounce_Winner winner;
+    int32_t introWord = 0;
 };
 
 bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& pending)
@@ -319,6 +391,21 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         copies = {GetLocalProfile(), GetSideProfile(0), GetSideProfile(1)};
         return copies[0].ReadSnapshot(p) && copies[1].ReadSnapshot(p) && copies[2].ReadSnapshot(p);
     }
+    case SnapshotRecord::RoundIntro:
+        return pending.intro.LoadState(r.span(BATTLE_INTRO::kStateSize)) == BATTLE_INTRO::kStateSize && r.ok();
+    case SnapshotRecord::IntroPreRun:
+        pending.introPreRun = r.i32be();
+        return r.ok();
+    case SnapshotRecord::Announcers: {
+        static ANNOUNCER_SCRATCH scratch;
+        const size_t start = r.position();
+        if (!LoadAnnouncers(r, scratch.round, scratch.fight, scratch.introWord, scratch.ko, scratch.winner)) return false;
+        pending.announcers = r.data().subspan(start, r.position() - start);
+        return true;
+    }
+    case SnapshotRecord::BattleCounter:
+        pending.battleCounter = r.i32be();
+        return r.ok();
     }
     return false;
 }
@@ -365,6 +452,12 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     }
     if (!battle.CommitImageLoad()) return false;
     DeferredAchievements() = std::move(pending.queue);
+    GetBattleIntro() = pending.intro;
+    IntroPreRunWord() = pending.introPreRun;
+    bytes::ByteReader announcers(pending.announcers);
+    CBtlAnnounce& a = GetBtlAnnounce();
+    LoadAnnouncers(announcers, a.round, a.fight, RoundIntroState(), GetBtlAnnounceKo(), GetBtlAnnounceWinner());
+    GetMatchLayerControl().battleCounter = pending.battleCounter;
     if (variant == 1) {
         LoadNetMatchWords(pending.matchWords);
         GetLocalProfile() = std::move(pending.profiles[0]);

@@ -24,6 +24,10 @@ public:
     // word, the room and the lobby keep their offline least forms here, so the flag stays 0.
     int32_t ComputeNetworkStopPending() override;
     int32_t LobbyKind() override;
+    // The match layer's battle counter, raised by 1: each round of a network battle seeds the
+    // battle's generator with it. It goes back with a rolled-back battle, so a round created again
+    // in a re-simulated frame draws the same numbers as the first time.
+    int32_t TakeNetworkBattleCounter() override;
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
     // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.
     bool HasRollbackSession() override;

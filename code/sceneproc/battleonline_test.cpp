@@ -23,6 +23,10 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlroundflow.h"
+#include "code/btlbg/btlannounce.h"
+#include "code/scene/battleend.h"
+#include "code/scene/battleintro.h"
+#include "network/matchlayercontrol.h"
 #include "network/matchsession.h"
 
 namespace {
@@ -145,6 +149,79 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
     SetRollbackBattleHooks({});
 }
 
+
+// The round's intro, the announcers it waits on and the match layer's battle counter live outside
+// the battle world, yet a rolled-back frame must find them as they were: the intro frees the
+// fighters and the counter seeds each round. They come back with the snapshot, and a snapshot
+// refused as short leaves them alone.
+TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
+{
+    SyntheticBattle b;
+    BATTLE_INTRO& intro = GetBattleIntro();
+    CBtlAnnounce& announce = GetBtlAnnounce();
+    auto setState = [&](int32_t v) {
+        intro.Reset();
+        intro.Enter(v);
+        intro.fadeValue = 100 * v;
+        IntroPreRunWord() = v;
+        announce.round.progress = v;
+        announce.fight.counter = v + 1;
+        RoundIntroState() = v % 3;
+        GetBtlAnnounceKo().finishKind = v + 2;
+        GetBtlAnnounceWinner().winnerSide = v & 1;
+        GetMatchLayerControl().battleCounter = 40 + v;
+    };
+    auto expectState = [&](int32_t v, const char* what) {
+        EXPECT_EQ(intro.state, v) << what;
+        EXPECT_EQ(intro.fadeValue, 100 * v) << what;
+        EXPECT_EQ(IntroPreRunWord(), v) << what;
+        EXPECT_EQ(announce.round.progress, v) << what;
+        EXPECT_EQ(announce.fight.counter, v + 1) << what;
+        EXPECT_EQ(RoundIntroState(), v % 3) << what;
+        EXPECT_EQ(GetBtlAnnounceKo().finishKind, v + 2) << what;
+        EXPECT_EQ(GetBtlAnnounceWinner().winnerSide, v & 1) << what;
+        EXPECT_EQ(GetMatchLayerControl().battleCounter.load(), 40 + v) << what;
+    };
+    setState(5);
+    std::vector<uint8_t> saved(kRollbackSnapshotBytes);
+    const size_t n = SaveBattleSnapshot(1, saved);
+    ASSERT_GT(n, 0u);
+    setState(7);
+    EXPECT_FALSE(LoadBattleSnapshot(1, std::span(saved).first(n - 1)));
+    expectState(7, "a short snapshot");
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(saved).first(n)));
+    expectState(5, "after the load");
+    setState(0);
+    GetMatchLayerControl().battleCounter = 0;
+}
+
+// A round created in a frame that is rolled back and run again is seeded as the first time: the
+// battle's generator ends the same, and the counter is raised once.
+TEST(RollbackSnapshot, ARoundCreatedAgainDrawsTheSameNumbers)
+{
+    SyntheticBattle b;
+    ConnectBattleOnline(b.world);
+    MatchStream& stream = GetMatchSession().stream;
+    stream.SetNetworkBattle();
+    GetMatchLayerControl().battleCounter = 3;
+    std::vector<uint8_t> saved(kRollbackSnapshotBytes);
+    const size_t n = SaveBattleSnapshot(1, saved);
+    ASSERT_GT(n, 0u);
+    auto createdRound = [&] {
+        CreateBattleRound();
+        std::array<uint8_t, CRandomGenerator::kStateSize> random{};
+        b.world.random.SaveState(random.data());
+        return random;
+    };
+    const auto first = createdRound();
+    EXPECT_EQ(GetMatchLayerControl().battleCounter.load(), 4);
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(saved).first(n)));
+    EXPECT_EQ(createdRound(), first);
+    EXPECT_EQ(GetMatchLayerControl().battleCounter.load(), 4);
+    stream.ClearNetworkBattle();
+    GetMatchLayerControl().battleCounter = 0;
+    SetRollbackBattleHooks({});
+}
 
 // One frame under the session with the given synchronised directions and buttons.
 void RunSessionFrame(int dir0, int dir1, uint32_t buttons0, uint32_t buttons1, int32_t mode)

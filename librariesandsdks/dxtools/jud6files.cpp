@@ -655,6 +655,21 @@ void DeleteJudraData(CJudraData* data) {
 
 uint32_t GetJudraDataId(const CJudraData* data) { return data ? data->id : 0; }
 
+void RenumberJudraData(std::span<CJudraData* const> sets) {
+  std::vector<CJudraData*> order;
+  for (CJudraData* data : sets) {
+    if (data && data->id != 0 && std::find(order.begin(), order.end(), data) == order.end()) order.push_back(data);
+  }
+  std::vector<uint32_t> ids;
+  for (const CJudraData* data : order) ids.push_back(data->id);
+  std::sort(ids.begin(), ids.end());
+  std::lock_guard<std::mutex> guard(JudraRegistryLock());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i]->id = ids[i];
+    JudraRegistry()[ids[i]] = order[i];
+  }
+}
+
 const CJudraData* FindJudraDataById(uint32_t id) {
   if (id == 0) return nullptr;
   std::lock_guard<std::mutex> guard(JudraRegistryLock());

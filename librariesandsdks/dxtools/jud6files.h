@@ -182,6 +182,11 @@ using CJudraDataPtr = std::unique_ptr<CJudraData, CJudraDataDeleter>;
 // lookup that answers null for an id no longer alive.
 uint32_t GetJudraDataId(const CJudraData* data);
 const CJudraData* FindJudraDataById(uint32_t id);
+// Sets made on several loader threads get their ids in the order the threads ran. This hands the
+// ids the listed sets hold back out in list order (the lowest to the first), so that the same
+// loads number their sets the same way whatever the threads' timing. Nothing may refer to the
+// sets' ids yet. Null entries and repeats are skipped.
+void RenumberJudraData(std::span<CJudraData* const> sets);
 
 // Reads a hit-box data file through the file layer and adds its patterns. True only when the
 // closing "_END" was reached; patterns read before a failure stay in the data set.

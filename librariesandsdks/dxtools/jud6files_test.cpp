@@ -459,3 +459,24 @@ TEST(JudraFile, DamagedFilesNeverReadOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loader threads make their sets in whatever order they run; numbering them in a fixed order gives
+// the same ids whichever thread came first, and the look-up follows the new ids.
+TEST(JudraDataIds, RenumberingFollowsTheListOrder) {
+  for (bool secondFirst : {false, true}) {
+    CJudraDataPtr made[2];
+    made[secondFirst ? 1 : 0].reset(NewJudraData());
+    made[secondFirst ? 0 : 1].reset(NewJudraData());
+    const uint32_t low = std::min(made[0]->id, made[1]->id), high = std::max(made[0]->id, made[1]->id);
+    CJudraData* const order[] = {made[0].get(), nullptr, made[1].get(), made[0].get()};
+    RenumberJudraData(order);
+    EXPECT_EQ(GetJudraDataId(made[0].get()), low) << "second made first: " << secondFirst;
+    EXPECT_EQ(GetJudraDataId(made[1].get()), high);
+    EXPECT_EQ(FindJudraDataById(low), made[0].get());
+    EXPECT_EQ(FindJudraDataById(high), made[1].get());
+  }
+}
+
+}  // namespace
