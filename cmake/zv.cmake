@@ -1,5 +1,5 @@
-# Build speed, for cold builds (CI on two cores). Each library (and, with ZV_UNITY_TESTS, each test
-# program) compiles as a unity build: CMake joins its sources in batches of ZV_UNITY_BATCH files,
+# Build speed, for cold builds (CI on two cores). Each library and each test program compiles as a
+# unity build: CMake joins its sources in batches of ZV_UNITY_BATCH files,
 # so the shared headers are parsed once per batch instead of once per file. The code, its -O2 and its floating-point
 # flags do not change. The files of one batch share one translation unit, so the names a file keeps
 # to itself (anonymous namespace, static) must differ from its neighbours': a new file whose local
@@ -8,10 +8,10 @@
 # With -DZV_PCH=ON (set in the top CMakeLists.txt) the test programs precompile the test
 # framework's headers, which every test file includes.
 option(ZV_UNITY "Build the libraries in unity batches" ON)
-# Test programs too: their files compile without clashes, but a batch changes the order in which a
-# test program runs its tests, and some scenario tests of the main program still depend on the
-# state an earlier test leaves behind; until they do not, test programs build file by file.
-option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" OFF)
+# Test programs too. A batch changes the order in which a test program runs its tests, so every
+# test starts from the state it needs rather than the one an earlier test leaves behind.
+# -DZV_UNITY_TESTS=OFF builds the test programs file by file.
+option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" ON)
 set(ZV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # Files that stay out of the unity batches (paths from the repository root): files whose
 # functions call into libraries above their own (the program's link group resolves those), which

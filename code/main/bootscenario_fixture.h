@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -52,6 +54,10 @@ protected:
     void SetUp() override
     {
         ClearToolMode();
+        // The wake-up goes to the boot screens only when the configured language is the
+        // storefront's; a language chosen in an earlier scenario's options must not carry over.
+        configuredLanguage_ = GetAppConfig().GetLanguage();
+        GetAppConfig().SetLanguage(LanguageIndexFromStorefront());
         {
             CSampleDataBuilder data(folder_.path().string());
             AddCoreSampleData(data);
@@ -81,12 +87,19 @@ protected:
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
         GetBootScene() = BootScene{};
+        // Requests an earlier scenario left for a scene it did not reach again.
+        GetSceneRequestWords() = SceneRequestWords{};
         // A title another scenario left waiting must not count as loaded.
         ResetTitleScene();
         BootCompletedWord() = 0;
         StartupMenuRequestByte() = 0;
+        // The menu object is the program's: a state "choosing" left by a scenario that went on from
+        // the menu would pass the wait for this run's menu before it has loaded.
         CMainMenuCS::Instance().cursor = 0;
+        CMainMenuCS::Instance().state = 0;
         ResetSystemSaveData();
+        // Progress an earlier scenario marked unsaved would make this one save at its first menu.
+        SetSystemDataChanged(0);
         GetSaveDataSet().ReleaseAll();
         GetSaveDataSet().AttachAll();
     }
@@ -110,6 +123,7 @@ protected:
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
         StartupMenuRequestByte() = 0;
+        GetAppConfig().SetLanguage(configuredLanguage_);
     }
 
     // One frame: the pads' buttons (pads 0 to 3), the input step, the scene switch. Records the
@@ -214,6 +228,7 @@ protected:
     }
 
     TempDataFolder folder_;
+    int32_t configuredLanguage_ = 0;
     CDSoundDevice device_;
     int32_t stamp_ = 5000;
     std::set<int> played_;

@@ -20,6 +20,8 @@ protected:
     void TearDown() override
     {
         GetStorySelect().End();
+        // The routes' progress is the process's: later scenarios start with none.
+        GetStoryProgressBlock().Reset();
         BootScenarioTest::TearDown();
     }
 };

@@ -22,6 +22,7 @@
 #include "code/scene/frontend.h"
 #include "code/scene/pointawards.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -164,6 +165,11 @@ protected:
         GetVsScreenEntryWords() = VsScreenEntryWords{};
         GetAfterBattleState() = AfterBattleState{};
         savedWords = GetGameModeWords();
+        // No button an earlier test left held on the pads: a start press would take the continue.
+        for (int pad = 0; pad < 4; ++pad) {
+            GetMainPadInput().Block(pad) = PadBlock{};
+            GetMainPadInput().Block(pad).pad = pad;
+        }
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 // The main menu: its list widgets, the item table as written by hand, and the menu driven through
 // its frame function with scripted pads.
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/mainmenu/mainmenu.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,8 @@ protected:
         for (auto& c : fake->controllers) c = host::ControllerState{};
         fake->controllers[0] = host::ControllerState{};
         Start();
+        // Nothing unsaved from an earlier test: the menu would save before it takes input.
+        SetSystemDataChanged(0);
         // Rows are actions; ids place them: the versus group at position 1, the practice group
         // at position 3.
         folder_.Write(kMainMenuItemTable,
@@ -455,6 +458,8 @@ TEST(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
     GetSceneState().sceneId = kSceneMainMenu;
     GetSceneState().entryParameter = 1;
     GetScreenFade() = ScreenFade{};
+    // Nothing unsaved from an earlier test: the menu would save before it takes input.
+    SetSystemDataChanged(0);
     CMainMenuCS& menu = CMainMenuCS::Instance();
     menu.cursor = 1;  // the versus group: its sub-items show
     for (int i = 0; i < 3000 && !(menu.work && menu.state == 3); ++i) {
