@@ -25,6 +25,7 @@
 #include "host/storefront.h"
 #include "host/storefront_hub.h"
 #include "host/storefront_service.h"
+#include "network/testing/serviceuploads.h"
 
 namespace fs = std::filesystem;
 
@@ -109,7 +110,7 @@ protected:
                                {"ZV_TEST_RANK_MATCH", Out(copy).string()},
                                // A bound on a run that goes wrong: the match itself ends the program.
                                {"ZV_EXIT_AFTER_FRAMES", "9000"}};
-        options.timeoutMs = 150000;
+        options.timeoutMs = 600000;
         return options;
     }
 
@@ -117,13 +118,7 @@ protected:
     fs::path root_;
 };
 
-// Disabled: with 3 % loss the joining copy's rollback session never finishes synchronising: the
-// creator, once synchronised, stops polling its session while the versus screen waits for the
-// start marks, so a lost sync reply is never answered again. With the versus screen polling the
-// session until the battle starts, the copies agree on all 1,201 confirmed frames and write the
-// same final image, but both log "uploads 2 2 state 8" and the whole run takes about three
-// minutes on a loaded machine (the software renderer draws a few frames a second).
-TEST_F(OnlineMatchProgram, DISABLED_TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedFrame)
+TEST_F(OnlineMatchProgram, TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedFrame)
 {
     host::store::ServiceOptions serviceOptions;
     serviceOptions.folder = (root_ / "store").string();
@@ -166,8 +161,13 @@ TEST_F(OnlineMatchProgram, DISABLED_TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryC
         EXPECT_EQ(run.exitCode, 0) << "copy " << copy << "\n" << run.standardError.substr(0, 4000);
         EXPECT_NE(logs[copy].find("match running"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
         EXPECT_NE(logs[copy].find("\ndone"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
-        // Both uploads of the match (the session counters and the profile) were taken by the service.
-        EXPECT_NE(logs[copy].find("uploads 1 1 state 8"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
+        // Both uploads of the match (the session counters and the profile) were finished.
+        EXPECT_NE(logs[copy].find("uploads 2 2 state 8"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
+    }
+    // The service itself took each player's closing uploads.
+    for (const char* user : {"first player", "second player"}) {
+        std::string why;
+        EXPECT_TRUE(MatchUploadsReachedService(hub, user, &why)) << why;
     }
     EXPECT_NE(logs[0].find("side "), std::string::npos);
     // One side each.
