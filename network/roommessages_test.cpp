@@ -41,7 +41,7 @@ TEST(RoomMessages, EncodersWriteBigEndianLayouts)
 }
 
 // The room: owner 0, fighters 0 and 1, spectator 2. `local` is this machine's member.
-void JoinTestRoom(int32_t local)
+void JoinMessagesTestRoom(int32_t local)
 {
     RoomLoopback::Install();
     JoinRoom(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
@@ -49,7 +49,7 @@ void JoinTestRoom(int32_t local)
 
 TEST(RoomMessages, ReceiverStoresWhatTheMessagesCarry)
 {
-    JoinTestRoom(1);
+    JoinMessagesTestRoom(1);
     RoomState& s = GetRoomState();
     const RoomMessage series = EncodeSeriesRecord(2, {1, 2, 3, 4, 5, 6});
     ASSERT_TRUE(HandleRoomMessages(series.data(), series.size(), 0));
@@ -70,7 +70,7 @@ TEST(RoomMessages, ReceiverStoresWhatTheMessagesCarry)
     ASSERT_TRUE(HandleRoomMessages(markA.data(), markA.size(), 0));
     EXPECT_EQ(s.loadedMarkA, 1);
 
-    JoinTestRoom(0);
+    JoinMessagesTestRoom(0);
     const RoomMessage choice = EncodeEndMenuChoice(3);
     ASSERT_TRUE(HandleRoomMessages(choice.data(), choice.size(), 1));
     EXPECT_EQ(s.memberChoice[1], 3);
@@ -125,7 +125,7 @@ TEST(RoomMessages, ReceiverRefusesWhatItsSenderMayNotSend)
         {"a lone byte", 0, RoomMessage{0}, 0, 1},
     };
     for (const Case& c : cases) {
-        JoinTestRoom(c.local);
+        JoinMessagesTestRoom(c.local);
         RoomState& s = GetRoomState();
         s.resultWait = 1;
         const size_t length = c.length != 0 ? c.length : c.message.size();
@@ -144,7 +144,7 @@ TEST(RoomMessages, ReceiverRefusesWhatItsSenderMayNotSend)
 // member with its play position, and only the other fighter's own notice answers it.
 TEST(RoomMessages, ReadyNoticesTravelOnTheRoomRowsAndAnswerOnlyFromTheOtherFighter)
 {
-    JoinTestRoom(1);
+    JoinMessagesTestRoom(1);
     EXPECT_FALSE(IsLocalRoomSpectator());
     StartRoomHandshake();
     SetRoomPhase1Ready();
@@ -174,7 +174,7 @@ TEST(RoomMessages, ReadyNoticesTravelOnTheRoomRowsAndAnswerOnlyFromTheOtherFight
     EXPECT_EQ(GetRoomHandshake().answer1, 1);
 
     // The spectator sees both fighters' notices.
-    JoinTestRoom(2);
+    JoinMessagesTestRoom(2);
     EXPECT_TRUE(IsLocalRoomSpectator());
     StartRoomHandshake();
     for (const std::vector<uint8_t>& m : {std::vector<uint8_t>{0, 147, 0, 0}, std::vector<uint8_t>{0, 147, 0, 1}}) {
