@@ -522,6 +522,7 @@ void COMBO_MANAGER::Reset()
     }
     current.fill(0);
     previous.fill(0);
+    currentSize = previousSize = 0;
     currentValid = 0;
     previousValid = 0;
 }
@@ -551,9 +552,9 @@ size_t SaveComboDisplayState(std::span<uint8_t> buffer)
     COMBO_MANAGER& m = ComboManager();
     bytes::SpanWriter out(buffer);
     for (size_t side = 0; side < 2; ++side) {
-        bytes::ByteWriter messages;
-        m.messages[side].SaveState(messages);
-        out.bytes(std::span<const uint8_t>(messages.data()));
+        m.staging.clear();
+        m.messages[side].SaveState(m.staging);
+        out.bytes(std::span<const uint8_t>(m.staging.data()));
         m.records[side].SaveState(out);
     }
     if (!out.ok()) {
@@ -568,7 +569,8 @@ size_t LoadComboDisplayState(std::span<const uint8_t> buffer)
 {
     COMBO_MANAGER& m = ComboManager();
     // A block that does not read whole puts the display back as it was.
-    bytes::ByteWriter before;
+    bytes::ByteWriter& before = m.backup;
+    before.clear();
     for (size_t side = 0; side < 2; ++side) m.messages[side].SaveState(before);
     std::array<COMBO_DISPLAY, 2> records = m.records;
     bytes::ByteReader in(buffer);
@@ -588,25 +590,25 @@ size_t LoadComboDisplayState(std::span<const uint8_t> buffer)
 void PushComboDisplaySnapshot()
 {
     COMBO_MANAGER& m = ComboManager();
-    std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> image{};
-    const size_t n = SaveComboDisplayState(image);
-    m.previous = m.current;
+    std::copy_n(m.current.data(), m.currentSize, m.previous.data());
+    m.previousSize = m.currentSize;
     m.previousValid = m.currentValid;
-    m.current = image;
+    const size_t n = SaveComboDisplayState(m.current);
     // An image that did not fit is not a state to come back to.
+    m.currentSize = n;
     m.currentValid = n != 0 ? 1 : 0;
 }
 
 void RestorePreviousComboDisplay()
 {
     COMBO_MANAGER& m = ComboManager();
-    if (m.previousValid) LoadComboDisplayState(m.previous);
+    if (m.previousValid) LoadComboDisplayState(std::span<const uint8_t>(m.previous.data(), m.previousSize));
 }
 
 void RestoreCurrentComboDisplay()
 {
     COMBO_MANAGER& m = ComboManager();
-    if (m.currentValid) LoadComboDisplayState(m.current);
+    if (m.currentValid) LoadComboDisplayState(std::span<const uint8_t>(m.current.data(), m.currentSize));
 }
 
 void DrawComboDisplay()

@@ -123,10 +123,18 @@ struct COMBO_MANAGER {
 
     std::array<BTL_HUD_MESSAGES, 2> messages;
     std::array<COMBO_DISPLAY, 2> records;
+    // The draw snapshots: the display as this draw and the previous draw found it, each with the
+    // length of its image (only that much is copied and read back).
     std::array<uint8_t, kSnapshotSize> current{};
+    size_t currentSize = 0;
     uint8_t currentValid = 0;
     std::array<uint8_t, kSnapshotSize> previous{};
+    size_t previousSize = 0;
     uint8_t previousValid = 0;
+    // Writers reused by every save and load of the display (the messages' image, and the copy a
+    // load keeps to put a bad block back), so a drawn frame does not grow new buffers.
+    bytes::ByteWriter staging;
+    bytes::ByteWriter backup;
     // Draws one side's display from the live state; unset, `COMBO_DISPLAY::Render` runs (tests
     // record). The side's messages draw after it.
     std::function<void(const COMBO_DISPLAY&, const BTL_HUD_MESSAGES&)> drawSide;

@@ -1,6 +1,7 @@
 #include "code/btlfunc/btldrawprio.h"
 
 #include <algorithm>
+#include <array>
 
 #include "code/btlfunc/btlglobals.h"
 
@@ -67,11 +68,37 @@ void SortDrawOrder()
     // A counting sort over the 2,000 buckets: equal to inserting every object at the head of its
     // bucket, so within a bucket a later list entry gets the lower rank.
     CBattleWorld& w = Battle();
-    auto& buckets = w.sortBuckets;
-    buckets.fill(0);
     const auto bucketOf = [](const CHARA_DATA& o) {
         return size_t(std::clamp<int>(o.drawPriority, 0, kDrawPriorityBuckets - 1));
     };
+    // A few objects (a plain fight) are ranked directly, without clearing and summing the buckets:
+    // the rank is the count of objects in lower buckets plus those later in the list in its own.
+    constexpr int kDirectRanking = 32;
+    std::array<CHARA_DATA*, kDirectRanking> few{};
+    std::array<size_t, kDirectRanking> fewBucket{};
+    int valid = 0;
+    for (int i = 0; i < w.charaList.count && valid <= kDirectRanking; ++i) {
+        if (CHARA_DATA* o = w.charaList.Valid(i)) {
+            if (valid < kDirectRanking) {
+                few[size_t(valid)] = o;
+                fewBucket[size_t(valid)] = bucketOf(*o);
+            }
+            ++valid;
+        }
+    }
+    if (valid <= kDirectRanking) {
+        for (int a = 0; a < valid; ++a) {
+            int32_t rank = 0;
+            for (int b = 0; b < valid; ++b) {
+                const size_t ba = fewBucket[size_t(a)], bb = fewBucket[size_t(b)];
+                if (bb < ba || (bb == ba && b > a)) ++rank;
+            }
+            few[size_t(a)]->sortOrder = rank;
+        }
+        return;
+    }
+    auto& buckets = w.sortBuckets;
+    buckets.fill(0);
     for (int i = 0; i < w.charaList.count; ++i) {
         if (CHARA_DATA* o = w.charaList.Valid(i)) ++buckets[bucketOf(*o)];
     }

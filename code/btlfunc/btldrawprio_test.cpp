@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "code/btlfunc/battlefixture.h"
 
 namespace {
@@ -84,6 +88,36 @@ TEST(DrawPriority, SortGivesDenseRanksWithLaterEntriesFirstInABucket)
     EXPECT_EQ(b.P(1).sortOrder, 2);
     EXPECT_EQ(b.P(0).sortOrder, 3);
     EXPECT_EQ(e3->sortOrder, 4);
+}
+
+// A plain fight is ranked directly, a crowded one through the buckets: around the point where one
+// gives way to the other, every valid list entry gets the same dense rank (lower buckets first,
+// later entries first within a bucket).
+TEST(DrawPriority, SortRanksAgreeForFewAndManyObjects)
+{
+    for (int effects : {0, 20, 29, 30, 31, 32, 33, 40}) {
+        SyntheticBattle b;
+        for (int i = 0; i < effects; ++i) {
+            PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+            ASSERT_NE(e, nullptr);
+            e->drawPriority = int16_t((i * 7) % 5 - 1);  // -1 shares bucket 0 with 0
+        }
+        b.P(0).drawPriority = 3;
+        b.world.charaList.Build();
+        b.world.charaList.Compact();
+        SortDrawOrder();
+        std::vector<std::pair<int, CHARA_DATA*>> listed;
+        for (int i = 0; i < b.world.charaList.count; ++i) {
+            if (CHARA_DATA* o = b.world.charaList.Valid(i)) listed.emplace_back(std::max<int>(o->drawPriority, 0), o);
+        }
+        for (size_t a = 0; a < listed.size(); ++a) {
+            int32_t rank = 0;
+            for (size_t c = 0; c < listed.size(); ++c) {
+                if (listed[c].first < listed[a].first || (listed[c].first == listed[a].first && c > a)) ++rank;
+            }
+            EXPECT_EQ(listed[a].second->sortOrder, rank) << effects << " effects, entry " << a;
+        }
+    }
 }
 
 } // namespace

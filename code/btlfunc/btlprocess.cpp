@@ -169,12 +169,13 @@ int PrepareBattleFrame(const BATTLE_FRAME_FLAGS& flags)
             }
             if (s.sequencer->CreditInserted()) w.status.demoCancelled = 1;
         }
-        // The per-frame object-number marks of every object in use.
+        // The per-frame object-number marks of every object in use: the fighter slots, then the
+        // active objects of the character list (a walk over the live objects, not the whole pool).
         for (int slot = 0; slot < kFighterSlots; ++slot) {
             if (w.Player(slot).inUse) w.Player(slot).objNumberMark = 0;
         }
-        for (int i = 0; i < kEffectPoolSize; ++i) {
-            if (w.Effect(i).inUse) w.Effect(i).objNumberMark = 0;
+        for (int i = 0; i < w.charaList.count; ++i) {
+            if (CHARA_DATA* o = w.charaList.Valid(i)) o->objNumberMark = 0;
         }
     }
     if (flags.logic || flags.draw) s.core->StepDeferredAchievements(flags.logic != 0, flags.draw != 0);

@@ -5,7 +5,7 @@
 // empty value) and sets a sticky failure flag, so a reader can take a whole record field by field
 // and test ok() once at the end. Nothing ever reads outside the span.
 //
-// ByteWriter appends to a growable vector; SpanWriter fills a fixed buffer (snapshots written into
+// ByteWriter appends to a growable vector (reused storage is not cleared again); SpanWriter fills a fixed buffer (snapshots written into
 // one block per saved frame) and fails, without writing, where the buffer would overflow.
 #pragma once
 
@@ -191,33 +191,72 @@ private:
 
 class ByteWriter : public ByteWriterOps<ByteWriter> {
 public:
-    [[nodiscard]] size_t size() const { return out_.size(); }
-    [[nodiscard]] const std::vector<uint8_t>& data() const { return out_; }
-    std::vector<uint8_t> take() { return std::move(out_); }
+    ByteWriter() = default;
+    ByteWriter(const ByteWriter& other) : out_(other.data()), size_(other.size_) {}
+    ByteWriter(ByteWriter&& other) noexcept : out_(std::move(other.out_)), size_(other.size_) { other.size_ = 0; }
+    ByteWriter& operator=(const ByteWriter& other)
+    {
+        if (this != &other) {
+            out_ = other.data();
+            size_ = other.size_;
+        }
+        return *this;
+    }
+    ByteWriter& operator=(ByteWriter&& other) noexcept
+    {
+        if (this != &other) {
+            out_ = std::move(other.out_);
+            size_ = other.size_;
+            other.out_.clear();
+            other.size_ = 0;
+        }
+        return *this;
+    }
+
+    [[nodiscard]] size_t size() const { return size_; }
+    // The bytes written so far (the storage past them is dropped from the vector's view first).
+    [[nodiscard]] const std::vector<uint8_t>& data() const
+    {
+        if (out_.size() != size_) out_.resize(size_);
+        return out_;
+    }
+    std::vector<uint8_t> take()
+    {
+        out_.resize(size_);
+        size_ = 0;
+        return std::move(out_);
+    }
     // Empties the writer and keeps its storage, for a writer reused every frame.
-    void clear() { out_.clear(); }
+    void clear() { size_ = 0; }
     // Overwrites bytes already written (offsets patched in after the records they point to).
     bool patch_u32le(size_t at, uint32_t v)
     {
-        if (at > out_.size() || out_.size() - at < 4) return false;
+        if (at > size_ || size_ - at < 4) return false;
         StoreU32LE(out_.data() + at, v);
         return true;
     }
     bool patch_u32be(size_t at, uint32_t v)
     {
-        if (at > out_.size() || out_.size() - at < 4) return false;
+        if (at > size_ || size_ - at < 4) return false;
         StoreU32BE(out_.data() + at, v);
         return true;
     }
+    // Room for n more bytes. The vector is kept at least as long as what was written, and grows by
+    // doubling, so a field costs a compare and an add; only growth value-fills new storage.
     uint8_t* reserve(size_t n)
     {
-        const size_t at = out_.size();
-        out_.resize(at + n);
-        return out_.data() + at;
+        if (n > out_.size() - size_) Grow(n);
+        uint8_t* p = out_.data() + size_;
+        size_ += n;
+        return p;
     }
 
 private:
-    std::vector<uint8_t> out_;
+    void Grow(size_t n) { out_.resize(std::max({size_ + n, 2 * size_, size_t(64)})); }
+
+    // Its first size_ bytes are the written ones; the rest is room already made.
+    mutable std::vector<uint8_t> out_;
+    size_t size_ = 0;
 };
 
 class SpanWriter : public ByteWriterOps<SpanWriter> {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(ByteStreamTest, ReadsBothByteOrdersAndFailsStickilyAtTheEnd)
@@ -52,6 +55,35 @@ TEST(ByteStreamTest, WritersRoundTripAndFixedBuffersRefuseOverflow)
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(buffer[4], 0);
     EXPECT_EQ(s.position(), 4u);
+}
+
+// A writer keeps the room it made: after clear(), a move, a copy or take() only the bytes written
+// since count, and a patch cannot reach the room past them.
+TEST(ByteStreamTest, ReusedWriterHoldsOnlyWhatWasWrittenSince)
+{
+    bytes::ByteWriter w;
+    for (int i = 0; i < 100; ++i) w.u32be(0xFFFFFFFFu);
+    w.clear();
+    w.u16be(0x0102);
+    EXPECT_EQ(w.size(), 2u);
+    EXPECT_EQ(w.data(), (std::vector<uint8_t>{1, 2}));
+    EXPECT_FALSE(w.patch_u32be(0, 7));  // 2 bytes written, room behind them
+    w.u8(3);                            // writing after data() was looked at
+    EXPECT_EQ(w.data(), (std::vector<uint8_t>{1, 2, 3}));
+
+    bytes::ByteWriter copy = w;
+    EXPECT_EQ(copy.data(), (std::vector<uint8_t>{1, 2, 3}));
+    bytes::ByteWriter moved = std::move(w);
+    EXPECT_EQ(moved.data(), (std::vector<uint8_t>{1, 2, 3}));
+    w.u8(9);  // a moved-from writer starts empty
+    EXPECT_EQ(w.data(), (std::vector<uint8_t>{9}));
+    copy = moved;
+    copy.u8(4);
+    EXPECT_EQ(copy.take(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(copy.size(), 0u);
+    copy.u8(5);
+    EXPECT_EQ(copy.data(), (std::vector<uint8_t>{5}));
+    EXPECT_EQ(moved.size(), 3u);
 }
 
 } // namespace
