@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "code/main/apprunstate.h"
 #include "code/main/gamethread.h"
@@ -64,7 +65,7 @@ TEST_F(InitApplicationModes, ToolModeSelectsNoScene)
 // unassigned; pads 2 and 3 keep the default buttons.
 TEST_F(InitApplicationModes, PadSettingsFileMovesTheButtonsOfTheFirstTwoPads)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "zv_startup_padsettings";
+    const auto dir = std::filesystem::temp_directory_path() / ("zv_startup_padsettings_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "winsave");
     host::SetDataFolder(dir.string());

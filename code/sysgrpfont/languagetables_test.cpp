@@ -1,5 +1,7 @@
 #include "code/sysgrpfont/languagetables.h"
 
+#include <unistd.h>
+
 #include "host/file.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxfile.h"
@@ -18,7 +20,7 @@ protected:
     void SetUp() override
     {
         dir_ = std::filesystem::temp_directory_path() /
-               ("zv_lang_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("zv_lang_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir_ / "System" / "str_jp");
         host::SetDataFolder(dir_.string());
         for (int i = 0; i < 4; ++i) SetSearchRoot(i, "");

@@ -1,5 +1,7 @@
 #include "code/sysgrpfont/sysgrpfont.h"
 
+#include <unistd.h>
+
 #include "host/file.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
@@ -32,7 +34,7 @@ class GridFontData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() / "zv_sysgrpfont";
+        dir_ = std::filesystem::temp_directory_path() / ("zv_sysgrpfont_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "System");
         host::SetDataFolder(dir_.string());
         std::ofstream(dir_ / "grid.bmp", std::ios::binary) << TinyBmp();

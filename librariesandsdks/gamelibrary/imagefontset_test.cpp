@@ -1,5 +1,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 
+#include <unistd.h>
+
 #include "host/file.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
@@ -38,7 +40,7 @@ class ImageSets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() / "zv_imagefontset";
+        dir_ = std::filesystem::temp_directory_path() / ("zv_imagefontset_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "grpdat" / "FontEx");
         host::SetDataFolder(dir_.string());
         Write("grpdat/FontEx/b24_000.bmp", Bmp(96, 48));   // 4 x 2 cells
