@@ -22,6 +22,13 @@ int64_t MicrosecondsUntil(int64_t moment)
 
 MatchLayerControl& GetMatchLayerControl() { return g_control; }
 
+bool ReachSyncStart()
+{
+    int32_t none = MatchLayerControl::kSyncNone;
+    g_control.syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
+    return !WaitSyncStart();
+}
+
 bool WaitSyncStart()
 {
     switch (g_control.syncStartState.load()) {

@@ -23,5 +23,8 @@ MatchLayerControl& GetMatchLayerControl();
 // still to come (no start set up, or the agreed moment more than a frame away); with less than a
 // frame left it sleeps out the rest, marks the start and answers false; false once started.
 bool WaitSyncStart();
+// The versus screen's start: a start moment the match layer never agreed counts as reached; an
+// agreed one is waited for. True once the start is reached.
+bool ReachSyncStart();
 // Agrees a start moment `microseconds` from now (the match layer's call).
 void AgreeSyncStart(int64_t microseconds);

@@ -2,11 +2,10 @@
 
 #include "network/matchsession.h"
 #include "network/reliablechannel.h"
+#include "network/roommessages.h"
 
 namespace {
 
-constexpr uint16_t kMsgRoomReady1 = 147;
-constexpr uint16_t kMsgRoomReady2 = 148;
 constexpr uint16_t kNotListed = 0xFFFF;
 
 // The local member's play-order position; 0xFFFF when it is not listed.
@@ -29,7 +28,7 @@ void Announce(int32_t role, int32_t phase)
     if (role != 1) return;
     const ROOM_HANDSHAKE_VIEW& room = GetRoomHandshakeView();
     if (room.sendToRow == nullptr) return;
-    const uint16_t code = phase == 1 ? kMsgRoomReady1 : kMsgRoomReady2;
+    const uint16_t code = phase == 1 ? kRoomMsgReady1 : kRoomMsgReady2;
     const uint16_t position = LocalPlayPosition();
     const uint8_t message[4] = {uint8_t(code >> 8), uint8_t(code), uint8_t(position >> 8), uint8_t(position)};
     for (int32_t row = 0; row < ROOM_HANDSHAKE_VIEW::kRows; ++row) {

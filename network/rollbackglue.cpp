@@ -388,3 +388,18 @@ ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching)
     static ROLLBACK_CONNECTION_WAIT playing{false}, watchingWait{true};
     return watching ? watchingWait : playing;
 }
+
+bool StepVersusConnectionWait(int32_t& state)
+{
+    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
+    if (state < 2) {
+        wait.Reset();
+        wait.Prepare();
+        wait.Begin();
+        state = 2;
+    }
+    if (GetRollbackSession() != nullptr) PollRollbackSession(false);
+    // A wait that timed out stays here: the online interruption check leaves the screen.
+    if (state == 2 && !wait.Update()) state = 3;
+    return state == 3;
+}

@@ -126,3 +126,8 @@ struct ROLLBACK_CONNECTION_WAIT {
     }
 };
 ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching);
+// The versus screen's wait for the playing rollback connection, one step a frame. `state` below 2:
+// the wait begins and becomes 2; 2: waiting; 3: over. The session is polled every frame while it
+// exists, also once this side's wait is over: the peer may still be synchronising and needs this
+// side's answers to finish its own wait. True once the wait is over.
+bool StepVersusConnectionWait(int32_t& state);

@@ -42,6 +42,7 @@ RoomMessage EncodeBattleWinner(int32_t winnerSide)
 }
 
 RoomMessage EncodeAfterBattle() { return Start(kRoomMsgAfterBattle, 2); }
+RoomMessage EncodeVersusEntered() { return Start(kRoomMsgVersusEntered, 2); }
 
 RoomMessage EncodeEndMenuDecision(int32_t memberSide, int32_t id)
 {

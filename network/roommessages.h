@@ -11,6 +11,7 @@
 enum : uint16_t {
     kRoomMsgEndMenuChoice = 104,     // a member's end-menu choice for the owner
     kRoomMsgChoiceTable = 105,       // the owner's member-choice table for the members
+    kRoomMsgVersusEntered = 134,     // the first fighter has entered the versus screen
     kRoomMsgSeriesCount = 108,       // the owner's series count after counting a battle
     kRoomMsgSeries = 109,            // the owner's series record and decision kind
     kRoomMsgBattleWinner = 125,      // the first listed member reports the winner side
@@ -32,6 +33,7 @@ using RoomMessage = std::vector<uint8_t>;
 [[nodiscard]] RoomMessage EncodeSeriesRecord(int32_t kind, const std::array<int32_t, 6>& series);
 [[nodiscard]] RoomMessage EncodeBattleWinner(int32_t winnerSide);
 [[nodiscard]] RoomMessage EncodeAfterBattle();
+[[nodiscard]] RoomMessage EncodeVersusEntered();
 [[nodiscard]] RoomMessage EncodeEndMenuDecision(int32_t memberSide, int32_t id);
 [[nodiscard]] RoomMessage EncodeLoadedMark(uint16_t number);
 // 10 bytes: 105 and the two fighters' choices; 6 bytes: 108 and the count; 2 bytes: 129.

@@ -227,22 +227,9 @@ int32_t VsOnlineStartAnswer()
     // A player match agrees through its room; outside a room it starts at once.
     if (s.onlineMode != 1) return IsRoomBattle() ? RoomVsStartAnswer() : 1;
     if (!SendMatchSignalOnce(1)) return 0;
-    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
-    if (g_onlineStart.state < 2) {
-        wait.Reset();
-        wait.Prepare();
-        wait.Begin();
-        g_onlineStart.state = 2;
-    }
-    // The session is polled every frame while it exists, also once this side's wait is over: the
-    // peer may still be synchronising and needs this side's answers to finish its own wait.
-    if (GetRollbackSession() != nullptr) PollRollbackSession(false);
-    if (g_onlineStart.state == 2) {
-        // A wait that timed out stays here: the online interruption check leaves the screen.
-        if (wait.Update()) return 0;
-        g_onlineStart.state = 3;
-        g_onlineStart.exchange = 1;
-    }
+    const bool justConnected = g_onlineStart.state != 3;
+    if (!StepVersusConnectionWait(g_onlineStart.state)) return 0;
+    if (justConnected) g_onlineStart.exchange = 1;
     const int32_t member = s.stream.localSide;
     if (g_onlineStart.exchange == 1) {
         if (member == 0) {
@@ -261,10 +248,7 @@ int32_t VsOnlineStartAnswer()
         if (member == 0) SendMatchCode(kMsgMatchSync2);
         g_onlineStart.exchange = 3;
     }
-    // A start moment the match layer never agreed counts as reached; an agreed one is waited for.
-    int32_t none = MatchLayerControl::kSyncNone;
-    GetMatchLayerControl().syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
-    return WaitSyncStart() ? 0 : 1;
+    return ReachSyncStart() ? 1 : 0;
 }
 
 namespace {

@@ -15,8 +15,6 @@ struct ROOM_VS_START {
 };
 ROOM_VS_START g_roomVsStart;
 
-constexpr uint16_t kRoomMsgVersusEntered = 134;
-
 // Both fighters' loaded marks: the first fighter sets A and waits for B (151); the second sets B,
 // sends 151 and waits for A (152); a spectator has nothing to agree.
 bool ExchangeRoomLoadedMarks()
@@ -62,7 +60,7 @@ void PrepareRoomVersus()
     const RoomState& room = GetRoomState();
     NetworkMenuState& menu = GetNetworkMenuState();
     if (menu.menuState != 21) return;
-    if (RoomFighterPosition(room.localIndex) == 0) SendRoomMessageToOwner(std::vector<uint8_t>{0, uint8_t(kRoomMsgVersusEntered)});
+    if (RoomFighterPosition(room.localIndex) == 0) SendRoomMessageToOwner(EncodeVersusEntered());
     menu.menuState = 22;
 }
 
@@ -75,23 +73,10 @@ int32_t RoomVsStartAnswer()
         return 0;
     }
     if (menu.menuState != 24) return 0;
-    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
-    if (g_roomVsStart.connection == 0) {
-        wait.Reset();
-        wait.Prepare();
-        wait.Begin();
-        g_roomVsStart.connection = 2;
-    }
-    if (g_roomVsStart.connection == 2) {
-        if (GetRollbackSession() != nullptr) PollRollbackSession(false);
-        // Not ready within the wait's limit: the failure mark is up and the screen keeps waiting.
-        if (wait.Update()) return 0;
-        g_roomVsStart.connection = 3;
-    }
+    // Not ready within the wait's limit: the failure mark is up and the screen keeps waiting.
+    if (!StepVersusConnectionWait(g_roomVsStart.connection)) return 0;
     if (!ExchangeRoomLoadedMarks()) return 0;
-    int32_t none = MatchLayerControl::kSyncNone;
-    GetMatchLayerControl().syncStartState.compare_exchange_strong(none, MatchLayerControl::kSyncStarted);
-    if (WaitSyncStart()) return 0;
+    if (!ReachSyncStart()) return 0;
     GetRoomState().state = kRoomStateInBattle;
     return 1;
 }
