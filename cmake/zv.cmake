@@ -12,7 +12,9 @@ option(ZV_UNITY "Build the libraries in unity batches" ON)
 # test starts from the state it needs rather than the one an earlier test leaves behind.
 # -DZV_UNITY_TESTS=OFF builds the test programs file by file.
 option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" ON)
-set(ZV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# 16 files a batch: against 8 it takes a quarter less compile time on a cold build; 32 gains
+# nothing more and leaves two cores less to share at the end.
+set(ZV_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # Files that stay out of the unity batches (paths from the repository root): files whose
 # functions call into libraries above their own (the program's link group resolves those), which
 # must stay objects of their own so that a test program linking only the lower libraries does not

@@ -26,7 +26,7 @@ struct UploadSlots {
     int32_t (*result)(int32_t slot);
     void (*release)(int32_t slot);
 };
-constexpr UploadSlots kCloudSlots{PollCloudStorageRequest, GetCloudSlotResult, ReleaseCloudSlot};
+constexpr UploadSlots kCloudUploadSlots{PollCloudStorageRequest, GetCloudSlotResult, ReleaseCloudSlot};
 constexpr UploadSlots kBoardSlots{PollLeaderboardRequest, GetLeaderboardResult, ReleaseLeaderboardSlot};
 
 // Words first..first+count-1 pair with slots 0..count-1. A started request (word 1) that has
@@ -68,7 +68,7 @@ void CleanUpDataUpload()
 
 bool PollCounterAndProfileUploads()
 {
-    return PollUploadWords(kCloudSlots, 0, 2);
+    return PollUploadWords(kCloudUploadSlots, 0, 2);
 }
 
 void StartSelfInfoUploads()

@@ -47,7 +47,7 @@ struct BloomTarget {
 };
 BloomTarget Bloom;
 
-StageBattleSource Battle;
+StageBattleSource BattleSource;
 StageBlackoutHooks Blackout;
 
 bool Ask(bool (*hook)(), bool fallback) { return hook ? hook() : fallback; }
@@ -75,7 +75,7 @@ float DimLevel() { return Blackout.dimLevel ? Blackout.dimLevel() : 0.0f; }
 
 }  // namespace
 
-void SetStageBattleSource(const StageBattleSource& source) { Battle = source; }
+void SetStageBattleSource(const StageBattleSource& source) { BattleSource = source; }
 void SetStageBlackoutHooks(const StageBlackoutHooks& hooks) { Blackout = hooks; }
 const StageBlackoutHooks& GetStageBlackoutHooks() { return Blackout; }
 
@@ -207,20 +207,20 @@ int DrawStageBloom(D3DTEX_ST* target)
 
 int32_t GetStageAnimationHalt()
 {
-    if (Ask(Battle.paused, false)) return -1;
-    if (Ask(Battle.replayViewerPaused, false)) return -2;
+    if (Ask(BattleSource.paused, false)) return -1;
+    if (Ask(BattleSource.replayViewerPaused, false)) return -2;
     return 0;
 }
 
 int UpdateStage()
 {
     UpdateStageObjectViewMatrix();
-    if (Ask(Battle.paused, false)) return 1;
-    if (Ask(Battle.replayViewerPaused, false)) {
+    if (Ask(BattleSource.paused, false)) return 1;
+    if (Ask(BattleSource.replayViewerPaused, false)) {
         if (Blackout.update) Blackout.update();
         return 1;
     }
-    if (Ask(Battle.fullStop, false)) return 1;
+    if (Ask(BattleSource.fullStop, false)) return 1;
     if (Blackout.update) Blackout.update();
     UpdateStageObjects();
     return 1;
@@ -329,7 +329,7 @@ int ApplyStagePostEffects(int32_t layer, int32_t objectLayer, float objectScale)
     CDxEffTag* tag = CDxEffTag::CreateByName(specular != 0 ? "TecBgSpeculer" : "TecBgNoSpeculer");
     if (tag && Surfaces.textureB != nullptr) {
         tag->SetTexture("tex_Base", Surfaces.textureB->tex);
-        const float grey = Ask(Battle.greyScale, false) ? 1.0f : 0.0f;
+        const float grey = Ask(BattleSource.greyScale, false) ? 1.0f : 0.0f;
         tag->SetValue("g_GrayScale", &grey, 1);
     }
     // The picture is tinted by the background colour at 0.6708 of its strength.
@@ -350,12 +350,12 @@ int ApplyStagePostEffects(int32_t layer, int32_t objectLayer, float objectScale)
 
 int DrawBattleStage()
 {
-    if (Battle.shadowComposite) Battle.shadowComposite(StageHasShadows());
+    if (BattleSource.shadowComposite) BattleSource.shadowComposite(StageHasShadows());
     if (Blackout.draw) Blackout.draw();
-    if (GetCurrentStageIndex() < 0 || !IsStageSceneLoaded() || !Ask(Battle.stageDrawSwitch, true) ||
+    if (GetCurrentStageIndex() < 0 || !IsStageSceneLoaded() || !Ask(BattleSource.stageDrawSwitch, true) ||
         !(DimLevel() < 1.0f) || !AreStageResourcesLoaded() || !AreStageTargetsCreated())
         return 1;
-    const bool grey = Ask(Battle.greyScale, false);
+    const bool grey = Ask(BattleSource.greyScale, false);
     SetStageObjectMono(grey);
     if (Blackout.setRenderFlag) Blackout.setRenderFlag(1);
     ApplyStagePostEffects(250, -1, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -17,6 +18,7 @@ protected:
         GetSceneState() = SceneState{};
         GetSceneState().sceneId = kSceneBattle;
         GetLocalPcInfo().stageIndex = 0;
+        SetCurrentStageIndex(-1);  // no stage loaded: the default stage's width
         for (int slot = 0; slot < 2; ++slot) {
             PLAYER_DATA& p = world.Player(slot);
             p.ResetState(kObjClassFighter);

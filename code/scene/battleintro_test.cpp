@@ -15,6 +15,7 @@
 #include "code/scene/frontend.h"
 #include "code/scene/talkhost.h"
 #include "code/sceneproc/gamemode.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/watchmode.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-class BattleIntro : public ::testing::Test {
+// The intro starts with no pad held: a held button skips the round call.
+class BattleIntro : public PadLayerTest {
 protected:
     void SetUp() override
     {

@@ -71,7 +71,10 @@ TEST_F(SampleCharacterDrawing, StandsOnItsOrigin)
     FreeEffectTechniques();
 }
 
-TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
+// The boot screen starts with no pad held: a held button would skip its logos.
+class BootScreen : public PadLayerTest {};
+
+TEST_F(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
 {
     TempDataFolder folder;
     {
@@ -138,7 +141,7 @@ TEST(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
 }
 
 // Entry parameters and the pending menu request, without drawing anything that is looked at.
-TEST(BootScreen, EntryDecidesCautionAndPassesToTheTitleOnAMenuRequest)
+TEST_F(BootScreen, EntryDecidesCautionAndPassesToTheTitleOnAMenuRequest)
 {
     GetBootLogoTable() = BootLogoTable{};
     struct Case {

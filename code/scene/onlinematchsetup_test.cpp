@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchloading.h"
@@ -51,6 +52,7 @@ TEST(OnlineMatchSetup, TheAgreedFightersStageMusicAndWordsAreTakenOver)
     GetNetworkMenuState().roomBgm = 33;
     MatchSession& session = GetMatchSession();
     const int32_t oldMode = session.onlineMode;
+    GetLocalPcInfo().route.loaded = 0;  // no arcade route: an online battle plays the match's music
     for (int32_t mode : {1, 2}) {
         session.onlineMode = mode;
         session.stream.networkBattle = 1;

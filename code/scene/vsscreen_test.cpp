@@ -20,6 +20,7 @@
 #include "code/loadcharaset/stagetable.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene/arcaderoute_testfixture.h"
 #include "code/scene/vsload.h"
@@ -55,7 +56,8 @@ int32_t FakeEnd()
     return g_endResult.load();
 }
 
-class VsLoad : public ::testing::Test {
+// Each case starts with no pad held: a held button skips the presentation.
+class VsLoad : public PadLayerTest {
 protected:
     void SetUp() override
     {

@@ -11,7 +11,7 @@
 
 namespace {
 
-CHARA_DATA* Current() { return BattleStatusStack().Current(); }
+CHARA_DATA* CurrentHudObject() { return BattleStatusStack().Current(); }
 
 int32_t Int(const Sqrat::Object& args, const char* name, int32_t fallback = 0)
 {
@@ -21,7 +21,7 @@ int32_t Int(const Sqrat::Object& args, const char* name, int32_t fallback = 0)
 // The gauge of the current object's side (target 0) or of the other side; none without an object.
 KXT_GAUGE* Gauge(int32_t target = 0)
 {
-    const CHARA_DATA* o = Current();
+    const CHARA_DATA* o = CurrentHudObject();
     if (!o) return nullptr;
     const int side = (o->side & 1) ^ (target != 0 ? 1 : 0);
     return &KxtGauge(side);
@@ -111,7 +111,7 @@ void KxtCorrectBreakTime(int target, int percent)
 
 int KxtSetConvertBreak(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CurrentHudObject();
     if (!o) return 0;
     CHARA_DATA* root = o->GetRootChara();
     if (root) ++root->kxtConvertCount;
@@ -121,7 +121,7 @@ int KxtSetConvertBreak(Sqrat::Object args)
 
 int KxtGetConvertCount()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CurrentHudObject();
     CHARA_DATA* root = o ? o->GetRootChara() : nullptr;
     return root ? root->kxtConvertCount : 0;
 }
@@ -139,14 +139,14 @@ void KxtSetSpFlag(int value)
 
 int KxtTsAddValue(Sqrat::Object args)
 {
-    if (!Current()) return 0;
+    if (!CurrentHudObject()) return 0;
     AddKxtJudgeTime(Int(args, "val"));
     return 1;
 }
 
 int KxtTsSetPlusValue(Sqrat::Object args)
 {
-    if (!Current()) return 0;
+    if (!CurrentHudObject()) return 0;
     KXT_JUDGE& j = KxtJudge();
     if (args.GetType() == OT_TABLE) {
         const int32_t v = Int(args, "val");
@@ -157,14 +157,14 @@ int KxtTsSetPlusValue(Sqrat::Object args)
 
 int KxtGetTime(int target)
 {
-    if (!Current()) return 0;
+    if (!CurrentHudObject()) return 0;
     const KXT_JUDGE& j = KxtJudge();
     return target == 1 ? j.judgeThreshold - j.judgeCounter : j.judgeCounter;
 }
 
 int ComboViewSet(Sqrat::Object args)
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CurrentHudObject();
     if (!o) return 100;
     COMBO_SUMMARY& s = ComboManager().records[size_t(o->side & 1)].summary;
     const int32_t val = Int(args, "val", 100);
@@ -175,7 +175,7 @@ int ComboViewSet(Sqrat::Object args)
 
 void ComboViewClear()
 {
-    CHARA_DATA* o = Current();
+    CHARA_DATA* o = CurrentHudObject();
     if (!o) return;
     ComboManager().records[size_t(o->side & 1)].Clear();
 }

@@ -6,11 +6,15 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 
 namespace {
 
-TEST(AcResult, RanksByKindAndThreshold)
+// Every result screen starts with no pad held: a held button would cut its waits short.
+class AcResult : public PadLayerTest {};
+
+TEST_F(AcResult, RanksByKindAndThreshold)
 {
     std::array<uint32_t, 20> t{};
     t[0] = 900, t[1] = 600, t[2] = 300, t[3] = 100;
@@ -33,7 +37,7 @@ void CancelReader(CSceneDlgInput& input) { input.cancel = g_cancel; }
 
 // A score attack result left alone: 333 frames of opening, 1199 of waiting, then the upload question,
 // declined; the screen fades out and leaves for game over. The record is stored once.
-TEST(AcResult, ScoreAttackRunsToTheUploadQuestionAndLeaves)
+TEST_F(AcResult, ScoreAttackRunsToTheUploadQuestionAndLeaves)
 {
     Battle().status.localSide = 0;
     BATTLE_PC_INFO& info = GetPcInfo(0);
@@ -60,7 +64,7 @@ TEST(AcResult, ScoreAttackRunsToTheUploadQuestionAndLeaves)
     EXPECT_EQ(info.stageScoreHistory[0], 999'999'999u) << "a stage score beyond the panel is cut";
 }
 
-TEST(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
+TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 {
     Battle().status.localSide = 0;
     BATTLE_PC_INFO& info = GetPcInfo(0);

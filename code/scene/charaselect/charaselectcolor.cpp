@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kSeStep = 152, kSeDecide = 151, kSeCancel = 143;
+constexpr int32_t kSeColorStep = 152, kSeColorDecide = 151, kSeColorCancel = 143;
 
 void PlaySe(int32_t n)
 {
@@ -234,7 +234,7 @@ int32_t UpdateCharaColorSelect(int32_t side, const CSelPadInput& pad)
                 anim->windowFlag = 1;
                 anim->words[0] = step;
             }
-            PlaySe(kSeStep);
+            PlaySe(kSeColorStep);
         }
     }
     if ((pad.buttons & kCSelDecideMask) != 0) {
@@ -249,11 +249,11 @@ int32_t UpdateCharaColorSelect(int32_t side, const CSelPadInput& pad)
             ClearPreviewColor(side);
         }
         if (GetCvcSwitchRecord().on != 0) GetCvcSwitchRecord().colors[size_t(side == 1 ? 1 : 0)] = chosen;
-        PlaySe(kSeDecide);
+        PlaySe(kSeColorDecide);
         return 255;
     }
     if ((pad.buttons & kCSelCancelBit) != 0) {
-        PlaySe(kSeCancel);
+        PlaySe(kSeColorCancel);
         return -1;
     }
     return 0;

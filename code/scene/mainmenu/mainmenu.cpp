@@ -51,7 +51,7 @@ void ResetPadSelection()
 }
 
 // The first of pads 0 to 3 pressing confirm this frame; -1 when none.
-int32_t FindConfirmingPad()
+int32_t FindMenuConfirmingPad()
 {
     for (int32_t pad = 0; pad < 4; ++pad)
         if (IsConfirmPressedOnPad(pad)) return pad;
@@ -147,7 +147,7 @@ void Confirm(MainMenuWork& work)
     case kRowDebug: FadeOutAndDecide(); break;
     case kRowReplay: {
         CPadSelect& select = CPadSelect::Instance();
-        select.padOfSide[0] = FindConfirmingPad();
+        select.padOfSide[0] = FindMenuConfirmingPad();
         select.padOfSide[1] = -1;
         select.sideFlag[0] = select.sideFlag[1] = 0;
         FadeOutAndDecide();
@@ -173,7 +173,7 @@ void Confirm(MainMenuWork& work)
     case kRowScoreAttack: StartPadSelect(1); break;
     default: break;
     }
-    menu.decidingPad = FindConfirmingPad();
+    menu.decidingPad = FindMenuConfirmingPad();
     CSoundEffect_Manager::PlaySystemSe(kDecideSe);
     PlayRowVoice(work, row);
 }

@@ -229,6 +229,7 @@ TEST(SingleUnlockMarkers, RowTwentyFourNamesTheCharactersWithoutAClearWhileTheSe
     }
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     const auto table = ParseCharaUnlockTable(bytes);
+    ResetCharaClearCounts();  // no character has cleared yet
     EXPECT_EQ(table[23][2], 1);
     EXPECT_EQ(table[1][3], 1);
     EXPECT_EQ(table[23][3], 0);

@@ -125,6 +125,8 @@ protected:
     {
         CScene_WinDemo& demo = GetSceneWinDemo();
         demo.Finalize(0);
+        // The scene clears the quote flags when it starts; a demo loaded here starts the same way.
+        demo.ClearMessageFlags();
         demo.requestedVoiceKind = voiceKind;
         loaded = demo.LoadWinDemo(withScript);
         return demo;
