@@ -61,8 +61,8 @@ BENCHMARK(BM_LookupMissingFile);
 
 } // namespace
 
-// Loose files found case-insensitively: an exact name costs a stat per path part; another letter
-// case costs a folder scan.
+// Loose files found case-insensitively in a folder of 1,000 files: through the folder listings
+// both an exact name and another letter case cost one stat, of the file itself.
 #include <filesystem>
 #include <fstream>
 

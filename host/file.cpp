@@ -46,11 +46,11 @@ PathKind KindOfHostPath(const std::string& path)
 
 // Listings of folders, for finding a name under another letter case without reading the folder
 // every time. A listing maps each case-folded name to the lowest-sorting entry of that name (so
-// the choice does not depend on directory order). It is read again when the folder changed on
-// disk (its modification time), when the file layer wrote to it, and once on a miss, so a file
-// made a moment ago by anyone is found.
+// the choice does not depend on directory order). A listing is trusted until it misses a name
+// (then its folder is read again once, so a file made a moment ago by anyone is found), until the
+// file layer writes to its folder, or until a path resolved through it turns out not to exist
+// (see ResolveExisting): a lookup of a listed name costs no disk access.
 struct FolderListing {
-    timespec modified {};
     std::unordered_set<std::string> names;
     std::unordered_map<std::string, std::string> byFoldedName;
 };
@@ -65,11 +65,10 @@ std::string FoldName(std::string_view name)
     return folded;
 }
 
-bool ReadListing(const std::string& folder, const timespec& modified, FolderListing& listing)
+bool ReadListing(const std::string& folder, FolderListing& listing)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
-    listing.modified = modified;
     listing.names.clear();
     listing.byFoldedName.clear();
     while (dirent* entry = readdir(dir)) {
@@ -92,31 +91,27 @@ void ForgetListingOf(const std::string& hostPath)
 }
 
 // The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
-// lowest-sorting case-insensitive match. Both come from the folder's listing, so a lookup costs
-// one stat of the folder.
-std::optional<std::string> FindEntry(const std::string& folder, const std::string& name)
+// lowest-sorting case-insensitive match, both from the folder's listing. With `reread` the
+// listing is read again first.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name, bool reread)
 {
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-    const std::string folded = FoldName(name);
     std::lock_guard lock(g_listingLock);
     auto [it, added] = g_listings.try_emplace(folder);
     FolderListing& listing = it->second;
-    const bool changed = listing.modified.tv_sec != st.st_mtim.tv_sec || listing.modified.tv_nsec != st.st_mtim.tv_nsec;
     bool fresh = false;
-    if (added || changed) {
-        if (!ReadListing(folder, st.st_mtim, listing)) {
+    if (added || reread) {
+        if (!ReadListing(folder, listing)) {
             g_listings.erase(it);
             return std::nullopt;
         }
         fresh = true;
     }
     if (listing.names.count(name) != 0) return name;
+    const std::string folded = FoldName(name);
     auto found = listing.byFoldedName.find(folded);
     if (found == listing.byFoldedName.end() && !fresh) {
-        // The folder's time stamp is coarse: a file made within the same tick is only seen by
-        // reading the folder again.
-        if (!ReadListing(folder, st.st_mtim, listing)) {
+        // Not listed: the file may have been made since the listing was read.
+        if (!ReadListing(folder, listing)) {
             g_listings.erase(it);
             return std::nullopt;
         }
@@ -129,7 +124,7 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
 
 // Resolves every part but the last `leave` parts case-insensitively; the rest are appended as
 // given. Nullopt when the path is refused or a resolved part is missing.
-std::optional<std::string> ResolveParts(std::string_view path, size_t leave)
+std::optional<std::string> ResolveParts(std::string_view path, size_t leave, bool reread = false)
 {
     auto parts = SplitDataPath(path);
     if (!parts) return std::nullopt;
@@ -140,7 +135,7 @@ std::optional<std::string> ResolveParts(std::string_view path, size_t leave)
             result += "/" + part;
             continue;
         }
-        auto found = FindEntry(result, part);
+        auto found = FindEntry(result, part, reread);
         if (!found) return std::nullopt;
         result += "/" + *found;
     }
@@ -156,8 +151,23 @@ std::optional<std::string> ResolveForCreate(std::string_view path)
     auto parent = ResolveParts(path, 1);
     if (!parent) return std::nullopt;
     const std::string folder = parent->substr(0, parent->size() - parts->back().size() - 1);
-    auto existing = FindEntry(folder, parts->back());
+    auto existing = FindEntry(folder, parts->back(), false);
     return folder + "/" + (existing ? *existing : parts->back());
+}
+
+// The host path of an existing game path and its kind. The listings may be stale when a file or
+// folder was removed or renamed behind the file layer's back: a path resolved through them that
+// is not there is resolved once more from listings read again.
+std::optional<std::string> ResolveExisting(std::string_view path, PathKind& kind)
+{
+    for (const bool reread : {false, true}) {
+        auto resolved = ResolveParts(path, 0, reread);
+        if (!resolved) continue;
+        kind = KindOfHostPath(*resolved);
+        if (kind != PathKind::Missing) return resolved;
+    }
+    kind = PathKind::Missing;
+    return std::nullopt;
 }
 
 } // namespace
@@ -198,15 +208,15 @@ std::optional<std::vector<std::string>> SplitDataPath(std::string_view path)
 
 PathKind GetPathKind(std::string_view path)
 {
-    auto resolved = ResolveParts(path, 0);
-    return resolved ? KindOfHostPath(*resolved) : PathKind::Missing;
+    PathKind kind = PathKind::Missing;
+    ResolveExisting(path, kind);
+    return kind;
 }
 
 std::optional<std::string> ResolveExistingPath(std::string_view path)
 {
-    auto resolved = ResolveParts(path, 0);
-    if (!resolved || KindOfHostPath(*resolved) == PathKind::Missing) return std::nullopt;
-    return resolved;
+    PathKind kind = PathKind::Missing;
+    return ResolveExisting(path, kind);
 }
 
 bool CreateOneDirectory(std::string_view path)

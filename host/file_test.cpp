@@ -48,6 +48,20 @@ TEST_F(LooseFileLookup, AFileMadeAfterALookupIsFoundByItsOtherCaseName)
     EXPECT_EQ(host::GetPathKind("data/FOURTH.bin"), host::PathKind::File);
 }
 
+// Listings are trusted until they miss: a path resolved through a listing that went stale behind
+// the file layer's back is resolved again from the folders themselves.
+TEST_F(LooseFileLookup, AFolderRenamedOrAFileRemovedBehindTheFileLayerIsSeen)
+{
+    std::filesystem::create_directories(root_ / "Data" / "Chara");
+    std::ofstream(root_ / "Data" / "Chara" / "a.bin") << "x";
+    EXPECT_EQ(host::GetPathKind("data/chara/A.BIN"), host::PathKind::File);
+    std::filesystem::rename(root_ / "Data" / "Chara", root_ / "Data" / "CHARA");
+    EXPECT_EQ(host::ResolveExistingPath("data/chara/A.BIN"), (root_ / "Data" / "CHARA" / "a.bin").string());
+    std::filesystem::remove(root_ / "Data" / "CHARA" / "a.bin");
+    EXPECT_EQ(host::GetPathKind("Data/CHARA/a.bin"), host::PathKind::Missing);
+    EXPECT_EQ(host::GetPathKind("data/chara"), host::PathKind::Directory);
+}
+
 TEST_F(LooseFileLookup, TheLowestSortingOfSeveralCaseVariantsIsChosen)
 {
     for (const char* name : {"b.TXT", "B.txt", "b.txt.tmp"}) std::ofstream(root_ / "Data" / name) << "x";
