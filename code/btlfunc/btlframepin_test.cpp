@@ -11,6 +11,7 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlframepin_fixture.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlprocess.h"
 
 namespace {
@@ -29,6 +30,9 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
 
 std::vector<uint64_t> StepCrowdedBattle(int32_t secondFighterX)
 {
+    // The pins were recorded in a fresh program: the input distribution (saved in the image) as
+    // the program starts, whatever an earlier test left there.
+    BattleInput().Reset();
     SyntheticBattle b;
     // The image names the data set by its process-wide id, which depends on how many sets the
     // process made before; the pinned images use one fixed id, put back before the set is freed.

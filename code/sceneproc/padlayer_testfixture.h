@@ -12,6 +12,7 @@
 #include "host/input_fake.h"
 #include "host/input_keys.h"
 #include "librariesandsdks/dxtools/screenshot.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "platform/input.h"
 #include "platform/steam.h"
 
@@ -39,6 +40,7 @@ protected:
         GetPadConnectionCheck() = PadConnectionCheck{};
         SetScreenshotRequest(0);
         plx::Steam::overlayActive = 0;
+        GetSoundEffectManagerState().mute = 0;  // set from the scene flag an earlier test left
     }
     ~PadLayerTest() override
     {

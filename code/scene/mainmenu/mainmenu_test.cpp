@@ -443,7 +443,10 @@ TEST_F(MainMenuScreen, GainedPointsAreAnnouncedBeforeTheListTakesInput)
 
 // The menu drawn on the GL device from the sample data: the background, the list rows in their
 // places, the current group's sub-items beside them.
-TEST(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
+// No pad held from an earlier test: a held button would decide an item and fade the menu out.
+class MainMenuDrawing : public PadLayerTest {};
+
+TEST_F(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
 {
     TempDataFolder folder;
     {
