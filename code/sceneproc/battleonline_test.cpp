@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padinput.h"
+#include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/padstate.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/ggpo/p2p.h"
@@ -31,8 +32,11 @@
 
 namespace {
 
+// The link reads the local pad: each test starts from the pad layer of a fresh program.
+class BattleOnlineLink : public PadLayerTest {};
+
 // A decided online match reaches the match layer's result report through the battle's online link.
-TEST(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
+TEST_F(BattleOnlineLink, DecidedOnlineMatchReachesTheResultReport)
 {
     CBattleWorld world;
     CBattleScope scope{world};
@@ -330,7 +334,7 @@ namespace {
 
 // Without input from the peer the frame step waits: the now-loading animation restarts at the
 // wait indicator's layer on the first waiting frame and runs on while the wait lasts.
-TEST(BattleOnlineLink, WaitingForThePeerShowsTheNowLoadingIndicator)
+TEST_F(BattleOnlineLink, WaitingForThePeerShowsTheNowLoadingIndicator)
 {
     battletest::SyntheticBattle b;
     ConnectBattleOnline(b.world);
@@ -351,7 +355,7 @@ TEST(BattleOnlineLink, WaitingForThePeerShowsTheNowLoadingIndicator)
 }
 
 // The quit watch reads the local side's start button on every normal logic frame.
-TEST(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
+TEST_F(BattleOnlineLink, QuitWatchCountsTheLocalStartButtonOnNormalFramesOnly)
 {
     CBattleWorld world;
     CBattleScope scope{world};
@@ -393,7 +397,7 @@ namespace {
 // A session start clears the battle's network-stop flags and its round-created flag (a stop or a
 // round left over from an abandoned match must not halt or redraw the next); its end clears the
 // round-created flag only. The frame delay is the online input-delay setting, 0 outside 0..4.
-TEST(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySetting)
+TEST_F(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySetting)
 {
     battletest::SyntheticBattle b;
     ConnectBattleOnline(b.world);
@@ -423,7 +427,7 @@ TEST(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySett
 
 // The ping display runs for a local player of a network battle: its index is the local side, and
 // the step draws the connection-quality line the program connected, shown.
-TEST(BattleOnlineLink, PingDisplayFollowsTheLocalNetworkPlayer)
+TEST_F(BattleOnlineLink, PingDisplayFollowsTheLocalNetworkPlayer)
 {
     static std::vector<int> shown;
     shown.clear();
