@@ -11,6 +11,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
+#include "code/sceneproc/padinput.h"
 
 namespace {
 
@@ -59,6 +60,11 @@ protected:
 
     void SetUp() override
     {
+        // The playback controls read every pad: none is held from an earlier test.
+        for (int pad = 0; pad < 4; ++pad) {
+            GetMainPadInput().Block(pad) = PadBlock{};
+            GetMainPadInput().Block(pad).pad = pad;
+        }
         CReplayControl& control = BattleReplayControl();
         control.Init();
         control.ClearEntries();
