@@ -12,8 +12,19 @@
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
+#include "code/sceneproc/padinput.h"
 
 namespace battletest {
+
+// Releases every pad of the main pad input: a test battle starts with none held, whatever an
+// earlier test pressed (the replay controls and the menus read the pads).
+inline void ReleaseAllPads()
+{
+    for (int pad = 0; pad < 4; ++pad) {
+        GetMainPadInput().Block(pad) = PadBlock{};
+        GetMainPadInput().Block(pad).pad = pad;
+    }
+}
 
 struct FrameDef {
     uint16_t duration = 0;
@@ -232,6 +243,7 @@ struct SyntheticBattle {
         // The special gauge's gain switch is the program's, not the battle's: each test battle
         // starts with it off, so its images do not depend on what ran before.
         SpGainDisabled() = 0;
+        ReleaseAllPads();
         world.random.Seed(1234);
         SetupFighter(world, 0, data.get(), 0, -20000);
         SetupFighter(world, 1, data.get(), 1, 20000);

@@ -11,7 +11,6 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
-#include "code/sceneproc/padinput.h"
 
 namespace {
 
@@ -61,10 +60,7 @@ protected:
     void SetUp() override
     {
         // The playback controls read every pad: none is held from an earlier test.
-        for (int pad = 0; pad < 4; ++pad) {
-            GetMainPadInput().Block(pad) = PadBlock{};
-            GetMainPadInput().Block(pad).pad = pad;
-        }
+        battletest::ReleaseAllPads();
         CReplayControl& control = BattleReplayControl();
         control.Init();
         control.ClearEntries();
