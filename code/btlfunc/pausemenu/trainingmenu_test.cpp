@@ -32,6 +32,7 @@ protected:
     {
         GetTrainingSettingStore() = TrainingSettingStore{};
         GetTrainingSetting().SetDefaults();
+        ChoiceWindow() = CHOICE_WINDOW{};  // none left open by an earlier test takes the input
         menu.StartLoad(def.c_str(), "[00]\r\nname=Theme\r\nnum=1\r\n", {}, battle);
         menu.Update({});
         ASSERT_EQ(menu.state, CBtlTrainingMenu::kOpen);
@@ -446,6 +447,7 @@ TEST(TrainingMenuCommandList, TheMoveListOpensOverTheMenuAndGivesItBack)
 {
     GetTrainingSettingStore() = TrainingSettingStore{};
     GetTrainingSetting().SetDefaults();
+    ChoiceWindow() = CHOICE_WINDOW{};
     const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[COMMANDLIST]\r\ntype=0\r\nword=Moves\r\n"
                             "[EXIT]\r\ntype=0\r\nword=Exit\r\n";
     TRAINING_MENU_BATTLE battle;
