@@ -92,29 +92,28 @@ void ForgetListingOf(const std::string& hostPath)
 
 // The entry of `folder` named `name` case-insensitively: the exact name when it exists, else the
 // lowest-sorting case-insensitive match, both from the folder's listing. With `reread` the
-// listing is read again first.
-std::optional<std::string> FindEntry(const std::string& folder, const std::string& name, bool reread)
+// listing is read again first. A name it misses has been looked for in a listing just read;
+// `unreadable` is set when the folder itself could not be read (a stale listing above named it).
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name, bool reread,
+                                     bool* unreadable = nullptr)
 {
     std::lock_guard lock(g_listingLock);
     auto [it, added] = g_listings.try_emplace(folder);
     FolderListing& listing = it->second;
-    bool fresh = false;
-    if (added || reread) {
-        if (!ReadListing(folder, listing)) {
-            g_listings.erase(it);
-            return std::nullopt;
-        }
-        fresh = true;
-    }
+    const auto readFolder = [&] {
+        if (ReadListing(folder, listing)) return true;
+        g_listings.erase(it);
+        if (unreadable) *unreadable = true;
+        return false;
+    };
+    const bool fresh = added || reread;
+    if (fresh && !readFolder()) return std::nullopt;
     if (listing.names.count(name) != 0) return name;
     const std::string folded = FoldName(name);
     auto found = listing.byFoldedName.find(folded);
     if (found == listing.byFoldedName.end() && !fresh) {
         // Not listed: the file may have been made since the listing was read.
-        if (!ReadListing(folder, listing)) {
-            g_listings.erase(it);
-            return std::nullopt;
-        }
+        if (!readFolder()) return std::nullopt;
         if (listing.names.count(name) != 0) return name;
         found = listing.byFoldedName.find(folded);
     }
@@ -123,8 +122,9 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
 }
 
 // Resolves every part but the last `leave` parts case-insensitively; the rest are appended as
-// given. Nullopt when the path is refused or a resolved part is missing.
-std::optional<std::string> ResolveParts(std::string_view path, size_t leave, bool reread = false)
+// given. Nullopt when the path is refused or a resolved part is missing; `unreadable` as FindEntry.
+std::optional<std::string> ResolveParts(std::string_view path, size_t leave, bool reread = false,
+                                        bool* unreadable = nullptr)
 {
     auto parts = SplitDataPath(path);
     if (!parts) return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<std::string> ResolveParts(std::string_view path, size_t leave, boo
             result += "/" + part;
             continue;
         }
-        auto found = FindEntry(result, part, reread);
+        auto found = FindEntry(result, part, reread, unreadable);
         if (!found) return std::nullopt;
         result += "/" + *found;
     }
@@ -157,17 +157,22 @@ std::optional<std::string> ResolveForCreate(std::string_view path)
 
 // The host path of an existing game path and its kind. The listings may be stale when a file or
 // folder was removed or renamed behind the file layer's back: a path resolved through them that
-// is not there is resolved once more from listings read again.
+// is not there, or a folder they name that cannot be read, is resolved once more from listings
+// read again. A name missing from a listing just read is missing: no second pass.
 std::optional<std::string> ResolveExisting(std::string_view path, PathKind& kind)
 {
-    for (const bool reread : {false, true}) {
-        auto resolved = ResolveParts(path, 0, reread);
-        if (!resolved) continue;
+    kind = PathKind::Missing;
+    bool stale = false;
+    auto resolved = ResolveParts(path, 0, false, &stale);
+    if (resolved) {
         kind = KindOfHostPath(*resolved);
         if (kind != PathKind::Missing) return resolved;
+    } else if (!stale) {
+        return std::nullopt;
     }
-    kind = PathKind::Missing;
-    return std::nullopt;
+    resolved = ResolveParts(path, 0, true);
+    if (resolved) kind = KindOfHostPath(*resolved);
+    return kind != PathKind::Missing ? resolved : std::nullopt;
 }
 
 } // namespace
