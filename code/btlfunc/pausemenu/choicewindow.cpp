@@ -133,10 +133,9 @@ void UpdateChoiceWindow()
 
 void ClearChoiceWindow()
 {
-    g_window.title.clear();
-    g_window.entries.clear();
-    g_window.defaultIndex = -1;
-    g_window.kind = 0;
+    // The window's owner is going: an open window closes with it, or it would take the next
+    // menu's input and refuse to open again.
+    g_window = CHOICE_WINDOW{};
 }
 
 std::vector<CHOICE_WINDOW_ROW> ChoiceWindowRows()

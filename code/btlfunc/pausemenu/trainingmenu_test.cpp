@@ -32,12 +32,23 @@ protected:
     {
         GetTrainingSettingStore() = TrainingSettingStore{};
         GetTrainingSetting().SetDefaults();
-        ChoiceWindow() = CHOICE_WINDOW{};  // none left open by an earlier test takes the input
         menu.StartLoad(def.c_str(), "[00]\r\nname=Theme\r\nnum=1\r\n", {}, battle);
         menu.Update({});
         ASSERT_EQ(menu.state, CBtlTrainingMenu::kOpen);
     }
     void Press(TRAINING_MENU_INPUT in) { menu.Update(in); }
+    // Loads `m` with a life row of two choices and puts the cursor on it.
+    void LoadLifeRow(CBtlTrainingMenu& m)
+    {
+        lifeDef = def + "[LIFE1P]\r\ntype=1\r\nword=Life\r\n[LIFE1P00]\r\nword=Full\r\nvalue=0\r\n"
+                        "[LIFE1P01]\r\nword=Half\r\nvalue=5\r\n[TITLE02]\r\ntype=-1\r\nword=Life\r\n";
+        m.StartLoad(lifeDef.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
+        m.Update({});
+        TRAINING_MENU_INPUT r1;
+        r1.r1 = true;
+        m.Update(r1);
+        m.Update(r1);  // the life page
+    }
     void Dir(int32_t d)
     {
         TRAINING_MENU_INPUT in;
@@ -46,6 +57,7 @@ protected:
     }
 
     std::string def = Definition();
+    std::string lifeDef;
     TRAINING_MENU_BATTLE battle;
     CBtlTrainingMenu menu;
 };
@@ -171,15 +183,8 @@ TEST_F(TrainingMenuDialog, TriangleOpensTheChoiceWindowOnlyForListsOfTwoOrMore)
     EXPECT_EQ(ChoiceWindow().open, 0);
     menu.Release();
 
-    std::string twoChoices = def + "[LIFE1P]\r\ntype=1\r\nword=Life\r\n[LIFE1P00]\r\nword=Full\r\nvalue=0\r\n"
-                                   "[LIFE1P01]\r\nword=Half\r\nvalue=5\r\n[TITLE02]\r\ntype=-1\r\nword=Life\r\n";
     CBtlTrainingMenu m;
-    m.StartLoad(twoChoices.c_str(), "[00]\r\nname=Theme\r\n", {}, battle);
-    m.Update({});
-    TRAINING_MENU_INPUT r1;
-    r1.r1 = true;
-    m.Update(r1);
-    m.Update(r1);  // the life page
+    LoadLifeRow(m);
     ASSERT_NE(m.CursorRow(), nullptr);
     ASSERT_EQ(m.CursorRow()->id, 12);
     m.Update(triangle);
@@ -193,6 +198,26 @@ TEST_F(TrainingMenuDialog, TriangleOpensTheChoiceWindowOnlyForListsOfTwoOrMore)
     for (int i = 0; i < 10; ++i) m.Update({});
     EXPECT_EQ(ChoiceWindow().open, 0);
     EXPECT_EQ(m.CursorRow()->GetValue(), 5);
+}
+
+// A menu that goes while its choice window is open (the battle scene changes, or arcade training's
+// clock runs out) takes the window with it: the next menu's input is its own and its windows open.
+TEST_F(TrainingMenuDialog, AMenuThatGoesTakesItsOpenChoiceWindowWithIt)
+{
+    TRAINING_MENU_INPUT triangle;
+    triangle.triangle = true;
+    {
+        CBtlTrainingMenu m;
+        LoadLifeRow(m);
+        m.Update(triangle);
+        ASSERT_EQ(ChoiceWindow().open, 1);
+    }
+    EXPECT_EQ(ChoiceWindow().open, 0);
+    EXPECT_EQ(ChoiceWindow().state, CHOICE_WINDOW::kClosed);
+    CBtlTrainingMenu next;
+    LoadLifeRow(next);
+    next.Update(triangle);
+    EXPECT_EQ(ChoiceWindow().open, 1) << "the next menu's window opens";
 }
 
 TEST_F(TrainingMenuDialog, AValueListWithoutValuesStaysPut)
@@ -447,7 +472,6 @@ TEST(TrainingMenuCommandList, TheMoveListOpensOverTheMenuAndGivesItBack)
 {
     GetTrainingSettingStore() = TrainingSettingStore{};
     GetTrainingSetting().SetDefaults();
-    ChoiceWindow() = CHOICE_WINDOW{};
     const char* const def = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[COMMANDLIST]\r\ntype=0\r\nword=Moves\r\n"
                             "[EXIT]\r\ntype=0\r\nword=Exit\r\n";
     TRAINING_MENU_BATTLE battle;

@@ -4,7 +4,6 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
@@ -18,7 +17,6 @@ TEST(TrainingMenuDriverTest, OpensOnRequestAndResumesOnCancel)
     GetTrainingSettingStore() = TrainingSettingStore{};
     GetTrainingSetting().SetDefaults();
     DummyRecorderInit();
-    ChoiceWindow() = CHOICE_WINDOW{};  // no choice window left open by an earlier test takes the cancel
     TRAINING_MENU_INPUT next;
     SetTrainingMenuSources({[] { return std::string("[TITLE01]\r\ntype=-1\r\nword=General\r\n[RESTART]\r\nword=Restart\r\n"); },
                             [] { return std::string("[00]\r\nname=Theme\r\n"); }, nullptr, [&] { return next; }});
