@@ -116,13 +116,7 @@ void CGameSessionJoinedRoomManager::Reset()
     statusDetail_ = 0;
     receivedMessage_ = 0;
     messageValue_ = 0;
-    held_.ResetPreparation();
-    std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    owner_ = lastOwner_ = 0;
-    std::memset(sessionId_, 0, sizeof sessionId_);
-    std::memset(lastSessionId_, 0, sizeof lastSessionId_);
-    leavePending_ = false;
-    held_.Drop();
+    member_.Reset();
     for (int i = 0; i < kSlots; ++i) ReleaseRequestSlot(i);
     {
         std::lock_guard lock(mutex_);
@@ -150,21 +144,15 @@ void CGameSessionJoinedRoomManager::Reset()
 
 bool CGameSessionJoinedRoomManager::RefuseWhileBusy()
 {
-    const int32_t refusal = SessionBusyRefusal(leavePending_, IsIdle());
+    const int32_t refusal = member_.BusyRefusal(IsIdle());
     if (refusal != 0) error_ = refusal;
     return refusal != 0;
 }
 
-void CGameSessionJoinedRoomManager::ClearLast()
-{
-    lastOwner_ = 0;
-    std::memset(lastSessionId_, 0, sizeof lastSessionId_);
-}
-
 void CGameSessionJoinedRoomManager::ResetRequest()
 {
-    held_.ClearJobWords();
-    held_.Drop();
+    member_.held.ClearJobWords();
+    member_.held.Drop();
     std::lock_guard lock(mutex_);
     accounts_.Clear();
     eventFlags_ = 0;
@@ -180,25 +168,25 @@ bool CGameSessionJoinedRoomManager::Prepare(int32_t kind)
     error_ = 0;
     statusWord_ = 4;
     statusDetail_ = 0;
-    ClearLast();
-    if (sessionId_[0] != 0) {
+    member_.ClearLast();
+    if (member_.InSession()) {
         Fail(-996);
         return true;
     }
     ResetRequest();
-    if (kind == kCreateRequest) held_.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerCreateGameSession>());
-    else held_.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>());
+    if (kind == kCreateRequest) member_.held.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerCreateGameSession>());
+    else member_.held.Hold(kind, std::make_unique<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>());
     return true;
 }
 
 CNpCppWebApiSessionManagerCreateGameSession* CGameSessionJoinedRoomManager::GetCreateRequest()
 {
-    return held_.As<CNpCppWebApiSessionManagerCreateGameSession>(kCreateRequest);
+    return member_.held.As<CNpCppWebApiSessionManagerCreateGameSession>(kCreateRequest);
 }
 
 CNpCppWebApiSessionManagerJoinGameSessionAsPlayer* CGameSessionJoinedRoomManager::GetJoinRequest()
 {
-    return held_.As<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>(kJoinRequest);
+    return member_.held.As<CNpCppWebApiSessionManagerJoinGameSessionAsPlayer>(kJoinRequest);
 }
 
 bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
@@ -206,9 +194,9 @@ bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
     if (RefuseWhileBusy()) return false;
     error_ = 0;
     statusWord_ = 4;
-    ClearLast();
-    if (sessionId_[0] != 0) Fail(-996);
-    else if (held_.As<CNpCppWebApiBase>(kind) == nullptr) Fail(-995);
+    member_.ClearLast();
+    if (member_.InSession()) Fail(-996);
+    else if (member_.held.As<CNpCppWebApiBase>(kind) == nullptr) Fail(-995);
     else if (user_ == 0) Fail(-994);
     else return StartRequest();
     return true;
@@ -216,49 +204,37 @@ bool CGameSessionJoinedRoomManager::StartEntry(int32_t kind)
 
 bool CGameSessionJoinedRoomManager::StartRequest()
 {
-    if (held_.BeginPreparation()) StartHeldRequest();
+    if (member_.held.BeginPreparation()) StartHeldRequest();
     else state_ = kPreparing;
     return true;
 }
 
 void CGameSessionJoinedRoomManager::StartHeldRequest()
 {
-    const int32_t failure = held_.StartHeld(held_.Kind() == kCreateRequest || held_.Kind() == kJoinRequest, user_, -986);
+    const int32_t failure = member_.held.StartHeld(member_.held.Kind() == kCreateRequest || member_.held.Kind() == kJoinRequest, user_, -986);
     if (failure != 0) Fail(failure);
     else state_ = kRequesting;
 }
 
 bool CGameSessionJoinedRoomManager::StartLeave()
 {
-    if (leavePending_) return true;
-    if (!IsIdle()) {
-        leavePending_ = true;
-        return true;
-    }
+    if (member_.PutOffLeave(IsIdle())) return true;
     error_ = 0;
     statusWord_ = 4;
     statusDetail_ = 0;
-    if (sessionId_[0] == 0 || user_ == 0) {
-        const int32_t code = sessionId_[0] == 0 ? -974 : -994;
+    if (!member_.InSession() || user_ == 0) {
+        const int32_t code = !member_.InSession() ? -974 : -994;
         state_ = kLeft;
         Close(false);
         error_ = code;
         return true;
     }
-    auto leave = std::make_unique<CNpCppWebApiSessionManagerLeaveGameSession>();
-    leave->SetSessionId(sessionId_);
     StopTouch();
     {
         std::lock_guard lock(mutex_);
         ClearMessages();
     }
-    std::memcpy(lastSessionId_, sessionId_, sizeof lastSessionId_);
-    lastOwner_ = owner_;
-    std::memset(sessionId_, 0, sizeof sessionId_);
-    owner_ = 0;
-    std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    leave->Start(uintptr_t(user_));
-    held_.Hold(kLeaveRequest, std::move(leave));
+    member_.StartLeave<CNpCppWebApiSessionManagerLeaveGameSession>(kLeaveRequest, user_);
     state_ = kLeaving;
     return true;
 }
@@ -270,20 +246,13 @@ void CGameSessionJoinedRoomManager::Close(bool keepLast)
         accounts_.Clear();
         eventFlags_ = 0;
     }
-    leavePending_ = false;
-    held_.StopWorker();
-    held_.Drop();
     for (int i = 0; i < kSlots; ++i) ReleaseRequestSlot(i);
-    std::memset(parameterBlock_, 0, sizeof parameterBlock_);
-    held_.ClearJobWords();
     StopTouch();
     {
         std::lock_guard lock(mutex_);
         ClearMessages();
     }
-    owner_ = 0;
-    std::memset(sessionId_, 0, sizeof sessionId_);
-    if (!keepLast) ClearLast();
+    member_.Close(keepLast);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,7 +260,7 @@ void CGameSessionJoinedRoomManager::Close(bool keepLast)
 
 bool CGameSessionJoinedRoomManager::PrepareMembersRead()
 {
-    if (sessionId_[0] == 0) return false;
+    if (!member_.InSession()) return false;
     ReleaseRequestSlot(kSlotMembers);
     slots_[kSlotMembers].kind = 1;
     slots_[kSlotMembers].request = std::make_unique<CNpCppWebApiSessionManagerGetGameSessions>();
@@ -300,7 +269,7 @@ bool CGameSessionJoinedRoomManager::PrepareMembersRead()
 
 bool CGameSessionJoinedRoomManager::StartMembersRead(bool again)
 {
-    if (sessionId_[0] == 0) {
+    if (!member_.InSession()) {
         Fail(-981);
         return true;
     }
@@ -308,7 +277,7 @@ bool CGameSessionJoinedRoomManager::StartMembersRead(bool again)
     auto read = std::make_unique<CNpCppWebApiSessionManagerGetGameSessions>();
     repeat_ = again ? repeat_ + 1 : 0;
     read->SetSessionCount(1);
-    read->SetSessionId(0, sessionId_);
+    read->SetSessionId(0, member_.sessionId);
     // Owner with online id (0x02), maximum members (0x10) and the member list (0x20).
     read->SetFieldMask(50, 64);
     {
@@ -327,7 +296,7 @@ bool CGameSessionJoinedRoomManager::StartMembersRead(bool again)
 
 bool CGameSessionJoinedRoomManager::PrepareSlot(int index)
 {
-    if (index < 0 || index > kSlotPatch || sessionId_[0] == 0 || owner_ == 0) return false;
+    if (index < 0 || index > kSlotPatch || !member_.InSession() || member_.owner == 0) return false;
     ReleaseRequestSlot(index);
     Slot& slot = slots_[index];
     switch (index) {
@@ -360,13 +329,13 @@ bool CGameSessionJoinedRoomManager::StartSlot(int index)
     int32_t code = 0;
     if (slot.kind == 0 || !slot.request) code = -977;
     else if (user_ == 0) code = -994;
-    else if (sessionId_[0] == 0) code = -974;
+    else if (!member_.InSession()) code = -974;
     if (code == 0) {
         CNpCppWebApiBase* r = slot.request.get();
         switch (slot.kind) {
-        case 2: static_cast<CNpCppWebApiSessionManagerSetGameSessionProperties*>(r)->SetSessionId(sessionId_); break;
+        case 2: static_cast<CNpCppWebApiSessionManagerSetGameSessionProperties*>(r)->SetSessionId(member_.sessionId); break;
         case 3:
-        case 4: static_cast<CNpCppWebApiSessionManagerPatchGameSessionSearchAttributes*>(r)->SetSessionId(sessionId_); break;
+        case 4: static_cast<CNpCppWebApiSessionManagerPatchGameSessionSearchAttributes*>(r)->SetSessionId(member_.sessionId); break;
         default: break;
         }
         slot.result = 0;
@@ -505,33 +474,30 @@ CJoinedSessionAccountList CGameSessionJoinedRoomManager::Accounts()
 
 bool CGameSessionJoinedRoomManager::Poll()
 {
-    if (IsIdle() && leavePending_) {
-        leavePending_ = false;
-        StartLeave();
-    }
+    if (member_.TakeWaitingLeave(IsIdle())) StartLeave();
     switch (state_) {
     case kPreparing:
-        if (!held_.WorkerDone()) return true;
-        held_.StopWorker();
+        if (!member_.held.WorkerDone()) return true;
+        member_.held.StopWorker();
         if (statusWord_ == -3 && statusDetail_ != 0) {
             Fail(statusDetail_);
         } else if (error_ != 0) {
             Fail(error_);
         } else {
-            held_.MarkPreparationFinished();
+            member_.held.MarkPreparationFinished();
             StartHeldRequest();
         }
         return state_ != kFailed;
     case kRequesting: {
-        if (held_.Get()->Poll()) return true;
-        const int32_t result = held_.Get()->Result();
+        if (member_.held.Get()->Poll()) return true;
+        const int32_t result = member_.held.Get()->Result();
         if (result < 0) {
             Fail(result == -9988 ? -984 : result == -9984 ? -983 : -985);
         } else {
-            const bool created = held_.Kind() == kCreateRequest;
+            const bool created = member_.held.Kind() == kCreateRequest;
             const char* id = created ? GetCreateRequest()->CreatedSessionId() : GetJoinRequest()->SessionId();
-            SetSessionIdText(sessionId_, id, false);
-            owner_ = created ? 1 : 0;
+            SetSessionIdText(member_.sessionId, id, false);
+            member_.owner = created ? 1 : 0;
             ArmTouch();
             if (user_ != 0) {
                 requestResult_ = 0;
@@ -541,7 +507,7 @@ bool CGameSessionJoinedRoomManager::Poll()
             }
         }
         // The kind stays: it tells later whether this user created the session.
-        held_.Drop(true);
+        member_.held.Drop(true);
         return state_ != kFailed;
     }
     case kEntered:
@@ -572,10 +538,9 @@ bool CGameSessionJoinedRoomManager::Poll()
         return false;
     }
     case kLeaving: {
-        CNpCppWebApiBase* leave = held_.Get();
-        if (leave && leave->Poll()) return true;
-        const int32_t result = leave ? leave->Result() : 0;
-        if (result < 0 && result != -9988) error_ = -971;
+        const std::optional<bool> failed = member_.LeaveFailed();
+        if (!failed) return true;
+        if (*failed) error_ = -971;
         state_ = kLeft;
         Close(error_ != 0);
         return false;
@@ -586,8 +551,8 @@ bool CGameSessionJoinedRoomManager::Poll()
 
 bool CGameSessionJoinedRoomManager::UpdateBackground()
 {
-    if (sessionId_[0] == 0) return false;
-    if (owner_) StepTouch();
+    if (!member_.InSession()) return false;
+    if (member_.owner) StepTouch();
     std::lock_guard lock(mutex_);
     if (activeCount_ == 0) return false;
     MessageSlot* list[kMessageSlots];
@@ -701,8 +666,8 @@ void CGameSessionJoinedRoomManager::OnSessionsRead(CNpCppWebApiSessionManagerGet
 void CGameSessionJoinedRoomManager::ArmTouch()
 {
     touch_.user = user_;
-    std::memcpy(touch_.sessionId, sessionId_, sizeof touch_.sessionId);
-    if (!owner_) return;
+    std::memcpy(touch_.sessionId, member_.sessionId, sizeof touch_.sessionId);
+    if (!member_.owner) return;
     StopTouch();
     touch_.failures = 0;
     touch_.counter = 0;
@@ -783,7 +748,7 @@ int32_t CGameSessionJoinedRoomManager::SendMessage(const CNpAccountId& target, u
     slot->retries = 0;
     slot->frames = 0;
     slot->user = user_;
-    std::memcpy(slot->sessionId, sessionId_, sizeof slot->sessionId);
+    std::memcpy(slot->sessionId, member_.sessionId, sizeof slot->sessionId);
     slot->target = target;
     slot->joinTime = joinTime;
     slot->value = value;

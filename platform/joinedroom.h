@@ -138,7 +138,7 @@ public:
     [[nodiscard]] int32_t Error() const { return error_; }
     [[nodiscard]] int32_t TouchError() const { return touchError_; }
     [[nodiscard]] int32_t TouchState() const { return touch_.state; }
-    [[nodiscard]] int32_t RequestKind() const { return held_.Kind(); }
+    [[nodiscard]] int32_t RequestKind() const { return member_.held.Kind(); }
     [[nodiscard]] int32_t StatusWord() const { return statusWord_; }
     [[nodiscard]] int32_t StatusDetail() const { return statusDetail_; }
     void SetStatusWord(int32_t word, int32_t detail)
@@ -151,10 +151,10 @@ public:
     bool RecordSessionMessage(int32_t value);
     // The recorded message's value while one is recorded.
     bool ReceivedSessionMessage(int32_t* value) const;
-    [[nodiscard]] bool IsOwner() const { return owner_ != 0; }
-    [[nodiscard]] const char* SessionId() const { return sessionId_; }
-    [[nodiscard]] const char* LastSessionId() const { return lastSessionId_; }
-    [[nodiscard]] bool LeavePending() const { return leavePending_; }
+    [[nodiscard]] bool IsOwner() const { return member_.owner != 0; }
+    [[nodiscard]] const char* SessionId() const { return member_.sessionId; }
+    [[nodiscard]] const char* LastSessionId() const { return member_.lastSessionId; }
+    [[nodiscard]] bool LeavePending() const { return member_.leavePending; }
     [[nodiscard]] int32_t MembersReadRepeats() const { return repeat_; }
     [[nodiscard]] uint32_t EventFlags() const { return eventFlags_; }
     [[nodiscard]] int32_t TouchRequestsStarted() const { return touch_.started; }
@@ -206,7 +206,6 @@ private:
     {
         return state_ == kIdle || state_ == kInSession || state_ == kLeft || state_ == kFailed;
     }
-    void ClearLast();
     void AddAccountLocked(const CNpAccountId& account, const CNpOnlineId& onlineId, uint64_t joinTime);
 
     void ArmTouch();
@@ -231,13 +230,7 @@ private:
     int32_t statusDetail_ = 0;
     uint8_t receivedMessage_ = 0;
     int32_t messageValue_ = 0;
-    uint8_t parameterBlock_[32] = {};
-    uint8_t owner_ = 0;
-    CNpSessionIdText sessionId_ = {};
-    uint8_t lastOwner_ = 0;
-    CNpSessionIdText lastSessionId_ = {};
-    bool leavePending_ = false;
-    CSessionRequestSlot held_;
+    CSessionMembership member_;
     int32_t requestResult_ = 0;
     int32_t repeat_ = 0;
     Slot slots_[kSlots];

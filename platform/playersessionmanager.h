@@ -49,12 +49,12 @@ public:
     void Reset();
     bool Poll();
 
-    [[nodiscard]] const char* SessionId() const { return sessionId_; }
-    [[nodiscard]] const char* LastSessionId() const { return lastSessionId_; }
-    [[nodiscard]] bool LastOwner() const { return lastOwner_ != 0; }
+    [[nodiscard]] const char* SessionId() const { return member_.sessionId; }
+    [[nodiscard]] const char* LastSessionId() const { return member_.lastSessionId; }
+    [[nodiscard]] bool LastOwner() const { return member_.lastOwner != 0; }
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t Error() const { return error_; }
-    [[nodiscard]] bool LeavePending() const { return leavePending_; }
+    [[nodiscard]] bool LeavePending() const { return member_.leavePending; }
 
 private:
     [[nodiscard]] bool IsIdle() const
@@ -76,11 +76,5 @@ private:
     int32_t user_ = 0;
     CPlayerSessionCallbackFuncs* observer_ = nullptr;
     int32_t error_ = 0;
-    uint8_t parameterBlock_[32] = {};
-    uint8_t owner_ = 0;
-    CNpSessionIdText sessionId_ = {};
-    uint8_t lastOwner_ = 0;
-    CNpSessionIdText lastSessionId_ = {};
-    bool leavePending_ = false;
-    CSessionRequestSlot held_;
+    CSessionMembership member_;
 };

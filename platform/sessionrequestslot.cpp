@@ -1,5 +1,7 @@
 #include "platform/sessionrequestslot.h"
 
+#include <cstring>
+
 void CSessionRequestSlot::Hold(int32_t kind, std::unique_ptr<CNpCppWebApiBase> request)
 {
     Drop();
@@ -56,4 +58,65 @@ void CSessionRequestSlot::ResetPreparation()
 {
     workerFinished_ = false;
     ClearJobWords();
+}
+
+bool CSessionMembership::PutOffLeave(bool idle)
+{
+    if (leavePending) return true;
+    if (idle) return false;
+    leavePending = true;
+    return true;
+}
+
+bool CSessionMembership::TakeWaitingLeave(bool idle)
+{
+    if (!idle || !leavePending) return false;
+    leavePending = false;
+    return true;
+}
+
+void CSessionMembership::KeepAsLast()
+{
+    std::memcpy(lastSessionId, sessionId, sizeof lastSessionId);
+    lastOwner = owner;
+    std::memset(sessionId, 0, sizeof sessionId);
+    owner = 0;
+    std::memset(parameterBlock, 0, sizeof parameterBlock);
+}
+
+std::optional<bool> CSessionMembership::LeaveFailed()
+{
+    CNpCppWebApiBase* leave = held.Get();
+    if (leave && leave->Poll()) return std::nullopt;
+    const int32_t result = leave ? leave->Result() : 0;
+    return result < 0 && result != -9988;
+}
+
+void CSessionMembership::Close(bool keepLast)
+{
+    leavePending = false;
+    held.StopWorker();
+    held.Drop();
+    std::memset(parameterBlock, 0, sizeof parameterBlock);
+    held.ClearJobWords();
+    owner = 0;
+    std::memset(sessionId, 0, sizeof sessionId);
+    if (!keepLast) ClearLast();
+}
+
+void CSessionMembership::ClearLast()
+{
+    lastOwner = 0;
+    std::memset(lastSessionId, 0, sizeof lastSessionId);
+}
+
+void CSessionMembership::Reset()
+{
+    held.ResetPreparation();
+    std::memset(parameterBlock, 0, sizeof parameterBlock);
+    owner = lastOwner = 0;
+    std::memset(sessionId, 0, sizeof sessionId);
+    std::memset(lastSessionId, 0, sizeof lastSessionId);
+    leavePending = false;
+    held.Drop();
 }

@@ -1,13 +1,16 @@
 // The one storefront request a session manager holds at a time, with its kind, and the
-// preparation worker that runs once before a manager's first request. The game-session room and
-// the player session each hold one.
+// preparation worker that runs once before a manager's first request; and the membership around
+// it: the joined session, the one left last, and a leave asked for while a request ran. The
+// game-session room and the player session each hold one membership.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "platform/gamesession.h"
 #include "platform/npwebapi.h"
 
 class CSessionRequestSlot {
@@ -51,9 +54,50 @@ private:
     int32_t jobWords_[3] = {-1, -1, -1};
 };
 
-// A new request is refused while a leave waits (-998) or another request runs (-997); 0 lets it go.
-[[nodiscard]] inline int32_t SessionBusyRefusal(bool leavePending, bool idle)
-{
-    if (leavePending) return -998;
-    return idle ? 0 : -997;
-}
+// The session a manager's user is in, the one it left last, and the leave that waits for the
+// running request to end. The manager's own state machine says when each step runs.
+class CSessionMembership {
+public:
+    // A new request is refused while a leave waits (-998) or another request runs (-997); 0 lets
+    // it go.
+    [[nodiscard]] int32_t BusyRefusal(bool idle) const
+    {
+        if (leavePending) return -998;
+        return idle ? 0 : -997;
+    }
+    [[nodiscard]] bool InSession() const { return sessionId[0] != 0; }
+    // A leave asked for while a request runs waits for it: true when it was put off (or one
+    // already waits), false when the leave may run now.
+    bool PutOffLeave(bool idle);
+    // At an idle moment the waiting leave is taken (true), to be run now.
+    bool TakeWaitingLeave(bool idle);
+    // Starts the leave request for the session and keeps the session as the one left last.
+    template <class Leave>
+    void StartLeave(int32_t kind, int32_t user)
+    {
+        auto leave = std::make_unique<Leave>();
+        leave->SetSessionId(sessionId);
+        KeepAsLast();
+        leave->Start(uintptr_t(user));
+        held.Hold(kind, std::move(leave));
+    }
+    // While the held leave runs, none; then whether it failed (a leave of a session that was gone
+    // already, -9988, did not).
+    [[nodiscard]] std::optional<bool> LeaveFailed();
+    // Ends the held request and its worker and forgets the session (with keepLast, not the one
+    // left last).
+    void Close(bool keepLast);
+    void ClearLast();
+    void Reset();
+
+    CSessionRequestSlot held;
+    bool leavePending = false;
+    uint8_t owner = 0;
+    CNpSessionIdText sessionId = {};
+    uint8_t lastOwner = 0;
+    CNpSessionIdText lastSessionId = {};
+    uint8_t parameterBlock[32] = {};
+
+private:
+    void KeepAsLast();
+};
