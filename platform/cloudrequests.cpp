@@ -51,6 +51,21 @@ void CTitleCloudRequest::SetCloudTargetAccount(const CNpAccountId* account)
     std::snprintf(target_.text, sizeof target_.text, "%llu", static_cast<unsigned long long>(account->id));
 }
 
+bool CTitleCloudRequest::EndedWithoutSlot(const std::optional<int32_t>& step, int32_t failure)
+{
+    if (step) return false;
+    SetResultFromError(kNpErrorNoJobSlot, failure);
+    return true;
+}
+
+bool CTitleCloudRequest::EndedWithFailedStep(const std::optional<int32_t>& step, int32_t failure)
+{
+    if (EndedWithoutSlot(step, failure)) return true;
+    if (*step >= 0) return false;
+    SetResult(failure);
+    return true;
+}
+
 void CNpCppWebApiTitleCloudStorageSetMultiVariablesByUser::SetCount(int32_t count) {
     entries_.assign(size_t(std::max(count, 0)), CloudVariableEntry{});
 }
@@ -84,13 +99,7 @@ int CNpCppWebApiTitleCloudStorageSetMultiVariablesByUser::Execute() {
         row.values = values.data();
         row.count = int32_t(ids.size());
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-    } else if (*step < 0) {
-        SetResultFromError(*step, kNpResultNoJobSlot);
-    } else {
-        SetResult(kNpResultSuccess);
-    }
+    if (!EndedWithFailedStep(step, kNpResultNoJobSlot)) SetResult(kNpResultSuccess);
     return 0;
 }
 
@@ -117,14 +126,7 @@ int CNpCppWebApiTitleCloudStorageGetMultiVariablesByUser::Execute() {
         row.records = records.data();
         row.count = int32_t(ids_.size());
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-        return 0;
-    }
-    if (*step < 0) {
-        SetResult(kNpResultNoJobSlot);
-        return 0;
-    }
+    if (EndedWithFailedStep(step, kNpResultNoJobSlot)) return 0;
     for (size_t k = 0; k < records.size(); ++k) {
         if (records[k].valid == 0) continue;
         for (CloudVariableEntry& e : entries_) {
@@ -151,11 +153,8 @@ int CNpCppWebApiTitleCloudStorageDeleteMultiVariablesByUser::Execute()
         row.ids = ids.data();
         row.count = int32_t(ids.size());
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-    } else {
-        SetResult(kNpResultSuccess);
-    }
+    // A delete that a slot ran reports success whatever its step gave.
+    if (!EndedWithoutSlot(step, kNpResultNoJobSlot)) SetResult(kNpResultSuccess);
     return 0;
 }
 
@@ -169,11 +168,8 @@ int CNpCppWebApiTitleCloudStorageDeleteMultiDataByUser::Execute()
         row.account = TargetId(*this);
         row.dataSlot = ids_[0];
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-    } else {
-        SetResult(kNpResultSuccess);
-    }
+    // A delete that a slot ran reports success whatever its step gave.
+    if (!EndedWithoutSlot(step, kNpResultNoJobSlot)) SetResult(kNpResultSuccess);
     return 0;
 }
 
@@ -214,14 +210,7 @@ int CNpCppWebApiTitleCloudStorageGetMultiDataStatusesByUserThenDownloadData::Exe
         row.buffer = download_.data();
         row.capacity = std::min(download_.size(), entries_[0].buffer.size());
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoJobSlot);
-        return 0;
-    }
-    if (*step < 0) {
-        SetResult(kNpResultNoJobSlot);
-        return 0;
-    }
+    if (EndedWithFailedStep(step, kNpResultNoJobSlot)) return 0;
     const size_t n = size_t(std::max<int64_t>(record_.bytes, 0));
     for (CloudDataEntry& e : entries_) {
         if (e.id != id) continue;
@@ -283,11 +272,7 @@ int CNpCppWebApiTitleCloudStorageSetDataInfoThenUploadData::Execute()
         row.data = data_.data();
         row.length = length_;
     });
-    if (!step) {
-        SetResultFromError(kNpErrorNoJobSlot, kNpResultNoCloudSlot);
-    } else {
-        SetResult(*step < 0 ? kNpResultNoCloudSlot : kNpResultSuccess);
-    }
+    if (!EndedWithFailedStep(step, kNpResultNoCloudSlot)) SetResult(kNpResultSuccess);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     [[nodiscard]] const CNpAccountId& Target() const { return target_; }
 
 protected:
+    // How a performed cloud slot ends the request. No free slot ends it with the job-slot error
+    // (failure when that maps to no result): true then.
+    bool EndedWithoutSlot(const std::optional<int32_t>& step, int32_t failure);
+    // As EndedWithoutSlot; a step that failed (cloud storage off) ends it with failure too.
+    bool EndedWithFailedStep(const std::optional<int32_t>& step, int32_t failure);
+
     bool noTarget_ = true;
     CNpAccountId target_;
 };
