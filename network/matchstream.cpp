@@ -1,25 +1,13 @@
 #include "network/matchstream.h"
 
-#include <chrono>
 #include <cstring>
 
 #include "librariesandsdks/dxtools/bytestream.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/ggpo/kitlog.h"
+#include "network/ratelimitedlog.h"
 
 namespace {
 
-// Refused stream records are logged at most ten times a second: a peer can send many.
-void LogRecordsRefused(const char* what, unsigned value)
-{
-    static std::mutex mutex;
-    static KitLogLimiter limiter;
-    std::lock_guard lock(mutex);
-    const uint64_t now = uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count());
-    if (limiter.Allow(now)) LogDataError("MatchStream::AppendStreamRecords", __LINE__, what, value);
-}
+CRateLimitedLog g_refusedRecordsLog("MatchStream::AppendStreamRecords");
 
 }  // namespace
 
@@ -272,7 +260,7 @@ bool MatchStream::AppendRecordsLocked(const uint8_t* data, size_t size)
     // The records must lie within the item, and a queue exists only once the sides are decided.
     if (size < 1 || size - 1 < size_t(data[0]) * kRecordBytes || remoteSide < 0 || remoteSide > 1) {
         ++droppedRecords_;
-        LogRecordsRefused("stream records refused (%u bytes)", unsigned(size));
+        g_refusedRecordsLog.Write(__LINE__, "stream records refused (%u bytes)", unsigned(size));
         return false;
     }
     const int32_t side = remoteSide;
@@ -283,7 +271,7 @@ bool MatchStream::AppendRecordsLocked(const uint8_t* data, size_t size)
         // The queues are never drained: records beyond the 26th are dropped and counted.
         if (queue.count >= kQueueEntries) {
             droppedRecords_ += uint64_t(n - r);
-            LogRecordsRefused("item queue full, %u records dropped", unsigned(n - r));
+            g_refusedRecordsLog.Write(__LINE__, "item queue full, %u records dropped", unsigned(n - r));
             break;
         }
         const uint8_t* record = data + 1 + size_t(r) * kRecordBytes;

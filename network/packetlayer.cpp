@@ -7,12 +7,11 @@
 #include <system_error>
 #include <thread>
 
-#include "host/clock.h"
 #include "host/storefront.h"
 #include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/ggpo/kitlog.h"
 #include "network/blocktransfer.h"
 #include "network/matchrecords.h"
+#include "network/ratelimitedlog.h"
 #include "network/rollbackrelay.h"
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
@@ -35,13 +34,7 @@ struct StopAtExit {
     ~StopAtExit() { StopNetworkReceiveThread(); }
 } g_stopAtExit;
 
-uint64_t NowMs()
-{
-    return uint64_t(host::QueryPerformanceCounter() / (host::QueryPerformanceFrequency() / 1000));
-}
-
-KitLogLimiter g_dropLog;
-std::mutex g_dropLogMutex;
+CRateLimitedLog g_dropLog("DropPacket");
 
 void AnswerMatchPing(ReceivedPacket& p)
 {
@@ -287,11 +280,8 @@ uint64_t DroppedPacketCount()
 void DropPacket(const ReceivedPacket& p, const char* why)
 {
     ++g_dropped;
-    std::lock_guard lock(g_dropLogMutex);
-    if (g_dropLog.Allow(NowMs())) {
-        LogDataError("DropPacket", __LINE__, "packet of type %u (%u bytes) from %llu dropped: %s", p.Type(), p.length,
-                     static_cast<unsigned long long>(p.sender), why);
-    }
+    g_dropLog.Write(__LINE__, "packet of type %u (%u bytes) from %llu dropped: %s", p.Type(), p.length,
+                    static_cast<unsigned long long>(p.sender), why);
 }
 
 void DispatchPacket(ReceivedPacket& p)

@@ -1,11 +1,9 @@
 #include "network/reliablechannel.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/ggpo/kitlog.h"
+#include "network/ratelimitedlog.h"
 
 namespace {
 
@@ -18,17 +16,7 @@ struct Channels {
     CReliableChannel members[kMemberChannels];
 };
 
-// A refused message is logged, at most ten lines a second.
-void LogRefused(const char* format, unsigned value)
-{
-    static std::mutex mutex;
-    static KitLogLimiter limiter;
-    std::lock_guard lock(mutex);
-    const uint64_t now = uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count());
-    if (limiter.Allow(now)) LogDataError("CReliableChannel::Send", __LINE__, format, value);
-}
+CRateLimitedLog g_refusedMessageLog("CReliableChannel::Send");
 
 Channels& All()
 {
@@ -124,14 +112,14 @@ void CReliableChannel::SetReadyLocked()
 bool CReliableChannel::Send(const uint8_t* payload, uint16_t length)
 {
     if (unackedCount_.load() >= kMaxUnacknowledged) {
-        LogRefused("channel of kind %u: 62 frames unacknowledged, message refused", kind_);
+        g_refusedMessageLog.Write(__LINE__, "channel of kind %u: 62 frames unacknowledged, message refused", kind_);
         return false;
     }
     PacketBuffer frame;
     {
         std::lock_guard lock(mutex_);
         if (send_.slotSize < int32_t(kFrameHeaderBytes) || length > uint32_t(send_.slotSize) - kFrameHeaderBytes) {
-            LogRefused("message of %u bytes does not fit the channel", length);
+            g_refusedMessageLog.Write(__LINE__, "message of %u bytes does not fit the channel", length);
             return false;
         }
         const uint32_t sequence = send_.base;
