@@ -32,10 +32,14 @@ constexpr size_t kUploadBufferSize = 31368;
 constexpr int32_t kReplayBoardUploadKind = 4;
 constexpr uint32_t kUploadDataLimit = 30720;
 
-// Writes at a moving offset in one byte order.
+// Writes at a moving offset in one byte order. An aligned writer pads each field that asks for it
+// to its alignment from the record's start; a packed one writes the fields back to back.
 class FieldWriter {
 public:
-    FieldWriter(uint8_t* base, bool bigEndian) : p_(base), big_(bigEndian) {}
+    FieldWriter(uint8_t* base, bool bigEndian, bool aligned = false)
+        : start_(base), p_(base), big_(bigEndian), aligned_(aligned)
+    {
+    }
     void U8(uint8_t v) { *p_++ = v; }
     void U16(uint16_t v)
     {
@@ -77,11 +81,17 @@ public:
     {
         for (uint16_t w : t) U16(w);
     }
+    void Align(size_t n)
+    {
+        if (aligned_) Zeros((n - size_t(p_ - start_) % n) % n);
+    }
     uint8_t* at() const { return p_; }
 
 private:
+    uint8_t* start_;
     uint8_t* p_;
     bool big_;
+    bool aligned_;
 };
 
 std::array<uint32_t, 8> ColourEditOf(const REPLAY_SAVE_PLAYER& p)
@@ -89,29 +99,9 @@ std::array<uint32_t, 8> ColourEditOf(const REPLAY_SAVE_PLAYER& p)
     return p.colour >= 42 ? p.colourEdit : std::array<uint32_t, 8>{};
 }
 
-// The 160-byte player block of the information record.
-void WritePlayerLE(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
-{
-    w.U64(p.accountId);
-    w.U32(uint32_t(p.charaValue));
-    w.U16(uint16_t(p.rankWords[0]));
-    w.U16(uint16_t(p.rankWords[1]));
-    w.U32(uint32_t(p.chara));
-    for (int32_t v : p.profile) w.U32(uint32_t(v));
-    w.Bytes(p.cardParts.data(), 3);
-    w.U8(0);
-    w.Bytes(p.cardData.data(), 36);
-    w.Name(p.name);
-    w.U32(uint32_t(int32_t(p.charaValues16[0])));
-    w.U32(uint32_t(int32_t(p.charaValues16[1])));
-    w.U32(uint32_t(p.colour));
-    for (uint32_t v : ColourEditOf(p)) w.U32(v);
-    w.U32(uint32_t(p.counterRatio));
-    w.Zeros(4);
-}
-
-// The 156-byte player block of the upload record.
-void WritePlayerBE(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
+// A player block: 160 bytes aligned (the information record), 156 packed (the upload record). The
+// card data is nine little-endian words, written in the record's byte order.
+void WritePlayer(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
 {
     w.U64(p.accountId);
     w.U32(uint32_t(p.charaValue));
@@ -128,6 +118,26 @@ void WritePlayerBE(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
     w.U32(uint32_t(p.colour));
     for (uint32_t v : ColourEditOf(p)) w.U32(v);
     w.U32(uint32_t(p.counterRatio));
+    w.Align(8);
+}
+
+// The fields the information record and the upload record share, in their order: the saved
+// information is little-endian and aligned, the upload big-endian and packed.
+void WriteReplayFields(FieldWriter& w, const REPLAY_SAVE_INFO& info, uint32_t dataLength)
+{
+    w.U32(5);
+    w.Zeros(256);
+    w.U8(info.playCode);
+    w.U8(0);
+    w.Bytes(info.memberSlots.data(), 2);
+    w.U64(info.sessionId);
+    w.U16(info.counterRatio);
+    w.Time(info.time);
+    w.Align(4);
+    w.U32(dataLength);
+    w.U32(0);
+    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
+    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayer(w, p);
 }
 
 }  // namespace
@@ -152,21 +162,8 @@ std::array<uint8_t, 16> ReplaySaveTimeHeader(const ReplaySaveTime& time)
 std::array<uint8_t, kReplaySaveInfoSize> WriteReplaySaveInformation(const REPLAY_SAVE_INFO& info)
 {
     std::array<uint8_t, kReplaySaveInfoSize> out{};
-    FieldWriter w(out.data(), false);
-    w.U32(5);
-    w.Zeros(256);
-    w.U8(info.playCode);
-    w.U8(0);
-    w.Bytes(info.memberSlots.data(), 2);
-    w.U64(info.sessionId);
-    w.U16(info.counterRatio);
-    w.Time(info.time);
-    w.Zeros(2);
-    w.U32(info.dataLength);
-    w.U8(0);
-    w.Zeros(3);
-    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
-    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayerLE(w, p);
+    FieldWriter w(out.data(), false, true);
+    WriteReplayFields(w, info, info.dataLength);
     return out;
 }
 
@@ -175,18 +172,7 @@ size_t WriteReplayUploadRecord(const REPLAY_SAVE_INFO& info, std::span<const uin
     const size_t total = kReplayUploadHeaderSize + data.size();
     if (out.size() < total || data.size() > kUploadDataLimit) return 0;
     FieldWriter w(out.data(), true);
-    w.U32(5);
-    w.Zeros(256);
-    w.U8(info.playCode);
-    w.U8(0);
-    w.Bytes(info.memberSlots.data(), 2);
-    w.U64(info.sessionId);
-    w.U16(info.counterRatio);
-    w.Time(info.time);
-    w.U32(uint32_t(data.size()));
-    w.U32(0);
-    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
-    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayerBE(w, p);
+    WriteReplayFields(w, info, uint32_t(data.size()));
     if (!data.empty()) w.Bytes(data.data(), data.size());
     w.Time(info.time);
     return total;
