@@ -32,6 +32,18 @@
 
 using BtlSqCoreFunc::CCharaData;
 
+int PositionStateMatches(int state, int kind)
+{
+    switch (kind) {
+    case 1: return state == 0 ? 1 : 0;
+    case 2: return state == 1 ? 1 : 0;
+    case 4: return state == 2 ? 1 : 0;
+    case 5: return state == 0 || state == 2 ? 1 : 0;
+    case 7: return 1;
+    default: return 0;
+    }
+}
+
 namespace {
 
 constexpr int32_t kCharaScriptValSet = 0;
@@ -183,15 +195,7 @@ int CheckPosState(int kind)
 {
     CHARA_DATA* o = CharaScriptCurrent();
     if (o == nullptr) return 0;
-    const uint8_t state = o->PositionState();  // 0 standing, 1 in the air, 2 crouching
-    switch (kind) {
-    case 1: return state == 0 ? 1 : 0;
-    case 2: return state == 1 ? 1 : 0;
-    case 4: return state == 2 ? 1 : 0;
-    case 5: return state == 0 || state == 2 ? 1 : 0;
-    case 7: return 1;
-    default: return 0;
-    }
+    return PositionStateMatches(o->PositionState(), kind);
 }
 
 // ---- Move control --------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ struct CCharaData {
 // Asks for o's next move by name, as a move script's SetNextMoveTable does.
 void RequestNextMoveTable(CHARA_DATA& o, std::string name);
 
+// 1 when a position state (0 standing, 1 in the air, 2 crouching) is of the kind a script's
+// CheckPosState names (the _PosState_ constants: 1 stand, 2 air, 4 crouch, 5 ground, 7 always).
+int PositionStateMatches(int state, int kind);
+
 // The registration passes of the battle VM, in the order the battle script host runs them.
 int RegisterMoveTableScriptApi(HSQUIRRELVM vm);
 void RegisterBMvCoreTable(HSQUIRRELVM vm);

@@ -59,15 +59,7 @@ int CommandCheckCheckPosState(int kind)
 {
     CHARA_DATA* o = Current();
     if (o == nullptr) return 0;
-    const int state = chara::PositionStatus(*o);
-    switch (kind) {
-    case 1: return state == 0 ? 1 : 0;
-    case 2: return state == 1 ? 1 : 0;
-    case 4: return state == 2 ? 1 : 0;
-    case 5: return state == 0 || state == 2 ? 1 : 0;
-    case 7: return 1;
-    default: return 0;
-    }
+    return PositionStateMatches(chara::PositionStatus(*o), kind);
 }
 
 int IsMoveAble()
