@@ -86,33 +86,32 @@ private:
     std::unique_ptr<char> response_;
 };
 
-// Deletes the listed variables, or the first listed data slot.
-class CNpCppWebApiTitleCloudStorageDeleteMultiVariablesByUser : public CTitleCloudRequest {
+// A delete of the listed ids: of the variables, or of the first listed data slot.
+class CTitleCloudDeleteRequest : public CTitleCloudRequest {
 public:
-    ~CNpCppWebApiTitleCloudStorageDeleteMultiVariablesByUser() override { StopWorker(); }
     void SetIds(const std::vector<int32_t>& ids) { ids_ = ids; }
 
 protected:
     bool Prepare() override { return !ids_.empty(); }
     void ReleaseResponse() override {}
-    int Execute() override;
 
-private:
     std::vector<int32_t> ids_;
 };
 
-class CNpCppWebApiTitleCloudStorageDeleteMultiDataByUser : public CTitleCloudRequest {
+class CNpCppWebApiTitleCloudStorageDeleteMultiVariablesByUser : public CTitleCloudDeleteRequest {
 public:
-    ~CNpCppWebApiTitleCloudStorageDeleteMultiDataByUser() override { StopWorker(); }
-    void SetIds(const std::vector<int32_t>& ids) { ids_ = ids; }
+    ~CNpCppWebApiTitleCloudStorageDeleteMultiVariablesByUser() override { StopWorker(); }
 
 protected:
-    bool Prepare() override { return !ids_.empty(); }
-    void ReleaseResponse() override {}
     int Execute() override;
+};
 
-private:
-    std::vector<int32_t> ids_;
+class CNpCppWebApiTitleCloudStorageDeleteMultiDataByUser : public CTitleCloudDeleteRequest {
+public:
+    ~CNpCppWebApiTitleCloudStorageDeleteMultiDataByUser() override { StopWorker(); }
+
+protected:
+    int Execute() override;
 };
 
 class CNpCppWebApiTitleCloudStorageGetMultiDataStatusesByUserThenDownloadData : public CTitleCloudRequest {
