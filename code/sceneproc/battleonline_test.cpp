@@ -161,6 +161,7 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
 {
     SyntheticBattle b;
+    RegisterRoundIntroSnapshot();
     BATTLE_INTRO& intro = GetBattleIntro();
     CBtlAnnounce& announce = GetBtlAnnounce();
     auto setState = [&](int32_t v) {

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/frontend.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"

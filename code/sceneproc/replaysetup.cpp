@@ -10,7 +10,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
-#include "code/scene/frontend.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
