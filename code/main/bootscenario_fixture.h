@@ -21,7 +21,7 @@
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
 #include "code/scene/optioncs/optioncs.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/padlayer_testfixture.h"

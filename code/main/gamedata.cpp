@@ -29,7 +29,7 @@
 #include "code/scene/onlinemenu.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/optioncs/optioncs.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/scene/frontend.h"
 #include "code/scene/frontendtables.h"
 #include "code/scene/optioncs/optiontexts.h"

@@ -14,7 +14,7 @@
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/scenedlgbase.h"

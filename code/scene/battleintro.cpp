@@ -12,6 +12,7 @@
 #include "code/scene/battleend.h"
 #include "code/scene/talkhost.h"
 #include "code/scene/watchmode.h"
+#include "code/sceneproc/battleonline.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
@@ -249,6 +250,17 @@ size_t BATTLE_INTRO::LoadState(std::span<const uint8_t> in)
 }
 
 BATTLE_INTRO& GetBattleIntro() { return g_intro; }
+
+void RegisterRoundIntroSnapshot()
+{
+    static_assert(BATTLE_INTRO::kStateSize == ROUND_INTRO_SNAPSHOT::kIntroBytes);
+    ROUND_INTRO_SNAPSHOT records;
+    records.saveIntro = [](std::span<uint8_t> out) { return GetBattleIntro().SaveState(out); };
+    records.loadIntro = [](std::span<const uint8_t> in) { return GetBattleIntro().LoadState(in); };
+    records.preRunWord = &IntroPreRunWord;
+    records.roundIntroWord = &RoundIntroState;
+    SetRoundIntroSnapshot(records);
+}
 
 size_t SaveIntroPreRun(std::span<uint8_t> out)
 {

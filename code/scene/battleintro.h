@@ -32,6 +32,9 @@ struct BATTLE_INTRO {
 };
 
 BATTLE_INTRO& GetBattleIntro();
+// Gives the battle snapshot the intro record, its pre-run word and the round-intro word (the scene
+// start-up does this once).
+void RegisterRoundIntroSnapshot();
 // The intro's pre-run word and the battle's fast-forward flag: 5 bytes.
 size_t SaveIntroPreRun(std::span<uint8_t> out);
 size_t LoadIntroPreRun(std::span<const uint8_t> in);

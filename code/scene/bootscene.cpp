@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/scene/bootlogo.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/keyguidetext.h"

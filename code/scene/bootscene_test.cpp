@@ -2,7 +2,7 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/samplechara_gl_testfixture.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 

@@ -24,12 +24,3 @@ const void*& CharaSelectMessageDialog();
 int32_t& RoomExtraMenuShown();
 // Non-zero (1 or 2) while the online menus run: the pad check then looks at pad 0 for each player.
 int32_t& OnlineMenuPadZeroWord();
-
-// The two words a caller writes with its change to the versus screen (scene 15): quick-load (1 = only
-// the now-loading animation while the battle loads) and keep-loaded (1 = the battle's characters are
-// still loaded, as after a rematch).
-struct VsScreenEntryWords {
-    int32_t quickLoad = 0;
-    int32_t keepLoaded = 0;
-};
-VsScreenEntryWords& GetVsScreenEntryWords();

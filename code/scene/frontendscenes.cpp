@@ -3,6 +3,7 @@
 #include "code/scene/acresult/acresult.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
+#include "code/scene/battleintro.h"
 #include "code/scene/battlescene.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselectlite.h"
@@ -12,6 +13,7 @@
 #include "code/scene/gallery/galleryscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
 #include "code/scene/mainmenu/mainmenu.h"
+#include "code/scene/matchprep.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/story/storyselect.h"
@@ -29,6 +31,10 @@ void RegisterFrontEndScenes()
 {
     // The talks the front end's scenes start take their route, input and scene changes from it.
     RegisterTalkHostHooks();
+    // What the scene switch releases of these scenes: character select's screen at shut-down, the
+    // match slots with the battle's characters.
+    GetSceneProcHooks().releaseCharaSelect = &ReleaseCharaSelectScreen;
+    GetSceneProcHooks().releaseMatchSlots = &ReleaseMatchSlots;
     SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
     SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);
     SetSceneFrameFunction(kSceneMainMenu, &MainMenuSceneFrame);
@@ -44,6 +50,7 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneTutorial, &TutorialSceneProc);
     // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
     ConnectProgramBattle();
+    RegisterRoundIntroSnapshot();
     SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);
     SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);

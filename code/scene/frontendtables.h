@@ -11,8 +11,3 @@ bool LoadNetworkMessageCsv();
 bool LoadOptionTexts();
 bool LoadOptionHelpTexts();
 bool LoadGalleryLists();
-
-// The entry-lock flag of character select's play entry (the fifth word of the play-entry flags):
-// set by the play-entry reset, cleared by its initialisation; while set the frame overlay shows no
-// card-service lines.
-int32_t& PlayEntryLockFlag();

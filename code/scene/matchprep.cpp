@@ -48,7 +48,6 @@
 namespace {
 
 std::atomic<bool> g_abort{false};
-std::array<MATCH_SLOT, kMatchSlots> g_slots;
 
 std::string MatchPrepFormat(const char* format, const std::string& a, const std::string& b, int32_t n = 0)
 {
@@ -234,13 +233,12 @@ void SetMatchLoadAbort() { g_abort.store(true); }
 void ClearMatchLoadAbort() { g_abort.store(false); }
 bool IsMatchLoadAborted() { return g_abort.load(); }
 
-MATCH_SLOT& GetMatchSlot(int32_t slot) { return g_slots[size_t(std::clamp(slot, 0, kMatchSlots - 1))]; }
-
 void ReleaseMatchSlots()
 {
     // The aura glows draw the slots' characters: their targets go with them.
     ReleaseAuraGlowTargets();
-    for (MATCH_SLOT& s : g_slots) {
+    for (int32_t slot = 0; slot < kMatchSlots; ++slot) {
+        MATCH_SLOT& s = GetMatchSlot(slot);
         s.set.Clear();
         s.loaded.store(0);
         s.seListResult = -1;

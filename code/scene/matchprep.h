@@ -16,8 +16,7 @@
 
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/charadataset.h"
-
-constexpr int32_t kMatchSlots = 12;
+#include "code/sceneproc/matchslots.h"
 
 // The record handed to both passes. Even slots belong to side 0, odd ones to side 1; slots 0 and 1
 // are the fighters, 2 and 3 their tag partners.
@@ -56,21 +55,9 @@ void ClearMatchLoadAbort();
 bool IsMatchLoadAborted();
 
 // ---- per-slot records -------------------------------------------------------------------------------
-// What a slot keeps beside the battle's player record: its data set, the "loaded" mark, the sound
-// list's result word and the computer-opponent file chosen for it (loaded by the opponent's
-// controller).
+// The slots themselves (code/sceneproc/matchslots.h) are filled here.
 class PLAYER_DATA;
 
-struct MATCH_SLOT {
-    CCharaDataSet set;
-    std::atomic<int32_t> loaded{0};
-    int32_t seListResult = -1;
-    std::string comFile;
-    std::string comTable;
-    int32_t nameChara = -1;  // the character whose name plate and training list the slot uses
-    int32_t computer = 0;    // the computer plays the slot
-};
-MATCH_SLOT& GetMatchSlot(int32_t slot);
 // The slot's palettes from "<base>.pal" (the colour becomes the current palette when it is one of
 // them) and its colour record: a fixed colour of colourChara, else the custom colour slot
 // colour - 42 (during replay playback the edited colour the replay recorded for ownerSide; -1 for

@@ -13,8 +13,6 @@
 #include "code/sceneproc/onlinehooks.h"
 #include "code/sceneproc/padstate.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/battleend.h"
-#include "code/scene/battleintro.h"
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
@@ -174,6 +172,10 @@ void ConnectBattleOnline(CBattleWorld& battle)
 
 namespace {
 
+ROUND_INTRO_SNAPSHOT g_roundIntro;
+
+int32_t RoundIntroWord() { return g_roundIntro.roundIntroWord ? g_roundIntro.roundIntroWord() : 0; }
+
 // The snapshot's blocks in their order. A block is a record of this module, one or more sections
 // of the battle's state image, or empty where the record's owner keeps nothing for the battle yet
 // (those blocks write no bytes). Blocks 22, 36 and 37 belong to the rollback variant only.
@@ -299,7 +301,7 @@ bool SaveAnnouncers(bytes::SpanWriter& w)
     bytes::ByteWriter& o = AnnouncerStaging();
     o.clear();
     GetBtlAnnounce().SaveState(o);
-    o.i32be(RoundIntroState());
+    o.i32be(RoundIntroWord());
     GetBtlAnnounceKo().SaveState(o);
     GetBtlAnnounceWinner().SaveState(o);
     uint8_t* p = w.reserve(o.size());
@@ -336,11 +338,17 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
         return p != nullptr && WriteProfilesSnapshot(p, n) == n;
     }
     case SnapshotRecord::RoundIntro: {
-        uint8_t* p = w.reserve(BATTLE_INTRO::kStateSize);
-        return p != nullptr && GetBattleIntro().SaveState({p, BATTLE_INTRO::kStateSize}) == BATTLE_INTRO::kStateSize;
+        constexpr size_t n = ROUND_INTRO_SNAPSHOT::kIntroBytes;
+        uint8_t* p = w.reserve(n);
+        if (p == nullptr) return false;
+        if (g_roundIntro.saveIntro == nullptr) {
+            std::fill(p, p + n, uint8_t(0));
+            return true;
+        }
+        return g_roundIntro.saveIntro({p, n}) == n;
     }
     case SnapshotRecord::IntroPreRun:
-        return w.i32be(IntroPreRunWord());
+        return w.i32be(g_roundIntro.preRunWord ? g_roundIntro.preRunWord() : 0);
     case SnapshotRecord::Announcers:
         return SaveAnnouncers(w);
     case SnapshotRecord::BattleCounter:
@@ -355,7 +363,7 @@ struct PENDING_RECORDS {
     std::span<const uint8_t> matchWords;
     // The local profile and the two sides' profiles as read from the snapshot.
     std::array<CNetworkPlayerProfile, 3> profiles;
-    BATTLE_INTRO intro;
+    std::span<const uint8_t> intro;
     int32_t introPreRun = 0;
     std::span<const uint8_t> announcers;
     int32_t battleCounter = 0;
@@ -392,7 +400,8 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         return copies[0].ReadSnapshot(p) && copies[1].ReadSnapshot(p) && copies[2].ReadSnapshot(p);
     }
     case SnapshotRecord::RoundIntro:
-        return pending.intro.LoadState(r.span(BATTLE_INTRO::kStateSize)) == BATTLE_INTRO::kStateSize && r.ok();
+        pending.intro = r.span(ROUND_INTRO_SNAPSHOT::kIntroBytes);
+        return r.ok();
     case SnapshotRecord::IntroPreRun:
         pending.introPreRun = r.i32be();
         return r.ok();
@@ -413,6 +422,8 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
 bool Included(const SNAPSHOT_BLOCK& block, int32_t variant) { return variant == 1 || !block.rollbackOnly; }
 
 }  // namespace
+
+void SetRoundIntroSnapshot(const ROUND_INTRO_SNAPSHOT& records) { g_roundIntro = records; }
 
 size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out)
 {
@@ -452,11 +463,13 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     }
     if (!battle.CommitImageLoad()) return false;
     DeferredAchievements() = std::move(pending.queue);
-    GetBattleIntro() = pending.intro;
-    IntroPreRunWord() = pending.introPreRun;
+    if (g_roundIntro.loadIntro) g_roundIntro.loadIntro(pending.intro);
+    if (g_roundIntro.preRunWord) g_roundIntro.preRunWord() = pending.introPreRun;
     bytes::ByteReader announcers(pending.announcers);
     CBtlAnnounce& a = GetBtlAnnounce();
-    LoadAnnouncers(announcers, a.round, a.fight, RoundIntroState(), GetBtlAnnounceKo(), GetBtlAnnounceWinner());
+    int32_t introWord = 0;
+    LoadAnnouncers(announcers, a.round, a.fight, introWord, GetBtlAnnounceKo(), GetBtlAnnounceWinner());
+    if (g_roundIntro.roundIntroWord) g_roundIntro.roundIntroWord() = introWord;
     GetMatchLayerControl().battleCounter = pending.battleCounter;
     if (variant == 1) {
         LoadNetMatchWords(pending.matchWords);

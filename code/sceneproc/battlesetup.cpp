@@ -17,7 +17,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/charadataset.h"
 #include "code/savedata/trainingsetting.h"
-#include "code/scene/matchprep.h"
+#include "code/sceneproc/matchslots.h"
 
 void NormalizePercentages(std::array<int32_t, 4>& values)
 {

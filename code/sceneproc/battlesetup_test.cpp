@@ -13,7 +13,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/onlinehooks.h"
-#include "code/scene/matchprep.h"
+#include "code/sceneproc/matchslots.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/btlfunc/btlstatusstack.h"
 

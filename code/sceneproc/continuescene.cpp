@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"

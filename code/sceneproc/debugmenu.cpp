@@ -7,7 +7,6 @@
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
-#include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"

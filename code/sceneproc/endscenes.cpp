@@ -6,7 +6,6 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/scene/winmessage.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/nowloading.h"
@@ -16,6 +15,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
+#include "code/sceneproc/winmessage.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"

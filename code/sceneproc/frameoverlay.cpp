@@ -6,7 +6,6 @@
 #include "code/btlfunc/btlframe.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
-#include "code/scene/frontendtables.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
@@ -39,6 +38,12 @@ std::vector<FrameOverlayLine> ChooseFrameOverlayLines(const FrameOverlayState& s
         lines.push_back({text, 616, 614});
     }
     return lines;
+}
+
+int32_t& PlayEntryLockFlag()
+{
+    static int32_t flag = 0;
+    return flag;
 }
 
 FrameOverlayState CurrentFrameOverlayState(bool hold)

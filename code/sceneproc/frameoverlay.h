@@ -24,6 +24,11 @@ struct FrameOverlayLine {
     int32_t bandY = 0;
 };
 
+// The entry-lock flag of character select's play entry (the fifth word of the play-entry flags):
+// set by the play-entry reset, cleared by its initialisation; while set the frame overlay shows no
+// card-service lines.
+int32_t& PlayEntryLockFlag();
+
 // The notice lines the overlay draws for a state.
 std::vector<FrameOverlayLine> ChooseFrameOverlayLines(const FrameOverlayState& state);
 // The state from the card-service state, the entry lock and the run state's hold flag.

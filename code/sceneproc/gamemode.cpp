@@ -4,7 +4,7 @@
 #include "code/sceneproc/playtime.h"
 
 #include "code/playerresult/playerresult.h"
-#include "code/scene/frontend.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bitset>
 
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"

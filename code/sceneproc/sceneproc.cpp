@@ -6,12 +6,10 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/gauge/cockpit.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/matchwaitpanel.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/charaselect/charaselect.h"
-#include "code/scene/frontend.h"
-#include "code/scene/matchprep.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/nowloading.h"
@@ -31,6 +29,7 @@ int32_t g_keyGuidePadType = 0;
 int32_t g_pauseMenuPlayer = 0;
 SceneFrameFunction g_sceneFrames[kSceneIdCount] = {};
 SceneRequestWords g_requestWords;
+VsScreenEntryWords g_vsScreenEntryWords;
 int32_t g_previousScene = kNoPreviousScene;
 CpuVsCpuMode g_cpuVsCpu;
 int32_t g_mainMenuIdle = 0;
@@ -245,6 +244,11 @@ void ChangeScene(int32_t sceneId)
 SceneRequestWords& GetSceneRequestWords()
 {
     return g_requestWords;
+}
+
+VsScreenEntryWords& GetVsScreenEntryWords()
+{
+    return g_vsScreenEntryWords;
 }
 
 SceneProcHooks& GetSceneProcHooks()
@@ -582,7 +586,7 @@ int32_t ReleaseBattleCharacters()
 {
     CBattleWorld& w = Battle();
     for (int32_t slot = 0; slot < kFighterSlots; ++slot) w.Player(slot).ReleaseData();
-    ReleaseMatchSlots();
+    if (SceneProcHooks& hooks = GetSceneProcHooks(); hooks.releaseMatchSlots) hooks.releaseMatchSlots();
     if (CBattleCockpit* cockpit = GetBattleCockpit()) cockpit->Release();
     TrainingMode().Release();
     return 1;
@@ -606,7 +610,7 @@ void ReleaseAllScenes()
     JoinAllSceneLoaders();
     LanguageReloadThread().Join();
     ReleaseEndScenes();
-    ReleaseCharaSelectScreen();
+    if (g_sceneProcHooks.releaseCharaSelect) g_sceneProcHooks.releaseCharaSelect();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);

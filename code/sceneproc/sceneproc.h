@@ -63,6 +63,15 @@ struct SceneRequestWords {
 };
 SceneRequestWords& GetSceneRequestWords();
 
+// The two words a caller writes with its change to the versus screen (scene 15): quick-load (1 = only
+// the now-loading animation while the battle loads) and keep-loaded (1 = the battle's characters are
+// still loaded, as after a rematch).
+struct VsScreenEntryWords {
+    int32_t quickLoad = 0;
+    int32_t keepLoaded = 0;
+};
+VsScreenEntryWords& GetVsScreenEntryWords();
+
 // The named forms of the scene-change writes.
 struct CSceneControl {
     static SceneState* Get();
@@ -139,6 +148,11 @@ struct SceneProcHooks {
     void (*languageReloadDone)() = nullptr;
     // The battle script VM's release at shut-down.
     void (*releaseBattleScript)() = nullptr;
+    // What the scenes release through the switch: character select's screen at shut-down, and the
+    // match slots' data sets (with what draws them) when the battle's characters are released. The
+    // scenes register these when they start up.
+    void (*releaseCharaSelect)() = nullptr;
+    void (*releaseMatchSlots)() = nullptr;
 };
 // Installed with the program's defaults (release the battle, write the six setting blocks, a
 // reload with nothing to read).

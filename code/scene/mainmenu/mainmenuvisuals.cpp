@@ -6,7 +6,7 @@
 
 #include "code/savedata/saveloadflow.h"
 #include "code/scene/optioncs/optioncs.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"

@@ -5,7 +5,7 @@
 
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/sceneproc/menusample.h"
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/padstate.h"

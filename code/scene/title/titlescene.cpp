@@ -8,7 +8,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/padselect.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "code/scene/windemo/winmessagetexture.h"
-#include "code/scene/winmessage.h"
+#include "code/sceneproc/winmessage.h"
 #include "code/sceneproc/sceneloader.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"

@@ -1,4 +1,4 @@
-#include "code/scene/startupwords.h"
+#include "code/sceneproc/startupwords.h"
 
 #include <string>
 

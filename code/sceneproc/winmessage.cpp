@@ -1,4 +1,4 @@
-#include "code/scene/winmessage.h"
+#include "code/sceneproc/winmessage.h"
 
 #include <algorithm>
 #include <cctype>
