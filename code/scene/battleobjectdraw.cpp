@@ -13,7 +13,7 @@
 #include "code/loadcharaset/charadataset.h"
 #include "code/scene/matchprep.h"
 #include "code/sceneproc/battlesetup.h"
-#include "code/sceneproc/battlesprite.h"
+#include "code/scene/battlesprite.h"
 #include "librariesandsdks/dxtools/d3d_tools.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/drawlist.h"

@@ -112,28 +112,6 @@ void ApplySurvivalHp()
     if (other.inUse) other.health = SurvivalOpponentHp(stages, other.health, GetMaxHp(other));
 }
 
-int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing)
-{
-    if ((shake & 1) == 0) return 0;
-    const int32_t offset = std::clamp(int32_t(shake), 4, 20);
-    return facing == 1 ? offset : -offset;
-}
-
-bool IsObjectDrawn(const OBJECT_DRAW_TEST& o)
-{
-    if (o.firstTextEmpty && !o.secondTextEmpty) return false;
-    if (o.flags & kObjectHidden) return false;
-    if (o.effect) {
-        if ((o.flags & kObjectHiddenWhileDimmed) && o.cutInDimLevel >= 1.0f) return false;
-        if (o.cutInFocusActive && (o.flags & kObjectFocusedSideOnly)) {
-            return o.focusedSide != -1 && o.focusedSide == o.side &&
-                   (!(o.flags & kObjectHiddenForFocusKind1) || o.focusKind != 1);
-        }
-        return true;
-    }
-    return (o.rootStateFlags & 2u) == 0;
-}
-
 void AddUnownedSlowMotion(uint16_t frames)
 {
     if (frames == 0) return;

@@ -1,6 +1,6 @@
 // The round set-up rules the scenes apply to the battle before its first frame: the training
 // dummy's code, the round time, survival hit points carried between stages, the start-percentage
-// normalisation, the shake offset of a character, and which battle objects are drawn.
+// normalisation and the fighters' entry state.
 #pragma once
 
 #include <array>
@@ -43,27 +43,6 @@ int32_t SurvivalCarriedHp(int32_t carriedHp, int32_t maxHp);
 // gets them back. The opponent's hit points follow the local side's stage count. Other modes:
 // nothing.
 void ApplySurvivalHp();
-
-// 0 unless the shake byte is odd; then the byte clamped to 4..20, negative unless facing is 1.
-int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing);
-
-// What decides whether a battle object is drawn this frame.
-struct OBJECT_DRAW_TEST {
-    bool firstTextEmpty = true, secondTextEmpty = true;
-    uint32_t flags = 0;
-    bool effect = false;
-    int32_t side = 0;
-    float cutInDimLevel = 0.0f;
-    bool cutInFocusActive = false;
-    int32_t focusedSide = -1;
-    int32_t focusKind = 0;
-    uint32_t rootStateFlags = 0;  // a character's root character's state flags
-};
-constexpr uint32_t kObjectHidden = 0x20000000u;
-constexpr uint32_t kObjectHiddenWhileDimmed = 0x200000u;
-constexpr uint32_t kObjectFocusedSideOnly = 0x100000u;
-constexpr uint32_t kObjectHiddenForFocusKind1 = 0x40000000u;
-bool IsObjectDrawn(const OBJECT_DRAW_TEST& object);
 
 // Adds a battle slow motion that belongs to no object: `frames` at rate 4000 (in 1/10000), clearing
 // nothing; a value of 0 adds none.

@@ -6,6 +6,12 @@
 //
 // The cockpit's values are battle state (every battle has one, also without graphics); textures
 // and animations are its loaded side. Its state block travels in the whole-battle image.
+//
+// Each part has its own file: cockpithp.cpp (health bars), cockpitreactor.cpp (special-gauge
+// panels), cockpitcharagrp.cpp (faces), cockpitwincount.cpp (round-win marks), cockpitinfo.cpp
+// (timer and round label), cockpitplayerinfo.cpp (player lines); cockpitsink.cpp holds the drawing
+// sink, the draw guard and the part base, cockpit.cpp the cockpit itself, and cockpitpart.h what
+// the part files share.
 #pragma once
 
 #include <array>

@@ -4,6 +4,11 @@
 // failure lists, keeps the item's gauges, drives fighters from the course's recordings during the
 // demonstration, ends the item and records its result in the lesson result area (part of the
 // system save). One manager exists for the whole run of the program.
+//
+// Its files follow its sections: tutomanager.cpp (the manager, binding and selection),
+// tutoresults.cpp (results), tutojudgement.cpp (the steps' judgement), tutobattle.cpp (its frame in
+// the battle and the battle's lesson neighbour), tutopause.cpp (the lesson pause menu and its
+// commands), tutocourses.cpp (the course records); tutopart.h holds what they share.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
-// The world matrix a battle object's sprite is placed with: the object's draw offset, the camera's
-// scales, the facing mirror and the floor-projection record of reflections.
+// How a battle object's sprite is placed and whether it is drawn: the world matrix from the
+// object's draw offset, the camera's scales, the facing mirror and the floor-projection record of
+// reflections; its draw layers; the shake offset of a character; the visibility test.
 #pragma once
 
 #include <array>
@@ -35,3 +36,24 @@ struct SPRITE_LAYERS {
     std::array<int32_t, 4> extra{};
 };
 SPRITE_LAYERS SetObjectLayers(int32_t layer, bool hasParent);
+
+// 0 unless the shake byte is odd; then the byte clamped to 4..20, negative unless facing is 1.
+int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing);
+
+// What decides whether a battle object is drawn this frame.
+struct OBJECT_DRAW_TEST {
+    bool firstTextEmpty = true, secondTextEmpty = true;
+    uint32_t flags = 0;
+    bool effect = false;
+    int32_t side = 0;
+    float cutInDimLevel = 0.0f;
+    bool cutInFocusActive = false;
+    int32_t focusedSide = -1;
+    int32_t focusKind = 0;
+    uint32_t rootStateFlags = 0;  // a character's root character's state flags
+};
+constexpr uint32_t kObjectHidden = 0x20000000u;
+constexpr uint32_t kObjectHiddenWhileDimmed = 0x200000u;
+constexpr uint32_t kObjectFocusedSideOnly = 0x100000u;
+constexpr uint32_t kObjectHiddenForFocusKind1 = 0x40000000u;
+bool IsObjectDrawn(const OBJECT_DRAW_TEST& object);

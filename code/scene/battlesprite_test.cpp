@@ -1,4 +1,4 @@
-#include "code/sceneproc/battlesprite.h"
+#include "code/scene/battlesprite.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +68,55 @@ TEST(BattleSprite, ObjectLayers)
         EXPECT_EQ(l.layer, c.out) << c.layer;
         EXPECT_EQ(l.extra, c.extra) << c.layer << c.parent;
     }
+}
+
+TEST(BattleSprite, ShakeOffsetAndObjectVisibility)
+{
+    EXPECT_EQ(GetCharaShakeOffset(2, 1), 0);
+    EXPECT_EQ(GetCharaShakeOffset(1, 1), 4);
+    EXPECT_EQ(GetCharaShakeOffset(1, 0), -4);
+    EXPECT_EQ(GetCharaShakeOffset(9, 1), 9);
+    EXPECT_EQ(GetCharaShakeOffset(33, 2), -20);
+
+    OBJECT_DRAW_TEST o;
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o.secondTextEmpty = false;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    o.firstTextEmpty = false;  // a named object takes the other tests
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o = {};
+    o.rootStateFlags = 2;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    o.flags = kObjectHidden;
+    o.rootStateFlags = 0;
+    EXPECT_FALSE(IsObjectDrawn(o));
+
+    // Effects during a cut-in: the focused-side flag shows only the focused side's effects.
+    o = {};
+    o.effect = true;
+    o.flags = kObjectFocusedSideOnly;
+    o.cutInFocusActive = true;
+    o.side = 1;
+    struct Focus { int32_t focused, kind; uint32_t extra; bool drawn; } focus[] = {
+        {1, 0, 0, true}, {0, 0, 0, false}, {-1, 0, 0, false}, {1, 1, kObjectHiddenForFocusKind1, false},
+        {1, 2, kObjectHiddenForFocusKind1, true},
+    };
+    for (const Focus& f : focus) {
+        o.focusedSide = f.focused;
+        o.focusKind = f.kind;
+        o.flags = kObjectFocusedSideOnly | f.extra;
+        EXPECT_EQ(IsObjectDrawn(o), f.drawn) << f.focused << " " << f.kind;
+    }
+    o = {};
+    o.effect = true;
+    o.flags = kObjectHiddenWhileDimmed;
+    o.cutInDimLevel = 0.99f;
+    EXPECT_TRUE(IsObjectDrawn(o));
+    o.cutInDimLevel = 1.0f;
+    EXPECT_FALSE(IsObjectDrawn(o));
+    // A character ignores the effect flags.
+    o.effect = false;
+    EXPECT_TRUE(IsObjectDrawn(o));
 }
 
 } // namespace

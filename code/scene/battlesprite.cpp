@@ -1,5 +1,6 @@
-#include "code/sceneproc/battlesprite.h"
+#include "code/scene/battlesprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,4 +54,26 @@ SPRITE_LAYERS SetObjectLayers(int32_t layer, bool hasParent)
     out.layer = layer + 256;
     if (!hasParent && layer >= 2) out.extra = {403, 338, layer + 258, layer + 254};
     return out;
+}
+
+int32_t GetCharaShakeOffset(uint8_t shake, uint8_t facing)
+{
+    if ((shake & 1) == 0) return 0;
+    const int32_t offset = std::clamp(int32_t(shake), 4, 20);
+    return facing == 1 ? offset : -offset;
+}
+
+bool IsObjectDrawn(const OBJECT_DRAW_TEST& o)
+{
+    if (o.firstTextEmpty && !o.secondTextEmpty) return false;
+    if (o.flags & kObjectHidden) return false;
+    if (o.effect) {
+        if ((o.flags & kObjectHiddenWhileDimmed) && o.cutInDimLevel >= 1.0f) return false;
+        if (o.cutInFocusActive && (o.flags & kObjectFocusedSideOnly)) {
+            return o.focusedSide != -1 && o.focusedSide == o.side &&
+                   (!(o.flags & kObjectHiddenForFocusKind1) || o.focusKind != 1);
+        }
+        return true;
+    }
+    return (o.rootStateFlags & 2u) == 0;
 }

@@ -1,0 +1,150 @@
+#include "code/scene/tutorial/tutomanager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/info/playerselect.h"
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/tutorial/tutodefine.h"
+
+namespace {
+
+constexpr int32_t kCommonCourse = -1;
+
+CTutorialChara g_commonCourse;
+CTutorialChara g_arcadeCourse;
+std::vector<std::unique_ptr<CTutorialChara>> g_charaCourses;
+
+}  // namespace
+
+// ---- courses ----
+
+bool BuildTutorialCoursePath(int32_t courseNumber, std::string& out)
+{
+    switch (courseNumber) {
+    case -1: out = "./grpdat/tutorial/_tutorial/"; return true;
+    case -2: out = "./grpdat/tutorial/_scoreattack/"; return true;
+    case -3: out = "./grpdat/tutorial/_timeattack/"; return true;
+    case -4: out = "./grpdat/tutorial/_survival/"; return true;
+    default: break;
+    }
+    if (courseNumber < 0) {
+        out = "./grpdat/tutorial/_tutorial/";
+        return true;
+    }
+    const char* name = GetCharaShortName(uint32_t(courseNumber));
+    if (name == nullptr || name[0] == '\0') return false;
+    out = std::string("./grpdat/tutorial/") + name + "/";
+    return true;
+}
+
+CTutorialChara* GetTutorialCourseRecord(int32_t courseNumber)
+{
+    if (courseNumber <= -2 && courseNumber >= -4) return &g_arcadeCourse;
+    if (courseNumber < 0) return &g_commonCourse;
+    if (courseNumber >= 100) return nullptr;
+    if (g_charaCourses.size() <= size_t(courseNumber)) g_charaCourses.resize(size_t(courseNumber) + 1);
+    auto& slot = g_charaCourses[size_t(courseNumber)];
+    if (!slot) slot = std::make_unique<CTutorialChara>();
+    return slot.get();
+}
+
+int LoadAllCourseDefinitions()
+{
+    const auto load = [](int32_t courseNumber) {
+        std::string folder;
+        if (!BuildTutorialCoursePath(courseNumber, folder)) return;
+        CTutorialChara* c = GetTutorialCourseRecord(courseNumber);
+        c->Clear(true);
+        c->LoadDefinitionFiles("./grpdat/tutorial/", folder, false);
+        c->Load();
+    };
+    load(kCommonCourse);
+    for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
+        if (IsCharaEntryValid(uint32_t(chara))) load(chara);
+    }
+    return 1;
+}
+
+void CountCourseItems()
+{
+    CTutorialManager& m = GetTutorialManager();
+    m.commonItems = GetTutorialCourseRecord(kCommonCourse)->GetItemCount();
+    m.missionItems = 0;
+    for (int32_t chara = 0; chara < kTutorialSummaryCharacters; ++chara) {
+        m.missionItemsOf[size_t(chara)] = 0;
+        m.categoryItemsOf[size_t(chara)] = {0, 0};
+        if (size_t(chara) >= g_charaCourses.size() || !g_charaCourses[size_t(chara)]) continue;
+        const CTutorialChara& c = *g_charaCourses[size_t(chara)];
+        const int32_t n = c.GetItemCount();
+        m.missionItemsOf[size_t(chara)] = n;
+        m.missionItems += n;
+        if (!c.definition) continue;
+        for (int k = 1; k <= 2; ++k) {
+            if (size_t(k) >= c.definition->menus.size()) continue;
+            const int32_t category = c.definition->menus[size_t(k)]->category;
+            for (const auto& item : c.definition->items) {
+                if (item->category == category) ++m.categoryItemsOf[size_t(chara)][size_t(k - 1)];
+            }
+        }
+    }
+}
+
+void ReleaseTutorialResources()
+{
+    g_commonCourse.Clear(true);
+    g_arcadeCourse.Clear(true);
+    for (auto& c : g_charaCourses) {
+        if (c) c->Clear(true);
+    }
+    GetTutorialManager().SetCourse(nullptr);
+    GetTutorialMenu().SetCourse(nullptr);
+}
+
+int32_t StartTutorialItem()
+{
+    CTutorialManager& m = GetTutorialManager();
+    CTutorialMenu& menu = GetTutorialMenu();
+    m.SetCourse(menu.Course());
+    m.courseChara = menu.courseChara;
+    m.previousEnemyType = 0;
+    const int32_t row = menu.CursorRowCode();
+    m.SelectItem(0, row >= 0 && row < 10000 ? row : 0);
+    m.filter = menu.filterIndex;
+    return ApplyTutorialItemSettings(0);
+}
+
+int32_t ApplyTutorialItemSettings(int32_t force)
+{
+    CTutorialManager& m = GetTutorialManager();
+    const int32_t playerSide = GetBtlStatus().localSide & 1, enemySide = playerSide ^ 1;
+    const CTutorialInfo_Item* item = m.CurrentItem();
+    int32_t playerChara = 0;
+    if (GetBtlStatus().battleMode == 4) {
+        playerChara = item ? item->player : 0;
+        m.courseKind = kCourseTutorial;
+    } else {
+        playerChara = std::max(m.courseChara, 0);
+        m.courseKind = kCourseMission;
+    }
+    const int32_t enemyChara = item ? item->enemy : 1;
+    const int32_t enemyType = item ? item->enemytype : 0;
+    const bool was19 = m.previousEnemyType == 19;
+    m.previousEnemyType = enemyType;
+    PLAYER_SELECT& p = GetPlayerSelect(playerSide);
+    PLAYER_SELECT& e = GetPlayerSelect(enemySide);
+    const bool changed = force != 0 || p.chara != playerChara || e.chara != enemyChara;
+    p.chara = playerChara;
+    p.control = 0;
+    p.ownerSide = playerSide;
+    e.chara = enemyChara;
+    e.control = 1;
+    e.ownerSide = enemySide;
+    e.color = enemyChara == playerChara && p.color == 0 ? 1 : 0;
+    if (changed) return 1;
+    if (enemyType == 19) return 255;
+    if (was19) return 254;
+    return 0;
+}
