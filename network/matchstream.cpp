@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/ggpo/kitlog.h"
 

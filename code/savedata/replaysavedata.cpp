@@ -8,7 +8,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/saveio.h"

@@ -15,7 +15,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
 #include "network/matchseries.h"

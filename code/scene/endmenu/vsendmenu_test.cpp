@@ -15,7 +15,7 @@
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_windemo.h"
