@@ -1,7 +1,7 @@
 #include "host/dds_reader.h"
 #include "host/gl_device.h"
 #include "host/gl_internal.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // other image kinds from small files made here.
 #include "host/dds_reader.h"
 #include "host/image_decode.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct DEFERRED_ACHIEVEMENT_ENTRY {
     uint8_t inUse = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "platform/leaderboardrequests.h"
 #include "platform/leaderboards.h"
 #include "platform/webapislots.h"

@@ -6,7 +6,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "network/matchrecords.h"
 #include "network/networkversion.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/matchsession.h"
 #include "network/reliablechannel.h"
 

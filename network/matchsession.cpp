@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/blocktransfer.h"
 #include "network/cloudstorage.h"
 #include "network/connectionclass.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/ratelimitedlog.h"
 
 namespace {

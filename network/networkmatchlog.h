@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct MatchLogLine {
     static constexpr int kValues = 100;

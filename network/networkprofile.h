@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/networkmatchlog.h"
 #include "platform/npaccount.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/timesync.h"

@@ -1,6 +1,6 @@
 #include "network/roommessages.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/peerhandshake.h"
 #include "network/room.h"
 

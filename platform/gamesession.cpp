@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "host/storefront.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/onlinecontext.h"
 #include "platform/signaling.h"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "platform/signaling.h"
 
 // ---------------------------------------------------------------------------------------------

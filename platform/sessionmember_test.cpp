@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "platform/sessionlayer.h"
 #include "platform/sessionusers_test.h"
 #include "platform/signaling.h"

@@ -7,7 +7,7 @@
 
 #include "host/storefront.h"
 #include "host/timer.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/onlinecontext.h"
 #include "platform/sessionlayer.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dataarchive.h"
 
 void CArchiveWriter::Add(std::string_view path, std::vector<uint8_t> bytes)

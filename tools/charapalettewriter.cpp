@@ -1,6 +1,6 @@
 #include "tools/charapalettewriter.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/fbxexwriter.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 using bytes::ByteWriter;
 

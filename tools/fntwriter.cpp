@@ -1,6 +1,6 @@
 #include "tools/fntwriter.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

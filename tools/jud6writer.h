@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/jud6files.h"
 
 class CJudraFileWriter {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "code/replay/replayfile.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "tools/sampledata.h"
 
 namespace {

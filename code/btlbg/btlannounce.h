@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "code/panimanager/pani_frame.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CBtlAnnounce;
 

@@ -2,7 +2,7 @@
 
 #include "code/btlbg/stagedraw.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

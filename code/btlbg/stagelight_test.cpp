@@ -95,7 +95,7 @@ TEST(StageLitCharacter, TakesTheStageLightForItsPlace) {
 #include "code/btlbg/stagelist.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CHARA_DATA;
 class CJudraAnimPlayer;

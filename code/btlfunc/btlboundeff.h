@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CHARA_DATA;
 class ITableSource;

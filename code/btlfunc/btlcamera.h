@@ -13,7 +13,7 @@
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlside.h"
 #include "host/gl_d3dtypes.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
 class CBtlCamera_Element {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "code/btlfunc/btlobject.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 // A colour effect kept in an object's flash record: the colour word (0x00RRGGBB, -1 reset), frames
 // left, total frames and fade frames in the three halves, the mode in the byte.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "code/btlfunc/gauge/hudmessages.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 // The ten words the hit handling gives with every hit: w0 the basic damage, w1 the bonus damage,
 // w2 the total damage; the others are carried into the sums.

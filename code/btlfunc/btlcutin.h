@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlcutinblackout.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct CUTIN_REQUEST {
     int32_t pending = 0;

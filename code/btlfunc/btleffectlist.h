@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class PL_EFFECT;
 class CHARA_DATA;

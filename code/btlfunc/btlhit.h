@@ -10,7 +10,7 @@
 
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlside.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 constexpr int kPendingHitCapacity = 8;
 

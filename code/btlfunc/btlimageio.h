@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 // Hands each field to the visit in turn. The calls are expanded in place, so a record's field list
 // costs a load and a store per field rather than a walk over a list of field addresses.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 std::array<int32_t, 10> g_DirectionMirrorTable = {0, 3, 2, 1, 6, 0, 4, 9, 8, 7};
 std::array<int32_t, 10> g_DirectionReflectTable = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};

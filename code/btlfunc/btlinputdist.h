@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "code/btlfunc/btlobject.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 constexpr int kSideInputSlots = 9;
 constexpr int kMaxInputDelay = 8;

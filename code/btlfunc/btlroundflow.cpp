@@ -15,7 +15,7 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/training/btlbonustally.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

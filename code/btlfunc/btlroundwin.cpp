@@ -1,6 +1,6 @@
 #include "code/btlfunc/btlroundwin.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 ROUND_WIN_RECORDS::ROUND_WIN_RECORDS()
 {

@@ -11,7 +11,7 @@
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/cmdmatch.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace chara {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct OBJECT_RENDER_MODE {
     static constexpr size_t kStateSize = 12;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CBtlSkillCommandList;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CHARA_DATA;
 class PLAYER_DATA;

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 constexpr int16_t kFullStopId = -2;
 

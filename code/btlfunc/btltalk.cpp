@@ -5,7 +5,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 

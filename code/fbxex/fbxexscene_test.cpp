@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "tools/fbxexwriter.h"
 
 using bytes::ByteWriter;

@@ -23,7 +23,7 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"

@@ -17,7 +17,7 @@
 #include "code/sceneproc/startupwords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene_sub/coloredit.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/savedata.h"
@@ -364,6 +364,7 @@ TEST_F(GameDataInit, WakeupSceneWaitsForItsLoaderThenGoesToTheBootScreens)
     folder.Write("grpdat/coloredit/coloreditinfo.txt", "coloreditinfo <- { chara01_default = { color00 = [8] } }");
     GetPlayTimeStopwatch().running = 0;
     // The system save data is created on the way: its question is answered "yes".
+    InstallSaveMessageDialogs();
     SetSceneDlgInputReader([](CSceneDlgInput& input) {
         static int frame = 0;
         if (input.playerMask == 0) return;

@@ -16,6 +16,7 @@
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/onlineflags.h"
 #include "platform/saveio.h"
@@ -123,7 +124,7 @@ protected:
     {
         CSaveDataReplay& collection = GetSaveDataReplay();
         for (int i = 0; i < 2000 && collection.State() == 1; ++i) {
-            CSceneMessageDlg& w = collection.Window();
+            CSceneMessageDlg& w = SceneDialogOf(collection.Window());
             if (w.state == 2 && w.choices.Count() > 0) {
                 if (w.choices.Count() > 1) Press(host::kPadUp);
                 Press(host::kPadA);

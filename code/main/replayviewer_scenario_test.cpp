@@ -9,6 +9,7 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/onlineflags.h"
@@ -76,7 +77,7 @@ protected:
     void AnswerCollectionFlow()
     {
         CSaveDataReplay& collection = GetSaveDataReplay();
-        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || collection.Window().state == 2; }, 200));
+        ASSERT_TRUE(RunUntil([&] { return collection.State() != 1 || SceneDialogOf(collection.Window()).state == 2; }, 200));
         if (collection.State() == 1) Press(host::kPadA);
         ASSERT_TRUE(RunUntil([&] { return collection.State() != 1; }, 200));
     }

@@ -12,7 +12,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/talk/talkconfig.h"
@@ -37,6 +37,7 @@ protected:
         fake->controllers[0] = ControllerState{};
         PadLayerTest::Start();
         SetSceneFrameFunction(2, &WakeupSceneFrame);
+        InstallSaveMessageDialogs();
     }
     void TearDown() override
     {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/gl_d3dtypes.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 class CDrawList;

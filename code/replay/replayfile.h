@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 constexpr uint32_t kReplayVersion = 0xC0000003u;
 constexpr char kReplayTag[] = "QTRXReplayFile";

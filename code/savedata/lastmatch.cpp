@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 std::array<std::array<uint8_t, LastMatchRecord::kSize>, 2> g_images{};

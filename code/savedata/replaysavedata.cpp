@@ -5,10 +5,10 @@
 
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/saveloadflow.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/savedata/savemessagewindow.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "platform/saveio.h"
@@ -20,9 +20,9 @@ constexpr const char* kFileName = "REP-DATA";
 constexpr int32_t kAutoCloseFrames = 60;
 // Message window kinds: a yes/no question, a message with one OK choice, a message without choice
 // that only the flow closes.
-constexpr int32_t kQuestionWindow = 1;
-constexpr int32_t kOkWindow = 2;
-constexpr int32_t kTextWindow = 4;
+constexpr SaveWindowKind kQuestionWindow = SaveWindowKind::kQuestion;
+constexpr SaveWindowKind kOkWindow = SaveWindowKind::kOk;
+constexpr SaveWindowKind kTextWindow = SaveWindowKind::kTextOnly;
 constexpr int32_t kYes = 2;
 
 // Slot k's player information and save date.
@@ -66,7 +66,7 @@ int32_t FindReplaySlot(std::span<uint8_t> image)
     return int32_t(kReplaySlotCount - 1);
 }
 
-CSaveDataReplay::CSaveDataReplay() : window_(std::make_unique<CSceneMessageDlg>()), newSlot_(kReplaySlotSize, 0) {}
+CSaveDataReplay::CSaveDataReplay() : newSlot_(kReplaySlotSize, 0) {}
 
 CSaveDataReplay::~CSaveDataReplay() = default;
 
@@ -169,7 +169,7 @@ bool CSaveDataReplay::AutoKind(int32_t kind) const
     return autoMode_ != 0 && (kind == 3 || kind == 21 || kind == 22 || kind == 24);
 }
 
-void CSaveDataReplay::SetupWindow(int32_t windowKind, int32_t textRow, bool placeCursor)
+void CSaveDataReplay::SetupWindow(SaveWindowKind windowKind, int32_t textRow, bool placeCursor)
 {
     windowText_ = Text(textRow);
     ShowWindow(windowKind, placeCursor);
@@ -181,22 +181,18 @@ void CSaveDataReplay::ReopenWindow()
     ShowWindow(kOkWindow, false);
 }
 
-void CSaveDataReplay::ShowWindow(int32_t windowKind, bool placeCursor)
+CSaveMessageWindow& CSaveDataReplay::Window()
 {
-    CSceneMessageDlg& w = *window_;
-    w.Setup(windowKind, 0);
-    w.SetMessageText(windowText_.c_str(), 0);
-    if (w.lines.Count() == 0) w.AddLine("", 0);
-    if (windowKind == kQuestionWindow || windowKind == kOkWindow) {
-        if (placeCursor) w.SelectItemById(1);
-        // Each set bit lets one more pad answer; with none given, any pad does, so the question
-        // can always be answered.
-        const int32_t bits = (inputBits_ & 0xF) != 0 ? inputBits_ : 0xF;
-        for (int pad = 0; pad < 4; ++pad) {
-            if (bits & (1 << pad)) w.SetInputOption(inputOption_, pad);
-        }
-    }
-    w.Open();
+    if (!window_) window_ = MakeSaveMessageWindow();
+    return *window_;
+}
+
+void CSaveDataReplay::ShowWindow(SaveWindowKind windowKind, bool placeCursor)
+{
+    // Each set bit lets one more pad answer; with none given, any pad does, so the question can
+    // always be answered.
+    const int32_t bits = (inputBits_ & 0xF) != 0 ? inputBits_ : 0xF;
+    Window().Open(windowKind, windowText_, placeCursor, inputOption_, bits);
 }
 
 void CSaveDataReplay::OpenMessage(int32_t kind)
@@ -320,7 +316,7 @@ void CSaveDataReplay::CloseForNext(int32_t kind)
 {
     next_ = kind;
     nextPending_ = true;
-    window_->Close(0);
+    Window().Close();
 }
 
 void CSaveDataReplay::End()
@@ -331,8 +327,8 @@ void CSaveDataReplay::End()
 
 bool CSaveDataReplay::WindowFinished(int32_t& code) const
 {
-    if (window_->state != 0) return false;
-    code = window_->result;
+    if (window_ == nullptr || window_->State() != 0) return false;
+    code = window_->Result();
     return code != 0;
 }
 
@@ -424,25 +420,25 @@ void CSaveDataReplay::StepKind()
 void CSaveDataReplay::Update()
 {
     if (state_ != 1) return;
-    CSceneMessageDlg& w = *window_;
+    CSaveMessageWindow& w = Window();
     w.Update();
     if (closeRequested_) {
-        if (w.state == 0) {
+        if (w.State() == 0) {
             closeRequested_ = 0;
             End();
             return;
         }
         const bool busyKind = current_ == 0 || current_ == 1 || current_ == 4 || current_ == 12 || current_ == 13;
-        if (!busyKind && w.state == 2) w.Close(0);
+        if (!busyKind && w.State() == 2) w.Close();
         return;
     }
-    if (AutoKind(current_) && autoClosed_ == 0 && w.state == 2 && ++autoCounter_ >= kAutoCloseFrames) {
+    if (AutoKind(current_) && autoClosed_ == 0 && w.State() == 2 && ++autoCounter_ >= kAutoCloseFrames) {
         autoClosed_ = 1;
-        w.Close(0);
+        w.Close();
     }
     if (nextPending_) {
-        if (w.state != 0) {
-            w.Close(0);
+        if (w.State() != 0) {
+            w.Close();
             return;
         }
         OpenMessage(next_);
@@ -453,11 +449,8 @@ void CSaveDataReplay::Update()
 
 void CSaveDataReplay::Draw(int32_t priority)
 {
-    CSceneMessageDlg& w = *window_;
-    if (!w.visible && w.textAlpha == 0) return;
-    w.layer = priority;
-    w.secondLayer = priority;
-    w.Draw();
+    // A collection that never showed a message has nothing to draw.
+    if (window_) window_->Draw(priority);
 }
 
 CSaveDataReplay& GetSaveDataReplay()

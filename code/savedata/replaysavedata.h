@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-struct CSceneMessageDlg;
+class CSaveMessageWindow;
+enum class SaveWindowKind : int32_t;
 
 constexpr size_t kReplaySlotSize = 31368;
 constexpr size_t kReplaySlotCount = 100;
@@ -69,7 +70,8 @@ public:
     [[nodiscard]] bool ImageLoaded() const { return imageLoaded_ != 0; }
     // What the data check found: 1 present, 0 absent, -1 not tested.
     [[nodiscard]] int32_t DataPresent() const { return dataPresent_; }
-    [[nodiscard]] CSceneMessageDlg& Window() { return *window_; }
+    // The window the flow shows its messages in (made by the scene's maker on first use).
+    [[nodiscard]] CSaveMessageWindow& Window();
     [[nodiscard]] const std::vector<std::string>& Texts() const { return texts_; }
 
     // Chooses the slot for a new replay in a collection image (see FindReplaySlot below).
@@ -81,10 +83,10 @@ private:
     void StepKind();
     void CloseForNext(int32_t kind);
     void End();
-    void SetupWindow(int32_t windowKind, int32_t textRow, bool placeCursor);
+    void SetupWindow(SaveWindowKind windowKind, int32_t textRow, bool placeCursor);
     void ReopenWindow();
     // Sets the window up as the given kind with the current text and opens it.
-    void ShowWindow(int32_t windowKind, bool placeCursor);
+    void ShowWindow(SaveWindowKind windowKind, bool placeCursor);
     bool WindowFinished(int32_t& code) const;
     bool AutoKind(int32_t kind) const;
     void ChooseTargetOrRefuse(int32_t next);
@@ -98,7 +100,7 @@ private:
     int32_t next_ = kReplaySaveKindNone;
     bool nextPending_ = false;
     int32_t autoMode_ = 0;
-    std::unique_ptr<CSceneMessageDlg> window_;
+    std::unique_ptr<CSaveMessageWindow> window_;
     std::string windowText_;
     int32_t inputOption_ = 0;
     int32_t inputBits_ = 0;

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "code/savedata/saveaccess.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct SaveDataHeader;
 

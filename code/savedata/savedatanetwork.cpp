@@ -5,7 +5,7 @@
 #include <span>
 
 #include "code/savedata/systemsavedata.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/savemessagewindow.h"
 #include "code/savedata/systemsaveimage.h"
-#include "code/scene_sub/scenedlgbase.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
 #include "librariesandsdks/dxtools/dxfile.h"
@@ -20,9 +20,6 @@ namespace {
 constexpr const char* kSaveLoadTextPath = "System/str_jp/SaveLoadText.csv";
 constexpr const char* kImageName = "SYS-DATA";
 constexpr int kEnd = 18;
-// Dialog kinds: a yes/no question, and a message without choice that only the flow closes.
-constexpr int32_t kQuestionKind = 1;
-constexpr int32_t kTextOnlyKind = 4;
 
 struct FlowState {
     ~FlowState()
@@ -30,7 +27,8 @@ struct FlowState {
         if (writer.joinable()) writer.join();
     }
 
-    CSceneMessageDlg window;
+    // Made by the scene's maker when the flow first shows a message.
+    std::unique_ptr<CSaveMessageWindow> window;
     std::vector<std::string> texts;
     int current = kEnd;
     int next = kEnd;
@@ -49,6 +47,13 @@ FlowState& Flow()
 {
     static FlowState flow;
     return flow;
+}
+
+CSaveMessageWindow& Window()
+{
+    FlowState& flow = Flow();
+    if (!flow.window) flow.window = MakeSaveMessageWindow();
+    return *flow.window;
 }
 
 std::atomic<SaveFolderQuery> g_folderQuery{nullptr};
@@ -95,7 +100,7 @@ void CloseForNext(int kind)
     flow.next = kind;
     flow.nextPending = true;
     // The dialog only closes once its opening fade is over; the update asks again until it does.
-    flow.window.Close(0);
+    Window().Close();
 }
 
 void StartImageWrite()
@@ -188,16 +193,15 @@ void FinishKind(int kind, int next)
     }
 }
 
-bool WindowRunning(const CSceneMessageDlg& window)
+bool WindowRunning()
 {
-    return window.state != 0;
+    return Window().State() != 0;
 }
 
 bool WindowAnswered(int32_t& code)
 {
-    const CSceneMessageDlg& window = Flow().window;
-    if (WindowRunning(window)) return false;
-    code = window.result;
+    if (WindowRunning()) return false;
+    code = Window().Result();
     return code != 0;
 }
 
@@ -232,7 +236,7 @@ void StepKind(int kind)
         CloseForNext(flow.writeOk ? 3 : 7);
         break;
     case 3:
-        if (!WindowRunning(flow.window)) OpenSaveLoadMessage(kEnd);
+        if (!WindowRunning()) OpenSaveLoadMessage(kEnd);
         break;
     case 7:
         if (!WindowAnswered(answer)) break;
@@ -323,17 +327,10 @@ void OpenSaveLoadMessage(int kind)
     flow.next = kEnd;
     flow.nextPending = false;
     if (const KindWindow* window = WindowOf(kind)) {
-        // Without text rows the window still opens, with an empty line, so the flow ends.
-        flow.window.Setup(window->question ? kQuestionKind : kTextOnlyKind, 0);
-        const std::string text = TextRow(window->textRow);
-        flow.window.SetMessageText(text.c_str(), 0);
-        if (flow.window.lines.Count() == 0) flow.window.AddLine("", 0);
-        if (window->question) {
-            flow.window.SelectItemById(1);
-            // Any pad answers: the flow runs before the players have their sides.
-            for (int pad = 0; pad < 4; ++pad) flow.window.SetInputOption(0, pad);
-        }
-        flow.window.Open();
+        // Any pad answers a question: the flow runs before the players have their sides.
+        constexpr int32_t kAnyPad = 0xF;
+        Window().Open(window->question ? SaveWindowKind::kQuestion : SaveWindowKind::kTextOnly,
+                      TextRow(window->textRow), true, 0, kAnyPad);
     }
     switch (kind) {
     case 0:
@@ -349,10 +346,10 @@ void UpdateSaveLoadDialog()
 {
     FlowState& flow = Flow();
     if (flow.inProgress == 0) return;
-    flow.window.Update();
+    Window().Update();
     if (flow.nextPending) {
-        if (WindowRunning(flow.window)) {
-            flow.window.Close(0);
+        if (WindowRunning()) {
+            Window().Close();
             return;
         }
         FinishKind(flow.current, flow.next);
@@ -364,11 +361,8 @@ void UpdateSaveLoadDialog()
 
 void DrawSaveLoadDialog()
 {
-    CSceneMessageDlg& window = Flow().window;
-    if (!window.visible && window.textAlpha == 0) return;
-    window.layer = 999;
-    window.secondLayer = 999;
-    window.Draw();
+    constexpr int32_t kTopLayer = 999;
+    Window().Draw(kTopLayer);
 }
 
 bool IsSaveLoadBusy() { return Flow().inProgress != 0; }
@@ -379,7 +373,7 @@ int32_t IsAutoSaveDue()
 }
 
 int GetSaveLoadKind() { return Flow().current; }
-CSceneMessageDlg& GetSaveLoadWindow() { return Flow().window; }
+CSaveMessageWindow& GetSaveLoadMessageWindow() { return Window(); }
 
 std::vector<uint8_t>* GetSaveLoadReadBuffer()
 {

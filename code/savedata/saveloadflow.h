@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-struct CSceneMessageDlg;
+class CSaveMessageWindow;
 
 // Reads "System/str_jp/SaveLoadText.csv" into the text table (first cell of each row, up to the
 // first empty row); false when the file cannot be read.
@@ -31,7 +31,8 @@ void OpenSaveLoadMessage(int kind);
 // The data-changed flag while automatic saving is on, else 0.
 [[nodiscard]] int32_t IsAutoSaveDue();
 [[nodiscard]] int GetSaveLoadKind();
-[[nodiscard]] CSceneMessageDlg& GetSaveLoadWindow();
+// The window the flow shows its messages in (made by the scene's maker on first use).
+[[nodiscard]] CSaveMessageWindow& GetSaveLoadMessageWindow();
 
 // The read buffer of a running load or save (null when none is allocated).
 std::vector<uint8_t>* GetSaveLoadReadBuffer();

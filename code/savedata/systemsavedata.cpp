@@ -5,7 +5,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "platform/storefront.h"
 

@@ -11,7 +11,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/savedata/trainingsetting.h"
 #include "host/file.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

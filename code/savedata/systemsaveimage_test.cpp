@@ -9,7 +9,7 @@
 
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/savedata.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"
 #include "tools/saveimagewriter.h"

@@ -1,6 +1,6 @@
 #include "code/savedata/trainingsetting.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

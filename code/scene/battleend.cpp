@@ -18,7 +18,7 @@
 #include "code/scene/trainingcharasettings.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/netmatchwords.h"

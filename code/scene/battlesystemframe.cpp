@@ -21,7 +21,7 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

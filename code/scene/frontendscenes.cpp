@@ -26,9 +26,12 @@
 #include "code/scene/vsscreen.h"
 #include "code/scene/talkhost.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/scene_sub/savemessagedlg.h"
 
 void RegisterFrontEndScenes()
 {
+    // The save flows ask their questions in the scene's message dialogs.
+    InstallSaveMessageDialogs();
     // The talks the front end's scenes start take their route, input and scene changes from it.
     RegisterTalkHostHooks();
     // What the scene switch releases of these scenes: character select's screen at shut-down, the

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "code/scene/frontend.h"
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/sysstring.h"
 #include "code/scene_sub/syswindow.h"

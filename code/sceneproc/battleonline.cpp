@@ -13,7 +13,7 @@
 #include "code/sceneproc/onlinehooks.h"
 #include "code/sceneproc/padstate.h"
 #include "code/savedata/savedata.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "network/deferredachievement.h"
 #include "network/matchresultreport.h"
 #include "network/matchseries.h"

@@ -19,7 +19,7 @@
 #include "network/matchseries.h"
 #include "network/networkprofile.h"
 #include "network/rollbackglue.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"

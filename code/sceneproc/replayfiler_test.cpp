@@ -6,7 +6,7 @@
 
 #include "code/replay/replayfile.h"
 #include "code/sceneproc/replayvsmenu.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

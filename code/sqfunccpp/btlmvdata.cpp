@@ -2,7 +2,7 @@
 
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstatusstack.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 using namespace BtlMvFunc;
 using bytes::ByteReader;

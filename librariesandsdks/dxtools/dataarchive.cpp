@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 

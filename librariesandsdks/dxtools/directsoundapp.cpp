@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/oggfiles.h"

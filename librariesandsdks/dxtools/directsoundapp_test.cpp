@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/archivefixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

@@ -1,7 +1,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 
 #include "host/image_decode.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/dxlostres_d3dtexst.h"

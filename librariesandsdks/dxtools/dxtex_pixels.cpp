@@ -1,7 +1,7 @@
 #include "librariesandsdks/dxtools/dxtex_pixels.h"
 
 #include "host/dds_reader.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 #include <algorithm>
 #include <cstring>

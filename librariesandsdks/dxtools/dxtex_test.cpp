@@ -3,7 +3,7 @@
 #include "librariesandsdks/dxtools/dxtex.h"
 
 #include "host/image_decode.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxlostres.h"
 #include "librariesandsdks/dxtools/dxlostres_d3dtexst.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/jud6files_io.h"
 
 namespace {

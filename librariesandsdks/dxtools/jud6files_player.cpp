@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 namespace {

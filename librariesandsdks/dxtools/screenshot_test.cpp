@@ -3,7 +3,7 @@
 #include "librariesandsdks/dxtools/screenshot.h"
 
 #include "host/image_decode.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dataarchive.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/archivefixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

@@ -4,7 +4,7 @@
 #include "librariesandsdks/dxtools/int32wrap.h"
 
 #include "host/text_codepage.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/dxtools/dxfile.h"

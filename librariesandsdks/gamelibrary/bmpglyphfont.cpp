@@ -1,6 +1,6 @@
 #include "librariesandsdks/gamelibrary/bmpglyphfont.h"
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/movie_player.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"

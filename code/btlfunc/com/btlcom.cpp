@@ -10,7 +10,7 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

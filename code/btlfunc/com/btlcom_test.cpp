@@ -14,7 +14,7 @@
 #include "code/btlfunc/com/btlcomlink.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

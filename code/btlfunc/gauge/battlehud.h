@@ -9,7 +9,7 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/gauge/hudmessages.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 class CBattleWorld;
 

@@ -23,7 +23,7 @@
 
 #include "code/btlfunc/btlroundwin.h"
 #include "code/panimanager/pani_frame.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct D3DTEX_ST;
 class CBattleCockpit;

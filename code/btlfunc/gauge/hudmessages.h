@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 // The HUD's combo data: notices, windows, the log's glyphs and the combo counter patterns.
 CPaniData& HudComboData();

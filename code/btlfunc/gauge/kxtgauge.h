@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct KXT_JUDGE;
 

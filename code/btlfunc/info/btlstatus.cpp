@@ -5,7 +5,7 @@
 #include "code/btlfunc/info/btlstatus.h"
 
 #include "code/btlfunc/btlglobals.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

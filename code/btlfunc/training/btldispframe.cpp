@@ -9,7 +9,7 @@
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlstop.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinput.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "code/btlfunc/training/btlrecords.h"
 
 #include "code/btlfunc/btlinput.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "code/sceneproc/padinput.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/matchlayercontrol.h"
 #include "network/matchsession.h"

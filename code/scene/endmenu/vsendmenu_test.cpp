@@ -13,9 +13,9 @@
 #include "code/scene/frontend.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_windemo.h"
@@ -39,6 +39,7 @@ protected:
     void SetUp() override
     {
         PadLayerTest::Start();
+        InstallSaveMessageDialogs();
         SetSceneDlgInputReader(&AnswerReplaySaveWindows);
         GetBtlStatus().battleMode = 1;
         for (int side = 0; side < 2; ++side) GetPcInfo(side).ClearMatchStatistics();
@@ -678,6 +679,7 @@ TEST_F(EndMenu, ARankSessionSaveIsUploadedWithTheLeaderboardEntriesAndToTheRepla
 
     CVsRepSaveMenu menu;
     g_uploadMenu = &menu;
+    InstallSaveMessageDialogs();
     SetSceneDlgInputReader(&AnswerSaveThenUpload);
     menu.online = true;
     menu.uploadOffered = true;

@@ -14,7 +14,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padstate.h"
 #include "host/file.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "network/matchsession.h"

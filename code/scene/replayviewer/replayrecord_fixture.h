@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "code/scene/replayviewer/replayrecords.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 struct HandReplayRecord {
     uint16_t year = 2026;

@@ -10,7 +10,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/sceneproc/replaysetup.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace replayrecord {
 

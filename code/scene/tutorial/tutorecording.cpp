@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/btltables.h"
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"

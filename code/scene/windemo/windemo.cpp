@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/loadcharaset/winnervoice.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene/charaselect/playerplate.h"
@@ -48,8 +49,7 @@ std::string WinQuoteVoicePath(int32_t voiceKind, int32_t index, const char* shor
     default: break;
     }
     char path[256];
-    std::snprintf(path, sizeof path, "se/%s/%s/%s_00_%02d", "winner_message", shortName, shortName, number);
-    return path;
+    return FormatWinnerVoiceFile(shortName, number, path, sizeof path);
 }
 
 void MarkWinQuoteSeen(int32_t winner, int32_t index)

@@ -18,6 +18,7 @@
 #include "code/scene/endmenu/replaysaveanswers_testing.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -372,6 +373,7 @@ TEST_F(WinDemoData, TwoVisitsDemoThenEndMenu)
             leave = menu.Update();
         }
         if (save) {
+            InstallSaveMessageDialogs();
             SetSceneDlgInputReader(&AnswerReplaySaveWindows);
             frame(host::kPadStart);
             menu.Update();

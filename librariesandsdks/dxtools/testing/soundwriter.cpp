@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 namespace soundfile {
 

@@ -1,4 +1,4 @@
-#include "librariesandsdks/gamelibrary/winnervoice.h"
+#include "code/loadcharaset/winnervoice.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "code/savedata/savedata.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"
 
@@ -46,6 +46,7 @@ protected:
                       "Checking data\r\nNo save data. Create it?\r\nSaving\r\n3\r\n4\r\n5\r\nNot saved. Retry?\r\n"
                       "Turn automatic saving off?\r\nLoading\r\n9\r\nData damaged. Read again?\r\n");
         ASSERT_TRUE(LoadSaveLoadTexts());
+        InstallSaveMessageDialogs();
         SetSceneDlgInputReader(SaveLoadScriptedPads);
         g_saveLoadAnswers.clear();
         ResetSystemSaveData();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "code/replay/replaycontrol.h"
-#include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "platform/saveio.h"
 
@@ -88,15 +88,15 @@ TEST(ReplaySlotChoice, CollectionsBuiltByHand)
 
 // ---- the flows, with scripted answers -----------------------------------------------------------
 
-struct Press {
+struct ReplayFlowPress {
     int32_t direction, confirm, cancel;
 };
-std::deque<Press> g_answers;
-void ScriptedPads(CSceneDlgInput& input)
+std::deque<ReplayFlowPress> g_replayFlowAnswers;
+void ReplayFlowScriptedPads(CSceneDlgInput& input)
 {
-    if (input.playerMask == 0 || g_answers.empty()) return;
-    const Press press = g_answers.front();
-    g_answers.pop_front();
+    if (input.playerMask == 0 || g_replayFlowAnswers.empty()) return;
+    const ReplayFlowPress press = g_replayFlowAnswers.front();
+    g_replayFlowAnswers.pop_front();
     input.direction = press.direction;
     input.confirm = press.confirm;
     input.cancel = press.cancel;
@@ -110,27 +110,28 @@ protected:
         for (int row = 0; row < 22; ++row) texts += "Message " + std::to_string(row) + "\r\n";
         folder_.Write("System/str_jp/SaveLoadReplayText.csv", texts);
         ASSERT_TRUE(LoadReplaySaveTexts());
-        SetSceneDlgInputReader(ScriptedPads);
-        g_answers.clear();
+        InstallSaveMessageDialogs();
+        SetSceneDlgInputReader(ReplayFlowScriptedPads);
+        g_replayFlowAnswers.clear();
         GetReplayControl().recordingSwitch = 1;
     }
     void TearDown() override
     {
         SetSceneDlgInputReader(nullptr);
-        g_answers.clear();
+        g_replayFlowAnswers.clear();
     }
     static void Answer(std::initializer_list<bool> answers)
     {
         for (bool yes : answers) {
             if (yes) {
-                g_answers.push_back({8, 0, 0});
-                g_answers.push_back({0, 1, 0});
+                g_replayFlowAnswers.push_back({8, 0, 0});
+                g_replayFlowAnswers.push_back({0, 1, 0});
             } else {
-                g_answers.push_back({0, 0, 1});
+                g_replayFlowAnswers.push_back({0, 0, 1});
             }
         }
     }
-    static void Confirm() { g_answers.push_back({0, 1, 0}); }
+    static void Confirm() { g_replayFlowAnswers.push_back({0, 1, 0}); }
     // Runs the flow to its end; returns the message kinds in the order shown.
     static std::vector<int> Run(int frames = 3000)
     {

@@ -1,4 +1,4 @@
-#include "librariesandsdks/dxtools/bytestream.h"
+#include "base/bytestream.h"
 
 #include <gtest/gtest.h>
 

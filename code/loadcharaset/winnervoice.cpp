@@ -1,4 +1,4 @@
-#include "librariesandsdks/gamelibrary/winnervoice.h"
+#include "code/loadcharaset/winnervoice.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +7,16 @@
 #include "code/loadcharaset/btlcharatbl.h"
 
 const char* const WinnerVoiceFolder = "winner_message";
+
+char* FormatWinnerVoiceFile(const char* shortName, int32_t voice, char* out, std::size_t capacity)
+{
+    if (out == nullptr || capacity == 0) {
+        return out;
+    }
+    const char* name = shortName != nullptr ? shortName : "";
+    std::snprintf(out, capacity, "se/%s/%s/%s_00_%02d", WinnerVoiceFolder, name, name, voice);
+    return out;
+}
 
 char* FormatWinnerVoicePath(int32_t chara, int32_t voice, char* out, std::size_t capacity)
 {
@@ -19,6 +29,5 @@ char* FormatWinnerVoicePath(int32_t chara, int32_t voice, char* out, std::size_t
     const char* name = GetCharaShortName(index);
     std::vector<char> shortName(name != nullptr ? std::strlen(name) + 1 : 1, '\0');
     CopyCharaShortName(index, shortName.data());
-    std::snprintf(out, capacity, "se/%s/%s/%s_00_%02d", WinnerVoiceFolder, shortName.data(), shortName.data(), voice);
-    return out;
+    return FormatWinnerVoiceFile(shortName.data(), voice, out, capacity);
 }
