@@ -6,6 +6,7 @@
 #include "librariesandsdks/dxtools/bytestream.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/ggpo/kitlog.h"
+#include "network/matchsessioncontext.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ void LogRecordsRefused(const char* what, unsigned value)
 
 std::recursive_mutex& MatchMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    return MatchSessionContext().matchMutex;
 }
 
 PacketPeer PacketPeerOf(const CConnectSessionMember& member)
@@ -316,6 +316,5 @@ void MatchStream::ClearStreamQueues()
 
 MatchStream& GetMatchStream()
 {
-    static MatchStream stream;
-    return stream;
+    return MatchSessionContext().stream;
 }

@@ -6,17 +6,11 @@
 
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "librariesandsdks/ggpo/kitlog.h"
+#include "network/matchsessioncontext.h"
 
 namespace {
 
 enum : uint16_t { kMatchKind = 0, kMemberKind = 1, kAuxKind = 2 };
-
-struct Channels {
-    CReliableChannel match;
-    CReliableChannel auxSend;
-    CReliableChannel auxReceive;
-    CReliableChannel members[kMemberChannels];
-};
 
 // A refused message is logged, at most ten lines a second.
 void LogRefused(const char* format, unsigned value)
@@ -30,10 +24,9 @@ void LogRefused(const char* format, unsigned value)
     if (limiter.Allow(now)) LogDataError("CReliableChannel::Send", __LINE__, format, value);
 }
 
-Channels& All()
+ReliableChannelSet& All()
 {
-    static Channels channels;
-    return channels;
+    return MatchSessionContext().channels;
 }
 
 }  // namespace
@@ -74,14 +67,18 @@ CReliableChannel::CReliableChannel()
 
 void CReliableChannel::InitAllRings()
 {
-    Channels& c = All();
-    c.match.InitRings(128, 128);
-    c.match.SetKind(kMatchKind, 10);
-    for (CReliableChannel* aux : {&c.auxSend, &c.auxReceive}) {
+    All().InitRings();
+}
+
+void ReliableChannelSet::InitRings()
+{
+    match.InitRings(128, 128);
+    match.SetKind(kMatchKind, 10);
+    for (CReliableChannel* aux : {&auxSend, &auxReceive}) {
         aux->InitRings(128, 48);
         aux->SetKind(kAuxKind, 6);
     }
-    for (CReliableChannel& m : c.members) {
+    for (CReliableChannel& m : members) {
         m.InitRings(128, 512);
         m.SetKind(kMemberKind, 6);
     }
@@ -297,7 +294,7 @@ CReliableChannel& GetMemberChannel(int32_t row)
 
 void ResendAllChannels()
 {
-    Channels& c = All();
+    ReliableChannelSet& c = All();
     c.match.Resend();
     c.auxSend.Resend();
     c.auxReceive.Resend();
@@ -311,7 +308,7 @@ void HandleReliableFrame(ReceivedPacket& p)
     const bool data = p.Type() == kPacketReliableData;
     if (!data && p.Remaining() != 0) return DropPacket(p, "reliable ack of the wrong length");
     auto offer = [&](CReliableChannel& c) { return data ? c.OnData(p, h) : c.OnAck(p, h); };
-    Channels& c = All();
+    ReliableChannelSet& c = All();
     bool taken = false;
     switch (h.kind) {
     case kMatchKind:
