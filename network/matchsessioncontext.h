@@ -1,10 +1,10 @@
-// One match session's state in one object: the session record and its stream, the twelve reliable
-// channels, the rollback peer table, the relay's store and queue, the block transfer, the packet
-// hooks, the match and network mutexes and the receive thread that feeds them. Whoever runs a
-// match session creates its context; the free functions of the match layer reach the context of
-// the calling thread. A thread reaches the context it is bound to, else the program's own, so
-// the program has one and a test binds a context per peer to run two peers in one process. The
-// receive thread a context starts is bound to that context.
+// One match session's state in one object: the session record and its stream, the twelve
+// reliable channels, the rollback session and its peer table, the relay's store and queue, the
+// block transfer, the packet hooks, the match and network mutexes and the receive thread that
+// feeds them. Whoever runs a match session creates its context; the free functions of the match
+// layer reach the context of the calling thread. A thread reaches the context it is bound to, else
+// the program's own, so the program has one and a test binds a context per peer to run two peers
+// in one process. The receive thread a context starts is bound to that context.
 #pragma once
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include "network/matchstream.h"
 #include "network/packetlayer.h"
 #include "network/reliablechannel.h"
+#include "network/rollbackglue.h"
 #include "network/rollbackpeers.h"
 #include "network/rollbackrelay.h"
 
@@ -55,6 +56,9 @@ public:
     // Until hooks are installed, nobody is a member and the session's packets are dropped.
     PacketLayerHooks noHooks;
     std::atomic<PacketLayerHooks*> packetHooks{&noHooks};
+    // The rollback session of a network battle; it goes first, while the tables its last events
+    // reach are still here.
+    ROLLBACK_GLUE_SESSION rollback;
 
 private:
     void ReceiveLoop();
