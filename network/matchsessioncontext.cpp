@@ -16,6 +16,7 @@ thread_local CMatchSessionContext* t_boundMatchContext = nullptr;
 CMatchSessionContext::CMatchSessionContext()
 {
     random.Seed(int32_t(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+    channels.InitRings();
 }
 
 CMatchSessionContext::~CMatchSessionContext()

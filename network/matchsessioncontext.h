@@ -24,6 +24,7 @@
 
 class CMatchSessionContext {
 public:
+    // The channels come with their rings set up; the random generator is seeded from the clock.
     CMatchSessionContext();
     // Stops the receive thread before anything it reaches goes.
     ~CMatchSessionContext();
