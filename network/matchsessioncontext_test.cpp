@@ -151,4 +151,76 @@ TEST_F(TwoContexts, ABlockCrossesEachWayWithBothTransfersSteppedInTurn)
     EXPECT_EQ(GetBlockTransferStatus().receiveState, 0);
 }
 
+// Two whole match sessions, one per context, each its peer's only other session member with a
+// measured ping: A waits for the request, B sends it; once linked, A's quit reaches B.
+TEST(TwoMatchSessions, APlayerMatchLinksBothSidesInOneProcess)
+{
+    host::store::Hub hub;
+    ContextPeer a, b;
+    a.online.client = hub.Connect("a");
+    b.online.client = hub.Connect("b");
+    const auto setUp = [](ContextPeer& self, const ContextPeer& other, int32_t role) {
+        self.Run([&] {
+            ConstructMatchSession();
+            CConnectSessionMemberList& members = MatchMembers();
+            members.Clear();
+            members.SetLocalMember(CSessionAccountEntry{self.Id(), 1, 0}, CNpOnlineId());
+            members.AddMember(CSessionAccountEntry{self.Id(), 1, 0}, CNpOnlineId());
+            members.AddMember(CSessionAccountEntry{other.Id(), 1, 0}, CNpOnlineId());
+            CConnectSessionMember& peer = members.members[members.FindSessionMemberIndex(other.Id())];
+            peer.peerInfo.peerState = 1;
+            peer.peerInfo.lineSpec.hasPing = 1;
+            peer.peerInfo.lineSpec.ping = 10000;
+            MatchSession& session = GetMatchSession();
+            session.onlineMode = 2;
+            session.summaryExchange = 0;
+            StartMatchConnect(role, other.Id());
+            // The session layer takes game packets only from lobby co-members; these two users
+            // share no lobby, so its gate stands aside.
+            self.online.client->SetPacketGate(nullptr);
+            ASSERT_EQ(StartMatchTransport(), 0);
+        });
+    };
+    setUp(a, b, 0);
+    setUp(b, a, 1);
+
+    for (int frame = 0; frame < 600; ++frame) {
+        a.Run([] { UpdateMatchSession(); });
+        b.Run([] { UpdateMatchSession(); });
+        if (a.match->session.state == kMatchRunning && b.match->session.state == kMatchRunning) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // Linked, A quits on the match channel and B's running session hears it.
+    a.Run([] { SendMatchCode(kMsgMatchQuit); });
+    for (int frame = 0; frame < 600 && !b.match->session.opponentQuit; ++frame) {
+        a.Run([] { UpdateMatchSession(); });
+        b.Run([] { UpdateMatchSession(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (ContextPeer* peer : {&a, &b}) {
+        peer->Run([] {
+            StopNetworkReceiveThread();
+            DestroyMatchSession();
+        });
+    }
+
+    const MatchSession& sessionA = a.match->session;
+    const MatchSession& sessionB = b.match->session;
+    EXPECT_EQ(sessionA.state, kMatchRunning);
+    EXPECT_EQ(sessionB.state, kMatchRunning);
+    EXPECT_TRUE(sessionA.stream.IsLinkUp());
+    EXPECT_TRUE(sessionB.stream.IsLinkUp());
+    EXPECT_EQ(sessionA.stream.opponent.accountId, b.Id());
+    EXPECT_EQ(sessionB.stream.opponent.accountId, a.Id());
+    // The waiting side plays side 0, the requester side 1.
+    EXPECT_EQ(sessionA.stream.localSide, 0);
+    EXPECT_EQ(sessionA.stream.remoteSide, 1);
+    EXPECT_EQ(sessionB.stream.localSide, 1);
+    EXPECT_EQ(sessionB.stream.remoteSide, 0);
+    EXPECT_EQ(sessionB.opponentQuit, 1);
+    EXPECT_EQ(sessionA.opponentQuit, 0);
+    // The program's own session took no part.
+    EXPECT_EQ(GetMatchSession().state, kMatchIdle);
+}
+
 }  // namespace
