@@ -2,7 +2,6 @@
 #include "network/selectcursor.h"
 
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "librariesandsdks/dxtools/bytestream.h"

@@ -1,11 +1,7 @@
 #include "network/packetlayer.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <memory>
-#include <system_error>
-#include <thread>
 
 #include "host/clock.h"
 #include "host/storefront.h"
@@ -18,7 +14,6 @@
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
 #include "platform/onlinecontext.h"
-#include "platform/onlinehelpers.h"
 
 namespace {
 
