@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "network/matchsessioncontext.h"
+
 namespace {
 
 constexpr uint16_t kPieceSize = 1024;
@@ -255,8 +257,7 @@ BlockTransferStatus CBlockTransfer::Status()
 
 CBlockTransfer& GetBlockTransfer()
 {
-    static CBlockTransfer transfer;
-    return transfer;
+    return MatchSessionContext().blockTransfer;
 }
 
 void SetupBlockSend(const uint8_t* buffer, uint32_t total) { GetBlockTransfer().SetupSend(buffer, total); }

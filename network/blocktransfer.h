@@ -19,8 +19,9 @@ struct BlockTransferStatus {
     uint16_t receiveSerial = 0;
 };
 
-// One side's transfer record: what it sends and what it receives from its peer. The program has
-// one (the functions below); a test may run a second one as the other peer.
+// One side's transfer record: what it sends and what it receives from its peer. Each match-session
+// context has one (the functions below reach the current context's); a test may run a second one
+// as the other peer.
 class CBlockTransfer {
 public:
     void SetupSend(const uint8_t* buffer, uint32_t total);

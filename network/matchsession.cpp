@@ -2,7 +2,6 @@
 #include "network/selectcursor.h"
 
 #include <array>
-#include <chrono>
 #include <cstring>
 
 #include "base/bytestream.h"
@@ -11,6 +10,7 @@
 #include "network/connectionclass.h"
 #include "network/matchflowrecords.h"
 #include "network/matchrecords.h"
+#include "network/matchsessioncontext.h"
 #include "network/networkprofile.h"
 #include "network/netframe.h"
 #include "network/onlineflags.h"
@@ -30,11 +30,6 @@ constexpr int32_t kPlayerRequestInterval = 30;
 constexpr int32_t kExchangeCountdown = 600;
 constexpr int32_t kSetupRowWords = 16;
 constexpr int32_t kSummaryCountdown = 1200;
-constexpr size_t kProfileBlockBytes = CNetworkPlayerProfile::kHeaderImageBytes + CNetworkPlayerProfile::kStatsImageBytes;
-
-// The profile summary (header image) and record (statistics image) each way.
-uint8_t g_outgoing[kProfileBlockBytes];
-uint8_t g_incoming[kProfileBlockBytes];
 
 MatchSession& S()
 {
@@ -102,7 +97,7 @@ void StepStartMarker()
 // The local summary and record into the outgoing block; the lengths are kept.
 void WriteLocalProfileBlock()
 {
-    bytes::SpanWriter writer(g_outgoing);
+    bytes::SpanWriter writer(S().profileOut);
     S().localSummaryLength = int32_t(GetLocalProfile().WriteHeaderImage(writer, false));
     S().localRecordLength = int32_t(GetLocalProfile().WriteStatsImage(writer));
 }
@@ -111,13 +106,13 @@ void SetUpProfileBlocks()
 {
     ResetBlockTransfer();
     SetBlockPeer(PacketPeerOf(S().stream.opponent));
-    SetupBlockSend(g_outgoing, sizeof g_outgoing);
-    SetupBlockReceive(g_incoming, sizeof g_incoming);
+    SetupBlockSend(S().profileOut.data(), uint32_t(S().profileOut.size()));
+    SetupBlockReceive(S().profileIn.data(), uint32_t(S().profileIn.size()));
 }
 
 void StartProfileBlocks()
 {
-    SetupBlockSend(g_outgoing, uint32_t(S().localSummaryLength + S().localRecordLength));
+    SetupBlockSend(S().profileOut.data(), uint32_t(S().localSummaryLength + S().localRecordLength));
     StartBlockSend();
     StartBlockReceive();
 }
@@ -131,13 +126,13 @@ void TakePeerProfileParts()
     const BlockTransferStatus status = GetBlockTransfer().Status();
     const uint32_t summary = uint32_t(s.localSummaryLength);
     if (!s.peerSummaryTaken && status.received >= summary) {
-        bytes::ByteReader reader(g_incoming, summary);
+        bytes::ByteReader reader(s.profileIn.data(), summary);
         GetSideProfile(remote).ReadHeaderImage(reader);
         s.peerSummaryTaken = 1;
     }
     if (!s.peerRecordTaken && status.receiveState == -1) {
-        const uint32_t end = std::min<uint32_t>(status.received, sizeof g_incoming);
-        bytes::ByteReader reader(g_incoming + std::min(summary, end), end - std::min(summary, end));
+        const uint32_t end = std::min<uint32_t>(status.received, uint32_t(s.profileIn.size()));
+        bytes::ByteReader reader(s.profileIn.data() + std::min(summary, end), end - std::min(summary, end));
         GetSideProfile(remote).ReadStatsImage(reader);
         s.peerRecordTaken = 1;
     }
@@ -427,37 +422,28 @@ uint8_t ConnectAnswer(const ReceivedPacket& p, uint64_t account, const uint8_t* 
 
 }  // namespace
 
-MatchSession::MatchSession() : stream(GetMatchStream()) {}
-
-namespace {
-MatchSessionPacketHooks g_packetHooks;
-}
+MatchSession::MatchSession(MatchStream& matchStream) : stream(matchStream) {}
 
 void ConstructMatchSession()
 {
-    GetMatchSession();
-    SetPacketLayerHooks(&g_packetHooks);
+    CMatchSessionContext& context = MatchSessionContext();
+    SetPacketLayerHooks(&context.sessionHooks);
 }
 
 void DestroyMatchSession()
 {
-    if (&GetPacketLayerHooks() == &g_packetHooks) SetPacketLayerHooks(nullptr);
+    CMatchSessionContext& context = MatchSessionContext();
+    if (&GetPacketLayerHooks() == &context.sessionHooks) SetPacketLayerHooks(nullptr);
 }
 
 MatchSession& GetMatchSession()
 {
-    static MatchSession session;
-    return session;
+    return MatchSessionContext().session;
 }
 
 CRandomGenerator& MatchSessionRandom()
 {
-    static CRandomGenerator random = [] {
-        CRandomGenerator r;
-        r.Seed(int32_t(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
-        return r;
-    }();
-    return random;
+    return MatchSessionContext().random;
 }
 
 CConnectSessionMemberList& MatchMembers()

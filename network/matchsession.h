@@ -6,11 +6,13 @@
 // the match mutex.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "network/matchstream.h"
+#include "network/networkprofile.h"
 #include "network/packetlayer.h"
 #include "platform/sessionmember.h"
 
@@ -122,10 +124,19 @@ struct MatchSession {
     const uint8_t* dataUploadData = nullptr;
     size_t dataUploadLength = 0;
     int32_t dataUploadValue = 0;
+    // The profile summary (header image) and record (statistics image) each way, as the block
+    // transfer sends and receives them.
+    static constexpr size_t kProfileBlockBytes =
+        CNetworkPlayerProfile::kHeaderImageBytes + CNetworkPlayerProfile::kStatsImageBytes;
+    std::array<uint8_t, kProfileBlockBytes> profileOut{};
+    std::array<uint8_t, kProfileBlockBytes> profileIn{};
 
-    MatchSession();
+    explicit MatchSession(MatchStream& matchStream);
+    MatchSession(const MatchSession&) = delete;
+    MatchSession& operator=(const MatchSession&) = delete;
 };
 
+// The current match-session context's session record.
 MatchSession& GetMatchSession();
 // Start-up and exit: the packet layer hands the connect, stream and end packets of its members to
 // the match session from construction until destruction.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bytestream.h"
+#include "network/matchsessioncontext.h"
 #include "network/ratelimitedlog.h"
 
 namespace {
@@ -13,8 +14,7 @@ CRateLimitedLog g_refusedRecordsLog("MatchStream::AppendStreamRecords");
 
 std::recursive_mutex& MatchMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    return MatchSessionContext().matchMutex;
 }
 
 PacketPeer PacketPeerOf(const CConnectSessionMember& member)
@@ -304,6 +304,5 @@ void MatchStream::ClearStreamQueues()
 
 MatchStream& GetMatchStream()
 {
-    static MatchStream stream;
-    return stream;
+    return MatchSessionContext().stream;
 }

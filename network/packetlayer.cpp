@@ -1,38 +1,22 @@
 #include "network/packetlayer.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <memory>
-#include <system_error>
-#include <thread>
 
 #include "host/storefront.h"
 #include "librariesandsdks/dxtools/eventlog.h"
 #include "network/blocktransfer.h"
 #include "network/matchrecords.h"
+#include "network/matchsessioncontext.h"
 #include "network/ratelimitedlog.h"
 #include "network/rollbackrelay.h"
 #include "network/reliablechannel.h"
 #include "network/rttprobe.h"
 #include "platform/onlinecontext.h"
-#include "platform/onlinehelpers.h"
 
 namespace {
 
-PacketLayerHooks g_defaultHooks;
-std::atomic<PacketLayerHooks*> g_packetLayerHooks{&g_defaultHooks};
 std::atomic<uint64_t> g_dropped{0};
-std::atomic<uint64_t> g_sleeps{0};
-
-std::mutex g_threadMutex;
-std::thread g_receiveThread;
-std::atomic<bool> g_socketsOpen{false};
-
-// At process exit the receive thread is stopped and joined before its handle goes.
-struct StopAtExit {
-    ~StopAtExit() { StopNetworkReceiveThread(); }
-} g_stopAtExit;
 
 CRateLimitedLog g_dropLog("DropPacket");
 
@@ -88,29 +72,6 @@ bool MembersOnly(uint8_t type)
         return true;
     default:
         return false;
-    }
-}
-
-void ReceiveLoop()
-{
-    auto packet = std::make_unique<ReceivedPacket>();
-    uint32_t emptyPolls = 0;
-    while (g_socketsOpen.load()) {
-        ReceivedPacket& p = *packet;
-        p.sender = 0;
-        p.position = 0;
-        // The read is bounded by the data area; a larger packet is dropped (and logged) by it.
-        p.length = ReadP2PPacketRaw(p.data, sizeof p.data, &p.sender);
-        if (p.length == 0) {
-            if (++emptyPolls >= 10) {
-                ++g_sleeps;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                emptyPolls = 1;
-            }
-            continue;
-        }
-        std::lock_guard lock(NetworkMutex());
-        DispatchPacket(p);
     }
 }
 
@@ -258,18 +219,18 @@ bool SendPacketToSource(const ReceivedPacket& p, const PacketBuffer& b)
 
 void SetPacketLayerHooks(PacketLayerHooks* hooks)
 {
-    g_packetLayerHooks = hooks ? hooks : &g_defaultHooks;
+    CMatchSessionContext& context = MatchSessionContext();
+    context.packetHooks = hooks ? hooks : &context.noHooks;
 }
 
 PacketLayerHooks& GetPacketLayerHooks()
 {
-    return *g_packetLayerHooks.load();
+    return *MatchSessionContext().packetHooks.load();
 }
 
 std::recursive_mutex& NetworkMutex()
 {
-    static std::recursive_mutex mutex;
-    return mutex;
+    return MatchSessionContext().networkMutex;
 }
 
 uint64_t DroppedPacketCount()
@@ -346,32 +307,20 @@ void DispatchPacket(ReceivedPacket& p)
 
 int32_t StartMatchTransport()
 {
-    std::lock_guard lock(g_threadMutex);
-    g_socketsOpen = true;
-    if (g_receiveThread.joinable()) return 0;
-    try {
-        g_receiveThread = StartOnlineThread(ReceiveLoop);
-    } catch (const std::system_error&) {
-        g_socketsOpen = false;
-        return -998;
-    }
-    return 0;
+    return MatchSessionContext().StartReceiveThread();
 }
 
 void StopNetworkReceiveThread()
 {
-    std::lock_guard lock(g_threadMutex);
-    g_socketsOpen = false;
-    if (g_receiveThread.joinable()) g_receiveThread.join();
+    MatchSessionContext().StopReceiveThread();
 }
 
 bool IsNetworkReceiveThreadRunning()
 {
-    std::lock_guard lock(g_threadMutex);
-    return g_receiveThread.joinable();
+    return MatchSessionContext().IsReceiveThreadRunning();
 }
 
 uint64_t EmptyPollSleepCount()
 {
-    return g_sleeps.load();
+    return MatchSessionContext().EmptyPollSleepCount();
 }

@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "network/matchsessioncontext.h"
 #include "network/ratelimitedlog.h"
 
 namespace {
 
 enum : uint16_t { kMatchKind = 0, kMemberKind = 1, kAuxKind = 2 };
 
-struct Channels {
-    CReliableChannel match;
-    CReliableChannel auxSend;
-    CReliableChannel auxReceive;
-    CReliableChannel members[kMemberChannels];
-};
-
 CRateLimitedLog g_refusedMessageLog("CReliableChannel::Send");
 
-Channels& All()
+ReliableChannelSet& All()
 {
-    static Channels channels;
-    return channels;
+    return MatchSessionContext().channels;
 }
 
 }  // namespace
@@ -62,14 +55,18 @@ CReliableChannel::CReliableChannel()
 
 void CReliableChannel::InitAllRings()
 {
-    Channels& c = All();
-    c.match.InitRings(128, 128);
-    c.match.SetKind(kMatchKind, 10);
-    for (CReliableChannel* aux : {&c.auxSend, &c.auxReceive}) {
+    All().InitRings();
+}
+
+void ReliableChannelSet::InitRings()
+{
+    match.InitRings(128, 128);
+    match.SetKind(kMatchKind, 10);
+    for (CReliableChannel* aux : {&auxSend, &auxReceive}) {
         aux->InitRings(128, 48);
         aux->SetKind(kAuxKind, 6);
     }
-    for (CReliableChannel& m : c.members) {
+    for (CReliableChannel& m : members) {
         m.InitRings(128, 512);
         m.SetKind(kMemberKind, 6);
     }
@@ -285,7 +282,7 @@ CReliableChannel& GetMemberChannel(int32_t row)
 
 void ResendAllChannels()
 {
-    Channels& c = All();
+    ReliableChannelSet& c = All();
     c.match.Resend();
     c.auxSend.Resend();
     c.auxReceive.Resend();
@@ -299,7 +296,7 @@ void HandleReliableFrame(ReceivedPacket& p)
     const bool data = p.Type() == kPacketReliableData;
     if (!data && p.Remaining() != 0) return DropPacket(p, "reliable ack of the wrong length");
     auto offer = [&](CReliableChannel& c) { return data ? c.OnData(p, h) : c.OnAck(p, h); };
-    Channels& c = All();
+    ReliableChannelSet& c = All();
     bool taken = false;
     switch (h.kind) {
     case kMatchKind:

@@ -43,8 +43,7 @@ public:
     CReliableChannel(const CReliableChannel&) = delete;
     CReliableChannel& operator=(const CReliableChannel&) = delete;
 
-    // Sets up the program's twelve channels: the match channel, the auxiliary pair and the nine
-    // member row channels, each with its kind, window, slot size and resend interval.
+    // Sets up the current match-session context's twelve channels (ReliableChannelSet::InitRings).
     static void InitAllRings();
     // Both windows get `window` slots of `slotSize` bytes, base sequences and heads 0, all empty.
     void InitRings(int32_t window, int32_t slotSize);
@@ -105,8 +104,21 @@ private:
     PacketPeer peer_;
 };
 
-// The program's channels.
 constexpr int32_t kMemberChannels = 9;
+
+// The twelve channels of one match-session context.
+struct ReliableChannelSet {
+    CReliableChannel match;
+    CReliableChannel auxSend;
+    CReliableChannel auxReceive;
+    CReliableChannel members[kMemberChannels];
+
+    // The match channel, the auxiliary pair and the nine member row channels, each with its kind,
+    // window, slot size and resend interval.
+    void InitRings();
+};
+
+// The current match-session context's channels.
 CReliableChannel& GetMatchChannel();
 CReliableChannel& GetAuxSendChannel();
 CReliableChannel& GetAuxReceiveChannel();

@@ -10,6 +10,7 @@
 #include "librariesandsdks/ggpo/p2p.h"
 #include "librariesandsdks/ggpo/timesync.h"
 #include "network/matchsession.h"
+#include "network/matchsessioncontext.h"
 #include "network/rollbackpeers.h"
 #include "network/rollbackrelay.h"
 #include "platform/onlinecontext.h"
@@ -41,15 +42,18 @@ struct BufferPool {
     }
 } g_buffers;
 
-// The session's callbacks, made on first use. The pool and the callbacks are defined before the
-// session so that they outlive it: a session still open when the program ends hands its saved
-// frames back through them as it is destroyed.
+// The session's callbacks, made on first use. The pool and the callbacks are made before any
+// match-session context so that they outlive its session: a session still open when the program
+// ends hands its saved frames back through them as it is destroyed.
 GGPOSessionCallbacks g_callbacks;
 
 ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
-ROLLBACK_GLUE_STATE g_state;
-std::unique_ptr<GGPOSession> g_session;
-uint32_t g_logicBase = 0;  // the battle's logic frame when the session was taken over
+
+// The calling thread's match-session context's rollback session.
+ROLLBACK_GLUE_SESSION& Glue()
+{
+    return MatchSessionContext().rollback;
+}
 
 
 // The sound manager back to normal mode at sound frame 0, as before a session.
@@ -60,24 +64,16 @@ void ResetSoundFrames()
     sound.soundMode = 0;
 }
 
-// The checksums of the latest saved frames, by frame (a re-simulated frame's save replaces the
-// predicted one).
-struct SavedChecksum {
-    int32_t frame = -1;
-    int32_t checksum = 0;
-};
-std::array<SavedChecksum, 64> g_savedChecksums;
-
-bool Active() { return g_state.rollbackEnabled && !g_state.simulationStopped; }
+bool Active() { return Glue().state.rollbackEnabled && !Glue().state.simulationStopped; }
 
 void ResetSharedState()
 {
     GetWaitFrameSpreader().Reset();
-    const bool failed = g_state.connectionFailed;  // the room's error classification clears it
-    g_state = ROLLBACK_GLUE_STATE{};
-    g_state.connectionFailed = failed;
+    const bool failed = Glue().state.connectionFailed;  // the room's error classification clears it
+    Glue().state = ROLLBACK_GLUE_STATE{};
+    Glue().state.connectionFailed = failed;
     ResetSoundFrames();
-    g_savedChecksums.fill({});
+    Glue().savedChecksums.fill({});
     if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(true);
 }
 
@@ -107,7 +103,7 @@ bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
     *buffer = b;
     *length = int(written);
     *checksum = RollbackChecksum({b, written});
-    g_savedChecksums[size_t(frame) % g_savedChecksums.size()] = {frame, *checksum};
+    Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()] = {frame, *checksum};
     return true;
 }
 
@@ -115,7 +111,7 @@ bool LoadState(unsigned char* buffer, int length, int framesBack)
 {
     if (!Active()) return true;
     if (g_rollbackHooks.loadSnapshot) g_rollbackHooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
-    ++g_state.rollbacks;
+    ++Glue().state.rollbacks;
     CSoundEffect_Manager::BeginResimulation(framesBack);
     return true;
 }
@@ -123,11 +119,11 @@ bool LoadState(unsigned char* buffer, int length, int framesBack)
 bool AdvanceFrame(int)
 {
     if (!Active()) {
-        if (g_session) g_session->IncrementFrame();
+        if (Glue().session) Glue().session->IncrementFrame();
         return true;
     }
     uint8_t block[32] = {};
-    if (g_session) g_session->SyncInput(block, sizeof block, nullptr);
+    if (Glue().session) Glue().session->SyncInput(block, sizeof block, nullptr);
     RunRollbackFrame(block, 2);
     CSoundEffect_Manager::AdvanceResimFrame();
     return true;
@@ -141,8 +137,8 @@ bool AfterResimulation()
 
 void WaitFrame()
 {
-    if (!g_state.waitIndicatorShown && g_rollbackHooks.showWaitIndicator) g_rollbackHooks.showWaitIndicator();
-    g_state.waitIndicatorShown = true;
+    if (!Glue().state.waitIndicatorShown && g_rollbackHooks.showWaitIndicator) g_rollbackHooks.showWaitIndicator();
+    Glue().state.waitIndicatorShown = true;
     if (g_rollbackHooks.stepWaitIndicator) g_rollbackHooks.stepWaitIndicator();
 }
 
@@ -152,7 +148,7 @@ void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_rollbackHook
 
 const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_rollbackHooks; }
 
-ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return g_state; }
+ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return Glue().state; }
 
 GGPOSessionCallbacks MakeRollbackCallbacks()
 {
@@ -174,11 +170,11 @@ void AdoptRollbackSession(std::unique_ptr<GGPOSession> session)
     RollbackPeerTable& t = GetRollbackPeerTable();
     t.Clear();
     t.count = 2;
-    g_session = std::move(session);
-    g_logicBase = g_rollbackHooks.logicFrame ? g_rollbackHooks.logicFrame() : 0;
+    Glue().session = std::move(session);
+    Glue().logicBase = g_rollbackHooks.logicFrame ? g_rollbackHooks.logicFrame() : 0;
 }
 
-GGPOSession* GetRollbackSession() { return g_session.get(); }
+GGPOSession* GetRollbackSession() { return Glue().session.get(); }
 
 void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
 {
@@ -186,14 +182,14 @@ void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32
     for (int32_t i = 0; i < spectators + 2 && size_t(i) < players.size(); ++i) {
         GGPOPlayer& p = players[size_t(i)];
         GGPOPlayerHandle handle = -1;
-        if (g_session) g_session->AddPlayer(&p, &handle);
+        if (Glue().session) Glue().session->AddPlayer(&p, &handle);
         if (p.type == GGPO_PLAYERTYPE_SPECTATOR) handle = 998 + i;
         // The local player is synchronised with itself from the start.
         const bool local = p.type == GGPO_PLAYERTYPE_LOCAL;
         t.Enter(i, p.type, handle, local ? 100 : 0, p.port);
         if (local) {
             t.localHandle = handle;
-            if (g_session) g_session->SetFrameDelay(handle, frameDelay);
+            if (Glue().session) Glue().session->SetFrameDelay(handle, frameDelay);
         }
     }
 }
@@ -202,9 +198,9 @@ void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int
 {
     AdoptRollbackSession(std::make_unique<Peer2PeerBackend>(&SessionCallbacks(), "battle", localPort, 2,
                                                             kRollbackInputBytes, StorefrontTransport()));
-    g_session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
-    g_session->SetDisconnectNotifyStart(kRollbackDisconnectNotifyStart);
-    g_session->SetSpectatorSyncTimeout(kRollbackSpectatorSyncTimeout);
+    Glue().session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    Glue().session->SetDisconnectNotifyStart(kRollbackDisconnectNotifyStart);
+    Glue().session->SetSpectatorSyncTimeout(kRollbackSpectatorSyncTimeout);
     AddRollbackPlayers(players, spectators, frameDelay);
 }
 
@@ -216,8 +212,8 @@ void StartRollbackSpectatorSession(uint16_t localPort, const char* hostAddress, 
     RollbackPeerTable& t = GetRollbackPeerTable();
     t.Enter(0, GGPO_PLAYERTYPE_SPECTATOR, 0, 100, 0);
     t.localHandle = 0;
-    g_session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
-    g_session->SetSpectatorSyncTimeout(0);
+    Glue().session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    Glue().session->SetSpectatorSyncTimeout(0);
 }
 
 int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
@@ -228,29 +224,29 @@ int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
     stream.inputWords[1] = int32_t(bytes::LoadU32BE(block + 16));
     stream.inputWords[2] = int32_t(bytes::LoadU32BE(block + 8));
     stream.inputWords[3] = int32_t(bytes::LoadU32BE(block + 24));
-    if (mode >= 0 && mode <= 2) g_state.runMode = mode;
+    if (mode >= 0 && mode <= 2) Glue().state.runMode = mode;
     const int32_t result = g_rollbackHooks.runLogicFrame ? g_rollbackHooks.runLogicFrame() : 0;
-    if (g_session) g_session->IncrementFrame();
+    if (Glue().session) Glue().session->IncrementFrame();
     return result;
 }
 
 int32_t RollbackFrameStep()
 {
     int32_t result = kRollbackWait;
-    bool waiting = g_session == nullptr;
+    bool waiting = Glue().session == nullptr;
     const RollbackPeerTable& t = GetRollbackPeerTable();
     if (!waiting && t.localHandle != -1) {
         uint8_t input[kRollbackInputBytes] = {};
         if (g_rollbackHooks.buildLocalInput) g_rollbackHooks.buildLocalInput(input);
-        waiting = !GGPO_SUCCEEDED(g_session->AddLocalInput(t.localHandle, input, sizeof input));
+        waiting = !GGPO_SUCCEEDED(Glue().session->AddLocalInput(t.localHandle, input, sizeof input));
     }
     uint8_t block[32] = {};
-    if (!waiting) waiting = !GGPO_SUCCEEDED(g_session->SyncInput(block, sizeof block, nullptr));
+    if (!waiting) waiting = !GGPO_SUCCEEDED(Glue().session->SyncInput(block, sizeof block, nullptr));
     if (waiting) {
         WaitFrame();
     } else {
-        if (!g_state.simulationStopped) result = RunRollbackFrame(block, 1);
-        g_state.waitIndicatorShown = false;
+        if (!Glue().state.simulationStopped) result = RunRollbackFrame(block, 1);
+        Glue().state.waitIndicatorShown = false;
     }
     CSoundEffect_Manager::AdvanceSoundFrame();
     return result;
@@ -258,27 +254,27 @@ int32_t RollbackFrameStep()
 
 void CloseRollbackSession()
 {
-    g_state.runMode = 0;
+    Glue().state.runMode = 0;
     if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(false);
     GetRollbackPeerTable().Clear();
-    g_session.reset();
+    Glue().session.reset();
     ResetRelayTable();
     ClearRelayStore();
     ResetSoundFrames();
-    g_state.rollbackEnabled = true;
-    g_state.simulationStopped = false;
+    Glue().state.rollbackEnabled = true;
+    Glue().state.simulationStopped = false;
 }
 
 void PollRollbackSession(bool allowRollback)
 {
-    g_state.rollbackEnabled = allowRollback;
-    if (g_session) g_session->DoPoll(0);
-    g_state.rollbackEnabled = true;
+    Glue().state.rollbackEnabled = allowRollback;
+    if (Glue().session) Glue().session->DoPoll(0);
+    Glue().state.rollbackEnabled = true;
 }
 
-bool IsRollbackSessionSynchronizing() { return g_session != nullptr && g_session->IsSynchronizing(); }
+bool IsRollbackSessionSynchronizing() { return Glue().session != nullptr && Glue().session->IsSynchronizing(); }
 
-void StopRollbackSimulation() { g_state.simulationStopped = true; }
+void StopRollbackSimulation() { Glue().state.simulationStopped = true; }
 
 int32_t GetRollbackFrameDelay()
 {
@@ -288,9 +284,9 @@ int32_t GetRollbackFrameDelay()
 
 uint32_t RollbackConfirmedLogicFrame()
 {
-    if (!g_session) return UINT32_MAX;
-    const int confirmed = g_session->LastConfirmedFrame();
-    return confirmed < 0 ? g_logicBase : g_logicBase + uint32_t(confirmed);
+    if (!Glue().session) return UINT32_MAX;
+    const int confirmed = Glue().session->LastConfirmedFrame();
+    return confirmed < 0 ? Glue().logicBase : Glue().logicBase + uint32_t(confirmed);
 }
 
 namespace {
@@ -346,7 +342,7 @@ int32_t RollbackChecksum(std::span<const uint8_t> bytes)
 bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)
 {
     if (frame < 0) return false;
-    const SavedChecksum& s = g_savedChecksums[size_t(frame) % g_savedChecksums.size()];
+    const ROLLBACK_SAVED_CHECKSUM& s = Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()];
     if (s.frame != frame) return false;
     checksum = s.checksum;
     return true;
@@ -367,7 +363,7 @@ void ROLLBACK_CONNECTION_WAIT::Begin()
 
 void ROLLBACK_CONNECTION_WAIT::MarkTimedOut()
 {
-    g_state.connectionFailed = true;
+    Glue().state.connectionFailed = true;
     state = 4;
 }
 
@@ -385,8 +381,8 @@ bool ROLLBACK_CONNECTION_WAIT::Update()
 
 ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching)
 {
-    static ROLLBACK_CONNECTION_WAIT playing{false}, watchingWait{true};
-    return watching ? watchingWait : playing;
+    ROLLBACK_GLUE_SESSION& glue = Glue();
+    return watching ? glue.watchingWait : glue.playingWait;
 }
 
 bool StepVersusConnectionWait(int32_t& state)

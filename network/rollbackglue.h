@@ -4,6 +4,7 @@
 // once afterwards. The battle itself is reached through the hooks the program installs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -131,3 +132,21 @@ ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching);
 // exists, also once this side's wait is over: the peer may still be synchronising and needs this
 // side's answers to finish its own wait. True once the wait is over.
 bool StepVersusConnectionWait(int32_t& state);
+
+// The checksum of one saved frame of the session.
+struct ROLLBACK_SAVED_CHECKSUM {
+    int32_t frame = -1;
+    int32_t checksum = 0;
+};
+
+// One match-session context's rollback session: the kit's session, the glue's words, the battle
+// logic frame when the session was taken over, the checksums of the latest saved frames by frame
+// (a re-simulated frame's save replaces the predicted one) and the two connection waits.
+struct ROLLBACK_GLUE_SESSION {
+    ROLLBACK_GLUE_STATE state;
+    std::unique_ptr<GGPOSession> session;
+    uint32_t logicBase = 0;
+    std::array<ROLLBACK_SAVED_CHECKSUM, 64> savedChecksums{};
+    ROLLBACK_CONNECTION_WAIT playingWait{false};
+    ROLLBACK_CONNECTION_WAIT watchingWait{true};
+};

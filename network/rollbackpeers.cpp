@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "network/matchsession.h"
+#include "network/matchsessioncontext.h"
 #include "network/rollbackrelay.h"
 
 namespace {
@@ -54,8 +55,7 @@ void RollbackPeerTable::Enter(int32_t i, GGPOPlayerType kind, int32_t handle, in
 
 RollbackPeerTable& GetRollbackPeerTable()
 {
-    static RollbackPeerTable table;
-    return table;
+    return MatchSessionContext().rollbackPeers;
 }
 
 bool OnRollbackEvent(const GGPOEvent& e)

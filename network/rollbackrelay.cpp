@@ -6,61 +6,39 @@
 #include <mutex>
 #include <vector>
 
+#include "network/matchsessioncontext.h"
+
 namespace {
 
 // ---- receiving side ----
 
-struct StoredItem {
-    uint8_t payload[kRelayPayloadBytes] = {};
-    uint32_t length = 0;
-    uint32_t further = 0;
-};
-
-struct StoredRequest {
-    std::map<uint32_t, StoredItem> items;  // by message number
-    bool complete = false;                 // nothing in the system sets it
-};
-
-struct StorePeer {
-    uint64_t storeId = 0;
-    uint32_t current = 0;
-    bool advance = false;
-    std::map<uint32_t, StoredRequest> requests;
-};
-
-struct Store {
-    std::mutex mutex;
-    std::vector<StorePeer> peers;
-};
-
-Store& RollbackRelayS()
+RollbackRelayStore& RollbackRelayS()
 {
-    static Store store;
-    return store;
+    return MatchSessionContext().relayStore;
 }
 
-StorePeer* FindStorePeer(Store& s, uint64_t storeId, bool add)
+RollbackRelayStore::Peer* FindStorePeer(RollbackRelayStore& s, uint64_t storeId, bool add)
 {
-    for (StorePeer& p : s.peers) {
+    for (RollbackRelayStore::Peer& p : s.peers) {
         if (p.storeId == storeId) return &p;
     }
     if (!add || s.peers.size() >= size_t(kRelayPeers) || storeId == 0) return nullptr;
-    s.peers.push_back(StorePeer{storeId, 0, false, {}});
+    s.peers.push_back(RollbackRelayStore::Peer{storeId, 0, false, {}});
     return &s.peers.back();
 }
 
-bool StoreLocked(StorePeer& peer, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
+bool StoreLocked(RollbackRelayStore::Peer& peer, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
                  uint32_t message)
 {
     const uint32_t c = peer.current;
     const uint32_t limit = (c + 20) % kRelayRequestModulus;
     if (limit != 0 && request > limit) return false;
     if (request < c) return true;
-    StoredRequest& entry = peer.requests[request];
+    RollbackRelayStore::Request& entry = peer.requests[request];
     if (entry.items.count(message)) return true;
     // A peer may not grow the store without bound: a request keeps at most 64 messages.
     if (entry.items.size() >= kRelayItemsPerRequest) return false;
-    StoredItem item;
+    RollbackRelayStore::Item item;
     if (length <= kRelayPayloadBytes) {
         std::memcpy(item.payload, payload, length);
         item.length = length;
@@ -72,53 +50,22 @@ bool StoreLocked(StorePeer& peer, uint32_t request, const uint8_t* payload, uint
 
 // ---- sending side ----
 
-struct QueueSlot {
-    bool inUse = false;
-    uint32_t message = ~0u;
-    uint8_t payload[kRelayPayloadBytes] = {};
-    uint16_t length = 0;
-    uint32_t request = ~0u;
-    uint32_t further = 0;
-    uint32_t countdown = 0;
-};
-
-struct QueueItem {
-    bool inUse = false;
-    uint32_t message = ~0u;
-    std::vector<QueueSlot> slots;
-};
-
-struct QueuePeer {
-    uint64_t storeId = 0;
-    uint32_t acknowledged = 0;
-    uint32_t second = 0;
-    bool stopped = false;
-    std::vector<QueueItem> items;
-};
-
-struct RollbackRelayQueue {
-    std::mutex mutex;
-    std::vector<QueuePeer> peers;
-    int32_t packetKind = 0;
-};
-
 RollbackRelayQueue& Q()
 {
-    static RollbackRelayQueue queue;
-    return queue;
+    return MatchSessionContext().relayQueue;
 }
 
-QueuePeer* FindQueuePeer(RollbackRelayQueue& q, uint64_t storeId, bool create)
+RollbackRelayQueue::Peer* FindQueuePeer(RollbackRelayQueue& q, uint64_t storeId, bool create)
 {
-    for (QueuePeer& p : q.peers) {
+    for (RollbackRelayQueue::Peer& p : q.peers) {
         if (p.storeId == storeId) return &p;
     }
     if (!create || q.peers.size() >= size_t(kRelayPeers) || storeId == 0) return nullptr;
-    q.peers.push_back(QueuePeer{storeId, 0, 0, false, {}});
+    q.peers.push_back(RollbackRelayQueue::Peer{storeId, 0, 0, false, {}});
     return &q.peers.back();
 }
 
-void SendRelayPacket(const RollbackRelayQueue& q, const QueuePeer& peer, const QueueSlot& slot)
+void SendRelayPacket(const RollbackRelayQueue& q, const RollbackRelayQueue::Peer& peer, const RollbackRelayQueue::Slot& slot)
 {
     if (slot.length > kRelayPayloadBytes || peer.stopped) return;
     if (q.packetKind != 0 && q.packetKind != 1) return;
@@ -139,7 +86,7 @@ void SendRelayPacket(const RollbackRelayQueue& q, const QueuePeer& peer, const Q
 
 bool HasRelayStorePeer(uint64_t storeId)
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     return FindStorePeer(s, storeId, false) != nullptr;
 }
@@ -147,25 +94,25 @@ bool HasRelayStorePeer(uint64_t storeId)
 bool StoreRelayRequest(uint64_t storeId, uint32_t request, const uint8_t* payload, uint32_t length, uint32_t further,
                        uint32_t message)
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
-    StorePeer* peer = FindStorePeer(s, storeId, true);
+    RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, true);
     return peer && payload && StoreLocked(*peer, request, payload, length, further, message);
 }
 
 uint32_t GetRelayStoreCurrent(uint64_t storeId)
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
-    const StorePeer* peer = FindStorePeer(s, storeId, true);
+    const RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, true);
     return peer ? peer->current : 0;
 }
 
 size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
-    StorePeer* peer = FindStorePeer(s, storeId, false);
+    RollbackRelayStore::Peer* peer = FindStorePeer(s, storeId, false);
     if (!peer) return 0;
     auto it = peer->requests.find(request);
     return it == peer->requests.end() ? 0 : it->second.items.size();
@@ -173,9 +120,9 @@ size_t RelayStoredMessageCount(uint64_t storeId, uint32_t request)
 
 void AdvanceRelayStore()
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
-    for (StorePeer& p : s.peers) {
+    for (RollbackRelayStore::Peer& p : s.peers) {
         for (auto it = p.requests.find(p.current); it != p.requests.end() && it->second.complete;
              it = p.requests.find(p.current)) {
             p.requests.erase(it);
@@ -187,7 +134,7 @@ void AdvanceRelayStore()
 
 void ClearRelayStore()
 {
-    Store& s = RollbackRelayS();
+    RollbackRelayStore& s = RollbackRelayS();
     std::lock_guard lock(s.mutex);
     s.peers.clear();
 }
@@ -202,9 +149,9 @@ void HandleGgpoDataRequest(ReceivedPacket& p)
     bool answer = false;
     uint32_t current = 0;
     {
-        Store& s = RollbackRelayS();
+        RollbackRelayStore& s = RollbackRelayS();
         std::lock_guard lock(s.mutex);
-        if (StorePeer* peer = FindStorePeer(s, p.sender, true)) {
+        if (RollbackRelayStore::Peer* peer = FindStorePeer(s, p.sender, true)) {
             answer = StoreLocked(*peer, request, p.Cursor(), length, further, message);
             current = peer->current;
         }
@@ -230,7 +177,7 @@ RelayPeerWords GetRelayPeerWords(uint64_t storeId)
 {
     RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
-    const QueuePeer* peer = FindQueuePeer(q, storeId, false);
+    const RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, false);
     if (!peer) return {};
     return {true, peer->acknowledged, peer->second, peer->stopped};
 }
@@ -239,7 +186,7 @@ void StopRelayPeerById(uint64_t storeId)
 {
     RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
-    if (QueuePeer* peer = FindQueuePeer(q, storeId, false)) {
+    if (RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, false)) {
         peer->stopped = true;
         peer->items.clear();
     }
@@ -249,7 +196,7 @@ void SetRelayPeerWords(uint64_t storeId, uint32_t acknowledged, uint32_t second)
 {
     RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
-    if (QueuePeer* peer = FindQueuePeer(q, storeId, true)) {
+    if (RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, true)) {
         peer->acknowledged = acknowledged;
         peer->second = second;
     }
@@ -259,15 +206,15 @@ void AcknowledgeRelayAnswer(uint64_t storeId, uint32_t request, uint32_t message
 {
     RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
-    QueuePeer* peer = FindQueuePeer(q, storeId, true);
+    RollbackRelayQueue::Peer* peer = FindQueuePeer(q, storeId, true);
     if (!peer || peer->stopped) return;
-    for (QueueItem& item : peer->items) {
+    for (RollbackRelayQueue::Item& item : peer->items) {
         if (!item.inUse) continue;
-        for (QueueSlot& slot : item.slots) {
+        for (RollbackRelayQueue::Slot& slot : item.slots) {
             if (!slot.inUse || slot.request != request || slot.message != message) continue;
-            slot = QueueSlot();
-            if (std::none_of(item.slots.begin(), item.slots.end(), [](const QueueSlot& s) { return s.inUse; })) {
-                item = QueueItem();
+            slot = RollbackRelayQueue::Slot();
+            if (std::none_of(item.slots.begin(), item.slots.end(), [](const RollbackRelayQueue::Slot& s) { return s.inUse; })) {
+                item = RollbackRelayQueue::Item();
             }
             return;
         }
@@ -278,18 +225,18 @@ void StepRelayQueue()
 {
     RollbackRelayQueue& q = Q();
     std::lock_guard lock(q.mutex);
-    for (QueuePeer& peer : q.peers) {
+    for (RollbackRelayQueue::Peer& peer : q.peers) {
         if (peer.stopped) continue;
-        for (QueueItem& item : peer.items) {
+        for (RollbackRelayQueue::Item& item : peer.items) {
             if (!item.inUse) continue;
-            for (QueueSlot& slot : item.slots) {
+            for (RollbackRelayQueue::Slot& slot : item.slots) {
                 if (!slot.inUse) continue;
                 if (slot.countdown > 0) --slot.countdown;
                 if (slot.countdown != 0) continue;
                 SendRelayPacket(q, peer, slot);
                 slot.countdown = 10;
             }
-            if (item.message < peer.acknowledged) item = QueueItem();
+            if (item.message < peer.acknowledged) item = RollbackRelayQueue::Item();
         }
     }
 }

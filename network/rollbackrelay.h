@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "network/packetlayer.h"
 
@@ -15,6 +18,59 @@ constexpr int32_t kRelayPeers = 8;
 constexpr size_t kRelayPayloadBytes = 200;
 // The most messages the store keeps for one request.
 constexpr size_t kRelayItemsPerRequest = 64;
+
+// The receiving side's record (one per match-session context): per sending peer, the requests
+// that arrived with their messages by message number.
+struct RollbackRelayStore {
+    struct Item {
+        uint8_t payload[kRelayPayloadBytes] = {};
+        uint32_t length = 0;
+        uint32_t further = 0;
+    };
+    struct Request {
+        std::map<uint32_t, Item> items;  // by message number
+        bool complete = false;           // nothing in the system sets it
+    };
+    struct Peer {
+        uint64_t storeId = 0;
+        uint32_t current = 0;
+        bool advance = false;
+        std::map<uint32_t, Request> requests;
+    };
+
+    std::mutex mutex;
+    std::vector<Peer> peers;
+};
+
+// The sending side's record (one per match-session context): per peer, the numbered messages
+// waiting for their acknowledgement.
+struct RollbackRelayQueue {
+    struct Slot {
+        bool inUse = false;
+        uint32_t message = ~0u;
+        uint8_t payload[kRelayPayloadBytes] = {};
+        uint16_t length = 0;
+        uint32_t request = ~0u;
+        uint32_t further = 0;
+        uint32_t countdown = 0;
+    };
+    struct Item {
+        bool inUse = false;
+        uint32_t message = ~0u;
+        std::vector<Slot> slots;
+    };
+    struct Peer {
+        uint64_t storeId = 0;
+        uint32_t acknowledged = 0;
+        uint32_t second = 0;
+        bool stopped = false;
+        std::vector<Item> items;
+    };
+
+    std::mutex mutex;
+    std::vector<Peer> peers;
+    int32_t packetKind = 0;
+};
 
 // Receiving side.
 // False when the peer table is full and the peer is new.
