@@ -88,7 +88,7 @@ uint32_t ClashClassOf(const CHARA_DATA& o)
     return o.overrides.clashClass.Active() ? o.overrides.clashClass.value : 0;
 }
 
-CHARA_DATA* g_clashPartner = nullptr;
+// The event parameter character: the other party while a clash or catch script decides.
 CHARA_DATA* g_paramChara = nullptr;
 int32_t g_catchWidth = 0;
 
@@ -120,11 +120,6 @@ void ClashImpact(CHARA_DATA& o, CHARA_DATA& other, int recordState, int impactSt
 }
 
 } // namespace
-
-CHARA_DATA* ClashPartner()
-{
-    return g_clashPartner;
-}
 
 CHARA_DATA* ParamCharaData()
 {
@@ -171,9 +166,9 @@ bool CheckSousai(CHARA_DATA& self)
             for (size_t k = 0; k < theirs.size() && k < 8 && !candidate; ++k) candidate = FirstOverlap(mine, theirs[k].rect, at);
         }
         if (!candidate) continue;
-        g_clashPartner = c;
+        g_paramChara = c;
         const int32_t answer = chara::CallScriptInt(self, "CheckSousai");
-        g_clashPartner = nullptr;
+        g_paramChara = nullptr;
         if (answer == 1) partners.push_back({c, at});
     }
     if (partners.empty()) return true;

@@ -34,9 +34,7 @@ bool CheckSousai(CHARA_DATA& self);
 bool GetCatchRect(const CHARA_DATA& catcher, WORLD_RECT* out);
 // 1 when a catch happened.
 int CheckAttackCatch(ATK_CATCH_REQUEST& request, CHARA_DATA& catcher);
-// The object under test while a character script decides a clash ("CheckSousai"); null outside.
-CHARA_DATA* ClashPartner();
-// The candidate of a catch while the catcher's "CheckAttackCatch" runs, and the overlap width
-// handed to it; null outside.
+// The event parameter character: the clash candidate while "CheckSousai" runs and the catch
+// candidate while "CheckAttackCatch" runs; null outside. The catch also hands over its overlap width.
 CHARA_DATA* ParamCharaData();
 int32_t CatchCheckWidth();

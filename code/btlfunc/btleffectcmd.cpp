@@ -38,8 +38,10 @@ void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
     case 0: BoundEffStart(*h, c.params[0]); break;
     case 1: {
         const int32_t damage = c.params[0];
-        h->health -= damage;
-        if (h->health < 0) h->health = 0;
+        if (!Battle().roundFlow.DamageLocked()) {
+            h->health -= damage;
+            if (h->health < 0) h->health = 0;
+        }
         AddDamageScore(o, damage);
         chara::SetHitStop(o, c.params[2], false);
         chara::SetHitStop(*h, c.params[2], false);
@@ -53,6 +55,7 @@ void HeldCharaAction(CHARA_DATA& o, const CJudraEffect& c)
         break;
     }
     case 3: {
+        if (Battle().roundFlow.DamageLocked()) break;
         // The root's own gauge, without the side and KXT-state rates of a hit's gain.
         CHARA_DATA* root = ResolveObject(h->owner);
         const int32_t amount = c.params[0];

@@ -205,4 +205,24 @@ TEST_F(HoldTest, HeldGaugeCommandUsesTheRootsGauge)
     }
 }
 
+// Once the round is decided the held character's damage (5/1) and gauge (5/3) commands change
+// nothing; the hit stops of 5/1 still apply.
+TEST_F(HoldTest, DecidedRoundLocksHeldDamageAndGauge)
+{
+    held.gauge.max = 30000;
+    held.gauge.value = 1000;
+    held.health = 5000;
+    b.world.roundFlow.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
+    CJudraEffect damage{5, 1, {}};
+    damage.params[0] = 300;
+    damage.params[2] = 12;
+    ExecEffectCommand(holder, damage);
+    EXPECT_EQ(held.health, 5000);
+    EXPECT_EQ(held.hitStop, 12);
+    CJudraEffect gauge{5, 3, {}};
+    gauge.params[0] = 400;
+    ExecEffectCommand(holder, gauge);
+    EXPECT_EQ(held.gauge.value, 1000);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlobjaction.h"
 #include "code/btlfunc/btlpattern.h"
 
 namespace {
@@ -175,6 +176,24 @@ TEST(HitDetection, BoxQueriesFindTheTouchingObject)
     EXPECT_EQ(FindTouchingObject(h.b.P(1), 2, 2, 0, 1, 0), &h.b.P(0));
     EXPECT_EQ(FindTouchingObject(h.b.P(1), 2, 2, 1, 1, 0), nullptr);
     EXPECT_EQ(FindTouchingObject(h.b.P(0), 0, 2, 0, 1, 0), &h.b.P(1));
+}
+
+// Object action 14 heals the fighter its extra box touches, and nothing once the round is decided.
+TEST(HitDetection, TouchingHealStopsOnceTheRoundIsDecided)
+{
+    HitBattle h({3000});
+    CJudraFrame& f = *h.data->patterns[1]->frames[0];
+    f.bodySlots.resize(10, nullptr);
+    f.bodySlots[9] = &f.own->boxes.emplace_back(CJudraBox{0, -90, 40, 0, 0});
+    PLAYER_DATA& healed = h.b.P(1);
+    CJudraEffect heal{6, 14, {}};
+    heal.params[1] = 500;
+    healed.health = 4000;
+    ExecObjectAction(h.b.P(0), heal);
+    EXPECT_EQ(healed.health, 4500);
+    h.b.world.roundFlow.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
+    ExecObjectAction(h.b.P(0), heal);
+    EXPECT_EQ(healed.health, 4500);
 }
 
 TEST(HitDetection, DamageScoresInterpolateTheTable)

@@ -221,6 +221,7 @@ void Placement(CHARA_DATA& o, const int32_t* op)
 
 void HealTouching(CHARA_DATA& o, const int32_t* op)
 {
+    if (Battle().roundFlow.DamageLocked()) return;
     CHARA_DATA* q = FindTouchingObject(o, 3, 2, op[0], 1, 0);
     if (!q) return;
     if (op[1] != 0) q->health = std::clamp<int64_t>(int64_t(q->health) + op[1], 0, GetMaxHp(*q));

@@ -219,7 +219,7 @@ int StepFighting(CBattleWorld& w)
         s.hud->StartFinishCall(callKind, finisherId);
         ++f.koDelay;
     }
-    if (!IsLessonBattleMode(w.status.battleMode)) f.damageLock = 255;
+    if (!IsLessonBattleMode(w.status.battleMode)) f.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
     f.Enter(kFlowFinishWait, IsLessonBattleMode(w.status.battleMode) ? 90 : f.forcedWinner == -1 ? 10 : 0);
     RecordRound(w);
     return 1;

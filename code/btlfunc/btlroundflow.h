@@ -54,14 +54,24 @@ struct ROUND_FLOW_STATE {
     int32_t specialStageFinish = 0, skipRequested = 0, skipDisabled = 0;
     int32_t fadeDone = 0, fadeKind = -1, fadeFrame = 0, fadeLength = 0, fadeColour = 0, fadeAlpha = 0;
     int32_t forcedWinner = -1, forcedRepeat = 0;
+    // 255 once the round is decided (a script cannot lift it), else the script's 0 or 1: while it
+    // is non-zero no health or gauge changes outside a hit.
     int32_t damageLock = 0, koDelay = 0, endCommand = 0;
     std::array<int32_t, 2> sideIsCpu{};
     int32_t panelStep = 0, panelStepFrames = 0, panelFrames = 0;
     float panelAlpha = 0.0f;
     int32_t panelProgress = 0;
 
+    static constexpr int32_t kDamageLockDecided = 255;
+
     // Every field 0 except fadeKind and forcedWinner (-1).
     void Reset() { *this = ROUND_FLOW_STATE{}; }
+    [[nodiscard]] bool DamageLocked() const { return damageLock != 0; }
+    // The script's no-damage switch; the lock of a decided round stays.
+    void SetScriptDamageLock(bool on)
+    {
+        if (damageLock != kDamageLockDecided) damageLock = on ? 1 : 0;
+    }
     void Enter(int32_t next, int32_t wait);
 };
 

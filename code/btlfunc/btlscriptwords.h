@@ -35,20 +35,17 @@ struct OBJECT_RENDER_MODE {
 };
 
 struct BTL_SCRIPT_WORDS {
-    static constexpr int32_t kNoDamageFixed = 255;  // set by the battle; scripts cannot change it
-
     OBJECT_RENDER_MODE renderMode;
-    int32_t noDamage = 0;
     int32_t focusKeepRequested = 0;
     int32_t bgNumber = 0;
     int32_t bgColour = 0, bgSpecular = 0;
 
-    static constexpr size_t kImageSize = 8 * 4;
+    static constexpr size_t kImageSize = 7 * 4;
 
     template <class Fn>
     void ForEachWord(Fn&& fn)
     {
-        for (int32_t* w : {&renderMode.mode, &renderMode.side, &renderMode.filter, &noDamage, &focusKeepRequested,
+        for (int32_t* w : {&renderMode.mode, &renderMode.side, &renderMode.filter, &focusKeepRequested,
                            &bgNumber, &bgColour, &bgSpecular}) {
             fn(*w);
         }

@@ -43,10 +43,12 @@ public:
         for (size_t i = 0; i < entries.size();) {
             BTL_STOP_ENTRY& e = entries[i];
             e.isNew = 0;
-            if (e.time > 0) e.time -= 1;
+            // Only 0 ends an entry: a negative time counts down without reaching it, so such a stop
+            // holds until its owner is seized or the entry is replaced. The count wraps rather than
+            // overflowing.
+            if (e.time != 0) e.time = int32_t(uint32_t(e.time) - 1u);
             if (e.boundErase && endsByBound(e)) e.time = 0;
-            // A negative time would count down forever and hold the battle still: it ends here.
-            if (e.time <= 0) {
+            if (e.time == 0) {
                 entries.erase(entries.begin() + std::ptrdiff_t(i));
             } else {
                 ++i;

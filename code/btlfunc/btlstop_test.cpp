@@ -82,14 +82,18 @@ TEST(StopList, EntryLifetimeByTime)
     }
 }
 
-TEST(StopList, NegativeTimeExpiresAtTheNextStep)
+TEST(StopList, NegativeTimeNeverRunsOut)
 {
-    // Counting a negative time down never reaches 0: the stop would hold the battle for good.
     BTL_STOP_LIST list;
     list.Add(StopEntry(5, -3));
-    list.Step(kNeverBound);
+    for (int i = 0; i < 100; ++i) list.Step(kNeverBound);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].time, -103);
+    EXPECT_EQ(list.IsStopped(0, 0), 1);
+    // Only the owner being seized ends it.
+    list.entries[0].boundErase = 1;
+    list.Step([](const BTL_STOP_ENTRY&) { return true; });
     EXPECT_TRUE(list.entries.empty());
-    EXPECT_EQ(list.IsStopped(0, 0), 0);
 }
 
 TEST(StopList, BoundEraseEndsTheStopWhenTheOwnerIsSeized)

@@ -941,4 +941,43 @@ TEST(MoveScripts, CatchCheckSeesTheCandidate)
     EXPECT_EQ(ParamCharaData(), nullptr);
 }
 
+// While "CheckSousai" decides, the parameter character is the other attack: pushed, it answers
+// with its own move.
+TEST(MoveScripts, ClashCheckSeesTheOtherAttack)
+{
+    const std::string table = std::string(kMoveTable) +
+                              "P0_MoveTable.CheckSousai <- function() {\n"
+                              "  local c = BMvCore.GetParamCharaData(0);\n"
+                              "  if (c.push()) { ::Seen <- BMvTbl.GetMvName(); c.pop(); } return 0; };\n";
+    ScriptedBattle b(table);
+    CJudraDataPtr data(NewJudraData());
+    auto pattern = std::make_unique<CJudraPattern>();
+    auto f = std::make_unique<CJudraFrame>();
+    f->own = std::make_unique<CJudraRecordStore>();
+    f->duration = 60;
+    f->endCode = 3;
+    f->state = &f->own->states.emplace_back();
+    f->bodySlots.resize(2, nullptr);
+    f->bodySlots[0] = &f->own->boxes.emplace_back(CJudraBox{-10, -80, 10, 0, 0});
+    f->attackSlots.push_back(&f->own->boxes.emplace_back(CJudraBox{0, -60, 40, -40, 0}));
+    f->attack = &f->own->attacks.emplace_back();
+    f->attack->atgd = 1;
+    pattern->frames.push_back(std::move(f));
+    data->patterns[0] = std::move(pattern);
+    for (int i = 0; i < 2; ++i) {
+        PLAYER_DATA& p = b.battle.P(i);
+        p.player.data = p.patternTable = data.get();
+        chara::ChangePattern(p, 0, 0);
+        p.posX = i == 0 ? -1000 : 1000;
+        p.hitsLeft = 1;
+        p.overrides.clashClass = {1, 0, 0, 30};
+    }
+    b.battle.P(1).currentMove.name = "Mv_Punch";
+    b.battle.world.charaList.Build();
+    EXPECT_TRUE(CheckSousai(b.battle.P(0)));
+    EXPECT_EQ(SqGetStdStringSlot(Sqrat::RootTable(b.squirrel.GetVM()), "Seen", ""), "Mv_Punch");
+    EXPECT_EQ(b.battle.P(0).hitsLeft, 1) << "the script refused the clash";
+    EXPECT_EQ(ParamCharaData(), nullptr);
+}
+
 }  // namespace

@@ -365,7 +365,7 @@ int SetHpGauge(Sqrat::Object args)
     if (f == nullptr || args.GetType() != OT_TABLE) return -1;
     const int32_t type = SqGetIntSlot(args, "valuetype", 0);
     std::optional<int32_t> value = Given(args, "value");
-    if (value && (SqGetIntSlot(args, "nokocheck", 0) != 0 || Battle().scriptWords.noDamage == 0)) {
+    if (value && (SqGetIntSlot(args, "nokocheck", 0) != 0 || !Battle().roundFlow.DamageLocked())) {
         if (*value < 0) {
             if (CHARA_DATA* attacker = ReadCharaData(args.GetSlot("attacker"))) {
                 BATTLE_VALUE_RECORD rec;
@@ -402,8 +402,7 @@ int SetHpGauge(Sqrat::Object args)
 
 void SetNoDamageFlag(int flag)
 {
-    int32_t& w = Battle().scriptWords.noDamage;
-    if (w != BTL_SCRIPT_WORDS::kNoDamageFixed) w = flag != 0 ? 1 : 0;
+    Battle().roundFlow.SetScriptDamageLock(flag != 0);
 }
 
 // The gauge of the side's active fighter: its root's, or its own.
@@ -417,7 +416,7 @@ int SetSpGauge(Sqrat::Object args)
 {
     CHARA_DATA* o = Current();
     PLAYER_DATA* f = SideFighter(o);
-    if (f == nullptr || args.GetType() != OT_TABLE || Battle().scriptWords.noDamage != 0) return -1;
+    if (f == nullptr || args.GetType() != OT_TABLE || Battle().roundFlow.DamageLocked()) return -1;
     SP_GAUGE& g = RootOf(f)->gauge;
     const ROUND_FLOW_STATE& flow = Battle().roundFlow;
     if (flow.koDelay != 0 || flow.winType != 0) g.pending = 0;
@@ -617,7 +616,8 @@ int SetCamera_Quake(Sqrat::Object args)
     return 1;
 }
 void SetCamera_Clipping(int mode) { GetBattleCamera().SetClipping(mode); }
-int GetCamera_Clipping() { return GetBattleCamera().clamping ? 1 : 0; }
+// Focus 3 is the easing into the clamped view: its state tells a script whether that ease still runs.
+int GetCamera_Clipping() { return GetBattleCamera().focus3.state; }
 void SetCamera_UpdateFlag(int flags, int value) { GetBattleCamera().SetLock(flags, value); }
 void ResetCamera() { GetBattleCamera().Reset(); }
 void UpdateCamera() { UpdateBattleCamera(true); }

@@ -331,19 +331,24 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     EffScripts s;
     PLAYER_DATA& a = s.P(0);
     CBtlStatusStack_Auto current(a);
-    BTL_SCRIPT_WORDS& words = s.battle.world.scriptWords;
-    words.noDamage = 1;
+    ROUND_FLOW_STATE& flow = s.battle.world.roundFlow;
+    flow.damageLock = 1;
     EXPECT_EQ(s.Call("BMvEff.SetHpGauge({})"), 10000);
     EXPECT_EQ(s.Call("BMvEff.SetHpGauge({ value = -1000 })"), 10000);
     EXPECT_EQ(s.Call("BMvEff.SetHpGauge({ value = -1000, nokocheck = 1 })"), 9000);
-    words.noDamage = 0;
+    flow.damageLock = 0;
     a.recoverableHealth = 9800;
     EXPECT_EQ(s.Call("BMvEff.SetHpGauge({ value = -500 })"), 8500);
     EXPECT_EQ(a.recoverableHealth, 8500);
-    words.noDamage = BTL_SCRIPT_WORDS::kNoDamageFixed;
+    flow.damageLock = ROUND_FLOW_STATE::kDamageLockDecided;
+    s.Call("BMvEff.SetNoDamageFlag(0)");
+    EXPECT_EQ(flow.damageLock, 255);
+    EXPECT_EQ(s.Call("BMvEff.SetSpGauge({ value = 3000 })"), -1) << "no gauge change once the round is decided";
+    EXPECT_EQ(s.Call("BMvEff.SetHpGauge({ value = 500 })"), 8500) << "no heal once the round is decided";
+    flow.damageLock = 0;
     s.Call("BMvEff.SetNoDamageFlag(1)");
-    EXPECT_EQ(words.noDamage, 255);
-    words.noDamage = 0;
+    EXPECT_EQ(flow.damageLock, 1);
+    s.Call("BMvEff.SetNoDamageFlag(0)");
 
     a.gauge.max = 30000;
     a.gauge.value = 0;
@@ -435,6 +440,21 @@ TEST(EffectObjectStops, StopTimeEntriesAndTheStopTest)
     a.startCorrectTiming = {5, -3};
     s.Call("BMvEff.ChangeStartCorrectTiming()");
     EXPECT_EQ(a.startCorrectTiming, (std::array<int16_t, 2>{5, -3}));
+}
+
+// The clipping query answers the state of the ease into the clamped view, not the clamp switch.
+TEST(EffectObjectScreen, ClippingAnswersTheEaseIntoTheClampedView)
+{
+    EffScripts s;
+    CBtlCamera& camera = s.battle.world.camera;
+    s.Call("BMvEff.SetCamera_Clipping(0)");
+    camera.focus3.state = CBtlFocusCamera_Element::kIdle;
+    EXPECT_EQ(s.Call("BMvEff.GetCamera_Clipping()"), 0);
+    s.Call("BMvEff.SetCamera_Clipping(1)");
+    EXPECT_TRUE(camera.clamping);
+    EXPECT_EQ(s.Call("BMvEff.GetCamera_Clipping()"), CBtlFocusCamera_Element::kRequested);
+    camera.focus3.state = CBtlFocusCamera_Element::kEaseOut;
+    EXPECT_EQ(s.Call("BMvEff.GetCamera_Clipping()"), CBtlFocusCamera_Element::kEaseOut);
 }
 
 TEST(EffectObjectScreen, FadesCockpitBalloonsAndMusic)

@@ -447,7 +447,7 @@ struct CFindObjectState {
         return {};
     }
 };
-// Index 0: the other fighter of the attack catch the battle is checking; {0, null} else.
+// Index 0: the other party of the clash or attack catch the battle is checking; {0, null} else.
 CCharaData GetParamCharaData(int index)
 {
     if (index != 0 || CurrentBattle() == nullptr) return {};
