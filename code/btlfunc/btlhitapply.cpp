@@ -499,6 +499,9 @@ void ApplyPendingHits(CHARA_DATA& target)
         const bool isCatch = (AttackCatchByte(data) & kCatchType) != 0;
         if (gr == 0 && rec.mayKo && !(aflags & kAtkFlagNoKo) && !isCatch && target.health <= 0 &&
             services.RequestKo(target, attacker)) {
+            // The knocked-out character keeps whether the attacker's finish list silences this
+            // finish; the round flow hands it to the finish call.
+            if (PLAYER_DATA* root = target.GetRootPlayer()) root->roundWords[2] = GetFinishNoAnnounce(attacker);
             services.StopSystemSound(kHitSoundNumber);
             if (const BTLVECTORSTATUS* s = GetVectorStatus(uint32_t(vector)); s && s->ko_vector > 0) vector = s->ko_vector;
             emptied = true;

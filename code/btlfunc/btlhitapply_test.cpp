@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/battlefinishlist.h"
 #include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlcombo.h"
 #include "code/btlfunc/btlcomboscale.h"
@@ -205,6 +206,28 @@ TEST(HitApplication, PunchLandsNextFrame)
                            std::to_string(a.b.P(0).attackHitY / 128)));
     EXPECT_GT(a.b.P(0).gauge.value + t.gauge.value, 0) << "gauges gain";
     EXPECT_EQ(PendingHitCount(t), 0);
+}
+
+// A knock-out hit leaves in the loser's record whether the attacker's finish list silences the
+// finish: the round flow hands that to the finish call and then plays no finish voice.
+TEST(HitApplication, FinishListDecidesASilentKnockOut)
+{
+    const struct {
+        const char* move;
+        int32_t noCall;
+    } cases[] = {{"Mv_SilentFinish", 1}, {"Mv_Punch", 0}};
+    for (const auto& c : cases) {
+        ApplyBattle a;
+        PLAYER_DATA& attacker = a.b.P(0);
+        attacker.finishList = std::make_unique<CBtlFinishList>();
+        attacker.finishList->entries.push_back(FINISH_ENTRY{"Mv_SilentFinish", 0, 1, 1});
+        attacker.currentMove.name = c.move;
+        PLAYER_DATA& loser = a.b.P(1);
+        loser.health = 500;
+        a.Land();
+        ASSERT_TRUE(a.Recorded("ko:" + std::to_string(loser.id))) << c.move;
+        EXPECT_EQ(loser.roundWords[2], c.noCall) << c.move;
+    }
 }
 
 TEST(HitApplication, GuardAndChip)

@@ -32,6 +32,7 @@ bool KnockedOut(const PLAYER_DATA* root) { return root && root->roundWords[1] !=
 bool RootKnockedOut(const CHARA_DATA& o) { return KnockedOut(o.GetRootPlayer()); }
 
 // Round words of the root fighter beyond the knock-out word.
+// The finishing hit stores here whether the finish list silences the finish (its no-announce value).
 int32_t FinisherId(const PLAYER_DATA& p) { return p.roundWords[2]; }
 int32_t MissionEndValue(const PLAYER_DATA& p) { return p.roundWords[3]; }
 

@@ -726,6 +726,8 @@ void ReleaseGameData()
     ReleaseMenuSample();
     ReleaseMonitorTexture();
     ReleaseTutorialResources();
+    // The computer controllers and move lists let go of the battle script VM, then the VM goes.
+    GetBattleScriptHost().Destroy();
 }
 
 void FinalizeAnnouncementAnimations()

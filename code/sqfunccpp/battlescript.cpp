@@ -56,12 +56,10 @@ BattleScriptHost& GetBattleScriptHost()
     return host;
 }
 
-BattleScriptHost::~BattleScriptHost()
-{
-    // The controllers' script references live in this VM.
-    ReleaseAllBtlCom();
-    CBtlMoveList::ReleaseListsOf(squirrel_.get());
-}
+// The program's shut-down destroys the host (ReleaseGameData) while the computer controllers and
+// the move lists that hold its script references still exist; at static destruction they may
+// already be gone, so the destructor reaches for neither.
+BattleScriptHost::~BattleScriptHost() = default;
 
 void BattleScriptHost::Create()
 {

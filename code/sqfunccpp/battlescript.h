@@ -8,7 +8,7 @@
 class BattleScriptHost {
 public:
     BattleScriptHost() = default;
-    // Releases the move lists loaded into the VM before the VM goes.
+    // Leaves the controllers and move lists alone: the program calls Destroy before they end.
     ~BattleScriptHost();
     BattleScriptHost(const BattleScriptHost&) = delete;
     BattleScriptHost& operator=(const BattleScriptHost&) = delete;
@@ -20,6 +20,8 @@ public:
     // "BattleScript" and "_com_base_" (each only when the one before it loaded).
     void RegisterAll();
     void CollectGarbage();
+    // Releases the computer controllers and the move lists that hold the VM's functions, then
+    // the VM; a host not created is left as it is.
     void Destroy();
 
     [[nodiscard]] int IsCreated() const { return created_; }
