@@ -152,6 +152,10 @@ void SetMuki(int dir)
         o->rawInput.MirrorDirections();
         o->framesSinceTurn = 0;
     }
+    // The facing-change mark: the push ranking's next attacker test of this player is vetoed.
+    if (o->IsFighter()) {
+        if (PLAYER_DATA* owner = o->GetRootPlayer()) owner->positionBufferWord = 1;
+    }
     PropagateFacingToChildren(*o);
 }
 

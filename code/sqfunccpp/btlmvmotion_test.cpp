@@ -47,6 +47,7 @@ TEST(MoveMotionScripts, FacingTurnsOnceAndMirrorsTheHeldStick)
     EXPECT_EQ(std::tuple(p.facing, p.requestedFacing, p.framesSinceTurn), std::tuple(uint8_t(0), uint8_t(0), uint8_t(0)));
     EXPECT_EQ(CHARA_INPUT::Direction(p.input.current), 6u);
     EXPECT_EQ(s.Call("BMvTbl.GetMuki()"), 1);
+    EXPECT_EQ(p.positionBufferWord, 1) << "the facing-change mark for the push ranking";
     // Facing right again: no change, nothing mirrored.
     s.Call("BMvTbl.SetMuki(_Direction_Right)");
     EXPECT_EQ(CHARA_INPUT::Direction(p.input.current), 6u);
