@@ -36,7 +36,7 @@ PLAYER_DATA* LeaderOf(CBattleWorld& w, int32_t slot)
     return leader.inUse ? &leader : nullptr;
 }
 
-void SetFacing(PLAYER_DATA& p, uint8_t facing)
+void SetFacing(CHARA_DATA& p, uint8_t facing)
 {
     if (p.facing != facing) {
         p.input.MirrorDirections();
@@ -45,7 +45,7 @@ void SetFacing(PLAYER_DATA& p, uint8_t facing)
     p.facing = facing;
 }
 
-int32_t StartDistance(const PLAYER_DATA& p, bool partner)
+int32_t StartDistance(const CHARA_DATA& p, bool partner)
 {
     const CHARA_DEFINITION* d = p.GetCharaDef();
     if (!d) return partner ? 240 : 320;
@@ -220,6 +220,14 @@ void PlaceFighterAtSide(int32_t slot, int32_t side, bool wide)
         p.posX = wide ? sign * 1280 * 128 : sign * 128 * StartDistance(p, false);
     }
     SetFacing(p, uint8_t(side % 2));
+}
+
+int32_t MoveToStartPosition(CHARA_DATA& o)
+{
+    const int32_t sign = o.side % 2 ? 1 : -1;
+    o.posX = sign * 128 * StartDistance(o, false);
+    SetFacing(o, uint8_t(o.ownerSlot % 2));
+    return chara::WorldX(o);
 }
 
 void PlaceFightersAtSides(bool wide)

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+class CHARA_DATA;
+
 // False in single play with play kind 1 and in battle modes 3, 4 and 5.
 bool IsMatchCountingMode();
 
@@ -30,6 +32,9 @@ int32_t& IntroPreRunWord();
 // leader; a changed facing mirrors the input words.
 void PlaceFightersAtSides(bool wide = false);
 void PlaceFighterAtSide(int32_t slot, int32_t side, bool wide);
+// The script's start position: the object at its side's start x, facing by its player number's
+// parity; returns its world x.
+int32_t MoveToStartPosition(CHARA_DATA& o);
 // The placement codes (2, 10, 11, 20, 21, 30, 110, 111, 120, 121, 130, 200) over the current stage
 // width; any other code places by side.
 void PlaceFightersByEntranceCode(int32_t code);

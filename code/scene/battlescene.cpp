@@ -20,6 +20,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlerecords.h"
 #include "code/scene/battleend.h"
+#include "code/sqfunccpp/btlmvmotion.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
 #include "code/scene/battlesystemframe.h"
@@ -152,6 +153,7 @@ void ConnectProgramBattle()
     w.ConnectServices(g_records);
     w.ConnectServices(BattleReplayServices());
     ConnectLessonBattle();
+    SetStartPositionRoutine(&MoveToStartPosition);
     // The computer opponent follows the training dummy settings and the current lesson.
     SetComTrainingLink(&LessonComLink());
     SetComRoundIntroWord(&RoundIntroState());

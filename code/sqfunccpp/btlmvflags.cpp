@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -212,6 +213,13 @@ int GetAtkCatchIsDone(Sqrat::Object)
     return o != nullptr && o->overrides.catchRequest.frames > 0 && o->overrides.catchRequest.boxIndex >= 0 ? 1 : 0;
 }
 
+// Whether the catch box of the active catch request exists in the current frame.
+int IsExistAtkCatchRect(Sqrat::Object)
+{
+    CHARA_DATA* o = MoveFlagsCurrent();
+    return o != nullptr && GetCatchRect(*o, nullptr) ? 1 : 0;
+}
+
 // The two hit-check flag records; any other index has none.
 TIMED_OVERRIDE<uint32_t>* HitCheckRecord(CHARA_DATA* o, int index)
 {
@@ -296,6 +304,7 @@ void RegisterMoveFlagFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("GetAtkGuardFlag", &GetAtkGuardFlag)
         .Func("GetAtkCatchJudraPos", &GetAtkCatchJudraPos)
         .Func("GetAtkCatchIsDone", &GetAtkCatchIsDone)
+        .Func("IsExistAtkCatchRect", &IsExistAtkCatchRect)
         .Func("GetHitCheckFlag", &GetHitCheckFlag)
         .Func("AddHitCheckFlag", &AddHitCheckFlag)
         .Func("EraseHitCheckFlag", &EraseHitCheckFlag)

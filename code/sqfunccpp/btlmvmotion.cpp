@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btldrawprio.h"
+#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlstatusstack.h"
@@ -173,6 +177,34 @@ CCharaPosition GetPosition(Sqrat::Object args)
     CHARA_DATA* target = (flags & kPositionCaptureChara) ? CapturedOf(*o) : o;
     if (target == nullptr) return {};
     return {int32_t(uint32_t(target->baseX) + uint32_t(target->posX)), int32_t(uint32_t(target->baseY) + uint32_t(target->posY))};
+}
+
+StartPositionRoutine g_startPosition = nullptr;
+
+int MoveStartPosition()
+{
+    CHARA_DATA* o = MoveMotionCurrent();
+    if (o == nullptr || !o->IsActive()) return 0;
+    if (g_startPosition == nullptr) return chara::WorldX(*o);
+    return g_startPosition(*o);
+}
+
+// The object's world position in screen pixels through the battle camera.
+CCharaPosition GetScreenPosition()
+{
+    CHARA_DATA* o = MoveMotionCurrent();
+    if (o == nullptr) return {};
+    const auto [x, y] = GetBattleCamera().WorldToScreen(chara::WorldX(*o), chara::WorldY(*o));
+    return {x, y};
+}
+
+// The object's player's entry of position-buffer row 0 (left-right order) or 1; 0 outside them.
+int GetPositionBuffer(int row)
+{
+    CHARA_DATA* o = MoveMotionCurrent();
+    const BTL_POSITION_BUFFERS& buffers = Battle().positionBuffers;
+    if (o == nullptr || row < 0 || size_t(row) >= buffers.rank.size() || o->ownerSlot >= buffers.rank[0].size()) return 0;
+    return buffers.rank[size_t(row)][o->ownerSlot];
 }
 
 int SetPosition(Sqrat::Object args)
@@ -349,6 +381,8 @@ constexpr NamedConstant kMotionConstants[] = {
 
 }  // namespace
 
+void SetStartPositionRoutine(StartPositionRoutine routine) { g_startPosition = routine; }
+
 void RegisterMoveMotionFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
 {
     t.Func("GetMuki", &GetMuki)
@@ -356,6 +390,9 @@ void RegisterMoveMotionFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("CheckFurimuki", &CheckFurimuki)
         .Func("GetPosition", &GetPosition)
         .Func("SetPosition", &SetPosition)
+        .Func("MoveStartPosition", &MoveStartPosition)
+        .Func("GetScreenPosition", &GetScreenPosition)
+        .Func("GetPositionBuffer", &GetPositionBuffer)
         .Func("GetVector", &GetVector)
         .Func("SetVector", &SetVector)
         .Func("SetVector_CCharaVector", &SetVector_CCharaVector)

@@ -58,6 +58,36 @@ TEST(MoveMotionScripts, FacingTurnsOnceAndMirrorsTheHeldStick)
     EXPECT_EQ(s.Call("BMvTbl.CheckFurimuki()"), 0);
 }
 
+// The screen position goes through the battle camera; the position buffer answers the player's
+// rank; the start position runs the registered routine.
+TEST(MoveMotionScripts, ScreenPositionBufferAndStartPosition)
+{
+    MotionScripts s;
+    PLAYER_DATA& p = s.battle.P(1);
+    CBtlStatusStack_Auto current(p);
+    p.posX = 300 * 128;
+    p.posY = -50 * 128;
+    const auto [sx, sy] = s.battle.world.camera.WorldToScreen(chara::WorldX(p), chara::WorldY(p));
+    EXPECT_EQ(s.Call("BMvTbl.GetScreenPosition().x"), sx);
+    EXPECT_EQ(s.Call("BMvTbl.GetScreenPosition().y"), sy);
+
+    s.battle.world.positionBuffers.rank[0][1] = 0;
+    s.battle.world.positionBuffers.rank[1][1] = 7;
+    EXPECT_EQ(s.Call("BMvTbl.GetPositionBuffer(0)"), 0);
+    EXPECT_EQ(s.Call("BMvTbl.GetPositionBuffer(1)"), 7);
+    EXPECT_EQ(s.Call("BMvTbl.GetPositionBuffer(2)"), 0) << "no third row";
+
+    SetStartPositionRoutine(nullptr);
+    EXPECT_EQ(s.Call("BMvTbl.MoveStartPosition()"), chara::WorldX(p)) << "no routine: the object stays";
+    SetStartPositionRoutine([](CHARA_DATA& o) {
+        o.posX = 320 * 128;
+        return chara::WorldX(o);
+    });
+    EXPECT_EQ(s.Call("BMvTbl.MoveStartPosition()"), 320 * 128);
+    EXPECT_EQ(p.posX, 320 * 128);
+    SetStartPositionRoutine(nullptr);
+}
+
 TEST(MoveMotionScripts, VectorsSelectMirrorAndKeepTheInitialSpeed)
 {
     MotionScripts s;
@@ -155,6 +185,7 @@ TEST(MoveFlagScripts, TimedSettersKeepRunningValuesUnderTheKeepFlag)
     EXPECT_EQ(std::tuple(v.catchRequest.boxIndex, v.catchRequest.catchFlags, v.catchRequest.successFlags),
               std::tuple(int16_t(2), 8u, 1u));
     EXPECT_EQ(s.Call("BMvTbl.GetAtkCatchJudraPos(0) * 10 + BMvTbl.GetAtkCatchIsDone(0)"), 21);
+    EXPECT_EQ(s.Call("BMvTbl.IsExistAtkCatchRect(0)"), 0) << "the frame has no catch box 2";
     s.Call("BMvTbl.SetCounterHitFlag({ val = 2, time = 3 })");
     EXPECT_EQ(std::pair(p.counterHitByte, s.Call("BMvTbl.GetCounterHitFlag()")), std::pair(uint8_t(2), 1));
 }
