@@ -1,46 +1,46 @@
 #include "code/btlbg/stagecolor.h"
 
 #include "code/btlbg/stagedraw.h"
+#include "code/btlfunc/btlglobals.h"
 
 #include "base/bytestream.h"
 
 namespace {
 
-uint32_t BgColor = 0xFFFFFFFFu;
-uint32_t BgSpecular = 0;
-uint32_t CharaTint = 0xFFFFFFFFu;
+// The battle keeps the block, so a rollback or a training state load restores it with the rest.
+STAGE_COLOR_WORDS& Colours() { return Battle().scriptWords.stageColours; }
 
 }  // namespace
 
-void SetStageBgColor(uint32_t argb) { BgColor = argb; }
-uint32_t GetStageBgColor() { return BgColor; }
-void SetStageBgSpecular(uint32_t rgb) { BgSpecular = rgb; }
-uint32_t GetStageBgSpecular() { return BgSpecular; }
-void ResetStageCharaTint() { CharaTint = 0xFFFFFFFFu; }
-uint32_t GetStageCharaTint() { return CharaTint; }
+void SetStageBgColor(uint32_t argb) { Colours().bgColour = int32_t(argb); }
+uint32_t GetStageBgColor() { return uint32_t(Colours().bgColour); }
+void SetStageBgSpecular(uint32_t rgb) { Colours().bgSpecular = int32_t(rgb); }
+uint32_t GetStageBgSpecular() { return uint32_t(Colours().bgSpecular); }
+void ResetStageCharaTint() { Colours().charaTint = -1; }
+uint32_t GetStageCharaTint() { return uint32_t(Colours().charaTint); }
 
 void ResetStageColors()
 {
-    BgColor = 0xFFFFFFFFu;
-    BgSpecular = 0;
-    CharaTint = 0xFFFFFFFFu;
+    Colours().Reset();
     if (const auto setRenderFlag = GetStageBlackoutHooks().setRenderFlag) setRenderFlag(1);
 }
 
 int32_t SaveStageColorState(std::span<uint8_t> out)
 {
     if (out.size() < static_cast<size_t>(kStageColorStateBytes)) return 0;
-    bytes::StoreU32BE(out.data(), CharaTint);
-    bytes::StoreU32BE(out.data() + 4, BgColor);
-    bytes::StoreU32BE(out.data() + 8, BgSpecular);
+    const STAGE_COLOR_WORDS& c = Colours();
+    bytes::StoreU32BE(out.data(), uint32_t(c.charaTint));
+    bytes::StoreU32BE(out.data() + 4, uint32_t(c.bgColour));
+    bytes::StoreU32BE(out.data() + 8, uint32_t(c.bgSpecular));
     return kStageColorStateBytes;
 }
 
 int32_t LoadStageColorState(std::span<const uint8_t> in)
 {
     if (in.size() < static_cast<size_t>(kStageColorStateBytes)) return 0;
-    CharaTint = bytes::LoadU32BE(in.data());
-    BgColor = bytes::LoadU32BE(in.data() + 4);
-    BgSpecular = bytes::LoadU32BE(in.data() + 8);
+    STAGE_COLOR_WORDS& c = Colours();
+    c.charaTint = int32_t(bytes::LoadU32BE(in.data()));
+    c.bgColour = int32_t(bytes::LoadU32BE(in.data() + 4));
+    c.bgSpecular = int32_t(bytes::LoadU32BE(in.data() + 8));
     return kStageColorStateBytes;
 }

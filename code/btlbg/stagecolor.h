@@ -1,6 +1,7 @@
 // The stage's colour words that battle scripts set: the background colour (ARGB, -1 opaque
 // white) and background specular colour (RGB, 0 none) that tint the stage picture and its
-// objects, and a reserved character tint (-1 none). They are part of the whole-battle snapshot.
+// objects, and a reserved character tint (-1 none). The battle world holds them
+// (BTL_SCRIPT_WORDS::stageColours), so they are part of the whole-battle snapshot.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ void SetStageBgSpecular(uint32_t rgb);
 uint32_t GetStageBgSpecular();
 void ResetStageCharaTint();
 uint32_t GetStageCharaTint();
-// Background colour -1, specular 0, character tint -1 (when the match set-up is cleared).
+// Background colour -1, specular 0, character tint -1 (when a battle's stage resources load).
 void ResetStageColors();
 
 // The 12-byte snapshot block, big-endian words: character tint, background colour, background

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
+
+#include "code/btlfunc/battlefixture.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ TEST(StageColors, SnapshotBlockAndReset)
     const std::array<uint8_t, 8> shortBlock{};
     EXPECT_EQ(LoadStageColorState(shortBlock), 0);
     EXPECT_EQ(GetStageBgColor(), 0x80102030u);
+    ResetStageColors();
+}
+
+// What a script's tint writes into the battle is what the stage draws with, and a battle image
+// carries it back.
+TEST(StageColors, TheBattleHoldsTheTintAcrossSaveAndLoad)
+{
+    battletest::SyntheticBattle b;
+    ResetStageColors();
+    b.world.scriptWords.stageColours.bgColour = int32_t(0x80402010u);  // as BMvEff.SetBgColor does
+    b.world.scriptWords.stageColours.bgSpecular = 0x00102030;
+    EXPECT_EQ(GetStageBgColor(), 0x80402010u);
+    EXPECT_EQ(GetStageBgSpecular(), 0x00102030u);
+    const std::vector<uint8_t> image = b.world.SaveState();
+    ResetStageColors();
+    EXPECT_EQ(GetStageBgColor(), 0xFFFFFFFFu);
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(GetStageBgColor(), 0x80402010u);
+    EXPECT_EQ(GetStageBgSpecular(), 0x00102030u);
     ResetStageColors();
 }
 

@@ -5,7 +5,9 @@
 #include "code/btlbg/stagedraw.h"
 #include "code/btlbg/stagelight.h"
 #include "code/btlbg/stagelist.h"
+#include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stageobjects.h"
+#include "code/btlfunc/btlglobals.h"
 #include "code/fbxex/fbxexrender.h"
 
 namespace {
@@ -50,6 +52,9 @@ int LoadBattleStageResources()
     if (ResourcesLoaded) return 1;
     ReleaseStageGraphics();
     if (const auto load = GetStageBlackoutHooks().load) load();
+    // A new battle starts untinted and answers its stage's number to the scripts.
+    ResetStageColors();
+    Battle().scriptWords.bgNumber = GetCurrentStageIndex();
     ReloadStageObjects();
     ResourcesLoaded = 1;
     return 1;

@@ -34,19 +34,29 @@ struct OBJECT_RENDER_MODE {
     }
 };
 
+// The stage's colour block: a reserved character tint (-1 none), the background colour (ARGB, -1
+// opaque white) and the background specular colour (RGB, 0 none) that scripts set and the stage
+// picture and its objects are drawn with.
+struct STAGE_COLOR_WORDS {
+    int32_t charaTint = -1;
+    int32_t bgColour = -1;
+    int32_t bgSpecular = 0;
+    void Reset() { *this = STAGE_COLOR_WORDS{}; }
+};
+
 struct BTL_SCRIPT_WORDS {
     OBJECT_RENDER_MODE renderMode;
     int32_t focusKeepRequested = 0;
-    int32_t bgNumber = 0;
-    int32_t bgColour = 0, bgSpecular = 0;
+    int32_t bgNumber = 0;  // the stage's number, set when its resources load
+    STAGE_COLOR_WORDS stageColours;
 
-    static constexpr size_t kImageSize = 7 * 4;
+    static constexpr size_t kImageSize = 8 * 4;
 
     template <class Fn>
     void ForEachWord(Fn&& fn)
     {
         for (int32_t* w : {&renderMode.mode, &renderMode.side, &renderMode.filter, &focusKeepRequested,
-                           &bgNumber, &bgColour, &bgSpecular}) {
+                           &bgNumber, &stageColours.charaTint, &stageColours.bgColour, &stageColours.bgSpecular}) {
             fn(*w);
         }
     }

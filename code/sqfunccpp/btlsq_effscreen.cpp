@@ -329,11 +329,11 @@ void SetBgPrioEx(Sqrat::Object args)
 }
 void SetBgColor(Sqrat::Object args)
 {
-    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.bgColour = SqGetIntSlot(args, "color", 0);
+    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.stageColours.bgColour = SqGetIntSlot(args, "color", 0);
 }
 void SetBgSpeculer(Sqrat::Object args)
 {
-    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.bgSpecular = SqGetIntSlot(args, "color", 0);
+    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.stageColours.bgSpecular = SqGetIntSlot(args, "color", 0);
 }
 int GetSeType()
 {
