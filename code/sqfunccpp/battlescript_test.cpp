@@ -12,6 +12,9 @@
 #include "code/btlfunc/battlefixture.h"
 #include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/savedata/trainingsetting.h"
@@ -458,6 +461,60 @@ TEST(MoveScripts, FrameControlAndNoObjectResults)
     }
 }
 
+// Side 0 plays as a tag team (slots 0 and 2, slot 2 waiting): the tag queries read the team and
+// the switch brings the partner into play.
+TEST(CoreScripts, TagSideQueriesAndTheSwitch)
+{
+    ScriptedBattle b(kMoveTable);
+    auto call = [&](const std::string& expression) {
+        RunText(b.squirrel, "Result <- " + expression + ";");
+        return RootInt(b.squirrel, "Result");
+    };
+    SetupFighter(b.battle.world, 2, b.battle.data.get(), 0, -30000);
+    PLAYER_DATA& lead = b.battle.P(0);
+    PLAYER_DATA& partner = b.battle.P(2);
+    partner.playerFlags |= kPlayerWaiting;
+    SideTeamInfo(0) = SIDE_TEAM_INFO{1, {0, 2}, 0};
+    {
+        CBtlStatusStack_Auto current(lead);
+        EXPECT_EQ(call("BMvCore.GetTagStatus()"), 1);
+        EXPECT_EQ(call("BMvCore.GetPertnerCharaData().push()"), 1);
+        EXPECT_EQ(call("BMvTbl.GetPlayerNo()"), 2) << "the partner is on the status stack";
+        call("BMvCore.PopCharaData()");
+    }
+    {
+        CBtlStatusStack_Auto current(partner);
+        EXPECT_EQ(call("BMvCore.GetTagStatus()"), 0);
+    }
+    {
+        CBtlStatusStack_Auto current(b.battle.P(1));
+        EXPECT_EQ(call("BMvCore.GetTagStatus()"), -1) << "side 1 is no tag side";
+        EXPECT_EQ(call("BMvCore.Brannwe_CallSwitch()"), 0);
+    }
+    {
+        CBtlStatusStack_Auto current(lead);
+        EXPECT_EQ(call("BMvCore.Brannwe_CallSwitch()"), 1);
+    }
+    EXPECT_EQ(SideTeamInfo(0).activeMember, 1);
+    {
+        CBtlStatusStack_Auto current(partner);
+        EXPECT_EQ(call("BMvCore.GetTagStatus()"), 1);
+    }
+
+    // The boss words: the side's boss flag and the battle's boss rush.
+    GetPcInfo(1).setupWords[1] = 1;
+    b.battle.world.status.bossRush = 1;
+    {
+        CBtlStatusStack_Auto current(b.battle.P(1));
+        EXPECT_EQ(call("BMvCore.GetBossFlag()"), 1);
+        EXPECT_EQ(call("BMvCore.GetBossRushFlag()"), 1);
+    }
+    EXPECT_EQ(call("BMvCore.GetBossFlag()"), 0) << "no object";
+    SideTeamInfo(0) = SIDE_TEAM_INFO{};
+    GetPcInfo(0) = BATTLE_PC_INFO{};
+    GetPcInfo(1) = BATTLE_PC_INFO{};
+}
+
 TEST(MoveScripts, FrameIdsFindJumpAndReserveFrames)
 {
     ScriptedBattle b(kMoveTable);
@@ -697,7 +754,7 @@ TEST(CoreScripts, HitPointsSourceDamageModeAndReverseCorrection)
     p.definition->regenDelay = 30;
     p.health = p.recoverableHealth = 10000;
     CBtlStatusStack_Auto current(p);
-    // No capture partners or team battles yet: both partners are no object.
+    // Nobody held and no tag side: both partners are no object.
     EXPECT_EQ(call("BMvCore.GetCaptureCharaData().IsDone + BMvCore.GetPertnerCharaData().IsDone"), 0);
     EXPECT_EQ(call("BMvCore.GetMyCharaData().IsDone"), 1);
 

@@ -14,8 +14,10 @@
 #include "code/btlfunc/btlpattern.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/btltagswitch.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvflags.h"
 #include "code/sqfunccpp/btlmvinput.h"
@@ -385,7 +387,67 @@ int CharaScriptGetCharaNo()
     return o ? o->charaNumber : -1;
 }
 int AlwaysZero() { return 0; }
-int MinusOneWithoutTeam() { return -1; }  // no team battles: -1 with or without an object
+
+// The team record of the object's side when that side plays as a tag team, else null.
+const SIDE_TEAM_INFO* TagTeamOf(const CHARA_DATA& o)
+{
+    const SIDE_TEAM_INFO& team = SideTeamInfo(o.side & 1);
+    return team.teamMode == 1 ? &team : nullptr;
+}
+
+// -1 without an object or outside a tag side; 1 for the side's fighter in play, else 0.
+int GetTagStatus()
+{
+    CHARA_DATA* o = CharaScriptCurrent();
+    const SIDE_TEAM_INFO* team = o ? TagTeamOf(*o) : nullptr;
+    if (team == nullptr) return -1;
+    return o->IsFighter() && int32_t(o->ownerSlot) == (o->side & 1) + 2 * team->activeMember ? 1 : 0;
+}
+
+// The other member of a tag fighter's side: the one in play when this fighter waits.
+CCharaData GetPertnerCharaData()
+{
+    CHARA_DATA* o = CharaScriptCurrent();
+    const SIDE_TEAM_INFO* team = o && o->IsFighter() ? TagTeamOf(*o) : nullptr;
+    const PLAYER_DATA* self = o ? o->GetRootPlayer() : nullptr;
+    if (team == nullptr || self == nullptr) return {};
+    const int32_t active = team->activeMember & 1;
+    const int32_t member = (self->playerFlags & kPlayerWaiting) ? active : 1 - active;
+    const int32_t slot = team->memberSlots[size_t(member)];
+    if (slot < 0 || slot >= kFighterSlots) return {};
+    return Record(&Battle().Player(slot), true);
+}
+
+// The object its root holds (or it holds itself when the root holds none).
+CCharaData GetCaptureCharaData()
+{
+    CHARA_DATA* o = CharaScriptCurrent();
+    if (o == nullptr) return {};
+    CHARA_DATA* root = o->GetRootChara();
+    CHARA_DATA* held = ResolveObject((root ? root : o)->linked);
+    return Record(held ? held : ResolveObject(o->linked));
+}
+
+// A tag side's change of fighters: the waiting member comes into play; 1 when it switched.
+int Brannwe_CallSwitch()
+{
+    CHARA_DATA* o = CharaScriptCurrent();
+    const SIDE_TEAM_INFO* team = o ? TagTeamOf(*o) : nullptr;
+    if (team == nullptr) return 0;
+    const int32_t active = team->activeMember & 1;
+    const int32_t inPlay = team->memberSlots[size_t(active)], waiting = team->memberSlots[size_t(1 - active)];
+    if (inPlay < 0 || inPlay >= kFighterSlots || waiting < 0 || waiting >= kFighterSlots) return 0;
+    CBattleWorld& w = Battle();
+    return SwitchTagCharacter(w.Player(inPlay), w.Player(waiting)) == 1 ? 1 : 0;
+}
+
+int GetBossFlag()
+{
+    CHARA_DATA* o = CharaScriptCurrent();
+    return o ? GetPcInfo(o->side & 1).setupWords[1] : 0;
+}
+
+int GetBossRushFlag() { return CharaScriptCurrent() ? Battle().status.bossRush : 0; }
 
 CCharaData GetNearEnemyCharaData()
 {
@@ -453,9 +515,6 @@ CCharaData GetParamCharaData(int index)
     if (index != 0 || CurrentBattle() == nullptr) return {};
     return Record(ParamCharaData());
 }
-// The battle keeps no capture partners and no team battles yet: the capture partner and the tag
-// partner are always {0, null}.
-CCharaData NoCharaData() { return {}; }
 int VsScreen_GetCharaNo() { return GetSceneVsCharaNo(); }
 
 // ---- tKVB ----------------------------------------------------------------------------------------
@@ -753,7 +812,7 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
 {
     Sqrat::Table t(vm);
     t.Func("GetMyCharaData", &GetMyCharaData)
-        .Func("GetCaptureCharaData", &NoCharaData)
+        .Func("GetCaptureCharaData", &GetCaptureCharaData)
         .Func("GetParentCharaData", &GetParentCharaData)
         .Func("GetPlayerCharaData", &GetPlayerCharaData)
         .Func("GetNearEnemyCharaData", &GetNearEnemyCharaData)
@@ -763,14 +822,14 @@ void RegisterBMvCoreTable(HSQUIRRELVM vm)
         .Func("GetLastHitCharaData", &GetLastHitCharaData)
         .Func("GetLastCatchCharaData", &GetLastCatchCharaData)
         .Func("CallEntryBCCachePreTransfer", &CallEntryBCCachePreTransfer)
-        .Func("Brannwe_CallSwitch", &AlwaysZero)
-        .Func("GetTagStatus", &MinusOneWithoutTeam)
+        .Func("Brannwe_CallSwitch", &Brannwe_CallSwitch)
+        .Func("GetTagStatus", &GetTagStatus)
         .Func("GetCharaNo", &CharaScriptGetCharaNo)
-        .Func("GetBossFlag", &AlwaysZero)
-        .Func("GetBossRushFlag", &AlwaysZero)
+        .Func("GetBossFlag", &GetBossFlag)
+        .Func("GetBossRushFlag", &GetBossRushFlag)
         .Func("VsScreen_GetCharaNo", &VsScreen_GetCharaNo)
         .Func("GetActiveCharaData", &GetActiveCharaData)
-        .Func("GetPertnerCharaData", &NoCharaData)
+        .Func("GetPertnerCharaData", &GetPertnerCharaData)
         .Func("PushCharaData", &PushCharaData)
         .Func("PopCharaData", &PopCharaData)
         .Func("GetParamCharaData", &GetParamCharaData)
