@@ -380,6 +380,17 @@ const IMAGE_SECTION kSections[] = {
      [](bytes::ByteReader& in, CBattleWorld& w) { return w.scriptWords.Load(in); }},
     {"battle HUD", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { SaveBattleHudState(o, w); }); },
      [](bytes::ByteReader& in, CBattleWorld& w) { return LoadBattleHudState(in, w); }},
+    {"side teams and pause",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (SIDE_TEAM_INFO& t : w.sideTeams) t.ForEachWord([&](int32_t& v) { s.out.i32be(v); });
+         w.pause.ForEachImageWord([&](int32_t& v) { s.out.i32be(v); });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         if (!in.has(SIDE_TEAM_INFO::kImageSize * 2 + 3 * 4)) return false;
+         for (SIDE_TEAM_INFO& t : w.sideTeams) t.ForEachWord([&](int32_t& v) { v = in.i32be(); });
+         w.pause.ForEachImageWord([&](int32_t& v) { v = in.i32be(); });
+         return in.ok();
+     }},
 };
 
 constexpr size_t kEffectObjectsSection = 2;

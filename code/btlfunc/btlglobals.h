@@ -17,6 +17,7 @@
 #include "code/btlfunc/btlhit.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
+#include "code/btlfunc/btlpausecontrol.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpressure.h"
 #include "code/btlfunc/btlpush.h"
@@ -25,6 +26,7 @@
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlscriptwords.h"
 #include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlstop.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"
@@ -206,6 +208,9 @@ public:
     // The battle's camera and push-box rank tables: each battle has its own.
     CBtlCamera camera;
     BTL_POSITION_BUFFERS positionBuffers;
+    // Each side's team record, and the pausing player and kind: both restored by a rollback.
+    std::array<SIDE_TEAM_INFO, 2> sideTeams{};
+    PAUSE_CONTROL pause;
     // Each fighter's hits detected this frame, applied at the start of the next.
     std::array<PENDING_HITS, 12> pendingHits{};
     // Each side's points of this battle: damage scores, round bonuses and the scripts' awards. A

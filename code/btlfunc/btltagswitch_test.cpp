@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 
@@ -60,6 +64,38 @@ TEST(TagSwitch, TheWaitingPartnerTakesOverTheFighterInPlay)
     EXPECT_EQ(active.playerFlags & kPlayerWaiting, 0u);
     SideTeamInfo(0) = {};
     info = savedInfo;
+}
+
+// A rollback over frames with a tag switch and a pending pause: the side team records and the pause
+// words come back with the battle image, so the frames simulated again give the same images.
+TEST(TagSwitch, ARollbackAcrossASwitchAndAPauseGivesEqualImages)
+{
+    SyntheticBattle b;
+    CJudraDataPtr other = MakeStandardData();
+    SetupFighter(b.world, 2, other.get(), 0, -50000);
+    b.P(2).playerFlags |= kPlayerWaiting;
+    SideTeamInfo(0) = SIDE_TEAM_INFO{1, {0, 2}, 0};
+    const BATTLE_PC_INFO savedInfo = GetPcInfo(0);
+    const std::vector<uint8_t> start = b.world.SaveState();
+    auto run = [&] {
+        std::vector<std::vector<uint8_t>> images;
+        BattleFrameStep({1, 0, 0});
+        images.push_back(b.world.SaveState());
+        EXPECT_EQ(SwitchTagCharacter(b.P(0), b.P(2)), 1);
+        b.world.pause.pausePlayer = 1;
+        b.world.pause.pauseKind = 1;
+        for (int i = 0; i < 3; ++i) {
+            BattleFrameStep({1, 0, 0});
+            images.push_back(b.world.SaveState());
+        }
+        return images;
+    };
+    const std::vector<std::vector<uint8_t>> first = run();
+    ASSERT_TRUE(b.world.LoadState(start));
+    EXPECT_EQ(SideTeamInfo(0).activeMember, 0);
+    EXPECT_EQ(std::pair(b.world.pause.pausePlayer, b.world.pause.pauseKind), std::pair(0, 0));
+    EXPECT_TRUE(run() == first) << "the frames simulated again differ";
+    GetPcInfo(0) = savedInfo;
 }
 
 }  // namespace

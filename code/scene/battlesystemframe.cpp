@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t kSequencerLeaving = 11;
 
-PAUSE_CONTROL g_pause;
 
 bool ReadPauseButton(int32_t player, bool held)
 {
@@ -142,13 +141,13 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
 {
     CBattleWorld& w = Battle();
     if (TrainingSystemFrameStep(TrainingMenuUndecided())) {
-        g_pause.pausePlayer = w.status.localSide & 1;
-        g_pause.pauseKind = 1;
+        GetPauseControl().pausePlayer = w.status.localSide & 1;
+        GetPauseControl().pauseKind = 1;
         w.g.PauseRequest = 1;
         RefreshBattleHaltFlags();
     }
     if (wanted && !halted && !DummyStickHoldsPause(w)) {
-        g_pause.pausePlayer = player;
+        GetPauseControl().pausePlayer = player;
         RequestPause(1);
     } else if (!wanted && !halted && w.status.battleMode == 3 && ReadTrainingMenuButton(w) != 0) {
         // The training-menu button restarts at once at the position the held direction picks.
@@ -156,12 +155,12 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
     }
     // A pending pause opens the training menu, with the quick-restart request it carries.
     // (A request word of 2 is the resume a closed menu left behind.)
-    if (w.g.BattleHalted && g_pause.pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() != 1) {
+    if (w.g.BattleHalted && GetPauseControl().pauseKind == 1 && TrainingMenuSlot() == nullptr && TrainingMenuRequest() != 1) {
         TrainingMenuRequest() = 1;
-        TrainingMenuRequestFlags() = g_pause.menuRequestFlags & (CBtlTrainingMenu::kQuickRestartByDirection |
+        TrainingMenuRequestFlags() = GetPauseControl().menuRequestFlags & (CBtlTrainingMenu::kQuickRestartByDirection |
                                                                  CBtlTrainingMenu::kQuickRestartFromStart);
-        g_pause.menuRequestFlags = 0;
-        g_pause.pauseKind = 0;
+        GetPauseControl().menuRequestFlags = 0;
+        GetPauseControl().pauseKind = 0;
     }
     if (w.g.BattleStartRequest != 0 || GetSceneState().entryParameter != 0) return;
     ApplyTrainingMenuOutcome(TrainingMenuDriver());
@@ -170,7 +169,7 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
 
 }  // namespace
 
-PAUSE_CONTROL& GetPauseControl() { return g_pause; }
+PAUSE_CONTROL& GetPauseControl() { return Battle().pause; }
 void SetPauseButtonReader(PauseButtonReader reader) { g_buttonReader = reader ? reader : ReadPauseButton; }
 void SetDemoDecideReader(DemoDecideReader reader) { g_demoReader = reader ? reader : ReadDemoDecide; }
 bool TestPauseButton(int32_t player, bool held) { return g_buttonReader(player, held); }
@@ -180,8 +179,8 @@ void RequestPause(int32_t flag)
     CBattleWorld& w = Battle();
     w.g.PauseRequest = flag != 0 ? 1 : 0;
     if (flag) RefreshBattleHaltFlags();
-    g_pause.menuRequestFlags = 0;
-    g_pause.pauseKind = 1;
+    GetPauseControl().menuRequestFlags = 0;
+    GetPauseControl().pauseKind = 1;
 }
 
 void RequestQuickMenu(int32_t player)
@@ -190,23 +189,23 @@ void RequestQuickMenu(int32_t player)
     if (w.g.BattleHalted) return;
     w.g.PauseRequest = 1;
     RefreshBattleHaltFlags();
-    g_pause.pausePlayer = player;
-    g_pause.pauseKind = 1;
-    g_pause.menuRequestFlags = 0x1000000;
+    GetPauseControl().pausePlayer = player;
+    GetPauseControl().pauseKind = 1;
+    GetPauseControl().menuRequestFlags = 0x1000000;
 }
 
 void ClearPause()
 {
     Battle().g.PauseRequest = 0;
     RefreshBattleHaltFlags();
-    g_pause.pauseKind = 0;
+    GetPauseControl().pauseKind = 0;
 }
 
 size_t SavePauseControl(std::span<uint8_t> out)
 {
     if (out.size() < 16) return 0;
     const BATTLE_PROCESS_STATE& g = Battle().g;
-    const int32_t words[4] = {g.PauseFlag, g.PauseRequest, g_pause.pausePlayer, g_pause.pauseKind};
+    const int32_t words[4] = {g.PauseFlag, g.PauseRequest, GetPauseControl().pausePlayer, GetPauseControl().pauseKind};
     for (size_t i = 0; i < 4; ++i) bytes::StoreU32BE(out.data() + 4 * i, uint32_t(words[i]));
     return 16;
 }
@@ -217,8 +216,8 @@ size_t LoadPauseControl(std::span<const uint8_t> in)
     BATTLE_PROCESS_STATE& g = Battle().g;
     g.PauseFlag = int32_t(bytes::LoadU32BE(in.data()));
     g.PauseRequest = int32_t(bytes::LoadU32BE(in.data() + 4));
-    g_pause.pausePlayer = int32_t(bytes::LoadU32BE(in.data() + 8));
-    g_pause.pauseKind = int32_t(bytes::LoadU32BE(in.data() + 12));
+    GetPauseControl().pausePlayer = int32_t(bytes::LoadU32BE(in.data() + 8));
+    GetPauseControl().pauseKind = int32_t(bytes::LoadU32BE(in.data() + 12));
     return 16;
 }
 
@@ -237,17 +236,17 @@ bool CanPlayerPause(int32_t player, bool held)
     switch (mode) {
     case 0:
     case 3:
-        return local && (g_pause.pauseByRequest || TestPauseButton(player, held)) && IsPauseAllowedNow();
+        return local && (GetPauseControl().pauseByRequest || TestPauseButton(player, held)) && IsPauseAllowedNow();
     case 1:
     case 2:
     case 4:
     case 5: {
         bool fires = false;
-        if (ReplayPlaying() && !(local && g_pause.pauseByRequest)) {
+        if (ReplayPlaying() && !(local && GetPauseControl().pauseByRequest)) {
             // During playback any pad's start counts.
             for (int32_t pad = 0; pad < 2 && !fires; ++pad) fires = TestPauseButton(pad, held);
         } else {
-            fires = (local && g_pause.pauseByRequest) || TestPauseButton(player, held);
+            fires = (local && GetPauseControl().pauseByRequest) || TestPauseButton(player, held);
         }
         if (!fires) return false;
         if (w.g.SequencerState == kSequencerLeaving || w.g.CharaMoveMode == kCharaMoveModeDisable) return false;
@@ -266,10 +265,10 @@ void BattleSystemFrame()
     int32_t player = 0;
     bool wanted = false;
     if (halted) {
-        player = g_pause.pausePlayer;
+        player = GetPauseControl().pausePlayer;
         wanted = TestPauseButton(player, false);
-    } else if (g_pause.pauseKind == 1) {
-        player = g_pause.pausePlayer;
+    } else if (GetPauseControl().pauseKind == 1) {
+        player = GetPauseControl().pausePlayer;
         wanted = true;
     } else if (w.status.demo) {
         // A decide press ends a demonstration battle.
@@ -286,16 +285,16 @@ void BattleSystemFrame()
     if (IsTrainingBattle(w)) return TrainingSystemFrame(player, wanted, halted);
     // Versus, single play and replays open the pause menu.
     const int32_t mode = w.status.battleMode;
-    if ((mode == 0 || mode == 1 || mode == 2) && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1) && wanted &&
+    if ((mode == 0 || mode == 1 || mode == 2) && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1) && wanted &&
         !halted) {
         PauseMenuRequest request = MenuRequestFor(w);
-        request.flags |= g_pause.menuRequestFlags;
+        request.flags |= GetPauseControl().menuRequestFlags;
         const int32_t owner = ReplayPlaying() ? w.status.localSide : player;
         OpenBattlePauseMenu(owner, request);
         w.g.PauseRequest = 1;
         RefreshBattleHaltFlags();
-        g_pause.pausePlayer = owner;
-        g_pause.pauseKind = 0;
+        GetPauseControl().pausePlayer = owner;
+        GetPauseControl().pauseKind = 0;
     }
     // Lessons open their own pause menu, and open it by themselves once a lesson has ended.
     const bool lesson = IsLessonBattleMode(mode);
@@ -303,16 +302,16 @@ void BattleSystemFrame()
     // A clear that completes the course shows its message before the menu opens.
     if (lessonEnded) NoteLessonRoundOver();
     if (lessonEnded && StepLessonCompletionMessage()) return;
-    if (lesson && ((wanted && !halted && (g_pause.pauseKind == 0 || g_pause.pauseKind == 1)) || lessonEnded)) {
+    if (lesson && ((wanted && !halted && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1)) || lessonEnded)) {
         PauseMenuRequest request;
         request.mode = LessonPauseMenuMode();
-        request.flags = LessonPauseMenuMask() | g_pause.menuRequestFlags;
+        request.flags = LessonPauseMenuMask() | GetPauseControl().menuRequestFlags;
         request.resumeAllowed = lessonEnded ? 0 : 1;
         OpenBattlePauseMenu(w.status.localSide, request);
         w.g.PauseRequest = 1;
         RefreshBattleHaltFlags();
-        g_pause.pausePlayer = w.status.localSide;
-        g_pause.pauseKind = 0;
+        GetPauseControl().pausePlayer = w.status.localSide;
+        GetPauseControl().pauseKind = 0;
     }
     // Service the open menu while the battle is halted.
     if (w.g.BattleHalted && GetSceneState().entryParameter == 0 && IsPauseMenuOpen()) {
@@ -324,8 +323,8 @@ void BattleSystemFrame()
             CloseBattlePauseMenu();
             CarryOutAction(action);
             w.g.PauseRequest = 0;
-            g_pause.pauseKind = 0;
-            g_pause.menuRequestFlags = 0;
+            GetPauseControl().pauseKind = 0;
+            GetPauseControl().menuRequestFlags = 0;
             RefreshBattleHaltFlags();
         }
     }

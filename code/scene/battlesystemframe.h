@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <span>
 
+#include "code/btlfunc/btlpausecontrol.h"
 #include "code/btlfunc/btlservices.h"
 
-struct PAUSE_CONTROL {
-    int32_t pausePlayer = 0;
-    int32_t pauseKind = 0;  // 1: a pause without an open menu is pending
-    int32_t menuRequestFlags = 0;
-    int32_t pauseByRequest = 0;
-};
+// The running battle's pause control.
 PAUSE_CONTROL& GetPauseControl();
 
 void RequestPause(int32_t flag);
