@@ -1,6 +1,7 @@
 #include "code/btlfunc/btlupdate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "code/btlfunc/btldrawprio.h"
@@ -310,8 +311,22 @@ void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
 
 bool RunSkillCheckAndUpdate(CHARA_DATA& f, bool secondPass)
 {
+    // The last-skill name ring keeps, for this frame's move-name tests, the move a started skill
+    // left (two at most); a check that starts nothing drops its entry again.
+    PLAYER_DATA* p = f.GetRootPlayer();
+    std::array<char, 64>* remembered = nullptr;
+    if (p && p->lastSkillCount >= 0 && p->lastSkillCount < int32_t(p->lastSkillNames.size())) {
+        remembered = &p->lastSkillNames[size_t(p->lastSkillCount)];
+        remembered->fill(0);
+        f.currentMove.name.copy(remembered->data(), remembered->size() - 1);
+        ++p->lastSkillCount;
+    }
     bool started = false;
     if (secondPass || IsMoveAble(f)) started = RunFighterSkillCheck(f);
+    if (remembered && !started) {
+        remembered->fill(0);
+        --p->lastSkillCount;
+    }
     if (f.IsFighter() && started && secondPass) UpdateCharaData_Func(f);
     return started;
 }
