@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "code/btlfunc/btlbattleinfo.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/btlcomboscale.h"
 #include "code/btlfunc/btldamage.h"
 #include "code/btlfunc/btleffectcmd.h"
 #include "code/btlfunc/btlgaugegain.h"
@@ -18,6 +21,7 @@
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlvectortable.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmvdata.h"
@@ -368,6 +372,7 @@ int SetHpGauge(Sqrat::Object args)
     if (value && (SqGetIntSlot(args, "nokocheck", 0) != 0 || !Battle().roundFlow.DamageLocked())) {
         if (*value < 0) {
             if (CHARA_DATA* attacker = ReadCharaData(args.GetSlot("attacker"))) {
+                SideComboSummary(*attacker).AddHit(1, {}, true);
                 BATTLE_VALUE_RECORD rec;
                 ClearBattleValueRecord(rec);
                 rec.target = f;
@@ -480,6 +485,27 @@ void Liberate_Set()
     CHARA_DATA* o = Current();
     if (o == nullptr) return;
     o->gauge.StartDrain();
+    // The side's gauge shows its mantle-off effect (the cockpit skips it while the part is off
+    // screen).
+    BattleHud(Battle()).cockpit.Reactor(o->side & 1).PlayMantleOffEffect();
+}
+// The liberate type is the gauge's factor mode: it picks the rate the drain runs at.
+void Liberate_SetType(int type)
+{
+    if (CHARA_DATA* o = Current()) o->gauge.factorMode = type;
+}
+int Liberate_GetType()
+{
+    CHARA_DATA* o = Current();
+    return o != nullptr && o->gauge.IsDraining() ? o->gauge.factorMode : 0;
+}
+// The level of the side's combo time in the gauge's plus-correction thresholds.
+int SpGauge_GetPlusCorrect_ComboTimePos()
+{
+    PLAYER_DATA* f = SideFighter(Current());
+    if (f == nullptr) return 0;
+    const COMBO_SUMMARY& combo = ComboManager().records[size_t(f->side & 1)].summary;
+    return GetBattleInfo().FindComboTimeLevel(combo.active ? combo.comboFrames : 0);
 }
 int Liberate_Get()
 {
@@ -778,9 +804,12 @@ void RegisterEffBattleFunctions(HSQUIRRELVM vm, Sqrat::Table& t)
         .Func("SpGauge_SetLimitBound", &SpGauge_SetLimitBound)
         .Func("SpGauge_SetAwakens", &ZeroInt)
         .Func("SpGauge_GetAwakens", &ZeroNone)
+        .Func("SpGauge_GetPlusCorrect_ComboTimePos", &SpGauge_GetPlusCorrect_ComboTimePos)
         .Func("Liberate_OK", &Liberate_OK)
         .Func("Liberate_Set", &Liberate_Set)
         .Func("Liberate_Get", &Liberate_Get)
+        .Func("Liberate_SetType", &Liberate_SetType)
+        .Func("Liberate_GetType", &Liberate_GetType)
         .Func("Liberate_SetMinusValue", &Liberate_SetMinusValue)
         .Func("Liberate_Calc", &Liberate_Calc)
         .Func("Liberate_End", &Liberate_End)

@@ -18,6 +18,7 @@
 #include "code/btlfunc/btlroutine.h"
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlvectortable.h"
+#include "code/btlfunc/btlbattleinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -360,6 +361,15 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     EXPECT_EQ(s.Call("BMvEff.Liberate_OK()"), 0);
     a.gauge.value = 5000;
     EXPECT_EQ(s.Call("BMvEff.Liberate_OK()"), 1);
+    // The type is kept, but answered only in liberate mode.
+    s.Call("BMvEff.Liberate_SetType(2)");  // the combo type
+    EXPECT_EQ(s.Call("BMvEff.Liberate_GetType()"), 0);
+    s.Call("BMvEff.Liberate_Set()");
+    EXPECT_EQ(s.Call("BMvEff.Liberate_Get()"), 1);
+    EXPECT_EQ(s.Call("BMvEff.Liberate_GetType()"), 2);
+    s.Call("BMvEff.Liberate_End()");
+    EXPECT_EQ(s.Call("BMvEff.SpGauge_GetPlusCorrect_ComboTimePos()"),
+              GetBattleInfo().FindComboTimeLevel(0)) << "no combo runs";
 
     EXPECT_EQ(s.Call("BMvEff.AddSkillCount(9)"), 1);
 
