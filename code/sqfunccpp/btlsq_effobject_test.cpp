@@ -528,8 +528,10 @@ TEST(EffectObjectScreen, ScriptWordsTravelWithTheBattleImage)
     s.Call("BMvEff.GuardSP_Set({ val = 1 })");
     ASSERT_TRUE(s.battle.world.LoadState(image));
     EXPECT_EQ(s.battle.world.scriptWords.renderMode.mode, 1);
-    EXPECT_EQ(s.battle.world.scriptWords.bgColour, 0x123456);
+    EXPECT_EQ(s.battle.world.scriptWords.stageColours.bgColour, 0x123456);
     EXPECT_EQ(s.Call("BMvEff.GuardSP_Get()"), 300 & 0xFF);
+    s.battle.world.scriptWords.bgNumber = 12;
+    EXPECT_EQ(s.Call("BMvEff.BG_GetNum()"), 12);
 }
 
 }  // namespace
