@@ -219,6 +219,7 @@ TEST(HitApplication, FinishListDecidesASilentKnockOut)
     for (const auto& c : cases) {
         ApplyBattle a;
         PLAYER_DATA& attacker = a.b.P(0);
+        attacker.definition = std::make_unique<CHARA_DEFINITION>();  // the list is read for loaded fighters
         attacker.finishList = std::make_unique<CBtlFinishList>();
         attacker.finishList->entries.push_back(FINISH_ENTRY{"Mv_SilentFinish", 0, 1, 1});
         attacker.currentMove.name = c.move;

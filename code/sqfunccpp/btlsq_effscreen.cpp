@@ -342,14 +342,6 @@ int GetSeType()
     return p ? p->seType : -1;
 }
 
-// ---- Break gauge -----------------------------------------------------------------------------------
-
-// The break gauge as far as its record carries it: state, judge word and stocks. Its break times,
-// judge win count, special flag and the battle's KXT time record are not on the record yet, so
-// those functions are least forms with neutral results (registered below) until the cockpit's
-// gauge brings them.
-void NothingInt(int) {}
-
 }  // namespace
 
 void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
@@ -388,8 +380,5 @@ void RegisterEffScreenFunctions(HSQUIRRELVM, Sqrat::Table& t)
         .Func("SetBgSpeculer", &SetBgSpeculer)
         .Func("GetSeType", &GetSeType)
         .Func("IsReplayEntrance", &ZeroNoArgs)
-        .Func("GetEntranceCallCount", &ZeroNoArgs)
-        .Func("SpGauge_GetPlusCorrect_ComboTimePos", &ZeroNoArgs)
-        .Func("Liberate_SetType", &NothingInt)
-        .Func("Liberate_GetType", &ZeroNoArgs);
+        .Func("GetEntranceCallCount", &ZeroNoArgs);
 }
