@@ -6,7 +6,7 @@
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 
 namespace {
 

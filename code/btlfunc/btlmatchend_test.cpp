@@ -14,7 +14,7 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/scene/frontend.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/sceneproc/gamemode.h"
 
 namespace {

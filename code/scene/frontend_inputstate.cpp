@@ -2,16 +2,8 @@
 
 namespace {
 
-int32_t g_charaSelectSideWord[2] = {};
-const void* g_charaSelectMessageDialog = nullptr;
-int32_t g_roomExtraMenuShown = 0;
-int32_t g_onlineMenuPadZeroWord = 0;
 VsScreenEntryWords g_vsScreenEntryWords;
 
 }  // namespace
 
-int32_t& CharaSelectSideWord(int side) { return g_charaSelectSideWord[side & 1]; }
-const void*& CharaSelectMessageDialog() { return g_charaSelectMessageDialog; }
-int32_t& RoomExtraMenuShown() { return g_roomExtraMenuShown; }
-int32_t& OnlineMenuPadZeroWord() { return g_onlineMenuPadZeroWord; }
 VsScreenEntryWords& GetVsScreenEntryWords() { return g_vsScreenEntryWords; }

@@ -5,9 +5,9 @@
 
 #include "code/savedata/savedata.h"
 #include "code/scene/frontend.h"
-#include "code/sceneproc/keyboardbuttons.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "host/input_fake.h"
 #include "host/input_keys.h"

@@ -1,4 +1,4 @@
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 
 #include <gtest/gtest.h>
 

@@ -38,7 +38,7 @@
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "librariesandsdks/dxtools/eventlog.h"
