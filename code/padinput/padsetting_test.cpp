@@ -95,7 +95,7 @@ TEST(PadConfig, PadSettingFileAtStartUp)
 
 }  // namespace
 
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/padinput/padlayer_testfixture.h"
 
 namespace {
 
