@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
 #include "tools/sampledata.h"

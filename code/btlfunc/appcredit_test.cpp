@@ -5,8 +5,8 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/sceneproc/padlayer_testfixture.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/padinput/padlayer_testfixture.h"
+#include "code/sysgrpfont/sysstring.h"
 
 namespace {
 

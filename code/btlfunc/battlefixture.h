@@ -12,7 +12,7 @@
 #include "code/btlfunc/btlgaugegain.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlpattern.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 
 namespace battletest {
 

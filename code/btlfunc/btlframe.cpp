@@ -5,10 +5,10 @@
 
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/scene/frontend.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padstate.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/btlfunc/info/btlplaymode.h"
+#include "code/padinput/padstate.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 

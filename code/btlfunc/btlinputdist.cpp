@@ -10,8 +10,8 @@
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
-#include "code/sceneproc/keyboardbuttons.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/replay/replaycontrol.h"
 

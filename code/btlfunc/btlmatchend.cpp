@@ -12,8 +12,8 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/matchpoints.h"
 #include "code/playerresult/playerresult.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace {
 

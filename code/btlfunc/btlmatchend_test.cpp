@@ -13,9 +13,9 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
-#include "code/scene/frontend.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace {
 

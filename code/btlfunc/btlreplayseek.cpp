@@ -11,7 +11,7 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/training/btlinputhistory.h"
 #include "code/replay/replaycontrol.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 

@@ -212,3 +212,21 @@ struct BATTLE_SERVICES {
     IBattleOnlineServices* online = nullptr;
     IBattlePartsToBuild* parts = nullptr;
 };
+
+// What the battle reads of the scene framework and the play records above it outside a battle
+// world's services: the current scene id (the match-wait panel), the demo-battle request (the
+// rules' set-up) and the statistics counter (the move scripts). Each owner installs its hook with
+// the record it reads; a hook not installed reads 0 (false) or does nothing, which is what those
+// records hold before their owner exists. The training menu (in the scene layer) tells the
+// training mode whether it is still undecided.
+struct BATTLE_SCENE_HOOKS {
+    int32_t (*sceneId)() = nullptr;
+    bool (*demoBattleRequested)() = nullptr;
+    void (*addAchievementStat)(int32_t index) = nullptr;
+    bool (*trainingMenuUndecided)() = nullptr;
+};
+BATTLE_SCENE_HOOKS& GetBattleSceneHooks();
+[[nodiscard]] int32_t BattleSceneId();
+[[nodiscard]] bool IsDemoBattleRequested();
+void CountBattleAchievementStat(int32_t index);
+[[nodiscard]] bool IsTrainingMenuUndecided();

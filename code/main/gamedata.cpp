@@ -42,7 +42,7 @@
 #include "code/scene_sub/commandtext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"

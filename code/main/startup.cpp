@@ -28,7 +28,7 @@
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"

@@ -16,8 +16,8 @@
 #include "host/window_glcontext.h"
 #include "librariesandsdks/dxtools/dataarchive.h"
 #include "librariesandsdks/dxtools/eventlog.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "platform/steam.h"
 #include "platform/storefront.h"
 

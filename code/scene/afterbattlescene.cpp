@@ -32,7 +32,7 @@
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/playtime.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"

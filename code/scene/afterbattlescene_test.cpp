@@ -22,7 +22,7 @@
 #include "code/scene/frontend.h"
 #include "code/scene/pointawards.h"
 #include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/info/btlpcinfo.h"

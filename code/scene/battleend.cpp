@@ -16,7 +16,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/trainingcharasettings.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"

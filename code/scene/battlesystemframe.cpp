@@ -3,7 +3,7 @@
 #include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/training/btltrainingrules.h"
@@ -19,7 +19,7 @@
 #include "code/scene/trainingcharasettings.h"
 #include "code/scene/trainingmenuscreens.h"
 #include "code/scene/tutorial/tutomanager.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 

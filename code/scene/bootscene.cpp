@@ -9,7 +9,7 @@
 #include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/appmovie.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

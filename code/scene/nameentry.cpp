@@ -5,7 +5,7 @@
 
 #include "code/btlfunc/btlframe.h"
 #include "code/savedata/savedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 

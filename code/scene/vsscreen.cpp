@@ -14,7 +14,7 @@
 #include "code/scene/matchloading.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/padinput/padstate.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/inifile.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"

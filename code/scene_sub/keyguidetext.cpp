@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "librariesandsdks/dxtools/drawlist.h"

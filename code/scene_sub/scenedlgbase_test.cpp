@@ -7,8 +7,8 @@
 
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/padstate.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -11,7 +11,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/onlinehooks.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
 #include "network/deferredachievement.h"

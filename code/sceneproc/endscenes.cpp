@@ -11,7 +11,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/replayvsmenu.h"
 #include "code/sceneproc/talkscene.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

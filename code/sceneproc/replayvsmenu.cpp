@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "code/playerresult/playerresult.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/loadcharaset/btlcharatbl.h"

@@ -20,8 +20,8 @@
 
 #include "code/btlfunc/battlefixture.h"
 #include "code/sceneproc/battleonline.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "host/storefront.h"
 #include "host/storefront_service.h"

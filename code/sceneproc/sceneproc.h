@@ -14,7 +14,7 @@
 
 #include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/volumes.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 #include "code/sceneproc/sceneloader.h"
 
 // The scene record. `sceneFlag` is the attract flag: 1 while the program is in its attract loop

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlinputdist.h"
@@ -16,7 +17,6 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/sceneproc/playrecords.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvvalues.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
@@ -194,7 +194,7 @@ void SetRoundStartType(int v)
 }
 void BattleActivity_Increment(int i)
 {
-    if (MoveInfoCurrent() != nullptr) AddAchievementStat(i);
+    if (MoveInfoCurrent() != nullptr) CountBattleAchievementStat(i);
 }
 void Achievement_Unlock(int) {}
 

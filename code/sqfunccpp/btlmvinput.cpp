@@ -8,7 +8,7 @@
 #include "code/btlfunc/btlstatusstack.h"
 #include "code/btlfunc/btlupdate.h"
 #include "code/btlfunc/cmdmatch.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"

@@ -5,7 +5,7 @@
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace comengine {
 

@@ -5,8 +5,8 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlimageio.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace {
 BATTLE_PC_INFO g_pcInfo[2];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 

@@ -14,7 +14,7 @@
 #include "code/btlfunc/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/trainingsetting.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/randomgenerator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "code/btlfunc/btltables.h"
 #include "code/savedata/savedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

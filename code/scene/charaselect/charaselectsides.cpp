@@ -14,7 +14,7 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "network/netmatchwords.h"
 #include "network/reliablechannel.h"

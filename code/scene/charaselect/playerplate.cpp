@@ -10,7 +10,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/scenehelpers.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"

@@ -10,7 +10,7 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "network/netmatchwords.h"
 #include "network/networkprofile.h"

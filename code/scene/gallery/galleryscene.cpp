@@ -12,7 +12,7 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneloader.h"
 #include "code/sceneproc/sceneproc.h"

@@ -19,7 +19,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneloader.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"

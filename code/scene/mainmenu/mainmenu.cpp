@@ -13,7 +13,7 @@
 #include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

@@ -16,7 +16,7 @@
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

@@ -19,7 +19,7 @@
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/sceneproc/debugview.h"
 #include "code/sceneproc/menusample.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/volumes.h"
 #include "librariesandsdks/dxtools/directsoundapp.h"

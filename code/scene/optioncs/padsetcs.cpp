@@ -6,7 +6,7 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 #include "librariesandsdks/dxtools/dxtex.h"
 
 CButtonSetScreen::CButtonSetScreen(std::unique_ptr<COptionCSComponent> page)

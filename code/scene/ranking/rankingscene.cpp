@@ -13,7 +13,7 @@
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

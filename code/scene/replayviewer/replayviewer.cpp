@@ -10,7 +10,7 @@
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

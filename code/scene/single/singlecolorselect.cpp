@@ -6,7 +6,7 @@
 #include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

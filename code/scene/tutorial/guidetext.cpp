@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "code/scene/tutorial/guidetextwalk.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "librariesandsdks/dxtools/drawlist.h"

@@ -14,7 +14,7 @@
 #include "code/scene/battleend.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/missionprogress.h"

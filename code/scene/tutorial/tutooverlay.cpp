@@ -9,9 +9,9 @@
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 
 namespace {

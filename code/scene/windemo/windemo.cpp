@@ -9,7 +9,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/drawlist.h"
 #include "librariesandsdks/dxtools/dxtex.h"

@@ -1,4 +1,4 @@
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST(PadConfig, PadSettingFileAtStartUp)
 
 }  // namespace
 
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/padinput/padlayer_testfixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenubind.h"
+#include "code/scene/trainingmenu/trainingmenubind.h"
 
 #include <gtest/gtest.h>
 

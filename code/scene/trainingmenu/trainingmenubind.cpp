@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenubind.h"
+#include "code/scene/trainingmenu/trainingmenubind.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/systemsavedata.h"

@@ -1,6 +1,6 @@
 // Snapshots with confirm and cancel, the input lock stack, players' pads, the pad connection
 // check and the quit request.
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/padinput/padlayer_testfixture.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_F(PadStateTest, ReadOfAPadWithoutDeviceStillSeesTheMouse)
 TEST_F(PadStateTest, PlayersButtonsFollowPlayTypeAndSides)
 {
     StartWithTwoControllers();
-    GetBtlStatus().battleMode = 2;  // versus CPU, player on side 0
+    screen.battleMode = 2;  // versus CPU, player on side 0
     fake->controllers[1] = ControllerState{.buttons = host::kPadA};
     Frame();
     EXPECT_FALSE(IsAnyPlayerButtonPressed());
@@ -231,7 +231,7 @@ TEST_F(PadStateTest, PlayersButtonsFollowPlayTypeAndSides)
 
     fake->controllers[1] = ControllerState{};
     Frame();
-    GetBtlStatus().battleMode = 1;  // versus player: both sides
+    screen.battleMode = 1;  // versus player: both sides
     fake->controllers[1] = ControllerState{.buttons = host::kPadA};
     Frame();
     EXPECT_TRUE(IsAnyPlayerButtonPressed());
@@ -322,7 +322,7 @@ TEST_F(PadStateTest, QuitRequest)
         {3, {}, false},
     };
     for (const auto& c : cases) {
-        GetSceneState().sceneId = c.scene;
+        screen.sceneId = c.scene;
         for (std::uint8_t vk : c.keys) Key(vk, true);
         Frame();
         EXPECT_EQ(IsQuitRequested(), c.quits) << c.scene << " " << c.keys.size();
@@ -330,7 +330,7 @@ TEST_F(PadStateTest, QuitRequest)
         Frame();
     }
     // Select on a pad quits from the title, not under a dialog.
-    GetSceneState().sceneId = 3;
+    screen.sceneId = 3;
     fake->controllers[0] = ControllerState{};
     Frame();
     fake->controllers[0] = ControllerState{.buttons = host::kPadBack};

@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 
 #include <gtest/gtest.h>
 

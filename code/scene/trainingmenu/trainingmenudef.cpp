@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenudef.h"
+#include "code/scene/trainingmenu/trainingmenudef.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/keyboardbuttons.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padscreenwords.h"
+#include "code/padinput/padsetting.h"
 #include "host/input_keys.h"
 #include "platform/input.h"
 
@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kPlayTypeVersusPlayer = 1;
+constexpr int32_t kTitleSceneId = 3;
 constexpr int kKindRawDirection = 0;
 constexpr int kKindRepeatDirection = 1;
 
@@ -44,9 +45,9 @@ bool MouseClicked(int button)
 bool SideCounts(int side, bool byPlayType)
 {
     if (!byPlayType) return true;
-    const BTL_STATUS& mode = GetBtlStatus();
-    if (mode.battleMode == kPlayTypeVersusPlayer || mode.battleMode > 3) return true;
-    return side == mode.localSide;
+    const int32_t battleMode = PadScreenBattleMode();
+    if (battleMode == kPlayTypeVersusPlayer || battleMode > 3) return true;
+    return side == PadScreenLocalSide();
 }
 
 bool IsAnyButtonOfSidesPressed(bool bySideRules)
@@ -77,9 +78,10 @@ bool IsAnyButtonOfSidesPressed(bool bySideRules)
 template <typename Query>
 bool AnyActivePlayer(Query query)
 {
-    const BTL_STATUS& mode = GetBtlStatus();
+    const int32_t battleMode = PadScreenBattleMode();
+    const int32_t localSide = PadScreenLocalSide();
     for (int player = 0; player < 2; ++player) {
-        if (mode.battleMode != kPlayTypeVersusPlayer && player != mode.localSide) continue;
+        if (battleMode != kPlayTypeVersusPlayer && player != localSide) continue;
         CPadState s;
         s.ReadPlayerSecondary(player);
         if (query(s)) return true;
@@ -452,7 +454,7 @@ void CheckPadConnection(bool step)
 
 bool IsQuitRequested()
 {
-    if (GetSceneState().sceneId == kSceneTitle) {
+    if (PadScreenSceneId() == kTitleSceneId) {
         for (int pad = 0; pad < 4; ++pad) {
             CPadState s;
             s.ReadPad(pad, 0);

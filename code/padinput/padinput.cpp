@@ -1,8 +1,7 @@
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/padinput/padscreenwords.h"
 #include "host/input_keys.h"
 #include "platform/input.h"
 #include "platform/steam.h"
@@ -238,8 +237,8 @@ void ReadDevicePad(int pad, PadRawInput& raw, bool fixedKeys)
 
     // Character select reads the keyboard's face buttons and directions itself, except where the
     // pad drives a tutorial or training selection, a message dialog or a room's extra menu.
-    const int playType = GetBtlStatus().battleMode;
-    if (GetSceneState().sceneId == kSceneCharaSelect && playType != kPlayTypeTutorial &&
+    const int playType = PadScreenBattleMode();
+    if (PadScreenSceneId() == kSceneCharaSelect && playType != kPlayTypeTutorial &&
         playType != kPlayTypeSkillTraining && CharaSelectMessageDialog() == nullptr && RoomExtraMenuShown() == 0)
         return;
 

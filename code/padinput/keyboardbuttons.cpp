@@ -1,4 +1,4 @@
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 
 #include "code/savedata/savedata.h"
 #include "host/input_keys.h"

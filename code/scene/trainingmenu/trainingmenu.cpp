@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/scene/trainingmenu/trainingmenu.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/sceneproc/commandlist.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 

@@ -1,4 +1,4 @@
-#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/scene/trainingmenu/trainingmenu.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/scene/trainingmenu/trainingmenu.h"
 
 // What the driver reads from outside the battle: the definition and BGM list texts, the menu
 // facts, the battle view of the binding, and the training player's pad this frame.

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "code/btlfunc/pausemenu/trainingmenudef.h"
+#include "code/scene/trainingmenu/trainingmenudef.h"
 
 // What the binding reads of the battle.
 struct TRAINING_MENU_BATTLE {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "code/btlfunc/pausemenu/choicewindow.h"
-#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/scene/trainingmenu/trainingmenu.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene_sub/keyguidetext.h"

@@ -1,4 +1,4 @@
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 
 #include <gtest/gtest.h>
 

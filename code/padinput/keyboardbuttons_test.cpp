@@ -1,5 +1,5 @@
 // Keyboard players' battle keys with repeat and history, the key guide and the key names.
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/padinput/padlayer_testfixture.h"
 
 #include <cstring>
 #include <vector>

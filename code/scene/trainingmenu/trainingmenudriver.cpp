@@ -1,13 +1,14 @@
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 
 #include <optional>
 
 #include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btltables.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
@@ -38,6 +39,14 @@ void SetTrainingMenuSources(TRAINING_MENU_SOURCES sources) { g_sources = std::mo
 TRAINING_MENU_BATTLE& TrainingMenuBattle() { return g_battle; }
 CBtlTrainingMenu* TrainingMenuSlot() { return g_menu.get(); }
 bool TrainingMenuUndecided() { return g_menu && g_menu->state != CBtlTrainingMenu::kIdle; }
+
+namespace {
+// The training mode asks through the battle's hook; it is installed with the menu slot it reads.
+const bool g_undecidedHookInstalled = [] {
+    GetBattleSceneHooks().trainingMenuUndecided = TrainingMenuUndecided;
+    return true;
+}();
+}  // namespace
 
 void CloseTrainingMenu() { g_menu.reset(); }
 

@@ -1,6 +1,6 @@
 // Game pads from scripted devices and the keyboard: raw records, button bytes, key maps,
 // directions and the menu repeat.
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/padinput/padlayer_testfixture.h"
 
 #include <string>
 #include <vector>
@@ -191,7 +191,7 @@ TEST_F(PadLayerTest, RepeatSettings)
 TEST_F(PadLayerTest, CharacterSelectLeavesFaceKeysAndDirectionsToTheKeyboardPlayers)
 {
     Start();
-    GetSceneState().sceneId = 24;
+    screen.sceneId = 24;
     const auto heldButtons = [&] {
         Frame();
         std::string held;
@@ -200,9 +200,9 @@ TEST_F(PadLayerTest, CharacterSelectLeavesFaceKeysAndDirectionsToTheKeyboardPlay
     };
     for (std::uint8_t vk : {std::uint8_t('K'), std::uint8_t('J'), std::uint8_t('U'), std::uint8_t('I'), std::uint8_t('W'), std::uint8_t('D'), std::uint8_t(host::kVkReturn)}) Key(vk, true);
     EXPECT_EQ(heldButtons(), "000000001000/0");  // only Enter's start
-    GetBtlStatus().battleMode = 4;  // tutorial
+    screen.battleMode = 4;  // tutorial
     EXPECT_EQ(heldButtons(), "111100001000/9");
-    GetBtlStatus().battleMode = 0;
+    screen.battleMode = 0;
     int dialog = 0;
     CharaSelectMessageDialog() = &dialog;
     EXPECT_EQ(heldButtons(), "111100001000/9");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/btltables.h"
-#include "code/btlfunc/pausemenu/trainingmenudef.h"
+#include "code/scene/trainingmenu/trainingmenudef.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/dxfile.h"

@@ -5,7 +5,7 @@
 // connection check and the quit request.
 #pragma once
 
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/dxtools/dxfile.h"
 
 PadSlotInfo::PadSlotInfo(int32_t k, int32_t d, int32_t m, const char* n) : kind(k), defaultButton(d), logicalMask(m), name{}

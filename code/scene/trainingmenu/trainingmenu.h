@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "code/btlfunc/pausemenu/trainingmenubind.h"
+#include "code/scene/trainingmenu/trainingmenubind.h"
 #include "code/scene_sub/commandview.h"
 
 struct D3DTEX_ST;
