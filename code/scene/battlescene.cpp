@@ -13,7 +13,6 @@
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/com/btlcomround.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/pausemenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingmode.h"
@@ -154,7 +153,6 @@ void ConnectProgramBattle()
     ConnectLessonBattle();
     // The computer opponent follows the training dummy settings and the current lesson.
     SetComTrainingLink(&LessonComLink());
-    SetComRoundIntroWord(&RoundIntroState());
 }
 
 int32_t BattleSceneProc()
