@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlcharalist.h"
 #include "code/btlfunc/btlclash.h"
@@ -192,6 +193,11 @@ public:
     BATTLE_INTRO intro;
     int32_t roundIntroState = 0;
     int32_t introPreRun = 0;
+    // The announcers: the round and FIGHT calls (with their animation data), the finish call and
+    // the winner call (GetBtlAnnounce, GetBtlAnnounceKo, GetBtlAnnounceWinner).
+    CBtlAnnounce announce;
+    CBtlAnnounce_Ko announceKo;
+    CBtlAnnounce_Winner announceWinner;
 
     // Each side's team as the side queries read it (SideTeamInfo), set by the round set-up.
     std::array<SIDE_TEAM_INFO, 2> sideTeams{};

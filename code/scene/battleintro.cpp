@@ -1,7 +1,7 @@
 #include "code/scene/battleintro.h"
 
 #include "code/btlfunc/btllessonmode.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlobject.h"

@@ -1,6 +1,6 @@
 #include "code/scene/battlescene.h"
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
 #include "code/btlfunc/btleffect.h"

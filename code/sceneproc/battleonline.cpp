@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/btlfunc/btlinputdist.h"

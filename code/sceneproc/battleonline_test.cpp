@@ -24,7 +24,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlroundflow.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "network/matchlayercontrol.h"
