@@ -16,7 +16,7 @@ constexpr float kDefaultStandardHeight = 400.0f;
 
 int UpdateStageLightMode() {
   const int32_t* state = GetBattleLightState();
-  StageLightMode = StageLightingSwitch != 0 || (state && *state == 2) ? 1 : 0;
+  StageLightMode = StageLightingSwitch() != 0 || (state && *state == 2) ? 1 : 0;
   return StageLightMode;
 }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "code/btlfunc/battlelight.h"
 #include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlcamera.h"
 #include "code/btlfunc/btlcharalist.h"
@@ -199,6 +200,9 @@ public:
     CBtlAnnounce_Ko announceKo;
     CBtlAnnounce_Winner announceWinner;
 
+    // What character drawing reads of the battle: the stage-lighting switch, the light state and
+    // the camera zoom.
+    BATTLE_LIGHT light;
     // Each side's team as the side queries read it (SideTeamInfo), set by the round set-up.
     std::array<SIDE_TEAM_INFO, 2> sideTeams{};
     // What the scripts the clash, catch and skill checks call may ask while those calls run.
