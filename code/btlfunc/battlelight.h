@@ -1,6 +1,6 @@
 // What character drawing reads of the running battle: the stage-lighting switch, the battle's
-// light state, the camera zoom and a character's placement matrix. The first three are the current
-// battle's (CBattleWorld::light).
+// light state, the camera zoom and a character's placement matrix. The first three, and the
+// stage-light mode they give, are the current battle's (CBattleWorld::light).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ struct BATTLE_LIGHT {
     int32_t* state = nullptr;
     // Zoom of the battle camera element (1.0 = not zoomed).
     float cameraZoom = 1.0f;
+    // The stage-light mode the last character drawn was lit with (0 or 1).
+    int32_t mode = 0;
 };
 
 int32_t& StageLightingSwitch();

@@ -28,7 +28,7 @@ struct ComBattle : SyntheticBattle {
     CSquirrel sq{2048};
     ComBattle()
     {
-        // The controllers live for the whole run: start every test from fresh ones.
+        // Every test starts from fresh controllers.
         for (int slot = 0; slot < kComControllers; ++slot) {
             GetBtlCom(slot)->Release();
             GetBtlCom(slot)->dummy = COM_DUMMY_SETTINGS{};
