@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlprocess.h"
 #include "code/btlfunc/info/playerselect.h"

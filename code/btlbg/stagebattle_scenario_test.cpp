@@ -4,7 +4,7 @@
 // the objects moving, the announcers on their schedules.
 #include <gtest/gtest.h>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagedraw.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"

@@ -74,9 +74,9 @@ TEST(StageLitCharacter, TakesTheStageLightForItsPlace) {
 
   SetBattleLightState(nullptr);
   EXPECT_EQ(UpdateStageLightMode(), 0);
-  StageLightingSwitch = 1;
+  StageLightingSwitch() = 1;
   EXPECT_EQ(UpdateStageLightMode(), 1);
-  StageLightingSwitch = 0;
+  StageLightingSwitch() = 0;
   ClearStageLightMode();
   EXPECT_EQ(GetStageLightMode(), 0);
   SetBattleCameraZoom(1.5f);

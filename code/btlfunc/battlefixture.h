@@ -240,9 +240,6 @@ struct SyntheticBattle {
 
     SyntheticBattle()
     {
-        // The special gauge's gain switch is the program's, not the battle's: each test battle
-        // starts with it off, so its images do not depend on what ran before.
-        SpGainDisabled() = 0;
         ReleaseAllPads();
         world.random.Seed(1234);
         SetupFighter(world, 0, data.get(), 0, -20000);

@@ -1,19 +1,14 @@
 #include "code/btlfunc/battlelight.h"
 
-int32_t StageLightingSwitch = 0;
+#include "code/btlfunc/btlglobals.h"
 
-namespace {
+int32_t& StageLightingSwitch() { return Battle().light.stageLightingSwitch; }
 
-int32_t* LightState = nullptr;
-float CameraZoom = 1.0f;
+int32_t* GetBattleLightState() { return Battle().light.state; }
+void SetBattleLightState(int32_t* state) { Battle().light.state = state; }
 
-}  // namespace
-
-int32_t* GetBattleLightState() { return LightState; }
-void SetBattleLightState(int32_t* state) { LightState = state; }
-
-float GetBattleCameraZoom() { return CameraZoom; }
-void SetBattleCameraZoom(float zoom) { CameraZoom = zoom; }
+float GetBattleCameraZoom() { return Battle().light.cameraZoom; }
+void SetBattleCameraZoom(float zoom) { Battle().light.cameraZoom = zoom; }
 
 // The battle's placement records are not built yet: every placement is the identity.
 void GetCharaPlacementMatrix(const CharaPlacement* placement, float out[4][4]) {

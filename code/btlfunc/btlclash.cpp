@@ -88,10 +88,6 @@ uint32_t ClashClassOf(const CHARA_DATA& o)
     return o.overrides.clashClass.Active() ? o.overrides.clashClass.value : 0;
 }
 
-CHARA_DATA* g_clashPartner = nullptr;
-CHARA_DATA* g_paramChara = nullptr;
-int32_t g_catchWidth = 0;
-
 bool FirstOverlap(const std::vector<ATTACK_RECT>& mine, const WORLD_RECT& box, WORLD_RECT& out)
 {
     for (const ATTACK_RECT& r : mine) {
@@ -123,17 +119,17 @@ void ClashImpact(CHARA_DATA& o, CHARA_DATA& other, int recordState, int impactSt
 
 CHARA_DATA* ClashPartner()
 {
-    return g_clashPartner;
+    return Battle().clashQuery.clashPartner;
 }
 
 CHARA_DATA* ParamCharaData()
 {
-    return g_paramChara;
+    return Battle().clashQuery.catchCandidate;
 }
 
 int32_t CatchCheckWidth()
 {
-    return g_catchWidth;
+    return Battle().clashQuery.catchWidth;
 }
 
 bool CheckSousai(CHARA_DATA& self)
@@ -171,9 +167,10 @@ bool CheckSousai(CHARA_DATA& self)
             for (size_t k = 0; k < theirs.size() && k < 8 && !candidate; ++k) candidate = FirstOverlap(mine, theirs[k].rect, at);
         }
         if (!candidate) continue;
-        g_clashPartner = c;
+        CLASH_SCRIPT_QUERY& query = Battle().clashQuery;
+        query.clashPartner = c;
         const int32_t answer = chara::CallScriptInt(self, "CheckSousai");
-        g_clashPartner = nullptr;
+        query.clashPartner = nullptr;
         if (answer == 1) partners.push_back({c, at});
     }
     if (partners.empty()) return true;
@@ -261,10 +258,11 @@ int CheckAttackCatch(ATK_CATCH_REQUEST& req, CHARA_DATA& catcher)
             if (!(C.top < B.bottom && C.right > B.left && C.bottom > B.top && C.left < B.right)) continue;
             const int32_t width = std::min(C.right - B.left, B.right - C.left);
             if (width == 0) continue;
-            g_paramChara = c;
-            g_catchWidth = width;
+            CLASH_SCRIPT_QUERY& query = Battle().clashQuery;
+            query.catchCandidate = c;
+            query.catchWidth = width;
             const bool accepted = chara::CallScriptInt(catcher, "CheckAttackCatch") == 1;
-            g_paramChara = nullptr;
+            query.catchCandidate = nullptr;
             // The first refusal ends the check for this frame.
             if (!accepted) return 0;
             const int s = catcher.PositionState();

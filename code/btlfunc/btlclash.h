@@ -34,6 +34,14 @@ bool CheckSousai(CHARA_DATA& self);
 bool GetCatchRect(const CHARA_DATA& catcher, WORLD_RECT* out);
 // 1 when a catch happened.
 int CheckAttackCatch(ATK_CATCH_REQUEST& request, CHARA_DATA& catcher);
+// What a character script may ask while the battle calls it to decide a clash or a catch: the
+// object under test of "CheckSousai", the candidate of "CheckAttackCatch" and the overlap width
+// handed to it (null and 0 outside those calls). Each battle holds its own.
+struct CLASH_SCRIPT_QUERY {
+    CHARA_DATA* clashPartner = nullptr;
+    CHARA_DATA* catchCandidate = nullptr;
+    int32_t catchWidth = 0;
+};
 // The object under test while a character script decides a clash ("CheckSousai"); null outside.
 CHARA_DATA* ClashPartner();
 // The candidate of a catch while the catcher's "CheckAttackCatch" runs, and the overlap width

@@ -12,11 +12,7 @@
 #include "code/btlfunc/btlhitrecord.h"
 #include "code/btlfunc/btlside.h"
 
-int32_t& SpGainDisabled()
-{
-    static int32_t disabled = 0;
-    return disabled;
-}
+int32_t& SpGainDisabled() { return Battle().spGainDisabled; }
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "code/btlfunc/gauge/kxtgauge.h"
 
 
-// While set, no gauge is added anywhere.
+// While set, no gauge is added anywhere in the current battle.
 int32_t& SpGainDisabled();
 
 // The gauge-limit and gauge-block marks of an object's owner: its gauge's limit and block timers

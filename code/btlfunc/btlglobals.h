@@ -1,6 +1,8 @@
 // The running battle: every object and list a snapshot saves, in one place that a test can
 // create, step, save, load and compare. The game keeps one battle for the whole run; the frame
-// functions act on the current battle (SetCurrentBattle).
+// functions act on the current battle (SetCurrentBattle). A record a rollback restores is a member
+// here, reached through its accessor (BattleInput, GetPcInfo, GetBtlCom, ...), so two battles in
+// one process share nothing. The image's sections are in btlworldimage.cpp.
 #pragma once
 
 #include <array>
@@ -11,21 +13,33 @@
 #include <type_traits>
 #include <vector>
 
+#include "code/btlfunc/battlelight.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlcamera.h"
+#include "code/btlfunc/btlcharalist.h"
+#include "code/btlfunc/btlclash.h"
 #include "code/btlfunc/btlcutin.h"
 #include "code/btlfunc/btleffectlist.h"
 #include "code/btlfunc/btlhit.h"
+#include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/btlinputdist.h"
 #include "code/btlfunc/btlknockback.h"
 #include "code/btlfunc/btlmove.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlpressure.h"
+#include "code/btlfunc/btlprocessstate.h"
 #include "code/btlfunc/btlpush.h"
+#include "code/btlfunc/btlroundintro.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroundwin.h"
 #include "code/btlfunc/btlscriptevent.h"
 #include "code/btlfunc/btlscriptwords.h"
+#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/btlservices.h"
 #include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/training/btltimer.h"
@@ -33,88 +47,13 @@
 
 constexpr int kFighterSlots = 12;
 constexpr int kEffectPoolSize = 2000;
-constexpr int kCharaListCapacity = 2048;
 constexpr int kCommonEffectIndex = kFighterSlots;
 constexpr int kFirstEffectIndex = kFighterSlots + 1;
 constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
 // A snapshot block holds the whole battle with all 2,000 effects alive.
 constexpr size_t kSnapshotBlockSize = 4u << 20;
 
-// CharaMoveMode values.
-constexpr int32_t kCharaMoveModeEnable = 0;
-constexpr int32_t kCharaMoveModeLimit = 1;
-constexpr int32_t kCharaMoveModeDisable = 2;
-
-// Character list entry flags.
-constexpr uint8_t kCharaListAdded = 1;
-constexpr uint8_t kCharaListRemoved = 4;
-
-class CBattleWorld;
 struct BATTLE_HUD;
-
-struct CHARA_LIST_ENTRY {
-    ObjectId object = 0;
-    uint8_t flags = 0;
-};
-
-// The battle's character list: fighters on stage, standby fighters, effects in slot order, then the
-// objects created during the frame. Fixed capacity: nothing is allocated in a frame.
-class CHARA_LIST {
-public:
-    std::array<CHARA_LIST_ENTRY, kCharaListCapacity> entries{};
-    int32_t count = 0;
-
-    void Build();
-    void Compact();
-    // Appends an object created during the frame (flag 1). False when the list is full.
-    bool Append(ObjectId object, uint8_t flags);
-    // Appends an object with the added-this-frame flag, emptying its earlier entries first when
-    // asked; the change serial counts up (1 after the largest value). False when the list is full.
-    bool Add(ObjectId object, bool removeFirst);
-    int32_t changeSerial = 0;
-    // The object of a valid entry (exists, active, not removed), else null.
-    CHARA_DATA* Valid(int index) const;
-    int32_t Capacity() const { return kCharaListCapacity; }
-
-    // The list indices, in list order, of the entries that hold a fighter-slot object or an
-    // object that was a fighter when it was listed: the walks that only look at fighters use it
-    // instead of the whole list. Build, Compact and Append keep it; a loaded list re-indexes.
-    std::span<const int16_t> FighterEntries() const { return {fighterEntries_.data(), size_t(fighterCount_)}; }
-    void IndexFighters(CBattleWorld& world);
-
-private:
-    void NoteEntry(int index, CBattleWorld& world);
-    std::array<int16_t, kCharaListCapacity> fighterEntries_{};
-    int32_t fighterCount_ = 0;
-};
-
-// What the battle process keeps between frames (the battle-process globals).
-struct BATTLE_PROCESS_STATE {
-    int32_t BattleStartRequest = 0;
-    uint8_t BattleFastForward = 0;
-    uint8_t BattleSkipDraw = 0;
-    int32_t NetworkStop = 0, NetworkStopPending = 0;
-    int32_t PauseFlag = 0;
-    int32_t PauseRequest = 0, BattleHalted = 0;  // the pending pause; network stop or pause flag
-    int32_t SlowMotionSkip = 0;
-    int32_t CharaMoveMode = kCharaMoveModeEnable;
-    int32_t BattleEndCommand = 0;
-    uint8_t BattleCreated = 0;
-    int32_t TrainingSnapshotRequest = 0;
-    int32_t TrainingSnapshotSaved = 0;
-    int32_t TrainingSnapshotHold = 0;
-    uint8_t TrainingSnapshotBusy = 0;
-    int32_t CharaLightOverride = 0;
-    int32_t ListFilter = 0;
-    int32_t TalkPause = 0;
-    int32_t SequencerState = 0;      // the battle sequencer's state word
-    int32_t NetworkWaitCounter = 0, PeerSeen = 0;
-    // The down-status word move scripts raise in lesson battles (2); not part of the image.
-    int32_t DownStatus = 0;
-    // The training dummy's code of the round and its valid word, set by the round set-up; not part
-    // of the image (the round set-up writes them again before any frame).
-    int32_t DummyCode = 0, DummyCodeValid = 0;
-};
 
 class CBattleWorld {
 public:
@@ -176,8 +115,8 @@ public:
     bool SaveImageSection(size_t section, bytes::SpanWriter& out) const;
     // A load of sections read from anywhere: each section is checked where it lies (decoded into
     // the scratch world, the live battle untouched); once every section was checked, the commit
-    // decodes them into the live battle. A refused check or an abort leaves the battle, and the
-    // records the program holds for it, exactly as they were.
+    // decodes them into the live battle. A refused check or an abort leaves the battle exactly as
+    // it was.
     void BeginImageLoad();
     bool CheckImageSection(size_t section, bytes::ByteReader& in);
     bool CommitImageLoad();
@@ -240,6 +179,36 @@ public:
     // never changes what the battle does.
     CRandomGenerator visualRandom;
 
+    // While set, no special gauge is added anywhere (SpGainDisabled).
+    int32_t spGainDisabled = 0;
+    // Each side's play record (GetPcInfo): the route, the points, the arcade-training clock.
+    std::array<BATTLE_PC_INFO, 2> pcInfo{};
+    // The left-right mirror and point reflection of numpad codes.
+    DIRECTION_TABLES directionTables;
+    // The input distribution (BattleInput): the sides' delay lines, holds and replay pairs.
+    BATTLE_INPUT_STATE input;
+    // The computer controllers of the twelve fighter slots (GetBtlCom).
+    std::array<CBtlCom, kComControllers> com;
+    // The round intro's record, its word (2 after the round set-up, 1 once the round call is
+    // released, 0 after FIGHT) and the restart's pre-run word (1 while it runs).
+    BATTLE_INTRO intro;
+    int32_t roundIntroState = 0;
+    int32_t introPreRun = 0;
+    // The announcers: the round and FIGHT calls (with their animation data), the finish call and
+    // the winner call (GetBtlAnnounce, GetBtlAnnounceKo, GetBtlAnnounceWinner).
+    CBtlAnnounce announce;
+    CBtlAnnounce_Ko announceKo;
+    CBtlAnnounce_Winner announceWinner;
+
+    // What character drawing reads of the battle: the stage-lighting switch, the light state and
+    // the camera zoom.
+    BATTLE_LIGHT light;
+    // Each side's team as the side queries read it (SideTeamInfo), set by the round set-up.
+    std::array<SIDE_TEAM_INFO, 2> sideTeams{};
+    // What the scripts the clash, catch and skill checks call may ask while those calls run.
+    CLASH_SCRIPT_QUERY clashQuery;
+    SKILL_CHECK_QUERY skillQuery;
+
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};
 
@@ -248,13 +217,9 @@ private:
     // The bytes of each section checked by the load in progress (empty: not yet checked).
     std::vector<std::span<const uint8_t>> checkedSections_;
     std::vector<uint8_t> sectionChecked_;
-    size_t processBackupSize_ = 0;
 
-    // The staging buffer of the sections whose writers only fill a growing buffer, and the copy
-    // of the program-held records a load puts back when it refuses an image.
+    // The staging buffer of the sections whose writers only fill a growing buffer.
     mutable bytes::ByteWriter imageStaging_;
-    std::vector<uint8_t> processBackup_;
-    static constexpr size_t kProcessBackupBytes = 32 * 1024;
 
     // The world a load decodes into first, to check the image; the live battle is decoded only
     // once the image was read whole there. Made at the first load.

@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "base/bytestream.h"
+#include "code/btlfunc/btlglobals.h"
 
-std::array<int32_t, 10> g_DirectionMirrorTable = {0, 3, 2, 1, 6, 0, 4, 9, 8, 7};
-std::array<int32_t, 10> g_DirectionReflectTable = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 std::array<uint32_t, 10> g_CommandDirectionBits = {1, 2, 4, 8, 16, 1, 64, 128, 256, 512};
+
+std::array<int32_t, 10>& DirectionMirrorTable() { return Battle().directionTables.mirror; }
+std::array<int32_t, 10>& DirectionReflectTable() { return Battle().directionTables.reflect; }
 
 int32_t MirrorDirectionCode(int32_t code)
 {
-    return (code >= 0 && code < 10) ? g_DirectionMirrorTable[size_t(code)] : code;
+    return (code >= 0 && code < 10) ? Battle().directionTables.mirror[size_t(code)] : code;
 }
 
 uint32_t CommandDirectionBit(int code)
@@ -69,9 +71,10 @@ void CHARA_INPUT::MirrorDirections()
 size_t SaveDirectionTables(uint8_t* out, size_t capacity)
 {
     if (capacity < kDirectionTablesBytes) return 0;
+    const DIRECTION_TABLES& tables = Battle().directionTables;
     for (size_t k = 0; k < 10; ++k) {
-        bytes::StoreU32BE(out + k * 8, uint32_t(g_DirectionMirrorTable[k]));
-        bytes::StoreU32BE(out + k * 8 + 4, uint32_t(g_DirectionReflectTable[k]));
+        bytes::StoreU32BE(out + k * 8, uint32_t(tables.mirror[k]));
+        bytes::StoreU32BE(out + k * 8 + 4, uint32_t(tables.reflect[k]));
     }
     return kDirectionTablesBytes;
 }
@@ -79,9 +82,10 @@ size_t SaveDirectionTables(uint8_t* out, size_t capacity)
 size_t LoadDirectionTables(const uint8_t* in, size_t size)
 {
     if (size < kDirectionTablesBytes) return 0;
+    DIRECTION_TABLES& tables = Battle().directionTables;
     for (size_t k = 0; k < 10; ++k) {
-        g_DirectionMirrorTable[k] = int32_t(bytes::LoadU32BE(in + k * 8));
-        g_DirectionReflectTable[k] = int32_t(bytes::LoadU32BE(in + k * 8 + 4));
+        tables.mirror[k] = int32_t(bytes::LoadU32BE(in + k * 8));
+        tables.reflect[k] = int32_t(bytes::LoadU32BE(in + k * 8 + 4));
     }
     return kDirectionTablesBytes;
 }

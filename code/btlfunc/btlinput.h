@@ -31,14 +31,20 @@ struct CHARA_INPUT {
 };
 
 // The battle's direction tables: left-right mirror and point reflection of numpad codes. They never
-// change during a battle but travel with the whole-battle snapshot.
-extern std::array<int32_t, 10> g_DirectionMirrorTable;
-extern std::array<int32_t, 10> g_DirectionReflectTable;
+// change during a battle but travel with the whole-battle snapshot; each battle holds its own.
+struct DIRECTION_TABLES {
+    std::array<int32_t, 10> mirror = {0, 3, 2, 1, 6, 0, 4, 9, 8, 7};
+    std::array<int32_t, 10> reflect = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+};
+// The current battle's tables.
+std::array<int32_t, 10>& DirectionMirrorTable();
+std::array<int32_t, 10>& DirectionReflectTable();
+// The current battle's mirror of a numpad code; a code outside 0-9 stays as it is.
 int32_t MirrorDirectionCode(int32_t code);
 
 constexpr size_t kDirectionTablesBytes = 80;
-// Ten pairs (mirror k, reflection k) as big-endian 32-bit values; both return 80, or 0 when the
-// buffer is shorter than that.
+// The current battle's tables as ten pairs (mirror k, reflection k) of big-endian 32-bit values;
+// both return 80, or 0 when the buffer is shorter than that.
 size_t SaveDirectionTables(uint8_t* out, size_t capacity);
 size_t LoadDirectionTables(const uint8_t* in, size_t size);
 

@@ -82,8 +82,8 @@ TEST(DirectionTables, RoundTripInBigEndian)
     EXPECT_EQ(SaveDirectionTables(block, 79), 0u);
     block[3] = 7;
     ASSERT_EQ(LoadDirectionTables(block, sizeof block), kDirectionTablesBytes);
-    EXPECT_EQ(g_DirectionMirrorTable[0], 7);
-    g_DirectionMirrorTable[0] = 0;
+    EXPECT_EQ(DirectionMirrorTable()[0], 7);
+    DirectionMirrorTable()[0] = 0;
     EXPECT_EQ(LoadDirectionTables(block, 10), 0u);
 }
 

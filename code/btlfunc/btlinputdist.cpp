@@ -161,11 +161,7 @@ size_t BATTLE_INPUT_STATE::Load(bytes::ByteReader& in)
     return kBytes;
 }
 
-BATTLE_INPUT_STATE& BattleInput()
-{
-    static BATTLE_INPUT_STATE state;
-    return state;
-}
+BATTLE_INPUT_STATE& BattleInput() { return Battle().input; }
 
 // ---- algorithms ----
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::array<SIDE_TEAM_INFO, 2> g_sideTeams{};
-
 // "_Exist_NoAttackJudra".
 constexpr uint32_t kExistNoAttackJudra = 1024;
 
@@ -42,7 +40,7 @@ bool SideIsPresent(const CHARA_DATA& o) { return !chara::IsAbsent(o); }
 
 SIDE_TEAM_INFO& SideTeamInfo(int side)
 {
-    return g_sideTeams[size_t(side & 1)];
+    return Battle().sideTeams[size_t(side & 1)];
 }
 
 PLAYER_DATA* GetActivePlayerOfSide(int side)

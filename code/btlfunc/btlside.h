@@ -10,7 +10,7 @@
 
 // What the side queries read of a side's team: team mode 1 is a tag side whose active fighter is
 // the member slot at the active member index. The battle information of the HUD owns the real
-// record; until it exists these two stand in, set by the round set-up.
+// record; until it exists these two stand in (the current battle's), set by the round set-up.
 struct SIDE_TEAM_INFO {
     int32_t teamMode = 0;
     std::array<int32_t, 2> memberSlots{0, 0};

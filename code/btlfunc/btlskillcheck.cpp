@@ -10,7 +10,6 @@
 
 namespace {
 
-SKILL_PARTNER g_partner;
 constexpr uint32_t kStatusFlagGuardRev = 0x80000000u;  // "_StatusFlag1_GuardRev"
 constexpr uint32_t kAsFlagGuardRev = 4;                // "_AsFlag_GuardRev"
 
@@ -23,21 +22,17 @@ bool KoOrRoundEndPending()
     return w.roundFlow.koDelay != 0 || w.roundFlow.state != 0;
 }
 
-// Set while a condition is asked for a skill chosen by its number rather than by command input.
-bool g_directCommand = false;
-// The command that matched last in the scan: its final button word and its index in its entry.
-SKILL_SUCCESS g_success;
-
 // Calls an entry's condition with the list's top entry on the battle status stack; `direct` tells
 // the condition that the skill was chosen by number.
 bool AskCondition(CBtlSkillCommandList& list, CHARA_DATA& fighter, const SKILL_COMMAND_ENTRY& e, bool direct = false)
 {
     if (!e.condition) return false;
     CBtlStatusStack_Auto guard(BattleStatusStack(), list.Top());
-    const bool outer = g_directCommand;
-    g_directCommand = direct;
+    bool& directCommand = Battle().skillQuery.directCommand;
+    const bool outer = directCommand;
+    directCommand = direct;
     const bool taken = e.condition(fighter);
-    g_directCommand = outer;
+    directCommand = outer;
     return taken;
 }
 
@@ -67,11 +62,11 @@ SKILL_COMMAND_ENTRY& CBtlSkillCommandList::Add(int32_t number, std::initializer_
     return e;
 }
 
-SKILL_PARTNER& SkillPartner() { return g_partner; }
+SKILL_PARTNER& SkillPartner() { return Battle().skillQuery.partner; }
 
-int IsDirectCommandCheck() { return g_directCommand ? 1 : 0; }
+int IsDirectCommandCheck() { return Battle().skillQuery.directCommand ? 1 : 0; }
 
-const SKILL_SUCCESS& LastSkillSuccess() { return g_success; }
+const SKILL_SUCCESS& LastSkillSuccess() { return Battle().skillQuery.success; }
 
 SKILL_CHECK_CONTEXT MakeSkillCheckContext(CHARA_DATA& fighter)
 {
@@ -171,8 +166,9 @@ int TakeReversalEntry(CHARA_DATA& fighter, const CBtlSkillCommandList& list)
 int CheckSkillCommands(PLAYER_DATA& p, int s)
 {
     CHARA_DATA& fighter = p;
-    g_partner = SKILL_PARTNER{};
-    g_success = SKILL_SUCCESS{};
+    SKILL_CHECK_QUERY& query = Battle().skillQuery;
+    query.partner = SKILL_PARTNER{};
+    query.success = SKILL_SUCCESS{};
     int found = -1;
     const int32_t windowState = p.SkillWindowState();
     CBtlSkillCommandList* list = ListOf(&p);
@@ -185,7 +181,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
             if (from < int(list->entries.size()) && list->entries[size_t(from)].condition &&
                 !AskCondition(*list, fighter, list->entries[size_t(from)])) {
                 fighter.pendingMove.Clear();
-                g_partner = SKILL_PARTNER{};
+                query.partner = SKILL_PARTNER{};
             }
         }
         list->remaining = 0;
@@ -206,8 +202,8 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
                         window = ctx.extendedWindow;
                     const int index = SkillCommandEntryCheck(fighter, e, window);
                     matched = index >= 0;
-                    if (matched) g_success = {e.commands[size_t(index)].final_buttons, index};
-                    if (matched && !SkillCheckIsComputer(fighter)) g_partner.index = index;
+                    if (matched) query.success = {e.commands[size_t(index)].final_buttons, index};
+                    if (matched && !SkillCheckIsComputer(fighter)) query.partner.index = index;
                 }
                 if (matched && AskCondition(*list, fighter, e, byNumber)) {
                     found = int(i);
@@ -238,7 +234,7 @@ int CheckSkillCommands(PLAYER_DATA& p, int s)
         if (found >= 0 && accepted) {
             LAST_SKILL_RECORD& r = p.skillState.last;
             r.skill = list->entries[size_t(found)].number;
-            r.partnerIndex = g_partner.index;
+            r.partnerIndex = query.partner.index;
             r.moveable = chara::IsMoveAble(fighter) ? 255 : 0;
             r.cancels = CancelResults(fighter);
             r.cancelType1 = CurrentCancelType1(fighter);

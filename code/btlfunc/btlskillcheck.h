@@ -78,6 +78,14 @@ struct SKILL_SUCCESS {
     int32_t position = 0;
 };
 const SKILL_SUCCESS& LastSkillSuccess();
+// What the skill scan leaves for the scripts it calls: the partner, the direct-command flag (set
+// while a condition is asked for a skill chosen by number) and the last matched command. Each
+// battle holds its own.
+struct SKILL_CHECK_QUERY {
+    SKILL_PARTNER partner;
+    bool directCommand = false;
+    SKILL_SUCCESS success;
+};
 
 // A player's command input records as the command checks' scripts read them: 21 words each, the
 // first ten the record's first half (skill, partner index, move-able byte, the five cancel results,

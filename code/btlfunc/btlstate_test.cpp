@@ -257,30 +257,30 @@ TEST(BattleState, ACorruptImageIsRefusedAndLosesNothing)
 }
 
 // A load decodes into a scratch world first: an image refused at its very end (after the
-// process-wide direction tables were read from it) leaves the live battle and those tables as they
-// were; a good image then loads into the same battle, with its effects.
+// direction tables were read from it) leaves the live battle and its tables as they were; a good
+// image then loads into the same battle, with its effects.
 TEST(BattleState, ARefusedImageLeavesTheProcessWideTables)
 {
     SyntheticBattle b;
     for (int i = 0; i < 4; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
     RunBattleFrame(1, 1, 1);
     const auto image = b.world.SaveState();
-    const auto mirror = g_DirectionMirrorTable;
+    const auto mirror = DirectionMirrorTable();
     for (int i = 0; i < 6; ++i) RunBattleFrame(1, 1, 1);
-    g_DirectionMirrorTable[3] = 77;
+    DirectionMirrorTable()[3] = 77;
     const auto before = b.world.SaveState();
     auto trailing = image;
     trailing.push_back(0);
     EXPECT_FALSE(b.world.LoadState(trailing));
-    EXPECT_EQ(g_DirectionMirrorTable[3], 77);
+    EXPECT_EQ(DirectionMirrorTable()[3], 77);
     EXPECT_EQ(b.world.SaveState(), before);
 
     ASSERT_TRUE(b.world.LoadState(image));
-    EXPECT_EQ(g_DirectionMirrorTable, mirror);
+    EXPECT_EQ(DirectionMirrorTable(), mirror);
     EXPECT_EQ(b.world.SaveState(), image);
     ASSERT_TRUE(b.world.LoadState(before));
     EXPECT_EQ(b.world.SaveState(), before) << "a second load reuses the scratch world";
-    g_DirectionMirrorTable = mirror;
+    DirectionMirrorTable() = mirror;
 }
 
 } // namespace

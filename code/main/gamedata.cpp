@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/btlframe.h"
 #include "code/btlfunc/btltables.h"

@@ -23,8 +23,6 @@
 
 namespace {
 
-int32_t g_preRun = 0;
-
 constexpr int32_t kSceneEnding = 11;
 
 bool IsFollower(const PLAYER_DATA& p) { return (p.playerFlags & 4u) != 0 && p.ownerSlot >= 2; }
@@ -207,7 +205,7 @@ int BattleEndDispatch(int32_t command)
     return 1;
 }
 
-int32_t& IntroPreRunWord() { return g_preRun; }
+int32_t& IntroPreRunWord() { return Battle().introPreRun; }
 
 void PlaceFighterAtSide(int32_t slot, int32_t side, bool wide)
 {
@@ -290,9 +288,9 @@ void RestartBattleForRound(int32_t roundIndex)
         chara::SetEntranceMove(p);
     }
     PlaceFightersAtSides(false);
-    g_preRun = 1;
+    IntroPreRunWord() = 1;
     StepBattleStartFrames();
-    g_preRun = 0;
+    IntroPreRunWord() = 0;
     UpdateBattleCamera(false);
     StartRoundView();
     w.roundWins.roundIndex = kept;

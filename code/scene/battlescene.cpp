@@ -1,6 +1,6 @@
 #include "code/scene/battlescene.h"
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
 #include "code/btlfunc/btleffect.h"
@@ -13,7 +13,6 @@
 #include "code/btlfunc/btlreplayseek.h"
 #include "code/btlfunc/btlroundflow.h"
 #include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/com/btlcomround.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingmode.h"
@@ -154,7 +153,6 @@ void ConnectProgramBattle()
     ConnectLessonBattle();
     // The computer opponent follows the training dummy settings and the current lesson.
     SetComTrainingLink(&LessonComLink());
-    SetComRoundIntroWord(&RoundIntroState());
 }
 
 int32_t BattleSceneProc()

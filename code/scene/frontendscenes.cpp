@@ -53,7 +53,6 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneTutorial, &TutorialSceneProc);
     // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
     ConnectProgramBattle();
-    RegisterRoundIntroSnapshot();
     SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);
     SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "code/btlfunc/btllessonmode.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/battleobjectdraw.h"
 #include "code/scene/tutorial/tutodefine.h"

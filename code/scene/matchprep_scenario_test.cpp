@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/gauge/cockpit.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "code/btlfunc/btllessonmode.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
 #include "code/btlfunc/battleplayerse.h"

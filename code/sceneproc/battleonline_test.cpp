@@ -24,7 +24,7 @@
 #include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btlmatchend.h"
 #include "code/btlfunc/btlroundflow.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "network/matchlayercontrol.h"
@@ -161,7 +161,6 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
 {
     SyntheticBattle b;
-    RegisterRoundIntroSnapshot();
     BATTLE_INTRO& intro = GetBattleIntro();
     CBtlAnnounce& announce = GetBtlAnnounce();
     auto setState = [&](int32_t v) {
@@ -198,21 +197,6 @@ TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
     expectState(5, "after the load");
     setState(0);
     GetMatchLayerControl().battleCounter = 0;
-}
-
-// The round intro's records are the battle scene's: a snapshot made before the scene registered
-// them keeps their blocks in place, so the snapshots of two peers always line up.
-TEST(RollbackSnapshot, IntroBlocksKeepTheirPlaceBeforeTheSceneRegistersThem)
-{
-    SyntheticBattle b;
-    std::vector<uint8_t> registered(kRollbackSnapshotBytes), unregistered(kRollbackSnapshotBytes);
-    RegisterRoundIntroSnapshot();
-    const size_t n = SaveBattleSnapshot(1, registered);
-    ASSERT_GT(n, 0u);
-    SetRoundIntroSnapshot({});
-    EXPECT_EQ(SaveBattleSnapshot(1, unregistered), n);
-    EXPECT_TRUE(LoadBattleSnapshot(1, std::span(registered).first(n)));
-    RegisterRoundIntroSnapshot();
 }
 
 // A round created in a frame that is rolled back and run again is seeded as the first time: the

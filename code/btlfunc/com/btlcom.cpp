@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "code/btlfunc/btlglobals.h"
 #include "code/btlfunc/btllessonmode.h"
 #include "code/btlfunc/btlobject.h"
 #include "code/btlfunc/btlroutine.h"
@@ -612,15 +613,28 @@ size_t CBtlCom::LoadState(std::span<const uint8_t> in)
     return n;
 }
 
+void CBtlCom::MatchLayout(const CBtlCom& live)
+{
+    loaded = live.loaded;
+    if (!live.reader) {
+        reader.reset();
+        return;
+    }
+    if (!reader) reader = std::make_unique<CBtlComDat_Reader>(this);
+    const auto& liveStatus = live.reader->skillStatus;
+    if (!liveStatus) {
+        reader->skillStatus.reset();
+        return;
+    }
+    if (!reader->skillStatus) reader->skillStatus = std::make_unique<CBtlComDat_SkillStatus>();
+    reader->skillStatus->entries.resize(liveStatus->entries.size());
+}
+
 // ---- the controller set ----
 
 namespace {
 
-std::array<CBtlCom, kComControllers>& Controllers()
-{
-    static std::array<CBtlCom, kComControllers> controllers;
-    return controllers;
-}
+std::array<CBtlCom, kComControllers>& Controllers() { return Battle().com; }
 
 }  // namespace
 

@@ -9,13 +9,6 @@
 #include "code/btlfunc/btlside.h"
 #include "code/btlfunc/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
-#include "code/btlfunc/com/btlcomround.h"
-
-namespace {
-const int32_t* g_roundIntroWord = nullptr;
-}  // namespace
-
-void SetComRoundIntroWord(const int32_t* word) { g_roundIntroWord = word; }
 
 namespace comengine {
 
@@ -86,7 +79,7 @@ int32_t RecoveryWindow(CHARA_DATA& o) { return chara::CanAirRecover(o, true); }
 
 bool RoundDecided() { return Battle().roundFlow.winType != kWinTypeNone; }
 
-bool RoundStartPhase2() { return g_roundIntroWord != nullptr && *g_roundIntroWord == 2; }
+bool RoundStartPhase2() { return Battle().roundIntroState == 2; }
 
 bool ControlDisabled(const CHARA_DATA& o)
 {

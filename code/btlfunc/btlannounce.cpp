@@ -1,10 +1,12 @@
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "code/btlfunc/btlglobals.h"
 
 namespace {
 
@@ -567,23 +569,9 @@ size_t CBtlAnnounce::LoadState(bytes::ByteReader& in)
     return in.position() - start;
 }
 
-CBtlAnnounce& GetBtlAnnounce()
-{
-    static CBtlAnnounce announce;
-    return announce;
-}
-
-CBtlAnnounce_Ko& GetBtlAnnounceKo()
-{
-    static CBtlAnnounce_Ko ko;
-    return ko;
-}
-
-CBtlAnnounce_Winner& GetBtlAnnounceWinner()
-{
-    static CBtlAnnounce_Winner winner;
-    return winner;
-}
+CBtlAnnounce& GetBtlAnnounce() { return Battle().announce; }
+CBtlAnnounce_Ko& GetBtlAnnounceKo() { return Battle().announceKo; }
+CBtlAnnounce_Winner& GetBtlAnnounceWinner() { return Battle().announceWinner; }
 
 void InitAnnouncersForRound(int32_t tutorialFlag, int32_t& roundIntroState)
 {

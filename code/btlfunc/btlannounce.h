@@ -3,8 +3,8 @@
 // the winner's name plate. Each builds its animation in code when it starts (frames of the
 // loaded ".pat" data, sound tags of the "normal_se" list, labels and jumps), counts the battle
 // frames while it is active and raises its finished flag at a fixed frame, which the round flow
-// and the intro sequence wait on. The announcer owner (g_BtlAnnounce) holds the animation data.
-// All four save and load their state with the battle.
+// and the intro sequence wait on. The announcer owner (GetBtlAnnounce) holds the animation data.
+// All four are the current battle's and save and load their state with it.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/btlannounce.h"
 
 #include <gtest/gtest.h>
 
