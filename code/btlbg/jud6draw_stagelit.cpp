@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "code/btlbg/stagelight.h"
-#include "code/btlfunc/battlelight.h"
-#include "code/btlfunc/btlglobals.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/panimath.h"
+#include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
 
 namespace {
 

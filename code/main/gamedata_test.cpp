@@ -1,4 +1,4 @@
-#include "platform/storefront.h"
+#include "platform/storefront/storefront.h"
 #include "code/main/gamedata.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"

@@ -1,6 +1,6 @@
 #include "code/main/gameframe.h"
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
@@ -17,14 +17,14 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/screenshot.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/screenshot.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "network/matchsession.h"
-#include "network/netplay.h"
-#include "network/room.h"
-#include "platform/storefront.h"
+#include "network/match/matchsession.h"
+#include "network/rollback/netplay.h"
+#include "network/match/room.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 

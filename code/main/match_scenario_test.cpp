@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/battleintro.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 
 namespace {

@@ -10,16 +10,16 @@
 #include <map>
 #include <utility>
 
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayviewer.h"
-#include "network/onlineflags.h"
-#include "platform/saveio.h"
+#include "network/match/onlineflags.h"
+#include "platform/cloud/saveio.h"
 #include "tools/sample_replayviewer.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
@@ -25,7 +25,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_training.h"

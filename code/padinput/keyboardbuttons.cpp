@@ -2,9 +2,9 @@
 
 #include "code/savedata/savedata.h"
 #include "host/input_keys.h"
-#include "librariesandsdks/dxtools/screenshot.h"
-#include "platform/input.h"
-#include "platform/steam.h"
+#include "librariesandsdks/dxtools/graphics/screenshot.h"
+#include "platform/devices/input.h"
+#include "platform/storefront/steam.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "code/savedata/savedata.h"
 #include "code/padinput/padscreenwords.h"
 #include "host/input_keys.h"
-#include "platform/input.h"
-#include "platform/steam.h"
+#include "platform/devices/input.h"
+#include "platform/storefront/steam.h"
 
 #include <algorithm>
 #include <climits>

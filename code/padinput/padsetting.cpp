@@ -5,7 +5,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/padinput/padstate.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 PadSlotInfo::PadSlotInfo(int32_t k, int32_t d, int32_t m, const char* n) : kind(k), defaultButton(d), logicalMask(m), name{}
 {

@@ -5,7 +5,7 @@
 #include "code/padinput/padscreenwords.h"
 #include "code/padinput/padsetting.h"
 #include "host/input_keys.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 #include <algorithm>
 #include <cstring>

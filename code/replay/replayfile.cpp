@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

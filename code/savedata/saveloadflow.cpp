@@ -11,9 +11,9 @@
 #include "code/savedata/systemsaveimage.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "platform/saveio.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "platform/cloud/saveio.h"
 
 namespace {
 

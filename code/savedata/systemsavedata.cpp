@@ -6,8 +6,8 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "platform/storefront.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 

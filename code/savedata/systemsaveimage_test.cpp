@@ -11,7 +11,7 @@
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "platform/saveio.h"
+#include "platform/cloud/saveio.h"
 #include "tools/saveimagewriter.h"
 
 namespace {

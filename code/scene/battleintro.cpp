@@ -1,11 +1,11 @@
 #include "code/scene/battleintro.h"
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlannounce.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/motion/btlstop.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -17,9 +17,9 @@
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 

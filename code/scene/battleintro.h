@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlroundintro.h"
+#include "code/btlfunc/rounds/btlroundintro.h"
 
 // The current battle's intro record.
 BATTLE_INTRO& GetBattleIntro();

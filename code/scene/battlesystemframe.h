@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 struct PAUSE_CONTROL {
     int32_t pausePlayer = 0;

@@ -12,7 +12,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneloader.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselect/charaselect.h"
@@ -20,12 +20,12 @@
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/matchsession.h"
-#include "network/netframe.h"
-#include "network/rollbackglue.h"
-#include "platform/gamesession.h"
-#include "platform/networkhub.h"
-#include "platform/steamsession.h"
+#include "network/match/matchsession.h"
+#include "network/transport/netframe.h"
+#include "network/rollback/rollbackglue.h"
+#include "platform/sessions/gamesession.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/storefront/steamsession.h"
 
 namespace {
 

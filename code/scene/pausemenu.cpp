@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/btlfunc/btlreplayseek.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -19,9 +19,9 @@
 #include "code/sceneproc/volumes.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"

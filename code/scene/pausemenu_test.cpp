@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "code/btlfunc/btlreplayseek.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/tutorial/tutomanager.h"

@@ -1,6 +1,6 @@
 #include "code/scene/talkhost.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
 #include "code/padinput/padinput.h"

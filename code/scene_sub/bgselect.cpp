@@ -8,11 +8,11 @@
 #include "code/padinput/padstate.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 namespace {
 

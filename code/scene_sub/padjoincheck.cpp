@@ -7,7 +7,7 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/netplay.h"
+#include "network/rollback/netplay.h"
 
 std::string FormatWithOneNumber(const char* text, int32_t number, bool withNumber)
 {

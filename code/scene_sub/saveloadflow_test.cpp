@@ -13,7 +13,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "platform/saveio.h"
+#include "platform/cloud/saveio.h"
 
 namespace fs = std::filesystem;
 

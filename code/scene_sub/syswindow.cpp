@@ -10,7 +10,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

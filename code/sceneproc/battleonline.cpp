@@ -4,25 +4,25 @@
 #include <array>
 #include <vector>
 
-#include "code/btlfunc/btlannounce.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/training/btltrainingmode.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroundintro.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/rounds/btlroundintro.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/onlinehooks.h"
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
-#include "network/deferredachievement.h"
-#include "network/matchresultreport.h"
-#include "network/matchseries.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/networkprofile.h"
-#include "network/rollbackglue.h"
-#include "network/rollbacksetup.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/matchresultreport.h"
+#include "network/match/matchseries.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/rollback/rollbacksetup.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 class CBattleWorld;
 

@@ -7,28 +7,28 @@
 #include <memory>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/padinput/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/ggpo/p2p.h"
-#include "network/deferredachievement.h"
-#include "network/matchseries.h"
-#include "network/networkprofile.h"
-#include "network/rollbackglue.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/matchseries.h"
+#include "network/profile/networkprofile.h"
+#include "network/rollback/rollbackglue.h"
 #include "base/bytestream.h"
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlmatchend.h"
-#include "code/btlfunc/btlroundflow.h"
-#include "code/btlfunc/btlannounce.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btlmatchend.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
@@ -16,7 +16,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/winmessage.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
@@ -11,9 +11,9 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/deferredachievement.h"
-#include "network/netmatchwords.h"
-#include "platform/rtctick.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/netmatchwords.h"
+#include "platform/system/rtctick.h"
 
 namespace {
 

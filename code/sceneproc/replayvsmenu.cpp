@@ -12,9 +12,9 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "host/file.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

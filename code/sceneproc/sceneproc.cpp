@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/matchwaitpanel.h"

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlclash.h"
-#include "code/btlfunc/btlscriptevent.h"
-#include "code/btlfunc/btltables.h"
-#include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlclash.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
+#include "code/btlfunc/world/btltables.h"
+#include "code/btlfunc/world/btlupdate.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlmvdata.h"

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "code/btlfunc/btlservices.h"
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"

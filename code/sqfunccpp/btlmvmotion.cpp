@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btldrawprio.h"
-#include "code/btlfunc/btlmove.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/camera/btldrawprio.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"

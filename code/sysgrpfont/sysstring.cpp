@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "base/bytestream.h"

@@ -1,13 +1,13 @@
 #include "code/btlfunc/com/btlcomengine.h"
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlguard.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
 
 namespace comengine {

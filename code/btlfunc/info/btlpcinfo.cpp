@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlimageio.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/image/btlimageio.h"
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/btlplaymode.h"

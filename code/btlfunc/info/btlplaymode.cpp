@@ -1,6 +1,6 @@
 #include "code/btlfunc/info/btlplaymode.h"
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 
 namespace {
 GameModeWords g_words;

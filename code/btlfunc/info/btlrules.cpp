@@ -6,8 +6,8 @@
 #include "code/savedata/savedata.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/btlplaymode.h"
-#include "code/btlfunc/btlservices.h"
-#include "network/netmatchwords.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/savedata.h"
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/btlfunc/info/btlstatus.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/info/btlstatus.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "base/bytestream.h"
 #include "code/padinput/padscreenwords.h"
 

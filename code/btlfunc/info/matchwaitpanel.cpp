@@ -6,7 +6,7 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/padinput/padstate.h"
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/btlfunc/btlmatchend.h"
+#include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene/tutorial/missionprogress.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -35,18 +35,18 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/networkprofile.h"
-#include "network/selectcursor.h"
-#include "network/shownrecords.h"
+#include "network/profile/networkprofile.h"
+#include "network/match/selectcursor.h"
+#include "network/profile/shownrecords.h"
 
 namespace {
 

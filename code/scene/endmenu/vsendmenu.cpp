@@ -17,12 +17,12 @@
 #include "code/padinput/padstate.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/reliablechannel.h"
-#include "network/room.h"
-#include "network/roommessages.h"
-#include "network/waitcounter.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/transport/reliablechannel.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
+#include "network/transport/waitcounter.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;

@@ -8,8 +8,8 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "network/room.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/room.h"
 
 namespace {
 

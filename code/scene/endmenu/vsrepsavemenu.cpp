@@ -15,9 +15,9 @@
 #include "code/padinput/padstate.h"
 #include "host/file.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "network/matchsession.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "network/match/matchsession.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;

@@ -1,7 +1,7 @@
 // The main menu's states, input and decisions.
 #include "code/scene/mainmenu/mainmenu.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"

@@ -17,7 +17,7 @@
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/padinput/padsetting.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -11,7 +11,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/padinput/padstate.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

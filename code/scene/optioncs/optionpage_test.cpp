@@ -22,7 +22,7 @@
 #include "code/padinput/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/volumes.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/recordblocks.h"
 #include "code/scene/bootscene.h"
@@ -17,8 +17,8 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/padinput/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/startupwords.h"
@@ -20,11 +20,11 @@
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/talk/talkplayer.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/netframe.h"
-#include "network/onlineflags.h"
+#include "network/transport/netframe.h"
+#include "network/match/onlineflags.h"
 
 namespace {
 

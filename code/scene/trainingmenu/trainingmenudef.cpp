@@ -6,7 +6,7 @@
 
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/savedata/trainingsetting.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/savedata/trainingsetting.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

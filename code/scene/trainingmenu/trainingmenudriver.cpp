@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlservices.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // game reads them.
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/scene/trainingmenu/trainingmenudef.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_bgselect.h"
 #include "tools/sample_training.h"

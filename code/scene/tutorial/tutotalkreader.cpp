@@ -8,7 +8,7 @@
 #include "code/scene/tutorial/tutotalk.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 CTutorialVoicePlayer::CTutorialVoicePlayer() = default;
