@@ -71,7 +71,14 @@ class Compiler {
       OpenFunction(main, nullptr, _ss->Str("main"));
       main.proto->_varparams = true;
       Lex();
-      while (_tok != TK_EOS) Statement();
+      while (_tok != TK_EOS) {
+        const bool empty = _tok == ';';
+        Statement();
+        // At top level an empty statement still needs an end of its own: a ';' (taken with it) or
+        // a new line, so "f();; g()" compiles and "f(); ; g()" on one line does not. Inside a
+        // block any statement may follow it.
+        if (empty) OptionalSemicolon();
+      }
       EmitReturnNull();
       CloseFunction(main);
       _fs = nullptr;
@@ -181,8 +188,10 @@ class Compiler {
     DeclareLocal(_ss->Str("this"));
   }
 
+  // The locals still open at the end are recorded last declared first, as a block's are when it
+  // closes: the debug interface lists the visible locals of a frame in that order.
   void CloseFunction(FuncState& fs) {
-    for (auto& l : fs.locals) AddLocalInfo(fs, l);
+    for (auto l = fs.locals.rbegin(); l != fs.locals.rend(); ++l) AddLocalInfo(fs, *l);
     fs.proto->_stacksize = fs.maxstack + 1;
   }
 
@@ -1347,14 +1356,6 @@ class Compiler {
 
   void LocalStatement() {
     Lex();
-    if (_tok == TK_FUNCTION) {
-      Lex();
-      SQObjectPtr name = ExpectId();
-      Exp f = FunctionExp(name);
-      int r = ToNextReg(f);
-      DeclareLocalAt(name, r);
-      return;
-    }
     for (;;) {
       SQObjectPtr name = ExpectId();
       int want = NActive();
