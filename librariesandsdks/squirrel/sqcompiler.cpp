@@ -74,10 +74,7 @@ class Compiler {
       while (_tok != TK_EOS) {
         const bool empty = _tok == ';';
         Statement();
-        // At top level an empty statement still needs an end of its own: a ';' (taken with it) or
-        // a new line, so "f();; g()" compiles and "f(); ; g()" on one line does not. Inside a
-        // block any statement may follow it.
-        if (empty) OptionalSemicolon();
+        if (empty) EndOfTopLevelEmptyStatement();
       }
       EmitReturnNull();
       CloseFunction(main);
@@ -101,6 +98,7 @@ class Compiler {
   SQInteger _prevtok = 0;
   FuncState* _fs = nullptr;
   int _depth = 0;
+  int _stmtdepth = 0;  // statements being compiled, the one at top level included
 
   // Nesting is limited by the C stack the parser has used so far, so that deeply nested source
   // ends in a compile error on any thread instead of overflowing the stack.
@@ -170,6 +168,19 @@ class Compiler {
            _prevtok == '}';
   }
   void OptionalSemicolon() {
+    if (_tok == ';') {
+      // a ';' right after a '}' that closes a top-level statement is an empty statement of its own
+      const bool emptystatement = _prevtok == '}' && _stmtdepth == 1;
+      Lex();
+      if (emptystatement) EndOfTopLevelEmptyStatement();
+      return;
+    }
+    if (!IsEndOfStatement()) Error("end of statement expected (; or lf)");
+  }
+  // At top level an empty statement needs an end of its own, unlike inside a block: a ';' (taken
+  // with it), a new line or the end. So "f(); ; g()" and "t = {}; g()" on one line do not compile,
+  // while "t = {};; g()" and "f();\ng()" do; the scripts were written to this rule.
+  void EndOfTopLevelEmptyStatement() {
     if (_tok == ';') {
       Lex();
       return;
@@ -1103,6 +1114,7 @@ class Compiler {
   // ----------------------------------------------------------------- statements
   void Statement() {
     DepthGuard g(this);
+    ++_stmtdepth;
     if (_ss->_debuginfo && _tok != '{' && _lex._currentline != _fs->lastline) {
       _fs->lastline = _lex._currentline;
       Emit(OP_LINE, 0, 0, 0, (int32_t)_lex._currentline);
@@ -1151,6 +1163,7 @@ class Compiler {
       }
     }
     _fs->freereg = NActive();
+    --_stmtdepth;
   }
 
   int CondReg() {

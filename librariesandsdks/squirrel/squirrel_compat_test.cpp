@@ -39,7 +39,7 @@ const CompatCase kCases[] = {
      "print(ok + \" \" + a.len())",
      "true 200"},
     // '=' never creates a slot, and a class's slots change only through '<-'
-    {"set_missing_table_slot", "local t = {}; try { t.x = 1 } catch (e) print(e)",
+    {"set_missing_table_slot", "local t = {}\ntry { t.x = 1 } catch (e) print(e)",
      "the index 'x' does not exist"},
     {"set_existing_class_slot", "class C { y = 1 } try { C.y = 2 } catch (e) print(e + \" \" + C.y)",
      "the index 'y' does not exist 1"},
@@ -48,7 +48,7 @@ const CompatCase kCases[] = {
      "the index 'z' does not exist"},
     {"set_on_string", "try { \"abc\".x = 1 } catch (e) print(e)", "the index 'x' does not exist"},
     {"set_on_null", "local n = null; try { n.x = 1 } catch (e) print(e)", "the index 'x' does not exist"},
-    {"set_existing_slots", "local t = {a = 1}; class C { y = 1 } local c = C(); t.a = 2; c.y = 3; print(t.a + \" \" + c.y)",
+    {"set_existing_slots", "local t = {a = 1}\nclass C { y = 1 } local c = C(); t.a = 2; c.y = 3; print(t.a + \" \" + c.y)",
      "2 3"},
     // blob helpers and stream ends
     {"swap2_keeps_the_upper_bits", "print(swap2(0x112211) + \" \" + swap2(0x1234) + \" \" + swap2(0x8000))",
@@ -74,6 +74,10 @@ const CompatCase kCases[] = {
     {"semicolon_then_empty_statement_then_statement", "print(\"a\");; print(\"b\")",
      "compile: end of statement expected (; or lf)"},
     {"two_semicolons_then_statement", ";; print(\"a\")", "a"},
+    {"semicolon_after_a_brace_then_statement", "local t = {}; print(\"a\")",
+     "compile: end of statement expected (; or lf)"},
+    {"two_semicolons_after_a_brace_then_statement", "local t = {};; print(\"a\")", "a"},
+    {"semicolon_after_a_brace_in_a_function", "function f() { local t = {}; print(\"a\") } f()", "a"},
     {"empty_statement_then_new_line", ";\nprint(\"a\")", "a"},
     {"empty_statement_inside_a_block", "{ ; print(\"a\") }", "a"},
 };
