@@ -954,17 +954,18 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
-#define ARITH_INT(opc, expr)                                                   \
+// Integer and float operands (either mixed with the other) are handled inline; everything else
+// (strings, metamethods, errors) goes through ArithOp.
+#define ARITH_INT(opc, expr, fexpr)                                            \
   case opc: {                                                                  \
     const SQObjectPtr& l = STK(in.b);                                          \
     const SQObjectPtr& r = STK(in.c);                                          \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
       STK(in.a).SetInt((SQInteger)(expr));                                     \
-    } else if (sqtype(l) == OT_FLOAT && sqtype(r) == OT_FLOAT) {               \
-      SQFloat fx = _float(l), fy = _float(r);                                  \
-      (void)fx; (void)fy;                                                      \
-      goto arith_slow;                                                         \
+    } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
+      SQFloat fx = tofloat(l), fy = tofloat(r);                                \
+      STK(in.a).SetFloat(fexpr);                                               \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
@@ -1180,9 +1181,9 @@ newframe:
         STK(in.a) = std::move(res);
         break;
       }
-      ARITH_INT(OP_ADD, x + y)
-      ARITH_INT(OP_SUB, x - y)
-      ARITH_INT(OP_MUL, x * y)
+      ARITH_INT(OP_ADD, x + y, fx + fy)
+      ARITH_INT(OP_SUB, x - y, fx - fy)
+      ARITH_INT(OP_MUL, x * y, fx * fy)
       case OP_DIV: case OP_MOD: {
       arith_slow:
         _callstack.back().ip = ip;
@@ -1197,10 +1198,15 @@ newframe:
           STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
           break;
         }
-        _callstack.back().ip = ip;
-        SQObjectPtr res;
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
         SQInteger k = in.c ? (SQInteger)(0u - (uint32_t)in.arg) : (SQInteger)in.arg;
+        if (sqtype(l) == OT_FLOAT) {
+          const SQFloat fk = (SQFloat)k;
+          STK(in.a).SetFloat(in.c ? _float(l) - fk : _float(l) + fk);
+          break;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
         if (!ArithOp(in.c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
         STK(in.a) = std::move(res);
         break;
