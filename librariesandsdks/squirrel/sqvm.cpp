@@ -92,6 +92,25 @@ bool SQVM::Raise_IdxError(const SQObject& key) {
   return Raise_Error("the index '%.50s' does not exist", k.c_str());
 }
 
+// Names one type in a parameter error: both kinds of function are "function" and a user pointer
+// is "userdata", so a mask of both function kinds reads "function|function".
+static const char* ParamTypeName(SQInteger rawtype) {
+  return rawtype == _RT_USERPOINTER ? "userdata" : sq_typename((SQObjectType)rawtype);
+}
+
+// The expected types are listed one per bit of the mask, lowest first, as scripts have always
+// seen them; the list covers the first sixteen types, so a weak reference is never named.
+bool SQVM::Raise_ParamTypeError(SQInteger nparam, SQInteger typemask, SQObjectType type) {
+  std::string expected;
+  for (int b = 0; b < 16; ++b) {
+    if (!(typemask & (1 << b))) continue;
+    if (!expected.empty()) expected += "|";
+    expected += ParamTypeName(1 << b);
+  }
+  return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)nparam,
+                     ParamTypeName(_RAW_TYPE(type)), expected.c_str());
+}
+
 void SQVM::CallErrorHandler(const SQObjectPtr& e) {
   if (sqtype(_errorhandler) != OT_CLOSURE && sqtype(_errorhandler) != OT_NATIVECLOSURE) return;
   SQObjectPtr h = _errorhandler;
@@ -276,17 +295,11 @@ bool SQVM::Set(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQOb
     case OT_INSTANCE:
       if (_instance(self)->Set(key, val)) return true;
       break;
-    case OT_CLASS: {
-      SQObjectPtr tmp;
-      if (_class(self)->Get(key, tmp)) {
-        _class(self)->NewSlot(key, val, false);
-        return true;
-      }
-      break;
-    }
     case OT_USERDATA: break;
     default:
-      if (!root) return Raise_Error("trying to set '%s'", sq_typename(self));
+      // a class's slots change only through '<-' (before it is instantiated); strings, null and
+      // the other values have no slots to assign: the miss is reported as a missing index
+      if (!root) return Raise_IdxError(key);
       break;
   }
   if (sqtype(self) == OT_TABLE || sqtype(self) == OT_USERDATA || sqtype(self) == OT_INSTANCE) {
@@ -620,17 +633,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   for (SQInteger i = 0; i < ntc && i < nargs; ++i) {
     SQInteger mask = nc->_typecheck[i];
     if (mask != -1 && !(_RAW_TYPE(sqtype(_stack[newbase + i])) & mask)) {
-      // the expected types are named as typeof names them
-      std::string expected;
-      for (int b = 0; b < 17; ++b) {
-        if (!(mask & (1 << b))) continue;
-        std::string name = sq_typename((SQObjectType)(1 << b));
-        if (("|" + expected + "|").find("|" + name + "|") != std::string::npos) continue;
-        if (!expected.empty()) expected += "|";
-        expected += name;
-      }
-      return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
-                         sq_typename(_stack[newbase + i]), expected.c_str());
+      return Raise_ParamTypeError(i, mask, sqtype(_stack[newbase + i]));
     }
   }
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
@@ -951,17 +954,18 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
-#define ARITH_INT(opc, expr)                                                   \
+// Integer and float operands (either mixed with the other) are handled inline; everything else
+// (strings, metamethods, errors) goes through ArithOp.
+#define ARITH_INT(opc, expr, fexpr)                                            \
   case opc: {                                                                  \
     const SQObjectPtr& l = STK(in.b);                                          \
     const SQObjectPtr& r = STK(in.c);                                          \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
       STK(in.a).SetInt((SQInteger)(expr));                                     \
-    } else if (sqtype(l) == OT_FLOAT && sqtype(r) == OT_FLOAT) {               \
-      SQFloat fx = _float(l), fy = _float(r);                                  \
-      (void)fx; (void)fy;                                                      \
-      goto arith_slow;                                                         \
+    } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
+      SQFloat fx = tofloat(l), fy = tofloat(r);                                \
+      STK(in.a).SetFloat(fexpr);                                               \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
@@ -1177,9 +1181,9 @@ newframe:
         STK(in.a) = std::move(res);
         break;
       }
-      ARITH_INT(OP_ADD, x + y)
-      ARITH_INT(OP_SUB, x - y)
-      ARITH_INT(OP_MUL, x * y)
+      ARITH_INT(OP_ADD, x + y, fx + fy)
+      ARITH_INT(OP_SUB, x - y, fx - fy)
+      ARITH_INT(OP_MUL, x * y, fx * fy)
       case OP_DIV: case OP_MOD: {
       arith_slow:
         _callstack.back().ip = ip;
@@ -1194,10 +1198,15 @@ newframe:
           STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
           break;
         }
-        _callstack.back().ip = ip;
-        SQObjectPtr res;
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
         SQInteger k = in.c ? (SQInteger)(0u - (uint32_t)in.arg) : (SQInteger)in.arg;
+        if (sqtype(l) == OT_FLOAT) {
+          const SQFloat fk = (SQFloat)k;
+          STK(in.a).SetFloat(in.c ? _float(l) - fk : _float(l) + fk);
+          break;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
         if (!ArithOp(in.c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
         STK(in.a) = std::move(res);
         break;
