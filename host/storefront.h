@@ -104,7 +104,8 @@ enum SendType : int32_t { kUnreliable = 0, kUnreliableNoDelay = 1, kReliable = 2
 
 // Limits of what one call may carry; larger sends fail.
 constexpr size_t kMaxPacketBytes = 1024 * 1024;
-constexpr size_t kMaxUnreliablePacketBytes = 1200;
+// Unreliable packets carry up to the rollback kit's largest message.
+constexpr size_t kMaxUnreliablePacketBytes = 8191;
 constexpr size_t kMaxLobbyKeyBytes = 255;
 constexpr size_t kMaxLobbyValueBytes = 8192;
 constexpr size_t kMaxChatBytes = 4096;
