@@ -523,8 +523,10 @@ TEST(KitSession, AMessageOfMorePendingFramesThanTheEventQueueHoldsLosesNone)
     }
     ASSERT_TRUE(watcher.running);
 
-    // From here the host stays silent; the test speaks for it with its magic and next sequence.
-    hub.AdvanceMs(16);
+    // The host's keep-alive shows its magic and sequence; from here the host stays silent and the
+    // test speaks for it.
+    hub.AdvanceMs(250);
+    a.session->DoPoll(0);
     const UdpMsg seen = DrainKitPackets(*watcher.client);
     ASSERT_NE(seen.hdr.magic, 0);
     constexpr int kPending = UdpProtocol::kPendingOutputSize - 1;
