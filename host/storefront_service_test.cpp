@@ -301,6 +301,40 @@ TEST(StorefrontService, RegistrationNeedsTheServicesToken)
     EXPECT_TRUE(a) << why;
 }
 
+TEST(StorefrontService, AServiceKilledBetweenTwoChangesKeepsTheFirst)
+{
+    const std::string folder = TempFolder("killed");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string first = "first" + std::to_string(attempt);
+        const std::string second = "second" + std::to_string(attempt);
+        bool secondTaken = false;
+        {
+            ServiceProcess service(folder);
+            ASSERT_NE(service.Port(), 0);
+            std::string why;
+            auto a = ConnectToService(service.Port(), folder, "alice", &why);
+            ASSERT_TRUE(a) << why;
+            ASSERT_TRUE(a->FileWrite(first, "ONE", 3));
+            // The second change races the kill: it lands whole or not at all.
+            std::thread killer([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200 * attempt));
+                service.Kill();
+            });
+            std::vector<uint8_t> big(512 * 1024, uint8_t(attempt));
+            secondTaken = a->FileWrite(second, big.data(), uint32_t(big.size()));
+            killer.join();
+        }
+        ServiceProcess service(folder);
+        ASSERT_NE(service.Port(), 0) << "the database opens after the kill";
+        std::string why;
+        auto a = ConnectToService(service.Port(), folder, "alice", &why);
+        ASSERT_TRUE(a) << why;
+        EXPECT_TRUE(a->FileRead(first)) << attempt;
+        if (secondTaken) EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
+        if (auto data = a->FileRead(second)) EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+    }
+}
+
 TEST(StorefrontService, UserNamesBecomeSafeFileNames)
 {
     EXPECT_EQ(UserFileName("Ann_1-b"), "Ann_1-b");
