@@ -157,6 +157,26 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], 1);
 }
 
+// The title's key guide offers "Game Close" on select: a press there ends the program as closing
+// the window does (the quit scene; the scene switch answers 0).
+TEST_F(FrontEndScenario, SelectOnTheTitleClosesTheGame)
+{
+    WakeUp();
+    ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    for (int i = 0; i < 40; ++i) Step();
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadBack};
+    Frame();
+    EXPECT_EQ(SceneProc(1), 0) << "the frame that saw select ends the program";
+    EXPECT_EQ(GetTitleResult(), kTitleQuit);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    fake->controllers[0] = host::ControllerState{};
+    Frame();
+    EXPECT_EQ(SceneProc(1), 0);
+}
+
 // Three starts over one data folder. The first completes the boot and the player picks a start-up
 // menu; both are kept in "SYS-DATA". The second start reads them: the request passes the boot and
 // the title. With the request cleared again, the third start's first logo is cut short on a press.
