@@ -622,11 +622,11 @@ D3DTEX_ST* GetButtonIconTexture()
 
 namespace {
 
-constexpr int32_t kSysRetBattle = 21;
-constexpr int32_t kValueX = 712, kValueWidth = 200;
+constexpr int32_t kPauseSysRetBattle = 21;
+constexpr int32_t kPauseValueX = 712, kPauseValueWidth = 200;
 
 // The row's help line: the current value's when it has one, else the row's own.
-const char* HelpLineOf(const CSceneDlgItem& row)
+const char* PauseHelpLineOf(const CSceneDlgItem& row)
 {
     if (row.valueKind == 1 && row.selection >= 0 && row.selection < int32_t(row.children.size())) {
         const CSceneDlgItem& value = *row.children[size_t(row.selection)];
@@ -636,7 +636,7 @@ const char* HelpLineOf(const CSceneDlgItem& row)
 }
 
 // The title strip's sheet and source row: the lesson titles in lessons and missions.
-std::pair<int32_t, int32_t> TitleStripOf(int32_t mode)
+std::pair<int32_t, int32_t> PauseTitleStripOf(int32_t mode)
 {
     if (mode == 5) return {kSheetTitle2, 32};
     if (mode == 6) return {kSheetTitle2, 64};
@@ -677,12 +677,12 @@ void CBtlPauseMenu::Draw()
                 const int32_t values = int32_t(row->children.size());
                 if (row->valueKind == 1 && row->selection >= 0 && row->selection < values) {
                     const CSceneDlgItem& value = *row->children[size_t(row->selection)];
-                    font->DrawTextCentered(nullptr, kValueX, y, value.text ? value.text.get() : "", colour, layer + 1);
+                    font->DrawTextCentered(nullptr, kPauseValueX, y, value.text ? value.text.get() : "", colour, layer + 1);
                     // The arrows point where the value can still go: right from the first, left from
                     // the last, both in between.
                     const int32_t limit = row->selection == 0 ? -1 : row->selection == values - 1 ? 1 : 0;
                     if (values > 1 && menuAlpha > 0)
-                        DrawValueArrows(kValueX - kValueWidth / 2, y, kValueWidth, limit, 0x00FFFFFFu | alpha, layer + 1);
+                        DrawValueArrows(kPauseValueX - kPauseValueWidth / 2, y, kPauseValueWidth, limit, 0x00FFFFFFu | alpha, layer + 1);
                 }
             }
         }
@@ -700,14 +700,14 @@ void CBtlPauseMenu::Draw()
         if (menuAlpha > 0) {
             DrawColorRectSolid(nullptr, 0, centre - v / 2, 1280, v, 0xC0000000u, layer, false);
             if (total > kVisibleRows)
-                DrawScrollBar(1180, centre - v / 2 + 64, topRow, kVisibleRows, total, std::max(0, v - 128), alpha,
+                DrawScrollBar(1180, centre - v / 2 + 64, topRow, kVisibleRows, total, std::max(0, v - 128), uint32_t(menuAlpha),
                               activeFrames, layer + 1);
-            const auto [sheet, sourceRow] = TitleStripOf(mode);
+            const auto [sheet, sourceRow] = PauseTitleStripOf(mode);
             if (D3DTEX_ST* titles = GetSystemSheet(sheet))
                 DrawTextureRect(nullptr, titles, 512, centre - v / 2 + 16, 256, 32, 0, sourceRow, 256, 32,
                                 0x00FFFFFFu | alpha, 0, layer + 1, false);
             if (const CSceneDlgItem* row = rows.At(cursor)) {
-                DrawGuideText(190, centre + v / 2 - 32, 1068, HelpLineOf(*row), 0x00FFFFFFu | alpha, 0, 255, layer + 1);
+                DrawGuideText(190, centre + v / 2 - 32, 1068, PauseHelpLineOf(*row), 0x00FFFFFFu | alpha, 0, 255, layer + 1);
             }
         }
     }
@@ -715,7 +715,7 @@ void CBtlPauseMenu::Draw()
         char guide[256];
         if (resumeAllowed != 0) {
             std::snprintf(guide, sizeof guide, "%%DPAD_V%%%s %%OK%%%s %%CANCEL%%or%%START%%%s", GetSysString(SYSSTR_SELECT),
-                          GetSysString(SYSSTR_ACCEPT), GetSysString(kSysRetBattle));
+                          GetSysString(SYSSTR_ACCEPT), GetSysString(kPauseSysRetBattle));
         } else {
             std::snprintf(guide, sizeof guide, "%%DPAD_V%%%s %%OK%%%s", GetSysString(SYSSTR_SELECT), GetSysString(SYSSTR_ACCEPT));
         }
