@@ -276,7 +276,7 @@ void CBtlPauseMenu::StartLoad()
     }
     stateFrames = 0;
     inputActive = 1;
-    CSceneDlgBase::cursor.SetStyle(3);
+    rowCursor.SetStyle(3);
 }
 
 void CBtlPauseMenu::MoveCursor(int32_t delta)
@@ -687,7 +687,6 @@ void CBtlPauseMenu::Draw()
             }
         }
         // The cursor stands on the selected row.
-        CSceneDlgCursor& rowCursor = CSceneDlgBase::cursor;
         if (cursor >= topRow && cursor < topRow + n) {
             rowCursor.x = 640;
             rowCursor.y = RowY(cursor - topRow, h, v, centre) + 10;

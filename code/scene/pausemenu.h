@@ -89,6 +89,8 @@ public:
     int32_t chosenKind = 0;
     int32_t cursor = 0;
     int32_t topRow = 0;
+    // The animated cursor drawn on the selected row.
+    CSceneDlgCursor rowCursor;
     CSceneDlgItemList rows;
     std::unique_ptr<CSceneMessageDlg> confirmation;
     int32_t confirmationKind = 0;

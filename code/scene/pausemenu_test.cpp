@@ -176,7 +176,7 @@ TEST_F(PauseMenu, TheCursorIsDrawnOnTheSelectedRowAndFollowsIt)
     ASSERT_EQ(m.state, CBtlPauseMenu::kOpen);
     for (int i = 0; i < 10; ++i) Frame();
     ASSERT_EQ(m.menuAlpha, 255);
-    const CSceneDlgCursor& cursor = static_cast<const CSceneDlgBase&>(m).cursor;
+    const CSceneDlgCursor& cursor = m.rowCursor;
     const auto drawnCursorY = [&cursor] {
         ResetDrawList(nullptr);
         DrawBattlePauseMenu();
