@@ -17,6 +17,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -91,8 +92,6 @@ protected:
         GetSceneRequestWords() = SceneRequestWords{};
         // A title another scenario left waiting must not count as loaded.
         ResetTitleScene();
-        BootCompletedWord() = 0;
-        StartupMenuRequestByte() = 0;
         // The menu object is the program's: a state "choosing" left by a scenario that went on from
         // the menu would pass the wait for this run's menu before it has loaded.
         CMainMenuCS::Instance().cursor = 0;
@@ -122,7 +121,6 @@ protected:
         ClearSceneFrameFunctions();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
-        StartupMenuRequestByte() = 0;
         GetAppConfig().SetLanguage(configuredLanguage_);
     }
 

@@ -423,7 +423,7 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
     const int32_t configured = GetAppConfig().GetLanguage();
     for (const Case& c : cases) {
         GetAppConfig().SetLanguage(c.language);
-        StartupMenuRequestByte() = c.startupRequest;
+        SetStartupMenuRequest(c.startupRequest);
         GetSceneState() = SceneState{};
         ChangeScene(2);
         for (int frame = 0; frame < 1000 && GetSceneState().sceneId == 2; ++frame) {
@@ -437,7 +437,7 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
         EXPECT_EQ(GetWakeupResult(), 1);
     }
     GetAppConfig().SetLanguage(configured);
-    StartupMenuRequestByte() = 0;
+    SetStartupMenuRequest(0);
     GetSceneState() = SceneState{};
     ClearToolMode();
 }

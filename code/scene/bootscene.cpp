@@ -4,6 +4,7 @@
 
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/bootlogo.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/bootonline.h"
@@ -136,12 +137,12 @@ BootScene& GetBootScene()
 
 bool IsBootCompleted()
 {
-    return BootCompletedWord() == kBootCompleted;
+    return IsBootLogoSkippable();
 }
 
 void MarkBootCompleted()
 {
-    BootCompletedWord() = kBootCompleted;
+    SetBootLogoSkippable();
 }
 
 void SetBootMovieRequest()

@@ -2,7 +2,8 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/samplechara_gl_testfixture.h"
-#include "code/sceneproc/startupwords.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 
@@ -94,7 +95,7 @@ TEST_F(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
     ClearSceneFrameFunctions();
     ASSERT_TRUE(SetSceneFrameFunction(kSceneBoot, &BootSceneFrame));
     GetBootScene() = BootScene{};
-    BootCompletedWord() = 0;
+    GetSystemSaveData().SetWord(kBootLogoMarkerOffset, 0);
     GetSceneState() = SceneState{};
     ChangeScene(kSceneBoot);
     auto frame = [] {

@@ -20,12 +20,15 @@
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/btlfunc/objects/battleplayerse.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/vsroomstart.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/netmatchwords.h"
+#include "platform/devices/input.h"
 
 namespace {
 VS_SCREEN_STATUS g_status;
@@ -145,8 +148,17 @@ bool SidePadPressed(uint32_t mask)
     return false;
 }
 
-// The skip wish of the presentation: a confirm or start on a side's pad; the skip option forces it.
-int32_t ReadSkipWish() { return SidePadPressed(kPadMaskStart) ? 1 : 0; }
+// The skip wish of the presentation: the System page's skip switch forces it (byte 2 offline, byte 3
+// online); else a confirm on a side's pad or the key in slot 5 of player 1's keyboard battle
+// bindings, or else start on a side's pad, this frame.
+int32_t ReadSkipWish()
+{
+    const CSystemSettingData& settings = GetSystemSettingData();
+    if (IsOnlineBattle() ? settings.GetSwitch3() : settings.GetSwitch2()) return 1;
+    const uint8_t key = GetKeyboardBindingByte(0, 5);
+    if (key != 0 && plx::IsKeyboardKeyPressed(key)) return 1;
+    return SidePadPressed(kPadMaskStart) ? 1 : 0;
+}
 
 void PresentFrame()
 {

@@ -12,7 +12,7 @@
 #include "code/sceneproc/battleonline.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 #include "librariesandsdks/ggpo/p2p.h"
-#include "network/rollbackglue.h"
+#include "network/rollback/rollbackglue.h"
 
 namespace samplesynctest {
 

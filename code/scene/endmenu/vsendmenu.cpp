@@ -268,7 +268,9 @@ int CVsEndMenu::BuildItems()
         AddItem(items, 57, 58, kEndMenuLeave);
         break;
     case 3:
-        AddItem(items, 53, 54, kEndMenuRematch);
+        // A decided series (a side with two wins) goes on as the next series match.
+        if (seriesDecided != 0) AddItem(items, 63, 64, kEndMenuCharaSelect);
+        else AddItem(items, 53, 54, kEndMenuRematch);
         AddItem(items, 61, 62, kEndMenuLeave);
         break;
     case 4:
@@ -494,7 +496,7 @@ void CEndMenuStep::Create()
         // A series that a side has won (two battles) offers no rematch.
         std::lock_guard lock(MatchMutex());
         const MatchSession& session = GetMatchSession();
-        if (session.seriesWins[0] >= 2 || session.seriesWins[1] >= 2) menu_->rematchDisabled = 1;
+        if (session.seriesWins[0] >= 2 || session.seriesWins[1] >= 2) menu_->rematchDisabled = menu_->seriesDecided = 1;
     }
     menu_->replayOnly = match_.replayPlayback ? 1 : 0;
     menu_->layer = 900;

@@ -101,6 +101,8 @@ public:
     int32_t inputOn = 0;
     int32_t extraMenuOpen = 0;
     uint8_t rematchDisabled = 0;
+    // 1 in a rank session whose series a side has won: the menu offers the next series match.
+    uint8_t seriesDecided = 0;
     int32_t countdownExpired = 0;
     int32_t kind = 0;
     int32_t ended = 0;

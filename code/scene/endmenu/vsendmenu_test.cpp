@@ -429,6 +429,21 @@ TEST(EndMenuMessages, RankChoiceMessagesKeepALittleEndianCode)
     EXPECT_EQ(EncodeRankChoiceMessage(162, 1), (std::vector<uint8_t>{162, 0, 0, 0, 0, 1}));
 }
 
+TEST(EndMenuItems, ARankSeriesWithTwoWinsOffersTheNextSeriesMatch)
+{
+    // Rank session (kind 3): rematch and leave while the series runs; once a side has two wins,
+    // the next series match (id 1) in place of the rematch.
+    for (uint8_t decided : {uint8_t(0), uint8_t(1)}) {
+        CVsEndMenu menu;
+        menu.SetKind(3);
+        menu.seriesDecided = decided;
+        menu.BuildItems();
+        std::vector<int32_t> ids;
+        for (const auto& item : menu.items.items) ids.push_back(item->id);
+        EXPECT_EQ(ids, (std::vector<int32_t>{decided ? kEndMenuCharaSelect : kEndMenuRematch, kEndMenuLeave})) << int(decided);
+    }
+}
+
 TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
 {
     RecordingGraphics graphics;

@@ -115,6 +115,11 @@ void ReadTitlePads()
             SetTitleResult(kTitleMainMenu, 1);
             GetSceneState().sceneFlag = 0;
             GetBtlStatus().localSide = pad == 0 ? 0 : 1;
+        } else if (state.IsSelectPressed()) {
+            // "Game Close" of the key guide: the quit result, and the program ends the way closing
+            // the window ends it (the quit scene, which the scene switch answers with 0).
+            SetTitleResult(kTitleQuit, 1);
+            CSceneControl::RequestQuit();
         }
     }
 }
