@@ -13,6 +13,7 @@
 #include "code/sceneproc/keyboardbuttons.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
+#include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -178,16 +179,6 @@ std::vector<uint8_t> GlowAnimation(const std::vector<std::string>& frames)
     return w.Finish();
 }
 
-// The frames of every cursor style: four per style, a glow that breathes.
-std::vector<std::string> CursorFrames()
-{
-    std::vector<std::string> frames;
-    for (const char* style : {"cursor384", "cursor576", "cursor768", "cursor960", "comm_cursor", "Rcursor800", "Rcursor848"})
-        for (int i = 0; i < 4; ++i) frames.push_back(std::string(style) + "_ac_10" + std::to_string(i));
-    frames.push_back("shiori_ac_100");
-    return frames;
-}
-
 // The controller pictures of the pad select: four pads' label strips and number tags, the
 // controller in its open and decided looks, and the panel with its arrows.
 Image ControllerSheet(uint32_t body)
@@ -275,7 +266,7 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     AddSheet(data, kSheetTutorial0, LessonSheet());
     AddSheet(data, kSheetTutorial1, Banners(8));
     AddSheet(data, kSheetCommandListIcons, Banners(8));
-    data.AddLoose("grpdat/System/cursor_ef00.pat", GlowAnimation(CursorFrames()));
+    data.AddLoose("grpdat/System/cursor_ef00.pat", SystemCursorAnimationFile());
     std::vector<std::string> flame;
     for (int i = 0; i < 6; ++i) flame.push_back("Cursor_0" + std::to_string(i));
     data.AddLoose("grpdat/MainMenuCS/honoo00.pat", GlowAnimation(flame));
