@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -118,6 +119,8 @@ std::string LicenseText()
 void AddOptionSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("System/str_jp/OptionCSText.csv", OptionTextTable());
+    // The category list's buttons: one label row per category picture (rows 0 to 10).
+    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip(11));
     data.AddLooseText("System/str_jp/OptionCSHelp.csv", OptionHelpTable());
     std::string help;
     for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";
