@@ -231,7 +231,7 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/System/_ZIV.tga", SplashPicture());
     data.AddLoose("grpdat/System/demo_logo00.tga", DemoLogoPicture());
     data.AddLooseText("System/str_jp/MainMenuCSText.csv", kItemTable);
-    data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back\r\n");
+    data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back\r\n");
     for (const char* navigator : kNavigators) {
         data.AddLoose(std::string("grpdat/MainMenuCS/menucha/menucha_") + navigator + ".pat", NavigatorFile());
         const std::string folder = std::string("se/mainmenu_se/") + navigator + "/";
