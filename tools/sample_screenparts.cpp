@@ -220,6 +220,28 @@ std::string Caption(const std::string& key)
         {"TUTO_MENU", "Menu"}, {"TUTO_NEXT", "Next lesson"}, {"MISSION_SAMPLE", "Demonstration"},
         {"MISSION_SAMPLEPLAY", "DEMONSTRATION"}, {"MISSION_ASSISTPLAY", "ASSIST"},
         {"WORDPERIOD", "\x81\x42\x81\x41"}, {"PAGENEXTICON", ">>"},
+        // The menus after a match, the replay controls and the training menu name their items in
+        // words, not by the key.
+        {"CHANGE", "Change"}, {"PAGESELECT", "Page"}, {"RET_CHARASEL", "Character select"},
+        {"RET_SINGLEPLAYMENU", "Single-player menu"}, {"RET_MAINMENU", "Main menu"},
+        {"RET_REPMENU", "Replay menu"}, {"RET_CHANGECHARA", "Change characters"}, {"RET_BATTLE", "Back to the battle"},
+        {"ERASE_MENU", "Hide the menu"}, {"RET_MENU", "Back to the menu"}, {"PADSETTING", "Button settings"},
+        {"KEYINPUT", "Input display"}, {"POSEMENU", "Pause menu"}, {"REPFORWARD", "Forward"},
+        {"REPBACK", "Rewind"}, {"REPPAUSE", "Pause"}, {"REPPLAY", "Play"}, {"REPSLOWON", "Slow motion"},
+        {"REPSLOWOFF", "Normal speed"}, {"REPFFORWARDON", "Fast forward"}, {"REPFFORWARDOFF", "Normal speed"},
+        {"REPNEXTROUND", "Next round"}, {"REPPREVROUND", "Previous round"},
+        {"DEFAULTITEM", "Default"}, {"DEFAULTALLITEM", "Reset all"}, {"EXITMENU", "Close the menu"},
+        {"VS_ONCEAGAIN", "Rematch"}, {"VS_ONCEAGAIN_INFO", "Fight the same match again."},
+        {"VS_RET_CHARASEL", "Character select"}, {"VS_RET_CHARASEL_INFO", "Choose the fighters again."},
+        {"VS_RET_MAINMENU", "Main menu"}, {"VS_RET_MAINMENU_INFO", "Go back to the main menu."},
+        {"VS_RET_NETWORKROOM", "Back to the room"}, {"VS_RET_NETWORKROOM_INFO", "Go back to the room."},
+        {"VS_TOTALCOUNT", "Matches"}, {"VS_TOTALWINS", "Wins"}, {"VS_CONSECTIVEWINS", "Win streak"},
+        {"VS_WINRATIO", "Win ratio"}, {"VS_NETWAIT", "Waiting for the other player"},
+        {"REPSAVEOK", "The replay was saved."}, {"REPSAVE", "Save the replay"}, {"REPUPLOAD", "Upload the replay"},
+        {"CV_SCROLL", "Scroll"}, {"CV_CHANGECHARA", "Change character"}, {"CV_BASICCOMMAND", "Basic moves"},
+        {"RANDOMSELECT", "Random"}, {"DUMMY_REC", "Recording"}, {"DUMMY_PLAY", "Playing back"},
+        {"DUMMY_WAIT", "Waiting"}, {"DUMMY_CONTROL", "Controlling the dummy"},
+        {"TM_SETDEFAULT", "Default settings"}, {"TM_STARTDUMMY", "Start recording"}, {"TM_CLEARDUMMY", "Clear the recording"},
     };
     if (const auto it = kChosen.find(key); it != kChosen.end()) return it->second;
     std::string text = key.rfind("EN_", 0) == 0 ? key.substr(3) : key;
