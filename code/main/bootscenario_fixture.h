@@ -24,7 +24,7 @@
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/savemessagedlg.h"
-#include "code/scene_sub/syswindow.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
@@ -191,11 +191,11 @@ protected:
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             uint16_t button = 0;
             if (asks && !cursorChecked_) {
-                // The question's cursor is drawn: the shared cursor data holds the frames its
-                // style names.
-                const CPaniData* cursors = GetCursorAnimeData();
-                EXPECT_NE(cursors, nullptr);
-                if (cursors != nullptr) EXPECT_GE(cursors->FindPattern("cursor384_ac_100"), 0);
+                // The question's cursor is drawn: the cursor data holds the frames its style names.
+                CPaniData cursors;
+                EXPECT_TRUE(cursors.Load("grpdat/System/cursor_ef00.pat"));
+                for (int frame = 0; frame < 4; ++frame)
+                    EXPECT_GE(cursors.FindPattern(("cursor384_ac_10" + std::to_string(frame)).c_str()), 0) << frame;
                 cursorChecked_ = true;
             }
             if (!held && asks && !answers.empty()) {
