@@ -31,7 +31,6 @@
 #include "tools/sample_stage.h"
 #include "tools/sample_story.h"
 #include "tools/sample_vsscreen.h"
-#include "tools/sample_windemo.h"
 
 class MatchScenario : public CharaSelectScenario {
 protected:
@@ -42,7 +41,6 @@ protected:
         AddMatchPrepSampleData(data);
         AddVsScreenSampleData(data);
         AddStageTalkSampleData(data);
-        AddWinDemoSampleData(data);
     }
     // The battle's generator runs on from one battle to the next within a run (offline battles
     // are not seeded): each match scenario starts from the generator of a fresh program, so the

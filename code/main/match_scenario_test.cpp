@@ -17,6 +17,7 @@
 #include "code/main/match_scenario_fixture.h"
 #include "librariesandsdks/dxtools/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
+#include "tools/sample_windemo.h"
 
 namespace {
 
@@ -192,12 +193,22 @@ TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
     EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
 }
 
+// The match loop with the win demo's data: the winner's scripted demo runs before the end menu.
+class MatchWithWinDemoScenario : public MatchScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        MatchScenario::AddScenarioSampleData(data);
+        AddWinDemoSampleData(data);
+    }
+};
+
 // Versus the computer, fought out: pad 0 walks side 0 up to the computer's fighter and punches
 // (X, the battle's first button) whenever it stands in reach, until the computer's fighter is
 // knocked out and goes down; side 0 plays its win motion, the next round starts, and after the
 // second knock-out the after-battle scene names side 0 the winner. The program is then closed at
 // the end menu.
-TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
+TEST_F(MatchWithWinDemoScenario, SideZeroWalksInAndKnocksOutTheComputer)
 {
     PickVersusTheComputer();
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
