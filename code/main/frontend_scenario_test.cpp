@@ -13,6 +13,7 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/mainmenu/devmodelist.h"
+#include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/padselect.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -275,6 +276,21 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
     EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
     EXPECT_EQ(GetOpenOptionPage(), nullptr) << "the scene was released";
+
+    // The change marked the save data changed, so the main menu saves it by itself; a restart
+    // (fresh data in memory, the start-up load) finds the change kept.
+    ASSERT_TRUE(RunUntil([] { return IsSaveLoadBusy(); }, 400)) << "the main menu's automatic save starts";
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 2000));
+    EXPECT_EQ(GetSystemDataChanged(), 0);
+    ResetSystemSaveData();
+    ASSERT_EQ(settings.GetDifficultyPlusOne(), 3);
+    BeginSystemLoad();
+    for (int i = 0; i < 4000 && IsSaveLoadBusy(); ++i) {
+        UpdateSaveLoadDialog();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(IsSaveLoadBusy());
+    EXPECT_EQ(GetSystemSettingData().GetDifficultyPlusOne(), 4) << "the change survives the restart";
 }
 
 // The system page's language row: English chosen, the options left, and the language reload

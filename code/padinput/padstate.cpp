@@ -135,6 +135,8 @@ bool CPadState::MergePad(CPadInput* padInput, int pad, int kind)
     analog1_[1] = block.analog1[1];
     analog2_[0] = block.analog2[0];
     analog2_[1] = block.analog2[1];
+    // A snapshot with a merged pad is not empty: the confirm and cancel queries read it.
+    source_ = padInput;
     return true;
 }
 

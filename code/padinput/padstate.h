@@ -27,7 +27,8 @@ public:
     // The player's pad of the secondary pad input (fixed key map) with raw directions.
     void ReadPlayerSecondary(int player);
 
-    // Kind: 0 raw direction word, 1 repeat word, any other leaves the direction alone.
+    // Kind: 0 raw direction word, 1 repeat word, any other leaves the direction alone. A merged pad
+    // makes the pad input the snapshot's source.
     bool MergePad(CPadInput* padInput, int pad, int kind);
     void MergeAllPads(CPadInput* padInput, int kind);
     void MergeOnePad(CPadInput* padInput, int pad, int kind);

@@ -607,6 +607,11 @@ int32_t WinDemoLeaveDispatch()
     return 1;
 }
 
+void ReleaseAfterBattleScene()
+{
+    LeaveWinDemoScene(0, 0, 1);
+}
+
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)
 {
     (void)clearReplay;

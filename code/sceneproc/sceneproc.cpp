@@ -624,6 +624,7 @@ void ReleaseAllScenes()
     LanguageReloadThread().Join();
     ReleaseEndScenes();
     if (g_sceneProcHooks.releaseCharaSelect) g_sceneProcHooks.releaseCharaSelect();
+    if (g_sceneProcHooks.releaseAfterBattle) g_sceneProcHooks.releaseAfterBattle();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);
