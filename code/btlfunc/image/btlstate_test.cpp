@@ -1,3 +1,4 @@
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/image/btlstate.h"
 
 #include <gtest/gtest.h>
@@ -265,22 +266,22 @@ TEST(BattleState, ARefusedImageLeavesTheProcessWideTables)
     for (int i = 0; i < 4; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
     RunBattleFrame(1, 1, 1);
     const auto image = b.world.SaveState();
-    const auto mirror = DirectionMirrorTable();
+    const auto mirror = Battle().directionTables.mirror;
     for (int i = 0; i < 6; ++i) RunBattleFrame(1, 1, 1);
-    DirectionMirrorTable()[3] = 77;
+    Battle().directionTables.mirror[3] = 77;
     const auto before = b.world.SaveState();
     auto trailing = image;
     trailing.push_back(0);
     EXPECT_FALSE(b.world.LoadState(trailing));
-    EXPECT_EQ(DirectionMirrorTable()[3], 77);
+    EXPECT_EQ(Battle().directionTables.mirror[3], 77);
     EXPECT_EQ(b.world.SaveState(), before);
 
     ASSERT_TRUE(b.world.LoadState(image));
-    EXPECT_EQ(DirectionMirrorTable(), mirror);
+    EXPECT_EQ(Battle().directionTables.mirror, mirror);
     EXPECT_EQ(b.world.SaveState(), image);
     ASSERT_TRUE(b.world.LoadState(before));
     EXPECT_EQ(b.world.SaveState(), before) << "a second load reuses the scratch world";
-    DirectionMirrorTable() = mirror;
+    Battle().directionTables.mirror = mirror;
 }
 
 } // namespace

@@ -7,9 +7,6 @@
 
 std::array<uint32_t, 10> g_CommandDirectionBits = {1, 2, 4, 8, 16, 1, 64, 128, 256, 512};
 
-std::array<int32_t, 10>& DirectionMirrorTable() { return Battle().directionTables.mirror; }
-std::array<int32_t, 10>& DirectionReflectTable() { return Battle().directionTables.reflect; }
-
 int32_t MirrorDirectionCode(int32_t code)
 {
     return (code >= 0 && code < 10) ? Battle().directionTables.mirror[size_t(code)] : code;

@@ -36,9 +36,6 @@ struct DIRECTION_TABLES {
     std::array<int32_t, 10> mirror = {0, 3, 2, 1, 6, 0, 4, 9, 8, 7};
     std::array<int32_t, 10> reflect = {0, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 };
-// The current battle's tables.
-std::array<int32_t, 10>& DirectionMirrorTable();
-std::array<int32_t, 10>& DirectionReflectTable();
 // The current battle's mirror of a numpad code; a code outside 0-9 stays as it is.
 int32_t MirrorDirectionCode(int32_t code);
 

@@ -1,3 +1,4 @@
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/input/btlinput.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,8 @@ TEST(DirectionTables, RoundTripInBigEndian)
     EXPECT_EQ(SaveDirectionTables(block, 79), 0u);
     block[3] = 7;
     ASSERT_EQ(LoadDirectionTables(block, sizeof block), kDirectionTablesBytes);
-    EXPECT_EQ(DirectionMirrorTable()[0], 7);
-    DirectionMirrorTable()[0] = 0;
+    EXPECT_EQ(Battle().directionTables.mirror[0], 7);
+    Battle().directionTables.mirror[0] = 0;
     EXPECT_EQ(LoadDirectionTables(block, 10), 0u);
 }
 

@@ -62,7 +62,6 @@ SKILL_COMMAND_ENTRY& CBtlSkillCommandList::Add(int32_t number, std::initializer_
     return e;
 }
 
-SKILL_PARTNER& SkillPartner() { return Battle().skillQuery.partner; }
 
 int IsDirectCommandCheck() { return Battle().skillQuery.directCommand ? 1 : 0; }
 

@@ -67,7 +67,6 @@ struct SKILL_PARTNER {
     ObjectId partner = 0;
     int32_t index = 0;
 };
-SKILL_PARTNER& SkillPartner();
 // 1 while an entry's condition is asked for a skill chosen by its number (the computer's choice or
 // a direct skill) instead of by command input, else 0.
 int IsDirectCommandCheck();
