@@ -25,9 +25,11 @@ namespace {
 
 TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
 {
-    const auto uses = [] { return GetSaveDataCharaResult().record.rows[GetPlayerSelect(0).chara].useCount; };
-    PickVersusTheComputer();
+    // The sample fighter is character 0 on both sides.
+    const auto uses = [] { return GetSaveDataCharaResult().record.rows[0].useCount; };
     const uint32_t usesBefore = uses();
+    PickVersusTheComputer();
+    ASSERT_EQ(GetPlayerSelect(0).chara, 0);
     longestFrameMs_ = 0;  // from here on: the match loop's frames
 
     // The versus screen: the presentation shows the two fighters and the stage with the versus
@@ -38,7 +40,7 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     EXPECT_EQ(uses(), usesBefore + 1);
     CListCharaUsage usage;
     usage.Build();
-    const int32_t listed = usage.position[size_t(GetPlayerSelect(0).chara)];
+    const int32_t listed = usage.position[0];
     ASSERT_GE(listed, 0);
     EXPECT_EQ(usage.entries[size_t(listed)].uses, usesBefore + 1);
     EXPECT_EQ(ShownText("player1"), "sample");

@@ -15,6 +15,7 @@
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
 #include "code/replay/replayfile.h"
 #include "code/replay/replayname.h"
@@ -216,7 +217,9 @@ void ReplayScenario::PlaySaveAndWatch()
         for (const auto& entry : std::filesystem::directory_iterator(host::GetDataFolder() + "/Replay"))
             files.push_back(entry.path().filename().string());
         ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].rfind("samplexsample_", 0), 0u) << files[0];
+        const std::string side1 = GetCharaShortName(uint32_t(GetPlayerSelect(0).chara));
+        const std::string side2 = GetCharaShortName(uint32_t(GetPlayerSelect(1).chara));
+        EXPECT_EQ(files[0].rfind(side1 + "x" + side2 + "_", 0), 0u) << files[0];
         EXPECT_EQ(files[0].substr(files[0].size() - 4), ".rep");
         const std::string path = std::string(kReplayFolder) + "/" + files[0];
         EXPECT_EQ(CReplayFile::CheckFile(path), 1);
