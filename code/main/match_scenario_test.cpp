@@ -12,6 +12,8 @@
 #include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/windemo/windemo.h"
+#include "code/scene/ranking/rankinglists.h"
+#include "code/savedata/recordblocks.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
@@ -23,12 +25,24 @@ namespace {
 
 TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
 {
+    // The sample fighter is character 0 on both sides.
+    const auto uses = [] { return GetSaveDataCharaResult().record.rows[0].useCount; };
+    const uint32_t usesBefore = uses();
     PickVersusTheComputer();
+    ASSERT_EQ(GetPlayerSelect(0).chara, 0);
     longestFrameMs_ = 0;  // from here on: the match loop's frames
 
     // The versus screen: the presentation shows the two fighters and the stage with the versus
     // music while the battle loads; it ends by its time, then the fade leads into the battle.
     ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+    // The match start counts the player's character once; the computer's side (the same
+    // character) is not counted. The ranking's usage list shows the count.
+    EXPECT_EQ(uses(), usesBefore + 1);
+    CListCharaUsage usage;
+    usage.Build();
+    const int32_t listed = usage.position[0];
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(usage.entries[size_t(listed)].uses, usesBefore + 1);
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());

@@ -5,6 +5,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/info/btlplaymode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/frontend.h"
@@ -20,6 +21,7 @@
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/btlfunc/objects/battleplayerse.h"
+#include "code/savedata/recordblocks.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/vsroomstart.h"
 #include "code/sqfunccpp/scenestatus.h"
@@ -80,6 +82,10 @@ void EnterVsScreen()
         SetVsLoadState(0);
     }
     c.stateFrames = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_SELECT& select = GetPlayerSelect(side);
+        if (select.control == 0) CountCharacterUse(select.chara, 1);
+    }
     ResetVsOnlineStart();
     PrepareRoomVersus();
     StartVsReadyHandshake();
@@ -215,6 +221,15 @@ void LeaveToTitle()
 CScene_VsScreen::~CScene_VsScreen()
 {
     script.Unload();
+}
+
+void CountCharacterUse(int32_t chara, int32_t amount)
+{
+    if (Battle().status.demo != 0 || IsReplayPlayback() || chara < 0) return;
+    CharaResultBlock& results = GetSaveDataCharaResult().record;
+    for (int32_t n = 0; n < amount; ++n) {
+        if (results.CountUse(uint32_t(chara)) == 0) return;
+    }
 }
 
 void CScene_VsScreen::Render()
