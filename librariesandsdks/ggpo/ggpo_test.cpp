@@ -567,6 +567,75 @@ TEST(KitSession, AMessageOfMorePendingFramesThanTheEventQueueHoldsLosesNone)
     for (int frame = 0; frame < kPending; ++frame) EXPECT_EQ(played[size_t(frame)], frame);
 }
 
+// The same on a player's endpoint: the peer's message brings 127 frames, more than the event
+// queue holds. The player takes what fits, acknowledges only that, and the resent message brings
+// the rest: the player plays every frame with the peer's input as sent, once and in order, and
+// ends where a run with those inputs ends (a frame acknowledged and dropped would stall it at
+// the prediction window).
+TEST(KitSession, APlayerTakesAMessageOfMorePendingFramesThanItsEventQueueHolds)
+{
+    host::store::Hub hub;
+    KitPeer a(hub, "a");
+    KitPeer b(hub, "b");
+    StartMatch(hub, a, b);
+    for (int tick = 0; tick < 400 && !(a.running && b.running); ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        hub.AdvanceMs(16);
+    }
+    ASSERT_TRUE(b.running);
+
+    // a runs until it has sent b a message, then stays silent; the test speaks for it with its
+    // magic and next sequence.
+    UdpMsg seen;
+    for (int tick = 0; tick < 100 && seen.hdr.magic == 0; ++tick) {
+        hub.AdvanceMs(16);
+        a.session->DoPoll(0);
+        seen = DrainKitPackets(*b.client);
+    }
+    ASSERT_NE(seen.hdr.magic, 0);
+    constexpr int kPending = UdpProtocol::kPendingOutputSize - 1;
+    constexpr int kBytes = KitTestGame::kInputSize;
+    UdpMsg msg(UdpMsg::Input);
+    msg.hdr.magic = seen.hdr.magic;
+    msg.input.input_size = kBytes;
+    msg.input.start_frame = 0;
+    msg.input.ack_frame = -1;
+    GameInput previous;
+    previous.Init(-1, nullptr, kBytes);
+    int offset = 0;
+    KitTestGame expected;
+    for (int frame = 0; frame < kPending; ++frame) {
+        uint8_t inputs[kBytes * 2] = {uint8_t(frame), uint8_t(frame * 7)};
+        GameInput current;
+        current.Init(frame, inputs, kBytes);
+        offset = AppendInputBits(previous, current, kBytes, msg.input.bits, offset);
+        previous = current;
+        expected.Step(inputs);
+    }
+    msg.input.num_bits = uint16_t(offset);
+
+    uint16_t sequence = uint16_t(seen.hdr.sequence_number + 1);
+    uint8_t local[kBytes] = {};
+    for (int resend = 0; resend < 6 && b.game.state.frame < kPending; ++resend) {
+        msg.hdr.sequence_number = sequence++;
+        const std::vector<uint8_t> bytes = Wire(msg);
+        ASSERT_TRUE(a.client->SendP2PPacket(b.client->GetSteamID(), bytes.data(), uint32_t(bytes.size()),
+                                            host::store::kUnreliable, Udp::kChannel));
+        b.session->DoPoll(0);
+        while (b.game.state.frame < kPending && b.session->AddLocalInput(2, local, sizeof local) == GGPO_OK) {
+            uint8_t inputs[kBytes * 2];
+            ASSERT_EQ(b.session->SyncInput(inputs, sizeof inputs, nullptr), GGPO_OK);
+            b.game.Step(inputs);
+            b.session->IncrementFrame();
+        }
+    }
+    b.session->DoPoll(0);
+    ASSERT_EQ(b.game.state.frame, kPending) << "the player stalls short of the peer's frames";
+    EXPECT_EQ(b.game.state.hash, expected.state.hash) << "a frame of the peer was lost, repeated or reordered";
+    EXPECT_EQ(b.game.state.position[0], expected.state.position[0]);
+}
+
 TEST(KitTransport, MessagesUpToTheLimitCrossTheStorefrontAndLargerAreRefused)
 {
     host::store::Hub hub;
