@@ -13,6 +13,7 @@
 #include "code/scene/onlinemenu.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/frameoverlay.h"
+#include "code/padinput/inputdevicekind.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
@@ -147,6 +148,14 @@ int32_t NextKeyGuidePhase(int32_t phase, bool secondKeyboardPlayer, int32_t scen
     return phase == 2 ? 0 : 2;
 }
 
+int32_t KeyGuideDeviceKind(uint32_t keyGuideMode, int32_t inputDeviceKind)
+{
+    if (keyGuideMode == 1 || keyGuideMode == 2) {
+        return int32_t(keyGuideMode);
+    }
+    return inputDeviceKind;
+}
+
 int32_t LetterboxModeForAspectSetting(int32_t aspectRatio)
 {
     switch (aspectRatio) {
@@ -270,7 +279,8 @@ int32_t GameFrame()
     FrameControl& frame = GetFrameControl();
     SteamAPI_RunCallbacks();
 
-    SetInputDeviceKind(GetGameSettings().keyGuideKind);
+    const CSystemSettingData& settings = GetSystemSettingData();
+    SetInputDeviceKind(KeyGuideDeviceKind(settings.GetWord127(), InputDeviceKind().Get()));
     SetKeyGuideSecondValue(GetGameSettings().keyGuideSecond);
     UpdateKeyGuidePhaseTimer();
 

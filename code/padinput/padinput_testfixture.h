@@ -5,6 +5,7 @@
 // that stand behind them (code/sceneproc/padlayer_testfixture.h).
 #pragma once
 
+#include "code/padinput/inputdevicekind.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padscreenwords.h"
@@ -38,6 +39,7 @@ protected:
         GetPadConnectionCheck() = PadConnectionCheck{};
         SetScreenshotRequest(0);
         plx::Steam::overlayActive = 0;
+        InputDeviceKind() = CInputDeviceKind{};
     }
     ~PadInputFixture() override
     {
@@ -48,13 +50,14 @@ protected:
     // Devices are found when the test has scripted them.
     void Start() { ASSERT_TRUE(InitializeInputDevices(nullptr)); }
 
-    // The input steps of one stepping frame: keyboard snapshot, device poll, raw records, rescan,
-    // both pad inputs, keyboard players.
+    // The input steps of one stepping frame: keyboard snapshot, device poll, raw records and the
+    // device kind, rescan, both pad inputs, keyboard players.
     void Frame()
     {
         plx::TakeKeyboardSnapshot();
         plx::PollInputDevices();
         BuildAllRawPadRecords();
+        UpdateInputDeviceKind();
         plx::GetInputDeviceManager().RescanXInput();
         GetMainPadInput().Update();
         GetSecondaryPadInput().Update();

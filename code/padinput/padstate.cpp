@@ -1,6 +1,7 @@
 #include "code/padinput/padstate.h"
 
 #include "code/savedata/savedata.h"
+#include "code/padinput/inputdevicekind.h"
 #include "code/padinput/keyboardbuttons.h"
 #include "code/padinput/padscreenwords.h"
 #include "code/padinput/padsetting.h"
@@ -418,7 +419,10 @@ PadConnectionCheck& GetPadConnectionCheck()
 void CheckPadConnection(bool step)
 {
     plx::PollInputDevices();
-    if (step) BuildAllRawPadRecords();
+    if (step) {
+        BuildAllRawPadRecords();
+        UpdateInputDeviceKind();
+    }
     PadConnectionCheck& check = g_padCheck;
     check.requestFlag = 0;
     plx::GetInputDeviceManager().RescanXInput();
