@@ -3,6 +3,7 @@
 // error. Native functions and metamethods nest through C and are limited in depth.
 #include "librariesandsdks/squirrel/sqvm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -699,17 +700,22 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
   }
   if (sqtype(c->_env) == OT_WEAKREF && sqtype(_weakref(c->_env)->_obj) != OT_NULL)
     _stack[newbase] = _weakref(c->_env)->_obj;
-  for (SQInteger i = np; i < p->_stacksize; ++i) _stack[newbase + i].Null();
   if (p->_bgenerator) {
     SQGenerator* g = new SQGenerator(_ss, c);
     SQObjectPtr gobj(OT_GENERATOR, g);
     g->_stack.resize(p->_stacksize);
     for (SQInteger i = 0; i < np; ++i) g->_stack[i] = _stack[newbase + i];
+    // default parameters written above the top go again: no frame owns those slots
+    for (SQInteger i = std::max(newbase + nargs, _top); i < newbase + np; ++i) _stack[i].Null();
     for (SQInteger i = 0; i < nvargs; ++i) g->_vargs.push_back(_vargsstack[vargsbase + i]);
     _vargsstack.resize(vargsbase);
     _tmp = gobj;
     return true;
   }
+  // Every slot at or above the top is already null (a leaving frame clears its slots), so only
+  // the caller's temporaries that the new frame overlaps are cleared here.
+  SQInteger clearend = std::min(newbase + p->_stacksize, _top);
+  for (SQInteger i = newbase + np; i < clearend; ++i) _stack[i].Null();
   CallInfo& ci = _callstack.emplace_back();
   ci.closure = std::move(clo);
   ci.ip = p->_instructions.data();
@@ -762,7 +768,8 @@ void SQVM::LeaveFrame() {
   while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   SQInteger end = _top;
-  for (SQInteger i = ci.base; i < end; ++i) _stack[i].Null();
+  for (SQInteger i = ci.base; i < end; ++i)
+    if (sqtype(_stack[i]) != OT_NULL) _stack[i].Null();
   _top = ci.prevtop;
   _callstack.pop_back();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -1212,6 +1219,13 @@ newframe:
         break;
       }
       case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
+        const SQObjectPtr& l = STK(in.b);
+        const SQObjectPtr& r = STK(in.c);
+        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in.op <= OP_BXOR) {
+          uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
+          STK(in.a).SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
+          break;
+        }
         SQObjectPtr res;
         if (!BitwOp(in.op, STK(in.b), STK(in.c), res)) goto exception;
         STK(in.a) = std::move(res);
