@@ -2,8 +2,8 @@
 // and load a rollback or training slot makes every frame.
 #include <benchmark/benchmark.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/battlehud.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/scene/battleobjectdraw.h"
 #include "code/scene/matchprep.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // and FrameUpdate events call into the move table, which reads and writes its move through BMvTbl.
 #include <benchmark/benchmark.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "code/btlfunc/cmdmatch.h"
+#include "code/btlfunc/input/cmdmatch.h"
 
 namespace {
 

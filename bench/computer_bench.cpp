@@ -2,8 +2,8 @@
 // battle VM, one battle input step per iteration.
 #include <benchmark/benchmark.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlinputdist.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -1,10 +1,10 @@
 // Queue and flush 2,000 sprites a frame across layers, textures, blend modes and two shader
 // techniques on the GL device (llvmpipe when headless). Reports the CPU time of queue + flush,
 // the draw calls of a frame and the number of distinct state keys they came from.
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dataarchive.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "tools/archivewriter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "code/sceneproc/appmovie.h"
 #include "host/movie_player.h"
-#include "librariesandsdks/dxtools/dshowtool.h"
+#include "librariesandsdks/dxtools/sound/dshowtool.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/battleonline.h"
-#include "network/rollbackglue.h"
+#include "network/rollback/rollbackglue.h"
 
 namespace {
 

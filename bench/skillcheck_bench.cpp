@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 
 namespace {
 

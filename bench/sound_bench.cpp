@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 

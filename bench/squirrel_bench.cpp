@@ -17,6 +17,13 @@ function loops() {
       acc = (acc + i * j) ^ (j - i)
   return acc
 }
+function floatloops() {
+  local acc = 0.0
+  for (local i = 0; i < 1000; i++)
+    for (local j = 0; j < 1000; j++)
+      acc = acc * 0.5 + j * 0.25 - i
+  return acc.tointeger()
+}
 function tables() {
   local t = {}
   for (local i = 0; i < 100000; i++) t[i] <- i * 2
@@ -87,6 +94,13 @@ void BM_SquirrelNestedLoops(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.Call("loops", 0, false));
 }
 BENCHMARK(BM_SquirrelNestedLoops)->Unit(benchmark::kMillisecond);
+
+// Float and mixed integer/float arithmetic in the same loop shape.
+void BM_SquirrelFloatLoops(benchmark::State& state) {
+  Script s;
+  for (auto _ : state) benchmark::DoNotOptimize(s.Call("floatloops", 0, false));
+}
+BENCHMARK(BM_SquirrelFloatLoops)->Unit(benchmark::kMillisecond);
 
 void BM_SquirrelTableInsertLookup(benchmark::State& state) {
   Script s;

@@ -13,7 +13,7 @@
 #include "code/main/mainwindow.h"
 #include "host/app_process.h"
 #include "host/events.h"
-#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
 #include "tools/sampledata.h"
 
 namespace fs = std::filesystem;

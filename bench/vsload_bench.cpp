@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlescene.h"

@@ -3,8 +3,8 @@
 # so the shared headers are parsed once per batch instead of once per file. The code, its -O2 and its floating-point
 # flags do not change. The files of one batch share one translation unit, so the names a file keeps
 # to itself (anonymous namespace, static) must differ from its neighbours': a new file whose local
-# names clash with another file's of the same library is given specific names, or, where renaming
-# is wrong, listed in ZV_UNITY_EXCLUDE below. -DZV_UNITY=OFF builds file by file.
+# names clash with another file's of the same library is given specific names. -DZV_UNITY=OFF
+# builds file by file.
 # With -DZV_PCH=ON (set in the top CMakeLists.txt) the test programs precompile the test
 # framework's headers, which every test file includes.
 option(ZV_UNITY "Build the libraries in unity batches" ON)
@@ -15,13 +15,6 @@ option(ZV_UNITY_TESTS "Build the test programs in unity batches as well" ON)
 # 16 files a batch: against 8 it takes a quarter less compile time on a cold build; 32 gains
 # nothing more and leaves two cores less to share at the end.
 set(ZV_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
-# Files that stay out of the unity batches (paths from the repository root): files whose
-# functions call into libraries above their own (the program's link group resolves those), which
-# must stay objects of their own so that a test program linking only the lower libraries does not
-# pull them in with a neighbour it needs.
-set(ZV_UNITY_EXCLUDE
-  code/btlbg/jud6draw_stagelit.cpp
-)
 
 # zv_fast_build(<target> [TEST])
 function(zv_fast_build TARGET)
@@ -32,13 +25,6 @@ function(zv_fast_build TARGET)
     # A batch includes its sources, so the compiler takes a type of a file's own anonymous namespace
     # used in that file's named types for one from a header: the warning means nothing here.
     target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
-    get_target_property(sources ${TARGET} SOURCES)
-    foreach(src ${sources})
-      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
-      if(rel IN_LIST ZV_UNITY_EXCLUDE)
-        set_source_files_properties(${src} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
   endif()
   if(ZV_TEST AND ZV_PCH)
     target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)

@@ -130,4 +130,18 @@ std::optional<std::string> KeepDamagedFile(std::string_view path)
     return std::nullopt;
 }
 
+std::optional<std::string> KeepDamagedCopy(std::string_view path, std::span<const uint8_t> bytes)
+{
+    auto target = LocateTarget(path, nullptr);
+    if (!target) return std::nullopt;
+    for (int n = 0; n < 10000; ++n) {
+        const std::string name = target->name + ".damaged" + (n ? "." + std::to_string(n) : "");
+        if (EntryExists(target->folder + "/" + name)) continue;
+        const std::string kept = target->gameFolder.empty() ? name : target->gameFolder + "/" + name;
+        if (!ReplaceFileAtomically(kept, bytes)) return std::nullopt;
+        return kept;
+    }
+    return std::nullopt;
+}
+
 } // namespace host

@@ -34,6 +34,12 @@ std::string TemporaryPathFor(std::string_view path);
 // the game path it now has, nullopt when there is no such file or the rename fails.
 std::optional<std::string> KeepDamagedFile(std::string_view path);
 
+// Writes `bytes` (the damaged file as it was read) to the first free "<path>.damaged",
+// "<path>.damaged.1", ... and leaves the file at `path` where it is: for a file whose contents are
+// still taken, so that it stays in place until the next save replaces it. Returns the game path of
+// the copy, nullopt when it cannot be written.
+std::optional<std::string> KeepDamagedCopy(std::string_view path, std::span<const uint8_t> bytes);
+
 // Removes a temporary file that an interrupted replacement left beside `path`; true when one was
 // removed.
 bool RemoveLeftoverTemporaryFile(std::string_view path);

@@ -70,6 +70,8 @@ enum EventCode : int32_t {
     kLeaderboardScoreUploaded = 1106,  // result 1 ok; id[0] board, value[0] score, [1] changed, [2] new rank, [3] previous rank
     kLeaderboardUGCSet = 1111,       // result; id[0] board
     kP2PSessionRequest = 1202,       // id[0] remote user
+    kP2PSessionConnectFail = 1203,   // id[0] remote user, packets to that user were dropped (its queue
+                                     // was full); told once until that user reads again
     kFileShareResult = 1307,         // result; id[0] shared-file handle; text: file name
     kDownloadUGCResult = 1317,       // result; id[0] handle, id[1] owner; text: name; data
 };
@@ -104,7 +106,8 @@ enum SendType : int32_t { kUnreliable = 0, kUnreliableNoDelay = 1, kReliable = 2
 
 // Limits of what one call may carry; larger sends fail.
 constexpr size_t kMaxPacketBytes = 1024 * 1024;
-constexpr size_t kMaxUnreliablePacketBytes = 1200;
+// Unreliable packets carry up to the rollback kit's largest message.
+constexpr size_t kMaxUnreliablePacketBytes = 8191;
 constexpr size_t kMaxLobbyKeyBytes = 255;
 constexpr size_t kMaxLobbyValueBytes = 8192;
 constexpr size_t kMaxChatBytes = 4096;

@@ -14,6 +14,7 @@
 #include <iterator>
 
 #include "host/clock.h"
+#include "host/storefront_db.h"
 #include "host/storefront_ops.h"
 #include "host/storefront_wire.h"
 
@@ -133,11 +134,13 @@ struct Session {
     Hub::EventSink sink;
     bool statsReceived = false;
     std::vector<std::string> unstored;  // achievements set since the last store
-    // Packets waiting for this user, by (delivery time, sequence).
+    // Packets waiting for this user, by (delivery time, sequence), and their bytes.
     std::map<std::pair<uint64_t, uint64_t>, Packet> inbox;
+    size_t inboxBytes = 0;
+    // Senders told that packets to this user were dropped, told again only after it reads.
+    std::set<StoreId> toldOfDrops;
 };
 
-constexpr size_t kMaxInbox = 65536;
 constexpr char kStoreMagic[8] = {'Z', 'V', 'S', 'T', 'O', 'R', 'E', '1'};
 
 std::vector<uint8_t> RandomBytes(size_t n)
@@ -185,6 +188,11 @@ std::vector<uint8_t> SecretDigest(const std::vector<uint8_t>& salt, std::string_
 
 }  // namespace
 
+std::string NewSecretText()
+{
+    return HexText(RandomBytes(32));
+}
+
 struct Hub::Impl {
     HubOptions options;
     mutable std::recursive_mutex mutex;
@@ -211,7 +219,7 @@ struct Hub::Impl {
     // Last delivery time of each (sender, receiver, channel), so packets keep their order unless
     // reordering is allowed.
     std::map<std::tuple<StoreId, StoreId, int32_t, bool>, uint64_t> lastDelivery;
-    std::string storeFile;
+    StoreDatabase db;
     // What users uploaded, for whoever runs the service to look at; the oldest go first.
     std::deque<Hub::Upload> uploads;
 
@@ -238,10 +246,20 @@ struct Hub::Impl {
 
     CallHandle NewCall() { return nextCall++; }
 
-    void Persist();
-    void Load();
+    bool OpenStore(const std::string& folder, std::string* why);
+    bool ReadStoreFile(const std::string& path);
+    void LoadDatabase();
+    void ImportIntoDatabase();
+    void StoreUser(const User& u);
+    void StoreAchievements(StoreId user, const std::vector<std::string>& names);
+    void StoreBoard(size_t index);
+    void StoreEntry(size_t index, StoreId user);
+    void StoreFile(StoreId user, const std::string& name);
+    void StoreShared(uint64_t handle);
     void LeaveLobby(StoreId user, StoreId lobbyId, int64_t how);
     bool HandleOp(Session& s, Op op, WireReader& r, WireWriter& w);
+    void DropOldestPacket(Session& dest);
+    bool CloudFileFits(const User& user, const std::string& name, size_t bytes) const;
     void Deliver(Session& from, StoreId to, int32_t channel, bool message, bool reliable, std::vector<uint8_t> data);
     std::vector<LeaderboardEntry> Ranked(const Board& board) const;
 };
@@ -255,16 +273,19 @@ Hub::Hub(HubOptions options) : impl_(std::make_unique<Impl>())
 
 Hub::~Hub() = default;
 
-void Hub::SetStoreFile(std::string path)
+bool Hub::OpenStore(const std::string& folder, std::string* why)
 {
     std::lock_guard guard(impl_->mutex);
-    impl_->storeFile = std::move(path);
-    impl_->Load();
+    return impl_->OpenStore(folder, why);
 }
 
 Hub::Credentials Hub::RegisterUser(std::string_view name)
 {
     std::lock_guard guard(impl_->mutex);
+    if (impl_->users.size() >= impl_->options.limits.users) {
+        std::fprintf(stderr, "storefront: registration refused: %zu users is the most\n", impl_->users.size());
+        return {};
+    }
     User user;
     do {
         // Account numbers 0 and 32 are the empty values of the callers: never hand them out.
@@ -272,12 +293,12 @@ Hub::Credentials Hub::RegisterUser(std::string_view name)
         user.id = (account == 0 || account == 32) ? 0 : MakeUserId(account);
     } while (user.id == 0 || impl_->users.count(user.id));
     user.name = std::string(name.substr(0, 128));
-    const std::string secret = HexText(RandomBytes(32));
+    const std::string secret = NewSecretText();
     user.salt = RandomBytes(16);
     user.digest = SecretDigest(user.salt, secret);
     const StoreId id = user.id;
+    impl_->StoreUser(user);
     impl_->users[id] = std::move(user);
-    impl_->Persist();
     return {id, secret};
 }
 
@@ -427,7 +448,11 @@ void Hub::Impl::Deliver(Session& from, StoreId to, int32_t channel, bool message
     if (target == sessionOfUser.end()) return;  // nobody logged in there: the packet is lost
     Session& dest = sessions.at(target->second);
     if (!reliable && loss > 0 && random() % 100 < loss) return;
-    if (dest.inbox.size() >= kMaxInbox) return;
+    // A recipient that does not read keeps only its latest packets; each dropped one's sender hears.
+    while (!dest.inbox.empty() && (dest.inbox.size() >= options.limits.queuedPacketsPerUser ||
+                                   dest.inboxBytes + data.size() > options.limits.queuedBytesPerUser)) {
+        DropOldestPacket(dest);
+    }
     uint64_t deliverAt = Now() + latency;
     if (jitter > 0) deliverAt += random() % (uint64_t(jitter) + 1);
     const auto key = std::make_tuple(from.user, to, channel, message);
@@ -436,7 +461,43 @@ void Hub::Impl::Deliver(Session& from, StoreId to, int32_t channel, bool message
         deliverAt = std::max(deliverAt, last);
         last = deliverAt;
     }
+    dest.inboxBytes += data.size();
     dest.inbox.emplace(std::make_pair(deliverAt, packetSeq++), Packet{from.user, channel, message, std::move(data)});
+}
+
+bool Hub::Impl::CloudFileFits(const User& user, const std::string& name, size_t bytes) const
+{
+    const auto existing = user.files.find(name);
+    size_t total = bytes;
+    for (const auto& [other, data] : user.files) {
+        if (other != name) total += data.size();
+    }
+    if (existing == user.files.end() && user.files.size() >= options.limits.cloudFilesPerUser) {
+        std::fprintf(stderr, "storefront: cloud file of %llu refused: %zu files is the most\n",
+                     static_cast<unsigned long long>(user.id), user.files.size());
+        return false;
+    }
+    if (total > options.limits.cloudBytesPerUser) {
+        std::fprintf(stderr, "storefront: cloud file of %llu refused: its files would take %zu bytes\n",
+                     static_cast<unsigned long long>(user.id), total);
+        return false;
+    }
+    return true;
+}
+
+void Hub::Impl::DropOldestPacket(Session& dest)
+{
+    auto oldest = dest.inbox.begin();
+    const StoreId sender = oldest->second.sender;
+    dest.inboxBytes -= oldest->second.data.size();
+    dest.inbox.erase(oldest);
+    if (!dest.toldOfDrops.insert(sender).second) return;
+    std::fprintf(stderr, "storefront: packets from %llu to %llu dropped: its queue is full\n",
+                 static_cast<unsigned long long>(sender), static_cast<unsigned long long>(dest.user));
+    Event e;
+    e.code = kP2PSessionConnectFail;
+    e.id[0] = dest.user;
+    Send(sender, e);
 }
 
 std::vector<LeaderboardEntry> Hub::Impl::Ranked(const Board& board) const
@@ -541,7 +602,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             w.u8(0);
             return true;
         }
-        Persist();
+        StoreAchievements(self, s.unstored);
         Event stored = event(kUserStatsStored, 0);
         stored.id[0] = options.appId;
         stored.result = kResultOk;
@@ -573,7 +634,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         if (it == boards.end() && create && !name.empty() && name.size() <= 128) {
             boards.push_back({name, sort == 1 ? 1 : 2, display, {}});
             it = boards.end() - 1;
-            Persist();
+            StoreBoard(boards.size() - 1);
         }
         if (it != boards.end()) {
             e.id[0] = uint64_t(it - boards.begin()) + 1;
@@ -607,15 +668,20 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             auto existing = board.entries.find(self);
             const bool better = existing == board.entries.end() ||
                                 (board.sortMethod == 1 ? score < existing->second.score : score > existing->second.score);
-            const bool changed = method == kForceUpdate || better;
+            bool changed = method == kForceUpdate || better;
+            const bool full = existing == board.entries.end() && board.entries.size() >= options.limits.entriesPerBoard;
+            if (full) {
+                std::fprintf(stderr, "storefront: score refused: board %s has its most entries\n", board.name.c_str());
+                changed = false;
+            }
             if (changed) {
                 BoardEntry& entry = board.entries[self];
                 entry.score = score;
                 entry.details = details;
-                Persist();
+                StoreEntry(handle - 1, self);
             }
             NoteUpload(Hub::Upload::Kind::kScore, self, board.name, details.size(), score);
-            e.result = kResultOk;
+            e.result = full ? kResultFail : kResultOk;
             e.value[0] = score;
             e.value[1] = changed;
             e.value[2] = rankOf();
@@ -681,7 +747,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             if (entry != boards[handle - 1].entries.end()) {
                 entry->second.ugc = ugc;
                 e.result = kResultOk;
-                Persist();
+                StoreEntry(handle - 1, self);
             }
         }
         Send(self, e);
@@ -697,11 +763,12 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
     case Op::FileWrite: {
         const std::string name = r.text();
         auto data = r.blob();
-        const bool ok = cloudEnabled && !name.empty() && name.size() <= 260 && data.size() <= kMaxCloudFileBytes;
+        bool ok = cloudEnabled && !name.empty() && name.size() <= 260 && data.size() <= kMaxCloudFileBytes;
+        if (ok && !CloudFileFits(user, name, data.size())) ok = false;
         if (ok) {
             NoteUpload(Hub::Upload::Kind::kFile, self, name, data.size(), 0);
             user.files[name] = std::move(data);
-            Persist();
+            StoreFile(self, name);
         }
         w.u8(ok);
         return true;
@@ -714,8 +781,9 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
     }
     case Op::FileExists: w.u8(user.files.count(r.text()) != 0); return true;
     case Op::FileDelete: {
-        const bool ok = cloudEnabled && user.files.erase(r.text()) != 0;
-        if (ok) Persist();
+        const std::string name = r.text();
+        const bool ok = cloudEnabled && user.files.erase(name) != 0;
+        if (ok) StoreFile(self, name);
         w.u8(ok);
         return true;
     }
@@ -734,7 +802,7 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             shared[handle] = {self, name, it->second};
             e.result = kResultOk;
             e.id[0] = handle;
-            Persist();
+            StoreShared(handle);
         }
         Send(self, e);
         w.u64(call);
@@ -1009,6 +1077,10 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         const bool message = op == Op::SendMessage;
         const bool reliable = message ? (mode & 8) != 0 : (mode == kReliable || mode == kReliableWithBuffering);
         const bool ok = users.count(to) != 0 && data.size() <= kMaxPacketBytes;
+        if (data.size() > kMaxPacketBytes) {
+            std::fprintf(stderr, "storefront: packet of %zu bytes from %llu refused\n", data.size(),
+                         static_cast<unsigned long long>(self));
+        }
         if (ok) Deliver(s, to, channel, message, reliable, std::move(data));
         if (message) {
             w.i32(ok ? kResultOk : kResultFail);
@@ -1042,6 +1114,8 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
             } else {
                 w.u8(1).u32(uint32_t(p.data.size())).u64(p.sender).blob(p.data);
             }
+            s.inboxBytes -= p.data.size();
+            s.toldOfDrops.clear();
             s.inbox.erase(it);
             return true;
         }
@@ -1055,6 +1129,8 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
         std::vector<std::pair<StoreId, std::vector<uint8_t>>> taken;
         for (auto it = s.inbox.begin(); it != s.inbox.end() && it->first.first <= now && int32_t(taken.size()) < max;) {
             if (it->second.message && it->second.channel == channel) {
+                s.inboxBytes -= it->second.data.size();
+                s.toldOfDrops.clear();
                 taken.emplace_back(it->second.sender, std::move(it->second.data));
                 it = s.inbox.erase(it);
             } else {
@@ -1082,56 +1158,180 @@ bool Hub::Impl::HandleOp(Session& s, Op op, WireReader& r, WireWriter& w)
 // ---------------------------------------------------------------------------------------------
 // Persistence
 
-void Hub::Impl::Persist()
+namespace {
+
+constexpr const char* kDatabaseName = "store.db";
+// The whole-file store of earlier versions: imported once into the database, then set aside.
+constexpr const char* kOldStoreName = "store.dat";
+constexpr const char* kImportedStoreName = "store.dat.imported";
+
+// Ids are unsigned 64-bit; SQLite keeps signed integers of the same bits.
+int64_t Key(uint64_t id)
 {
-    if (storeFile.empty()) return;
+    return int64_t(id);
+}
+
+std::vector<uint8_t> DetailBytes(const std::vector<int32_t>& details)
+{
     WireWriter w;
-    w.u32(uint32_t(users.size()));
+    for (int32_t d : details) w.i32(d);
+    return w.take();
+}
+
+std::vector<int32_t> DetailsOf(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int32_t> details;
+    WireReader r(bytes);
+    while (!r.atEnd() && r.ok() && details.size() < 64) details.push_back(r.i32());
+    return details;
+}
+
+}  // namespace
+
+bool Hub::Impl::OpenStore(const std::string& folder, std::string* why)
+{
+    if (!db.Open(folder + "/" + kDatabaseName, why)) return false;
+    users.clear();
+    boards.clear();
+    shared.clear();
+    LoadDatabase();
+    const std::string old = folder + "/" + kOldStoreName;
+    if (users.empty() && boards.empty() && shared.empty() && ReadStoreFile(old)) {
+        ImportIntoDatabase();
+        if (std::rename(old.c_str(), (folder + "/" + kImportedStoreName).c_str()) != 0) {
+            std::fprintf(stderr, "storefront: cannot set %s aside after importing it\n", old.c_str());
+        }
+    }
+    return true;
+}
+
+void Hub::Impl::LoadDatabase()
+{
+    db.Query("SELECT id, name, salt, digest FROM users", {}, [&](const StoreDatabase::Row& row) {
+        User& u = users[StoreId(row.Int(0))];
+        u.id = StoreId(row.Int(0));
+        u.name = row.Text(1);
+        u.salt = row.Blob(2);
+        u.digest = row.Blob(3);
+    });
+    db.Query("SELECT user, name FROM achievements", {}, [&](const StoreDatabase::Row& row) {
+        auto it = users.find(StoreId(row.Int(0)));
+        if (it != users.end()) it->second.achieved.insert(row.Text(1));
+    });
+    db.Query("SELECT user, name, data FROM files", {}, [&](const StoreDatabase::Row& row) {
+        auto it = users.find(StoreId(row.Int(0)));
+        if (it != users.end()) it->second.files[row.Text(1)] = row.Blob(2);
+    });
+    // Board handles are their positions: the numbers run 1, 2, ... as they were created.
+    db.Query("SELECT number, name, sort, display FROM boards ORDER BY number", {}, [&](const StoreDatabase::Row& row) {
+        if (row.Int(0) != int64_t(boards.size()) + 1) return;
+        boards.push_back({row.Text(1), int32_t(row.Int(2)), int32_t(row.Int(3)), {}});
+    });
+    db.Query("SELECT board, user, score, ugc, details FROM entries", {}, [&](const StoreDatabase::Row& row) {
+        const int64_t number = row.Int(0);
+        if (number < 1 || number > int64_t(boards.size())) return;
+        BoardEntry& e = boards[size_t(number - 1)].entries[StoreId(row.Int(1))];
+        e.score = int32_t(row.Int(2));
+        e.ugc = uint64_t(row.Int(3));
+        e.details = DetailsOf(row.Blob(4));
+    });
+    db.Query("SELECT handle, owner, name, data FROM shared", {}, [&](const StoreDatabase::Row& row) {
+        shared[uint64_t(row.Int(0))] = {StoreId(row.Int(1)), row.Text(2), row.Blob(3)};
+    });
+    db.Query("SELECT value FROM counters WHERE name = 'nextShared'", {}, [&](const StoreDatabase::Row& row) {
+        nextShared = std::max<uint64_t>(nextShared, uint64_t(row.Int(0)));
+    });
+}
+
+void Hub::Impl::ImportIntoDatabase()
+{
+    std::vector<StoreDatabase::Statement> all;
     for (const auto& [id, u] : users) {
-        w.u64(id).text(u.name).blob(u.salt).blob(u.digest).u32(uint32_t(u.achieved.size()));
-        for (const std::string& a : u.achieved) w.text(a);
-        w.u32(uint32_t(u.files.size()));
-        for (const auto& [name, data] : u.files) w.text(name).blob(data);
+        all.push_back({"INSERT OR REPLACE INTO users VALUES(?, ?, ?, ?)", {Key(id), u.name, u.salt, u.digest}});
+        for (const std::string& a : u.achieved) {
+            all.push_back({"INSERT OR IGNORE INTO achievements VALUES(?, ?)", {Key(id), a}});
+        }
+        for (const auto& [name, data] : u.files) {
+            all.push_back({"INSERT OR REPLACE INTO files VALUES(?, ?, ?)", {Key(id), name, data}});
+        }
     }
-    w.u32(uint32_t(boards.size()));
-    for (const Board& b : boards) {
-        w.text(b.name).i32(b.sortMethod).i32(b.displayType).u32(uint32_t(b.entries.size()));
+    for (size_t i = 0; i < boards.size(); ++i) {
+        const Board& b = boards[i];
+        all.push_back({"INSERT OR REPLACE INTO boards VALUES(?, ?, ?, ?)",
+                       {int64_t(i + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType)}});
         for (const auto& [user, e] : b.entries) {
-            w.u64(user).i32(e.score).u64(e.ugc).u32(uint32_t(e.details.size()));
-            for (int32_t d : e.details) w.i32(d);
+            all.push_back({"INSERT OR REPLACE INTO entries VALUES(?, ?, ?, ?, ?)",
+                           {int64_t(i + 1), Key(user), int64_t(e.score), Key(e.ugc), DetailBytes(e.details)}});
         }
     }
-    w.u32(uint32_t(shared.size())).u64(nextShared);
-    for (const auto& [handle, f] : shared) w.u64(handle).u64(f.owner).text(f.name).blob(f.data);
-    std::vector<uint8_t> body = w.take();
-    const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
-    const std::string temp = storeFile + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(kStoreMagic, sizeof kStoreMagic);
-        const uint8_t crcBytes[4] = {uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)};
-        out.write(reinterpret_cast<const char*>(crcBytes), 4);
-        out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-        if (!out) {
-            std::fprintf(stderr, "storefront: cannot write %s\n", temp.c_str());
-            return;
-        }
+    for (const auto& [handle, f] : shared) {
+        all.push_back({"INSERT OR REPLACE INTO shared VALUES(?, ?, ?, ?)", {Key(handle), Key(f.owner), f.name, f.data}});
     }
-    if (std::rename(temp.c_str(), storeFile.c_str()) != 0) {
-        std::fprintf(stderr, "storefront: cannot replace %s\n", storeFile.c_str());
+    all.push_back({"INSERT OR REPLACE INTO counters VALUES('nextShared', ?)", {Key(nextShared)}});
+    db.Change(all);
+}
+
+void Hub::Impl::StoreUser(const User& u)
+{
+    if (!db.IsOpen()) return;
+    db.Change({{"INSERT OR REPLACE INTO users VALUES(?, ?, ?, ?)", {Key(u.id), u.name, u.salt, u.digest}}});
+}
+
+void Hub::Impl::StoreAchievements(StoreId user, const std::vector<std::string>& names)
+{
+    if (!db.IsOpen() || names.empty()) return;
+    std::vector<StoreDatabase::Statement> change;
+    for (const std::string& name : names) change.push_back({"INSERT OR IGNORE INTO achievements VALUES(?, ?)", {Key(user), name}});
+    db.Change(change);
+}
+
+void Hub::Impl::StoreBoard(size_t index)
+{
+    if (!db.IsOpen()) return;
+    const Board& b = boards[index];
+    db.Change({{"INSERT OR REPLACE INTO boards VALUES(?, ?, ?, ?)",
+                {int64_t(index + 1), b.name, int64_t(b.sortMethod), int64_t(b.displayType)}}});
+}
+
+void Hub::Impl::StoreEntry(size_t index, StoreId user)
+{
+    if (!db.IsOpen()) return;
+    const BoardEntry& e = boards[index].entries.at(user);
+    db.Change({{"INSERT OR REPLACE INTO entries VALUES(?, ?, ?, ?, ?)",
+                {int64_t(index + 1), Key(user), int64_t(e.score), Key(e.ugc), DetailBytes(e.details)}}});
+}
+
+void Hub::Impl::StoreFile(StoreId user, const std::string& name)
+{
+    if (!db.IsOpen()) return;
+    const auto& files = users.at(user).files;
+    auto it = files.find(name);
+    if (it == files.end()) {
+        db.Change({{"DELETE FROM files WHERE user = ? AND name = ?", {Key(user), name}}});
+    } else {
+        db.Change({{"INSERT OR REPLACE INTO files VALUES(?, ?, ?)", {Key(user), name, it->second}}});
     }
 }
 
-void Hub::Impl::Load()
+void Hub::Impl::StoreShared(uint64_t handle)
+{
+    if (!db.IsOpen()) return;
+    const SharedFile& f = shared.at(handle);
+    db.Change({{"INSERT OR REPLACE INTO shared VALUES(?, ?, ?, ?)", {Key(handle), Key(f.owner), f.name, f.data}},
+               {"INSERT OR REPLACE INTO counters VALUES('nextShared', ?)", {Key(nextShared)}}});
+}
+
+bool Hub::Impl::ReadStoreFile(const std::string& storeFile)
 {
     std::ifstream in(storeFile, std::ios::binary);
-    if (!in) return;
+    if (!in) return false;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto corrupt = [&](const char* why) {
-        std::fprintf(stderr, "storefront: store file %s is corrupt (%s); starting empty\n", storeFile.c_str(), why);
+        std::fprintf(stderr, "storefront: store file %s is corrupt (%s); not imported\n", storeFile.c_str(), why);
         users.clear();
         boards.clear();
         shared.clear();
+        return false;
     };
     if (bytes.size() < 12 || std::memcmp(bytes.data(), kStoreMagic, 8) != 0) return corrupt("header");
     const uint32_t crc = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 | uint32_t(bytes[11]) << 24;
@@ -1181,7 +1381,8 @@ void Hub::Impl::Load()
         f.data = r.blob();
         shared[handle] = std::move(f);
     }
-    if (!r.ok() || !r.atEnd()) corrupt("layout");
+    if (!r.ok() || !r.atEnd()) return corrupt("layout");
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

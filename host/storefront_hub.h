@@ -21,7 +21,19 @@
 
 namespace host::store {
 
+// What one service holds at most; past each limit the request is refused (logged), or for queued
+// packets the oldest is dropped and its sender told. They bound the service's memory and disk.
+struct HubLimits {
+    size_t users = 10000;
+    size_t cloudFilesPerUser = 1000;
+    size_t cloudBytesPerUser = 64u * 1024u * 1024u;
+    size_t queuedPacketsPerUser = 4096;
+    size_t queuedBytesPerUser = 16u * 1024u * 1024u;
+    size_t entriesPerBoard = 100000;
+};
+
 struct HubOptions {
+    HubLimits limits;
     uint32_t appId = 1750;
     // The title's achievement names, in index order.
     std::vector<std::string> achievements;
@@ -44,7 +56,8 @@ public:
         StoreId id = 0;
         std::string secret;
     };
-    // Makes a new user with a fresh id (never 0 or 32) and secret.
+    // Makes a new user with a fresh id (never 0 or 32) and secret; id 0 when the service has its
+    // most users.
     Credentials RegisterUser(std::string_view name);
     [[nodiscard]] std::string UserName(StoreId id) const;
 
@@ -93,14 +106,19 @@ public:
     static constexpr size_t kMaxUploadsKept = 1024;
     [[nodiscard]] std::vector<Upload> ReceivedUploads() const;
 
-    // Keeps users, achievements, cloud files, leaderboards and shared files in this file: read now
-    // (a missing or corrupt file reads as empty, the latter logged) and written after each change.
-    void SetStoreFile(std::string path);
+    // Keeps users, achievements, cloud files, leaderboards and shared files in the folder's
+    // database ("store.db"): read now, and each change written in a transaction of its own. A
+    // "store.dat" of earlier versions is imported once when the database is empty, then renamed
+    // "store.dat.imported". False with the reason when the database cannot be opened.
+    bool OpenStore(const std::string& folder, std::string* why);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// 32 random bytes from the kernel as 64 hexadecimal digits: user secrets and the service token.
+std::string NewSecretText();
 
 // The first 32 bytes of SHA-256 of the data (secrets are kept only as salted digests).
 std::vector<uint8_t> Sha256(const void* data, size_t size);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "host/storefront_ops.h"
@@ -319,7 +321,9 @@ TEST(StorefrontHub, LeaderboardsAndSharedFiles)
 // board that exists. A write it refused is no upload; the report keeps only the latest uploads.
 TEST(StorefrontHub, ReceivedUploadsListWhatWasTakenInOrder)
 {
-    Hub hub(TestOptions());
+    HubOptions options = TestOptions();
+    options.limits.cloudFilesPerUser = 2 * Hub::kMaxUploadsKept;
+    Hub hub(options);
     auto a = hub.Connect("alice");
     auto b = hub.Connect("bob");
     uint64_t board = 0;
@@ -396,4 +400,68 @@ TEST(StorefrontHub, EventBytesRoundTripAndRefuseGarbage)
     EXPECT_EQ(back->value[3], -5);
     EXPECT_EQ(back->data, e.data);
     EXPECT_FALSE(DecodeEvent(bytes.data(), bytes.size() - 1));
+}
+
+TEST(StorefrontHub, EachLimitIsRefused)
+{
+    HubOptions options = TestOptions();
+    options.limits.users = 3;
+    options.limits.cloudFilesPerUser = 2;
+    options.limits.cloudBytesPerUser = 10;
+    options.limits.entriesPerBoard = 1;
+    Hub hub(options);
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    EXPECT_NE(hub.RegisterUser("carol").id, 0u);
+    EXPECT_EQ(hub.RegisterUser("dave").id, 0u) << "users per service";
+
+    EXPECT_TRUE(a->FileWrite("one", "12345", 5));
+    EXPECT_TRUE(a->FileWrite("one", "1234", 4)) << "a file replaced counts once";
+    EXPECT_FALSE(a->FileWrite("two", "1234567", 7)) << "bytes per user";
+    EXPECT_TRUE(a->FileWrite("two", "12", 2));
+    EXPECT_FALSE(a->FileWrite("three", "1", 1)) << "files per user";
+
+    uint64_t board = 0;
+    a->SetCallResult(a->FindOrCreateLeaderboard("wins", 2, 1), [&](const Event& e) { board = e.id[0]; });
+    a->RunCallbacks();
+    ASSERT_NE(board, 0u);
+    int32_t first = 0, second = 0;
+    a->SetCallResult(a->UploadLeaderboardScore(board, kKeepBest, 5, {}), [&](const Event& e) { first = e.result; });
+    b->SetCallResult(b->UploadLeaderboardScore(board, kKeepBest, 9, {}), [&](const Event& e) { second = e.result; });
+    a->RunCallbacks();
+    b->RunCallbacks();
+    EXPECT_EQ(first, kResultOk);
+    EXPECT_EQ(second, kResultFail) << "entries per board";
+    EXPECT_EQ(a->GetLeaderboardEntryCount(board), 1);
+
+    std::vector<uint8_t> big(kMaxPacketBytes + 1);
+    EXPECT_FALSE(a->SendP2PPacket(b->GetSteamID(), big.data(), uint32_t(big.size()), kReliable, 0)) << "packet size";
+}
+
+TEST(StorefrontHub, AFloodToAClientThatNeverReadsKeepsOnlyItsLatestPackets)
+{
+    HubOptions options = TestOptions();
+    Hub hub(options);
+    auto a = hub.Connect("alice");
+    auto b = hub.Connect("bob");
+    int told = 0;
+    a->RegisterCallback(kP2PSessionConnectFail, [&](const Event& e) { told += e.id[0] == b->GetSteamID(); });
+    constexpr uint32_t kPackets = 100000;
+    std::vector<uint8_t> packet(1000);
+    for (uint32_t i = 0; i < kPackets; ++i) {
+        std::memcpy(packet.data(), &i, sizeof i);
+        ASSERT_TRUE(a->SendP2PPacket(b->GetSteamID(), packet.data(), uint32_t(packet.size()), kUnreliable, 0));
+    }
+    a->RunCallbacks();
+    const size_t kept = std::min(options.limits.queuedPacketsPerUser, options.limits.queuedBytesPerUser / packet.size());
+    EXPECT_EQ(told, 1) << "the sender hears that its packets were dropped, once until they are read";
+    size_t read = 0;
+    uint32_t size = 0, last = 0;
+    StoreId sender = 0;
+    while (b->ReadP2PPacket(packet.data(), uint32_t(packet.size()), &size, &sender, 0)) {
+        std::memcpy(&last, packet.data(), sizeof last);
+        ++read;
+    }
+    EXPECT_EQ(read, kept) << "the queue stays within its bound";
+    EXPECT_EQ(last, kPackets - 1) << "the newest packets are the ones kept";
 }

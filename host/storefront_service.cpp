@@ -34,6 +34,35 @@ constexpr uint8_t kHelloLogin = 2;
 constexpr uint8_t kFrameRequest = 1;
 constexpr uint8_t kFrameReply = 2;
 constexpr uint8_t kFrameEvent = 3;
+constexpr const char* kTokenFile = "service.token";
+
+// Makes the folder when missing and sets it to owner-only whatever its mode was.
+bool MakePrivateFolder(const std::string& folder)
+{
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::chmod(folder.c_str(), 0700) == 0;
+}
+
+// Writes the file owner read and write only, replacing it whole.
+bool WritePrivateFile(const std::string& path, const std::string& text)
+{
+    const std::string temp = path + ".new";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return written && std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size() || a.empty()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
 
 bool WriteAll(int fd, const void* data, size_t size)
 {
@@ -109,6 +138,8 @@ struct Service::Impl {
     Hub hub;
     int listenFd = -1;
     uint16_t port = 0;
+    // Proves a registration comes from the service's owner: kept in a file only the owner reads.
+    std::string token;
     std::atomic<bool> stopping{false};
     std::thread acceptThread;
     std::mutex mutex;
@@ -152,9 +183,20 @@ uint16_t Service::Port() const
 bool Service::Start()
 {
     Impl& s = *impl_;
-    ::mkdir(s.options.folder.c_str(), 0700);
-    ::mkdir((s.options.folder + "/users").c_str(), 0700);
-    s.hub.SetStoreFile(s.options.folder + "/store.dat");
+    if (!MakePrivateFolder(s.options.folder) || !MakePrivateFolder(s.options.folder + "/users")) {
+        std::fprintf(stderr, "storefront service: cannot make %s private to its user\n", s.options.folder.c_str());
+        return false;
+    }
+    std::string why;
+    if (!s.hub.OpenStore(s.options.folder, &why)) {
+        std::fprintf(stderr, "storefront service: %s\n", why.c_str());
+        return false;
+    }
+    s.token = NewSecretText();
+    if (!WritePrivateFile(s.options.folder + "/" + kTokenFile, s.token + "\n")) {
+        std::fprintf(stderr, "storefront service: cannot write its token\n");
+        return false;
+    }
     s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s.listenFd < 0) return false;
     const int one = 1;
@@ -259,12 +301,28 @@ void Service::Impl::Serve(Connection& c)
         WireWriter w;
         if (kind == kHelloRegister) {
             const std::string name = r.text();
+            const std::string token = r.text();
             if (!r.ok() || !r.atEnd() || name.empty() || name.size() > 64) {
                 std::fprintf(stderr, "storefront service: malformed registration, connection closed\n");
                 c.done = true;
                 return;
             }
+            // Only the service's owner, who can read the token file, makes users.
+            if (!SameText(token, this->token)) {
+                std::fprintf(stderr, "storefront service: registration without the service's token refused\n");
+                w.u8(0).u64(0).text("registration needs the service's token");
+                WriteFrame(c.fd, w.take());
+                c.done = true;
+                return;
+            }
             const Hub::Credentials credentials = hub.RegisterUser(name);
+            if (credentials.id == 0) {
+                std::fprintf(stderr, "storefront service: registration refused: the service has its most users\n");
+                w.u8(0).u64(0).text("the service has its most users");
+                WriteFrame(c.fd, w.take());
+                c.done = true;
+                return;
+            }
             w.u8(1).u64(credentials.id).text(credentials.secret);
             WriteFrame(c.fd, w.take());
             c.done = true;
@@ -382,12 +440,12 @@ private:
     bool closed_ = false;
 };
 
-bool Register(uint16_t port, const std::string& name, StoreId* id, std::string* secret)
+bool Register(uint16_t port, const std::string& folder, const std::string& name, StoreId* id, std::string* secret)
 {
     const int fd = ConnectLoopback(port);
     if (fd < 0) return false;
     WireWriter w;
-    w.u8(kHelloRegister).text(name);
+    w.u8(kHelloRegister).text(name).text(ReadServiceToken(folder));
     std::vector<uint8_t> frame;
     const bool ok = WriteFrame(fd, w.take()) && StorefrontReadFrame(fd, &frame) == FrameStatus::Ok;
     ::close(fd);
@@ -462,7 +520,7 @@ std::unique_ptr<Client> ConnectToService(uint16_t port, const std::string& folde
         if (!in) id = 0;
     }
     if (id == 0) {
-        if (!Register(port, userName, &id, &secret)) {
+        if (!Register(port, folder, userName, &id, &secret)) {
             if (why) *why = "registration failed";
             return nullptr;
         }
@@ -476,6 +534,14 @@ std::unique_ptr<Client> ConnectToService(uint16_t port, const std::string& folde
         }
     }
     return ConnectToServiceAs(port, id, secret, why);
+}
+
+std::string ReadServiceToken(const std::string& folder)
+{
+    std::ifstream in(folder + "/" + kTokenFile);
+    std::string token;
+    in >> token;
+    return token;
 }
 
 uint16_t ReadServicePort(const std::string& folder)

@@ -5,8 +5,9 @@
 // malformed frame closes that connection and is logged.
 //
 // A client logs in with its user's id and secret, kept in the folder's "users" subfolder (owner
-// read and write only) by the user name; a user without one registers first. The service keeps
-// only a salted digest of each secret.
+// read and write only) by the user name; a user without one registers first, which takes the
+// service's token from "<folder>/service.token" (owner read and write only): only the service's
+// owner makes users. The service keeps only a salted digest of each secret.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,10 @@ std::unique_ptr<Client> ConnectToService(uint16_t port, const std::string& folde
                                          std::string* why);
 // Connects with explicit credentials (no file is read or written).
 std::unique_ptr<Client> ConnectToServiceAs(uint16_t port, StoreId id, const std::string& secret, std::string* why);
+
+// The registration token that the service of the folder keeps there (owner read only); empty
+// when none can be read.
+std::string ReadServiceToken(const std::string& folder);
 
 // The port that the service of the folder wrote, 0 when none.
 uint16_t ReadServicePort(const std::string& folder);

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include "host/storefront_wire.h"
 
 extern char** environ;
 
@@ -224,17 +228,111 @@ TEST(StorefrontService, CloudBoardAndAchievementSurviveARestart)
     ASSERT_TRUE(PumpUntil(*a, [&] { return board != 0; }));
     EXPECT_EQ(a->GetLeaderboardEntryCount(board), 1);
 
-    // A corrupt store file reads as empty, and the service still starts.
-    service.Kill();
-    a.reset();
-    {
-        std::fstream f(folder + "/store.dat", std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(20);
-        f.put('\x55');
+}
+
+// The store of earlier versions: magic, CRC-32 of the body, then users, boards and shared files.
+void WriteOldStoreFile(const std::string& path)
+{
+    WireWriter w;
+    w.u32(0);                                              // users
+    w.u32(1).text("wins").i32(2).i32(1).u32(1);            // one board, one entry
+    w.u64(MakeUserId(77)).i32(900).u64(0).u32(0);
+    w.u32(0).u64(1);                                       // shared files, next handle
+    const std::vector<uint8_t> body = w.take();
+    const uint32_t crc = uint32_t(crc32(0, body.data(), uInt(body.size())));
+    std::ofstream out(path, std::ios::binary);
+    out.write("ZVSTORE1", 8);
+    const char crcBytes[4] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24)};
+    out.write(crcBytes, 4);
+    out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
+}
+
+TEST(StorefrontService, AnOldStoreFileIsImportedOnceIntoAPrivateDatabase)
+{
+    const std::string folder = TempFolder("import");
+    ::chmod(folder.c_str(), 0755);
+    WriteOldStoreFile(folder + "/store.dat");
+    for (int start = 0; start < 2; ++start) {
+        ServiceProcess service(folder);
+        ASSERT_NE(service.Port(), 0);
+        std::string why;
+        auto a = ConnectToService(service.Port(), folder, "alice", &why);
+        ASSERT_TRUE(a) << why;
+        uint64_t board = 0;
+        a->SetCallResult(a->FindLeaderboard("wins"), [&](const Event& e) { board = e.id[0]; });
+        ASSERT_TRUE(PumpUntil(*a, [&] { return board != 0; }));
+        EXPECT_EQ(a->GetLeaderboardEntryCount(board), 1) << "start " << start;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/store.dat"));
+        EXPECT_TRUE(std::filesystem::exists(folder + "/store.dat.imported"));
     }
-    ServiceProcess again(folder);
-    ASSERT_NE(again.Port(), 0);
-    EXPECT_FALSE(ConnectToService(again.Port(), folder, "alice", &why));  // the user is gone
+    struct Case {
+        const char* name;
+        unsigned mode;
+    };
+    const Case cases[] = {{"", 0700}, {"/users", 0700}, {"/store.db", 0600}, {"/store.db-wal", 0600},
+                          {"/service.token", 0600}};
+    for (const Case& c : cases) {
+        struct stat st {};
+        if (::stat((folder + c.name).c_str(), &st) != 0) {
+            ADD_FAILURE() << c.name << " missing";
+            continue;
+        }
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.name;
+    }
+}
+
+TEST(StorefrontService, RegistrationNeedsTheServicesToken)
+{
+    const std::string folder = TempFolder("token");
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    const std::string token = ReadServiceToken(folder);
+    ASSERT_EQ(token.size(), 64u);
+    std::string why;
+    {
+        std::ofstream(folder + "/service.token") << "0000\n";  // a stranger who guesses
+    }
+    EXPECT_FALSE(ConnectToService(service.Port(), folder, "mallory", &why));
+    EXPECT_EQ(why, "registration failed");
+    {
+        std::ofstream(folder + "/service.token") << token << "\n";
+    }
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    EXPECT_TRUE(a) << why;
+}
+
+TEST(StorefrontService, AServiceKilledBetweenTwoChangesKeepsTheFirst)
+{
+    const std::string folder = TempFolder("killed");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string first = "first" + std::to_string(attempt);
+        const std::string second = "second" + std::to_string(attempt);
+        bool secondTaken = false;
+        {
+            ServiceProcess service(folder);
+            ASSERT_NE(service.Port(), 0);
+            std::string why;
+            auto a = ConnectToService(service.Port(), folder, "alice", &why);
+            ASSERT_TRUE(a) << why;
+            ASSERT_TRUE(a->FileWrite(first, "ONE", 3));
+            // The second change races the kill: it lands whole or not at all.
+            std::thread killer([&] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200 * attempt));
+                service.Kill();
+            });
+            std::vector<uint8_t> big(512 * 1024, uint8_t(attempt));
+            secondTaken = a->FileWrite(second, big.data(), uint32_t(big.size()));
+            killer.join();
+        }
+        ServiceProcess service(folder);
+        ASSERT_NE(service.Port(), 0) << "the database opens after the kill";
+        std::string why;
+        auto a = ConnectToService(service.Port(), folder, "alice", &why);
+        ASSERT_TRUE(a) << why;
+        EXPECT_TRUE(a->FileRead(first)) << attempt;
+        if (secondTaken) EXPECT_TRUE(a->FileRead(second)) << "a change the service answered is kept";
+        if (auto data = a->FileRead(second)) EXPECT_EQ(data->size(), 512u * 1024u) << "never half a change";
+    }
 }
 
 TEST(StorefrontService, UserNamesBecomeSafeFileNames)

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
 
 void CArchiveWriter::Add(std::string_view path, std::vector<uint8_t> bytes)
 {

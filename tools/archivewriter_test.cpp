@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sampledata.h"
 

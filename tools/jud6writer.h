@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/jud6files.h"
+#include "librariesandsdks/dxtools/formats/jud6files.h"
 
 class CJudraFileWriter {
  public:

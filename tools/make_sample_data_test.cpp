@@ -2,11 +2,15 @@
 // folder name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include "code/scene_sub/keyguidetext.h"
 #include "host/app_process.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +50,41 @@ TEST(MakeSampleDataTool, OptionsGiveTheUsageAndCreateNothing)
         }
         EXPECT_TRUE(fs::is_empty(work)) << c.name;
     }
+    fs::remove_all(work);
+}
+
+// Every button tag a text of the sample data names is one the key-guide drawer shows as an icon:
+// a "%WORD%" it does not know would reach the screen as plain characters.
+TEST(MakeSampleDataTool, TextsNameOnlyButtonTagsTheKeyGuideKnows)
+{
+    const char* binaryDir = std::getenv("ZV_BINARY_DIR");
+    if (binaryDir == nullptr) GTEST_SKIP() << "ZV_BINARY_DIR is not set (run through ctest)";
+    const fs::path work = fs::temp_directory_path() / ("zv-tool-tags-" + std::to_string(std::random_device{}()));
+    host::ProcessOptions options;
+    options.program = (fs::path(binaryDir) / "tools" / "make_sample_data").string();
+    options.arguments = {work.string()};
+    const host::ProcessResult result = host::RunProcess(options);
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    int texts = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".csv" && extension != ".txt" && extension != ".ini") continue;
+        ++texts;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
+            size_t end = at + 1;
+            while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) || std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            if (end == at + 1 || end >= text.size() || text[end] != '%') continue;
+            int length = 0;
+            EXPECT_GE(ParseKeyGuideTag(0, text.c_str() + at, &length), 0)
+                << entry.path().lexically_relative(work) << ": " << text.substr(at, end + 1 - at);
+            at = end;
+        }
+    }
+    EXPECT_GT(texts, 0);
     fs::remove_all(work);
 }
 

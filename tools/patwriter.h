@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/panifile.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
 
 class CPatWriter {
  public:

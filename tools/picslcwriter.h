@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 
 struct PicslcChunkDesc {
   int canvasX = 0, canvasY = 0;  // on the canvas, origin of the character at (128, 224)

@@ -22,10 +22,10 @@ constexpr const char* kBgmSelect =
 
 // Row 0: the help lines of a fixed panel, a cancellable panel, two unused texts and the online one.
 constexpr const char* kHelpText =
-    "%DPAD%Select %OK%Decide %X%Random pool,"
-    "%DPAD%Select %OK%Decide %CANCEL%Back %X%Random pool,"
+    "%DPAD_ON%Select %OK%Decide %SQUARE%Random pool,"
+    "%DPAD_ON%Select %OK%Decide %CANCEL%Back %SQUARE%Random pool,"
     "unused,unused,"
-    "%DPAD%Select %OK%Decide\r\n";
+    "%DPAD_ON%Select %OK%Decide\r\n";
 
 // The sample character (number 0): three parts over its palette indices with swatches and guide
 // points, and eight default custom colours.

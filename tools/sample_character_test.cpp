@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/jud6files_player.h"
-#include "librariesandsdks/dxtools/jud6files_project.h"
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/jud6files_project.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sampledata.h"
 

@@ -32,7 +32,7 @@ constexpr const char* kLayout = "[data]\r\nposition_1pX=340\r\nposition_1pY=670\
 
 // Line 0 the selection, line 1 a re-entry (no cancel), line 2 an online room.
 constexpr const char* kCharaSelectHelpText =
-    "%DPAD%Choose %OK%Decide %CANCEL%Back,%DPAD%Choose %OK%Decide,%DPAD%Choose %OK%Decide %CANCEL%Leave the room\r\n";
+    "%DPAD_ON%Choose %OK%Decide %CANCEL%Back,%DPAD_ON%Choose %OK%Decide,%DPAD_ON%Choose %OK%Decide %CANCEL%Leave the room\r\n";
 
 // Score, time (frames) and survival thresholds, best grade first.
 constexpr const char* kRankText =

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/jud6files.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/formats/jud6files.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"

@@ -79,8 +79,18 @@ std::vector<uint8_t> MenuBackgroundFile()
     return ShapeFile(shapes);
 }
 
+std::vector<uint8_t> NavigatorFile()
+{
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 6; ++i)
+        shapes.push_back({FrontEndNumbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
+    return ShapeFile(shapes);
+}
+
+}  // namespace
+
 // The list cursors: bars of 384 (left) and 288 (right) pixels, active brighter than inactive.
-std::vector<uint8_t> CursorFile()
+std::vector<uint8_t> SystemCursorAnimationFile()
 {
     struct Base {
         const char* name;
@@ -123,18 +133,20 @@ std::vector<uint8_t> CursorFile()
         for (int i = 0; i < 4; ++i)
             shapes.push_back({"gal_cursor_ac" + FrontEndNumbered("_%03d", set * 100 + i), 0, -68, -132, 136, 264,
                               (alphas[set][i] / 2 << 24) | 0xFFE800u});
+    // The message dialogs' choice cursors and the bookmark, one style per window width, centred on
+    // the choice: four frames that breathe.
+    const Base dialogStyles[] = {{"cursor384_ac", 384, 0xF0C040u}, {"cursor576_ac", 576, 0xF0C040u},
+                                 {"cursor768_ac", 768, 0xF0C040u}, {"cursor960_ac", 960, 0xF0C040u},
+                                 {"comm_cursor_ac", 960, 0xF0C040u}, {"Rcursor800_ac", 800, 0x40C0F0u},
+                                 {"Rcursor848_ac", 848, 0x40C0F0u}};
+    for (const Base& b : dialogStyles)
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", 100 + i), 0, -b.width / 2, -16, b.width, 32,
+                              (alphas[1][i] << 24) | b.colour});
+    shapes.push_back({"shiori_ac_100", 0, -50, -16, 100, 32, 0xC0F0C040u});
     return ShapeFile(shapes);
 }
 
-std::vector<uint8_t> NavigatorFile()
-{
-    std::vector<Shape> shapes;
-    for (int i = 0; i < 6; ++i)
-        shapes.push_back({FrontEndNumbered("menucha%03d", i), 1, 980 - 640, 400 - 360 - i * 4, 360, 520, 0xFFD08060u});
-    return ShapeFile(shapes);
-}
-
-}  // namespace
 
 // The label strip: column 0 top-level labels, column 256 sub-item labels, one 32-pixel row per
 // label image; each label is a coloured plate with a light stripe for its text.
@@ -215,11 +227,11 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/MainMenuCS/mainmenu_list00.tga", LabelStrip(16));
     data.AddLoose("grpdat/MainMenuCS/submenu_arrow.tga", Arrow());
     data.AddLoose("grpdat/MainMenuCS/mainmenu_bg00.pat", MenuBackgroundFile());
-    data.AddLoose("grpdat/System/cursor_ef00.pat", CursorFile());
+    data.AddLoose("grpdat/System/cursor_ef00.pat", SystemCursorAnimationFile());
     data.AddLoose("grpdat/System/_ZIV.tga", SplashPicture());
     data.AddLoose("grpdat/System/demo_logo00.tga", DemoLogoPicture());
     data.AddLooseText("System/str_jp/MainMenuCSText.csv", kItemTable);
-    data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back\r\n");
+    data.AddLooseText("System/str_jp/MainMenuCSHelpText.csv", "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back\r\n");
     for (const char* navigator : kNavigators) {
         data.AddLoose(std::string("grpdat/MainMenuCS/menucha/menucha_") + navigator + ".pat", NavigatorFile());
         const std::string folder = std::string("se/mainmenu_se/") + navigator + "/";

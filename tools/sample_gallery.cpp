@@ -49,7 +49,7 @@ constexpr const char* kWinnerDemoList =
 constexpr const char* kGalleryTexts[] = {
     " pts",                                   // 0
     "Not enough points.",                     // 1
-    "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back",
+    "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back",
     "%OK% Next page  %CANCEL% Back",          // 3
     "%CANCEL% Back",                          // 4
     "-", "-",

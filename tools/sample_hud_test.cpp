@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/panifile.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
 #include "tools/sampledata.h"
 
 namespace {

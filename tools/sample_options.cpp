@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -44,10 +45,10 @@ const std::map<int, const char*> kOptionRows = {
     {40, "Controller buttons"},
     {41, "Messages"},
     {42, "Memory episodes"},
-    {43, "%UP%%DOWN% Choose  %OK% Decide  %CANCEL% Back"},
-    {44, "%UP%%DOWN% Choose  %LEFT%%RIGHT% Change  %CANCEL% Back"},
-    {46, "%UP%%DOWN% Choose  %LEFT%%RIGHT% Change  %START% Start  %CANCEL% Back"},
-    {47, "%UP%%DOWN% Choose  Press a button to set it  %LEFT%%RIGHT% hold to clear  %START% Leave"},
+    {43, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Back"},
+    {44, "%DPAD_V% Choose  %DPAD_H% Change  %CANCEL% Back"},
+    {46, "%DPAD_V% Choose  %DPAD_H% Change  %START% Start  %CANCEL% Back"},
+    {47, "%DPAD_V% Choose  Press a button to set it  %DPAD_H% hold to clear  %START% Leave"},
     {49, "Language,Japanese,English,Chinese (traditional),Chinese (simplified),Korean,French,German,Italian,Spanish"},
     {51, "Save offline replays,Ask,Always"},
     {52, "Save ranked replays,Ask,Always"},
@@ -59,10 +60,10 @@ const std::map<int, const char*> kOptionRows = {
     {58, "Keyboard ,P"},
     {60, "Keyboard keys"},
     {65, "Second keyboard player,Off,On"},
-    {66, "%UP%%DOWN% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
+    {66, "%DPAD_V% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
     {67, "Press the key to use.,Keys without a name cannot be used."},
     {69, "Button icons,Letters,Shapes"},
-    {73, "%UP%%DOWN%%LEFT%%RIGHT% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
+    {73, "%DPAD_ON% Choose  %OK% Set a key  %SELECT% Clear  %START% Leave"},
 };
 
 const char* const kCategoryHelp[] = {
@@ -88,7 +89,7 @@ std::string OptionTextTable()
 std::string OptionHelpTable()
 {
     std::string text;
-    for (int n = 0; n < 71; ++n) text += "Help " + std::to_string(n) + ": %LEFT%%RIGHT% changes the value.\r\n";
+    for (int n = 0; n < 71; ++n) text += "Help " + std::to_string(n) + ": %DPAD_H% changes the value.\r\n";
     return text;
 }
 
@@ -118,6 +119,8 @@ std::string LicenseText()
 void AddOptionSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("System/str_jp/OptionCSText.csv", OptionTextTable());
+    // The category list's buttons: one label row per category picture (rows 0 to 10).
+    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip(11));
     data.AddLooseText("System/str_jp/OptionCSHelp.csv", OptionHelpTable());
     std::string help;
     for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";

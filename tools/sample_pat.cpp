@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "librariesandsdks/dxtools/effecttechniquetable.h"
+#include "librariesandsdks/dxtools/graphics/effecttechniquetable.h"
 #include "tools/patwriter.h"
 #include "tools/sample_announce.h"
 #include "tools/sampledata.h"

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
+#include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -178,16 +179,6 @@ std::vector<uint8_t> GlowAnimation(const std::vector<std::string>& frames)
     return w.Finish();
 }
 
-// The frames of every cursor style: four per style, a glow that breathes.
-std::vector<std::string> CursorFrames()
-{
-    std::vector<std::string> frames;
-    for (const char* style : {"cursor384", "cursor576", "cursor768", "cursor960", "comm_cursor", "Rcursor800", "Rcursor848"})
-        for (int i = 0; i < 4; ++i) frames.push_back(std::string(style) + "_ac_10" + std::to_string(i));
-    frames.push_back("shiori_ac_100");
-    return frames;
-}
-
 // The controller pictures of the pad select: four pads' label strips and number tags, the
 // controller in its open and decided looks, and the panel with its arrows.
 Image ControllerSheet(uint32_t body)
@@ -229,6 +220,28 @@ std::string Caption(const std::string& key)
         {"TUTO_MENU", "Menu"}, {"TUTO_NEXT", "Next lesson"}, {"MISSION_SAMPLE", "Demonstration"},
         {"MISSION_SAMPLEPLAY", "DEMONSTRATION"}, {"MISSION_ASSISTPLAY", "ASSIST"},
         {"WORDPERIOD", "\x81\x42\x81\x41"}, {"PAGENEXTICON", ">>"},
+        // The menus after a match, the replay controls and the training menu name their items in
+        // words, not by the key.
+        {"CHANGE", "Change"}, {"PAGESELECT", "Page"}, {"RET_CHARASEL", "Character select"},
+        {"RET_SINGLEPLAYMENU", "Single-player menu"}, {"RET_MAINMENU", "Main menu"},
+        {"RET_REPMENU", "Replay menu"}, {"RET_CHANGECHARA", "Change characters"}, {"RET_BATTLE", "Back to the battle"},
+        {"ERASE_MENU", "Hide the menu"}, {"RET_MENU", "Back to the menu"}, {"PADSETTING", "Button settings"},
+        {"KEYINPUT", "Input display"}, {"POSEMENU", "Pause menu"}, {"REPFORWARD", "Forward"},
+        {"REPBACK", "Rewind"}, {"REPPAUSE", "Pause"}, {"REPPLAY", "Play"}, {"REPSLOWON", "Slow motion"},
+        {"REPSLOWOFF", "Normal speed"}, {"REPFFORWARDON", "Fast forward"}, {"REPFFORWARDOFF", "Normal speed"},
+        {"REPNEXTROUND", "Next round"}, {"REPPREVROUND", "Previous round"},
+        {"DEFAULTITEM", "Default"}, {"DEFAULTALLITEM", "Reset all"}, {"EXITMENU", "Close the menu"},
+        {"VS_ONCEAGAIN", "Rematch"}, {"VS_ONCEAGAIN_INFO", "Fight the same match again."},
+        {"VS_RET_CHARASEL", "Character select"}, {"VS_RET_CHARASEL_INFO", "Choose the fighters again."},
+        {"VS_RET_MAINMENU", "Main menu"}, {"VS_RET_MAINMENU_INFO", "Go back to the main menu."},
+        {"VS_RET_NETWORKROOM", "Back to the room"}, {"VS_RET_NETWORKROOM_INFO", "Go back to the room."},
+        {"VS_TOTALCOUNT", "Matches"}, {"VS_TOTALWINS", "Wins"}, {"VS_CONSECTIVEWINS", "Win streak"},
+        {"VS_WINRATIO", "Win ratio"}, {"VS_NETWAIT", "Waiting for the other player"},
+        {"REPSAVEOK", "The replay was saved."}, {"REPSAVE", "Save the replay"}, {"REPUPLOAD", "Upload the replay"},
+        {"CV_SCROLL", "Scroll"}, {"CV_CHANGECHARA", "Change character"}, {"CV_BASICCOMMAND", "Basic moves"},
+        {"RANDOMSELECT", "Random"}, {"DUMMY_REC", "Recording"}, {"DUMMY_PLAY", "Playing back"},
+        {"DUMMY_WAIT", "Waiting"}, {"DUMMY_CONTROL", "Controlling the dummy"},
+        {"TM_SETDEFAULT", "Default settings"}, {"TM_STARTDUMMY", "Start recording"}, {"TM_CLEARDUMMY", "Clear the recording"},
     };
     if (const auto it = kChosen.find(key); it != kChosen.end()) return it->second;
     std::string text = key.rfind("EN_", 0) == 0 ? key.substr(3) : key;
@@ -275,7 +288,7 @@ void AddScreenPartSampleData(CSampleDataBuilder& data)
     AddSheet(data, kSheetTutorial0, LessonSheet());
     AddSheet(data, kSheetTutorial1, Banners(8));
     AddSheet(data, kSheetCommandListIcons, Banners(8));
-    data.AddLoose("grpdat/System/cursor_ef00.pat", GlowAnimation(CursorFrames()));
+    data.AddLoose("grpdat/System/cursor_ef00.pat", SystemCursorAnimationFile());
     std::vector<std::string> flame;
     for (int i = 0; i < 6; ++i) flame.push_back("Cursor_0" + std::to_string(i));
     data.AddLoose("grpdat/MainMenuCS/honoo00.pat", GlowAnimation(flame));

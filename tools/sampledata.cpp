@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
 
 void CSampleDataBuilder::AddArchived(int archive, std::string_view path, std::vector<uint8_t> bytes)
 {

@@ -4,7 +4,7 @@
 
 #include "code/btlbg/stagedraw.h"
 #include "code/btlbg/stageobjects.h"
-#include "code/btlfunc/btlcutin.h"
+#include "code/btlfunc/effects/btlcutin.h"
 
 // Makes the blackout that `Current` gives at each call the stage's blackout: the stage loads,
 // releases, updates and draws it, reads its dim level, sets its render flag, and the object pass

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

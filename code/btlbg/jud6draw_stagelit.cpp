@@ -3,26 +3,27 @@
 #include <algorithm>
 
 #include "code/btlbg/stagelight.h"
-#include "code/btlfunc/battlelight.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/panimath.h"
+#include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
 
 namespace {
 
-int StageLightMode = 0;
 constexpr float kDefaultStandardHeight = 400.0f;
 
 }  // namespace
 
 int UpdateStageLightMode() {
   const int32_t* state = GetBattleLightState();
-  StageLightMode = StageLightingSwitch != 0 || (state && *state == 2) ? 1 : 0;
-  return StageLightMode;
+  int32_t& mode = Battle().light.mode;
+  mode = StageLightingSwitch() != 0 || (state && *state == 2) ? 1 : 0;
+  return mode;
 }
 
-int GetStageLightMode() { return StageLightMode; }
+int GetStageLightMode() { return Battle().light.mode; }
 
-void ClearStageLightMode() { StageLightMode = 0; }
+void ClearStageLightMode() { Battle().light.mode = 0; }
 
 bool IsBattleCameraZoomedIn() { return GetBattleCameraZoom() > 1.0f; }
 

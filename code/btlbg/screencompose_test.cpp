@@ -2,7 +2,7 @@
 // which is then laid onto the back buffer, scaled to its size, with the brightness setting.
 #include "code/btlbg/screencompose.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 

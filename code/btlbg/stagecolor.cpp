@@ -1,7 +1,7 @@
 #include "code/btlbg/stagecolor.h"
 
 #include "code/btlbg/stagedraw.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 
 #include "base/bytestream.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "code/btlbg/stagelist.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/toollib.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/toollib.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlelight.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "code/btlfunc/camera/battlelight.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "code/btlbg/jud6draw_stagelit.h"
-#include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 
 namespace {
@@ -74,9 +74,9 @@ TEST(StageLitCharacter, TakesTheStageLightForItsPlace) {
 
   SetBattleLightState(nullptr);
   EXPECT_EQ(UpdateStageLightMode(), 0);
-  StageLightingSwitch = 1;
+  StageLightingSwitch() = 1;
   EXPECT_EQ(UpdateStageLightMode(), 1);
-  StageLightingSwitch = 0;
+  StageLightingSwitch() = 0;
   ClearStageLightMode();
   EXPECT_EQ(GetStageLightMode(), 0);
   SetBattleCameraZoom(1.5f);

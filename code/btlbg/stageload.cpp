@@ -7,7 +7,7 @@
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stagecolor.h"
 #include "code/btlbg/stageobjects.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/fbxex/fbxexrender.h"
 
 namespace {

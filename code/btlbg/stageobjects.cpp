@@ -7,11 +7,11 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/panimath.h"
-#include "code/btlfunc/btlcamera.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
+#include "code/btlfunc/camera/btlcamera.h"
 
 namespace {
 

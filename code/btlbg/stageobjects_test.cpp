@@ -121,7 +121,7 @@ TEST(StageObjects, SampleStagesLoad)
 
 }  // namespace
 
-#include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "code/btlbg/cutinblackout.h"
 #include "code/btlbg/stagedraw.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/motion/btlstop.h"
 
 namespace {
 

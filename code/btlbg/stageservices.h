@@ -3,7 +3,7 @@
 // a battle also answers the stage's questions about the battle (paused, full stop).
 #pragma once
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 class CBattleWorld;
 

@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "code/fbxex/fbxexshader.h"
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/dxcamera.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxcamera.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "code/fbxex/fbxexscene.h"
-#include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 
 struct D3DTEX_ST;
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 
 constexpr size_t kFbxExNameBytes = 128;
 constexpr size_t kFbxExMaterialBytes = 204;

@@ -5,8 +5,8 @@
 
 #include "code/loadcharaset/tablesource.h"
 #include "code/toolfunc/exstringlist.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

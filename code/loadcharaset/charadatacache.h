@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/jud6files.h"
-#include "librariesandsdks/dxtools/panifile.h"
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/formats/jud6files.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 
 struct CHARA_DATA_CACHE_ENTRY {
     std::string name;

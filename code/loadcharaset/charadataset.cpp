@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "code/loadcharaset/charadatacache.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/jud6files_project.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/formats/jud6files_project.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "code/loadcharaset/charapalette.h"
 #include "code/loadcharaset/colourcompose.h"
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 
 struct CJudraData;
 class CPaniFileData;

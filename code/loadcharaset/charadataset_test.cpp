@@ -9,8 +9,8 @@
 
 #include "code/loadcharaset/charadatacache.h"
 #include "code/loadcharaset/selecticonlist.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/charapalettewriter.h"
 #include "tools/sample_character.h"

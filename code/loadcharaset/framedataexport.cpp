@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

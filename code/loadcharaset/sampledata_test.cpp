@@ -7,7 +7,7 @@
 #include "code/loadcharaset/charadatacache.h"
 #include "code/loadcharaset/charadataset.h"
 #include "code/loadcharaset/stagetable.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_character.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 CSqTableSource::CSqTableSource() : squirrel_(kStackSize), vm_(squirrel_.GetVM()) {}
 

@@ -47,7 +47,7 @@ TEST(SqTableSource, ReadsRootSlotsAsValueTrees)
 TEST(SqTableSource, SharedContainersReadWithinABoundedNumberOfValues)
 {
     CSqTableSource vm;
-    ASSERT_TRUE(vm.RunText("T <- { a = null, b = null, n = 1 }; T.a = T; T.b = T;\n"
+    ASSERT_TRUE(vm.RunText("T <- { a = null, b = null, n = 1 }\nT.a = T; T.b = T;\n"
                            "local x = [1, 2]; for (local i = 0; i < 40; i++) x = [x, x]; A <- x;\n",
                            "shared"));
     const CTableValue t = vm.GetRootSlot("T");

@@ -7,9 +7,9 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "host/atomicfile.h"
 #include "host/file.h"
 #include "code/scene/charaselect/charapreview.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

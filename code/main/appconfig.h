@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 enum AppLanguage : int32_t {
     kLanguageJapanese = 0,

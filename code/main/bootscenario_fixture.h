@@ -17,6 +17,7 @@
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/frontendscenes.h"
 #include "code/scene/mainmenu/mainmenu.h"
@@ -24,12 +25,13 @@
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/savemessagedlg.h"
+#include "code/panimanager/pani_frame.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -91,8 +93,6 @@ protected:
         GetSceneRequestWords() = SceneRequestWords{};
         // A title another scenario left waiting must not count as loaded.
         ResetTitleScene();
-        BootCompletedWord() = 0;
-        StartupMenuRequestByte() = 0;
         // The menu object is the program's: a state "choosing" left by a scenario that went on from
         // the menu would pass the wait for this run's menu before it has loaded.
         CMainMenuCS::Instance().cursor = 0;
@@ -122,7 +122,6 @@ protected:
         ClearSceneFrameFunctions();
         ResetDrawList(nullptr);
         GetSceneState() = SceneState{};
-        StartupMenuRequestByte() = 0;
         GetAppConfig().SetLanguage(configuredLanguage_);
     }
 
@@ -189,6 +188,14 @@ protected:
             const CSceneMessageDlg& window = GetSaveLoadWindow();
             const bool asks = IsSaveLoadBusy() && window.state == 2 && window.playerMask != 0 && window.choices.Count() > 0;
             uint16_t button = 0;
+            if (asks && !cursorChecked_) {
+                // The question's cursor is drawn: the cursor data holds the frames its style names.
+                CPaniData cursors;
+                EXPECT_TRUE(cursors.Load("grpdat/System/cursor_ef00.pat"));
+                for (int frame = 0; frame < 4; ++frame)
+                    EXPECT_GE(cursors.FindPattern(("cursor384_ac_10" + std::to_string(frame)).c_str()), 0) << frame;
+                cursorChecked_ = true;
+            }
             if (!held && asks && !answers.empty()) {
                 button = answers.front();
                 answers.erase(answers.begin());
@@ -207,7 +214,8 @@ protected:
         if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
         ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
         for (int i = 0; i < 40; ++i) Step();
-        Press(host::kPadStart);
+        // The title takes the accept button as well as Start.
+        Press(host::kPadA);
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
         ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
     }
@@ -228,6 +236,7 @@ protected:
     }
 
     TempDataFolder folder_;
+    bool cursorChecked_ = false;
     int32_t configuredLanguage_ = 0;
     CDSoundDevice device_;
     int32_t stamp_ = 5000;

@@ -20,9 +20,9 @@
 #include "code/scene/charaselect/playerplate.h"
 #include "code/playerresult/playerresult.h"
 #include "code/btlbg/jud6draw_stagelit.h"
-#include "code/btlfunc/battlelight.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "code/btlfunc/camera/battlelight.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/optioncs/optionpage.h"
 #include "code/scene_sub/bgselect.h"
@@ -140,14 +140,14 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         // The lit drawer ("CharacterQualityUp" on) draws through the stage lighting, which takes
         // up the lighting switch; the plain drawer leaves the lighting alone.
         const int32_t choice = GetPreviewDrawerChoice();
-        StageLightingSwitch = 1;
+        StageLightingSwitch() = 1;
         for (const int32_t drawer : {1, 0}) {
             ClearStageLightMode();
             SetPreviewDrawerChoice(drawer);
             EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
             EXPECT_EQ(GetStageLightMode(), drawer) << drawer;
         }
-        StageLightingSwitch = 0;
+        StageLightingSwitch() = 0;
         ClearStageLightMode();
         SetPreviewDrawerChoice(choice);
     }

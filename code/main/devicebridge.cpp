@@ -1,10 +1,10 @@
 #include "code/main/devicebridge.h"
 
 #include "code/btlbg/screencompose.h"
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/spritetexcache.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 
 int32_t GfxCreateDirect3D()
 {

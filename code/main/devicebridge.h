@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 
 // Start-up and shut-down.
 int32_t GfxCreateDirect3D();

@@ -3,7 +3,7 @@
 #include "code/main/devicebridge.h"
 
 #include "code/btlbg/screencompose.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 

@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sqfunccpp/battlescript.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"

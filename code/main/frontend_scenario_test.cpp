@@ -13,6 +13,7 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/mainmenu/devmodelist.h"
+#include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/padselect.h"
 #include "code/squirrelfunc/sqsquirrel.h"
@@ -157,21 +158,85 @@ TEST_F(FrontEndScenario, FromWakeUpThroughBootAndTitleToTheMainMenuAndBack)
     EXPECT_EQ(CPadSelect::Instance().padOfSide[1], 1);
 }
 
-TEST_F(FrontEndScenario, StartUpMenuRequestPassesBootAndTitle)
+// The title's key guide offers "Game Close" on select: a press there ends the program as closing
+// the window does (the quit scene; the scene switch answers 0).
+TEST_F(FrontEndScenario, SelectOnTheTitleClosesTheGame)
 {
-    StartupMenuRequestByte() = 1;
     WakeUp();
     ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning(); }, 5000));
+    for (int i = 0; i < 40; ++i) Step();
+    fake->controllers[0] = host::ControllerState{.buttons = host::kPadBack};
+    Frame();
+    EXPECT_EQ(SceneProc(1), 0) << "the frame that saw select ends the program";
+    EXPECT_EQ(GetTitleResult(), kTitleQuit);
+    EXPECT_EQ(GetSceneState().sceneId, kSceneQuit);
+    fake->controllers[0] = host::ControllerState{};
+    Frame();
+    EXPECT_EQ(SceneProc(1), 0);
+}
+
+// Three starts over one data folder. The first completes the boot and the player picks a start-up
+// menu; both are kept in "SYS-DATA". The second start reads them: the request passes the boot and
+// the title. With the request cleared again, the third start's first logo is cut short on a press.
+TEST_F(FrontEndScenario, BootMarkerAndStartUpMenuChoiceSurviveARestart)
+{
+    const auto save = [] {
+        BeginSystemSave();
+        for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
+            UpdateSaveLoadDialog();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_FALSE(IsSaveLoadBusy());
+    };
+    // What a new process holds before its wake-up reads the data folder.
+    const auto restart = [this] {
+        TitleSceneFinalize();
+        ReleaseMainMenuScene();
+        ReleaseBootScene();
+        GetBootScene() = BootScene{};
+        GetSceneRequestWords() = SceneRequestWords{};
+        ResetTitleScene();
+        CMainMenuCS::Instance().cursor = 0;
+        CMainMenuCS::Instance().state = 0;
+        GetSceneState() = SceneState{};
+        ResetSystemSaveData();
+        SetSystemDataChanged(0);
+        GetSaveDataSet().ReleaseAll();
+        GetSaveDataSet().AttachAll();
+        WakeUp();
+    };
+
+    EnterMainMenuFromBoot();
+    ASSERT_TRUE(IsBootCompleted());
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+    SetStartupMenuRequest(1);  // what the System option page stores
+    save();
+
+    restart();
+    ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+    EXPECT_TRUE(IsBootCompleted()) << "the boot-logo marker was read from the image";
+    EXPECT_EQ(GetStartupMenuRequest(), 1);
     EXPECT_EQ(GetSceneState().menuRequest, 1);
-    // The boot goes straight to the title, which passes on to the main menu at once.
     Step();
     EXPECT_EQ(GetBootScene().state, -1);
-    EXPECT_EQ(GetBootScene().cautionShown, 0) << "no caution";
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 4));
     EXPECT_FALSE(GetTitleScene().script.IsLoaded()) << "the title was not shown";
     Step();
     EXPECT_EQ(GetSceneState().menuRequest, 0) << "the main menu consumes request 1";
+
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 5000));
+    SetStartupMenuRequest(0);
+    save();
+    restart();
+    ASSERT_EQ(GetSceneState().sceneId, kBootSceneId);
+    EXPECT_EQ(GetSceneState().menuRequest, 0);
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 1; }, 20));
+    Step();
+    EXPECT_TRUE(CanCutBootLogoShort()) << "after a completed boot a logo may be cut short at once";
 }
 
 // The options from boot the way a player gets there: logos skipped, start on the title, down to
@@ -211,6 +276,21 @@ TEST_F(FrontEndScenario, OptionsFromTheMainMenuChangeTheGameSettingsAndReturn)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneOptions; }, 40));
     EXPECT_EQ(GetSceneState().sceneId, kSceneMainMenu);
     EXPECT_EQ(GetOpenOptionPage(), nullptr) << "the scene was released";
+
+    // The change marked the save data changed, so the main menu saves it by itself; a restart
+    // (fresh data in memory, the start-up load) finds the change kept.
+    ASSERT_TRUE(RunUntil([] { return IsSaveLoadBusy(); }, 400)) << "the main menu's automatic save starts";
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy(); }, 2000));
+    EXPECT_EQ(GetSystemDataChanged(), 0);
+    ResetSystemSaveData();
+    ASSERT_EQ(settings.GetDifficultyPlusOne(), 3);
+    BeginSystemLoad();
+    for (int i = 0; i < 4000 && IsSaveLoadBusy(); ++i) {
+        UpdateSaveLoadDialog();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_FALSE(IsSaveLoadBusy());
+    EXPECT_EQ(GetSystemSettingData().GetDifficultyPlusOne(), 4) << "the change survives the restart";
 }
 
 // The system page's language row: English chosen, the options left, and the language reload

@@ -1,4 +1,4 @@
-#include "platform/storefront.h"
+#include "platform/storefront/storefront.h"
 #include "code/main/gamedata.h"
 
 #include <array>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlframe.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/main/apprunstate.h"
@@ -42,7 +42,7 @@
 #include "code/scene_sub/commandtext.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
@@ -53,15 +53,15 @@
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/exstringlist.h"
 #include "code/toolfunc/wordfilter.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/btlfunc/colorbar/colorbar.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "network/requestworker.h"
-#include "network/netplay.h"
+#include "network/transport/requestworker.h"
+#include "network/rollback/netplay.h"
 
 namespace {
 
@@ -503,7 +503,7 @@ void LeaveWakeup()
         scene.entryParameter = kEntryReloadThenBootParameter;
     }
     // The menu the player asked to start in becomes the pending request the boot and title act on.
-    if (StartupMenuRequestByte() != 0) scene.menuRequest = StartupMenuRequestByte();
+    if (GetStartupMenuRequest() != 0) scene.menuRequest = GetStartupMenuRequest();
     // The rank-match test setting starts in the online menu.
     if (const int32_t request = OnlineTestMatchMenuRequest(); request != 0) scene.menuRequest = request;
 }

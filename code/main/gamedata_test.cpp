@@ -1,4 +1,4 @@
-#include "platform/storefront.h"
+#include "platform/storefront/storefront.h"
 #include "code/main/gamedata.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
@@ -423,7 +423,7 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
     const int32_t configured = GetAppConfig().GetLanguage();
     for (const Case& c : cases) {
         GetAppConfig().SetLanguage(c.language);
-        StartupMenuRequestByte() = c.startupRequest;
+        SetStartupMenuRequest(c.startupRequest);
         GetSceneState() = SceneState{};
         ChangeScene(2);
         for (int frame = 0; frame < 1000 && GetSceneState().sceneId == 2; ++frame) {
@@ -437,7 +437,7 @@ TEST(WakeupHandOver, LanguageDecidesBootOrReloadAndTheStartUpRequestIsPassedOn)
         EXPECT_EQ(GetWakeupResult(), 1);
     }
     GetAppConfig().SetLanguage(configured);
-    StartupMenuRequestByte() = 0;
+    SetStartupMenuRequest(0);
     GetSceneState() = SceneState{};
     ClearToolMode();
 }

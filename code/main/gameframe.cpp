@@ -1,6 +1,6 @@
 #include "code/main/gameframe.h"
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
@@ -13,18 +13,19 @@
 #include "code/scene/onlinemenu.h"
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/frameoverlay.h"
-#include "code/sceneproc/keyboardbuttons.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/inputdevicekind.h"
+#include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/screenshot.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/screenshot.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "network/matchsession.h"
-#include "network/netplay.h"
-#include "network/room.h"
-#include "platform/storefront.h"
+#include "network/match/matchsession.h"
+#include "network/rollback/netplay.h"
+#include "network/match/room.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 
@@ -145,6 +146,14 @@ int32_t NextKeyGuidePhase(int32_t phase, bool secondKeyboardPlayer, int32_t scen
         return phase == 1 ? 0 : 1;
     }
     return phase == 2 ? 0 : 2;
+}
+
+int32_t KeyGuideDeviceKind(uint32_t keyGuideMode, int32_t inputDeviceKind)
+{
+    if (keyGuideMode == 1 || keyGuideMode == 2) {
+        return int32_t(keyGuideMode);
+    }
+    return inputDeviceKind;
 }
 
 int32_t LetterboxModeForAspectSetting(int32_t aspectRatio)
@@ -270,7 +279,8 @@ int32_t GameFrame()
     FrameControl& frame = GetFrameControl();
     SteamAPI_RunCallbacks();
 
-    SetInputDeviceKind(GetGameSettings().keyGuideKind);
+    const CSystemSettingData& settings = GetSystemSettingData();
+    SetInputDeviceKind(KeyGuideDeviceKind(settings.GetWord127(), InputDeviceKind().Get()));
     SetKeyGuideSecondValue(GetGameSettings().keyGuideSecond);
     UpdateKeyGuidePhaseTimer();
 

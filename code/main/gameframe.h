@@ -20,6 +20,12 @@ int32_t PaceAndPresent();
 // with 1 (pad type 0) or with 2.
 int32_t NextKeyGuidePhase(int32_t phase, bool secondKeyboardPlayer, int32_t sceneId, int32_t padType);
 
+// The device kind the key guide names (1 pad icons, 2 key caps): the key-guide mode of the system
+// settings when it picks one (1 or 2); in mode 0 the device the player drives the game with, so a
+// keyboard player reads key caps and a pad player pad buttons (0 before either was used: the guide
+// then alternates between the two).
+int32_t KeyGuideDeviceKind(uint32_t keyGuideMode, int32_t inputDeviceKind);
+
 // Letterbox modes: 1 keeps the whole back buffer; 2 4:3, 3 16:9, 4 16:10, 5 5:4, 6 15:9, 7 21:9;
 // 0 and 8 take the display's aspect.
 struct ScreenLayout {

@@ -5,7 +5,7 @@
 #include "code/main/framepace.h"
 #include "code/main/gamethread.h"
 #include "code/savedata/savedata.h"
-#include "network/matchsession.h"
+#include "network/match/matchsession.h"
 
 namespace {
 

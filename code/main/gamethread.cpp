@@ -10,8 +10,8 @@
 #include "host/events.h"
 #include "host/timer.h"
 #include "host/window_glcontext.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 
 namespace {

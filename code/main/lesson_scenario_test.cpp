@@ -7,9 +7,9 @@
 // the paused lesson.
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/btlfunc/info/playerselect.h"

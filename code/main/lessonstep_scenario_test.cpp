@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btltables.h"
-#include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btltables.h"
+#include "code/btlfunc/world/btlupdate.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"

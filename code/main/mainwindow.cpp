@@ -10,9 +10,9 @@
 #include "code/talk/talk.h"
 #include "host/events.h"
 #include "host/msgbox.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 namespace {
 

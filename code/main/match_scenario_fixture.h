@@ -8,9 +8,9 @@
 #include <chrono>
 #include <string>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlbg/stagelist.h"
 #include "code/main/charaselect_scenario_fixture.h"
 #include "code/scene/afterbattlescene.h"

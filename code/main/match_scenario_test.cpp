@@ -8,24 +8,41 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/battleintro.h"
+#include "code/scene/windemo/windemo.h"
+#include "code/scene/ranking/rankinglists.h"
+#include "code/savedata/recordblocks.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
+#include "tools/sample_windemo.h"
 
 namespace {
 
 TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCharacterSelect)
 {
+    // The sample fighter is character 0 on both sides.
+    const auto uses = [] { return GetSaveDataCharaResult().record.rows[0].useCount; };
+    const uint32_t usesBefore = uses();
     PickVersusTheComputer();
+    ASSERT_EQ(GetPlayerSelect(0).chara, 0);
     longestFrameMs_ = 0;  // from here on: the match loop's frames
 
     // The versus screen: the presentation shows the two fighters and the stage with the versus
     // music while the battle loads; it ends by its time, then the fade leads into the battle.
     ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+    // The match start counts the player's character once; the computer's side (the same
+    // character) is not counted. The ranking's usage list shows the count.
+    EXPECT_EQ(uses(), usesBefore + 1);
+    CListCharaUsage usage;
+    usage.Build();
+    const int32_t listed = usage.position[0];
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(usage.entries[size_t(listed)].uses, usesBefore + 1);
     EXPECT_EQ(ShownText("player1"), "sample");
     EXPECT_EQ(ShownText("player2"), "sample");
     EXPECT_EQ(ShownInt("stage"), GetBattleStageIndex());
@@ -190,11 +207,22 @@ TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
     EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
 }
 
+// The match loop with the win demo's data: the winner's scripted demo runs before the end menu.
+class MatchWithWinDemoScenario : public MatchScenario {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        MatchScenario::AddScenarioSampleData(data);
+        AddWinDemoSampleData(data);
+    }
+};
+
 // Versus the computer, fought out: pad 0 walks side 0 up to the computer's fighter and punches
 // (X, the battle's first button) whenever it stands in reach, until the computer's fighter is
 // knocked out and goes down; side 0 plays its win motion, the next round starts, and after the
-// second knock-out the after-battle scene names side 0 the winner.
-TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
+// second knock-out the after-battle scene names side 0 the winner. The program is then closed at
+// the end menu.
+TEST_F(MatchWithWinDemoScenario, SideZeroWalksInAndKnocksOutTheComputer)
 {
     PickVersusTheComputer();
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
@@ -234,6 +262,18 @@ TEST_F(MatchScenario, SideZeroWalksInAndKnocksOutTheComputer)
     EXPECT_EQ(w.roundWins.extraRound, 0);
     Step();  // the after-battle scene's entry
     EXPECT_EQ(GetAfterBattleState().winnerByte, 0) << "side 0 won the match";
+
+    // The window is closed at the end menu: the shut-down's scene teardown releases the win demo
+    // (its script table, its loader's textures) and the end menu while the device and the script
+    // VM still exist, so nothing is left for the program's static destructors.
+    ASSERT_TRUE(RunUntil([] { return GetAfterBattleEndMenu().Menu() != nullptr; }, 4000));
+    ASSERT_TRUE(GetSceneWinDemo().script.IsLoaded());
+    ASSERT_NE(GetSceneProcHooks().releaseAfterBattle, nullptr) << "the scene registers its teardown";
+    GetSceneProcHooks().releaseAfterBattle();
+    EXPECT_EQ(GetAfterBattleEndMenu().Menu(), nullptr);
+    EXPECT_EQ(GetAfterBattleEndMenu().SaveMenu(), nullptr);
+    EXPECT_FALSE(GetSceneWinDemo().script.IsLoaded());
+    GetSceneProcHooks().releaseAfterBattle();  // a second teardown finds nothing left
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "code/scene/charaselectlite.h"
 #include "code/scene/single/memoryepisode.h"
 #include "code/scene/optioncs/optionhostpages.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -26,7 +26,7 @@
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 #include "tools/sample_single.h"
 
 namespace {

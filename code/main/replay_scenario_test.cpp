@@ -7,19 +7,24 @@
 // playback runs fast.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <utility>
 
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
+#include "code/replay/replayfile.h"
+#include "code/replay/replayname.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayviewer.h"
-#include "network/onlineflags.h"
-#include "platform/saveio.h"
+#include "network/match/onlineflags.h"
+#include "platform/cloud/saveio.h"
+#include "host/file.h"
 #include "tools/sample_replayviewer.h"
 
 namespace {
@@ -204,6 +209,21 @@ void ReplayScenario::PlaySaveAndWatch()
         ReadSaveFile(GetSaveDataReplay().FilePath().c_str(), image, kReplayCollectionSize);
         ASSERT_EQ(image.size(), kReplayCollectionSize) << "REP-DATA written";
         EXPECT_NE(image[kReplayInfoYearOffset] | image[kReplayInfoYearOffset + 1], 0) << "slot 0 holds the replay";
+    }
+    {
+        // The same save writes the replay as a file of its own, named by the template from the
+        // sides' characters and the time of the saving, which its header carries.
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(host::GetDataFolder() + "/Replay"))
+            files.push_back(entry.path().filename().string());
+        ASSERT_EQ(files.size(), 1u);
+        const std::string side1 = GetCharaShortName(uint32_t(GetPlayerSelect(0).chara));
+        const std::string side2 = GetCharaShortName(uint32_t(GetPlayerSelect(1).chara));
+        EXPECT_EQ(files[0].rfind(side1 + "x" + side2 + "_", 0), 0u) << files[0];
+        EXPECT_EQ(files[0].substr(files[0].size() - 4), ".rep");
+        const std::string path = std::string(kReplayFolder) + "/" + files[0];
+        EXPECT_EQ(CReplayFile::CheckFile(path), 1);
+        EXPECT_EQ(BattleReplayControl().replay.header.date[0], host::GetLocalTime().year);
     }
 
     // The end menu again: "main menu", and yes to the question.

@@ -1,8 +1,8 @@
 // The replay browser from boot: the developer list's "REPLAY VIEW" opens the replay VS menu, whose
 // browser lists the sample replay folder the way a player sees it; a chosen replay plays in the
 // battle, where the pause menu takes one side over.
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/pausemenu.h"

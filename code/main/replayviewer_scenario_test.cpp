@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/main/bootscenario_fixture.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "code/scene/replayviewer/replayrecord_fixture.h"
 #include "code/scene/replayviewer/replayviewer.h"
-#include "network/onlineflags.h"
-#include "platform/saveio.h"
+#include "network/match/onlineflags.h"
+#include "platform/cloud/saveio.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
 

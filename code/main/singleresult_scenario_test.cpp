@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/main/match_scenario_fixture.h"
@@ -16,7 +16,7 @@
 #include "code/scene/acresult/acresult.h"
 #include "code/scene/charagrid.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/tutorial/tutomanager.h"

@@ -116,15 +116,27 @@ TEST_F(SystemLoadAtStart, CreatedOnTheFirstStartLoadedOnTheNextAndKeptAsideWhenD
     EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
     EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
 
-    // Third start: a byte flipped in the save buffer. The file is kept beside, question 16 asks;
-    // "no" starts anew and question 14's "yes" turns automatic saving off. The block files stay.
+    // Third start: one bit flipped in the save buffer. The image is read and its pieces taken (the
+    // check only reports -1); the file as it was is copied beside and stays in place.
     std::string image = folder_.Read(ImagePath());
     image[351969 + 1000] = char(image[351969 + 1000] ^ 0x01);
+    folder_.Write(ImagePath(), image);
+    kinds = RunStart({});
+    EXPECT_EQ(kinds, (std::vector<int>{9, 11, 12}));
+    EXPECT_EQ(GetSystemSaveData().GetG1(7), 1u);
+    EXPECT_TRUE(GetSystemSettingData().IsAutoSaveOn());
+    EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
+    EXPECT_EQ(folder_.Read(ImagePath()), image);
+
+    // Fourth start: a tag that is no save data tag cannot be read at all. The file is moved beside,
+    // question 16 asks; "no" starts anew and question 14's "yes" turns automatic saving off. The
+    // block files stay.
+    image[2] = 'X';
     folder_.Write(ImagePath(), image);
     const std::string settingFile = folder_.Read("winsave/_save_gamesetting.dat");
     kinds = RunStart({host::kPadB, host::kPadUp, host::kPadA});
     EXPECT_EQ(kinds, (std::vector<int>{9, 11, 16, 14}));
-    EXPECT_EQ(folder_.Read(ImagePath() + ".damaged"), image);
+    EXPECT_EQ(folder_.Read(ImagePath() + ".damaged.1"), image);
     EXPECT_FALSE(GetSystemSettingData().IsAutoSaveOn());
     EXPECT_EQ(GetSystemSaveData().GetG1(7), 0u);
     EXPECT_EQ(folder_.Read("winsave/_save_gamesetting.dat"), settingFile);

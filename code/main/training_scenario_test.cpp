@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/main/charaselect_scenario_fixture.h"
@@ -23,9 +23,9 @@
 #include "code/scene/matchprep.h"
 #include "code/scene/vsscreen.h"
 #include "code/scene_sub/bgselect.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_stage.h"
 #include "tools/sample_training.h"

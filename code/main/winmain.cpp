@@ -14,12 +14,12 @@
 #include "host/msgbox.h"
 #include "host/timer.h"
 #include "host/window_glcontext.h"
-#include "librariesandsdks/dxtools/dataarchive.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
-#include "platform/steam.h"
-#include "platform/storefront.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
+#include "platform/storefront/steam.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 int64_t g_performanceFrequency = 0;

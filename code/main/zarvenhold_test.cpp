@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/app_process.h"
-#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
 #include "tools/sampledata.h"
 
 namespace fs = std::filesystem;

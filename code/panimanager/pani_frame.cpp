@@ -7,10 +7,10 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "librariesandsdks/dxtools/int32wrap.h"
-#include "librariesandsdks/dxtools/panifile.h"
-#include "librariesandsdks/dxtools/panilayer.h"
-#include "librariesandsdks/dxtools/panimath.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
+#include "librariesandsdks/dxtools/graphics/panilayer.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 
 namespace {

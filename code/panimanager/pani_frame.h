@@ -11,7 +11,7 @@
 
 #include "host/gl_d3dtypes.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/int32wrap.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
 
 class CDrawList;
 class CPaniFileData;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "code/panimanager/pani_frame.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/panifile.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
 #include "librariesandsdks/dxtools/testing/patbytes.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 

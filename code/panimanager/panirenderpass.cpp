@@ -1,9 +1,9 @@
 #include "code/panimanager/panirenderpass.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/panilayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/panilayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
 struct D3DTEX_ST;
 struct SCREEN_TARGET_SET;

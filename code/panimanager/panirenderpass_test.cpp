@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/panilayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/panilayer.h"
 
 namespace {
 

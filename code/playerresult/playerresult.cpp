@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/npaccount.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 CardServiceState g_card;

@@ -1,7 +1,7 @@
 #include "code/playerresult/playerunlocks.h"
 
 #include "code/playerresult/playerresult.h"
-#include "platform/storefront.h"
+#include "platform/storefront/storefront.h"
 
 #include <array>
 #include <cstddef>

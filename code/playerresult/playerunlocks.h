@@ -8,7 +8,7 @@
 
 // Unlocks an achievement through the storefront and marks it done in the achievement table.
 void UnlockAchievement(int32_t id);
-// Unlocking through the storefront only is UnlockTrophy (platform/storefront.h).
+// Unlocking through the storefront only is UnlockTrophy (platform/storefront/storefront.h).
 [[nodiscard]] bool IsAchievementDone(int32_t id);
 void ResetAchievementTable();
 

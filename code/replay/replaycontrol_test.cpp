@@ -177,6 +177,10 @@ TEST_F(ControlTest, TheSecondFlagOfOldBlocksIsDerived)
     r.sides[0].flags = 0x80000000u;
     control.ApplyRoundResults();
     EXPECT_EQ(battle.round.sides[0].secondFlag, 0);
+    // A count word above ten (a file keeps it as read) gives the round record the ten list words.
+    r.sides[0].count = 11;
+    control.ApplyRoundResults();
+    EXPECT_EQ(battle.round.sides[0].count, 10);
     // Values are capped at the character's maximum and kept at 0 or more.
     r.charas[0].value = 80;
     r.charas[1].value = -5;

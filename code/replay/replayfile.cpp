@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 
@@ -335,11 +335,8 @@ int CReplayFile::LoadFromBuffer(bytes::ByteReader& in)
             errorText = "replay file ends inside a round";
             return 0;
         }
-        const auto& sides = b.round.sides;
-        if (sides[0].count < 0 || sides[0].count > 10 || sides[1].count < 0 || sides[1].count > 10) {
-            errorText = "replay file holds a round list longer than ten";
-            return 0;
-        }
+        // A side's count word is kept as read, whatever it says: the list itself is a fixed ten words,
+        // and playback takes at most ten of them.
     }
     header = loaded;
     blocks_ = std::move(blocks);

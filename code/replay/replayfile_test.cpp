@@ -190,7 +190,7 @@ TEST(ReplayFile, HeadersNotAcceptedCountsTooLargeAndDamagedFilesLoadNothing)
         EXPECT_EQ(r.errorText, "リプレイファイルのサイズが大きすぎる");
         EXPECT_EQ(r.BlockCount(), 2);
     }
-    // Runs outside 1-248 and round lists longer than ten are damaged files.
+    // Runs outside 1-248 are damaged files.
     for (uint8_t run : {uint8_t(0), uint8_t(249)}) {
         HandFile f;
         f.Header();
@@ -200,6 +200,18 @@ TEST(ReplayFile, HeadersNotAcceptedCountsTooLargeAndDamagedFilesLoadNothing)
         EXPECT_EQ(Load(r, f.bytes), 0) << int(run);
         EXPECT_EQ(r.BlockCount(), 0);
     }
+}
+
+TEST(ReplayFile, ARoundCountAboveTenIsKeptAsReadAndWrittenBack)
+{
+    // Side 0's count word says eleven; the list holds its ten words and the file still loads.
+    HandFile f = OneRound();
+    const size_t countAt = f.bytes.size() - 2960 + 12;
+    f.bytes[countAt] = 11;
+    CReplayFile r;
+    ASSERT_EQ(Load(r, f.bytes), 1) << r.errorText;
+    EXPECT_EQ(r.Blocks()[0].round.sides[0].count, 11);
+    EXPECT_EQ(r.SerializeToBytes(), f.bytes);
 }
 
 TEST(ReplayFile, AFileCutAtAnyLengthLoadsNothing)

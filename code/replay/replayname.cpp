@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

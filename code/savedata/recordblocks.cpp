@@ -125,7 +125,7 @@ void CharaResultBlock::RepairRates()
 int CharaResultBlock::CountUse(uint32_t chara)
 {
     if (chara >= uint32_t(kCharaResultCount) || rows[chara].present == 0) return 0;
-    ++rows[chara].useCount;
+    if (rows[chara].useCount < kUseCountMax) ++rows[chara].useCount;
     return 1;
 }
 

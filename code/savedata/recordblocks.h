@@ -166,6 +166,8 @@ struct CharaResultBlock {
     void RepairRates();
     // 0 for a character number of 64 or more or a character not present; else counts a use.
     int CountUse(uint32_t chara);
+    // The largest use count a row keeps; further uses leave it there.
+    static constexpr uint32_t kUseCountMax = 99999999;
     // 0 when either number is 64 or more or either character is not present; else records a
     // match of a (the winner when points are not 0) against b and returns 1.
     int RecordMatch(uint32_t a, uint32_t b, int32_t points);

@@ -9,9 +9,9 @@
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "platform/saveio.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "platform/cloud/saveio.h"
 
 namespace {
 

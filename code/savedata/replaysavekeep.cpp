@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "code/savedata/replaysavedata.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 uint8_t& ReplaySaveDialogOnline()
 {

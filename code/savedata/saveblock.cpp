@@ -1,7 +1,7 @@
 #include "code/savedata/saveblock.h"
 
 #include "host/atomicfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 void FillCheckPattern(uint8_t (&pattern)[kCheckPatternSize])
 {

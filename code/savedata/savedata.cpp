@@ -1,7 +1,7 @@
 #include "code/savedata/savedata.h"
 
 #include "code/loadcharaset/btlcharatbl.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

@@ -27,7 +27,6 @@ SaveDataHeader& GetSaveDataHeader();
 struct GameSettings {
     int32_t filterOption = 0;       // 1 forces scaled composition
     int32_t soundInQuietState = 0;  // sound plays while the program is held
-    int32_t keyGuideKind = 0;       // first key-guide value of the system settings
     int32_t keyGuideSecond = 0;     // second key-guide value
 };
 GameSettings& GetGameSettings();

@@ -11,9 +11,9 @@
 #include "code/savedata/systemsaveimage.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "host/atomicfile.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "platform/saveio.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "platform/cloud/saveio.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ void StartImageWrite()
     });
 }
 
-// Reads the image and tests it before anything is unpacked. A file that is there but damaged is
-// kept beside under a free ".damaged" name, so starting anew never loses it.
+// Reads the image and tests it before anything is unpacked. A file that cannot be read as an image
+// is moved beside under a free ".damaged" name, so starting anew never loses it.
 void ReadImage()
 {
     FlowState& flow = Flow();
@@ -139,6 +139,14 @@ void ReadImage()
                      kept ? kept->c_str() : "");
         flow.readOk = false;
     } else {
+        // A save buffer whose check fails is still taken (each piece has its own test); the file as
+        // it was is copied beside first, and stays in place until the next save replaces it.
+        if (!SaveBufferVerifies(AsImage(flow.readBuffer))) {
+            const auto kept = host::KeepDamagedCopy(path, flow.readBuffer);
+            LogDataError("ReadImage", __LINE__, "system save data %s: the save buffer's check does not verify; "
+                         "its pieces are taken, %s%s", path.c_str(), kept ? "the file as read is kept as " :
+                         "the file as read could not be kept aside", kept ? kept->c_str() : "");
+        }
         flow.readOk = true;
     }
     flow.readBuffer.resize(kSystemSaveImageSize, 0);

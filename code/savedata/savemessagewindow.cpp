@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

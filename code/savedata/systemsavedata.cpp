@@ -6,8 +6,8 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "platform/storefront.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "platform/storefront/storefront.h"
 
 namespace {
 
@@ -77,6 +77,7 @@ uint32_t SaturatingAdd(uint32_t value, uint32_t n, uint32_t limit)
 
 void SetSystemDataChanged(int32_t value) { g_dataChanged = value; }
 int32_t GetSystemDataChanged() { return g_dataChanged; }
+int32_t& SystemDataChangedFlag() { return g_dataChanged; }
 
 // ---- CSystemSettingData ----------------------------------------------------------------------
 

@@ -21,6 +21,8 @@ constexpr size_t kSystemSettingSize = 139;
 // last save.
 void SetSystemDataChanged(int32_t value);
 [[nodiscard]] int32_t GetSystemDataChanged();
+// The same flag for the pages that edit it in place (the option pages' settings-changed flag).
+int32_t& SystemDataChangedFlag();
 
 // The player's system options: 139 bytes at offset 61 of the system save data.
 class CSystemSettingData {

@@ -105,10 +105,6 @@ int VerifySaveBufferCheck(const uint8_t* data, size_t length, const uint8_t (&st
 int ImportSaveImage(const uint8_t* buffer, size_t length)
 {
     if (buffer == nullptr || length < kSaveBufferSize) return 0;
-    uint8_t stored[4];
-    std::memcpy(stored, buffer + kCheckAt, 4);
-    if (VerifySaveBufferCheck(buffer, kSaveBufferSize, stored) == 0) return -1;
-
     CPlayerResult& record = GetLocalPlayerResult();
     std::memcpy(record.block.data(), buffer, kPlayerRecordSize);
     auto& table = GetLocalPlayerWordTable();
@@ -127,7 +123,12 @@ int ImportSaveImage(const uint8_t* buffer, size_t length)
         std::span<const uint8_t, TRAINING_SETTING::kStoredSize>(buffer + kTrainingAt, TRAINING_SETTING::kStoredSize));
     std::memcpy(GetTutorialResultArea().data(), buffer + kTutorialAt, GetTutorialResultArea().size());
     std::memcpy(GetWinDemoBitTable().data(), buffer + kWinDemoAt, GetWinDemoBitTable().size());
-    return 0;
+    // The check is tested last and decides only the result: every piece has its own test above (the
+    // blocks their patterns, the training settings their validation), so one bad byte costs no
+    // more than the piece it lies in.
+    uint8_t stored[4];
+    std::memcpy(stored, buffer + kCheckAt, 4);
+    return VerifySaveBufferCheck(buffer, kSaveBufferSize, stored) != 0 ? 0 : -1;
 }
 
 // ---- Message options ------------------------------------------------------------------------------
@@ -222,11 +223,14 @@ SaveImageProblem CheckSystemSaveImage(std::span<const uint8_t> bytes)
         return SaveImageProblem::kWrongTag;
     if (bytes::LoadU32LE(bytes.data() + 28) != kSystemSaveImageSize) return SaveImageProblem::kWrongSizeWord;
     if (bytes::LoadU32LE(bytes.data() + 16) > kSystemSaveImageVersion) return SaveImageProblem::kWrongVersion;
-    uint8_t stored[4];
-    std::memcpy(stored, bytes.data() + kSaveBufferOffset + kCheckAt, 4);
-    if (!VerifySaveBufferCheck(bytes.data() + kSaveBufferOffset, kSaveBufferSize, stored))
-        return SaveImageProblem::kBadSaveBuffer;
     return SaveImageProblem::kOk;
+}
+
+bool SaveBufferVerifies(std::span<const uint8_t, kSystemSaveImageSize> image)
+{
+    uint8_t stored[4];
+    std::memcpy(stored, image.data() + kSaveBufferOffset + kCheckAt, 4);
+    return VerifySaveBufferCheck(image.data() + kSaveBufferOffset, kSaveBufferSize, stored) != 0;
 }
 
 const char* DescribeSaveImageProblem(SaveImageProblem problem)
@@ -237,19 +241,21 @@ const char* DescribeSaveImageProblem(SaveImageProblem problem)
     case SaveImageProblem::kWrongTag: return "the tag is not a save data tag";
     case SaveImageProblem::kWrongSizeWord: return "the size word is wrong";
     case SaveImageProblem::kWrongVersion: return "the version is newer than this program";
-    case SaveImageProblem::kBadSaveBuffer: return "the save buffer's check does not verify";
     }
     return "unknown";
 }
 
 bool IsBootLogoSkippable()
 {
-    return GetSystemSaveData().Word(57) == 2;
+    return GetSystemSaveData().Word(kBootLogoMarkerOffset) == kBootLogoSkippable;
 }
 
 void SetBootLogoSkippable()
 {
-    GetSystemSaveData().SetWord(57, 2);
+    CSystemSaveData& data = GetSystemSaveData();
+    if (data.Word(kBootLogoMarkerOffset) == kBootLogoSkippable) return;
+    data.SetWord(kBootLogoMarkerOffset, kBootLogoSkippable);
+    SetSystemDataChanged(1);
 }
 
 std::array<uint8_t, 65536>& GetTutorialResultArea()

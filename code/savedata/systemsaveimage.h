@@ -38,10 +38,10 @@ private:
 void ComputeSaveBufferCheck(const uint8_t* data, size_t length, uint8_t (&check)[4]);
 int VerifySaveBufferCheck(const uint8_t* data, size_t length, const uint8_t (&stored)[4]);
 
-// Imports a save buffer: 0 when it is null or shorter than 162,052 bytes (nothing imported); -1
-// when its check does not verify (nothing imported either: a damaged buffer is never taken);
-// else the pieces go into memory, the save blocks are tested again (a block copy that fails keeps
-// what the block's file holds) and the result is 0.
+// Imports a save buffer: 0 when it is null or shorter than 162,052 bytes (nothing imported).
+// Otherwise the pieces go into memory, the save blocks are tested again (a block copy that fails
+// keeps what the block's file holds), and the result is -1 when the buffer's check does not verify,
+// 0 when it does; the pieces stay imported either way.
 int ImportSaveImage(const uint8_t* buffer, size_t length);
 
 // The two story-message options kept at the end of the image.
@@ -77,13 +77,20 @@ inline void UnpackSystemSaveImage139(std::span<const uint8_t, kSystemSaveImageSi
 }
 
 // Why an image read from a file is refused; kOk when it may be unpacked.
-enum class SaveImageProblem { kOk, kWrongSize, kWrongTag, kWrongSizeWord, kWrongVersion, kBadSaveBuffer };
-// Tests the read bytes before anything is unpacked: the size, one of the two tags, the size word,
-// a version 0..21 and the save buffer's check.
+enum class SaveImageProblem { kOk, kWrongSize, kWrongTag, kWrongSizeWord, kWrongVersion };
+// Tests the read bytes before anything is unpacked: the size, one of the two tags, the size word
+// and a version 0..21. The save buffer's check is not among them: a buffer that fails it is still
+// imported (see ImportSaveImage).
 SaveImageProblem CheckSystemSaveImage(std::span<const uint8_t> bytes);
+// Whether the save buffer's check in an image verifies.
+[[nodiscard]] bool SaveBufferVerifies(std::span<const uint8_t, kSystemSaveImageSize> image);
 const char* DescribeSaveImageProblem(SaveImageProblem problem);
 
-// The boot-logo marker of the header: 2 once the logo sequence may be skipped.
+// The boot-logo marker of the header: 2 once a boot has been completed, after which the logo
+// sequence may be cut short at once. Setting it marks the system save data changed, so the next
+// save keeps it for the following starts.
+constexpr size_t kBootLogoMarkerOffset = 57;
+constexpr uint32_t kBootLogoSkippable = 2;
 [[nodiscard]] bool IsBootLogoSkippable();
 void SetBootLogoSkippable();
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/stagetable.h"
 #include "code/playerresult/playerunlocks.h"
@@ -18,26 +18,26 @@
 #include "code/scene/pointawards.h"
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene/gallery/galleryscene.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/networkstats.h"
-#include "network/rttprobe.h"
-#include "network/waitcounter.h"
-#include "network/onlineflags.h"
-#include "network/rollbackglue.h"
-#include "network/room.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/profile/networkstats.h"
+#include "network/transport/rttprobe.h"
+#include "network/transport/waitcounter.h"
+#include "network/match/onlineflags.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/match/room.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/playtime.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -605,6 +605,11 @@ int32_t WinDemoLeaveDispatch()
         else StartTalkBeforeNextStage();
     }
     return 1;
+}
+
+void ReleaseAfterBattleScene()
+{
+    LeaveWinDemoScene(0, 0, 1);
 }
 
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic)

@@ -65,6 +65,9 @@ int32_t LeaveForCourseEnd(int32_t endingFlag);
 int32_t WinDemoLeaveDispatch();
 // Tears the scene down: music, the win demo, the continue screen, optionally the battle.
 void LeaveWinDemoScene(int32_t releaseBattle, int32_t clearReplay, int32_t stopMusic);
+// Shut-down: releases the win demo (its loader's textures, its script table) and the end menu
+// while the device and the script VM still exist; nothing is left for a static destructor.
+void ReleaseAfterBattleScene();
 // Pays the visit's points from the live state; 1, or 0 in the gallery preview.
 int32_t AwardAfterBattlePointsNow();
 

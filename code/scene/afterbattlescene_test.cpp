@@ -8,21 +8,21 @@
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sqfunccpp/scenestatus.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/waitcounter.h"
-#include "network/room.h"
-#include "network/roommessages.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/transport/waitcounter.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 
 #include <chrono>
 #include <thread>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend.h"
 #include "code/scene/pointawards.h"
 #include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/btlfunc/info/btlpcinfo.h"

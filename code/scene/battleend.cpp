@@ -3,27 +3,25 @@
 #include <algorithm>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btleffect.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlmove.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btltalk.h"
-#include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btltalk.h"
+#include "code/btlfunc/world/btlupdate.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchprep.h"
 #include "code/scene/trainingcharasettings.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
-
-int32_t g_preRun = 0;
 
 constexpr int32_t kSceneEnding = 11;
 
@@ -207,7 +205,7 @@ int BattleEndDispatch(int32_t command)
     return 1;
 }
 
-int32_t& IntroPreRunWord() { return g_preRun; }
+int32_t& IntroPreRunWord() { return Battle().introPreRun; }
 
 void PlaceFighterAtSide(int32_t slot, int32_t side, bool wide)
 {
@@ -298,9 +296,9 @@ void RestartBattleForRound(int32_t roundIndex)
         chara::SetEntranceMove(p);
     }
     PlaceFightersAtSides(false);
-    g_preRun = 1;
+    IntroPreRunWord() = 1;
     StepBattleStartFrames();
-    g_preRun = 0;
+    IntroPreRunWord() = 0;
     UpdateBattleCamera(false);
     StartRoundView();
     w.roundWins.roundIndex = kept;

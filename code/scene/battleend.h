@@ -25,7 +25,7 @@ int BattleEndDispatch(int32_t command);
 // Puts the running battle back to the start of a round (roundIndex -1 keeps the current one) and
 // runs the six-frame pre-run.
 void RestartBattleForRound(int32_t roundIndex);
-// 1 while the restart's pre-run runs.
+// 1 while the restart's pre-run runs (the current battle's word).
 int32_t& IntroPreRunWord();
 
 // Start positions: every active fighter on its side (wide: +-1280 x 128), followers beside their

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/battleintro.h"
 #include "code/sceneproc/sceneproc.h"

@@ -1,11 +1,11 @@
 #include "code/scene/battleintro.h"
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/motion/btlstop.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -17,14 +17,12 @@
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
-BATTLE_INTRO g_intro;
-int32_t g_roundIntroState = 0;
 uint8_t g_stageDrawing = 1;
 int32_t g_talkHost = 1;
 int32_t g_globalBgmStart = 0;
@@ -126,14 +124,14 @@ void EnterState0()
     // A user who only watches an online player match gets the match window, once.
     CWatchModeSubFunc& watch = GetWatchModeSubFunc();
     if (IsPlayerMatch() && IsOnlineSpectator() && watch.setUp == 0) watch.SetUp();
-    g_intro.bgmChanged = g_intro.startBgm = 0;
+    GetBattleIntro().bgmChanged = GetBattleIntro().startBgm = 0;
     w.g.BattleFastForward = 0;
     const int32_t battleBgm = GetBattleBgmNumber();
     if (GetCurrentBgmNumber() != battleBgm || GetCurrentBgm() < 0) {
         if (battleBgm < 0) {
-            g_intro.bgmChanged = 0;
+            GetBattleIntro().bgmChanged = 0;
         } else {
-            g_intro.bgmChanged = 1;
+            GetBattleIntro().bgmChanged = 1;
             if (GetCurrentBgmNumber() != battleBgm) {
                 StopBgm();
                 OpenBgmStream(battleBgm);
@@ -143,7 +141,7 @@ void EnterState0()
     g_stageDrawing = 1;
     if (g_talkHost != 1 || CheckPreBattleTalk()) {
         g_stageDrawing = 0;
-        g_intro.Enter(7);
+        GetBattleIntro().Enter(7);
         return;
     }
     if (IsLessonBattleMode(s.battleMode)) {
@@ -166,7 +164,7 @@ void EnterState2()
     CBtlAnnounce& a = GetBtlAnnounce();
     a.round.roundVariant = -1;
     if (IsLessonBattleMode(w.status.battleMode)) {
-        g_intro.Enter(12);
+        GetBattleIntro().Enter(12);
         return;
     }
     if (IsTrainingPlay(w.status)) {
@@ -183,7 +181,7 @@ void EnterState2()
         a.round.roundVariant = 0;
     }
     StartRoundCall();
-    g_intro.Enter(3);
+    GetBattleIntro().Enter(3);
 }
 
 void EnterState6()
@@ -193,74 +191,20 @@ void EnterState6()
     if (a.round.release == 0) a.round.release = 1;
     RequestIntroBgmStart();
     if (w.g.BattleFastForward) {
-        g_intro.fadeKind = 11;
-        g_intro.fadeValue = 0;
-        g_intro.fadeStep = 1000;
+        GetBattleIntro().fadeKind = 11;
+        GetBattleIntro().fadeValue = 0;
+        GetBattleIntro().fadeStep = 1000;
     } else {
-        g_intro.fadeKind = 0;
-        g_intro.fadeValue = 10000;
-        g_intro.fadeStep = 333;
+        GetBattleIntro().fadeKind = 0;
+        GetBattleIntro().fadeValue = 10000;
+        GetBattleIntro().fadeStep = 333;
     }
     w.g.BattleFastForward = 0;
 }
 
 }  // namespace
 
-void BATTLE_INTRO::Reset(bool fromZero)
-{
-    *this = BATTLE_INTRO{};
-    fadeValue = fromZero ? 0 : 10000;
-    if (CBattleWorld* w = CurrentBattle()) w->g.BattleFastForward = 0;
-}
-
-void BATTLE_INTRO::StartFade(bool fromZero, int32_t frames, int32_t kind)
-{
-    fadeKind = kind;
-    heldFrames = 0;
-    fadeValue = fromZero ? 0 : 10000;
-    fadeStep = frames > 0 ? 10000 / frames : 333;
-}
-
-bool BATTLE_INTRO::IsFadeDone(int32_t holdFrames) const
-{
-    return fadeValue >= 10000 && (holdFrames <= 0 || heldFrames >= holdFrames);
-}
-
-void BATTLE_INTRO::Enter(int32_t next)
-{
-    state = next;
-    entered = 1;
-    counter = 0;
-}
-
-size_t BATTLE_INTRO::SaveState(std::span<uint8_t> out) const
-{
-    if (out.size() < kStateSize) return 0;
-    const int32_t words[9] = {state, entered, counter, fadeKind, fadeValue, heldFrames, fadeStep, bgmChanged, startBgm};
-    for (size_t i = 0; i < 9; ++i) bytes::StoreU32BE(out.data() + i * 4, uint32_t(words[i]));
-    return kStateSize;
-}
-
-size_t BATTLE_INTRO::LoadState(std::span<const uint8_t> in)
-{
-    if (in.size() < kStateSize) return 0;
-    int32_t* words[9] = {&state, &entered, &counter, &fadeKind, &fadeValue, &heldFrames, &fadeStep, &bgmChanged, &startBgm};
-    for (size_t i = 0; i < 9; ++i) *words[i] = int32_t(bytes::LoadU32BE(in.data() + i * 4));
-    return kStateSize;
-}
-
-BATTLE_INTRO& GetBattleIntro() { return g_intro; }
-
-void RegisterRoundIntroSnapshot()
-{
-    static_assert(BATTLE_INTRO::kStateSize == ROUND_INTRO_SNAPSHOT::kIntroBytes);
-    ROUND_INTRO_SNAPSHOT records;
-    records.saveIntro = [](std::span<uint8_t> out) { return GetBattleIntro().SaveState(out); };
-    records.loadIntro = [](std::span<const uint8_t> in) { return GetBattleIntro().LoadState(in); };
-    records.preRunWord = &IntroPreRunWord;
-    records.roundIntroWord = &RoundIntroState;
-    SetRoundIntroSnapshot(records);
-}
+BATTLE_INTRO& GetBattleIntro() { return Battle().intro; }
 
 size_t SaveIntroPreRun(std::span<uint8_t> out)
 {
@@ -278,22 +222,22 @@ size_t LoadIntroPreRun(std::span<const uint8_t> in)
     return 5;
 }
 
-int32_t& RoundIntroState() { return g_roundIntroState; }
+int32_t& RoundIntroState() { return Battle().roundIntroState; }
 uint8_t& StageDrawingSwitch() { return g_stageDrawing; }
 int32_t& TalkHostScene() { return g_talkHost; }
 
 void RequestIntroBgmStart()
 {
-    if (!g_intro.bgmChanged) return;
+    if (!GetBattleIntro().bgmChanged) return;
     g_globalBgmStart = 1;
-    g_intro.bgmChanged = 0;
-    if (GetBattleBgmNumber() >= 0) g_intro.startBgm = 1;
+    GetBattleIntro().bgmChanged = 0;
+    if (GetBattleBgmNumber() >= 0) GetBattleIntro().startBgm = 1;
 }
 
 void UpdateBattleIntro(int32_t* done)
 {
     CBattleWorld& w = Battle();
-    BATTLE_INTRO& r = g_intro;
+    BATTLE_INTRO& r = GetBattleIntro();
     ++r.counter;
     if (r.fadeValue >= 10000) ++r.heldFrames;
     r.fadeValue = std::min(10000, r.fadeValue + r.fadeStep);
@@ -425,28 +369,28 @@ void StepBattleIntro(bool update, bool draw)
         UpdateBattleIntro(&done);
         // The intro's state is the battle sequencer's state word: the battle runs once it has
         // left its first state.
-        w.g.SequencerState = g_intro.state;
+        w.g.SequencerState = GetBattleIntro().state;
     }
     if (update && !stopped) {
-        RunAnnouncerStep(true, false, g_roundIntroState);
+        RunAnnouncerStep(true, false, RoundIntroState());
         // The end of the introduction frees the fighters: limited once the round call is released
         // and FIGHT started, fully once FIGHT is over.
         if (w.g.CharaMoveMode != kCharaMoveModeEnable && w.g.BattleCreated) {
-            if (g_roundIntroState == 0) {
+            if (RoundIntroState() == 0) {
                 w.g.CharaMoveMode = kCharaMoveModeEnable;
-            } else if (g_roundIntroState == 1 && GetBtlAnnounce().fight.active != 0) {
+            } else if (RoundIntroState() == 1 && GetBtlAnnounce().fight.active != 0) {
                 w.g.CharaMoveMode = kCharaMoveModeLimit;
             }
         }
     }
-    if (g_intro.startBgm) {
-        g_intro.startBgm = 0;
+    if (GetBattleIntro().startBgm) {
+        GetBattleIntro().startBgm = 0;
         StartBgm();
     }
     if (draw) {
         DrawTalkScene();
-        RunAnnouncerStep(false, true, g_roundIntroState);
-        const int32_t alpha = IntroFadeAlpha(g_intro);
+        RunAnnouncerStep(false, true, RoundIntroState());
+        const int32_t alpha = IntroFadeAlpha(GetBattleIntro());
         if (alpha > 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(alpha) << 24, kBattleIntroFadeLayer, false);
     }
     // A talk ends with the battle scene or once the intro has taken its end.

@@ -2,11 +2,11 @@
 // black, runs the entrances fast, and the FIGHT state fades back in.
 #include <gtest/gtest.h>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 #include "code/sceneproc/padlayer_testfixture.h"

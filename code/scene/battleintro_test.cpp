@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/scene/battleend.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -19,7 +19,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/watchmode.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 

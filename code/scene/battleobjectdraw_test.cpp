@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlafterimage.h"
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlcolour.h"
-#include "code/btlfunc/btlcutin.h"
-#include "code/btlfunc/btllineprim.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/objects/btlcolour.h"
+#include "code/btlfunc/effects/btlcutin.h"
+#include "code/btlfunc/effects/btllineprim.h"
 #include "code/scene/matchprep.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/spritebytes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlmatchend.h"
+#include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/savedata/lastmatch.h"
 #include "code/savedata/recordblocks.h"
 #include "code/sceneproc/playtime.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 class CProgramBattleRecords : public IBattleCoreServices {
 public:

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlmatchend.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btlmatchend.h"
 #include "code/savedata/lastmatch.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/battlescene.h"

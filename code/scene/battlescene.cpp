@@ -1,21 +1,20 @@
 #include "code/scene/battlescene.h"
 
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageservices.h"
-#include "code/btlfunc/btleffect.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlmove.h"
-#include "code/btlfunc/btlobjaction.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
-#include "code/btlfunc/btlroundflow.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/com/btlcomround.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobjaction.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/scene/trainingmenu/trainingmenudriver.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battlerecords.h"
@@ -28,7 +27,7 @@
 #include "code/scene/replayplaybackguide.h"
 #include "code/scene/trainingmenuscreens.h"
 #include "code/replay/replaycontrol.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/sceneproc/battlesetup.h"
@@ -156,7 +155,6 @@ void ConnectProgramBattle()
     SetStartPositionRoutine(&MoveToStartPosition);
     // The computer opponent follows the training dummy settings and the current lesson.
     SetComTrainingLink(&LessonComLink());
-    SetComRoundIntroWord(&RoundIntroState());
 }
 
 int32_t BattleSceneProc()

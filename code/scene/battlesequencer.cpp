@@ -1,6 +1,6 @@
 #include "code/scene/battlesequencer.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
 

@@ -2,7 +2,7 @@
 // ended, the dispatch of its battle-end command.
 #pragma once
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 class CBattleWorld;
 

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlpausecontrol.h"
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/world/btlpausecontrol.h"
+#include "code/btlfunc/world/btlservices.h"
 
 // The running battle's pause control.
 PAUSE_CONTROL& GetPauseControl();

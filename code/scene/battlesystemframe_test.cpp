@@ -7,9 +7,9 @@
 #include <deque>
 #include <thread>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
 #include "code/scene/pausemenu.h"
 #include "code/sceneproc/sceneproc.h"

@@ -2,19 +2,20 @@
 
 #include <cstdio>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/bootlogo.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/scene/title/titlescene.h"
 #include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/appmovie.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -136,12 +137,12 @@ BootScene& GetBootScene()
 
 bool IsBootCompleted()
 {
-    return BootCompletedWord() == kBootCompleted;
+    return IsBootLogoSkippable();
 }
 
 void MarkBootCompleted()
 {
-    BootCompletedWord() = kBootCompleted;
+    SetBootLogoSkippable();
 }
 
 void SetBootMovieRequest()

@@ -2,23 +2,24 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/bootlogo.h"
 #include "code/scene/samplechara_gl_testfixture.h"
-#include "code/sceneproc/startupwords.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/savedata/systemsaveimage.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/effecttechniquetable.h"
-#include "librariesandsdks/dxtools/spritetexcache.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/effecttechniquetable.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
-#include "librariesandsdks/dxtools/jud6files.h"
-#include "librariesandsdks/dxtools/jud6files_player.h"
-#include "librariesandsdks/dxtools/jud6files_project.h"
-#include "librariesandsdks/dxtools/panimath.h"
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
+#include "librariesandsdks/dxtools/formats/jud6files.h"
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/jud6files_project.h"
+#include "librariesandsdks/dxtools/graphics/panimath.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 #include "tools/sample_boot.h"
 #include "tools/sample_character.h"
 #include "tools/sampledata.h"
@@ -94,7 +95,7 @@ TEST_F(BootScreen, LogosRunThroughTheSceneSwitchAndEnd)
     ClearSceneFrameFunctions();
     ASSERT_TRUE(SetSceneFrameFunction(kSceneBoot, &BootSceneFrame));
     GetBootScene() = BootScene{};
-    BootCompletedWord() = 0;
+    GetSystemSaveData().SetWord(kBootLogoMarkerOffset, 0);
     GetSceneState() = SceneState{};
     ChangeScene(kSceneBoot);
     auto frame = [] {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "code/loadcharaset/btlcharatbl.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "code/loadcharaset/btlcharatbl.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -34,9 +34,10 @@ void RegisterFrontEndScenes()
     InstallSaveMessageDialogs();
     // The talks the front end's scenes start take their route, input and scene changes from it.
     RegisterTalkHostHooks();
-    // What the scene switch releases of these scenes: character select's screen at shut-down, the
-    // match slots with the battle's characters.
+    // What the scene switch releases of these scenes: character select's screen and the
+    // after-battle scene at shut-down, the match slots with the battle's characters.
     GetSceneProcHooks().releaseCharaSelect = &ReleaseCharaSelectScreen;
+    GetSceneProcHooks().releaseAfterBattle = &ReleaseAfterBattleScene;
     GetSceneProcHooks().releaseMatchSlots = &ReleaseMatchSlots;
     SetSceneFrameFunction(kBootSceneId, &BootSceneFrame);
     SetSceneFrameFunction(kSceneTitle, &TitleSceneFrame);
@@ -53,7 +54,6 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneTutorial, &TutorialSceneProc);
     // The match loop: versus screen, battle, after-battle scene; the attract demonstration.
     ConnectProgramBattle();
-    RegisterRoundIntroSnapshot();
     SetSceneFrameFunction(kSceneVersusLoad, &VsScreenFrame);
     SetSceneFrameFunction(kSceneVersusVariant, &VsDemoFrame);
     SetSceneFrameFunction(kSceneBattle, &BattleSceneProc);

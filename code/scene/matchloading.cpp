@@ -1,7 +1,7 @@
 #include "code/scene/matchloading.h"
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"

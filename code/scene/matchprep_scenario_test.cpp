@@ -6,14 +6,14 @@
 
 #include <thread>
 
-#include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/battlefinishlist.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/objects/battlefinishlist.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/battleintro.h"
 #include "code/scene/battlesequencer.h"
@@ -30,7 +30,7 @@
 #include "tools/sample_character.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sampledata.h"
-#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/objects/battleplayerse.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/savedata/savedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/savedata/savedata.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchloading.h"
 #include "code/scene_sub/bgselect.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/room.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/match/room.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/matchloading.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/room.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/match/room.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/btlfunc/btlreplayseek.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
+#include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/commandview.h"
@@ -17,11 +18,11 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/commandlist.h"
 #include "code/sceneproc/volumes.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -275,6 +276,7 @@ void CBtlPauseMenu::StartLoad()
     }
     stateFrames = 0;
     inputActive = 1;
+    rowCursor.SetStyle(3);
 }
 
 void CBtlPauseMenu::MoveCursor(int32_t delta)
@@ -618,6 +620,36 @@ D3DTEX_ST* GetButtonIconTexture()
     return GetSystemSettingData().GetWord131() != 0 ? GetSystemSheet(kSheetButtonType2) : GetKeyGuideButtonSheet();
 }
 
+namespace {
+
+constexpr int32_t kPauseSysRetBattle = 21;
+constexpr int32_t kPauseValueX = 712, kPauseValueWidth = 200;
+
+// The row's help line: the current value's when it has one, else the row's own.
+const char* PauseHelpLineOf(const CSceneDlgItem& row)
+{
+    if (row.valueKind == 1 && row.selection >= 0 && row.selection < int32_t(row.children.size())) {
+        const CSceneDlgItem& value = *row.children[size_t(row.selection)];
+        if (value.subText && *value.subText.get()) return value.subText.get();
+    }
+    return row.subText ? row.subText.get() : "";
+}
+
+// The title strip's sheet and source row: the lesson titles in lessons and missions.
+std::pair<int32_t, int32_t> PauseTitleStripOf(int32_t mode)
+{
+    if (mode == 5) return {kSheetTitle2, 32};
+    if (mode == 6) return {kSheetTitle2, 64};
+    return {kSheetTitle0, 32};
+}
+
+}  // namespace
+
+int32_t CBtlPauseMenu::RowY(int32_t visibleIndex, int32_t listHeight, int32_t openHeight, int32_t centre)
+{
+    return (76 - listHeight / 2 + 28 * visibleIndex) * openHeight / listHeight + centre - 12;
+}
+
 void CBtlPauseMenu::Draw()
 {
     if (commandView) commandView->Draw();
@@ -628,25 +660,65 @@ void CBtlPauseMenu::Draw()
     if (lessonSelect) GetTutorialMenu().Draw();
     const int32_t dim = fadeToBlack ? std::min(255, (255 - dimAlpha) * 127 / 255 + 128) : dimAlpha * 128 / 255;
     if (loaderFinished.load() && loaded) {
-        const int32_t n = std::min(rows.Count(), kVisibleRows);
+        const int32_t total = rows.Count();
+        const int32_t n = std::min(total, kVisibleRows);
         const int32_t h = 28 * n + 128;
         const int32_t centre = h / 2 >= 282 ? 641 - h / 2 : 360;
         const float u = 1.0f - float(menuAlpha) / 255.0f;
         const int32_t v = int32_t(float(h) * (1.0f - u * u));
-        if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr && h > 0) {
+        const uint32_t alpha = uint32_t(menuAlpha) << 24;
+        if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr) {
             for (int32_t i = 0; i < n; ++i) {
                 const CSceneDlgItem* row = rows.At(topRow + i);
                 if (row == nullptr) continue;
-                const int32_t y = (76 - h / 2 + 28 * i) * v / h + centre - 12;
-                const uint32_t colour = (row->enabled ? 0x00FFFFFFu : 0x009E9E9Eu) | (uint32_t(menuAlpha) << 24);
+                const int32_t y = RowY(i, h, v, centre);
+                const uint32_t colour = (row->enabled ? 0x00FFFFFFu : 0x009E9E9Eu) | alpha;
                 font->DrawText(nullptr, 200, y, row->text ? row->text.get() : "", colour, layer + 1);
-                if (row->valueKind == 1 && row->selection < int32_t(row->children.size())) {
+                const int32_t values = int32_t(row->children.size());
+                if (row->valueKind == 1 && row->selection >= 0 && row->selection < values) {
                     const CSceneDlgItem& value = *row->children[size_t(row->selection)];
-                    font->DrawTextCentered(nullptr, 712, y, value.text ? value.text.get() : "", colour, layer + 1);
+                    font->DrawTextCentered(nullptr, kPauseValueX, y, value.text ? value.text.get() : "", colour, layer + 1);
+                    // The arrows point where the value can still go: right from the first, left from
+                    // the last, both in between.
+                    const int32_t limit = row->selection == 0 ? -1 : row->selection == values - 1 ? 1 : 0;
+                    if (values > 1 && menuAlpha > 0)
+                        DrawValueArrows(kPauseValueX - kPauseValueWidth / 2, y, kPauseValueWidth, limit, 0x00FFFFFFu | alpha, layer + 1);
                 }
             }
         }
-        if (menuAlpha > 0) DrawColorRectSolid(nullptr, 0, centre - v / 2, 1280, v, 0xC0000000u, layer, false);
+        // The cursor stands on the selected row.
+        if (cursor >= topRow && cursor < topRow + n) {
+            rowCursor.x = 640;
+            rowCursor.y = RowY(cursor - topRow, h, v, centre) + 10;
+            rowCursor.layer = layer + 1;
+            rowCursor.alpha = menuAlpha;
+            rowCursor.visible = menuAlpha > 0 ? 1 : 0;
+            rowCursor.Update();
+            rowCursor.Render();
+        }
+        if (menuAlpha > 0) {
+            DrawColorRectSolid(nullptr, 0, centre - v / 2, 1280, v, 0xC0000000u, layer, false);
+            if (total > kVisibleRows)
+                DrawScrollBar(1180, centre - v / 2 + 64, topRow, kVisibleRows, total, std::max(0, v - 128), uint32_t(menuAlpha),
+                              activeFrames, layer + 1);
+            const auto [sheet, sourceRow] = PauseTitleStripOf(mode);
+            if (D3DTEX_ST* titles = GetSystemSheet(sheet))
+                DrawTextureRect(nullptr, titles, 512, centre - v / 2 + 16, 256, 32, 0, sourceRow, 256, 32,
+                                0x00FFFFFFu | alpha, 0, layer + 1, false);
+            if (const CSceneDlgItem* row = rows.At(cursor)) {
+                DrawGuideText(190, centre + v / 2 - 32, 1068, PauseHelpLineOf(*row), 0x00FFFFFFu | alpha, 0, 255, layer + 1);
+            }
+        }
+    }
+    if (inputActive && state == kOpen && menuAlpha > 0) {
+        char guide[256];
+        if (resumeAllowed != 0) {
+            std::snprintf(guide, sizeof guide, "%%DPAD_V%%%s %%OK%%%s %%CANCEL%%or%%START%%%s", GetSysString(SYSSTR_SELECT),
+                          GetSysString(SYSSTR_ACCEPT), GetSysString(kPauseSysRetBattle));
+        } else {
+            std::snprintf(guide, sizeof guide, "%%DPAD_V%%%s %%OK%%%s", GetSysString(SYSSTR_SELECT), GetSysString(SYSSTR_ACCEPT));
+        }
+        DrawKeyGuideBar(640, 688, 2, guide, 0x00FFFFFFu | uint32_t(menuAlpha) << 24, layer + 1, activeFrames);
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, uint32_t(dim) << 24, layer, false);
 }

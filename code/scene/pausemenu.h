@@ -89,6 +89,8 @@ public:
     int32_t chosenKind = 0;
     int32_t cursor = 0;
     int32_t topRow = 0;
+    // The animated cursor drawn on the selected row.
+    CSceneDlgCursor rowCursor;
     CSceneDlgItemList rows;
     std::unique_ptr<CSceneMessageDlg> confirmation;
     int32_t confirmationKind = 0;
@@ -117,6 +119,9 @@ private:
     void OpenConfirmation(int32_t kind);
     void MoveCursor(int32_t delta);
     void DecideResult();
+    // The y of the visible row at the list height and the opening height (the list opens from its
+    // centre as the menu fades in).
+    static int32_t RowY(int32_t visibleIndex, int32_t listHeight, int32_t openHeight, int32_t centre);
 
     std::thread loader_;
     std::atomic<int32_t> loaderRunning_{0};

@@ -8,13 +8,17 @@
 #include <string>
 #include <thread>
 
-#include "code/btlfunc/btlreplayseek.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/scene/optioncs/padsetcs.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene_sub/commandview.h"
+#include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_screenparts.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -155,6 +159,39 @@ TEST_F(PauseMenu, EighteenRowsShowSeventeenAndTheCursorWraps)
     EXPECT_EQ(m.fadeToBlack, 0);
     EXPECT_EQ(RunToResult(), 101);
     EXPECT_EQ(GetTutorialManager().speedLevel, 2);
+}
+
+// A versus pause: the cursor animation stands on the selected row (x 640, the row's y + 10) and
+// follows the cursor down by one row height.
+TEST_F(PauseMenu, TheCursorIsDrawnOnTheSelectedRowAndFollowsIt)
+{
+    {
+        CSampleDataBuilder data(folder_.path().string());
+        AddScreenPartSampleData(data);
+        std::string problem;
+        ASSERT_TRUE(data.Finish(&problem)) << problem;
+    }
+    ASSERT_EQ(LoadSystemWindowResources(), 1);
+    CBtlPauseMenu& m = Open({.mode = 0});
+    ASSERT_EQ(m.state, CBtlPauseMenu::kOpen);
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(m.menuAlpha, 255);
+    const CSceneDlgCursor& cursor = m.rowCursor;
+    const auto drawnCursorY = [&cursor] {
+        ResetDrawList(nullptr);
+        DrawBattlePauseMenu();
+        EXPECT_FALSE(cursor.animations.animes.empty());
+        if (cursor.animations.animes.empty()) return -1;
+        EXPECT_EQ(cursor.animations.animes[0]->GetX(), 640);
+        EXPECT_EQ(cursor.animations.animes[0]->GetView(), 1);
+        return int(cursor.animations.animes[0]->GetY());
+    };
+    const int first = drawnCursorY();
+    Frame({.direction = 2});
+    ASSERT_EQ(m.cursor, 1);
+    EXPECT_EQ(drawnCursorY(), first + 28);
+    ResetDrawList(nullptr);
+    ReleaseSystemWindowResources();
 }
 
 TEST_F(PauseMenu, TheSpeedRowShowsTheLessonsSpeedLevel)

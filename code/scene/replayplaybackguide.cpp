@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

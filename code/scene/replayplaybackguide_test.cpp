@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlreplaylink.h"
-#include "code/btlfunc/btlreplayseek.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
 
 namespace {

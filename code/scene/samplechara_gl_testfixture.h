@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dxeffect.h"
-#include "librariesandsdks/dxtools/effecttechniquetable.h"
-#include "librariesandsdks/dxtools/jud6files_project.h"
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/effecttechniquetable.h"
+#include "librariesandsdks/dxtools/formats/jud6files_project.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_character.h"

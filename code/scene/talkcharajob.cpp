@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "code/btlfunc/battleplayerse.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/objects/battleplayerse.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/matchprep.h"
 #include "code/sqfunccpp/btlmovelist.h"

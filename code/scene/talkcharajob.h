@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 constexpr int32_t kTalkNpcKind = 999;
 

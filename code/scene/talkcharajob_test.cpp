@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/battleplayerse.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/objects/battleplayerse.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/matchprep.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -1,10 +1,10 @@
 #include "code/scene/talkhost.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 
 TalkRouteContext FrontEndTalkRoute()

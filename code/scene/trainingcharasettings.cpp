@@ -1,7 +1,7 @@
 #include "code/scene/trainingcharasettings.h"
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/scene/charaselect/charaselect.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/playerresult/charrecords.h"

@@ -8,7 +8,7 @@
 #include "code/scene/tutorial/tutoloadscreen.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/scene/tutorial/tutomenu.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 
 namespace {

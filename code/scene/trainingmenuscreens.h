@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "code/btlfunc/pausemenu/trainingmenu.h"
+#include "code/scene/trainingmenu/trainingmenu.h"
 
 // The screen of a row (5 sound, 6 pads, 7 keyboard, 9 the mission course load) at `layer`; null
 // for any other row.

@@ -5,14 +5,14 @@
 #include <mutex>
 #include <thread>
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlbg/stageload.h"
-#include "code/btlfunc/battleplayerse.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlscriptevent.h"
+#include "code/btlfunc/objects/battleplayerse.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
@@ -36,12 +36,12 @@
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchseries.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/peerhandshake.h"
-#include "network/rollbackglue.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchseries.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/match/peerhandshake.h"
+#include "network/rollback/rollbackglue.h"
 
 namespace {
 VS_SCREEN_CONTROL g_control;

@@ -1,11 +1,11 @@
 #include "code/scene/vsroomstart.h"
 
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/room.h"
-#include "network/roommessages.h"
-#include "network/rollbackglue.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
+#include "network/rollback/rollbackglue.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "code/scene/vsload.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/matchstream.h"
-#include "network/room.h"
-#include "network/roommessages.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 
 namespace {

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/info/playerselect.h"
+#include "code/btlfunc/info/btlplaymode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/frontend.h"
@@ -12,20 +13,24 @@
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/scene/matchloading.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
-#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/objects/battleplayerse.h"
+#include "code/savedata/recordblocks.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/scene/vsroomstart.h"
 #include "code/sqfunccpp/scenestatus.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/graphics.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/netmatchwords.h"
+#include "platform/devices/input.h"
 
 namespace {
 VS_SCREEN_STATUS g_status;
@@ -77,6 +82,10 @@ void EnterVsScreen()
         SetVsLoadState(0);
     }
     c.stateFrames = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        const PLAYER_SELECT& select = GetPlayerSelect(side);
+        if (select.control == 0) CountCharacterUse(select.chara, 1);
+    }
     ResetVsOnlineStart();
     PrepareRoomVersus();
     StartVsReadyHandshake();
@@ -145,8 +154,17 @@ bool SidePadPressed(uint32_t mask)
     return false;
 }
 
-// The skip wish of the presentation: a confirm or start on a side's pad; the skip option forces it.
-int32_t ReadSkipWish() { return SidePadPressed(kPadMaskStart) ? 1 : 0; }
+// The skip wish of the presentation: the System page's skip switch forces it (byte 2 offline, byte 3
+// online); else a confirm on a side's pad or the key in slot 5 of player 1's keyboard battle
+// bindings, or else start on a side's pad, this frame.
+int32_t ReadSkipWish()
+{
+    const CSystemSettingData& settings = GetSystemSettingData();
+    if (IsOnlineBattle() ? settings.GetSwitch3() : settings.GetSwitch2()) return 1;
+    const uint8_t key = GetKeyboardBindingByte(0, 5);
+    if (key != 0 && plx::IsKeyboardKeyPressed(key)) return 1;
+    return SidePadPressed(kPadMaskStart) ? 1 : 0;
+}
 
 void PresentFrame()
 {
@@ -203,6 +221,15 @@ void LeaveToTitle()
 CScene_VsScreen::~CScene_VsScreen()
 {
     script.Unload();
+}
+
+void CountCharacterUse(int32_t chara, int32_t amount)
+{
+    if (Battle().status.demo != 0 || IsReplayPlayback() || chara < 0) return;
+    CharaResultBlock& results = GetSaveDataCharaResult().record;
+    for (int32_t n = 0; n < amount; ++n) {
+        if (results.CountUse(uint32_t(chara)) == 0) return;
+    }
 }
 
 void CScene_VsScreen::Render()

@@ -54,6 +54,11 @@ void LoadVsScreenScript();
 // frame; in the demonstration a press aborts instead.
 int32_t VsScreenDecide(int32_t scene, int32_t& skip, int32_t demo);
 
+// Counts `amount` uses of a character played by a person into the character results of the
+// save data (the ranking's usage page reads them), each row stopping at 99,999,999. Nothing is
+// counted in a demonstration battle or in replay playback.
+void CountCharacterUse(int32_t chara, int32_t amount);
+
 // Frame functions of scenes 15 and 32.
 int32_t VsScreenFrame();
 int32_t VsDemoFrame();

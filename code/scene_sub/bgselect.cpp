@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/padinput/padstate.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 namespace {
 

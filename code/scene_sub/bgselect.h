@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "code/scene_sub/scenedlgbase.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 struct D3DTEX_ST;
 

@@ -10,7 +10,7 @@
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/coloreditpreview.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_battledata.h"
 #include "tools/sample_bgselect.h"
@@ -393,7 +393,7 @@ TEST(SampleBgSelectData, BgmListHelpTextsAndColourEditInformation)
     ASSERT_EQ(bgm.size(), 8u);
     EXPECT_EQ(bgm[5].number, 1) << "the section without a number";
     EXPECT_GT(bgm[6].name.size(), 60u);
-    EXPECT_STREQ(panel.HelpText(4), "%DPAD%Select %OK%Decide");
+    EXPECT_STREQ(panel.HelpText(4), "%DPAD_ON%Select %OK%Decide");
 
     // The animation file gives the seven panel animations on their layers.
     panel.layerBase = 200;

@@ -7,11 +7,11 @@
 #include "code/scene_sub/bgselect.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

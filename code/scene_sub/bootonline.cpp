@@ -5,8 +5,8 @@
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/onlineconnectflow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "platform/npaccount.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 

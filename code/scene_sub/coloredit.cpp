@@ -6,8 +6,8 @@
 #include "code/loadcharaset/colourcompose.h"
 #include "code/loadcharaset/sqtablesource.h"
 #include "code/loadcharaset/tablesource.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

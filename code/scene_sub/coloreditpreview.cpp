@@ -8,8 +8,8 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/coloredit.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

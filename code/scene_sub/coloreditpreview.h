@@ -10,7 +10,7 @@
 
 #include "code/loadcharaset/charadataset.h"
 #include "code/loadcharaset/colourcompose.h"
-#include "librariesandsdks/dxtools/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
 // What the preview takes from the character table and the character loader and drawer.
 class IColorEditCharaLoader {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "code/scene_sub/coloredit.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/commandtext.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/commandlist.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

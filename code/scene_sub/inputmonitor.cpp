@@ -1,6 +1,6 @@
 #include "code/scene_sub/inputmonitor.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 void DrawInputMonitorIcons(int32_t x, int32_t y, int32_t direction, uint32_t buttons, uint32_t colour, int32_t layer)
 {

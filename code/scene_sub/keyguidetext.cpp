@@ -4,10 +4,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
-#include "code/sceneproc/keyboardbuttons.h"
+#include "code/padinput/keyboardbuttons.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/languagetables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

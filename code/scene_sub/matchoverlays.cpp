@@ -14,11 +14,11 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "network/matchnotice.h"
-#include "network/matchseries.h"
-#include "network/matchsession.h"
-#include "network/netframe.h"
-#include "network/rttprobe.h"
+#include "network/match/matchnotice.h"
+#include "network/match/matchseries.h"
+#include "network/match/matchsession.h"
+#include "network/transport/netframe.h"
+#include "network/transport/rttprobe.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/sysgrpfont/sysgrpfont.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
-#include "network/matchsession.h"
+#include "network/match/matchsession.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
-#include "network/rttprobe.h"
+#include "network/transport/rttprobe.h"
 #include "tools/fntbuilder.h"
 
 namespace {

@@ -7,17 +7,17 @@
 
 #include "code/scene_sub/netcommondialog.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "network/cloudstorage.h"
-#include "network/leaderboardtable.h"
-#include "network/localpublish.h"
-#include "network/netframe.h"
-#include "network/networkprofile.h"
-#include "network/packetlayer.h"
-#include "network/waitcounter.h"
-#include "platform/accountcache.h"
-#include "platform/logindialog.h"
-#include "platform/networkhub.h"
-#include "platform/onlinecontext.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/profile/localpublish.h"
+#include "network/transport/netframe.h"
+#include "network/profile/networkprofile.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/waitcounter.h"
+#include "platform/storefront/accountcache.h"
+#include "platform/storefront/logindialog.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/storefront/onlinecontext.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "network/cloudstorage.h"
-#include "network/netframe.h"
-#include "network/networkprofile.h"
-#include "network/packetlayer.h"
-#include "network/waitcounter.h"
-#include "platform/logindialog.h"
-#include "platform/networkhub.h"
-#include "platform/sessionusers_test.h"
+#include "network/profile/cloudstorage.h"
+#include "network/transport/netframe.h"
+#include "network/profile/networkprofile.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/waitcounter.h"
+#include "platform/storefront/logindialog.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/sessions/sessionusers_test.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "network/matchnotice.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "network/match/matchnotice.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/netplay.h"
+#include "network/rollback/netplay.h"
 
 std::string FormatWithOneNumber(const char* text, int32_t number, bool withNumber)
 {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/threadobject.h"
+#include "librariesandsdks/dxtools/system/threadobject.h"
 
 struct D3DTEX_ST;
 

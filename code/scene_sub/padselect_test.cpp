@@ -4,7 +4,7 @@
 
 #include "code/scene_sub/padjoincheck.h"
 #include "code/scene_sub/scenedlgbase.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

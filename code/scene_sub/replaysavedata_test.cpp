@@ -10,7 +10,7 @@
 #include "code/replay/replaycontrol.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "platform/saveio.h"
+#include "platform/cloud/saveio.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "code/savedata/savedata.h"
 #include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "platform/saveio.h"
+#include "platform/cloud/saveio.h"
 
 namespace fs = std::filesystem;
 
@@ -159,23 +159,38 @@ TEST_F(SaveLoadFlow, AFailedWriteRestoresTheSnapshotAndKeepsTheOldFile)
     EXPECT_NE(folder_.Read("Save/SYS-DATA"), before);
 }
 
-TEST_F(SaveLoadFlow, ADamagedImageIsKeptBesideAndNothingIsImported)
+TEST_F(SaveLoadFlow, ABadSaveBufferIsImportedAndAnUnreadableImageKeptBeside)
 {
     BeginSystemLoad();
     Answer({true});
     Run();
+    GetSystemSaveData().CountG1(4);
+    BeginSystemSave();
+    Run();
+    // A byte of the save buffer: the image is read, its pieces taken, and a copy of the file as it
+    // was kept beside; the file stays in place.
     std::string image = folder_.Read("Save/SYS-DATA");
-    image[351969 + 20000] = char(image[351969 + 20000] ^ 0x40);  // a byte of the save buffer
+    image[351969 + 20000] = char(image[351969 + 20000] ^ 0x40);
+    folder_.Write("Save/SYS-DATA", image);
+    ResetSystemSaveData();
+    BeginSystemLoad();
+    EXPECT_EQ(Run(), (std::vector<int>{9, 11, 12, 18}));
+    EXPECT_EQ(GetSystemSaveData().GetG1(4), 1u);
+    EXPECT_EQ(folder_.Read("Save/SYS-DATA.damaged"), image);
+    EXPECT_EQ(folder_.Read("Save/SYS-DATA"), image);
+
+    // A tag that is no save data tag: the file is moved beside and nothing is imported.
+    image[2] = 'X';
     folder_.Write("Save/SYS-DATA", image);
     const std::string blockFile = folder_.Read("winsave/_save_gamesetting.dat");
-
     BeginSystemLoad();
     Answer({false, false});  // do not read again; do not turn automatic saving off (back to 9)
     Answer({false, true});   // 9 finds no file now: do not create it; turn automatic saving off
     const std::vector<int> kinds = Run();
     EXPECT_EQ(kinds, (std::vector<int>{9, 11, 16, 14, 9, 10, 14, 18}));
-    EXPECT_EQ(folder_.Read("Save/SYS-DATA.damaged"), image);
+    EXPECT_EQ(folder_.Read("Save/SYS-DATA.damaged.1"), image);
     EXPECT_FALSE(ImageExists());
+    EXPECT_EQ(GetSystemSaveData().GetG1(4), 0u);
     EXPECT_EQ(folder_.Read("winsave/_save_gamesetting.dat"), blockFile);
 }
 

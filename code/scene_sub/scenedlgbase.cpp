@@ -9,10 +9,10 @@
 
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 

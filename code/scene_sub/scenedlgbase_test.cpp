@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/scene_sub/sysmessage.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/padstate.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -229,6 +231,28 @@ TEST_F(MessageDialog, FittedWindowIsTextPlus64)
     for (const BMGlyphQuad& q : sink.quads)
         if (q.srcX == 368 && q.x == 526) found = true;
     EXPECT_TRUE(found);
+}
+
+TEST_F(MessageDialog, TagsOfLinesAndKeyGuideDrawAsButtonIcons)
+{
+    CSceneMessageDlg dlg;
+    dlg.Setup(4, 0);
+    dlg.AddLine("Press %OK% to go on", 0);
+    dlg.SetKeyGuideText("%DPAD_V%Select %CANCEL%Back");
+    dlg.visible = 1;
+    for (int i = 0; i < 9; ++i) dlg.Update();
+    dlg.Draw();
+    // Icon 5 for the line's "%OK%", 2 and 4 for the guide's "%DPAD_V%" and "%CANCEL%".
+    std::vector<int> icons;
+    for (const BMGlyphQuad& q : sink.quads) {
+        if (q.texture != GetKeyGuideButtonSheet()) continue;
+        for (int icon : {2, 4, 5}) {
+            const ButtonIconRect r = GetButtonIconRect(icon);
+            if (q.srcX == r.srcX && q.srcY == r.srcY && q.width == r.width) icons.push_back(icon);
+        }
+    }
+    std::sort(icons.begin(), icons.end());
+    EXPECT_EQ(icons, (std::vector<int>{2, 4, 5}));
 }
 
 TEST_F(MessageDialog, CountDownNumberBlinksInTheLastFiveSeconds)

@@ -7,7 +7,7 @@
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

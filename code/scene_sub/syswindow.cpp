@@ -8,9 +8,9 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"

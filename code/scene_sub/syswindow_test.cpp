@@ -5,7 +5,7 @@
 #include <string>
 
 #include "code/scene_sub/screenwidget_testfixture.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 
 namespace {
 

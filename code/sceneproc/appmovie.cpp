@@ -5,11 +5,11 @@
 #include <string>
 
 #include "code/sceneproc/volumes.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dshowtool.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/sound/dshowtool.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

@@ -4,24 +4,25 @@
 #include <array>
 #include <vector>
 
-#include "code/btlbg/btlannounce.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/training/btltrainingmode.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/rounds/btlroundintro.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/onlinehooks.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
-#include "network/deferredachievement.h"
-#include "network/matchresultreport.h"
-#include "network/matchseries.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/networkprofile.h"
-#include "network/rollbackglue.h"
-#include "network/rollbacksetup.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/matchresultreport.h"
+#include "network/match/matchseries.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/rollback/rollbacksetup.h"
 
 bool CBattleOnlineLink::IsNetworkBattle() { return GetMatchStream().networkBattle != 0; }
 
@@ -172,9 +173,6 @@ void ConnectBattleOnline(CBattleWorld& battle)
 
 namespace {
 
-ROUND_INTRO_SNAPSHOT g_roundIntro;
-
-int32_t RoundIntroWord() { return g_roundIntro.roundIntroWord ? g_roundIntro.roundIntroWord() : 0; }
 
 // The snapshot's blocks in their order. A block is a record of this module, one or more sections
 // of the battle's state image, or empty where the record's owner keeps nothing for the battle yet
@@ -301,7 +299,7 @@ bool SaveAnnouncers(bytes::SpanWriter& w)
     bytes::ByteWriter& o = AnnouncerStaging();
     o.clear();
     GetBtlAnnounce().SaveState(o);
-    o.i32be(RoundIntroWord());
+    o.i32be(Battle().roundIntroState);
     GetBtlAnnounceKo().SaveState(o);
     GetBtlAnnounceWinner().SaveState(o);
     uint8_t* p = w.reserve(o.size());
@@ -338,17 +336,12 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
         return p != nullptr && WriteProfilesSnapshot(p, n) == n;
     }
     case SnapshotRecord::RoundIntro: {
-        constexpr size_t n = ROUND_INTRO_SNAPSHOT::kIntroBytes;
+        constexpr size_t n = BATTLE_INTRO::kStateSize;
         uint8_t* p = w.reserve(n);
-        if (p == nullptr) return false;
-        if (g_roundIntro.saveIntro == nullptr) {
-            std::fill(p, p + n, uint8_t(0));
-            return true;
-        }
-        return g_roundIntro.saveIntro({p, n}) == n;
+        return p != nullptr && Battle().intro.SaveState({p, n}) == n;
     }
     case SnapshotRecord::IntroPreRun:
-        return w.i32be(g_roundIntro.preRunWord ? g_roundIntro.preRunWord() : 0);
+        return w.i32be(Battle().introPreRun);
     case SnapshotRecord::Announcers:
         return SaveAnnouncers(w);
     case SnapshotRecord::BattleCounter:
@@ -400,7 +393,7 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         return copies[0].ReadSnapshot(p) && copies[1].ReadSnapshot(p) && copies[2].ReadSnapshot(p);
     }
     case SnapshotRecord::RoundIntro:
-        pending.intro = r.span(ROUND_INTRO_SNAPSHOT::kIntroBytes);
+        pending.intro = r.span(BATTLE_INTRO::kStateSize);
         return r.ok();
     case SnapshotRecord::IntroPreRun:
         pending.introPreRun = r.i32be();
@@ -422,8 +415,6 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
 bool Included(const SNAPSHOT_BLOCK& block, int32_t variant) { return variant == 1 || !block.rollbackOnly; }
 
 }  // namespace
-
-void SetRoundIntroSnapshot(const ROUND_INTRO_SNAPSHOT& records) { g_roundIntro = records; }
 
 size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out)
 {
@@ -463,13 +454,13 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     }
     if (!battle.CommitImageLoad()) return false;
     DeferredAchievements() = std::move(pending.queue);
-    if (g_roundIntro.loadIntro) g_roundIntro.loadIntro(pending.intro);
-    if (g_roundIntro.preRunWord) g_roundIntro.preRunWord() = pending.introPreRun;
+    Battle().intro.LoadState(pending.intro);
+    Battle().introPreRun = pending.introPreRun;
     bytes::ByteReader announcers(pending.announcers);
     CBtlAnnounce& a = GetBtlAnnounce();
     int32_t introWord = 0;
     LoadAnnouncers(announcers, a.round, a.fight, introWord, GetBtlAnnounceKo(), GetBtlAnnounceWinner());
-    if (g_roundIntro.roundIntroWord) g_roundIntro.roundIntroWord() = introWord;
+    Battle().roundIntroState = introWord;
     GetMatchLayerControl().battleCounter = pending.battleCounter;
     if (variant == 1) {
         LoadNetMatchWords(pending.matchWords);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlservices.h"
+#include "code/btlfunc/world/btlservices.h"
 
 class CBattleWorld;
 
@@ -69,19 +69,6 @@ void BuildRollbackLocalInput(uint8_t out[16]);
 // over the battle; it starts again on the first waiting frame.
 constexpr int32_t kRollbackWaitIndicatorLayer = 1107;
 void ShowRollbackWaitIndicator();
-
-// The round intro's records that a battle snapshot carries: the intro record (block 8), its pre-run
-// word (block 9) and the round-intro word inside the announcers' block. The scene that runs the
-// intro registers them when it starts up; while none are registered the snapshot keeps zeros in
-// their place, so its layout never changes, and a load leaves them alone.
-struct ROUND_INTRO_SNAPSHOT {
-    static constexpr size_t kIntroBytes = 36;
-    size_t (*saveIntro)(std::span<uint8_t> out) = nullptr;
-    size_t (*loadIntro)(std::span<const uint8_t> in) = nullptr;
-    int32_t& (*preRunWord)() = nullptr;
-    int32_t& (*roundIntroWord)() = nullptr;
-};
-void SetRoundIntroSnapshot(const ROUND_INTRO_SNAPSHOT& records);
 
 // The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
 // image behind its length, and for the rollback variant (1) the five network match words. 0 when

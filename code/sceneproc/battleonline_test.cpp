@@ -7,28 +7,28 @@
 #include <memory>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/ggpo/p2p.h"
-#include "network/deferredachievement.h"
-#include "network/matchseries.h"
-#include "network/networkprofile.h"
-#include "network/rollbackglue.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/matchseries.h"
+#include "network/profile/networkprofile.h"
+#include "network/rollback/rollbackglue.h"
 #include "base/bytestream.h"
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlmatchend.h"
-#include "code/btlfunc/btlroundflow.h"
-#include "code/btlbg/btlannounce.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btlmatchend.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlannounce.h"
 #include "code/scene/battleend.h"
 #include "code/scene/battleintro.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
 
 namespace {
 
@@ -161,7 +161,6 @@ TEST(RollbackSnapshot, BattleRunsIdenticallyUnderRollback)
 TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
 {
     SyntheticBattle b;
-    RegisterRoundIntroSnapshot();
     BATTLE_INTRO& intro = GetBattleIntro();
     CBtlAnnounce& announce = GetBtlAnnounce();
     auto setState = [&](int32_t v) {
@@ -198,21 +197,6 @@ TEST(RollbackSnapshot, IntroAnnouncersAndBattleCounterComeBack)
     expectState(5, "after the load");
     setState(0);
     GetMatchLayerControl().battleCounter = 0;
-}
-
-// The round intro's records are the battle scene's: a snapshot made before the scene registered
-// them keeps their blocks in place, so the snapshots of two peers always line up.
-TEST(RollbackSnapshot, IntroBlocksKeepTheirPlaceBeforeTheSceneRegistersThem)
-{
-    SyntheticBattle b;
-    std::vector<uint8_t> registered(kRollbackSnapshotBytes), unregistered(kRollbackSnapshotBytes);
-    RegisterRoundIntroSnapshot();
-    const size_t n = SaveBattleSnapshot(1, registered);
-    ASSERT_GT(n, 0u);
-    SetRoundIntroSnapshot({});
-    EXPECT_EQ(SaveBattleSnapshot(1, unregistered), n);
-    EXPECT_TRUE(LoadBattleSnapshot(1, std::span(registered).first(n)));
-    RegisterRoundIntroSnapshot();
 }
 
 // A round created in a frame that is rolled back and run again is seeded as the first time: the

@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "code/btlfunc/battleplayerse.h"
+#include "code/btlfunc/objects/battleplayerse.h"
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btleffect.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobjaction.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobjaction.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/charadataset.h"

@@ -9,7 +9,7 @@
 class PLAYER_DATA;
 struct CJudraData;
 class CCharaDataSet;
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 
 // Scales four percentages so that they sum to 100: a sum of 100 is kept, a sum of 0 gives
 // {100, 0, 0, 0}; otherwise every non-zero entry is scaled (at least 1) and the last non-zero entry

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <tuple>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobjaction.h"
-#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobjaction.h"
+#include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/onlinehooks.h"
 #include "code/sceneproc/matchslots.h"
 #include "code/sceneproc/sceneproc.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "code/sceneproc/challenger.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

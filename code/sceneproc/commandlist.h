@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 class CExStringKeyList;
 

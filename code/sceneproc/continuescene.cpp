@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sceneproc/gamemode.h"

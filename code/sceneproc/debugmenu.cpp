@@ -4,22 +4,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/btlfunc/btlframe.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/challenger.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "host/msgbox.h"
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "librariesandsdks/gamelibrary/sound.h"
-#include "network/cloudstorage.h"
-#include "network/requestworker.h"
+#include "network/profile/cloudstorage.h"
+#include "network/transport/requestworker.h"
 
 namespace {
 

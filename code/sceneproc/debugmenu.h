@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "code/loadcharaset/charadataset.h"
-#include "librariesandsdks/dxtools/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
 class CDrawList;
 

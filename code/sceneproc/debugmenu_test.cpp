@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlframe.h"
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "code/btlfunc/btltables.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/strformat.h"
+#include "code/btlfunc/world/btltables.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
 
 namespace {
 

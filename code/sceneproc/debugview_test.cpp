@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

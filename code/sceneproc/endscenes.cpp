@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <memory>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/replayvsmenu.h"
 #include "code/sceneproc/talkscene.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/winmessage.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/replay/replayfile.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/continuescene.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "code/btlbg/screencompose.h"
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

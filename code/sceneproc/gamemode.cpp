@@ -1,6 +1,5 @@
 #include "code/sceneproc/gamemode.h"
 
-#include "code/btlfunc/btllessonmode.h"
 #include "code/sceneproc/playtime.h"
 
 #include "code/playerresult/playerresult.h"
@@ -8,10 +7,9 @@
 #include "code/sceneproc/debugmenu.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
-GameModeWords g_words;
 
 constexpr int32_t kSceneDevModeList = 4;
 
@@ -21,76 +19,6 @@ void EnterCharacterSelect()
     CSceneControl::RequestCharacterSelect();
 }
 }  // namespace
-
-GameModeWords& GetGameModeWords()
-{
-    return g_words;
-}
-
-std::vector<MATCH_MEMBER_ENTRY>& GetMatchMemberTable()
-{
-    static std::vector<MATCH_MEMBER_ENTRY> table;
-    return table;
-}
-
-namespace {
-bool IsSingleKind(int32_t kind)
-{
-    const BTL_STATUS& s = GetBtlStatus();
-    return s.battleMode == 0 && s.playKind == kind;
-}
-}  // namespace
-
-void StartSinglePlay(int32_t requested)
-{
-    BTL_STATUS& s = GetBtlStatus();
-    s.battleMode = 0;
-    s.playKind = -1;
-    s.requestedKind = requested;
-    s.bossRush = 0;
-    s.specialArcade = 0;
-    s.keepKind = requested != -1 ? 1 : 0;
-}
-
-void ResetSinglePlay()
-{
-    StartSinglePlay(0);
-    GetBtlStatus().keepKind = 1;
-}
-
-void EndSinglePlay()
-{
-    BTL_STATUS& s = GetBtlStatus();
-    if (s.keepKind != 0 && s.playKind != -1) s.requestedKind = s.playKind;
-    s.playKind = -1;
-}
-
-bool IsNormalBattle() { return IsSingleKind(0); }
-bool IsTrainingAC() { return IsSingleKind(1); }
-bool IsScoreAttack() { return IsSingleKind(2); }
-bool IsTimeAttack() { return IsSingleKind(3); }
-bool IsSurvival() { return IsSingleKind(4); }
-
-bool IsAnyTraining()
-{
-    return IsTrainingAC() || GetBtlStatus().battleMode == 3;
-}
-
-bool IsPracticeBattle()
-{
-    const int32_t mode = GetBtlStatus().battleMode;
-    return IsTrainingAC() || mode == 3 || IsLessonBattleMode(mode);
-}
-
-bool IsReplayRecording()
-{
-    return g_words.replayMode == 1;
-}
-
-bool IsReplayPlayback()
-{
-    return g_words.replayMode == 2;
-}
 
 int32_t RefreshReplayPlayerNames()
 {
@@ -107,11 +35,6 @@ int32_t RefreshReplayPlayerNames()
     return named ? 1 : 0;
 }
 
-bool IsNormalBattleSpecial()
-{
-    return IsNormalBattle() && (GetBtlStatus().bossRush != 0 || GetBtlStatus().specialArcade != 0);
-}
-
 int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t requestedKind, bool enterScene,
                       int32_t extraKind)
 {
@@ -125,8 +48,8 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
     case 0:
         play.playKind = -1;
         play.requestedKind = requestedKind;
-        g_words.extraB = value;
-        g_words.extraA = extraKind;
+        GetGameModeWords().extraB = value;
+        GetGameModeWords().extraA = extraKind;
         // Single play counts its play time from here, in the side's category.
         StartPlayTimer(play.localSide);
         if (enterScene) {
@@ -139,7 +62,7 @@ int32_t StartGameMode(int32_t side, int32_t battleMode, int32_t value, int32_t r
         return 1;
     case 1:
     case 2:
-        g_words.replayMode = 1;
+        GetGameModeWords().replayMode = 1;
         break;
     case 4:
         if (enterScene) CSceneControl::RequestTutorial();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

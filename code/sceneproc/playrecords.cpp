@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/playerresult/matchstats.h"
 #include "code/playerresult/playerunlocks.h"
@@ -10,9 +11,9 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
-#include "network/deferredachievement.h"
-#include "network/netmatchwords.h"
-#include "platform/rtctick.h"
+#include "network/rollback/deferredachievement.h"
+#include "network/match/netmatchwords.h"
+#include "platform/system/rtctick.h"
 
 namespace {
 
@@ -174,6 +175,14 @@ void RecordBattleWin()
     save.SetVersusFlag(c, g_battle.sideCharacter[1 - human]);
     if (g_battle.progressWord > 0) save.RaiseLevel(c, uint8_t(std::clamp(g_battle.sideProgress[human] + 1, 0, 255)));
 }
+
+namespace {
+// The move scripts count statistics through the battle's hook; it is installed with the records.
+const bool g_battleStatHookInstalled = [] {
+    GetBattleSceneHooks().addAchievementStat = AddAchievementStat;
+    return true;
+}();
+}  // namespace
 
 void SetAchievementStat(int32_t index, uint16_t value)
 {

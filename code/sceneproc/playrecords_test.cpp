@@ -3,7 +3,7 @@
 #include "code/sceneproc/playrecords.h"
 
 #include "code/sceneproc/battleonline.h"
-#include "network/deferredachievement.h"
+#include "network/rollback/deferredachievement.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "network/netmatchwords.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/btlfunc/info/btlstatus.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
 #include "code/replay/replaycontrol.h"

@@ -7,14 +7,14 @@
 #include <filesystem>
 
 #include "code/playerresult/playerresult.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/replaysetup.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "host/file.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

@@ -18,16 +18,16 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/sceneproc/battleonline.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "host/storefront.h"
 #include "host/storefront_service.h"
-#include "network/matchsession.h"
-#include "network/rollbackglue.h"
-#include "platform/onlinecontext.h"
+#include "network/match/matchsession.h"
+#include "network/rollback/rollbackglue.h"
+#include "platform/storefront/onlinecontext.h"
 
 namespace {
 

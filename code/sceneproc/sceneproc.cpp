@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/matchwaitpanel.h"
 #include "code/btlfunc/training/btltrainingmode.h"
+#include "code/padinput/padscreenwords.h"
 #include "code/savedata/savedata.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/endscenes.h"
@@ -250,6 +252,17 @@ VsScreenEntryWords& GetVsScreenEntryWords()
 {
     return g_vsScreenEntryWords;
 }
+
+namespace {
+// The pad layer and the battle read the scene id and the demo-battle request through these hooks;
+// installing them with the records they read means every program that has the records has them.
+const bool g_sceneReadersInstalled = [] {
+    GetPadScreenReaders().sceneId = [] { return GetSceneState().sceneId; };
+    GetBattleSceneHooks().sceneId = [] { return GetSceneState().sceneId; };
+    GetBattleSceneHooks().demoBattleRequested = [] { return GetSceneRequestWords().demoBattle[0] != 0; };
+    return true;
+}();
+}  // namespace
 
 SceneProcHooks& GetSceneProcHooks()
 {
@@ -611,6 +624,7 @@ void ReleaseAllScenes()
     LanguageReloadThread().Join();
     ReleaseEndScenes();
     if (g_sceneProcHooks.releaseCharaSelect) g_sceneProcHooks.releaseCharaSelect();
+    if (g_sceneProcHooks.releaseAfterBattle) g_sceneProcHooks.releaseAfterBattle();
     CloseBattlePauseMenuAndRelease(1);
     StopAppMovie();
     SetCurrentMovieIndex(-1);

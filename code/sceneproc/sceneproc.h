@@ -14,7 +14,7 @@
 
 #include "code/sceneproc/appmovie.h"
 #include "code/sceneproc/volumes.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 #include "code/sceneproc/sceneloader.h"
 
 // The scene record. `sceneFlag` is the attract flag: 1 while the program is in its attract loop
@@ -148,10 +148,12 @@ struct SceneProcHooks {
     void (*languageReloadDone)() = nullptr;
     // The battle script VM's release at shut-down.
     void (*releaseBattleScript)() = nullptr;
-    // What the scenes release through the switch: character select's screen at shut-down, and the
-    // match slots' data sets (with what draws them) when the battle's characters are released. The
-    // scenes register these when they start up.
+    // What the scenes release through the switch: character select's screen and the after-battle
+    // scene's win demo and end menu at shut-down (while the device and the script VM still exist),
+    // and the match slots' data sets (with what draws them) when the battle's characters are
+    // released. The scenes register these when they start up.
     void (*releaseCharaSelect)() = nullptr;
+    void (*releaseAfterBattle)() = nullptr;
     void (*releaseMatchSlots)() = nullptr;
 };
 // Installed with the program's defaults (release the battle, write the six setting blocks, a

@@ -2,7 +2,7 @@
 
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

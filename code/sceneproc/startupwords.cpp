@@ -6,14 +6,19 @@
 #include "code/savedata/systemsavedata.h"
 
 namespace {
-int32_t g_bootCompleted = 0;
-int32_t g_startupMenu = 0;
 std::string g_navigator = "chr100";
 constexpr uint8_t kRandomNavigator = 1;
 }  // namespace
 
-int32_t& BootCompletedWord() { return g_bootCompleted; }
-int32_t& StartupMenuRequestByte() { return g_startupMenu; }
+int32_t GetStartupMenuRequest() { return GetSystemSaveData().GetSingleByte(); }
+
+void SetStartupMenuRequest(int32_t request)
+{
+    CSystemSaveData& data = GetSystemSaveData();
+    if (data.GetSingleByte() == uint8_t(request)) return;
+    data.SetSingleByte(uint8_t(request));
+    SetSystemDataChanged(1);
+}
 
 namespace {
 const char* NavigatorFolderOf(int32_t character)

@@ -1,13 +1,13 @@
 #include "code/sceneproc/talkscene.h"
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/talk/talkplayer.h"
 #include "host/clock.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "code/savedata/savedata.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/talk/talkconfig.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ TEST(LineCgTag, FillsTheNamedRecordAndConsumesTheTag)
 
 }  // namespace
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sqfunccpp/scenestatus.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

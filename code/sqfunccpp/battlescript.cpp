@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdarg>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/savedata/trainingsetting.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"

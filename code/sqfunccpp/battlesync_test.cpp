@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlafterimage.h"
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btllineprim.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/effects/btlafterimage.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/effects/btllineprim.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/charastatus.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/squirrelfunc/sqslotread.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
 

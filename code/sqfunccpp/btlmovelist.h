@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "code/btlfunc/btlscripthost.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlscripthost.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 
 class PLAYER_DATA;

@@ -1,7 +1,7 @@
 #include "code/sqfunccpp/btlmvdata.h"
 
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "base/bytestream.h"
 
 using namespace BtlMvFunc;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlmovestatus.h"
-#include "code/btlfunc/btlscripthost.h"
+#include "code/btlfunc/objects/btlmovestatus.h"
+#include "code/btlfunc/objects/btlscripthost.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
 class CBtlStatusStack;

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlclash.h"
-#include "code/btlfunc/btlhit.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
+#include "code/btlfunc/hits/btlclash.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"
 

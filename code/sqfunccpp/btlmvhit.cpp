@@ -4,14 +4,14 @@
 #include <climits>
 #include <cstdint>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlguard.h"
-#include "code/btlfunc/btlmovestatus.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/objects/btlmovestatus.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
 

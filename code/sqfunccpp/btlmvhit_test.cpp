@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "code/squirrelfunc/sqslotread.h"

@@ -6,17 +6,17 @@
 #include <cstring>
 #include <string>
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/sceneproc/playrecords.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlmvvalues.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
@@ -194,7 +194,7 @@ void SetRoundStartType(int v)
 }
 void BattleActivity_Increment(int i)
 {
-    if (MoveInfoCurrent() != nullptr) AddAchievementStat(i);
+    if (MoveInfoCurrent() != nullptr) CountBattleAchievementStat(i);
 }
 void Achievement_Unlock(int) {}
 

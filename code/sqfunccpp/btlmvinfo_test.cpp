@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/loadcharaset/btlcharatbl.h"

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlinput.h"
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btlstatusstack.h"
-#include "code/btlfunc/btlupdate.h"
-#include "code/btlfunc/cmdmatch.h"
-#include "code/sceneproc/padstate.h"
+#include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
+#include "code/btlfunc/world/btlupdate.h"
+#include "code/btlfunc/input/cmdmatch.h"
+#include "code/padinput/padstate.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/squirrelfunc/sqslotread.h"

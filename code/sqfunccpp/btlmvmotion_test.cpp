@@ -6,11 +6,11 @@
 #include <string>
 #include <tuple>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcomboscale.h"
-#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/sqfunccpp/cmdchecktable.h"
 #include "code/squirrelfunc/sqsquirrel.h"

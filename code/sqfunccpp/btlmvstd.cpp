@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlstatusstack.h"
-#include "code/btlfunc/btlvectortable.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
+#include "code/btlfunc/motion/btlvectortable.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 using BtlMvStdFunc::MvBoundStatus;
 using BtlMvStdFunc::MvBoundVectorStatus;

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <climits>
 
-#include "code/btlfunc/btlcomboscale.h"
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/squirrelfunc/sqslotread.h"
 

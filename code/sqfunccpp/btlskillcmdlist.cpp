@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/sqrat/sqrat.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "code/btlfunc/btleffect.h"
-#include "code/btlfunc/btleffectcmd.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/effects/btleffectcmd.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlmvdata.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/sqfunccpp/charadatsq_sc.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 
 namespace effscript {

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/squirrelfunc/sqslotread.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "librariesandsdks/sqrat/sqrat.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <span>
 
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <tuple>
 
-#include "code/btlfunc/btlscripthost.h"
+#include "code/btlfunc/objects/btlscripthost.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 
 namespace {

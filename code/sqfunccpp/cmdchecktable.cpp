@@ -7,10 +7,10 @@
 #include <array>
 #include <string>
 
-#include "code/btlfunc/btlobjaction.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlobjaction.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/btlsq_efftools.h"
 #include "code/sqfunccpp/charadatsq_sc.h"
 #include "code/squirrelfunc/sqslotread.h"

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/input/btlinput.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "tools/sample_battlescript.h"
 #include "tools/sample_character.h"

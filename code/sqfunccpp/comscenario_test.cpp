@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlupdate.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/world/btlupdate.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/sqfunccpp/battlescript.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlguard.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlpattern.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlinputtestsources.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btltables.h"
-#include "code/btlfunc/btlvectortable.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinputtestsources.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/world/btltables.h"
+#include "code/btlfunc/motion/btlvectortable.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
 #include "code/sqfunccpp/btlskillcmdlist.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/squirrel/sqstdio.h"
 
 bool IsScriptDataPath(const char* path)

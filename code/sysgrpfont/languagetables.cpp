@@ -2,9 +2,9 @@
 
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
-#include "librariesandsdks/dxtools/int32wrap.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 #include <array>
 #include <cstdio>

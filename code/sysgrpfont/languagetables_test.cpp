@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "tools/fntwriter.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "host/font_raster.h"
 #include "host/text_codepage.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_text.h"

@@ -1,12 +1,12 @@
 #include "code/sysgrpfont/sysgrpfont.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/int32wrap.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
 #include <cstdio>
 #include <cstring>

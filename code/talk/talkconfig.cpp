@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

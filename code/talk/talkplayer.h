@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "librariesandsdks/dxtools/memallocator.h"
+#include "librariesandsdks/dxtools/system/memallocator.h"
 
 // Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
 // others (kind 2, the intro's talks) over the battle.

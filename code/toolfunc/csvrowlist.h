@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 class CCsvRowList {
 public:

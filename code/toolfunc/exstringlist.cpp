@@ -2,7 +2,7 @@
 
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 #include <algorithm>
 #include <cstdio>

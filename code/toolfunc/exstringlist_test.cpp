@@ -2,7 +2,7 @@
 #include "code/toolfunc/exstringlist.h"
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 #include <gtest/gtest.h>
 

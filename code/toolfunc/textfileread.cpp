@@ -1,6 +1,6 @@
 #include "code/toolfunc/textfileread.h"
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 std::optional<std::vector<char>> ReadWholeTextFile(const char* path)
 {

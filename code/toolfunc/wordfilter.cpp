@@ -1,11 +1,11 @@
 #include "code/toolfunc/wordfilter.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/textfileread.h"
-#include "librariesandsdks/dxtools/strformat.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/formats/strformat.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
 #include <algorithm>
 

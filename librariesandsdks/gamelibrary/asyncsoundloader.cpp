@@ -3,7 +3,7 @@
 #include <chrono>
 #include <span>
 
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

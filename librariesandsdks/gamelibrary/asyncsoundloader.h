@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 // Tries name + ".ogg", then name + ".wav"; 1 with the found path, 0 when neither exists.

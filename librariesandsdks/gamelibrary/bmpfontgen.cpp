@@ -1,14 +1,14 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/int32wrap.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
 
 #include "host/text_codepage.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
 #include <climits>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Bitmap-font text into draw lists.
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 void CDrawListGlyphSink::DrawGlyphQuad(const BMGlyphQuad& quad)

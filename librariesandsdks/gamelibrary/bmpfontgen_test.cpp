@@ -1,7 +1,7 @@
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "librariesandsdks/gamelibrary/bmpglyphfont.h"
 
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "librariesandsdks/gamelibrary/dxlostres_d3dsurface.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
 namespace {
 DxSurfaceRecord* Record(const DxLostRes_Element& e) { return static_cast<DxSurfaceRecord*>(e.GetHandle()); }

@@ -2,8 +2,8 @@
 // surface was made, and its device-loss element (kind 2) makes it again after a reset.
 #pragma once
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/dxlostres.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/dxlostres.h"
 
 struct DxSurfaceRecord {
     IDirect3DSurface9* surface = nullptr;

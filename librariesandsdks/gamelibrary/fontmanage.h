@@ -5,7 +5,7 @@
 // The caller's text is never written: the layout works on its own copy.
 #pragma once
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 #include <cstdint>

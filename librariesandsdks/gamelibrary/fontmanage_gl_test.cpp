@@ -3,9 +3,9 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
 #include "host/font_raster.h"
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/fntbuilder.h"
 

@@ -2,7 +2,7 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "tools/fntwriter.h"
 
 #include <gtest/gtest.h>

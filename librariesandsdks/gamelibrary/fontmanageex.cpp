@@ -1,10 +1,10 @@
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 
 #include <algorithm>

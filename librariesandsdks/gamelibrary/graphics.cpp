@@ -1,7 +1,7 @@
 #include "librariesandsdks/gamelibrary/graphics.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // device-loss element.
 #pragma once
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxlostres.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxlostres.h"
 #include "librariesandsdks/gamelibrary/dxlostres_d3dsurface.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Screen targets, the depth overlay layer and self-restoring surfaces on the recording device.
 #include "librariesandsdks/gamelibrary/graphics.h"
 
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 #include <gtest/gtest.h>

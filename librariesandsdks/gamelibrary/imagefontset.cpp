@@ -1,8 +1,8 @@
 #include "librariesandsdks/gamelibrary/imagefontset.h"
 
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Character-level operations of the markup tag cursor.
 #include "librariesandsdks/gamelibrary/fontmanageex.h"
 
-#include "librariesandsdks/dxtools/d3d_tools_util.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 
 int32_t CMarkupTagCursor::OffsetFrom(const char* base) const
 {

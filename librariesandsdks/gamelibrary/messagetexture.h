@@ -4,9 +4,9 @@
 // colour fade.
 #pragma once
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/fadetimer.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/system/fadetimer.h"
 #include "librariesandsdks/gamelibrary/fontmanage.h"
 
 #include <cstdint>

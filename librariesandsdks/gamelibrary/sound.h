@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/dshowtool.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/dshowtool.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 
 class CSoundProc_Fade {
 public:

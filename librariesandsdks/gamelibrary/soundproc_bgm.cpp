@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
-#include "librariesandsdks/dxtools/dshowtool.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/inifile.h"
-#include "librariesandsdks/dxtools/oggfiles.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/dshowtool.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
+#include "librariesandsdks/dxtools/sound/oggfiles.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

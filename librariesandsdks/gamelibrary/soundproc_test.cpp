@@ -4,7 +4,7 @@
 
 #include "host/movie_player.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/oggfiles.h"
+#include "librariesandsdks/dxtools/sound/oggfiles.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
 #include "librariesandsdks/gamelibrary/testing/soundtest.h"

@@ -482,3 +482,188 @@ TEST(KitSyncTest, AnInjectedDivergenceIsReportedWithItsFrame)
         }
     }
 }
+
+namespace {
+
+// Reads every kit packet waiting for the peer; answers the last one.
+UdpMsg DrainKitPackets(host::store::Client& client)
+{
+    UdpMsg last;
+    uint8_t packet[Udp::kMaxPacketBytes];
+    uint32_t size = 0;
+    uint64_t sender = 0;
+    while (client.IsP2PPacketAvailable(&size, Udp::kChannel)) {
+        if (!client.ReadP2PPacket(packet, sizeof packet, &size, &sender, Udp::kChannel)) break;
+        UdpMsg msg;
+        if (ReadUdpMsg(packet, size, &msg, nullptr)) last = msg;
+    }
+    return last;
+}
+
+}  // namespace
+
+TEST(KitSession, AMessageOfMorePendingFramesThanTheEventQueueHoldsLosesNone)
+{
+    host::store::Hub hub;
+    KitPeer a(hub, "a");
+    KitPeer b(hub, "b");
+    KitPeer watcher(hub, "watcher");
+    StartMatch(hub, a, b);
+    GGPOPlayer spectator = Player(GGPO_PLAYERTYPE_SPECTATOR, 0, watcher.client->GetSteamID());
+    GGPOPlayerHandle handle = 0;
+    ASSERT_EQ(a.session->AddPlayer(&spectator, &handle), GGPO_OK);
+    watcher.Watch();
+    watcher.session = std::make_unique<SpectatorBackend>(&watcher.callbacks, "test", 0, 2, KitTestGame::kInputSize,
+                                                         "", 0, a.client->GetSteamID(), watcher.Transport(hub, 7));
+    for (int tick = 0; tick < 400 && !(a.running && watcher.running); ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        watcher.session->DoPoll(0);
+        hub.AdvanceMs(16);
+    }
+    ASSERT_TRUE(watcher.running);
+
+    // The host's keep-alive shows its magic and sequence; from here the host stays silent and the
+    // test speaks for it.
+    hub.AdvanceMs(250);
+    a.session->DoPoll(0);
+    const UdpMsg seen = DrainKitPackets(*watcher.client);
+    ASSERT_NE(seen.hdr.magic, 0);
+    constexpr int kPending = UdpProtocol::kPendingOutputSize - 1;
+    constexpr int kBytes = KitTestGame::kInputSize * 2;
+    UdpMsg msg(UdpMsg::Input);
+    msg.hdr.magic = seen.hdr.magic;
+    msg.input.input_size = kBytes;
+    msg.input.start_frame = 0;
+    msg.input.ack_frame = -1;
+    GameInput previous;
+    previous.Init(-1, nullptr, kBytes);
+    int offset = 0;
+    for (int frame = 0; frame < kPending; ++frame) {
+        GameInput current;
+        const uint8_t bytes[kBytes] = {uint8_t(frame), uint8_t(frame * 7)};
+        current.Init(frame, bytes, kBytes);
+        offset = AppendInputBits(previous, current, kBytes, msg.input.bits, offset);
+        previous = current;
+    }
+    msg.input.num_bits = uint16_t(offset);
+
+    // The same message again and again, as a host resends what is not acknowledged.
+    std::vector<int> played;
+    uint16_t sequence = uint16_t(seen.hdr.sequence_number + 1);
+    for (int resend = 0; resend < 6 && played.size() < size_t(kPending); ++resend) {
+        msg.hdr.sequence_number = sequence++;
+        const std::vector<uint8_t> bytes = Wire(msg);
+        ASSERT_TRUE(a.client->SendP2PPacket(watcher.client->GetSteamID(), bytes.data(), uint32_t(bytes.size()),
+                                            host::store::kUnreliable, Udp::kChannel));
+        watcher.session->DoPoll(0);
+        uint8_t inputs[kBytes];
+        while (watcher.session->SyncInput(inputs, sizeof inputs, nullptr) == GGPO_OK) {
+            EXPECT_EQ(inputs[1], uint8_t(inputs[0] * 7));
+            played.push_back(inputs[0]);
+        }
+    }
+    ASSERT_EQ(played.size(), size_t(kPending));
+    for (int frame = 0; frame < kPending; ++frame) EXPECT_EQ(played[size_t(frame)], frame);
+}
+
+// The same on a player's endpoint: the peer's message brings 127 frames, more than the event
+// queue holds. The player takes what fits, acknowledges only that, and the resent message brings
+// the rest: the player plays every frame with the peer's input as sent, once and in order, and
+// ends where a run with those inputs ends (a frame acknowledged and dropped would stall it at
+// the prediction window).
+TEST(KitSession, APlayerTakesAMessageOfMorePendingFramesThanItsEventQueueHolds)
+{
+    host::store::Hub hub;
+    KitPeer a(hub, "a");
+    KitPeer b(hub, "b");
+    StartMatch(hub, a, b);
+    for (int tick = 0; tick < 400 && !(a.running && b.running); ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        hub.AdvanceMs(16);
+    }
+    ASSERT_TRUE(b.running);
+
+    // a runs until it has sent b a message, then stays silent; the test speaks for it with its
+    // magic and next sequence.
+    UdpMsg seen;
+    for (int tick = 0; tick < 100 && seen.hdr.magic == 0; ++tick) {
+        hub.AdvanceMs(16);
+        a.session->DoPoll(0);
+        seen = DrainKitPackets(*b.client);
+    }
+    ASSERT_NE(seen.hdr.magic, 0);
+    constexpr int kPending = UdpProtocol::kPendingOutputSize - 1;
+    constexpr int kBytes = KitTestGame::kInputSize;
+    UdpMsg msg(UdpMsg::Input);
+    msg.hdr.magic = seen.hdr.magic;
+    msg.input.input_size = kBytes;
+    msg.input.start_frame = 0;
+    msg.input.ack_frame = -1;
+    GameInput previous;
+    previous.Init(-1, nullptr, kBytes);
+    int offset = 0;
+    KitTestGame expected;
+    for (int frame = 0; frame < kPending; ++frame) {
+        uint8_t inputs[kBytes * 2] = {uint8_t(frame), uint8_t(frame * 7)};
+        GameInput current;
+        current.Init(frame, inputs, kBytes);
+        offset = AppendInputBits(previous, current, kBytes, msg.input.bits, offset);
+        previous = current;
+        expected.Step(inputs);
+    }
+    msg.input.num_bits = uint16_t(offset);
+
+    uint16_t sequence = uint16_t(seen.hdr.sequence_number + 1);
+    uint8_t local[kBytes] = {};
+    for (int resend = 0; resend < 6 && b.game.state.frame < kPending; ++resend) {
+        msg.hdr.sequence_number = sequence++;
+        const std::vector<uint8_t> bytes = Wire(msg);
+        ASSERT_TRUE(a.client->SendP2PPacket(b.client->GetSteamID(), bytes.data(), uint32_t(bytes.size()),
+                                            host::store::kUnreliable, Udp::kChannel));
+        b.session->DoPoll(0);
+        while (b.game.state.frame < kPending && b.session->AddLocalInput(2, local, sizeof local) == GGPO_OK) {
+            uint8_t inputs[kBytes * 2];
+            ASSERT_EQ(b.session->SyncInput(inputs, sizeof inputs, nullptr), GGPO_OK);
+            b.game.Step(inputs);
+            b.session->IncrementFrame();
+        }
+    }
+    b.session->DoPoll(0);
+    ASSERT_EQ(b.game.state.frame, kPending) << "the player stalls short of the peer's frames";
+    EXPECT_EQ(b.game.state.hash, expected.state.hash) << "a frame of the peer was lost, repeated or reordered";
+    EXPECT_EQ(b.game.state.position[0], expected.state.position[0]);
+}
+
+TEST(KitTransport, MessagesUpToTheLimitCrossTheStorefrontAndLargerAreRefused)
+{
+    host::store::Hub hub;
+    auto a = hub.Connect("a");
+    auto b = hub.Connect("b");
+    Poll poll([&hub] { return hub.NowMs(); });
+    struct Sink : Udp::Callbacks {
+        void OnMsg(const PeerAddress&, UdpMsg*, int) override {}
+    } sink;
+    Udp udp;
+    udp.Init(a.get(), &poll, &sink);
+    PeerAddress to;
+    to.steam_id = b->GetSteamID();
+    struct Case {
+        size_t size;
+        bool sent;
+    };
+    const Case cases[] = {{1610, true}, {Udp::kMaxPacketBytes, true}, {Udp::kMaxPacketBytes + 1, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> packet(c.size, uint8_t(c.size));
+        EXPECT_EQ(udp.SendTo(packet.data(), packet.size(), to), c.sent) << c.size;
+        std::vector<uint8_t> read(Udp::kMaxPacketBytes + 8);
+        uint32_t size = 0;
+        uint64_t sender = 0;
+        EXPECT_EQ(b->ReadP2PPacket(read.data(), uint32_t(read.size()), &size, &sender, Udp::kChannel), c.sent) << c.size;
+        if (c.sent) {
+            EXPECT_EQ(size, c.size);
+            EXPECT_EQ(read[c.size - 1], uint8_t(c.size));
+        }
+    }
+}

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 bool KitLogLimiter::Allow(uint64_t nowMs)
 {

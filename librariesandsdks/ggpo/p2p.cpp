@@ -405,6 +405,9 @@ SpectatorBackend::~SpectatorBackend() = default;
 
 GGPOErrorCode SpectatorBackend::DoPoll(int timeout)
 {
+    // Inputs are kept by frame in a ring: a frame that would overwrite one not yet played waits
+    // at the host until the game has moved on.
+    host_.SetLastAcceptedFrame(nextInputToSend_ + kInputBuffer - 1);
     poll_.Pump();
     PollUdpProtocolEvents();
     if (timeout) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,10 +10,17 @@ void Udp::Init(host::store::Client* client, Poll* poll, Callbacks* callbacks)
     poll->RegisterLoop(this);
 }
 
-void Udp::SendTo(const uint8_t* bytes, size_t size, const PeerAddress& destination)
+bool Udp::SendTo(const uint8_t* bytes, size_t size, const PeerAddress& destination)
 {
-    if (client_ == nullptr) return;
-    client_->SendP2PPacket(destination.steam_id, bytes, uint32_t(size), host::store::kUnreliable, kChannel);
+    if (client_ == nullptr) return false;
+    if (size <= kMaxPacketBytes &&
+        client_->SendP2PPacket(destination.steam_id, bytes, uint32_t(size), host::store::kUnreliable, kChannel)) {
+        return true;
+    }
+    if (limiter_.Allow(poll_->Now())) {
+        KitLog("packet of %zu bytes to %llu not sent", size, static_cast<unsigned long long>(destination.steam_id));
+    }
+    return false;
 }
 
 bool Udp::OnLoopPoll()

@@ -22,7 +22,9 @@ struct PeerAddress {
 class Udp : public IPollSink {
 public:
     static constexpr int kChannel = 1;
-    static constexpr uint32_t kReceiveBuffer = 4096;
+    // The largest packet sent or read: the kit's message limit.
+    static constexpr uint32_t kMaxPacketBytes = uint32_t(UdpMsg::kMaxSendBytes);
+    static_assert(UdpMsg::kMaxWireBytes <= kMaxPacketBytes, "every kit message fits one packet");
 
     class Callbacks {
     public:
@@ -31,7 +33,8 @@ public:
     };
 
     void Init(host::store::Client* client, Poll* poll, Callbacks* callbacks);
-    void SendTo(const uint8_t* bytes, size_t size, const PeerAddress& destination);
+    // False when the packet is larger than kMaxPacketBytes or the storefront refuses it (logged).
+    bool SendTo(const uint8_t* bytes, size_t size, const PeerAddress& destination);
     bool OnLoopPoll() override;
     [[nodiscard]] uint32_t Dropped() const { return dropped_; }
 
@@ -39,7 +42,7 @@ private:
     host::store::Client* client_ = nullptr;
     Callbacks* callbacks_ = nullptr;
     Poll* poll_ = nullptr;
-    uint8_t buffer_[kReceiveBuffer] = {};
+    uint8_t buffer_[kMaxPacketBytes] = {};
     UdpMsg msg_;
     KitLogLimiter limiter_;
     uint32_t dropped_ = 0;

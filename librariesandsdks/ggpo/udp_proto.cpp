@@ -475,10 +475,14 @@ bool UdpProtocol::OnInput(UdpMsg* msg)
         peerConnectStatus_[i].disconnected = peerConnectStatus_[i].disconnected || msg->input.peer_connect_status[i].disconnected;
         peerConnectStatus_[i].last_frame = std::max(peerConnectStatus_[i].last_frame, msg->input.peer_connect_status[i].last_frame);
     }
-    if (decoded > 0) {
-        lastReceivedInput_ = working;
+    // Only the frames the event queue (and the receiver's window) can hold are taken: the last of them becomes the received
+    // frame that the acknowledgements name, so the peer keeps the rest pending and sends them again.
+    int taken = std::min(decoded, eventQueue_.capacity() - eventQueue_.size());
+    while (taken > 0 && events[taken - 1].input.frame > lastAcceptedFrame_) --taken;
+    if (taken > 0) {
+        lastReceivedInput_ = events[taken - 1].input;
         lastInputPacketRecvTime_ = Now();
-        for (int i = 0; i < decoded; ++i) QueueEvent(events[i]);
+        for (int i = 0; i < taken; ++i) QueueEvent(events[i]);
     }
     DiscardAcknowledged(msg->input.ack_frame);
     return true;

@@ -17,6 +17,7 @@ public:
     [[nodiscard]] bool empty() const { return size_ == 0; }
     [[nodiscard]] int size() const { return size_; }
     [[nodiscard]] bool full() const { return size_ == N; }
+    [[nodiscard]] static constexpr int capacity() { return N; }
     T& front() { return items_[tail_]; }
     T& item(int i) { return items_[(tail_ + i) % N]; }
     T& back() { return items_[(head_ + N - 1) % N]; }
@@ -102,6 +103,9 @@ public:
     void SetDisconnectTimeout(int ms) { disconnectTimeout_ = ms; }
     void SetDisconnectNotifyStart(int ms) { disconnectNotifyStart_ = ms; }
     void SetSyncTimeout(int ms) { syncTimeout_ = ms; }
+    // The last input frame the receiver has room for; later frames stay unacknowledged until it
+    // moves on.
+    void SetLastAcceptedFrame(int frame) { lastAcceptedFrame_ = frame; }
     bool OnLoopPoll() override;
     [[nodiscard]] uint32_t Rejected() const { return rejected_; }
 
@@ -170,6 +174,7 @@ private:
     bool disconnectNotifySent_ = false;
     bool disconnectEventSent_ = false;
     int syncTimeout_ = 0;
+    int lastAcceptedFrame_ = INT32_MAX;
     uint64_t syncStartTime_ = 0;
     uint16_t nextSendSeq_ = 0;
     uint16_t nextRecvSeq_ = 0;

@@ -941,7 +941,9 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
   SQFunctionProto* p = _closure(ci.closure)->Proto();
   SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) - 1 : 0;
   SQUnsignedInteger seen = 0;
-  for (auto it = p->_localvarinfos.rbegin(); it != p->_localvarinfos.rend(); ++it) {
+  // the records are in the order the compiler closed them: innermost block first, each block's
+  // locals last declared first
+  for (auto it = p->_localvarinfos.begin(); it != p->_localvarinfos.end(); ++it) {
     if (it->startpc <= pc && it->endpc >= pc) {
       if (_string(it->name)->_val[0] == '@') continue;
       if (seen++ == idx) {

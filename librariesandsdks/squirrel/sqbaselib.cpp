@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "librariesandsdks/squirrel/sqvm.h"
 
@@ -297,8 +299,8 @@ SQInteger array_slice(HSQUIRRELVM v) {
   return Ret(v, ro);
 }
 
-// Merge sort over a copy: a comparison function that is inconsistent, fails or changes the array
-// cannot make the sort read outside the values.
+// One comparison of the sort: by the comparison function when there is one, else by the
+// language's own ordering.
 bool SortCompare(HSQUIRRELVM v, const SQObjectPtr& func, const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
   if (sqtype(func) == OT_NULL) return v->ObjCmp(a, b, res);
   SQInteger base = v->_top;
@@ -314,26 +316,50 @@ bool SortCompare(HSQUIRRELVM v, const SQObjectPtr& func, const SQObjectPtr& a, c
   return true;
 }
 
+// The language's sort: a quicksort that takes each range's first value as the pivot and
+// partitions from both ends. Scripts see its order for values that compare equal and its sequence
+// of calls to a comparison function, so it is kept as it is, with the left range sorted before the
+// right one. The ranges wait on a list instead of the C stack, so sorted input of any length
+// cannot exhaust it.
+bool QuickSort(HSQUIRRELVM v, const SQObjectPtr& func, std::vector<SQObjectPtr>& a) {
+  std::vector<std::pair<SQInteger, SQInteger>> ranges;
+  ranges.emplace_back(0, (SQInteger)a.size() - 1);
+  while (!ranges.empty()) {
+    const auto [l, r] = ranges.back();
+    ranges.pop_back();
+    if (l >= r) continue;
+    const SQObjectPtr pivot = a[l];
+    SQInteger i = l, j = r + 1;
+    for (;;) {
+      SQInteger c = 0;
+      do {
+        if (++i > r) break;
+        if (!SortCompare(v, func, a[i], pivot, c)) return false;
+      } while (c <= 0);
+      // the pivot compares equal to itself, so this scan ends at l at the latest; a comparison
+      // function that says otherwise must not walk it out of the range
+      do {
+        --j;
+        if (!SortCompare(v, func, a[j], pivot, c)) return false;
+      } while (c > 0 && j > l);
+      if (i >= j) break;
+      std::swap(a[i], a[j]);
+    }
+    std::swap(a[l], a[j]);
+    ranges.emplace_back(j + 1, r);
+    ranges.emplace_back(l, j - 1);
+  }
+  return true;
+}
+
+// Sorts a copy and puts it in place at the end: a comparison function that fails or changes the
+// array cannot make the sort read outside the values.
 SQInteger array_sort(HSQUIRRELVM v) {
   SQObjectPtr self = Arg(v, 1);
   SQObjectPtr func;
   if (sq_gettop(v) > 1) func = Arg(v, 2);
-  std::vector<SQObjectPtr> a = _array(self)->_values, tmp(a.size());
-  size_t n = a.size();
-  for (size_t w = 1; w < n; w *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * w) {
-      size_t mid = std::min(lo + w, n), hi = std::min(lo + 2 * w, n);
-      size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) {
-        SQInteger c;
-        if (!SortCompare(v, func, a[j], a[i], c)) return SQ_ERROR;
-        tmp[k++] = c < 0 ? a[j++] : a[i++];
-      }
-      while (i < mid) tmp[k++] = a[i++];
-      while (j < hi) tmp[k++] = a[j++];
-    }
-    a.swap(tmp);
-  }
+  std::vector<SQObjectPtr> a = _array(self)->_values;
+  if (a.size() > 1 && !QuickSort(v, func, a)) return SQ_ERROR;
   _array(self)->_values.swap(a);
   return 0;
 }

@@ -71,7 +71,11 @@ class Compiler {
       OpenFunction(main, nullptr, _ss->Str("main"));
       main.proto->_varparams = true;
       Lex();
-      while (_tok != TK_EOS) Statement();
+      while (_tok != TK_EOS) {
+        const bool empty = _tok == ';';
+        Statement();
+        if (empty) EndOfTopLevelEmptyStatement();
+      }
       EmitReturnNull();
       CloseFunction(main);
       _fs = nullptr;
@@ -94,6 +98,7 @@ class Compiler {
   SQInteger _prevtok = 0;
   FuncState* _fs = nullptr;
   int _depth = 0;
+  int _stmtdepth = 0;  // statements being compiled, the one at top level included
 
   // Nesting is limited by the C stack the parser has used so far, so that deeply nested source
   // ends in a compile error on any thread instead of overflowing the stack.
@@ -164,6 +169,19 @@ class Compiler {
   }
   void OptionalSemicolon() {
     if (_tok == ';') {
+      // a ';' right after a '}' that closes a top-level statement is an empty statement of its own
+      const bool emptystatement = _prevtok == '}' && _stmtdepth == 1;
+      Lex();
+      if (emptystatement) EndOfTopLevelEmptyStatement();
+      return;
+    }
+    if (!IsEndOfStatement()) Error("end of statement expected (; or lf)");
+  }
+  // At top level an empty statement needs an end of its own, unlike inside a block: a ';' (taken
+  // with it), a new line or the end. So "f(); ; g()" and "t = {}; g()" on one line do not compile,
+  // while "t = {};; g()" and "f();\ng()" do; the scripts were written to this rule.
+  void EndOfTopLevelEmptyStatement() {
+    if (_tok == ';') {
       Lex();
       return;
     }
@@ -181,8 +199,10 @@ class Compiler {
     DeclareLocal(_ss->Str("this"));
   }
 
+  // The locals still open at the end are recorded last declared first, as a block's are when it
+  // closes: the debug interface lists the visible locals of a frame in that order.
   void CloseFunction(FuncState& fs) {
-    for (auto& l : fs.locals) AddLocalInfo(fs, l);
+    for (auto l = fs.locals.rbegin(); l != fs.locals.rend(); ++l) AddLocalInfo(fs, *l);
     fs.proto->_stacksize = fs.maxstack + 1;
   }
 
@@ -1094,6 +1114,7 @@ class Compiler {
   // ----------------------------------------------------------------- statements
   void Statement() {
     DepthGuard g(this);
+    ++_stmtdepth;
     if (_ss->_debuginfo && _tok != '{' && _lex._currentline != _fs->lastline) {
       _fs->lastline = _lex._currentline;
       Emit(OP_LINE, 0, 0, 0, (int32_t)_lex._currentline);
@@ -1142,6 +1163,7 @@ class Compiler {
       }
     }
     _fs->freereg = NActive();
+    --_stmtdepth;
   }
 
   int CondReg() {
@@ -1347,14 +1369,6 @@ class Compiler {
 
   void LocalStatement() {
     Lex();
-    if (_tok == TK_FUNCTION) {
-      Lex();
-      SQObjectPtr name = ExpectId();
-      Exp f = FunctionExp(name);
-      int r = ToNextReg(f);
-      DeclareLocalAt(name, r);
-      return;
-    }
     for (;;) {
       SQObjectPtr name = ExpectId();
       int want = NActive();

@@ -51,9 +51,6 @@ SQInteger SQLexer::Lex() {
     switch (c) {
       case 0: _prevtoken = TK_EOS; return TK_EOS;
       case '\t': case '\r': case ' ': case '\n': Next(); continue;
-      case '#':
-        while (Cur() != '\n' && Cur() != 0) Next();
-        continue;
       case '/':
         Next();
         if (Cur() == '*') {
@@ -150,7 +147,10 @@ SQInteger SQLexer::Lex() {
         if (isdigit(c)) return _prevtoken = ReadNumber();
         if (isalpha(c) || c == '_') return _prevtoken = ReadId();
         if (iscntrl(c)) return Fail("unexpected character(control)");
-        return Fail("Invalid character");
+        // any other character is a token of its own ('#' included: it starts no comment), which
+        // the parser then rejects where it expects something else
+        Next();
+        return _prevtoken = c;
     }
   }
 }

@@ -246,31 +246,6 @@ void SQTable::AllocNodes(SQInteger n) {
   _lastfree = n;
 }
 
-static inline uint32_t mix32(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
-
-SQHash SQTable::HashKey(const SQObject& k) {
-  switch (k._type) {
-    case OT_STRING: return k._unVal.pString->_hash;
-    case OT_INTEGER: case OT_BOOL: return mix32((uint32_t)k._unVal.nInteger);
-    case OT_FLOAT: {
-      uint32_t u;
-      memcpy(&u, &k._unVal.fFloat, 4);
-      return mix32(u ^ 0x9e3779b9u);
-    }
-    default: {
-      uintptr_t p = (uintptr_t)k._unVal.pRefCounted;
-      return mix32((uint32_t)(p >> 3) ^ (uint32_t)(p >> 32));
-    }
-  }
-}
-
 bool SQTable::Get(const SQObject& key, SQObjectPtr& val) const {
   SQInteger i = FindNode(key);
   if (i < 0) return false;

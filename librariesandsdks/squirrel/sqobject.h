@@ -12,6 +12,14 @@
 
 struct SQSharedState;
 
+// The interpreter loop is one large function, so the compiler would otherwise call these small
+// value operations out of line on every instruction.
+#if defined(__GNUC__)
+#define SQ_HOT_INLINE __attribute__((always_inline)) inline
+#else
+#define SQ_HOT_INLINE inline
+#endif
+
 struct SQRefCounted {
   SQUnsignedInteger _uiRef = 0;
   SQWeakRef* _weakref = nullptr;
@@ -23,42 +31,42 @@ struct SQRefCounted {
 // objects never recurses through the C stack.
 void sq_freeobject(SQRefCounted* o);
 
-inline void sq_addref_raw(SQRefCounted* o) { ++o->_uiRef; }
-inline void sq_release_raw(SQRefCounted* o) {
+SQ_HOT_INLINE void sq_addref_raw(SQRefCounted* o) { ++o->_uiRef; }
+SQ_HOT_INLINE void sq_release_raw(SQRefCounted* o) {
   if (--o->_uiRef == 0) sq_freeobject(o);
 }
 
 struct SQObjectPtr : public SQObject {
-  SQObjectPtr() {
+  SQ_HOT_INLINE SQObjectPtr() {
     _type = OT_NULL;
     _unVal.pRefCounted = nullptr;
   }
-  SQObjectPtr(const SQObjectPtr& o) : SQObject(o) {
+  SQ_HOT_INLINE SQObjectPtr(const SQObjectPtr& o) : SQObject(o) {
     if (ISREFCOUNTED(_type)) sq_addref_raw(_unVal.pRefCounted);
   }
-  SQObjectPtr(const SQObject& o) : SQObject(o) {
+  SQ_HOT_INLINE SQObjectPtr(const SQObject& o) : SQObject(o) {
     if (ISREFCOUNTED(_type)) sq_addref_raw(_unVal.pRefCounted);
   }
-  SQObjectPtr(SQObjectPtr&& o) noexcept : SQObject(o) {
+  SQ_HOT_INLINE SQObjectPtr(SQObjectPtr&& o) noexcept : SQObject(o) {
     o._type = OT_NULL;
     o._unVal.pRefCounted = nullptr;
   }
-  explicit SQObjectPtr(SQInteger n) {
+  explicit SQ_HOT_INLINE SQObjectPtr(SQInteger n) {
     _unVal.pRefCounted = nullptr;
     _type = OT_INTEGER;
     _unVal.nInteger = n;
   }
-  explicit SQObjectPtr(SQFloat f) {
+  explicit SQ_HOT_INLINE SQObjectPtr(SQFloat f) {
     _unVal.pRefCounted = nullptr;
     _type = OT_FLOAT;
     _unVal.fFloat = f;
   }
-  explicit SQObjectPtr(bool b) {
+  explicit SQ_HOT_INLINE SQObjectPtr(bool b) {
     _unVal.pRefCounted = nullptr;
     _type = OT_BOOL;
     _unVal.nInteger = b ? 1 : 0;
   }
-  SQObjectPtr(SQObjectType t, SQRefCounted* p) {
+  SQ_HOT_INLINE SQObjectPtr(SQObjectType t, SQRefCounted* p) {
     _type = t;
     _unVal.pRefCounted = p;
     if (ISREFCOUNTED(t)) sq_addref_raw(p);
@@ -69,12 +77,12 @@ struct SQObjectPtr : public SQObject {
     o._unVal.pUserPointer = p;
     return o;
   }
-  ~SQObjectPtr() {
+  SQ_HOT_INLINE ~SQObjectPtr() {
     if (ISREFCOUNTED(_type)) sq_release_raw(_unVal.pRefCounted);
   }
-  SQObjectPtr& operator=(const SQObjectPtr& o) { return Assign(o); }
-  SQObjectPtr& operator=(const SQObject& o) { return Assign(o); }
-  SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
+  SQ_HOT_INLINE SQObjectPtr& operator=(const SQObjectPtr& o) { return Assign(o); }
+  SQ_HOT_INLINE SQObjectPtr& operator=(const SQObject& o) { return Assign(o); }
+  SQ_HOT_INLINE SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
     if (this != &o) {
       SQObject old = *this;
       _type = o._type;
@@ -85,7 +93,7 @@ struct SQObjectPtr : public SQObject {
     }
     return *this;
   }
-  SQObjectPtr& Assign(const SQObject& o) {
+  SQ_HOT_INLINE SQObjectPtr& Assign(const SQObject& o) {
     SQObject old = *this;
     _type = o._type;
     _unVal = o._unVal;
@@ -93,25 +101,25 @@ struct SQObjectPtr : public SQObject {
     if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
     return *this;
   }
-  void Null() {
+  SQ_HOT_INLINE void Null() {
     SQObject old = *this;
     _type = OT_NULL;
     _unVal.pRefCounted = nullptr;
     if (ISREFCOUNTED(old._type)) sq_release_raw(old._unVal.pRefCounted);
   }
-  void SetInt(SQInteger n) {
+  SQ_HOT_INLINE void SetInt(SQInteger n) {
     if (ISREFCOUNTED(_type)) Null();
     _type = OT_INTEGER;
     _unVal.pRefCounted = nullptr;
     _unVal.nInteger = n;
   }
-  void SetFloat(SQFloat f) {
+  SQ_HOT_INLINE void SetFloat(SQFloat f) {
     if (ISREFCOUNTED(_type)) Null();
     _type = OT_FLOAT;
     _unVal.pRefCounted = nullptr;
     _unVal.fFloat = f;
   }
-  void SetBool(bool b) {
+  SQ_HOT_INLINE void SetBool(bool b) {
     if (ISREFCOUNTED(_type)) Null();
     _type = OT_BOOL;
     _unVal.pRefCounted = nullptr;
@@ -257,7 +265,30 @@ struct SQTable : public SQDelegable {
   SQInteger _count = 0;
   SQInteger _lastfree = 0;  // free nodes are searched below this index
   explicit SQTable(SQSharedState* ss, SQInteger hint = 0);
-  static SQHash HashKey(const SQObject& k);
+  static uint32_t Mix32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+  }
+  // Inline: every table lookup starts here. A string carries the hash it was interned with.
+  static SQHash HashKey(const SQObject& k) {
+    switch (k._type) {
+      case OT_STRING: return k._unVal.pString->_hash;
+      case OT_INTEGER: case OT_BOOL: return Mix32((uint32_t)k._unVal.nInteger);
+      case OT_FLOAT: {
+        uint32_t u;
+        memcpy(&u, &k._unVal.fFloat, 4);
+        return Mix32(u ^ 0x9e3779b9u);
+      }
+      default: {
+        uintptr_t p = (uintptr_t)k._unVal.pRefCounted;
+        return Mix32((uint32_t)(p >> 3) ^ (uint32_t)(p >> 32));
+      }
+    }
+  }
   SQInteger MainPosition(const SQObject& k) const { return (SQInteger)(HashKey(k) & (_nodes.size() - 1)); }
   SQInteger FindNode(const SQObject& key) const {
     if (key._type == OT_NULL) return -1;

@@ -122,16 +122,17 @@ TEST_F(StdLib, BadInputIsAScriptError) {
       {"format(\"%*d\", 5, 5)", "invalid format"},
       {"format(\"50%\")", "invalid format"},
       // regexp patterns that do not compile
-      {"regexp(\"(ab\")", "expected ')'"},
-      {"regexp(\"ab)\")", "unexpected ')'"},
-      {"regexp(\"[ab\")", "expected ']'"},
+      {"regexp(\"(ab\")", "expected paren"},
+      {"regexp(\"ab)\")", "unexpected character"},
+      {"regexp(\"[ab\")", "expected paren"},
       {"regexp(\"[]\")", "empty class"},
       {"regexp(\"[z-a]\")", "invalid range"},
       {"regexp(\"*a\")", "nothing to repeat"},
       {"regexp(\"a**\")", "nothing to repeat"},
-      {"regexp(\"a{2\")", "expected '}'"},
+      {"regexp(\"a{2\")", ", or } expected"},
+      {"regexp(\"a{2,\")", "expected paren"},
       {"regexp(\"a{3,1}\")", "invalid repetition count"},
-      {"regexp(\"a{x}\")", "invalid repetition count"},
+      {"regexp(\"a{x}\")", "number expected"},
       {"regexp(\"ab\\\\\")", "trailing '\\'"},
       {"regexp(\"(a{1000}){1000}\")", "expression too big"},
       {"regexp(\"a\").search(\"abc\", 4)", "index out of range"},
@@ -345,7 +346,7 @@ TEST_F(StdLib, FormatFromTheHost) {
 TEST_F(StdLib, RexCApi) {
   const SQChar* error = nullptr;
   EXPECT_EQ(nullptr, sqstd_rex_compile("(a", &error));
-  EXPECT_STREQ("expected ')'", error);
+  EXPECT_STREQ("expected paren", error);
   SQRex* rex = sqstd_rex_compile("(\\d+)x(y)?", &error);
   ASSERT_NE(nullptr, rex);
   const char* text = "ab12xz";

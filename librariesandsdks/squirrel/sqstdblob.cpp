@@ -239,8 +239,10 @@ uint32_t Swap32(uint32_t u) { return (u >> 24) | ((u >> 8) & 0xFF00u) | ((u << 8
 SQInteger Swap2(HSQUIRRELVM v) {
   SQInteger i;
   sq_getinteger(v, 2, &i);
-  const uint16_t s = (uint16_t)i;
-  sq_pushinteger(v, (SQInteger)(uint16_t)((s >> 8) | (s << 8)));
+  // The low 16 bits are taken as a signed short and the result is not cut back to 16 bits:
+  // 0x1234 gives 0x123412 and 0x8000 gives 0xff800080, as scripts have always received.
+  const int32_t s = (int16_t)(uint16_t)i;
+  sq_pushinteger(v, (SQInteger)(((uint32_t)s << 8) | (uint32_t)((s >> 8) & 0xff)));
   return 1;
 }
 

@@ -59,7 +59,12 @@ class SQFileStream : public SQStream {
   }
   SQInteger Seek(SQInteger offset, SQInteger origin) override { return hooks_->seek(handle_, offset, origin); }
   bool IsValid() override { return handle_ != nullptr; }
-  bool EOS() override { return hooks_->eof(handle_) != 0; }
+  // At the end exactly when the position is the length: a file read to its last byte is at its
+  // end before a read fails there, as a blob is.
+  bool EOS() override {
+    const SQInteger pos = Tell();
+    return pos >= 0 && pos == Len();
+  }
   SQFILE Handle() const { return handle_; }
 
  private:

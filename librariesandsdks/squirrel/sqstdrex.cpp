@@ -76,7 +76,7 @@ class Parser {
   Parser(const char* p, std::vector<CharSet>& sets) : p_(p), sets_(sets) {}
   std::unique_ptr<Node> Parse() {
     auto n = Alternation(0);
-    if (!error_ && *p_) return Fail(*p_ == ')' ? "unexpected ')'" : "unexpected character");
+    if (!error_ && *p_) return Fail("unexpected character");
     return n;
   }
   const char* error() const { return error_; }
@@ -134,14 +134,18 @@ class Parser {
       case '?': min = 0, max = 1, ++p_; break;
       case '{':
         ++p_;
+        if (!isdigit((unsigned char)*p_)) return Fail("number expected");
         if (!Number(min)) return Fail("invalid repetition count");
         max = min;
         if (*p_ == ',') {
           ++p_;
           max = -1;
-          if (*p_ != '}' && !Number(max)) return Fail("invalid repetition count");
+          if (isdigit((unsigned char)*p_) && !Number(max)) return Fail("invalid repetition count");
+          // the texts of the language's regular expressions: a missing closer is "expected paren"
+          if (*p_ != '}') return Fail("expected paren");
+        } else if (*p_ != '}') {
+          return Fail(", or } expected");
         }
-        if (*p_ != '}') return Fail("expected '}'");
         ++p_;
         if (max != -1 && max < min) return Fail("invalid repetition count");
         break;
@@ -166,7 +170,7 @@ class Parser {
         else g->value = ++captures_;
         auto inner = Alternation(depth + 1);
         if (!inner) return nullptr;
-        if (*p_ != ')') return Fail("expected ')'");
+        if (*p_ != ')') return Fail("expected paren");
         ++p_;
         g->kids.push_back(std::move(inner));
         return g;
@@ -228,12 +232,12 @@ class Parser {
     if (*p_ == ']') return Fail("empty class");
     while (*p_ != ']') {
       const int lo = ClassChar(set);
-      if (lo == -2) return Fail("expected ']'");
+      if (lo == -2) return Fail("expected paren");
       if (lo == -1) continue;
       if (p_[0] == '-' && p_[1] && p_[1] != ']') {
         ++p_;
         const int hi = ClassChar(set);
-        if (hi == -2) return Fail("expected ']'");
+        if (hi == -2) return Fail("expected paren");
         if (hi == -1 || hi < lo) return Fail("invalid range");
         for (int ch = lo; ch <= hi; ++ch) set[ch] = true;
       } else {

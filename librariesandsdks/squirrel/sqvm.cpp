@@ -3,6 +3,7 @@
 // error. Native functions and metamethods nest through C and are limited in depth.
 #include "librariesandsdks/squirrel/sqvm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -90,6 +91,25 @@ bool SQVM::Raise_IdxError(const SQObject& key) {
   std::string k;
   sq_vm_tostring_fmt(key, k);
   return Raise_Error("the index '%.50s' does not exist", k.c_str());
+}
+
+// Names one type in a parameter error: both kinds of function are "function" and a user pointer
+// is "userdata", so a mask of both function kinds reads "function|function".
+static const char* ParamTypeName(SQInteger rawtype) {
+  return rawtype == _RT_USERPOINTER ? "userdata" : sq_typename((SQObjectType)rawtype);
+}
+
+// The expected types are listed one per bit of the mask, lowest first, as scripts have always
+// seen them; the list covers the first sixteen types, so a weak reference is never named.
+bool SQVM::Raise_ParamTypeError(SQInteger nparam, SQInteger typemask, SQObjectType type) {
+  std::string expected;
+  for (int b = 0; b < 16; ++b) {
+    if (!(typemask & (1 << b))) continue;
+    if (!expected.empty()) expected += "|";
+    expected += ParamTypeName(1 << b);
+  }
+  return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)nparam,
+                     ParamTypeName(_RAW_TYPE(type)), expected.c_str());
 }
 
 void SQVM::CallErrorHandler(const SQObjectPtr& e) {
@@ -276,17 +296,11 @@ bool SQVM::Set(const SQObjectPtr& selfref, const SQObjectPtr& keyref, const SQOb
     case OT_INSTANCE:
       if (_instance(self)->Set(key, val)) return true;
       break;
-    case OT_CLASS: {
-      SQObjectPtr tmp;
-      if (_class(self)->Get(key, tmp)) {
-        _class(self)->NewSlot(key, val, false);
-        return true;
-      }
-      break;
-    }
     case OT_USERDATA: break;
     default:
-      if (!root) return Raise_Error("trying to set '%s'", sq_typename(self));
+      // a class's slots change only through '<-' (before it is instantiated); strings, null and
+      // the other values have no slots to assign: the miss is reported as a missing index
+      if (!root) return Raise_IdxError(key);
       break;
   }
   if (sqtype(self) == OT_TABLE || sqtype(self) == OT_USERDATA || sqtype(self) == OT_INSTANCE) {
@@ -620,17 +634,7 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   for (SQInteger i = 0; i < ntc && i < nargs; ++i) {
     SQInteger mask = nc->_typecheck[i];
     if (mask != -1 && !(_RAW_TYPE(sqtype(_stack[newbase + i])) & mask)) {
-      // the expected types are named as typeof names them
-      std::string expected;
-      for (int b = 0; b < 17; ++b) {
-        if (!(mask & (1 << b))) continue;
-        std::string name = sq_typename((SQObjectType)(1 << b));
-        if (("|" + expected + "|").find("|" + name + "|") != std::string::npos) continue;
-        if (!expected.empty()) expected += "|";
-        expected += name;
-      }
-      return Raise_Error("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
-                         sq_typename(_stack[newbase + i]), expected.c_str());
+      return Raise_ParamTypeError(i, mask, sqtype(_stack[newbase + i]));
     }
   }
   SQInteger nouters = (SQInteger)nc->_outervalues.size();
@@ -696,17 +700,22 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
   }
   if (sqtype(c->_env) == OT_WEAKREF && sqtype(_weakref(c->_env)->_obj) != OT_NULL)
     _stack[newbase] = _weakref(c->_env)->_obj;
-  for (SQInteger i = np; i < p->_stacksize; ++i) _stack[newbase + i].Null();
   if (p->_bgenerator) {
     SQGenerator* g = new SQGenerator(_ss, c);
     SQObjectPtr gobj(OT_GENERATOR, g);
     g->_stack.resize(p->_stacksize);
     for (SQInteger i = 0; i < np; ++i) g->_stack[i] = _stack[newbase + i];
+    // default parameters written above the top go again: no frame owns those slots
+    for (SQInteger i = std::max(newbase + nargs, _top); i < newbase + np; ++i) _stack[i].Null();
     for (SQInteger i = 0; i < nvargs; ++i) g->_vargs.push_back(_vargsstack[vargsbase + i]);
     _vargsstack.resize(vargsbase);
     _tmp = gobj;
     return true;
   }
+  // Every slot at or above the top is already null (a leaving frame clears its slots), so only
+  // the caller's temporaries that the new frame overlaps are cleared here.
+  SQInteger clearend = std::min(newbase + p->_stacksize, _top);
+  for (SQInteger i = newbase + np; i < clearend; ++i) _stack[i].Null();
   CallInfo& ci = _callstack.emplace_back();
   ci.closure = std::move(clo);
   ci.ip = p->_instructions.data();
@@ -759,7 +768,8 @@ void SQVM::LeaveFrame() {
   while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   SQInteger end = _top;
-  for (SQInteger i = ci.base; i < end; ++i) _stack[i].Null();
+  for (SQInteger i = ci.base; i < end; ++i)
+    if (sqtype(_stack[i]) != OT_NULL) _stack[i].Null();
   _top = ci.prevtop;
   _callstack.pop_back();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -951,17 +961,18 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
-#define ARITH_INT(opc, expr)                                                   \
+// Integer and float operands (either mixed with the other) are handled inline; everything else
+// (strings, metamethods, errors) goes through ArithOp.
+#define ARITH_INT(opc, expr, fexpr)                                            \
   case opc: {                                                                  \
     const SQObjectPtr& l = STK(in.b);                                          \
     const SQObjectPtr& r = STK(in.c);                                          \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
       STK(in.a).SetInt((SQInteger)(expr));                                     \
-    } else if (sqtype(l) == OT_FLOAT && sqtype(r) == OT_FLOAT) {               \
-      SQFloat fx = _float(l), fy = _float(r);                                  \
-      (void)fx; (void)fy;                                                      \
-      goto arith_slow;                                                         \
+    } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
+      SQFloat fx = tofloat(l), fy = tofloat(r);                                \
+      STK(in.a).SetFloat(fexpr);                                               \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
@@ -1177,9 +1188,9 @@ newframe:
         STK(in.a) = std::move(res);
         break;
       }
-      ARITH_INT(OP_ADD, x + y)
-      ARITH_INT(OP_SUB, x - y)
-      ARITH_INT(OP_MUL, x * y)
+      ARITH_INT(OP_ADD, x + y, fx + fy)
+      ARITH_INT(OP_SUB, x - y, fx - fy)
+      ARITH_INT(OP_MUL, x * y, fx * fy)
       case OP_DIV: case OP_MOD: {
       arith_slow:
         _callstack.back().ip = ip;
@@ -1194,15 +1205,27 @@ newframe:
           STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
           break;
         }
-        _callstack.back().ip = ip;
-        SQObjectPtr res;
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
         SQInteger k = in.c ? (SQInteger)(0u - (uint32_t)in.arg) : (SQInteger)in.arg;
+        if (sqtype(l) == OT_FLOAT) {
+          const SQFloat fk = (SQFloat)k;
+          STK(in.a).SetFloat(in.c ? _float(l) - fk : _float(l) + fk);
+          break;
+        }
+        _callstack.back().ip = ip;
+        SQObjectPtr res;
         if (!ArithOp(in.c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
         STK(in.a) = std::move(res);
         break;
       }
       case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
+        const SQObjectPtr& l = STK(in.b);
+        const SQObjectPtr& r = STK(in.c);
+        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in.op <= OP_BXOR) {
+          uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
+          STK(in.a).SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
+          break;
+        }
         SQObjectPtr res;
         if (!BitwOp(in.op, STK(in.b), STK(in.c), res)) goto exception;
         STK(in.a) = std::move(res);

@@ -79,6 +79,7 @@ struct SQVM : public SQCollectable {
     return false;
   }
   bool Raise_IdxError(const SQObject& key);
+  bool Raise_ParamTypeError(SQInteger nparam, SQInteger typemask, SQObjectType type);
   bool Raise_CompareError(const SQObject& a, const SQObject& b);
   void CallErrorHandler(const SQObjectPtr& e);
 

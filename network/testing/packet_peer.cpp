@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "host/storefront_service.h"
-#include "network/blocktransfer.h"
-#include "network/packetlayer.h"
+#include "network/transport/blocktransfer.h"
+#include "network/transport/packetlayer.h"
 #include "network/testing/peerhooks.h"
-#include "platform/onlinecontext.h"
+#include "platform/storefront/onlinecontext.h"
 
 int main(int argc, char** argv)
 {

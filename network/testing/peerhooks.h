@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "network/packetlayer.h"
+#include "network/transport/packetlayer.h"
 
 struct OnlyPeerHooks : PacketLayerHooks {
     uint64_t peer = 0;

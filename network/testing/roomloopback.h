@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "network/room.h"
+#include "network/match/room.h"
 
 struct RoomLoopback {
     std::array<std::vector<std::vector<uint8_t>>, kRoomMembers> sent{};

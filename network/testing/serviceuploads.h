@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/storefront_hub.h"
-#include "network/cloudstorage.h"
-#include "platform/cloudslots.h"
+#include "network/profile/cloudstorage.h"
+#include "platform/cloud/cloudslots.h"
 
 // True when the service took, from the user of that name and after the match's start marker (the
 // cloud marker variable set when the match began), the closing's uploads: the marker cleared

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "base/bytestream.h"
@@ -612,15 +613,28 @@ size_t CBtlCom::LoadState(std::span<const uint8_t> in)
     return n;
 }
 
+void CBtlCom::MatchLayout(const CBtlCom& live)
+{
+    loaded = live.loaded;
+    if (!live.reader) {
+        reader.reset();
+        return;
+    }
+    if (!reader) reader = std::make_unique<CBtlComDat_Reader>(this);
+    const auto& liveStatus = live.reader->skillStatus;
+    if (!liveStatus) {
+        reader->skillStatus.reset();
+        return;
+    }
+    if (!reader->skillStatus) reader->skillStatus = std::make_unique<CBtlComDat_SkillStatus>();
+    reader->skillStatus->entries.resize(liveStatus->entries.size());
+}
+
 // ---- the controller set ----
 
 namespace {
 
-std::array<CBtlCom, kComControllers>& Controllers()
-{
-    static std::array<CBtlCom, kComControllers> controllers;
-    return controllers;
-}
+std::array<CBtlCom, kComControllers>& Controllers() { return Battle().com; }
 
 }  // namespace
 

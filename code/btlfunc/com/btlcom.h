@@ -156,6 +156,10 @@ public:
     [[nodiscard]] size_t StateSize() const;
     size_t SaveState(std::span<uint8_t> out) const;
     size_t LoadState(std::span<const uint8_t> in);
+    // Takes the loaded flag, the reader and its skill-status entry count of `live` (their contents
+    // are not copied), so that this controller can load `live`'s record: a battle that checks an
+    // image in a scratch battle first gives the scratch controllers the live layout.
+    void MatchLayout(const CBtlCom& live);
 
     int32_t playerSlot = -1;  // the slot's player record, -1 before the first round set-up
     int32_t stickOut = 0, buttonsOut = 0, spSkillOut = -1;
@@ -170,7 +174,7 @@ private:
 };
 
 constexpr int kComControllers = 12;
-// The twelve controllers, in player slot order; an index outside 0-11 gives null.
+// The current battle's twelve controllers, in player slot order; an index outside 0-11 gives null.
 CBtlCom* GetBtlCom(int slot);
 // The controller of a computer-controlled fighter with its reader, else null.
 CBtlComDat_Reader* ComReaderOf(const CHARA_DATA& o);

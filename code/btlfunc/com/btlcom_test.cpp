@@ -1,15 +1,14 @@
 #include "code/btlfunc/com/btlcom.h"
-#include "code/btlfunc/com/btlcomround.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlskillcheck.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"
 #include "code/squirrelfunc/sqslotread.h"
@@ -29,7 +28,7 @@ struct ComBattle : SyntheticBattle {
     CSquirrel sq{2048};
     ComBattle()
     {
-        // The controllers live for the whole run: start every test from fresh ones.
+        // Every test starts from fresh controllers.
         for (int slot = 0; slot < kComControllers; ++slot) {
             GetBtlCom(slot)->Release();
             GetBtlCom(slot)->dummy = COM_DUMMY_SETTINGS{};
@@ -163,8 +162,8 @@ TEST(ComDecision, NothingIsDecidedOrPressedWhileTheRoundIsSetUpBeforeItsIntro)
 {
     ComBattle b;
     b.Load(Com("{ tag = \"idle\", move_list = [ { stick = 6, wait = 5 } ] }"));
-    int32_t intro = 2;
-    SetComRoundIntroWord(&intro);
+    int32_t& intro = b.world.roundIntroState;
+    intro = 2;
     b.R().level = 4;
     {
         CBtlStatusStack_Auto onStack(b.P(1));
@@ -182,7 +181,6 @@ TEST(ComDecision, NothingIsDecidedOrPressedWhileTheRoundIsSetUpBeforeItsIntro)
         EXPECT_EQ(b.R().Decide(), 1);
     }
     EXPECT_EQ(b.R().skillTime, 1);
-    SetComRoundIntroWord(nullptr);
 }
 
 TEST(ComDecision, InterruptsAcceptanceAndLotWaits)

@@ -1,21 +1,14 @@
 #include "code/btlfunc/com/btlcomengine.h"
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlguard.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlknockback.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btlskillcheck.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/input/btlskillcheck.h"
 #include "code/btlfunc/com/btlcom.h"
-#include "code/btlfunc/com/btlcomround.h"
-
-namespace {
-const int32_t* g_roundIntroWord = nullptr;
-}  // namespace
-
-void SetComRoundIntroWord(const int32_t* word) { g_roundIntroWord = word; }
 
 namespace comengine {
 
@@ -86,7 +79,7 @@ int32_t RecoveryWindow(CHARA_DATA& o) { return chara::CanAirRecover(o, true); }
 
 bool RoundDecided() { return Battle().roundFlow.winType != kWinTypeNone; }
 
-bool RoundStartPhase2() { return g_roundIntroWord != nullptr && *g_roundIntroWord == 2; }
+bool RoundStartPhase2() { return Battle().roundIntroState == 2; }
 
 bool ControlDisabled(const CHARA_DATA& o)
 {

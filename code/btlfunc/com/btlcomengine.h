@@ -28,7 +28,9 @@ CHARA_DATA* NearestEnemy(const CHARA_DATA& o);
 bool CancelOpen(const CHARA_DATA& o, int kind);
 // Whether the character may recover now (0 none).
 int32_t RecoveryWindow(CHARA_DATA& o);
-// The engine's round state: a round-end code set, the round-start phase 2, the control disabled.
+// The engine's round state: a round-end code set, the round-start phase 2 (the battle's round
+// intro word reads 2: the round is set up and its call not yet released; the computer then decides
+// and presses nothing), the control disabled.
 bool RoundDecided();
 bool RoundStartPhase2();
 bool ControlDisabled(const CHARA_DATA& o);

@@ -1,11 +1,11 @@
 // The computer opponent's level and stage count from the mode front end's records.
 #include <algorithm>
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/btlrules.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace comengine {
 

@@ -2,9 +2,9 @@
 // lesson overrides, the guard wish and the guard filters of training and lessons.
 #include <algorithm>
 
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/btlfunc/com/btlcomengine.h"
 #include "code/btlfunc/com/btlcomlink.h"

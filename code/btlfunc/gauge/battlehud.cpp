@@ -5,16 +5,16 @@
 #include <ctime>
 #include <string>
 
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/pcgauge.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/pausemenu/choicewindow.h"
 #include "code/btlfunc/training/btlbonustally.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 BATTLE_HUD& BattleHud(CBattleWorld& w)
 {

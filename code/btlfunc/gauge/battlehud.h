@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/gauge/hudmessages.h"
 #include "code/btlfunc/gauge/kxtgauge.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
 
 namespace {

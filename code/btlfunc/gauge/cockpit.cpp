@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpitpart.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 

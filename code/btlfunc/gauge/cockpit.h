@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "code/btlfunc/btlroundwin.h"
+#include "code/btlfunc/rounds/btlroundwin.h"
 #include "code/panimanager/pani_frame.h"
 #include "base/bytestream.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "code/btlfunc/gauge/cockpitpart.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 // ---- faces ------------------------------------------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 // ---- drawing sink -----------------------------------------------------------------------------
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "librariesandsdks/dxtools/panifile.h"
+#include "librariesandsdks/dxtools/formats/panifile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/cockpit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/gauge/battlehud.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "code/btlfunc/btlbattleinfo.h"
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 

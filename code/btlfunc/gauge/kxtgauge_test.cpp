@@ -6,9 +6,9 @@
 #include <tuple>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlbattleinfo.h"
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "base/bytestream.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/gauge/battlehud.h"
 #include "code/btlfunc/gauge/cockpit.h"
 

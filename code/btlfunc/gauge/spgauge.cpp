@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlimageio.h"
-#include "code/btlfunc/btlscripthost.h"
+#include "code/btlfunc/image/btlimageio.h"
+#include "code/btlfunc/objects/btlscripthost.h"
 
 namespace {
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlimageio.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/image/btlimageio.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace {
-BATTLE_PC_INFO g_pcInfo[2];
 RandomCharaPicker g_picker = nullptr;
 
 constexpr int32_t kSurvivalKind = 4;
@@ -216,13 +215,13 @@ void BATTLE_PC_INFO::SetSide(int32_t newSide)
 
 BATTLE_PC_INFO& GetPcInfo(int32_t side)
 {
-    return g_pcInfo[side == 1 ? 1 : 0];
+    return Battle().pcInfo[side == 1 ? 1 : 0];
 }
 
 void InitPcInfoSides()
 {
-    g_pcInfo[0].SetSide(0);
-    g_pcInfo[1].SetSide(1);
+    GetPcInfo(0).SetSide(0);
+    GetPcInfo(1).SetSide(1);
 }
 
 void BATTLE_PC_INFO::InitAcTrainingClock(int32_t seconds)

@@ -186,7 +186,7 @@ void SetRandomCharaPicker(RandomCharaPicker picker);
 // The record of the local side.
 BATTLE_PC_INFO& GetLocalPcInfo();
 
-// Side 0 or 1; any other number gives side 0's record.
+// The current battle's record of side 0 or 1; any other number gives side 0's record.
 BATTLE_PC_INFO& GetPcInfo(int32_t side);
 // Record 0 becomes side 0 and record 1 side 1 (SetSide).
 void InitPcInfoSides();

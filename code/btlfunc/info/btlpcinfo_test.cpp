@@ -10,8 +10,8 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/savedata.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
 
 namespace {
 

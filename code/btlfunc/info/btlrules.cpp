@@ -4,10 +4,10 @@
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/sceneproc.h"
-#include "network/netmatchwords.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ void BTL_RULES::SetFromMode()
     default:
         break;
     }
-    if (GetSceneRequestWords().demoBattle[0] != 0) SetFour(*this, 4, 2, 2, 2);
+    if (IsDemoBattleRequested()) SetFour(*this, 4, 2, 2, 2);
 }
 
 size_t BTL_RULES::SaveState(std::span<uint8_t> out) const

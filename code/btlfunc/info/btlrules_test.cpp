@@ -7,24 +7,34 @@
 
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/savedata/savedata.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/sceneproc.h"
-#include "network/netmatchwords.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/info/btlplaymode.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "network/match/netmatchwords.h"
 
 namespace {
 
 class BattleRules : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
+    // The demo-battle request comes from the scene framework; the test's own word stands in.
+    void SetUp() override
+    {
+        savedHooks_ = GetBattleSceneHooks();
+        GetBattleSceneHooks().demoBattleRequested = [] { return demoRequested; };
+        Reset();
+    }
+    void TearDown() override
+    {
+        Reset();
+        GetBattleSceneHooks() = savedHooks_;
+    }
     static void Reset()
     {
         GetBtlRules().Reset();
         SpecialComLevel() = 4;
         GetBtlStatus().Reset();
         GetGameModeWords() = GameModeWords{};
-        GetSceneRequestWords() = SceneRequestWords{};
+        demoRequested = false;
         GetSaveDataSet().gameSetting.record.Reset();
         GetPcInfo(0) = BATTLE_PC_INFO{};
         GetTrainingSetting()[TRAINING_SETTING::kComLevel] = 0;
@@ -35,6 +45,11 @@ protected:
         GetBtlStatus().battleMode = mode;
         GetBtlStatus().playKind = kind;
     }
+
+    static inline bool demoRequested = false;
+
+private:
+    BATTLE_SCENE_HOOKS savedHooks_;
 };
 
 }  // namespace
@@ -64,7 +79,7 @@ TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
     for (const Case& c : cases) {
         Mode(c.mode, c.kind);
         GetBtlStatus().bossRush = c.bossRush;
-        GetSceneRequestWords().demoBattle[0] = c.demo ? 1 : 0;
+        demoRequested = c.demo;
         BTL_RULES& rules = GetBtlRules();
         rules.systemVoiceId = 7;
         rules.SetFromMode();
@@ -73,7 +88,7 @@ TEST_F(BattleRules, FilledByModeWithTheDemoOverAll)
         EXPECT_EQ(rules.systemVoiceId, 7) << "the system voice is not touched";
     }
     // Online: a room's player match takes the room's rounds and time; other online matches 2, 2, 2, 2.
-    GetSceneRequestWords().demoBattle[0] = 0;
+    demoRequested = false;
     Mode(1, 0);
     NetMatchWords& net = GetNetMatchWords();
     net.networkPlay = 1;

@@ -4,8 +4,9 @@
 
 #include "code/btlfunc/info/btlstatus.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "base/bytestream.h"
+#include "code/padinput/padscreenwords.h"
 
 namespace {
 
@@ -81,3 +82,14 @@ size_t BTL_STATUS::LoadState(std::span<const uint8_t> in)
     });
     return at;
 }
+
+namespace {
+// The pad layer reads the battle's mode and local side through these readers; installing them
+// with the status they read means every program that has a battle status has them.
+const bool g_padStatusReadersInstalled = [] {
+    PadScreenReaders& readers = GetPadScreenReaders();
+    readers.battleMode = [] { return GetBtlStatus().battleMode; };
+    readers.localSide = [] { return GetBtlStatus().localSide; };
+    return true;
+}();
+}  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 
 namespace {
 

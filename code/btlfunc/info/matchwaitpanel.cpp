@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/scene/frontend.h"
-#include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padstate.h"
-#include "code/sceneproc/sceneproc.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/info/btlplaymode.h"
+#include "code/padinput/padstate.h"
+#include "code/btlfunc/world/btlservices.h"
 
 namespace {
 
@@ -32,10 +32,14 @@ int32_t StepMatchWaitFastForward(MATCH_WAIT_PANEL& panel, bool allHeld)
     return 1;
 }
 
+// The scene ids the panel reacts to: the win demo (the panel stays) and the versus load.
+constexpr int32_t kWaitPanelWinDemoScene = 12;
+constexpr int32_t kWaitPanelVersusLoadScene = 15;
+
 bool StepMatchWaitPanel(MATCH_WAIT_PANEL& panel, int32_t sceneId, bool challengerJoined, bool allHeld)
 {
-    if (sceneId == kSceneWinDemo) return false;
-    if (sceneId == kSceneVersusLoad) {
+    if (sceneId == kWaitPanelWinDemoScene) return false;
+    if (sceneId == kWaitPanelVersusLoadScene) {
         if (panel.running != 0) {
             panel.running = kHeldPause;
             return false;
@@ -74,5 +78,5 @@ void UpdateAcTrainingClock()
         for (uint32_t bit = 0; bit < 32; ++bit)
             if ((kFastForwardMask >> bit & 1u) != 0 && !state.Test(1u << bit, 0)) allHeld = false;
     }
-    StepMatchWaitPanel(info.acTraining, GetSceneState().sceneId, false, allHeld);
+    StepMatchWaitPanel(info.acTraining, BattleSceneId(), false, allHeld);
 }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/sceneproc/sceneproc.h"
 
 namespace {
+
+// The scene ids the panel is stepped in.
+constexpr int32_t kSceneBattle = 1, kSceneWinDemo = 12, kSceneVersusLoad = 15;
 
 MATCH_WAIT_PANEL Clock(int32_t frames)
 {

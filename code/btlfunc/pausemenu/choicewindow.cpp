@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlhit.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroundflow.h"
-#include "code/btlfunc/btlstop.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/motion/btlstop.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "base/bytestream.h"
 

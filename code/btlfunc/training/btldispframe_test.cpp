@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"

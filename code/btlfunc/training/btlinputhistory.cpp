@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinput.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "code/btlfunc/training/btlrecords.h"
 
-#include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/input/btlinput.h"
 #include "base/bytestream.h"
 
 namespace {

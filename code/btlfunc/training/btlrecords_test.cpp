@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlinput.h"
+#include "code/btlfunc/input/btlinput.h"
 
 TEST(BattleRecords, FieldsAreBigEndianInTableOrder)
 {

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/training/trainingcmdlist.h"
 #include "code/replay/dummyrecorder.h"
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/savedata/trainingsetting.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 namespace {
 

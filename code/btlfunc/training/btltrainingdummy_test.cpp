@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 using namespace battletest;
 

@@ -1,17 +1,17 @@
 #include "code/btlfunc/training/btltrainingmode.h"
 
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/cockpit.h"
-#include "code/btlfunc/pausemenu/trainingmenudriver.h"
+#include "code/btlfunc/world/btlservices.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "code/replay/dummyrecorder.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/savedata/trainingsetting.h"
 
 namespace {
@@ -265,7 +265,7 @@ void TrainingHudStep(bool logic, bool draw, bool drawPanels)
     const CBattleWorld& w = Battle();
     const bool mission = w.status.battleMode == 5;
     if (!mission && !IsTrainingBattle(w)) return;
-    const bool undecided = TrainingMenuUndecided();
+    const bool undecided = IsTrainingMenuUndecided();
     if (logic) g_training.UpdateDisplays(drawPanels, undecided);
     if (!draw) return;
     g_training.DrawDisplays();

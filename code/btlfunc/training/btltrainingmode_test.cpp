@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcombo.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/trainingsetting.h"

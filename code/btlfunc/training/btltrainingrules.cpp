@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "code/btlfunc/btlgaugegain.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlinputdist.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlscripthost.h"
-#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlscripthost.h"
+#include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/savedata/trainingsetting.h"
 

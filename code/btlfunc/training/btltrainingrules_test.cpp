@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/battlefixture.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/savedata/trainingsetting.h"
 

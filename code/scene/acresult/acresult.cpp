@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "code/btlfunc/btlframe.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
@@ -20,20 +20,20 @@
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
-#include "code/scene_sub/sysstring.h"
-#include "code/sceneproc/padstate.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/cloudstorage.h"
-#include "network/leaderboardtable.h"
-#include "network/netframe.h"
-#include "network/networkprofile.h"
-#include "network/networkversion.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/transport/netframe.h"
+#include "network/profile/networkprofile.h"
+#include "network/match/networkversion.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/playerresult/charrecords.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -95,15 +95,15 @@ TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/onlineconnectflow.h"
-#include "network/leaderboardtable.h"
-#include "network/netframe.h"
-#include "network/networkprofile.h"
-#include "network/packetlayer.h"
-#include "network/waitcounter.h"
-#include "platform/leaderboardrequests.h"
-#include "platform/logindialog.h"
-#include "platform/networkhub.h"
-#include "platform/sessionusers_test.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/transport/netframe.h"
+#include "network/profile/networkprofile.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/waitcounter.h"
+#include "platform/cloud/leaderboardrequests.h"
+#include "platform/storefront/logindialog.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/sessions/sessionusers_test.h"
 
 namespace {
 

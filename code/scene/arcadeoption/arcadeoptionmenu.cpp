@@ -5,16 +5,16 @@
 #include <ctime>
 #include <string>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/savedata/savedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 

@@ -11,7 +11,7 @@
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

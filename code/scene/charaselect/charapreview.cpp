@@ -10,8 +10,8 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/coloredit.h"
-#include "librariesandsdks/dxtools/dxcamera.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/dxcamera.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "code/loadcharaset/charadataset.h"
-#include "librariesandsdks/dxtools/jud6files_player.h"
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
 
 class CJudraDrawRequest;
 struct D3DXMATRIX;

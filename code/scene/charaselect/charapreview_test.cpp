@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
-#include "librariesandsdks/dxtools/jud6draw.h"
+#include "librariesandsdks/dxtools/graphics/jud6draw.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "network/netmatchwords.h"
-#include "network/networkprofile.h"
-#include "network/selectcursor.h"
+#include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
+#include "network/match/selectcursor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // colour windows' opening and closing and the colour list panel's side records.
 #include <algorithm>
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
@@ -12,7 +12,7 @@
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

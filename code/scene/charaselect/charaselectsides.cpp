@@ -2,7 +2,7 @@
 // the character cursor to ready, and the selection time limit.
 #include <algorithm>
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
@@ -14,12 +14,12 @@
 #include "code/scene/charaselect/cselanim.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "network/netmatchwords.h"
-#include "network/reliablechannel.h"
-#include "network/selectcursor.h"
-#include "platform/input.h"
+#include "network/match/netmatchwords.h"
+#include "network/transport/reliablechannel.h"
+#include "network/match/selectcursor.h"
+#include "platform/devices/input.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/sysgrpfont/sysgrpfont.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/frontend.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 
 namespace {
 

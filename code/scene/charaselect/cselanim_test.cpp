@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_charaselect.h"
 #include "tools/sampledata.h"

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <string>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlroundflow.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/scenehelpers.h"
-#include "code/scene_sub/sysstring.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "code/sysgrpfont/sysstring.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
-#include "network/netmatchwords.h"
-#include "network/networkprofile.h"
+#include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 

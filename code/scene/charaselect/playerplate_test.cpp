@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "network/netmatchwords.h"
-#include "network/networkprofile.h"
+#include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 

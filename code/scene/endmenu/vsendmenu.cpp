@@ -10,19 +10,19 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padinput.h"
+#include "code/padinput/padinput.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "network/matchlayercontrol.h"
-#include "network/matchsession.h"
-#include "network/reliablechannel.h"
-#include "network/room.h"
-#include "network/roommessages.h"
-#include "network/waitcounter.h"
+#include "network/match/matchlayercontrol.h"
+#include "network/match/matchsession.h"
+#include "network/transport/reliablechannel.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
+#include "network/transport/waitcounter.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;
@@ -268,7 +268,9 @@ int CVsEndMenu::BuildItems()
         AddItem(items, 57, 58, kEndMenuLeave);
         break;
     case 3:
-        AddItem(items, 53, 54, kEndMenuRematch);
+        // A decided series (a side with two wins) goes on as the next series match.
+        if (seriesDecided != 0) AddItem(items, 63, 64, kEndMenuCharaSelect);
+        else AddItem(items, 53, 54, kEndMenuRematch);
         AddItem(items, 61, 62, kEndMenuLeave);
         break;
     case 4:
@@ -494,7 +496,7 @@ void CEndMenuStep::Create()
         // A series that a side has won (two battles) offers no rematch.
         std::lock_guard lock(MatchMutex());
         const MatchSession& session = GetMatchSession();
-        if (session.seriesWins[0] >= 2 || session.seriesWins[1] >= 2) menu_->rematchDisabled = 1;
+        if (session.seriesWins[0] >= 2 || session.seriesWins[1] >= 2) menu_->rematchDisabled = menu_->seriesDecided = 1;
     }
     menu_->replayOnly = match_.replayPlayback ? 1 : 0;
     menu_->layer = 900;

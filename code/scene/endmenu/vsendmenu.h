@@ -101,6 +101,8 @@ public:
     int32_t inputOn = 0;
     int32_t extraMenuOpen = 0;
     uint8_t rematchDisabled = 0;
+    // 1 in a rank session whose series a side has won: the menu offers the next series match.
+    uint8_t seriesDecided = 0;
     int32_t countdownExpired = 0;
     int32_t kind = 0;
     int32_t ended = 0;
@@ -176,7 +178,7 @@ void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games)
 uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
 
 // The rank channel's choice messages 160 and 162: the 16-bit code little-endian on every machine,
-// the id in network byte order. (The room's messages are network/roommessages.h.)
+// the id in network byte order. (The room's messages are network/match/roommessages.h.)
 std::vector<uint8_t> EncodeRankChoiceMessage(uint16_t code, int32_t id);   // 6 bytes: 160, 162
 
 // The start press that asks for the replay save: on any pad of the mask (bit n: pad n); an online

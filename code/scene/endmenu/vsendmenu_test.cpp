@@ -16,21 +16,21 @@
 #include "code/scene_sub/savemessagedlg.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_windemo.h"
 #include "tools/sampledata.h"
-#include "network/cloudstorage.h"
-#include "network/leaderboardtable.h"
-#include "network/matchflowrecords.h"
-#include "network/matchsession.h"
-#include "network/networkprofile.h"
-#include "network/waitcounter.h"
-#include "network/room.h"
-#include "network/roommessages.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/match/matchflowrecords.h"
+#include "network/match/matchsession.h"
+#include "network/profile/networkprofile.h"
+#include "network/transport/waitcounter.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
-#include "platform/leaderboardrequests.h"
-#include "platform/sessionusers_test.h"
+#include "platform/cloud/leaderboardrequests.h"
+#include "platform/sessions/sessionusers_test.h"
 
 namespace {
 
@@ -427,6 +427,21 @@ TEST(EndMenuMessages, RankChoiceMessagesKeepALittleEndianCode)
 {
     EXPECT_EQ(EncodeRankChoiceMessage(160, 2), (std::vector<uint8_t>{160, 0, 0, 0, 0, 2}));
     EXPECT_EQ(EncodeRankChoiceMessage(162, 1), (std::vector<uint8_t>{162, 0, 0, 0, 0, 1}));
+}
+
+TEST(EndMenuItems, ARankSeriesWithTwoWinsOffersTheNextSeriesMatch)
+{
+    // Rank session (kind 3): rematch and leave while the series runs; once a side has two wins,
+    // the next series match (id 1) in place of the rematch.
+    for (uint8_t decided : {uint8_t(0), uint8_t(1)}) {
+        CVsEndMenu menu;
+        menu.SetKind(3);
+        menu.seriesDecided = decided;
+        menu.BuildItems();
+        std::vector<int32_t> ids;
+        for (const auto& item : menu.items.items) ids.push_back(item->id);
+        EXPECT_EQ(ids, (std::vector<int32_t>{decided ? kEndMenuCharaSelect : kEndMenuRematch, kEndMenuLeave})) << int(decided);
+    }
 }
 
 TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)

@@ -6,10 +6,10 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "network/room.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/room.h"
 
 namespace {
 

@@ -4,20 +4,24 @@
 #include <chrono>
 #include <cstring>
 
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/replay/replaycontrol.h"
+#include "code/replay/replayname.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/savedata/replaysavekeep.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/endmenu/vsendmenu.h"
 #include "code/scene_sub/netcommondialog.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "host/file.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "network/matchsession.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "network/match/matchsession.h"
 
 using bytes::LoadU32LE;
 using bytes::StoreU16BE;
@@ -140,6 +144,30 @@ void WriteReplayFields(FieldWriter& w, const REPLAY_SAVE_INFO& info, uint32_t da
     for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayer(w, p);
 }
 
+// A side's character name for the file name: the character table's name of the character the
+// replay recorded, empty when the table has none.
+std::string ReplaySideCharaName(const REPLAY_FILE_HEADER& header, int32_t side)
+{
+    const int32_t chara = header.sides[size_t(side)].chara;
+    const char* name = chara >= 0 ? GetCharaShortName(uint32_t(chara)) : nullptr;
+    return name != nullptr ? name : "";
+}
+
+// The replay as a file of its own in "./Replay", named by the template (or its override file);
+// the header is dated with the time of the saving first, so the file and the collection's copy
+// carry that date. A failed write leaves the collection's save to go on.
+void SaveReplayFile(CReplayControl& control)
+{
+    ReplayNameContext context;
+    context.side1Name = ReplaySideCharaName(control.replay.header, 0);
+    context.side2Name = ReplaySideCharaName(control.replay.header, 1);
+    context.opponentName = GetBtlStatus().localSide == 1 ? context.side1Name : context.side2Name;
+    std::string name;
+    control.MakeFileName(name, kReplayNameOverridePath, context);
+    if (!control.SaveToFolder(kReplayFolder, name))
+        GetEventLog().Write(__func__, __LINE__, "replay file not written.  -> %s", name.c_str());
+}
+
 }  // namespace
 
 ReplaySaveTime ReplaySaveLocalTime()
@@ -182,6 +210,7 @@ int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uplo
                         int32_t* writtenLength, int32_t* recordKind)
 {
     CReplayControl& control = GetReplayControl();
+    SaveReplayFile(control);
     const std::vector<uint8_t> data = control.replay.SerializeToBytes();
     const REPLAY_FILE_HEADER& header = control.replay.header;
     REPLAY_SAVE_INFO info;

@@ -11,7 +11,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/ending/endingbook.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

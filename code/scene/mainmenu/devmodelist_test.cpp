@@ -9,7 +9,7 @@
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The main menu's states, input and decisions.
 #include "code/scene/mainmenu/mainmenu.h"
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
@@ -13,7 +13,7 @@
 #include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/nowloading.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"

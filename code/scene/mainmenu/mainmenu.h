@@ -13,7 +13,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/mainmenu/menulistwidgets.h"
-#include "librariesandsdks/dxtools/threadobject.h"
+#include "librariesandsdks/dxtools/system/threadobject.h"
 
 class CSoundEffect_Element;
 struct CSceneMessageDlg;

@@ -20,7 +20,7 @@
 #include "code/scene_sub/sysmessage.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"

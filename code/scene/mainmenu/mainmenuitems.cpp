@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 void MainMenuItems::Clear()
 {

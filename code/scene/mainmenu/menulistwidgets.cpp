@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

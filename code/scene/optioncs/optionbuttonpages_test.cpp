@@ -16,8 +16,8 @@
 #include "code/scene/optioncs/optionsavewords.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/padsetting.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "code/padinput/padsetting.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 

@@ -2,7 +2,7 @@
 
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/sceneproc/appmovie.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "code/scene/optioncs/optionkeyboard.h"
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "code/scene_sub/inputmonitor.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/keyboardbuttons.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "code/padinput/keyboardbuttons.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
-#include "platform/input.h"
+#include "platform/devices/input.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

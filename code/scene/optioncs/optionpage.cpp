@@ -8,8 +8,8 @@
 #include "code/scene/optioncs/optiontexts.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

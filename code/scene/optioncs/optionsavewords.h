@@ -1,6 +1,6 @@
 // Save words the option pages edit that live outside the settings record: the settings-changed
-// flag (set by every value change, cleared when the options scene leaves for the language
-// reload), the flag byte of the network settings block (game page) and the two talk message
+// flag (the system save data's changed flag: set by every value change, cleared when the options
+// scene leaves for the language reload), the flag byte of the network settings block (game page) and the two talk message
 // option words (message page). The save layer writes them with the system save image.
 #pragma once
 

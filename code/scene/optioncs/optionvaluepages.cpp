@@ -7,8 +7,8 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/startupwords.h"
 #include "code/sceneproc/menusample.h"
-#include "code/sceneproc/padinput.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padinput.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/screentables.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "code/scene/optioncs/optionsavewords.h"
@@ -138,7 +138,7 @@ int32_t ReadOptionStore(OptionStore store, int32_t arg)
         if (b == nullptr || size_t(arg) + 4 > kSystemSettingSize) return 0;
         return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     }
-    case OptionValuePageS::StartupRequest: return StartupMenuRequestByte();
+    case OptionValuePageS::StartupRequest: return GetStartupMenuRequest();
     case OptionValuePageS::Language: return GetSystemSettingData().GetLanguage();
     case OptionValuePageS::None: break;
     }
@@ -164,7 +164,7 @@ void WriteOptionStore(OptionStore store, int32_t arg, int32_t index)
         if (uint8_t* b = SettingsByte(arg); b != nullptr && size_t(arg) + 4 <= kSystemSettingSize)
             for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(index) >> (8 * i));
         break;
-    case OptionValuePageS::StartupRequest: StartupMenuRequestByte() = uint8_t(index); break;
+    case OptionValuePageS::StartupRequest: SetStartupMenuRequest(index); break;
     case OptionValuePageS::Language: {
         CSystemSettingData& settings = GetSystemSettingData();
         // The configuration file is written only when the language really changes, not on every

@@ -6,8 +6,8 @@
 #include "code/savedata/savedata.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padsetting.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "code/padinput/padsetting.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 CButtonSetScreen::CButtonSetScreen(std::unique_ptr<COptionCSComponent> page)
     : animationData(std::make_unique<CPaniData>()),

@@ -11,7 +11,7 @@
 
 #include "code/scene/optioncs/optioncontroller.h"
 #include "code/scene/optioncs/optionkeyboard.h"
-#include "librariesandsdks/dxtools/threadobject.h"
+#include "librariesandsdks/dxtools/system/threadobject.h"
 
 struct D3DTEX_ST;
 class CPaniData;

@@ -5,7 +5,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/padlayer_testfixture.h"
-#include "code/sceneproc/padsetting.h"
+#include "code/padinput/padsetting.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/charaselect/playerplate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/savedata/recordblocks.h"
 
 namespace {
 
@@ -27,11 +28,13 @@ const typename Summary::value_type* FindSlot(const Summary& slots, int32_t chara
 CharaUsageSummary RecomputeCharaUsageSummary()
 {
     CharaUsageSummary summary;
+    const CharaResultBlock& results = GetSaveDataCharaResult().record;
     int32_t place = 0;
     for (int32_t c = 0; c < kSummarySlots; ++c) {
         CharaUsageSummary::Slot& slot = summary.slots[size_t(c)];
         slot.chara = c;
         slot.place = IsRanked(c) ? place++ : kSummaryExcluded;
+        slot.uses = results.rows[c].useCount;
     }
     return summary;
 }

@@ -1,8 +1,8 @@
 // The character usage list and the match-up diagram list of the ranking screen, each built from a
 // summary of the player's records: the usage summary (place, character, uses) and the match-up
 // summary (place, character, ratings against characters 0-31; 50 is an even match-up). A place of
-// 32 leaves a character out. The summaries here are the player records' least form: every
-// character that can be chosen is listed with 0 uses and even ratings.
+// 32 leaves a character out. The uses are the character results' use counts of the save data (the
+// versus screen counts each match a person starts); the ratings are even.
 #pragma once
 
 #include <array>
@@ -30,7 +30,7 @@ struct MatchUpSummary {
     };
     std::array<Slot, kSummarySlots> slots{};
 };
-// Recomputed on request from the character table: characters 0-31 that are missing, not valid,
+// Recomputed on request from the character table and the save data: characters 0-31 that are missing, not valid,
 // not selectable or not random-pickable are excluded.
 CharaUsageSummary RecomputeCharaUsageSummary();
 MatchUpSummary RecomputeMatchUpSummary();

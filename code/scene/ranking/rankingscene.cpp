@@ -6,19 +6,19 @@
 #include <ctime>
 #include <string>
 
-#include "code/btlfunc/btlframe.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/recordblocks.h"
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/sceneproc/endscenes.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

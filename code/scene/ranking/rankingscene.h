@@ -14,7 +14,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/ranking/rankfont.h"
 #include "code/scene/ranking/rankinglists.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 struct D3DTEX_ST;
 class CRankingScene;

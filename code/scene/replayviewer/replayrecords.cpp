@@ -7,7 +7,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/replay/replaycontrol.h"
 #include "code/sceneproc/replaysetup.h"
 #include "base/bytestream.h"

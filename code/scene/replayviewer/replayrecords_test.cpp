@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlreplaylink.h"
+#include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/replay/replaycontrol.h"

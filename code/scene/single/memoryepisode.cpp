@@ -11,8 +11,8 @@
 #include "code/sceneproc/screentables.h"
 #include "code/talk/talkplayer.h"
 #include "code/toolfunc/csvrowlist.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {

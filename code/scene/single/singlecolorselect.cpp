@@ -6,8 +6,8 @@
 #include "code/scene/charaselect/charapreview.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene_sub/keyguidetext.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/inifile.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/files/inifile.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

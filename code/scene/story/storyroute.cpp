@@ -4,8 +4,8 @@
 
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 

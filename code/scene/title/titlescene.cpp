@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/startupwords.h"
@@ -14,17 +14,17 @@
 #include "code/scene_sub/padselect.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/gamemode.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sceneproc/volumes.h"
 #include "code/talk/talkplayer.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
-#include "network/netframe.h"
-#include "network/onlineflags.h"
+#include "network/transport/netframe.h"
+#include "network/match/onlineflags.h"
 
 namespace {
 
@@ -115,6 +115,11 @@ void ReadTitlePads()
             SetTitleResult(kTitleMainMenu, 1);
             GetSceneState().sceneFlag = 0;
             GetBtlStatus().localSide = pad == 0 ? 0 : 1;
+        } else if (state.IsSelectPressed()) {
+            // "Game Close" of the key guide: the quit result, and the program ends the way closing
+            // the window ends it (the quit scene, which the scene switch answers with 0).
+            SetTitleResult(kTitleQuit, 1);
+            CSceneControl::RequestQuit();
         }
     }
 }

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "librariesandsdks/dxtools/threadobject.h"
+#include "librariesandsdks/dxtools/system/threadobject.h"
 
 class CSoundEffect_Element;
 

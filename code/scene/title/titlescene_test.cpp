@@ -10,8 +10,8 @@
 #include "code/scene_sub/padselect.h"
 #include "code/sceneproc/padlayer_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "network/onlineflags.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/onlineflags.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "code/scene/tutorial/guidetextwalk.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sysgrpfont/languagetables.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {

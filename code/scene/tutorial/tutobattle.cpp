@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "code/btlfunc/btlcamera.h"
-#include "code/btlfunc/btlgaugegain.h"
-#include "code/btlfunc/btllessonmode.h"
-#include "code/btlfunc/btlobjaction.h"
-#include "code/btlfunc/btlpattern.h"
-#include "code/btlfunc/btlprocess.h"
-#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
+#include "code/btlfunc/objects/btlobjaction.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/scene/battleend.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 
 namespace {
 

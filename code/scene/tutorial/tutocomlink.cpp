@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "code/btlfunc/btlhitrecord.h"
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/hits/btlhitrecord.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/gamemodehelpers.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/tutorial/tutodefine.h"

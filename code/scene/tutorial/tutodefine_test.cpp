@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

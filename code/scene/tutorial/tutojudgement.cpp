@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btlgaugegain.h"
-#include "code/btlfunc/btlobjaction.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/objects/btlobjaction.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"

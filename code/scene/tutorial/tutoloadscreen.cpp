@@ -5,8 +5,8 @@
 #include <string>
 
 #include "code/btlbg/stagelist.h"
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlprocess.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/world/btlprocess.h"
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/tutodefine.h"
@@ -14,7 +14,7 @@
 #include "code/scene/tutorial/tutomenu.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/sceneproc/sceneproc.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btllessonmode.h"
+#include "code/btlfunc/rounds/btllessonmode.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutopart.h"
-#include "librariesandsdks/dxtools/eventlog.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 CTutorialManager::CTutorialManager() { inputHistory.Init(nullptr); }
 

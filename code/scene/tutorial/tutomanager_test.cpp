@@ -7,17 +7,17 @@
 #include <thread>
 #include <vector>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlside.h"
-#include "code/btlfunc/btltagswitch.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/objects/btltagswitch.h"
 #include "code/btlfunc/info/btlpcinfo.h"
-#include "code/btlfunc/btlstatusstack.h"
+#include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/sceneproc/padstate.h"
+#include "code/padinput/padstate.h"
 #include "code/scene/frontend.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/missionprogress.h"
@@ -879,7 +879,7 @@ TEST(GuideText, WrapsAtBlanksBreaksLongWordsAndEndsInsideTheText)
 }  // namespace
 
 // ---- the load screen on its threads ----
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_tutorial.h"
 #include "tools/sampledata.h"

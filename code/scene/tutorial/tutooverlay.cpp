@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/savedata/systemsavedata.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sceneproc/padstate.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "code/padinput/padstate.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 namespace {
 

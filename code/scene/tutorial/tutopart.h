@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "code/btlfunc/btlglobals.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlroundflow.h"
-#include "code/btlfunc/btlroutine.h"
-#include "code/btlfunc/btlside.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/objects/btlside.h"
 
 namespace tutopart {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "code/btlfunc/btlglobals.h"
+#include "code/btlfunc/world/btlglobals.h"
 #include "code/scene/tutorial/tutocomlink.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/scene_sub/bgselect.h"

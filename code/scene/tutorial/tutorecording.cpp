@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "base/bytestream.h"
-#include "librariesandsdks/dxtools/dxfile.h"
-#include "librariesandsdks/dxtools/eventlog.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 
 std::unique_ptr<TUTORIAL_RECORDING_SET> ParseTutorialRecording(std::span<const uint8_t> image, bool* cut)
 {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "code/btlfunc/btltables.h"
-#include "librariesandsdks/dxtools/randomgenerator.h"
+#include "code/btlfunc/world/btltables.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {

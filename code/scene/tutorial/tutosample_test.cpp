@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "code/btlfunc/btltables.h"
+#include "code/btlfunc/world/btltables.h"
 #include "code/scene/tutorial/tutodefine.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"

@@ -1,10 +1,10 @@
 #include "code/scene/tutorial/tutostep.h"
 
-#include "code/btlfunc/btlcombo.h"
-#include "code/btlfunc/btlcomboscale.h"
-#include "code/btlfunc/btlgaugegain.h"
-#include "code/btlfunc/btlobject.h"
-#include "code/btlfunc/btlroutine.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/objects/btlroutine.h"
 #include "code/scene/tutorial/tutorecording.h"
 #include "code/squirrelfunc/sqslotread.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "code/btlfunc/battlefixture.h"
-#include "code/btlfunc/btlcomboscale.h"
-#include "code/btlfunc/btlgaugegain.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 

@@ -6,7 +6,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/tutorial/tutorecording.h"
-#include "librariesandsdks/dxtools/stringgetutility.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/scene/tutorial/guidetext.h"
 #include "code/scene/tutorial/tutotalk.h"
-#include "code/scene_sub/sysstring.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 CTutorialVoicePlayer::CTutorialVoicePlayer() = default;

@@ -1,8 +1,8 @@
 #include "code/scene/windemo/winmessagetexture.h"
 
 #include "code/savedata/systemsavedata.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 constexpr int32_t kSimplifiedChinese = 3;

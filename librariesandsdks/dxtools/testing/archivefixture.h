@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "librariesandsdks/dxtools/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 // Little helpers that lay out an index byte by byte, field by field, from the layout table.

@@ -2,8 +2,8 @@
 // default draw list set up, and a reader of back-buffer pixels.
 #pragma once
 
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "host/gl_recording_device.h"
-#include "librariesandsdks/dxtools/d3d_tools.h"
-#include "librariesandsdks/dxtools/drawlist.h"
-#include "librariesandsdks/dxtools/dxeffect.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
 
 #include <memory>
 

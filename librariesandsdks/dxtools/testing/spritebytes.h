@@ -75,7 +75,7 @@ class HandContainer {
 };
 
 
-#include "librariesandsdks/dxtools/picslcfiles.h"
+#include "librariesandsdks/dxtools/formats/picslcfiles.h"
 
 // Fixes the page-format answers (palette shader present, 16-bit display) for one test.
 class ScopedSpriteFormats {
@@ -100,8 +100,8 @@ class ScopedSpriteFormats {
   }
 };
 
-#include "librariesandsdks/dxtools/dxtex.h"
-#include "librariesandsdks/dxtools/spritetexcache.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/graphics/spritetexcache.h"
 
 // Sprite-image textures without a device for one test: bare handles of 32 x 32 texels.
 class ScopedFakeSpriteTextures {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/file.h"
-#include "librariesandsdks/dxtools/dataarchive.h"
-#include "librariesandsdks/dxtools/dxfile.h"
+#include "librariesandsdks/dxtools/files/dataarchive.h"
+#include "librariesandsdks/dxtools/files/dxfile.h"
 
 class TempDataFolder {
 public:

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "librariesandsdks/dxtools/directsoundapp.h"
+#include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   }
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
-    fprintf(stderr, "sq: cannot open %s\n", argv[1]);
-    return 2;
+    printf("Error [cannot open the file]\n");
+    return 1;
   }
   std::stringstream buf;
   buf << in.rdbuf();
@@ -54,16 +54,22 @@ int main(int argc, char** argv) {
   sq_pop(v, 1);
 
 
-  int status = 0;
-  if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), argv[1], SQTrue))) {
-    status = 1;
-  } else {
+  bool ok = SQ_SUCCEEDED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), argv[1], SQTrue));
+  if (ok) {
     sq_pushroottable(v);
     for (int i = 2; i < argc; ++i) sq_pushstring(v, argv[i], -1);
-    if (SQ_FAILED(sq_call(v, argc - 1, SQFalse, SQTrue))) status = 1;
+    ok = SQ_SUCCEEDED(sq_call(v, argc - 1, SQFalse, SQTrue));
+    sq_pop(v, 1);
+  }
+  // After the handlers' report (the compiler's line, or the call stack and locals) the error
+  // itself closes the output.
+  if (!ok) {
+    const SQChar* err = nullptr;
+    sq_getlasterror(v);
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &err))) printf("Error [%s]\n", err);
     sq_pop(v, 1);
   }
   fflush(stdout);
   sq_close(v);
-  return status;
+  return ok ? 0 : 1;
 }

@@ -42,4 +42,4 @@ for (local i = 0; i < 10; i++) { if (i == 2) continue; if (i == 5) break; s += i
 local w = 0; while (w < 3) w++
 local d = 0; do { d++ } while (d < 5)
 print(s + " " + w + " " + d + "\n")
-local function lf() { return 2 } print(lf() + "\n")
+local lf = function() { return 2 } print(lf() + "\n")

@@ -43,6 +43,7 @@ try { a2[5] = 1 } catch (e) { print(e + "\n") }
 try { a2.pop(); a2.pop(); a2.pop(); a2.pop() } catch (e) { print(e + "\n") }
 local str = ""; foreach (i, ch in "ab") str += i + ":" + ch + " "; print(str + "\n")
 ::t2 <- 7; print(getroottable().rawin("print") + " " + ::t2 + "\n")
-local total = 0; local big = {}; for (local i = 0; i < 1000; i++) big[i] <- i; foreach (k, v in big) total += v; print(total + " " + big.len() + "\n")
+local total = 0; local big = {}
+for (local i = 0; i < 1000; i++) big[i] <- i; foreach (k, v in big) total += v; print(total + " " + big.len() + "\n")
 for (local i = 0; i < 1000; i += 2) delete big[i]; print(big.len() + " " + big[999] + "\n")
 big.clear(); print(big.len() + "\n")

@@ -21,7 +21,8 @@ local wn = Node().weakref()
 print(typeof wn.ref() + " ")
 collectgarbage()
 print(typeof wn.ref() + "\n")
-local live = { me = null }; live.me = live
+local live = { me = null }
+live.me = live
 collectgarbage()
 print(typeof live.me + "\n")
 local f = function() { return 1 }

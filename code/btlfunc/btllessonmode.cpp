@@ -1,7 +1,0 @@
-#include "code/btlfunc/btllessonmode.h"
-
-#include "code/btlfunc/btlglobals.h"
-
-bool IsLessonBattleMode(int32_t battleMode) { return battleMode == 4 || battleMode == 5; }
-
-bool IsTutorialOrSkillTraining() { return IsLessonBattleMode(Battle().status.battleMode); }

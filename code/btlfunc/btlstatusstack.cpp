@@ -1,7 +1,0 @@
-#include "code/btlfunc/btlstatusstack.h"
-
-CBtlStatusStack& BattleStatusStack()
-{
-    static CBtlStatusStack stack;
-    return stack;
-}

@@ -1,0 +1,93 @@
+// Hit application: at the start of each battle frame the pending hits of the last frame's
+// detection take effect. One guard decision per target covers all its hits; then each hit in turn
+// deals its damage, scales the combo, sets hit-stop and the knock-back vector, places its mark,
+// plays its sound, feeds the gauges and the score, and hands an impact record to both characters'
+// scripts ("AttackImpact" on the attacker, "DamageImpact" on the target).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/btlfunc/hits/btlhitrecord.h"
+#include "code/btlfunc/objects/btlobject.h"
+
+// Impact flags ("_ImpactFlag_").
+constexpr int32_t kImpactIsBound = 1;
+constexpr int32_t kImpactIsGuard = 2;
+constexpr int32_t kImpactIsCapture = 16;
+constexpr int32_t kImpactIsFirstAttack = 32;
+constexpr int32_t kImpactIsDangerHp = 64;
+constexpr int32_t kImpactIsCounter = 128;
+constexpr int32_t kImpactIsBoundOld = 256;
+constexpr int32_t kImpactIsSuperArmor = 512;
+constexpr int32_t kImpactIsHitNoPlus = 1024;
+
+// The record the scripts' "AttackImpact" and "DamageImpact" receive (the scripts' hit impact
+// class reads it field for field).
+struct HIT_IMPACT_RECORD {
+    int16_t result = 0;       // 1 guarded, 2 hit, 4 clash
+    int16_t stance = 0;       // 0 standing, 1 air, 2 crouching
+    int32_t guardFlags = 0;   // the attacker's guard flags; 0x40000000 without attack data
+    int16_t catchByte = 0;
+    int16_t guardResult = 0;  // the target's guard stance at the call: 0 none, 1 stand, 2 crouch, 3 air
+    int16_t shieldKind = 0;
+    int16_t firstHitBonus = 0;
+    int16_t counterValue = 0;
+    int16_t counterBefore = 0;
+    int16_t vector = 0;       // -1 none, -2 armour
+    int16_t spare = 0;
+    int32_t flags = 0;
+};
+static_assert(sizeof(HIT_IMPACT_RECORD) == 28);
+
+// System sound of a landed hit ("normal_se" number 131).
+constexpr int32_t kHitSoundNumber = 131;
+// The camera shake of a hit level for "_AtkFlag_HitYure": no level shakes.
+constexpr int32_t kHitLevelShake = 0;
+
+// What the hit application asks of the effects, the sound set, the round flow, the cockpit and
+// training. The defaults record what was asked (hit marks, bound effects, sounds, KO requests) so
+// a test sees what the hits did; bound effects start and KO requests go to the round flow, the
+// hit marks and sounds are only recorded until the battle set-up installs its neighbours.
+class IHitApplicationServices {
+public:
+    virtual ~IHitApplicationServices() = default;
+    // A common effect with the script move "Mv_<name>" at (x, y) pixels relative to the parent,
+    // with the parent's facing.
+    virtual void SpawnHitMark(CHARA_DATA& parent, const std::string& name, int32_t x, int32_t y);
+    // How many common effects of that mark now exist (for the mark's limit).
+    virtual int32_t CountHitMarks(const std::string& name);
+    virtual void StartBoundEffect(CHARA_DATA& target, int32_t number);
+    virtual void PlaySystemSound(int32_t number);
+    virtual void StopSystemSound(int32_t number);
+    // The round flow's KO check for a hit that may knock out; true on a KO.
+    virtual bool RequestKo(CHARA_DATA& target, CHARA_DATA& attacker);
+    virtual void SetGaugeShake(int side, int32_t frames) { (void)side, (void)frames; }
+    virtual void TrainingHit(CHARA_DATA& attacker, CHARA_DATA& target, bool guarded)
+    {
+        (void)attacker, (void)target, (void)guarded;
+    }
+
+    // The least forms' record, newest last (at most 256 entries).
+    std::vector<std::string> recorded;
+
+protected:
+    void Record(std::string what);
+};
+IHitApplicationServices& HitApplicationServices();
+// Null restores the least forms.
+void SetHitApplicationServices(IHitApplicationServices* services);
+
+void ResolveHits();
+void ApplyPendingHits(CHARA_DATA& target);
+int UpdateComboScaling(CHARA_DATA& target, CHARA_DATA& attacker, const CJudraAttack& data);
+// Seizing: TryCatchObject refuses (0) a target already held or guarding, a holder that holds or is
+// knocked back; CatchObject always seizes (1).
+int TryCatchObject(CHARA_DATA& holder, CHARA_DATA& target);
+int CatchObject(CHARA_DATA& holder, CHARA_DATA& target);
+// The mark of a hit at the attacker's hit point: the Guard entry (GuardEx when the attacker
+// shields) for a guarded hit, else the List entry of the attack's mark number unless the attack is
+// a catch. A mark number outside the list shows nothing.
+void RegisterHitVisuals(CHARA_DATA& target, CHARA_DATA& attacker, const HIT_RECORD& rec);
+void PlayHitSound();

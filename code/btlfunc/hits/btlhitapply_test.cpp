@@ -1,0 +1,663 @@
+#include "code/btlfunc/hits/btlhitapply.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/hits/btlhitrecord.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlmovestatus.h"
+#include "code/btlfunc/motion/btlvectortable.h"
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/objects/battlefinishlist.h"
+#include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlcomboscale.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
+#include "code/btlfunc/hits/btlguard.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/hits/btlhitrecord.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/objects/btlmovestatus.h"
+#include "code/btlfunc/motion/btlvectortable.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+
+namespace {
+
+using namespace battletest;
+
+BTLVECTORSTATUS Status(int32_t prio, int32_t ukemi = 0)
+{
+    BTLVECTORSTATUS s;
+    s.prio_vector = prio;
+    BTLVECTORSTEP step;
+    step.vector_time = 20;
+    step.hitPatternNumber = 5;
+    step.guardPatternNumber = 5;
+    step.ukemitime = ukemi;
+    s.tbl = {step};
+    return s;
+}
+
+// Fighter 0 punches fighter 1 (23 pixels away, facing it). The punch: damage 1000, hit level 1
+// (hit-stop 10), guardable standing and crouching, hit vector 1, guard vector 2. Vector 3 has the
+// priority of vector 1; vector 4 a higher one; vector 6 has no reaction pattern.
+struct ApplyBattle {
+    CJudraDataPtr data;
+    SyntheticBattle b;
+    CJudraAttack* attack = nullptr;
+
+    ApplyBattle()
+    {
+        auto table = std::make_unique<BTL_VECTOR_TABLE>();
+        table->set = std::make_unique<BTLVECTORSET>();
+        table->set->rows = {BTLVECTOR{}};
+        table->set->statuses = {Status(0), Status(1, 20), Status(1), Status(1), Status(5), Status(1), Status(1)};
+        table->set->statuses[6].tbl[0].hitPatternNumber = 0;
+        table->hitStops = std::make_unique<HIT_STOP_LIST>();
+        table->hitStops->Append("none", 0, 0);
+        table->hitStops->Append("level1", 10, 0);
+        table->hitStops->Append("level2", 10, 16);
+        table->hitMarks = std::make_unique<HIT_MARK_LIST>();
+        table->hitMarks->SetBuiltIn();
+        table->loaded = 1;
+        SetVectorTable(std::move(table));
+
+        FrameDef stand{3, 2};
+        stand.moveable = 1;
+        FrameDef hit{5, 1};
+        hit.hits = 1;
+        hit.attackBox = true;
+        FrameDef reaction{1, 2};
+        data = MakeData({{0, {stand}}, {1, {hit, FrameDef{1, 3}}}, {5, {reaction}}});
+        CJudraFrame& f = *data->patterns[1]->frames[0];
+        attack = &f.own->attacks.emplace_back();
+        attack->atgd = kGuardFlagStand | kGuardFlagCrouch;
+        for (auto& v : attack->vectors) v = {kStanceEntryGround, 1, 0, 2};
+        attack->athe[0] = 1000;
+        attack->atsp = 1;
+        attack->atsn = 1;
+        f.attack = attack;
+        for (int slot = 0; slot < 2; ++slot) {
+            SetupFighter(b.world, slot, data.get(), uint8_t(slot), slot == 0 ? 0 : 3000);
+        }
+        chara::ChangePattern(b.P(0), 1, 0);
+        b.world.charaList.Build();
+        ResetComboDisplay();
+        HitApplicationServices().recorded.clear();
+    }
+    ~ApplyBattle()
+    {
+        ReleaseVectorTable();
+        ResetComboDisplay();
+        HitTrainingSettings() = HIT_TRAINING_SETTINGS{};
+        GetPcInfo(0) = BATTLE_PC_INFO{};
+        GetPcInfo(1) = BATTLE_PC_INFO{};
+        for (int side = 0; side < 2; ++side) KxtGauge(side).Reset();
+    }
+    std::vector<CHARA_DATA*> Fighters() { return {&b.P(0), &b.P(1)}; }
+    // Detection of this frame, then the resolution that opens the next.
+    void Land()
+    {
+        auto f = Fighters();
+        DetectHits(b.P(0), f);
+        ResolveHits();
+    }
+    bool Recorded(const std::string& what) const
+    {
+        const auto& r = HitApplicationServices().recorded;
+        return std::find(r.begin(), r.end(), what) != r.end();
+    }
+};
+
+TEST(HitRecord, HitStopCounterAndGuardPath)
+{
+    struct Case {
+        const char* what;
+        int32_t level, override, counterByte;
+        uint32_t flags;
+        int32_t guard;
+        int32_t targetStop, attackerStop, counter, damage;
+    };
+    const Case cases[] = {
+        {"level 1", 1, 0, 0, 0, 0, 10, 10, 0, 1000},
+        {"counter hit: 13/10", 1, 0, 1, 0, 0, 13, 10, 1, 1000},
+        {"counter with its own value", 2, 0, 1, 0, 0, 16, 10, 1, 1000},
+        {"level outside the list", 9, 0, 0, 0, 0, 0, 0, 0, 1000},
+        {"override", 1, 7, 0, 0, 0, 7, 7, 0, 1000},
+        {"no hit-stop for the attacker", 1, 0, 0, kAtkFlagNoHitStop, 0, 10, 0, 0, 1000},
+        {"no counter", 1, 0, 1, kAtkFlagNoCounter, 0, 10, 10, 0, 1000},
+        {"guarded: no damage", 1, 0, 0, 0, 1, 10, 10, 0, 0},
+        {"guarded HP cut keeps the damage", 1, 0, 0, kAtkFlagHpCut, 1, 10, 10, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        ApplyBattle a;
+        a.attack->atsp = uint8_t(c.level);
+        a.attack->atgn = int16_t(c.override);
+        a.attack->atf1 = c.flags;
+        a.b.P(1).counterHitByte = uint8_t(c.counterByte);
+        HIT_RECORD rec;
+        rec.attack = a.attack;
+        rec.guardResult = c.guard;
+        BuildHitRecord(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.targetHitStop, c.targetStop) << c.what;
+        EXPECT_EQ(rec.attackerHitStop, c.attackerStop) << c.what;
+        EXPECT_EQ(rec.counterValue, c.counter) << c.what;
+        EXPECT_EQ(rec.damage, c.damage) << c.what;
+        EXPECT_EQ(rec.vector, c.guard ? 2 : 1) << c.what;
+    }
+}
+
+TEST(HitRecord, TrainingCounterArmourAndMissingReaction)
+{
+    {
+        // A counter hit with NoCounter: value 0, but the training value still marks the target.
+        ApplyBattle a;
+        a.b.world.status.battleMode = 3;
+        HitTrainingSettings().counterHitSetting = 1;
+        a.attack->atf1 = kAtkFlagNoCounter;
+        HIT_RECORD rec;
+        rec.attack = a.attack;
+        BuildHitRecord(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.counterValue, 0);
+        EXPECT_EQ(a.b.P(1).counterHitByte, 2);
+    }
+    {
+        ApplyBattle a;
+        a.b.P(1).overrides.superArmour = {1, 0, 0, 10};
+        HIT_RECORD rec;
+        rec.attack = a.attack;
+        BuildHitRecord(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.vector, -2);
+        EXPECT_EQ(rec.armourVector, 1);
+        EXPECT_EQ(rec.hitPathMark, 0);
+    }
+    {
+        // A vector whose status gives no reaction is no vector; a guarded hit on an attack that
+        // cannot be guarded in the stance and that has no reaction drops to a hit.
+        ApplyBattle a;
+        for (auto& v : a.attack->vectors) v = {0, 6, 0, 2};
+        HIT_RECORD rec;
+        rec.attack = a.attack;
+        BuildHitRecord(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.vector, -1);
+        a.attack->atgd = kGuardFlagAir;
+        HIT_RECORD guarded;
+        guarded.attack = a.attack;
+        guarded.guardResult = 1;
+        BuildHitRecord(guarded, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(guarded.guardResult, 0);
+    }
+}
+
+TEST(HitApplication, PunchLandsNextFrame)
+{
+    ApplyBattle a;
+    auto f = a.Fighters();
+    DetectHits(a.b.P(0), f);
+    EXPECT_EQ(a.b.P(1).health, 10000) << "detection applies nothing";
+    ResolveHits();
+    PLAYER_DATA& t = a.b.P(1);
+    EXPECT_EQ(t.health, 9000);
+    EXPECT_EQ(t.hitStop, 10);
+    EXPECT_EQ(a.b.P(0).hitStop, 10);
+    EXPECT_EQ(t.hitShakeTime, 10);
+    EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 1);
+    EXPECT_EQ(t.pendingMove.name, "Mv_Bound");
+    EXPECT_EQ(t.airRecoveryTime, 20) << "the vector's recovery time";
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).hits, 1);
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).TotalDamage(), 1000);
+    EXPECT_TRUE(a.Recorded("mark:" + GetHitMarkList()->Mark(1)->name + ":2:" +
+                           std::to_string((a.b.P(0).attackHitX - 3000) / -128) + ":" +
+                           std::to_string(a.b.P(0).attackHitY / 128)));
+    EXPECT_GT(a.b.P(0).gauge.value + t.gauge.value, 0) << "gauges gain";
+    EXPECT_EQ(PendingHitCount(t), 0);
+}
+
+// A knock-out hit leaves in the loser's record whether the attacker's finish list silences the
+// finish: the round flow hands that to the finish call and then plays no finish voice.
+TEST(HitApplication, FinishListDecidesASilentKnockOut)
+{
+    const struct {
+        const char* move;
+        int32_t noCall;
+    } cases[] = {{"Mv_SilentFinish", 1}, {"Mv_Punch", 0}};
+    for (const auto& c : cases) {
+        ApplyBattle a;
+        PLAYER_DATA& attacker = a.b.P(0);
+        attacker.definition = std::make_unique<CHARA_DEFINITION>();  // the list is read for loaded fighters
+        attacker.finishList = std::make_unique<CBtlFinishList>();
+        attacker.finishList->entries.push_back(FINISH_ENTRY{"Mv_SilentFinish", 0, 1, 1});
+        attacker.currentMove.name = c.move;
+        PLAYER_DATA& loser = a.b.P(1);
+        loser.health = 500;
+        a.Land();
+        ASSERT_TRUE(a.Recorded("ko:" + std::to_string(loser.id))) << c.move;
+        EXPECT_EQ(loser.roundWords[2], c.noCall) << c.move;
+    }
+}
+
+TEST(HitApplication, GuardAndChip)
+{
+    ApplyBattle a;
+    PLAYER_DATA& t = a.b.P(1);
+    t.input.SetDirection(6);  // back, for a fighter facing left
+    a.Land();
+    EXPECT_EQ(t.health, 10000) << "a plain attack deals no chip";
+    EXPECT_EQ(t.guardFlag, 1);
+    t.hitStop = a.b.P(0).hitStop = 0;
+    a.b.P(0).hitsLeft = 1;
+    a.attack->atf1 = kAtkFlagHpCut;
+    a.Land();
+    EXPECT_EQ(t.health, 10000 - (1000 >> 3)) << "chip damage";
+    EXPECT_EQ(t.guardFlag, 1);
+    EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 2) << "the guard vector";
+    EXPECT_EQ(SideComboSummary(a.b.P(0)).active, 0) << "a guard starts no combo";
+    // The guard mark sits on the overlap edge the target faces (left, for a fighter facing left).
+    EXPECT_EQ(a.b.P(0).attackHitX, 3000 - 12 * 128);
+}
+
+// An attack flagged to forbid bursting locks the target's burst when it hits (not when guarded);
+// the lock lasts until the combo's knock-back ends.
+TEST(HitApplication, NoBurstHitLocksTheBurstForTheCombo)
+{
+    struct Case {
+        bool flagged, guarding;
+        uint8_t locked;
+    };
+    for (const Case& c : {Case{true, false, 1}, Case{true, true, 0}, Case{false, false, 0}}) {
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        if (c.guarding) t.input.SetDirection(6);
+        if (c.flagged) a.attack->atf1 = kAtkFlagNoBurst;
+        a.Land();
+        EXPECT_EQ(t.guardFlag, c.guarding ? 1 : 0);
+        EXPECT_EQ(t.surgeByte, c.locked) << c.flagged << c.guarding;
+        chara::EndKnockBackState(t);
+        EXPECT_EQ(t.surgeByte, 0) << "the combo is over";
+    }
+}
+
+TEST(HitApplication, GuardableAndUnguardableBothLand)
+{
+    ApplyBattle a;
+    PLAYER_DATA& t = a.b.P(1);
+    t.input.SetDirection(6);
+    PENDING_HITS& p = *PendingHitsOf(t);
+    CJudraAttack unguardable = *a.attack;
+    unguardable.atgd = 0;
+    p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+    p.Append({a.b.P(0).id, unguardable, {0, -100, 100, 0}});
+    ResolveHits();
+    EXPECT_EQ(t.health, 8000) << "both hits land";
+    EXPECT_EQ(t.guardFlag, 0);
+}
+
+TEST(HitApplication, CatchFirstCounterRecoveryAndEqualPriority)
+{
+    {
+        // A catch entry moves before the strike entries; it seizes the target and the others
+        // give their attackers the hit back.
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        PENDING_HITS& p = *PendingHitsOf(t);
+        CJudraAttack grab = *a.attack;
+        grab.atng = kCatchType;
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.Append({a.b.P(0).id, grab, {0, -100, 100, 0}});
+        a.b.P(0).hitsLeft = 0;
+        ResolveHits();
+        EXPECT_EQ(t.held, 1);
+        EXPECT_EQ(a.b.P(0).linked, t.id);
+        EXPECT_EQ(a.b.P(0).lastCaught, t.id);
+        EXPECT_EQ(t.lastHit, a.b.P(0).id) << "the holder is the last attacker";
+        EXPECT_EQ(a.b.P(0).hitsLeft, 1) << "the strike entry was not applied";
+        EXPECT_EQ(t.health, 9000) << "the catch's own damage only";
+    }
+    {
+        ApplyBattle a;
+        a.b.P(1).counterHitByte = 1;
+        a.Land();
+        EXPECT_EQ(a.b.P(1).airRecoveryTime, 36) << "20 x 18 / 10";
+        EXPECT_EQ(a.b.P(1).hitStop, 13);
+        EXPECT_TRUE(a.Recorded("play:normal_se:131"));
+    }
+    {
+        // Two hits, vectors of equal priority: the later decides; a higher priority stays.
+        ApplyBattle a;
+        PLAYER_DATA& t = a.b.P(1);
+        CJudraAttack second = *a.attack;
+        for (auto& v : second.vectors) v.b = 3;
+        PENDING_HITS& p = *PendingHitsOf(t);
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.Append({a.b.P(0).id, second, {0, -100, 100, 0}});
+        ResolveHits();
+        EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 3);
+        for (auto& v : second.vectors) v.b = 4;
+        p.Append({a.b.P(0).id, second, {0, -100, 100, 0}});
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        EXPECT_EQ(t.knockRequest.words[kBoundWordStatus], 4);
+    }
+}
+
+TEST(HitApplication, ShakeCapAndMarkOutsideTheList)
+{
+    ApplyBattle a;
+    a.attack->atgn = 90;
+    a.attack->atsn = 999;
+    a.Land();
+    EXPECT_EQ(a.b.P(1).hitStop, 90);
+    EXPECT_EQ(a.b.P(1).hitShakeTime, 60);
+    for (const std::string& r : HitApplicationServices().recorded) EXPECT_NE(r.rfind("mark:", 0), 0u) << r;
+}
+
+TEST(HitApplication, SecondHitOfACombo)
+{
+    ApplyBattle a;
+    a.attack->c0 = 50;  // proration of later hits
+    a.Land();
+    EXPECT_EQ(a.b.P(1).health, 9000);
+    COMBO_SUMMARY& s = SideComboSummary(a.b.P(0));
+    s.rate = 80;  // the combo's correction after its first hit
+    a.b.P(0).hitsLeft = 1;
+    a.b.P(1).hitStop = a.b.P(0).hitStop = 0;
+    a.Land();
+    EXPECT_EQ(a.b.P(1).health, 9000 - 800) << "the second hit is scaled down";
+    EXPECT_EQ(s.hits, 2);
+    EXPECT_EQ(s.rate2, 25) << "each hit prorates";
+    EXPECT_GT(a.b.P(1).boundCorrection, 0) << "combo time grows";
+}
+
+TEST(CatchObject, SeizesAndRefuses)
+{
+    ApplyBattle a;
+    PLAYER_DATA& h = a.b.P(0);
+    PLAYER_DATA& t = a.b.P(1);
+    t.invincibility = {3, 3, 3, 3};
+    const int32_t wx = chara::WorldX(t);
+    t.guardFlag = 1;
+    EXPECT_EQ(TryCatchObject(h, t), 0) << "a guarding target";
+    t.guardFlag = 0;
+    EXPECT_EQ(TryCatchObject(h, t), 1);
+    EXPECT_EQ(t.held, 9) << "its second invincibility timer ran";
+    EXPECT_EQ(chara::WorldX(t), wx);
+    EXPECT_EQ(t.baseX, chara::WorldX(h));
+    EXPECT_EQ(t.invincibility, (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(TryCatchObject(h, t), 0) << "already held";
+}
+
+TEST(GaugeGain, HitGuardAndAddCases)
+{
+    {
+        // A guarded hit without guard damage: the defender gets "SPX_GuardPlusZero"; the attacker
+        // nothing when its guard rate is 0.
+        ApplyBattle a;
+        auto def = std::make_unique<CHARA_DEFINITION>();
+        ResetCharaDefinition(*def);
+        def->levels[0] = {100, 0, 100, 100, 0};
+        a.b.P(0).definition = std::move(def);
+        a.b.P(0).gauge.max = a.b.P(1).gauge.max = 30000;
+        a.b.P(0).gauge.gainRate = a.b.P(1).gauge.gainRate = 100;
+        HIT_GAIN_RECORD rec;
+        rec.attack = a.attack;
+        rec.guardResult = 1;
+        ApplyHitGaugeGain(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.attackerGain, 0);
+        EXPECT_EQ(rec.defenderGain, GetBattleInfo().SPX_GuardPlusZero);
+    }
+    {
+        // One hit into a combo: the correction percent is not applied; the combo-time one is.
+        ApplyBattle a;
+        a.b.P(1).gauge.max = 30000;
+        a.b.P(1).gauge.gainRate = 100;
+        BATTLE_INFO saved = GetBattleInfo();
+        GetBattleInfo().correctionCount = 1;
+        GetBattleInfo().SPX_PlusCorrect[0] = {1000, 10, 0};
+        GetBattleInfo().comboTimeCount = 1;
+        GetBattleInfo().SPX_PlusCorrect_ComboTime[0] = {0, 50, 0};
+        SideComboSummary(a.b.P(0)).AddHit(1, {}, true);
+        HIT_GAIN_RECORD rec;
+        rec.attack = a.attack;
+        rec.damage = 1000;
+        ApplyHitGaugeGain(rec, a.b.P(1), a.b.P(0));
+        EXPECT_EQ(rec.defenderGain, 1000 * GetBattleInfo().SPX_DamagePlusVal / 100 * 50 / 100);
+        GetBattleInfo() = saved;
+    }
+    {
+        ApplyBattle a;
+        SP_GAUGE& g = a.b.P(0).gauge;
+        g.max = 30000;
+        g.value = 1000;
+        g.gainRate = 50;
+        EXPECT_EQ(AddSpGauge(a.b.P(0), -500, true), -500) << "a removal takes no rate";
+        EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 200);
+        SpGainDisabled() = 1;
+        EXPECT_EQ(AddSpGauge(a.b.P(0), 400, true), 0);
+        SpGainDisabled() = 0;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboRecordFrame, EndsWhenNoEnemyIsHeldOrKnockedBack)
+{
+    ApplyBattle a;
+    COMBO_DISPLAY& r = ComboManager().records[0];
+    r.summary.AddHit(1, COMBO_HIT::Damage(100), true);
+    PLAYER_DATA& enemy = a.b.P(1);
+    enemy.knockState.words[kBoundWordVectorState] = 2;
+    enemy.hitCheckFlags = 2 | 4;
+    a.b.P(0).minScaling = 40;
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.active, 1) << "a knocked-back enemy keeps it running";
+    EXPECT_EQ(r.summary.invalidHits, 1);
+    EXPECT_EQ(enemy.hitCheckFlags, 2) << "counted once";
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.invalidHits, 1);
+    EXPECT_EQ(r.summary.comboFrames, 2);
+    enemy.overrides.superArmour = {1, 0, 0, 10};
+    UpdateComboDisplay();
+    EXPECT_EQ(r.summary.active, 0) << "super armour does not keep it";
+    EXPECT_EQ(r.summary.ended, 1);
+    EXPECT_EQ(r.restarts, 2) << "once when it began, once when it ended";
+    EXPECT_EQ(a.b.P(0).minScaling, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SwingGain, FeedsTheGaugeWhileTheSwingCounterLasts)
+{
+    ApplyBattle a;
+    PLAYER_DATA& p = a.b.P(0);
+    p.gauge.max = 30000;
+    p.gauge.gainRate = 100;
+    a.attack->atf1 = kAtkFlagSwingPlus;
+    a.attack->atam = 300;
+    ASSERT_EQ(p.hitCountCopy, 1);
+    a.b.P(1).posX = 100000;  // out of reach: a swing alone gains
+    auto f = a.Fighters();
+    DetectHits(p, f);
+    EXPECT_EQ(p.gauge.value, 300);
+    EXPECT_EQ(p.hitCountCopy, 0);
+    DetectHits(p, f);
+    EXPECT_EQ(p.gauge.value, 300) << "once per swing counter";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboRecordFrame, CounterTextShowsHitsUpTo99)
+{
+    COMBO_DISPLAY r;
+    EXPECT_EQ(r.CounterText(), "");
+    r.summary.hits = 7;
+    r.alpha = 1.0f;
+    EXPECT_EQ(r.CounterText(), " 7");
+    r.summary.hits = 150;
+    EXPECT_EQ(r.CounterText(), "99");
+    r.alpha = 0.0f;
+    EXPECT_EQ(r.CounterText(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HitApplication, CatchRegisteredTargetAndTrainingAutoGuard)
+{
+    {
+        // A fighter that registered a catch last frame takes none of the hits pending on it.
+        ApplyBattle a;
+        PENDING_HITS& p = *PendingHitsOf(a.b.P(1));
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.catchRegistered = 1;
+        ResolveHits();
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(PendingHitCount(a.b.P(1)), 0);
+        EXPECT_EQ(p.catchRegistered, 0);
+    }
+    {
+        // The training dummy with auto-guard on guards as a shield: a normal shield takes no chip.
+        ApplyBattle a;
+        a.b.world.status.battleMode = 3;
+        HitTrainingSettings().autoGuardSetting = 1;
+        a.b.P(1).controlByte = 1;
+        a.attack->atf1 = kAtkFlagHpCut;
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 1);
+        EXPECT_EQ(a.b.P(1).shieldResult, 1);
+        EXPECT_EQ(a.b.P(1).health, 10000);
+        EXPECT_EQ(GetPcInfo(1).shieldCounts[0], 1);
+    }
+    {
+        // Without auto-guard the computer's own guard routine never guards.
+        ApplyBattle a;
+        a.b.P(1).controlByte = 1;
+        a.b.P(1).input.SetDirection(6);
+        a.Land();
+        EXPECT_EQ(a.b.P(1).guardFlag, 0);
+        EXPECT_EQ(a.b.P(1).health, 9000);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ComboScaling, NoScalingOverrideStopsLaterHitsFromScaling)
+{
+    ApplyBattle a;
+    PLAYER_DATA& at = a.b.P(0);
+    PLAYER_DATA& t = a.b.P(1);
+    at.overrides.noScaling = {1, 0, 1, 100};
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 1);
+    EXPECT_EQ(at.overrides.noScalingHit.value, 128);
+    EXPECT_EQ(at.overrides.noScalingHit.frames, 1000000);
+    EXPECT_EQ(at.overrides.noScalingHit.clearMask, 0x41);
+    EXPECT_EQ(t.boundCorrection, 10) << "the default combo time";
+    EXPECT_EQ(UpdateComboScaling(t, at, *a.attack), 0);
+    EXPECT_EQ(t.boundCorrection, 10) << "counted, nothing more";
+    EXPECT_EQ(SideComboSummary(at).hitRecords, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Keeps the impact record each "AttackImpact" call receives.
+struct ImpactHost : ScriptedHost {
+    std::vector<std::pair<ObjectId, HIT_IMPACT_RECORD>> attacks;
+    ImpactHost() { argFunctions = {"AttackImpact", "DamageImpact"}; }
+    bool CallMoveFunctionWithArg(CHARA_DATA& o, std::string_view function, ScriptArgKind kind, void* argument) override
+    {
+        if (function == "AttackImpact" && argument) attacks.emplace_back(o.id, *static_cast<HIT_IMPACT_RECORD*>(argument));
+        return ScriptedHost::CallMoveFunctionWithArg(o, function, kind, argument);
+    }
+    bool FirstAttack(size_t i) const
+    {
+        const HIT_IMPACT_RECORD& r = attacks.at(i).second;
+        EXPECT_EQ(r.firstHitBonus != 0, (r.flags & kImpactIsFirstAttack) != 0) << "mark and flag agree";
+        return r.firstHitBonus != 0;
+    }
+};
+
+}  // namespace
+
+// The round's first landed hit is a first attack: once per fighter, never for a guarded hit or an
+// attack that refuses it; both sides of a trade get it; later passes find it made.
+TEST(HitApplication, FirstAttackOfTheRound)
+{
+    {
+        ApplyBattle a;
+        ImpactHost host;
+        a.b.world.SetScriptHost(&host);
+        PLAYER_DATA& t = a.b.P(1);
+        t.input.SetDirection(6);
+        a.Land();
+        ASSERT_EQ(host.attacks.size(), 1u);
+        EXPECT_FALSE(host.FirstAttack(0)) << "guarded";
+        EXPECT_EQ(t.guardCount, 1) << "the guarding fighter counts its guard";
+        t.input.SetDirection(5);
+        t.hitStop = a.b.P(0).hitStop = 0;
+        a.b.P(0).hitsLeft = 1;
+        a.attack->atf1 = kAtkFlagNoFirstAttack;
+        a.Land();
+        ASSERT_EQ(host.attacks.size(), 2u);
+        EXPECT_FALSE(host.FirstAttack(1)) << "the attack refuses it";
+        EXPECT_EQ(a.b.world.status.hitMarker, 0);
+        a.attack->atf1 = 0;
+        PENDING_HITS& p = *PendingHitsOf(t);
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        ASSERT_EQ(host.attacks.size(), 4u);
+        EXPECT_TRUE(host.FirstAttack(2));
+        EXPECT_FALSE(host.FirstAttack(3)) << "once per fighter";
+        EXPECT_EQ(a.b.P(0).firstAttackMark, 1);
+        EXPECT_EQ(a.b.world.status.hitMarker, 255) << "made in an earlier pass";
+        a.b.P(0).firstAttackMark = 0;
+        p.Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        EXPECT_FALSE(host.FirstAttack(4)) << "the round's first attack is made";
+        a.b.world.SetScriptHost(nullptr);
+    }
+    {
+        // A trade: both fighters hit each other in the same pass.
+        ApplyBattle a;
+        ImpactHost host;
+        a.b.world.SetScriptHost(&host);
+        PendingHitsOf(a.b.P(1))->Append({a.b.P(0).id, *a.attack, {0, -100, 100, 0}});
+        PendingHitsOf(a.b.P(0))->Append({a.b.P(1).id, *a.attack, {0, -100, 100, 0}});
+        ResolveHits();
+        ASSERT_EQ(host.attacks.size(), 2u);
+        EXPECT_TRUE(host.FirstAttack(0));
+        EXPECT_TRUE(host.FirstAttack(1));
+        a.b.world.SetScriptHost(nullptr);
+    }
+}
+
+// The attacker takes its target's counter-hit byte and low-life mark; the move status reports
+// both sides' bytes.
+TEST(HitApplication, AttackerCopiesCounterAndLowLife)
+{
+    ApplyBattle a;
+    PLAYER_DATA& t = a.b.P(1);
+    t.counterHitByte = 1;
+    t.lowLifeMark = 1;
+    a.Land();
+    EXPECT_EQ(a.b.P(0).counterHitCopy, 1);
+    EXPECT_EQ(a.b.P(0).lowLifeCopy, 1);
+    EXPECT_EQ(ReadMoveStatus(a.b.P(0)).flags, 1 | 8) << "counter and low life of the attack side";
+    EXPECT_EQ(ReadMoveStatus(t).flags, 2 | 4) << "of the object itself";
+}

@@ -1,0 +1,757 @@
+#include "code/btlfunc/image/btlstate.h"
+
+#include "code/btlfunc/objects/btltalk.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/image/btlimageio.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+
+namespace {
+
+// The save side of a field list: every call appends the value.
+template <class Writer>
+struct ImageSaver {
+    static constexpr bool kLoad = false;
+    Writer& w;
+
+    void u8(const uint8_t& v) { w.u8(v); }
+    void flag(const uint8_t& v) { w.u8(v ? 1 : 0); }
+    void i16(const int16_t& v) { w.i16be(v); }
+    void u16(const uint16_t& v) { w.u16be(v); }
+    void i32(const int32_t& v) { w.i32be(v); }
+    void u32(const uint32_t& v) { w.u32be(v); }
+    void f32native(const float& v) { w.f32le(v); }
+    void ref(const ObjectId& v) { w.u32be(v); }
+    // A byte array travels as it stands.
+    template <class Array> void raw(const Array& a) { w.bytes(a.data(), a.size()); }
+    void str(const std::string& s)
+    {
+        w.u32be(uint32_t(s.size()));
+        w.bytes(s.data(), s.size());
+    }
+    // Writes the presence byte; answers whether the record follows.
+    bool Presence(bool present) { w.u8(present ? 1 : 0); return present; }
+    // A counted array: writes the count.
+    uint32_t Count(uint32_t n, size_t) { w.u32be(n); return n; }
+    // A block that does not fit is not written (the stream has failed then).
+    template <class S, class L> void Block(size_t size, S&& save, L&&)
+    {
+        if (uint8_t* out = w.reserve(size)) save(out);
+    }
+    bool ok() const { return true; }
+};
+
+// The effect records are most of a battle image and are written and read field by field. These
+// streams keep their cursor and end in locals of the record's routine, so the compiler holds them in
+// registers instead of reloading the shared stream after every byte written; they hand the position
+// back at the end of the record. The checked writer tests every field against the end exactly as
+// the shared streams do. The unchecked one is used only once the record's largest possible size
+// (MaxCharaStateSize) fits, so it writes without a test per field.
+template <bool kChecked>
+struct CursorWriter {
+    uint8_t* p;
+    uint8_t* end;
+    bool good;
+
+    uint8_t* reserve(size_t n)
+    {
+        if constexpr (kChecked) {
+            if (!good || n > size_t(end - p)) {
+                good = false;
+                return nullptr;
+            }
+        }
+        uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    void u8(uint8_t v)
+    {
+        uint8_t* at = reserve(1);
+        if (!kChecked || at) *at = v;
+    }
+    void u16be(uint16_t v)
+    {
+        uint8_t* at = reserve(2);
+        if (!kChecked || at) bytes::StoreU16BE(at, v);
+    }
+    void i16be(int16_t v) { u16be(uint16_t(v)); }
+    void u32be(uint32_t v)
+    {
+        uint8_t* at = reserve(4);
+        if (!kChecked || at) bytes::StoreU32BE(at, v);
+    }
+    void i32be(int32_t v) { u32be(uint32_t(v)); }
+    void f32le(float v)
+    {
+        uint8_t* at = reserve(4);
+        if (!kChecked || at) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
+    }
+    void bytes(const void* data, size_t n)
+    {
+        uint8_t* at = reserve(n);
+        if ((!kChecked || at) && n) std::memcpy(at, data, n);
+    }
+};
+
+struct CursorReader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool good;
+
+    // A failed reader has nothing left, so one test against the end covers both.
+    const uint8_t* take(size_t n)
+    {
+        if (n > size_t(end - p)) {
+            fail();
+            return nullptr;
+        }
+        const uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    bool ok() const { return good; }
+    void fail()
+    {
+        good = false;
+        end = p;
+    }
+    size_t remaining() const { return size_t(end - p); }
+    bool has(size_t n) const { return n <= remaining(); }
+    uint8_t u8()
+    {
+        const uint8_t* at = take(1);
+        return at ? at[0] : 0;
+    }
+    uint16_t u16be()
+    {
+        const uint8_t* at = take(2);
+        return at ? bytes::LoadU16BE(at) : 0;
+    }
+    int16_t i16be() { return int16_t(u16be()); }
+    uint32_t u32be()
+    {
+        const uint8_t* at = take(4);
+        return at ? bytes::LoadU32BE(at) : 0;
+    }
+    int32_t i32be() { return int32_t(u32be()); }
+    float f32le()
+    {
+        const uint8_t* at = take(4);
+        return std::bit_cast<float>(at ? bytes::LoadU32LE(at) : 0u);
+    }
+    // Copies n bytes; on failure the destination is zero-filled.
+    void bytes(void* out, size_t n)
+    {
+        const uint8_t* at = take(n);
+        if (at) std::memcpy(out, at, n);
+        else std::memset(out, 0, n);
+    }
+    std::span<const uint8_t> span(size_t n)
+    {
+        const uint8_t* at = take(n);
+        return at ? std::span<const uint8_t>(at, n) : std::span<const uint8_t>();
+    }
+};
+
+// The load side: every call reads into the field; a failed read fails the whole load.
+template <class Reader>
+struct ImageLoader {
+    static constexpr bool kLoad = true;
+    Reader& r;
+
+    void u8(uint8_t& v) { v = r.u8(); }
+    void flag(uint8_t& v) { v = r.u8() ? 1 : 0; }
+    void i16(int16_t& v) { v = r.i16be(); }
+    void u16(uint16_t& v) { v = r.u16be(); }
+    void i32(int32_t& v) { v = r.i32be(); }
+    void u32(uint32_t& v) { v = r.u32be(); }
+    void f32native(float& v) { v = r.f32le(); }
+    // An object reference must name an object of the battle.
+    void ref(ObjectId& v)
+    {
+        const uint32_t id = r.u32be();
+        if (id > uint32_t(kObjectCount)) r.fail();
+        v = r.ok() ? id : 0;
+    }
+    template <class Array> void raw(Array& a) { r.bytes(a.data(), a.size()); }
+    void str(std::string& s)
+    {
+        const uint32_t n = r.u32be();
+        if (!r.ok() || !r.has(n)) { r.fail(); return; }
+        s.assign(reinterpret_cast<const char*>(r.span(n).data()), n);
+    }
+    bool Presence(bool) { return r.u8() != 0; }
+    // A count from the image: each element takes at least `minElementSize` bytes, so a count
+    // larger than the rest of the image is corrupt.
+    uint32_t Count(uint32_t, size_t minElementSize)
+    {
+        const uint32_t n = r.u32be();
+        if (!r.ok() || (minElementSize && size_t(n) > r.remaining() / minElementSize)) {
+            r.fail();
+            return 0;
+        }
+        return n;
+    }
+    // A stream that has already failed reads no block (its reads give nothing).
+    template <class S, class L> void Block(size_t size, S&&, L&& load)
+    {
+        if (!r.ok() || !r.has(size)) { r.fail(); return; }
+        load(r.span(size).data());
+    }
+    bool ok() const { return r.ok(); }
+};
+
+template <class IO, class T>
+void Override(IO& io, TIMED_OVERRIDE<T>& o)
+{
+    if (io.Presence(o.frames != 0)) {
+        if constexpr (sizeof(T) == 1) io.u8(o.value);
+        else if constexpr (sizeof(T) == 2) io.u16(o.value);
+        else io.u32(o.value);
+        io.u32(o.extra);
+        io.u8(o.clearMask);
+        io.i32(o.frames);
+    } else if constexpr (IO::kLoad) {
+        o.Clear();
+    }
+}
+
+template <class IO>
+void Motion(IO& io, BTLVECTOR& m)
+{
+    if (io.Presence(m.IsMoving())) {
+        EachField([&](int32_t& v) { io.i32(v); }, m.vx, m.ax, m.vy, m.ay, m.curX, m.curY);
+    } else if constexpr (IO::kLoad) {
+        m = BTLVECTOR{};
+    }
+}
+
+template <class IO>
+void Wave(IO& io, WAVE_RECORD& wv)
+{
+    io.u8(wv.mode);
+    if (wv.mode) {
+        EachField([&](int32_t& v) { io.i32(v); }, wv.amplitude, wv.phase, wv.period, wv.delta);
+    } else if constexpr (IO::kLoad) {
+        wv = WAVE_RECORD{};
+    }
+}
+
+template <class IO>
+void Bound(IO& io, BOUND_RECORD& b)
+{
+    for (int32_t& v : b.words) io.i32(v);
+}
+
+template <class IO>
+void Input(IO& io, CHARA_INPUT& in)
+{
+    EachField([&](uint32_t& v) { io.u32(v); }, in.current, in.previous, in.pressed, in.released);
+}
+
+template <class IO>
+void Flash(IO& io, FLASH_STATE& f)
+{
+    io.i32(f.word);
+    for (int16_t& h : f.halves) io.i16(h);
+    io.u8(f.byte);
+}
+
+template <class IO>
+void MoveRequest(IO& io, CMvRequest& m)
+{
+    io.i32(m.kind1);
+    io.i32(m.kind2);
+    io.str(m.name);
+    for (int32_t& v : m.words) io.i32(v);
+}
+
+template <class IO>
+void HitRect(IO& io, HIT_RECT_ENTRY& h)
+{
+    io.i32(h.number);
+    io.u32(h.frameRef);
+    for (int32_t& v : h.rect) io.i32(v);
+    if (h.frameRef != 0) {
+        io.Block(kJudraAttackBlockSize, [&](uint8_t* out) { SaveJudraAttack(h.attack, out); },
+                 [&](const uint8_t* in) { LoadJudraAttack(h.attack, in); });
+    }
+}
+
+// The special gauge travels as its own 114-byte image.
+template <class IO>
+void Gauge(IO& io, SP_GAUGE& g)
+{
+    io.Block(SP_GAUGE::kStateSize, [&](uint8_t* out) { g.SaveState({out, SP_GAUGE::kStateSize}); },
+             [&](const uint8_t* in) { g.LoadState({in, SP_GAUGE::kStateSize}); });
+}
+
+// A last-skill record as ten words: skill, partner index, move-able, the five cancel results and
+// the two cancel types. The byte values load back as the low byte of their word.
+template <class IO>
+void VisitLastSkill(IO& io, LAST_SKILL_RECORD& r)
+{
+    io.i32(r.skill);
+    io.i32(r.partnerIndex);
+    EachField(
+        [&](uint8_t& b) {
+            int32_t word = b;
+            io.i32(word);
+            if constexpr (IO::kLoad) b = uint8_t(word);
+        },
+        r.moveable, r.cancels[0], r.cancels[1], r.cancels[2], r.cancels[3], r.cancels[4]);
+    io.i32(r.cancelType1);
+    io.i32(r.cancelType2);
+}
+
+// Pattern data is referred to by data-set id and by pattern and frame number + 1.
+uint32_t PatternRef(const CHARA_DATA& c) { return c.currentPattern ? uint32_t(c.player.pattern) + 1u : 0u; }
+uint32_t FrameRef(const CHARA_DATA& c) { return c.currentFrame ? uint32_t(c.player.frame) + 1u : 0u; }
+
+template <class IO>
+void VisitChara(IO& io, CHARA_DATA& c)
+{
+    EachField([&](uint8_t& v) { io.u8(v); }, c.ownerSlot, c.charaNumber, c.controlByte, c.dataOwner, c.selectedColour);
+    io.i32(c.roundWord);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.setupByte, c.drawType, c.attackBoxMark, c.hurtBoxMark);
+    EachField([&](int32_t& v) { io.i32(v); }, c.posX, c.posY, c.posZ, c.baseX, c.baseY);
+    io.u8(c.changeKind);
+    io.u16(c.objectCountKey);
+    EachField([&](int32_t& v) { io.i32(v); }, c.health, c.recoverableHealth, c.regenDelay);
+    io.u8(c.lowLifeMark);
+    io.u8(c.stateByte);
+    EachField([&](int32_t& v) { io.i32(v); }, c.cameraShiftX, c.cameraShiftY, c.lastKnockVx);
+    io.i16(c.vxLimit);
+    io.u32(c.contactFlags);
+    io.u16(c.contactKind);
+    io.u32(c.lastContactFlags);
+    io.i16(c.drawPriority);
+    io.u16(c.priorityKind);
+    io.i32(c.sortOrder);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.commandDelayMode, c.commandDelay, c.commandByte);
+    io.i16(c.hitStop);
+    io.i16(c.hitStopDelay);
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.moveState, c.surgeByte, c.guardFlag, c.guardCompanion, c.shieldKind, c.shieldResult, c.vguardTime,
+              c.pendingHitStop, c.offStage, c.wallCount, c.captureByte, c.hitLimitCancel, c.inputLock,
+              c.kxtConvertCount, c.spareByte, c.hitsLeft, c.attackHits, c.hitCountCopy);
+    io.i16(c.attackSerial);
+    io.i16(Battle().nextAttackSerial);
+    io.i32(c.skillLevel);
+    io.u8(c.counterHitByte);
+    io.raw(c.perMoveBytes);
+    io.u8(c.hitMarkByte);
+    io.raw(c.invincibility);
+    io.i16(c.dashCounter);
+    io.i16(c.stanceCounter);
+    io.u8(c.vectorRestart);
+    for (int16_t& v : c.vectorFrames) io.i16(v);
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.recoveryScaling, c.airRecoveryAllowed, c.groundRecoveryAllowed, c.wallRecoveryAllowed);
+    io.i16(c.airRecoveryTime);
+    io.i16(c.minAirRecoveryTime);
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.recoverByte, c.hitsTakenThisFrame, c.hitShakeTime, c.boundEffectNumber, c.boundEffectFrames, c.hitValue,
+              c.minScaling);
+    io.u8(c.boundFlag);
+    io.raw(c.objectCounters);
+    for (size_t k = 0; k < 10; ++k) {
+        io.i32(c.patternVariables[k]);
+        io.i32(c.patternVariables[k + 10]);
+    }
+    for (int16_t& v : c.startCorrectTiming) io.i16(v);
+    EachField([&](int16_t& v) { io.i16(v); }, c.boundCorrection, c.comboCorrection, c.attackHitCounter);
+    EachField([&](ObjectId& v) { io.ref(v); }, c.lastDamaged, c.lastCaught, c.lastHit, c.linked);
+    io.u8(c.linkActive);
+    EachField([&](ObjectId& v) { io.ref(v); }, c.owner, c.parent, c.root);
+    io.u8(c.stopKeyByte);
+    io.u16(c.stopKey);
+    io.u8(c.side);
+    io.u8(c.killByte);
+    io.i32(c.objectNumber);
+    io.u8(c.overrides.limitByte);
+    io.u8(c.overrides.hitThrough);
+    for (int32_t& v : c.angle) io.i32(v);
+    io.f32native(c.scaleX);
+    io.f32native(c.scaleY);
+    EachField([&](uint8_t& v) { io.u8(v); },
+              c.facing, c.requestedFacing, c.enemyFacing, c.framesSinceTurn, c.landed, c.landingPending, c.guardPlus);
+    uint32_t patternRef = PatternRef(c), frameRef = FrameRef(c);
+    uint32_t tableId = GetJudraDataId(c.patternTable);
+    io.u32(patternRef);
+    io.u32(frameRef);
+    io.u32(c.frameExtra);
+    io.ref(c.playerLink);
+    io.u32(tableId);
+    io.i32(c.frameCounter);
+    io.raw(c.perMoveFlags);
+    EachField([&](uint8_t& v) { io.u8(v); }, c.airJump, c.frameUpdatePasses, c.frameUpdateCalls);
+    for (int32_t& v : c.updateCounters) io.i32(v);
+    EachField([&](int32_t& v) { io.i32(v); }, c.moveUniqueId, c.parentMoveUniqueId, c.moveWord, c.rememberedMoveId);
+    io.raw(c.cancelSnapshot);
+    EachField([&](int32_t& v) { io.i32(v); },
+              c.hitCheckFlags, c.tutorialFlags, c.recoverFlags, c.paletteSlots[0], c.paletteSlots[1], c.stuckCounter,
+              c.enabledWord);
+    SCRIPT_OBJECT_WORDS& sw = c.scriptWords;
+    EachField([&](int32_t& v) { io.i32(v); }, sw.throwState, sw.throwReleasePattern, sw.throwSubState);
+    io.ref(sw.hitBackOwner);
+    io.u8(sw.guardGauge);
+    io.u8(sw.guardSuccess);
+    io.u8(sw.extendedEffectDrawing);
+    io.u8(sw.comboHitSaved);
+    io.u8(sw.airJumpEnabled);
+    io.u8(sw.airJumpCount);
+    io.raw(sw.jumpParams);
+    io.u8(sw.jumpEndFlag);
+    io.i32(sw.superModeValue);
+    io.i32(sw.limitValue);
+    io.i32(c.objectClass);
+    io.i32(c.objectType);
+    io.u8(c.held);
+    Bound(io, c.knockState);
+    Bound(io, c.knockRequest);
+    io.i32(c.pendingDx);
+    io.i32(c.pendingDy);
+    Motion(io, c.ownMotion);
+    Motion(io, c.knockMotion);
+    for (BTLVECTOR& m : c.decayMotion) Motion(io, m);
+    EachField([&](uint32_t& v) { io.u32(v); }, c.objectFlags, c.processFlags, c.existFlags);
+    CHARA_OVERRIDES& o = c.overrides;
+    Override(io, o.moveable1);
+    Override(io, o.hitFilter1);
+    Override(io, o.moveable2);
+    Override(io, o.hitFilter2);
+    EachField([&](TIMED_OVERRIDE<uint8_t>& v) { Override(io, v); },
+              o.posStatus, o.captureHit, o.noScaling, o.noScalingHit, o.noRecoveryLimit, o.damageSourceMode,
+              o.virtualGuard, o.alive, o.counterHit, o.partner, o.forcedRecoveryLimit, o.superArmour, o.pushValue,
+              o.drawAlpha, o.atkAttribute, o.defAttribute);
+    Override(io, o.clashClass);
+    Override(io, o.status);
+    EachField([&](TIMED_OVERRIDE<uint32_t>& v) { Override(io, v); },
+              o.vsValue, o.vsAtkValue, o.vsDefValue, o.asFlags, o.atkGuardFlags, o.chipDamage);
+    io.u8(c.hitProcessByte);
+    io.u8(o.layerMask);
+    io.u32(o.flagWord);
+    io.i32(c.hitRectCount);
+    for (HIT_RECT_ENTRY& h : c.hitRects) HitRect(io, h);
+    io.i32(c.attackHitX);
+    io.i32(c.attackHitY);
+    io.i32(c.caughtPattern);
+    io.i32(c.caughtFrame);
+    MoveRequest(io, c.currentMove);
+    MoveRequest(io, c.pendingMove);
+    io.i32(c.previousMove.kind1);
+    io.i32(c.previousMove.kind2);
+    io.str(c.previousMove.name);
+    for (int32_t& v : c.previousMove.words) io.i32(v);
+    io.Block(kJudraPlayerStateSize, [&](uint8_t* out) { c.player.SaveState(out); },
+             [&](const uint8_t* in) { c.player.LoadState(in); });
+    Gauge(io, c.gauge);
+    Flash(io, c.flash);
+    Flash(io, c.colour);
+    io.i32(c.childCount);
+    const uint32_t slots = io.Count(uint32_t(c.children.size()), 4);
+    if constexpr (IO::kLoad) {
+        if (io.ok()) c.children.assign(slots, 0);
+    }
+    for (ObjectId& child : c.children) io.ref(child);
+    Input(io, c.input);
+    Input(io, c.rawInput);
+    io.u32(o.catchRequest.successFlags);
+    io.u32(o.catchRequest.catchFlags);
+    if (io.Presence(o.catchRequest.frames != 0)) {
+        io.i16(o.catchRequest.boxIndex);
+        io.u32(o.catchRequest.extra);
+        io.u8(o.catchRequest.clearMask);
+        io.i32(o.catchRequest.frames);
+    } else if constexpr (IO::kLoad) {
+        o.catchRequest.boxIndex = 0;
+        o.catchRequest.extra = 0;
+        o.catchRequest.clearMask = 0;
+        o.catchRequest.frames = 0;
+    }
+    Wave(io, c.sineX);
+    Wave(io, c.sineY);
+    // The attack side's copies of the last target's counter-hit byte and low-life mark.
+    io.u8(c.counterHitCopy);
+    io.u8(c.lowLifeCopy);
+
+    if constexpr (IO::kLoad) {
+        // Pointers into pattern data are found again from the data set and the numbers.
+        c.patternTable = FindJudraDataById(tableId);
+        const CJudraData* data = c.patternTable ? c.patternTable : c.player.data;
+        c.currentPattern = (patternRef && data) ? data->Pattern(int(patternRef - 1)) : nullptr;
+        c.currentFrame = (frameRef && data) ? data->Frame(int(patternRef - 1), int(frameRef - 1)) : nullptr;
+    }
+}
+
+// A record the player may or may not have: a presence byte, then its image. The presence in the
+// image must agree with the live record's, else the image is refused.
+template <class IO, class Record, class Visit>
+void VisitOptional(IO& io, Record* record, Visit visit)
+{
+    const bool present = io.Presence(record != nullptr);
+    if constexpr (IO::kLoad) {
+        if (!io.ok()) return;
+        if (present != (record != nullptr)) {
+            io.r.fail();
+            return;
+        }
+    }
+    if (present) visit();
+}
+
+template <class IO>
+void VisitPlayer(IO& io, PLAYER_DATA& p)
+{
+    io.u8(p.inUse);
+    if (!p.inUse) return;
+    io.u32(p.playerFlags);
+    EachField([&](int32_t& v) { io.i32(v); },
+              p.playerWord, p.playerWord2, p.airSkillState, p.airSkillWord, p.shieldTiming);
+    for (int32_t& v : p.valueTable) io.i32(v);
+    io.flag(p.flagByte);
+    io.flag(p.armourSuppress);
+    io.i32(p.positionBufferFlag);
+    io.i32(p.positionBufferWord);
+    EachField([&](int32_t& v) { io.i32(v); },
+              p.seType, p.chordStates[0], p.chordStates[1], p.reductionValue, p.reductionDelay, p.modeWord);
+    for (int32_t& v : p.fiveWords) io.i32(v);
+    io.i32(p.comInput.buttons);
+    io.i32(p.comInput.stick);
+    // The after-image trail, always; the aura behind a presence byte that must agree with the
+    // record's presence.
+    if constexpr (IO::kLoad) {
+        if (!p.afterImage.LoadState(io.r)) return;
+    } else {
+        p.afterImage.SaveState(io.w);
+    }
+    VisitOptional(io, p.aura, [&] {
+        if constexpr (IO::kLoad) {
+            p.aura->LoadState(io.r);
+        } else {
+            p.aura->SaveState(io.w);
+        }
+    });
+    // The extra gauge: presence byte, then its state block. A gauge made or removed since the
+    // image was taken is made again or removed; the PP words it reads follow.
+    if (io.Presence(p.extraGauge != nullptr)) {
+        if constexpr (IO::kLoad) {
+            if (!p.extraGauge) {
+                auto g = std::make_unique<CBtlPCGauge_Quorrin>();
+                g->owner = p.id;
+                p.extraGauge = std::move(g);
+            }
+        }
+        CBtlPCGauge_Base& g = *p.extraGauge;
+        const size_t n = g.StateSize();
+        io.Block(
+            n,
+            [&](uint8_t* out) {
+                if (out) g.SaveState({out, n});
+            },
+            [&](const uint8_t* in) {
+                const bool whole = n != 0 && g.LoadState({in, n}) == n;
+                if constexpr (IO::kLoad) {
+                    if (!whole) io.r.fail();
+                }
+            });
+    } else if constexpr (IO::kLoad) {
+        p.extraGauge.reset();
+    }
+    for (int32_t& v : p.pp) io.i32(v);
+    // Used-move names and used patterns.
+    {
+        std::vector<std::string> names = p.usedMoves.Items();
+        const uint32_t n = io.Count(uint32_t(names.size()), 4);
+        if constexpr (IO::kLoad) names.assign(io.ok() ? n : 0, std::string());
+        for (std::string& s : names) io.str(s);
+        if constexpr (IO::kLoad) {
+            p.usedMoves.Clear();
+            for (const std::string& s : names) p.usedMoves.Add(s);
+        }
+    }
+    {
+        std::vector<CBtlSkillBuf_PatSet> pats = p.usedPatterns.Items();
+        const uint32_t n = io.Count(uint32_t(pats.size()), 8);
+        if constexpr (IO::kLoad) pats.assign(io.ok() ? n : 0, CBtlSkillBuf_PatSet{});
+        for (CBtlSkillBuf_PatSet& e : pats) {
+            io.i32(e.pattern);
+            io.i32(e.serial);
+        }
+        if constexpr (IO::kLoad) {
+            p.usedPatterns.Clear();
+            for (const CBtlSkillBuf_PatSet& e : pats) p.usedPatterns.Add(e);
+        }
+    }
+    for (int32_t& v : p.twoWords) io.i32(v);
+    io.u8(p.roundEndFlags);
+    for (int32_t& v : p.roundWords) io.i32(v);
+    io.i32(p.history.newest);
+    io.i32(p.history.extra);
+    const uint32_t entries = io.Count(uint32_t(p.history.entries.size()), 32);
+    if (entries != p.history.entries.size()) {
+        if constexpr (IO::kLoad) io.r.fail();
+        return;
+    }
+    if constexpr (IO::kLoad) {
+        if (p.history.newest < 0 || p.history.newest >= kInputHistorySize) io.r.fail();
+    }
+    for (INPUT_HISTORY_ENTRY& e : p.history.entries) {
+        EachField([&](uint32_t& v) { io.u32(v); }, e.duration, e.state, e.pressed, e.released);
+        for (uint16_t& h : e.hold) io.u16(h);
+    }
+    // Two skill-check records, each a leading word and two halves of ten words.
+    io.i32(p.skillState.framesAtPrevious);
+    VisitLastSkill(io, p.skillState.last);
+    VisitLastSkill(io, p.skillState.previous);
+    io.i32(p.skillState.framesSinceSkill);
+    for (std::array<int32_t, 10>& half : p.secondSkillCheck) {
+        for (int32_t& v : half) io.i32(v);
+    }
+    VisitChara(io, p);
+    for (int32_t& v : p.perCombo) io.i32(v);
+    io.i32(p.lastHitIndex);
+    // The speech balloon, then the skill command list's running words: its countdowns and each
+    // entry's cool-down.
+    VisitOptional(io, p.talk.get(), [&] {
+        CBtlTalk& talk = *p.talk;
+        io.Block(
+            CBtlTalk::kStateSize,
+            [&](uint8_t* out) {
+                if (out) talk.SaveState({out, CBtlTalk::kStateSize});
+            },
+            [&](const uint8_t* in) {
+                const bool whole = talk.LoadState({in, CBtlTalk::kStateSize}) == CBtlTalk::kStateSize;
+                if constexpr (IO::kLoad) {
+                    if (!whole) io.r.fail();
+                }
+            });
+    });
+    VisitOptional(io, p.skillState.commands.get(), [&] {
+        CBtlSkillCommandList& list = *p.skillState.commands;
+        io.i32(list.remaining);
+        io.u8(list.delayByte);
+        io.i32(list.delayCount);
+        const uint32_t n = io.Count(uint32_t(list.entries.size()), 4);
+        if constexpr (IO::kLoad) {
+            // The entries come from the character's command table: an image of another table
+            // does not fit this one.
+            if (n != list.entries.size()) {
+                io.r.fail();
+                return;
+            }
+        }
+        for (SKILL_COMMAND_ENTRY& e : list.entries) io.i32(e.coolDown);
+    });
+    MOVE_STATUS::Words status = p.lastMoveStatus.Pack();
+    for (int32_t& v : status) io.i32(v);
+    p.lastMoveStatus = MOVE_STATUS::Unpack(status);
+    for (int16_t& v : p.lastHitStatus) io.i16(v);
+    io.i32(p.comboLimitIndex);
+    for (uint32_t& v : p.comboLimitSet) io.u32(v);
+    for (int32_t& v : p.spCommandFlags) io.i32(v);
+    io.i32(p.guardCount);
+    io.u8(p.firstAttackMark);
+    // The skill command list's battle words: its special-use word and each entry's fail time. The
+    // entries themselves come from the character's command table and stay as loaded; stored
+    // words beyond the live list's entries are read and dropped.
+    CBtlSkillCommandList* list = p.skillState.commands.get();
+    int32_t spUse = list ? list->spUseWord : 0;
+    io.i32(spUse);
+    const uint32_t n = io.Count(list ? uint32_t(list->entries.size()) : 0u, 4);
+    if constexpr (IO::kLoad) {
+        if (list) list->spUseWord = spUse;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t failTime = list && i < list->entries.size() ? list->entries[i].coolDown : 0;
+        io.i32(failTime);
+        if constexpr (IO::kLoad) {
+            if (list && i < list->entries.size()) list->entries[i].coolDown = failTime;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+size_t WriterPosition(const bytes::ByteWriter& w) { return w.size(); }
+size_t WriterPosition(const bytes::SpanWriter& w) { return w.position(); }
+
+// Runs a record's field list with the save side; the record is only read.
+template <class Writer, class Record>
+size_t ImageSaveRecord(Writer& out, const Record& record)
+{
+    const size_t start = WriterPosition(out);
+    ImageSaver<Writer> io{out};
+    if constexpr (std::is_same_v<Record, PLAYER_DATA>) {
+        VisitPlayer(io, const_cast<PLAYER_DATA&>(record));
+    } else {
+        VisitChara(io, const_cast<CHARA_DATA&>(record));
+    }
+    return WriterPosition(out) - start;
+}
+
+} // namespace
+
+size_t SaveCharaState(bytes::ByteWriter& out, const CHARA_DATA& object) { return ImageSaveRecord(out, object); }
+
+size_t MaxCharaStateSize(const CHARA_DATA& object)
+{
+    return kCharaStateFixedBound + 4 * object.children.size() + object.currentMove.name.size() +
+           object.pendingMove.name.size() + object.previousMove.name.size();
+}
+
+__attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
+{
+    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
+    // A record that fits even at its largest is written in one pass without a test per field.
+    if (out.ok() && MaxCharaStateSize(record) <= out.remaining()) {
+        uint8_t* begin = out.reserve(0);
+        CursorWriter<false> cursor{begin, begin + out.remaining(), true};
+        ImageSaver<CursorWriter<false>> io{cursor};
+        VisitChara(io, record);
+        const size_t written = size_t(cursor.p - begin);
+        out.reserve(written);
+        return written;
+    }
+    // Near the end of the buffer: what fits is kept and the stream fails, as field-wise writes do.
+    const bool good = out.ok();
+    uint8_t* begin = good ? out.reserve(0) : nullptr;
+    CursorWriter<true> cursor{begin, begin ? begin + out.remaining() : nullptr, good};
+    ImageSaver<CursorWriter<true>> io{cursor};
+    VisitChara(io, record);
+    const size_t written = size_t(cursor.p - begin);
+    out.reserve(written);
+    if (!cursor.good) out.reserve(out.remaining() + 1);
+    return written;
+}
+size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
+size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
+
+__attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
+{
+    const std::span<const uint8_t> rest = in.data().subspan(in.position());
+    CursorReader cursor{rest.data(), rest.data() + rest.size(), true};
+    if (!in.ok()) cursor.fail();
+    ImageLoader<CursorReader> io{cursor};
+    VisitChara(io, object);
+    const size_t read = size_t(cursor.p - rest.data());
+    in.skip(read);
+    if (!cursor.good) in.fail();
+    return in.ok() ? read : 0;
+}
+
+size_t LoadPlayerState(PLAYER_DATA& player, bytes::ByteReader& in)
+{
+    const size_t start = in.position();
+    ImageLoader<bytes::ByteReader> io{in};
+    VisitPlayer(io, player);
+    return in.ok() ? in.position() - start : 0;
+}

@@ -1,0 +1,287 @@
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/image/btlstate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/world/btlprocess.h"
+
+namespace {
+
+using namespace battletest;
+
+std::vector<uint8_t> SaveChara(const CHARA_DATA& o)
+{
+    bytes::ByteWriter w;
+    SaveCharaState(w, o);
+    return w.take();
+}
+
+std::vector<uint8_t> SavePlayer(const PLAYER_DATA& p)
+{
+    bytes::ByteWriter w;
+    SavePlayerState(w, p);
+    return w.take();
+}
+
+TEST(StateImage, FreeFighterSlotIsOneByte)
+{
+    CBattleWorld world;
+    CBattleScope scope(world);
+    EXPECT_EQ(SavePlayer(world.Player(4)), std::vector<uint8_t>{0});
+    const std::vector<uint8_t> image = {0, 0xAA};
+    bytes::ByteReader r(image);
+    PLAYER_DATA& p = world.Player(5);
+    p.inUse = 1;
+    EXPECT_EQ(LoadPlayerState(p, r), 1u);
+    EXPECT_EQ(p.inUse, 0);
+}
+
+TEST(StateImage, OptionalRecordsWriteOneByteWhenEmpty)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    const size_t base = SaveChara(p).size();
+    struct Case { const char* name; std::function<void(CHARA_DATA&)> set; size_t extra; };
+    const Case cases[] = {
+        {"override value without frames", [](CHARA_DATA& o) { o.overrides.superArmour.value = 9; }, 0},
+        {"byte override running", [](CHARA_DATA& o) { o.overrides.superArmour = {9, 1, 2, 3}; }, 10},
+        {"16-bit override running", [](CHARA_DATA& o) { o.overrides.status = {9, 1, 2, 3}; }, 11},
+        {"32-bit override running", [](CHARA_DATA& o) { o.overrides.chipDamage = {9, 1, 2, 3}; }, 13},
+        {"motion with only current speeds", [](CHARA_DATA& o) { o.ownMotion.curX = 5; o.ownMotion.curY = 6; }, 0},
+        {"motion moving", [](CHARA_DATA& o) { o.knockMotion.ay = 5; }, 24},
+        {"wave running", [](CHARA_DATA& o) { o.sineX.mode = 1; }, 16},
+        {"catch request running", [](CHARA_DATA& o) { o.overrides.catchRequest.frames = 2; }, 11},
+        {"hit rect with frame data", [](CHARA_DATA& o) { o.hitRects[3].frameRef = 1; }, 71},
+        {"two child slots", [](CHARA_DATA& o) { o.children = {0, 0}; }, 8},
+    };
+    for (const Case& c : cases) {
+        SyntheticBattle fresh;
+        c.set(fresh.P(0));
+        EXPECT_EQ(SaveChara(fresh.P(0)).size(), base + c.extra) << c.name;
+    }
+    // An override whose frames are 0 loads back cleared, value included.
+    p.overrides.superArmour.value = 9;
+    p.ownMotion.curX = 5;
+    const auto image = SaveChara(p);
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadCharaState(p, r), image.size());
+    EXPECT_EQ(p.overrides.superArmour.value, 0);
+    EXPECT_EQ(p.ownMotion.curX, 0);
+}
+
+TEST(StateImage, ScaleIsStoredInMachineOrderAmongBigEndianWords)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    p.angle = {0x01020304, 0x05060708, 0x0A0B0C0D};
+    p.scaleX = 1.0f;  // 0x3F800000
+    const auto image = SaveChara(p);
+    const uint8_t angle3[] = {0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x00, 0x80, 0x3F};
+    EXPECT_NE(std::search(image.begin(), image.end(), std::begin(angle3), std::end(angle3)), image.end());
+}
+
+TEST(StateImage, PlayerRoundTripsAndKeepsItsExtraGauge)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    for (int i = 0; i < 10; ++i) RunBattleFrame(1, 1, 1);
+    auto* gauge = static_cast<CBtlPCGauge_Quorrin*>(SetPlayerExtraGauge(p, CBtlPCGauge_Base::kTypeQuorrin));
+    ASSERT_NE(gauge, nullptr);
+    gauge->eventState = 11;
+    gauge->eventFrames = 7;
+    p.pp = {3, 2, 30, 100};
+    p.usedMoves.Add("Mv_Attack");
+    p.usedPatterns.Add({1, 7});
+    p.children = {b.P(1).id, 0};
+    p.childCount = 1;
+    p.hitRects[0].frameRef = 5;
+    p.hitRects[0].attack.atsn = 321;
+    p.previousMove.name = "Mv_Neutral";
+    p.SetPatternVariable(13, -4);
+    PushInputHistoryWord(p.history, 0x123, false);
+    const auto image = SavePlayer(p);
+
+    PLAYER_DATA& q = b.P(2);
+    bytes::ByteReader r(image);
+    ASSERT_EQ(LoadPlayerState(q, r), image.size());
+    // The copy differs only by its own id, which is not in the image.
+    EXPECT_EQ(SavePlayer(q), image);
+    ASSERT_NE(q.extraGauge, nullptr);
+    EXPECT_EQ(q.extraGauge->GetType(), CBtlPCGauge_Base::kTypeQuorrin);
+    EXPECT_EQ(static_cast<CBtlPCGauge_Quorrin&>(*q.extraGauge).eventFrames, 7);
+    EXPECT_EQ(q.pp, p.pp);
+    EXPECT_EQ(q.currentFrame, p.currentFrame);
+    EXPECT_EQ(q.patternTable, b.data.get());
+    EXPECT_EQ(q.hitRects[0].attack.atsn, 321);
+    EXPECT_EQ(q.GetPatternVariable(13), -4);
+
+    // Loading an image without a gauge deletes the gauge.
+    p.extraGauge.reset();
+    const auto noGauge = SavePlayer(p);
+    bytes::ByteReader r2(noGauge);
+    ASSERT_EQ(LoadPlayerState(q, r2), noGauge.size());
+    EXPECT_EQ(q.extraGauge, nullptr);
+}
+
+TEST(StateImage, TruncatedOrCorruptImagesFail)
+{
+    SyntheticBattle b;
+    const auto image = SavePlayer(b.P(0));
+    for (size_t cut : {size_t(1), size_t(40), image.size() / 2, image.size() - 1}) {
+        bytes::ByteReader r(std::span<const uint8_t>(image.data(), cut));
+        EXPECT_EQ(LoadPlayerState(b.P(3), r), 0u) << "cut at " << cut;
+    }
+}
+
+// An effect record with one word overwritten by 0xFFFFFFFF, at every offset: the record is read or
+// refused, and a refused record stops at the bad field (an object reference out of range, a count
+// larger than the record) without handing the blocks behind it to their readers.
+TEST(StateImage, EveryCorruptWordOfAnEffectRecordIsReadOrRefused)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->hitRects[2].frameRef = 1;
+    const auto image = SaveChara(*e);
+    size_t refused = 0;
+    for (size_t at = 0; at + 4 <= image.size(); ++at) {
+        auto corrupt = image;
+        std::fill_n(corrupt.begin() + std::ptrdiff_t(at), 4, uint8_t(0xFF));
+        PL_EFFECT scratch;
+        bytes::ByteReader r(corrupt);
+        const size_t n = LoadCharaState(scratch, r);
+        EXPECT_TRUE(n == 0 || n == r.position()) << "offset " << at;
+        if (n == 0) {
+            ++refused;
+            EXPECT_FALSE(r.ok()) << "offset " << at;
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+// The one-pass save writes without a bound test per field once the record's largest size fits:
+// a record with every optional part present, named moves and child slots must not exceed it.
+TEST(StateImage, TheLargestRecordFitsItsBound)
+{
+    SyntheticBattle b;
+    PL_EFFECT* e = SpawnEffect(b.world, b.P(0), b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    CHARA_OVERRIDES& o = e->overrides;
+    o.ForEachTimed([](auto& t) { t.frames = 3; });
+    o.catchRequest.frames = 2;
+    for (BTLVECTOR* m : {&e->ownMotion, &e->knockMotion, &e->decayMotion[0], &e->decayMotion[1], &e->decayMotion[2]}) m->vx = 1;
+    e->sineX.mode = e->sineY.mode = 1;
+    for (HIT_RECT_ENTRY& h : e->hitRects) h.frameRef = 1;
+    e->currentMove.name.clear();
+    e->pendingMove.name.clear();
+    e->previousMove.name.clear();
+    e->children.clear();
+    const size_t fixed = SaveChara(*e).size();
+    EXPECT_EQ(fixed, MaxCharaStateSize(*e)) << "the bound is exact for a record without strings or child slots";
+    e->currentMove.name = "Mv_Long_Name";
+    e->pendingMove.name = "Mv_Other";
+    e->previousMove.name = "Mv_Third_One";
+    e->children.assign(7, 0);
+    EXPECT_EQ(SaveChara(*e).size(), MaxCharaStateSize(*e));
+
+    // Written into a span that ends exactly there, the largest record takes the same bytes.
+    const auto image = SaveChara(*e);
+    std::vector<uint8_t> block(image.size() + 8, 0xEE);
+    bytes::SpanWriter w(std::span<uint8_t>(block.data(), image.size()));
+    ASSERT_EQ(SaveCharaState(w, *e), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
+    EXPECT_EQ(block[image.size()], 0xEE);
+}
+
+// A snapshot block too small for the battle: the save answers 0 and writes nothing past the block,
+// wherever the block ends; a block of the image's size takes the same bytes as a growing image.
+TEST(StateImage, ABlockTooSmallForTheBattleIsRefusedWithoutWritingPastIt)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 20; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
+    RunBattleFrame(1, 1, 1);
+    const auto image = b.world.SaveState();
+    ASSERT_FALSE(image.empty());
+    for (size_t size : {size_t(0), size_t(100), image.size() / 3, image.size() / 2, image.size() - 1}) {
+        std::vector<uint8_t> block(size + 64, 0xEE);
+        EXPECT_EQ(b.world.SaveState(std::span<uint8_t>(block.data(), size)), 0u) << "block of " << size;
+        EXPECT_TRUE(std::all_of(block.begin() + std::ptrdiff_t(size), block.end(), [](uint8_t v) { return v == 0xEE; }))
+            << "block of " << size;
+    }
+    std::vector<uint8_t> exact(image.size());
+    ASSERT_EQ(b.world.SaveState(std::span<uint8_t>(exact)), image.size());
+    EXPECT_EQ(exact, image);
+}
+
+TEST(BattleState, SaveStepLoadCompareAfterFrames)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 5; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
+    b.world.slowMotion.Add({0, 40, 3000, 0, 0, 0}, 0);
+    for (int i = 0; i < 20; ++i) RunBattleFrame(1, 1, 1);
+    chara::ChangePattern(b.P(0), 1, 0);
+    b.world.stopList.Add({1, 4, 0, 10, 1});
+    const std::vector<uint8_t> saved = b.world.SaveState();
+
+    std::vector<std::vector<uint8_t>> run1;
+    for (int i = 0; i < 30; ++i) {
+        RunBattleFrame(1, 1, 1);
+        run1.push_back(b.world.SaveState());
+    }
+    ASSERT_NE(run1.back(), saved);
+    ASSERT_TRUE(b.world.LoadState(saved));
+    EXPECT_EQ(b.world.SaveState(), saved);
+    for (int i = 0; i < 30; ++i) {
+        RunBattleFrame(1, 1, 1);
+        ASSERT_EQ(b.world.SaveState(), run1[size_t(i)]) << "frame " << i;
+    }
+}
+
+TEST(BattleState, ACorruptImageIsRefusedAndLosesNothing)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 3; ++i) RunBattleFrame(1, 1, 1);
+    const auto before = b.world.SaveState();
+    auto corrupt = before;
+    corrupt.resize(corrupt.size() / 3);
+    EXPECT_FALSE(b.world.LoadState(corrupt));
+    EXPECT_EQ(b.world.SaveState(), before);
+    EXPECT_FALSE(b.world.LoadState({}));
+    auto trailing = before;
+    trailing.push_back(0);
+    EXPECT_FALSE(b.world.LoadState(trailing));
+    EXPECT_EQ(b.world.SaveState(), before);
+}
+
+// A load decodes into a scratch world first: an image refused at its very end (after the
+// direction tables were read from it) leaves the live battle and its tables as they were; a good
+// image then loads into the same battle, with its effects.
+TEST(BattleState, ARefusedImageLeavesTheProcessWideTables)
+{
+    SyntheticBattle b;
+    for (int i = 0; i < 4; ++i) SpawnEffect(b.world, b.P(i % 2), b.data.get(), 4, false);
+    RunBattleFrame(1, 1, 1);
+    const auto image = b.world.SaveState();
+    const auto mirror = Battle().directionTables.mirror;
+    for (int i = 0; i < 6; ++i) RunBattleFrame(1, 1, 1);
+    Battle().directionTables.mirror[3] = 77;
+    const auto before = b.world.SaveState();
+    auto trailing = image;
+    trailing.push_back(0);
+    EXPECT_FALSE(b.world.LoadState(trailing));
+    EXPECT_EQ(Battle().directionTables.mirror[3], 77);
+    EXPECT_EQ(b.world.SaveState(), before);
+
+    ASSERT_TRUE(b.world.LoadState(image));
+    EXPECT_EQ(Battle().directionTables.mirror, mirror);
+    EXPECT_EQ(b.world.SaveState(), image);
+    ASSERT_TRUE(b.world.LoadState(before));
+    EXPECT_EQ(b.world.SaveState(), before) << "a second load reuses the scratch world";
+    Battle().directionTables.mirror = mirror;
+}
+
+} // namespace

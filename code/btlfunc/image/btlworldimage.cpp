@@ -1,0 +1,485 @@
+// The whole-battle image: its sections in order, each with its writer and its reader, and the
+// checked load that decodes an image into a scratch battle before the live one.
+#include "code/btlfunc/world/btlglobals.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/hits/btlpressure.h"
+#include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/image/btlstate.h"
+#include "code/btlfunc/objects/btltalk.h"
+
+namespace {
+
+template <class IO>
+void VisitGlobals(IO& io, CBattleWorld& w)
+{
+    BATTLE_PROCESS_STATE& g = w.g;
+    io.i32(g.BattleStartRequest);
+    io.u8(g.BattleFastForward);
+    io.u8(g.BattleSkipDraw);
+    for (int32_t* v : {&g.NetworkStop, &g.NetworkStopPending, &g.PauseFlag, &g.PauseRequest, &g.SlowMotionSkip,
+                       &g.CharaMoveMode, &g.BattleEndCommand}) {
+        io.i32(*v);
+    }
+    io.u8(g.BattleCreated);
+    for (int32_t* v : {&g.CharaLightOverride, &g.ListFilter, &g.TalkPause, &g.SequencerState}) {
+        io.i32(*v);
+    }
+    BTL_STATUS& s = w.status;
+    io.i32(s.frameAdvanced);
+    for (uint32_t* v : {&s.logicFrames, &s.fightFrames, &s.liveFrames, &s.battleFrameCounter[0], &s.battleFrameCounter[1]}) {
+        io.u32(*v);
+    }
+    for (int32_t* v : {&s.demo, &s.demoCancelled, &s.localSide, &s.battleMode, &s.playKind, &s.inputDelay, &s.hitMarker}) {
+        io.i32(*v);
+    }
+    io.i32(w.patternSerial);
+    io.i16(w.nextAttackSerial);
+    io.i32(w.moveSerial);
+    for (int64_t& b : w.bonusPoints) {
+        int32_t v = int32_t(b);
+        io.i32(v);
+        b = v;
+    }
+}
+
+struct GlobalsSaver {
+    bytes::SpanWriter& w;
+    void u8(const uint8_t& v) { w.u8(v); }
+    void i16(const int16_t& v) { w.i16be(v); }
+    void i32(const int32_t& v) { w.i32be(v); }
+    void u32(const uint32_t& v) { w.u32be(v); }
+};
+
+struct GlobalsLoader {
+    bytes::ByteReader& r;
+    void u8(uint8_t& v) { v = r.u8(); }
+    void i16(int16_t& v) { v = r.i16be(); }
+    void i32(int32_t& v) { v = r.i32be(); }
+    void u32(uint32_t& v) { v = r.u32be(); }
+};
+
+// ---- the whole-battle image ----
+//
+// The image is a run of sections, each written and read by its own pair of routines, in the order
+// of kSections below: first the records in their fixed place (fighters by slot, the effect list
+// and its objects, the saved-frame list, the system object, the pool cursor, the combo display,
+// the character list, the cut-ins, the camera, the stops, the slow motion), then every other
+// battle record. A record that is not here is not restored by a rollback.
+
+// The writers of a few records only fill a growing buffer; those sections pass through this one,
+// which keeps its storage from frame to frame.
+struct SectionOut {
+    bytes::SpanWriter& out;
+    bytes::ByteWriter& staging;
+    template <class Fill>
+    void Staged(Fill fill)
+    {
+        staging.clear();
+        fill(staging);
+        out.bytes(std::span<const uint8_t>(staging.data()));
+    }
+};
+
+using SectionSave = void (*)(SectionOut&, CBattleWorld&);
+using SectionLoad = bool (*)(bytes::ByteReader&, CBattleWorld&);
+struct IMAGE_SECTION {
+    const char* name;
+    SectionSave save;
+    SectionLoad load;
+};
+
+// Fixed-size records written through a span routine.
+template <size_t N, class Save>
+void SaveFixed(SectionOut& s, Save save)
+{
+    if (uint8_t* p = s.out.reserve(N)) save(std::span<uint8_t>(p, N));
+}
+template <size_t N, class Load>
+bool LoadFixed(bytes::ByteReader& in, Load load)
+{
+    return in.has(N) && load(in.span(N)) == N;
+}
+
+// The special gauge's gain switch (the round-state gauges travel in the HUD's block).
+void SaveSpGainSwitch(SectionOut& s, CBattleWorld& w)
+{
+    s.out.i32be(w.spGainDisabled);
+}
+
+bool LoadSpGainSwitch(bytes::ByteReader& in, CBattleWorld& w)
+{
+    w.spGainDisabled = in.i32be();
+    return in.ok();
+}
+
+const IMAGE_SECTION kSections[] = {
+    {"fighters",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (int i = 0; i < kFighterSlots; ++i) SavePlayerState(s.out, w.Player(i));
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (int i = 0; i < kFighterSlots; ++i) {
+             if (!LoadPlayerState(w.Player(i), in)) return false;
+         }
+         return true;
+     }},
+    {"effect list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.effectList.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.effectList.LoadState(in); }},
+    {"effect objects",
+     [](SectionOut& s, CBattleWorld& w) {
+         // A free pool object is its 0 in-use byte alone; a run of free objects is written at once.
+         size_t freeRun = 0;
+         for (int i = 0; i < kEffectPoolSize; ++i) {
+             const PL_EFFECT& e = w.Effect(i);
+             if (!e.inUse) {
+                 ++freeRun;
+                 continue;
+             }
+             s.out.zeros(freeRun);
+             freeRun = 0;
+             s.out.u8(e.inUse);
+             s.out.u8(e.unique);
+             SaveCharaState(s.out, e);
+         }
+         s.out.zeros(freeRun);
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (int i = 0; i < kEffectPoolSize; ++i) {
+             PL_EFFECT& e = w.Effect(i);
+             e.inUse = in.u8();
+             e.unique = e.inUse ? in.u8() : 0;
+             if (e.inUse && !LoadCharaState(e, in)) return false;
+         }
+         return in.ok();
+     }},
+    {"saved-frame list", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.savedFrameList.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.savedFrameList.LoadState(in); }},
+    {"system object", [](SectionOut& s, CBattleWorld& w) { SavePlayerState(s.out, w.CommonEffectPlayer()); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return LoadPlayerState(w.CommonEffectPlayer(), in) != 0; }},
+    {"pool cursor", [](SectionOut& s, CBattleWorld& w) { s.out.i32be(w.effectCursor); },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         w.effectCursor = in.i32be();
+         return in.ok() && w.effectCursor >= 0 && w.effectCursor < kEffectPoolSize;
+     }},
+    {"combo display",
+     [](SectionOut& s, CBattleWorld&) {
+         // Its length (0 when it did not fit its bound), then its image.
+         std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
+         const size_t n = SaveComboDisplayState(combo);
+         s.out.u32be(uint32_t(n));
+         s.out.bytes(combo.data(), n);
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         const uint32_t n = in.u32be();
+         if (!in.ok() || n > COMBO_MANAGER::kSnapshotSize || !in.has(n)) return false;
+         return n == 0 || LoadComboDisplayState(in.span(n)) == n;
+     }},
+    {"character list",
+     [](SectionOut& s, CBattleWorld& w) {
+         // The count, the change serial, then five bytes per entry, written as one block.
+         const CHARA_LIST& l = w.charaList;
+         const size_t count = size_t(std::max(l.count, 0));
+         uint8_t* p = s.out.reserve(8 + 5 * count);
+         if (!p) return;
+         bytes::StoreU32BE(p, uint32_t(l.count));
+         bytes::StoreU32BE(p + 4, uint32_t(l.changeSerial));
+         for (size_t i = 0; i < count; ++i) {
+             bytes::StoreU32BE(p + 8 + 5 * i, l.entries[i].object);
+             p[8 + 5 * i + 4] = l.entries[i].flags;
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         CHARA_LIST& l = w.charaList;
+         const uint32_t count = in.u32be();
+         l.changeSerial = in.i32be();
+         if (!in.ok() || count > uint32_t(kCharaListCapacity) || !in.has(size_t(count) * 5)) return false;
+         l.count = int32_t(count);
+         for (uint32_t i = 0; i < count; ++i) {
+             l.entries[i].object = in.u32be();
+             l.entries[i].flags = in.u8();
+             if (l.entries[i].object > ObjectId(kObjectCount)) return false;
+         }
+         return in.ok();
+     }},
+    {"cut-ins",
+     [](SectionOut& s, CBattleWorld& w) {
+         s.out.i32be(w.cutInSequence);
+         s.Staged([&](bytes::ByteWriter& o) { SaveCutInState(o, w.cutIn); });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         w.cutInSequence = in.i32be();
+         return in.ok() && LoadCutInState(w.cutIn, in) != 0;
+     }},
+    {"camera", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.camera.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.camera.LoadState(in); }},
+    {"stops", [](SectionOut& s, CBattleWorld& w) { w.stopList.SaveState(s.out); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.stopList.LoadState(in); }},
+    {"slow motion", [](SectionOut& s, CBattleWorld& w) { w.slowMotion.SaveState(s.out, w.g.SlowMotionSkip); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.slowMotion.LoadState(in, w.g.SlowMotionSkip); }},
+    // The battle globals: pause, sequencer, status words, the pattern, attack and move serials.
+    {"battle globals",
+     [](SectionOut& s, CBattleWorld& w) {
+         GlobalsSaver gs{s.out};
+         VisitGlobals(gs, w);
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         GlobalsLoader gl{in};
+         VisitGlobals(gl, w);
+         return in.ok();
+     }},
+    // The round flow, the round-win records, the round timer, the key-check bytes and the round
+    // bonuses.
+    {"rounds",
+     [](SectionOut& s, CBattleWorld& w) {
+         SaveFixed<ROUND_FLOW_STATE::kStateSize>(s, [&](std::span<uint8_t> o) { SaveRoundFlowState(w.roundFlow, o); });
+         SaveFixed<ROUND_WIN_RECORDS::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundWins.SaveState(o); });
+         SaveFixed<BTL_TIMER::kStateSize>(s, [&](std::span<uint8_t> o) { w.roundTimer.SaveState(o); });
+         s.out.bytes(w.keyCheck.data(), w.keyCheck.size());
+         for (const auto& side : w.roundBonus)
+             for (int64_t b : side) s.out.u64be(uint64_t(b));
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         if (!LoadFixed<ROUND_FLOW_STATE::kStateSize>(in, [&](std::span<const uint8_t> i) { return LoadRoundFlowState(w.roundFlow, i); }) ||
+             !LoadFixed<ROUND_WIN_RECORDS::kStateSize>(in, [&](std::span<const uint8_t> i) { return w.roundWins.LoadState(i); }) ||
+             !LoadFixed<BTL_TIMER::kStateSize>(in, [&](std::span<const uint8_t> i) { return w.roundTimer.LoadState(i); })) {
+             return false;
+         }
+         in.bytes(w.keyCheck.data(), w.keyCheck.size());
+         for (auto& side : w.roundBonus)
+             for (int64_t& b : side) b = int64_t(in.u64be());
+         return in.ok();
+     }},
+    {"pressure", [](SectionOut& s, CBattleWorld&) { SaveFixed<kPressureImageSize>(s, SavePressureRecords); },
+     [](bytes::ByteReader& in, CBattleWorld&) { return LoadFixed<kPressureImageSize>(in, LoadPressureRecords); }},
+    {"special gauge gain switch", SaveSpGainSwitch, LoadSpGainSwitch},
+    {"player information",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (const BATTLE_PC_INFO& info : w.pcInfo) {
+             SaveFixed<BATTLE_PC_INFO::kStateSize>(s, [&](std::span<uint8_t> o) { info.SaveState(o); });
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (BATTLE_PC_INFO& info : w.pcInfo) {
+             if (!LoadFixed<BATTLE_PC_INFO::kStateSize>(in, [&](std::span<const uint8_t> i) { return info.LoadState(i); })) {
+                 return false;
+             }
+         }
+         return true;
+     }},
+    {"random generator",
+     [](SectionOut& s, CBattleWorld& w) {
+         if (uint8_t* p = s.out.reserve(CRandomGenerator::kStateSize)) w.random.SaveState(p);
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         return in.has(CRandomGenerator::kStateSize) &&
+                w.random.LoadState(in.span(CRandomGenerator::kStateSize).data(), CRandomGenerator::kStateSize);
+     }},
+    {"direction tables",
+     [](SectionOut& s, CBattleWorld&) {
+         if (uint8_t* p = s.out.reserve(kDirectionTablesBytes)) SaveDirectionTables(p, kDirectionTablesBytes);
+     },
+     [](bytes::ByteReader& in, CBattleWorld&) {
+         return in.has(kDirectionTablesBytes) && LoadDirectionTables(in.span(kDirectionTablesBytes).data(), kDirectionTablesBytes);
+     }},
+    {"input distribution", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.input.Save(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.input.Load(in) != 0; }},
+    {"push buffers", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.positionBuffers.SaveState(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.positionBuffers.LoadState(in); }},
+    {"pending hits",
+     [](SectionOut& s, CBattleWorld& w) {
+         s.Staged([&](bytes::ByteWriter& o) {
+             for (const PENDING_HITS& p : w.pendingHits) SavePendingHits(o, p);
+         });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (PENDING_HITS& p : w.pendingHits) {
+             if (!LoadPendingHits(in, p)) return false;
+         }
+         return true;
+     }},
+    // The twelve computer controllers, in slot order: each record's length, then the record.
+    {"computer controllers",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (const CBtlCom& com : w.com) {
+             const size_t n = com.StateSize();
+             s.out.u32be(uint32_t(n));
+             if (uint8_t* p = s.out.reserve(n)) com.SaveState(std::span<uint8_t>(p, n));
+         }
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         for (CBtlCom& com : w.com) {
+             const uint32_t n = in.u32be();
+             if (!in.ok() || !in.has(n) || com.LoadState(in.span(n)) != n) return false;
+         }
+         return true;
+     }},
+    {"script words", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { w.scriptWords.Save(o); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return w.scriptWords.Load(in); }},
+    {"battle HUD", [](SectionOut& s, CBattleWorld& w) { s.Staged([&](bytes::ByteWriter& o) { SaveBattleHudState(o, w); }); },
+     [](bytes::ByteReader& in, CBattleWorld& w) { return LoadBattleHudState(in, w); }},
+    {"side teams and pause",
+     [](SectionOut& s, CBattleWorld& w) {
+         for (SIDE_TEAM_INFO& t : w.sideTeams) t.ForEachWord([&](int32_t& v) { s.out.i32be(v); });
+         w.pause.ForEachImageWord([&](int32_t& v) { s.out.i32be(v); });
+     },
+     [](bytes::ByteReader& in, CBattleWorld& w) {
+         if (!in.has(SIDE_TEAM_INFO::kImageSize * 2 + 3 * 4)) return false;
+         for (SIDE_TEAM_INFO& t : w.sideTeams) t.ForEachWord([&](int32_t& v) { v = in.i32be(); });
+         w.pause.ForEachImageWord([&](int32_t& v) { v = in.i32be(); });
+         return in.ok();
+     }},
+};
+
+constexpr size_t kEffectObjectsSection = 2;
+
+} // namespace
+
+size_t CBattleWorld::SaveState(std::span<uint8_t> buffer) const
+{
+    CBattleWorld& self = const_cast<CBattleWorld&>(*this);
+    CBattleScope scope(self);
+    bytes::SpanWriter out(buffer);
+    SectionOut s{out, imageStaging_};
+    for (const IMAGE_SECTION& section : kSections) section.save(s, self);
+    return out.ok() ? out.position() : 0;
+}
+
+std::vector<uint8_t> CBattleWorld::SaveState() const
+{
+    std::vector<uint8_t> image(kSnapshotBlockSize);
+    const size_t n = SaveState(std::span<uint8_t>(image));
+    image.resize(n);
+    return image;
+}
+
+size_t CBattleWorld::ImageSectionCount() { return std::size(kSections); }
+
+size_t CBattleWorld::ImageSectionIndex(std::string_view name)
+{
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        if (name == kSections[i].name) return i;
+    }
+    return std::size(kSections);
+}
+
+bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out) const
+{
+    if (section >= std::size(kSections)) return false;
+    CBattleWorld& self = const_cast<CBattleWorld&>(*this);
+    CBattleScope scope(self);
+    SectionOut s{out, imageStaging_};
+    kSections[section].save(s, self);
+    return out.ok();
+}
+
+void CBattleWorld::MatchScratchLayout()
+{
+    // The scratch world must hold the same optional records as the live one, or an image of the
+    // live battle would not fit it: the fighters' speech balloons and skill lists (by entry
+    // count) and the computer controllers' readers. Their contents are only loaded into.
+    for (int i = 0; i < kFighterSlots; ++i) {
+        const bool balloon = players_[size_t(i)].talk != nullptr;
+        auto& myTalk = scratch_->players_[size_t(i)].talk;
+        if (!balloon) myTalk.reset();
+        else if (!myTalk) myTalk = std::make_unique<CBtlTalk>();
+        const auto& live = players_[size_t(i)].skillState.commands;
+        auto& mine = scratch_->players_[size_t(i)].skillState.commands;
+        if (!live) {
+            mine.reset();
+        } else if (!mine || mine->entries.size() != live->entries.size()) {
+            mine = std::make_shared<CBtlSkillCommandList>();
+            mine->entries.resize(live->entries.size());
+        }
+    }
+    for (int slot = 0; slot < kComControllers; ++slot) scratch_->com[size_t(slot)].MatchLayout(com[size_t(slot)]);
+}
+
+void CBattleWorld::BeginImageLoad()
+{
+    // A corrupt image must lose nothing. Each section is decoded into a scratch world first,
+    // which checks its bytes without touching the live battle. At the commit the effect pool,
+    // most of the image, is taken over from the scratch world as it stands (the two pools trade
+    // places), and only the other sections are decoded into the live battle, whose fighters keep
+    // their addresses and whatever the image does not hold (definitions, strings, the camera's
+    // stage, the services). Every record the image holds is the battle's own, so a refused image
+    // has nothing to put back.
+    if (!scratch_) scratch_ = std::make_unique<CBattleWorld>();
+    MatchScratchLayout();
+    checkedSections_.assign(std::size(kSections), {});
+    sectionChecked_.assign(std::size(kSections), 0);
+}
+
+bool CBattleWorld::CheckImageSection(size_t section, bytes::ByteReader& in)
+{
+    if (section >= sectionChecked_.size() || sectionChecked_[section]) return false;
+    const size_t begin = in.position();
+    {
+        CBattleScope scope(*scratch_);
+        if (!kSections[section].load(in, *scratch_) || !in.ok()) return false;
+    }
+    checkedSections_[section] = in.data().subspan(begin, in.position() - begin);
+    sectionChecked_[section] = 1;
+    return true;
+}
+
+void CBattleWorld::AbortImageLoad()
+{
+    sectionChecked_.clear();
+    checkedSections_.clear();
+}
+
+bool CBattleWorld::CommitImageLoad()
+{
+    if (sectionChecked_.size() != std::size(kSections) ||
+        std::find(sectionChecked_.begin(), sectionChecked_.end(), 0) != sectionChecked_.end()) {
+        AbortImageLoad();
+        return false;
+    }
+    {
+        CBattleScope scope(*this);
+        for (size_t i = 0; i < std::size(kSections); ++i) {
+            if (i == kEffectObjectsSection) continue;
+            bytes::ByteReader in(checkedSections_[i]);
+            if (!kSections[i].load(in, *this) || !in.ok()) {
+                AbortImageLoad();
+                return false;
+            }
+        }
+    }
+    std::swap(effects_, scratch_->effects_);
+    for (int i = 0; i < kEffectPoolSize; ++i) {
+        // The ribbons and the per-frame marks stay with the live battle.
+        PL_EFFECT& now = effects_[size_t(i)];
+        PL_EFFECT& before = scratch_->effects_[size_t(i)];
+        std::swap(now.ribbon, before.ribbon);
+        now.objNumberMark = before.objNumberMark;
+        now.scriptSuppressed = before.scriptSuppressed;
+    }
+    charaList.IndexFighters(*this);
+    // A rollback before a decided frame takes back what that frame booked.
+    std::erase_if(roundBookings, [this](const ROUND_BOOKING& r) { return r.frame > status.logicFrames; });
+    sectionChecked_.clear();
+    checkedSections_.clear();
+    return true;
+}
+
+bool CBattleWorld::LoadState(std::span<const uint8_t> image)
+{
+    BeginImageLoad();
+    bytes::ByteReader in(image);
+    for (size_t i = 0; i < std::size(kSections); ++i) {
+        if (!CheckImageSection(i, in)) {
+            AbortImageLoad();
+            return false;
+        }
+    }
+    if (!in.at_end()) {
+        AbortImageLoad();
+        return false;
+    }
+    return CommitImageLoad();
+}

@@ -1,0 +1,50 @@
+// Opponent and side queries: the active fighter of a side, the nearest enemy, the aim of an
+// effect, the general-interrupt event, whether a side may gain KXT gauge, and when an enemy
+// projectile will reach a character.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "code/btlfunc/objects/btlobject.h"
+
+// What the side queries read of a side's team: team mode 1 is a tag side whose active fighter is
+// the member slot at the active member index. The battle holds one per side (set by the round
+// set-up, changed by a tag switch) and keeps them in its image.
+struct SIDE_TEAM_INFO {
+    static constexpr size_t kImageSize = 4 * 4;
+
+    int32_t teamMode = 0;
+    std::array<int32_t, 2> memberSlots{0, 0};
+    int32_t activeMember = 0;
+
+    template <class Fn>
+    void ForEachWord(Fn&& fn)
+    {
+        for (int32_t* w : {&teamMode, &memberSlots[0], &memberSlots[1], &activeMember}) fn(*w);
+    }
+};
+SIDE_TEAM_INFO& SideTeamInfo(int side);
+
+// A world rectangle in 1/128 pixel.
+struct WORLD_RECT {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The fighter slot a side fights with now (its team's active member in team play).
+PLAYER_DATA* GetActivePlayerOfSide(int side);
+PLAYER_DATA* GetSideActivePlayer(const CHARA_DATA* object);
+bool IsSideActivePlayer(const CHARA_DATA& object);
+bool IsStandbyPartner(const CHARA_DATA& object);
+// mode 0: horizontal distance; 1: planar. limit 0: none.
+CHARA_DATA* FindNearestEnemy(const CHARA_DATA& object, int mode, int32_t limit);
+CHARA_DATA* GetSpawnTarget(const CHARA_DATA& object, int32_t& distance);
+// The "GeneralInterrupt" event to the active fighters of a side (every side when side < 0); the
+// script host calls it with the value as its argument.
+void SendGeneralInterrupt(int side, int32_t value);
+bool IsSideKxtGainAllowed(int side);
+int PredictIncomingHit(const CHARA_DATA& object);
+
+// A frame box (pixels, relative to the object) as a world rectangle, mirrored for left facing.
+WORLD_RECT BoxToWorldRect(const CHARA_DATA& o, int32_t x1, int32_t y1, int32_t x2, int32_t y2);

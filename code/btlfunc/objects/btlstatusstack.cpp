@@ -1,0 +1,7 @@
+#include "code/btlfunc/objects/btlstatusstack.h"
+
+CBtlStatusStack& BattleStatusStack()
+{
+    static CBtlStatusStack stack;
+    return stack;
+}

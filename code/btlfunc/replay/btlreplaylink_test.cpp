@@ -1,0 +1,98 @@
+#include "code/btlfunc/replay/btlreplaylink.h"
+
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/input/btlinputtestsources.h"
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/replay/replaycontrol.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+
+namespace {
+
+using namespace battletest;
+
+uint32_t Checksum(const std::vector<uint8_t>& bytes)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+// Two fighters on one shared data set, rounds created as the battle does; each frame's checksum
+// of the whole-battle image is kept.
+struct ReplayedBattle {
+    CBattleWorld world;
+    CBattleScope scope{world};
+    InputSourcesScope input;
+    std::vector<uint32_t> sums;
+
+    ReplayedBattle(const CJudraDataPtr& data, int32_t seed)
+    {
+        world.random.Seed(seed);
+        SetupFighter(world, 0, data.get(), 0, -20000);
+        SetupFighter(world, 1, data.get(), 1, 20000);
+        world.charaList.Build();
+        world.charaList.Compact();
+    }
+
+    void Round(int frames)
+    {
+        CreateBattleRound();
+        // What the sequencer does once the round call is over.
+        world.g.SequencerState = 2;
+        world.g.CharaMoveMode = kCharaMoveModeEnable;
+        for (int i = 0; i < frames; ++i) {
+            RunBattleFrame(1, 1, 1);
+            // Something that draws from the battle's generator each frame, as moves do.
+            world.Player(0).gauge.value = world.random.NextBelow(10000);
+            // The pads' raw snapshots are what the devices gave, which a played replay does not
+            // read: they are left out of the compared image.
+            BATTLE_INPUT_STATE& in = BattleInput();
+            const auto raw = in.sides;
+            in.sides = {};
+            sums.push_back(Checksum(world.SaveState()));
+            in.sides = raw;
+        }
+    }
+};
+
+} // namespace
+
+TEST(ReplayBattle, APlayedReplayGivesTheRecordedBattleFrameForFrame)
+{
+    CReplayControl& control = BattleReplayControl();
+    control.Init();
+    control.ClearEntries();
+    const CJudraDataPtr data = MakeStandardData();
+    std::vector<uint32_t> recorded;
+    {
+        ReplayedBattle rec(data, 1234);
+        for (int i = 0; i < 40; ++i) {
+            rec.input.sources.Hold(0, 1 + i % 9, uint32_t(i / 7) & 15u, 1);
+            rec.input.sources.Hold(1, 9 - i % 9, uint32_t(i / 5) & 15u, 1);
+        }
+        rec.Round(20);
+        EXPECT_TRUE(ReplayNextRound());
+        rec.Round(20);
+        ReplayMatchEnded(1);
+        recorded = rec.sums;
+    }
+    ASSERT_EQ(control.replay.BlockCount(), 2);
+    EXPECT_EQ(control.replay.header.winner, 1);
+    const std::vector<uint8_t> file = control.replay.SerializeToBytes();
+
+    // Played from the file: another seed, no pads.
+    control.Init();
+    bytes::ByteReader in(file);
+    ASSERT_EQ(control.replay.LoadFromBuffer(in), 1);
+    control.replay.ResetPlayback();
+    control.mode = CReplayControl::kModePlayback;
+    ReplayedBattle play(data, 99);
+    play.Round(20);
+    EXPECT_TRUE(ReplayNextRound());
+    play.Round(20);
+    EXPECT_FALSE(ReplayNextRound()) << "the replay has ended";
+    EXPECT_EQ(play.sums, recorded);
+    control.Init();
+}

@@ -1,0 +1,123 @@
+// The credit overlay: the notice timers and how a confirm press shortens them, the expiry chain
+// (notice, short notice, end of the side's entry), the side lines by text kind and their blinking,
+// and the line layout of the draw.
+#include <gtest/gtest.h>
+
+#include "code/btlfunc/world/btlframe.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/padinput/padlayer_testfixture.h"
+#include "code/sysgrpfont/sysstring.h"
+
+namespace {
+
+class AppCredit : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        GetAppCredit().ResetSides();
+    }
+    void TearDown() override { GetAppCredit().ResetSides(); }
+    // One stepping frame with pad 0's buttons, then the overlay's step.
+    void Step(uint16_t buttons = 0)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        CAppCredit::Update();
+    }
+};
+
+TEST_F(AppCredit, AConfirmPressJumpsTheNoticeToTheEndOfItsSecondOnceTwoSecondsHavePassed)
+{
+    // Each result includes the frame's own count after the jump.
+    const struct {
+        int32_t timer, after;
+    } cases[] = {
+        {400, 358},  // the last frame of second 6
+        {90, 59},    // down to 60
+        {50, 0},     // down to 1: expired
+        {550, 549},  // within the first 120 frames of 600: no jump
+        {500, 499},
+    };
+    for (const auto& c : cases) {
+        GetAppCredit().ResetSides();
+        GetAppCredit().StartSideNotice(0);
+        CREDIT_SIDE_RECORD& side = GetAppCredit().Side(0);
+        side.timer = c.timer;
+        Step();  // the press is the next frame's
+        side.timer = c.timer;
+        Step(host::kPadA);
+        if (c.after > 0) EXPECT_EQ(side.timer, c.after) << "from " << c.timer;
+        else EXPECT_EQ(side.state, CREDIT_SIDE_RECORD::kShortNoticeState) << "from " << c.timer;
+    }
+}
+
+TEST_F(AppCredit, ANoticeRunsOutIntoTheShortNoticeAndThatEndsTheSideEntry)
+{
+    CAppCredit& credit = GetAppCredit();
+    GetPcInfo(0).chara = 7;
+    credit.StartSideNotice(0);
+    EXPECT_TRUE(credit.IsSideInNotice(0));
+    for (int i = 0; i < 599; ++i) Step();
+    EXPECT_EQ(credit.Side(0).state, CAppCredit::kContinueState);
+    EXPECT_EQ(credit.Side(0).CountdownSeconds(), 0);
+    Step();
+    EXPECT_EQ(credit.Side(0).state, CREDIT_SIDE_RECORD::kShortNoticeState);
+    for (int i = 0; i < 180; ++i) Step();
+    EXPECT_EQ(credit.Side(0).state, 0);
+    EXPECT_EQ(GetPcInfo(0).chara, BATTLE_PC_INFO{}.chara) << "the side's match record is cleared";
+    EXPECT_EQ(GetPlayerPad(0), -1);
+    AssignPlayerPad(0, 0, 0);
+
+    // A held profile notice does not count down; released, it does.
+    credit.StartSideProfileNotice(1);
+    credit.Side(1).subState = 1;
+    Step();
+    EXPECT_EQ(credit.Side(1).timer, 1200);
+    credit.Side(1).subState = 0;
+    Step();
+    EXPECT_EQ(credit.Side(1).timer, 1199);
+    EXPECT_EQ(credit.Side(1).CountdownSeconds(), 19) << "at most the full length's seconds less one";
+    // Starting side 0's notice closes side 1's profile notice.
+    credit.StartSideNotice(0);
+    EXPECT_EQ(credit.Side(1).state, CREDIT_SIDE_RECORD::kShortNoticeState);
+    EXPECT_EQ(credit.GetCreditTextKind(0), 1) << "and shows the status line";
+}
+
+TEST_F(AppCredit, SideLinesFollowTheTextKindAndTheInsertCoinLineBlinks)
+{
+    CAppCredit& credit = GetAppCredit();
+    ResizeSysStrings(200);
+    SetSysString(153, "READY");
+    credit.SetCreditTextKind(0);
+    credit.frameCounter = 0;
+    EXPECT_EQ(credit.FormatSideText(0), "READY");
+    credit.frameCounter = 30;
+    EXPECT_EQ(credit.FormatSideText(0), "") << "30 frames off";
+    credit.frameCounter = 60;
+    EXPECT_EQ(credit.FormatSideText(0), "READY");
+    credit.SetCreditTextKind(1);
+    EXPECT_EQ(credit.FormatSideText(0), "") << "a ready side's status line is empty";
+    credit.SetCreditTextKind(5);
+    EXPECT_EQ(credit.FormatSideText(1), "UnSTATUS");
+    credit.SetSideText(1);
+    credit.Side(1).text = "3 WINS";
+    EXPECT_EQ(credit.FormatSideText(1), "3 WINS");
+    EXPECT_EQ(credit.FormatCreditText(0), "CREDIT(S) 00");
+    credit.freePlay = 1;
+    EXPECT_EQ(credit.FormatCreditText(0), "FREE PLAY");
+    // A notice shows the ready line every third half second while seconds remain.
+    credit.StartSideNotice(0);
+    credit.Side(0).timer = 60 * 5 + 5;  // (305 / 30) mod 3 = 1
+    EXPECT_EQ(credit.FormatSideText(0), "");
+    credit.Side(0).timer = 60 * 4 + 35;  // (275 / 30) mod 3 = 0
+    EXPECT_EQ(credit.FormatSideText(0), "");
+    credit.Side(0).timer = 60 * 4 + 5;  // (245 / 30) mod 3 = 2
+    EXPECT_EQ(credit.FormatSideText(0), "READY");
+    Step();
+    EXPECT_TRUE(credit.CanStartPlay()) << "every side with a pad asks to play";
+    FreeSysStrings();
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The battle world's lifetime: its objects, the effect pool, its neighbours and its points.
+#include "code/btlfunc/world/btlglobals.h"
+
+#include <algorithm>
+
+#include "code/btlfunc/gauge/battlehud.h"
+
+CBattleWorld& battle_detail::ProgramBattle()
+{
+    static CBattleWorld programBattle;
+    return programBattle;
+}
+
+CBattleWorld::CBattleWorld() : effects_(new PL_EFFECT[kEffectPoolSize])
+{
+    for (int i = 0; i < kObjectCount; ++i) Object(ObjectId(i + 1))->id = ObjectId(i + 1);
+    for (int i = 0; i < kFighterSlots; ++i) {
+        PLAYER_DATA& p = players_[size_t(i)];
+        p.afterImage.owner = p.id;
+        if (i < kAuraRecordCount) {
+            p.aura = &auraRecords[size_t(i)];
+            auraRecords[size_t(i)].owner = p.id;
+        }
+    }
+    stopList.Reset();
+    trainingSnapshot.reserve(0);
+    ResetServices();
+}
+
+CBattleWorld::~CBattleWorld()
+{
+    if (battle_detail::g_current == this) battle_detail::g_current = nullptr;
+}
+
+PL_EFFECT* CBattleWorld::AcquireEffect()
+{
+    // Once around the pool from the cursor: with every object in use the search ends empty.
+    for (int n = 0; n < kEffectPoolSize; ++n) {
+        const int index = (effectCursor + n) % kEffectPoolSize;
+        PL_EFFECT& e = effects_[size_t(index)];
+        if (!e.inUse) {
+            effectCursor = (index + 1) % kEffectPoolSize;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+void CBattleWorld::ResetServices()
+{
+    services_ = BATTLE_SERVICES{};
+    ConnectServices(defaultServices_);
+}
+
+void CBattleWorld::SetScriptHost(IBattleScriptHost* host)
+{
+    scripts_ = host ? host : &defaultScripts_;
+}
+
+void CBattleWorld::AddBonusPoints(int32_t side, int64_t points)
+{
+    if (side != 0 && side != 1) return;
+    int64_t& held = bonusPoints[size_t(side)];
+    held = std::clamp<int64_t>(held + points, 0, kMaxBonusPoints);
+}

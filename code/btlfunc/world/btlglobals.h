@@ -1,0 +1,317 @@
+// The running battle: every object and list a snapshot saves, in one place that a test can
+// create, step, save, load and compare. The game keeps one battle for the whole run; the frame
+// functions act on the current battle (SetCurrentBattle). A record a rollback restores is a member
+// here, reached through its accessor (BattleInput, GetPcInfo, GetBtlCom, ...), so two battles in
+// one process share nothing. The image's sections are in btlworldimage.cpp.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "code/btlfunc/camera/battlelight.h"
+#include "code/btlfunc/rounds/btlannounce.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/world/btlcharalist.h"
+#include "code/btlfunc/hits/btlclash.h"
+#include "code/btlfunc/effects/btlcutin.h"
+#include "code/btlfunc/effects/btleffectlist.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/input/btlinput.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/hits/btlpressure.h"
+#include "code/btlfunc/world/btlprocessstate.h"
+#include "code/btlfunc/motion/btlpush.h"
+#include "code/btlfunc/rounds/btlroundintro.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlroundwin.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
+#include "code/btlfunc/objects/btlscriptwords.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/motion/btlstop.h"
+#include "code/btlfunc/com/btlcom.h"
+#include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/camera/btlcamera.h"
+#include "code/btlfunc/effects/btlcutin.h"
+#include "code/btlfunc/effects/btleffectlist.h"
+#include "code/btlfunc/hits/btlhit.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/world/btlpausecontrol.h"
+#include "code/btlfunc/objects/btlobject.h"
+#include "code/btlfunc/hits/btlpressure.h"
+#include "code/btlfunc/motion/btlpush.h"
+#include "code/btlfunc/rounds/btlroundflow.h"
+#include "code/btlfunc/rounds/btlroundwin.h"
+#include "code/btlfunc/objects/btlscriptevent.h"
+#include "code/btlfunc/objects/btlscriptwords.h"
+#include "code/btlfunc/world/btlservices.h"
+#include "code/btlfunc/objects/btlside.h"
+#include "code/btlfunc/motion/btlstop.h"
+#include "code/btlfunc/info/btlrules.h"
+#include "code/btlfunc/info/btlstatus.h"
+#include "code/btlfunc/training/btltimer.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+
+constexpr int kFighterSlots = 12;
+constexpr int kEffectPoolSize = 2000;
+constexpr int kCommonEffectIndex = kFighterSlots;
+constexpr int kFirstEffectIndex = kFighterSlots + 1;
+constexpr int kObjectCount = kFirstEffectIndex + kEffectPoolSize;
+// A snapshot block holds the whole battle with all 2,000 effects alive.
+constexpr size_t kSnapshotBlockSize = 4u << 20;
+
+struct BATTLE_HUD;
+
+class CBattleWorld {
+public:
+    CBattleWorld();
+    ~CBattleWorld();
+    CBattleWorld(const CBattleWorld&) = delete;
+    CBattleWorld& operator=(const CBattleWorld&) = delete;
+
+    CHARA_DATA* Object(ObjectId id);
+    // The object when it exists and is active, else null.
+    CHARA_DATA* ActiveObject(ObjectId id);
+    PLAYER_DATA& Player(int slot) { return players_[size_t(slot)]; }
+    PLAYER_DATA& CommonEffectPlayer() { return commonEffect_; }
+    PL_EFFECT& Effect(int index) { return effects_[size_t(index)]; }
+
+    // A free effect object from the pool, searched from the cursor once around; null when all
+    // 2,000 are in use.
+    PL_EFFECT* AcquireEffect();
+
+    // The neighbours and the script host; all default to their least forms.
+    BATTLE_SERVICES& Services() { return services_; }
+    IBattleScriptHost& Scripts() { return *scripts_; }
+    // Connects every neighbour that `impl` provides (one object per neighbour in the game; a test
+    // fake may provide several). The others keep what they had.
+    template <class T>
+    void ConnectServices(T& impl)
+    {
+        if constexpr (std::is_base_of_v<IBattleCoreServices, T>) services_.core = &impl;
+        if constexpr (std::is_base_of_v<IBattleSceneServices, T>) services_.scene = &impl;
+        if constexpr (std::is_base_of_v<IBattleSoundServices, T>) services_.sound = &impl;
+        if constexpr (std::is_base_of_v<IBattleHudServices, T>) services_.hud = &impl;
+        if constexpr (std::is_base_of_v<IBattleStageServices, T>) services_.stage = &impl;
+        if constexpr (std::is_base_of_v<IBattleSequencerServices, T>) services_.sequencer = &impl;
+        if constexpr (std::is_base_of_v<IBattleReplayServices, T>) services_.replay = &impl;
+        if constexpr (std::is_base_of_v<IBattleTrainingServices, T>) services_.training = &impl;
+        if constexpr (std::is_base_of_v<IBattleLessonServices, T>) services_.lesson = &impl;
+        if constexpr (std::is_base_of_v<IBattleOnlineServices, T>) services_.online = &impl;
+        if constexpr (std::is_base_of_v<IBattlePartsToBuild, T>) services_.parts = &impl;
+    }
+    // Every neighbour back to its least form.
+    void ResetServices();
+    void SetScriptHost(IBattleScriptHost* host);
+
+    // Whole-battle state image (big-endian): every record of the battle, section by section
+    // (btlglobals.cpp lists them). Empty when the battle does not fit a snapshot block.
+    std::vector<uint8_t> SaveState() const;
+    // The same into a caller's buffer (a snapshot block); 0 when it does not fit.
+    size_t SaveState(std::span<uint8_t> buffer) const;
+    // False for a short or corrupt image; the battle is then left exactly as it was. The
+    // fighters keep their addresses; effect objects may move (hold their ids, not pointers).
+    bool LoadState(std::span<const uint8_t> image);
+
+    // The image's sections one by one, for a snapshot that places them among records of its own.
+    // A section is named by its index (0 .. ImageSectionCount() - 1, the order of the image).
+    [[nodiscard]] static size_t ImageSectionCount();
+    // The index of the named section; ImageSectionCount() when there is none.
+    [[nodiscard]] static size_t ImageSectionIndex(std::string_view name);
+    // Writes one section at the writer's position; false when it does not fit.
+    bool SaveImageSection(size_t section, bytes::SpanWriter& out) const;
+    // A load of sections read from anywhere: each section is checked where it lies (decoded into
+    // the scratch world, the live battle untouched); once every section was checked, the commit
+    // decodes them into the live battle. A refused check or an abort leaves the battle exactly as
+    // it was.
+    void BeginImageLoad();
+    bool CheckImageSection(size_t section, bytes::ByteReader& in);
+    bool CommitImageLoad();
+    void AbortImageLoad();
+
+    BATTLE_PROCESS_STATE g;
+    BTL_STATUS status;
+    BTL_STOP_LIST stopList;
+    // The forward-pressure record of each side.
+    std::array<PRESSURE_RECORD, 2> pressure{};
+    // What move scripts set battle-wide (render mode, no-damage flag, cockpit and stage words).
+    BTL_SCRIPT_WORDS scriptWords;
+    SLOW_MOTION_LIST slowMotion;
+    CHARA_LIST charaList;
+    CRandomGenerator random;
+    int32_t patternSerial = 0;
+    int16_t nextAttackSerial = 1;  // never 0: it skips 0 when it wraps
+    int32_t moveSerial = 0;
+    int32_t effectCursor = 0;
+    // The effect list, and its copy as it was when the last snapshot was written.
+    PL_EFFECT_LIST effectList, savedFrameList;
+    // The cut-in request sequence counter and the blackout's requests.
+    int32_t cutInSequence = 0;
+    CBtlCutInBlackOut cutIn;
+    std::vector<uint8_t> trainingSnapshot;
+    // The battle's camera and push-box rank tables: each battle has its own.
+    CBtlCamera camera;
+    BTL_POSITION_BUFFERS positionBuffers;
+    // Each side's team record, and the pausing player and kind: both restored by a rollback.
+    std::array<SIDE_TEAM_INFO, 2> sideTeams{};
+    PAUSE_CONTROL pause;
+    // Each fighter's hits detected this frame, applied at the start of the next.
+    std::array<PENDING_HITS, 12> pendingHits{};
+    // Each side's points of this battle: damage scores, round bonuses and the scripts' awards. A
+    // decided match hands them to the side's play record; a new battle starts them at 0.
+    std::array<int64_t, 2> bonusPoints{};
+    static constexpr int64_t kMaxBonusPoints = 999999999;
+    void AddBonusPoints(int32_t side, int64_t points);
+    // The round flow, the round timer and the round-win records; the key-check byte of each
+    // fighter slot (set when the round is decided, read while the fighters settle); each side's
+    // six round-bonus counters (health, perfect, combo, time, straight win, finish).
+    ROUND_FLOW_STATE roundFlow;
+    BTL_TIMER roundTimer;
+    ROUND_WIN_RECORDS roundWins;
+    std::array<uint8_t, kFighterSlots> keyCheck{};
+    std::array<std::array<int64_t, 6>, 2> roundBonus{};
+    static constexpr size_t kBonusHealth = 0, kBonusPerfect = 1, kBonusCombo = 2, kBonusTime = 3, kBonusStraightWin = 4,
+                            kBonusFinish = 5;
+    // Bookings of decided rounds not yet handed over (side effects: not part of the image).
+    std::vector<ROUND_BOOKING> roundBookings;
+    // What the mode front end sets for the match: the training time option (-2: time over ends
+    // the round), a single-match versus series; and the drawn-match marker it reads back (255
+    // after a drawn versus match).
+    TRAINING_ROUND_OPTIONS trainingOptions;
+    int32_t versusSeriesSingle = 0;
+    int32_t drawnMatchMarker = 0;
+
+    // The HUD's battle state (the cockpit); made at its first use.
+    std::unique_ptr<BATTLE_HUD> hud;
+    // The aura records of player indices 0-3.
+    std::array<PC_EXTRA_DATA, kAuraRecordCount> auraRecords{};
+    // The generator of purely visual randomness (ribbons): not part of the image, so drawing
+    // never changes what the battle does.
+    CRandomGenerator visualRandom;
+
+    // While set, no special gauge is added anywhere (SpGainDisabled).
+    int32_t spGainDisabled = 0;
+    // Each side's play record (GetPcInfo): the route, the points, the arcade-training clock.
+    std::array<BATTLE_PC_INFO, 2> pcInfo{};
+    // The left-right mirror and point reflection of numpad codes.
+    DIRECTION_TABLES directionTables;
+    // The input distribution (BattleInput): the sides' delay lines, holds and replay pairs.
+    BATTLE_INPUT_STATE input;
+    // The computer controllers of the twelve fighter slots (GetBtlCom).
+    std::array<CBtlCom, kComControllers> com;
+    // The round intro's record, its word (2 after the round set-up, 1 once the round call is
+    // released, 0 after FIGHT) and the restart's pre-run word (1 while it runs).
+    BATTLE_INTRO intro;
+    int32_t roundIntroState = 0;
+    int32_t introPreRun = 0;
+    // The announcers: the round and FIGHT calls (with their animation data), the finish call and
+    // the winner call (GetBtlAnnounce, GetBtlAnnounceKo, GetBtlAnnounceWinner).
+    CBtlAnnounce announce;
+    CBtlAnnounce_Ko announceKo;
+    CBtlAnnounce_Winner announceWinner;
+
+    // What character drawing reads of the battle: the stage-lighting switch, the light state and
+    // the camera zoom.
+    BATTLE_LIGHT light;
+    // What the scripts the clash, catch and skill checks call may ask while those calls run.
+    CLASH_SCRIPT_QUERY clashQuery;
+    SKILL_CHECK_QUERY skillQuery;
+
+    // Scratch of the draw-order sort: one counter per priority bucket.
+    std::array<uint32_t, 2000> sortBuckets{};
+
+private:
+    void MatchScratchLayout();
+    // The bytes of each section checked by the load in progress (empty: not yet checked).
+    std::vector<std::span<const uint8_t>> checkedSections_;
+    std::vector<uint8_t> sectionChecked_;
+
+    // The staging buffer of the sections whose writers only fill a growing buffer.
+    mutable bytes::ByteWriter imageStaging_;
+
+    // The world a load decodes into first, to check the image; the live battle is decoded only
+    // once the image was read whole there. Made at the first load.
+    std::unique_ptr<CBattleWorld> scratch_;
+
+    std::array<PLAYER_DATA, kFighterSlots> players_;
+    PLAYER_DATA commonEffect_;
+    std::unique_ptr<PL_EFFECT[]> effects_;
+    struct DefaultServices : IBattleCoreServices, IBattleSceneServices, IBattleSoundServices, IBattleHudServices,
+                             IBattleStageServices, IBattleSequencerServices, IBattleReplayServices,
+                             IBattleTrainingServices, IBattleLessonServices, IBattleOnlineServices,
+                             IBattlePartsToBuild {};
+    DefaultServices defaultServices_;
+    BATTLE_SERVICES services_;
+    CNullBattleScriptHost defaultScripts_;
+    IBattleScriptHost* scripts_ = &defaultScripts_;
+};
+
+// The battle the frame functions act on. The look-ups below run for every listed object several
+// times a frame, so they are inline; only the first use of the program's own battle is out of line.
+namespace battle_detail {
+inline CBattleWorld* g_current = nullptr;
+// The program's own battle, which exists from its first use to exit.
+CBattleWorld& ProgramBattle();
+} // namespace battle_detail
+
+inline CBattleWorld& Battle()
+{
+    if (battle_detail::g_current) [[likely]]
+        return *battle_detail::g_current;
+    return battle_detail::ProgramBattle();
+}
+inline CBattleWorld* CurrentBattle() { return battle_detail::g_current; }
+inline void SetCurrentBattle(CBattleWorld* battle) { battle_detail::g_current = battle; }
+
+inline CHARA_DATA* CBattleWorld::Object(ObjectId id)
+{
+    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
+    const int index = int(id) - 1;
+    if (index < kFighterSlots) return &players_[size_t(index)];
+    if (index == kCommonEffectIndex) return &commonEffect_;
+    return &effects_[size_t(index - kFirstEffectIndex)];
+}
+
+inline CHARA_DATA* CBattleWorld::ActiveObject(ObjectId id)
+{
+    // The fighter slots and the system object are fighter records, the rest pool effects; both
+    // kinds are final, so each test is the record's own in-use byte.
+    if (id == 0 || id > ObjectId(kObjectCount)) return nullptr;
+    const int index = int(id) - 1;
+    PLAYER_DATA* player = index < kFighterSlots ? &players_[size_t(index)]
+                          : index == kCommonEffectIndex ? &commonEffect_
+                                                        : nullptr;
+    if (player) return player->IsActive() ? player : nullptr;
+    PL_EFFECT& effect = effects_[size_t(index - kFirstEffectIndex)];
+    return effect.IsActive() ? &effect : nullptr;
+}
+
+inline CHARA_DATA* CHARA_LIST::Valid(int index) const
+{
+    if (index < 0 || index >= count) return nullptr;
+    const CHARA_LIST_ENTRY& e = entries[size_t(index)];
+    if (e.flags & kCharaListRemoved) return nullptr;
+    return Battle().ActiveObject(e.object);
+}
+
+// Makes a battle current for a scope and restores the previous one.
+class CBattleScope {
+public:
+    explicit CBattleScope(CBattleWorld& battle) : previous_(CurrentBattle()) { SetCurrentBattle(&battle); }
+    ~CBattleScope() { SetCurrentBattle(previous_); }
+    CBattleScope(const CBattleScope&) = delete;
+    CBattleScope& operator=(const CBattleScope&) = delete;
+
+private:
+    CBattleWorld* previous_;
+};

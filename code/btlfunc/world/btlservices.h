@@ -1,0 +1,232 @@
+// What the battle engine asks of its neighbours, one interface per neighbour: the core (log and
+// end-of-frame work), the scene framework, sound, the HUD, the stage, the battle sequencer, replays,
+// training, and the online layers. Every operation has its least working form here: nothing
+// happens, queries answer "no". A real neighbour, or a test's recording fake, replaces the one
+// object it provides (BATTLE_SERVICES).
+//
+// IBattlePartsToBuild holds the least forms of the battle's own steps that are not built yet
+// (the system frame, the HUD feed); each leaves it when
+// its step is built and called directly.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CHARA_DATA;
+struct ROUND_BOOKING;
+struct LAST_MATCH_RECORD;
+struct RANK_PANEL_SIDE;
+
+// The play-time record kind a finished versus match books.
+constexpr int32_t kPlayTimeRecordVersusMatch = 1;
+
+class IBattleCoreServices {
+public:
+    virtual ~IBattleCoreServices() = default;
+    virtual void WriteBattleLogLine(std::string_view, bool) {}
+    virtual void EndOfFrameWork() {}  // reset draw list, temp allocations, texture cache, effect tags
+    // The debug trace of a broken loop guard (prints nothing in release builds).
+    virtual void RecoverFromLoopTrace(const CHARA_DATA&, std::string_view) {}
+    virtual void StepDeferredAchievements(bool, bool) {}
+    // The battle's release: deferred achievements still counting down are carried out now.
+    virtual void FlushDeferredAchievements() {}
+    // A decided round's records (statistics, match results) for the saved and online records.
+    virtual void BookRoundResult(const ROUND_BOOKING&) {}
+    // The saved records a decided match books: the versus ranking (winner and loser character, a
+    // margin of 1-10) or a draw, a side's last-match record, a side's player record saved, the
+    // versus-win play bonus of a side's record, and a play-time record of the kind given.
+    virtual void BookVersusRanking(int32_t /*winnerChara*/, int32_t /*loserChara*/, int32_t /*margin*/) {}
+    virtual void BookVersusDraw(int32_t /*chara0*/, int32_t /*chara1*/) {}
+    virtual void WriteLastMatchRecord(int32_t /*side*/, const LAST_MATCH_RECORD&) {}
+    virtual void SavePlayerRecord(int32_t /*side*/) {}
+    virtual void AddVersusWinPlayBonus(int32_t /*side*/) {}
+    virtual void AddPlayTimeRecord(int32_t /*kind*/) {}
+};
+
+class IBattleSceneServices {
+public:
+    virtual ~IBattleSceneServices() = default;
+    virtual void InitBattleRound() {}
+    virtual bool CheckSceneInterrupt() { return false; }
+    virtual void LeaveSceneForInterrupt() {}
+    virtual bool NextSceneDiffers() { return false; }
+    virtual int TalkState() { return 0; }
+    // Whether a talk belongs to the battle now being fought (the story's talk flag); the move
+    // scripts ask it only in single play with play kind 0.
+    virtual bool BattleTalkApplies() { return false; }
+    // Battle release: the HUD, stage, training and announcer resources (full release), then the
+    // talk, texture cache, room menu, achievements, tutorial and replay take-over steps.
+    virtual void ReleaseBattleResources() {}
+    virtual void AfterBattleRelease(int) {}
+};
+
+class IBattleSoundServices {
+public:
+    virtual ~IBattleSoundServices() = default;
+    virtual void StopAllSoundEffects() {}
+    virtual void StopMusic() {}
+    // The music now playing (-1: none) and the music the battle asked for.
+    virtual int32_t PlayingMusicNumber() { return -1; }
+    virtual int32_t BattleMusicNumber() { return -1; }
+    virtual void SetBattleSoundsStopped() {}
+    // Plays an element of a sound-effect list ("normal_se" or a player's list, named by its
+    // player index).
+    virtual void PlayListSound(std::string_view /*list*/, int32_t /*element*/) {}
+    // The music stream at the music volume setting (true) or silent.
+    virtual void SetMusicStreamVolume(bool /*full*/) {}
+};
+
+class IBattleHudServices {
+public:
+    virtual ~IBattleHudServices() = default;
+    virtual void DrawDemoLogo() {}
+    virtual void DrawMatchOverlays() {}
+    virtual void FinalOverlays() {}
+    virtual bool IsCutInActive() { return false; }
+    virtual void ResetCutIn() {}
+    // The round-end calls: the finish call (kind, finisher id), the winner call (its record is
+    // set on the decided frame, the call started later) and their done flags; the new win marks;
+    // the round flow's full-screen fade rectangle (ARGB).
+    virtual void StartFinishCall(int32_t /*kind*/, int32_t /*finisherId*/) {}
+    virtual bool FinishCallDone() { return true; }
+    virtual void SetWinnerCall(int32_t /*kind*/, int32_t /*side*/, int32_t /*chara*/, int32_t /*perfect*/) {}
+    virtual void StartWinnerCall() {}
+    virtual bool WinnerCallDone() { return true; }
+    virtual void ShowNewWinMarks(bool /*animate*/) {}
+    virtual void DrawScreenFade(uint32_t /*argb*/) {}
+    // One side of the rank-match result panel: name, point line, change, rank icon and plate.
+    virtual void DrawRankPanelSide(const RANK_PANEL_SIDE&) {}
+};
+
+class IBattleStageServices {
+public:
+    virtual ~IBattleStageServices() = default;
+    virtual void StageFrame() {}
+    virtual void DrawStage() {}
+};
+
+class IBattleSequencerServices {
+public:
+    virtual ~IBattleSequencerServices() = default;
+    virtual void SequencerStep(bool, bool) {}
+    virtual void BattleEndDispatch() {}
+    virtual bool CreditInserted() { return false; }
+    // Set while the battle is a challenger match (a versus battle that interrupted a single play).
+    virtual bool IsChallengerMatch() { return false; }
+    // The single-play result's record step for a side: 0 score attack, 1 time attack, 2 survival.
+    virtual void RecordSingleModeResult(int32_t /*side*/, int32_t /*kind*/) {}
+};
+
+class IBattleReplayServices {
+public:
+    virtual ~IBattleReplayServices() = default;
+    virtual void StepReplayClocks() {}
+    // The replay control's mode (2 while a replay plays back).
+    virtual int32_t ReplayMode() { return 0; }
+};
+
+class IBattleTrainingServices {
+public:
+    virtual ~IBattleTrainingServices() = default;
+    virtual void TrainingAndReplayOverlays(bool, bool) {}
+};
+
+// The lesson manager of lesson battles (modes 4 and 5): its frame and overlay, the recorded input
+// it may give a fighter, the hits and guards it judges and its part of the round set-up.
+// The mission runtime's sample state: the sample word and the two sample flags.
+struct MISSION_SAMPLE_STATE {
+    int32_t word = 0;
+    int32_t first = 0, second = 0;
+};
+
+class IBattleLessonServices {
+public:
+    virtual ~IBattleLessonServices() = default;
+    virtual void LessonStep(bool /*logic*/, bool /*draw*/) {}
+    // True when a recording gives the fighter's direction and buttons this frame.
+    virtual bool LessonInput(CHARA_DATA&, int& /*direction*/, uint32_t& /*buttons*/) { return false; }
+    virtual void LessonHit(CHARA_DATA& /*attacker*/, CHARA_DATA& /*defender*/, bool /*guarded*/) {}
+    virtual void LessonRoundStart() {}
+    // Puts the fighters where the current lesson starts them; the round opening calls it after it
+    // has placed them at their sides again.
+    virtual void LessonPlaceFighters() {}
+    virtual MISSION_SAMPLE_STATE MissionSample() { return {}; }
+    // True on the frames a slowed lesson holds the fight (asked once per logic frame).
+    virtual bool LessonSlowFrame() { return false; }
+};
+
+class IBattleOnlineServices {
+public:
+    virtual ~IBattleOnlineServices() = default;
+    virtual int32_t ComputeNetworkStopPending() { return 0; }
+    virtual void ResetRttProbeRing() {}
+    // The match layer's battle counter, raised by 1 each time (network battles seed with it).
+    virtual int32_t TakeNetworkBattleCounter() { return 0; }
+    virtual void DrawConnectionDisplay() {}
+    virtual void SpectatorStep(bool, bool) {}
+    virtual void OnlineMenusStep() {}
+    virtual bool IsNetworkBattle() { return false; }
+    // The match layer's first (0) and second (1) side numbers; -1 outside an online match.
+    virtual int32_t MatchSideNumber(int /*which*/) { return -1; }
+    virtual int32_t LocalNetworkPlayer() { return -1; }
+    virtual void StepPingDisplay() {}
+    virtual bool HasRollbackSession() { return false; }
+    // The last logic frame both peers confirmed (every frame outside a rollback session).
+    virtual uint32_t ConfirmedLogicFrame() { return UINT32_MAX; }
+    virtual void RollbackIdle() {}  // the session's idle poll, with deferred sound play around it
+    virtual int32_t RollbackFrameStep() { return 0; }
+    virtual int32_t LobbyKind() { return 0; }  // 1 rank match, 2 player match
+    virtual int32_t MatchRole() { return 0; }
+    virtual bool NetworkErrorPending() { return false; }
+    virtual void SetNetworkError(int32_t) {}
+    virtual void EndOnlineSession() {}
+    // The decided match for the online records: the winner (0, 1, -1 none) and both sides'
+    // characters; in a player match the room keeps it as its last match.
+    virtual void ReportMatchResult(int32_t /*winner*/, int32_t /*chara0*/, int32_t /*chara1*/) {}
+    virtual void StoreRoomLastMatch() {}
+    // The online series' quit watch for this logic frame (the local start button held).
+    virtual void StepSeriesQuitWatch() {}
+};
+
+class IBattlePartsToBuild {
+public:
+    virtual ~IBattlePartsToBuild() = default;
+    // The system frame.
+    virtual void BattleSystemFrame() {}
+    virtual void VisualStep(bool, bool, CHARA_DATA&) {}
+    virtual void StepGlobalCountdowns() {}
+};
+
+// One object per neighbour; a null pointer is never stored (the battle falls back to its least
+// forms).
+struct BATTLE_SERVICES {
+    IBattleCoreServices* core = nullptr;
+    IBattleSceneServices* scene = nullptr;
+    IBattleSoundServices* sound = nullptr;
+    IBattleHudServices* hud = nullptr;
+    IBattleStageServices* stage = nullptr;
+    IBattleSequencerServices* sequencer = nullptr;
+    IBattleReplayServices* replay = nullptr;
+    IBattleTrainingServices* training = nullptr;
+    IBattleLessonServices* lesson = nullptr;
+    IBattleOnlineServices* online = nullptr;
+    IBattlePartsToBuild* parts = nullptr;
+};
+
+// What the battle reads of the scene framework and the play records above it outside a battle
+// world's services: the current scene id (the match-wait panel), the demo-battle request (the
+// rules' set-up) and the statistics counter (the move scripts). Each owner installs its hook with
+// the record it reads; a hook not installed reads 0 (false) or does nothing, which is what those
+// records hold before their owner exists. The training menu (in the scene layer) tells the
+// training mode whether it is still undecided.
+struct BATTLE_SCENE_HOOKS {
+    int32_t (*sceneId)() = nullptr;
+    bool (*demoBattleRequested)() = nullptr;
+    void (*addAchievementStat)(int32_t index) = nullptr;
+    bool (*trainingMenuUndecided)() = nullptr;
+};
+BATTLE_SCENE_HOOKS& GetBattleSceneHooks();
+[[nodiscard]] int32_t BattleSceneId();
+[[nodiscard]] bool IsDemoBattleRequested();
+void CountBattleAchievementStat(int32_t index);
+[[nodiscard]] bool IsTrainingMenuUndecided();

@@ -1,0 +1,418 @@
+#include "code/btlfunc/world/btlupdate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "code/btlfunc/camera/btldrawprio.h"
+#include "code/btlfunc/world/btlglobals.h"
+#include "code/btlfunc/input/btlinputdist.h"
+#include "code/btlfunc/motion/btlknockback.h"
+#include "code/btlfunc/motion/btlmove.h"
+#include "code/btlfunc/objects/btlpattern.h"
+#include "code/btlfunc/hits/btlpressure.h"
+#include "code/btlfunc/objects/btlroutine.h"
+#include "code/btlfunc/input/btlskillcheck.h"
+#include "librariesandsdks/dxtools/formats/int32wrap.h"
+
+// ---- character list ----
+
+bool CHARA_LIST::Append(ObjectId object, uint8_t flags)
+{
+    if (count >= kCharaListCapacity) return false;
+    entries[size_t(count)] = {object, flags};
+    NoteEntry(count++, Battle());
+    return true;
+}
+
+void CHARA_LIST::NoteEntry(int index, CBattleWorld& world)
+{
+    const ObjectId id = entries[size_t(index)].object;
+    const CHARA_DATA* o = world.Object(id);
+    const bool fighter = (id >= 1 && id <= ObjectId(kFighterSlots)) || (o && o->IsFighter());
+    if (fighter && fighterCount_ < kCharaListCapacity) fighterEntries_[size_t(fighterCount_++)] = int16_t(index);
+}
+
+void CHARA_LIST::IndexFighters(CBattleWorld& world)
+{
+    fighterCount_ = 0;
+    for (int i = 0; i < count; ++i) NoteEntry(i, world);
+}
+
+namespace {
+
+bool PassesFilter(CBattleWorld& w, const CHARA_DATA& o, int slot)
+{
+    (void)o;
+    return !w.g.ListFilter || (slot >= 4 && slot <= 10);
+}
+
+} // namespace
+
+void CHARA_LIST::Build()
+{
+    CBattleWorld& w = Battle();
+    count = 0;
+    fighterCount_ = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int slot = 0; slot < kFighterSlots; ++slot) {
+            PLAYER_DATA& p = w.Player(slot);
+            const bool standby = (p.playerFlags & 4) != 0;
+            if (p.inUse && PassesFilter(w, p, slot) && standby == (pass == 1)) Append(p.id, 0);
+        }
+    }
+    // Effects in effect-list order.
+    for (int i = 0; i < w.effectList.count; ++i) {
+        PL_EFFECT* e = w.effectList.At(i);
+        if (e && e->inUse && PassesFilter(w, *e, e->ownerSlot)) Append(e->id, 0);
+    }
+}
+
+void CHARA_LIST::Compact()
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const CHARA_LIST_ENTRY e = entries[size_t(i)];
+        const CHARA_DATA* o = ResolveObject(e.object);
+        if (o && o->IsActive()) entries[size_t(kept++)] = e;
+    }
+    for (int i = kept; i < count; ++i) entries[size_t(i)] = CHARA_LIST_ENTRY{};
+    count = kept;
+    std::stable_partition(entries.begin(), entries.begin() + count, [](const CHARA_LIST_ENTRY& e) {
+        const CHARA_DATA* o = ResolveObject(e.object);
+        return o && o->IsFighter();
+    });
+    IndexFighters(Battle());
+}
+
+// ---- per-object steps ----
+
+namespace chara {
+
+bool IsStopExempt(const CHARA_DATA& o)
+{
+    return !o.IsFighter() && (o.objectFlags & (kObjFlagMoveTimeStop | kObjFlagMoveTimeStopAll));
+}
+
+bool IsStoppedNow(const CHARA_DATA& o)
+{
+    if (!o.IsActive()) return true;
+    return Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o);
+}
+
+namespace {
+
+// Objects carrying "from parent stop" take the moving state of the first ancestor without it.
+bool IsParentChainMoving(const CHARA_DATA& o)
+{
+    const CHARA_DATA* cur = &o;
+    constexpr uint32_t kFollow = kObjFlagFromParentStop | kObjFlagParentStopAlt;
+    // A parent chain is at most as long as the object table; a looped chain ends there.
+    for (int n = 0; n < kObjectCount && (cur->objectFlags & kFollow); ++n) {
+        const CHARA_DATA* parent = ResolveObject(cur->parent);
+        if (!parent) break;
+        cur = parent;
+    }
+    return cur->moveState != 0;
+}
+
+PLAYER_DATA* UpdateOwningPlayer(CHARA_DATA& o)
+{
+    if (PLAYER_DATA* p = o.GetRootPlayer()) return p;
+    return o.GetKind() == 1 ? static_cast<PLAYER_DATA*>(&o) : nullptr;
+}
+
+} // namespace
+
+bool CanUpdate(const CHARA_DATA& o)
+{
+    if (!o.IsActive()) return false;
+    if (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o)) return false;
+    if (!IsParentChainMoving(o)) return false;
+    return o.held == 0;
+}
+
+bool BeginFrame(CHARA_DATA& o)
+{
+    if (o.hitShakeTime) --o.hitShakeTime;
+    if (o.boundEffectFrames) --o.boundEffectFrames;
+    o.HeldFrames() = o.held ? o.HeldFrames() + 1 : 0;
+    if (o.contactFlags) ++o.ContactFrames();
+    o.frameCounter = AddWrap32(o.frameCounter, 1);
+    o.frameUpdateCalls = 0;
+    if (!o.IsActive() || (Battle().stopList.IsStopped(o.stopKey, 0) && !IsStopExempt(o))) return false;
+    if (o.IsFighter() && o.GetKind() == 1) {
+        if (PC_EXTRA_DATA* aura = static_cast<PLAYER_DATA&>(o).aura) aura->Update();
+    }
+    StepBoundState(o);
+    RunUpdateEvent(o, true);
+    return true;
+}
+
+void StepHitStop(CHARA_DATA& o)
+{
+    CBattleWorld& w = Battle();
+    uint8_t m = 1;
+    if (o.hitStop > 0) {
+        m = 0;
+        if (o.hitStopDelay > 0) {
+            m = 255;
+            --o.hitStopDelay;
+        } else if (o.hitStopDelay < 0) {
+            ++o.hitStopDelay;
+        } else {
+            if (o.hitStop == 1) m = 1;
+            --o.hitStop;
+        }
+    }
+    if (o.hitStop == 0) {
+        o.overrides.hitThrough = 0;
+        o.hitStopDelay = 0;
+    }
+    if (o.vguardTime) --o.vguardTime;
+    if (!w.stopList.IsStopped(kFullStopId, 1)) {
+        for (uint8_t& t : o.invincibility) {
+            if (t != 0 && t != 255) --t;
+        }
+    }
+    o.moveState = m;
+    if (o.IsFighter() && o.GetKind() == 1) static_cast<PLAYER_DATA&>(o).afterImage.Capture();
+}
+
+bool PreUpdate(CHARA_DATA& o)
+{
+    if (IsStoppedNow(o)) return false;
+    StepHitStop(o);
+    TurnToEnemy(o);
+    if (!CanUpdate(o)) return false;
+    TickOverrides(o);
+    return true;
+}
+
+int32_t ReductionDecayStep(int32_t v)
+{
+    static constexpr struct { int32_t from, step; } kSteps[] = {
+        {9001, 25}, {8001, 32}, {7001, 35}, {6001, 38}, {5001, 40},
+        {4001, 42}, {3001, 45}, {2001, 55}, {1001, 60}, {1, 70},
+    };
+    for (const auto& s : kSteps) {
+        if (v >= s.from) return s.step;
+    }
+    return 0;
+}
+
+void EndOfFrameStep(CHARA_DATA& o)
+{
+    if (o.IsFighter()) {
+        if (PLAYER_DATA* p = UpdateOwningPlayer(o)) {
+            if (p->reductionDelay > 0) --p->reductionDelay;
+            if (p->reductionDelay == 0 && p->reductionValue != 0) {
+                p->reductionValue = std::max(0, p->reductionValue - ReductionDecayStep(p->reductionValue));
+            }
+        }
+    }
+    FollowParentPrio(o);
+    if (o.IsActive() && (!Battle().stopList.IsStopped(o.stopKey, 0) || IsStopExempt(o))) {
+        o.updateCounters[1] = AddWrap32(o.updateCounters[1], 1);
+    }
+}
+
+} // namespace chara
+
+using namespace chara;
+
+void UpdateCharaData_Func(CHARA_DATA& o)
+{
+    for (int pass = 1;; ++pass) {
+        Chara_FrameUpdate(o);
+        if (o.moveState == 255) {
+            if (CHARA_DATA* linked = ResolveObject(o.linked)) {
+                linked->baseX = o.posX + o.baseX;
+                linked->baseY = o.posY + o.baseY;
+            }
+            FollowParentMove(o);
+        } else {
+            MoveStep(o);
+        }
+        CheckWallBound(o);
+        ClampToScreen(o, true);
+        if (!o.IsActive() || !o.landed) break;
+        if (pass >= kLoopGuardPasses) {
+            RecoverFromLoop(o, "UpdateCharaData_Func() が無限ループしてそうです");
+            break;
+        }
+    }
+    if (CHARA_DATA* linked = ResolveObject(o.linked)) MoveStep(*linked);
+    if (o.IsActive()) StepLinePrim(o);
+}
+
+void UpdateFighterFrame(CHARA_DATA& f, bool stopped)
+{
+    CBattleWorld& w = Battle();
+    PLAYER_DATA* p = UpdateOwningPlayer(f);
+    if (!stopped) {
+        CheckAirRecover(f);
+        if (p) {
+            const bool press = (CHARA_INPUT::Buttons(f.input.pressed) & 0xF) != 0;
+            int32_t& win = p->PressWindow();
+            int32_t& cool = p->PressCooldown();
+            int32_t& contact = p->PressContact();
+            if (win < 1) {
+                if (cool < 1) {
+                    if (press) {
+                        win = 4;
+                        cool = 0;
+                    }
+                } else if (--cool == 0) {
+                    win = 0;
+                }
+            } else if (contact == 0) {
+                if (--win < 1) {
+                    cool = 6;
+                    win = 0;
+                }
+            } else {
+                win = cool = 0;
+                if (press) win = 4;
+            }
+            contact = 0;
+        }
+        if (w.g.CharaMoveMode == kCharaMoveModeEnable && w.roundFlow.state == 0 && w.roundFlow.koDelay == 0 &&
+            !w.stopList.IsStopped(kFullStopId, 0)) {
+            if (f.regenDelay > 0) {
+                --f.regenDelay;
+            } else if (f.health < f.recoverableHealth) {
+                const CHARA_DEFINITION* def = f.GetCharaDef();
+                const int32_t amount = def ? def->regenAmount : 0;
+                f.health = std::min(f.recoverableHealth, f.health + amount);
+            }
+        }
+        if (p && IsParentChainMoving(f) && p->ContactTimer() != 0) {
+            if (++p->ContactDelay() > 6) ++p->ContactTimer();
+            if (p->ContactTimer() > 99) p->ContactTimer() = p->ContactDelay() = 0;
+        }
+    }
+    // The fighter's own per-frame step runs every frame, stopped or not.
+    if (f.GetKind() == 1) StepChordDetectors(static_cast<PLAYER_DATA&>(f));
+    UpdatePressure(PressureRecords()[f.side & 1], f);
+    if (p) {
+        ++p->FramesSinceSkill();
+        if (p->SkillWindowState() == 1) ++p->SkillWindowCounter();
+    }
+    if (!stopped) {
+        if (p && (p->playerFlags & 4) && IsMoveAble(f)) SetPrio(f, kCharaPrioFar, 0);
+        RunSkillCheckAndUpdate(f, false);
+        if (p) {
+            p->lastSkillCount = 0;
+            for (auto& name : p->lastSkillNames) name.fill(0);
+        }
+    }
+}
+
+bool RunSkillCheckAndUpdate(CHARA_DATA& f, bool secondPass)
+{
+    // The last-skill name ring keeps, for this frame's move-name tests, the move a started skill
+    // left (two at most); a check that starts nothing drops its entry again.
+    PLAYER_DATA* p = f.GetRootPlayer();
+    std::array<char, 64>* remembered = nullptr;
+    if (p && p->lastSkillCount >= 0 && p->lastSkillCount < int32_t(p->lastSkillNames.size())) {
+        remembered = &p->lastSkillNames[size_t(p->lastSkillCount)];
+        remembered->fill(0);
+        f.currentMove.name.copy(remembered->data(), remembered->size() - 1);
+        ++p->lastSkillCount;
+    }
+    bool started = false;
+    if (secondPass || IsMoveAble(f)) started = RunFighterSkillCheck(f);
+    if (remembered && !started) {
+        remembered->fill(0);
+        --p->lastSkillCount;
+    }
+    if (f.IsFighter() && started && secondPass) UpdateCharaData_Func(f);
+    return started;
+}
+
+namespace {
+
+template <class Fn>
+void ForEachValid(CBattleWorld& w, Fn&& fn)
+{
+    // The count is read again after every object: objects created during the walk are visited.
+    for (int i = 0; i < w.charaList.count; ++i) {
+        if (CHARA_DATA* o = w.charaList.Valid(i)) fn(*o, w.charaList.entries[size_t(i)]);
+    }
+}
+
+// A stop with boundErase ends when its fighter is seized, or knocked back without guarding.
+bool StopEndsByBound(CBattleWorld& w, const BTL_STOP_ENTRY& entry)
+{
+    for (int i = 0; i < w.charaList.count; ++i) {
+        CHARA_DATA* o = w.charaList.Valid(i);
+        if (!o || !o->IsFighter()) continue;
+        if (int16_t(o->stopKey) != entry.stopId && o->ownerSlot != entry.ownerSlot) continue;
+        if (const PLAYER_DATA* p = o->GetRootPlayer(); p && (p->roundEndFlags & 2)) continue;
+        const bool knockedBack = IsInKnockBack(*o) && o->guardFlag == 0;
+        if (o->held || knockedBack) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void UpdateBattleCharacters()
+{
+    CBattleWorld& w = Battle();
+    BATTLE_SERVICES& services = w.Services();
+    if (w.g.TalkPause) return;
+    w.charaList.Build();
+    w.charaList.Compact();
+    const bool halted = w.g.NetworkStop || w.g.PauseFlag;
+    if (!halted) {
+        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+            if ((e.flags & kCharaListAdded) && !o.pendingMove.name.empty()) RunUpdateEvent(o, true);
+            BeginFrame(o);
+            e.flags &= uint8_t(~kCharaListAdded);
+        });
+        ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { PreUpdate(o); });
+        w.stopList.Step([&w](const BTL_STOP_ENTRY& e) { return StopEndsByBound(w, e); });
+    }
+    const bool training = (w.status.battleMode == 0 && w.status.playKind == 1) || w.status.battleMode == 3;
+    if (!training || w.status.inputDelay >= 9) w.status.inputDelay = 0;
+    if (w.g.SequencerState != 0 && w.status.frameAdvanced && !w.g.NetworkStop &&
+        w.g.CharaMoveMode == kCharaMoveModeEnable) {
+        StepInputPairPlayback();
+    }
+    ReadAndDistributeInput();
+    if (w.g.SequencerState >= 2) services.replay->StepReplayClocks();
+
+    ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+        if (e.flags & kCharaListAdded) {
+            BeginFrame(o);
+            PreUpdate(o);
+            e.flags &= uint8_t(~kCharaListAdded);
+        }
+        const bool stopped = IsStoppedNow(o);
+        if (o.IsFighter()) UpdateFighterFrame(o, stopped);
+        if (!stopped) {
+            if (CanUpdate(o)) UpdateCharaData_Func(o);
+            StepStuckRelease(o);
+        }
+    });
+    ApplyPendingMoves(false);
+    ForEachValid(w, [&](CHARA_DATA& o, CHARA_LIST_ENTRY& e) {
+        if (!o.IsFighter()) {
+            if (!(e.flags & kCharaListAdded)) return;
+            PreUpdate(o);
+            if (!IsStoppedNow(o)) {
+                if (CanUpdate(o)) UpdateCharaData_Func(o);
+                StepStuckRelease(o);
+            }
+        } else if (!IsStoppedNow(o)) {
+            if (CanUpdate(o) && IsMoveAble(o)) RunSkillCheckAndUpdate(o, true);
+            StepStuckRelease(o);
+        }
+    });
+    ApplyPendingMoves(true);
+    for (int i = 0; i < w.charaList.count; ++i) w.charaList.entries[size_t(i)].flags &= uint8_t(~kCharaListAdded);
+    ForEachValid(w, [](CHARA_DATA& o, CHARA_LIST_ENTRY&) { EndOfFrameStep(o); });
+    services.parts->StepGlobalCountdowns();
+}

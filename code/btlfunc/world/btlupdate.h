@@ -1,0 +1,27 @@
+// The character update pass: once per battle frame every battle object gets its start-of-frame
+// bookkeeping, its fighter input, its pattern playback and movement, in character-list order,
+// with loop guards that keep a script from locking the frame.
+#pragma once
+
+#include "code/btlfunc/objects/btlobject.h"
+
+void UpdateBattleCharacters();
+void UpdateFighterFrame(CHARA_DATA& fighter, bool stopped);
+bool RunSkillCheckAndUpdate(CHARA_DATA& fighter, bool secondPass);
+void UpdateCharaData_Func(CHARA_DATA& o);
+
+namespace chara {
+
+bool BeginFrame(CHARA_DATA& o);
+bool PreUpdate(CHARA_DATA& o);
+void StepHitStop(CHARA_DATA& o);
+bool CanUpdate(const CHARA_DATA& o);
+// An effect that moves through time stops.
+bool IsStopExempt(const CHARA_DATA& o);
+// Inactive, or stopped by the stop list and not exempt.
+bool IsStoppedNow(const CHARA_DATA& o);
+void EndOfFrameStep(CHARA_DATA& o);
+// The reduction value's decay step for a value v.
+int32_t ReductionDecayStep(int32_t v);
+
+} // namespace chara

@@ -1,0 +1,85 @@
+// One match session's state in one object: the session record and its stream, the twelve
+// reliable channels, the rollback session and its peer table, the relay's store and queue, the
+// block transfer, the packet hooks, the match and network mutexes and the receive thread that
+// feeds them. Whoever runs a match session creates its context; the free functions of the match
+// layer reach the context of the calling thread. A thread reaches the context it is bound to, else
+// the program's own, so the program has one and a test binds a context per peer to run two peers
+// in one process. The receive thread a context starts is bound to that context.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "network/transport/blocktransfer.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchstream.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/reliablechannel.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/rollback/rollbackpeers.h"
+#include "network/rollback/rollbackrelay.h"
+
+class CMatchSessionContext {
+public:
+    // The channels come with their rings set up; the random generator is seeded from the clock.
+    CMatchSessionContext();
+    // Stops the receive thread before anything it reaches goes.
+    ~CMatchSessionContext();
+    CMatchSessionContext(const CMatchSessionContext&) = delete;
+    CMatchSessionContext& operator=(const CMatchSessionContext&) = delete;
+
+    // The receive thread on the calling thread's storefront client, bound to this context: 0, or
+    // -998 when it could not be started. Stopping ends it and waits for it.
+    int32_t StartReceiveThread();
+    void StopReceiveThread();
+    [[nodiscard]] bool IsReceiveThreadRunning();
+    // Empty polls since the thread started; the thread sleeps 1 ms after every tenth.
+    [[nodiscard]] uint64_t EmptyPollSleepCount() const { return sleeps_.load(); }
+
+    // The game thread takes the match mutex before any other match lock; the receive thread takes
+    // the network mutex for the whole dispatch of one packet, then the match mutex.
+    std::recursive_mutex matchMutex;
+    std::recursive_mutex networkMutex;
+    MatchStream stream;
+    MatchSession session{stream};
+    // Local seeds and the owner's wait length.
+    CRandomGenerator random;
+    ReliableChannelSet channels;
+    RollbackPeerTable rollbackPeers;
+    RollbackRelayStore relayStore;
+    RollbackRelayQueue relayQueue;
+    CBlockTransfer blockTransfer;
+    // What the packet layer hands the session's packets to (ConstructMatchSession installs these).
+    MatchSessionPacketHooks sessionHooks;
+    // Until hooks are installed, nobody is a member and the session's packets are dropped.
+    PacketLayerHooks noHooks;
+    std::atomic<PacketLayerHooks*> packetHooks{&noHooks};
+    // The rollback session of a network battle; it goes first, while the tables its last events
+    // reach are still here.
+    ROLLBACK_GLUE_SESSION rollback;
+
+private:
+    void ReceiveLoop();
+
+    std::mutex threadMutex_;
+    std::thread receiveThread_;
+    std::atomic<bool> socketsOpen_{false};
+    std::atomic<uint64_t> sleeps_{0};
+};
+
+// The calling thread's context: the bound one, else the program's own.
+CMatchSessionContext& MatchSessionContext();
+// Binds a context to the calling thread for the binding's lifetime.
+class MatchSessionContextBinding {
+public:
+    explicit MatchSessionContextBinding(CMatchSessionContext& context);
+    ~MatchSessionContextBinding();
+    MatchSessionContextBinding(const MatchSessionContextBinding&) = delete;
+    MatchSessionContextBinding& operator=(const MatchSessionContextBinding&) = delete;
+
+private:
+    CMatchSessionContext* previous_;
+};

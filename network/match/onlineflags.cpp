@@ -1,0 +1,21 @@
+#include "network/match/onlineflags.h"
+
+namespace {
+OnlineMatchState g_match;
+OnlineReturnFlags g_return;
+bool g_lobbyJoinPending = false;
+NetworkBattleSettings g_settings;
+int32_t g_applied = 0;
+}  // namespace
+
+OnlineMatchState& GetOnlineMatchState() { return g_match; }
+OnlineReturnFlags& GetOnlineReturnFlags() { return g_return; }
+bool& LobbyJoinRequestPendingWord() { return g_lobbyJoinPending; }
+NetworkBattleSettings& GetNetworkBattleSettings() { return g_settings; }
+
+void ApplyNetworkBattleSettings()
+{
+    ++g_applied;
+}
+
+int32_t GetNetworkBattleSettingsApplied() { return g_applied; }

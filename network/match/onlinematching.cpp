@@ -1,0 +1,29 @@
+#include "network/match/onlinematching.h"
+
+namespace {
+NetworkMatchingState g_matching;
+}
+
+NetworkMatchingState& GetNetworkMatching() { return g_matching; }
+
+int32_t PollBackgroundMatching() { return g_matching.backgroundReport; }
+
+int32_t GetMatchingErrorDialog() { return g_matching.errorDialog; }
+
+void ResumeMatching()
+{
+    ++g_matching.resumes;
+    g_matching.backgroundReport = 0;
+}
+
+void PollMatchingSearch() { ++g_matching.polls; }
+
+bool IsMatchingDialogBusy() { return g_matching.dialogState != 0 && g_matching.dialogState != 9; }
+
+bool IsMatchingSearchFinished() { return g_matching.result == 2 && g_matching.steps == 0; }
+
+void ResetMatchingDialogState()
+{
+    g_matching.dialogState = 0;
+    g_matching.backgroundReport = 0;
+}

@@ -1,0 +1,48 @@
+#include "network/match/selectcursor.h"
+
+#include <array>
+
+#include "network/transport/reliablechannel.h"
+
+namespace {
+
+constexpr int32_t kColourCount = 47;
+constexpr uint8_t kNoChara = 255;
+
+std::array<CSelPeerCursor, 2> g_cursors{};
+
+}  // namespace
+
+CSelPeerCursor& GetSelPeerCursor(int32_t side)
+{
+    return g_cursors[size_t(side & 1)];
+}
+
+void ClearSelPeerCursors()
+{
+    g_cursors = {};
+}
+
+std::vector<uint8_t> EncodeSelectCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
+{
+    const uint8_t c = chara >= 0 && chara < kNoChara ? uint8_t(chara) : kNoChara;
+    const uint8_t k = colour >= 0 && colour < kColourCount ? uint8_t(colour) : 0;
+    return {kMsgMatchSelectCursor, 0, uint8_t(side), c, k, uint8_t(decided != 0 ? 1 : 0)};
+}
+
+bool ReadSelectCursorMessage(const uint8_t* message, int32_t length)
+{
+    if (message == nullptr || length < kSelectCursorMessageLength || message[0] != kMsgMatchSelectCursor) return false;
+    if (message[2] > 1) return false;
+    CSelPeerCursor& r = g_cursors[message[2]];
+    r.chara = message[3] == kNoChara ? -1 : message[3];
+    r.colour = message[4] < kColourCount ? message[4] : 0;
+    r.decided = message[5] != 0 ? 1 : 0;
+    return true;
+}
+
+void SendSelectCursor(int32_t side, int32_t chara, int32_t colour, int32_t decided)
+{
+    const std::vector<uint8_t> m = EncodeSelectCursor(side, chara, colour, decided);
+    GetMatchChannel().Send(m.data(), uint16_t(m.size()));
+}

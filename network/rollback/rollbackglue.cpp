@@ -1,0 +1,401 @@
+#include "network/rollback/rollbackglue.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "base/bytestream.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/ggpo/p2p.h"
+#include "librariesandsdks/ggpo/timesync.h"
+#include "network/match/matchsession.h"
+#include "network/match/matchsessioncontext.h"
+#include "network/rollback/rollbackpeers.h"
+#include "network/rollback/rollbackrelay.h"
+#include "platform/storefront/onlinecontext.h"
+
+namespace {
+
+// Saved frames go into 1 MiB buffers that are made once and handed back by the free callback,
+// so a running battle allocates nothing per frame.
+struct BufferPool {
+    std::vector<std::unique_ptr<uint8_t[]>> idle;
+    size_t inUse = 0, made = 0;
+
+    uint8_t* Take()
+    {
+        ++inUse;
+        if (!idle.empty()) {
+            uint8_t* b = idle.back().release();
+            idle.pop_back();
+            return b;
+        }
+        ++made;
+        return new uint8_t[kRollbackSnapshotBytes];
+    }
+    void Give(uint8_t* b)
+    {
+        if (b == nullptr) return;
+        --inUse;
+        idle.emplace_back(b);
+    }
+} g_buffers;
+
+// The session's callbacks, made on first use. The pool and the callbacks are made before any
+// match-session context so that they outlive its session: a session still open when the program
+// ends hands its saved frames back through them as it is destroyed.
+GGPOSessionCallbacks g_callbacks;
+
+ROLLBACK_BATTLE_HOOKS g_rollbackHooks;
+
+// The calling thread's match-session context's rollback session.
+ROLLBACK_GLUE_SESSION& Glue()
+{
+    return MatchSessionContext().rollback;
+}
+
+
+// The sound manager back to normal mode at sound frame 0, as before a session.
+void ResetSoundFrames()
+{
+    SoundEffectManagerState& sound = GetSoundEffectManagerState();
+    sound.soundFrame = sound.resimFrame = 0;
+    sound.soundMode = 0;
+}
+
+bool Active() { return Glue().state.rollbackEnabled && !Glue().state.simulationStopped; }
+
+void ResetSharedState()
+{
+    GetWaitFrameSpreader().Reset();
+    const bool failed = Glue().state.connectionFailed;  // the room's error classification clears it
+    Glue().state = ROLLBACK_GLUE_STATE{};
+    Glue().state.connectionFailed = failed;
+    ResetSoundFrames();
+    Glue().savedChecksums.fill({});
+    if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(true);
+}
+
+// The kit's transport: the storefront client of the calling thread's online context, the
+// monotonic millisecond clock, and the endpoint's network simulation from the environment.
+SessionTransport StorefrontTransport()
+{
+    SessionTransport t;
+    t.client = GetStorefrontClient();
+    return t;
+}
+
+GGPOSessionCallbacks& SessionCallbacks()
+{
+    if (!g_callbacks.save_game_state) g_callbacks = MakeRollbackCallbacks();
+    return g_callbacks;
+}
+
+bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
+{
+    uint8_t* b = g_buffers.Take();
+    const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
+    if (g_rollbackHooks.saveSnapshot != nullptr && written == 0) {
+        g_buffers.Give(b);
+        return false;  // the battle does not fit a saved frame; the kit carries on without it
+    }
+    *buffer = b;
+    *length = int(written);
+    *checksum = RollbackChecksum({b, written});
+    Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()] = {frame, *checksum};
+    return true;
+}
+
+bool LoadState(unsigned char* buffer, int length, int framesBack)
+{
+    if (!Active()) return true;
+    if (g_rollbackHooks.loadSnapshot) g_rollbackHooks.loadSnapshot({buffer, size_t(length > 0 ? length : 0)});
+    ++Glue().state.rollbacks;
+    CSoundEffect_Manager::BeginResimulation(framesBack);
+    return true;
+}
+
+bool AdvanceFrame(int)
+{
+    if (!Active()) {
+        if (Glue().session) Glue().session->IncrementFrame();
+        return true;
+    }
+    uint8_t block[32] = {};
+    if (Glue().session) Glue().session->SyncInput(block, sizeof block, nullptr);
+    RunRollbackFrame(block, 2);
+    CSoundEffect_Manager::AdvanceResimFrame();
+    return true;
+}
+
+bool AfterResimulation()
+{
+    CSoundEffect_Manager::EndResimulation();
+    return true;
+}
+
+void WaitFrame()
+{
+    if (!Glue().state.waitIndicatorShown && g_rollbackHooks.showWaitIndicator) g_rollbackHooks.showWaitIndicator();
+    Glue().state.waitIndicatorShown = true;
+    if (g_rollbackHooks.stepWaitIndicator) g_rollbackHooks.stepWaitIndicator();
+}
+
+}  // namespace
+
+void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks) { g_rollbackHooks = hooks; }
+
+const ROLLBACK_BATTLE_HOOKS& GetRollbackBattleHooks() { return g_rollbackHooks; }
+
+ROLLBACK_GLUE_STATE& GetRollbackGlueState() { return Glue().state; }
+
+GGPOSessionCallbacks MakeRollbackCallbacks()
+{
+    GGPOSessionCallbacks c;
+    c.begin_game = [](const char*) { return true; };
+    c.save_game_state = SaveState;
+    c.load_game_state = LoadState;
+    c.after_resimulation = AfterResimulation;
+    c.log_game_state = [](char*, unsigned char*, int) { return true; };
+    c.free_buffer = [](void* b) { g_buffers.Give(static_cast<uint8_t*>(b)); };
+    c.advance_frame = AdvanceFrame;
+    c.on_event = [](GGPOEvent* e) { return e == nullptr || OnRollbackEvent(*e); };
+    return c;
+}
+
+void AdoptRollbackSession(std::unique_ptr<GGPOSession> session)
+{
+    ResetSharedState();
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    t.Clear();
+    t.count = 2;
+    Glue().session = std::move(session);
+    Glue().logicBase = g_rollbackHooks.logicFrame ? g_rollbackHooks.logicFrame() : 0;
+}
+
+GGPOSession* GetRollbackSession() { return Glue().session.get(); }
+
+void AddRollbackPlayers(std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
+{
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    for (int32_t i = 0; i < spectators + 2 && size_t(i) < players.size(); ++i) {
+        GGPOPlayer& p = players[size_t(i)];
+        GGPOPlayerHandle handle = -1;
+        if (Glue().session) Glue().session->AddPlayer(&p, &handle);
+        if (p.type == GGPO_PLAYERTYPE_SPECTATOR) handle = 998 + i;
+        // The local player is synchronised with itself from the start.
+        const bool local = p.type == GGPO_PLAYERTYPE_LOCAL;
+        t.Enter(i, p.type, handle, local ? 100 : 0, p.port);
+        if (local) {
+            t.localHandle = handle;
+            if (Glue().session) Glue().session->SetFrameDelay(handle, frameDelay);
+        }
+    }
+}
+
+void StartRollbackSession(uint16_t localPort, std::span<GGPOPlayer> players, int32_t spectators, int32_t frameDelay)
+{
+    AdoptRollbackSession(std::make_unique<Peer2PeerBackend>(&SessionCallbacks(), "battle", localPort, 2,
+                                                            kRollbackInputBytes, StorefrontTransport()));
+    Glue().session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    Glue().session->SetDisconnectNotifyStart(kRollbackDisconnectNotifyStart);
+    Glue().session->SetSpectatorSyncTimeout(kRollbackSpectatorSyncTimeout);
+    AddRollbackPlayers(players, spectators, frameDelay);
+}
+
+void StartRollbackSpectatorSession(uint16_t localPort, const char* hostAddress, uint16_t hostPort, uint64_t hostId)
+{
+    AdoptRollbackSession(std::make_unique<SpectatorBackend>(&SessionCallbacks(), "battle", localPort, 2,
+                                                            kRollbackInputBytes, hostAddress, hostPort, hostId,
+                                                            StorefrontTransport()));
+    RollbackPeerTable& t = GetRollbackPeerTable();
+    t.Enter(0, GGPO_PLAYERTYPE_SPECTATOR, 0, 100, 0);
+    t.localHandle = 0;
+    Glue().session->SetDisconnectTimeout(kRollbackDisconnectTimeout);
+    Glue().session->SetSpectatorSyncTimeout(0);
+}
+
+int32_t RunRollbackFrame(const uint8_t block[32], int32_t mode)
+{
+    // Words 0 and 2 of each player: the directions of sides 0 and 1, then their buttons.
+    MatchStream& stream = GetMatchStream();
+    stream.inputWords[0] = int32_t(bytes::LoadU32BE(block + 0));
+    stream.inputWords[1] = int32_t(bytes::LoadU32BE(block + 16));
+    stream.inputWords[2] = int32_t(bytes::LoadU32BE(block + 8));
+    stream.inputWords[3] = int32_t(bytes::LoadU32BE(block + 24));
+    if (mode >= 0 && mode <= 2) Glue().state.runMode = mode;
+    const int32_t result = g_rollbackHooks.runLogicFrame ? g_rollbackHooks.runLogicFrame() : 0;
+    if (Glue().session) Glue().session->IncrementFrame();
+    return result;
+}
+
+int32_t RollbackFrameStep()
+{
+    int32_t result = kRollbackWait;
+    bool waiting = Glue().session == nullptr;
+    const RollbackPeerTable& t = GetRollbackPeerTable();
+    if (!waiting && t.localHandle != -1) {
+        uint8_t input[kRollbackInputBytes] = {};
+        if (g_rollbackHooks.buildLocalInput) g_rollbackHooks.buildLocalInput(input);
+        waiting = !GGPO_SUCCEEDED(Glue().session->AddLocalInput(t.localHandle, input, sizeof input));
+    }
+    uint8_t block[32] = {};
+    if (!waiting) waiting = !GGPO_SUCCEEDED(Glue().session->SyncInput(block, sizeof block, nullptr));
+    if (waiting) {
+        WaitFrame();
+    } else {
+        if (!Glue().state.simulationStopped) result = RunRollbackFrame(block, 1);
+        Glue().state.waitIndicatorShown = false;
+    }
+    CSoundEffect_Manager::AdvanceSoundFrame();
+    return result;
+}
+
+void CloseRollbackSession()
+{
+    Glue().state.runMode = 0;
+    if (g_rollbackHooks.clearBattleNetworkFlags) g_rollbackHooks.clearBattleNetworkFlags(false);
+    GetRollbackPeerTable().Clear();
+    Glue().session.reset();
+    ResetRelayTable();
+    ClearRelayStore();
+    ResetSoundFrames();
+    Glue().state.rollbackEnabled = true;
+    Glue().state.simulationStopped = false;
+}
+
+void PollRollbackSession(bool allowRollback)
+{
+    Glue().state.rollbackEnabled = allowRollback;
+    if (Glue().session) Glue().session->DoPoll(0);
+    Glue().state.rollbackEnabled = true;
+}
+
+bool IsRollbackSessionSynchronizing() { return Glue().session != nullptr && Glue().session->IsSynchronizing(); }
+
+void StopRollbackSimulation() { Glue().state.simulationStopped = true; }
+
+int32_t GetRollbackFrameDelay()
+{
+    const int32_t delay = g_rollbackHooks.inputDelaySetting ? g_rollbackHooks.inputDelaySetting() : 0;
+    return delay >= 0 && delay <= 4 ? delay : 0;
+}
+
+uint32_t RollbackConfirmedLogicFrame()
+{
+    if (!Glue().session) return UINT32_MAX;
+    const int confirmed = Glue().session->LastConfirmedFrame();
+    return confirmed < 0 ? Glue().logicBase : Glue().logicBase + uint32_t(confirmed);
+}
+
+namespace {
+
+// Inlined: the sum reads four of these per 32 bytes.
+[[gnu::always_inline]] inline uint64_t LittleEndianWord(const uint8_t* p)
+{
+    return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
+}
+
+}  // namespace
+
+int32_t RollbackChecksum(std::span<const uint8_t> bytes)
+{
+    // Four independent lanes over little-endian 8-byte words, each mixed by a rotation and an odd
+    // multiplier, then folded and finished with a full avalanche. A saved frame is hundreds of
+    // kilobytes and is summed once per simulated frame, so the sum must cost little beside the
+    // save itself; any changed byte still changes the result.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const uint8_t* p = bytes.data();
+    const size_t n = bytes.size();
+    // The lanes live in locals so that each stays in a register; the four chains then run side by
+    // side instead of waiting on each other through memory.
+    uint64_t lane0 = 0x243F6A8885A308D3ull, lane1 = 0x13198A2E03707344ull, lane2 = 0xA4093822299F31D0ull,
+             lane3 = 0x082EFA98EC4E6C89ull;
+    const auto mix = [](uint64_t lane, uint64_t word) { return std::rotl(lane ^ word, 29) * kMultiplier; };
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        lane0 = mix(lane0, LittleEndianWord(p + i));
+        lane1 = mix(lane1, LittleEndianWord(p + i + 8));
+        lane2 = mix(lane2, LittleEndianWord(p + i + 16));
+        lane3 = mix(lane3, LittleEndianWord(p + i + 24));
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; i < n; ++i, shift = (shift + 8) & 63) {
+        tail ^= uint64_t(p[i]) << shift;
+        if (shift == 56) {
+            lane0 = mix(lane0, tail);
+            tail = 0;
+        }
+    }
+    uint64_t h = uint64_t(n) * kMultiplier;
+    for (uint64_t v : {lane0, lane1, lane2, lane3}) h = std::rotl(h ^ v, 31) * kMultiplier;
+    h ^= tail;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return int32_t(uint32_t(h ^ (h >> 32)));
+}
+
+bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)
+{
+    if (frame < 0) return false;
+    const ROLLBACK_SAVED_CHECKSUM& s = Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()];
+    if (s.frame != frame) return false;
+    checksum = s.checksum;
+    return true;
+}
+
+size_t RollbackBuffersInUse() { return g_buffers.inUse; }
+size_t RollbackBuffersMade() { return g_buffers.made; }
+
+void ROLLBACK_CONNECTION_WAIT::Begin()
+{
+    if (state != 1) return;
+    if (watching && g_rollbackHooks.setOnlineMatch) g_rollbackHooks.setOnlineMatch();
+    if (g_rollbackHooks.startSession) g_rollbackHooks.startSession(watching);
+    if (g_rollbackHooks.clearBattleFrameRun) g_rollbackHooks.clearBattleFrameRun();
+    frames = 0;
+    state = 2;
+}
+
+void ROLLBACK_CONNECTION_WAIT::MarkTimedOut()
+{
+    Glue().state.connectionFailed = true;
+    state = 4;
+}
+
+bool ROLLBACK_CONNECTION_WAIT::Update()
+{
+    if (state == 2) {
+        if (!watching && ++frames >= kPlayingLimit) {
+            MarkTimedOut();
+        } else if (!IsRollbackSessionSynchronizing()) {
+            state = 3;
+        }
+    }
+    return state == 1 || state == 2 || state == 4;
+}
+
+ROLLBACK_CONNECTION_WAIT& GetRollbackConnectionWait(bool watching)
+{
+    ROLLBACK_GLUE_SESSION& glue = Glue();
+    return watching ? glue.watchingWait : glue.playingWait;
+}
+
+bool StepVersusConnectionWait(int32_t& state)
+{
+    ROLLBACK_CONNECTION_WAIT& wait = GetRollbackConnectionWait(false);
+    if (state < 2) {
+        wait.Reset();
+        wait.Prepare();
+        wait.Begin();
+        state = 2;
+    }
+    if (GetRollbackSession() != nullptr) PollRollbackSession(false);
+    // A wait that timed out stays here: the online interruption check leaves the screen.
+    if (state == 2 && !wait.Update()) state = 3;
+    return state == 3;
+}

@@ -1,0 +1,299 @@
+#include "network/transport/netframe.h"
+
+#include "network/transport/blocktransfer.h"
+#include "network/profile/cloudstorage.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/match/matchnotice.h"
+#include "network/match/onlineflags.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/reliablechannel.h"
+#include "network/transport/requestworker.h"
+#include "network/rollback/rollbackglue.h"
+#include "network/rollback/rollbackrelay.h"
+#include "network/transport/rttprobe.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/storefront/onlinecontext.h"
+#include "platform/sessions/pingmanager.h"
+#include "platform/sessions/sessionlayer.h"
+#include "platform/sessions/signaling.h"
+#include "platform/storefront/steamsession.h"
+
+namespace {
+
+NetworkLayerStatus g_status;
+ConnectionWatch g_watch;
+int32_t g_onlineMode = 0;
+
+// The hub of this context when online play has brought it up; the frame never creates it.
+CNetwork* ActiveHub()
+{
+    OnlineContext& context = GetOnlineContext();
+    if (context.client == nullptr || context.sessionLayer == nullptr) return nullptr;
+    return context.sessionLayer->network.get();
+}
+
+JoinedRoomView ViewJoinedRoom(CNetwork& hub)
+{
+    const CGameSessionJoinedRoomManager& room = hub.Session().GetJoinedRoomManager();
+    JoinedRoomView view;
+    view.status = room.GetStatus();
+    view.requestKind = room.RequestKind();
+    view.detailWord = room.StatusDetail();
+    view.detailFlag = view.detailWord != 0 ? 1 : 0;
+    view.firstWord = room.Error();
+    view.thirdWord = room.Error();
+    return view;
+}
+
+// The member check of every 4th frame: a member table error latches at once; otherwise one member
+// (or every reachable one) is checked and a failure is recorded for the next check.
+WatchVerdict CheckMembers(CConnectSessionMemberList& members)
+{
+    if (members.error != 0) return {kWatchMemberError, members.error};
+    members.UpdatePings();
+    return {};
+}
+
+int32_t Latch(const WatchVerdict& verdict)
+{
+    g_watch.latchedError = verdict.error;
+    g_watch.errorDetail = verdict.detail;
+    return verdict.error;
+}
+
+bool IsMatchConnectedWithKnownSide()
+{
+    const OnlineMatchState& match = GetOnlineMatchState();
+    return match.networkMatch != 0 && (match.localMember == 0 || match.localMember == 1);
+}
+
+}  // namespace
+
+NetworkLayerStatus& GetNetworkLayerStatus() { return g_status; }
+
+void ApplyServerConnectionState(bool connected)
+{
+    const int32_t state = connected ? 3 : 1;
+    if (state == g_status.previousServerState) return;
+    if (state == 3) {
+        g_status.storefrontStatus |= 1u;
+    } else if (g_status.storefrontStatus & 1u) {
+        g_status.storefrontStatus = (g_status.storefrontStatus & ~1u) | 2u;
+    }
+    g_status.previousServerState = state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection watch
+
+ConnectionWatch& GetConnectionWatch() { return g_watch; }
+
+WatchVerdict ClassifyJoinedRoom(const JoinedRoomView& room)
+{
+    const int32_t detail = room.detailFlag == 1 ? room.detailWord : 0;
+    switch (room.status) {
+    case 1:
+    case 2:
+    case 3: return {};
+    case 4:
+        if (room.requestKind >= 1 && room.requestKind <= 7) return {};
+        if (room.requestKind == 8) return {kWatchRoomEnded, room.firstWord};
+        return {kWatchRoomBadState, 0};
+    case -1: return {kWatchRoomFailed, detail};
+    case -2: return {kWatchRoomLost, detail};
+    case -3: return {kWatchRoomEnded, room.thirdWord};
+    default: return {kWatchRoomBadState, 0};
+    }
+}
+
+int32_t PollConnectionWatch()
+{
+    if (!g_watch.enabled) return 0;
+    if (g_watch.latchedError != 0) return g_watch.latchedError;
+    CNetwork* hub = ActiveHub();
+    if (hub == nullptr) return 0;
+    if (++g_watch.frameCounter >= 4) {
+        g_watch.frameCounter = 0;
+        const WatchVerdict members = CheckMembers(hub->Session().Members());
+        if (members.error != 0) return Latch(members);
+    }
+    const WatchVerdict room = ClassifyJoinedRoom(ViewJoinedRoom(*hub));
+    if (room.error == 0) return 0;
+    return Latch(room);
+}
+
+void StartConnectionWatch()
+{
+    if (g_watch.enabled) return;
+    RestartConnectionWatch();
+}
+
+void RestartConnectionWatch()
+{
+    g_watch = ConnectionWatch{};
+    g_watch.enabled = 1;
+}
+
+void StopConnectionWatch() { g_watch.enabled = 0; }
+
+void ClearConnectionWatch() { g_watch = ConnectionWatch{}; }
+
+// ---------------------------------------------------------------------------------------------
+// Problem kinds and status tests
+
+int32_t GetNetworkProblemKindShort()
+{
+    if (g_status.problemFlag != 0 || g_status.storefrontErrors[0] == 1 || g_status.storefrontErrors[1] == 1) return 3;
+    if (g_status.storefrontStatus & 2u) return 1;
+    if (g_status.secondStatus & 2u) return 2;
+    return 0;
+}
+
+int32_t GetNetworkProblemKind(const JoinedRoomView& room)
+{
+    if (const int32_t kind = GetNetworkProblemKindShort(); kind != 0) return kind;
+    if (room.status == 4) return room.requestKind == 8 ? 7 : 0;
+    if (room.status >= 0) return 0;
+    if (room.status == -1) return 5;
+    if (room.status == -2) return room.detailFlag == 1 && room.detailWord == 1 ? 17 : 6;
+    return 7;
+}
+
+int32_t GetNetworkProblemKind()
+{
+    CNetwork* hub = ActiveHub();
+    if (hub == nullptr) return GetNetworkProblemKindShort();
+    return GetNetworkProblemKind(ViewJoinedRoom(*hub));
+}
+
+int32_t GetNetworkProblemKindKeepingRoom(const JoinedRoomView& room)
+{
+    if (room.status == -1 || room.status == -2) return GetNetworkProblemKindShort();
+    return GetNetworkProblemKind(room);
+}
+
+bool HasStorefrontConnectionError() { return g_status.storefrontErrors[0] != 0; }
+bool IsStorefrontConnectionLost() { return (g_status.storefrontStatus & 2u) != 0; }
+bool IsSecondStatusLost() { return (g_status.secondStatus & 2u) != 0; }
+bool IsBattleEndCodeSet() { return g_status.battleEndCode != 0; }
+
+void MarkMatchPeerProblem(bool inBattleScene)
+{
+    if (inBattleScene && IsMatchConnectedWithKnownSide()) g_status.problemFlag = 1;
+}
+
+void ClearNetworkProblemFlag() { g_status.problemFlag = 0; }
+uint8_t GetNetworkProblemFlag() { return g_status.problemFlag; }
+
+// ---------------------------------------------------------------------------------------------
+// Lobby join
+
+int32_t& OnlineModeWord() { return g_onlineMode; }
+
+// A join waits when the storefront layer asked for one (invitation accepted or a lobby named on
+// the command line) or the online flags carry one.
+bool GetLobbyJoinRequest()
+{
+    if (LobbyJoinRequestPendingWord()) return true;
+    return GetOnlineContext().sessionLayer != nullptr && IsLobbyJoinRequested();
+}
+
+void DropLobbyJoinRequest()
+{
+    LobbyJoinRequestPendingWord() = false;
+    if (GetOnlineContext().sessionLayer != nullptr) ClearLobbyJoinRequest();
+}
+
+bool IsLobbyJoinRequestPending()
+{
+    if (!GetLobbyJoinRequest()) return false;
+    if (IsMatchConnectedWithKnownSide() || g_onlineMode == 1) {
+        DropLobbyJoinRequest();
+        return false;
+    }
+    return true;
+}
+
+int32_t GetLobbyJoinStatus() { return GetLobbyJoinRequest() ? 0 : 3; }
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void PerFrameNetworkUpdate()
+{
+    if (CNetwork* hub = ActiveHub(); hub != nullptr) {
+        // Signaling channels 10/11, the message service and the hub's own status step.
+        hub->UpdateNetwork();
+        PumpPingTests();
+        if (g_status.serverWatch) ApplyServerConnectionState(hub->IsNetworkReachable());
+        hub->Session().Update();
+    }
+    StepRequestWorker();
+    PollConnectionWatch();
+    if (ActiveHub() != nullptr) GetSignalingP2PPingManager().Tick();
+    GetAuxSendChannel().Resend();
+    GetAuxReceiveChannel().Resend();
+    GetMatchChannel().Resend();
+    StepBlockSend();
+    StepRelayQueue();
+    AdvanceRelayStore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resets
+
+void ResetMatchTransport()
+{
+    ResetRttProbeRing();
+    StopConnectionWatch();
+    GetMatchChannel().Reset();
+    GetAuxSendChannel().Reset();
+    GetAuxReceiveChannel().Reset();
+    ResetBlockTransfer();
+}
+
+void ResetNetworkSession()
+{
+    if (ActiveHub() != nullptr) {
+        GetSignalingP2PPingManager().ResetSession();
+    }
+    g_status.problemFlag = 0;
+    g_status.battleEndCode = 0;
+    ResetMatchTransport();
+    ResetMatchNotice();
+    g_onlineMode = 0;
+    // No rollback session outlives the online session: its saved frames go back to the glue now,
+    // not when the program's statics are destroyed.
+    CloseRollbackSession();
+}
+
+void ResetNetworkSessionAndJoin()
+{
+    GetOnlineMatchState().lobbyJoin = 0;
+    ResetNetworkSession();
+}
+
+int32_t ResetOnlineServices()
+{
+    g_status.problemFlag = 0;
+    if (GetStorefrontClient() == nullptr) return -999;
+    CNetwork& hub = GetNetwork();
+    CSessionManager& session = hub.Session();
+    GetSignalingP2PPingManager().Bind(&session.GetSignalingManager(), &session.GetJoinedRoomManager());
+    hub.RegisterStatusListener();
+    g_status.serverWatch = 1;
+    return 0;
+}
+
+void ShutdownNetworkLayer()
+{
+    if (ActiveHub() != nullptr) GetSignalingP2PPingManager().ClearAll();
+    g_status.problemFlag = 0;
+    ResetNetworkSession();
+    ResetCloudStorage();
+    AbortAllLeaderboardRequests();
+    StopNetworkReceiveThread();
+    StopRequestWorker();
+    if (CNetwork* hub = ActiveHub(); hub != nullptr) hub->UnregisterStatusListener();
+    g_status.serverWatch = 0;
+}

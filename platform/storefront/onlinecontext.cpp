@@ -1,0 +1,76 @@
+#include "platform/storefront/onlinecontext.h"
+
+#include "host/storefront.h"
+#include "host/storefront_hub.h"
+#include "platform/storefront/accountcache.h"
+#include "platform/storefront/networkhub.h"
+#include "platform/storefront/onlinehelpers.h"
+#include "platform/sessions/sessionlayer.h"
+#include "platform/storefront/steam.h"
+#include "platform/storefront/storefront.h"
+
+namespace {
+thread_local OnlineContext* t_bound = nullptr;
+}  // namespace
+
+OnlineContext::OnlineContext()
+    : steam(std::make_unique<plx::Steam>()),
+      environment(std::make_unique<StorefrontEnvironment>()),
+      accountCache(std::make_unique<CAccountCache>()),
+      fileJob(std::make_unique<FileJobState>()),
+      sessionLayer(std::make_unique<SessionLayerState>())
+{
+}
+
+OnlineContext::~OnlineContext()
+{
+    // The storefront object's callbacks and the client go before the hub they talk to; the session
+    // layer unregisters its callbacks from the client first.
+    {
+        // The hub's managers reach the layer while they end: they go while it is still there.
+        OnlineContextBinding binding(*this);
+        if (sessionLayer) sessionLayer->network.reset();
+        sessionLayer.reset();
+    }
+    steam.reset();
+    client.reset();
+    ownHub.reset();
+}
+
+OnlineContext& GetOnlineContext()
+{
+    if (t_bound) return *t_bound;
+    static OnlineContext program;
+    return program;
+}
+
+OnlineContextBinding::OnlineContextBinding(OnlineContext& context) : previous_(t_bound)
+{
+    t_bound = &context;
+}
+
+OnlineContextBinding::~OnlineContextBinding()
+{
+    t_bound = previous_;
+}
+
+std::thread StartOnlineThread(std::function<void()> routine)
+{
+    OnlineContext* context = &GetOnlineContext();
+    return std::thread([context, routine = std::move(routine)] {
+        OnlineContextBinding binding(*context);
+        routine();
+    });
+}
+
+host::store::Client* GetStorefrontClient()
+{
+    return GetOnlineContext().client.get();
+}
+
+void OutputDebugText(const std::string& text)
+{
+    auto& lines = GetOnlineContext().debugText;
+    lines.push_back(text);
+    if (lines.size() > 64) lines.pop_front();
+}
