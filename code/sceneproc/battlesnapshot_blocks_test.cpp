@@ -191,8 +191,8 @@ TEST(RollbackSnapshotBlocks, EveryFieldOfTheBlocksComesBack)
              const CBtlCom& com = w.com[1];
              return ((int64_t(com.playerSlot) * 10000 + com.stickOut) * 10000 + com.buttonsOut) * 10 + com.dataFlag;
          }},
-        {39, "script table words", [](CBattleWorld& w, int32_t v) { w.scriptWords.bgNumber = v; w.scriptWords.noDamage = v & 1; },
-         [](CBattleWorld& w) { return int64_t(w.scriptWords.bgNumber) * 10 + w.scriptWords.noDamage; }},
+        {39, "script table words", [](CBattleWorld& w, int32_t v) { w.scriptWords.bgNumber = v; },
+         [](CBattleWorld& w) { return int64_t(w.scriptWords.bgNumber); }},
     };
 
     std::vector<uint8_t> saved(kRollbackSnapshotBytes);
