@@ -18,6 +18,12 @@ struct MATCH_WAIT_PANEL {
     // words 5-10 of the whole record) and the running flag.
     std::array<int32_t, 8> words{};
     int32_t running = 0;
+
+    // The clock's two draws (only while the owner side's credit line is a custom line; 0 when that
+    // is not so, else 1): the time with the chosen message at the top of the owner's half, and the
+    // character that waits for a challenger on the far half.
+    int32_t DrawTime() const;
+    int32_t DrawInfo() const;
 };
 
 // The point fields of a play: the total, the stage being fought and the points of stages 0..31.
