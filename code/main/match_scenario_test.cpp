@@ -14,6 +14,7 @@
 #include "code/scene/windemo/windemo.h"
 #include "code/scene/ranking/rankinglists.h"
 #include "code/savedata/recordblocks.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/talk/talkplayer.h"
 #include "code/main/match_scenario_fixture.h"
@@ -205,6 +206,55 @@ TEST_F(MatchScenario, TheTitleLeftAloneStartsTheAttractDemonstration)
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 8000));
     EXPECT_EQ(GetSceneState().sceneId, kBootSceneId) << "a demonstration that ran out starts the program over";
+}
+
+// The versus screen's skip: the System page's offline switch (setting byte 2) ends the presentation
+// by itself at the first frame in which the battle is loaded, and a press of player 1's keyboard key
+// in battle slot 5 ends it in the frame of the press. Without either the presentation runs its full
+// time (the first scenario above).
+class VersusSkipScenario : public MatchScenario {
+protected:
+    void TearDown() override
+    {
+        GetSystemSettingData().MutableBytes()[2] = 0;
+        MatchScenario::TearDown();
+    }
+    // Waits until the battle behind the presentation is loaded; the presentation still runs.
+    void RunToLoadedPresentation()
+    {
+        ASSERT_TRUE(RunUntil([] { return GetVsScreenControl().loadState == 2; }, 3000));
+        ASSERT_TRUE(RunUntil([] { return !GetVsLoadThread().IsRunning(); }, 3000));
+        for (int i = 0; i < 10; ++i) Step();
+        ASSERT_EQ(GetVsScreenControl().loadState, 2) << "no press, no switch: the presentation goes on";
+    }
+    static int32_t PresentedFrames() { return int32_t(GetVsScreen().frameCounter); }
+};
+
+TEST_F(VersusSkipScenario, TheOfflineSkipSwitchEndsThePresentationOnceTheBattleIsLoaded)
+{
+    PickVersusTheComputer();
+    // Set after the start-up, which reads the settings from the data folder.
+    GetSystemSettingData().MutableBytes()[2] = 1;
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    EXPECT_LT(ShownInt("frames"), kVersusScreenFrames) << "skipped: the presentation did not run its time";
+}
+
+TEST_F(VersusSkipScenario, TheKeyboardSkipKeyEndsThePresentationInTheFrameOfThePress)
+{
+    PickVersusTheComputer();
+    RunToLoadedPresentation();
+    const uint8_t key = GetKeyboardBindingByte(0, 5);
+    ASSERT_NE(key, 0);
+    Key(key, true);
+    Step();
+    Key(key, false);
+    EXPECT_GE(GetVsScreenControl().loadState, 3) << "the end of loading starts with the press";
+    const int32_t framesAtPress = PresentedFrames();
+    EXPECT_LT(framesAtPress, kVersusScreenFrames);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 2000));
+    EXPECT_EQ(GetSceneState().sceneId, kSceneBattle);
+    EXPECT_EQ(PresentedFrames(), framesAtPress) << "no presentation frame after the press";
 }
 
 // The match loop with the win demo's data: the winner's scripted demo runs before the end menu.
