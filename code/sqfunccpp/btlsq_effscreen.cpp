@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "code/btlbg/stagecolor.h"
 #include "code/btlfunc/effects/btlafterimage.h"
 #include "code/btlfunc/effects/btlcutin.h"
 #include "code/btlfunc/hits/btlgaugegain.h"
@@ -329,11 +330,11 @@ void SetBgPrioEx(Sqrat::Object args)
 }
 void SetBgColor(Sqrat::Object args)
 {
-    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.stageColours.bgColour = SqGetIntSlot(args, "color", 0);
+    if (CurrentBattle() && args.GetType() == OT_TABLE) SetStageBgColor(uint32_t(SqGetIntSlot(args, "color", 0)));
 }
 void SetBgSpeculer(Sqrat::Object args)
 {
-    if (CurrentBattle() && args.GetType() == OT_TABLE) Battle().scriptWords.stageColours.bgSpecular = SqGetIntSlot(args, "color", 0);
+    if (CurrentBattle() && args.GetType() == OT_TABLE) SetStageBgSpecular(uint32_t(SqGetIntSlot(args, "color", 0)));
 }
 int GetSeType()
 {
