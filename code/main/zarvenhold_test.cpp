@@ -209,35 +209,78 @@ private:
     std::string name_;
 };
 
+// The game on an X server of the test's own (no window manager): started, its window's size read
+// once it has the expected one, then closed the way a player does.
+class DisplayRun : public ProgramRun {
+protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        if (IsSkipped()) return;
+        if (!fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
+        if (!display_.Start(1600, 900)) GTEST_SKIP() << "Xvfb is not installed or did not start";
+    }
+
+    host::ProcessOptions OnDisplay(host::ProcessOptions options) const
+    {
+        options.environment.emplace_back("SDL_VIDEODRIVER", "x11");
+        options.environment.emplace_back("DISPLAY", display_.name());
+        return options;
+    }
+
+    std::pair<int, int> RunGameUntilWindowSize(std::pair<int, int> expected)
+    {
+        host::ChildProcess child;
+        EXPECT_TRUE(child.Start(OnDisplay(Options(60 * 60))));
+        EXPECT_TRUE(WaitForInstanceSocket());
+        std::pair<int, int> size{0, 0};
+        for (int i = 0; i < 100 && size != expected; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            size = display_.WindowSize("ZARVENHOLD");
+        }
+        EXPECT_TRUE(child.Signal(SIGTERM));
+        const host::ProcessResult result = child.Wait();
+        EXPECT_EQ(result.exitCode, 0) << result.standardError;
+        return size;
+    }
+
+    std::string SavedConfiguration() const
+    {
+        std::ifstream saved(data_ / "Save" / "zvhst.ini", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    }
+
+    VirtualDisplay display_;
+};
+
 // "FullScreen" 1 on an X server without a window manager: the window covers the screen.
-TEST_F(ProgramRun, FullScreenCoversTheScreenWithoutAWindowManager)
+TEST_F(DisplayRun, FullScreenCoversTheScreenWithoutAWindowManager)
 {
-    if (!fs::exists("/usr/bin/xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
-    VirtualDisplay display;
-    if (!display.Start(1600, 900)) GTEST_SKIP() << "Xvfb is not installed or did not start";
     MakeSampleData();
     WriteConfiguration("[System]\r\nLanguage=English\r\nUseVSync= 1\r\n[Display]\r\nFullScreen= 1\r\n"
                        "Brightness= 4\r\nCharacterQualityUp= 1\r\n");
-    host::ProcessOptions options = Options(60 * 60);
-    options.environment.emplace_back("SDL_VIDEODRIVER", "x11");
-    options.environment.emplace_back("DISPLAY", display.name());
-    host::ChildProcess child;
-    ASSERT_TRUE(child.Start(options));
-    ASSERT_TRUE(WaitForInstanceSocket());
-    std::pair<int, int> size{0, 0};
-    for (int i = 0; i < 100 && size != std::pair<int, int>{1600, 900}; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        size = display.WindowSize("ZARVENHOLD");
-    }
-    EXPECT_EQ(size.first, 1600);
-    EXPECT_EQ(size.second, 900);
-    ASSERT_TRUE(child.Signal(SIGTERM));
-    const host::ProcessResult result = child.Wait();
-    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(RunGameUntilWindowSize({1600, 900}), (std::pair<int, int>{1600, 900}));
     // The full-screen state is what the next start finds.
-    std::ifstream saved(data_ / "Save" / "zvhst.ini", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::string text = SavedConfiguration();
     EXPECT_NE(text.find("FullScreen= 1"), std::string::npos) << text;
+}
+
+// The launcher opens on the display; the player picks full screen and presses OK: the
+// configuration holds the mode, and the game then starts covering the screen.
+TEST_F(DisplayRun, LauncherOkWritesTheModeAndTheGameStartsInIt)
+{
+    MakeSampleData();
+    host::ProcessOptions launcher = OnDisplay(Options(1));
+    launcher.program = (program_.parent_path() / "zv_launcher_drive").string();
+    launcher.arguments = {"0"};  // full screen
+    const host::ProcessResult result = host::RunProcess(launcher);
+    ASSERT_FALSE(result.timedOut) << result.standardError;
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_NE(result.standardError.find("caption ZARVENHOLD Ver.0.10.0 起動メニュー"), std::string::npos)
+        << result.standardError;
+    EXPECT_NE(SavedConfiguration().find("FullScreen= 1"), std::string::npos) << SavedConfiguration();
+    EXPECT_TRUE(fs::exists(data_ / "_Sysinfo.txt"));
+    EXPECT_EQ(RunGameUntilWindowSize({1600, 900}), (std::pair<int, int>{1600, 900}));
 }
 
 }  // namespace

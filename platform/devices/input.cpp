@@ -125,6 +125,7 @@ void DInputDevice::Update()
     if (joystick_->Poll() != host::JoystickStatus::Ok && joystick_->Acquire() != host::JoystickStatus::Ok) return;
     host::JoystickState state;
     if (!joystick_->GetState(state)) return;
+    lastState_ = state;
     bool down[256];
     BuildDownFlags(state, down);
     for (int c = 0; c < 256; ++c) states_[c] = NextInputState(down[c], states_[c]);
@@ -386,9 +387,29 @@ void PollInputDevices()
     manager.Update();
     auto& records = DeviceInputRecords();
     records.resize(manager.DeviceCount());
-    for (DeviceInputRecord& record : records) {
+    for (unsigned i = 0; i < records.size(); ++i) {
+        DeviceInputRecord& record = records[i];
         record = DeviceInputRecord{};
         record.word = 0xFFFF;
+        if (const auto* joystick = dynamic_cast<const DInputDevice*>(manager.GetDevice(i))) {
+            FillDeviceInputRecord(joystick->LastState(), record);
+        }
+    }
+}
+
+void FillDeviceInputRecord(const host::JoystickState& state, DeviceInputRecord& record)
+{
+    record.x = state.x;
+    record.y = state.y;
+    record.z = state.z;
+    record.rx = state.rx;
+    record.ry = state.ry;
+    record.rz = state.rz;
+    record.slider = 0;  // the joysticks report no slider
+    record.word = state.pov[0] == 0xFFFFFFFFu ? 0xFFFF : std::uint16_t(state.pov[0]);
+    record.buttons = 0;
+    for (int b = 0; b < 32; ++b) {
+        if ((state.buttons[b] & 0x80) != 0) record.buttons |= 1u << b;
     }
 }
 

@@ -121,6 +121,8 @@ public:
     virtual void Acquire();
 
     std::int64_t InstanceId() const { return instanceId_; }
+    // The state the last update read (all released before the first).
+    [[nodiscard]] const host::JoystickState& LastState() const { return lastState_; }
     // The 256 down flags of a joystick state.
     static void BuildDownFlags(const host::JoystickState& state, bool down[256]);
 
@@ -132,6 +134,7 @@ private:
     std::int64_t instanceId_ = -1;
     std::string name_;
     std::uint8_t states_[256] = {};
+    host::JoystickState lastState_;
 };
 
 enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1 };
@@ -225,7 +228,11 @@ InputDeviceManager& GetInputDeviceManager();
 bool IsKeyboardKeyPressed(std::uint32_t vk);
 bool IsKeyboardKeyHeld(std::uint32_t vk);
 
-// Every stepping frame: updates the devices and clears the device input records.
+// Fills a device input record from a joystick state: the axes, buttons 1-32 as bits 0-31, the first
+// hat in the word (0xFFFF centred).
+void FillDeviceInputRecord(const host::JoystickState& state, DeviceInputRecord& record);
+// Every stepping frame: updates the devices and fills each joystick's device input record from
+// the state it read (cleared records for the other devices).
 void PollInputDevices();
 // Null for an index at or past DeviceCount().
 DeviceInputRecord* GetDeviceInputRecord(unsigned index);

@@ -10,6 +10,7 @@
 #include "host/machineinfo.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/files/inifile.h"
 #include "librariesandsdks/dxtools/formats/strformat.h"
 #include "platform/devices/input.h"
@@ -86,7 +87,14 @@ bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots])
             slot.deviceName.resize(255);
         }
         for (int32_t v = 0; v < kKeyConfigRows; ++v) {
-            slot.assignments[v] = ini.GetInt(kKeyConfigSection, StrFormat("P%01d_Val%02d", n, v).c_str(), -1);
+            const std::string key = StrFormat("P%01d_Val%02d", n, v);
+            int32_t input = ini.GetInt(kKeyConfigSection, key.c_str(), -1);
+            // -1 is a missing number; anything else outside the page's 35 input entries is refused.
+            if (input != -1 && (input < 0 || input >= int32_t(std::size(kInputNames)))) {
+                LogDataError("LoadKeyConfig", __LINE__, "%s: input %d is not one of 0-34, read as 0", key.c_str(), input);
+                input = 0;
+            }
+            slot.assignments[v] = input;
         }
     }
     return true;

@@ -31,8 +31,9 @@ struct KeyConfigSlot {
 constexpr const char* kKeyConfigFile = "./winsave/_KeyConfig.ini";
 // The default assignments of rows 0-23.
 const int32_t* GetDefaultKeyAssignments();
-// Reads the four slots; a missing file leaves them as they were, a missing number reads -1 and a
-// missing name leaves the slot's name.
+// Reads the four slots; a missing file leaves them as they were, a missing number reads -1, an
+// assignment outside the inputs 0-34 reads 0 (logged), a missing name leaves the slot's name and a
+// name is cut to 255 bytes.
 bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots]);
 bool SaveKeyConfig(const KeyConfigSlot (&slots)[kKeyConfigSlots]);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/input_fake.h"
 #include "host/machineinfo.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -90,6 +91,54 @@ TEST(Launcher, KeyConfigRoundTripAndMissingKeys)
     loaded[2].deviceSelection = 7;
     EXPECT_FALSE(LoadKeyConfig(loaded));
     EXPECT_EQ(loaded[2].deviceSelection, 7);  // a missing file leaves the slots as they were
+}
+
+// A joystick's state reaches the pad page's detection through the device poll: a button, an axis
+// beyond the threshold, and a hat, which the detection does not read.
+TEST(Launcher, PollFillsJoystickRecordsForDetection)
+{
+    host::ScopedFakeInputBackend fake;
+    const auto joystick = fake->AddJoystick(7, "Stick");
+    plx::InputDeviceManager& manager = plx::GetInputDeviceManager();
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    unsigned index = 0;
+    while (index < manager.DeviceCount() && manager.GetDevice(index)->GetName() != "Stick") ++index;
+    ASSERT_LT(index, manager.DeviceCount());
+
+    struct Case {
+        const char* name;
+        void (*press)(host::JoystickState&);
+        int32_t expected;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"button 3", [](host::JoystickState& s) { s.buttons[2] = 0x80; }, 3, 0xFFFF},
+        {"axis Y down", [](host::JoystickState& s) { s.y = -1000; }, 24, 0xFFFF},
+        {"hat right", [](host::JoystickState& s) { s.pov[0] = 9000; }, 0, 9000},
+        {"released", [](host::JoystickState&) {}, 0, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        joystick->state = host::JoystickState{};
+        c.press(joystick->state);
+        plx::PollInputDevices();
+        const plx::DeviceInputRecord* record = plx::GetDeviceInputRecord(index);
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(DetectPressedInput(record), c.expected) << c.name;
+        EXPECT_EQ(record->word, c.word) << c.name;
+    }
+    manager.Release();
+}
+
+TEST(Launcher, KeyConfigAssignmentOutsideTheInputsReadsZero)
+{
+    TempDataFolder folder;
+    folder.Write("winsave/_KeyConfig.ini", "[KeyConfig]\r\nP0_Val00= 35\r\nP0_Val01= -7\r\nP0_Val02= 34\r\nP0_Val03= -1\r\n");
+    KeyConfigSlot loaded[kKeyConfigSlots];
+    ASSERT_TRUE(LoadKeyConfig(loaded));
+    EXPECT_EQ(loaded[0].assignments[0], 0);
+    EXPECT_EQ(loaded[0].assignments[1], 0);
+    EXPECT_EQ(loaded[0].assignments[2], 34);
+    EXPECT_EQ(loaded[0].assignments[3], -1);
 }
 
 TEST(Launcher, ResolutionList)
