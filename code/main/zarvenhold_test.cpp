@@ -265,21 +265,24 @@ TEST_F(DisplayRun, FullScreenCoversTheScreenWithoutAWindowManager)
     EXPECT_NE(text.find("FullScreen= 1"), std::string::npos) << text;
 }
 
-// The launcher opens on the display; the player picks full screen and presses OK: the
-// configuration holds the mode, and the game then starts covering the screen.
+// The launcher opens on the display; the player picks the full-screen window and presses OK: the
+// configuration holds the mode, and the game then starts covering the screen. (The virtual screen
+// offers no display mode of its own, so the list holds only the window-only entry, which the
+// exclusive full screen refuses.)
 TEST_F(DisplayRun, LauncherOkWritesTheModeAndTheGameStartsInIt)
 {
     MakeSampleData();
     host::ProcessOptions launcher = OnDisplay(Options(1));
     launcher.program = (program_.parent_path() / "zv_launcher_drive").string();
-    launcher.arguments = {"0"};  // full screen
+    launcher.arguments = {"2"};  // full-screen window
     const host::ProcessResult result = host::RunProcess(launcher);
     ASSERT_FALSE(result.timedOut) << result.standardError;
     ASSERT_EQ(result.exitCode, 0) << result.standardError;
     EXPECT_NE(result.standardError.find("caption ZARVENHOLD Ver.0.10.0 起動メニュー"), std::string::npos)
         << result.standardError;
-    EXPECT_NE(SavedConfiguration().find("FullScreen= 1"), std::string::npos) << SavedConfiguration();
+    EXPECT_NE(SavedConfiguration().find("FullScreen= 2"), std::string::npos) << SavedConfiguration();
     EXPECT_TRUE(fs::exists(data_ / "_Sysinfo.txt"));
+    EXPECT_TRUE(fs::exists(data_ / "winsave" / "_KeyConfig.ini"));
     EXPECT_EQ(RunGameUntilWindowSize({1600, 900}), (std::pair<int, int>{1600, 900}));
 }
 

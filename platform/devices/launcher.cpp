@@ -102,20 +102,23 @@ bool LoadKeyConfig(KeyConfigSlot (&slots)[kKeyConfigSlots])
 
 bool SaveKeyConfig(const KeyConfigSlot (&slots)[kKeyConfigSlots])
 {
+    // The pad page may be the first to write into the save folder.
+    CreateDirectoryPath("./winsave");
     CIniFile ini;
     if (!ini.OpenForWrite(kKeyConfigFile)) {
         return false;
     }
-    bool ok = true;
+    // All keys in one write: the file is read once, its other lines kept, and replaced in one step.
+    std::vector<IniValue> values;
     for (int32_t n = 0; n < kKeyConfigSlots; ++n) {
         const KeyConfigSlot& slot = slots[n];
-        ok = ini.WriteInt(kKeyConfigSection, StrFormat("P%01d_Num", n).c_str(), slot.deviceSelection) != 0 && ok;
-        ok = ini.WriteString(kKeyConfigSection, StrFormat("P%01d_Name", n).c_str(), slot.deviceName.c_str()) != 0 && ok;
+        values.push_back({kKeyConfigSection, StrFormat("P%01d_Num", n), CIniFile::FormatInt(slot.deviceSelection)});
+        values.push_back({kKeyConfigSection, StrFormat("P%01d_Name", n), slot.deviceName});
         for (int32_t v = 0; v < kKeyConfigRows; ++v) {
-            ok = ini.WriteInt(kKeyConfigSection, StrFormat("P%01d_Val%02d", n, v).c_str(), slot.assignments[v]) != 0 && ok;
+            values.push_back({kKeyConfigSection, StrFormat("P%01d_Val%02d", n, v), CIniFile::FormatInt(slot.assignments[v])});
         }
     }
-    return ok;
+    return ini.WriteValues(values) != 0;
 }
 
 ResolutionList BuildResolutionList(const std::vector<D3DDISPLAYMODE>& modes, int32_t storedWidth, int32_t storedHeight)
