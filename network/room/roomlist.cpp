@@ -15,11 +15,11 @@
 
 namespace {
 
-// The player-match search settings the list reads from the room-setting draft.
-int32_t DraftIncludeUnavailable() { return GetRoomSettingDraft().search.searchWordB; }
-int32_t DraftConnectionLimit() { return GetRoomSettingDraft().search.searchWordD; }
-int32_t DraftFirstMatchSetting() { return GetRoomSettingDraft().search.searchWordE; }
-int32_t DraftSecondMatchSetting() { return GetRoomSettingDraft().search.searchWordF; }
+// The player-match search settings the list reads from the room-setting draft's search part: the
+// two match settings (0 or -1: any), the include-unavailable word and the connection limit.
+int32_t DraftFirstMatchSetting() { return GetRoomSettingDraft().search.searchWordB; }
+int32_t DraftSecondMatchSetting() { return GetRoomSettingDraft().search.searchWordC; }
+int32_t DraftConnectionLimit() { return GetRoomSettingDraft().search.searchWordE; }
 
 int32_t CostOfClass(int32_t connectionClass)
 {
@@ -148,7 +148,7 @@ int32_t CNetworkRoomList::FoundRows() const
 int32_t CNetworkRoomList::IncludeUnavailable() const
 {
     if (kind_ == 0) return GetRankMatchSearchSettings().word4;
-    if (kind_ == 1) return DraftIncludeUnavailable();
+    if (kind_ == 1) return GetPlayerMatchIncludeUnavailable();
     return 0;
 }
 

@@ -58,6 +58,12 @@ bool FillCreateRequest(CNpCppWebApiSessionManagerCreateGameSession& request, int
     request.SetPlatform();
     request.SetTypeWord(3);
     CopyAttributes(request.Attributes(), attributes);
+    if (kind == kSessionPlayerMatch) {
+        // The text attribute a player-match search compares its keyword with: a room publishes it
+        // empty, so a search without a keyword finds it.
+        request.Attributes().AllocateStrings();
+        request.Attributes().SetString(0, "");
+    }
     request.SetCustomData(0, block1, uint32_t(length1));
     if (kind == kSessionPlayerMatch) request.SetCustomData(1, block2, uint32_t(length2));
     return true;

@@ -70,7 +70,10 @@ protected:
                 GetSignalingP2PPingManager().Bind(&session.GetSignalingManager(), &session.GetJoinedRoomManager());
             }
             hub.RegisterOwnUser();
+            // As the start of the network layer does: signaling events reach the session manager.
+            hub.Session().RegisterSignaling();
         });
+        u.As([this] { SetSignalingClock([this] { return uint32_t(world_.hub.NowMs()); }); });
         return u;
     }
 
@@ -86,6 +89,17 @@ protected:
         return false;
     }
 
+    // One frame of every user: storefront callbacks and the network frame.
+    void NetworkFrame()
+    {
+        world_.Frame();
+        for (auto& u : users_) u->As([] { PerFrameNetworkUpdate(); });
+        world_.hub.AdvanceMs(10);
+        ++networkFrames_;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    int32_t networkFrames_ = 0;
     SessionTestWorld world_;
     std::vector<std::unique_ptr<ClientUser>> users_;
 };
@@ -394,6 +408,116 @@ TEST_F(SessionClientWorld, AttributeUpdateOwnerOnlyAndEmptyBlocks)
     });
     ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().attributes.Update(); }));
     a.As([] { EXPECT_EQ(SessionClient().attributes.state, CSessionAttributeUpdate::kDone); });
+}
+
+// A found session's rules as its owner published them.
+int32_t PublishedRule(int32_t position, int rule)
+{
+    const CNpSessionDataBlock* ruleBlock = GetFoundSessionData(position, 0);
+    const CNpSessionDataBlock* nameBlock = GetFoundSessionData(position, 1);
+    CPlayerMatchRoomSettings settings;
+    if (ruleBlock == nullptr || nameBlock == nullptr ||
+        !settings.ReadBlocks(ruleBlock->data, ruleBlock->length, nameBlock->data, nameBlock->length)) {
+        return -1;
+    }
+    return settings.rules[rule];
+}
+
+// Three users: a makes a player-match room, b finds and lists it, c joins it through a's
+// invitation; a changes a rule that b's next search sees; everyone leaves.
+TEST_F(SessionClientWorld, PlayerMatchRoomFoundListedJoinedAndLeft)
+{
+    world_.hub.SetLatencyMs(20);
+    ClientUser& a = Add("a");
+    ClientUser& b = Add("b");
+    ClientUser& c = Add("c");
+    GetRoomSettingDraft().maxMembers = 4;
+    GetRoomSettingDraft().search.rankValue = 5;  // b's own rank lies within the room's 0 to 9
+    GetCurrentRoomSettings().rules[12] = 1;
+    a.As([] {
+        SessionClient().sequence.StartCreate();
+        OnlineMenuSessionOpenFlag() = 1;
+    });
+    ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().sequence.Update(); }));
+    const std::string room = a.As([] {
+        EXPECT_EQ(SessionClient().sequence.state, CSessionSequence::kDone);
+        return std::string(GetNetwork().Session().GetJoinedRoomManager().SessionId());
+    });
+
+    // b finds the room and lists it once a's connection is measured.
+    b.As([] { RequestGameSessionSearch(1); });
+    ASSERT_TRUE(RunUntilDone(b, [] { return UpdateGameSessionSearch(); }));
+    const int32_t resultsTaken = networkFrames_;
+    CNetworkRoomList list;
+    b.As([&] {
+        EXPECT_EQ(GetSessionSearchFoundFlag(), 1);
+        EXPECT_EQ(std::string(GetNetwork().Session().GetTargetSessionId()), room);
+        ASSERT_EQ(GetFoundSessionCount(), 1);
+        EXPECT_EQ(GetFoundSessionMaxMembers(0), 4);
+        EXPECT_FALSE(IsFoundSessionFull(0));
+        EXPECT_EQ(PublishedRule(0, 12), 1);
+        list.Start(1);
+    });
+    RoomListDisplayEntry order[32] = {};
+    int32_t listed = 0;
+    for (int frame = 0; frame < 3000 && listed == 0; ++frame) {
+        NetworkFrame();
+        b.As([&] {
+            list.Update();
+            listed = list.GetDisplayOrder(order);
+            if (listed == 1 && order[0].unavailable) listed = 0;
+        });
+    }
+    ASSERT_EQ(listed, 1) << "probe state " << list.Probe().state << " row " << list.RowState(0);
+    b.As([&] {
+        EXPECT_EQ(order[0].row, 0);
+        EXPECT_EQ(list.RowState(0), CNetworkRoomList::kRowPassed);
+        EXPECT_EQ(list.GetRowProbeResult(0), 1);
+        EXPECT_EQ(list.ListState(), CNetworkRoomList::kListReady);
+    });
+
+    // c accepts a's invitation: the join goes through the player session to the game session.
+    c.As([&] {
+        RequestPendingLobbyJoin(std::stoull(room));
+        StartJoinTarget(1);
+        SessionClient().sequence.StartJoin(1);
+    });
+    ASSERT_TRUE(RunUntilDone(c, [] { return SessionClient().sequence.Update(); }));
+    c.As([&] {
+        EXPECT_EQ(SessionClient().sequence.state, CSessionSequence::kDone) << SessionClient().sequence.GetFailureCode();
+        EXPECT_EQ(std::string(GetNetwork().Session().PlayerSessions().SessionId()), room);
+        EXPECT_EQ(std::string(GetNetwork().Session().GetJoinedRoomManager().SessionId()), room);
+    });
+
+    // a changes a rule and republishes; b's next search, 300 frames on, sees it.
+    GetCurrentRoomSettings().rules[12] = 2;
+    a.As([] { UpdateSessionSearchAttributes(true, GetRoomSettingDraft(), GetCurrentRoomSettings()); });
+    ASSERT_TRUE(RunUntilDone(a, [] { return SessionClient().attributes.Update(); }));
+    a.As([] { EXPECT_EQ(SessionClient().attributes.state, CSessionAttributeUpdate::kDone); });
+    b.As([] {
+        RequestGameSessionSearch(2);
+        EXPECT_EQ(SessionClient().search.state, CSessionSearchClient::kWaitingInterval);
+    });
+    // The next search starts no sooner than 300 network frames after the last results were taken.
+    while (b.As([] { return SessionClient().search.state == CSessionSearchClient::kWaitingInterval; }) &&
+           networkFrames_ - resultsTaken < 400) {
+        NetworkFrame();
+        b.As([] { UpdateGameSessionSearch(); });
+    }
+    EXPECT_EQ(networkFrames_ - resultsTaken, 300);
+    ASSERT_TRUE(RunUntilDone(b, [] { return UpdateGameSessionSearch(); }));
+    b.As([] { EXPECT_EQ(PublishedRule(0, 12), 2); });
+
+    // Everyone leaves; nothing of any session stays busy.
+    for (ClientUser* u : {&c, &b, &a}) {
+        u->As([] { EndOnlineSession(); });
+        ASSERT_TRUE(RunUntilDone(*u, [] { return IsOnlineSessionBusy(); }));
+        u->As([] {
+            EXPECT_EQ(OnlineMenuSessionOpenFlag(), 0);
+            EXPECT_FALSE(GetNetwork().Session().HasJoinedSession());
+            EXPECT_EQ(GetNetwork().Session().PlayerSessions().SessionId()[0], 0);
+        });
+    }
 }
 
 }  // namespace

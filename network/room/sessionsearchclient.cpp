@@ -48,7 +48,7 @@ int WriteSearchConditions(std::vector<CNpSessionSearchCondition>& out, int32_t k
 int32_t IncludeUnavailableWord(int32_t kind)
 {
     if (kind == kSessionRankMatch) return GetMatchSession().direct ? GetRankMatchSearchSettings().word4 : 0;
-    return GetRoomSettingDraft().search.searchWordB;
+    return GetPlayerMatchIncludeUnavailable();
 }
 
 }  // namespace
@@ -224,6 +224,8 @@ bool GetFoundSessionOwner(int32_t position, CNpAccountId& out)
     out = SetAccountIdRecord(r->representative->id, r->representative->word);
     return true;
 }
+
+int32_t GetPlayerMatchIncludeUnavailable() { return GetRoomSettingDraft().search.searchWordD; }
 
 void RequestGameSessionSearch(int32_t tag) { SessionClient().search.Request(tag); }
 void StartGameSessionSearch() { SessionClient().search.Start(); }

@@ -63,6 +63,9 @@ private:
 bool GetFoundSessionOwnerName(int32_t position, CNpOnlineId& out);
 bool GetFoundSessionOwner(int32_t position, CNpAccountId& out);
 
+// The player-match search's include-unavailable word (1: full and closed rooms are listed too).
+int32_t GetPlayerMatchIncludeUnavailable();
+
 // The calls of the online menus on the client of the calling thread.
 void RequestGameSessionSearch(int32_t tag);
 void StartGameSessionSearch();

@@ -103,13 +103,9 @@ bool CSessionSequence::Update()
 
 void StartSessionTeardown()
 {
+    // Each leave starts only from idle: a leave already running is not restarted.
     CSessionClientContext& client = SessionClient();
-    CLeaveGameSessionRequest& leave = client.leaveGame;
-    if (leave.state == 0) {
-        leave.result = leave.detail = 0;
-        if (SequenceSessions().GetJoinedRoomManager().Poll()) leave.Enter(CLeaveGameSessionRequest::kWaiting);
-        else leave.Leave();
-    }
+    client.leaveGame.Start();
     client.leavePlayer.Start();
     CSessionMatch& match = SequenceSessions().Match();
     if (IsMatchRecordBusy(match) || match.HasMatchId()) match.UpdateStatus(4);
