@@ -163,6 +163,8 @@ TEST_F(OnlineMatchProgram, TwoCopiesMeetThroughTheLobbyAndAgreeOnEveryConfirmedF
         EXPECT_NE(logs[copy].find("\ndone"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
         // Both uploads of the match (the session counters and the profile) were finished.
         EXPECT_NE(logs[copy].find("uploads 2 2 state 8"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
+        // Then each left its game session through the end of the online session.
+        EXPECT_NE(logs[copy].find("left 0 joined 0"), std::string::npos) << "copy " << copy << ":\n" << logs[copy];
     }
     // The service itself took each player's closing uploads.
     for (const char* user : {"first player", "second player"}) {

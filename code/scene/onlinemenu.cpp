@@ -23,6 +23,7 @@
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/match/matchsession.h"
+#include "network/room/sessionclientcontext.h"
 #include "network/transport/netframe.h"
 #include "network/rollback/rollbackglue.h"
 #include "platform/sessions/gamesession.h"
@@ -172,28 +173,23 @@ void EnterVersusForTheMatch()
     Log("side " + std::to_string(local) + " seed " + std::to_string(stream.matchSeed));
 }
 
+// The rank-match menu's session: the creator makes its own game session through the session
+// sequence; the second copy joins the session named on its command line directly.
 void StartSessionRequest()
 {
-    CNetwork& hub = GetNetwork();
     const uint64_t lobby = GetLobbyJoinRequest() ? PendingLobbyId() : 0;
     g_test.creator = lobby == 0;
-    CGameSessionJoinedRoomManager& room = hub.Session().GetJoinedRoomManager();
+    GetMatchSession().onlineMode = 1;
+    CSessionSequence& sequence = SessionClient().sequence;
     if (g_test.creator) {
-        if (!hub.PrepareGameSession(1)) return Fail("create prepare");
-        auto* create = room.GetCreateRequest();
-        create->SetLocalUser(1);
-        create->SetPlatform();
-        create->SetMaxPlayers(2);
-        create->SetRoomType("RANK_MATCH");
+        sequence.StartCreate();
     } else {
         // The joined lobby is this menu's from now on: the pending join is taken.
         DropLobbyJoinRequest();
-        if (!hub.PrepareGameSession(2)) return Fail("join prepare");
-        auto* join = room.GetJoinRequest();
-        join->SetLocalUser(1);
-        if (!join->SetSessionId(std::to_string(lobby).c_str())) return Fail("join id");
+        GetNetwork().Session().SetTargetSessionId(std::to_string(lobby).c_str());
+        sequence.StartJoin(2);
     }
-    if (!hub.StartGameSession()) return Fail("session start");
+    OnlineMenuSessionOpenFlag() = 1;
     SetState(3);
 }
 
@@ -351,19 +347,20 @@ int32_t OnlineMenuSceneFrame()
         return 0;
     }
     if (g_test.state == 3) {
-        CNetwork& hub = GetNetwork();
-        hub.UpdateGameSession();
-        const int32_t status = hub.GetGameSessionState();
-        if (status == 1) {
-            const char* id = hub.Session().GetJoinedRoomManager().SessionId();
+        CSessionSequence& sequence = SessionClient().sequence;
+        if (sequence.Update()) {
+            if (g_test.frames > kSessionFrames) Fail("session wait");
+            return 0;
+        }
+        if (sequence.state == CSessionSequence::kDone) {
+            const char* id = GetNetwork().Session().GetJoinedRoomManager().SessionId();
             Log(std::string(g_test.creator ? "session " : "joined ") + id);
             if (g_test.creator) std::printf("rank match session %s\n", id);
             std::fflush(stdout);
             StartRankMatchSession();
-        } else if (status < 0) {
-            Fail("session " + std::to_string(hub.GetGameSessionResult()));
-        } else if (g_test.frames > kSessionFrames) {
-            Fail("session wait");
+        } else {
+            Fail("session step " + std::to_string(sequence.GetFailedStep()) + " code " +
+                 std::to_string(sequence.GetFailureCode()));
         }
     }
     return 0;
@@ -378,10 +375,20 @@ bool StepOnlineTestMatch()
     case 4: StepRankMatchSession(); break;
     case 5: StepTestBattle(); break;
     case 6:
-        if (IsMatchResultDone() || t.frames > kCloseFrames) {
+        // After the uploads the copy leaves its game session, as every online screen does on its
+        // way out, and quits once nothing of the session is busy any more.
+        if (!t.leaving && (IsMatchResultDone() || t.frames > kCloseFrames)) {
             const MatchSession& s = GetMatchSession();
             Log("uploads " + std::to_string(s.requestResults[0]) + " " + std::to_string(s.requestResults[1]) +
                 " state " + std::to_string(s.resultState));
+            EndOnlineSession();
+            t.leaving = true;
+            t.frames = 0;
+        }
+        if (t.leaving && (!IsOnlineSessionBusy() || t.frames > kCloseFrames)) {
+            const CLeaveGameSessionRequest& leave = SessionClient().leaveGame;
+            Log("left " + std::to_string(leave.result) + " joined " +
+                std::to_string(GetNetwork().Session().HasJoinedSession() ? 1 : 0));
             Log("done");
             SetState(7);
             return true;

@@ -28,6 +28,7 @@ struct ONLINE_TEST_MATCH {
     int32_t frames = 0;        // frames in the current state
     int32_t played = 0;        // battle frames the session ran here
     int32_t nextConfirmed = 0; // the next confirmed frame to log
+    bool leaving = false;      // the closed match's session is being left
     std::vector<uint8_t> finalImage;
 };
 ONLINE_TEST_MATCH& GetOnlineTestMatch();

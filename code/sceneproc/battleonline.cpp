@@ -15,6 +15,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedata.h"
 #include "base/bytestream.h"
+#include "network/room/sessionsequence.h"
 #include "network/rollback/deferredachievement.h"
 #include "network/match/matchresultreport.h"
 #include "network/match/matchseries.h"
@@ -470,3 +471,5 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     }
     return true;
 }
+
+void CBattleOnlineLink::EndOnlineSession() { ::EndOnlineSession(); }

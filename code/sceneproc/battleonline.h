@@ -29,6 +29,8 @@ public:
     // in a re-simulated frame draws the same numbers as the first time.
     int32_t TakeNetworkBattleCounter() override;
     void ReportMatchResult(int32_t winner, int32_t chara0, int32_t chara1) override;
+    // A network battle that waited too long for its peer leaves the joined sessions.
+    void EndOnlineSession() override;
     // The rollback session: its presence, its confirmed frame, its idle poll and its frame step.
     bool HasRollbackSession() override;
     uint32_t ConfirmedLogicFrame() override;

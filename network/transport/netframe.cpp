@@ -5,6 +5,7 @@
 #include "network/profile/leaderboardtable.h"
 #include "network/match/matchnotice.h"
 #include "network/match/onlineflags.h"
+#include "network/room/sessionclientcontext.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
 #include "network/transport/requestworker.h"
@@ -227,6 +228,9 @@ void PerFrameNetworkUpdate()
         PumpPingTests();
         if (g_status.serverWatch) ApplyServerConnectionState(hub->IsNetworkReachable());
         hub->Session().Update();
+        // The online menus' search interval and the storefront overlay they may wait on.
+        SessionClient().search.CountDownInterval();
+        UpdateJoinTarget();
     }
     StepRequestWorker();
     PollConnectionWatch();

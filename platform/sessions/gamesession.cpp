@@ -190,6 +190,7 @@ int CNpCppWebApiSessionManagerCreateGameSession::Execute()
     for (int k = 0; k < 2 && ok; ++k) {
         if (custom_[k] && custom_[k]->length != 0) ok = target.SetData(customKeys[k], HexOf(custom_[k]->data, custom_[k]->length));
     }
+    if (ok && !properties_.empty()) ok = target.SetData(kPropertiesKey, HexOf(properties_.data(), uint32_t(properties_.size())));
     ok = ok && target.SetData(kRoomTypeKey, roomType_) && WriteSessionAttributes(lobby, attributes_);
     host::store::Client* client = GetStorefrontClient();
     ok = ok && client != nullptr && target.IsLobby() && target.SetOwnerId(client->GetLobbyOwner(lobby));

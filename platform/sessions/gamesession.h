@@ -60,6 +60,7 @@ inline constexpr const char* kMaxSpectatorKey = "RoomSearchKey_MaxSpectatorNum";
 inline constexpr const char* kCustomData1Key = "RoomSearchKey_CustomData1";
 inline constexpr const char* kCustomData2Key = "RoomSearchKey_CustomData2";
 inline constexpr const char* kRoomTypeKey = "RoomSearchKey_RoomType";
+inline constexpr const char* kPropertiesKey = "RoomSearchKey_Properties";
 
 // A 1024-byte data block and its length.
 struct CNpSessionDataBlock {
@@ -82,6 +83,18 @@ public:
     bool SetCustomData(int which, const uint8_t* data, uint32_t length);
     bool SetRoomType(const char* text);
     CNpSessionAttributes& Attributes() { return attributes_; }
+    // The session's type word and its property block (published as hexadecimal lobby data).
+    void SetTypeWord(int32_t word) { typeWord_ = word; }
+    [[nodiscard]] int32_t TypeWord() const { return typeWord_; }
+    std::vector<uint8_t>& Properties() { return properties_; }
+    // Takes the request's option block: false when it was taken already, so one request is never
+    // filled twice for two creates.
+    bool ReserveOptions()
+    {
+        if (optionsTaken_) return false;
+        optionsTaken_ = true;
+        return true;
+    }
     [[nodiscard]] const char* CreatedSessionId() const { return response_.get() ? response_->data() : ""; }
 
 protected:
@@ -97,6 +110,9 @@ private:
     std::unique_ptr<CNpSessionDataBlock> custom_[2];
     char roomType_[65] = {};
     CNpSessionAttributes attributes_;
+    int32_t typeWord_ = 0;
+    std::vector<uint8_t> properties_;
+    bool optionsTaken_ = false;
     std::unique_ptr<std::array<char, 37>> response_;
 };
 

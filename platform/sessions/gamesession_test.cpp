@@ -283,7 +283,7 @@ TEST_F(GameSessionWorld, LeaveMessagePropertiesAndTheNoWorkRequests)
     EXPECT_EQ(a.As([] { return GetSteamSessionManager().EnteredLobby(); }), 0u);
 }
 
-TEST_F(GameSessionWorld, PlayerSessionReadsCustomDataOne)
+TEST_F(GameSessionWorld, PlayerSessionReadsTheCustomDataBlocks)
 {
     const uint8_t custom[] = {0x01, 0x02};
     const std::string id = CreateRankMatch(custom, 2);
@@ -293,7 +293,8 @@ TEST_F(GameSessionWorld, PlayerSessionReadsCustomDataOne)
     EXPECT_FALSE(b.As([&] { return get.Start(1); }));  // no response buffer
     get.AllocateResponse();
     ASSERT_EQ(world.Run(b, get), kNpResultSuccess);
-    ASSERT_EQ(get.ResponseLength(), 1024u);
+    // The flag word and block 1; the session has no block 2.
+    ASSERT_EQ(get.ResponseLength(), 4u);
     EXPECT_EQ(get.Response()[0], 0x00);
     EXPECT_EQ(get.Response()[1], 0x06);
     EXPECT_EQ(get.Response()[2], 0x01);

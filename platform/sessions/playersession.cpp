@@ -123,18 +123,29 @@ int CNpCppWebApiSessionManagerGetPlayerSession::Execute()
     manager.RequestLobbyData(lobby);
     // Waits for this lobby's data only (none is awaited when the storefront refused the request).
     if (!WaitUntil([&] { return !manager.IsLobbyDataPending(lobby); })) return 0;
-    const std::string text = CSteamLobby(lobby).GetData(kCustomData1Key);
-    uint8_t decoded[1024] = {};
-    HexTextToBytes(decoded, sizeof decoded, text.c_str());
-    if (text.empty()) {
+    // The body: the flag word (rule and name blocks), then the session's two custom data blocks.
+    const std::string rule = CSteamLobby(lobby).GetData(kCustomData1Key);
+    const std::string name = CSteamLobby(lobby).GetData(kCustomData2Key);
+    if (rule.empty()) {
         SetResult(kNpResultNotFound);
         return 0;
     }
     if (response_ && capacity_ >= 2) {
+        std::fill(response_->begin(), response_->end(), uint8_t(0));
         (*response_)[0] = 0x00;
         (*response_)[1] = 0x06;
-        std::memcpy(response_->data() + 2, decoded, capacity_ - 2);
-        length_ = capacity_;
+        uint32_t at = 2;
+        for (const std::string* text : {&rule, &name}) {
+            const uint32_t bytes = uint32_t(text->size() / 2);
+            // Another user's lobby data: a block that does not decode fails the read.
+            if (bytes > capacity_ - at || !HexTextToBytes(response_->data() + at, bytes, text->c_str())) {
+                length_ = 0;
+                SetResult(kNpResultNotFound);
+                return 0;
+            }
+            at += bytes;
+        }
+        length_ = at;
     }
     SetResult(kNpResultSuccess);
     return 0;
