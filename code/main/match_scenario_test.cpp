@@ -127,6 +127,40 @@ TEST_F(MatchScenario, VersusTheComputerFromTheMainMenuToTheBattleAndBackToTheCha
     RecordProperty("LongestFrameMs", std::to_string(longestFrameMs_));
 }
 
+// Every match start counts the character the player uses (the computer's side never counts): the
+// first match chosen at the character select, then two rematches from the end menu, count the
+// sample fighter three times, and the ranking's usage list shows the three.
+TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
+{
+    const auto uses = [] { return GetSaveDataCharaResult().record.rows[0].useCount; };
+    const uint32_t before = uses();
+    PickVersusTheComputer();
+    for (uint32_t match = 1; match <= 3; ++match) {
+        SCOPED_TRACE(testing::Message() << "match " << match);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneBattle; }, 20000));
+        EXPECT_EQ(uses(), before + match);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);
+        if (match == 3) break;
+        ASSERT_TRUE(RunUntil(
+            [] {
+                const CVsEndMenu* menu = GetAfterBattleEndMenu().Menu();
+                return menu != nullptr && menu->windows[0].state == 3 && menu->windows[0].frame > 30;
+            },
+            4000));
+        PressOn(0, host::kPadA);  // the first row: the same match again
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneWinDemo; }, 2000));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        EXPECT_EQ(GetAfterBattleState().leaveChoice, kLeaveRematch);
+    }
+    EXPECT_EQ(uses(), before + 3);
+    CListCharaUsage usage;
+    usage.Build();
+    const int32_t listed = usage.position[0];
+    ASSERT_GE(listed, 0);
+    EXPECT_EQ(usage.entries[size_t(listed)].uses, before + 3);
+}
+
 // Arcade from the developer list: one pad, the character select, the course menu's requested
 // course, the versus screen with the route's opponent, the battle; the computer beats the idle
 // player, and left alone the lost match ends the run at game over.

@@ -234,6 +234,8 @@ int32_t InitApplication()
         GetSceneProcHooks().languageReloadDone = [] {
             GetDefaultGameDataServices().Run(GameDataStep::PointReplaceWordLists);
         };
+        GetSceneProcHooks().holdSceneSteps = &SetFrameStepCountdown;
+        GetSceneProcHooks().skipFramePresent = [] { GetFrameControl().pacingMode = 2; };
         SetSceneFrameFunction(2, &WakeupSceneFrame);
         RegisterFrontEndScenes();
         SetVsFrameSleepHooks({&GetFrameSleep, &SetFrameSleep});

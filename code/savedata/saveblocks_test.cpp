@@ -119,6 +119,9 @@ TEST_F(SaveBlocks, SoundAndExtendedValuesAreRepairedInPlaceUntilTheNextWrite)
     std::vector<uint8_t> extended = BuildDefaultSaveBlock(SaveBlockKind::GameSettingEx);
     SetSaveBlockWord(extended, 12, 0);
     SetSaveBlockWord(extended, 8, 7);
+    // The area after the five words holds nothing of ours: whatever it holds stays as read.
+    extended[20] = 9;
+    extended[2000] = 0x5A;
     Put(SaveBlockKind::GameSettingEx, extended);
 
     EXPECT_EQ(set_->AttachSoundBlock(), 1);
@@ -135,6 +138,12 @@ TEST_F(SaveBlocks, SoundAndExtendedValuesAreRepairedInPlaceUntilTheNextWrite)
     EXPECT_EQ(FileOf(SaveBlockKind::GameSettingEx), extended);
     set_->WriteSoundBlock();
     EXPECT_EQ(FileOf(SaveBlockKind::SoundSetting), BuildDefaultSaveBlock(SaveBlockKind::SoundSetting));
+    set_->WriteSettingBlocks();
+    const std::vector<uint8_t> written = FileOf(SaveBlockKind::GameSettingEx);
+    ASSERT_EQ(written.size(), extended.size());
+    EXPECT_EQ(GetSaveBlockWord(written, 8), 1u) << "the repair is written";
+    EXPECT_EQ(written[20], 9);
+    EXPECT_EQ(written[2000], 0x5A);
 }
 
 TEST_F(SaveBlocks, TrainingSecondsByIndex)

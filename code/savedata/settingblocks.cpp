@@ -66,7 +66,6 @@ void GameSettingExBlock::Reset()
     switch8 = 1;
     trainingStartIndex = 4;
     trainingBonusIndex = 4;
-    onlineInputDelay = 0;
     std::memset(zeroArea, 0, sizeof(zeroArea));
     FillCheckPattern(pattern);
 }
@@ -76,7 +75,6 @@ void GameSettingExBlock::Clamp(bool force)
     if (switch8 > 1 || force) switch8 = 1;
     ClampSettingRange(trainingStartIndex, 1, 9, 4, force);
     ClampSettingRange(trainingBonusIndex, 1, 9, 4, force);
-    if (onlineInputDelay > 4 || force) onlineInputDelay = 0;
 }
 
 uint32_t TrainingStartSecondsOf(uint32_t index)

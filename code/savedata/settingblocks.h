@@ -67,18 +67,15 @@ struct GameSettingExBlock {
     uint32_t switch8 = 1;             // reset to 1, never read
     uint32_t trainingStartIndex = 4;  // "AcTraining Start Time" 1..9
     uint32_t trainingBonusIndex = 4;  // "AcTraining Time Bonus" 1..9
-    // The online input delay in frames, 0..4 (set by the online menus; the first byte of the area
-    // that is otherwise kept zero, so older files read as 0).
-    uint8_t onlineInputDelay = 0;
-    uint8_t zeroArea[kZeroAreaSize - 1] = {};
+    // Kept as read: nothing of ours is stored here, and a fresh block fills it with zeros.
+    uint8_t zeroArea[kZeroAreaSize] = {};
     uint8_t pattern[kCheckPatternSize] = {};
 
     GameSettingExBlock() { Reset(); }
     void Reset();
     bool Check() const { return headWord == SaveBlockHeadWord && HasCheckPattern(pattern); }
     void Repair() { Clamp(false); }
-    // The switch back to 1 when above 1, each time index back to 4 outside 1..9, the online input
-    // delay back to 0 above 4.
+    // The switch back to 1 when above 1, each time index back to 4 outside 1..9.
     void Clamp(bool force);
     // Seconds of arcade training at start and of its bonus; an index of 0 is first rewritten to 4.
     uint32_t GetTrainingStartSeconds();
@@ -89,8 +86,7 @@ struct GameSettingExBlock {
     {
         for (auto* w : {&r.reserved, &r.headWord, &r.switch8, &r.trainingStartIndex, &r.trainingBonusIndex})
             io.u32(*w);
-        io.raw(&r.onlineInputDelay, 1);
-        io.raw(r.zeroArea, kZeroAreaSize - 1);
+        io.raw(r.zeroArea, kZeroAreaSize);
         io.raw(r.pattern, kFileSize - kPatternAt);
     }
 };

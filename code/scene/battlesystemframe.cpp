@@ -20,12 +20,18 @@
 #include "code/scene/trainingmenuscreens.h"
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/padinput/padstate.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/sceneproc/sceneproc.h"
 #include "base/bytestream.h"
 
 namespace {
 
 constexpr int32_t kSequencerLeaving = 11;
+constexpr int32_t kTitleEntrySingleMenu = 10000;
+
+// The slow speeds' running sum: settings 1-5 add to it each battle frame and hold one game frame
+// whenever it reaches 10.
+int32_t g_battleSpeedAccumulator = 0;
 
 
 bool ReadPauseButton(int32_t player, bool held)
@@ -83,6 +89,10 @@ void CarryOutAction(int32_t action)
         ChangeScene(kSceneTitle);
         SetSceneEntryParam(control.IsPlaying() ? 100 : 1);
         GetSceneState().titleEntryMode = 1;
+        break;
+    case 5:  // the single-player menu, reached through the title (whose entry 10000 goes on there)
+        ChangeScene(kSceneTitle);
+        SetSceneEntryParam(kTitleEntrySingleMenu);
         break;
     case 14: SetSceneEntryParam(1); break;  // the round again
     case 16: control.SkipRound(1); break;
@@ -146,6 +156,7 @@ void TrainingSystemFrame(int32_t player, bool wanted, bool halted)
         w.g.PauseRequest = 1;
         RefreshBattleHaltFlags();
     }
+    if (w.status.battleMode == 3) BattleSpeedStep(GetTrainingSetting()[TRAINING_SETTING::kBattleSpeed], wanted);
     if (wanted && !halted && !DummyStickHoldsPause(w)) {
         GetPauseControl().pausePlayer = player;
         RequestPause(1);
@@ -257,7 +268,40 @@ bool CanPlayerPause(int32_t player, bool held)
     }
 }
 
-void BattleSystemFrame()
+void BattleSpeedStep(int32_t setting, bool menuWanted)
+{
+    SceneProcHooks& hooks = GetSceneProcHooks();
+    const auto hold = [&hooks](int32_t frames) {
+        if (hooks.holdSceneSteps) hooks.holdSceneSteps(frames);
+    };
+    if (!menuWanted && Battle().g.BattleHalted == 0) {
+        if (setting >= 1 && setting <= 5) {
+            g_battleSpeedAccumulator += setting;
+            if (g_battleSpeedAccumulator >= 10) {
+                g_battleSpeedAccumulator -= 10;
+                hold(1);
+            }
+            return;
+        }
+        if (setting >= 6 && setting <= 9) {
+            static constexpr int32_t kHeldFrames[] = {2, 3, 4, 9};
+            hold(kHeldFrames[setting - 6]);
+            return;
+        }
+        if (setting == -1) {
+            if (hooks.skipFramePresent) hooks.skipFramePresent();
+            return;
+        }
+    }
+    g_battleSpeedAccumulator = 0;
+    hold(0);
+}
+
+namespace {
+
+// Who wants the menu, the menu opened for them and the open menu serviced; returns whether a
+// player wanted the menu this frame.
+bool RunPauseMenus()
 {
     CBattleWorld& w = Battle();
     const bool halted = RefreshBattleHaltFlags() != 0;
@@ -273,7 +317,7 @@ void BattleSystemFrame()
     } else if (w.status.demo) {
         // A decide press ends a demonstration battle.
         if (g_demoReader()) w.g.BattleEndCommand = 100;
-        return;
+        return false;
     } else {
         for (int32_t p = 0; p < 2 && !wanted; ++p) {
             if (CanPlayerPause(p, false)) {
@@ -282,7 +326,10 @@ void BattleSystemFrame()
             }
         }
     }
-    if (IsTrainingBattle(w)) return TrainingSystemFrame(player, wanted, halted);
+    if (IsTrainingBattle(w)) {
+        TrainingSystemFrame(player, wanted, halted);
+        return wanted;
+    }
     // Versus, single play and replays open the pause menu.
     const int32_t mode = w.status.battleMode;
     if ((mode == 0 || mode == 1 || mode == 2) && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1) && wanted &&
@@ -301,7 +348,7 @@ void BattleSystemFrame()
     const bool lessonEnded = lesson && w.roundFlow.state == kFlowLessonMenuWait && !IsPauseMenuOpen();
     // A clear that completes the course shows its message before the menu opens.
     if (lessonEnded) NoteLessonRoundOver();
-    if (lessonEnded && StepLessonCompletionMessage()) return;
+    if (lessonEnded && StepLessonCompletionMessage()) return wanted;
     if (lesson && ((wanted && !halted && (GetPauseControl().pauseKind == 0 || GetPauseControl().pauseKind == 1)) || lessonEnded)) {
         PauseMenuRequest request;
         request.mode = LessonPauseMenuMode();
@@ -328,6 +375,16 @@ void BattleSystemFrame()
             RefreshBattleHaltFlags();
         }
     }
+    return wanted;
+}
+
+}  // namespace
+
+void BattleSystemFrame()
+{
+    const bool wanted = RunPauseMenus();
+    // A battle frame that is not drawn is not presented either.
+    if (Battle().g.BattleSkipDraw != 0) BattleSpeedStep(-1, wanted);
 }
 
 void CBattleSystemFramePart::BattleSystemFrame() { ::BattleSystemFrame(); }

@@ -35,6 +35,10 @@ int32_t IsPauseAllowedNow();
 bool CanPlayerPause(int32_t player, bool held);
 
 void BattleSystemFrame();
+// The slow speeds of training (0 normal): settings 1-5 hold one game frame each time their sum
+// reaches 10, 6-9 hold 2, 3, 4 and 9 game frames after each battle frame; -1 skips this frame's
+// present. A wanted menu, a halted battle or any other setting ends the slow-down.
+void BattleSpeedStep(int32_t setting, bool menuWanted);
 
 // The system frame and the drawing of every battle object as the battle's part, for the battle
 // scene to connect.

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
 #include "code/replay/replaycontrol.h"
+#include "code/savedata/trainingsetting.h"
 #include "code/scene/pausemenu.h"
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -113,6 +115,51 @@ TEST_F(SystemFrame, EitherVersusPlayerPausesAndCancelResumes)
     EXPECT_EQ(GetBattlePauseMenu()->mode, 1);
 }
 
+// Training's slow speeds hold the game's scene step: settings 1-5 one frame each time their sum
+// reaches 10, 6-9 a fixed 2, 3, 4 or 9 frames after every battle frame; a wanted menu, a halted
+// battle or the normal speed end the hold; a battle frame that is not drawn is not presented.
+TEST_F(SystemFrame, TrainingSpeedsHoldTheSceneStep)
+{
+    static std::vector<int32_t> holds;
+    static int32_t skippedPresents = 0;
+    SceneProcHooks& hooks = GetSceneProcHooks();
+    hooks.holdSceneSteps = [](int32_t frames) { holds.push_back(frames); };
+    hooks.skipFramePresent = [] { ++skippedPresents; };
+    const struct {
+        int32_t setting;
+        std::vector<int32_t> holds;  // over four battle frames
+    } cases[] = {
+        {0, {0, 0, 0, 0}}, {3, {1}}, {5, {1, 1}}, {6, {2, 2, 2, 2}}, {9, {9, 9, 9, 9}}, {10, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        BattleSpeedStep(0, false);  // a fresh sum
+        holds.clear();
+        for (int frame = 0; frame < 4; ++frame) BattleSpeedStep(c.setting, false);
+        EXPECT_EQ(holds, c.holds) << c.setting;
+    }
+    holds.clear();
+    BattleSpeedStep(6, true);
+    b_.world.g.BattleHalted = 1;
+    BattleSpeedStep(6, false);
+    b_.world.g.BattleHalted = 0;
+    EXPECT_EQ(holds, (std::vector<int32_t>{0, 0})) << "a wanted menu or a halt ends the hold";
+
+    // Through the system frame: training reads its speed setting; an undrawn frame skips its present.
+    b_.world.status.battleMode = 3;
+    GetTrainingSetting()[TRAINING_SETTING::kBattleSpeed] = 7;
+    holds.clear();
+    Frame();
+    EXPECT_EQ(holds, (std::vector<int32_t>{3}));
+    GetTrainingSetting()[TRAINING_SETTING::kBattleSpeed] = 0;
+    b_.world.status.battleMode = 1;
+    b_.world.g.BattleSkipDraw = 1;
+    Frame();
+    b_.world.g.BattleSkipDraw = 0;
+    EXPECT_EQ(skippedPresents, 1);
+    hooks.holdSceneSteps = nullptr;
+    hooks.skipFramePresent = nullptr;
+}
+
 TEST_F(SystemFrame, TheReplayPauseMenuStartsATakeover)
 {
     CReplayControl& control = BattleReplayControl();
@@ -133,6 +180,24 @@ TEST_F(SystemFrame, TheReplayPauseMenuStartsATakeover)
     EXPECT_TRUE(t.active);
     EXPECT_EQ(t.side, 1);
     EXPECT_EQ(t.markFrame, 600);
+    EXPECT_EQ(b_.world.g.BattleHalted, 0);
+}
+
+// The single-play pause menu's "single-player menu" row (result 4, action 5) leaves the battle for
+// the title, entered so that it goes on to the single-player menu.
+TEST_F(SystemFrame, TheSinglePlayerMenuRowLeavesThroughTheTitle)
+{
+    b_.world.status.battleMode = 0;
+    b_.world.status.localSide = 0;
+    GetSceneState().sceneId = kSceneBattle;
+    Frame(0);
+    ASSERT_TRUE(IsPauseMenuOpen());
+    UntilMenuTakesInput();
+    GetBattlePauseMenu()->result = 4;  // the row confirmed
+    Frame();
+    EXPECT_FALSE(IsPauseMenuOpen());
+    EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
+    EXPECT_EQ(GetSceneState().entryParameter, 10000);
     EXPECT_EQ(b_.world.g.BattleHalted, 0);
 }
 

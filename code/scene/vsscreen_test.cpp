@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/sceneproc/challenger.h"
 #include "code/sceneproc/sceneinterrupt.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -27,6 +29,7 @@
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
+#include "network/match/netmatchwords.h"
 #include "network/match/peerhandshake.h"
 #include "network/rollback/rollbackglue.h"
 #include "librariesandsdks/gamelibrary/asyncsoundloader.h"
@@ -237,6 +240,38 @@ TEST_F(VsLoad, TheDecisionWaitsForTheBattleThenForTimeOutOrSkip)
     EXPECT_EQ(VsScreenDecide(kSceneVersusLoad, skip, 0), 0);
     g_holdLoad = false;
     GetVsLoadThread().Join();
+}
+
+// The System page's skip switches end the presentation by themselves once the battle is loaded:
+// byte 2 in an offline versus, byte 3 in an online one; the other byte changes nothing.
+TEST_F(VsLoad, TheSkipSwitchOfTheBattlesKindEndsThePresentation)
+{
+    SetVsLoadState(0);
+    ASSERT_TRUE(StepUntilState(2));
+    for (int i = 0; i < 2000 && GetVsLoadThread().IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    GetVsScreenControl().quickLoad = 0;
+    std::span<uint8_t> settings = GetSystemSettingData().MutableBytes();
+    NetMatchWords& net = GetNetMatchWords();
+    const struct {
+        uint8_t online, offlineSwitch, onlineSwitch;
+        bool skipped;
+    } cases[] = {
+        {0, 0, 0, false}, {0, 1, 0, true}, {0, 0, 1, false}, {1, 0, 0, false}, {1, 0, 1, true}, {1, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "online " << int(c.online) << ", bytes 2/3 " << int(c.offlineSwitch) << "/"
+                                        << int(c.onlineSwitch));
+        net.networkPlay = c.online;
+        settings[2] = c.offlineSwitch;
+        settings[3] = c.onlineSwitch;
+        SetVsLoadState(2);
+        GetVsScreen().frameCounter = 0;
+        VsScreenFrame();
+        EXPECT_EQ(GetVsScreenControl().loadState >= 3, c.skipped);
+        EXPECT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+    }
+    net.networkPlay = 0;
+    settings[2] = settings[3] = 0;
 }
 
 // Finishing the screen with its stop-sound word cancels the streamed sound loader; without it a

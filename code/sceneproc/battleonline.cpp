@@ -168,7 +168,6 @@ void ConnectBattleOnline(CBattleWorld& battle)
         g.NetworkWaitCounter = 0;
         g.PeerSeen = 0;
     };
-    hooks.inputDelaySetting = [] { return int32_t(GetSaveDataSet().gameSettingEx.record.onlineInputDelay); };
     SetRollbackBattleHooks(hooks);
 }
 

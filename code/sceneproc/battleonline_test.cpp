@@ -413,15 +413,15 @@ TEST_F(BattleOnlineLink, SessionStartClearsTheBattleFlagsAndTakesTheInputDelaySe
     EXPECT_EQ(b.world.g.NetworkStop, 1) << "only a start clears the stop";
     EXPECT_EQ(b.world.g.BattleCreated, 0);
 
-    uint8_t& setting = GetSaveDataSet().gameSettingEx.record.onlineInputDelay;
-    const uint8_t saved = setting;
-    for (auto [value, delay] : std::array<std::pair<uint8_t, int32_t>, 4>{{{0, 0}, {3, 3}, {4, 4}, {5, 0}}}) {
-        setting = value;
-        EXPECT_EQ(GetRollbackFrameDelay(), delay) << int(value);
+    // The session's frame delay is the connection's: the bound opponent's connection value less 2,
+    // whatever the game settings hold.
+    MatchStream& stream = GetMatchSession().stream;
+    for (auto [value, delay] : std::array<std::pair<int32_t, int32_t>, 4>{{{2, 0}, {4, 2}, {6, 4}, {8, 6}}}) {
+        stream.BindPeer(stream.opponent, value);
+        EXPECT_EQ(GetRollbackFrameDelay(), delay) << value;
     }
-    setting = saved;
+    stream.inputDelay = 0;
     SetRollbackBattleHooks({});
-    EXPECT_EQ(GetRollbackFrameDelay(), 0) << "no setting";
 }
 
 

@@ -69,13 +69,13 @@ PeerReport PlayAsPeer(int side, uint16_t port, const host::store::Hub::Credentia
 
     SyntheticBattle b;
     // A rank match against the other process, as the match session leaves it once the sides are
-    // decided; the input delay comes from the game settings.
+    // decided; the input delay comes from the opponent's connection value.
     MatchSession& match = GetMatchSession();
     match.onlineMode = 1;
     match.stream.SetNetworkBattle();
     match.stream.localSide = side;
     match.stream.opponent.accountId = other;
-    GetSaveDataSet().gameSettingEx.record.onlineInputDelay = 2;
+    match.stream.BindPeer(match.stream.opponent, 4);
     AssignPlayerPad(side, 0, 0);  // each player holds the first pad of their own machine
     ConnectBattleOnline(b.world);
 

@@ -155,6 +155,10 @@ struct SceneProcHooks {
     void (*releaseCharaSelect)() = nullptr;
     void (*releaseAfterBattle)() = nullptr;
     void (*releaseMatchSlots)() = nullptr;
+    // The game frame's requests: skip the scene step for the next frames (the battle's slow
+    // speeds; 0 ends a hold), and skip this frame's drawing, pacing and present.
+    void (*holdSceneSteps)(int32_t frames) = nullptr;
+    void (*skipFramePresent)() = nullptr;
 };
 // Installed with the program's defaults (release the battle, write the six setting blocks, a
 // reload with nothing to read).

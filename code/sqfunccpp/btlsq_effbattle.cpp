@@ -483,6 +483,8 @@ int SpGauge_SetLimitBound(Sqrat::Object args) { return SetLimitPair(args, &SP_GA
 int ZeroInt(int) { return 0; }
 int ZeroNone() { return 0; }
 
+constexpr int32_t kMantleOffString = 171;  // "EN_MANTLEOFF"
+
 // Liberate mode is the gauge's drain state: the over flag is its drain-rate select, the first
 // liberate flag its settle-rate select, the time left and maximum its drain amount and cap.
 int Liberate_OK()
@@ -501,6 +503,11 @@ void Liberate_Set()
     // The side's gauge shows its mantle-off effect (the cockpit skips it while the part is off
     // screen).
     BattleHud(Battle()).cockpit.Reactor(o->side & 1).PlayMantleOffEffect();
+    // The side's message log names the mantle-off; a string table without the line posts an
+    // empty line.
+    const auto& strings = HudSystemStrings();
+    const char* text = strings ? strings(kMantleOffString) : nullptr;
+    HudMessages()[size_t(o->side & 1)].Post(text != nullptr ? text : "", 0);
 }
 // The liberate type is the gauge's factor mode: it picks the rate the drain runs at.
 void Liberate_SetType(int type)

@@ -30,6 +30,7 @@
 #include "code/btlfunc/objects/btlstatusstack.h"
 #include "code/btlfunc/motion/btlvectortable.h"
 #include "code/btlfunc/world/btlbattleinfo.h"
+#include "code/btlfunc/gauge/battlehud.h"
 #include "code/savedata/trainingsetting.h"
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sqfunccpp/btlmovelist.h"
@@ -375,7 +376,12 @@ TEST(EffectObjectGauges, HitPointsSpecialGaugeAndStocks)
     // The type is kept, but answered only in liberate mode.
     s.Call("BMvEff.Liberate_SetType(2)");  // the combo type
     EXPECT_EQ(s.Call("BMvEff.Liberate_GetType()"), 0);
+    // Entering liberate mode posts the mantle-off line to the side's message log; without the
+    // line in the string table the post is an empty line.
+    HudSystemStrings() = [](int32_t id) -> const char* { return id == 171 ? "MANTLE OFF" : nullptr; };
     s.Call("BMvEff.Liberate_Set()");
+    HudSystemStrings() = nullptr;
+    EXPECT_EQ(HudMessages()[size_t(a.side & 1)].log.entries[0].text, "MANTLE OFF");
     EXPECT_EQ(s.Call("BMvEff.Liberate_Get()"), 1);
     EXPECT_EQ(s.Call("BMvEff.Liberate_GetType()"), 2);
     s.Call("BMvEff.Liberate_End()");

@@ -1,5 +1,6 @@
 #include "network/rollback/rollbackglue.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -278,8 +279,9 @@ void StopRollbackSimulation() { Glue().state.simulationStopped = true; }
 
 int32_t GetRollbackFrameDelay()
 {
-    const int32_t delay = g_rollbackHooks.inputDelaySetting ? g_rollbackHooks.inputDelaySetting() : 0;
-    return delay >= 0 && delay <= 4 ? delay : 0;
+    // The connection decides the delay: its value less 2, which the match stream keeps once the
+    // opponent is bound. No playable connection asks for more than 6 frames.
+    return std::min<int32_t>(GetMatchSession().stream.inputDelay, kMaxConnectionInputDelay);
 }
 
 uint32_t RollbackConfirmedLogicFrame()

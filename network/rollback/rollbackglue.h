@@ -35,8 +35,6 @@ struct ROLLBACK_BATTLE_HOOKS {
     // The battle's network-stop flags (pending and latched) and its round-created flag: a session
     // start clears all three, a session end the round-created flag.
     void (*clearBattleNetworkFlags)(bool sessionStart) = nullptr;
-    // The online input-delay setting of the game settings.
-    int32_t (*inputDelaySetting)() = nullptr;
 };
 void SetRollbackBattleHooks(const ROLLBACK_BATTLE_HOOKS& hooks);
 // The hooks installed now (a caller that wraps one puts the others back as they were).
@@ -85,8 +83,9 @@ void CloseRollbackSession();
 void PollRollbackSession(bool allowRollback);
 [[nodiscard]] bool IsRollbackSessionSynchronizing();
 void StopRollbackSimulation();
-// The session's frame delay: the online input-delay setting, 0 to 4 frames (0 for a value outside
-// that range or without a setting).
+// The session's frame delay: the match's input delay from the opponent's connection value (0, 2, 4
+// or 6 frames; 0 before an opponent is bound).
+constexpr int32_t kMaxConnectionInputDelay = 6;
 [[nodiscard]] int32_t GetRollbackFrameDelay();
 // The last battle logic frame that no rollback can take back: the battle's logic frame when the
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.

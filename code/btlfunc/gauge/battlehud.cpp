@@ -6,6 +6,7 @@
 #include <string>
 
 #include "code/btlfunc/hits/btlcombo.h"
+#include "code/btlfunc/hits/btlgaugegain.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -149,6 +150,21 @@ void UpdateBattleHud()
     UpdateKxtGauges(false);
 }
 
+void RegenSurvivalOpponentGauge()
+{
+    CBattleWorld& w = Battle();
+    if (w.status.battleMode != 0 || w.status.playKind != 4) return;
+    // From the fortieth win on, the survival opponent's special gauge fills by itself while the
+    // fight runs.
+    const int32_t local = w.status.localSide;
+    if (!IsFightInProgress() || GetPcInfo(local).survivalWins < 40) return;
+    for (int slot = 0; slot < 2; ++slot) {
+        PLAYER_DATA& p = w.Player(slot);
+        if (slot == local || !p.inUse) continue;
+        AddSpGauge(p, std::max(10, p.gauge.max / 256), false);
+    }
+}
+
 void LoadBattleHud()
 {
     BattleHud(Battle()).cockpit.Load();
@@ -170,6 +186,10 @@ void DrawBattleHud()
     DrawExtraGauges();
     PrepareKxtDraw();
     DrawKxtGauges();
+    // In arcade training the waiting-character lines are drawn with the full cockpit as well.
+    const CBattleCockpit* cockpit = GetBattleCockpit();
+    if (cockpit != nullptr && cockpit->active && cockpit->viewMode == 0 && w.status.battleMode == 0 && w.status.playKind == 1)
+        GetLocalPcInfo().acTraining.DrawInfo();
     DrawComboDisplay();
     // Score attack lists a won round's bonuses over the battle; the list runs with the drawing.
     if (w.status.battleMode == 0 && w.status.playKind == 2) {

@@ -39,6 +39,9 @@ bool LoadBattleHudState(bytes::ByteReader& in, CBattleWorld& w);
 
 // The logic step's HUD part: the cockpit's values from the battle, then the cockpit's update.
 void UpdateBattleHud();
+// Survival from the fortieth win on: the opponent's special gauge gains max(10, maximum / 256)
+// each logic frame of the fight.
+void RegenSurvivalOpponentGauge();
 // The battle's HUD graphics: the cockpit's textures and animations, the combo data and the
 // message tracks (once per battle, after the battle exists).
 void LoadBattleHud();

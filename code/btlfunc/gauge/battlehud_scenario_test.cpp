@@ -9,6 +9,7 @@
 #include "code/btlfunc/hits/btlcombo.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/gauge/battlehud.h"
+#include "code/btlfunc/info/btlpcinfo.h"
 
 namespace {
 
@@ -19,6 +20,37 @@ std::vector<uint8_t> CockpitImage(const CBattleCockpit& c)
     bytes::ByteWriter out;
     c.SaveState(out);
     return out.data();
+}
+
+// Survival: from the local player's fortieth win on, the opponent's special gauge fills by
+// max(10, maximum / 256) each logic frame of the fight; the local fighter's does not.
+TEST(BattleHudScenario, TheSurvivalOpponentsGaugeFillsFromTheFortiethWin)
+{
+    const struct {
+        int32_t playKind, wins, maximum, moveMode;
+        int32_t gained;
+    } cases[] = {
+        {4, 39, 30000, kCharaMoveModeEnable, 0},
+        {4, 40, 30000, kCharaMoveModeEnable, 117},
+        {4, 40, 1000, kCharaMoveModeEnable, 10},
+        {4, 40, 30000, kCharaMoveModeDisable, 0},
+        {0, 40, 30000, kCharaMoveModeEnable, 0},
+    };
+    for (const auto& c : cases) {
+        SyntheticBattle b;
+        b.world.status.battleMode = 0;
+        b.world.status.playKind = c.playKind;
+        b.world.status.localSide = 0;
+        b.world.g.CharaMoveMode = c.moveMode;
+        GetPcInfo(0).survivalWins = c.wins;
+        for (int slot : {0, 1}) {
+            b.P(slot).gauge.max = c.maximum;
+            b.P(slot).gauge.value = 0;
+        }
+        RegenSurvivalOpponentGauge();
+        EXPECT_EQ(b.P(1).gauge.value, c.gained) << c.playKind << "/" << c.wins << "/" << c.maximum << "/" << c.moveMode;
+        EXPECT_EQ(b.P(0).gauge.value, 0);
+    }
 }
 
 TEST(BattleHudScenario, RoundStartThroughTheFrameStep)

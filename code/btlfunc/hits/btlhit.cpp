@@ -61,6 +61,7 @@ bool StopsAttacking(const CHARA_DATA& a)
 {
     if (a.hitsLeft == 0) return true;
     if (a.hitStop != 0 && !(chara::IsSuperArmourActive(a) && a.overrides.hitThrough)) return true;
+    if (IsStopFlaggedFighter(a)) return true;
     return chara::IsAbsent(a);
 }
 

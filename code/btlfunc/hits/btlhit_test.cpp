@@ -74,6 +74,18 @@ TEST(HitDetection, TouchingAttacksBecomePendingHits)
     }
 }
 
+// A fighter whose stop flag is set (the arcade-training clock ran out) hits nothing and keeps
+// its hit.
+TEST(HitDetection, AStopFlaggedFighterHitsNothing)
+{
+    HitBattle h({3000});
+    h.b.P(0).stopFlag = 1;
+    auto fighters = h.Fighters();
+    DetectHits(h.b.P(0), fighters);
+    EXPECT_EQ(PendingHitCount(h.b.P(1)), 0);
+    EXPECT_EQ(h.b.P(0).hitsLeft, 1);
+}
+
 TEST(HitDetection, NinthHitIsDroppedButSpent)
 {
     HitBattle h({3000});

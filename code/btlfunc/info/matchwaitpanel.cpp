@@ -6,6 +6,7 @@
 #include "code/btlfunc/info/btlstatus.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/padinput/padstate.h"
+#include "code/btlfunc/objects/btlside.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlservices.h"
@@ -91,6 +92,15 @@ std::string WaitCharaPointText(int32_t points)
     char text[256];
     std::snprintf(text, sizeof text, "%s %8d", label != nullptr ? label : "", points);
     return text;
+}
+
+// When the clock has run out, the fighter each side plays now starts no move and its attacks hit
+// nothing; both sides stop, not only the owner's.
+void StopFightersInPlay()
+{
+    for (int side = 0; side < 2; ++side) {
+        if (PLAYER_DATA* f = GetActivePlayerOfSide(side); f != nullptr && f->inUse) f->stopFlag = 1;
+    }
 }
 
 }  // namespace
@@ -207,7 +217,10 @@ void UpdateAcTrainingClock()
         for (uint32_t bit = 0; bit < 32; ++bit)
             if ((kFastForwardMask >> bit & 1u) != 0 && !state.Test(1u << bit, 0)) allHeld = false;
     }
-    StepMatchWaitPanel(info.acTraining, BattleSceneId(), false, allHeld);
+    const bool ranOut = StepMatchWaitPanel(info.acTraining, BattleSceneId(), false, allHeld);
+    // The battle's round timer shows this clock.
+    Battle().roundTimer.remaining = info.acTraining.remainingFrames;
+    if (ranOut) StopFightersInPlay();
     info.acTraining.DrawInfo();
     info.acTraining.DrawTime();
 }

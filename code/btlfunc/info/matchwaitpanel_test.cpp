@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/info/btlpcinfo.h"
+#include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlframe.h"
 #include "code/playerresult/playerresult.h"
 
@@ -70,6 +71,35 @@ TEST(MatchWaitPanel, EndsAtZeroAndStopsTheFightersInTheSameFrame)
     EXPECT_FALSE(StepMatchWaitPanel(r, kSceneBattle, true, false));
     EXPECT_FALSE(StepMatchWaitPanel(r, kSceneWinDemo, false, false));
     EXPECT_EQ(r.remainingFrames, 50);
+}
+
+// The scene switch's step in arcade training: the battle's round timer shows the clock, and the
+// frame the clock goes below 0 stops the fighter each side plays now.
+TEST(MatchWaitPanel, TheRoundTimerShowsTheClockAndBothSidesStopWhenItRunsOut)
+{
+    battletest::SyntheticBattle b;
+    b.world.status.battleMode = 0;
+    b.world.status.playKind = 1;
+    b.world.status.localSide = 1;
+    BATTLE_PC_INFO& info = GetLocalPcInfo();
+    info.matchWord = 1;
+    info.acTraining = Clock(2);
+    info.acTraining.ownerSide = 1;
+    const struct {
+        int32_t timer;
+        uint8_t stopped;
+    } frames[] = {{1, 0}, {0, 0}, {0, 1}};
+    for (const auto& f : frames) {
+        UpdateAcTrainingClock();
+        EXPECT_EQ(b.world.roundTimer.remaining, f.timer);
+        EXPECT_EQ(b.P(0).stopFlag, f.stopped) << "the other side stops too";
+        EXPECT_EQ(b.P(1).stopFlag, f.stopped);
+    }
+    // Outside arcade training the clock is not stepped.
+    b.world.status.playKind = 0;
+    b.world.roundTimer.remaining = 500;
+    UpdateAcTrainingClock();
+    EXPECT_EQ(b.world.roundTimer.remaining, 500);
 }
 
 TEST(MatchWaitPanel, TheFirstVersusScreenAfterAStartHolds)

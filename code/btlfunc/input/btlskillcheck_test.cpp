@@ -536,3 +536,16 @@ TEST(SkillState, PlayerImageRestoresWhatTheSkillCheckNeeds)
     SavePlayerState(again, p);
     EXPECT_EQ(again.take(), image);
 }
+
+// A fighter whose stop flag is set (the arcade-training clock ran out) starts no skill, also one
+// that matches at once.
+TEST(SkillCheck, AStopFlaggedFighterStartsNothing)
+{
+    for (const bool stopped : {false, true}) {
+        SkillBattle b;
+        b.Add(1, "!", "Mv_Free");
+        b.P(0).stopFlag = stopped ? 1 : 0;
+        EXPECT_EQ(RunSkillCheckAndUpdate(b.P(0), true), !stopped) << stopped;
+        EXPECT_EQ(b.P(0).currentMove.name == "Mv_Free", !stopped) << stopped;
+    }
+}

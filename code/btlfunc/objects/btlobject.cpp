@@ -58,6 +58,12 @@ PLAYER_DATA* CHARA_DATA::GetRootPlayer() const
     return o ? ResolvePlayer(o->playerLink) : nullptr;
 }
 
+bool IsStopFlaggedFighter(const CHARA_DATA& o)
+{
+    const PLAYER_DATA* p = o.IsFighter() ? o.GetRootPlayer() : nullptr;
+    return p != nullptr && p == &o && p->stopFlag != 0;
+}
+
 int32_t CHARA_DATA::GetPatternVariable(int index) const
 {
     return (index >= 0 && index < kPatternVariableCount) ? patternVariables[size_t(index)] : 0;
@@ -218,6 +224,7 @@ PLAYER_DATA::~PLAYER_DATA() = default;
 void PLAYER_DATA::ResetState(int32_t objectClassValue)
 {
     playerWord2 = 0;
+    stopFlag = 0;
     playerFlags = 0;
     playerWord = 0;
     ClearInputHistory(history);

@@ -339,6 +339,10 @@ public:
     void ReleaseData();
 
     uint8_t inUse = 0;
+    // Set when the arcade-training clock runs out: the fighter starts no skill and its attacks hit
+    // nothing. The clock sets it again every frame while it stays at 0, so it is not part of the
+    // image.
+    uint8_t stopFlag = 0;
     uint32_t playerFlags = 0;  // bit 2: tag partner on standby
     // Guards made by the fighter and its objects; set once the fighter has landed the round's
     // first attack.
@@ -408,6 +412,10 @@ public:
     std::unique_ptr<CBtlFinishList> finishList;
     std::unique_ptr<CBtlTalk> talk;
 };
+
+// A fighter whose stop flag is set (the arcade-training clock ran out): its skill and hit checks
+// fail.
+[[nodiscard]] bool IsStopFlaggedFighter(const CHARA_DATA& o);
 
 // The effect object: a pool object with its in-use byte (set while it is in the effect list) and
 // its unique byte (set when it was created as the only one of its move name).

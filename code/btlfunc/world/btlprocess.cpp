@@ -317,6 +317,7 @@ int BattleFrameStep(const BATTLE_FRAME_FLAGS& flags)
     if (logic) {
         if (!Frozen(w) && !w.g.SlowMotionSkip) UpdateComboDisplay();
         RunTrainingFrameRules();
+        if (!Frozen(w)) RegenSurvivalOpponentGauge();
         UpdateBattleHud();
     }
     if (logic || draw) TrainingHudStep(logic, draw && drawingAllowed, drawingAllowed);

@@ -322,7 +322,7 @@ bool RunSkillCheckAndUpdate(CHARA_DATA& f, bool secondPass)
         ++p->lastSkillCount;
     }
     bool started = false;
-    if (secondPass || IsMoveAble(f)) started = RunFighterSkillCheck(f);
+    if ((secondPass || IsMoveAble(f)) && !IsStopFlaggedFighter(f)) started = RunFighterSkillCheck(f);
     if (remembered && !started) {
         remembered->fill(0);
         --p->lastSkillCount;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "code/btlfunc/info/matchwaitpanel.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
@@ -128,6 +130,10 @@ void CTrainingMenuCS::StoreValues(TRAINING_MENU_BATTLE& b)
     const int32_t lifeBefore[2] = {s[TrainingBindW::kLifeSide0], s[TrainingBindW::kLifeSide1]};
     for (const TrainingBindBound& r : kBound) Store(r.word, GetRowValue(r.id), r.compared);
     if (GetRowValue(57) != s[TrainingBindW::kRecordingSlot]) SetSystemDataChanged(1);  // compared, never stored
+    // The versus message choice is what the arcade-training clock shows after its time; the local
+    // side's credit line keeps it too.
+    MatchWaitMessageKind() = GetRowValue(116);
+    GetAppCredit().Side(b.localSide & 1).textWord = GetRowValue(116);
     s[TrainingBindW::kRecordKeySuspension] = 0;  // storing the record type clears it
     if (s[TrainingBindW::kLifeRecovery] == 0 || lifeBefore[0] != s[TrainingBindW::kLifeSide0] || lifeBefore[1] != s[TrainingBindW::kLifeSide1])
         s[TrainingBindW::kLifeRefresh] = 1;

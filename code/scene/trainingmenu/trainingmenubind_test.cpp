@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "code/btlfunc/world/battlefixture.h"
+#include "code/btlfunc/info/matchwaitpanel.h"
+#include "code/btlfunc/world/btlframe.h"
 #include "code/btlfunc/training/btltrainingdummy.h"
 #include "code/btlfunc/training/btltrainingmode.h"
 #include "code/replay/dummyrecorder.h"
@@ -31,6 +33,8 @@ protected:
     {
         GetTrainingSettingStore() = TrainingSettingStore{};
         GetTrainingSetting().SetDefaults();
+        MatchWaitMessageKind() = 0;
+        GetAppCredit().Side(0).textWord = 0;
         CSceneDlgItemList& p = menu.rows.pages[0];
         p.Add(ListRow(1, {0, 5, 6, 7}));
         p.Add(ListRow(12, {0, 3, 5}));
@@ -38,7 +42,14 @@ protected:
         p.Add(ListRow(92, {0, 1, 2}));
         p.Add(ListRow(30, {0, 307002}));
         p.Add(ListRow(36, {0, 4}));
+        p.Add(ListRow(116, {0, 1, 2, 3, 4}));
         battle.characters = {1, 2};
+    }
+    void TearDown() override
+    {
+        MatchWaitMessageKind() = 0;
+        GetAppCredit().Side(0).textWord = 0;
+        GetAppCredit().Side(1).textWord = 0;
     }
     CTrainingMenuCS menu;
     TRAINING_MENU_BATTLE battle;
@@ -59,6 +70,7 @@ TEST_F(TrainingMenuBinding, LoadAndStoreRoundTrip)
 
     SelectRowValue(*menu.rows.FindRow(12), 5);
     SelectRowValue(*menu.rows.FindRow(36), 4);
+    SelectRowValue(*menu.rows.FindRow(116), 3);
     SetSystemDataChanged(0);
     menu.result = 1;
     menu.StoreValues(battle);
@@ -67,6 +79,9 @@ TEST_F(TrainingMenuBinding, LoadAndStoreRoundTrip)
     EXPECT_EQ(s[TRAINING_SETTING::kCharaGaugeValues], 0);  // gauges only with results 6 and 8
     EXPECT_STREQ(GetTrainingSettingStore().recoveryMoveNames[0].data(), "v307002");
     EXPECT_EQ(s[TRAINING_SETTING::kCharaChoice0], 1);
+    EXPECT_EQ(MatchWaitMessageKind(), 3) << "the versus message row chooses the clock's message";
+    EXPECT_EQ(GetAppCredit().Side(0).textWord, 3);
+    EXPECT_EQ(s[TRAINING_SETTING::kVersusMessageDisplay], 3);
     menu.result = 8;
     menu.StoreValues(battle);
     EXPECT_EQ(s[TRAINING_SETTING::kCharaGaugeValues], 4);
