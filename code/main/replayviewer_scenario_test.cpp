@@ -14,6 +14,10 @@
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/match/onlineflags.h"
 #include "platform/cloud/saveio.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/onlinemenutexts.h"
+#include "tools/sample_netmenu.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
 
@@ -27,6 +31,7 @@ protected:
     {
         AddStageSampleData(data);
         AddReplayViewerSampleData(data);
+        AddNetworkMenuSampleData(data);
     }
     void SetUp() override
     {
@@ -115,6 +120,18 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
     ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
+    // The game data read the chat messages; the viewer's loader loaded its online menu groups.
+    EXPECT_EQ(GetNetworkMessageTable().categoryCount, 2);
+    EXPECT_EQ(GetNetworkMessageTable().categories[0].messages[1].sound, 3);
+    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(resources.animations[size_t(slot)].loaded, 1) << slot;
+    EXPECT_NE(resources.GetTexture(CNetworkMenuResourceData::kNewIcons1), nullptr);
+    EXPECT_NE(resources.GetTexture(CNetworkMenuResourceData::kStageSamples), nullptr);
+    EXPECT_STREQ(resources.Table(NetworkTextTableId::Key).Cell(89), "Quit the rank series?");
+    EXPECT_EQ(resources.labelTexts[0], "MATCHES");
+    EXPECT_EQ(resources.labelTexts[5], "MATCHES PLAYED");
+    EXPECT_EQ(resources.textGap, 8);
+    EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Quit the rank series?");
     EXPECT_EQ(g.filter, 0);
 
     // Y protects the first; its delete (Back) is refused with a notice.
@@ -184,6 +201,10 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
     EXPECT_TRUE(g.buffer.empty());
+    // Leaving released the viewer's groups: textures gone, tables empty, slots free.
+    EXPECT_EQ(resources.GetTexture(CNetworkMenuResourceData::kNewIcons1), nullptr);
+    EXPECT_EQ(resources.Table(NetworkTextTableId::Key).Cell(89), nullptr);
+    EXPECT_EQ(resources.animations[1].loaded, 0);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "tools/sample_netmenu.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/pixelcanvas.h"
+#include "tools/sample_shapes.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+constexpr const char* kCsv = "grpdat/Network/csv/";
+
+// A one-text-per-row table: row n reads "<caption> n", with the given rows replaced.
+std::string NumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        std::string cell = std::string(caption) + " " + std::to_string(r);
+        for (const auto& [row, value] : fixed)
+            if (row == r) cell = value;
+        text += cell + "\r\n";
+    }
+    return text;
+}
+
+// A setting table: each row the setting's name and its option values.
+std::string SettingRows(const char* caption, int rows, int cells)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cells; ++c) {
+            if (c > 0) text += ",";
+            text += c == 0 ? std::string(caption) + " " + std::to_string(r) : "Option " + std::to_string(c);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A sheet of 32-pixel cells, each cell a framed square in a colour of its number.
+std::vector<uint8_t> IconSheet(int width, int height, uint32_t base)
+{
+    PixelCanvas c(width, height, 0);
+    for (int y = 0; y + 32 <= height; y += 32)
+        for (int x = 0; x + 32 <= width; x += 32) {
+            const uint32_t n = uint32_t((y / 32) * (width / 32) + x / 32);
+            c.Fill(x + 2, y + 2, 28, 28, 0xFF000000u | ((base + n * 0x00151B07u) & 0x00FFFFFFu));
+            c.Fill(x + 10, y + 10, 12, 12, 0xFFFFFFFFu);
+        }
+    return c.Tga();
+}
+
+void AddTextTables(CSampleDataBuilder& data)
+{
+    const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kCsv) + file, text); };
+    add("root_menu.csv", NumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
+    add("root_menu_info.csv", NumberedRows("Menu help", 8));
+    add("rank_match.csv", NumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
+    add("rank_match_setting_menu.csv", SettingRows("Rank setting", 10, 4));
+    add("player_match.csv", NumberedRows("Player match", 65, {{48, "Your opponent has left the match."}}));
+    add("player_match_root_menu.csv", NumberedRows("Player match menu", 6));
+    add("player_match_search_setting.csv", SettingRows("Search setting", 14, 4));
+    add("player_match_create_setting.csv", SettingRows("Room setting", 20, 4));
+    add("tournament.csv", "Tournament\r\n");
+    add("ranking.csv", NumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
+    add("player_list.csv", NumberedRows("Player list", 15));
+    add("key.csv", NumberedRows("Key guide", 91,
+                                {{80, "The search ended."}, {81, "No opponent was found."}, {84, "MATCH FOUND"},
+                                 {85, "%A% Accept"}, {86, "%B% Decline"}, {89, "Quit the rank series?"}, {90, "Try again later."}}));
+    add("number.csv", NumberedRows("No.", 12));
+    add("player_name.csv", NumberedRows("?", 64));
+    add("training_wait.csv", NumberedRows("Waiting for the opponent", 6));
+    add("ime.csv", NumberedRows("Enter text", 4));
+    add("platform.csv", NumberedRows("Platform", 5));
+    add("id_mapper.csv", NumberedRows("ID", 2));
+    add("ver.csv", "1\r\n");
+    // Menu-info files: the options of each setting in its row, or one text per row.
+    add("battle.csv", NumberedRows("Battle", 9));
+    add("rank_match_setting_menu_info.csv", SettingRows("Rank setting help", 9, 8));
+    add("rank_match_search_mode_info.csv", NumberedRows("Search mode", 3));
+    add("player_match_root_menu_info.csv", NumberedRows("Player match help", 3));
+    add("player_match_search_menu_info.csv", SettingRows("Search help", 10, 6));
+    add("player_match_create_menu_info.csv", SettingRows("Room help", 15, 12));
+    add("player_match_room_list_setting.csv", SettingRows("Room list", 11, 12));
+}
+
+void AddMessages(CSampleDataBuilder& data)
+{
+    data.AddLooseText(std::string(kCsv) + "message.csv",
+                      "%CATEGORY%Greetings,\r\n"
+                      "Hello!,\r\n"
+                      "Good game!,3\r\n"
+                      "%CATEGORY%Replies,\r\n"
+                      "Thank you.,\r\n"
+                      "One more?,\r\n");
+    // Every list has the interface sounds; list 0 the chat chimes of the messages.
+    for (int n = 0; n < 32; ++n) {
+        char path[64];
+        std::snprintf(path, sizeof path, "%schat_se/chat_se_%02d.csv", kCsv, n);
+        data.AddLooseText(path, n == 0 ? "1,Se/chat_chime01\r\n2,Se/chat_chime02\r\n3,Se/chat_chime03\r\n"
+                                       : "1,Se/chat_chime01\r\n");
+    }
+    data.AddLooseText("grpdat/CSel/bgmselect.txt",
+                      "[00]\r\nname=Plains\r\nnum=1\r\n"
+                      "[01]\r\nname=Harbour\r\nnum=2\r\n"
+                      "[02]\r\nname=Tower\r\nnum=3\r\n");
+}
+
+void AddSheets(CSampleDataBuilder& data)
+{
+    const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", IconSheet(w, h, base)); };
+    sheet("grpdat/Network/network_icon00", 256, 512, 0x203040u);
+    sheet("grpdat/Network/new/network_icon00", 256, 256, 0x304060u);
+    // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
+    sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);
+    sheet("grpdat/Network/new/network_icon02", 256, 128, 0x406080u);
+    sheet("grpdat/Network/new/network_icon03", 256, 128, 0x604080u);
+    sheet("grpdat/Network/new/network_list00", 512, 256, 0x204020u);
+    sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);
+    sheet("grpdat/Network/network_stage_sam00", 512, 256, 0x405060u);
+    for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
+    sheet("grpdat/Network/network_table00", 256, 256, 0x605040u);
+    sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
+    data.AddLoose("grpdat/Network/new/network00.pat",
+                  ShapeFile({{"network_bg_000", 0, -640, -360, 1280, 720, 0xFF182838u}, {"room_bg00", 0, -640, -360, 1280, 720, 0xFF283818u}}));
+    data.AddLoose("grpdat/Network/new/replay00.pat",
+                  ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
+    data.AddLoose("grpdat/Network/new/network_win00",
+                  ShapeFile({{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}, {"network_search000", 1, 0, 0, 24, 24, 0xFFFFFFFFu}}));
+}
+
+}  // namespace
+
+void AddNetworkMenuSampleData(CSampleDataBuilder& data)
+{
+    AddTextTables(data);
+    AddMessages(data);
+    AddSheets(data);
+}
