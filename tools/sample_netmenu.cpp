@@ -1,6 +1,8 @@
 #include "tools/sample_netmenu.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,43 @@ void AddSheets(CSampleDataBuilder& data)
                   ShapeFile({{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}, {"network_search000", 1, 0, 0, 24, 24, 0xFFFFFFFFu}}));
 }
 
+// A 16 x 16 dot face as an 8-bit indexed BMP: a grey-scale palette and a face of index rings
+// (bottom row first, as the format stores it).
+std::vector<uint8_t> DotFaceBmp(int side)
+{
+    constexpr int kSize = 16, kPixels = 1078;
+    std::vector<uint8_t> bytes(kPixels + kSize * kSize, 0);
+    const auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, uint32_t(bytes.size()));
+    put32(10, kPixels);
+    put32(14, 40);
+    put32(18, kSize);
+    put32(22, kSize);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    for (int e = 0; e < 256; ++e)
+        for (int c = 0; c < 3; ++c) bytes[54 + 4 * size_t(e) + size_t(c)] = uint8_t(e);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int ring = std::max(std::abs(2 * x - 15), std::abs(2 * y - 15)) / 2;
+            bytes[kPixels + size_t(kSize - 1 - y) * kSize + size_t(x)] = uint8_t(ring * 30 + side * 8);
+        }
+    return bytes;
+}
+
+void AddCharacterResources(CSampleDataBuilder& data)
+{
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_1p.bmp", DotFaceBmp(1));
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_2p.bmp", DotFaceBmp(2));
+    data.AddLooseText("grpdat/Network/new/avater/AvaterDrawPriorityOffset.csv", "0\r\n1\r\n0\r\n");
+    data.AddLooseText(std::string(kCsv) + "battle_activity.csv",
+                      "Casual matches,,\r\nRanked matches,,\r\nTraining together,,\r\nAny,,\r\n");
+}
+
 }  // namespace
 
 void AddNetworkMenuSampleData(CSampleDataBuilder& data)
@@ -138,4 +177,5 @@ void AddNetworkMenuSampleData(CSampleDataBuilder& data)
     AddTextTables(data);
     AddMessages(data);
     AddSheets(data);
+    AddCharacterResources(data);
 }

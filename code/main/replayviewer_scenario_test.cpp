@@ -131,6 +131,11 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(resources.labelTexts[0], "MATCHES");
     EXPECT_EQ(resources.labelTexts[5], "MATCHES PLAYED");
     EXPECT_EQ(resources.textGap, 8);
+    EXPECT_EQ(resources.dotFaces[0].face1P.Width(), 16);
+    EXPECT_EQ(resources.dotFaces[0].face2P.Width(), 16);
+    EXPECT_EQ(resources.dotFaces[5].loaded, 1) << "a record whose pictures are missing is still loaded";
+    EXPECT_EQ(resources.dotFaces[5].face1P.Width(), 0);
+    EXPECT_NE(GetNetworkAvatarResource().FindSlot(1, 0), nullptr) << "the sample character has its avatar slots";
     EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Quit the rank series?");
     EXPECT_EQ(g.filter, 0);
 
@@ -205,6 +210,8 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(resources.GetTexture(CNetworkMenuResourceData::kNewIcons1), nullptr);
     EXPECT_EQ(resources.Table(NetworkTextTableId::Key).Cell(89), nullptr);
     EXPECT_EQ(resources.animations[1].loaded, 0);
+    EXPECT_EQ(resources.dotFaces[0].loaded, 0);
+    EXPECT_EQ(GetNetworkAvatarResource().FindSlot(0, 0), nullptr);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ void CNetworkMenuResourceData::Reset()
     roomChips.fill(nullptr);
     for (int32_t slot = 0; slot <= 4; ++slot) FreeAnimationSlot(slot);
     texts.ReleaseAll(false);
+    ReleaseCharacterTables();
     for (ChatSeList& list : chatSe) EmptyChatSeList(list);
     ReleaseProfileTextures();
     GetNetworkSeLoadThread().SetLists(&chatSe);
@@ -228,7 +229,11 @@ void CNetworkMenuResourceData::LoadGroup(int32_t group)
     case 16: LoadAnimationSlot(3, "grpdat/System/cursor_ef00"); break;
     case 17: LoadAnimationSlot(4, "grpdat/Network/new/network_win00"); break;
     case 19: LoadTexts(); break;
+    case 24: GetNetworkAvatarResource().Prepare(); break;
+    case 25: LoadNetworkDotFaces(dotFaces); break;
+    case 26: LoadBattleActivityTable(battleActivity); break;
     case 27: LoadChatSeLists(chatSe); break;
+    case 28: LoadAvatarDrawPriorityOffsets(); break;
     case 29: LoadProfileTextures(); break;
     default: break;
     }
@@ -261,9 +266,13 @@ void CNetworkMenuResourceData::ReleaseGroup(int32_t group)
         texts.ReleaseAll(false);
         RefreshOnlineMenuTexts();
         break;
+    case 24: GetNetworkAvatarResource().Release(); break;
+    case 25: ReleaseNetworkDotFaces(dotFaces); break;
+    case 26: ClearBattleActivityTable(battleActivity); break;
     case 27:
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         break;
+    case 28: FreeAvatarDrawPriorityOffsets(); break;
     case 29: ReleaseProfileTextures(); break;
     default: break;
     }
@@ -273,6 +282,13 @@ void CNetworkMenuResourceData::ReleaseCommonTail()
 {
     MarkBgmListUnloaded();
     for (int32_t group : {21, 23, 28}) RunGroupReleaseHook(group);
+    FreeAvatarDrawPriorityOffsets();
+}
+
+void CNetworkMenuResourceData::ReleaseCharacterTables()
+{
+    ReleaseNetworkDotFaces(dotFaces);
+    ClearBattleActivityTable(battleActivity);
 }
 
 void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTable)
@@ -292,8 +308,10 @@ void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTabl
         for (int32_t group : {13, 14, 15, 16, 17, 25, 26, 30, 24, 18}) RunGroupReleaseHook(group);
         for (const auto& step : hooks.fullRelease) step();
         for (int32_t slot = 0; slot <= 4; ++slot) FreeAnimationSlot(slot);
+        ReleaseCharacterTables();
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         ReleaseProfileTextures();
+        GetNetworkAvatarResource().Release();
         texts.ReleaseAll(keepPlayerMatchTable != 0);
         RefreshOnlineMenuTexts();
         ReleaseCommonTail();
@@ -306,6 +324,7 @@ void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTabl
         for (int32_t group : kSceneReleasedModuleGroups) RunGroupReleaseHook(group);
         for (const auto& step : hooks.sceneRelease) step();
         for (int32_t slot = 1; slot <= 3; ++slot) FreeAnimationSlot(slot);
+        ReleaseCharacterTables();
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         ReleaseProfileTextures();
         texts.ReleaseSceneTables();

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/scene/networkmenucs/resources/avatarresource.h"
 #include "code/scene/networkmenucs/resources/chatselist.h"
+#include "code/scene/networkmenucs/resources/dotface.h"
 #include "code/scene/networkmenucs/resources/netmenutexttables.h"
 #include "code/sceneproc/sceneloader.h"
 
@@ -96,8 +98,10 @@ public:
     std::array<D3DTEX_ST*, kNetworkIllustrationCount> illustrations{};
     std::array<D3DTEX_ST*, 3> roomChips{};
     std::array<AnimationSlot, kNetworkAnimationSlotCount> animations;
+    NetworkDotFaces dotFaces;
     CNetworkMenuTexts texts;
     std::vector<int32_t> groupList;
+    BattleActivityTable battleActivity;
     ChatSeLists chatSe;
     uint8_t profileTexturesReady = 0;
     std::array<ProfileTexture, kNetworkProfileTextureCount> profileTextures{};
@@ -117,6 +121,8 @@ private:
     void ReleaseProfileTextures();
     void LoadTexts();
     void ReleaseCommonTail();
+    // Dot faces and the battle-activity table.
+    void ReleaseCharacterTables();
 };
 
 CNetworkMenuResourceData& GetNetworkMenuResourceData();
