@@ -120,13 +120,12 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
     ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
-    // The game data read the chat messages; the viewer's loader loaded its online menu groups.
+    // The game data read the chat messages; the viewer's loader loaded its online menu groups
+    // (the scenario runs without a graphics device, so the textures stay null).
     EXPECT_EQ(GetNetworkMessageTable().categoryCount, 2);
     EXPECT_EQ(GetNetworkMessageTable().categories[0].messages[1].sound, 3);
     CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
     for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(resources.animations[size_t(slot)].loaded, 1) << slot;
-    EXPECT_NE(resources.GetTexture(CNetworkMenuResourceData::kNewIcons1), nullptr);
-    EXPECT_NE(resources.GetTexture(CNetworkMenuResourceData::kStageSamples), nullptr);
     EXPECT_STREQ(resources.Table(NetworkTextTableId::Key).Cell(89), "Quit the rank series?");
     EXPECT_EQ(resources.labelTexts[0], "MATCHES");
     EXPECT_EQ(resources.labelTexts[5], "MATCHES PLAYED");
@@ -206,8 +205,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
     EXPECT_TRUE(g.buffer.empty());
-    // Leaving released the viewer's groups: textures gone, tables empty, slots free.
-    EXPECT_EQ(resources.GetTexture(CNetworkMenuResourceData::kNewIcons1), nullptr);
+    // Leaving released the viewer's groups: tables empty, slots and records free.
     EXPECT_EQ(resources.Table(NetworkTextTableId::Key).Cell(89), nullptr);
     EXPECT_EQ(resources.animations[1].loaded, 0);
     EXPECT_EQ(resources.dotFaces[0].loaded, 0);

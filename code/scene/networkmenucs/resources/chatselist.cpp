@@ -69,7 +69,7 @@ void ReleaseChatSeSlot(ChatSeSlot& slot)
     slot.reset();
 }
 
-bool CNetworkSeLoadThread::Request(const struct Request& request)
+bool CNetworkSeLoadThread::Request(const SeRequest& request)
 {
     if (IsRunning() != 0) return false;
     Join();

@@ -44,7 +44,7 @@ class CNetworkSeLoadThread : public CSceneResourceThread {
 public:
     ~CNetworkSeLoadThread() override { Join(); }
 
-    struct Request {
+    struct SeRequest {
         uint8_t flag = 0;
         int32_t list = -1;
         int32_t number = -1;
@@ -54,14 +54,14 @@ public:
     void SetLists(const ChatSeLists* lists) { lists_ = lists; }
     // Copies the request and starts the thread; false (nothing started, the caller keeps the
     // request) while the previous run has not ended.
-    bool Request(const Request& request);
+    bool Request(const SeRequest& request);
 
 protected:
     int Run() override;
 
 private:
     const ChatSeLists* lists_ = nullptr;
-    struct Request request_;
+    SeRequest request_;
 };
 
 CNetworkSeLoadThread& GetNetworkSeLoadThread();
