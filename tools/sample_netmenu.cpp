@@ -61,23 +61,18 @@ void AddTextTables(CSampleDataBuilder& data)
     add("root_menu_info.csv", NumberedRows("Menu help", 8));
     add("rank_match.csv", NumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
     add("rank_match_setting_menu.csv", SettingRows("Rank setting", 10, 4));
-    add("player_match.csv", NumberedRows("Player match", 65, {{48, "Your opponent has left the match."}}));
     add("player_match_root_menu.csv", NumberedRows("Player match menu", 6));
     add("player_match_search_setting.csv", SettingRows("Search setting", 14, 4));
     add("player_match_create_setting.csv", SettingRows("Room setting", 20, 4));
     add("tournament.csv", "Tournament\r\n");
     add("ranking.csv", NumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
     add("player_list.csv", NumberedRows("Player list", 15));
-    add("key.csv", NumberedRows("Key guide", 91,
-                                {{80, "The search ended."}, {81, "No opponent was found."}, {84, "MATCH FOUND"},
-                                 {85, "%A% Accept"}, {86, "%B% Decline"}, {89, "Quit the rank series?"}, {90, "Try again later."}}));
     add("number.csv", NumberedRows("No.", 12));
     add("player_name.csv", NumberedRows("?", 64));
     add("training_wait.csv", NumberedRows("Waiting for the opponent", 6));
     add("ime.csv", NumberedRows("Enter text", 4));
     add("platform.csv", NumberedRows("Platform", 5));
     add("id_mapper.csv", NumberedRows("ID", 2));
-    add("ver.csv", "1\r\n");
     // Menu-info files: the options of each setting in its row, or one text per row.
     add("battle.csv", NumberedRows("Battle", 9));
     add("rank_match_setting_menu_info.csv", SettingRows("Rank setting help", 9, 8));
@@ -104,10 +99,6 @@ void AddMessages(CSampleDataBuilder& data)
         data.AddLooseText(path, n == 0 ? "1,Se/chat_chime01\r\n2,Se/chat_chime02\r\n3,Se/chat_chime03\r\n"
                                        : "1,Se/chat_chime01\r\n");
     }
-    data.AddLooseText("grpdat/CSel/bgmselect.txt",
-                      "[00]\r\nname=Plains\r\nnum=1\r\n"
-                      "[01]\r\nname=Harbour\r\nnum=2\r\n"
-                      "[02]\r\nname=Tower\r\nnum=3\r\n");
 }
 
 void AddSheets(CSampleDataBuilder& data)
@@ -125,8 +116,6 @@ void AddSheets(CSampleDataBuilder& data)
     for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
     sheet("grpdat/Network/network_table00", 256, 256, 0x605040u);
     sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
-    data.AddLoose("grpdat/Network/new/network00.pat",
-                  ShapeFile({{"network_bg_000", 0, -640, -360, 1280, 720, 0xFF182838u}, {"room_bg00", 0, -640, -360, 1280, 720, 0xFF283818u}}));
     data.AddLoose("grpdat/Network/new/replay00.pat",
                   ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
     data.AddLoose("grpdat/Network/new/network_win00",

@@ -17,6 +17,7 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 #include "code/scene_sub/onlinemenutexts.h"
+#include "tools/sample_netdialog.h"
 #include "tools/sample_netmenu.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
@@ -32,6 +33,7 @@ protected:
         AddStageSampleData(data);
         AddReplayViewerSampleData(data);
         AddNetworkMenuSampleData(data);
+        AddMatchOverlaySampleData(data);
     }
     void SetUp() override
     {
@@ -126,7 +128,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(GetNetworkMessageTable().categories[0].messages[1].sound, 3);
     CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
     for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(resources.animations[size_t(slot)].loaded, 1) << slot;
-    EXPECT_STREQ(resources.Table(NetworkTextTableId::Key).Cell(89), "Quit the rank series?");
+    EXPECT_STREQ(resources.Table(NetworkTextTableId::Key).Cell(89), "Hold %START% to leave the series");
     EXPECT_EQ(resources.labelTexts[0], "MATCHES");
     EXPECT_EQ(resources.labelTexts[5], "MATCHES PLAYED");
     EXPECT_EQ(resources.textGap, 8);
@@ -135,7 +137,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(resources.dotFaces[5].loaded, 1) << "a record whose pictures are missing is still loaded";
     EXPECT_EQ(resources.dotFaces[5].face1P.Width(), 0);
     EXPECT_NE(GetNetworkAvatarResource().FindSlot(1, 0), nullptr) << "the sample character has its avatar slots";
-    EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Quit the rank series?");
+    EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Hold %START% to leave the series");
     EXPECT_EQ(g.filter, 0);
 
     // Y protects the first; its delete (Back) is refused with a notice.
