@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr const char* kCsv = "grpdat/Network/csv/";
+constexpr const char* kNetMenuCsv = "grpdat/Network/csv/";
 
 // A one-text-per-row table: row n reads "<caption> n", with the given rows replaced.
-std::string NumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
+std::string NetMenuNumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
@@ -28,7 +28,7 @@ std::string NumberedRows(const char* caption, int rows, const std::vector<std::p
 }
 
 // A setting table: each row the setting's name and its option values.
-std::string SettingRows(const char* caption, int rows, int cells)
+std::string NetMenuSettingRows(const char* caption, int rows, int cells)
 {
     std::string text;
     for (int r = 0; r < rows; ++r) {
@@ -42,7 +42,7 @@ std::string SettingRows(const char* caption, int rows, int cells)
 }
 
 // A sheet of 32-pixel cells, each cell a framed square in a colour of its number.
-std::vector<uint8_t> IconSheet(int width, int height, uint32_t base)
+std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
 {
     PixelCanvas c(width, height, 0);
     for (int y = 0; y + 32 <= height; y += 32)
@@ -54,38 +54,38 @@ std::vector<uint8_t> IconSheet(int width, int height, uint32_t base)
     return c.Tga();
 }
 
-void AddTextTables(CSampleDataBuilder& data)
+void AddNetMenuTextTables(CSampleDataBuilder& data)
 {
-    const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kCsv) + file, text); };
-    add("root_menu.csv", NumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
-    add("root_menu_info.csv", NumberedRows("Menu help", 8));
-    add("rank_match.csv", NumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
-    add("rank_match_setting_menu.csv", SettingRows("Rank setting", 10, 4));
-    add("player_match_root_menu.csv", NumberedRows("Player match menu", 6));
-    add("player_match_search_setting.csv", SettingRows("Search setting", 14, 4));
-    add("player_match_create_setting.csv", SettingRows("Room setting", 20, 4));
+    const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kNetMenuCsv) + file, text); };
+    add("root_menu.csv", NetMenuNumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
+    add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
+    add("rank_match.csv", NetMenuNumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
+    add("rank_match_setting_menu.csv", NetMenuSettingRows("Rank setting", 10, 4));
+    add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
+    add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 4));
+    add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 4));
     add("tournament.csv", "Tournament\r\n");
-    add("ranking.csv", NumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
-    add("player_list.csv", NumberedRows("Player list", 15));
-    add("number.csv", NumberedRows("No.", 12));
-    add("player_name.csv", NumberedRows("?", 64));
-    add("training_wait.csv", NumberedRows("Waiting for the opponent", 6));
-    add("ime.csv", NumberedRows("Enter text", 4));
-    add("platform.csv", NumberedRows("Platform", 5));
-    add("id_mapper.csv", NumberedRows("ID", 2));
+    add("ranking.csv", NetMenuNumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
+    add("player_list.csv", NetMenuNumberedRows("Player list", 15));
+    add("number.csv", NetMenuNumberedRows("No.", 12));
+    add("player_name.csv", NetMenuNumberedRows("?", 64));
+    add("training_wait.csv", NetMenuNumberedRows("Waiting for the opponent", 6));
+    add("ime.csv", NetMenuNumberedRows("Enter text", 4));
+    add("platform.csv", NetMenuNumberedRows("Platform", 5));
+    add("id_mapper.csv", NetMenuNumberedRows("ID", 2));
     // Menu-info files: the options of each setting in its row, or one text per row.
-    add("battle.csv", NumberedRows("Battle", 9));
-    add("rank_match_setting_menu_info.csv", SettingRows("Rank setting help", 9, 8));
-    add("rank_match_search_mode_info.csv", NumberedRows("Search mode", 3));
-    add("player_match_root_menu_info.csv", NumberedRows("Player match help", 3));
-    add("player_match_search_menu_info.csv", SettingRows("Search help", 10, 6));
-    add("player_match_create_menu_info.csv", SettingRows("Room help", 15, 12));
-    add("player_match_room_list_setting.csv", SettingRows("Room list", 11, 12));
+    add("battle.csv", NetMenuNumberedRows("Battle", 9));
+    add("rank_match_setting_menu_info.csv", NetMenuSettingRows("Rank setting help", 9, 8));
+    add("rank_match_search_mode_info.csv", NetMenuNumberedRows("Search mode", 3));
+    add("player_match_root_menu_info.csv", NetMenuNumberedRows("Player match help", 3));
+    add("player_match_search_menu_info.csv", NetMenuSettingRows("Search help", 10, 6));
+    add("player_match_create_menu_info.csv", NetMenuSettingRows("Room help", 15, 12));
+    add("player_match_room_list_setting.csv", NetMenuSettingRows("Room list", 11, 12));
 }
 
-void AddMessages(CSampleDataBuilder& data)
+void AddNetMenuMessages(CSampleDataBuilder& data)
 {
-    data.AddLooseText(std::string(kCsv) + "message.csv",
+    data.AddLooseText(std::string(kNetMenuCsv) + "message.csv",
                       "%CATEGORY%Greetings,\r\n"
                       "Hello!,\r\n"
                       "Good game!,3\r\n"
@@ -95,15 +95,15 @@ void AddMessages(CSampleDataBuilder& data)
     // Every list has the interface sounds; list 0 the chat chimes of the messages.
     for (int n = 0; n < 32; ++n) {
         char path[64];
-        std::snprintf(path, sizeof path, "%schat_se/chat_se_%02d.csv", kCsv, n);
+        std::snprintf(path, sizeof path, "%schat_se/chat_se_%02d.csv", kNetMenuCsv, n);
         data.AddLooseText(path, n == 0 ? "1,Se/chat_chime01\r\n2,Se/chat_chime02\r\n3,Se/chat_chime03\r\n"
                                        : "1,Se/chat_chime01\r\n");
     }
 }
 
-void AddSheets(CSampleDataBuilder& data)
+void AddNetMenuSheets(CSampleDataBuilder& data)
 {
-    const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", IconSheet(w, h, base)); };
+    const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", NetMenuIconSheet(w, h, base)); };
     sheet("grpdat/Network/network_icon00", 256, 512, 0x203040u);
     sheet("grpdat/Network/new/network_icon00", 256, 256, 0x304060u);
     // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
@@ -124,7 +124,7 @@ void AddSheets(CSampleDataBuilder& data)
 
 // A 16 x 16 dot face as an 8-bit indexed BMP: a grey-scale palette and a face of index rings
 // (bottom row first, as the format stores it).
-std::vector<uint8_t> DotFaceBmp(int side)
+std::vector<uint8_t> NetMenuDotFaceBmp(int side)
 {
     constexpr int kSize = 16, kPixels = 1078;
     std::vector<uint8_t> bytes(kPixels + kSize * kSize, 0);
@@ -150,12 +150,12 @@ std::vector<uint8_t> DotFaceBmp(int side)
     return bytes;
 }
 
-void AddCharacterResources(CSampleDataBuilder& data)
+void AddNetMenuCharacterResources(CSampleDataBuilder& data)
 {
-    data.AddLoose("grpdat/Network/dot_face/face_chr000_1p.bmp", DotFaceBmp(1));
-    data.AddLoose("grpdat/Network/dot_face/face_chr000_2p.bmp", DotFaceBmp(2));
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_1p.bmp", NetMenuDotFaceBmp(1));
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_2p.bmp", NetMenuDotFaceBmp(2));
     data.AddLooseText("grpdat/Network/new/avater/AvaterDrawPriorityOffset.csv", "0\r\n1\r\n0\r\n");
-    data.AddLooseText(std::string(kCsv) + "battle_activity.csv",
+    data.AddLooseText(std::string(kNetMenuCsv) + "battle_activity.csv",
                       "Casual matches,,\r\nRanked matches,,\r\nTraining together,,\r\nAny,,\r\n");
 }
 
@@ -163,8 +163,8 @@ void AddCharacterResources(CSampleDataBuilder& data)
 
 void AddNetworkMenuSampleData(CSampleDataBuilder& data)
 {
-    AddTextTables(data);
-    AddMessages(data);
-    AddSheets(data);
-    AddCharacterResources(data);
+    AddNetMenuTextTables(data);
+    AddNetMenuMessages(data);
+    AddNetMenuSheets(data);
+    AddNetMenuCharacterResources(data);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-void PutLe32(std::vector<uint8_t>& bytes, size_t at, int32_t value)
+void PutDotFaceLe32(std::vector<uint8_t>& bytes, size_t at, int32_t value)
 {
     for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(uint32_t(value) >> (8 * i));
 }
@@ -26,9 +26,9 @@ std::vector<uint8_t> DotFaceBmp(int32_t width, int32_t height)
     std::vector<uint8_t> bytes(kDotFacePixelOffset + size_t(stride) * size_t(height > 0 ? height : 0), 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    PutLe32(bytes, 14, 40);
-    PutLe32(bytes, 18, width);
-    PutLe32(bytes, 22, height);
+    PutDotFaceLe32(bytes, 14, 40);
+    PutDotFaceLe32(bytes, 18, width);
+    PutDotFaceLe32(bytes, 22, height);
     bytes[28] = 8;
     bytes[54 + 4] = 0x10;
     bytes[54 + 5] = 0x20;
@@ -69,14 +69,14 @@ TEST(DotFacePicture, FilesTooSmallForTheirSizesAreRefused)
     std::vector<uint8_t> shortPixels = DotFaceBmp(30, 20);
     shortPixels.pop_back();
     std::vector<uint8_t> huge = DotFaceBmp(4, 1);
-    PutLe32(huge, 18, 0x40000000);
-    PutLe32(huge, 22, 0x40000000);
+    PutDotFaceLe32(huge, 18, 0x40000000);
+    PutDotFaceLe32(huge, 22, 0x40000000);
     const std::vector<Case> cases = {
         {"1,077 bytes", std::vector<uint8_t>(1077, 0)},
         {"width 0", DotFaceBmp(0, 4)},
         {"height -20", [] {
              std::vector<uint8_t> b = DotFaceBmp(4, 4);
-             PutLe32(b, 22, -20);
+             PutDotFaceLe32(b, 22, -20);
              return b;
          }()},
         {"one pixel byte short", shortPixels},

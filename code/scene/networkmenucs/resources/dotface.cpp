@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kDotFaceWidthAt = 18, kDotFaceHeightAt = 22, kDotFacePaletteAt = 54;
 
-int32_t ReadLe32(std::span<const uint8_t> bytes, size_t at)
+int32_t DotFaceLe32(std::span<const uint8_t> bytes, size_t at)
 {
     return int32_t(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24);
 }
@@ -39,7 +39,7 @@ bool CDotFacePicture::Parse(std::span<const uint8_t> image)
     FreeData();
     Reset();
     if (image.size() < kDotFacePixelOffset) return false;
-    const int32_t width = ReadLe32(image, kDotFaceWidthAt), height = ReadLe32(image, kDotFaceHeightAt);
+    const int32_t width = DotFaceLe32(image, kDotFaceWidthAt), height = DotFaceLe32(image, kDotFaceHeightAt);
     if (width <= 0 || height <= 0) return false;
     // The rows are taken from the file's end backwards: the file must hold all of them after the
     // palette. 64-bit arithmetic keeps a huge width or height from wrapping.
