@@ -78,6 +78,14 @@ TEST(MakeSampleDataTool, TextsNameOnlyButtonTagsTheKeyGuideKnows)
             while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) || std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
                 ++end;
             if (end == at + 1 || end >= text.size() || text[end] != '%') continue;
+            // The chat message table's category rows start with "%CATEGORY%": a header of the
+            // file's own format, never drawn.
+            const bool categoryHeader = entry.path().filename() == "message.csv" && (at == 0 || text[at - 1] == '\n') &&
+                                        text.compare(at, 10, "%CATEGORY%") == 0;
+            if (categoryHeader) {
+                at = end;
+                continue;
+            }
             int length = 0;
             EXPECT_GE(ParseKeyGuideTag(0, text.c_str() + at, &length), 0)
                 << entry.path().lexically_relative(work) << ": " << text.substr(at, end + 1 - at);

@@ -14,6 +14,11 @@
 #include "code/scene/replayviewer/replayviewer.h"
 #include "network/match/onlineflags.h"
 #include "platform/cloud/saveio.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/onlinemenutexts.h"
+#include "tools/sample_netdialog.h"
+#include "tools/sample_netmenu.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_stage.h"
 
@@ -27,6 +32,8 @@ protected:
     {
         AddStageSampleData(data);
         AddReplayViewerSampleData(data);
+        AddNetworkMenuSampleData(data);
+        AddMatchOverlaySampleData(data);
     }
     void SetUp() override
     {
@@ -115,6 +122,22 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     EXPECT_EQ(GetCurrentBgmNumber(), 41);
     ASSERT_EQ(g.filtered.size(), 2u) << "both saved replays are listed";
+    // The game data read the chat messages; the viewer's loader loaded its online menu groups
+    // (the scenario runs without a graphics device, so the textures stay null).
+    EXPECT_EQ(GetNetworkMessageTable().categoryCount, 2);
+    EXPECT_EQ(GetNetworkMessageTable().categories[0].messages[1].sound, 3);
+    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(resources.animations[size_t(slot)].loaded, 1) << slot;
+    EXPECT_STREQ(resources.Table(NetworkTextTableId::Key).Cell(89), "Hold %START% to leave the series");
+    EXPECT_EQ(resources.labelTexts[0], "MATCHES");
+    EXPECT_EQ(resources.labelTexts[5], "MATCHES PLAYED");
+    EXPECT_EQ(resources.textGap, 8);
+    EXPECT_EQ(resources.dotFaces[0].face1P.Width(), 16);
+    EXPECT_EQ(resources.dotFaces[0].face2P.Width(), 16);
+    EXPECT_EQ(resources.dotFaces[5].loaded, 1) << "a record whose pictures are missing is still loaded";
+    EXPECT_EQ(resources.dotFaces[5].face1P.Width(), 0);
+    EXPECT_NE(GetNetworkAvatarResource().FindSlot(1, 0), nullptr) << "the sample character has its avatar slots";
+    EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Hold %START% to leave the series");
     EXPECT_EQ(g.filter, 0);
 
     // Y protects the first; its delete (Back) is refused with a notice.
@@ -184,6 +207,11 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 200));
     EXPECT_TRUE(g.buffer.empty());
+    // Leaving released the viewer's groups: tables empty, slots and records free.
+    EXPECT_EQ(resources.Table(NetworkTextTableId::Key).Cell(89), nullptr);
+    EXPECT_EQ(resources.animations[1].loaded, 0);
+    EXPECT_EQ(resources.dotFaces[0].loaded, 0);
+    EXPECT_EQ(GetNetworkAvatarResource().FindSlot(0, 0), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/talkhost.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -281,6 +282,7 @@ int32_t ShutdownApplication()
     ShutdownNetworkLayer();
     DestroyMatchSession();
     ReleaseReplayViewerList();
+    GetNetworkMenuResourceData().Release(0, 0);
     ReleaseProfileTables();
     ClearNetworkMessageTable();
     ClearNetworkDialogKeyTable();

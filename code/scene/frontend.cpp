@@ -7,4 +7,3 @@ bool FrontEndNeedsRefresh()
 
 void RefreshFrontEndText() {}
 void ReleaseFrontEndCache() {}
-void ClearNetworkMessageTable() {}

@@ -7,12 +7,12 @@
 #include "code/btlfunc/info/btlstatus.h"
 // What the pad layer reads of the front end and the online menus.
 #include "code/padinput/padscreenwords.h"
+// The online menus' message table, which the application core clears at exit.
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
 
 // True when the front end's scene object needs its text texture re-made after a device reset.
 bool FrontEndNeedsRefresh();
 void RefreshFrontEndText();
 void ReleaseFrontEndCache();
 
-// Frees the online menus' message table.
-void ClearNetworkMessageTable();
 

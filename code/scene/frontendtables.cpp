@@ -2,4 +2,3 @@
 
 // The screens that read these tables are not built yet; the tables load nothing.
 bool LoadNetworkMenuCsvFiles() { return false; }
-bool LoadNetworkMessageCsv() { return false; }

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/resources/netmessagetable.h"
+
 // Online menus.
 bool LoadNetworkMenuCsvFiles();
-// Reads "grpdat/Network/csv/message.csv".
-bool LoadNetworkMessageCsv();
 // Options and gallery.
 bool LoadOptionTexts();
 bool LoadOptionHelpTexts();

@@ -10,11 +10,14 @@
 namespace {
 
 OnlineMenuTextTable g_texts;
+OnlineMenuTextSource g_source;
 constexpr const char* kKeyTablePath = "grpdat/Network/csv/key.csv";
 
 // One table file read whole and split into rows; a missing file has no rows.
 class TextTable {
 public:
+    // The rows of the online menus' loaded table.
+    explicit TextTable(OnlineMenuTextFile file) : file_(file), fromSource_(true) {}
     explicit TextTable(const char* path)
     {
         const std::optional<WholeFile> file = ReadWholeFile(path);
@@ -27,15 +30,22 @@ public:
     // The first cell of the row, or nothing when the file, the row or the cell is missing.
     std::optional<std::string> Row(int row) const
     {
-        const char* cell = rows_.GetCell(0, std::size_t(row));
+        const char* cell = fromSource_ ? g_source.row(file_, row) : rows_.GetCell(0, std::size_t(row));
         if (cell == nullptr) return std::nullopt;
         return std::string(cell);
     }
 
 private:
+    OnlineMenuTextFile file_ = OnlineMenuTextFile::Key;
+    bool fromSource_ = false;
     std::vector<char> buffer_;
     CCsvRowList rows_;
 };
+
+bool SourceLoaded()
+{
+    return g_source.loaded != nullptr && g_source.row != nullptr && g_source.loaded();
+}
 
 }  // namespace
 
@@ -43,12 +53,15 @@ const OnlineMenuTextTable& GetOnlineMenuTexts()
 {
     if (!g_texts.loaded) {
         g_texts.loaded = true;
-        const TextTable keys(kKeyTablePath);
+        const bool fromSource = SourceLoaded();
+        const TextTable keys = fromSource ? TextTable(OnlineMenuTextFile::Key) : TextTable(kKeyTablePath);
         if (auto text = keys.Row(kQuitPromptKeyRow)) {
             g_texts.hasQuitPrompt = true;
             g_texts.quitPrompt = std::move(*text);
         }
-        if (auto text = TextTable("grpdat/Network/csv/player_match.csv").Row(kOpponentLeftPlayerMatchRow)) {
+        const TextTable players = fromSource ? TextTable(OnlineMenuTextFile::PlayerMatch)
+                                             : TextTable("grpdat/Network/csv/player_match.csv");
+        if (auto text = players.Row(kOpponentLeftPlayerMatchRow)) {
             g_texts.hasOpponentLeft = true;
             g_texts.opponentLeft = std::move(*text);
         }
@@ -65,4 +78,15 @@ void ResetOnlineMenuTexts()
 {
     SetMatchNoticeTexts({});
     g_texts = OnlineMenuTextTable{};
+}
+
+void SetOnlineMenuTextSource(const OnlineMenuTextSource& source)
+{
+    g_source = source;
+    g_texts.loaded = false;
+}
+
+void RefreshOnlineMenuTexts()
+{
+    g_texts.loaded = false;
 }

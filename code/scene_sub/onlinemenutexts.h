@@ -26,6 +26,18 @@ struct OnlineMenuTextTable {
     std::string searchEnded[3];
 };
 
+// Where the rows come from once the online menus have loaded their tables: `loaded` tells whether
+// they are there, `row` gives a row's first cell (null when absent). Until then, and after the
+// tables are released, the rows are read from the files.
+enum class OnlineMenuTextFile { Key, PlayerMatch };
+struct OnlineMenuTextSource {
+    bool (*loaded)() = nullptr;
+    const char* (*row)(OnlineMenuTextFile file, int row) = nullptr;
+};
+void SetOnlineMenuTextSource(const OnlineMenuTextSource& source);
+// The online menus loaded or released their tables: the texts are read again on the next use.
+void RefreshOnlineMenuTexts();
+
 // The table, loaded on first use; a missing file or row leaves its entry missing.
 const OnlineMenuTextTable& GetOnlineMenuTexts();
 // Tests: read again on the next use (the match notice loses its texts until then).

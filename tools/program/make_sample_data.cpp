@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/sample_netmenu.h"
 #include "tools/sample_matchprep.h"
 #include "tools/sample_savedata.h"
 #include "tools/sample_replayview.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
     AddAcResultSampleData(data);
     AddStorySampleData(data);
     AddReplayViewerSampleData(data);
+    AddNetworkMenuSampleData(data);
     AddRankingSampleData(data);
     AddGallerySampleData(data);
 

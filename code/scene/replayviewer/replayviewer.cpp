@@ -6,6 +6,7 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/savedata/replaysavedata.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -72,9 +73,14 @@ int32_t ReplayViewerLoadThread()
     } else {
         LogDataError("ReplayViewerLoadThread", __LINE__, "cannot read System/str_jp/SceneReplayText.csv; the list draws nothing");
     }
+    // The online menus' icons, tables, texts and animation sets the list draws with.
+    GetNetworkMenuResourceData().thread.LoadAll();
     if (!list.embedded) OpenBgmStream(kViewerBgm);
     return 1;
 }
+
+// The online menu resource groups the viewer draws with, in load order.
+constexpr int32_t kViewerResourceGroups[] = {2, 3, 5, 9, 19, 13, 14, 15, 24, 25, 23, 18};
 
 }  // namespace
 
@@ -116,6 +122,9 @@ CReplayViewerList::~CReplayViewerList()
 void CReplayViewerList::StartLoadThread()
 {
     g_replayViewerLoading = this;
+    CNetworkMenuResourceData& resources = GetNetworkMenuResourceData();
+    resources.groupList.assign(std::begin(kViewerResourceGroups), std::end(kViewerResourceGroups));
+    resources.thread.owner = &resources;
     loader_.SetJob(&ReplayViewerLoadThread);
     if (loader_.Start() == 0) ReplayViewerLoadThread();
 }
@@ -129,6 +138,8 @@ const char* CReplayViewerList::Text(int32_t n) const
 void CReplayViewerList::Release()
 {
     loader_.Join();
+    // Only the viewer's groups go: the list is the one its loader walked.
+    GetNetworkMenuResourceData().Release(3, 0);
     textPresent.fill(false);
     dialog.Reset();
     infoDialog.Reset();

@@ -1,0 +1,170 @@
+#include "tools/sample_netmenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/pixelcanvas.h"
+#include "tools/sample_shapes.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+constexpr const char* kNetMenuCsv = "grpdat/Network/csv/";
+
+// A one-text-per-row table: row n reads "<caption> n", with the given rows replaced.
+std::string NetMenuNumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        std::string cell = std::string(caption) + " " + std::to_string(r);
+        for (const auto& [row, value] : fixed)
+            if (row == r) cell = value;
+        text += cell + "\r\n";
+    }
+    return text;
+}
+
+// A setting table: each row the setting's name and its option values.
+std::string NetMenuSettingRows(const char* caption, int rows, int cells)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cells; ++c) {
+            if (c > 0) text += ",";
+            text += c == 0 ? std::string(caption) + " " + std::to_string(r) : "Option " + std::to_string(c);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+// A sheet of 32-pixel cells, each cell a framed square in a colour of its number.
+std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
+{
+    PixelCanvas c(width, height, 0);
+    for (int y = 0; y + 32 <= height; y += 32)
+        for (int x = 0; x + 32 <= width; x += 32) {
+            const uint32_t n = uint32_t((y / 32) * (width / 32) + x / 32);
+            c.Fill(x + 2, y + 2, 28, 28, 0xFF000000u | ((base + n * 0x00151B07u) & 0x00FFFFFFu));
+            c.Fill(x + 10, y + 10, 12, 12, 0xFFFFFFFFu);
+        }
+    return c.Tga();
+}
+
+void AddNetMenuTextTables(CSampleDataBuilder& data)
+{
+    const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kNetMenuCsv) + file, text); };
+    add("root_menu.csv", NetMenuNumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
+    add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
+    add("rank_match.csv", NetMenuNumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
+    add("rank_match_setting_menu.csv", NetMenuSettingRows("Rank setting", 10, 4));
+    add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
+    add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 4));
+    add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 4));
+    add("tournament.csv", "Tournament\r\n");
+    add("ranking.csv", NetMenuNumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
+    add("player_list.csv", NetMenuNumberedRows("Player list", 15));
+    add("number.csv", NetMenuNumberedRows("No.", 12));
+    add("player_name.csv", NetMenuNumberedRows("?", 64));
+    add("training_wait.csv", NetMenuNumberedRows("Waiting for the opponent", 6));
+    add("ime.csv", NetMenuNumberedRows("Enter text", 4));
+    add("platform.csv", NetMenuNumberedRows("Platform", 5));
+    add("id_mapper.csv", NetMenuNumberedRows("ID", 2));
+    // Menu-info files: the options of each setting in its row, or one text per row.
+    add("battle.csv", NetMenuNumberedRows("Battle", 9));
+    add("rank_match_setting_menu_info.csv", NetMenuSettingRows("Rank setting help", 9, 8));
+    add("rank_match_search_mode_info.csv", NetMenuNumberedRows("Search mode", 3));
+    add("player_match_root_menu_info.csv", NetMenuNumberedRows("Player match help", 3));
+    add("player_match_search_menu_info.csv", NetMenuSettingRows("Search help", 10, 6));
+    add("player_match_create_menu_info.csv", NetMenuSettingRows("Room help", 15, 12));
+    add("player_match_room_list_setting.csv", NetMenuSettingRows("Room list", 11, 12));
+}
+
+void AddNetMenuMessages(CSampleDataBuilder& data)
+{
+    data.AddLooseText(std::string(kNetMenuCsv) + "message.csv",
+                      "%CATEGORY%Greetings,\r\n"
+                      "Hello!,\r\n"
+                      "Good game!,3\r\n"
+                      "%CATEGORY%Replies,\r\n"
+                      "Thank you.,\r\n"
+                      "One more?,\r\n");
+    // Every list has the interface sounds; list 0 the chat chimes of the messages.
+    for (int n = 0; n < 32; ++n) {
+        char path[64];
+        std::snprintf(path, sizeof path, "%schat_se/chat_se_%02d.csv", kNetMenuCsv, n);
+        data.AddLooseText(path, n == 0 ? "1,Se/chat_chime01\r\n2,Se/chat_chime02\r\n3,Se/chat_chime03\r\n"
+                                       : "1,Se/chat_chime01\r\n");
+    }
+}
+
+void AddNetMenuSheets(CSampleDataBuilder& data)
+{
+    const auto sheet = [&](const std::string& name, int w, int h, uint32_t base) { data.AddLoose(name + ".tga", NetMenuIconSheet(w, h, base)); };
+    sheet("grpdat/Network/network_icon00", 256, 512, 0x203040u);
+    sheet("grpdat/Network/new/network_icon00", 256, 256, 0x304060u);
+    // Rank icons: 40 cells, grades 0-9 of four steps, 8 a row.
+    sheet("grpdat/Network/new/network_icon01", 256, 160, 0x806020u);
+    sheet("grpdat/Network/new/network_icon02", 256, 128, 0x406080u);
+    sheet("grpdat/Network/new/network_icon03", 256, 128, 0x604080u);
+    sheet("grpdat/Network/new/network_list00", 512, 256, 0x204020u);
+    sheet("grpdat/Network/new/network_icon_fpslevel_steam", 64, 64, 0x20A040u);
+    sheet("grpdat/Network/network_stage_sam00", 512, 256, 0x405060u);
+    for (int n = 0; n < 3; ++n) sheet("grpdat/Network/room_chip/room0" + std::to_string(n), 128, 64, 0x506070u + uint32_t(n) * 0x101010u);
+    sheet("grpdat/Network/network_table00", 256, 256, 0x605040u);
+    sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
+    data.AddLoose("grpdat/Network/new/replay00.pat",
+                  ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
+    data.AddLoose("grpdat/Network/new/network_win00",
+                  ShapeFile({{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}, {"network_search000", 1, 0, 0, 24, 24, 0xFFFFFFFFu}}));
+}
+
+// A 16 x 16 dot face as an 8-bit indexed BMP: a grey-scale palette and a face of index rings
+// (bottom row first, as the format stores it).
+std::vector<uint8_t> NetMenuDotFaceBmp(int side)
+{
+    constexpr int kSize = 16, kPixels = 1078;
+    std::vector<uint8_t> bytes(kPixels + kSize * kSize, 0);
+    const auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, uint32_t(bytes.size()));
+    put32(10, kPixels);
+    put32(14, 40);
+    put32(18, kSize);
+    put32(22, kSize);
+    bytes[26] = 1;
+    bytes[28] = 8;
+    for (int e = 0; e < 256; ++e)
+        for (int c = 0; c < 3; ++c) bytes[54 + 4 * size_t(e) + size_t(c)] = uint8_t(e);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const int ring = std::max(std::abs(2 * x - 15), std::abs(2 * y - 15)) / 2;
+            bytes[kPixels + size_t(kSize - 1 - y) * kSize + size_t(x)] = uint8_t(ring * 30 + side * 8);
+        }
+    return bytes;
+}
+
+void AddNetMenuCharacterResources(CSampleDataBuilder& data)
+{
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_1p.bmp", NetMenuDotFaceBmp(1));
+    data.AddLoose("grpdat/Network/dot_face/face_chr000_2p.bmp", NetMenuDotFaceBmp(2));
+    data.AddLooseText("grpdat/Network/new/avater/AvaterDrawPriorityOffset.csv", "0\r\n1\r\n0\r\n");
+    data.AddLooseText(std::string(kNetMenuCsv) + "battle_activity.csv",
+                      "Casual matches,,\r\nRanked matches,,\r\nTraining together,,\r\nAny,,\r\n");
+}
+
+}  // namespace
+
+void AddNetworkMenuSampleData(CSampleDataBuilder& data)
+{
+    AddNetMenuTextTables(data);
+    AddNetMenuMessages(data);
+    AddNetMenuSheets(data);
+    AddNetMenuCharacterResources(data);
+}
