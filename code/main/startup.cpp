@@ -284,7 +284,7 @@ int32_t ShutdownApplication()
     ClearNetworkDialogKeyTable();
     ClearNetworkDialogTable();
     CloseNetworkDialog();
-    CTalkMessageConfig::UnloadAll();
+    TalkMessageConfig().UnloadAll();
     ReleaseSharedWindowTextures();
     ReleaseGameData();
     ReleaseFrontEndCache();
