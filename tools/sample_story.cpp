@@ -1,8 +1,10 @@
 #include "tools/sample_story.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "tools/patwriter.h"
 #include "tools/sample_stage.h"
 #include "tools/sampledata.h"
 
@@ -33,8 +35,50 @@ Route_Table <- {
 };
 )";
 
-// The sample fighter's talk before its first arcade stage: one page over the battle.
-constexpr const char* kStageTalk = "// Before the first stage.\r\nSample Fighter: The first stage. Ready?\\k\r\n";
+// The sample fighter's talk before its first arcade stage: one page over the battle, spoken by
+// the fighter (its speaker line names it by its key in the name table).
+constexpr const char* kStageTalk = "// Before the first stage.\r\nsample\r\nThe first stage. Ready?\\k\r\n";
+
+// The speakers' names: a key as the scripts write it, the name the plate shows, two values.
+constexpr const char* kNameTable = "key,name,value1,value2\r\n"
+                                   "sample,Sample Fighter,0,0\r\n"
+                                   "rival,The Rival,0,0\r\n";
+
+// The talk font metrics of each language section: sixteen numbers, one a row.
+std::string FontDrawInfo()
+{
+    static constexpr int32_t kValues[16] = {24, 11, 5, -4, 100, 100, 100, 100, 4, 24, 22, 11, 0, 0, 0, 0};
+    std::string csv = "// Talk font metrics by language.\r\n";
+    for (const char* code : {"jp", "us"}) {
+        for (int32_t i = 0; i < 16; ++i) csv += std::string(i == 0 ? code : "") + "," + std::to_string(kValues[i]) + "\r\n";
+    }
+    return csv + "-1\r\n";
+}
+
+// The win quote's place on the screen: the arcade talk configuration's win-demo section.
+constexpr const char* kTalkConfigWinDemo = "[WINDEMO]\r\n"
+                                           "DEF_WINDEMO_NORMAL_FONT_H = 28\r\n"
+                                           "DEF_WINDEMO_DRAW_FONT_X = 180\r\n"
+                                           "DEF_WINDEMO_DRAW_FONT_Y = 420\r\n"
+                                           "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE = 1\r\n"
+                                           "DEF_WINDEMO_CG_FONT_H = 32\r\n";
+
+// The shared talk texts: the back-log title, the hidden-window hint, the skip mark and the pause
+// menu's items, in the order the talk player takes them.
+constexpr const char* kBackLogTexts = "Log,Back log,Close,Up,Down,Press any button to show the window,SKIP,"
+                                      "Resume,Back log,Hide window,Auto,Skip,Sound,Message,Quit,"
+                                      "Resume the talk,Read earlier lines,Hide the message window,"
+                                      "Pages turn by themselves,Skip to the end,Sound settings,Message settings,"
+                                      "Quit the talk\r\n";
+constexpr const char* kNoticeTexts = "Obtained,You received:,OK\r\n";
+
+// The talk window's animation data; its frames come with the window parts.
+std::vector<uint8_t> WindowPattern()
+{
+    CPatWriter pattern;
+    pattern.AddDefaultRectShape();
+    return pattern.Finish();
+}
 
 std::vector<uint8_t> Plate(uint32_t colour)
 {
@@ -55,7 +99,41 @@ void AddStorySampleData(CSampleDataBuilder& data)
     }
 }
 
+std::string TalkLayoutIni()
+{
+    return "[CHARACTER]\r\n"
+           "TALK_CHARA_IN_DEF_OFFSET_POS_X = 320\r\n"
+           "TALK_CHARA_OUT_DEF_OFFSET_POS_X = 400\r\n"
+           "TALK_CHARA_BACK_OFFSET_POS_X = 80\r\n"
+           "TALK_CHARA_FRONT_OFFSET_POS_X = 40\r\n"
+           "DEF_YURE_SIZE_H = 16\r\n"
+           "[NAME]\r\n"
+           "NORMAL_FONT_H = 22\r\n"
+           "TALK_CHARA_NAME_LR_SPACE_W = 120\r\n"
+           "TALK_CHARA_NAME_DEF_POS_Y_BASE = 480\r\n"
+           "[MESSAGE]\r\n"
+           "NORMAL_FONT_H = 24\r\n"
+           "RUBY_FONT_H = 8\r\n"
+           "CORRECT_ADD_LINE_H = 4\r\n"
+           "TALK_MESSAGE_DEF_POS_X = 160\r\n"
+           "TALK_MESSAGE_DEF_POS_Y = 540\r\n";
+}
+
+void AddArcadeTalkConfig(CSampleDataBuilder& data)
+{
+    data.AddLooseText("BattleRes/talk/script/ArcadeTalkMessageConfig.ini",
+                      "; Talk message layout.\r\n" + TalkLayoutIni() + kTalkConfigWinDemo);
+}
+
 void AddStageTalkSampleData(CSampleDataBuilder& data)
 {
+    AddArcadeTalkConfig(data);
+    data.AddLooseText("BattleRes/talk/script/talk_chara_name_table.csv", kNameTable);
+    data.AddLooseText("BattleRes/talk/script/talk_font_draw_info.csv", FontDrawInfo());
+    data.AddLooseText("BattleRes/talk/script/TalkMessageConfig.ini",
+                      "; Story talk message layout.\r\n" + TalkLayoutIni() + "[BACKLOG]\r\nRUBY_FONT_H = 8\r\n");
+    data.AddLooseText("System/str_jp/BackLog.csv", kBackLogTexts);
+    data.AddLooseText("System/str_jp/GetWindow.csv", kNoticeTexts);
+    data.AddLoose("BattleRes/talk/st_pat/story_a00.pat", WindowPattern());
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.txt", kStageTalk);
 }

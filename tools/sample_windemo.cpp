@@ -6,6 +6,7 @@
 
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/sample_stage.h"
+#include "tools/sample_story.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -88,14 +89,6 @@ Scene_WinDemoFunc <- {
 };
 )";
 
-// The win quote's place on the screen: the arcade talk configuration's win-demo section.
-constexpr const char* kTalkConfig = "; Talk message layout.\r\n"
-                                    "[WINDEMO]\r\n"
-                                    "DEF_WINDEMO_NORMAL_FONT_H = 28\r\n"
-                                    "DEF_WINDEMO_DRAW_FONT_X = 180\r\n"
-                                    "DEF_WINDEMO_DRAW_FONT_Y = 420\r\n"
-                                    "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE = 1\r\n"
-                                    "DEF_WINDEMO_CG_FONT_H = 32\r\n";
 
 std::vector<uint8_t> Fill(int32_t width, int32_t height, uint32_t colour, uint32_t second, int32_t band)
 {
@@ -110,7 +103,7 @@ std::vector<uint8_t> Fill(int32_t width, int32_t height, uint32_t colour, uint32
 
 void AddWinDemoSampleData(CSampleDataBuilder& data)
 {
-    data.AddLooseText("BattleRes/talk/script/ArcadeTalkMessageConfig.ini", kTalkConfig);
+    AddArcadeTalkConfig(data);
     data.AddLooseText("BattleRes/win_mes/win_mes_table.csv", kTable);
     data.AddLooseText("BattleRes/win_mes/win_mes_table.txt", kLotScript);
     data.AddLooseText("BattleRes/win_mes/script/sample/winmes.txt", kQuotes);

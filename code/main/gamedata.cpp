@@ -50,6 +50,7 @@
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkscriptfile.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/exstringlist.h"
 #include "code/toolfunc/wordfilter.h"
@@ -310,7 +311,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         ClearNetworkDialogTable();
         CloseNetworkDialog();
         return true;
-    case GameDataStep::UnloadTalkConfigs: CTalkMessageConfig::UnloadAll(); return true;
+    case GameDataStep::UnloadTalkConfigs: UnloadTalkMessageConfigs(); return true;
     case GameDataStep::ReleaseOptionTexts: ::ReleaseOptionTexts(); return true;
     case GameDataStep::ReleaseMonitorTexture: ::ReleaseMonitorTexture(); return true;
     case GameDataStep::ReloadSystemWindowResources:

@@ -196,12 +196,33 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_EQ(GetPlayerSelect(1).chara, 0);
     EXPECT_EQ(GetBattleStageIndex(), 1);
     EXPECT_EQ(GetMatchSlot(1).computer, 1);
-    // The first stage's talk plays over the battle before the round call; confirm ends its page.
+    // The first stage's talk plays over the battle before the round call: it loads, its speaker
+    // line names the fighter, the page is revealed a character a frame on the message's first
+    // line, confirm ends its key wait and a 40-frame black fade closes it.
     ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetBattleIntro().state == 11; }, 300));
+    const CTalkManager* talk = GetTalkManager();
+    ASSERT_TRUE(RunUntil([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }, 400));
+    ASSERT_EQ(talk->state, CTalkManager::ShowMessage);
+    EXPECT_EQ(talk->speakerName, "Sample Fighter");
+    EXPECT_EQ(talk->revealTotal, 2300) << "\"The first stage. Ready?\"";
+    const int32_t revealed = talk->revealed;
+    Step();
+    EXPECT_EQ(talk->revealed, revealed + 100);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 40));
+    EXPECT_EQ(talk->messageX, 160) << "the arcade configuration's message position";
+    EXPECT_EQ(talk->messageY, 540);
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(GetBattleIntro().state, 11) << "the talk waits for its page";
+    EXPECT_EQ(talk->state, CTalkManager::KeyWait);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr; }, 10));
+    EXPECT_EQ(talk->state, CTalkManager::Ending);
+    int32_t fadeFrames = 1;
+    while (GetTalkManager() != nullptr && fadeFrames < 100) {
+        Step();
+        ++fadeFrames;
+    }
+    EXPECT_GE(fadeFrames, 40) << "the end fade runs 40 frames";
+    EXPECT_LE(fadeFrames, 43);
     ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state == 3; }, 100)) << "then the round call";
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneBattle; }, 40000));
     ASSERT_EQ(GetSceneState().sceneId, kSceneWinDemo);

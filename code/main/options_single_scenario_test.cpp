@@ -17,6 +17,7 @@
 #include "code/scene/arcadeoption/arcadeoptionmenu.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/single/memoryepisode.h"
+#include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optionhostpages.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/gamemode.h"
@@ -304,8 +305,9 @@ TEST_F(OptionButtonsScenario, PendingPointsShowOneNoticeUnlessAnUnlockIsPending)
 }
 
 // The arcade page's episode row opens the character's memory episodes: a locked one stays, an open
-// one plays in scene 48 (no talk plays yet: the dark screen returns after 180 frames) and the menu
-// comes back with the list on top and its cursor where it was.
+// one plays its talk in scene 48 (talk mode 1, the row's branch value handed to it) and, once the
+// talk's page is confirmed and its fade is over, the menu comes back with the list on top and its
+// cursor where it was.
 TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
 {
     EnterMainMenuFromBoot();
@@ -342,7 +344,17 @@ TEST_F(OptionButtonsScenario, MemoryEpisodeListPlaysAnOpenEpisodeAndComesBack)
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 48; }, 100));
     EXPECT_EQ(GetMemoryEpisode().path, "BattleRes/talk/script/chr000/talk_chr000_ep00.txt");
     EXPECT_EQ(EpisodeTalkVariant(), 1);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 400));
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }, 400));
+    const CTalkManager* talk = GetTalkManager();
+    EXPECT_EQ(talk->talkMode, 1);
+    EXPECT_EQ(talk->GetBranchOverrideValue(), 1);
+    EXPECT_EQ(talk->speakerName, "Sample Fighter");
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Keep your guard up."});
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(GetSceneState().sceneId, 48) << "the page waits for the player";
+    Press(host::kPadA, 1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSingleMenuSceneId; }, 100));
+    EXPECT_EQ(GetTalkManager(), nullptr);
     EXPECT_EQ(GetSceneState().entryParameter, 0x101);
     Step();
     ASSERT_TRUE(RunUntil([] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; }, 5000));

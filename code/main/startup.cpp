@@ -288,7 +288,7 @@ int32_t ShutdownApplication()
     ClearNetworkDialogKeyTable();
     ClearNetworkDialogTable();
     CloseNetworkDialog();
-    CTalkMessageConfig::UnloadAll();
+    TalkMessageConfig().UnloadAll();
     ReleaseSharedWindowTextures();
     ReleaseGameData();
     ReleaseFrontEndCache();

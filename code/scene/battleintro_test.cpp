@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/gauge/cockpit.h"
 #include "code/btlfunc/world/btlglobals.h"
@@ -20,6 +23,8 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "code/scene/watchmode.h"
 #include "network/match/netmatchwords.h"
+#include "tools/sample_story.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -242,12 +247,34 @@ protected:
         GetBtlCharaTable().Release();
     }
 
+    // What every talk loads (name table, window pattern), as the sample data writes it.
+    void WriteTalkResources()
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddStageTalkSampleData(data);
+        ASSERT_TRUE(data.Finish(nullptr));
+    }
+    // Steps the intro (the talk loads on its own thread) until the talk is in the state, or gone
+    // for -1; false at the limit.
+    bool StepUntilTalk(int32_t talkState, int limit = 400)
+    {
+        for (int frame = 0; frame < limit; ++frame) {
+            const CTalkManager* talk = GetTalkManager();
+            if (talk == nullptr) return talkState == -1;
+            if (talk->state == talkState) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            StepBattleIntro(true, false);
+        }
+        return false;
+    }
+
     TempDataFolder folder;
     CFakeTableSource source;
 };
 
 TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
 {
+    WriteTalkResources();
     folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "Before the fight\\kReady?\\e");
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleIntro().state, 7);
@@ -255,8 +282,9 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
     StepBattleIntro(true, false);
     ASSERT_NE(GetTalkManager(), nullptr);
     EXPECT_EQ(GetTalkManager()->state, 1);
-    // State 8 waits for the fade; then the talk runs and waits for its page.
+    // State 8 waits for the fade; then the talk loads, runs and waits for its page.
     EXPECT_GT(RunUntil(11, 40), 0);
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::KeyWait));
     for (int i = 0; i < 10; ++i) StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleIntro().state, 11);
     EXPECT_EQ(StageDrawingSwitch(), 1);
@@ -264,8 +292,11 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
     g_input = kTalkInputConfirm;
     StepBattleIntro(true, false);
     g_input = 0;
+    // The second page, then the end fade.
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::Ending));
+    EXPECT_EQ(GetBattleIntro().state, 11);
+    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "the talk ends with the intro's hand-over";
     EXPECT_EQ(GetBattleIntro().state, 9);
-    EXPECT_EQ(GetTalkManager(), nullptr) << "the talk ends with the intro's hand-over";
     EXPECT_EQ(GetCurrentStageIndex(), 3) << "no other stage asked for";
     // The stage change fades in from black, then the round call.
     EXPECT_EQ(RunUntil(2, 40), 32);
@@ -276,13 +307,15 @@ TEST_F(IntroTalk, TheStageTalkRunsOverTheBattleBeforeTheRoundCall)
 
 TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
 {
-    folder.Write("BattleRes/talk/script/ab/talk_ab_51_01.txt", "@LOAD_BATTLE_BG@<5>Page\\kNext\\k");
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_51_01.txt", "\\@LOAD_BATTLE_BG@<5>Page\\kNext\\k");
     EXPECT_GT(RunUntil(11, 60), 0);
-    StepBattleIntro(true, false);  // the talk's first page
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::ShowMessage));  // the talk's first page
     EXPECT_EQ(TalkStageRequest(), 5);
     g_input = kTalkInputStart;
     StepBattleIntro(true, false);
     g_input = 0;
+    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "start skips to the end fade";
     EXPECT_EQ(GetBattleIntro().state, 9);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetCurrentStageIndex(), -1) << "stage 3 released for stage 5, which has no entry here";
@@ -307,6 +340,7 @@ TEST_F(IntroTalk, NoTalkOutsideArcadeOrAfterTheFirstRound)
 
 TEST_F(IntroTalk, ABattleEnteredFromATalkPlaysItAndHandsOverByItsFollowUp)
 {
+    WriteTalkResources();
     folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "After the versus screen\\k");
     ASSERT_EQ(StartTalk40(0), 1);
     TalkPending() = 1;
@@ -317,9 +351,11 @@ TEST_F(IntroTalk, ABattleEnteredFromATalkPlaysItAndHandsOverByItsFollowUp)
     EXPECT_EQ(GetBattleIntro().state, 8);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetBattleIntro().state, 11) << "the fade is run to the end at once";
-    StepBattleIntro(true, false);  // the talk's first page
+    ASSERT_TRUE(StepUntilTalk(CTalkManager::KeyWait));  // the talk's first page
     g_input = kTalkInputConfirm;
     StepBattleIntro(true, false);
+    g_input = 0;
+    ASSERT_TRUE(StepUntilTalk(-1, 60));
     EXPECT_EQ(GetLocalPcInfo().talkDone, 1);
     EXPECT_EQ(TalkPending(), 0);
     EXPECT_EQ(GetSceneState().sceneId, 15);

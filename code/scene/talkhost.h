@@ -7,7 +7,7 @@
 // The route of the running play: the mode's script set, the local side's character, its current
 // battle and that battle's opponent (-1 outside the route).
 TalkRouteContext FrontEndTalkRoute();
-// Confirm and start pressed this frame on the local side's pad.
+// The talk input pairs of the local side's pad this frame.
 uint32_t FrontEndTalkInput();
 // Gives the talk player the hooks above and the versus and title entries.
 void RegisterTalkHostHooks();

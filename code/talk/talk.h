@@ -2,10 +2,7 @@
 // talk resource recorder, and the talk scene restored after a device reset.
 #pragma once
 
-class CTalkMessageConfig {
-public:
-    static void UnloadAll();
-};
+#include "code/talk/talkconfig.h"
 
 void FreeTalkResourceRecorder();
 // When the talk scene exists: re-makes its font render texture and text layers.

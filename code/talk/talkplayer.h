@@ -1,66 +1,283 @@
 // The talk player as its hosts use it (the talk scenes, the battle intro, the after-battle leave,
-// the versus screen's loading): one talk player exists while a talk runs; a host prepares it,
-// starts a talk script by its number or path, steps it once a frame and ends it.
+// the versus screen's loading, the single-player menu's episodes): one talk player exists while a
+// talk runs; a host prepares it, starts a talk script by its number or path, steps it once a frame,
+// draws it and ends it.
 //
-// This player runs a talk script's pages: it reads the script up to each key wait ("\k", "\l",
-// "\p"), waits there for a confirm press, and ends at "\e" or the end of the text; start skips
-// to the end. It shows each page's text in the system font and keeps the stage a script asks for
-// with "@LOAD_BATTLE_BG@<stage>"; other commands are passed over. It shows no pictures or
-// characters and plays no talk sounds.
+// A talk loads its resources on a loader thread (the now-loading animation shows meanwhile), then
+// reads its script with the talk interpreter page by page: each page is revealed a character a
+// frame in the message window with the speaker's name, and the talk waits where the script says
+// (a key, a number of frames, sounds, objects, its companion script); at the end of the text a
+// 40-frame black fade closes it.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "librariesandsdks/dxtools/system/memallocator.h"
+#include "code/talk/talkmessagedraw.h"
+#include "code/talk/talkscriptfile.h"
 
 // Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
 // others (kind 2, the intro's talks) over the battle.
 constexpr uint32_t kTalkFlagBackdropBits = 0x13d;
 
+// The talk's own button record: 16 pairs of a flag and a hold count, refreshed each frame. A
+// reader that acts on a press consumes it, so that later readers in the same frame see none.
+class CTalkInput {
+public:
+    enum Pair : int32_t {
+        Confirm = 0,
+        ConfirmHeld = 1,
+        Start = 2,
+        StartHeld = 3,
+        ConfirmAgain = 4,
+        Cancel = 5,
+        Up = 6,
+        Down = 7,
+        Left = 8,
+        Right = 9,
+        Button0 = 10,
+        CancelAgain = 11,
+        HeldUp = 12,
+        HeldDown = 13,
+        Button0Held = 14,
+        Button4 = 15,
+        kPairs = 16,
+    };
+    // Bit n of `flags` is pair n's flag this frame.
+    void Read(uint32_t flags);
+    // True when the pair is pressed and not yet consumed; consumes it.
+    bool Take(int32_t pair);
+    [[nodiscard]] bool IsSet(int32_t pair) const { return pairs_[size_t(pair)].flag == 1; }
+    [[nodiscard]] int32_t HoldCount(int32_t pair) const { return pairs_[size_t(pair)].hold; }
+
+private:
+    struct Entry {
+        int32_t flag = 0;
+        int32_t hold = 0;
+    };
+    std::array<Entry, kPairs> pairs_{};
+};
+
+class CTalkManager;
+
+// Runs one load task of the talk player on its own thread; the game thread polls the status.
+class CTalkStartResourceThread {
+public:
+    static constexpr int32_t kRunning = 0, kDone = 1, kFailed = 2, kCancelled = 3;
+
+    ~CTalkStartResourceThread() { Join(); }
+    void Start(CTalkManager* owner);
+    // -1 before a start; 0 while the task runs; then 1 done, 2 failed, 3 cancelled.
+    [[nodiscard]] int32_t GetStatus() const { return status_.load(); }
+    void Join();
+
+private:
+    void Run();
+
+    CTalkManager* owner_ = nullptr;
+    std::thread thread_;
+    std::atomic<int32_t> status_{-1};
+};
+
+// The screen fade of a talk: one full-screen rectangle whose alpha runs from a start value by a
+// change over a number of frames.
+struct TalkScreenFade {
+    bool active = false;
+    uint32_t colour = 0;
+    int32_t alphaStart = 0;
+    int32_t alphaChange = 0;
+    int32_t frame = 0;
+    int32_t frameCount = 0;
+    int32_t priority = 0;
+    void Start(uint32_t rgb, int32_t from, int32_t to, int32_t frames, int32_t layer);
+    void Step();
+    [[nodiscard]] bool AtLastFrame() const { return frame >= frameCount; }
+    [[nodiscard]] int32_t Alpha() const;
+};
+
 class CTalkManager {
 public:
+    // The states of a talk.
+    enum State : int32_t {
+        Idle = 0,
+        Begin = 1,
+        Loading = 2,
+        RunText = 3,
+        ShowMessage = 4,
+        ObjectWait = 5,
+        BgmWait = 6,
+        VoiceWait = 7,
+        SeWait = 8,
+        ScriptWait = 9,
+        KeyWait = 10,
+        AfterKeyWait = 11,
+        TimedWait = 12,
+        Ending = 13,
+        Choice = 15,
+        Jump = 18,
+        Return = 19,
+    };
     static constexpr int32_t kFailed = 24, kEnded = 25;
+    // The load tasks: the talk, the ending, a script reload, a talk NPC, a battle stage.
+    static constexpr int32_t kTaskTalk = 1, kTaskEnding = 2, kTaskScript = 3, kTaskNpc = 4, kTaskStage = 5;
+    static constexpr int32_t kBackLogTexts = 38;
+    static constexpr int32_t kMaxTextTableRows = 128;
 
-    // Every member back to a fresh talk: state 0, no flags, talk mode -1.
+    CTalkManager();
+    ~CTalkManager();
+    CTalkManager(const CTalkManager&) = delete;
+    CTalkManager& operator=(const CTalkManager&) = delete;
+
+    // Every member back to a fresh talk: state 0, no flags, talk mode -1, input locked.
     void Clear();
-    // Ends the running talk and drops its script.
+    // Cancels and joins the loader, then frees everything the talk loaded.
     void Finalize();
     // Kind 0-8 writes the kind's flags; kind 9 takes them from the script's file name.
     void SetTalkKind(const char* path, int32_t kind);
     // 1 and the path taken when the file exists; 0 and nothing changed otherwise.
     int32_t SetScriptPath(const char* path);
-    // Reads the script; a script that cannot be read fails the talk (state 24). The first Update
-    // runs it up to its first wait.
+    // Begins the prepared talk: state 1, the message configuration of the play chosen; loading
+    // starts with the next Update.
     void Start();
-    // One frame: a start press skips to the end, a confirm press leaves a key wait.
+    // One frame: input, then the state steps until one reports no further change.
     void Update();
+    // Queues the frame's drawing of the talk.
+    void Draw();
+    // Reveals the page, stops the sounds and begins the end fade.
     void SkipToEnd();
     void StopAllSounds(int32_t) {}
 
-    // 0 prepared, 1 running, 24 failed, 25 ended.
-    int32_t state = 0;
+    // One step of the state machine: 1 when the state changed and the step must run again in the
+    // same frame; `objectsAdvance` tells whether the screen objects move this frame.
+    int32_t RunScriptStep(bool& objectsAdvance);
+    // Confirm pressed (and consumed) without auto mode, or skip's every third frame.
+    bool IsAdvanceRequested();
+    void EnterKeyWait(bool clearAfter);
+    void EnterEnd();
+    void ResetMessage();
+    // Auto mode: pages advance by themselves after the given waits; speed is the reveal step.
+    void SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice);
+    void EnterLoading(int32_t task);
+
+    // The branch rule of conditional jumps (see the flow commands): the override value the
+    // single-player menu writes, the switch a script sets.
+    void SetBranchOverrideValue(int32_t value) { branchOverrideValue_ = value; }
+    [[nodiscard]] int32_t GetBranchOverrideValue() const { return branchOverrideValue_; }
+    void SetBranchOverrideSwitch(int32_t value) { branchOverrideSwitch_ = value; }
+    [[nodiscard]] bool HasBranchOverrideSwitch() const { return branchOverrideSwitch_ != -1; }
+    // `index` unless the switch is 0; then the override value for talks started by path (unless
+    // it is -1), else by the first ending counter of character 6.
+    [[nodiscard]] int32_t ResolveBranchOverride(int32_t index) const;
+
+    // What the loader thread runs: 1 loaded, 2 failed, 3 cancelled.
+    int32_t LoadTalkResources();
+    bool LoadScriptFile();
+
+    int32_t state = Idle;
+    int32_t savedState = 0;
     uint32_t talkFlags = 0;
     int32_t talkMode = -1;
     // 6-8: the talk leaves for the title (see ApplyTalkExitRequest).
     int32_t endKind = 0;
     // Set while the talk shows the battle stage behind it.
     uint8_t stageDrawing = 0;
-    // The variant a replayed memory episode hands to its script.
-    int32_t talkVariant = -1;
+    // 1 once the screen objects have advanced for the first time.
+    uint8_t objectsStarted = 0;
+    uint8_t inputLocked = 1;
+    uint8_t loading = 0;
+    uint8_t ending = 0;
+    uint8_t followUpPlayed = 0;
+    CTalkInput input;
+    // Characters shown and of the page, times 100, and the step a frame.
+    int32_t revealed = 0;
+    int32_t revealTotal = 0;
+    int32_t revealStep = 100;
+    int32_t waitArgument = 0;
+    int32_t windowHidden = 0;
+    // Bit 0: a voice plays for the page; bit 1: a sound effect.
+    int32_t soundWaitFlags = 0;
+    int32_t holdFrames = 0;
+    int32_t minFrames = 0;
+    bool clearAfterWait = false;
+    bool autoMode = false;
+    int32_t autoWaitWithVoice = 0;
+    int32_t autoWaitWithoutVoice = 0;
+    int32_t timer = 0;
+    int32_t timerEnd = 0;
+    bool skipOn = false;
+    int32_t skipFrames = 0;
+    bool skipIndicatorShown = false;
+    int32_t skipIndicatorOffset = 300;
+    bool closeAfterKey = false;
+    int32_t textFade = 0;
+    int32_t textFadeSpeed = 2;
+    // Choices of the choice dialog and the row taken.
+    std::vector<std::string> choices;
+    int32_t choiceResult = -1;
+    int32_t loadTask = 0;
+    std::atomic<uint8_t> cancelLoad{0};
+    uint8_t startLoader = 0;
+    // Offset the script is read from (-1: the start).
+    int32_t startOffset = -1;
+    int32_t frameCounter = 0;
+    TalkScreenFade screenFade;
     std::string scriptPath;
-    // The text of the page on show (commands and escapes left out).
-    std::string page;
+    std::string speakerName;
+    // Where the page's first line is drawn.
+    int32_t messageX = 0;
+    int32_t messageY = 0;
+    // The shared talk texts of "BackLog.csv" (empty when missing), the notice texts of
+    // "GetWindow.csv", and the talk's text table (its ".csv").
+    std::array<std::string, kBackLogTexts> backLogTexts;
+    std::array<std::string, 3> noticeTexts;
+    struct TextTableRow {
+        int32_t id;
+        std::string textA, textB;
+    };
+    std::vector<TextTableRow> textTable;
+    CTalkScriptFileData script;
+    CD3DXTalkMessageDraw message;
+    CTalkPaniData animationSet;
 
 private:
-    // Reads on from the position until a wait or the end.
-    void RunToNextWait();
+    // The commands and names the interpreter meets, passed on to the talk player.
+    class TextOwner : public ITalkMessageOwner {
+    public:
+        explicit TextOwner(CTalkManager& talk) : talk_(talk) {}
+        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.speakerName = name; }
+        void SetCloseAfterKey() override { talk_.closeAfterKey = true; }
+        const char* RunTalkCommand(const char* text, const char* end) override;
 
-    CFileAllocMemoyData script_;
-    uint32_t position_ = 0;
-    bool waitingForKey_ = false;
-    bool begun_ = false;
-    bool clearPage_ = false;
+    private:
+        CTalkManager& talk_;
+    };
+
+    void ReadInput();
+    // Skip, skip mode and its indicator, from the frame's input.
+    void HandleInput();
+    int32_t UpdateLoading();
+    void FinishLoading();
+    // Reads the text up to its next break.
+    int32_t RunTextStep();
+    // Reveals the page, then acts on the break that ended it.
+    void ShowMessageStep();
+    void ActOnBreak();
+    int32_t StepKeyWait();
+    int32_t StepAfterKeyWait();
+    // Starts reading the script from the start offset at the configuration's message position.
+    void BeginText();
+    void LoadNoticeTexts();
+    void LoadTextTable();
+    void LoadBackLogTexts();
+
+    int32_t branchOverrideValue_ = -1;
+    int32_t branchOverrideSwitch_ = -1;
+    TextOwner textOwner_{*this};
+    CTalkStartResourceThread loader_;
 };
 // The one talk player; null while no talk exists.
 CTalkManager* GetTalkManager();
@@ -74,20 +291,31 @@ struct TalkRouteContext {
     int32_t battleIndex = 0;
     int32_t opponent = -1;
     int32_t subFolder = -1;
+    // The story mode's first ending counter of character 6 (the branch rule of conditional jumps).
+    int32_t endingCount6 = 0;
 };
-// Bits of a talk's input for one frame.
-constexpr uint32_t kTalkInputConfirm = 1, kTalkInputStart = 2;
+// Bits of a talk's input for one frame: bit n is pair n of CTalkInput. A confirm press sets the
+// pressed and held confirm pairs, a start press the start pairs.
+constexpr uint32_t kTalkInputConfirm = (1u << CTalkInput::Confirm) | (1u << CTalkInput::ConfirmHeld) |
+                                       (1u << CTalkInput::ConfirmAgain);
+constexpr uint32_t kTalkInputStart = (1u << CTalkInput::Start) | (1u << CTalkInput::StartHeld);
 // The front end supplies these; without them a talk has no route (every numbered start fails),
 // no input, and its scene changes are not made.
 struct TalkHostHooks {
     TalkRouteContext (*route)() = nullptr;
+    // The 16 input pairs of the current side's pad this frame (bit n: pair n).
     uint32_t (*input)() = nullptr;
+    // The now-loading animation while a talk loads: restarted, stepped, drawn.
+    void (*loadingRestart)() = nullptr;
+    void (*loadingUpdate)() = nullptr;
+    void (*loadingDraw)() = nullptr;
     // The versus screen (scene 15) with its quick-load and keep-loaded words.
     void (*toVersus)(int32_t quickLoad, int32_t keepLoaded) = nullptr;
     // The title (scene 3) with an entry value and title entry mode 1.
     void (*toTitle)(int32_t entryValue) = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
+const TalkHostHooks& GetTalkHostHooks();
 
 // 1 when a talk has been prepared for the next scene (the versus screen or the battle intro runs
 // it), and what the host does after it: 0 nothing but the exit request, 1 stay, 2 nothing, 255
@@ -98,13 +326,8 @@ int32_t& TalkFollowUpCode();
 // and reads it after the talk player is gone.
 int32_t& TalkStageRequest();
 
-// Talk scripts live under "BattleRes/talk/script", named from the script set's prefix, the
-// character's short name and the talk numbers; false and an empty path for a set without scripts.
-bool BuildTalkScriptPath(int32_t set, int32_t chara, int32_t number, int32_t chapter, std::string& out);
-bool BuildTalkScriptPathPair(int32_t set, int32_t chara, int32_t number, int32_t second, int32_t chapter,
-                             std::string& out);
-
-// The talk mode of a scene: 1 for scenes 43, 47, 48 and above 55; -1 for scene 20; else 0.
+// The talk mode of a scene: 1 for the single-player menu (scenes 47, 48), -1 for the secret
+// character's unlock screen (scene 20), else 0.
 int32_t TalkModeFromScene(int32_t sceneId);
 // Creates the talk player when none exists, or clears the existing one, for the talk mode.
 void PrepareTalkManager(int32_t mode);
@@ -136,6 +359,9 @@ int32_t EnterVersusFromTalk257(int32_t second);
 // One talk step; true when the talk has ended.
 bool UpdateTalkAndCheckEnd();
 void DrawTalkScene();
+// The exit a talk's end kind asks for: 3 for end kind 6, 1 for 7, 2 for 8; 0 otherwise or
+// without a talk.
+int32_t GetTalkExitRequest();
 // 0 when the talk script made no exit request (end kinds 7 and 8 leave for the title).
 int32_t ApplyTalkExitRequest();
 // The talk player finalised and gone.

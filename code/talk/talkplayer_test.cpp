@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/loadcharaset/testing/charanames.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "tools/sample_story.h"
+#include "tools/sampledata.h"
 
 namespace {
 
@@ -39,6 +44,24 @@ protected:
         EndTalk();
         SetTalkHostHooks({});
         GetBtlCharaTable().Release();
+    }
+
+    // What every talk loads (the speaker name table with "sample", the window pattern), as the
+    // sample data writes it.
+    void WriteTalkResources()
+    {
+        CSampleDataBuilder data(folder.path().string());
+        AddStageTalkSampleData(data);
+        ASSERT_TRUE(data.Finish(nullptr));
+    }
+    // Steps the loading talk until its loader is done; false when the talk failed.
+    bool FinishLoad()
+    {
+        for (int i = 0; i < 2000 && GetTalkManager()->state == CTalkManager::Loading; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Step(0);
+        }
+        return GetTalkManager()->state != CTalkManager::Loading && !IsTalkFailed();
     }
 
     // One frame of the talk with the given input.
@@ -105,36 +128,189 @@ TEST_F(TalkPlayer, KindFlagsAndFileNameFlags)
     }
 }
 
-TEST_F(TalkPlayer, PagesWaitForConfirmAndTheStageRequestIsKept)
+TEST_F(TalkPlayer, LoadsThenRevealsPagesAndWaitsForConfirm)
 {
+    WriteTalkResources();
     folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt",
-                 "// a note with \\k in it\nFirst page\\k/* skipped \\p /* nested */ still skipped */"
-                 "@LOAD_BATTLE_BG@<7>Second page\\pThird\\e never read\\k");
+                 "// a note with \\k in it\r\nsample\r\nFirst page\\k/* skipped \\p /* nested */ still */"
+                 "\\@LOAD_BATTLE_BG@<7>Second\\pThird\\e never read\\k");
     PrepareTalkManager(0);
     ASSERT_TRUE(SelectStageTalk(0, 0, 1, 1, -1, 0));
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x2u);
     talk->Start();
-    EXPECT_EQ(talk->state, 1);
+    EXPECT_EQ(talk->state, CTalkManager::Begin);
     EXPECT_EQ(talk->stageDrawing, 1) << "an intro talk shows the battle behind it";
-    EXPECT_FALSE(Step(0));
+    Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::Loading);
+    EXPECT_EQ(talk->objectsStarted, 0);
+    ASSERT_TRUE(FinishLoad());
+    EXPECT_EQ(talk->speakerName, "Sample Fighter") << "the speaker line is consumed";
+    EXPECT_EQ(talk->revealTotal, 1000);
     EXPECT_EQ(TalkStageRequest(), -1) << "the stage command lies after the first wait";
-    EXPECT_EQ(talk->page, "\nFirst page") << "the comment is not shown";
-    EXPECT_FALSE(Step(kTalkInputConfirm));
+
+    // A character a frame; a confirm press shows the rest but does not end the key wait too.
+    const int32_t shown = talk->revealed;
+    Step(0);
+    EXPECT_EQ(talk->revealed, shown + 100);
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->revealed, 1000);
+    EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+    for (int i = 0; i < 10; ++i) Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "a shown window waits for the player";
+    Step(kTalkInputConfirm);
     EXPECT_EQ(TalkStageRequest(), 7);
-    EXPECT_EQ(talk->page, "Second page") << "a new page without the comment and the command";
-    EXPECT_FALSE(Step(0));
-    EXPECT_TRUE(Step(kTalkInputConfirm)) << "the end escape ends the talk";
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"}) << "a fresh page";
+    EXPECT_EQ(talk->speakerName, "");
+    Step(kTalkInputConfirm);
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"SecondThird"}) << "\\p keeps the page";
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->state, CTalkManager::Ending) << "the end escape begins the end fade";
+    EXPECT_EQ(talk->screenFade.priority, 850);
+    int32_t frames = 0;
+    while (!Step(0) && frames < 100) ++frames;
+    EXPECT_EQ(frames, 39) << "a 40-frame black fade";
+    EXPECT_EQ(talk->screenFade.Alpha(), 255);
     EXPECT_TRUE(IsTalkFinished());
 }
 
-TEST_F(TalkPlayer, StartSkipsToTheEnd)
+TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
 {
-    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "One\\kTwo\\kThree\\k");
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt",
+                 "a\\w<-1>b\\wk<0>c\\sqw<1>d\\kNext\\k");
     ASSERT_EQ(StartTalk40(0), 1);
-    EXPECT_FALSE(Step(kTalkInputConfirm));
-    EXPECT_TRUE(Step(kTalkInputStart));
-    EXPECT_EQ(GetTalkManager()->talkFlags, 0x10u);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    const auto framesIn = [&](int32_t state) {
+        int32_t frames = 0;
+        while (talk->state != state && frames < 1000) {
+            Step(0);
+            ++frames;
+        }
+        frames = 0;
+        while (talk->state == state && frames < 1000) {
+            Step(0);
+            ++frames;
+        }
+        return frames;
+    };
+    EXPECT_EQ(framesIn(CTalkManager::TimedWait), 61) << "-1 waits 60 frames";
+    Step(0);
+    ASSERT_EQ(talk->state, CTalkManager::TimedWait);
+    EXPECT_EQ(talk->timerEnd, 120);
+    Step(kTalkInputConfirm);
+    EXPECT_NE(talk->state, CTalkManager::TimedWait) << "confirm ends a \\wk wait";
+    // The companion script's wait ends at once without one.
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abcd"});
+
+    // A hidden window waits 300 frames by itself.
+    talk->windowHidden = 1;
+    EXPECT_EQ(framesIn(CTalkManager::KeyWait), 301);
+    talk->windowHidden = 0;
+
+    // Skip mode (button 4) ends a key wait every third frame; start ends the talk with the fade.
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    Step(1u << CTalkInput::Button4);
+    EXPECT_TRUE(talk->skipOn);
+    EXPECT_TRUE(talk->skipIndicatorShown);
+    int32_t frames = 1;
+    while (talk->state == CTalkManager::KeyWait && frames < 10) {
+        Step(0);
+        ++frames;
+    }
+    EXPECT_LE(frames, 3);
+    Step(kTalkInputConfirm);
+    EXPECT_FALSE(talk->skipOn) << "confirm turns skip off";
+    Step(kTalkInputStart);
+    EXPECT_EQ(talk->state, CTalkManager::Ending);
+}
+
+TEST_F(TalkPlayer, LoaderFailsWithoutNameTableAndReadsItsTexts)
+{
+    WriteTalkResources();
+    std::filesystem::remove(folder.host_path("BattleRes/talk/script/talk_chara_name_table.csv"));
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "Hello\\k");
+    ASSERT_EQ(StartTalk00(0), 1);
+    Step(0);
+    EXPECT_FALSE(FinishLoad());
+    EXPECT_TRUE(IsTalkFailed()) << "no name table";
+
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.csv", "1,A1,B1\r\n2,A2,B2\r\n3,A3\r\n4,A4,B4\r\n");
+    folder.Write("System/str_jp/BackLog.csv", "t0,t1\r\n,t3\r\n");
+    folder.Write("System/str_jp/GetWindow.csv", "n0,n1,n2\r\n");
+    ASSERT_EQ(StartTalk00(0), 1);
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    CTalkManager* talk = GetTalkManager();
+    ASSERT_EQ(talk->textTable.size(), 2u) << "a row lacking its third cell ends the table";
+    EXPECT_EQ(talk->textTable[1].id, 2);
+    EXPECT_EQ(talk->textTable[1].textB, "B2");
+    EXPECT_EQ(talk->backLogTexts[0], "t0");
+    EXPECT_EQ(talk->backLogTexts[1], "t1");
+    EXPECT_EQ(talk->backLogTexts[3], "") << "an empty cell";
+    EXPECT_EQ(talk->backLogTexts[4], "t3");
+    EXPECT_EQ(talk->noticeTexts[2], "n2");
+
+    // An unreadable script fails the talk too.
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "");
+    ASSERT_EQ(StartTalk00(0), 1);
+    Step(0);
+    EXPECT_FALSE(FinishLoad());
+    EXPECT_TRUE(IsTalkFailed());
+}
+
+TEST_F(TalkPlayer, TalkModesAndExitRequests)
+{
+    const std::pair<int32_t, int32_t> modes[] = {{47, 1}, {48, 1}, {20, -1}, {43, 0}, {56, 0}, {26, 0}, {1, 0}};
+    for (const auto& [scene, mode] : modes) EXPECT_EQ(TalkModeFromScene(scene), mode) << scene;
+
+    EXPECT_EQ(GetTalkExitRequest(), 0) << "no talk";
+    PrepareTalkManager(1);
+    EXPECT_EQ(GetTalkManager()->talkMode, 1);
+    const std::pair<int32_t, int32_t> exits[] = {{6, 3}, {7, 1}, {8, 2}, {5, 0}};
+    for (const auto& [kind, request] : exits) {
+        GetTalkManager()->endKind = kind;
+        EXPECT_EQ(GetTalkExitRequest(), request) << kind;
+    }
+}
+
+TEST_F(TalkPlayer, BranchOverrideRule)
+{
+    CTalkManager talk;
+    EXPECT_EQ(talk.ResolveBranchOverride(3), 3) << "no switch";
+    talk.SetBranchOverrideSwitch(0);
+    talk.talkFlags = 0x200;
+    EXPECT_EQ(talk.ResolveBranchOverride(3), 3) << "override value -1";
+    talk.SetBranchOverrideValue(1);
+    EXPECT_EQ(talk.ResolveBranchOverride(3), 1);
+    talk.talkFlags = 0x10;
+    const std::pair<int32_t, int32_t> counts[] = {{0, 1}, {1, 1}, {2, 0}, {5, 3}};
+    for (const auto& [count, result] : counts) {
+        g_route.endingCount6 = count;
+        EXPECT_EQ(talk.ResolveBranchOverride(3), result) << count;
+    }
+    talk.SetBranchOverrideSwitch(1);
+    EXPECT_EQ(talk.ResolveBranchOverride(3), 3);
+}
+
+TEST_F(TalkPlayer, InputPairsAreConsumedOnce)
+{
+    CTalkInput input;
+    input.Read(kTalkInputConfirm);
+    EXPECT_TRUE(input.Take(CTalkInput::Confirm));
+    EXPECT_FALSE(input.Take(CTalkInput::Confirm)) << "consumed";
+    EXPECT_TRUE(input.Take(CTalkInput::ConfirmAgain));
+    EXPECT_EQ(input.HoldCount(CTalkInput::ConfirmHeld), 1);
+    input.Read(kTalkInputConfirm);
+    EXPECT_TRUE(input.Take(CTalkInput::Confirm)) << "a fresh read";
+    EXPECT_EQ(input.HoldCount(CTalkInput::ConfirmHeld), 2);
+    input.Read(0);
+    EXPECT_EQ(input.HoldCount(CTalkInput::ConfirmHeld), 0);
 }
 
 TEST_F(TalkPlayer, NumberedStartsTryTheOpponentsTalkAndFailWithoutOne)
@@ -168,11 +344,6 @@ TEST_F(TalkPlayer, NumberedStartsTryTheOpponentsTalkAndFailWithoutOne)
 
 TEST_F(TalkPlayer, UnreadableScriptFailsAndVersusEntriesMarkTheTalkPending)
 {
-    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "");
-    ASSERT_EQ(StartTalk00(0), 1);
-    EXPECT_TRUE(IsTalkFailed()) << "an empty script cannot be read";
-    EndTalk();
-
     EXPECT_EQ(EnterVersusFromTalk256(), 1);
     EXPECT_EQ(TalkPending(), 1);
     EXPECT_EQ(TalkFollowUpCode(), 256);

@@ -21,6 +21,7 @@ constexpr int32_t kTableRows = 256;
 constexpr int32_t kSaveCharaRows = 28;
 constexpr int32_t kSingleMenuScene = 47;
 constexpr int32_t kReturnEntry = 0x101;
+constexpr int32_t kTitleEntry = 10001;
 // Without a talk the screen stays dark for this many frames before it returns.
 constexpr int32_t kNoTalkFrames = 180;
 
@@ -36,13 +37,14 @@ std::string CellText(const CCsvRowList& rows, size_t column, size_t row)
     return cell != nullptr ? cell : "";
 }
 
-// The talk is read on the loader thread. The talk player has no scripts to play yet, so every
-// episode takes the no-talk path.
+// The chosen episode's talk is started on the loader thread (talk mode 1); an episode whose script
+// is missing takes the no-talk path.
 class CMemoryEpisodeLoader : public CSceneResourceThread {
 protected:
     int Run() override
     {
-        GetMemoryEpisode().talkStarted = 0;
+        CMemoryEpisode& episode = GetMemoryEpisode();
+        episode.talkStarted = StartTalkFromPath(TalkModeFromScene(48), episode.path.c_str());
         SetResult(1);
         return 1;
     }
@@ -216,7 +218,6 @@ int32_t MemoryEpisodeProc()
         }
         scene.entryParameter = 0;
     }
-    if (CTalkManager* talk = GetTalkManager()) talk->talkVariant = g_talkVariant;
     if (episode.state == 2 && episode.loaderFinished == 0) {
         if (g_memoryEpisodeLoader == nullptr || g_memoryEpisodeLoader->IsRunning() == 0) {
             const bool ended = g_memoryEpisodeLoader != nullptr && g_memoryEpisodeLoader->GetResult() == 1;
@@ -226,8 +227,18 @@ int32_t MemoryEpisodeProc()
             episode.frames = 0;
         }
     }
+    int32_t endKind = 0;
     if (episode.state == 3) {
         if (episode.talkStarted == 0 && ++episode.failFrames > kNoTalkFrames) episode.done = 1;
+        // The talk plays once the loader is done: the chosen row's branch value is handed to it
+        // every frame, and its end (or failure) ends the episode.
+        if (CTalkManager* talk = GetTalkManager(); talk != nullptr && episode.talkStarted != 0) {
+            talk->SetBranchOverrideValue(g_talkVariant);
+            const bool ended = UpdateTalkAndCheckEnd() || IsTalkFailed();
+            DrawTalkScene();
+            endKind = talk->endKind;
+            if (ended) episode.done = 1;
+        }
     }
     ++episode.frames;
     if (episode.state != 3) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000, 256, true);
@@ -240,8 +251,13 @@ int32_t MemoryEpisodeProc()
         return 1;
     }
     if (episode.state == 3 && (episode.done != 0 || scene.entryParameter != 0)) {
-        ChangeScene(kSingleMenuScene);
-        scene.entryParameter = kReturnEntry;
+        // A talk that ends with end kind 8 leaves for the title instead.
+        if (endKind == 8) {
+            CSceneControl::ReturnToTitle(kTitleEntry);
+        } else {
+            ChangeScene(kSingleMenuScene);
+            scene.entryParameter = kReturnEntry;
+        }
         ReleaseEpisode();
     }
     return 1;

@@ -153,6 +153,15 @@ void MoveModeListCursors(CSingleMenuCS& menu, int32_t dx)
 }
 
 // The decide effect plays once over the item's cursor.
+// The local side plays with the pad the pad select gave it (side 0's when it has none).
+void AssignChoosingPad()
+{
+    const int32_t side = GetBtlStatus().localSide == 1 ? 1 : 0;
+    const CPadSelect& pads = CPadSelect::Instance();
+    const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
+    AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);
+}
+
 void PlayModeDecideEffect(CSingleMenuCS& menu)
 {
     SingleModeListAnims& list = menu.modeList;
@@ -336,10 +345,7 @@ int32_t ModePage(CSingleMenuCS& menu)
             // The character's missions load behind their lesson menu over the dimmed screen; the
             // lesson menu answers the player's pad, the one that chose here.
             PlayModeDecideEffect(menu);
-            const int32_t side = GetBtlStatus().localSide == 1 ? 1 : 0;
-            const CPadSelect& pads = CPadSelect::Instance();
-            const int32_t pad = pads.padOfSide[side] >= 0 ? pads.padOfSide[side] : pads.padOfSide[0];
-            AssignPlayerPad(side, pad, GetPadConnectionCheck().assignmentMode);
+            AssignChoosingPad();
             GetTutorialLoadScreen().Begin(menu.chosenChara, kCourseMission, 999, 2, false);
             menu.page = kSinglePageSkillLoad;
             SingleMenuPlaySe(kSingleMenuDecideSe);
@@ -1183,6 +1189,8 @@ int32_t SingleMenuProc()
             break;
         }
         case kSinglePageEpisodes: {
+            // The episode's talk answers the pad that chose it.
+            AssignChoosingPad();
             GetBtlStatus().battleMode = 0;
             GameModeWords& words = GetGameModeWords();
             GetBtlStatus().requestedKind = 0;

@@ -1,0 +1,650 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "code/savedata/systemsavedata.h"
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkconfig.h"
+#include "code/talk/talkplayer.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/formats/stringgetutility.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+
+namespace {
+
+constexpr const char* kArcadeConfigPath = "BattleRes/talk/script/ArcadeTalkMessageConfig.ini";
+constexpr const char* kStoryConfigPath = "BattleRes/talk/script/TalkMessageConfig.ini";
+constexpr const char* kNoticeTextPath = "System/str_jp/GetWindow.csv";
+constexpr const char* kBackLogTextPath = "System/str_jp/BackLog.csv";
+constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
+
+// The message window until the window parts draw it: a dark box behind the text.
+constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180;
+constexpr int32_t kWindowLayer = 768, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
+constexpr int32_t kFallbackLineHeight = 28;
+// A frame whose steps keep changing state is cut off here and goes on in the next frame, so that
+// a script that loops without a wait cannot hang the game.
+constexpr int32_t kMaxStepsPerFrame = 4096;
+
+bool IsLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// The frames of a timed wait: 0, -1, -2 and -3 stand for 120, 60, 180 and 240.
+int32_t TimedWaitFrames(int32_t argument)
+{
+    switch (argument) {
+    case 0: return 120;
+    case -1: return 60;
+    case -2: return 180;
+    case -3: return 240;
+    default: return argument;
+    }
+}
+
+int32_t CodePage() { return CsvLanguageFromConfigured(GetCurrentLanguage()); }
+
+// The script path with its extension replaced.
+std::string WithExtension(const std::string& path, const char* extension)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    const size_t stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    return path.substr(0, stem) + extension;
+}
+
+}  // namespace
+
+void CTalkInput::Read(uint32_t flags)
+{
+    for (int32_t i = 0; i < kPairs; ++i) {
+        Entry& entry = pairs_[size_t(i)];
+        entry.flag = int32_t((flags >> i) & 1u);
+        entry.hold = entry.flag != 0 ? entry.hold + 1 : 0;
+    }
+}
+
+bool CTalkInput::Take(int32_t pair)
+{
+    Entry& entry = pairs_[size_t(pair)];
+    if (entry.flag != 1) return false;
+    entry.flag = int32_t(uint32_t(entry.flag) | 0x80000000u);
+    return true;
+}
+
+void CTalkStartResourceThread::Start(CTalkManager* owner)
+{
+    Join();
+    owner_ = owner;
+    status_ = kRunning;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void CTalkStartResourceThread::Join()
+{
+    if (thread_.joinable()) thread_.join();
+}
+
+void CTalkStartResourceThread::Run()
+{
+    switch (owner_->loadTask) {
+    case CTalkManager::kTaskTalk: status_ = owner_->LoadTalkResources(); return;
+    case CTalkManager::kTaskScript:
+        if (owner_->cancelLoad != 0) {
+            status_ = kCancelled;
+            return;
+        }
+        if (!owner_->LoadScriptFile()) {
+            status_ = kFailed;
+            return;
+        }
+        status_ = owner_->cancelLoad != 0 ? kCancelled : kDone;
+        return;
+    // The NPC's character and the stage are loaded by the front end when the task finishes.
+    case CTalkManager::kTaskNpc:
+    case CTalkManager::kTaskStage: status_ = kDone; return;
+    default: status_ = kFailed; return;
+    }
+}
+
+void TalkScreenFade::Start(uint32_t rgb, int32_t from, int32_t to, int32_t frames, int32_t layer)
+{
+    active = true;
+    colour = rgb & 0xFFFFFFu;
+    alphaStart = from;
+    alphaChange = to - from;
+    frame = 0;
+    frameCount = std::max(frames, 1);
+    priority = layer;
+}
+
+void TalkScreenFade::Step()
+{
+    if (active && frame < frameCount) ++frame;
+}
+
+int32_t TalkScreenFade::Alpha() const
+{
+    return std::clamp(alphaStart + alphaChange * frame / frameCount, 0, 255);
+}
+
+CTalkManager::CTalkManager()
+{
+    message.Attach(&textOwner_);
+    Clear();
+}
+
+CTalkManager::~CTalkManager() { Finalize(); }
+
+void CTalkManager::Clear()
+{
+    Finalize();
+    state = Idle;
+    savedState = 0;
+    talkFlags = 0;
+    talkMode = -1;
+    endKind = 0;
+    stageDrawing = 0;
+    objectsStarted = 0;
+    inputLocked = 1;
+    loading = 0;
+    ending = 0;
+    followUpPlayed = 0;
+    input = CTalkInput{};
+    revealed = revealTotal = 0;
+    revealStep = 100;
+    waitArgument = 0;
+    soundWaitFlags = 0;
+    holdFrames = minFrames = 0;
+    clearAfterWait = false;
+    autoMode = false;
+    autoWaitWithVoice = autoWaitWithoutVoice = 0;
+    timer = timerEnd = 0;
+    skipOn = false;
+    skipFrames = 0;
+    skipIndicatorShown = false;
+    skipIndicatorOffset = 300;
+    closeAfterKey = false;
+    textFade = 0;
+    textFadeSpeed = 2;
+    choiceResult = -1;
+    loadTask = 0;
+    startLoader = 0;
+    frameCounter = 0;
+    screenFade = TalkScreenFade{};
+    speakerName.clear();
+    branchOverrideValue_ = -1;
+    branchOverrideSwitch_ = -1;
+    animationSet.Reset();
+}
+
+void CTalkManager::Finalize()
+{
+    cancelLoad = 1;
+    loader_.Join();
+    script.Release();
+    message.SetupMessage(nullptr, 0, 0);
+    for (std::string& text : backLogTexts) text.clear();
+    for (std::string& text : noticeTexts) text.clear();
+    textTable.clear();
+    animationSet.Release();
+    cancelLoad = 0;
+    scriptPath.clear();
+    startOffset = -1;
+    choices.clear();
+}
+
+int32_t CTalkManager::SetScriptPath(const char* path)
+{
+    if (path == nullptr || !CFileAllocMemoyData::FileExists(path)) return 0;
+    scriptPath = path;
+    return 1;
+}
+
+void CTalkManager::Start()
+{
+    state = Begin;
+    // Story play lays its talks out with the story configuration, every other play with the
+    // arcade one; each only when it is loaded.
+    const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeConfigPath;
+    if (IsTalkMessageConfigLoaded(config)) SelectTalkMessageConfig(config);
+    choices.clear();
+    // A talk without any backdrop bit is drawn over the battle, whose stage stays in view.
+    stageDrawing = (talkFlags & kTalkFlagBackdropBits) == 0 ? 1 : 0;
+}
+
+void CTalkManager::Update()
+{
+    ReadInput();
+    bool objectsAdvance = false;
+    for (int32_t steps = 0; steps < kMaxStepsPerFrame; ++steps) {
+        if (RunScriptStep(objectsAdvance) == 0) break;
+    }
+    if (objectsAdvance) {
+        objectsStarted = 1;
+        ++frameCounter;
+    }
+    screenFade.Step();
+}
+
+void CTalkManager::ReadInput()
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    input.Read(hooks.input != nullptr ? hooks.input() : 0);
+}
+
+bool CTalkManager::IsAdvanceRequested()
+{
+    if (!autoMode && input.Take(CTalkInput::Confirm)) return true;
+    return skipOn && skipFrames % 3 == 0;
+}
+
+void CTalkManager::HandleInput()
+{
+    if (input.Take(CTalkInput::Start)) {
+        // The pause menu is not part of the talk yet: start ends the talk with its fade, unless a
+        // fade runs or the talk is loading or already ending.
+        const bool fading = screenFade.active && !screenFade.AtLastFrame();
+        if (!fading && loading == 0 && ending == 0) SkipToEnd();
+    }
+    if (skipOn) {
+        if (input.Take(CTalkInput::Confirm) || input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Button4)) {
+            skipOn = false;
+        }
+    } else if (input.Take(CTalkInput::Button4)) {
+        skipOn = true;
+        skipFrames = 0;
+        skipIndicatorShown = true;
+        skipIndicatorOffset = 300;
+    }
+    if (skipIndicatorShown) {
+        skipIndicatorOffset = skipOn ? std::max(0, skipIndicatorOffset - 30) : skipIndicatorOffset + 30;
+        if (skipIndicatorOffset > 300) skipIndicatorShown = false;
+    }
+    if (skipOn) ++skipFrames;
+}
+
+int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
+{
+    objectsAdvance = true;
+    if (inputLocked == 0) HandleInput();
+    switch (state) {
+    case Begin:
+        inputLocked = 0;
+        speakerName.clear();
+        EnterLoading(kTaskTalk);
+        objectsAdvance = false;
+        return 0;
+    case Loading: {
+        const int32_t result = UpdateLoading();
+        objectsAdvance = result != 0;
+        return result;
+    }
+    case RunText: return RunTextStep();
+    case ShowMessage: ShowMessageStep(); return 0;
+    // No objects, sound players or companion script wait yet: these waits end at once.
+    case ObjectWait:
+    case BgmWait:
+    case VoiceWait:
+    case SeWait:
+    case ScriptWait:
+    case Choice:
+    case Jump:
+    case Return: state = RunText; return 1;
+    case KeyWait: return StepKeyWait();
+    case AfterKeyWait: return StepAfterKeyWait();
+    case TimedWait:
+        if (waitArgument == 1 && IsAdvanceRequested()) {
+            windowHidden = 0;
+        } else if (timer < timerEnd) {
+            ++timer;
+            return 0;
+        }
+        state = RunText;
+        return 1;
+    case Ending:
+        objectsAdvance = false;
+        if (!screenFade.active || screenFade.AtLastFrame()) state = kEnded;
+        return 0;
+    default: objectsAdvance = false; return 0;
+    }
+}
+
+int32_t CTalkManager::RunTextStep()
+{
+    message.RunText();
+    switch (message.GetBreakCode()) {
+    case TalkBreak_NpcLoad: EnterLoading(kTaskNpc); break;
+    case TalkBreak_StageLoad: EnterLoading(kTaskStage); break;
+    default:
+        state = ShowMessage;
+        revealTotal = message.GetCharCount() * 100;
+        break;
+    }
+    return 1;
+}
+
+void CTalkManager::ShowMessageStep()
+{
+    if (revealed < revealTotal) {
+        if (IsAdvanceRequested()) {
+            windowHidden = 0;
+            revealed = revealTotal;
+        } else {
+            revealed = std::min(revealed + std::max(revealStep, 1), revealTotal);
+            return;
+        }
+    }
+    ActOnBreak();
+}
+
+void CTalkManager::ActOnBreak()
+{
+    const int32_t argument1 = message.GetBreakArgument1();
+    const auto channel = [&] { return argument1 >= 0 && argument1 <= 2 ? argument1 : 0; };
+    switch (message.GetBreakCode()) {
+    case TalkBreak_End:
+        // The ending talks go on to the staff roll, which is not part of the talk yet; the others
+        // close with the end fade.
+        if (talkFlags == 0x4 || talkFlags == 0x8 || talkFlags == 0x10004 || talkFlags == 0x10008) {
+            state = kEnded;
+        } else if ((talkFlags & 0x200) != 0 || talkFlags == 0x1 || talkFlags == 0x2 || talkFlags == 0x10 ||
+                   talkFlags == 0x20 || talkFlags == 0x100) {
+            EnterEnd();
+        } else {
+            state = kEnded;
+        }
+        return;
+    case TalkBreak_KeyWait: EnterKeyWait(true); return;
+    case TalkBreak_KeyWaitKeep: EnterKeyWait(false); return;
+    case TalkBreak_ObjectWait:
+        state = ObjectWait;
+        waitArgument = argument1;
+        return;
+    case TalkBreak_BgmWait:
+    case TalkBreak_VoiceWait:
+    case TalkBreak_SeWait:
+        state = message.GetBreakCode() == TalkBreak_BgmWait ? BgmWait
+                : message.GetBreakCode() == TalkBreak_VoiceWait ? VoiceWait : SeWait;
+        waitArgument = channel();
+        return;
+    case TalkBreak_ScriptWait:
+        state = ScriptWait;
+        waitArgument = argument1;
+        return;
+    case TalkBreak_TimedWait:
+        state = TimedWait;
+        timer = 0;
+        timerEnd = TimedWaitFrames(message.GetBreakArgument2());
+        waitArgument = argument1;
+        return;
+    case TalkBreak_Choice:
+        choiceResult = -1;
+        state = Choice;
+        return;
+    case TalkBreak_Jump: state = Jump; return;
+    case TalkBreak_Return: state = Return; return;
+    default: return;
+    }
+}
+
+void CTalkManager::EnterKeyWait(bool clearAfter)
+{
+    state = KeyWait;
+    minFrames = 0;
+    if (!autoMode) {
+        if (soundWaitFlags != 0) {
+            minFrames = 121;
+            holdFrames = 0;
+        } else {
+            holdFrames = 300;
+        }
+    } else {
+        holdFrames = soundWaitFlags != 0 ? autoWaitWithVoice : autoWaitWithoutVoice;
+    }
+    clearAfterWait = clearAfter;
+}
+
+int32_t CTalkManager::StepKeyWait()
+{
+    if (minFrames > 0) --minFrames;
+    if (IsAdvanceRequested()) {
+        windowHidden = 0;
+    } else {
+        // Shown and without auto mode the page waits for the player; hidden or in auto mode it
+        // goes on by itself once its hold and minimum frames are over.
+        if (!autoMode && windowHidden == 0) return 0;
+        if (holdFrames > 0) {
+            --holdFrames;
+            return 0;
+        }
+        if (minFrames > 0) return 0;
+    }
+    state = AfterKeyWait;
+    return 1;
+}
+
+int32_t CTalkManager::StepAfterKeyWait()
+{
+    if (closeAfterKey && textFade < 100) {
+        textFadeSpeed += 4;
+        textFade = std::min(textFade + textFadeSpeed, 100);
+        if (textFade < 100) return 0;
+    }
+    soundWaitFlags = 0;
+    if (clearAfterWait) ResetMessage();
+    closeAfterKey = false;
+    textFade = 0;
+    textFadeSpeed = 2;
+    state = RunText;
+    return 1;
+}
+
+void CTalkManager::ResetMessage()
+{
+    revealed = 0;
+    message.BeginMessage();
+    speakerName.clear();
+}
+
+void CTalkManager::EnterEnd()
+{
+    ending = 1;
+    state = Ending;
+    screenFade.Start(0x000000u, 0, 255, 40, kEndFadeLayer);
+}
+
+void CTalkManager::SkipToEnd()
+{
+    if (revealed > 0) revealed = revealTotal;
+    EnterEnd();
+}
+
+void CTalkManager::SetAutoMode(bool on, int32_t speed, int32_t waitWithVoice, int32_t waitWithoutVoice)
+{
+    autoMode = on;
+    autoWaitWithVoice = waitWithVoice;
+    autoWaitWithoutVoice = waitWithoutVoice;
+    revealStep = std::max(on ? speed : 100, 1);
+}
+
+int32_t CTalkManager::ResolveBranchOverride(int32_t index) const
+{
+    if (branchOverrideSwitch_ != 0) return index;
+    if ((talkFlags & 0x200) != 0) return branchOverrideValue_ != -1 ? branchOverrideValue_ : index;
+    const int32_t count = CurrentTalkRoute().endingCount6;
+    if (count <= 1) return 1;
+    return count == 2 ? 0 : index;
+}
+
+void CTalkManager::EnterLoading(int32_t task)
+{
+    state = Loading;
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    if (hooks.loadingRestart != nullptr) hooks.loadingRestart();
+    loading = 1;
+    cancelLoad = 0;
+    loadTask = task;
+    startLoader = 1;
+}
+
+int32_t CTalkManager::UpdateLoading()
+{
+    if (startLoader != 0) {
+        loader_.Start(this);
+        startLoader = 0;
+    }
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    if (hooks.loadingUpdate != nullptr) hooks.loadingUpdate();
+    const int32_t status = loader_.GetStatus();
+    if (status == CTalkStartResourceThread::kRunning || status < 0 || cancelLoad != 0) return 0;
+    loader_.Join();
+    if (status == CTalkStartResourceThread::kFailed) {
+        state = kFailed;
+        return 0;
+    }
+    if (status == CTalkStartResourceThread::kCancelled) return 0;
+    const int32_t task = loadTask;
+    FinishLoading();
+    return task == kTaskNpc || task == kTaskStage ? 1 : 0;
+}
+
+void CTalkManager::FinishLoading()
+{
+    const int32_t task = loadTask;
+    loading = 0;
+    loadTask = 0;
+    switch (task) {
+    case kTaskTalk:
+    case kTaskScript:
+        BeginText();
+        RunTextStep();
+        return;
+    case kTaskNpc:
+    case kTaskStage: state = RunText; return;
+    default: state = kEnded; return;
+    }
+}
+
+void CTalkManager::BeginText()
+{
+    messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
+    messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+    message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(),
+                         uint32_t(std::max(startOffset, 0)));
+    ResetMessage();
+    soundWaitFlags = 0;
+    state = RunText;
+}
+
+bool CTalkManager::LoadScriptFile()
+{
+    script.Release();
+    return script.LoadFile(scriptPath.c_str());
+}
+
+int32_t CTalkManager::LoadTalkResources()
+{
+    if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
+    std::string config;
+    if (GetTalkMessageConfigName(config) && !IsTalkMessageConfigLoaded(config.c_str()) &&
+        !LoadTalkMessageConfig(config.c_str())) {
+        return CTalkStartResourceThread::kFailed;
+    }
+    if (!LoadScriptFile()) return CTalkStartResourceThread::kFailed;
+    if (!message.LoadCharaNameTable(CodePage())) return CTalkStartResourceThread::kFailed;
+    LoadNoticeTexts();
+    LoadTextTable();
+    LoadBackLogTexts();
+    if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
+    if (!animationSet.LoadWindowPattern()) return CTalkStartResourceThread::kFailed;
+    return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
+}
+
+void CTalkManager::LoadNoticeTexts()
+{
+    for (std::string& text : noticeTexts) text.clear();
+    CCsvTable table;
+    if (!table.Open(kNoticeTextPath)) return;
+    for (size_t i = 0; i < noticeTexts.size(); ++i) {
+        const char* cell = table.GetCell(i, 0);
+        if (cell != nullptr) noticeTexts[i] = cell;
+    }
+}
+
+void CTalkManager::LoadTextTable()
+{
+    textTable.clear();
+    CCsvTable table;
+    if (!table.Open(WithExtension(scriptPath, ".csv").c_str())) return;
+    for (size_t row = 0; row < table.GetRowCount() && textTable.size() < size_t(kMaxTextTableRows); ++row) {
+        const char* id = table.GetCell(0, row);
+        const char* textA = table.GetCell(1, row);
+        const char* textB = table.GetCell(2, row);
+        if (id == nullptr || textA == nullptr || textB == nullptr) break;
+        textTable.push_back({int32_t(std::strtol(id, nullptr, 10)), textA, textB});
+    }
+}
+
+void CTalkManager::LoadBackLogTexts()
+{
+    for (std::string& text : backLogTexts) text.clear();
+    CFileAllocMemoyData file;
+    if (!file.LoadFile(kBackLogTextPath)) return;
+    // The first cells of the file in order; a line end or an empty cell takes a place with no text.
+    const char* data = reinterpret_cast<const char*>(file.GetData());
+    uint32_t position = 0;
+    char cell[1024];
+    for (std::string& text : backLogTexts) {
+        const int result = lib::ReadCsvField(CodePage(), data, position, file.GetSize(), std::span<char>(cell));
+        if (result == 2) break;
+        if (result == 0) text = cell;
+        else lib::SkipCsvLine(CodePage(), data, position, file.GetSize());
+    }
+}
+
+const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char* end)
+{
+    // The stage a talk asks for is kept; the host changes to it when the talk is over.
+    const size_t length = std::strlen(kStageCommand);
+    if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
+    const char* after = text + length;
+    int32_t stage = 0;
+    if (after < end && *after == '<') {
+        stage = int32_t(std::strtol(after + 1, nullptr, 10));
+        after = std::find(after, end, '>');
+        if (after < end) ++after;
+    }
+    TalkStageRequest() = stage;
+    return after;
+}
+
+void CTalkManager::Draw()
+{
+    if (screenFade.active) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(screenFade.Alpha()) << 24) | screenFade.colour,
+                           screenFade.priority, true);
+    }
+    if (skipIndicatorShown && !backLogTexts[6].empty()) {
+        const int32_t width = int32_t(backLogTexts[6].size()) * 8;
+        DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);
+    }
+    if (state < RunText || state > TimedWait || windowHidden != 0) return;
+    DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
+    const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : kFallbackLineHeight;
+    if (!speakerName.empty()) DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
+    // The page's characters up to the revealed count, a line of the system font each.
+    int32_t left = revealed / 100;
+    int32_t y = messageY;
+    static std::string shown;
+    for (const std::string& line : message.GetLines()) {
+        if (left <= 0) break;
+        size_t bytes = 0;
+        while (bytes < line.size() && left > 0) {
+            bytes += IsLead(uint8_t(line[bytes])) && bytes + 1 < line.size() ? 2 : 1;
+            --left;
+        }
+        shown.assign(line, 0, bytes);
+        if (!shown.empty()) DrawSysFontText(messageX, y, shown.c_str(), kTextLayer);
+        y += lineHeight;
+    }
+}
