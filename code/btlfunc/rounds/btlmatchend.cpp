@@ -234,7 +234,7 @@ void DrawRankResultPanel()
     if (f.panelStep < 1) return;
     const uint32_t alpha = uint32_t(std::clamp(f.panelAlpha, 0.0f, 1.0f) * 255.0f);
     for (int32_t side : {0, 1}) {
-        const CPlayerResult& record = GetSidePlayerResult(side);
+        CPlayerResult& record = GetSidePlayerResult(side);
         if (record.inUse == 0 || record.guest != 0) continue;
         RANK_PANEL_SIDE p;
         p.side = side;
