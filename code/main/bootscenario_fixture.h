@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "code/playerresult/pointwallet.h"
 #include "code/main/appconfig.h"
 #include "code/main/apprunstate.h"
 #include "code/main/gamedata.h"
@@ -98,8 +99,10 @@ protected:
         CMainMenuCS::Instance().cursor = 0;
         CMainMenuCS::Instance().state = 0;
         ResetSystemSaveData();
-        // Progress an earlier scenario marked unsaved would make this one save at its first menu.
+        // Progress an earlier scenario marked unsaved would make this one save at its first menu,
+        // and points it earned would open the points notice there: a fresh run has neither.
         SetSystemDataChanged(0);
+        PendingPoints() = 0;
         GetSaveDataSet().ReleaseAll();
         GetSaveDataSet().AttachAll();
     }

@@ -202,15 +202,14 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(GetPlayerSelect(1).ownerSide, 1);
     EXPECT_EQ(GetCharaSelectWork().anim, nullptr) << "the screen was released";
     // A side playing with its own record earns the sample table's game-start (30) and versus-start
-    // (10) bonuses and keeps the match as its last versus.
+    // (10) bonuses and marks the character decision in its record.
     for (int32_t side = 0; side < 2; ++side) {
         const CPlayerResult& record = GetSidePlayerResult(side);
         if (inUse[size_t(side)] == 0) continue;
         EXPECT_EQ(record.GetPlayPoints(), playPoints[size_t(side)] + 40) << side;
-        EXPECT_EQ(record.GetLastVersusStamp().size(), 14u) << side;
-        EXPECT_EQ((std::array{record.GetLastVersusChara(0), record.GetLastVersusChara(1)}), (std::array{0, 0}));
+        EXPECT_EQ(record.Word(record_block::kDecisionHistory), 123456u) << side;
     }
-    EXPECT_EQ(GetSidePlayerResult(1).GetLastVersusStamp(), "") << "a guest side keeps nothing";
+    EXPECT_EQ(GetSidePlayerResult(1).Word(record_block::kDecisionHistory), 0u) << "a side not in use keeps nothing";
     GetSidePlayerResult(0).inUse = 0;
 }
 

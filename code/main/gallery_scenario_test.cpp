@@ -9,6 +9,7 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/scene/gallery/gallerycatalogue.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/sceneproc/nowloading.h"
@@ -23,7 +24,7 @@ protected:
     void TearDown() override
     {
         GallerySceneRelease();
-        PointWallet() = 0;
+        SetPointWallet(0);
         BootScenarioTest::TearDown();
     }
     static CGalleryScene& Scene() { return *GetGalleryScene(); }
@@ -80,14 +81,14 @@ TEST_F(GalleryScenario, PicturesArePagedSteppedAndBoughtWithExactlyTheWallet)
     EXPECT_EQ(scene.anims.thumb->GetX(), scene.cursorX + 465) << "the thumbnail cursor sits on the selection";
 
     // The night study costs 500 points: with 500 in the wallet the purchase leaves 0.
-    PointWallet() = 500;
+    SetPointWallet(500);
     Press(host::kPadLeft);
     ASSERT_EQ(scene.SelectedItem()->title, "Night study");
     Press(host::kPadA);
     ASSERT_EQ(scene.state, 10);
     AnswerYes();
     ASSERT_TRUE(RunUntil([&] { return scene.state == 1; }, 200));
-    EXPECT_EQ(PointWallet(), 0u);
+    EXPECT_EQ(GetPointWallet(), 0u);
     EXPECT_TRUE(IsGalleryUnlocked(3));
 
     // The sketch has two pages of 1,600 x 900: shown at the fit scale 0.8; confirm pages 1, 2, 1.
@@ -241,11 +242,11 @@ TEST_F(GalleryScenario, TheSoundTestPlaysPausesLoopsAndRefusesABuyAllWithoutPoin
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([&] { return sound.questionOpen == 0; }, 200));
     // With 500 points the buy-all leaves 0 and opens both rows.
-    PointWallet() = 500;
+    SetPointWallet(500);
     Press(host::kPadStart);
     AnswerYes();
     ASSERT_TRUE(RunUntil([&] { return sound.questionOpen == 0; }, 200));
-    EXPECT_EQ(PointWallet(), 0u);
+    EXPECT_EQ(GetPointWallet(), 0u);
     EXPECT_TRUE(sound.RowUnlocked(1));
     EXPECT_TRUE(sound.RowUnlocked(2));
     // Nothing left to buy: the message, nothing spent.

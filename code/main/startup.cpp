@@ -175,7 +175,7 @@ int32_t InitApplication()
 
     InitPadConfigs();
 
-    CPlayerResult::Setup();
+    SetupSystemPlayerRecord();
     GetSceneState().sceneFlag = 1;
 
     InitSound();

@@ -31,21 +31,9 @@ PlayerCharaRecord& GetSideCharaRecord(int32_t side, int32_t chara);
 // Every side's character records back to empty.
 void ResetSideCharaRecords();
 
-// The record's play-time bands (0: 06-11 h, 1: 12-15 h, 2: 16-19 h, 3: otherwise) and the usual
-// band, the one with the largest count (the lower band on a tie).
-struct PlayTimeBands {
-    std::array<int32_t, 4> counts{};
-    int32_t usual = 0;
-};
-PlayTimeBands& GetSidePlayTimeBands(int32_t side);
-// Counts a play at the hour (0-23) into the side's bands and updates the usual band.
-void CountPlayTimeBandAt(int32_t side, int32_t hour);
-// The band of an hour.
-int32_t PlayTimeBandOfHour(int32_t hour);
-
-// The guild text (at most 63 characters) and its state word (2: shown).
+// The side record's guild text (at most 63 characters) and its card base part (2: shown).
 void SetSideGuildText(int32_t side, const char* text, int32_t state);
-// The guild text when its state is 2, else ""; never null.
+// The guild text when the base part is 2, else ""; never null.
 const char* GetSideGuildText(int32_t side);
 // The name shown for a side's record.
 const char* GetSideDisplayName(int32_t side);

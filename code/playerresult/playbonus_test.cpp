@@ -51,7 +51,7 @@ TEST_F(PlayBonus, LevelsAndTheBonusesOnARecord)
     EXPECT_EQ((std::array{record.GetPlayPoints(), record.GetPlayLevel(), record.GetPlayPointsNeeded()}),
               (std::array{108u, 5u, 2u}));
     // The points are stored little-endian in the record block.
-    EXPECT_EQ((std::array{record.block[336], record.block[337]}), (std::array<uint8_t, 2>{108, 0}));
+    EXPECT_EQ((std::array{record.block[368], record.block[369]}), (std::array<uint8_t, 2>{108, 0}));
     // Kinds outside the bonus kinds add nothing.
     for (const int32_t kind : {-1, 4, 5, 99}) record.AddPlayBonus(kind);
     EXPECT_EQ(record.GetPlayPoints(), 108u);
@@ -60,19 +60,6 @@ TEST_F(PlayBonus, LevelsAndTheBonusesOnARecord)
     GetPlayBonusTable() = {24, 12, 0, 0, 100, 0};
     EXPECT_EQ(CalcPlayerLevel(99), 1u);
     EXPECT_EQ(CalcPlayerLevel(5000), 2u);
-}
-
-TEST_F(PlayBonus, LastVersusStampAndCharacters)
-{
-    CPlayerResult record;
-    record.Reset();
-    record.SetLastVersus("20261214101500", 3, 0);
-    EXPECT_EQ(record.GetLastVersusStamp(), "20261214101500");
-    EXPECT_EQ((std::array{record.GetLastVersusChara(0), record.GetLastVersusChara(1)}), (std::array{3, 0}));
-    // A longer text keeps its first 15 characters and never reaches the characters.
-    record.SetLastVersus("2026121410150099999", 1, 2);
-    EXPECT_EQ(record.GetLastVersusStamp(), "202612141015009");
-    EXPECT_EQ(record.GetLastVersusChara(0), 1);
 }
 
 }  // namespace

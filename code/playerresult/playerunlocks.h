@@ -1,31 +1,52 @@
-// What the save data asks of the player profile about unlocks: the achievement table with its
-// done marks, the per-row colour masks kept beside the customisation flag rows, and which colours
-// are available to a character. The full profile replaces these with its own tables.
+// Achievements, the battle-start counters and the colour unlocks of the system record.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-// Unlocks an achievement through the storefront and marks it done in the achievement table.
+// Unlocks an achievement (0-26): at once through the storefront, or, in a battle that can roll
+// back, through the deferred queue so that it only fires for a confirmed frame. Marks it done.
 void UnlockAchievement(int32_t id);
-// Unlocking through the storefront only is UnlockTrophy (platform/storefront/storefront.h).
+// The storefront unlock and the done mark, with no deferral (what a fired queue entry does).
+void UnlockAchievementNow(int32_t id);
 [[nodiscard]] bool IsAchievementDone(int32_t id);
 void ResetAchievementTable();
 
-// The 32-bit colour mask of one of the 28 customisation rows (bit n - 10 for flag n, n = 10..41).
+// The battle layer's deferral: whether an unlock must wait (the battle scene with rollback
+// possible) and how to queue it. Without it every unlock goes out at once.
+struct AchievementDeferral {
+    bool (*deferring)() = nullptr;
+    void (*queue)(int32_t id) = nullptr;
+};
+void SetAchievementDeferral(const AchievementDeferral& deferral);
+
+// What the battle-start check reads of the game's state (installed by the front end).
+struct BattleStartState {
+    bool demoBattle = false;
+    bool replayPlayback = false;
+    bool onlineProfileMode = false;
+    int32_t localSide = -1;
+    int32_t remoteSide = -1;
+    int32_t onlineMatchKind = 0;  // 1 rank match, 2 room match
+    int32_t rankSubMode = 0;
+    bool noSave = false;
+    bool versusPlay = false;  // play type versus player or versus CPU
+    int32_t selectSideByte = 0;  // the character select's side byte (0 when the first side plays)
+    bool singleArcadeOrTimeAttack = false;
+    bool scoreAttackOrSurvival = false;
+    bool networkSettingsApplied = false;
+    bool trainingBattle = false;
+    bool tutorialOrSkillTraining = false;
+};
+void SetBattleStartStateSource(BattleStartState (*source)());
+// The two battle-start counters (A: characters 3, 5, 6, 9; B: the others), saturating at 255;
+// they live in the settings data, which installs where they are kept.
+void SetBattleStartCounterStore(uint8_t* (*counters)());
+// Called by the character select (caller kind 0) and the versus screen (1) for each side.
+void CheckBattleStartAchievements(int32_t side, int32_t chara, int32_t callerKind);
+
+// The colour unlock mask of character 0..27 in the system record (bit n - 10 for colour n).
 [[nodiscard]] uint32_t GetCharaColorMask(int32_t row);
 void SetCharaColorMaskBit(int32_t row, int32_t bit);
 
-// Whether colour 0..46 is available to character 0..27: every colour until the profile keeps its
-// own availability table.
-[[nodiscard]] bool IsColorAvailable(int32_t chara, int32_t colour);
-
-// The local player record (16,384-byte block) that the system save image carries, its check word
-// recomputed before it is saved, and the table of 4,096 words its owner rebuilds from bytes
-// 7,168..11,263 of the block on every import.
-class CPlayerResult;
-CPlayerResult& GetLocalPlayerResult();
+// The system record's check word sealed for the save image.
 void CalcLocalPlayerCheckWord();
-std::array<uint32_t, 4096>& GetLocalPlayerWordTable();
-// The point wallet (capped at 999,999,999).
-uint32_t& PointWallet();

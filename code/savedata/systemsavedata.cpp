@@ -5,6 +5,8 @@
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
+#include "code/playerresult/unlockavail.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "platform/storefront/storefront.h"
@@ -17,7 +19,6 @@ constexpr int kFlagRowSize = 128;
 constexpr uint32_t kGalleryLowFlags = 3072;
 constexpr uint32_t kGalleryFlags = 5120;
 
-int32_t g_dataChanged = 0;
 int32_t g_currentLanguage = 1;
 int32_t g_pickedVoice = 0;
 SystemVoiceOwnerFn g_voiceOwner = nullptr;
@@ -75,9 +76,9 @@ uint32_t SaturatingAdd(uint32_t value, uint32_t n, uint32_t limit)
 
 }  // namespace
 
-void SetSystemDataChanged(int32_t value) { g_dataChanged = value; }
-int32_t GetSystemDataChanged() { return g_dataChanged; }
-int32_t& SystemDataChangedFlag() { return g_dataChanged; }
+void SetSystemDataChanged(int32_t value) { RecordChangedFlag() = value; }
+int32_t GetSystemDataChanged() { return RecordChangedFlag(); }
+int32_t& SystemDataChangedFlag() { return RecordChangedFlag(); }
 
 // ---- CSystemSettingData ----------------------------------------------------------------------
 
@@ -525,7 +526,7 @@ void BuildCharaColorLists()
         if (table.GetValid(uint32_t(chara)) == nullptr) continue;
         int count = 0;
         for (int colour = 0; colour < 42; ++colour) {
-            if (IsColorAvailable(chara, colour)) g_colorLists[chara][count++] = uint8_t(colour);
+            if (IsCharaColorAvailable(uint32_t(chara), uint32_t(colour))) g_colorLists[chara][count++] = uint8_t(colour);
         }
     }
 }
@@ -549,7 +550,7 @@ int IsCharaColorSelectable(int chara, int colour)
     if (chara < 0 || chara >= 28 || GetBtlCharaTable().GetValid(uint32_t(chara)) == nullptr) return 0;
     if (colour >= 42 && colour <= 46) return 1;
     if (colour < 0 || colour > 46) return 0;
-    return IsColorAvailable(chara, colour) ? 1 : 0;
+    return IsCharaColorAvailable(uint32_t(chara), uint32_t(colour)) ? 1 : 0;
 }
 
 bool IsAchievementDeferred()

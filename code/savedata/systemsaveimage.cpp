@@ -6,6 +6,8 @@
 
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
+#include "code/playerresult/customcolours.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/savedata.h"
 #include "code/savedata/savedatanetwork.h"
@@ -107,8 +109,7 @@ int ImportSaveImage(const uint8_t* buffer, size_t length)
     if (buffer == nullptr || length < kSaveBufferSize) return 0;
     CPlayerResult& record = GetLocalPlayerResult();
     std::memcpy(record.block.data(), buffer, kPlayerRecordSize);
-    auto& table = GetLocalPlayerWordTable();
-    for (size_t i = 0; i < table.size(); ++i) table[i] = record.block[kWordTableAt + i];
+    GetCustomColorRecords().UnpackFrom(record.block.data() + kWordTableAt);
 
     const auto blocks = BufferBlocks();
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -311,5 +312,5 @@ void StampSystemSaveHeader()
                                uint16_t(now.day),    uint16_t(now.hour),   uint16_t(now.minute),
                                uint16_t(now.second), uint16_t(now.millisecond)};
     for (size_t i = 0; i < 8; ++i) bytes::StoreU16LE(data.bytes.data() + 36 + 2 * i, words[i]);
-    data.SetWord(52, PointWallet());
+    data.SetWord(52, GetPointWallet());
 }

@@ -663,7 +663,7 @@ int32_t AwardAfterBattlePointsNow()
     in.score = int64_t(std::min<uint64_t>(info.totalScore, uint64_t(INT64_MAX)));
     for (size_t i = 0; i < in.bonus.size(); ++i) in.bonus[i] = info.bonusFlags[i] != 0;
     if (in.playType == 0) info.ResetForNewMatch();
-    POINT_AWARD_TARGET target{&PointWallet()};
+    POINT_AWARD_TARGET target{};
     const int32_t r = AwardAfterBattlePoints(in, target);
     g_state.pointsTotal += target.runningTotal;
     return r;

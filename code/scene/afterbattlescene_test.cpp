@@ -25,6 +25,7 @@
 #include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
@@ -315,8 +316,7 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         world.status.playKind = c.modeCode;
         world.status.localSide = 0;
         world.roundFlow.winnerSide = c.winner;
-        uint32_t& wallet = PointWallet();
-        wallet = 0;
+        SetPointWallet(0);
         const int frames = RunScene(c.scene == kEndMenu);
         if (c.scene == kEndMenu) {
             EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu) << c.name;
@@ -324,7 +324,7 @@ TEST_F(LeaveDispatch, TheSceneRunsFromItsEntryToTheNextScene)
         } else {
             EXPECT_EQ(GetSceneState().sceneId, c.scene) << c.name;
         }
-        EXPECT_EQ(wallet, c.paid) << c.name;
+        EXPECT_EQ(GetPointWallet(), c.paid) << c.name;
         LeaveWinDemoScene(0, 0, 1);
     }
 }
@@ -380,8 +380,7 @@ TEST_F(LeaveDispatch, TheGalleryPreviewShowsTheQuoteAndGoesBackToTheGallery)
     GetBtlStatus().playKind = 0;
     world.status.localSide = 1;
     world.roundFlow.winnerSide = 0;  // an old battle's result plays no part
-    uint32_t& wallet = PointWallet();
-    wallet = 0;
+    SetPointWallet(0);
     RequestWinDemoGalleryPreview(status, 3);
     const int frames = RunScene(false);
     EXPECT_EQ(GetSceneState().sceneId, kGallerySceneId);
@@ -390,7 +389,7 @@ TEST_F(LeaveDispatch, TheGalleryPreviewShowsTheQuoteAndGoesBackToTheGallery)
     EXPECT_EQ(GetAfterBattleState().lostFlag, 0);
     EXPECT_EQ(GetSceneWinDemoStatus().LotSeed, 5) << "the gallery's quote, no lot";
     EXPECT_EQ(GetSceneWinDemoStatus().WinnerNum, 0);
-    EXPECT_EQ(wallet, 0u) << "a preview pays nothing";
+    EXPECT_EQ(GetPointWallet(), 0u) << "a preview pays nothing";
     EXPECT_FALSE(IsWinDemoGalleryPreview());
     LeaveWinDemoScene(0, 0, 1);
 }
@@ -473,7 +472,7 @@ protected:
 
 TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoices)
 {
-    PointWallet() = 0;
+    SetPointWallet(0);
     ChangeScene(kSceneWinDemo);
     Frame();
     EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeBattleWinner(0)})) << "the first fighter reports";
@@ -490,7 +489,7 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     Frame();
     ASSERT_NE(GetAfterBattleEndMenu().Menu(), nullptr);
     EXPECT_EQ(GetAfterBattleEndMenu().Menu()->kind, 4);
-    EXPECT_EQ(PointWallet(), 500u) << "a room battle pays its kind's amount";
+    EXPECT_EQ(GetPointWallet(), 500u) << "a room battle pays its kind's amount";
     // Nobody presses: the countdown chooses the leave for this fighter, which the owner hears.
     for (int i = 0; i < 1000 && RoomLoopback::Get().sent[0].empty(); ++i) Frame();
     EXPECT_EQ(RoomLoopback::TakeSent(0),
@@ -509,7 +508,7 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
 TEST_F(RoomAfterBattle, ASpectatorWatchesTheDemoAndIsNotPaid)
 {
     JoinRoom(0, 2, {1, 0, 2, -1, -1, -1, -1, -1, -1});
-    PointWallet() = 0;
+    SetPointWallet(0);
     ChangeScene(kSceneWinDemo);
     Frame();
     EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
@@ -518,7 +517,7 @@ TEST_F(RoomAfterBattle, ASpectatorWatchesTheDemoAndIsNotPaid)
     RoomLoopback::Deliver(0, EncodeSeriesCount(1));
     for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
     EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
-    EXPECT_EQ(PointWallet(), 0u);
+    EXPECT_EQ(GetPointWallet(), 0u);
     LeaveWinDemoScene(0, 0, 1);
 }
 

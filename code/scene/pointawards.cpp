@@ -6,6 +6,7 @@
 void POINT_AWARD_TARGET::Add(uint32_t amount)
 {
     if (wallet != nullptr) *wallet = uint32_t(std::min<uint64_t>(uint64_t(*wallet) + amount, kPointWalletMax));
+    else AddWalletPoints(int32_t(std::min<uint32_t>(amount, kPointWalletMax)));
     runningTotal += amount;
     settingsChanged = true;
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-constexpr uint32_t kPointWalletMax = 999'999'999u;
+#include "code/playerresult/pointwallet.h"
 
 // Everything an award depends on.
 struct AFTER_BATTLE_AWARD_INPUT {
@@ -28,7 +28,7 @@ struct AFTER_BATTLE_AWARD_INPUT {
 // Where the points go: the wallet, the session's running total, the points-earned counter of the
 // single-player result screens and the settings' changed mark.
 struct POINT_AWARD_TARGET {
-    uint32_t* wallet = nullptr;
+    uint32_t* wallet = nullptr;  // null: the system record's point wallet
     int64_t runningTotal = 0;
     int32_t pointsEarned = 0;
     bool settingsChanged = false;

@@ -39,7 +39,6 @@ PointGainNotice& Notice()
     static PointGainNotice notice;
     return notice;
 }
-int32_t g_pendingPoints = 0;
 
 void OpenDialog(CSceneMessageDlg& dialog)
 {
@@ -152,20 +151,16 @@ bool LoadIpPlusDialogText()
     return true;
 }
 
-int32_t& PendingPoints()
-{
-    return g_pendingPoints;
-}
 
 void ShowPointGainNotice()
 {
     PointGainNotice& n = Notice();
     char number[32];
-    FormatThousands(uint32_t(g_pendingPoints), number, sizeof number);
+    FormatThousands(uint32_t(PendingPoints()), number, sizeof number);
     // Prefix, number and suffix beyond the 255 characters of the field are cut at its end.
     if (n.prefix && n.suffix) std::snprintf(n.message, sizeof n.message, "%s%s%s", n.prefix, number, n.suffix);
     else std::snprintf(n.message, sizeof n.message, "Gained %s.", number);
-    g_pendingPoints = 0;
+    PendingPoints() = 0;
     n.dialog.Setup(2, 1);
     n.dialog.AddLine(n.message, 0);
     n.dialog.playerMask |= 0xF;

@@ -32,7 +32,7 @@ int32_t IsSystemMessageBusy();
 bool LoadIpPlusDialogText();
 void FreeIpPlusDialogText();
 // Points gained and not yet shown.
-int32_t& PendingPoints();
+#include "code/playerresult/pointwallet.h"  // PendingPoints: the points gained since the last notice
 // Formats the pending points into the notice, zeroes them and opens the notice.
 void ShowPointGainNotice();
 CSceneMessageDlg& GetPointGainDialog();

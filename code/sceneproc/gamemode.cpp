@@ -27,8 +27,8 @@ int32_t RefreshReplayPlayerNames()
     bool named = true;
     for (int32_t side = 0; side < 2; ++side) {
         CPlayerResult& record = GetSidePlayerResult(side);
-        if (online || record.storefrontName != 0) {
-            CopyUserPersonaName(record.displayName, sizeof record.displayName, record.storefrontUserId);
+        if (online || record.hasAccount != 0) {
+            CopyUserPersonaName(record.displayName, sizeof record.displayName, record.accountId);
         }
         named = named && record.displayName[0] != '\0';
     }

@@ -67,13 +67,13 @@ TEST(ReplayPlayerNames, RefreshedOnlyInPlaybackAndKeptWithoutAStorefrontName)
     GetGameModeWords().replayMode = 2;
     EXPECT_EQ(RefreshReplayPlayerNames(), 0) << "side 1 has no name";
     b.SetPlayerName("BRAVO");
-    b.storefrontName = 1;
-    b.storefrontUserId = 0x0110000100000002ull;
+    b.hasAccount = 1;
+    b.accountId = 0x0110000100000002ull;
     EXPECT_EQ(RefreshReplayPlayerNames(), 1);
     EXPECT_STREQ(b.GetPlayerName(), "BRAVO") << "no storefront here: the name stays";
     b.Reset();
-    EXPECT_EQ(b.storefrontName, 0);
-    EXPECT_EQ(b.storefrontUserId, 0u);
+    EXPECT_EQ(b.hasAccount, 0);
+    EXPECT_EQ(b.accountId, 0u);
     a.SetPlayerName("");
     b.SetPlayerName("");
     GetGameModeWords() = GameModeWords{};

@@ -53,7 +53,7 @@ bool Deferring()
     if (GetSceneState().sceneId != kSceneBattle || !IsRollbackPossible()) return false;
     static const bool actionsSet = [] {
         DEFERRED_ACHIEVEMENT_ACTIONS actions;
-        actions.unlock = UnlockAchievement;
+        actions.unlock = UnlockAchievementNow;
         actions.statIncrement = matchstats::AddAchievementStatNow;
         actions.statSet = matchstats::SetAchievementStatNow;
         actions.statAdd = [](int32_t index, uint16_t value) { matchstats::AddAchievementStatValueNow(index, value); };

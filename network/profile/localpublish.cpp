@@ -6,6 +6,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/unlockavail.h"
 #include "base/bytestream.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/match/matchrecords.h"
@@ -92,7 +93,7 @@ void InstallGameSelectionSources()
     // Edited colours are always offered; the others as the character's colour table allows.
     s.isCharaColorAvailable = [](int chara, int slot) {
         if (slot >= kFirstEditSlot && slot <= kLastEditSlot) return true;
-        return slot >= 0 && slot < kFirstEditSlot && IsColorAvailable(chara, slot);
+        return slot >= 0 && slot < kFirstEditSlot && IsCharaColorAvailable(uint32_t(chara), uint32_t(slot));
     };
     s.getColorSlotData = [](int chara, int editSlot, int32_t out[8]) {
         GetLocalPlayerResult().GetCustomColour(chara, editSlot, out);

@@ -219,17 +219,6 @@ void WriteLastMatchRecords(int32_t charaA, int32_t charaB, int32_t winner)
     }
 }
 
-std::string MakeLocalTimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                  t.tm_min, t.tm_sec);
-    return text;
-}
-
 std::string FormatSignedGrouped(int32_t value)
 {
     const int64_t v = value;
@@ -245,7 +234,7 @@ void DrawRankResultPanel()
     if (f.panelStep < 1) return;
     const uint32_t alpha = uint32_t(std::clamp(f.panelAlpha, 0.0f, 1.0f) * 255.0f);
     for (int32_t side : {0, 1}) {
-        const CPlayerResult& record = GetSidePlayerResult(side);
+        CPlayerResult& record = GetSidePlayerResult(side);
         if (record.inUse == 0 || record.guest != 0) continue;
         RANK_PANEL_SIDE p;
         p.side = side;

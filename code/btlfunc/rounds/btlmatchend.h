@@ -61,8 +61,6 @@ void WriteLastMatchRecords(int32_t charaA, int32_t charaB, int32_t winner);
 // The point exchange of a decided match with a winner: both records' new points and their shown
 // changes.
 POINT_EXCHANGE_RECORD ExchangeMatchPoints(int32_t winner, const std::array<int32_t, 2>& chara);
-// The local time as "%04d%02d%02d%02d%02d%02d".
-std::string MakeLocalTimeStamp();
 // "%+d" with a comma between groups of three digits ("+1,234", "-56").
 std::string FormatSignedGrouped(int32_t value);
 // The rank result panel of the round flow's panel state (nothing before its first step).

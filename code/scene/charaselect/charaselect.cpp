@@ -688,9 +688,8 @@ void CommitCharaSelection()
         const bool played = mode != 0 || side == CharaSelectLocalSide();
         const int32_t chara = GetPlayerSelect(side).chara;
         if (played && chara >= 0 && chara < 64) ++GetSideCharaRecord(side, chara).useCount;
-        // A side played with a record of its own earns the play bonuses (the game start, and
-        // the versus start in versus play), counts the play in its time band and, in versus
-        // play, stamps the match as its last versus with both characters.
+        // A side played with a record in use earns the play bonuses (the game start, and the
+        // versus start in versus play), marks the decision and counts the play in its time band.
         CPlayerResult& record = GetSidePlayerResult(side);
         if (record.inUse != 0) {
             if (played) record.AddPlayBonus(0);
@@ -698,8 +697,8 @@ void CommitCharaSelection()
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);
-            CountPlayTimeBandAt(side, local.tm_hour);
-            if (mode == 1) record.SetLastVersus(MakeLocalTimeStamp().c_str(), chara, GetPlayerSelect(1 - side).chara);
+            record.MarkCharaDecision();
+            record.CountPlayTimeBandAt(local.tm_hour);
         }
     }
     for (int32_t side = 0; side < 2; ++side) {

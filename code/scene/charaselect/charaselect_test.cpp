@@ -598,25 +598,6 @@ TEST_F(CharaSelectSides, SideColourRecordsAndTheMirrorFix)
     EXPECT_FALSE(FixMirrorColorRecords(0, 1)) << "unrelated characters";
 }
 
-TEST(CharaSelectPlayBands, HoursAndTies)
-{
-    ResetSideCharaRecords();
-    struct Case {
-        int32_t hour, band;
-    };
-    const Case cases[] = {{6, 0}, {11, 0}, {12, 1}, {15, 1}, {16, 2}, {19, 2}, {20, 3}, {0, 3}, {5, 3}};
-    for (const Case& c : cases) EXPECT_EQ(PlayTimeBandOfHour(c.hour), c.band) << c.hour;
-    CountPlayTimeBandAt(0, 20);
-    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 3);
-    CountPlayTimeBandAt(0, 6);
-    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 0) << "a tie keeps the lower band";
-    CountPlayTimeBandAt(0, 13);
-    CountPlayTimeBandAt(0, 14);
-    EXPECT_EQ(GetSidePlayTimeBands(0).usual, 1);
-    EXPECT_EQ(GetSidePlayTimeBands(1).usual, 0) << "the other side is untouched";
-    ResetSideCharaRecords();
-}
-
 TEST(CharaSelectTexts, VoicePathsAndTheVersusLimit)
 {
     TempDataFolder folder;

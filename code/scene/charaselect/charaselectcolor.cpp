@@ -8,6 +8,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/unlockavail.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/charaselect/cselanim.h"
@@ -120,7 +121,7 @@ bool IsColorSelectableForSide(int32_t side, int32_t chara, int32_t color)
     (void)side;
     if ((color >= 0 && color < 10) || (color >= kFirstCustomColor && color < kColorCount)) return true;
     if (chara == kRandomCell || color < 0 || color >= kFirstCustomColor) return false;
-    return chara >= 0 && (GetCharaColorMask(chara) >> (color - 10) & 1u) != 0 && IsColorAvailable(chara, color);
+    return chara >= 0 && (GetCharaColorMask(chara) >> (color - 10) & 1u) != 0 && IsCharaColorAvailable(uint32_t(chara), uint32_t(color));
 }
 
 void ValidateSideColor(int32_t side)

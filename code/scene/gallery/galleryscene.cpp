@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -558,7 +559,7 @@ void CGalleryScene::StepPurchase()
     }
     const GALLERY_ITEM& item = items[size_t(purchaseItem)];
     const uint32_t price = uint32_t(std::max(item.unlockParameter, 0));
-    uint32_t& wallet = PointWallet();
+    const uint32_t wallet = GetPointWallet();
     if (wallet < price) {
         window->Setup(2, 0);
         window->AddLine(texts[1].c_str(), 0);
@@ -568,7 +569,7 @@ void CGalleryScene::StepPurchase()
         state = 11;
         return;
     }
-    wallet -= price;
+    SetPointWallet(wallet - price);
     SetSystemDataChanged(1);
     SetGalleryUnlocked(purchaseFlag);
     state = 1;
@@ -736,7 +737,7 @@ void CGalleryScene::Draw()
         return;
     }
     char wallet[32];
-    FormatThousands(PointWallet(), wallet, sizeof wallet);
+    FormatThousands(GetPointWallet(), wallet, sizeof wallet);
     DrawFontTextRight(1184, 20, wallet, nullptr, kGalleryWhite, 27, 0, 100, 100, 0);
     DrawGrid();
     DrawScreenFade();

@@ -11,6 +11,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/afterbattlescene.h"
 #include "code/scene/frontend.h"
@@ -497,7 +498,7 @@ void CGallerySoundPlayer::ReadInput()
 
 void CGallerySoundPlayer::Buy(uint32_t price)
 {
-    uint32_t& wallet = PointWallet();
+    const uint32_t wallet = GetPointWallet();
     if (wallet < price) {
         window->Setup(2, 0);
         window->AddLine(texts[1].c_str(), 0);
@@ -507,7 +508,7 @@ void CGallerySoundPlayer::Buy(uint32_t price)
         messageOnly = 1;
         return;
     }
-    wallet -= price;
+    SetPointWallet(wallet - price);
     SetSystemDataChanged(1);
     if (buyAll != 0) {
         for (const GallerySoundRow& row : soundRows)

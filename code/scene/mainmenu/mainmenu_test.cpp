@@ -193,8 +193,10 @@ protected:
         for (auto& c : fake->controllers) c = host::ControllerState{};
         fake->controllers[0] = host::ControllerState{};
         Start();
-        // Nothing unsaved from an earlier test: the menu would save before it takes input.
+        // Nothing unsaved and no points notice from an earlier test: the menu would save or show
+        // the notice before it takes input.
         SetSystemDataChanged(0);
+        PendingPoints() = 0;
         // Rows are actions; ids place them: the versus group at position 1, the practice group
         // at position 3.
         folder_.Write(kMainMenuItemTable,

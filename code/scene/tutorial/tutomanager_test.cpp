@@ -15,6 +15,7 @@
 #include "code/btlfunc/gauge/kxtgauge.h"
 #include "code/btlfunc/com/btlcom.h"
 #include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/pointwallet.h"
 #include "code/savedata/systemsaveimage.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/padinput/padstate.h"
@@ -339,8 +340,7 @@ TEST_F(TutorialManagerTest, MissionClearsPayPointsAndUnlockAchievements)
     uint8_t* other = GetTutorialResultArea().data() + kTutorialMissionBlocks;
     other[1023] = other[1022] = 9;
     m.BindResultBlock(3);
-    uint32_t& wallet = PointWallet();
-    wallet = 0;
+    SetPointWallet(0);
     const struct {
         int32_t item;
         uint32_t wallet;
@@ -349,12 +349,12 @@ TEST_F(TutorialManagerTest, MissionClearsPayPointsAndUnlockAchievements)
                   {1, 200, "the eleventh mission pays nothing"},
                   {2, 999'999'999u, "the character's last and everyone's last mission: 10,000 + 50,000, capped"}};
     for (const auto& clear : clears) {
-        if (clear.item == 2) wallet = 999'990'000u;
+        if (clear.item == 2) SetPointWallet(999'990'000u);
         m.settingsChanged = 0;
         m.SelectItem(0, clear.item);
         m.result = 1;
         m.EndItem(true, false);
-        EXPECT_EQ(wallet, clear.wallet) << clear.why;
+        EXPECT_EQ(GetPointWallet(), clear.wallet) << clear.why;
         EXPECT_EQ(m.settingsChanged, 1);
         if (clear.item == 0) {
             EXPECT_TRUE(IsAchievementDone(11)) << "ten missions of the first category";
@@ -362,10 +362,10 @@ TEST_F(TutorialManagerTest, MissionClearsPayPointsAndUnlockAchievements)
     }
     EXPECT_FALSE(IsAchievementDone(12));
     // A second clear is no first clear: nothing more is paid.
-    wallet = 0;
+    SetPointWallet(0);
     m.SelectItem(0, 0);
     m.EndItem(true, false);
-    EXPECT_EQ(wallet, 0u);
+    EXPECT_EQ(GetPointWallet(), 0u);
 }
 
 // The common lessons: a filter's first clear pays from the second table; the course's last lesson
@@ -378,19 +378,18 @@ TEST_F(TutorialManagerTest, LessonClearsPayPointsAndUnlockTheCourseAchievements)
     c.AddItem(1, 2, 2);
     ResetAchievementTable();
     m.BindResultBlock(-1);
-    uint32_t& wallet = PointWallet();
-    wallet = 0;
+    SetPointWallet(0);
     const struct {
         int32_t item;
         uint32_t paid;
         std::array<bool, 3> achievements;  // 14, 15, 16
     } clears[] = {{0, 50, {false, false, true}}, {2, 100, {false, true, true}}, {1, 10000, {true, true, true}}};
     for (const auto& clear : clears) {
-        wallet = 0;
+        SetPointWallet(0);
         m.SelectItem(0, clear.item);
         m.result = 1;
         m.EndItem(true, false);
-        EXPECT_EQ(wallet, clear.paid) << clear.item;
+        EXPECT_EQ(GetPointWallet(), clear.paid) << clear.item;
         for (int32_t a = 0; a < 3; ++a) EXPECT_EQ(IsAchievementDone(14 + a), clear.achievements[size_t(a)]) << clear.item << " " << a;
     }
 }

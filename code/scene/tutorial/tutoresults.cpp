@@ -40,12 +40,10 @@ void CTutorialManager::RecordCourseResults(bool firstClear)
 
 namespace {
 
-uint32_t& Wallet() { return PointWallet(); }
-
 // The lessons' awards go into the point wallet; any payment makes the system save be written.
 struct LessonAwards {
     CTutorialManager& manager;
-    POINT_AWARD_TARGET target{&Wallet()};
+    POINT_AWARD_TARGET target{};
     ~LessonAwards()
     {
         if (target.settingsChanged) manager.settingsChanged = 1;
