@@ -3,6 +3,7 @@
 // snapshot, the menu sounds and the menu number setting.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CPadState;
