@@ -26,6 +26,11 @@ constexpr int kConnectionBarLayer = 1116;
 struct UnitWords {
     std::string words[kUnitWordCount];
     std::string extraLabel;
+    // The record line's samples and the card value caption.
+    uint32_t recordFirstSample = 0;
+    uint32_t recordSecondSample = 0;
+    std::string recordCaption;
+    std::string cardCaption;
 };
 
 UnitWords& Units()
@@ -267,6 +272,55 @@ int DrawRateWithUnit(int x, int y, uint32_t games, uint32_t wins, int layer)
     char rate[32];
     FormatRate(rate, games, wins);
     return NumberWithUnit(x, y, rate, 8, GetNetworkMenuUnitWord(2), layer);
+}
+
+int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int layer)
+{
+    const int width = GroupedCountWithUnit(0, 0, count, gap, 0, -1);
+    GroupedCountWithUnit(xRight - width, y, count, gap, 0, layer);
+    return width;
+}
+
+int DrawRateWithUnitRight(int xRight, int y, uint32_t games, uint32_t wins, int layer)
+{
+    const int width = DrawRateWithUnit(0, 0, games, wins, -1);
+    DrawRateWithUnit(xRight - width, y, games, wins, layer);
+    return width;
+}
+
+void SetNetworkRecordLine(uint32_t firstCount, uint32_t secondCount, const char* caption)
+{
+    Units().recordFirstSample = firstCount;
+    Units().recordSecondSample = secondCount;
+    Units().recordCaption = caption != nullptr ? caption : "";
+}
+
+void DrawNetworkRecordLineRight(int xRight, int y, uint32_t countA, uint32_t countB, int layer)
+{
+    const UnitWords& units = Units();
+    SetNetworkMenuOutlineOff();
+    const int rateColumn = GetNetworkMenuNumberWidth(units.recordCaption.c_str()) + 8 + GetNetworkMenuTextWidth(GetNetworkMenuUnitWord(2));
+    const int countColumn = GetCountWithUnitWidth(units.recordFirstSample);
+    DrawRateWithUnitRight(xRight, y, countA, countB, layer);
+    const int countBWidth = GetCountWithUnitWidth(countB);
+    DrawCountWithUnit(xRight - rateColumn - 8 - countBWidth, y, countB, layer);
+    DrawCountWithUnit0Right(xRight - rateColumn - 16 - countColumn, y, countA, 8, layer);
+    SetNetworkMenuOutlineOn();
+}
+
+void SetNetworkCardValueCaption(const char* caption)
+{
+    Units().cardCaption = caption != nullptr ? caption : "";
+}
+
+int DrawCaptionAndThousands(int x, int y, int64_t value)
+{
+    constexpr int kCardValueLayer = 103;
+    const int captionWidth = DrawNetworkMenuText(x, y, Units().cardCaption.c_str(), kCardValueLayer);
+    char text[32];
+    FormatThousands(uint64_t(std::clamp<int64_t>(value, 0, kBigCountCap)), text, sizeof text);
+    const int valueWidth = DrawNetworkMenuNumberMeasured(x + captionWidth + 8, y, text, kCardValueLayer);
+    return captionWidth + 8 + valueWidth;
 }
 
 // ---- player names ----

@@ -60,6 +60,22 @@ int DrawSmallCountWithUnit(int x, int y, uint32_t count, int layer);
 // The win rate of two counts (each capped at 999,999), 8 pixels, then unit word 2.
 int DrawRateWithUnit(int x, int y, uint32_t games, uint32_t wins, int layer);
 
+// The count with unit word 0 after `gap` pixels, ending at xRight; its width.
+int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int layer);
+// The rate with unit word 2, 8 pixels apart, ending at xRight; its width.
+int DrawRateWithUnitRight(int xRight, int y, uint32_t games, uint32_t wins, int layer);
+
+// ---- record line ----
+// The sample counts and caption that fix the record line's column widths.
+void SetNetworkRecordLine(uint32_t firstCount, uint32_t secondCount, const char* caption);
+// Three right-aligned columns ending at xRight, without outlines: count A with unit word 0, count
+// B with unit word 1, and the win rate of B in A with unit word 2.
+void DrawNetworkRecordLineRight(int xRight, int y, uint32_t countA, uint32_t countB, int layer);
+// The player card's value caption (null: none), then 8 pixels after it the value (0..99,999,999)
+// in grouped digits, both on layer 103; both widths + 8.
+void SetNetworkCardValueCaption(const char* caption);
+int DrawCaptionAndThousands(int x, int y, int64_t value);
+
 // ---- player names ----
 struct CNetworkPlayerNameInfo {
     bool valid = false;

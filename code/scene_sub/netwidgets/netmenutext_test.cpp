@@ -157,6 +157,22 @@ TEST_F(NetworkMenuTextTest, CapsRatesAndNameColours)
     EXPECT_EQ(GetTimeTextWidth(61 * 60 + 30), Width("01:01:50"));
 }
 
+TEST_F(NetworkMenuTextTest, CountsAndRatesWithUnitWords)
+{
+    SetNetworkMenuUnitWord(0, "games");
+    SetNetworkMenuUnitWord(1, "wins");
+    SetNetworkMenuUnitWord(2, "%");
+    SetNetworkMenuUnitWord(5, "pt");
+    SetNetworkMenuUnitWord(6, "out of range");
+    EXPECT_EQ(DrawRateWithUnitRight(500, 0, 3, 1, 4), Width("33.33") + 8 + 0) << "a lone '%' is a dropped tag";
+    EXPECT_EQ(GetCountWithUnitWidth(1234567), Width("999,999") + 8 + Width("wins"));
+    EXPECT_EQ(DrawSmallCountWithUnit(0, 0, 5000, -1), Width("999") + 15 + Width("pt"));
+    EXPECT_EQ(DrawCountWithUnit0Right(500, 0, 12, 20, -1), Width("12") + 20 + Width("games"));
+    EXPECT_FALSE(GetNetworkMenuTextState().digitGrouping);
+    for (int i = 0; i < 6; ++i) SetNetworkMenuUnitWord(i, nullptr);
+    EXPECT_STREQ(GetNetworkMenuUnitWord(6), "");
+}
+
 TEST_F(NetworkMenuTextTest, MenuNumberSettingStaysInsideItsRange)
 {
     CSystemSettingData& settings = GetSystemSettingData();
