@@ -15,7 +15,6 @@
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 #include "network/transport/rttprobe.h"
-#include "platform/storefront/npaccount.h"
 
 namespace {
 
@@ -343,8 +342,7 @@ uint32_t GetPlayerNameColourFromAlpha(const CNetworkPlayerNameInfo& info, uint32
 
 void CopyUserPersonaName(char (&buffer)[256], const uint64_t* userId)
 {
-    if (userId == nullptr) return;
-    CopyNetworkMenuText(buffer, GetPersonaName(*userId).c_str());
+    if (userId != nullptr) GetPersonaNameText(*userId, buffer);
 }
 
 void DrawPlayerNameText(int x, int y, const CNetworkPlayerNameInfo& info, uint32_t base, int layer)

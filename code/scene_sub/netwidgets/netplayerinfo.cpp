@@ -13,6 +13,7 @@
 #include "network/match/netmatchwords.h"
 #include "network/profile/networkprofile.h"
 #include "platform/storefront/accountcache.h"
+#include "platform/storefront/npaccount.h"
 
 namespace {
 
@@ -115,6 +116,12 @@ const char* GetCharacterDisplayName(int32_t index)
 void SetSpecialCharacterName(const char* text)
 {
     SpecialCharacterName() = text != nullptr ? text : "";
+}
+
+bool GetPersonaNameText(uint64_t accountId, char (&buffer)[256])
+{
+    std::snprintf(buffer, sizeof buffer, "%s", GetPersonaName(accountId).c_str());
+    return true;
 }
 
 bool AdjustMenuNumberSetting(int32_t kind, bool pressed)

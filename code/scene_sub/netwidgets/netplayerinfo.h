@@ -41,6 +41,9 @@ void GetOnlineRankOfSide(bool useNewRank, int32_t side, int32_t* grade, int32_t*
 const char* GetCharacterDisplayName(int32_t index);
 void SetSpecialCharacterName(const char* text);
 
+// The storefront display name of an account into 256 bytes (cut at 255); true.
+bool GetPersonaNameText(uint64_t accountId, char (&buffer)[256]);
+
 // Left (kind 4) or right (kind 6) presses move the menu number setting (0..4) by one; a change
 // plays the decide sound. Returns whether it changed.
 bool AdjustMenuNumberSetting(int32_t kind, bool pressed);
