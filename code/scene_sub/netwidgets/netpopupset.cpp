@@ -214,3 +214,10 @@ CNetworkMenuPopupSet& GetNetworkMenuPopupSet()
     static CNetworkMenuPopupSet set;
     return set;
 }
+
+void ResetMenuPopupGlobals()
+{
+    CNetworkMenuPopupSet& set = GetNetworkMenuPopupSet();
+    set.ClearPanels();
+    set.Reset();
+}

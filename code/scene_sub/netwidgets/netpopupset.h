@@ -73,5 +73,6 @@ public:
     void StepPanels();
 };
 
-// The online menu's one popup set.
+// The online menu's one popup set, and its reset when the online menu starts afresh.
 CNetworkMenuPopupSet& GetNetworkMenuPopupSet();
+void ResetMenuPopupGlobals();

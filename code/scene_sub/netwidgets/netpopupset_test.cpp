@@ -102,6 +102,18 @@ TEST_F(NetworkMenuPopupSetTest, SwitchWaitsForTheOldPopupAndCloseAllEnds)
     EXPECT_EQ(set.panels[2].state, 4);
 }
 
+TEST_F(NetworkMenuPopupSetTest, GlobalResetStopsTheSharedSet)
+{
+    GetNetworkMenuPopupSet().Open(1);
+    GetNetworkMenuPopupSet().RequestSwitch(2);
+    ResetMenuPopupGlobals();
+    EXPECT_EQ(GetNetworkMenuPopupSet().state, 0);
+    EXPECT_FALSE(GetNetworkMenuPopupSet().switchRequest);
+    EXPECT_EQ(GetNetworkMenuPopupSet().panels[1].state, 0);
+    GetNetworkMenuPopupSet().Draw(5);
+    EXPECT_TRUE(Draws().empty());
+}
+
 TEST_F(NetworkMenuPopupSetTest, CloseWhileSlidingInLeavesFromTheRestingPlace)
 {
     set.Open(2);
