@@ -59,6 +59,8 @@
 #include "network/rollback/rollbackpeers.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene_sub/matchoverlays.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene/charaselect/playerplate.h"
 #include "code/sceneproc/battleonline.h"
 
 namespace {
@@ -212,6 +214,7 @@ int32_t InitApplication()
         SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();
+        SetNetworkRankIconDrawer(&DrawRankIcon);
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },

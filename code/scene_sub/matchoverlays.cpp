@@ -6,6 +6,7 @@
 
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -26,7 +27,6 @@ constexpr int kQuitPromptFont = 3;
 constexpr int kQuitPromptLayer = 800;
 constexpr int kMatchWindowLayer = 1106;
 constexpr int kMatchNoticeLayer = 1034;
-constexpr int kStatusLineLayer = 1116;
 constexpr int32_t kMatchNoticeFadeSteps = 12;
 // The frame pieces of the prompt on the system sheet: left cap, middle, right cap (32 x 32 each).
 constexpr int kPromptPieceY = 224;
@@ -136,36 +136,12 @@ void DrawMatchNotice()
     }
 }
 
-namespace {
-
-// The status line's ping text and the statistics it was formatted from.
-struct PingLine {
-    bool formatted = false;
-    RttProbeStatistics shown;
-    char text[64] = {};
-    int32_t length = 0;
-};
-
-}  // namespace
-
 void DrawBattleStatusLine(int show)
 {
     // The probe itself runs in the match layer's frame; the line shows its latest statistics.
     if (!show) return;
-    // The text is formatted again only when the statistics it shows have changed.
-    static PingLine line;
     const RttProbeStatistics stats = GetRttStatistics();
-    if (!line.formatted || stats.mean != line.shown.mean || stats.jitter != line.shown.jitter ||
-        stats.lossPercent != line.shown.lossPercent) {
-        line.formatted = true;
-        line.shown = stats;
-        line.length = std::min<int32_t>(FormatPingText(line.text, sizeof line.text, stats.mean, uint32_t(stats.jitter),
-                                                       uint32_t(stats.lossPercent)),
-                                        int32_t(sizeof line.text) - 1);
-    }
-    const int32_t length = line.length;
-    DrawGuideBarPiece(GetKeyGuideButtonSheet(), 1240 - 16 * length, 690, 16 * length + 40, 0xFFFFFFFF, kStatusLineLayer);
-    DrawDebugText(GetWindowSink(), 1260 - 16 * length, line.text);
+    DrawConnectionQualityOverlay(stats.mean, uint32_t(stats.jitter), uint32_t(stats.lossPercent));
 }
 
 void ConnectBattleMatchOverlays()

@@ -1,6 +1,9 @@
 #include "code/scene_sub/matchoverlays.h"
+#include "code/scene_sub/netwidgets/netformat.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <string>
@@ -195,6 +198,18 @@ TEST_F(MatchOverlayTest, StatusLineTextFollowsTheStatistics)
     sink.quads.clear();
     DrawBattleStatusLine(1);
     EXPECT_EQ(glyphRows(), "1ms+-0(99%)");
+
+    // The overlay of given values: " 12ms +-2  ( 0%)" is 16 bytes, its bar starts 16 x 16 pixels
+    // left of 1240 at layer 1116 and its first glyph (the blank is skipped) one cell after 1004.
+    sink.quads.clear();
+    DrawConnectionQualityOverlay(12345, 2000, 0);
+    EXPECT_EQ(glyphRows(), "12ms+-2(0%)");
+    ASSERT_GE(sink.quads.size(), 4u);
+    EXPECT_EQ(sink.quads[1].x, 1240 - 256);
+    EXPECT_EQ(sink.quads[1].layer, 1116);
+    const auto firstGlyph = std::find_if(sink.quads.begin(), sink.quads.end(), [](const BMGlyphQuad& q) { return q.y == 696; });
+    ASSERT_NE(firstGlyph, sink.quads.end());
+    EXPECT_EQ(firstGlyph->x, 1260 - 256 + 14);
     ReleaseDebugLineFontTexture();
     ResetRttProbeRing();
 }

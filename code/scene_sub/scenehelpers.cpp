@@ -21,6 +21,21 @@ void FormatThousands(uint64_t value, char* out, std::size_t size)
     std::snprintf(out, size, "%s", text);
 }
 
+void SplitFramesToTime(int32_t frames, int32_t* minutes, int32_t* seconds, int32_t* hundredths)
+{
+    constexpr int32_t kMaxTimeFrames = 360000;
+    int32_t m = 99, s = 59, h = 99;
+    if (frames < kMaxTimeFrames) {
+        const int32_t f = frames < 0 ? 0 : frames;
+        m = f / 3600;
+        s = (f % 3600) / 60;
+        h = (f % 60) * 100 / 60;
+    }
+    if (minutes != nullptr) *minutes = m;
+    if (seconds != nullptr) *seconds = s;
+    if (hundredths != nullptr) *hundredths = h;
+}
+
 int32_t LerpInt(int32_t a, int32_t b, float t)
 {
     return static_cast<int32_t>(a + static_cast<int64_t>(static_cast<float>(static_cast<int64_t>(b) - a) * t));

@@ -14,6 +14,9 @@ class CPaniData_AnimeManager;
 // The value in decimal with a comma between groups of three digits ("1,005", "1,000,000",
 // "4,294,967,295"); cut to `size` with its terminator (27 bytes hold every value).
 void FormatThousands(uint64_t value, char* out, std::size_t size);
+// A frame count (60 a second) as minutes, seconds and hundredths; 360,000 frames or more show
+// 99:59:99. Null outputs are skipped.
+void SplitFramesToTime(int32_t frames, int32_t* minutes, int32_t* seconds, int32_t* hundredths);
 // a + trunc((b - a) x t).
 int32_t LerpInt(int32_t a, int32_t b, float t);
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kMaxFrames = 360000;
 constexpr uint32_t kPlayerPlateWhite = 0xFFFFFFFFu;
 constexpr int32_t kNumberFont = 2;
 
@@ -196,20 +195,6 @@ void DrawRankGauge(int32_t side, int32_t x, uint32_t colour, int32_t layer)
     const ROUND_FLOW_STATE& flow = Battle().roundFlow;
     const int32_t width = RankGaugeBarWidth(SideRankChangeRecord(side), flow.state, flow.flowFrames);
     g_sink->Image(atlas, x + 112, 180, width, 16, 0, 240, 64, 16, colour, layer + 2);
-}
-
-void SplitFramesToTime(int32_t frames, int32_t* minutes, int32_t* seconds, int32_t* hundredths)
-{
-    int32_t m = 99, s = 59, h = 99;
-    if (frames < kMaxFrames) {
-        const int32_t f = frames < 0 ? 0 : frames;
-        m = f / 3600;
-        s = (f % 3600) / 60;
-        h = (f % 60) * 100 / 60;
-    }
-    if (minutes != nullptr) *minutes = m;
-    if (seconds != nullptr) *seconds = s;
-    if (hundredths != nullptr) *hundredths = h;
 }
 
 uint32_t PackFramesToTime(int32_t frames)
@@ -412,7 +397,7 @@ void PLAYER_PLATE::DrawSelectPanel(int32_t x) const
     const char* name = GetSideDisplayName(side);
     const int32_t width = g_sink->TextWidth(1, name);
     DrawOnlinePlayerRankIcon(x - width / 2, 502, side, kPlayerPlateWhite, 451);
-    g_sink->Text(1, x - width / 2, 492, 0, name, HasSideMark(side) ? 0xFFFF0000u : kPlayerPlateWhite, 451);
+    g_sink->Text(1, x - width / 2, 492, 0, name, GetOnlinePlayerNameColor(side, 0xFF), 451);
     const int32_t panel = PanelChara(side);
     if (panel >= 0) {
         const PlateRecordLines lines = FormatPlateRecordLines(CharaPlateRecord(side, panel));
@@ -517,17 +502,6 @@ int32_t GetPlateBoardMode()
     return IsRankMatchSubKind1() ? 2 : 0;
 }
 
-uint32_t GetOnlinePlayerNameColor(int32_t side, int32_t alpha)
-{
-    (void)side;  // every side's name is white; the alpha follows the caller
-    return PlayerPlateWithAlpha(alpha, 0xFFFFFF);
-}
-
-bool HasSideMark(int32_t side)
-{
-    return IsOnlineBattle() && IsRankMatch() && GetSideProfile(side == 1 ? 1 : 0).CheckCounterRatio();
-}
-
 void LoadRankIconAtlas()
 {
     if (g_rankIconAtlas == nullptr) g_rankIconAtlas = LoadTextureFile("./grpdat/Network/rank_icon00");
@@ -553,8 +527,12 @@ void DrawRankIcon(int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t co
 void DrawOnlinePlayerRankIcon(int32_t x, int32_t y, int32_t side, uint32_t colour, int32_t layer)
 {
     if (!IsOnlineBattle()) return;
-    const NetworkProfileStored& stored = GetSideProfile(side == 1 ? 1 : 0).stored;
-    DrawRankIcon(stored.rank, stored.subRank, x, y, colour, layer);
+    int32_t grade = -1;
+    int32_t step = -1;
+    GetOnlineRankOfSide(true, side, &grade, &step);
+    // Grades past the icon sheet's last one (9) draw no icon.
+    if (grade > 9) return;
+    DrawRankIcon(grade, step, x - GetOnlineRankIconOffset(), y - 16, colour, layer);
 }
 
 std::string FormatWinCountText(int32_t count, bool cardMode, const char* singular, const char* plural, bool blank)

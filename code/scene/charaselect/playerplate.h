@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/scenehelpers.h"
+
 struct D3DTEX_ST;
 
 // ---- time values (60 frames a second; packed: minutes << 16 | seconds << 8 | hundredths) ------
-void SplitFramesToTime(int32_t frames, int32_t* minutes, int32_t* seconds, int32_t* hundredths);
 uint32_t PackFramesToTime(int32_t frames);
 void UnpackTime(uint32_t packed, int32_t* minutes, int32_t* seconds, int32_t* hundredths);
 
@@ -132,10 +134,6 @@ struct PLAYER_PLATE {
 // 0 offline; online 1 in a rank match of sub-kind 2 or a player match, 2 in a rank match of
 // sub-kind 1, 0 for any other kind.
 int32_t GetPlateBoardMode();
-// The side's name colour in online battles and result screens, with `alpha`.
-uint32_t GetOnlinePlayerNameColor(int32_t side, int32_t alpha);
-// In a rank match: the side's profile fails the counter-ratio check. Otherwise false.
-bool HasSideMark(int32_t side);
 // The rank icon atlas "./grpdat/Network/rank_icon00": 32 x 32 icons, one row per grade (0-6) and
 // one column per step (0-3); the sprites (0, 224, 128 x 16) and (0, 240, 64 x 16) are the rank
 // gauge's frame and bar.

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "host/storefront.h"
+#include "host/storefront_hub.h"
+#include "platform/storefront/accountcache.h"
+#include "platform/storefront/onlinecontext.h"
+
 #include <string>
 #include <vector>
 
@@ -376,8 +381,9 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     sink.items.clear();
     plate.Draw(100, 200, 0xFF, 300);
     ASSERT_EQ(icons().size(), 1u);
-    // The name "Rook" is 40 wide in the recording sink: it starts at 260 - 20.
-    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y, icons()[0].sy, icons()[0].layer}), (std::array{240, 260, 96, 302}));
+    // The name "Rook" is 40 wide in the recording sink: it starts at 260 - 20; the icon stands the
+    // online offset (40) left of it and 16 pixels up.
+    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y, icons()[0].sy, icons()[0].layer}), (std::array{200, 244, 96, 302}));
 
     // Grades and steps outside the atlas draw nothing.
     for (const auto& [grade, step] : {std::pair{7, 0}, {-1, 0}, {0, 4}, {0, -1}}) {
@@ -394,9 +400,23 @@ TEST_F(OnlinePlate, RankIconFollowsTheSideProfileOnlyOnline)
     profile.matchCount = 50;
     sink.items.clear();
     plate.DrawSelectPanel(400);
-    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF0000u);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFF4040u);
     ASSERT_EQ(icons().size(), 1u);
-    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y}), (std::array{380, 502}));
+    EXPECT_EQ((std::array{icons()[0].x, icons()[0].y}), (std::array{340, 486}));
+
+    // The local player's own side is yellow, marked or not.
+    host::store::Hub hub{host::store::HubOptions{}};
+    OnlineContext context;
+    OnlineContextBinding binding(context);
+    context.client = hub.Connect("local");
+    uint64_t local = 0;
+    GetLocalAccountId(&local);
+    ASSERT_NE(local, 0u);
+    profile.accountId = local;
+    sink.items.clear();
+    plate.DrawSelectPanel(400);
+    EXPECT_EQ(sink.FindText("Rook")->colour, 0xFFFFE800u);
+    profile.accountId = 0;
 }
 
 TEST_F(OnlinePlate, WinCountTextAndItsPlace)

@@ -1,0 +1,193 @@
+#include "code/scene_sub/netwidgets/nethelpicon.h"
+
+#include <atomic>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/keyguidetext.h"
+
+namespace {
+
+constexpr int32_t kHelpIconSlideFrom = 200;
+constexpr int32_t kHelpIconFrames = 7;
+constexpr int32_t kPageDotSize = 16;
+constexpr int32_t kPageDotPitch = 18;
+constexpr int32_t kPageDotsY = 112;
+constexpr int32_t kPageDotsLayer = 103;
+
+struct HelpIconAnime {
+    CPaniData_AnimeManager manager;
+    // Set on the resource loader's thread, read by the game thread.
+    std::atomic<bool> loaded{false};
+};
+
+HelpIconAnime& HelpIconAnimeSet()
+{
+    static HelpIconAnime anime;
+    return anime;
+}
+
+D3DTEX_ST*& NetworkPartsSheet()
+{
+    static D3DTEX_ST* texture = nullptr;
+    return texture;
+}
+
+bool HelpMoverSettled(const CPosMoverBase& mover)
+{
+    return mover.state == 2 || mover.state == 5;
+}
+
+}  // namespace
+
+CPaniData_AnimeManager& NetworkHelpBarIconAnime()
+{
+    return HelpIconAnimeSet().manager;
+}
+
+void MarkNetworkHelpBarIconAnimeLoaded()
+{
+    HelpIconAnimeSet().loaded.store(true, std::memory_order_release);
+}
+
+void ReleaseNetworkHelpBarIconAnime()
+{
+    if (!HelpIconAnimeSet().loaded.load(std::memory_order_acquire)) return;
+    HelpIconAnimeSet().manager.Finalize();
+    HelpIconAnimeSet().loaded.store(false, std::memory_order_release);
+}
+
+bool IsNetworkHelpBarIconAnimeLoaded()
+{
+    return HelpIconAnimeSet().loaded.load(std::memory_order_acquire);
+}
+
+// ---- CNetworkHelpBarIcon ----
+
+void CNetworkHelpBarIcon::Reset()
+{
+    state = 0;
+    word = 0;
+    closeRequest = false;
+    slide.Clear();
+}
+
+void CNetworkHelpBarIcon::Open()
+{
+    Reset();
+    slide.StartInt(kHelpIconSlideFrom, 0, kHelpIconFrames, 0.9f);
+    state = 1;
+}
+
+void CNetworkHelpBarIcon::Close()
+{
+    slide.StartReturn();
+    state = 3;
+}
+
+void CNetworkHelpBarIcon::Update()
+{
+    if (!IsNetworkHelpBarIconAnimeLoaded()) return;
+    switch (state) {
+    case 1:
+        HelpIconAnimeSet().manager.Update();
+        slide.Update();
+        if (HelpMoverSettled(slide)) state = 2;
+        break;
+    case 2:
+        HelpIconAnimeSet().manager.Update();
+        if (closeRequest) Close();
+        break;
+    case 3:
+        HelpIconAnimeSet().manager.Update();
+        slide.Update();
+        if (HelpMoverSettled(slide)) state = 4;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- page dots ----
+
+void SetNetworkPartsTexture(D3DTEX_ST* texture)
+{
+    NetworkPartsSheet() = texture;
+}
+
+D3DTEX_ST* GetNetworkPartsTexture()
+{
+    return NetworkPartsSheet();
+}
+
+void CNetworkPageDots::Reset()
+{
+    state = 0;
+    currentPage = 0;
+    count = 0;
+    closeRequest = false;
+    fade.Clear();
+}
+
+void CNetworkPageDots::Open()
+{
+    fade.Start(0.0f, 255.0f, kHelpIconFrames, 1.0f);
+    state = 1;
+}
+
+void CNetworkPageDots::ResetAndOpen()
+{
+    Reset();
+    count = 7;
+    Open();
+}
+
+void CNetworkPageDots::Close()
+{
+    fade.StartReturn();
+    state = 3;
+}
+
+void CNetworkPageDots::CloseIfRequested()
+{
+    if (closeRequest) Close();
+}
+
+void CNetworkPageDots::Update()
+{
+    switch (state) {
+    case 1:
+        fade.Update();
+        if (HelpMoverSettled(fade)) state = 2;
+        break;
+    case 2: CloseIfRequested(); break;
+    case 3:
+        fade.Update();
+        if (HelpMoverSettled(fade)) state = 4;
+        break;
+    default: break;
+    }
+}
+
+int32_t CNetworkPageDots::Width() const
+{
+    return count >= 1 ? kPageDotPitch * (count - 1) + kPageDotSize : 0;
+}
+
+void CNetworkPageDots::Draw() const
+{
+    D3DTEX_ST* sheet = GetNetworkPartsTexture();
+    if (state < 1 || state > 3 || sheet == nullptr) return;
+    const int32_t left = 640 - Width() / 2;
+    const uint32_t colour = uint32_t(int32_t(fade.position)) << 24 | 0xFFFFFFu;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t srcX = i == currentPage ? 64 : 48;
+        QueueSheetRect(GetWindowSink(), sheet, left + kPageDotPitch * i, kPageDotsY, kPageDotSize, kPageDotSize, srcX, 128, kPageDotSize,
+                       kPageDotSize, colour, kPageDotsLayer);
+    }
+}
+
+int32_t& NetworkMenuSharedLayer()
+{
+    static int32_t layer = 0;
+    return layer;
+}

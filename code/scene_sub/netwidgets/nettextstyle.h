@@ -1,0 +1,87 @@
+// A text style names a few items of the online text state with values for them: applying it
+// writes exactly those items, resetting it puts exactly those items back to their defaults. A
+// scope applies a borrowed style (or the default size) for one drawing and undoes it afterwards;
+// a styled field holds the style its drawers use.
+#pragma once
+
+#include <cstdint>
+
+class CNetworkTextStyle {
+public:
+    // Which items take part.
+    uint8_t alignOn = 0, colourOn = 0, outlineColourOn = 0, scaleOn = 0, sizeOn = 0, outlineOn = 0,
+            groupingOn = 0, fontOn = 0;
+    int32_t align = 0;
+    uint32_t colour = 0;
+    uint32_t outlineColour = 0;
+    int32_t scaleX = 0, scaleY = 0;
+    int32_t size = 0;
+    uint8_t outline = 0;
+    uint8_t grouping = 0;
+    int32_t font = 0;
+
+    CNetworkTextStyle() { Init(); }
+
+    void Init();
+    void Clear() { *this = Cleared(); }
+    void ResetAndClear();
+    void Release();
+    void Apply() const;
+
+    void SetColor(uint32_t c);
+    void SetOutlineColor(uint32_t c);
+    void SetScale(int32_t x, int32_t y);
+    void SetSize(int32_t pixels);
+    void SetFont(int32_t n);
+    void SetFontThree() { SetFont(3); }
+    [[nodiscard]] int32_t GetLineHeight() const;
+
+    // Presets: each undoes what the record had switched on, then switches on its own items.
+    void SetDefaultSize();
+    void SetWhiteOutlined(uint32_t alpha);
+    void SetYellowAlpha(uint32_t alpha);
+    void SetYellowCaption();
+    void SetSmall();
+    void SetYellowSmall();
+    void SetSize18();
+
+private:
+    static CNetworkTextStyle Cleared();
+    struct NoInit {};
+    explicit CNetworkTextStyle(NoInit) {}
+    void StartPreset();
+};
+
+void ApplyNetworkTextStyle(const CNetworkTextStyle& style);
+void ResetNetworkTextStyle(const CNetworkTextStyle& style);
+// Font 0's line height at its current vertical scale.
+int32_t GetDefaultLineHeight();
+
+class CNetworkTextStyleScope {
+public:
+    CNetworkTextStyleScope() { Detach(); }
+
+    void Detach();
+    void Restore();
+    void RestoreAndDetach();
+    void Begin(CNetworkTextStyle* style);
+    void Apply();
+    void End();
+    [[nodiscard]] int32_t GetLineHeight() const;
+
+private:
+    CNetworkTextStyle own_;
+    CNetworkTextStyle* borrowed_ = nullptr;
+};
+
+class CNetworkStyledField {
+public:
+    void ApplyHeld() const;
+    void EndHeld();
+    void Hold(CNetworkTextStyle* style);
+    void Drop();
+    [[nodiscard]] CNetworkTextStyle* Held() const { return style_; }
+
+private:
+    CNetworkTextStyle* style_ = nullptr;
+};
