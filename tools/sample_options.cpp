@@ -56,7 +56,7 @@ const std::map<int, const char*> kOptionRows = {
     {54, "Save room replays,Ask,Always"},
     {55, "Save watched replays,Ask,Always"},
     {56, "Start in,Title,Main menu,Training,Online"},
-    {57, "Key guide,Full,Short,Off"},
+    {57, "Key guide,Auto,Pad,Keyboard"},
     {58, "Keyboard ,P"},
     {60, "Keyboard keys"},
     {65, "Second keyboard player,Off,On"},
