@@ -119,9 +119,10 @@ std::string LicenseText()
 void AddOptionSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("System/str_jp/OptionCSText.csv", OptionTextTable());
-    // The category list's buttons: one label row per category picture (rows 0 to 10).
-    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip({"System", "Sound", "Screen", "Controllers", "Game", "Battle keys", "Menu keys",
-                                                                 "Replays", "Licences", "Back", ""}));
+    // The category list's buttons: one label row per category picture (rows 0 to 10), in the order
+    // the list takes its pictures (row 3 is unused).
+    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip({"System", "Game", "Sound", "", "Controllers", "Replays", "Licences",
+                                                                 "Back", "Battle keys", "Menu keys", "Screen"}));
     data.AddLooseText("System/str_jp/OptionCSHelp.csv", OptionHelpTable());
     std::string help;
     for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";
