@@ -73,13 +73,17 @@ protected:
             if (bgra[i] > 24 || bgra[i + 1] > 24 || bgra[i + 2] > 24) ++lit;
         litShare_ = double(lit) / (double(width) * height);
     }
-    // A screen that takes input shows something: more than 0.5% of the frame is not black (a
-    // screen of text alone on black lights about 1%).
+    // A screen that takes input shows something within a few seconds (its windows and loaders
+    // may take frames to open): more than 0.25% of the frame is not black. Two lines of notice
+    // text alone light about 0.3%, a screen of text about 1%; a black frame with one rule line
+    // about 0.2%.
+    static constexpr double kDrawnShare = 0.0025;
     void ExpectDrawn(const std::string& screen)
     {
-        const double share = LitShare();
+        double share = LitShare();
+        for (int f = 0; f < 300 && share <= kDrawnShare; ++f) share = LitShare();
         std::printf("%-28s %5.1f%% of the frame lit\n", screen.c_str(), share * 100);
-        EXPECT_GT(share, 0.005) << screen << " leaves the screen black";
+        EXPECT_GT(share, kDrawnShare) << screen << " leaves the screen black";
     }
 
     // Presses a button until the condition holds (a loaded machine can be slow to take a press).
@@ -114,7 +118,7 @@ protected:
     // cancel back to the item.
     void SweepMenuPage(int32_t item, int32_t pageState)
     {
-        Select(item);
+        ASSERT_NO_FATAL_FAILURE(Select(item));
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([pageState] { return Menu().state == pageState; }, 60)) << item;
         for (int f = 0; f < 40; ++f) Step();
@@ -128,18 +132,19 @@ protected:
     template <typename Ready, typename Leave>
     void SweepScene(int32_t item, int32_t scene, const std::string& name, Ready ready, Leave leave)
     {
-        Select(item);
+        ASSERT_NO_FATAL_FAILURE(Select(item));
         Press(host::kPadA);
         ASSERT_TRUE(RunUntil([scene] { return GetSceneState().sceneId == scene; }, 200)) << name;
         Step();
         ASSERT_TRUE(RunUntil(ready, 5000)) << name << " never took input";
         for (int f = 0; f < 30; ++f) Step();
         ExpectDrawn(name);
-        leave();
-        WaitForMenu();
+        ASSERT_NO_FATAL_FAILURE(leave());
+        ASSERT_NO_FATAL_FAILURE(WaitForMenu());
     }
 
-    // From the title (shown again), the accept button back to the main menu.
+    // From the title (shown again), the accept button back to the main menu; a screen that went
+    // straight back to the main menu needs nothing.
     void TitleToMenu()
     {
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || (GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning()); }, 5000))
@@ -164,9 +169,9 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ExpectDrawn("main menu");
 
     // Single player: the mode grid; cancel returns.
-    SweepScene(
+    ASSERT_NO_FATAL_FAILURE(SweepScene(
         0, kSingleMenuSceneId, "single player", [] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; },
-        [&] { ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; })); });
+        [&] { ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; })); }));
 
     // Versus: the three rule pages, then the replay viewer. The first visit creates the replay
     // collection and confirms its notice; cancel asks, and yes leaves to the title.
@@ -211,7 +216,7 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     for (int f = 0; f < 120; ++f) Step();
     const double card = LitShare();
     std::printf("%-28s %5.1f%% of the frame lit\n", "player card", card * 100);
-    if (card > 0.005) {
+    if (card > kDrawnShare) {
         ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
     } else {
         // The player card screen is not built yet: the scene only takes its entry. Nothing leads
@@ -222,12 +227,12 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 
     // The gallery: the exit entry of its category column (up from the first category) leaves.
-    SweepScene(
+    ASSERT_NO_FATAL_FAILURE(SweepScene(
         5, kGallerySceneId, "gallery", [] { return GetGalleryScene() != nullptr && GetGalleryScene()->state == 0; },
         [&] {
             ASSERT_TRUE(PressUntil(host::kPadUp, [] { return GetGalleryScene()->category == 11; }));
             ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneMainMenu; }));
-        });
+        }));
 
     // Options: every category's page, each left with cancel (the button pages with Start), then
     // the list's own exit.
