@@ -30,3 +30,10 @@ std::vector<uint8_t> WriteCharaPaletteFileExtended(const std::vector<CharaPalett
     out.u32le(static_cast<uint32_t>(palettes.size()));
     return Finish(out, palettes);
 }
+
+std::vector<uint8_t> WriteCharaPalettePages(const std::vector<CharaPaletteColours>& pages)
+{
+    std::vector<CharaPaletteColours> both = pages;
+    both.insert(both.end(), pages.begin(), pages.end());
+    return WriteCharaPaletteFile(both);
+}

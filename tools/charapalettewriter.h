@@ -11,3 +11,7 @@ using CharaPaletteColours = std::array<uint32_t, 256>;
 
 std::vector<uint8_t> WriteCharaPaletteFile(const std::vector<CharaPaletteColours>& palettes);
 std::vector<uint8_t> WriteCharaPaletteFileExtended(const std::vector<CharaPaletteColours>& palettes, bool split);
+
+// One page per palette, each palette also its page's alternate colours. The plain form splits its
+// list in half (main colours, then alternates), so each palette is written twice.
+std::vector<uint8_t> WriteCharaPalettePages(const std::vector<CharaPaletteColours>& pages);

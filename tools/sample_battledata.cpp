@@ -7,7 +7,8 @@
 
 namespace {
 
-// Blues like the sprite container's own palette, and a warmer alternate of the same shades.
+// Blues like the sprite container's own palette (the first colour), and warmer shades of the same
+// figure (the second colour, which side 2 gets when both sides pick the same fighter).
 CharaPaletteColours Shades(bool warm)
 {
     CharaPaletteColours p{};
@@ -107,7 +108,7 @@ void AddBattleDataSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("System/BtlCharaTbl.txt", kCharaTable);
     data.AddLooseText("System/BtlCharaTbl_str.ini", kCharaNames);
-    data.AddLoose("data/sample/sample.pal", WriteCharaPaletteFile({Shades(false), Shades(true)}));
+    data.AddLoose("data/sample/sample.pal", WriteCharaPalettePages({Shades(false), Shades(true)}));
     data.AddLooseText("BattleRes/BattleTable/battle_table_sample.txt", kStageTable);
     data.AddLooseText("data/BattleInfo.txt", kBattleInfo);
     data.AddLooseText("data/VectorTable.txt", kVectorTable);

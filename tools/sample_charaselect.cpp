@@ -156,7 +156,7 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
         cool[i] = 0xFF000000u | (v / 3) << 16 | (v / 2) << 8 | v;
         warm[i] = 0xFF000000u | v << 16 | (v / 2) << 8 | (v / 3);
     }
-    data.AddLoose("data/_csel/sample.pal", WriteCharaPaletteFile({cool, warm}));
+    data.AddLoose("data/_csel/sample.pal", WriteCharaPalettePages({cool, warm}));
     data.AddLooseText("System/str_jp/CharaSelectHelpText.csv", kCharaSelectHelpText);
     data.AddLooseText("System/str_jp/SinglePlayRankText.csv", kRankText);
     for (int line = 0; line < 3; ++line)

@@ -18,8 +18,8 @@ constexpr const char* kComBase =
     "function ComBase_Near(s, len) { return s.GetELenX() < len; }\n"
     "function ComBase_Free(s) { return s.IsPMoveable() != 0; }\n";
 
-// The sample fighter's repertoire. Command ids: 100 the special, 101 the projectile; the reversal
-// names group 1, table 1, entry 100.
+// The sample fighter's repertoire. The special that throws the projectile is command 10 of the
+// fighter's command list; the reversal names group 1, table 1, entry 100.
 std::string SampleCom(int guard, int pokeWeight, int shotWeight)
 {
     std::string s =
@@ -44,7 +44,7 @@ std::string SampleCom(int guard, int pokeWeight, int shotWeight)
         "      move_list = [\n"
         "        { tag = \"first\", button = _eComButton_A, wait = 16, flags = _eCMF_HitNext | _eCMF_MoveEnd },\n"
         "        { tag = \"second\", button = _eComButton_B, wait = 16, flags = _eCMF_CancelNext | _eCMF_ThroughEnd | _eCMF_MoveEnd },\n"
-        "        { tag = \"finish\", sp_skill = 100, wait = 30, flags = _eCMF_MoveEnd } ] },\n"
+        "        { tag = \"finish\", sp_skill = 10, wait = 30, flags = _eCMF_MoveEnd } ] },\n"
         "    // An anti-air against a jump-in; it may cut into a running skill.\n"
         "    { tag = \"antiair\", flags = _eComSkillType_Interrupt,\n"
         "      checkfunc = function() { local s = BCom.GetStatus();\n"
@@ -54,7 +54,7 @@ std::string SampleCom(int guard, int pokeWeight, int shotWeight)
         "    { tag = \"shot\", lotwait = 90,\n"
         "      checkfunc = function() { local s = BCom.GetStatus(); return ComBase_Free(s) && !ComBase_Near(s, 40000) ? " +
         std::to_string(shotWeight) + " : 0; },\n"
-        "      move_list = [ { tag = \"throw\", sp_skill = 101, wait = 40, flags = _eCMF_MoveEnd } ] },\n"
+        "      move_list = [ { tag = \"throw\", sp_skill = 10, wait = 40, flags = _eCMF_MoveEnd } ] },\n"
         "    // A jump-in with the stick held, the kick held until landing.\n"
         "    { tag = \"jumpin\", lotwait = 120,\n"
         "      checkfunc = function() { local s = BCom.GetStatus(); return ComBase_Free(s) && !ComBase_Near(s, 20000) ? 20 : 0; },\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/font_raster.h"
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
@@ -149,19 +150,38 @@ std::vector<uint8_t> SystemCursorAnimationFile()
 
 
 // The label strip: column 0 top-level labels, column 256 sub-item labels, one 32-pixel row per
-// label image; each label is a coloured plate with a light stripe for its text.
-std::vector<uint8_t> LabelStrip(int rows)
+// label image; each label is a coloured plate with its words.
+std::vector<uint8_t> LabelStrip(const std::vector<std::string>& labels)
 {
+    const int rows = int(labels.size());
     const int width = 512, height = rows * 32;
     std::vector<uint32_t> px(size_t(width) * height, 0);
+    const std::string ttf = host::FindSystemJapaneseFont();
+    host::FontRasterizer font;
+    const bool hasFont = !ttf.empty() && font.Open(ttf, 18);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < 2; ++column) {
             const uint32_t plate = 0xE0000000u | (uint32_t(40 + row * 9) << 16) | (uint32_t(60 + column * 60) << 8) | 0x90u;
+            const int left = column * 256;
             for (int y = 2; y < 30; ++y)
                 for (int x = 4; x < 252; ++x) {
-                    const bool text = y >= 12 && y < 20 && x >= 20 && x < 60 + (row * 37) % 150;
-                    px[size_t(row * 32 + y) * width + size_t(column * 256 + x)] = text ? 0xFFF0F0F0u : plate;
+                    const bool stripe = !hasFont && y >= 12 && y < 20 && x >= 20 && x < 60 + (row * 37) % 150;
+                    px[size_t(row * 32 + y) * width + size_t(left + x)] = stripe ? 0xFFF0F0F0u : plate;
                 }
+            if (!hasFont) continue;
+            int pen = left + 20;
+            for (const char ch : labels[size_t(row)]) {
+                host::GlyphBitmap g;
+                if (!font.Render(uint32_t(uint8_t(ch)), g)) continue;
+                for (int gy = 0; gy < g.height; ++gy)
+                    for (int gx = 0; gx < g.width; ++gx) {
+                        const int x = pen + g.left + gx, y = row * 32 + 6 + font.ascender() - g.top + gy;
+                        const uint8_t a = g.coverage[size_t(gy * g.width + gx)];
+                        if (a > 96 && x < left + 250 && y >= row * 32 + 2 && y < row * 32 + 30)
+                            px[size_t(y) * width + size_t(x)] = 0xFFF0F0F0u;
+                    }
+                pen += g.advance;
+            }
         }
     return WriteTga32(width, height, px);
 }
@@ -224,7 +244,9 @@ void AddFrontEndSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("grpdat/Title/title.txt", kTitleScript);
     data.AddLoose("grpdat/Title/title_logo.pat", TitleLogoFile());
-    data.AddLoose("grpdat/MainMenuCS/mainmenu_list00.tga", LabelStrip(16));
+    data.AddLoose("grpdat/MainMenuCS/mainmenu_list00.tga", LabelStrip({"Single play", "Versus", "Player vs player", "Player vs computer", "Computer vs computer", "Replays",
+                         "Online", "Practice", "Training", "Lessons", "Combo trials", "Player card", "Gallery",
+                         "Options", "Title", "End"}));
     data.AddLoose("grpdat/MainMenuCS/submenu_arrow.tga", Arrow());
     data.AddLoose("grpdat/MainMenuCS/mainmenu_bg00.pat", MenuBackgroundFile());
     data.AddLoose("grpdat/System/cursor_ef00.pat", SystemCursorAnimationFile());

@@ -8,6 +8,7 @@
 #include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/fntbuilder.h"
 #include "tools/sample_shapes.h"
+#include "tools/sample_frontend.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -160,7 +161,10 @@ void AddGallerySampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/WinnerDemoList.csv", kWinnerDemoList);
     data.AddLooseText("System/str_jp/GalleryText.csv", Rows(kGalleryTexts, std::size(kGalleryTexts)));
     data.AddLooseText("System/str_jp/GallerySoundText.csv", Rows(kSoundTexts, std::size(kSoundTexts)));
-    data.AddLoose("grpdat/Gallery/gallery_list00.tga", Picture(256, 416, 0xFF6080C0u));
+    // The category column: one bar per category (rows 0 to 10), the exit bar in row 12.
+    data.AddLoose("grpdat/Gallery/gallery_list00.tga",
+                  LabelStrip({"Illustrations", "Movies", "Select screen", "Conversations", "Endings", "Small art",
+                              "Web art", "Pixel art", "Voices", "Music", "Win demos", "", "Back"}));
     for (const char* key : {"main", "movie", "csel", "talk", "aced", "sd", "web", "dot", "voice", "bgm", "windemo", "end"}) {
         data.AddLoose(std::string("grpdat/Gallery/gal_thumb_") + key + "_0.tga", ThumbSheet(0xFFE0E0FFu));
         data.AddLoose(std::string("grpdat/Gallery/gal_thumb_") + key + "_1.tga", ThumbSheet(0xFF505050u));

@@ -10,6 +10,7 @@
 #include "host/font_raster.h"
 #include "tools/fntbuilder.h"
 #include "tools/patwriter.h"
+#include "tools/pixelcanvas.h"
 #include "tools/sampledata.h"
 
 namespace {
@@ -228,6 +229,16 @@ public:
             pen += g.advance;
         }
     }
+    // A seven-segment digit in the box (x, y, w, h): drawn without a font, so it is there on
+    // every machine.
+    void Digit(int x, int y, int w, int h, int digit, uint32_t argb)
+    {
+        PixelCanvas cell(w, h);
+        cell.SevenSegmentDigit(0, 0, w, h, std::max(2, w / 6), digit, argb);
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx)
+                if (const uint32_t c = cell.px[size_t(yy * w + xx)]) Put(x + xx, y + yy, c);
+    }
     std::vector<uint8_t> Tga() const { return WriteTga32(w_, h_, px_); }
 
 private:
@@ -247,6 +258,8 @@ constexpr uint32_t kPanel = 0xC0202830u;
 std::vector<uint8_t> CockpitSheet(host::FontRasterizer* font)
 {
     Sheet s(1024, 512, font);
+    // The round timer's digits: digit d in the 32 x 40 cell at (32 d, 208).
+    for (int d = 0; d < 10; ++d) s.Digit(32 * d + 6, 212, 20, 32, d, 0xFFFFFFFFu);
     s.Panel(0, 0, 480, 32, kPanel);
     s.Panel(0, 32, 480, 32, kPanel);
     s.Panel(0, 64, 320, 32, kPanel);

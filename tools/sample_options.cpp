@@ -56,7 +56,7 @@ const std::map<int, const char*> kOptionRows = {
     {54, "Save room replays,Ask,Always"},
     {55, "Save watched replays,Ask,Always"},
     {56, "Start in,Title,Main menu,Training,Online"},
-    {57, "Key guide,Full,Short,Off"},
+    {57, "Key guide,Auto,Pad,Keyboard"},
     {58, "Keyboard ,P"},
     {60, "Keyboard keys"},
     {65, "Second keyboard player,Off,On"},
@@ -119,8 +119,10 @@ std::string LicenseText()
 void AddOptionSampleData(CSampleDataBuilder& data)
 {
     data.AddLooseText("System/str_jp/OptionCSText.csv", OptionTextTable());
-    // The category list's buttons: one label row per category picture (rows 0 to 10).
-    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip(11));
+    // The category list's buttons: one label row per category picture (rows 0 to 10), in the order
+    // the list takes its pictures (row 3 is unused).
+    data.AddLoose("grpdat/MainMenuCS/option_list00.tga", LabelStrip({"System", "Game", "Sound", "", "Controllers", "Replays", "Licences",
+                                                                 "Back", "Battle keys", "Menu keys", "Screen"}));
     data.AddLooseText("System/str_jp/OptionCSHelp.csv", OptionHelpTable());
     std::string help;
     for (const char* line : kCategoryHelp) help += std::string(line) + "\r\n";

@@ -168,5 +168,5 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
                       "Skill training,4,,4,4\r\n"
                       "Back,5,,5,5\r\n"
                       "end,-1,,0\r\n");
-    data.AddLoose("grpdat/singleplay/single_list00.tga", LabelStrip(6));
+    data.AddLoose("grpdat/singleplay/single_list00.tga", LabelStrip({"Arcade", "Score attack", "Time attack", "Survival", "Skill training", "Back"}));
 }

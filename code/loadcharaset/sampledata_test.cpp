@@ -46,6 +46,11 @@ TEST(SampleBattleData, TablesAndTheCharacterLoad)
     set.CreateTextures();
     ASSERT_NE(set.paletteTexture, nullptr);
     EXPECT_EQ(set.palette.ColourTable()[10] & 0xFF, 40u);  // the blues of the main palette
+    // Two colours to choose from: the second (side 2's when both pick the fighter) is a page of
+    // its own, warm where the first is blue.
+    ASSERT_TRUE(set.palette.HasPage(1));
+    EXPECT_NE(set.palette.GetRow(1, 0)[10], set.palette.GetRow(0, 0)[10]);
+    EXPECT_EQ(set.palette.GetRow(1, 8)[10], set.palette.GetRow(1, 0)[10]) << "each colour is its own alternate";
     set.Clear();
     GetBtlCharaTable().Release();
     ClearCharaDataCache();

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 
+#include "code/btlfunc/effects/btlafterimage.h"
 #include "code/btlfunc/input/btlinputdist.h"
 #include "code/btlfunc/replay/btlreplaylink.h"
 #include "code/btlfunc/replay/btlreplayseek.h"
@@ -58,7 +60,9 @@ protected:
     // pads' own bytes of this frame in the input distribution, both the viewer's during a playback
     // (the inputs the pads gave the fighters are in the image); the battle mode, which tells a
     // match against the computer from one of two players and which a playback sets to the latter;
-    // the cockpit's drawing state, whose animation clocks follow the drawn frames.
+    // the cockpit's drawing state, whose animation clocks follow the drawn frames; the range and
+    // colour of an after-image trail that is off, which the fighter's record keeps from the last
+    // trail of an earlier match until the next trail sets both.
     static int64_t ImageChecksum()
     {
         static std::vector<uint8_t> buffer(kSnapshotBlockSize);
@@ -69,6 +73,14 @@ protected:
             o.patternTable = nullptr;
             o.player.data = nullptr;
         };
+        std::vector<std::tuple<AFTERIMAGE_RECORDER*, int16_t, int32_t>> trails;
+        for (int slot = 0; slot < kFighterSlots; ++slot) {
+            AFTERIMAGE_RECORDER& trail = w.Player(slot).afterImage;
+            if (trail.mode != -1) continue;
+            trails.emplace_back(&trail, trail.range, trail.colour);
+            trail.range = 0;
+            trail.colour = -1;
+        }
         for (int slot = 0; slot < kFighterSlots; ++slot) hide(w.Player(slot));
         hide(w.CommonEffectPlayer());
         for (int i = 0; i < kEffectPoolSize; ++i) {
@@ -92,6 +104,10 @@ protected:
         for (const auto& [o, h] : handles) {
             o->patternTable = h.first;
             o->player.data = h.second;
+        }
+        for (const auto& [trail, range, colour] : trails) {
+            trail->range = range;
+            trail->colour = colour;
         }
         return int64_t(h);
     }

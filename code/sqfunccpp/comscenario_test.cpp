@@ -129,11 +129,11 @@ TEST(ComScenario, SampleFighterPlaysItsComFile)
         commands.insert(first[i].command);
         ++skills[first[i].skill];
     }
-    // Far away it walks (6), jumps in (9), throws the projectile (command 101) and pauses; up close
+    // Far away it walks (6), jumps in (9), throws the projectile (the special, command 10 of its command list) and pauses; up close
     // it pokes (A) and starts its combo; the idle skill fills the gaps.
     for (uint32_t d : {0u, 6u, 9u}) EXPECT_TRUE(directions.count(d)) << d;
     for (uint32_t bt : {1u, 2u}) EXPECT_TRUE(buttons.count(bt)) << bt;
-    EXPECT_TRUE(commands.count(101));
+    EXPECT_TRUE(commands.count(10));
     for (int32_t skill : {0, 1, 2, 3, 5, 6, 8}) EXPECT_GT(skills[skill], 0) << skill;
 
     // The same seed gives the same inputs; the level changes how often it guards.

@@ -105,6 +105,67 @@ TEST(SampleFightScenario, APunchHitsOrIsGuardedByHoldingBack)
     EXPECT_EQ(v.player.pattern, 8) << "the guard pattern";
 }
 
+// Contact range: side 0 walks into side 1 until the push boxes stop it, and the standing punch
+// from there reaches.
+TEST(SampleFightScenario, APunchAtContactRangeHits)
+{
+    SampleMatch m(-8000, 8000);
+    PLAYER_DATA& a = m.b.P(0);
+    PLAYER_DATA& v = m.b.P(1);
+    int32_t gap = chara::WorldX(v) - chara::WorldX(a);
+    for (int i = 0; i < 60; ++i) {
+        m.Frame(6, 0, 5);
+        const int32_t now = chara::WorldX(v) - chara::WorldX(a);
+        if (now == gap && i > 5) break;
+        gap = now;
+    }
+    m.Frame();
+    ASSERT_LE(chara::WorldX(v) - chara::WorldX(a), 56 * kPixel) << "the fighters never met";
+    m.Frame(5, kA);
+    ASSERT_EQ(a.currentMove.name, "Mv_Punch");
+    bool hurt = false;
+    for (int i = 0; i < 20 && !hurt; ++i) {
+        m.Frame();
+        hurt = v.currentMove.name == "Mv_Bound";
+    }
+    EXPECT_TRUE(hurt) << "the punch missed a fighter standing against the attacker, gap "
+                      << (chara::WorldX(v) - chara::WorldX(a)) / kPixel << " pixels";
+}
+
+// Side 1 (facing left) fires the special across an empty screen: the projectile flies left, leaves
+// the view and is gone.
+TEST(SampleFightScenario, AProjectileFliesOffTheScreenAndVanishes)
+{
+    SampleMatch m(-30000, 30000);
+    PLAYER_DATA& a = m.b.P(1);
+    // Side 0 jumps out of the way the whole time; side 1's command is mirrored on its pad.
+    for (int dir : {2, 2, 1, 1, 4}) m.Frame(5, 0, dir);
+    m.Frame(5, 0, 4, kA);
+    ASSERT_EQ(a.currentMove.name, "Mv_Shot");
+    auto fireball = [&m]() -> const PL_EFFECT* {
+        for (int k = 0; k < m.b.world.effectList.count; ++k) {
+            const PL_EFFECT* e = m.b.world.effectList.At(k);
+            if (e && e->IsActive() && e->player.pattern == 3) return e;
+        }
+        return nullptr;
+    };
+    const PL_EFFECT* shot = nullptr;
+    for (int i = 0; i < 30 && !shot; ++i) {
+        m.Frame(8);
+        shot = fireball();
+    }
+    ASSERT_NE(shot, nullptr) << "no projectile";
+    const int32_t from = shot->posX;
+    bool flew = false;
+    int frames = 0;
+    for (; frames < 600 && fireball(); ++frames) {
+        flew = flew || fireball()->posX < from - 100 * kPixel;
+        m.Frame(8);
+    }
+    EXPECT_TRUE(flew) << "the projectile did not fly towards side 0";
+    EXPECT_EQ(fireball(), nullptr) << "the projectile never vanished";
+}
+
 // The special by its command (down, down-forward, forward + A) throws a projectile that flies to
 // side 1 and hits; the throw on B seizes a fighter in reach.
 TEST(SampleFightScenario, TheSpecialByCommandAndTheThrow)

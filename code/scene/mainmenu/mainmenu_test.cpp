@@ -488,13 +488,17 @@ TEST_F(MainMenuDrawing, SampleMenuShowsItsRowsInPlace)
         const uint8_t* p = bgra.data() + (size_t(y) * width + x) * 4;
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     };
-    // The label text stripe of a row is light: row 0 (at 130 + 20.., 96 + 12..) and the first
+    // A row's label carries light words on its plate: row 0 (the plate at 130, 96) and the first
     // versus sub-item (slid in to 436, at 96 + 40).
-    const uint32_t top = pixel(130 + 30, 96 + 15);
-    const uint32_t sub = pixel(436 + 30, 136 + 15);
+    const auto lightPixels = [&](uint32_t left, uint32_t top) {
+        int light = 0;
+        for (uint32_t y = top + 4; y < top + 28; ++y)
+            for (uint32_t x = left + 16; x < left + 200; ++x) light += (pixel(x, y) & 0xFF) > 0xC0u;
+        return light;
+    };
     const uint32_t nothing = pixel(1200, 40);
-    EXPECT_GT(top & 0xFF, 0xC0u) << std::hex << top;
-    EXPECT_GT(sub & 0xFF, 0xC0u) << std::hex << sub;
+    EXPECT_GT(lightPixels(130, 96), 40) << "the first row's label";
+    EXPECT_GT(lightPixels(436, 136), 40) << "the first versus sub-item's label";
     EXPECT_LT(nothing & 0xFF, 0x60u) << std::hex << nothing;
     if (const char* dump = std::getenv("ZV_DUMP_MENU")) {
         std::vector<uint32_t> argb(size_t(width) * height);

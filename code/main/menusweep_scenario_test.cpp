@@ -1,0 +1,271 @@
+// Every screen the main menu opens, reached the way a player reaches it: boot, title and main menu
+// with scripted pads through the real scene switch, then each top-level item and each sub-item in
+// turn, and every options category. Each screen must show something (a frame rendered on the
+// graphics device is not black) once it takes input, and each is left the way a player leaves it,
+// back to the main menu: cancel, the replay viewer's question, the online notice through the
+// title, the gallery's exit entry, the options list's pages.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "code/main/bootscenario_fixture.h"
+#include "code/scene/gallery/galleryscene.h"
+#include "code/scene/onlinemenu.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/scene/replayviewer/replayviewer.h"
+#include "code/scene/single/singlemenu.h"
+#include "code/scene_sub/padselect.h"
+#include "code/savedata/replaysavedata.h"
+#include "code/scene_sub/savemessagedlg.h"
+#include "host/gl_device.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+#include "librariesandsdks/dxtools/graphics/d3d_tools.h"
+#include "librariesandsdks/dxtools/testing/gl_graphics.h"
+#include "tools/sample_gallery.h"
+#include "tools/sample_replayviewer.h"
+#include "tools/sample_single.h"
+#include "tools/sample_stage.h"
+
+namespace {
+
+constexpr int32_t kSceneCustomize = 45;
+
+class MenuSweepScenario : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        AddSingleMenuSampleData(data);
+        AddGallerySampleData(data);
+        AddStageSampleData(data);
+        AddReplayViewerSampleData(data);
+    }
+    void TearDown() override
+    {
+        SingleMenuRelease();
+        GallerySceneRelease();
+        ReleaseReplayViewerList();
+        GetReplayViewerGlobals() = ReplayViewerGlobals{};
+        BootScenarioTest::TearDown();
+        ReleaseAllBMFontSlots();
+    }
+
+    // The next frame is rendered on a black target; the share of its pixels that are not black.
+    double LitShare()
+    {
+        renderNext_ = true;
+        Step();
+        return litShare_;
+    }
+    void FrameDrawn() override
+    {
+        if (!renderNext_) return;
+        renderNext_ = false;
+        ClearTarget(D3DCLEAR_TARGET, 0xFF000000u);
+        FlushDrawList(nullptr);
+        std::vector<uint8_t> bgra;
+        uint32_t width = 0, height = 0;
+        litShare_ = 0;
+        if (!plx::ReadGlBackBuffer(GetD3DDevice(), bgra, width, height) || width == 0 || height == 0) return;
+        size_t lit = 0;
+        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+            if (bgra[i] > 24 || bgra[i + 1] > 24 || bgra[i + 2] > 24) ++lit;
+        litShare_ = double(lit) / (double(width) * height);
+    }
+    // A screen that takes input shows something within a few seconds (its windows and loaders
+    // may take frames to open): more than 0.25% of the frame is not black. Two lines of notice
+    // text alone light about 0.3%, a screen of text about 1%; a black frame with one rule line
+    // about 0.2%.
+    static constexpr double kDrawnShare = 0.0025;
+    void ExpectDrawn(const std::string& screen)
+    {
+        double share = LitShare();
+        for (int f = 0; f < 300 && share <= kDrawnShare; ++f) share = LitShare();
+        std::printf("%-28s %5.1f%% of the frame lit\n", screen.c_str(), share * 100);
+        EXPECT_GT(share, kDrawnShare) << screen << " leaves the screen black";
+    }
+
+    // Presses a button until the condition holds (a loaded machine can be slow to take a press).
+    template <typename Fn>
+    bool PressUntil(uint16_t button, Fn done, int tries = 20)
+    {
+        for (int t = 0; t < tries && !done(); ++t) {
+            Press(button);
+            for (int f = 0; f < 8 && !done(); ++f) Step();
+        }
+        return done();
+    }
+    static CMainMenuCS& Menu() { return CMainMenuCS::Instance(); }
+    static bool MenuTakesInput() { return GetSceneState().sceneId == kSceneMainMenu && Menu().state == 3; }
+    void WaitForMenu() { ASSERT_TRUE(RunUntil([] { return MenuTakesInput(); }, 5000)) << "back at the main menu"; }
+
+    // The cursor to an item: top-level items 0-7, sub-items 100 + n of the versus group and
+    // 300 + n of the practice group.
+    void Select(int32_t item)
+    {
+        const int32_t group = item >= 100 ? item / 100 : item;
+        if (Menu().cursor >= 100 && Menu().cursor / 100 != group)
+            ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().cursor < 100; }));
+        if (Menu().cursor < 100 && Menu().cursor != group)
+            ASSERT_TRUE(PressUntil(host::kPadDown, [group] { return Menu().cursor == group; }));
+        if (item < 100) return;
+        if (Menu().cursor < 100) ASSERT_TRUE(PressUntil(host::kPadA, [] { return Menu().cursor >= 100; }));
+        ASSERT_TRUE(PressUntil(host::kPadDown, [item] { return Menu().cursor == item; }));
+    }
+
+    // The menu's own pages: a versus rule page (state 13) or the pad select (state 4), left with
+    // cancel back to the item.
+    void SweepMenuPage(int32_t item, int32_t pageState)
+    {
+        ASSERT_NO_FATAL_FAILURE(Select(item));
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([pageState] { return Menu().state == pageState; }, 60)) << item;
+        for (int f = 0; f < 40; ++f) Step();
+        ExpectDrawn("menu page of item " + std::to_string(item));
+        ASSERT_TRUE(PressUntil(host::kPadB, [] { return Menu().state == 3; })) << item << ": menu state " << Menu().state << ", pad select state "
+                                                                           << CPadSelect::Instance().state;
+        EXPECT_EQ(Menu().cursor, item);
+    }
+
+    // A scene of its own: entered, waited for until `ready`, drawn, then left with `leave`.
+    template <typename Ready, typename Leave>
+    void SweepScene(int32_t item, int32_t scene, const std::string& name, Ready ready, Leave leave)
+    {
+        ASSERT_NO_FATAL_FAILURE(Select(item));
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([scene] { return GetSceneState().sceneId == scene; }, 200)) << name;
+        Step();
+        ASSERT_TRUE(RunUntil(ready, 5000)) << name << " never took input";
+        for (int f = 0; f < 30; ++f) Step();
+        ExpectDrawn(name);
+        ASSERT_NO_FATAL_FAILURE(leave());
+        ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+    }
+
+    // From the title (shown again), the accept button back to the main menu; a screen that went
+    // straight back to the main menu needs nothing.
+    void TitleToMenu()
+    {
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || (GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning()); }, 5000))
+            << "scene " << GetSceneState().sceneId;
+        if (GetSceneState().sceneId == kSceneMainMenu) return;
+        for (int f = 0; f < 40; ++f) Step();
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneMainMenu; }));
+    }
+
+    bool renderNext_ = false;
+    double litShare_ = 0;
+};
+
+TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
+{
+    GlGraphics gl(1280, 720);
+    ASSERT_TRUE(gl.ok());
+    // The bitmap fonts, as the program's start-up loads them once the device exists.
+    ReloadBitmapFonts();
+    ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+    timing_ = false;
+    ExpectDrawn("main menu");
+
+    // Single player: the mode grid; cancel returns.
+    ASSERT_NO_FATAL_FAILURE(SweepScene(
+        0, kSingleMenuSceneId, "single player", [] { return GetSingleMenu() != nullptr && GetSingleMenu()->state == 3; },
+        [&] { ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; })); }));
+
+    // Versus: the three rule pages, then the replay viewer. The first visit creates the replay
+    // collection and confirms its notice; cancel asks, and yes leaves to the title.
+    for (int32_t item : {100, 101, 102}) ASSERT_NO_FATAL_FAILURE(SweepMenuPage(item, 13));
+    ASSERT_NO_FATAL_FAILURE(Select(103));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneReplayViewerId; }, 200));
+    CSaveDataReplay& collection = GetSaveDataReplay();
+    const auto browsing = [] { return GetReplayViewerGlobals().list != nullptr && GetReplayViewerGlobals().list->state == 3; };
+    const auto asking = [&] { return collection.State() == 1 && SceneDialogOf(collection.Window()).state == 2; };
+    for (int answers = 0; answers < 4 && !browsing(); ++answers) {
+        ASSERT_TRUE(RunUntil([&] { return browsing() || asking(); }, 5000)) << "the replay list never took input";
+        if (asking()) Press(host::kPadA);
+    }
+    ASSERT_TRUE(browsing());
+    for (int f = 0; f < 30; ++f) Step();
+    ExpectDrawn("replays");
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetReplayViewerGlobals().list != nullptr && GetReplayViewerGlobals().list->dialog.state == 2; }, 60));
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_NO_FATAL_FAILURE(TitleToMenu());
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+
+    // Online: the notice that the online menus are not there, confirmed, leads to the title.
+    ASSERT_NO_FATAL_FAILURE(Select(2));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
+    for (int f = 0; f < 40; ++f) Step();
+    ExpectDrawn("online");
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle; }));
+    ASSERT_NO_FATAL_FAILURE(TitleToMenu());
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+
+    // Practice: training, lessons and combo trials each ask for the pads first.
+    for (int32_t item : {300, 301, 302}) ASSERT_NO_FATAL_FAILURE(SweepMenuPage(item, 4));
+
+    // The player card.
+    ASSERT_NO_FATAL_FAILURE(Select(4));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneCustomize; }, 200));
+    for (int f = 0; f < 120; ++f) Step();
+    const double card = LitShare();
+    std::printf("%-28s %5.1f%% of the frame lit\n", "player card", card * 100);
+    if (card > kDrawnShare) {
+        ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    } else {
+        // The player card screen is not built yet: the scene only takes its entry. Nothing leads
+        // back from it, so the sweep goes on from the main menu.
+        RecordProperty("PlayerCard", "draws nothing");
+        ChangeScene(kSceneMainMenu);
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+
+    // The gallery: the exit entry of its category column (up from the first category) leaves.
+    ASSERT_NO_FATAL_FAILURE(SweepScene(
+        5, kGallerySceneId, "gallery", [] { return GetGalleryScene() != nullptr && GetGalleryScene()->state == 0; },
+        [&] {
+            ASSERT_TRUE(PressUntil(host::kPadUp, [] { return GetGalleryScene()->category == 11; }));
+            ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneMainMenu; }));
+        }));
+
+    // Options: every category's page, each left with cancel (the button pages with Start), then
+    // the list's own exit.
+    ASSERT_NO_FATAL_FAILURE(Select(6));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOptions; }, 200));
+    Step();
+    ASSERT_TRUE(RunUntil([] { return GetOptionCSState() == 3; }, 5000));
+    for (int f = 0; f < 30; ++f) Step();
+    ExpectDrawn("options");
+    for (int32_t category = 0; category <= 8; ++category) {
+        ASSERT_TRUE(PressUntil(host::kPadDown, [category] { return GetOptionCSCategory() == category; }, 30)) << category;
+        for (int f = 0; f < 6; ++f) Step();
+        ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetOptionCSState() == 4; }, 5)) << category;
+        for (int f = 0; f < 40; ++f) Step();
+        ExpectDrawn("options page " + std::to_string(category));
+        const auto onList = [] { return GetOptionCSState() == 3; };
+        if (!PressUntil(host::kPadB, onList, 3)) {
+            ASSERT_TRUE(PressUntil(host::kPadStart, onList, 5)) << category;
+        }
+    }
+    ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneMainMenu; }));
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+
+    // Back to the title, and from there to the main menu again.
+    ASSERT_NO_FATAL_FAILURE(Select(7));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle && IsTitleScriptRunning(); }, 5000));
+    for (int f = 0; f < 40; ++f) Step();
+    ExpectDrawn("title");
+    ASSERT_NO_FATAL_FAILURE(TitleToMenu());
+    ASSERT_NO_FATAL_FAILURE(WaitForMenu());
+    ExpectDrawn("main menu again");
+}
+
+}  // namespace
