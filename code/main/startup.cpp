@@ -6,6 +6,7 @@
 #include "code/main/apprunstate.h"
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
+#include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/talkhost.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -211,6 +212,7 @@ int32_t InitApplication()
         SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();
+        InstallOnlineDisconnectWatchHook();
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },

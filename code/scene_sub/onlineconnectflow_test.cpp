@@ -17,6 +17,7 @@
 #include "platform/storefront/logindialog.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/sessions/sessionusers_test.h"
+#include "network/testing/networkteardown.h"
 
 namespace {
 
@@ -69,12 +70,7 @@ struct ConnectFlowTest : ::testing::Test {
     }
     void TearDown() override
     {
-        user.As([] {
-            ShutdownNetworkLayer();
-            StopNetworkIdleThread();
-            while (JoinNetworkIdleThread()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            GetNetwork().StopNetworkServices();
-        });
+        user.As([] { TearDownOnlineNetwork(); });
         SetOnlineSignInDialog(nullptr);
         ResetOnlineConnectFlow();
         ResetNetworkDialogState();

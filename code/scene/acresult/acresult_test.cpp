@@ -104,6 +104,7 @@ TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 #include "platform/storefront/logindialog.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/sessions/sessionusers_test.h"
+#include "network/testing/networkteardown.h"
 
 namespace {
 
@@ -160,12 +161,7 @@ struct RankingUpload : ::testing::Test {
     }
     void TearDown() override
     {
-        user.As([] {
-            ShutdownNetworkLayer();
-            StopNetworkIdleThread();
-            while (JoinNetworkIdleThread()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            GetNetwork().StopNetworkServices();
-        });
+        user.As([] { TearDownOnlineNetwork(); });
         CAcResultScene& scene = GetAcResultScene();
         scene.dialog.reset();
         scene.uploadState = 0;
