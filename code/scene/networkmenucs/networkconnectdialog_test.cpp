@@ -15,6 +15,7 @@
 #include "code/scene/replayviewer/replayrecords.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/onlineconnectflow.h"
+#include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/battleonline.h"
 #include "network/profile/networkprofile.h"
@@ -31,38 +32,11 @@ namespace {
 bool g_confirm = false;
 void ScriptedPads(CSceneDlgInput& input) { input.confirm = g_confirm ? 1 : 0; }
 
-// A sign-in dialog that signs in on its third frame.
-class QuickSignIn : public CPSNLogInDialogBase {
-public:
-    int32_t Start(int32_t) override { return 0; }
-    void Update() override
-    {
-        if (++updates < 3) return;
-        result = 1;
-        status = 2;
-        running = 0;
-    }
-    void Abort() override {}
-    int32_t updates = 0;
-};
-
-// Rows for every dialog number; the notices 7, 9 and 87 have no choices.
-std::string DialogTable()
-{
-    std::string text;
-    for (int number = 0; number < kNetworkDialogRows; ++number) {
-        const bool notice = number == 7 || number == 9 || number == 87;
-        text += std::string("0,") + (notice ? "eDlgType_NoMenu" : "eDlgType_Ok") + ",KEY_TEXT_NONE,row " +
-                std::to_string(number) + ",\r\n";
-    }
-    return text;
-}
-
 class DisconnectWatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string table = DialogTable();
+        const std::string table = OnlineFlowDialogTable();
         ParseNetworkDialogTable(table.c_str(), table.size());
         SetSceneDlgInputReader(ScriptedPads);
         g_confirm = false;
@@ -118,7 +92,7 @@ protected:
 
     SessionTestWorld world;
     SessionTestUser& user = world.Add("watcher");
-    QuickSignIn signIn;
+    ScriptedSignIn signIn;
     std::set<int32_t> shown;
 };
 
