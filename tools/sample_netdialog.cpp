@@ -75,16 +75,21 @@ void AddMatchOverlaySampleData(CSampleDataBuilder& data)
         return table;
     };
     // Key texts: the match notice (title 84, guides 85 and 86, ended searches 80, 81 and 90) and
-    // the quit prompt (89).
+    // the quit prompt (89) and the after-battle upload question (91 to 95).
     data.AddLooseText("grpdat/Network/csv/key.csv",
-                      numbered(91,
+                      numbered(96,
                                {{80, "No opponent was found."},
                                 {81, "The search was stopped."},
                                 {84, "Searching for an opponent"},
                                 {85, "%OK% Go to the match"},
                                 {86, "Searching in the background"},
                                 {89, "Hold %START% to leave the series"},
-                                {90, "The search has ended."}},
+                                {90, "The search has ended."},
+                                {91, "Upload this replay to the replay board?"},
+                                {92, "Time left"},
+                                {93, "Upload"},
+                                {94, "Do not upload"},
+                                {95, "%DPAD_V% Choose  %OK% Decide  %CANCEL% Do not upload"}},
                                "Key text"));
     data.AddLooseText("grpdat/Network/csv/player_match.csv",
                       numbered(64, {{48, "Your opponent has left."}}, "Player match text"));

@@ -115,8 +115,6 @@ void AddWinDemoSampleData(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/Winner/winner_demo_observe.txt", kObserveScript);
     data.AddLoose("grpdat/sys_card/sys_player00.tga", Fill(512, 170, 0xE0203040u, 0xE0304060u, 85));
     data.AddLoose("grpdat/Winner/winner_side00.tga", Fill(256, 64, 0xFFFF5050u, 0xFFB4B4FFu, 32));
-    // The replay upload question's bar.
-    data.AddLoose("grpdat/Network/upload_window00.tga", Fill(1182, 49, 0xC0203048u, 0xC0283858u, 24));
     // The sample fighter's plate icon on the player cards (character 0).
     data.AddLoose("grpdat/sys_card/plate_icon000.tga", Fill(64, 64, 0xFFD08040u, 0xFF804020u, 16));
     data.AddLoose("grpdat/Winner/result_mes00.tga", Fill(128, 128, 0xFFFFFFFFu, 0xFFFFD000u, 24));

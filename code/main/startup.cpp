@@ -7,6 +7,7 @@
 #include "code/main/devicebridge.h"
 #include "code/main/gamedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/talkhost.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
@@ -215,6 +216,7 @@ int32_t InitApplication()
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();
         SetNetworkRankIconDrawer(&DrawRankIcon);
+        InstallOnlineDisconnectWatchHook();
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },

@@ -17,6 +17,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/stagetable.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/networkmenucs/readyhandshake.h"
 #include "code/scene/frontend.h"
 #include "code/scene/matchloading.h"
 #include "code/scene/tutorial/tutoloadscreen.h"
@@ -203,8 +204,7 @@ void BuildMatchCharaList(MATCH_CHARA_LIST& list)
 namespace {
 
 struct VS_ONLINE_START {
-    int32_t state = 0;     // 0 signals, 2 connection wait, 3 exchange
-    int32_t exchange = 0;  // 1 announce, 2 wait for both marks, 3 done
+    int32_t state = 0;  // 0 signals, 2 connection wait, 3 ready handshake
 };
 VS_ONLINE_START g_onlineStart;
 
@@ -216,7 +216,7 @@ void ResetVsOnlineStart()
     ResetRoomVsStart();
     GetMatchLayerControl().syncStartState = MatchLayerControl::kSyncNone;
     std::lock_guard lock(MatchMutex());
-    GetMatchSession().startBarrier[0] = GetMatchSession().startBarrier[1] = 0;
+    MatchReadyHandshake().Start();
 }
 
 int32_t VsOnlineStartAnswer()
@@ -227,27 +227,12 @@ int32_t VsOnlineStartAnswer()
     // A player match agrees through its room; outside a room it starts at once.
     if (s.onlineMode != 1) return IsRoomBattle() ? RoomVsStartAnswer() : 1;
     if (!SendMatchSignalOnce(1)) return 0;
-    const bool justConnected = g_onlineStart.state != 3;
     if (!StepVersusConnectionWait(g_onlineStart.state)) return 0;
-    if (justConnected) g_onlineStart.exchange = 1;
-    const int32_t member = s.stream.localSide;
-    if (g_onlineStart.exchange == 1) {
-        if (member == 0) {
-            s.startBarrier[0] = 1;
-            g_onlineStart.exchange = 2;
-        } else if (member == 1) {
-            s.startBarrier[1] = 1;
-            SendMatchCode(kMsgMatchSync1);
-            g_onlineStart.exchange = 2;
-        } else {
-            g_onlineStart.exchange = 3;
-        }
-    }
-    if (g_onlineStart.exchange == 2) {
-        if (!s.startBarrier[0] || !s.startBarrier[1]) return 0;
-        if (member == 0) SendMatchCode(kMsgMatchSync2);
-        g_onlineStart.exchange = 3;
-    }
+    // Connected: both players mark themselves ready and wait for each other (a side outside the
+    // battle has nothing to agree).
+    CMatchReadyHandshake& handshake = MatchReadyHandshake();
+    handshake.StepSend(s.stream.localSide);
+    if (handshake.StepWait(s.stream.localSide)) return 0;
     return ReachSyncStart() ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "code/scene/vsroomstart.h"
 
+#include "code/scene/networkmenucs/readyhandshake.h"
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
@@ -11,31 +12,17 @@ namespace {
 
 struct ROOM_VS_START {
     int32_t connection = 0;  // 0 not built, 2 waiting for the rollback session, 3 ready
-    int32_t exchange = 0;    // 0 not started, 2 waiting for both marks, 3 done
 };
 ROOM_VS_START g_roomVsStart;
 
-// Both fighters' loaded marks: the first fighter sets A and waits for B (151); the second sets B,
-// sends 151 and waits for A (152); a spectator has nothing to agree.
+// Both fighters' loaded marks through the room handshake: the first fighter (position 0) is its
+// host, the second its guest; a spectator has nothing to agree.
 bool ExchangeRoomLoadedMarks()
 {
-    RoomState& room = GetRoomState();
-    const int32_t position = RoomFighterPosition(room.localIndex);
-    if (g_roomVsStart.exchange == 0) {
-        if (position == 0) {
-            room.loadedMarkA = 1;
-        } else if (position == 1) {
-            room.loadedMarkB = 1;
-            SendRoomMessageToFighter(0, EncodeLoadedMark(kRoomMsgLoadedB));
-        }
-        g_roomVsStart.exchange = position < 0 ? 3 : 2;
-    }
-    if (g_roomVsStart.exchange == 2) {
-        if (room.loadedMarkA == 0 || room.loadedMarkB == 0) return false;
-        if (position == 0) SendRoomMessageToFighter(1, EncodeLoadedMark(kRoomMsgLoadedA));
-        g_roomVsStart.exchange = 3;
-    }
-    return true;
+    CRoomReadyHandshake& handshake = RoomReadyHandshake();
+    const int32_t role = RoomFighterPosition(GetRoomState().localIndex);
+    handshake.StepSend(role);
+    return !handshake.StepWait(role);
 }
 
 }  // namespace
@@ -48,8 +35,7 @@ bool IsRoomBattle()
 void ResetRoomVsStart()
 {
     g_roomVsStart = ROOM_VS_START{};
-    RoomState& room = GetRoomState();
-    room.loadedMarkA = room.loadedMarkB = 0;
+    RoomReadyHandshake().Start();
 }
 
 void PrepareRoomVersus()

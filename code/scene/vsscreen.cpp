@@ -13,6 +13,7 @@
 #include "code/sceneproc/endscenes.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/scene/matchloading.h"
+#include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/padinput/padstate.h"
@@ -308,6 +309,7 @@ int32_t VsScreenFrame()
 {
     SceneState& scene = GetSceneState();
     if (scene.entryParameter != 0) EnterVsScreen();
+    WatchOnlineDisconnectDuringReplay();
     VS_SCREEN_CONTROL& c = GetVsScreenControl();
     int32_t result = 0;
     bool endStarted = false;

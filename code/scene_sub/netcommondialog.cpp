@@ -248,37 +248,86 @@ void ResetNetworkDialogState()
     d.currentSerial = 0;
 }
 
-bool StepNetworkDialog()
+bool NetworkDialogSidePanel::Step()
+{
+    switch (state) {
+    case 1:
+        size += 10;
+        if (size >= 100) {
+            size = 100;
+            shownFrames = 0;
+            state = 2;
+        }
+        return true;
+    case 2:
+        // A negative show time keeps the panel until it is asked to close.
+        if (showTime >= 0 && ++shownFrames >= showTime) {
+            size = 100;
+            state = 3;
+        }
+        return true;
+    case 3:
+        size -= 10;
+        if (size <= 0) {
+            size = 0;
+            closed = 1;
+            state = 4;
+        }
+        return true;
+    case 0:
+    case 4: return false;
+    default: return true;
+    }
+}
+
+bool UpdateNetworkDialog()
 {
     CNetworkCommonDialog& d = GetNetworkCommonDialog();
-    if (CSceneMessageDlg* w = d.wrapper.window.get()) {
-        w->Update();
+    bool open = false;
+    if (d.wrapper.modeInUse == 0) {
+        if (CSceneMessageDlg* w = d.wrapper.window.get()) {
+            w->Update();
+            ++d.wrapper.shownFrames;
+            open = w->state != 0;
+        }
+    } else if (d.wrapper.modeInUse == 1) {
         ++d.wrapper.shownFrames;
-        if (w->state != 0) return true;
+        open = d.wrapper.sidePanel.Step();
     }
-    d.wrapper.active = 0;
-    return false;
+    if (!open) d.wrapper.active = 0;
+    return open;
 }
 
 void DrawNetworkDialog()
 {
+    // The side panel's lines are drawn by the screen-side dialog, which these screens do not show.
     if (CSceneMessageDlg* w = GetNetworkCommonDialog().wrapper.window.get()) w->Draw();
 }
 
 bool IsNetworkDialogFullyOpen()
 {
     const CNetworkCommonDialog& d = GetNetworkCommonDialog();
-    return d.wrapper.active != 0 && d.wrapper.window && d.wrapper.window->textAlpha >= 255;
+    if (d.wrapper.active == 0) return false;
+    if (d.wrapper.modeInUse == 1) return d.wrapper.sidePanel.state == 2;
+    return d.wrapper.window && d.wrapper.window->textAlpha >= 255;
 }
 
-bool RequestNetworkDialogClose()
+bool CloseNetworkDialogWindow()
 {
     CNetworkCommonDialog& d = GetNetworkCommonDialog();
+    if (d.wrapper.modeInUse == 1) {
+        d.wrapper.sidePanel.size = 100;
+        d.wrapper.sidePanel.state = 3;
+        d.wrapper.closeRequested = 1;
+        return true;
+    }
     if (!d.wrapper.window) return false;
     if (d.wrapper.window->Close(0) == 0) return false;
     d.wrapper.closeRequested = 1;
     return true;
 }
+
+bool IsNetworkDialogClosing() { return GetNetworkCommonDialog().wrapper.closeRequested != 0; }
 
 bool CloseNetworkNoticeAfter(int32_t frames)
 {

@@ -10,8 +10,21 @@
 
 struct CSceneMessageDlg;
 
-// The dialog wrapper: which presentation is in use, the open dialog's type and its message window.
-// The network dialog only uses the modal message window.
+// The side-panel form of the dialog: it fades in by 10 a frame, stays for its show time (a negative
+// time: until asked to close) and fades out by 10 a frame.
+struct NetworkDialogSidePanel {
+    int32_t state = 0;  // 0 none, 1 opening, 2 shown, 3 closing, 4 closed
+    int32_t size = 0;   // 0..100
+    int32_t shownFrames = 0;
+    int32_t showTime = -1;
+    uint8_t closed = 0;
+
+    // One frame; true while open (states 1-3 and any state above 4).
+    bool Step();
+};
+
+// The dialog wrapper: which presentation is in use (0 modal message window, 1 side panel), the
+// open dialog's type and its message window.
 class CCompatibleDialog {
 public:
     CCompatibleDialog();
@@ -25,11 +38,12 @@ public:
     // Asks the window to start its closing fade.
     void Close();
     void DeleteWindow();
-    void ResetSidePanel() {}
+    void ResetSidePanel() { sidePanel = NetworkDialogSidePanel{}; }
 
     int32_t modeInUse = -1;
     int32_t type = 0;
     std::unique_ptr<CSceneMessageDlg> window;
+    NetworkDialogSidePanel sidePanel;
     uint8_t active = 0;
     uint8_t closeRequested = 0;
     int32_t shownFrames = 0;
@@ -77,10 +91,16 @@ uint16_t ShowNetworkDialog(int32_t number, int32_t priority, int32_t layer);
 uint16_t ShowNetworkDialogText(int32_t type, const char* text, int32_t keyKind, int32_t startChoice, int32_t priority);
 void CloseNetworkDialog();
 void ResetNetworkDialogState();
-bool StepNetworkDialog();
+// One frame of the open dialog: true while it is open (the modal window has not ended, the side
+// panel is opening, shown or closing); once it is not, its active byte is cleared.
+bool UpdateNetworkDialog();
 void DrawNetworkDialog();
+// The modal window fully faded in, or the side panel shown.
 [[nodiscard]] bool IsNetworkDialogFullyOpen();
-bool RequestNetworkDialogClose();
+// Asks the open dialog to close: the modal window starts its closing fade, the side panel closes
+// from full size. True when the close was taken.
+bool CloseNetworkDialogWindow();
+[[nodiscard]] bool IsNetworkDialogClosing();
 bool CloseNetworkNoticeAfter(int32_t frames);
 void SetNetworkDialogPriority(int32_t priority);
 void SetNetworkDialogWindowPriority(int32_t value);

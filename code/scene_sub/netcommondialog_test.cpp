@@ -93,7 +93,7 @@ TEST_F(NetworkDialogTest, SerialsAndReopening)
 {
     const uint16_t first = ShowNetworkDialog(12, 200, 0);
     EXPECT_EQ(first, 1);
-    for (int i = 0; i < 3; ++i) StepNetworkDialog();
+    for (int i = 0; i < 3; ++i) UpdateNetworkDialog();
     const CSceneMessageDlg* window = &Window();
     // Opening the open number again changes nothing and keeps its fade.
     EXPECT_EQ(ShowNetworkDialog(12, 200, 0), first);
@@ -108,7 +108,7 @@ TEST_F(NetworkDialogTest, SerialsAndReopening)
     EXPECT_EQ(ShowNetworkDialog(12, 200, 0), 1);
     CloseNetworkDialog();
     EXPECT_TRUE(IsNetworkDialogSerial(1));  // closing keeps the serial
-    EXPECT_FALSE(StepNetworkDialog());
+    EXPECT_FALSE(UpdateNetworkDialog());
 }
 
 TEST_F(NetworkDialogTest, PlayerDismissesAndOwnerCloses)
@@ -116,22 +116,22 @@ TEST_F(NetworkDialogTest, PlayerDismissesAndOwnerCloses)
     ShowNetworkDialog(0, 0, 0);
     int frames = 0;
     while (!IsNetworkDialogFullyOpen() && frames < 100) {
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         ++frames;
     }
     EXPECT_TRUE(IsNetworkDialogFullyOpen());
     g_confirm = true;
-    while (StepNetworkDialog() && frames < 200) ++frames;
+    while (UpdateNetworkDialog() && frames < 200) ++frames;
     EXPECT_FALSE(IsNetworkDialogActive());
     EXPECT_LT(frames, 200);
 
     g_confirm = false;
     ShowNetworkDialog(12, 0, 0);
-    EXPECT_FALSE(RequestNetworkDialogClose());  // still fading in
-    for (int i = 0; i < 10; ++i) StepNetworkDialog();
-    EXPECT_TRUE(RequestNetworkDialogClose());
+    EXPECT_FALSE(CloseNetworkDialogWindow());  // still fading in
+    for (int i = 0; i < 10; ++i) UpdateNetworkDialog();
+    EXPECT_TRUE(CloseNetworkDialogWindow());
     frames = 0;
-    while (StepNetworkDialog() && frames < 100) ++frames;
+    while (UpdateNetworkDialog() && frames < 100) ++frames;
     EXPECT_LT(frames, 100);
 }
 
@@ -140,7 +140,7 @@ TEST_F(NetworkDialogTest, NoticeStaysForTheGivenFrames)
     ShowNetworkDialog(12, 0, 0);
     int shown = 0;
     while (true) {
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         if (!CloseNetworkNoticeAfter(60)) break;
         ++shown;
         ASSERT_LT(shown, 200);
@@ -157,4 +157,42 @@ TEST_F(NetworkDialogTest, MissingFileKeepsTheTexts)
     EXPECT_FALSE(LoadNetworkDialogKeyTable());
     EXPECT_EQ(GetNetworkCommonDialog().table[1][3], "one a");
     EXPECT_EQ(GetNetworkCommonDialog().keyTable[24], "key24");
+}
+
+// The side panel fades in by 10 a frame, stays for its show time and fades out the same way; a
+// negative show time holds it until it is asked to close.
+TEST_F(NetworkDialogTest, TheSidePanelOpensStaysAndClosesByTens)
+{
+    CCompatibleDialog& w = GetNetworkCommonDialog().wrapper;
+    auto open = [&w](int32_t showTime) {
+        w.modeInUse = 1;
+        w.active = 1;
+        w.sidePanel = NetworkDialogSidePanel{};
+        w.sidePanel.state = 1;
+        w.sidePanel.showTime = showTime;
+    };
+    auto framesWhileOpen = [] {
+        int32_t frames = 0;
+        while (UpdateNetworkDialog() && frames < 1000) ++frames;
+        return frames;
+    };
+    open(5);
+    for (int i = 0; i < 9; ++i) UpdateNetworkDialog();
+    EXPECT_FALSE(IsNetworkDialogFullyOpen());
+    UpdateNetworkDialog();
+    EXPECT_EQ(w.sidePanel.size, 100);
+    EXPECT_TRUE(IsNetworkDialogFullyOpen());
+    // Five frames shown, ten closing; the frame that reaches 0 still counts as open.
+    EXPECT_EQ(framesWhileOpen(), 15);
+    EXPECT_EQ(w.sidePanel.closed, 1);
+    EXPECT_EQ(w.active, 0);
+
+    open(-1);
+    for (int i = 0; i < 500; ++i) ASSERT_TRUE(UpdateNetworkDialog());
+    EXPECT_EQ(w.sidePanel.state, 2) << "held";
+    EXPECT_TRUE(CloseNetworkDialogWindow());
+    EXPECT_TRUE(IsNetworkDialogClosing());
+    EXPECT_EQ(w.sidePanel.state, 3);
+    EXPECT_EQ(framesWhileOpen(), 10);
+    CloseNetworkDialog();
 }

@@ -125,7 +125,7 @@ void CompleteSignIn()
 // One frame of the sign-in: true while it waits (or an error dialog was opened).
 bool StepSignIn()
 {
-    StepNetworkDialog();
+    UpdateNetworkDialog();
     if (g_dialog->running) {
         g_dialog->Update();
         if (g_dialog->status == 1) return true;
@@ -195,7 +195,7 @@ bool StepConnectionCheck()
 {
     OnlineConnectionCheck& check = g_flow.check;
     if ((check.state >= 2 && check.state <= 7) || check.state == 9) {
-        const bool shows = StepNetworkDialog();
+        const bool shows = UpdateNetworkDialog();
         if ((check.state == 7 || check.state == 9) && shows) return true;
     }
     switch (check.state) {
@@ -218,7 +218,7 @@ bool StepConnectionCheck()
         } else {
             check.state = 7;
             check.code = 0;
-            RequestNetworkDialogClose();
+            CloseNetworkDialogWindow();
         }
         return true;
     case 3: {
@@ -276,7 +276,7 @@ bool StepConnectionCheck()
         }
         check.state = 7;
         check.code = 0;
-        RequestNetworkDialogClose();
+        CloseNetworkDialogWindow();
         return true;
     case 7:
         check.state = 8;
@@ -297,7 +297,7 @@ bool StepDisconnectNotice()
     switch (notice.state) {
     case 0: return true;
     case 1:
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         // The idle thread ends through its stop flag; the notice waits for it frame by frame.
         if (JoinNetworkIdleThread()) return true;
         ResetNetworkSession();
@@ -306,15 +306,15 @@ bool StepDisconnectNotice()
         notice.frames = 0;
         return true;
     case 2:
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         if (++notice.frames > kDisconnectNoticeFrames) {
-            RequestNetworkDialogClose();
+            CloseNetworkDialogWindow();
             notice.state = 3;
             notice.frames = 0;
         }
         return true;
     case 3:
-        if (StepNetworkDialog()) return true;
+        if (UpdateNetworkDialog()) return true;
         CloseNetworkDialog();
         ShutdownNetworkLayer();
         notice.state = 4;
@@ -367,7 +367,7 @@ void StartOnlineDisconnectNotice()
 {
     if (CNetwork* hub = GetOnlineContext().client ? &GetNetwork() : nullptr; hub != nullptr) hub->ClearOnline();
     g_flow.state = 11;
-    ShowNetworkDialog(kDlgDisconnected, g_flow.notice.priority, 0);
+    if (g_flow.quiet == 0) ShowNetworkDialog(kDlgDisconnected, g_flow.notice.priority, 0);
     StopNetworkIdleThread();
     g_flow.notice.state = 1;
     g_flow.notice.frames = 0;
@@ -394,7 +394,7 @@ bool UpdateOnlineConnectFlow()
         if (step.state == 0) {
             if (StepSignIn()) return true;
         } else if (step.state == 2) {
-            if (StepNetworkDialog()) return true;
+            if (UpdateNetworkDialog()) return true;
             step.state = 1;
         }
         if (step.result == 0) {

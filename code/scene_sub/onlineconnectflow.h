@@ -37,6 +37,10 @@ struct OnlineConnectFlow {
     OnlineSignInStep signIn;
     OnlineConnectionCheck check;
     OnlineDisconnectNotice notice;
+    // What the starter asked of the flow; the disconnect watch stores it.
+    int32_t mode = 0;
+    // A quiet flow opens no disconnect notice dialog (the network layer still stops).
+    uint8_t quiet = 0;
 };
 OnlineConnectFlow& GetOnlineConnectFlow();
 

@@ -8,6 +8,7 @@
 
 #include "code/scene_sub/bootonline.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/profile/cloudstorage.h"
 #include "network/transport/netframe.h"
@@ -17,6 +18,7 @@
 #include "platform/storefront/logindialog.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/sessions/sessionusers_test.h"
+#include "network/testing/networkteardown.h"
 
 namespace {
 
@@ -26,41 +28,12 @@ void ConnectFlowScriptedPads(CSceneDlgInput& input)
     input.confirm = g_connectFlowConfirm ? 1 : 0;
 }
 
-// A sign-in dialog that answers once: its start result and its result word are scripted.
-class ScriptedSignIn : public CPSNLogInDialogBase {
-public:
-    int32_t startResult = 0;
-    int32_t answer = 1;
-    int32_t updates = 0;
-    int32_t Start(int32_t) override { return startResult; }
-    void Update() override
-    {
-        if (++updates < 3) return;
-        result = answer;
-        status = 2;
-        running = 0;
-    }
-    void Abort() override {}
-};
-
-// Rows for the dialogs of the flow; 9, 87 and 7 are notices without choices.
-std::string FlowTable()
-{
-    std::string text;
-    for (int number = 0; number < kNetworkDialogRows; ++number) {
-        const bool notice = number == 7 || number == 9 || number == 87;
-        text += std::string("0,") + (notice ? "eDlgType_NoMenu" : "eDlgType_Ok") + ",KEY_TEXT_NONE,row " +
-                std::to_string(number) + ",\r\n";
-    }
-    return text;
-}
-
 struct ConnectFlowTest : ::testing::Test {
     void SetUp() override
     {
         SetSceneDlgInputReader(ConnectFlowScriptedPads);
         g_connectFlowConfirm = true;
-        const std::string table = FlowTable();
+        const std::string table = OnlineFlowDialogTable();
         ParseNetworkDialogTable(table.c_str(), table.size());
         ResetNetworkDialogState();
         ResetOnlineConnectFlow();
@@ -69,12 +42,7 @@ struct ConnectFlowTest : ::testing::Test {
     }
     void TearDown() override
     {
-        user.As([] {
-            ShutdownNetworkLayer();
-            StopNetworkIdleThread();
-            while (JoinNetworkIdleThread()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            GetNetwork().StopNetworkServices();
-        });
+        user.As([] { TearDownOnlineNetwork(); });
         SetOnlineSignInDialog(nullptr);
         ResetOnlineConnectFlow();
         ResetNetworkDialogState();

@@ -70,6 +70,10 @@ const OnlineMenuTextTable& GetOnlineMenuTexts()
         g_texts.noticeKeyGuideA = keyText(kMatchNoticeGuideKeyRows[0]);
         g_texts.noticeKeyGuideB = keyText(kMatchNoticeGuideKeyRows[1]);
         for (int i = 0; i < 3; ++i) g_texts.searchEnded[i] = keyText(kSearchEndedKeyRows[i]);
+        std::string* timedChoice[5] = {&g_texts.timedChoiceTitle, &g_texts.timedChoiceCountdownLabel,
+                                       &g_texts.timedChoiceFirst, &g_texts.timedChoiceSecond,
+                                       &g_texts.timedChoiceGuide};
+        for (int i = 0; i < 5; ++i) *timedChoice[i] = keyText(kTimedChoiceKeyRows[i]);
     }
     return g_texts;
 }

@@ -16,6 +16,9 @@ constexpr int kOpponentLeftPlayerMatchRow = 48;
 constexpr int kMatchNoticeTitleKeyRow = 84;
 constexpr int kMatchNoticeGuideKeyRows[2] = {85, 86};
 constexpr int kSearchEndedKeyRows[3] = {80, 81, 90};
+// The timed question's rows of "key.csv": title, countdown label, first and second choice, the
+// window's key guide.
+constexpr int kTimedChoiceKeyRows[5] = {91, 92, 93, 94, 95};
 
 struct OnlineMenuTextTable {
     bool loaded = false;
@@ -24,6 +27,7 @@ struct OnlineMenuTextTable {
     // Missing rows read as empty texts.
     std::string noticeTitle, noticeKeyGuideA, noticeKeyGuideB;
     std::string searchEnded[3];
+    std::string timedChoiceTitle, timedChoiceCountdownLabel, timedChoiceFirst, timedChoiceSecond, timedChoiceGuide;
 };
 
 // Where the rows come from once the online menus have loaded their tables: `loaded` tells whether

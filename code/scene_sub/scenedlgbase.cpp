@@ -196,6 +196,8 @@ void SetSceneDlgInputReader(SceneDlgInputReader reader)
     g_inputReader = reader ? reader : ReadSceneDlgPads;
 }
 
+void ReadSceneDlgInput(CSceneDlgInput& input) { g_inputReader(input); }
+
 void ReadSceneDlgPads(CSceneDlgInput& input)
 {
     for (int player = 0; player < 4; ++player) {
@@ -384,7 +386,7 @@ void CSceneMessageDlg::HandleInput()
     input.source = inputSource == 1 || inputSource == 2 ? inputSource : 0;
     input.playerMask = playerMask;
     input.level = std::max(inputLevel, 0);
-    if (frameCounter > inputDelay) g_inputReader(input);
+    if (frameCounter > inputDelay) ReadSceneDlgInput(input);
     bool timedOut = false;
     if (timeout.enabled) {
         if (timeout.framesLeft > 0) {

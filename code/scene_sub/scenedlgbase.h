@@ -114,6 +114,8 @@ struct CSceneDlgInput {
 using SceneDlgInputReader = void (*)(CSceneDlgInput& input);
 void SetSceneDlgInputReader(SceneDlgInputReader reader);
 void ReadSceneDlgPads(CSceneDlgInput& input);
+// Fills an input record through the reader in place (the pads, or a test's script).
+void ReadSceneDlgInput(CSceneDlgInput& input);
 
 // The sound-effect numbers of the list "normal_se" the dialogs play.
 constexpr int32_t kSeCursor = 150;

@@ -70,9 +70,17 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
 
 namespace {
 BATTLE_MATCH_OVERLAYS g_overlays;
+void (*g_disconnectWatch)() = nullptr;
 }  // namespace
 
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays = overlays; }
+
+void SetBattleDisconnectWatch(void (*step)()) { g_disconnectWatch = step; }
+
+void CBattleOnlineLink::OnlineMenusStep()
+{
+    if (g_disconnectWatch != nullptr) g_disconnectWatch();
+}
 
 void CBattleOnlineLink::DrawDemoLogo() { DrawBattleDemoLogo(); }
 

@@ -48,7 +48,13 @@ public:
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
     void DrawDemoLogo() override;
+    // The draw pass's online screen step: the disconnect watch during an online replay's playback,
+    // as the program connected it.
+    void OnlineMenusStep() override;
 };
+
+// The battle's disconnect watch step; unset does nothing.
+void SetBattleDisconnectWatch(void (*step)());
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
 // them in place. Unset ones draw nothing.

@@ -410,7 +410,7 @@ int32_t CAcResultScene::UpdateRankingUpload()
             failWith(message);
             break;
         }
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         if (PollCloudStorageRequest(0)) break;
         if (GetCloudSlotResult(0) < 0) {
             ReleaseCloudSlot(0);
@@ -431,7 +431,7 @@ int32_t CAcResultScene::UpdateRankingUpload()
             failWith(message);
             break;
         }
-        StepNetworkDialog();
+        UpdateNetworkDialog();
         if (PollCloudStorageRequest(0) || CloseNetworkNoticeAfter(30)) break;
         CloseNetworkDialog();
         if (GetCloudSlotResult(0) < 0) {
@@ -495,7 +495,7 @@ int32_t CAcResultScene::UpdateRankingUpload()
         uploadState = 9;
         break;
     case 9:
-        if (StepNetworkDialog()) break;
+        if (UpdateNetworkDialog()) break;
         CloseNetworkDialog();
         uploadMessage = -1;
         closeSession(11);

@@ -95,6 +95,7 @@ TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/onlineconnectflow.h"
+#include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "network/profile/leaderboardtable.h"
 #include "network/transport/netframe.h"
 #include "network/profile/networkprofile.h"
@@ -104,24 +105,9 @@ TEST_F(AcResult, TimeAttackWithoutARouteHasNoRankAndNoUpload)
 #include "platform/storefront/logindialog.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/sessions/sessionusers_test.h"
+#include "network/testing/networkteardown.h"
 
 namespace {
-
-// A sign-in dialog that answers after three updates.
-class UploadSignIn : public CPSNLogInDialogBase {
-public:
-    int32_t answer = 1;
-    int32_t updates = 0;
-    int32_t Start(int32_t) override { return 0; }
-    void Update() override
-    {
-        if (++updates < 3) return;
-        result = answer;
-        status = 2;
-        running = 0;
-    }
-    void Abort() override {}
-};
 
 // Answers the question YES (its first choice) or, once g_declineQuestion is set, cancels it; an
 // error message of the upload is acknowledged.
@@ -160,12 +146,7 @@ struct RankingUpload : ::testing::Test {
     }
     void TearDown() override
     {
-        user.As([] {
-            ShutdownNetworkLayer();
-            StopNetworkIdleThread();
-            while (JoinNetworkIdleThread()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            GetNetwork().StopNetworkServices();
-        });
+        user.As([] { TearDownOnlineNetwork(); });
         CAcResultScene& scene = GetAcResultScene();
         scene.dialog.reset();
         scene.uploadState = 0;
@@ -219,7 +200,7 @@ struct RankingUpload : ::testing::Test {
 
     SessionTestWorld world;
     SessionTestUser& user = world.Add("player");
-    UploadSignIn signIn;
+    ScriptedSignIn signIn;
     std::set<int32_t> shown;
     std::set<int32_t> states;
     int32_t fetchNoticeFrames = 0;

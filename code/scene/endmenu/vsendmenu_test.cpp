@@ -468,7 +468,6 @@ TEST(EndMenuDrawing, TheBattleBehindIsDimmedWithTheWindows)
     }
 }
 
-// The upload question sits on its bar, 1182 x 49 at (100, 310), which fades with the question.
 // The statistics under each window: three lines of the versus record offline, one line of the
 // member's room record in a room battle.
 TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
@@ -498,36 +497,26 @@ TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
     ResetRoom();
 }
 
-TEST(EndMenuDrawing, TheUploadQuestionHasItsBar)
+TEST(EndMenuDrawing, TheUploadQuestionOpensItsWindowAndLeftAloneDoesNotUpload)
 {
-    TempDataFolder folder;
     RecordingGraphics graphics;
-    CSampleDataBuilder data(folder.path().string());
-    AddWinDemoSampleData(data);
-    std::string problem;
-    ASSERT_TRUE(data.Finish(&problem)) << problem;
+    SetSceneDlgInputReader([](CSceneDlgInput&) {});
     CVsRepSaveMenu menu;
+    menu.showCompletion = 0;
     menu.SetState(4);
     menu.Update();
-    ASSERT_NE(menu.uploadWindow, nullptr);
-    ASSERT_NE(menu.uploadWindowPicture, nullptr);
-    auto barAlpha = [] {
-        int32_t alpha = -1;
-        for (const DRAW_PRIM* p : CollectDrawPrims(nullptr)) {
-            if (p->kind == DPK_SCREEN_QUAD && p->screen[0].x == 100.0f && p->screen[0].y == 310.0f &&
-                p->screen[3].x - p->screen[0].x == 1182.0f && p->screen[3].y - p->screen[0].y == 49.0f)
-                alpha = int32_t(p->screen[0].diffuse >> 24);
-        }
-        return alpha;
-    };
-    for (int32_t alpha : {0, 120, 255}) {
-        menu.uploadWindow->textAlpha = alpha;
-        ResetDrawList(nullptr);
-        menu.Draw();
-        EXPECT_EQ(barAlpha(), alpha == 0 ? -1 : alpha) << alpha;
+    EXPECT_EQ(menu.uploadQuestion.state, 1) << "the question opens";
+    EXPECT_EQ(menu.uploadQuestion.window.layer, 930);
+    int32_t frames = 0;
+    while (menu.state == 4 && frames < 2000) {
+        menu.Update();
+        ++frames;
     }
-    menu.ReleaseParts();
-    EXPECT_EQ(menu.uploadWindowPicture, nullptr);
+    // Ten frames of fade-in, 900 of choosing, 120 of waiting and ten of fade-out.
+    EXPECT_EQ(frames, 10 + 900 + 120 + 11);
+    EXPECT_EQ(menu.state, 14) << "no upload: straight to the fade";
+    EXPECT_EQ(menu.uploadQuestion.state, 0);
+    SetSceneDlgInputReader(nullptr);
 }
 
 TEST(EndMenuDrawing, WinRateAndCountdownColour)
@@ -662,8 +651,7 @@ void AnswerSaveThenUpload(CSceneDlgInput& input)
         AnswerReplaySaveWindows(input);
         return;
     }
-    const CSceneMessageDlg* window = g_uploadMenu ? g_uploadMenu->uploadWindow.get() : nullptr;
-    input.confirm = window != nullptr && window->state == 2 ? 1 : 0;
+    input.confirm = g_uploadMenu != nullptr && g_uploadMenu->uploadQuestion.state == 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -706,7 +694,7 @@ TEST_F(EndMenu, ARankSessionSaveIsUploadedWithTheLeaderboardEntriesAndToTheRepla
             world.Frame();
             PadLayerTest::Frame();
             menu.Update();
-            asked = asked || menu.uploadWindow != nullptr;
+            asked = asked || menu.uploadQuestion.state != 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });

@@ -239,9 +239,6 @@ int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uplo
     return 1;
 }
 
-// The upload window's bar (a picture of our own sample data).
-constexpr const char* kUploadWindowPicture = "./grpdat/Network/upload_window00";
-
 // ---- the menu -----------------------------------------------------------------------------------
 
 CVsRepSaveMenu::CVsRepSaveMenu() = default;
@@ -250,9 +247,7 @@ CVsRepSaveMenu::~CVsRepSaveMenu() { ReleaseParts(); }
 void CVsRepSaveMenu::ReleaseParts()
 {
     dialog.reset();
-    uploadWindow.reset();
-    if (uploadWindowPicture != nullptr) ReleaseTexture(uploadWindowPicture);
-    uploadWindowPicture = nullptr;
+    uploadQuestion.Reset();
 }
 
 void CVsRepSaveMenu::FreeUpload()
@@ -323,25 +318,12 @@ void CVsRepSaveMenu::Update()
         }
         break;
     case 4:
-        if (!uploadWindow) {
-            uploadWindow = std::make_unique<CSceneMessageDlg>();
-            uploadWindow->Setup(1, 1);
-            uploadWindow->windowStyle = 1;
-            uploadWindow->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
-            uploadWindow->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
-            for (int32_t pad = 0; pad < 4; ++pad) {
-                if (padMask & (1 << pad)) uploadWindow->SetInputOption(0, pad);
-            }
-            uploadWindow->timeout.enabled = 1;
-            uploadWindow->timeout.framesLeft = 900;
-            uploadWindow->timeout.action = 1;
-            uploadWindow->layer = uploadWindow->secondLayer = layer + 1;
-            uploadWindow->SetMessageText(GetSysString(92), 0);
-            uploadWindow->Open();
-            if (uploadWindowPicture == nullptr) uploadWindowPicture = LoadTextureFile(kUploadWindowPicture);
-        } else if (uploadWindow->result != 0) {
-            const bool upload = uploadWindow->result == 2;
-            uploadWindow.reset();
+        if (uploadQuestion.state == 0) {
+            uploadQuestion.padMask = padMask;
+            uploadQuestion.Open();
+        } else if (!uploadQuestion.Update()) {
+            const bool upload = uploadQuestion.answer == CTimedChoiceDialog::kFirstChoice;
+            uploadQuestion.Reset();
             if (upload) {
                 ShowNetworkDialog(117, 930, 0);
                 SetState(6);
@@ -410,18 +392,13 @@ void CVsRepSaveMenu::Update()
         break;
     }
     if (dialog) dialog->Update();
-    if (uploadWindow) uploadWindow->Update();
 }
 
 void CVsRepSaveMenu::Draw()
 {
     if (dialog) dialog->Draw();
     if (state == 3) DrawReplaySaveDialog(layer);
-    if (uploadWindow && uploadWindowPicture != nullptr && uploadWindow->textAlpha > 0) {
-        DrawTextureRect(nullptr, uploadWindowPicture, 100, 310, 1182, 49, 0, 0, 1182, 49,
-                        uint32_t(uploadWindow->textAlpha) << 24 | 0xFFFFFFu, 0, uploadWindow->layer, true);
-    }
-    if (uploadWindow) uploadWindow->Draw();
+    uploadQuestion.Draw();
     if (state >= 6 && state <= 11) DrawNetworkDialog();
     if (state == 7 || state == 9 || state == 11) GetNowLoading().Draw();
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/networkmenucs/timedchoicedialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 
-struct D3DTEX_ST;
 
 // The local time as the records store it: year, month, day of week (0 Sunday), day, hour, minute,
 // second, milliseconds.
@@ -101,10 +101,8 @@ public:
     bool uploadOffered = false;
     // The end menu's automatic-save pending flag, cleared by the press that opens the question.
     int32_t* autoSavePending = nullptr;
-    // The question whether to upload (YES id 2, NO id 1; unanswered for 900 frames counts as NO).
-    std::unique_ptr<CSceneMessageDlg> uploadWindow;
-    // The upload window's bar behind the question, 1182 x 49 at (100, 310), fading with it.
-    D3DTEX_ST* uploadWindowPicture = nullptr;
+    // The question whether to upload: the first choice uploads; left alone it answers the second.
+    CTimedChoiceDialog uploadQuestion;
 
 private:
     void EndFade(int32_t resultValue);

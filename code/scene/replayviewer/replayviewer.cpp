@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/keyguidetext.h"
@@ -618,6 +619,8 @@ int32_t ReplayViewerProc()
     ReplayViewerGlobals& g = GetReplayViewerGlobals();
     if (scene.entryParameter != 0) {
         scene.entryParameter = 0;
+        // Outside an online view the disconnect watch of an earlier online play is idle again.
+        if (g.onlineContext == 0) ResetOnlineDisconnectWatch();
         GetNowLoading().Restart(20, GetNowLoading().blackScreen);
         CreateList(false);
     }

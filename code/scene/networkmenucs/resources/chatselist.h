@@ -58,6 +58,8 @@ public:
 
 protected:
     int Run() override;
+    // The request of the run in progress (or the last one).
+    [[nodiscard]] const SeRequest& CurrentRequest() const { return request_; }
 
 private:
     const ChatSeLists* lists_ = nullptr;

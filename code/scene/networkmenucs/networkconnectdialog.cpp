@@ -1,0 +1,179 @@
+#include "code/scene/networkmenucs/networkconnectdialog.h"
+
+#include "code/btlfunc/replay/btlreplaylink.h"
+#include "code/replay/replaycontrol.h"
+#include "code/scene/replayviewer/replayrecords.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow.h"
+#include "code/sceneproc/battleonline.h"
+#include "network/transport/netframe.h"
+
+namespace {
+
+// The connect flow's first step is its sign-in: the storefront status bit is only a problem after.
+bool ConnectFlowPastFirstStep() { return !IsOnlineConnectSigningIn(); }
+
+}  // namespace
+
+void CNetworkConnectDialog::Reset()
+{
+    state = -1;
+    layer = 0;
+    running = leaveRequest = 0;
+    finished = 1;
+    connected = disconnected = 0;
+}
+
+void CNetworkConnectDialog::Start(int32_t mode)
+{
+    layer = kWatchLayer;
+    running = 1;
+    leaveRequest = finished = connected = disconnected = 0;
+    StartOnlineConnectFlow(kWatchLayer, 1);
+    GetOnlineConnectFlow().mode = mode;
+    BeginSignIn();
+}
+
+void CNetworkConnectDialog::Restart() { BeginSignIn(); }
+
+void CNetworkConnectDialog::BeginSignIn()
+{
+    // The sign-in opens its own error dialogs; the flow reports them as its outcome.
+    StartOnlineSignIn();
+    state = 0;
+}
+
+bool CNetworkConnectDialog::CheckConnectionProblems()
+{
+    if (HasStorefrontConnectionError()) {
+        ShowDialog(kDlgStorefrontError);
+    } else if (IsSecondStatusLost()) {
+        ShowDialog(kDlgLinkLost);
+    } else if (ConnectFlowPastFirstStep() && IsStorefrontConnectionLost()) {
+        ShowDialog(kDlgStorefrontLost);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CNetworkConnectDialog::Update()
+{
+    switch (state) {
+    case 0: StepConnecting(); break;
+    case 1:
+        if (leaveRequest) BeginNotice();
+        else state = 2;
+        break;
+    case 2:
+        if (CheckConnectionProblems()) break;
+        if (leaveRequest) BeginNotice();
+        break;
+    case 3: StepDialog(); break;
+    case 4: StepNotice(); break;
+    default: break;
+    }
+}
+
+void CNetworkConnectDialog::StepConnecting()
+{
+    if (CheckConnectionProblems()) return;
+    if (UpdateOnlineConnectFlow()) return;
+    const int32_t next = StepForOutcome(GetOnlineConnectFlowOutcome());
+    if (next == kConnected) {
+        connected = 1;
+        state = 1;
+    } else if (next == kNoticeDisconnected) {
+        BeginNoticeDisconnected();
+    } else {
+        ShowDialog(next);
+    }
+}
+
+int32_t CNetworkConnectDialog::StepForOutcome(int32_t outcome)
+{
+    switch (outcome) {
+    case 0: return kConnected;
+    case 1:
+    case 3:
+    case 5:
+    case 6: return kNoticeDisconnected;
+    case 4: return kDlgStorefrontLost;
+    default: return kDlgNotAllowed;
+    }
+}
+
+void CNetworkConnectDialog::StepDialog()
+{
+    // Leaving does not wait for the player: the notice starts with the dialog still open.
+    if (leaveRequest) {
+        BeginNotice();
+        return;
+    }
+    if (UpdateNetworkDialog()) return;
+    CloseNetworkDialog();
+    BeginNotice();
+}
+
+void CNetworkConnectDialog::StepNotice()
+{
+    if (UpdateOnlineConnectFlow()) return;
+    running = 0;
+    finished = 1;
+    state = 5;
+}
+
+void CNetworkConnectDialog::ShowDialog(int32_t number)
+{
+    connected = 0;
+    disconnected = 1;
+    ShowNetworkDialog(number, layer, 1);
+    state = 3;
+}
+
+void CNetworkConnectDialog::BeginNotice()
+{
+    StartOnlineDisconnectNotice();
+    state = 4;
+}
+
+void CNetworkConnectDialog::BeginNoticeDisconnected()
+{
+    disconnected = 1;
+    BeginNotice();
+}
+
+void CNetworkConnectDialog::Draw() const
+{
+    if (state == 0 || state == 4) DrawOnlineConnectFlow();
+    else if (state == 3) DrawNetworkDialog();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CNetworkConnectDialog& GetOnlineDisconnectWatch()
+{
+    static CNetworkConnectDialog watch;
+    return watch;
+}
+
+void StartOnlineDisconnectWatch(int32_t mode) { GetOnlineDisconnectWatch().Start(mode); }
+void RestartOnlineDisconnectWatch() { GetOnlineDisconnectWatch().Restart(); }
+void ResetOnlineDisconnectWatch() { GetOnlineDisconnectWatch().Reset(); }
+void UpdateOnlineDisconnectWatch() { GetOnlineDisconnectWatch().Update(); }
+
+int32_t GetOnlineDisconnectWatchResult()
+{
+    const CNetworkConnectDialog& watch = GetOnlineDisconnectWatch();
+    if (watch.state != 5) return 0;
+    return watch.disconnected ? 2 : 1;
+}
+
+void WatchOnlineDisconnectDuringReplay()
+{
+    if (!IsReplayFromViewer() || !BattleReplayControl().IsPlaying()) return;
+    UpdateOnlineDisconnectWatch();
+    GetOnlineDisconnectWatch().Draw();
+}
+
+void InstallOnlineDisconnectWatchHook() { SetBattleDisconnectWatch(&WatchOnlineDisconnectDuringReplay); }

@@ -1,0 +1,87 @@
+#include "code/scene/networkmenucs/readyhandshake.h"
+
+#include "network/match/matchsession.h"
+#include "network/match/room.h"
+#include "network/match/roommessages.h"
+
+void CPeerReadyHandshake::Reset()
+{
+    state = 0;
+    HostReady() = GuestReady() = 0;
+}
+
+void CPeerReadyHandshake::Start()
+{
+    Reset();
+    state = 1;
+}
+
+void CPeerReadyHandshake::StepSend(int32_t role)
+{
+    if (state != 1) return;
+    if (role < 0) {
+        state = 3;
+        return;
+    }
+    if (role == 0) {
+        SetHostReady();
+    } else if (role == 1) {
+        SetGuestReady();
+        SendGuestReady();
+    }
+    state = 2;
+}
+
+bool CPeerReadyHandshake::StepWait(int32_t role)
+{
+    if (state == 1) return true;
+    if (state != 2) return false;
+    if (HostReady() == 0 || GuestReady() == 0) return true;
+    if (role == 0) SendHostGo();
+    state = 3;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Room
+
+uint8_t& CRoomReadyHandshake::HostReady() { return GetRoomState().loadedMarkA; }
+uint8_t& CRoomReadyHandshake::GuestReady() { return GetRoomState().loadedMarkB; }
+
+void CRoomReadyHandshake::SendGuestReady()
+{
+    if (RoomFighterPosition(GetRoomState().localIndex) != 1) return;
+    SendRoomMessageToFighter(0, EncodeLoadedMark(kRoomMsgLoadedB));
+}
+
+bool CRoomReadyHandshake::SendHostGo()
+{
+    if (RoomFighterPosition(GetRoomState().localIndex) != 0) return false;
+    SendRoomMessageToFighter(1, EncodeLoadedMark(kRoomMsgLoadedA));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Match
+
+uint8_t& CMatchReadyHandshake::HostReady() { return GetMatchSession().startBarrier[0]; }
+uint8_t& CMatchReadyHandshake::GuestReady() { return GetMatchSession().startBarrier[1]; }
+void CMatchReadyHandshake::SendGuestReady() { SendMatchCode(kMsgMatchSync1); }
+
+bool CMatchReadyHandshake::SendHostGo()
+{
+    SendMatchCode(kMsgMatchSync2);
+    return true;
+}
+
+CRoomReadyHandshake& RoomReadyHandshake()
+{
+    static CRoomReadyHandshake handshake;
+    return handshake;
+}
+
+CMatchReadyHandshake& MatchReadyHandshake()
+{
+    static CMatchReadyHandshake handshake;
+    return handshake;
+}
