@@ -48,6 +48,9 @@ public:
     // The network battle's ping display: the connection-quality line, as the program connected it.
     void StepPingDisplay() override;
     void DrawDemoLogo() override;
+    // The end of every drawn battle frame: the online menus' card cache step, as the program
+    // connected it.
+    void FinalOverlays() override;
 };
 
 // The battle's match overlays; they draw with the screens' fonts and sheets, so the program puts
@@ -59,6 +62,9 @@ struct BATTLE_MATCH_OVERLAYS {
     void (*drawStatusLine)(int show) = nullptr;
 };
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays);
+// The step run at the end of every drawn battle frame (the online menus' card cache); null runs
+// nothing.
+void SetBattleFrameEndStep(void (*step)());
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);
