@@ -16,6 +16,9 @@
 #include "platform/cloud/saveio.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "tools/sample_netdialog.h"
 #include "tools/sample_netmenu.h"
@@ -138,6 +141,14 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(resources.dotFaces[5].face1P.Width(), 0);
     EXPECT_NE(GetNetworkAvatarResource().FindSlot(1, 0), nullptr) << "the sample character has its avatar slots";
     EXPECT_EQ(GetOnlineMenuTexts().quitPrompt, "Hold %START% to leave the series");
+    // The widget kit took its part: the header's sets from the animation file, the unit words.
+    EXPECT_TRUE(CNetworkMenuHeader::Get().IsBuilt());
+    EXPECT_STREQ(GetNetworkMenuUnitWord(0), "MATCHES");
+    // The viewer set up the card cache and its loader loaded every listed card.
+    EXPECT_FALSE(IsNetworkPlayerBoardCacheReleased());
+    EXPECT_TRUE(IsNetworkPlayerBoardLoaded(4));
+    EXPECT_TRUE(IsNetworkPlayerBoardLoaded(287));
+    EXPECT_FALSE(IsNetworkPlayerBoardLoaded(10));
     EXPECT_EQ(g.filter, 0);
 
     // Y protects the first; its delete (Back) is refused with a notice.
@@ -175,6 +186,7 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     ASSERT_TRUE(RunUntil([] { return GetSaveDataReplay().State() == 1; }, 200));
     AnswerCollectionFlow();
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneVersusLoad; }, 200));
+    EXPECT_TRUE(IsNetworkPlayerBoardCacheReleased()) << "the viewer waited for the card cache to let go";
     EXPECT_TRUE(BattleReplayControl().IsPlaying());
     EXPECT_TRUE(IsViewerReplayPlaying());
     ASSERT_NE(GetPlayingReplayHeader(), nullptr);
@@ -212,6 +224,9 @@ TEST_F(ReplayViewerScenario, SavedReplaysAreProtectedDeletedAndPlayedAndTheRetur
     EXPECT_EQ(resources.animations[1].loaded, 0);
     EXPECT_EQ(resources.dotFaces[0].loaded, 0);
     EXPECT_EQ(GetNetworkAvatarResource().FindSlot(0, 0), nullptr);
+    EXPECT_FALSE(CNetworkMenuHeader::Get().IsBuilt());
+    EXPECT_TRUE(IsNetworkPlayerBoardCacheReleased());
+    EXPECT_FALSE(IsNetworkPlayerBoardLoaded(4));
 }
 
 }  // namespace

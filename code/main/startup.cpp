@@ -61,7 +61,8 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/scene_sub/matchoverlays.h"
 #include "code/scene_sub/netwidgets/netformat.h"
-#include "code/scene/charaselect/playerplate.h"
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/sceneproc/battleonline.h"
 
 namespace {
@@ -215,8 +216,12 @@ int32_t InitApplication()
         SetBattleSceneQuery([] { return GetSceneState().sceneId == kSceneBattle; });
         ConnectBattleOnline(Battle());
         ConnectBattleMatchOverlays();
-        SetNetworkRankIconDrawer(&DrawRankIcon);
         InstallOnlineDisconnectWatchHook();
+        SetBattleFrameEndStep(&StepNetworkPlayerBoardCache);
+        // Rank icons of the online texts come from the online menu resources' rank icon sheet.
+        SetNetworkRankIconDrawer([](int32_t grade, int32_t step, int32_t x, int32_t y, uint32_t colour, int32_t layer) {
+            DrawRankIcon(nullptr, x, y, grade, step, colour, layer);
+        });
         InstallGameSelectionSources();
         SetupModelShader();
         SetWindowClientSizeSource({[] { return GetAppConfig().GetFullScreen(); },

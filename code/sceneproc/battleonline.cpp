@@ -71,6 +71,7 @@ void CBattleOnlineLink::StepSeriesQuitWatch()
 namespace {
 BATTLE_MATCH_OVERLAYS g_overlays;
 void (*g_disconnectWatch)() = nullptr;
+void (*g_frameEndStep)() = nullptr;
 }  // namespace
 
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays) { g_overlays = overlays; }
@@ -89,6 +90,16 @@ void CBattleOnlineLink::DrawMatchOverlays()
     if (g_overlays.drawQuitPrompt) g_overlays.drawQuitPrompt();
     if (g_overlays.updateMatchWindow) g_overlays.updateMatchWindow();
     if (g_overlays.drawMatchNotice) g_overlays.drawMatchNotice();
+}
+
+void CBattleOnlineLink::FinalOverlays()
+{
+    if (g_frameEndStep) g_frameEndStep();
+}
+
+void SetBattleFrameEndStep(void (*step)())
+{
+    g_frameEndStep = step;
 }
 
 int32_t CBattleOnlineLink::LocalNetworkPlayer() { return IsNetworkBattle() ? GetMatchStream().localSide : -1; }

@@ -51,6 +51,9 @@ public:
     // The draw pass's online screen step: the disconnect watch during an online replay's playback,
     // as the program connected it.
     void OnlineMenusStep() override;
+    // The end of every drawn battle frame: the online menus' card cache step, as the program
+    // connected it.
+    void FinalOverlays() override;
 };
 
 // The battle's disconnect watch step; unset does nothing.
@@ -65,6 +68,9 @@ struct BATTLE_MATCH_OVERLAYS {
     void (*drawStatusLine)(int show) = nullptr;
 };
 void SetBattleMatchOverlays(const BATTLE_MATCH_OVERLAYS& overlays);
+// The step run at the end of every drawn battle frame (the online menus' card cache); null runs
+// nothing.
+void SetBattleFrameEndStep(void (*step)());
 
 // Connects the online neighbour and gives the rollback session the battle's frame and snapshot.
 void ConnectBattleOnline(CBattleWorld& battle);

@@ -8,6 +8,7 @@
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -113,6 +114,12 @@ CReplayViewerList::CReplayViewerList(bool embeddedForm) : embedded(embeddedForm)
     dialog.Setup(4, 0);
     dialog.layer = dialog.secondLayer = kDialogLayer;
     infoDialog.layer = infoDialog.secondLayer = kInfoDialogLayer;
+    // The standalone viewer sets up the card cache its loader fills (group 18); embedded in the
+    // online menus it uses theirs.
+    if (!embedded) {
+        ResetNetworkPlayerBoardCache();
+        InitNetworkPlayerBoardSlots();
+    }
 }
 
 CReplayViewerList::~CReplayViewerList()
@@ -295,6 +302,7 @@ int32_t CReplayViewerList::Update()
     ++stateFrames;
     GetNowLoading().Update();
     if (!embedded) StepScreenFade();
+    StepNetworkPlayerBoardCache();
     // Cursor movers.
     if (cursor.state == 1) {
         cursor.alpha = std::min(255, 255 * ++cursor.alphaFrame / 7);
@@ -440,9 +448,12 @@ int32_t CReplayViewerList::Update()
             CNowLoading& loading = GetNowLoading();
             loading.Restart(20, loading.blackScreen);
         }
+        StopNetworkPlayerBoardLoader();
         SetState(17);
         break;
     case 17:
+        // The cards' textures go before the viewer leaves; a cache never set up has none.
+        if (GetNetworkPlayerBoardCache().cacheState == 1) break;
         if (!embedded) StopBgm();
         result = kLeave;
         if (playChosen != 0) {

@@ -5,6 +5,11 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene/networkmenucs/resources/netmenuconstants.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/resources/netwidgetsteps.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
@@ -65,6 +70,8 @@ constexpr NetLabelRow kLabelRows[6] = {
     {NetworkTextTableId::RankMatch, 17}, {NetworkTextTableId::RankMatch, 18}, {NetworkTextTableId::Ranking, 53},
 };
 constexpr int32_t kSeparateLabelRow = 19;
+// The special character's display name is row 28 of the player-name table.
+constexpr int32_t kSpecialCharacterNameRow = 28;
 
 void RunGroupLoadHook(int32_t group)
 {
@@ -93,6 +100,20 @@ const char* HolderTextRow(OnlineMenuTextFile file, int row)
 }
 
 }  // namespace
+
+void CNetworkMenuResourceData::PublishTexts()
+{
+    RefreshOnlineMenuTexts();
+    // The labels keep their last texts when a release empties the tables (a missing text leaves a
+    // label unchanged); the special name follows the player-name table.
+    for (size_t i = 0; i < labelTexts.size(); ++i) SetNetworkMenuUnitWord(int(i), labelTexts[i].c_str());
+    SetNetworkMenuExtraLabel(separateLabel.c_str());
+    SetNetworkMenuNumberGap(textGap);
+    // The record line's columns are as wide as the widest count and the extra label's rate text.
+    SetNetworkRecordLine(kCountCap, kCountCap, separateLabel.c_str());
+    const char* special = texts.Table(NetworkTextTableId::PlayerName).Cell(kSpecialCharacterNameRow);
+    SetSpecialCharacterName(special != nullptr ? special : "");
+}
 
 NetworkResourceModuleHooks& GetNetworkResourceModuleHooks()
 {
@@ -181,7 +202,7 @@ void CNetworkMenuResourceData::LoadTexts()
         if (const char* text = texts.Table(kLabelRows[i].table).Cell(kLabelRows[i].row)) labelTexts[i] = text;
     if (const char* text = texts.Table(NetworkTextTableId::RankMatch).Cell(kSeparateLabelRow)) separateLabel = text;
     textGap = GetNetworkLayoutValue(kNetworkTextGapLayoutIndex);
-    RefreshOnlineMenuTexts();
+    PublishTexts();
 }
 
 void CNetworkMenuResourceData::BuildSceneGroupList(bool chooseAnew)
@@ -228,6 +249,7 @@ void CNetworkMenuResourceData::LoadGroup(int32_t group)
         break;
     case 16: LoadAnimationSlot(3, "grpdat/System/cursor_ef00"); break;
     case 17: LoadAnimationSlot(4, "grpdat/Network/new/network_win00"); break;
+    case 18: LoadAllNetworkPlayerBoards(); break;
     case 19: LoadTexts(); break;
     case 24: GetNetworkAvatarResource().Prepare(); break;
     case 25: LoadNetworkDotFaces(dotFaces); break;
@@ -262,9 +284,10 @@ void CNetworkMenuResourceData::ReleaseGroup(int32_t group)
     case 15: FreeAnimationSlot(2); break;
     case 16: FreeAnimationSlot(3); break;
     case 17: FreeAnimationSlot(4); break;
+    case 18: ReleaseAllNetworkPlayerBoards(); break;
     case 19:
         texts.ReleaseAll(false);
-        RefreshOnlineMenuTexts();
+        PublishTexts();
         break;
     case 24: GetNetworkAvatarResource().Release(); break;
     case 25: ReleaseNetworkDotFaces(dotFaces); break;
@@ -312,8 +335,9 @@ void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTabl
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         ReleaseProfileTextures();
         GetNetworkAvatarResource().Release();
+        ReleaseAllNetworkPlayerBoards();
         texts.ReleaseAll(keepPlayerMatchTable != 0);
-        RefreshOnlineMenuTexts();
+        PublishTexts();
         ReleaseCommonTail();
     } else if (mode == 1 || mode == 2) {
         StopAndCloseMenuBgm();
@@ -328,7 +352,7 @@ void CNetworkMenuResourceData::Release(int32_t mode, uint8_t keepPlayerMatchTabl
         for (ChatSeList& list : chatSe) EmptyChatSeList(list);
         ReleaseProfileTextures();
         texts.ReleaseSceneTables();
-        RefreshOnlineMenuTexts();
+        PublishTexts();
         ReleaseCommonTail();
     }
     thread.loadFinished = 0;
@@ -355,6 +379,7 @@ CNetworkMenuResourceData& GetNetworkMenuResourceData()
     static CNetworkMenuResourceData data;
     static const bool sourceInstalled = [] {
         SetOnlineMenuTextSource({&HolderTextsLoaded, &HolderTextRow});
+        InstallNetworkWidgetResourceSteps();
         return true;
     }();
     (void)sourceInstalled;

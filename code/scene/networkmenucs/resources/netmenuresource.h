@@ -120,6 +120,8 @@ private:
     void LoadProfileTextures();
     void ReleaseProfileTextures();
     void LoadTexts();
+    // Hands the current texts to the online menu text helpers and widgets.
+    void PublishTexts();
     void ReleaseCommonTail();
     // Dot faces and the battle-activity table.
     void ReleaseCharacterTables();

@@ -16,6 +16,12 @@
 #include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
+#include "code/scene_sub/netwidgets/netconfigwindow.h"
+#include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/nethelpicon.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/screenwidget_testfixture.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -338,6 +344,57 @@ TEST(NetworkMenuResourceData, PollIsDoneWithoutAThreadAndNotDoneAfterAReleaseWhi
     hooks.resetListStates = nullptr;
     data.groupList.clear();
     data.Release(0, 0);
+}
+
+TEST(NetworkMenuResourceData, GroupsFillTheWidgetKitAndReleasesEmptyIt)
+{
+    TempDataFolder folder;
+    // Rows of one cell each, the listed rows at their numbers.
+    auto rows = [](int first, std::initializer_list<const char*> texts) {
+        std::string csv;
+        for (int row = 0; row < first; ++row) csv += "r" + std::to_string(row) + "\r\n";
+        for (const char* text : texts) csv += std::string(text) + "\r\n";
+        return csv;
+    };
+    folder.Write(NetMenuCsvPath("rank_match.csv"), rows(15, {"wins", "losses", "matches", "points", "100.00"}));
+    folder.Write(NetMenuCsvPath("ranking.csv"), rows(52, {"rate", "plays"}));
+    folder.Write(NetMenuCsvPath("player_name.csv"), rows(28, {"Stranger"}));
+    CNetworkMenuResourceData& data = GetNetworkMenuResourceData();
+    data.Release(0, 0);
+    // The animation file of group 14 is missing: its slot still counts as loaded and the header's
+    // sets are built empty.
+    data.groupList = {13, 14, 19};
+    LoadNetworkMenuResourcesNow(0);
+    EXPECT_TRUE(AreConfigWindowAnimesReady());
+    EXPECT_TRUE(IsNetworkHelpBarIconAnimeLoaded());
+    EXPECT_TRUE(CNetworkMenuHeader::Get().IsBuilt());
+    const char* words[6] = {"wins", "losses", "rate", "matches", "points", "plays"};
+    for (int k = 0; k < 6; ++k) EXPECT_STREQ(GetNetworkMenuUnitWord(k), words[k]) << k;
+    EXPECT_EQ(GetNetworkMenuTextState().numberGap, 8);
+    EXPECT_STREQ(GetCharacterDisplayName(28), "Stranger");
+
+    // The group-by-group release empties what the groups filled; the unit words keep their texts.
+    data.Release(3, 0);
+    EXPECT_FALSE(AreConfigWindowAnimesReady());
+    EXPECT_FALSE(IsNetworkHelpBarIconAnimeLoaded());
+    EXPECT_FALSE(CNetworkMenuHeader::Get().IsBuilt());
+    EXPECT_STREQ(GetCharacterDisplayName(28), "");
+    EXPECT_STREQ(GetNetworkMenuUnitWord(2), "rate");
+
+    // The scene's partial release keeps the header sets and the shared managers; the full release
+    // empties them and forgets the parts sheet.
+    LoadNetworkMenuResourcesNow(0);
+    data.Release(2, 0);
+    EXPECT_TRUE(CNetworkMenuHeader::Get().IsBuilt());
+    EXPECT_TRUE(AreConfigWindowAnimesReady());
+    EXPECT_STREQ(GetCharacterDisplayName(28), "Stranger") << "modes 1 and 2 keep the player-name table";
+    SetNetworkPartsTexture(reinterpret_cast<D3DTEX_ST*>(&data));
+    data.Release(0, 0);
+    EXPECT_FALSE(CNetworkMenuHeader::Get().IsBuilt());
+    EXPECT_FALSE(AreConfigWindowAnimesReady());
+    EXPECT_EQ(GetNetworkPartsTexture(), nullptr);
+    EXPECT_STREQ(GetCharacterDisplayName(28), "");
+    data.groupList.clear();
 }
 
 TEST(NetworkMenuResourceData, TheSceneListHoldsGroup21Or22)

@@ -1,0 +1,133 @@
+// The online menus' player-card cache: 288 cards with a load state each, the cards whose picture
+// parts must be read from files queued for a loader thread, and the card holders of menus that
+// keep their own cards. The game thread asks for cards and steps the cache once a frame; the
+// loader thread reads the files; the online menu resources load every listed card at once.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "code/scene_sub/playercard/playerboard.h"
+#include "code/sceneproc/sceneloader.h"
+
+namespace host {
+struct Mutex;
+}
+
+constexpr int32_t kNetworkPlayerBoardCount = 288;
+constexpr int32_t kNetworkPlayerBoardSlotListSize = 256;
+constexpr int32_t kNetworkPlayerBoardHolderCount = 64;
+
+// A card's load state: 0 none, 1 queued, 2 loading, 3 done. The loader thread writes it after
+// filling the card (release); the game thread reads it before drawing the card (acquire).
+enum : int32_t { kBoardNone = 0, kBoardQueued = 1, kBoardLoading = 2, kBoardDone = 3 };
+
+class CNetworkPlayerBoardHolder {
+public:
+    std::atomic<int32_t> state{kBoardNone};
+    int32_t spare = 0;
+    CPlayerBoard board;
+
+    // Releases a done card, then marks it done when the shared tables hold every part, else queues it.
+    void Request();
+    void DrawAt(int32_t x, int32_t y, int32_t alpha, int32_t layer);
+};
+
+// The first and the second card of one displayed card: the first when it is done, else the second.
+class CNetworkPlayerBoardPair {
+public:
+    CNetworkPlayerBoardHolder first;
+    CNetworkPlayerBoardHolder second;
+
+    void DrawAt(int32_t x, int32_t y, int32_t alpha, int32_t layer);
+    void Release(bool keepSecond);
+};
+
+struct NETWORK_BOARD_REQUEST {
+    // 0 holder, 1 cache slot.
+    int32_t kind = 0;
+    CNetworkPlayerBoardHolder* holder = nullptr;
+    CPlayerBoard* card = nullptr;
+    std::atomic<int32_t>* state = nullptr;
+
+    [[nodiscard]] std::atomic<int32_t>& Target() const { return kind == 0 ? holder->state : *state; }
+};
+
+class CNetworkMenuPlayerBoardLoader {
+public:
+    class CLoadThread : public CSceneResourceThread {
+    public:
+        CLoadThread();
+        ~CLoadThread() override;
+
+        // Under the mutex: a request whose card is not queued, loading or done is marked queued
+        // and queued.
+        void Enqueue(const NETWORK_BOARD_REQUEST& request);
+        // Starts the thread when it is not running and the queue holds requests.
+        void StartIfIdle();
+        [[nodiscard]] bool QueueEmpty();
+        // Under the mutex: forgets every queued request (the loader has ended).
+        void DropQueue();
+
+    protected:
+        int Run() override;
+
+    private:
+        void Lock();
+        void Unlock();
+
+        std::vector<NETWORK_BOARD_REQUEST> queue_;
+        host::Mutex* mutex_ = nullptr;
+    };
+};
+
+struct CNetworkPlayerBoardCache {
+    std::array<CPlayerBoard, kNetworkPlayerBoardCount> cards;
+    std::array<std::atomic<int32_t>, kNetworkPlayerBoardCount> states{};
+    std::array<int32_t, kNetworkPlayerBoardSlotListSize> slotList{};
+    int32_t slotCount = 0;
+    std::array<CNetworkPlayerBoardHolder*, kNetworkPlayerBoardHolderCount> holders{};
+    int32_t holderCount = 0;
+    // 0 idle, 1 running, 2 stopping, 3 stopped, 4 finished.
+    int32_t loaderState = 0;
+    uint8_t stopRequest = 0;
+    std::vector<NETWORK_BOARD_REQUEST> pending;
+    CNetworkMenuPlayerBoardLoader::CLoadThread thread;
+    // 0 not started, 1 active, 2 released.
+    int32_t cacheState = 0;
+};
+
+CNetworkPlayerBoardCache& GetNetworkPlayerBoardCache();
+
+void ResetNetworkPlayerBoardCache();
+void InitNetworkPlayerBoardSlots();
+void InitNetworkPlayerBoardSlot(int32_t slot);
+[[nodiscard]] bool IsNetworkPlayerBoardSlot(int32_t slot);
+void AddNetworkPlayerBoardSlot(int32_t slot);
+void AddNetworkPlayerBoardHolder(CNetworkPlayerBoardHolder* holder);
+void RequestNetworkPlayerBoard(int32_t slot);
+void PushPlayerBoardRequest(CNetworkPlayerBoardHolder* holder);
+void PushPlayerBoardRequest(CPlayerBoard* card, std::atomic<int32_t>* state);
+// One cache step: hands pending requests to the loader; once a stopped loader has ended, frees
+// every card and marks the cache released.
+void StepNetworkPlayerBoardCache();
+// The release half of the step: requests dropped, loader idle, every card's own textures freed,
+// the cache released.
+void FinishNetworkPlayerBoardCache();
+[[nodiscard]] bool IsNetworkPlayerBoardCacheReleased();
+void StopNetworkPlayerBoardLoader();
+[[nodiscard]] bool IsNetworkPlayerBoardLoaderRunning();
+void StartNetworkPlayerBoardLoader();
+void LoadAllNetworkPlayerBoards();
+void ReleaseAllNetworkPlayerBoards();
+void LoadNetworkPlayerBoardNow(int32_t slot);
+void ReleaseNetworkPlayerBoard(int32_t slot);
+[[nodiscard]] bool IsNetworkPlayerBoardIdle(int32_t slot);
+[[nodiscard]] bool IsNetworkPlayerBoardLoaded(int32_t slot);
+[[nodiscard]] bool IsNetworkPlayerBoardPartsChanged(int32_t frame, int32_t panel, int32_t chara, int32_t base, int32_t slot);
+void DrawNetworkPlayerBoard(int32_t slot);
+void ClearNetworkPlayerBoard(int32_t slot);
+void SetNetworkPlayerBoardLayout(int32_t layout, int32_t slot);
+void SetNetworkPlayerBoardPart(int32_t part, int32_t id, int32_t slot);
