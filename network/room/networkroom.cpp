@@ -22,19 +22,17 @@ void CRoomMemberProfile::CountWin(CRoomMemberProfile& profile)
 
 // ---- member rows
 
-void CRoomMemberConnection::Bind(CNetworkRoom* room, uint16_t rowIndex, CReliableChannel* channel)
+void CRoomMemberConnection::Bind(CNetworkRoom* room, uint16_t rowIndex, bool ownChannel)
 {
     room_ = room;
     rowIndex_ = rowIndex;
-    if (channel) {
-        channel_ = channel;
-    } else {
+    if (ownChannel) {
+        // A member channel as the context sets its own up: rings of 128 and 512 entries, resent
+        // every 6 frames.
         ownChannel_ = std::make_unique<CReliableChannel>();
-        channel_ = ownChannel_.get();
+        ownChannel_->InitRings(128, 512);
+        ownChannel_->SetKind(1, 6);
     }
-    // Member channels: rings of 128 and 512 entries, resent every 6 frames.
-    channel_->InitRings(128, 512);
-    channel_->SetKind(1, 6);
     Reset();
 }
 
@@ -43,7 +41,7 @@ void CRoomMemberConnection::Reset()
     state_ = kFree;
     phase = 0;
     ClearLink();
-    if (channel_) channel_->Reset();
+    if (room_) Channel().Reset();
     admitted = hello = timedOut = 0;
     statusWord = 0;
     activityA = activityB = activityC = activityD = 0;
@@ -85,7 +83,7 @@ bool CRoomMemberConnection::Connect()
     if (!members.IsHandleConnected(handle)) return false;
     CConnectSessionMember record;
     if (!members.CopyMember(handle, &record)) return false;
-    channel_->ResetWithPeer(PacketPeer{record.accountId, record.accountId});
+    Channel().ResetWithPeer(PacketPeer{record.accountId, record.accountId});
     state_ = kConnected;
     connectedOnce = 1;
     room_->ConnectedOnce() = 1;
@@ -115,11 +113,11 @@ bool CRoomMemberConnection::Poll()
 {
     if (IsLost()) {
         state_ = kLost;
-        channel_->Reset();
+        Channel().Reset();
         admitted = 0;
         return false;
     }
-    channel_->Resend();
+    Channel().Resend();
     return true;
 }
 
@@ -145,7 +143,7 @@ bool CRoomMemberConnection::KeepAliveTick()
 
 int32_t CRoomMemberConnection::ReadMessage(uint8_t* out, size_t capacity)
 {
-    const int32_t length = channel_->Receive(out, capacity);
+    const int32_t length = Channel().Receive(out, capacity);
     return length >= 2 ? length : -1;
 }
 
@@ -153,9 +151,9 @@ bool CRoomMemberConnection::Send(const std::vector<uint8_t>& message, bool local
 {
     const auto length = uint16_t(message.size());
     bool sent = false;
-    if (local) sent = channel_->QueueLocal(message.data(), length);
-    else if (loopback_) sent = loopback_->channel_->QueueLocal(message.data(), length);
-    else sent = channel_->Send(message.data(), length);
+    if (local) sent = Channel().QueueLocal(message.data(), length);
+    else if (loopback_) sent = loopback_->Channel().QueueLocal(message.data(), length);
+    else sent = Channel().Send(message.data(), length);
     // A refused message is lost (the senders do not retry); the log says which.
     if (!sent) g_roomSendLog.Write(__LINE__, "row %u refused message %u", rowIndex_, message.size() >= 2 ? unsigned(message[0] << 8 | message[1]) : 0u);
     return sent;
@@ -173,10 +171,10 @@ bool CRoomMemberConnection::SessionRecord(CConnectSessionMember* out) const
 
 // ---- the room
 
-CNetworkRoom::CNetworkRoom(CConnectSessionMemberList& sessionMembers, CReliableChannel* const* channels)
+CNetworkRoom::CNetworkRoom(CConnectSessionMemberList* sessionMembers, bool ownChannels)
     : sessionMembers_(sessionMembers), localProfile_(&GetLocalProfile())
 {
-    for (int32_t r = 0; r < kRoomRows; ++r) rows_[size_t(r)].Bind(this, uint16_t(r), channels ? channels[r] : nullptr);
+    for (int32_t r = 0; r < kRoomRows; ++r) rows_[size_t(r)].Bind(this, uint16_t(r), ownChannels);
     order_.SetLostTest([this](uint16_t member) { return IsMemberLost(member); });
     Reset();
 }
@@ -276,19 +274,20 @@ void CNetworkRoom::StartPlayerEntryExchange()
     }
 }
 
-namespace {
-
-std::array<CReliableChannel*, kRoomRows> ContextMemberChannels()
+CConnectSessionMemberList& CNetworkRoom::SessionMembers()
 {
-    std::array<CReliableChannel*, kRoomRows> channels{};
-    for (int32_t r = 0; r < kRoomRows; ++r) channels[size_t(r)] = &GetMemberChannel(r);
-    return channels;
+    return sessionMembers_ ? *sessionMembers_ : MatchMembers();
 }
-
-}  // namespace
 
 CNetworkRoom& GetNetworkRoom()
 {
-    static CNetworkRoom room(MatchMembers(), ContextMemberChannels().data());
+    static CNetworkRoom room;
     return room;
+}
+
+void ResetNetworkRoom()
+{
+    CNetworkRoom& room = GetNetworkRoom();
+    std::lock_guard lock(room.Mutex());
+    room.Reset();
 }

@@ -4,9 +4,9 @@
 // the owner holds member index 0 and talks to every member; a member's index is its row and is
 // the same on every peer, because the owner gives it in the join reply.
 //
-// The program holds one room (`GetNetworkRoom`), whose rows use the match-session context's
-// member channels, so that the receive thread feeds them; a room built by a test owns channels of
-// its own. Every access happens under the room mutex or on the game thread between updates.
+// The program holds one room (`GetNetworkRoom`), whose rows use the current match-session
+// context's member channels (so that the receive thread feeds them) and its session members; a
+// room built by a test owns channels of its own and is given its member list. Every access happens under the room mutex or on the game thread between updates.
 #pragma once
 
 #include <array>
@@ -69,8 +69,8 @@ public:
     CRoomMemberConnection(const CRoomMemberConnection&) = delete;
     CRoomMemberConnection& operator=(const CRoomMemberConnection&) = delete;
 
-    // The row's channel: the given one, or one of its own when none is given.
-    void Bind(CNetworkRoom* room, uint16_t rowIndex, CReliableChannel* channel);
+    // The row's channel: one of its own, or the current context's member channel of the row.
+    void Bind(CNetworkRoom* room, uint16_t rowIndex, bool ownChannel);
     void Reset();
 
     bool AssignAndConnect(uint64_t accountId);
@@ -94,9 +94,9 @@ public:
     [[nodiscard]] bool IsLinkedTo(uint64_t accountId) const;
     [[nodiscard]] bool SessionRecord(CConnectSessionMember* out) const;
     [[nodiscard]] bool IsBusy() const { return activityA || activityC || activityD; }
-    [[nodiscard]] bool ChannelIdle() const { return channel_->UnacknowledgedCount() == 0; }
-    [[nodiscard]] int32_t ChannelFill() const { return channel_->UnacknowledgedCount() * 100 / CReliableChannel::kMaxUnacknowledged; }
-    CReliableChannel& Channel() { return *channel_; }
+    [[nodiscard]] bool ChannelIdle() const { return Channel().UnacknowledgedCount() == 0; }
+    [[nodiscard]] int32_t ChannelFill() const { return Channel().UnacknowledgedCount() * 100 / CReliableChannel::kMaxUnacknowledged; }
+    [[nodiscard]] CReliableChannel& Channel() const { return ownChannel_ ? *ownChannel_ : GetMemberChannel(rowIndex_); }
 
     // Test rooms of one process: what this row sends lands in the far row's queue.
     void JoinLoopback(CRoomMemberConnection* far) { loopback_ = far; }
@@ -120,7 +120,6 @@ private:
     uint64_t accountId_ = 0;
     uint16_t serial_ = 0;
     uint16_t sessionIndex_ = 0;
-    CReliableChannel* channel_ = nullptr;
     std::unique_ptr<CReliableChannel> ownChannel_;
     CRoomMemberConnection* loopback_ = nullptr;
     int32_t keepAliveCountdown_ = kKeepAliveInterval;
@@ -139,9 +138,10 @@ public:
     static constexpr int32_t kMetMembers = 16;
     static constexpr int32_t kMetReportFrames = 5400;
 
-    // `sessionMembers` is the joined session's member list that the rows resolve members in;
-    // `channels` the nine member channels to use (null: the room owns its own).
-    CNetworkRoom(CConnectSessionMemberList& sessionMembers, CReliableChannel* const* channels = nullptr);
+    // `sessionMembers` is the member list that the rows resolve members in (null: the current
+    // session's); with `ownChannels` the rows have channels of their own instead of the current
+    // context's member channels.
+    explicit CNetworkRoom(CConnectSessionMemberList* sessionMembers = nullptr, bool ownChannels = false);
     CNetworkRoom(const CNetworkRoom&) = delete;
     CNetworkRoom& operator=(const CNetworkRoom&) = delete;
 
@@ -185,7 +185,7 @@ public:
     [[nodiscard]] uint8_t FirstRefresh() const { return firstRefresh_; }
     [[nodiscard]] uint8_t SecondRefresh() const { return secondRefresh_; }
     void SetOwnerSound() { ownerSound_ = 1; }
-    CConnectSessionMemberList& SessionMembers() { return sessionMembers_; }
+    CConnectSessionMemberList& SessionMembers();
     // The online profile that the local member shows (the program's by default).
     void SetLocalProfile(CNetworkPlayerProfile* profile) { localProfile_ = profile; }
     CNetworkPlayerProfile& LocalProfile() { return *localProfile_; }
@@ -254,7 +254,7 @@ private:
     [[nodiscard]] bool OwnerOnly() const { return IsOwner(); }
 
     std::recursive_mutex mutex_;
-    CConnectSessionMemberList& sessionMembers_;
+    CConnectSessionMemberList* sessionMembers_;
     CNetworkPlayerProfile* localProfile_;
     int32_t state_ = 0;
     int32_t errorCode_ = 0;
@@ -287,3 +287,5 @@ private:
 
 // The program's room, over the current session's members and the member channels.
 CNetworkRoom& GetNetworkRoom();
+// Back to idle, under the room mutex: used when an online session starts or ends.
+void ResetNetworkRoom();

@@ -178,9 +178,9 @@ protected:
         savedRule_ = GetCurrentRoomSettings().rules[1];
         GetCurrentRoomSettings().rules[1] = 1;
         for (int i = 0; i < 3; ++i) FillSessionMembers(lists_[i], kAccounts[i]);
-        a_ = std::make_unique<CNetworkRoom>(lists_[0]);
-        b_ = std::make_unique<CNetworkRoom>(lists_[1]);
-        c_ = std::make_unique<CNetworkRoom>(lists_[2]);
+        a_ = std::make_unique<CNetworkRoom>(&lists_[0], true);
+        b_ = std::make_unique<CNetworkRoom>(&lists_[1], true);
+        c_ = std::make_unique<CNetworkRoom>(&lists_[2], true);
         for (auto* room : {a_.get(), b_.get(), c_.get()}) room->SetLocalProfile(&profile_);
         a_->Open(CNetworkRoom::kOpenOwner);
         JoinMember(*b_, 1);
@@ -418,7 +418,7 @@ TEST(NetworkRoom, CapacityIsBoundedByTheTable)
     const int32_t saved = GetCurrentRoomSettings().rules[1];
     CConnectSessionMemberList list;
     FillSessionMembers(list, kAccounts[0]);
-    CNetworkRoom room(list);
+    CNetworkRoom room(&list, true);
     for (auto [rule, capacity] : std::initializer_list<std::pair<int32_t, int32_t>>{{0, 2}, {1, 3}, {7, 9}, {20, 9}, {-4, 2}}) {
         GetCurrentRoomSettings().rules[1] = rule;
         room.Open(CNetworkRoom::kOpenOwner);
@@ -446,7 +446,7 @@ TEST(RoomMemberProfile, LocalFillAndMessageClampOnlyTheMessage)
 {
     CConnectSessionMemberList list;
     FillSessionMembers(list, kAccounts[0]);
-    CNetworkRoom room(list);
+    CNetworkRoom room(&list, true);
     CNetworkPlayerProfile profile;
     room.SetLocalProfile(&profile);
     room.Open(CNetworkRoom::kOpenOwner);
