@@ -198,6 +198,9 @@ void CNetworkRoom::Reset()
     updateBroadcast_.Reset();
     setupStep_ = 0;
     setupAnswers_ = {};
+    select_ = SelectState{};
+    draft_.Reset();
+    publishedRevision_ = -1;
     metCount_ = metSnapshotCount_ = metReportState_ = 0;
     metCountdown_ = kMetReportFrames;
 }
@@ -229,6 +232,10 @@ void CNetworkRoom::Open(uint32_t openFlags)
     state_ = (openFlags & kOpenNotice) ? 27 : 19;
     order_.AddToPlayOrder(0);
     firstRefresh_ = 1;
+    // The owner's settings start from the current ones; its own row hears them like a member.
+    publishedRevision_ = 0;
+    draft_.CopyFrom(GetCurrentRoomSettings());
+    SendFullRoomSettingsTo(0, 1);
 }
 
 void CNetworkRoom::Close()

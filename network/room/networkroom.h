@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/bytestream.h"
+#include "network/match/matchrecords.h"
 #include "network/profile/networkprofile.h"
 #include "network/room/roommatchorder.h"
 #include "network/room/vscharaselect.h"
@@ -191,6 +192,15 @@ public:
     CNetworkPlayerProfile& LocalProfile() { return *localProfile_; }
     uint8_t& ConnectedOnce() { return connectedOnce_; }
 
+    // The selection both players share before a match, as the owner sends it (message 10).
+    struct SelectState {
+        std::array<uint8_t, 2> decided{}, value1{}, value2{};
+        uint8_t sharedDecided = 0, sharedB = 0, sharedA = 0;
+    };
+    SelectState& SharedSelect() { return select_; }
+    CPlayerMatchRoomSettings& OwnerDraft() { return draft_; }
+    [[nodiscard]] int32_t PublishedRevision() const { return publishedRevision_; }
+
     // Play order (owner only; the room's lost test is installed in the order).
     void AddToPlayOrder(uint16_t member) { order_.AddToPlayOrder(member); }
 
@@ -201,6 +211,13 @@ public:
     // Send operations: see roomsend.cpp.
     void SendRoomMemberList(bool refreshLayout, bool refreshView);
     void SendRoomSubstateReset();
+    void SendRequestAcks();
+    void SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_t decided);
+    void SendSelectState(bool force);
+    void SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8_t* data, uint32_t length);
+    void SendRoomSettingsToAll(const uint8_t* data, uint32_t length);
+    void SendFullRoomSettingsTo(uint16_t member, uint8_t flag);
+    void SendRoomSettingsRevision(uint16_t member);
     void SendRoomMemberStats();
     void SendRoomLogEntry(uint32_t a, uint32_t b);
     void SendRoomMemberStatus();
@@ -268,6 +285,9 @@ private:
     std::array<CRoomMemberConnection, kRoomRows> rows_;
     std::array<CRoomMemberProfile, kRoomRows> profiles_;
     CRoomMatchOrder order_;
+    SelectState select_;
+    CPlayerMatchRoomSettings draft_;
+    int32_t publishedRevision_ = -1;
     std::array<CNetworkEntryRecord, kRoomRows> memberEntries_;
     std::array<CNetworkEntryRecord, 2> playerEntries_;
     CNetworkEntryRecord temporaryEntry_;

@@ -185,6 +185,7 @@ protected:
         a_->Open(CNetworkRoom::kOpenOwner);
         JoinMember(*b_, 1);
         JoinMember(*c_, 2);
+        openingCodes_ = Codes(a_->Row(0), &openingBodies_);
     }
     void TearDown() override { GetCurrentRoomSettings().rules[1] = savedRule_; }
 
@@ -223,6 +224,9 @@ protected:
     CNetworkPlayerProfile profile_;
     CConnectSessionMemberList lists_[3];
     std::unique_ptr<CNetworkRoom> a_, b_, c_;
+    // What the owner's own row held right after the room opened.
+    std::vector<int32_t> openingCodes_;
+    std::vector<std::vector<uint8_t>> openingBodies_;
 };
 
 TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
@@ -313,6 +317,9 @@ TEST_F(RoomTrio, SendsReachTheirRecipientGroups)
         {"closing to the others", [&] { a_->SendRoomClosing(); }, {}, {106}, {106}},
         {"series count to all, own queue too", [&] { a_->SendSeriesGameCount(); }, {108}, {108}, {108}},
         {"every member's info to each member", [&] { a_->SendAllMemberInfo(); }, {}, {141, 141, 141}, {141, 141, 141}},
+        {"acknowledgements owed, then cleared", [&] { a_->Order().AddAckBits(2, 8); a_->SendRequestAcks(); a_->SendRequestAcks(); },
+         {}, {}, {7}},
+        {"settings revision to the owner's own row", [&] { a_->SendRoomSettingsRevision(0); }, {115}, {}, {}},
         {"away members miss the standing", [&] { a_->Row(2).activityA = 1; a_->SendPlayerStanding(1, 1); a_->Row(2).activityA = 0; },
          {138}, {138}, {}},
     };
@@ -361,6 +368,40 @@ TEST_F(RoomTrio, LayoutsAndBusyChannels)
     a_->StartPlayerEntryExchange();
     a_->SetupBroadcast().Update();
     EXPECT_TRUE(Codes(b_->Row(0)).empty());
+}
+
+TEST_F(RoomTrio, FillGatedSendsSkipBusyRows)
+{
+    a_->Order().SetPlayerValue(1, 4);
+    Clog(a_->Row(2), 17);  // more than a quarter full
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        std::vector<int32_t> member1, member2;
+    };
+    const Case cases[] = {
+        {"slot values", [&] { a_->SendPlayerSlotValues(); }, {146}, {}},
+        {"unforced select state", [&] { a_->SendSelectState(false); }, {10}, {}},
+        {"forced select state", [&] { a_->SendSelectState(true); }, {10}, {}},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = a_->Row(2).Channel().UnacknowledgedCount();
+        c.send();
+        EXPECT_EQ(Codes(b_->Row(0)), c.member1) << c.what;
+        EXPECT_EQ(a_->Row(2).Channel().UnacknowledgedCount() - before, c.what == std::string("forced select state") ? 1 : 0) << c.what;
+    }
+    // A member's undecided choice waits while its channel to the owner is busy; a decided one goes.
+    Clog(b_->Row(0), 17);
+    b_->SendSharedSelectUpdate(1, 2, 0);
+    b_->SendSharedSelectUpdate(1, 2, 1);
+    EXPECT_EQ(b_->Row(0).Channel().UnacknowledgedCount(), 18);
+}
+
+TEST_F(RoomTrio, OwnerHearsItsOwnSettingsOnOpening)
+{
+    EXPECT_EQ(openingCodes_, std::vector<int32_t>{114});
+    EXPECT_EQ(openingBodies_[0][3], 1);  // flag
+    EXPECT_EQ(a_->PublishedRevision(), 0);
 }
 
 TEST_F(RoomTrio, MemberBroadcastStaysIdleAndMemberAnswersItself)

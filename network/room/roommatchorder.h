@@ -70,6 +70,8 @@ public:
     void ClearSeriesGameCount() { seriesPending_ = 1; }
     [[nodiscard]] int32_t SeriesGameCount() const { return seriesCount_; }
     [[nodiscard]] uint32_t AckBits(int32_t member) const { return ackBits_[size_t(member)]; }
+    void AddAckBits(int32_t member, uint32_t bits) { ackBits_[size_t(member)] |= bits; }
+    void ClearAckBits(int32_t member) { ackBits_[size_t(member)] = 0; }
     // Rule words: slot words 1 and 2 of slot 0, 3 and 4 of slot 1, room words 5 and 6.
     [[nodiscard]] int32_t RuleWord(int32_t n) const { return n >= 1 && n <= 6 ? rules_[size_t(n - 1)] : -1; }
     void SetRuleWord(int32_t n, int32_t value)

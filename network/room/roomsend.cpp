@@ -91,6 +91,83 @@ void CNetworkRoom::SendRoomSubstateReset()
     matchKind_ = 0;
 }
 
+void CNetworkRoom::SendRequestAcks()
+{
+    if (!OwnerOnly()) return;
+    for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
+        const uint32_t bits = order_.AckBits(r);
+        if (bits == 0) continue;
+        bytes::ByteWriter out = Message(7);
+        out.u32be(bits);
+        SendToRow(r, out.data(), r == localIndex_);
+        order_.ClearAckBits(r);
+    }
+}
+
+void CNetworkRoom::SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_t decided)
+{
+    // An undecided choice is only a preview: it waits while the owner's channel is busy.
+    if (!decided && ownerIndex_ < kRoomRows && rows_[ownerIndex_].ChannelFill() > kFillGatePercent) return;
+    bytes::ByteWriter out = Message(9);
+    out.u8(1);
+    out.u8(valueA);
+    out.u8(valueB);
+    out.u8(decided);
+    SendToGroup(Group::kOwner, out.data());
+}
+
+void CNetworkRoom::SendSelectState(bool force)
+{
+    if (!OwnerOnly()) return;
+    bytes::ByteWriter out = Message(10);
+    for (size_t k = 0; k < 2; ++k) {
+        out.u8(select_.decided[k]);
+        out.u8(select_.value1[k]);
+        out.u8(select_.value2[k]);
+    }
+    out.u8(select_.sharedDecided);
+    out.u8(select_.sharedB);
+    out.u8(select_.sharedA);
+    SendToGroup(Group::kAdmitted, out.data(), -1, !force);
+}
+
+void CNetworkRoom::SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8_t* data, uint32_t length)
+{
+    if (!OwnerOnly()) return;
+    bytes::ByteWriter out = Message(114);
+    out.u16be(flag);
+    out.u32be(uint32_t(publishedRevision_));
+    out.u32be(length);
+    out.bytes(data, length);
+    SendToGroup(Group::kMemberOwnerQueue, out.data(), member);
+}
+
+void CNetworkRoom::SendRoomSettingsToAll(const uint8_t* data, uint32_t length)
+{
+    if (!OwnerOnly()) return;
+    bytes::ByteWriter out = Message(114);
+    out.u16be(0);
+    out.u32be(uint32_t(publishedRevision_));
+    out.u32be(length);
+    out.bytes(data, length);
+    SendToGroup(Group::kAll, out.data());
+}
+
+void CNetworkRoom::SendFullRoomSettingsTo(uint16_t member, uint8_t flag)
+{
+    uint8_t delta[1024];
+    const size_t length = draft_.WriteDelta(6, delta, sizeof delta);
+    SendRoomSettingsTo(member, flag, delta, uint32_t(length));
+}
+
+void CNetworkRoom::SendRoomSettingsRevision(uint16_t member)
+{
+    if (!OwnerOnly()) return;
+    bytes::ByteWriter out = Message(115);
+    out.u32be(uint32_t(publishedRevision_));
+    SendToGroup(Group::kMemberOwnerQueue, out.data(), member);
+}
+
 void CNetworkRoom::SendRoomMemberStats()
 {
     if (!OwnerOnly()) return;
