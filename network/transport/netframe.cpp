@@ -5,6 +5,7 @@
 #include "network/profile/leaderboardtable.h"
 #include "network/match/matchnotice.h"
 #include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
@@ -264,6 +265,8 @@ void ResetNetworkSession()
     g_status.problemFlag = 0;
     g_status.battleEndCode = 0;
     ResetMatchTransport();
+    // The room goes back to idle with the session: its rows free, their channels emptied.
+    ResetNetworkRoom();
     ResetMatchNotice();
     g_onlineMode = 0;
     // No rollback session outlives the online session: its saved frames go back to the glue now,

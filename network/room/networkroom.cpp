@@ -1,0 +1,300 @@
+#include "network/room/networkroom.h"
+
+#include <algorithm>
+
+#include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/ratelimitedlog.h"
+
+namespace {
+
+CRateLimitedLog g_roomSendLog("CRoomMemberConnection::Send");
+
+}  // namespace
+
+void CRoomMemberProfile::CountWin(CRoomMemberProfile& profile)
+{
+    profile.gamesPlayed = std::min(profile.gamesPlayed + 1, kCountCap);
+    profile.gamesWon = std::min(profile.gamesWon + 1, kCountCap);
+    ++profile.winStreak;
+}
+
+// ---- member rows
+
+void CRoomMemberConnection::Bind(CNetworkRoom* room, uint16_t rowIndex, bool ownChannel)
+{
+    room_ = room;
+    rowIndex_ = rowIndex;
+    if (ownChannel) {
+        // A member channel as the context sets its own up: rings of 128 and 512 entries, resent
+        // every 6 frames.
+        ownChannel_ = std::make_unique<CReliableChannel>();
+        ownChannel_->InitRings(128, 512);
+        ownChannel_->SetKind(1, 6);
+    }
+    Reset();
+}
+
+void CRoomMemberConnection::Reset()
+{
+    state_ = kFree;
+    phase = 0;
+    ClearLink();
+    if (room_) Channel().Reset();
+    admitted = hello = timedOut = 0;
+    statusWord = 0;
+    activityA = activityB = activityC = activityD = 0;
+    startByte = 0;
+    connectedOnce = 0;
+    keepAliveCountdown_ = kKeepAliveInterval;
+    keepAliveTimeout_ = kKeepAliveTimeout;
+}
+
+CConnectSessionMemberHandle CRoomMemberConnection::Handle() const
+{
+    CConnectSessionMemberHandle handle;
+    handle.accountId = accountId_;
+    handle.serial = serial_;
+    handle.index = sessionIndex_;
+    return handle;
+}
+
+bool CRoomMemberConnection::AssignAndConnect(uint64_t accountId)
+{
+    if (state_ != kFree) return false;
+    accountId_ = accountId;
+    serial_ = 0;
+    sessionIndex_ = 0;
+    if (Connect()) return true;
+    ClearLink();
+    return false;
+}
+
+bool CRoomMemberConnection::Connect()
+{
+    CConnectSessionMemberList& members = room_->SessionMembers();
+    CConnectSessionMemberHandle handle = Handle();
+    if (serial_ == 0) {
+        if (!members.FindHandle(&handle)) return false;
+        serial_ = handle.serial;
+        sessionIndex_ = handle.index;
+    }
+    if (!members.IsHandleConnected(handle)) return false;
+    CConnectSessionMember record;
+    if (!members.CopyMember(handle, &record)) return false;
+    Channel().ResetWithPeer(PacketPeer{record.accountId, record.accountId});
+    state_ = kConnected;
+    connectedOnce = 1;
+    room_->ConnectedOnce() = 1;
+    return true;
+}
+
+bool CRoomMemberConnection::BindLocal()
+{
+    CConnectSessionMemberHandle handle;
+    if (!room_->SessionMembers().GetLocalHandle(&handle)) return false;
+    accountId_ = handle.accountId;
+    serial_ = handle.serial;
+    sessionIndex_ = handle.index;
+    state_ = kConnected;
+    return true;
+}
+
+bool CRoomMemberConnection::IsLost() const
+{
+    if (timedOut) return true;
+    CConnectSessionMember record;
+    if (!room_->SessionMembers().CopyMember(Handle(), &record)) return true;
+    return record.peerInfo.peerState == 2;
+}
+
+bool CRoomMemberConnection::Poll()
+{
+    if (IsLost()) {
+        state_ = kLost;
+        Channel().Reset();
+        admitted = 0;
+        return false;
+    }
+    Channel().Resend();
+    return true;
+}
+
+bool CRoomMemberConnection::KeepAliveTick()
+{
+    if (timedOut) return true;
+    if (keepAliveCountdown_ != 0) {
+        --keepAliveCountdown_;
+    } else {
+        keepAliveCountdown_ = kKeepAliveInterval;
+        PacketBuffer packet;
+        WriteKeepAliveHeader(packet);
+        packet.PutU16(0);
+        SendPacketTo(accountId_, packet);
+    }
+    if (keepAliveTimeout_ != 0) {
+        --keepAliveTimeout_;
+        return false;
+    }
+    timedOut = 1;
+    return true;
+}
+
+int32_t CRoomMemberConnection::ReadMessage(uint8_t* out, size_t capacity)
+{
+    const int32_t length = Channel().Receive(out, capacity);
+    return length >= 2 ? length : -1;
+}
+
+bool CRoomMemberConnection::Send(const std::vector<uint8_t>& message, bool local)
+{
+    const auto length = uint16_t(message.size());
+    bool sent = false;
+    if (local) sent = Channel().QueueLocal(message.data(), length);
+    else if (loopback_) sent = loopback_->Channel().QueueLocal(message.data(), length);
+    else sent = Channel().Send(message.data(), length);
+    // A refused message is lost (the senders do not retry); the log says which.
+    if (!sent) g_roomSendLog.Write(__LINE__, "row %u refused message %u", rowIndex_, message.size() >= 2 ? unsigned(message[0] << 8 | message[1]) : 0u);
+    return sent;
+}
+
+bool CRoomMemberConnection::IsLinkedTo(uint64_t accountId) const
+{
+    return state_ != kFree && accountId_ == accountId && room_->SessionMembers().IsHandleCurrent(Handle());
+}
+
+bool CRoomMemberConnection::SessionRecord(CConnectSessionMember* out) const
+{
+    return room_->SessionMembers().CopyMember(Handle(), out);
+}
+
+// ---- the room
+
+CNetworkRoom::CNetworkRoom(CConnectSessionMemberList* sessionMembers, bool ownChannels)
+    : sessionMembers_(sessionMembers), localProfile_(&GetLocalProfile())
+{
+    for (int32_t r = 0; r < kRoomRows; ++r) rows_[size_t(r)].Bind(this, uint16_t(r), ownChannels);
+    order_.SetLostTest([this](uint16_t member) { return IsMemberLost(member); });
+    Reset();
+}
+
+void CNetworkRoom::Reset()
+{
+    std::lock_guard lock(mutex_);
+    state_ = 0;
+    errorCode_ = 0;
+    matchKind_ = -1;
+    capacity_ = 0;
+    localIndex_ = ownerIndex_ = kNoRoomMember;
+    openFlags_ = 0;
+    firstRefresh_ = secondRefresh_ = ownerSound_ = 0;
+    for (CRoomMemberConnection& row : rows_) row.Reset();
+    order_.Reset();
+    for (CNetworkEntryRecord& entry : memberEntries_) entry.Reset();
+    for (CNetworkEntryRecord& entry : playerEntries_) entry.Reset();
+    selectPages_.Reset();
+    setupBroadcast_.Reset();
+    updateBroadcast_.Reset();
+    setupStep_ = 0;
+    setupAnswers_ = {};
+    select_ = SelectState{};
+    draft_.Reset();
+    publishedRevision_ = -1;
+    metCount_ = metSnapshotCount_ = metReportState_ = 0;
+    metCountdown_ = kMetReportFrames;
+}
+
+void CNetworkRoom::Open(uint32_t openFlags)
+{
+    std::lock_guard lock(mutex_);
+    Reset();
+    openFlags_ = openFlags;
+    for (CRoomMemberProfile& profile : profiles_) profile.Clear();
+    order_.ClearRuleWords();
+    order_.ClearSeriesGameCount();
+    temporaryEntry_.CopyFrom(localProfile_->entry, true);
+    std::copy(std::begin(localProfile_->charaRecords), std::end(localProfile_->charaRecords), charaRecords_.begin());
+    if (!(openFlags & kOpenOwner)) {
+        state_ = (openFlags & kOpenNotice) ? 1 : 2;
+        return;
+    }
+    // The spectator count comes from the room settings; the table has nine rows whatever they say.
+    const int32_t spectators = std::clamp(GetCurrentRoomSettings().rules[1], 0, kRoomRows - 2);
+    ownerIndex_ = 0;
+    localIndex_ = 0;
+    capacity_ = uint16_t(2 + spectators);
+    CRoomMemberConnection& own = rows_[0];
+    own.BindLocal();
+    own.phase = 3;
+    own.admitted = 1;
+    memberEntries_[0].CopyFrom(localProfile_->entry, true);
+    state_ = (openFlags & kOpenNotice) ? 27 : 19;
+    order_.AddToPlayOrder(0);
+    firstRefresh_ = 1;
+    // The owner's settings start from the current ones; its own row hears them like a member.
+    publishedRevision_ = 0;
+    draft_.CopyFrom(GetCurrentRoomSettings());
+    SendFullRoomSettingsTo(0, 1);
+}
+
+void CNetworkRoom::Close()
+{
+    std::lock_guard lock(mutex_);
+    state_ = -1;
+    errorCode_ = 0;
+}
+
+void CNetworkRoom::PollMembers()
+{
+    std::lock_guard lock(mutex_);
+    for (int32_t r = 0; r < kRoomRows; ++r) {
+        if (r == localIndex_) continue;
+        CRoomMemberConnection& row = rows_[size_t(r)];
+        if (row.State() == CRoomMemberConnection::kConnected) {
+            // A keep-alive that ran out now makes the row lost at its next poll.
+            if (row.Poll()) row.KeepAliveTick();
+        } else if (row.State() == CRoomMemberConnection::kConnecting) {
+            row.Connect();
+        }
+    }
+}
+
+bool CNetworkRoom::AllChannelsIdle() const
+{
+    return std::all_of(rows_.begin(), rows_.end(), [](const CRoomMemberConnection& row) { return row.ChannelIdle(); });
+}
+
+bool CNetworkRoom::EveryRowInRoom() const
+{
+    return std::all_of(rows_.begin(), rows_.end(), [](const CRoomMemberConnection& row) { return !row.InUse() || row.phase == 3; });
+}
+
+void CNetworkRoom::StartPlayerEntryExchange()
+{
+    if (IsOwner()) {
+        setupBroadcast_.Start(order_.MemberAt(0), order_.MemberAt(1));
+        setupStep_ = 3;
+    } else {
+        setupAnswers_ = {1, 1};
+        setupStep_ = 4;
+    }
+}
+
+CConnectSessionMemberList& CNetworkRoom::SessionMembers()
+{
+    return sessionMembers_ ? *sessionMembers_ : MatchMembers();
+}
+
+CNetworkRoom& GetNetworkRoom()
+{
+    static CNetworkRoom room;
+    return room;
+}
+
+void ResetNetworkRoom()
+{
+    CNetworkRoom& room = GetNetworkRoom();
+    std::lock_guard lock(room.Mutex());
+    room.Reset();
+}
