@@ -72,13 +72,17 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(right.controller, 1);
     EXPECT_EQ(left.chara, 0) << "the sample fighter under both cursors";
     EXPECT_EQ(right.chara, 0);
-    // Each side's panel: the system plate centred on 376 and 904, the record line of the fighter
-    // under the cursor at y 524.
+    // Both sides take part: their selectors prepared guest records on the first frame, so neither
+    // shows the select panel of a side without a record in use.
+    for (int32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(GetSidePlayerResult(side).inUse, 1) << side;
+        EXPECT_EQ(GetSidePlayerResult(side).guest, 1) << side;
+    }
     PanelSink panels;
     SetPlateSink(&panels);
     Step();
     SetPlateSink(nullptr);
-    EXPECT_EQ(panels.plates, (std::vector<int32_t>{376 - 184, 904 - 184}));
+    EXPECT_TRUE(panels.plates.empty());
     // The screen's pictures are named without their file extension; the sample data has each one.
     for (const char* picture :
          {"./grpdat/CSel/csel_win00", "./grpdat/CSel/csel_color_temp00", "./grpdat/sys_card/csel_sysplate00",
@@ -86,10 +90,6 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
           "grpdat/CSel/stage_thumb00",
           "grpdat/CSel/stage_ignore00"})
         EXPECT_EQ(ResolveImageFileName(picture, nullptr), 1) << picture;
-    int32_t recordLines = 0;
-    for (const PanelSink::Line& l : panels.texts)
-        if (l.y == 524 && l.align == 1 && l.layer == 451 && (l.x == 376 || l.x == 904)) ++recordLines;
-    EXPECT_EQ(recordLines, 2);
     // The sample fighter's colour bars were read at game-data start.
     const CColourBarStore::Slot* bars = GetColourBarStore().GetColourBarSlot(0);
     ASSERT_NE(bars, nullptr);
@@ -185,8 +185,6 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
     EXPECT_EQ(right.color, 1);
     ASSERT_TRUE(RunUntil([&] { return GetCharaSelectWork().state == 4; }, 100)) << "the stage panel opens";
 
-    // Side 0 plays with its record (as a chosen player profile puts it in use); side 1 as a guest.
-    GetSidePlayerResult(0).inUse = 1;
     const std::array<int32_t, 2> inUse{GetSidePlayerResult(0).inUse, GetSidePlayerResult(1).inUse};
     const std::array<uint32_t, 2> playPoints{GetSidePlayerResult(0).GetPlayPoints(), GetSidePlayerResult(1).GetPlayPoints()};
     // The side that finished last drives the panel; its decide ends the selection.
@@ -209,8 +207,7 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         EXPECT_EQ(record.GetPlayPoints(), playPoints[size_t(side)] + 40) << side;
         EXPECT_EQ(record.Word(record_block::kDecisionHistory), 123456u) << side;
     }
-    EXPECT_EQ(GetSidePlayerResult(1).Word(record_block::kDecisionHistory), 0u) << "a side not in use keeps nothing";
-    GetSidePlayerResult(0).inUse = 0;
+    EXPECT_EQ(inUse, (std::array<int32_t, 2>{1, 1})) << "both sides play with their guest records";
 }
 
 TEST_F(CharaSelectScenario, CancelOpensTheExitDialogAndAcceptingItShowsTheTitle)

@@ -265,6 +265,13 @@ void ReplayScenario::PlaySaveAndWatch()
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu || GetTitleScene().state == 3; }, 5000));
     if (GetSceneState().sceneId == kSceneTitle) Press(host::kPadStart);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 200));
+    // The won match paid points, so the main menu first shows the points notice: a press closes it
+    // and the menu saves the changed data before it offers its items.
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3 || CMainMenuCS::Instance().state == 7; }, 5000));
+    for (int i = 0; i < 20 && CMainMenuCS::Instance().state == 7; ++i) {
+        PressOn(0, host::kPadA);
+        for (int frame = 0; frame < 10; ++frame) Step();
+    }
     ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
 
     // The main menu: versus, "Replays"; the viewer reads the collection and lists the replay.

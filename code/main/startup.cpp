@@ -13,6 +13,7 @@
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/main/gamethread.h"
 #include "code/main/mainwindow.h"
+#include "code/main/playerrecordsources.h"
 #include "code/main/winmain.h"
 #include "code/panimanager/panirenderpass.h"
 #include "code/playerresult/playerresult.h"
@@ -179,6 +180,7 @@ int32_t InitApplication()
 
     InitPadConfigs();
 
+    InstallPlayerRecordSources();
     SetupSystemPlayerRecord();
     GetSceneState().sceneFlag = 1;
 

@@ -147,6 +147,12 @@ void ValidateBgmOffFlags()
     }
 }
 
+void ValidateStoredChoices()
+{
+    ValidateStageOffFlags();
+    ValidateBgmOffFlags();
+}
+
 void ValidateSpecialTitle()
 {
     CPlayerResult& r = GetLocalPlayerResult();

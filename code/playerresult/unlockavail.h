@@ -44,3 +44,6 @@ void RebuildCharaColorAvailability();
 void ValidateStageOffFlags();
 void ValidateBgmOffFlags();
 void ValidateSpecialTitle();
+// The repairs the save flow runs after loading and before writing: the stage exclusions, then the
+// BGM exclusions.
+void ValidateStoredChoices();

@@ -6,6 +6,7 @@
 #include <span>
 #include <thread>
 
+#include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/savedata/savemessagewindow.h"
 #include "code/savedata/systemsaveimage.h"
@@ -57,8 +58,6 @@ CSaveMessageWindow& Window()
 }
 
 std::atomic<SaveFolderQuery> g_folderQuery{nullptr};
-StageQuery g_stageUsable = nullptr;
-StageQuery g_entryChoosable = nullptr;
 
 std::span<uint8_t, kSystemSaveImageSize> AsImage(std::vector<uint8_t>& bytes)
 {
@@ -152,33 +151,14 @@ void ReadImage()
     flow.readBuffer.resize(kSystemSaveImageSize, 0);
 }
 
-// The loaded selections brought back in line with what the game data offers.
-void RecheckLoadedSelections()
+// The stored choices (stage and BGM exclusions, the special title) and the colour lists brought
+// back in line with what the game offers now. The system record itself is not read again from its
+// own file here: the image has just restored its block, which that file would replace.
+void RepairLoadedChoices()
 {
-    CSystemSaveData& data = GetSystemSaveData();
-    using T = CSystemSaveData::FlagTable;
-    if (g_stageUsable != nullptr) {
-        bool coversAll = true;
-        for (uint32_t entry = 0; entry < 128; ++entry) {
-            const bool usable = entry < 100 && g_stageUsable(int(entry));
-            if (!usable) data.SetFlag(T::StageSelection, entry, 0);
-            if (usable && data.GetFlag(T::StageSelection, entry) == 0) coversAll = false;
-        }
-        if (coversAll) {
-            for (uint32_t entry = 0; entry < 128; ++entry) data.SetFlag(T::StageSelection, entry, entry == 90 ? 1 : 0);
-        }
-    }
-    if (g_entryChoosable != nullptr) {
-        bool allFlagged = true;
-        for (uint32_t entry = 0; entry < 128; ++entry) {
-            const bool choosable = g_entryChoosable(int(entry));
-            if (!choosable) data.SetFlag(T::StageEntry, entry, 0);
-            if (choosable && data.GetFlag(T::StageEntry, entry) == 0) allFlagged = false;
-        }
-        if (allFlagged) {
-            for (uint32_t entry = 0; entry < 128; ++entry) data.SetFlag(T::StageEntry, entry, 0);
-        }
-    }
+    RebuildCharaColorAvailability();
+    ValidateSpecialTitle();
+    ValidateStoredChoices();
 }
 
 // What happens once the window of a kind has finished, before the next kind opens.
@@ -270,7 +250,7 @@ void StepKind(int kind)
         CloseForNext(flow.readOk ? 12 : 16);
         break;
     case 12:
-        RecheckLoadedSelections();
+        RepairLoadedChoices();
         OpenSaveLoadMessage(kEnd);
         break;
     case 16:
@@ -315,6 +295,8 @@ const std::vector<std::string>& GetSaveLoadTexts()
 void BeginSystemSave()
 {
     FlowState& flow = Flow();
+    RebuildCharaColorAvailability();
+    ValidateStoredChoices();
     PackSnapshot();
     flow.inProgress = 1;
     OpenSaveLoadMessage(0);
@@ -399,8 +381,3 @@ std::string GetSystemSaveFilePath()
     return (query ? query(true) : std::string("Save")) + "\\" + kImageName;
 }
 
-void SetLoadRecheckQueries(StageQuery stageUsable, StageQuery entryChoosable)
-{
-    g_stageUsable = stageUsable;
-    g_entryChoosable = entryChoosable;
-}

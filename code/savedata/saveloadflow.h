@@ -45,7 +45,3 @@ using SaveFolderQuery = std::string (*)(bool withUser);
 void SetSystemSaveFolderQuery(SaveFolderQuery query);
 [[nodiscard]] std::string GetSystemSaveFilePath();
 
-// What the re-check after a load asks of the game data: whether a stage entry (0..99) is usable
-// and whether a stage-entry flag can be chosen. Without a query that step is left out.
-using StageQuery = bool (*)(int entry);
-void SetLoadRecheckQueries(StageQuery stageUsable, StageQuery entryChoosable);

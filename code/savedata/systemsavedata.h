@@ -96,6 +96,9 @@ class CSystemSaveData {
 public:
     // Field offsets in the system save data.
     static constexpr size_t kStatistics = 200;
+    // The two battle-start counters (characters 3, 5, 6, 9 and the others), in the statistics
+    // record's free bytes so that the system save keeps them.
+    static constexpr size_t kBattleStartCounters = 211;
     static constexpr size_t kCustomiseCount = 246;
     static constexpr size_t kT512 = 247, kT256a = 759, kT8192 = 1015, kT256b = 9207;
     static constexpr size_t kLists = 9463, kListCounts = 17373;
@@ -137,6 +140,7 @@ public:
     [[nodiscard]] uint32_t GetStatisticsCount() const { return Word(kStatistics + 4); }
     [[nodiscard]] uint8_t GetStatisticsByte(int n) const;  // bytes 208..210
     [[nodiscard]] uint32_t GetStatisticsWord239() const { return Word(239); }
+    uint8_t* BattleStartCounters() { return bytes.data() + kBattleStartCounters; }
 
     // Customisation fields.
     [[nodiscard]] uint8_t GetCustomiseCount() const { return bytes[kCustomiseCount]; }

@@ -7,6 +7,7 @@
 #include "code/btlfunc/info/playerselect.h"
 #include "code/btlfunc/info/btlplaymode.h"
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/playerunlocks.h"
 #include "code/btlbg/stagelist.h"
 #include "code/scene/frontend.h"
 #include "code/sceneproc/challenger.h"
@@ -85,7 +86,9 @@ void EnterVsScreen()
     c.stateFrames = 0;
     for (int32_t side = 0; side < 2; ++side) {
         const PLAYER_SELECT& select = GetPlayerSelect(side);
-        if (select.control == 0) CountCharacterUse(select.chara, 1);
+        if (select.control != 0) continue;
+        CountCharacterUse(select.chara, 1);
+        CheckBattleStartAchievements(side, select.chara, 1);
     }
     ResetVsOnlineStart();
     PrepareRoomVersus();

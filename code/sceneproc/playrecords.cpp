@@ -66,8 +66,31 @@ bool Deferring()
 void Unlock(int32_t id)
 {
     if (g_achievementOff != 0) return;
-    if (Deferring()) DeferredAchievements().QueueUnlock(id);
-    else UnlockAchievement(id);
+    UnlockAchievement(id);
+}
+
+// What the battle-start check needs to know of the play that starts.
+BattleStartState CurrentBattleStartState()
+{
+    const NetMatchWords& net = GetNetMatchWords();
+    const int32_t mode = BattleMode();
+    BattleStartState s;
+    s.demoBattle = IsDemoBattle();
+    s.replayPlayback = IsReplayPlayback();
+    s.onlineProfileMode = IsOnlineBattle();
+    s.localSide = net.localOnlineSide;
+    s.remoteSide = net.remoteSide;
+    s.onlineMatchKind = net.matchKind;
+    s.rankSubMode = net.subKind;
+    s.noSave = g_achievementOff != 0;
+    s.versusPlay = mode == 1 || mode == 2;
+    s.selectSideByte = g_battle.versusExclusion;
+    s.singleArcadeOrTimeAttack = mode == 0 && (GetBtlStatus().playKind == 0 || IsTimeAttack());
+    s.scoreAttackOrSurvival = IsScoreAttack() || IsSurvival();
+    s.networkSettingsApplied = net.networkPlay != 0;
+    s.trainingBattle = mode == 3 || IsTrainingAC();
+    s.tutorialOrSkillTraining = mode == 4 || mode == 5;
+    return s;
 }
 
 // Adds to a 32-bit total of the statistics record, stopping at the cap; the new total.
@@ -89,6 +112,13 @@ bool IsGoodStageTime(int32_t frames)
 }
 
 }  // namespace
+
+void InstallPlayerRecordHooks()
+{
+    SetAchievementDeferral({&Deferring, [](int32_t id) { DeferredAchievements().QueueUnlock(id); }});
+    SetBattleStartStateSource(&CurrentBattleStartState);
+    SetBattleStartCounterStore([] { return GetSystemSaveData().BattleStartCounters(); });
+}
 
 BattleRecordWords& GetBattleRecordWords()
 {

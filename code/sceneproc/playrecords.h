@@ -32,6 +32,11 @@ struct BattleRecordWords {
 };
 BattleRecordWords& GetBattleRecordWords();
 
+// Connects the player records to the battle: achievements wait in the deferred queue while the
+// battle can roll back, the battle-start check reads the play that starts, and its two counters
+// live in the system save data.
+void InstallPlayerRecordHooks();
+
 // Saved setting: while non-zero, nothing here unlocks an achievement.
 uint8_t& AchievementOffByte();
 

@@ -309,3 +309,53 @@ TEST_F(PlayRecords, SeenFlagsIgnoreBitsOutsideTheRow)
     ClearSeenFlags();
     EXPECT_FALSE(IsSeenFlagSet(799, 63));
 }
+
+// With the start-up's hooks, an unlock goes out at once outside a battle and waits in the battle's
+// deferred queue while the battle can roll back.
+TEST_F(PlayRecords, UnlocksWaitInTheDeferredQueueOnlyWhileTheBattleCanRollBack)
+{
+    InstallPlayerRecordHooks();
+    GetSceneState().sceneId = kSceneTitle;
+    UnlockAchievement(19);
+    EXPECT_TRUE(IsAchievementDone(19));
+    EXPECT_TRUE(DeferredAchievements().entries.empty()) << "on the title the unlock is not queued";
+
+    GetSceneState().sceneId = kSceneBattle;
+    GetNetMatchWords().rollbackFlags[0] = 1;
+    UnlockAchievement(20);
+    ASSERT_EQ(DeferredAchievements().entries.size(), 1u);
+    EXPECT_EQ(DeferredAchievements().entries[0].achievementId, 20);
+    EXPECT_EQ(DeferredAchievements().entries[0].countdown, CDeferredAchievementQueue::kDelay);
+}
+
+// The battle-start check reads the play that starts and counts into the system save data.
+TEST_F(PlayRecords, BattleStartCountsOfflineVersusAtTheVersusScreenAndOnlineOnlyUnlocks)
+{
+    InstallPlayerRecordHooks();
+    const uint8_t* counters = Save().BattleStartCounters();
+    Mode(2, -1);
+    CheckBattleStartAchievements(0, 5, 0);
+    EXPECT_EQ(counters[0], 0) << "the character select does not count a versus play";
+    CheckBattleStartAchievements(0, 5, 1);
+    CheckBattleStartAchievements(0, 1, 1);
+    EXPECT_EQ(counters[0], 1);
+    EXPECT_EQ(counters[1], 1);
+    Save().BattleStartCounters()[0] = 255;
+    CheckBattleStartAchievements(0, 5, 1);
+    EXPECT_EQ(counters[0], 255);
+
+    // Online: the remote side's call does nothing; the local side's unlocks the rank-match
+    // achievement, and the network settings stop the count.
+    Mode(1, -1);
+    NetMatchWords& net = GetNetMatchWords();
+    net.networkPlay = 1;
+    net.matchKind = 1;
+    net.subKind = 1;
+    net.remoteSide = 1;
+    net.localOnlineSide = 0;
+    CheckBattleStartAchievements(1, 1, 1);
+    EXPECT_FALSE(IsAchievementDone(24));
+    CheckBattleStartAchievements(0, 1, 1);
+    EXPECT_TRUE(IsAchievementDone(24));
+    EXPECT_EQ(counters[1], 1);
+}

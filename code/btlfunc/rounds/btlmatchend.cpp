@@ -46,6 +46,20 @@ void BookSideMatch(int32_t side, int32_t chara, bool won)
     if (won && r.wins < 0xFFFE) ++r.wins;
 }
 
+// A decided match in both sides' player records: the match against the other side's character,
+// the winner's consecutive-win count as it stands after this win, and 0 for the loser.
+void BookSideRecords(const ROUND_BOOKING& b, int32_t winner, int32_t winnerStreak)
+{
+    const int32_t loser = 1 - winner;
+    const int32_t cw = b.sideChara[size_t(winner)], cl = b.sideChara[size_t(loser)];
+    CPlayerResult& w = GetSidePlayerResult(winner);
+    CPlayerResult& l = GetSidePlayerResult(loser);
+    w.AddMatchResult(cw, cl, true);
+    l.AddMatchResult(cl, cw, false);
+    w.RecordWinStreak(cw, uint32_t(std::max(winnerStreak, 0)));
+    l.RecordWinStreak(cl, 0);
+}
+
 // The overlay's idle line: on shows the alternative line (the side texts), off the credit line.
 void SwitchCreditLine(bool on) { GetAppCredit().SetCreditTextKind(on ? 1 : 0); }
 
@@ -79,6 +93,7 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     s.core->BookVersusRanking(b.sideChara[size_t(w)], b.sideChara[size_t(l)], margin);
     GetPcInfo(w).CountStreak(b.sideChara[size_t(w)]);
     GetPcInfo(l).ClearStreak();
+    BookSideRecords(b, w, GetPcInfo(w).streakCount);
     if (b.battleMode != 1) ClearCreditSideTexts();
     s.core->AddVersusWinPlayBonus(w);
     for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], k == w);
@@ -108,8 +123,9 @@ void BookVersusMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     } else if (s.sequencer->IsChallengerMatch()) {
         BookChallengerMatch(b, world);
     } else if (b.winnerSide >= 0) {
-        GetPcInfo(b.winnerSide).RecordMatchResult(true);
+        const int32_t streak = GetPcInfo(b.winnerSide).RecordMatchResult(true);
         GetPcInfo(1 - b.winnerSide).RecordMatchResult(false);
+        BookSideRecords(b, b.winnerSide, streak);
     }
 }
 

@@ -191,6 +191,29 @@ TEST_F(MatchEndTest, OnlinePlayerMatchKeepsTheRoomsLastMatchAndExchangesNothing)
     EXPECT_EQ(GetSideCharaRecord(0, 3).points, 1000);
 }
 
+// Both side records in use book the decided match against the other side's character; the winner
+// keeps its streak as its best, the loser's current streak goes back to 0.
+TEST_F(MatchEndTest, OfflineVersusBooksTheMatchAndStreaksInBothSideRecords)
+{
+    for (int32_t side : {0, 1}) GetSidePlayerResult(side).inUse = 1;
+    GetSidePlayerResult(1).RecordWinStreak(7, 3);
+    ApplyMatchEndBooking(Decided(1, 0));
+    ApplyMatchEndBooking(Decided(1, 0));
+    const CPlayerResult& winner = GetSidePlayerResult(0);
+    const CPlayerResult& loser = GetSidePlayerResult(1);
+    EXPECT_EQ(winner.GetMatches(3, 7), 2);
+    EXPECT_EQ(winner.GetWins(3, 7), 2);
+    EXPECT_EQ(loser.GetMatches(7, 3), 2);
+    EXPECT_EQ(loser.GetWins(7, 3), 0);
+    EXPECT_EQ(winner.GetWinStreak(3), 2);
+    EXPECT_EQ(winner.GetBestWinStreak(3), 2);
+    EXPECT_EQ(loser.GetWinStreak(7), 0);
+    EXPECT_EQ(loser.GetBestWinStreak(7), 3) << "a lost match keeps the best";
+
+    ApplyMatchEndBooking(Decided(1, -1));
+    EXPECT_EQ(winner.GetMatches(3, 7), 2) << "a draw books nothing";
+}
+
 TEST_F(MatchEndTest, OfflineVersusCountsMatchesWinsAndStreaks)
 {
     GetPcInfo(1).winStreak = 4;

@@ -20,6 +20,8 @@
 #include "code/scene/tutorial/tutomanager.h"
 #include "code/btlbg/stagelist.h"
 #include "code/playerresult/playerresult.h"
+#include "code/playerresult/playerunlocks.h"
+#include "code/playerresult/profileselector.h"
 #include "code/savedata/savedata.h"
 #include "code/scene/charagrid.h"
 #include "code/scene/charaselect/cselanim.h"
@@ -116,6 +118,17 @@ void PlayVoice(int32_t chara, int32_t line)
     for (auto& e : list->lines)
         if (e != nullptr) e->StopNow();
     if (CSoundEffect_Element* e = list->lines[size_t(line)].get(); e != nullptr && e->IsLoaded()) e->Play();
+}
+
+// No card reader serves this screen: the selectors of the sides that take part (both in versus
+// play, else the local side) start with their cancel request set and prepare guest records.
+void StartProfileSelectors()
+{
+    GetCardServiceState().serviceOn = 0;
+    InitProfileSelectors();
+    for (int32_t side = 0; side < 2; ++side) {
+        if (BattleMode() == 1 || side == CharaSelectLocalSide()) EnableProfileSelector(side);
+    }
 }
 
 void ResetFade()
@@ -573,6 +586,7 @@ int32_t CharaSelectSceneProc()
         CharaSelectMessageDialog() = nullptr;
         // The completion rates of the lessons and missions come from their saved results.
         if (IsLessonBattleMode(BattleMode())) RefreshMissionProgress();
+        StartProfileSelectors();
     }
     ++g_work.stateFrames;
     const bool loading = UpdateCharaSelectLoading();
@@ -581,6 +595,8 @@ int32_t CharaSelectSceneProc()
             CSoundEffect_Manager::PlaySystemSe(kSeFirst);
             g_work.firstSePlayed = 1;
         }
+        UpdateProfileSelectors();
+        for (int32_t side = 0; side < 2; ++side) DrawProfileListDialog(GetProfileSelector(side));
         UpdateCharaSelectInput();
         OpenSettingsOnRequest();
         g_work.bannerRequest = 0;
@@ -691,6 +707,7 @@ void CommitCharaSelection()
         // A side played with a record in use earns the play bonuses (the game start, and the
         // versus start in versus play), marks the decision and counts the play in its time band.
         CPlayerResult& record = GetSidePlayerResult(side);
+        if (played && chara >= 0 && chara < 256) record.block[record_block::kSelectedChara] = uint8_t(chara);
         if (record.inUse != 0) {
             if (played) record.AddPlayBonus(0);
             if (mode == 1) record.AddPlayBonus(2);
@@ -700,6 +717,7 @@ void CommitCharaSelection()
             record.MarkCharaDecision();
             record.CountPlayTimeBandAt(local.tm_hour);
         }
+        if (played) CheckBattleStartAchievements(side, chara, 0);
     }
     for (int32_t side = 0; side < 2; ++side) {
         std::array<int32_t, 3>& prep = g_work.preparation[size_t(side)];

@@ -1,19 +1,12 @@
 #include "code/scene/ranking/rankinglists.h"
 
 #include <algorithm>
+#include <climits>
 
-#include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/chararanks.h"
 #include "code/savedata/recordblocks.h"
 
 namespace {
-
-bool IsRanked(int32_t chara)
-{
-    const CBtlCharaTable& table = GetBtlCharaTable();
-    if (chara < 0 || size_t(chara) >= table.GetEntryCount() || table.GetValid(uint32_t(chara)) == nullptr) return false;
-    return IsCharaSelectable(uint32_t(chara)) && IsCharaRandomPickable(uint32_t(chara)) &&
-           IsCharaAvailable(uint32_t(chara));
-}
 
 template <class Summary>
 const typename Summary::value_type* FindSlot(const Summary& slots, int32_t chara)
@@ -27,27 +20,41 @@ const typename Summary::value_type* FindSlot(const Summary& slots, int32_t chara
 
 CharaUsageSummary RecomputeCharaUsageSummary()
 {
-    CharaUsageSummary summary;
+    CharaUsageTable table;
     const CharaResultBlock& results = GetSaveDataCharaResult().record;
-    int32_t place = 0;
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        table.order[c] = c;
+        table.entries[c].count = int32_t(std::min<uint32_t>(results.rows[c].useCount, INT32_MAX));
+    }
+    RankCharaUsage(table);
+    CharaUsageSummary summary;
     for (int32_t c = 0; c < kSummarySlots; ++c) {
         CharaUsageSummary::Slot& slot = summary.slots[size_t(c)];
         slot.chara = c;
-        slot.place = IsRanked(c) ? place++ : kSummaryExcluded;
+        slot.place = table.entries[c].rank;
         slot.uses = results.rows[c].useCount;
+        slot.share = table.entries[c].share;
     }
     return summary;
 }
 
 MatchUpSummary RecomputeMatchUpSummary()
 {
+    // No match-up results are kept per pair yet: every pairing starts even.
+    MatchupTable table;
+    for (int32_t c = 0; c < kSummarySlots; ++c) {
+        table.order[c] = c;
+        table.rows[c][1] = c;
+        for (int32_t k = 0; k < kSummarySlots; ++k) table.rows[c][2 + k] = 50;
+    }
+    RankMatchupDiagram(table);
     MatchUpSummary summary;
-    int32_t place = 0;
     for (int32_t c = 0; c < kSummarySlots; ++c) {
         MatchUpSummary::Slot& slot = summary.slots[size_t(c)];
         slot.chara = c;
-        slot.place = IsRanked(c) ? place++ : kSummaryExcluded;
-        slot.ratings.fill(50);
+        slot.place = table.rows[c][0];
+        for (int32_t k = 0; k < kSummarySlots; ++k) slot.ratings[size_t(k)] = table.rows[c][2 + k];
+        slot.sum = table.rows[c][34];
     }
     return summary;
 }

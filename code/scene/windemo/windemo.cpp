@@ -212,6 +212,8 @@ void CScene_WinDemo::BuildWinQuoteTexture()
 
 void CScene_WinDemo::Update()
 {
+    // Online, the players' info lines follow their profiles while the demo shows their cards.
+    for (int32_t side = 0; side < 2; ++side) GetSidePlayerResult(side).RefreshOnlineInfoLines();
     script.CallTableFunction(kDemoTable, "Update");
     const int32_t start = IsMessageStart();
     const int32_t cells = quote.texture().GetCharCellCount();
