@@ -67,8 +67,10 @@ constexpr const char* kStageTalkCompanion = "// Times the pause at the end of th
                                             "    return 0;\n"
                                             "  }\n"
                                             "};\n";
-// The sub-scripts every talk can call.
+// The sub-scripts every talk can call. The buffer holds them right after the talk script, so a
+// talk that reads past its own last line meets the end escape here and ends.
 constexpr const char* kSubScripts = "// Shared sub-scripts of the talks.\r\n"
+                                    "\\e\r\n"
                                     ":\"sample_cheer\"\r\n"
                                     "sample\r\n"
                                     "Here it comes!\\k\r\n"

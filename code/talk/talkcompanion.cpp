@@ -41,6 +41,7 @@ bool CTalkCompanionScript::Load(const char* path)
         LogDataError(__func__, __LINE__, "talk: the companion script %s did not load; the talk runs without it", path);
         return false;
     }
+    vm_ = vm;
     CallWith("Initialize", nullptr, 0);
     return true;
 }
@@ -48,8 +49,14 @@ bool CTalkCompanionScript::Load(const char* path)
 void CTalkCompanionScript::Unload()
 {
     if (!IsLoaded()) return;
-    CallWith("Finalize", nullptr, 0);
-    handle_.Unload();
+    if (VmAlive()) {
+        CallWith("Finalize", nullptr, 0);
+        handle_.Unload();
+    } else {
+        // The VM went away with the battle scripts (a reload or the exit): nothing is left to call.
+        handle_ = CSqScriptHandle{};
+    }
+    vm_ = nullptr;
 }
 
 void CTalkCompanionScript::Update() { CallWith("Update", nullptr, 0); }
@@ -64,18 +71,14 @@ int32_t CTalkCompanionScript::Wait(int32_t n) { return IsLoaded() ? CallWith("Wa
 
 void CTalkCompanionScript::Call(int32_t n) { CallWith("Call", &n, 1); }
 
-void CTalkCompanionScript::GotoStaffRoll() { CallWith("GotoStaffRoll", nullptr, 0); }
-
-void CTalkCompanionScript::GotoEndingLastCG() { CallWith("GotoEndingLastCG", nullptr, 0); }
-
 int32_t CTalkCompanionScript::CallWith(const char* function, const int32_t* arguments, int32_t count)
 {
-    if (!IsLoaded()) return 0;
+    if (!IsLoaded() || !VmAlive()) return 0;
     const Sqrat::Object table = handle_.GetRootSlot(kCompanionTable);
     if (table.IsNull()) return 0;
     const Sqrat::Object fn = table.GetSlot(function);
     if (fn.IsNull()) return 0;
-    HSQUIRRELVM vm = GetBattleScriptVM()->GetVM();
+    HSQUIRRELVM vm = vm_->GetVM();
     const SQInteger top = sq_gettop(vm);
     sq_pushobject(vm, fn.GetObject());
     sq_pushroottable(vm);

@@ -23,13 +23,14 @@ public:
     // The script wait: 1 keeps the talk waiting; without a script the wait ends.
     int32_t Wait(int32_t n);
     void Call(int32_t n);
-    void GotoStaffRoll();
-    void GotoEndingLastCG();
 
 private:
     int32_t CallWith(const char* function, const int32_t* arguments, int32_t count);
+    // True while the VM the script was loaded into is still the battle VM.
+    [[nodiscard]] bool VmAlive() const { return vm_ != nullptr && GetBattleScriptVM() == vm_; }
 
     CSqScriptHandle handle_;
+    CSquirrel* vm_ = nullptr;
 };
 
 // The companion file of a talk script: its extension replaced by "_sq.txt".

@@ -1,14 +1,11 @@
 #include "code/talk/talkrecorder.h"
 
-#include <cstring>
 
 #include "code/talk/talkplayer.h"
 
 namespace {
 
 std::unique_ptr<CTalkResourceRecorder> g_recorder;
-
-constexpr const char* kMusicPrefix = "BattleRes/talk/st_bgm";
 
 CTalkUsedFileLists* ActiveLists()
 {
@@ -118,22 +115,10 @@ void RecordTalkFile(int32_t list, const char* name)
 
 void RecordTalkScriptText(const char* name) { RecordTalkFile(TalkFiles_Script, name); }
 void RecordTalkCompanion(const char* name) { RecordTalkFile(TalkFiles_Companion, name); }
-void RecordTalkVoice(const char* name) { RecordTalkFile(TalkFiles_Voice, name); }
-void RecordTalkSoundEffect(const char* name) { RecordTalkFile(TalkFiles_SoundEffect, name); }
-void RecordTalkFace(const char* name) { RecordTalkFile(TalkFiles_Face, name); }
-void RecordTalkBackground(const char* name) { RecordTalkFile(TalkFiles_Background, name); }
-void RecordTalkEventPicture(const char* name) { RecordTalkFile(TalkFiles_EventPicture, name); }
 
 void RecordTalkPattern(const char* path)
 {
     if (CTalkUsedFileLists* lists = ActiveLists()) lists->AddPattern(path);
-}
-
-void RecordTalkSound(const char* name)
-{
-    if (name == nullptr) return;
-    const bool music = std::strncmp(name, kMusicPrefix, std::strlen(kMusicPrefix)) == 0;
-    RecordTalkFile(music ? TalkFiles_Music : TalkFiles_Stream, name);
 }
 
 void RecordTalkScriptPath(const char* path)

@@ -98,14 +98,7 @@ void FreeTalkResourceRecorder();
 void RecordTalkFile(int32_t list, const char* name);
 void RecordTalkScriptText(const char* name);
 void RecordTalkCompanion(const char* name);
-void RecordTalkVoice(const char* name);
-void RecordTalkSoundEffect(const char* name);
-void RecordTalkFace(const char* name);
-void RecordTalkBackground(const char* name);
-void RecordTalkEventPicture(const char* name);
 void RecordTalkPattern(const char* path);
-// Music under "BattleRes/talk/st_bgm", other streams in their own list.
-void RecordTalkSound(const char* name);
 void RecordTalkScriptPath(const char* path);
 // With a recorder: the label store's choice (0 first, 1 second); without one: -1, the caller
 // decides as usual.

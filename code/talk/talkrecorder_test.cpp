@@ -12,7 +12,7 @@ protected:
 TEST_F(TalkRecorder, AbsentRecorderChangesNothing)
 {
     EXPECT_FALSE(TalkRecorderExists());
-    RecordTalkVoice("se/talk/a.ogg");
+    RecordTalkFile(TalkFiles_Voice, "se/talk/a.ogg");
     RecordTalkScriptPath("x.txt");
     EXPECT_EQ(ChooseTalkBranch(":\"A\"", ":\"B\""), -1) << "the caller decides";
     FreeTalkResourceRecorder();
@@ -23,20 +23,16 @@ TEST_F(TalkRecorder, ListsEachFileOnceByKindUnlessPaused)
 {
     InstallTalkResourceRecorder(std::make_unique<CTalkResourceRecorder>());
     CTalkUsedFileLists& lists = *GetTalkResourceRecorder()->GetFileLists();
-    RecordTalkVoice("se/talk/a.ogg");
-    RecordTalkVoice("se/talk/a.ogg");
-    RecordTalkSound("BattleRes/talk/st_bgm/b01.ogg");
-    RecordTalkSound("BattleRes/talk/b01.ogg");
+    RecordTalkFile(TalkFiles_Voice, "se/talk/a.ogg");
+    RecordTalkFile(TalkFiles_Voice, "se/talk/a.ogg");
     RecordTalkPattern("./BattleRes/talk/st_pat/x.png");
     RecordTalkPattern(".y.pat");
     EXPECT_EQ(lists.GetList(TalkFiles_Voice), std::vector<std::string>{"se/talk/a.ogg"});
-    EXPECT_EQ(lists.GetList(TalkFiles_Music), std::vector<std::string>{"BattleRes/talk/st_bgm/b01.ogg"});
-    EXPECT_EQ(lists.GetList(TalkFiles_Stream), std::vector<std::string>{"BattleRes/talk/b01.ogg"});
     EXPECT_EQ(lists.GetList(TalkFiles_Pattern),
               (std::vector<std::string>{"BattleRes/talk/st_pat/x.pat", "y.pat"}));
 
     GetTalkResourceRecorder()->SetPaused(true);
-    RecordTalkFace("face.png");
+    RecordTalkFile(TalkFiles_Face, "face.png");
     RecordTalkScriptPath("paused.txt");
     EXPECT_TRUE(lists.GetList(TalkFiles_Face).empty());
     EXPECT_EQ(lists.currentScriptPath, "");
