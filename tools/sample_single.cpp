@@ -70,10 +70,14 @@ void AddSingleMenuSampleData(CSampleDataBuilder& data)
                       "0,_ep03,Before the story,2,0,0\r\n"
                       "-1,,,,,\r\n"
                       "40,_ep00,Nobody,2,0,1\r\n");
-    // The open episode's talk: one page spoken by the fighter; it plays with what every talk loads.
+    // The open episode's talk: one page spoken by the fighter, chosen by the episode's talk
+    // variant (the branch value the episode scene hands over); it plays with what every talk loads.
     AddStageTalkSampleData(data);
     data.AddLooseText("BattleRes/talk/script/chr000/talk_chr000_ep00.txt",
-                      "// The first lesson.\r\nsample\r\nKeep your guard up.\\k\r\n");
+                      "// The first lesson.\r\n"
+                      "\\@OVERRIDE_IF_GOTO_BRANCH@<0>\\@IF_GOTO@<2,0,\"stance\",\"guard\",-1>\r\n"
+                      ":\"stance\"\r\nsample\r\nWatch your stance.\\k\r\n\\@RETURN@<>\r\n"
+                      ":\"guard\"\r\nsample\r\nKeep your guard up.\\k\r\n");
     // The character grid: seven columns of 100 pixels, four rows of 104 pixels, neighbours
     // wrapping within a row and a column (a column the last row does not reach goes to row 0).
     std::string grid = "; Character grid of the single-player menu.\r\n";

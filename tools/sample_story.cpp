@@ -35,9 +35,46 @@ Route_Table <- {
 };
 )";
 
-// The sample fighter's talk before its first arcade stage: one page over the battle, spoken by
-// the fighter (its speaker line names it by its key in the name table).
-constexpr const char* kStageTalk = "// Before the first stage.\r\nsample\r\nThe first stage. Ready?\\k\r\n";
+// The sample fighter's talk before its first arcade stage, over the battle, spoken by the fighter
+// (its speaker line names it by its key in the name table): a question with two answers, each
+// answer's own page (the second from the talk's text table), a shared line from sub.txt, then a
+// pause that the companion script times before the talk ends.
+constexpr const char* kStageTalk = "// Before the first stage.\r\n"
+                                   "sample\r\n"
+                                   "The first stage. Ready?\\k\r\n"
+                                   "\\@JUNCTION@<2,\"Yes\",\"No\">\\@IF_GOTO@<3,\"A\",\"B\">\r\n"
+                                   ":\"A\"\r\n"
+                                   "sample\r\n"
+                                   "Then let us go.\\k\r\n"
+                                   "\\@GO_SUB@<\"sample_cheer\">\\@IF_GOTO@<0,\"END\">\r\n"
+                                   ":\"B\"\r\n"
+                                   "\\@TEXT_ID@<1>Not yet.\r\n\r\n"
+                                   "\\@GO_SUB@<\"sample_cheer\">\r\n"
+                                   ":\"END\"\r\n"
+                                   "\\sqw<1>\\@RETURN@<>\r\n";
+// The texts "@TEXT_ID@" shows: id, first line, second line.
+constexpr const char* kStageTalkTexts = "1,Not yet?,Too late for that.\r\n";
+// The companion of the stage talk: its script wait lasts 30 frames of its own count.
+constexpr const char* kStageTalkCompanion = "// Times the pause at the end of the stage talk.\n"
+                                            "Talk <- {\n"
+                                            "  frames = 0,\n"
+                                            "  waitStart = -1,\n"
+                                            "  function Update() { ::Talk.frames += 1; }\n"
+                                            "  function Wait(n) {\n"
+                                            "    if (::Talk.waitStart < 0) ::Talk.waitStart = ::Talk.frames;\n"
+                                            "    if (::Talk.frames - ::Talk.waitStart < 30) return 1;\n"
+                                            "    ::Talk.waitStart = -1;\n"
+                                            "    return 0;\n"
+                                            "  }\n"
+                                            "};\n";
+// The sub-scripts every talk can call. The buffer holds them right after the talk script, so a
+// talk that reads past its own last line meets the end escape here and ends.
+constexpr const char* kSubScripts = "// Shared sub-scripts of the talks.\r\n"
+                                    "\\e\r\n"
+                                    ":\"sample_cheer\"\r\n"
+                                    "sample\r\n"
+                                    "Here it comes!\\k\r\n"
+                                    "\\@RETURN@<>\r\n";
 
 // The speakers' names: a key as the scripts write it, the name the plate shows, two values.
 constexpr const char* kNameTable = "key,name,value1,value2\r\n"
@@ -136,4 +173,7 @@ void AddStageTalkSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/GetWindow.csv", kNoticeTexts);
     data.AddLoose("BattleRes/talk/st_pat/story_a00.pat", WindowPattern());
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.txt", kStageTalk);
+    data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.csv", kStageTalkTexts);
+    data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01_sq.txt", kStageTalkCompanion);
+    data.AddLooseText("BattleRes/talk/script/sub.txt", kSubScripts);
 }

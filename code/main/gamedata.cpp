@@ -223,13 +223,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
     case GameDataStep::SetupNameEntryChars: SetupNameEntryChars(); return true;
     case GameDataStep::ResetSaveDataInitValue: ResetSaveDataInitValue(); return true;
     case GameDataStep::AttachDefaultSaveRecord: AttachDefaultSaveRecord(); return true;
-    case GameDataStep::RegisterTalkCallback: {
-        CSquirrel* vm = GetBattleScriptVM();
-        if (vm == nullptr || vm->GetVM() == nullptr) return false;
-        Sqrat::RootTable(vm->GetVM())
-            .Bind("TalkSqCallback", Sqrat::Table(vm->GetVM()).SquirrelFunc("UseFileInSquirrel", UseFileInSquirrel));
-        return true;
-    }
+    case GameDataStep::RegisterTalkCallback: return RegisterTalkSqCallback();
     case GameDataStep::LoadAnnouncementAnimations: LoadAnnouncementAnimations(); return true;
     case GameDataStep::CancelAsyncSoundLoader: GetSystemSoundLoader().Cancel(); return true;
     case GameDataStep::LoadMonitorTexture: LoadMonitorTexture(); return state.monitorTexture != nullptr;

@@ -214,8 +214,34 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(GetBattleIntro().state, 11) << "the talk waits for its page";
     EXPECT_EQ(talk->state, CTalkManager::KeyWait);
+    // Confirm leads to the question: the choice dialog offers two answers; down and confirm take
+    // the second, whose page comes from the talk's text table.
     Press(host::kPadA);
-    EXPECT_EQ(talk->state, CTalkManager::Ending);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10));
+    EXPECT_EQ(talk->choices, (std::vector<std::string>{"Yes", "No"}));
+    for (int i = 0; i < 10; ++i) Step();
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 120));
+    EXPECT_EQ(talk->chosenIndex, 1);
+    EXPECT_EQ(talk->message.GetLines(), (std::vector<std::string>{"Not yet?", "Too late for that."}));
+    // A line of the shared sub-scripts, then back in the talk the companion holds the pause.
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 60));
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Here it comes!"});
+    EXPECT_EQ(talk->jumpStack.size(), 2u);
+    EXPECT_TRUE(talk->HasCompanionScript());
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 10));
+    int32_t pauseFrames = 0;
+    while (talk->state == CTalkManager::ScriptWait && pauseFrames < 100) {
+        Step();
+        ++pauseFrames;
+    }
+    EXPECT_GE(pauseFrames, 29) << "the companion counts 30 frames";
+    EXPECT_LE(pauseFrames, 32);
+    // The return with only the talk's own frame left ends the talk.
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Ending; }, 5));
     int32_t fadeFrames = 1;
     while (GetTalkManager() != nullptr && fadeFrames < 100) {
         Step();

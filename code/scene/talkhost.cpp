@@ -3,6 +3,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
@@ -18,6 +19,10 @@ TalkRouteContext FrontEndTalkRoute()
     const bool inRoute = info.route.loaded != 0 && info.stageIndex >= 0 && info.stageIndex < info.route.count &&
                          info.stageIndex < kStageTableMax;
     route.opponent = inRoute ? info.route.entries[info.stageIndex].enemy : -1;
+    if (info.route.loaded != 0) {
+        const int32_t before = std::min({info.stageIndex, info.route.count, int32_t(kStageTableMax)});
+        for (int32_t i = 0; i < before; ++i) route.earlierOpponents.push_back(info.route.entries[size_t(i)].enemy);
+    }
     return route;
 }
 
@@ -54,6 +59,34 @@ uint32_t FrontEndTalkInput()
     return input;
 }
 
+namespace {
+
+// The choice dialog of a talk's choices: one row per choice, no cancel.
+std::unique_ptr<CSceneMessageDlg> g_talkChoiceDialog;
+
+void OpenTalkChoiceDialog(const std::vector<std::string>& choices)
+{
+    g_talkChoiceDialog = std::make_unique<CSceneMessageDlg>();
+    g_talkChoiceDialog->Setup(5, 0);
+    g_talkChoiceDialog->SetMessageText("", 0);
+    for (size_t i = 0; i < choices.size(); ++i) g_talkChoiceDialog->AddItem(choices[i].c_str(), "", int32_t(i), 1);
+    g_talkChoiceDialog->cancelAllowed = 0;
+    g_talkChoiceDialog->SetInputOption(1, Battle().status.localSide);
+    g_talkChoiceDialog->Open();
+}
+
+int32_t PollTalkChoiceDialog()
+{
+    if (g_talkChoiceDialog == nullptr) return 0;
+    g_talkChoiceDialog->Update();
+    if (g_talkChoiceDialog->result == 0) return -1;
+    const int32_t row = g_talkChoiceDialog->chosenId >= 0 ? g_talkChoiceDialog->chosenId : g_talkChoiceDialog->cursorIndex;
+    g_talkChoiceDialog.reset();
+    return row;
+}
+
+}  // namespace
+
 void RegisterTalkHostHooks()
 {
     TalkHostHooks hooks;
@@ -62,6 +95,11 @@ void RegisterTalkHostHooks()
     hooks.loadingRestart = [] { GetNowLoading().Restart(GetNowLoading().animationLayer, 0); };
     hooks.loadingUpdate = [] { GetNowLoading().Update(); };
     hooks.loadingDraw = [] { GetNowLoading().Draw(); };
+    hooks.choiceOpen = &OpenTalkChoiceDialog;
+    hooks.choicePoll = &PollTalkChoiceDialog;
+    hooks.choiceDraw = [] {
+        if (g_talkChoiceDialog != nullptr) g_talkChoiceDialog->Draw();
+    };
     hooks.toVersus = [](int32_t quickLoad, int32_t keepLoaded) { CSceneControl::RequestVersusLoad(quickLoad, keepLoaded); };
     hooks.toTitle = [](int32_t entryValue) {
         CSceneControl::ReturnToTitle(entryValue);

@@ -1,4 +1,3 @@
 #include "code/talk/talk.h"
 
-void FreeTalkResourceRecorder() {}
 void RestoreTalkSceneAfterReset() {}

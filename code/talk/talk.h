@@ -3,7 +3,8 @@
 #pragma once
 
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkcompanion.h"
+#include "code/talk/talkrecorder.h"
 
-void FreeTalkResourceRecorder();
 // When the talk scene exists: re-makes its font render texture and text layers.
 void RestoreTalkSceneAfterReset();

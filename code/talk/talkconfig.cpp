@@ -178,8 +178,3 @@ int32_t GetTalkMessageLineHeight()
 // The story mode's ending table is not built yet.
 bool LoadEndingCgInfo() { return false; }
 bool LoadTalkEndingInfo() { return FileExists("BattleRes/talk/script/talk_ending_info.csv"); }
-
-SQInteger UseFileInSquirrel(HSQUIRRELVM)
-{
-    return 0;
-}

@@ -127,6 +127,3 @@ int32_t GetTalkMessageLineHeight();
 bool LoadEndingCgInfo();
 // Reads "BattleRes/talk/script/talk_ending_info.csv".
 bool LoadTalkEndingInfo();
-
-// The native function registered under "TalkSqCallback".
-SQInteger UseFileInSquirrel(HSQUIRRELVM vm);

@@ -5,8 +5,10 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
+#include "code/talk/talkrecorder.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/formats/stringgetutility.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -18,6 +20,8 @@ constexpr const char* kStoryConfigPath = "BattleRes/talk/script/TalkMessageConfi
 constexpr const char* kNoticeTextPath = "System/str_jp/GetWindow.csv";
 constexpr const char* kBackLogTextPath = "System/str_jp/BackLog.csv";
 constexpr const char* kStageCommand = "@LOAD_BATTLE_BG@";
+// The shared sub-script file every talk's buffer holds after the talk script.
+constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
 
 // The message window until the window parts draw it: a dark box behind the text.
 constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180;
@@ -167,6 +171,8 @@ void CTalkManager::Clear()
     textFade = 0;
     textFadeSpeed = 2;
     choiceResult = -1;
+    chosenIndex = -1;
+    shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
     frameCounter = 0;
@@ -181,7 +187,12 @@ void CTalkManager::Finalize()
 {
     cancelLoad = 1;
     loader_.Join();
+    if (companion_ != nullptr) companion_->Unload();
+    companion_.reset();
     script.Release();
+    scriptFiles.clear();
+    jumpStack.clear();
+    substitution.clear();
     message.SetupMessage(nullptr, 0, 0);
     for (std::string& text : backLogTexts) text.clear();
     for (std::string& text : noticeTexts) text.clear();
@@ -208,6 +219,8 @@ void CTalkManager::Start()
     const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeConfigPath;
     if (IsTalkMessageConfigLoaded(config)) SelectTalkMessageConfig(config);
     choices.clear();
+    // The talk's own frame: a "@RETURN@" with nothing else on the stack ends the talk.
+    jumpStack.assign(1, JumpTarget{scriptPath, std::string(), 0});
     // A talk without any backdrop bit is drawn over the battle, whose stage stays in view.
     stageDrawing = (talkFlags & kTalkFlagBackdropBits) == 0 ? 1 : 0;
 }
@@ -222,6 +235,7 @@ void CTalkManager::Update()
     if (objectsAdvance) {
         objectsStarted = 1;
         ++frameCounter;
+        if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
 }
@@ -281,15 +295,15 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     }
     case RunText: return RunTextStep();
     case ShowMessage: ShowMessageStep(); return 0;
-    // No objects, sound players or companion script wait yet: these waits end at once.
+    // No objects or sound players wait yet: these waits end at once.
     case ObjectWait:
     case BgmWait:
     case VoiceWait:
-    case SeWait:
-    case ScriptWait:
-    case Choice:
-    case Jump:
-    case Return: state = RunText; return 1;
+    case SeWait: state = RunText; return 1;
+    case ScriptWait: return StepScriptWait();
+    case Choice: return StepChoice();
+    case Jumping: JumpToTarget(); return 1;
+    case Returning: return Return();
     case KeyWait: return StepKeyWait();
     case AfterKeyWait: return StepAfterKeyWait();
     case TimedWait:
@@ -377,12 +391,15 @@ void CTalkManager::ActOnBreak()
         timerEnd = TimedWaitFrames(message.GetBreakArgument2());
         waitArgument = argument1;
         return;
-    case TalkBreak_Choice:
+    case TalkBreak_Choice: {
         choiceResult = -1;
         state = Choice;
+        const TalkHostHooks& hooks = GetTalkHostHooks();
+        if (hooks.choiceOpen != nullptr) hooks.choiceOpen(choices);
         return;
-    case TalkBreak_Jump: state = Jump; return;
-    case TalkBreak_Return: state = Return; return;
+    }
+    case TalkBreak_Jump: state = Jumping; return;
+    case TalkBreak_Return: state = Returning; return;
     default: return;
     }
 }
@@ -402,6 +419,41 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
         holdFrames = soundWaitFlags != 0 ? autoWaitWithVoice : autoWaitWithoutVoice;
     }
     clearAfterWait = clearAfter;
+}
+
+int32_t CTalkManager::StepScriptWait()
+{
+    // Without a companion, or without its "Wait", the wait ends at once.
+    if (companion_ != nullptr && companion_->Wait(waitArgument) == 1) return 0;
+    state = RunText;
+    return 1;
+}
+
+int32_t CTalkManager::StepChoice()
+{
+    const TalkHostHooks& hooks = GetTalkHostHooks();
+    const int32_t row = hooks.choicePoll != nullptr ? hooks.choicePoll() : 0;
+    if (row < 0) return 0;
+    choiceResult = row;
+    chosenIndex = row;
+    state = RunText;
+    ResetMessage();
+    return 1;
+}
+
+bool CTalkManager::HasCompanionScript() const { return companion_ != nullptr && companion_->IsLoaded(); }
+
+void CTalkManager::LoadCompanionScript()
+{
+    UnloadCompanionScript();
+    auto companion = std::make_unique<CTalkCompanionScript>();
+    if (companion->Load(TalkCompanionPath(scriptPath).c_str())) companion_ = std::move(companion);
+}
+
+void CTalkManager::UnloadCompanionScript()
+{
+    if (companion_ != nullptr) companion_->Unload();
+    companion_.reset();
 }
 
 int32_t CTalkManager::StepKeyWait()
@@ -516,6 +568,7 @@ void CTalkManager::FinishLoading()
     switch (task) {
     case kTaskTalk:
     case kTaskScript:
+        LoadCompanionScript();
         BeginText();
         RunTextStep();
         return;
@@ -539,7 +592,13 @@ void CTalkManager::BeginText()
 bool CTalkManager::LoadScriptFile()
 {
     script.Release();
-    return script.LoadFile(scriptPath.c_str());
+    scriptFiles.clear();
+    RecordTalkScriptPath(scriptPath.c_str());
+    if (!script.LoadFile(scriptPath.c_str())) return false;
+    RecordTalkScriptText(scriptPath.c_str());
+    // Without the shared sub-scripts a talk still plays; its calls into them are dropped.
+    AppendScriptFile(kSubScriptPath);
+    return true;
 }
 
 int32_t CTalkManager::LoadTalkResources()
@@ -604,6 +663,7 @@ void CTalkManager::LoadBackLogTexts()
 
 const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char* end)
 {
+    if (const char* after = talk_.RunFlowCommand(text, end)) return after;
     // The stage a talk asks for is kept; the host changes to it when the talk is over.
     const size_t length = std::strlen(kStageCommand);
     if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
@@ -620,6 +680,8 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
 
 void CTalkManager::Draw()
 {
+    if (state != Loading && companion_ != nullptr) companion_->Render(shakeX, shakeY);
+    if (state == Choice && GetTalkHostHooks().choiceDraw != nullptr) GetTalkHostHooks().choiceDraw();
     if (screenFade.active) {
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(screenFade.Alpha()) << 24) | screenFade.colour,
                            screenFade.priority, true);

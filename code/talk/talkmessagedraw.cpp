@@ -25,6 +25,8 @@ void CD3DXTalkMessageDraw::SetupMessage(const char* text, uint32_t size, uint32_
     text_ = text;
     size_ = text != nullptr ? size : 0;
     offset_ = startOffset;
+    textStart_ = startOffset;
+    pushed_ = false;
     longLineEnd_ = 0;
     BeginMessage();
 }
@@ -48,11 +50,62 @@ void CD3DXTalkMessageDraw::RunText()
             Step();
             continue;
         }
+        if (pushed_) {
+            // The substituted text is over: the script text goes on after the block it replaced.
+            pushed_ = false;
+            text_ = pushedText_;
+            size_ = pushedSize_;
+            offset_ = pushedOffset_;
+            textStart_ = pushedStart_;
+            continue;
+        }
         breakCode_ = TalkBreak_End;
         argument1_ = argument2_ = 0;
         if (lineHasGlyph_) RecordLine();
         provisionalLine_ = true;
     }
+}
+
+void CD3DXTalkMessageDraw::PushText(const char* text, uint32_t size, uint32_t resumeOffset)
+{
+    if (!pushed_) {
+        pushedText_ = text_;
+        pushedSize_ = size_;
+        pushedStart_ = textStart_;
+    }
+    pushedOffset_ = std::min(resumeOffset, pushedSize_);
+    pushed_ = true;
+    text_ = text;
+    size_ = size;
+    offset_ = 0;
+    textStart_ = 0;
+}
+
+uint32_t CD3DXTalkMessageDraw::MeasureMessageBlock(const char* text, const char* end)
+{
+    const auto lead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    const uint32_t size = uint32_t(end - text);
+    const auto at = [&](uint32_t i) { return i < size ? text[i] : '\0'; };
+    uint32_t breaks = 0, breakBytes = 0;
+    uint32_t i = 0;
+    while (i < size && text[i] != '\0') {
+        const char c = text[i];
+        if (c == '\\') {
+            if (at(i + 1) == 'k' || at(i + 1) == 'l') return i >= 1 + breakBytes ? i - 1 - breakBytes : 0;
+            ++i;
+            continue;
+        }
+        const uint32_t lineBreak = c == '\r' ? (at(i + 1) == '\n' ? 2 : 1) : c == '\n' ? 1 : 0;
+        if (lineBreak != 0) {
+            if (++breaks == 2) return i - breakBytes;
+            breakBytes += lineBreak;
+            i += lineBreak;
+            continue;
+        }
+        breaks = breakBytes = 0;
+        i += lead(uint8_t(c)) && i + 1 < size ? 2 : 1;
+    }
+    return 0;
 }
 
 void CD3DXTalkMessageDraw::SetBreak(TalkBreakCode kind, int32_t argument1, int32_t argument2, bool provisional)

@@ -4,6 +4,7 @@
 // end of the text, a load). The talk player then reveals the page and lets it run on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,19 @@ public:
     [[nodiscard]] int32_t GetBreakArgument1() const { return argument1_; }
     [[nodiscard]] int32_t GetBreakArgument2() const { return argument2_; }
     [[nodiscard]] uint32_t GetOffset() const { return offset_; }
+    // Where reading goes on in the script text, also while a substituted text is read.
+    [[nodiscard]] uint32_t GetTextOffset() const { return pushed_ ? pushedOffset_ : offset_; }
+    [[nodiscard]] const char* GetTextBase() const { return text_; }
+    [[nodiscard]] bool IsTextPushed() const { return pushed_; }
+    // The text being read from where reading was started, and its end.
+    [[nodiscard]] const char* GetTextStart() const { return text_ + std::min(textStart_, size_); }
+    [[nodiscard]] const char* GetTextEnd() const { return text_ + size_; }
+    // Reads `size` bytes of `text` (owned by the caller, alive until read) in place of the script
+    // text; when they end, reading goes on in the script text at `resumeOffset`.
+    void PushText(const char* text, uint32_t size, uint32_t resumeOffset);
+    // The bytes from `text` to the end of its message block: to the line breaks before a closing
+    // key wait, or to the first of two line breaks in a row; 0 when the text ends first.
+    [[nodiscard]] static uint32_t MeasureMessageBlock(const char* text, const char* end);
     void SetOffset(uint32_t offset) { offset_ = offset; }
     [[nodiscard]] bool GetNameTaken() const { return nameTaken_; }
     void SetNameTaken(bool taken) { nameTaken_ = taken; }
@@ -105,6 +119,13 @@ private:
     const char* text_ = nullptr;
     uint32_t size_ = 0;
     uint32_t offset_ = 0;
+    uint32_t textStart_ = 0;
+    // The script text saved while a substituted text is read.
+    bool pushed_ = false;
+    const char* pushedText_ = nullptr;
+    uint32_t pushedSize_ = 0;
+    uint32_t pushedOffset_ = 0;
+    uint32_t pushedStart_ = 0;
     // End of a line found too long for a speaker line: it is not looked up again.
     uint32_t longLineEnd_ = 0;
     TalkBreakCode breakCode_ = TalkBreak_End;

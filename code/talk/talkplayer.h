@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,7 @@ private:
 };
 
 class CTalkManager;
+class CTalkCompanionScript;
 
 // Runs one load task of the talk player on its own thread; the game thread polls the status.
 class CTalkStartResourceThread {
@@ -118,8 +120,8 @@ public:
         TimedWait = 12,
         Ending = 13,
         Choice = 15,
-        Jump = 18,
-        Return = 19,
+        Jumping = 18,
+        Returning = 19,
     };
     static constexpr int32_t kFailed = 24, kEnded = 25;
     // The load tasks: the talk, the ending, a script reload, a talk NPC, a battle stage.
@@ -172,6 +174,38 @@ public:
     // `index` unless the switch is 0; then the override value for talks started by path (unless
     // it is -1), else by the first ending counter of character 6.
     [[nodiscard]] int32_t ResolveBranchOverride(int32_t index) const;
+
+    // The script buffer: the talk script at offset 0, then every file appended to it, each listed
+    // (sorted by name) with the offset it starts at.
+    struct ScriptFileEntry {
+        std::string name;
+        int32_t start = 0;
+    };
+    // A jump or sub-script call: the file (empty: the whole buffer), the label in its searchable
+    // form (colon, quoted name; empty: none), and where the frame that issued it goes on.
+    struct JumpTarget {
+        std::string file;
+        std::string label;
+        int32_t returnOffset = 0;
+    };
+    // 1 when the file is in the buffer (appended now or before); 0 when it could not be read whole
+    // (the buffer stays as it was).
+    int32_t AppendScriptFile(const char* name);
+    [[nodiscard]] const ScriptFileEntry* FindScriptFile(const std::string& name) const;
+    int32_t PushJumpTarget(const char* file, const char* label);
+    // Carries out the jump on top of the stack; false when its file or label is missing (the jump
+    // is dropped and reading goes on after the command).
+    bool JumpToTarget();
+    // Back to the frame below the top; with only the talk's own frame left the talk ends.
+    int32_t Return();
+    // The flow and companion commands of the script; null when `text` holds none of them.
+    const char* RunFlowCommand(const char* text, const char* end);
+    // The companion script's "Talk" table ("_sq.txt" next to the script): loaded after the talk
+    // script, called each frame and by the script's waits and calls, finalized before a
+    // replacement and at the end.
+    void LoadCompanionScript();
+    void UnloadCompanionScript();
+    [[nodiscard]] bool HasCompanionScript() const;
 
     // What the loader thread runs: 1 loaded, 2 failed, 3 cancelled.
     int32_t LoadTalkResources();
@@ -240,6 +274,14 @@ public:
     };
     std::vector<TextTableRow> textTable;
     CTalkScriptFileData script;
+    std::vector<ScriptFileEntry> scriptFiles;
+    std::vector<JumpTarget> jumpStack;
+    // The row of the choice taken at the last choice (-1 none), the choice list offered.
+    int32_t chosenIndex = -1;
+    // The table text "@TEXT_ID@" shows in place of the block that follows it.
+    std::string substitution;
+    // The shake offsets the companion's "Render" receives.
+    int32_t shakeX = 0, shakeY = 0;
     CD3DXTalkMessageDraw message;
     CTalkPaniData animationSet;
 
@@ -274,6 +316,11 @@ private:
     void LoadTextTable();
     void LoadBackLogTexts();
 
+    // Where a step of the companion's "Wait" ends the script wait.
+    int32_t StepScriptWait();
+    int32_t StepChoice();
+
+    std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;
     int32_t branchOverrideSwitch_ = -1;
     TextOwner textOwner_{*this};
@@ -293,6 +340,10 @@ struct TalkRouteContext {
     int32_t subFolder = -1;
     // The story mode's first ending counter of character 6 (the branch rule of conditional jumps).
     int32_t endingCount6 = 0;
+    // The opponents of the route's stages before the current one, and the play's running
+    // play-time total (the conditions of conditional jumps).
+    std::vector<int32_t> earlierOpponents{};
+    int32_t playTimeTotal = 0;
 };
 // Bits of a talk's input for one frame: bit n is pair n of CTalkInput. A confirm press sets the
 // pressed and held confirm pairs, a start press the start pairs.
@@ -309,6 +360,11 @@ struct TalkHostHooks {
     void (*loadingRestart)() = nullptr;
     void (*loadingUpdate)() = nullptr;
     void (*loadingDraw)() = nullptr;
+    // The choice dialog: opened with the choice texts, then polled once a frame; the poll answers
+    // the row taken, or -1 while the dialog is open.
+    void (*choiceOpen)(const std::vector<std::string>& choices) = nullptr;
+    int32_t (*choicePoll)() = nullptr;
+    void (*choiceDraw)() = nullptr;
     // The versus screen (scene 15) with its quick-load and keep-loaded words.
     void (*toVersus)(int32_t quickLoad, int32_t keepLoaded) = nullptr;
     // The title (scene 3) with an entry value and title entry mode 1.

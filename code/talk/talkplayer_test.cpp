@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/loadcharaset/testing/charanames.h"
+#include "code/squirrelfunc/sqslotread.h"
+#include "code/talk/talkcompanion.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_story.h"
 #include "tools/sampledata.h"
@@ -362,3 +365,256 @@ TEST_F(TalkPlayer, UnreadableScriptFailsAndVersusEntriesMarkTheTalkPending)
 }
 
 }  // namespace
+
+namespace {
+
+// Reads `text` with a fresh interpreter of `talk` up to its first break.
+void ReadUpToBreak(CTalkManager& talk, const std::string& text)
+{
+    talk.message.SetupMessage(text.c_str(), uint32_t(text.size()), 0);
+    talk.message.RunText();
+}
+
+}  // namespace
+
+TEST_F(TalkPlayer, FlowCommandsBreakJumpAndBranch)
+{
+    struct Case {
+        const char* text;
+        int32_t chosen;
+        TalkBreakCode code;
+        std::vector<std::string> lines;
+        const char* jumpFile;
+        const char* jumpLabel;
+    };
+    const Case cases[] = {
+        {"\\@JUMP@<-1,\"f.txt\",\"L\">rest", -1, TalkBreak_Jump, {""}, "f.txt", ""},
+        {"\\@JUMP@<5,\"f.txt\">rest", 5, TalkBreak_Jump, {""}, "f.txt", ""},
+        {"\\@JUMP@<5,\"f.txt\">rest", 3, TalkBreak_End, {"rest"}, nullptr, nullptr},
+        {"\\@JUMP@<-2,\"f.txt\",\"L\">rest", -1, TalkBreak_Jump, {""}, "f.txt", ":\"L\""},
+        {"\\@GO_SUB@<\"S\">rest", -1, TalkBreak_Jump, {""}, "", ":\"S\""},
+        {"x\\@RETURN@<>rest", -1, TalkBreak_Return, {"x"}, nullptr, nullptr},
+        // Type 2 searches forward only: a label B before the command is never found.
+        {":\"B\"\r\nb\\@IF_GOTO@<2,100,\"A\",\"B\",0>after", -1, TalkBreak_End, {"b"}, nullptr, nullptr},
+        {"\\@IF_GOTO@<1,\"cd\",\"A\",\"B\",1>no:\"B\"\r\nbb\\k:\"A\"\r\naa\\k", -1, TalkBreak_KeyWait, {"aa"}, nullptr,
+         nullptr},
+        {"\\@IF_GOTO@<1,\"cd\",\"A\",\"B\",0>no:\"B\"\r\nbb\\k:\"A\"\r\naa\\k", -1, TalkBreak_KeyWait, {"bb"}, nullptr,
+         nullptr},
+        {"\\@IF_GOTO@<3,\"A\",\"B\">no:\"B\"\r\nbb\\k:\"A\"\r\naa\\k", 1, TalkBreak_KeyWait, {"bb"}, nullptr, nullptr},
+        // A row other than 0 or 1 has no label: the command does nothing further.
+        {"\\@IF_GOTO@<3,\"A\",\"B\">no\\k:\"A\"\r\naa\\k", 2, TalkBreak_KeyWait, {"no"}, nullptr, nullptr},
+        {"\\@IF_GOTO@<0,\"gone\">x", -1, TalkBreak_End, {""}, nullptr, nullptr},
+        // A short name not in the table: reading goes on where the arguments ended.
+        {"\\@IF_GOTO@<1,\"zz\",\"A\",\"B\",1>x", -1, TalkBreak_End, {">x"}, nullptr, nullptr},
+        {"\\@SPLIT_SCRIPT_JUMP@<>a\\@START_JUMP_POS@b\\@TITLE@<\"t\",\"s\">c", -1, TalkBreak_End, {"abc"}, nullptr,
+         nullptr},
+        {"\\@TITLE@<\"t\">c", -1, TalkBreak_End, {"@TITLE@<\"t\">c"}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        CTalkManager talk;
+        talk.chosenIndex = c.chosen;
+        ReadUpToBreak(talk, c.text);
+        EXPECT_EQ(talk.message.GetBreakCode(), c.code) << c.text;
+        EXPECT_EQ(talk.message.GetLines(), c.lines) << c.text;
+        if (c.jumpFile == nullptr) {
+            EXPECT_TRUE(talk.jumpStack.empty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(talk.jumpStack.size(), 1u) << c.text;
+        EXPECT_EQ(talk.jumpStack.back().file, c.jumpFile);
+        EXPECT_EQ(talk.jumpStack.back().label, c.jumpLabel);
+    }
+
+    // A label name too long for its search pattern drops the command, which is consumed.
+    CTalkManager talk;
+    ReadUpToBreak(talk, "\\@GO_SUB@<\"" + std::string(253, 'x') + "\">rest");
+    EXPECT_TRUE(talk.jumpStack.empty());
+    EXPECT_EQ(talk.message.GetLines(), std::vector<std::string>{"rest"});
+
+    ReadUpToBreak(talk, "\\@JUNCTION@<3,\"Yes\",\"No\">after");
+    EXPECT_EQ(talk.message.GetBreakCode(), TalkBreak_Choice);
+    EXPECT_EQ(talk.choices, (std::vector<std::string>{"Yes", "No"})) << "count 3 with two texts offers two";
+}
+
+TEST_F(TalkPlayer, ConditionalBranchFollowsPlayTimeAndTheOverride)
+{
+    const std::string text = "\\@IF_GOTO@<2,100,\"A\",\"B\",0>:\"A\"\r\naa\\k:\"B\"\r\nbb\\k";
+    struct Case {
+        int32_t playTime, overrideSwitch, overrideValue, endingCount;
+        uint32_t flags;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {50, -1, -1, 0, 0x1, "bb"},   // below the threshold: B
+        {150, -1, -1, 0, 0x1, "aa"},  // at or above: A
+        {150, 0, -1, 1, 0x1, "bb"},   // switch 0, ending count 1 or less: B
+        {50, 0, -1, 2, 0x1, "aa"},    // ending count 2: A
+        {50, 0, -1, 5, 0x1, "bb"},    // other counts keep the index
+        {150, 0, 1, 0, 0x200, "bb"},  // a talk started by path takes the override value
+        {150, 0, -1, 0, 0x200, "aa"}, // unless it is -1
+    };
+    for (const Case& c : cases) {
+        g_route.playTimeTotal = c.playTime;
+        g_route.endingCount6 = c.endingCount;
+        CTalkManager talk;
+        talk.talkFlags = c.flags;
+        talk.SetBranchOverrideSwitch(c.overrideSwitch);
+        talk.SetBranchOverrideValue(c.overrideValue);
+        ReadUpToBreak(talk, text);
+        EXPECT_EQ(talk.message.GetLines(), std::vector<std::string>{c.shown}) << c.playTime << " " << c.endingCount;
+    }
+    // The script's own switch command.
+    CTalkManager talk;
+    ReadUpToBreak(talk, "\\@OVERRIDE_IF_GOTO_BRANCH@<0>x");
+    EXPECT_TRUE(talk.HasBranchOverrideSwitch());
+}
+
+TEST_F(TalkPlayer, TableTextReplacesItsBlock)
+{
+    const std::pair<const char*, uint32_t> blocks[] = {
+        {"@ab\r\n\\k", 2}, {"@ab\r\n\r\nx", 3}, {"@ab", 0}, {"@a\\nb\\k", 4}, {"@a\n\nb", 2}};
+    for (const auto& [text, size] : blocks) {
+        EXPECT_EQ(CD3DXTalkMessageDraw::MeasureMessageBlock(text, text + std::strlen(text)), size) << text;
+    }
+
+    CTalkManager talk;
+    talk.textTable = {{7, "A7", "B7"}, {8, std::string(1100, 'y'), "z"}};
+    // A block ending in a blank line resumes with that key wait, then reads on.
+    const std::string text = "\\@TEXT_ID@<7>orig\r\n\r\nnext\\k";
+    ReadUpToBreak(talk, text);
+    EXPECT_EQ(talk.message.GetBreakCode(), TalkBreak_KeyWait);
+    EXPECT_EQ(talk.message.GetLines(), (std::vector<std::string>{"A7", "B7"}));
+    talk.message.BeginMessage();
+    talk.message.RunText();
+    EXPECT_EQ(talk.message.GetLines(), std::vector<std::string>{"next"});
+
+    // An id the table lacks shows the block as written; a text too long is cut to the buffer.
+    ReadUpToBreak(talk, "\\@TEXT_ID@<9>orig\\k");
+    EXPECT_EQ(talk.message.GetLines(), std::vector<std::string>{"orig"});
+    ReadUpToBreak(talk, "\\@TEXT_ID@<8>orig\\k");
+    EXPECT_EQ(talk.message.GetLines().front().size(), 1023u);
+    EXPECT_EQ(talk.substitution.size(), 1023u);
+}
+
+TEST_F(TalkPlayer, ScriptBufferCallsSubScriptsAndJumpsIntoFiles)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/sub.txt", ":\"S\"\r\nIn sub\\k\\@RETURN@<>");
+    folder.Write("BattleRes/talk/script/ab/more.txt", "x:\"L\"\r\nFirst L\\k:\"L\"\r\nSecond L\\k\\@RETURN@<>");
+    folder.Write("BattleRes/talk/script/ab/empty.txt", "");
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt",
+                 "Start\\k\\@GO_SUB@<\"S\">Back\\k\\@GO_SUB@<\"none\">Still\\k"
+                 "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">After\\k"
+                 "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">Base\\k\\@RETURN@<>");
+    ASSERT_EQ(StartTalk00(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    ASSERT_EQ(talk->scriptFiles.size(), 1u) << "sub.txt follows the script";
+    EXPECT_EQ(talk->scriptFiles[0].name, "BattleRes/talk/script/sub.txt");
+    const uint32_t scriptSize = uint32_t(std::strlen(
+        "Start\\k\\@GO_SUB@<\"S\">Back\\k\\@GO_SUB@<\"none\">Still\\k"
+        "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">After\\k"
+        "\\@JUMP@<-2,\"BattleRes/talk/script/ab/more.txt\",\"L\">Base\\k\\@RETURN@<>"));
+    EXPECT_EQ(talk->scriptFiles[0].start, int32_t(scriptSize));
+    ASSERT_EQ(talk->jumpStack.size(), 1u);
+
+    const auto nextPage = [&] {
+        Step(kTalkInputConfirm);
+        for (int i = 0; i < 5 && talk->state != CTalkManager::KeyWait && talk->state != CTalkManager::Ending; ++i) {
+            Step(kTalkInputConfirm);
+        }
+        return talk->message.GetLines();
+    };
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Start"});
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"In sub"});
+    EXPECT_EQ(talk->jumpStack.size(), 2u);
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"Back"}) << "back after the call";
+    EXPECT_EQ(talk->jumpStack.size(), 1u);
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"Still"}) << "a missing label drops the call";
+    EXPECT_EQ(talk->jumpStack.size(), 1u);
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"First L"}) << "the first label after the file's start";
+    ASSERT_EQ(talk->scriptFiles.size(), 2u);
+    const int32_t moreStart = talk->FindScriptFile("BattleRes/talk/script/ab/more.txt")->start;
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"Second L"});
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"After"}) << "a jump's frame is returned to";
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"First L"});
+    EXPECT_EQ(talk->scriptFiles.size(), 2u) << "a file jumped into twice is appended once";
+    EXPECT_EQ(talk->FindScriptFile("BattleRes/talk/script/ab/more.txt")->start, moreStart);
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"Second L"});
+    EXPECT_EQ(nextPage(), std::vector<std::string>{"Base"});
+    Step(kTalkInputConfirm);
+    Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::Ending) << "a return with only the talk's frame ends it with the fade";
+
+    // A file that cannot be read whole leaves the buffer as it was.
+    const uint32_t size = talk->script.GetSize();
+    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/ab/empty.txt"), 0);
+    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/ab/missing.txt"), 0);
+    EXPECT_EQ(talk->script.GetSize(), size);
+    EXPECT_EQ(talk->AppendScriptFile("BattleRes/talk/script/sub.txt"), 1) << "already in the buffer";
+    EXPECT_EQ(talk->script.GetSize(), size);
+}
+
+TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
+{
+    CSquirrel battle(2048);
+    SetBattleScriptVM(&battle);
+    ASSERT_TRUE(RegisterTalkSqCallback());
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00.txt", "a\\sqw<1>b\\sqw<0>c\\k\\@SQ_CALL@<9>d\\k");
+    folder.Write("BattleRes/talk/script/ab/talk_ab_00_sq.txt",
+                 "log <- { init = 0, frames = 0, waits = 0, called = 0, x = 0, y = 0, finals = 0 };\n"
+                 "Talk <- {\n"
+                 "  function Initialize() { ::log.init += 1; }\n"
+                 "  function Update() { ::log.frames += 1; }\n"
+                 "  function Render(x, y) { ::log.x = x; ::log.y = y; }\n"
+                 "  function Wait(n) { ::log.waits += 1; if (n == 0) return 0; return ::log.frames < 30 ? 1 : 0; }\n"
+                 "  function Call(n) { ::log.called = n; }\n"
+                 "  function Finalize() { ::log.finals += 1; }\n"
+                 "};\n");
+    const auto logged = [&](const char* key) {
+        const Sqrat::Object log = Sqrat::RootTable(battle.GetVM()).GetSlot("log");
+        return SqObjectToInt(log.GetSlot(key), -1);
+    };
+    ASSERT_EQ(StartTalk00(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    ASSERT_TRUE(talk->HasCompanionScript());
+    EXPECT_EQ(logged("init"), 1);
+    while (talk->state != CTalkManager::ScriptWait && talk->state != CTalkManager::KeyWait) Step(0);
+    ASSERT_EQ(talk->state, CTalkManager::ScriptWait);
+    int32_t frames = 0;
+    while (talk->state == CTalkManager::ScriptWait && frames < 100) {
+        Step(0);
+        ++frames;
+    }
+    EXPECT_GE(logged("frames"), 30) << "Wait 1 holds until the companion's count is reached";
+    // The second wait's first "Wait" answers 0: one step, one call, and the wait is over.
+    while (talk->state != CTalkManager::ScriptWait && frames < 200) {
+        Step(0);
+        ++frames;
+    }
+    const int32_t waits = logged("waits");
+    Step(0);
+    EXPECT_NE(talk->state, CTalkManager::ScriptWait);
+    EXPECT_EQ(logged("waits"), waits + 1);
+    while (talk->state != CTalkManager::KeyWait && frames < 300) {
+        Step(0);
+        ++frames;
+    }
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abc"});
+    talk->shakeX = 5;
+    talk->shakeY = -3;
+    DrawTalkScene();
+    EXPECT_EQ(logged("x"), 5);
+    EXPECT_EQ(logged("y"), -3);
+    Step(kTalkInputConfirm);
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(logged("called"), 9);
+    EndTalk();
+    EXPECT_EQ(logged("finals"), 1);
+    SetBattleScriptVM(nullptr);
+}

@@ -6,6 +6,7 @@
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/panimanager/pani_frame.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/talk/talkrecorder.h"
 #include "code/toolfunc/csvrowlist.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool CTalkPaniData::LoadWindowPattern()
 {
     if (data_ == nullptr) Reset();
     if (!data_->Load(kWindowPatternPath)) return false;
+    RecordTalkPattern(kWindowPatternPath);
     data_->SetPosition(640, 360);
     return true;
 }

@@ -1,0 +1,392 @@
+// The flow of a talk: the script buffer with the files appended to it, the jump stack, and the
+// commands that move reading (jumps, sub-scripts, conditions, choices, table texts, companion
+// calls).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "code/loadcharaset/btlcharatbl.h"
+#include "code/talk/talkcompanion.h"
+#include "code/talk/talkplayer.h"
+#include "code/talk/talkrecorder.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+
+namespace {
+
+// A label's search pattern (colon, quotes, name) fits 256 bytes with its end.
+constexpr size_t kMaxLabelName = 252;
+// The substitution buffer of a table text, its end included.
+constexpr size_t kSubstitutionBytes = 1024;
+
+bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// Reads a command's argument list ("<", arguments separated by ",", ">").
+class CTalkArgumentCursor {
+public:
+    CTalkArgumentCursor(const char* at, const char* end) : p_(at), end_(end) {}
+    // Steps into the list; false when no "<" follows.
+    bool Open()
+    {
+        if (p_ >= end_ || *p_ != '<') return false;
+        ++p_;
+        return true;
+    }
+    // An integer up to the next "," or ">"; with `more`, the "," after it is required.
+    bool ReadInt(int32_t& value, bool more)
+    {
+        std::string digits;
+        while (p_ < end_ && *p_ != ',' && *p_ != '>' && *p_ != '\0') {
+            if (*p_ != ' ' && *p_ != '\t' && digits.size() < CD3DXTalkMessageDraw::kMaxArgument) digits += *p_;
+            ++p_;
+        }
+        if (p_ >= end_ || *p_ == '\0') return false;
+        value = int32_t(std::strtol(digits.c_str(), nullptr, 10));
+        if (!more) return true;
+        if (*p_ != ',') return false;
+        ++p_;
+        return true;
+    }
+    // A quoted text; with `more`, the next "," is stepped over.
+    bool ReadText(std::string& text, bool more)
+    {
+        while (p_ < end_ && *p_ != '"') {
+            if (*p_ == ',' || *p_ == '>' || *p_ == '\0') return false;
+            ++p_;
+        }
+        if (p_ >= end_) return false;
+        ++p_;
+        text.clear();
+        while (p_ < end_ && *p_ != '"' && *p_ != '\0') {
+            const size_t length = IsLeadByte(uint8_t(*p_)) && p_ + 1 < end_ ? 2 : 1;
+            if (text.size() + length <= CD3DXTalkMessageDraw::kMaxArgument) text.append(p_, length);
+            p_ += length;
+        }
+        if (p_ >= end_ || *p_ != '"') return false;
+        ++p_;
+        if (!more) return true;
+        while (p_ < end_ && *p_ != ',') {
+            if (*p_ == '>' || *p_ == '\0') return false;
+            ++p_;
+        }
+        if (p_ >= end_) return false;
+        ++p_;
+        return true;
+    }
+    [[nodiscard]] const char* Position() const { return p_; }
+    // Where reading goes on: after the next ">", or the end of the text.
+    [[nodiscard]] const char* AfterClose() const
+    {
+        const char* close = std::find(p_, end_, '>');
+        return close < end_ ? close + 1 : end_;
+    }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+bool NameIs(const char* text, const char* end, const char* name)
+{
+    const size_t length = std::strlen(name);
+    return size_t(end - text) >= length && std::memcmp(text, name, length) == 0;
+}
+
+// A label in its searchable form; false (logged) when the name is too long for it.
+bool MakeLabelPattern(const std::string& name, std::string& pattern)
+{
+    if (name.size() > kMaxLabelName) {
+        LogDataError(__func__, __LINE__, "talk: a label name of %zu bytes is too long; the command is dropped",
+                     name.size());
+        return false;
+    }
+    pattern = ":\"" + name + "\"";
+    return true;
+}
+
+// The first occurrence of `pattern` in [from, end); null when there is none.
+const char* FindPattern(const char* from, const char* end, const std::string& pattern)
+{
+    if (pattern.empty() || from >= end) return nullptr;
+    const char* found = std::search(from, end, pattern.begin(), pattern.end());
+    return found < end ? found : nullptr;
+}
+
+// At most `limit` bytes of `text`, cut before a two-byte character that would not fit whole.
+std::string CutOnCharacter(const std::string& text, size_t limit)
+{
+    size_t bytes = 0;
+    while (bytes < text.size()) {
+        const size_t length = IsLeadByte(uint8_t(text[bytes])) && bytes + 1 < text.size() ? 2 : 1;
+        if (bytes + length > limit) break;
+        bytes += length;
+    }
+    if (bytes < text.size()) {
+        LogDataError(__func__, __LINE__, "talk: a table text of %zu bytes is cut to %zu", text.size(), bytes);
+    }
+    return text.substr(0, bytes);
+}
+
+// "@IF_GOTO@": reading goes on right after the selected label, or at the end of the text (which
+// ends the talk) when it is not found. Arguments that cannot all be read leave the rest of the
+// command to be drawn as text.
+const char* RunIfGoto(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    int32_t type = -1;
+    if (!args.Open() || !args.ReadInt(type, true)) return args.Position();
+    std::string labelA, labelB, shortName;
+    int32_t number = 0, forced = 0;
+    bool read = false;
+    switch (type) {
+    case 0: read = args.ReadText(labelA, false); break;
+    case 1:
+        read = args.ReadText(shortName, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
+               args.ReadInt(forced, false);
+        break;
+    case 2:
+        read = args.ReadInt(number, true) && args.ReadText(labelA, true) && args.ReadText(labelB, true) &&
+               args.ReadInt(forced, false);
+        break;
+    case 3: read = args.ReadText(labelA, true) && args.ReadText(labelB, false); break;
+    default: break;
+    }
+    if (!read) return args.Position();
+    std::string patternA, patternB;
+    if (!MakeLabelPattern(labelA, patternA) || (type != 0 && !MakeLabelPattern(labelB, patternB))) {
+        return args.AfterClose();
+    }
+    const TalkRouteContext route = CurrentTalkRoute();
+    int32_t index = 0;
+    if (type == 1) {
+        const int32_t chara = GetBtlCharaTable().FindByShortName(shortName.c_str());
+        if (chara < 0) return args.Position();
+        const bool met = std::find(route.earlierOpponents.begin(), route.earlierOpponents.end(), chara) !=
+                         route.earlierOpponents.end();
+        index = (forced == -1 ? met : forced == 1) ? 0 : 1;
+    } else if (type == 2) {
+        index = talk.ResolveBranchOverride(route.playTimeTotal < number ? 1 : 0);
+    } else if (type == 3) {
+        index = talk.chosenIndex;
+        if (index != 0 && index != 1) {
+            LogDataError(__func__, __LINE__, "talk: a two-way branch after a choice of row %d is dropped", index);
+            return args.AfterClose();
+        }
+    }
+    if (type == 1 || type == 2) {
+        const int32_t recorded = ChooseTalkBranch(patternA.c_str(), patternB.c_str());
+        if (recorded >= 0) index = recorded;
+    }
+    const std::string& pattern = index == 0 ? patternA : patternB;
+    const char* from = type == 2 ? args.AfterClose() : talk.message.GetTextStart();
+    const char* found = FindPattern(from, talk.message.GetTextEnd(), pattern);
+    return found != nullptr ? found + pattern.size() : talk.message.GetTextEnd();
+}
+
+}  // namespace
+
+int32_t CTalkManager::AppendScriptFile(const char* name)
+{
+    if (name == nullptr) return 0;
+    if (FindScriptFile(name) != nullptr) return 1;
+    if (script.GetData() == nullptr || script.GetSize() == 0) return 0;
+    const int32_t start = int32_t(script.GetSize());
+    // A file read short keeps the old buffer.
+    if (!script.AppendFile(name)) return 0;
+    RecordTalkScriptText(name);
+    scriptFiles.push_back({name, start});
+    std::sort(scriptFiles.begin(), scriptFiles.end(),
+              [](const ScriptFileEntry& a, const ScriptFileEntry& b) { return a.name < b.name; });
+    return 1;
+}
+
+const CTalkManager::ScriptFileEntry* CTalkManager::FindScriptFile(const std::string& name) const
+{
+    auto it = std::lower_bound(scriptFiles.begin(), scriptFiles.end(), name,
+                               [](const ScriptFileEntry& entry, const std::string& key) { return entry.name < key; });
+    for (; it != scriptFiles.end(); ++it) {
+        if (it->name == name) return &*it;
+        if (it->name > name) break;
+    }
+    return nullptr;
+}
+
+int32_t CTalkManager::PushJumpTarget(const char* file, const char* label)
+{
+    JumpTarget target;
+    target.file = file != nullptr ? file : "";
+    if (label != nullptr && *label != '\0') target.label = std::string(":\"") + label + "\"";
+    jumpStack.push_back(std::move(target));
+    return 1;
+}
+
+bool CTalkManager::JumpToTarget()
+{
+    // The interpreter's place in the script text, kept before the buffer may move.
+    const uint32_t readOffset = message.GetTextOffset();
+    const auto restart = [&](uint32_t offset) {
+        message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(), offset);
+        state = RunText;
+        ResetMessage();
+    };
+    if (jumpStack.size() < 2) {
+        jumpStack.resize(std::min<size_t>(jumpStack.size(), 1));
+        restart(readOffset);
+        return false;
+    }
+    jumpStack[jumpStack.size() - 2].returnOffset = int32_t(readOffset);
+    const JumpTarget& target = jumpStack.back();
+    const char* buffer = reinterpret_cast<const char*>(script.GetData());
+    int32_t position = -1;
+    if (target.file.empty()) {
+        position = 0;
+    } else if (AppendScriptFile(target.file.c_str()) != 0) {
+        buffer = reinterpret_cast<const char*>(script.GetData());
+        if (const ScriptFileEntry* entry = FindScriptFile(target.file)) position = entry->start;
+    }
+    if (position >= 0 && !target.label.empty()) {
+        const char* found = FindPattern(buffer + position, buffer + script.GetSize(), target.label);
+        position = found != nullptr ? int32_t(found - buffer + target.label.size()) : -1;
+    }
+    if (position < 0) {
+        // The jump is dropped: the issuing frame reads on after the command.
+        LogDataError(__func__, __LINE__, "talk: jump target %s %s not found", target.file.c_str(), target.label.c_str());
+        jumpStack.pop_back();
+        jumpStack.back().returnOffset = 0;
+        restart(readOffset);
+        return false;
+    }
+    // The byte after the label (or the file's first byte) is skipped.
+    restart(std::min<uint32_t>(uint32_t(position) + 1, script.GetSize()));
+    return true;
+}
+
+int32_t CTalkManager::Return()
+{
+    if (jumpStack.size() <= 1) {
+        if (revealed > 0) revealed = revealTotal;
+        StopAllSounds(2);
+        EnterEnd();
+        return 1;
+    }
+    jumpStack.pop_back();
+    message.SetupMessage(reinterpret_cast<const char*>(script.GetData()), script.GetSize(),
+                         uint32_t(std::max(jumpStack.back().returnOffset, 0)));
+    state = RunText;
+    ResetMessage();
+    return 1;
+}
+
+const char* CTalkManager::RunFlowCommand(const char* text, const char* end)
+{
+    const auto command = [&](const char* name) {
+        if (!NameIs(text, end, name)) return false;
+        text += std::strlen(name);
+        return true;
+    };
+    CTalkArgumentCursor args(text, end);
+    // The argument list begins right after the name just matched.
+    const auto cursorAfter = [&] { args = CTalkArgumentCursor(text, end); };
+
+    if (command("@JUMP@")) {
+        cursorAfter();
+        int32_t mode = 0;
+        std::string file, label;
+        if (args.Open() && args.ReadInt(mode, true) && args.ReadText(file, true)) args.ReadText(label, false);
+        if (mode == -1 || (mode >= 0 && mode == chosenIndex)) {
+            message.SetBreak(TalkBreak_Jump, 0, 0, false);
+            PushJumpTarget(file.c_str(), nullptr);
+        } else if (mode == -2) {
+            std::string pattern;
+            if (MakeLabelPattern(label, pattern)) {
+                message.SetBreak(TalkBreak_Jump, 0, 0, false);
+                PushJumpTarget(file.c_str(), label.c_str());
+            }
+        }
+        return args.AfterClose();
+    }
+    if (command("@GO_SUB@")) {
+        cursorAfter();
+        std::string label;
+        if (args.Open() && args.ReadText(label, false)) {
+            std::string pattern;
+            if (MakeLabelPattern(label, pattern)) {
+                message.SetBreak(TalkBreak_Jump, 0, 0, false);
+                PushJumpTarget(nullptr, label.c_str());
+            }
+        }
+        return args.AfterClose();
+    }
+    if (command("@RETURN@")) {
+        cursorAfter();
+        message.SetBreak(TalkBreak_Return, 0, 0, false);
+        return args.AfterClose();
+    }
+    if (command("@JUNCTION@")) {
+        cursorAfter();
+        choices.clear();
+        int32_t count = 0;
+        if (args.Open() && args.ReadInt(count, true)) {
+            for (int32_t i = 0; i < count; ++i) {
+                std::string choice;
+                if (!args.ReadText(choice, i + 1 < count)) {
+                    // The last text read may be followed by ">" where a "," was asked for.
+                    if (!choice.empty()) choices.push_back(choice);
+                    break;
+                }
+                choices.push_back(choice);
+            }
+        }
+        message.SetBreak(TalkBreak_Choice, 0, 0, false);
+        return args.AfterClose();
+    }
+    if (command("@IF_GOTO@")) {
+        cursorAfter();
+        return RunIfGoto(*this, args);
+    }
+    if (command("@OVERRIDE_IF_GOTO_BRANCH@")) {
+        cursorAfter();
+        int32_t value = 0;
+        if (args.Open() && args.ReadInt(value, false)) SetBranchOverrideSwitch(value);
+        return args.AfterClose();
+    }
+    if (command("@TEXT_ID@")) {
+        cursorAfter();
+        int32_t id = 0;
+        const bool read = args.Open() && args.ReadInt(id, false);
+        const char* after = args.AfterClose();
+        if (!read || textTable.empty() || message.IsTextPushed()) return after;
+        const char* at = text - std::strlen("@TEXT_ID@");
+        const uint32_t block = CD3DXTalkMessageDraw::MeasureMessageBlock(at, end);
+        if (block == 0) return after;
+        const auto row = std::find_if(textTable.begin(), textTable.end(),
+                                      [&](const TextTableRow& r) { return r.id == id; });
+        if (row == textTable.end()) {
+            // An id the table lacks: the block is shown as written.
+            LogDataError(__func__, __LINE__, "talk: text id %d is not in the talk's table", id);
+            return after;
+        }
+        substitution = CutOnCharacter(row->textA + "\n" + row->textB, kSubstitutionBytes - 1);
+        // Reading goes on after the replaced block: n counts from the "@", one byte after the
+        // command's backslash.
+        message.PushText(substitution.data(), uint32_t(substitution.size()),
+                         uint32_t(at - message.GetTextBase()) - 1 + block + 2);
+        return substitution.data();
+    }
+    if (command("@SQ_CALL@")) {
+        cursorAfter();
+        int32_t n = 0;
+        if (args.Open() && args.ReadInt(n, false) && companion_ != nullptr) companion_->Call(n);
+        return args.AfterClose();
+    }
+    if (command("@SPLIT_SCRIPT_JUMP@")) {
+        cursorAfter();
+        return args.AfterClose();
+    }
+    if (command("@START_JUMP_POS@")) return text;
+    if (command("@TITLE@")) {
+        cursorAfter();
+        std::string first, second;
+        if (args.Open() && args.ReadText(first, true) && args.ReadText(second, false)) return args.AfterClose();
+        return nullptr;
+    }
+    return nullptr;
+}
