@@ -16,7 +16,6 @@ void SetStageBgColor(uint32_t argb) { Colours().bgColour = int32_t(argb); }
 uint32_t GetStageBgColor() { return uint32_t(Colours().bgColour); }
 void SetStageBgSpecular(uint32_t rgb) { Colours().bgSpecular = int32_t(rgb); }
 uint32_t GetStageBgSpecular() { return uint32_t(Colours().bgSpecular); }
-void ResetStageCharaTint() { Colours().charaTint = -1; }
 uint32_t GetStageCharaTint() { return uint32_t(Colours().charaTint); }
 
 void ResetStageColors()

@@ -13,7 +13,6 @@ void SetStageBgColor(uint32_t argb);
 uint32_t GetStageBgColor();
 void SetStageBgSpecular(uint32_t rgb);
 uint32_t GetStageBgSpecular();
-void ResetStageCharaTint();
 uint32_t GetStageCharaTint();
 // Background colour -1, specular 0, character tint -1 (when a battle's stage resources load).
 void ResetStageColors();

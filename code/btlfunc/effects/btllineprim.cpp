@@ -39,6 +39,28 @@ void BoltStep(double t, double length, double tiltDegrees, int32_t& dx, int32_t&
 
 } // namespace
 
+namespace {
+
+// One segment of a ribbon: from the point `back` slots behind the newest to the next older one,
+// its extent in pixels. False when either slot is empty (the ribbon ends there).
+struct LINE_SEGMENT {
+    const LINE_POINT* a = nullptr;
+    const LINE_POINT* b = nullptr;
+    float dx = 0.0f, dy = 0.0f, len = 0.0f;
+};
+bool ReadSegment(const LINE_PRIM_LIST& list, int32_t back, LINE_SEGMENT& seg)
+{
+    seg.a = list.Point(back);
+    seg.b = list.Point(back + 1);
+    if (!seg.a || !seg.b) return false;
+    seg.dx = float(seg.b->x - seg.a->x) / 128.0f;
+    seg.dy = float(seg.b->y - seg.a->y) / 128.0f;
+    seg.len = std::sqrt(seg.dx * seg.dx + seg.dy * seg.dy);
+    return true;
+}
+
+}  // namespace
+
 void LINE_PRIM_LIST::Clear()
 {
     std::fill(present.begin(), present.end(), uint8_t(0));
@@ -215,13 +237,10 @@ void LINE_PRIM_LIST::Step()
     totalLength = 0.0f;
     segmentCount = 0;
     for (int32_t back = 0; back + 1 < pointCount; ++back) {
-        const LINE_POINT* a = Point(back);
-        const LINE_POINT* b = Point(back + 1);
-        if (!a || !b) break;
-        const float dx = float(b->x - a->x) / 128.0f, dy = float(b->y - a->y) / 128.0f;
-        const float len = std::sqrt(dx * dx + dy * dy);
-        totalLength += len;
-        if (len >= 1.0f) ++segmentCount;
+        LINE_SEGMENT seg;
+        if (!ReadSegment(*this, back, seg)) break;
+        totalLength += seg.len;
+        if (seg.len >= 1.0f) ++segmentCount;
     }
 }
 
@@ -233,11 +252,11 @@ std::vector<LINE_QUAD> LINE_PRIM_LIST::BuildStrip(float zoom, float span) const
     bool haveSide = false;
     float lastSx = 0.0f, lastSy = 0.0f;
     for (int32_t back = 0; back + 1 < pointCount; ++back) {
-        const LINE_POINT* a = Point(back);
-        const LINE_POINT* b = Point(back + 1);
-        if (!a || !b) break;
-        const float dx = float(b->x - a->x) / 128.0f, dy = float(b->y - a->y) / 128.0f;
-        const float len = std::sqrt(dx * dx + dy * dy);
+        LINE_SEGMENT seg;
+        if (!ReadSegment(*this, back, seg)) break;
+        const LINE_POINT* a = seg.a;
+        const LINE_POINT* b = seg.b;
+        const float dx = seg.dx, dy = seg.dy, len = seg.len;
         float advance = 0.0f;
         if (wrap == 2) advance = span / float(pointCount);
         else if (wrap == 1) advance = len * span / totalLength;
