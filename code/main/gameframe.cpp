@@ -24,7 +24,7 @@
 #include "librariesandsdks/gamelibrary/sound.h"
 #include "network/match/matchsession.h"
 #include "network/rollback/netplay.h"
-#include "network/match/room.h"
+#include "network/room/roombattle.h"
 #include "platform/storefront/storefront.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "network/transport/waitcounter.h"
 #include "network/match/onlineflags.h"
 #include "network/rollback/rollbackglue.h"
-#include "network/match/room.h"
+#include "network/room/roombattle.h"
 #include "code/scene/vsroomstart.h"
 #include "code/scene/story/storyselect.h"
 #include "code/sceneproc/continuescene.h"
@@ -142,12 +142,12 @@ END_MENU_MATCH EndMenuMatch()
         match.memberIndex = match.localSide;
     }
     if (match.networkKind == 2 && IsRoomBattle()) {
-        const RoomState& room = GetRoomState();
-        match.memberIndex = RoomFighterPosition(room.localIndex);
+        const NetworkMenuState& menu = GetNetworkMenuState();
+        match.memberIndex = RoomFighterPosition(LocalRoomMember());
         match.roomSeriesLimit = RoomSeriesLimit();
         match.roomSeriesRunning = IsRoomSeriesRunning();
-        match.roomFlags = room.roomFlags;
-        match.roomSpectatorFlag = room.spectatorSave != 0;
+        match.roomFlags = menu.roomFlags;
+        match.roomSpectatorFlag = menu.spectatorSave != 0;
     }
     match.winnerSide = Winner();
     match.cpuVsCpu = IsCpuVsCpu();

@@ -11,8 +11,6 @@
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
 #include "network/transport/waitcounter.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 
 #include <chrono>
@@ -440,10 +438,10 @@ protected:
         oldMode = session.onlineMode;
         session.onlineMode = 2;
         session.stream.networkBattle = 1;
-        RoomLoopback::Install();
-        JoinRoom(0, 1, {1, 0, 2, -1, -1, -1, -1, -1, -1});
-        GetRoomState().matchKind = 0;
-        GetRoomState().seriesRule = 10;  // the series never ends
+        RoomLoopback::Install(0, 1, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+        GetNetworkRoom().SetMatchKind(0);
+        oldSeriesRule = GetCurrentRoomSettings().rules[11];
+        GetCurrentRoomSettings().rules[11] = 10;  // the series never ends
         GetNetworkMenuState().inBattleMark = 1;
         GetBtlStatus().battleMode = 2;
         GetBtlStatus().playKind = -1;
@@ -457,7 +455,8 @@ protected:
     {
         GetMatchSession().onlineMode = oldMode;
         GetMatchSession().stream.networkBattle = 0;
-        ResetRoom();
+        GetCurrentRoomSettings().rules[11] = oldSeriesRule;
+        RoomLoopback::Uninstall();
         LeaveDispatch::TearDown();
     }
     // One frame of the game: the scene, then the room's frame step.
@@ -467,7 +466,9 @@ protected:
         UpdateRoom();
         if (GetAfterBattleState().step <= kAfterBattleStepSync) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    static std::vector<std::vector<uint8_t>> SentToOwner() { return RoomLoopback::TakeSentWithoutProfiles(0); }
     int32_t oldMode = 0;
+    int32_t oldSeriesRule = 0;
 };
 
 TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoices)
@@ -475,15 +476,15 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     SetPointWallet(0);
     ChangeScene(kSceneWinDemo);
     Frame();
-    EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeBattleWinner(0)})) << "the first fighter reports";
-    EXPECT_EQ(GetRoomState().state, kRoomStateBattleOver);
-    EXPECT_EQ(GetRoomState().members[1].gamesWon, 1u) << "a member counts the battle itself";
+    EXPECT_EQ(SentToOwner(), (std::vector<std::vector<uint8_t>>{RoomTestMessage(125, {{2, 0}})})) << "the first fighter reports";
+    EXPECT_EQ(GetNetworkRoom().State(), kRoomStateBattleOver);
+    EXPECT_EQ(GetNetworkRoom().Profile(0).infoState, 1) << "a member asks for the profiles the owner counted";
     for (int i = 0; i < 300 && GetAfterBattleState().step != kAfterBattleStepSync; ++i) Frame();
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepSync) << "held until the owner has counted";
-    EXPECT_EQ(RoomLoopback::TakeSentNumbers(0), (std::vector<int32_t>{kRoomMsgAfterBattle}));
-    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
-    RoomLoopback::Deliver(0, EncodeResultProcessed());
+    EXPECT_EQ(SentToOwner(), (std::vector<std::vector<uint8_t>>{RoomTestMessage(128)}));
+    RoomLoopback::Deliver(0, RoomTestMessage(108, {{4, 1}}));
+    RoomLoopback::Deliver(0, RoomTestMessage(129));
     for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
     ASSERT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
     Frame();
@@ -491,12 +492,16 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
     EXPECT_EQ(GetAfterBattleEndMenu().Menu()->kind, 4);
     EXPECT_EQ(GetPointWallet(), 500u) << "a room battle pays its kind's amount";
     // Nobody presses: the countdown chooses the leave for this fighter, which the owner hears.
-    for (int i = 0; i < 1000 && RoomLoopback::Get().sent[0].empty(); ++i) Frame();
-    EXPECT_EQ(RoomLoopback::TakeSent(0),
-              (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuLeave), EncodeEndMenuDecision(0, kEndMenuLeave)}));
+    std::vector<std::vector<uint8_t>> choices;
+    for (int i = 0; i < 1000 && choices.empty(); ++i) {
+        Frame();
+        choices = SentToOwner();
+    }
+    EXPECT_EQ(choices, (std::vector<std::vector<uint8_t>>{RoomTestMessage(104, {{2, 0}, {4, uint32_t(kEndMenuLeave)}}),
+                                                          RoomTestMessage(145, {{4, 0}, {4, uint32_t(kEndMenuLeave)}})}));
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(GetSceneState().sceneId, kSceneWinDemo) << "the other fighter has not chosen";
-    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}));
+    RoomLoopback::Deliver(0, RoomTestMessage(105, {{2, 0}, {4, uint32_t(kEndMenuLeave)}, {4, uint32_t(kEndMenuRematch)}}));
     for (int i = 0; i < 300 && GetSceneState().sceneId == kSceneWinDemo; ++i) Frame();
     EXPECT_EQ(GetSceneState().sceneId, kSceneTitle);
     EXPECT_EQ(GetSceneState().titleEntryMode, 1);
@@ -507,14 +512,15 @@ TEST_F(RoomAfterBattle, TheScreensWaitForTheOwnersCountThenLeaveByTheRoomsChoice
 // nothing.
 TEST_F(RoomAfterBattle, ASpectatorWatchesTheDemoAndIsNotPaid)
 {
-    JoinRoom(0, 2, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+    RoomLoopback::Install(0, 2, {1, 0, 2, -1, -1, -1, -1, -1, -1});
+    GetNetworkRoom().SetMatchKind(0);
     SetPointWallet(0);
     ChangeScene(kSceneWinDemo);
     Frame();
-    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty());
+    EXPECT_TRUE(SentToOwner().empty());
     EXPECT_EQ(GetSceneWinDemoStatus().NetworkWinDemoType, WinDemoNetworkType::RoomSpectator);
     EXPECT_EQ(GetAfterBattleState().kind, 0);
-    RoomLoopback::Deliver(0, EncodeSeriesCount(1));
+    RoomLoopback::Deliver(0, RoomTestMessage(108, {{4, 1}}));
     for (int i = 0; i < 600 && GetAfterBattleState().step != kAfterBattleStepEndMenu; ++i) Frame();
     EXPECT_EQ(GetAfterBattleState().step, kAfterBattleStepEndMenu);
     EXPECT_EQ(GetPointWallet(), 0u);
@@ -549,16 +555,14 @@ TEST_F(RoomAfterBattle, ARematchGoesBackToTheRoomAndOtherWaysToTheTitle)
         TearDown();
     }
     SetUp();
-    GetRoomState().battleEndSync = 2;
-    GetRoomState().resultWait = 1;
+    GetNetworkRoom().Flags().resultWait = 1;
     AfterBattleState& st = GetAfterBattleState();
     st.kind = 1;
     st.entryFrames = 100;
     st.step = kAfterBattleStepCloseFadeOut;
     for (int i = 0; i < 60; ++i) AfterBattleUpdate();
     EXPECT_EQ(st.step, kAfterBattleStepCloseFadeOut) << "the room has not taken the battle's end";
-    GetRoomState().battleEndSync = 3;
-    GetRoomState().resultWait = 0;
+    GetNetworkRoom().Flags().resultWait = 0;
     for (int i = 0; i < 40; ++i) AfterBattleUpdate();
     EXPECT_EQ(st.step, kAfterBattleStepLeave);
 }

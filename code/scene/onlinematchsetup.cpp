@@ -7,7 +7,7 @@
 #include "code/scene_sub/bgselect.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
-#include "network/match/room.h"
+#include "network/room/roombattle.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "code/scene/matchloading.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
-#include "network/match/room.h"
+#include "network/room/roombattle.h"
 
 namespace {
 

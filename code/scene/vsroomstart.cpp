@@ -4,8 +4,7 @@
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
+#include "network/room/roombattle.h"
 #include "network/rollback/rollbackglue.h"
 
 namespace {
@@ -20,7 +19,7 @@ ROOM_VS_START g_roomVsStart;
 bool ExchangeRoomLoadedMarks()
 {
     CRoomReadyHandshake& handshake = RoomReadyHandshake();
-    const int32_t role = RoomFighterPosition(GetRoomState().localIndex);
+    const int32_t role = RoomFighterPosition(LocalRoomMember());
     handshake.StepSend(role);
     return !handshake.StepWait(role);
 }
@@ -43,10 +42,10 @@ void PrepareRoomVersus()
     if (!IsRoomBattle()) return;
     ResetRoomVsStart();
     StartRoomBattle();
-    const RoomState& room = GetRoomState();
     NetworkMenuState& menu = GetNetworkMenuState();
     if (menu.menuState != 21) return;
-    if (RoomFighterPosition(room.localIndex) == 0) SendRoomMessageToOwner(EncodeVersusEntered());
+    // The first fighter tells the owner that the start it asked for is under way.
+    if (RoomFighterPosition(LocalRoomMember()) == 0) GetNetworkRoom().SendToOwner(134);
     menu.menuState = 22;
 }
 
@@ -63,7 +62,7 @@ int32_t RoomVsStartAnswer()
     if (!StepVersusConnectionWait(g_roomVsStart.connection)) return 0;
     if (!ExchangeRoomLoadedMarks()) return 0;
     if (!ReachSyncStart()) return 0;
-    GetRoomState().state = kRoomStateInBattle;
+    GetNetworkRoom().SetState(kRoomStateInBattle);
     return 1;
 }
 

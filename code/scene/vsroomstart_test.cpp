@@ -9,8 +9,6 @@
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
 #include "network/match/matchstream.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 
 namespace {
@@ -31,14 +29,13 @@ protected:
         s.onlineMode = oldMode;
         s.stream.networkBattle = oldBattle;
         ResetVsOnlineStart();
-        ResetRoom();
+        RoomLoopback::Uninstall();
     }
     // Enters the room as `local` with the battle chosen by the room (network menu state 21) and
     // the versus screen entered.
     void Enter(int32_t local)
     {
-        RoomLoopback::Install();
-        JoinRoom(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        RoomLoopback::Install(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
         GetNetworkMenuState().menuState = 21;
         ResetVsOnlineStart();
         PrepareRoomVersus();
@@ -59,29 +56,30 @@ TEST_F(RoomVsStart, TheFightersExchangeTheirLoadedMarksBeforeTheBattleStarts)
     UpdateRoom();
     EXPECT_EQ(GetNetworkMenuState().menuState, 24);
     EXPECT_EQ(VsOnlineStartAnswer(), 0);
-    EXPECT_EQ(RoomLoopback::TakeSentNumbers(0), (std::vector<int32_t>{kRoomMsgLoadedB}));
+    EXPECT_EQ(RoomLoopback::TakeSentWithoutProfiles(0), (std::vector<std::vector<uint8_t>>{RoomTestMessage(151)}));
     EXPECT_EQ(VsOnlineStartAnswer(), 0) << "mark A is missing";
-    RoomLoopback::Deliver(2, EncodeLoadedMark(kRoomMsgLoadedA));
+    RoomLoopback::Deliver(2, RoomTestMessage(152));
     UpdateRoom();
     EXPECT_EQ(VsOnlineStartAnswer(), 0) << "mark A from a spectator does not count";
-    RoomLoopback::Deliver(0, EncodeLoadedMark(kRoomMsgLoadedA));
+    RoomLoopback::Deliver(0, RoomTestMessage(152));
     UpdateRoom();
     EXPECT_EQ(VsOnlineStartAnswer(), 1);
-    EXPECT_EQ(GetRoomState().state, kRoomStateInBattle);
+    EXPECT_EQ(GetNetworkRoom().State(), kRoomStateInBattle);
     EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "151 is sent once";
 
     // The first fighter: reports the entry to the owner (itself), waits for 151, then sends 152.
     Enter(0);
     EXPECT_EQ(GetNetworkMenuState().menuState, 22);
-    EXPECT_EQ(TakeLocalRoomMessages(), (std::vector<std::vector<uint8_t>>{{0, 134}}));
+    GetNetworkRoom().Flags().startRequested = 1;
     VsOnlineStartAnswer();
     UpdateRoom();
+    EXPECT_EQ(GetNetworkRoom().Flags().startRequested, 0) << "the owner read its first fighter's 134";
     EXPECT_EQ(VsOnlineStartAnswer(), 0);
-    EXPECT_EQ(GetRoomState().loadedMarkA, 1);
-    RoomLoopback::Deliver(1, EncodeLoadedMark(kRoomMsgLoadedB));
+    EXPECT_EQ(GetNetworkRoom().Flags().firstToSecond, 1);
+    RoomLoopback::Deliver(1, RoomTestMessage(151));
     UpdateRoom();
     EXPECT_EQ(VsOnlineStartAnswer(), 1);
-    EXPECT_EQ(RoomLoopback::TakeSentNumbers(1), (std::vector<int32_t>{kRoomMsgLoadedA}));
+    EXPECT_EQ(RoomLoopback::TakeSentNumbers(1), (std::vector<int32_t>{152}));
 
     // A spectator has nothing to agree on.
     Enter(2);

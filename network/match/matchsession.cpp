@@ -1,5 +1,6 @@
 #include "network/match/matchsession.h"
 #include "network/match/selectcursor.h"
+#include "network/room/networkroom.h"
 
 #include <array>
 #include <cstring>
@@ -1055,6 +1056,10 @@ void MatchSessionPacketHooks::OnMatchPacket(ReceivedPacket& p)
     default: GetMatchStream().HandlePacket(p); break;
     }
 }
+
+void MatchSessionPacketHooks::OnRoomPacket(ReceivedPacket& p) { GetNetworkRoom().OnRoomPacket(p); }
+
+void MatchSessionPacketHooks::RefreshRoomMember(uint64_t storeId) { GetNetworkRoom().RefreshMember(storeId); }
 
 bool MatchSessionPacketHooks::IsBattleMatchPeer(uint64_t storeId)
 {

@@ -248,5 +248,8 @@ public:
     bool IsMember(uint64_t storeId) override;
     void OnMatchPacket(ReceivedPacket& p) override;
     bool IsBattleMatchPeer(uint64_t storeId) override;
+    // The room's packets (join request and reply, keep-alive, notice) and its members' liveness.
+    void OnRoomPacket(ReceivedPacket& p) override;
+    void RefreshRoomMember(uint64_t storeId) override;
     uint8_t MatchPingAnswerFlag(uint64_t account, const ReceivedPacket& p) override { return OnMatchPing(account, p); }
 };

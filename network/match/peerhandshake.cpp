@@ -2,9 +2,12 @@
 
 #include "network/match/matchsession.h"
 #include "network/transport/reliablechannel.h"
-#include "network/match/roommessages.h"
 
 namespace {
+
+// The room messages of the two phases, carrying the sender's play-order position.
+constexpr uint16_t kRoomMsgReady1 = 147, kRoomMsgReady2 = 148;
+
 
 constexpr uint16_t kNotListed = 0xFFFF;
 

@@ -90,6 +90,14 @@ bool CRoomMemberConnection::Connect()
     return true;
 }
 
+void CRoomMemberConnection::LinkConnecting(uint64_t accountId)
+{
+    accountId_ = accountId;
+    serial_ = 0;
+    sessionIndex_ = 0;
+    state_ = kConnecting;
+}
+
 bool CRoomMemberConnection::BindLocal()
 {
     CConnectSessionMemberHandle handle;
@@ -189,6 +197,16 @@ void CNetworkRoom::Reset()
     localIndex_ = ownerIndex_ = kNoRoomMember;
     openFlags_ = 0;
     firstRefresh_ = secondRefresh_ = ownerSound_ = 0;
+    flags_ = RoomMatchFlags{};
+    settingsSync_ = RoomSettingsSync{};
+    for (RoomRelayRing& ring : relayRings_) ring = RoomRelayRing{};
+    pairs_.clear();
+    memberListDirty_ = 0;
+    entryBusy_ = {};
+    entrySwapMark_ = 0;
+    SetWait(0, 0, 0);
+    noticeFlag_ = 0;
+    readyWaitCounter_ = 0;
     for (CRoomMemberConnection& row : rows_) row.Reset();
     order_.Reset();
     for (CNetworkEntryRecord& entry : memberEntries_) entry.Reset();
@@ -216,14 +234,19 @@ void CNetworkRoom::Open(uint32_t openFlags)
     temporaryEntry_.CopyFrom(localProfile_->entry, true);
     std::copy(std::begin(localProfile_->charaRecords), std::end(localProfile_->charaRecords), charaRecords_.begin());
     if (!(openFlags & kOpenOwner)) {
-        state_ = (openFlags & kOpenNotice) ? 1 : 2;
+        if (openFlags & kOpenNotice) {
+            state_ = 1;
+            SetWait(kNoticeRetries, kNoticeFrames, kNoticeFrames);
+        } else {
+            state_ = 2;
+            SetWait(0, kOwnerWaitFrames, kOwnerWaitFrames);
+        }
         return;
     }
-    // The spectator count comes from the room settings; the table has nine rows whatever they say.
-    const int32_t spectators = std::clamp(GetCurrentRoomSettings().rules[1], 0, kRoomRows - 2);
     ownerIndex_ = 0;
     localIndex_ = 0;
-    capacity_ = uint16_t(2 + spectators);
+    // The spectator count comes from the room settings; the table has nine rows whatever they say.
+    capacity_ = SettingsCapacity();
     CRoomMemberConnection& own = rows_[0];
     own.BindLocal();
     own.phase = 3;
@@ -243,21 +266,6 @@ void CNetworkRoom::Close()
     std::lock_guard lock(mutex_);
     state_ = -1;
     errorCode_ = 0;
-}
-
-void CNetworkRoom::PollMembers()
-{
-    std::lock_guard lock(mutex_);
-    for (int32_t r = 0; r < kRoomRows; ++r) {
-        if (r == localIndex_) continue;
-        CRoomMemberConnection& row = rows_[size_t(r)];
-        if (row.State() == CRoomMemberConnection::kConnected) {
-            // A keep-alive that ran out now makes the row lost at its next poll.
-            if (row.Poll()) row.KeepAliveTick();
-        } else if (row.State() == CRoomMemberConnection::kConnecting) {
-            row.Connect();
-        }
-    }
 }
 
 bool CNetworkRoom::AllChannelsIdle() const

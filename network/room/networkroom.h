@@ -9,11 +9,14 @@
 // room built by a test owns channels of its own and is given its member list. Every access happens under the room mutex or on the game thread between updates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/bytestream.h"
@@ -21,10 +24,12 @@
 #include "network/profile/networkprofile.h"
 #include "network/room/roommatchorder.h"
 #include "network/room/vscharaselect.h"
+#include "network/transport/packetlayer.h"
 #include "network/transport/reliablechannel.h"
 #include "platform/sessions/sessionmember.h"
 
 class CNetworkRoom;
+struct RoomReadPass;
 
 // What a member told the room about itself (its record, card, shown records and name) and the
 // room's counters of its games.
@@ -76,6 +81,9 @@ public:
 
     bool AssignAndConnect(uint64_t accountId);
     bool Connect();
+    // The member list names a new member: the row links to its account and connects when the
+    // session knows it.
+    void LinkConnecting(uint64_t accountId);
     bool BindLocal();
     [[nodiscard]] bool IsLost() const;
     bool Poll();
@@ -127,6 +135,86 @@ private:
     int32_t keepAliveTimeout_ = kKeepAliveTimeout;
 };
 
+// What the room's match steps keep between the messages that set them and the steps that read
+// them: stop and watch requests, the result hand-over, the start exchange, the acknowledgement
+// bits of the local member's requests and the standings the owner sends after a game.
+struct RoomMatchFlags {
+    uint8_t matchStopRequest = 0;
+    uint8_t watchFlag = 0;
+    int32_t watchRequest = 0;
+    uint8_t startPending = 0;
+    uint16_t startRequester = kNoRoomMember;
+    // The result a player reported (0 first player won, -1 draw, else the second) and the owner's
+    // hand-over of its processing.
+    int32_t gameResult = 0;
+    uint8_t resultReceived = 0;
+    uint8_t resultPending = 0;
+    uint16_t resultRequester = kNoRoomMember;
+    uint8_t resetWait = 0, resultWait = 0;
+    uint8_t allReady = 0, allReadySent = 0;
+    uint8_t startRequested = 0, startAccepted = 0;
+    // Message 137 arrived, and what it said: -1 none, 0 first player ahead, 1 second, 2 even.
+    int32_t seriesResult = 0;
+    int32_t seriesState = -1;
+    std::array<int32_t, 2> slotValues{-1, -1};
+    std::array<uint8_t, kRoomRows> resultMarks{};
+    uint8_t code149 = 0;
+    std::array<int32_t, kRoomRows> standing{-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The local member's requests waiting for the owner's acknowledgement.
+    uint8_t pendingReadyRequest = 0, sitOutSent = 0, sideSwapSent = 0;
+    uint8_t reentryWait = 0, awayAnswered = 0, awayRequestSent = 0, inTraining = 0, trainingReady = 0;
+    uint8_t ownerGrantPending = 0;
+    uint16_t ownerGrantMember = kNoRoomMember;
+    uint8_t setupFlag = 0;
+    int32_t roomBattleMode = 0;
+    uint8_t secondToFirst = 0, firstToSecond = 0;
+    uint8_t spectateRequest = 0;
+    uint8_t broadcastSeen = 0;
+    // Set on entering the room: the next match set-up starts afresh and takes a new broadcast
+    // value.
+    uint8_t startFlag = 0;
+    uint8_t broadcastSet = 0;
+};
+
+// The settings sync: what the last settings message carried and the revisions on each side.
+struct RoomSettingsSync {
+    CPlayerMatchRoomSettings received;
+    int32_t receivedRevision = -1;
+    int32_t appliedRevision = -1;
+    int32_t ownerRevision = -1;
+    uint8_t requestSent = 0, querySent = 0, queryArrived = 0, pending = 0;
+};
+
+// The lines one member sent for the room's message log, shown one at a time. An entry that
+// arrives while the slot it would take still waits to be shown is dropped.
+struct RoomRelayRing {
+    static constexpr int32_t kEntries = 64;
+    struct Entry {
+        uint8_t full = 0;
+        int32_t a = 0, b = 0;
+    };
+    int32_t state = 1;
+    int32_t write = 0, read = 0;
+    std::array<Entry, kEntries> entries{};
+
+    void Put(int32_t a, int32_t b);
+};
+
+// What the room asks of the screens and the sound above it; each may be left unset.
+struct RoomScreenHooks {
+    void (*playMenuSound)(int32_t id) = nullptr;
+    // The online menus' mode word and whether the online menu scene is the current scene.
+    int32_t (*onlineMenuMode)() = nullptr;
+    bool (*inOnlineMenuScene)() = nullptr;
+    // The four player panels restart their animation after the order changed.
+    void (*restartPlayerPanels)() = nullptr;
+    // The character select withdraws its online choice (a start request while busy).
+    void (*withdrawCharacterSelect)() = nullptr;
+    // A member's player card (by card number) is cleared, so that it is built again.
+    void (*clearPlayerCard)(int32_t card) = nullptr;
+};
+RoomScreenHooks& GetRoomScreenHooks();
+
 // The members of a room that the local peer met, reported to the platform now and then.
 struct MetMemberRecord {
     CNpAccountId account;
@@ -138,6 +226,10 @@ public:
     enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4 };
     static constexpr int32_t kMetMembers = 16;
     static constexpr int32_t kMetReportFrames = 5400;
+    // The joiner's waits: for the owner's notice (ten of an hour's minute), for the owner, for
+    // the join reply (resent each time) and for the hello to be acknowledged.
+    static constexpr int32_t kNoticeRetries = 10, kNoticeFrames = 3600, kOwnerWaitFrames = 600;
+    static constexpr int32_t kJoinRetries = 10, kJoinInterval = 30, kHelloWaitFrames = 30;
 
     // `sessionMembers` is the member list that the rows resolve members in (null: the current
     // session's); with `ownChannels` the rows have channels of their own instead of the current
@@ -150,11 +242,23 @@ public:
     void Reset();
     // Opens a room session as owner (flag bit 0) or joiner.
     void Open(uint32_t openFlags);
+    // Joining and the connection states (roomjoin.cpp). The state step runs once a frame after the
+    // messages are read; the packet handlers run on the receive thread.
+    void StepRoomState();
+    void EnterRoom();
+    void SendRoomJoinRequest();
+    bool BuildRoomJoinRequest(PacketBuffer& out) const;
+    // The owner's answer to packet 64: nothing when the packet is malformed, names another sender
+    // than the storefront's, or finds no free row.
+    std::optional<PacketBuffer> AnswerJoinRequest(ReceivedPacket& p);
+    void HandleJoinRequest(ReceivedPacket& p);
+    void OnJoinReply(ReceivedPacket& p);
+    void SendMemberHello();
+    void OnRoomPacket(ReceivedPacket& p);
+    // Any packet of a member keeps its row alive.
+    void RefreshMember(uint64_t storeId);
+    [[nodiscard]] uint8_t NoticeFlag() const { return noticeFlag_; }
     void Close();
-
-    // Once a frame: every connected row is polled (a lost member's row becomes lost) and rows
-    // still connecting try again; keep-alives go out.
-    void PollMembers();
 
     // Queries.
     [[nodiscard]] int32_t State() const { return state_; }
@@ -165,6 +269,8 @@ public:
     // The join reply's indexes: the local member's row and the owner's.
     void SetMemberIndexes(uint16_t local, uint16_t owner) { localIndex_ = local, ownerIndex_ = owner; }
     [[nodiscard]] uint16_t OwnerIndex() const { return ownerIndex_; }
+    // A joiner learns the room's size from the owner; the table has nine rows whatever it says.
+    void SetCapacity(uint16_t capacity) { capacity_ = std::min<uint16_t>(capacity, kRoomRows); }
     [[nodiscard]] bool IsOwner() const { return localIndex_ != kNoRoomMember && localIndex_ == ownerIndex_; }
     [[nodiscard]] uint32_t OpenFlags() const { return openFlags_; }
     CRoomMemberConnection& Row(int32_t index) { return rows_[size_t(index)]; }
@@ -236,17 +342,75 @@ public:
     void SendPlayerSlotValues();
     void SendAddSpectator(uint16_t member);
     void SendSpectatorAdded(uint16_t member);
+    void SendGameResult(int32_t result);
+    void SendPlayerSlotValueReport(int32_t slot, int32_t value);
+    // A message without a payload to the member in a player slot (its own queue when local).
+    void SendToPlayer(int32_t slot, uint16_t code);
     // Messages without a payload that go to the owner (O) or from the owner to one member (Mo).
     void SendToOwner(uint16_t code);
     void SendOwnerToMember(uint16_t code, uint16_t member);
     // The owner's message 143 to one row: one player slot's entry with the pairing's serial.
     void SendPlayerEntryTo(CRoomMemberConnection& row, int32_t slot);
 
+    // The reader: every row serviced, every message applied (roomreader.cpp). `listChanged` seeds
+    // the pass's member-list-changed flag.
+    void HandleRoomMessages(bool listChanged);
+    // One message from row `sender`: false when it was dropped (unknown code, wrong layout, a code
+    // only the owner sends arriving from another row, an index beyond the table).
+    bool ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t length);
+    // Keep-alives towards the members (owner) or the owner (member), and what a silent peer means.
+    void CheckRoomConnections();
+    // The owner takes lost members out of the room once no channel is crowded.
+    void RemoveLostMembers();
+
+    // Results, series and the ready time limit (roomresults.cpp).
+    bool UpdateGameResultStep();
+    void ProcessRoomGameResult();
+    void SetLeaveSeatMarks();
+    bool UpdateReadyTimeLimit();
+    void ResetReadyTimers(bool send);
+    void ClearSeriesCounters();
+    bool RotateAndClearSeries(int32_t side);
+    bool SwapPlayerSides();
+    [[nodiscard]] bool IsSeriesRunning() const;
+    void ClearMemberBoard(uint16_t member);
+    // The match's rule words and kind for the screens.
+    [[nodiscard]] int32_t MatchKind() const { return matchKind_; }
+    void SetMatchKind(int32_t kind) { matchKind_ = kind; }
+    [[nodiscard]] bool CheckRoomMatchFlag() const;
+    [[nodiscard]] bool IsWatchHandlingApplicable() const;
+
+    // Synchronisation steps (roomsync.cpp).
+    bool SyncRoomPhase(int32_t phase, bool flag);
+    bool UpdateRoomSettingsSync();
+    void ApplyReceivedRoomSettings();
+    void PublishRoomSettings(const uint8_t* data, uint32_t length);
+    // False when the list is refused whole (a count or an index beyond the table).
+    bool ApplyRoomMemberList(bytes::ByteReader& in);
+    void UpdateMemberProfiles();
+    void RemoveMemberPairs(uint16_t member);
+    void SendRoomPhase(uint16_t phase, uint16_t flag);
+    void SendRoomRuleChanged();
+    [[nodiscard]] const std::vector<std::pair<int32_t, int32_t>>& Pairs() const { return pairs_; }
+
+    RoomMatchFlags& Flags() { return flags_; }
+    RoomSettingsSync& SettingsSync() { return settingsSync_; }
+    RoomRelayRing& RelayRing(int32_t member) { return relayRings_[size_t(member)]; }
+    [[nodiscard]] uint8_t MemberListDirty() const { return memberListDirty_; }
+    // The member went away to its entry screen: its entry record is being changed.
+    [[nodiscard]] bool IsEntryBusy(uint16_t member) const { return member < kRoomRows && entryBusy_[member] != 0; }
+
     // Member profiles and identity: see roommemberprofile.cpp.
     void FillLocalMemberProfile();
     void SendLocalMemberProfile(uint8_t subject);
     // Message 11 as the local member sends it.
     [[nodiscard]] std::vector<uint8_t> BuildLocalMemberProfile(uint8_t subject) const;
+    // Message 12: what the room knows of `member`, as the owner answers a profile request.
+    [[nodiscard]] std::vector<uint8_t> BuildMemberProfileUpdate(uint16_t member) const;
+    // The member's session record goes to the user cache (its name and address are kept there).
+    void RegisterMemberNetInfo(uint16_t member) const;
+    // Set while the room's temporary entry stands in the online profile: profiles wait.
+    void SetEntrySwapMark(bool on) { entrySwapMark_ = on ? 1 : 0; }
     void ReadMemberProfileWords(uint16_t member, bytes::ByteReader& data);
     size_t WriteMemberProfileWords(uint16_t member, bytes::ByteWriter& out) const;
     size_t WriteLocalProfileWords(bytes::ByteWriter& out) const;
@@ -269,6 +433,17 @@ private:
     void SendToGroup(Group group, const std::vector<uint8_t>& message, int32_t member = -1, bool fillGate = false);
     bool SendToRow(int32_t row, const std::vector<uint8_t>& message, bool local);
     [[nodiscard]] bool OwnerOnly() const { return IsOwner(); }
+    void NoteListChanged();
+    void SetWait(int32_t retries, int32_t interval, int32_t countdown);
+    // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
+    bool Wait(int32_t errorCode);
+    void Fail(int32_t code);
+    // 2 plus the spectator count of the room settings, at most the table's nine rows.
+    [[nodiscard]] uint16_t SettingsCapacity() const;
+    // A member's nine profile words (when their length is given) and its entry record.
+    void ReadMemberInfo(uint16_t member, bytes::ByteReader& in);
+    // Message 141 about `member` to one row.
+    void SendMemberInfoTo(uint16_t row, uint16_t member);
 
     std::recursive_mutex mutex_;
     CConnectSessionMemberList* sessionMembers_;
@@ -286,6 +461,18 @@ private:
     std::array<CRoomMemberProfile, kRoomRows> profiles_;
     CRoomMatchOrder order_;
     SelectState select_;
+    RoomMatchFlags flags_;
+    RoomSettingsSync settingsSync_;
+    std::array<RoomRelayRing, kRoomRows> relayRings_{};
+    std::vector<std::pair<int32_t, int32_t>> pairs_;
+    uint8_t memberListDirty_ = 0;
+    std::array<uint8_t, kRoomRows> entryBusy_{};
+    uint8_t entrySwapMark_ = 0;
+    // The connection states' wait: retries left, the interval a retry restarts, frames left.
+    int32_t retries_ = 0, interval_ = 0, countdown_ = 0;
+    uint8_t noticeFlag_ = 0;
+    int32_t readyWaitCounter_ = 0;
+    RoomReadPass* pass_ = nullptr;
     CPlayerMatchRoomSettings draft_;
     int32_t publishedRevision_ = -1;
     std::array<CNetworkEntryRecord, kRoomRows> memberEntries_;

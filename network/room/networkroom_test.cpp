@@ -148,6 +148,11 @@ TEST(RoomMatchOrder, SerialisedFormReadsBackAndRefusesBadCounts)
     EXPECT_EQ(OrderOf(copy), OrderOf(order));
     bytes::ByteReader shortIn(bad.data(), 20);
     EXPECT_FALSE(copy.Read(shortIn));
+    bad = out.data();
+    bad[11] = 9;  // slot 0 names member 9
+    bytes::ByteReader beyondIn(bad.data(), bad.size());
+    EXPECT_FALSE(copy.Read(beyondIn));
+    EXPECT_EQ(OrderOf(copy), OrderOf(order));
 }
 
 // ---- rooms of one process
@@ -194,6 +199,7 @@ protected:
         member.Open(0);
         ASSERT_TRUE(member.Row(0).AssignAndConnect(kAccounts[0]));
         member.SetMemberIndexes(index, 0);
+        member.SetCapacity(3);
         ASSERT_TRUE(a_->Row(index).AssignAndConnect(kAccounts[index]));
         a_->Row(index).phase = 3;
         a_->Row(index).admitted = 1;
@@ -260,6 +266,7 @@ TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
     EXPECT_EQ(a_->Order().PlayerValue(0), 7);
 
     // Row 2 at 26 %: the slot values skip it.
+    a_->Flags().slotValues[0] = 7;
     Clog(a_->Row(2), 17);
     EXPECT_EQ(a_->Row(2).ChannelFill(), 27);
     a_->SendPlayerSlotValues();
@@ -288,16 +295,21 @@ TEST_F(RoomTrio, OwnerOpensMembersConnectPlayersReadyAndMessagesFlow)
     EXPECT_EQ(found[0].charaIndex, 3);
     EXPECT_EQ(found[1].charaIndex, 4);
 
-    // Member 2 falls silent: after 480 frames its keep-alive runs out and the next poll loses it.
+    // Member 2 falls silent: after 480 frames its keep-alive runs out, the next poll loses it and
+    // the owner takes it out of the room and tells the others.
     for (int frame = 0; frame < 481; ++frame) {
         a_->Row(1).RefreshTimeout();  // member 1 keeps talking
-        a_->PollMembers();
+        a_->HandleRoomMessages(false);
     }
     EXPECT_EQ(a_->Row(2).State(), CRoomMemberConnection::kConnected);
+    EXPECT_TRUE(a_->Row(2).timedOut);
+    (void)Codes(b_->Row(0));
     a_->Row(1).RefreshTimeout();
-    a_->PollMembers();
-    EXPECT_EQ(a_->Row(2).State(), CRoomMemberConnection::kLost);
+    a_->HandleRoomMessages(false);
+    EXPECT_EQ(a_->Row(2).State(), CRoomMemberConnection::kFree);
     EXPECT_EQ(a_->Row(1).State(), CRoomMemberConnection::kConnected);
+    EXPECT_EQ(OrderOf(a_->Order()), (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(Codes(b_->Row(0)), std::vector<int32_t>{3});
 }
 
 TEST_F(RoomTrio, SendsReachTheirRecipientGroups)
@@ -372,7 +384,7 @@ TEST_F(RoomTrio, LayoutsAndBusyChannels)
 
 TEST_F(RoomTrio, FillGatedSendsSkipBusyRows)
 {
-    a_->Order().SetPlayerValue(1, 4);
+    a_->Flags().slotValues[1] = 4;
     Clog(a_->Row(2), 17);  // more than a quarter full
     struct Case {
         const char* what;
@@ -575,6 +587,392 @@ TEST(RoomUtility, MenuResourceListLeavesOutOneGroup)
     BuildMenuResourceList(false, groups);
     EXPECT_EQ(std::count(groups.begin(), groups.end(), 22), 0);
     EXPECT_EQ(std::count(groups.begin(), groups.end(), 21), 1);
+}
+
+// ---- the reader, results, ready time limit and the synchronisation steps
+
+std::vector<uint8_t> Msg(uint16_t code, std::initializer_list<std::pair<int, uint64_t>> fields = {})
+{
+    // Each field: its size in bytes and its value, big-endian.
+    std::vector<uint8_t> out{uint8_t(code >> 8), uint8_t(code)};
+    for (const auto& [size, value] : fields)
+        for (int i = size; i-- > 0;) out.push_back(uint8_t(value >> (8 * i)));
+    return out;
+}
+
+// Puts a message into a row's queue as if the row's member had sent it.
+void Arrive(CNetworkRoom& room, int32_t row, const std::vector<uint8_t>& message)
+{
+    ASSERT_TRUE(room.Row(row).Channel().QueueLocal(message.data(), uint16_t(message.size())));
+}
+
+TEST_F(RoomTrio, ReaderActsOnEachCodeOnItsSideAndDropsForgedOnes)
+{
+    a_->AddToPlayOrder(1);
+    a_->AddToPlayOrder(2);
+    std::strcpy(b_->Profile(1).name, "bee");
+    struct Case {
+        const char* what;
+        CNetworkRoom* room;
+        uint16_t from;
+        std::vector<uint8_t> message;
+        bool applied;
+        std::function<bool()> check;
+    };
+    const Case cases[] = {
+        {"ready from a player", a_.get(), 1, Msg(5, {{1, 1}}), true, [&] { return a_->Order().SlotReady(1) && a_->Order().AckBits(1) == 1; }},
+        {"ready value 3 changes nothing", a_.get(), 2, Msg(5, {{1, 3}}), true, [&] { return a_->Order().AckBits(2) == 0; }},
+        {"game result", a_.get(), 1, Msg(125, {{2, 0xFFFF}}), true, [&] { return a_->Flags().gameResult == -1 && a_->Flags().resultReceived; }},
+        {"process request", a_.get(), 2, Msg(128), true, [&] { return a_->Flags().resultPending && a_->Flags().resultRequester == 2; }},
+        {"owner's code from a member", a_.get(), 1, Msg(131, {{2, 1}}), false, [&] { return a_->Flags().allReady == 0; }},
+        {"forged result answer", b_.get(), 2, Msg(129), false, [] { return true; }},
+        {"all ready from the owner", b_.get(), 0, Msg(131, {{2, 1}}), true, [&] { return b_->Flags().allReady == 1; }},
+        {"statuses", b_.get(), 0, Msg(103, {{1, 0}, {1, 2}, {1, 1}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}), true,
+         [&] { return b_->Row(1).statusWord == 2 && b_->Row(2).statusWord == 1; }},
+        {"standing", b_.get(), 0, Msg(138, {{2, 3}, {2, 1}}), true, [&] { return b_->Flags().standing[3] == 1; }},
+        {"standing of member 9", b_.get(), 0, Msg(138, {{2, 9}, {2, 1}}), true, [&] { return b_->Flags().standing[8] == -1; }},
+        {"series result", b_.get(), 0, Msg(137, {{2, 2}}), true, [&] { return b_->Flags().seriesState == 1 && b_->Flags().seriesResult == 1; }},
+        {"info about member 9", b_.get(), 0, Msg(142, {{2, 9}}), false, [] { return true; }},
+        {"slot value 2", a_.get(), 1, Msg(145, {{4, 2}, {4, 5}}), true, [&] { return a_->Flags().slotValues == std::array<int32_t, 2>{-1, -1}; }},
+        {"slot value", a_.get(), 1, Msg(145, {{4, 1}, {4, 5}}), true, [&] { return a_->Flags().slotValues[1] == 5; }},
+        {"code 102", a_.get(), 1, Msg(102), false, [] { return true; }},
+        {"code 113", b_.get(), 0, Msg(113), false, [] { return true; }},
+        {"code 135", a_.get(), 1, Msg(135), false, [] { return true; }},
+        {"code 136", b_.get(), 0, Msg(136), false, [] { return true; }},
+        {"short ready", a_.get(), 1, Msg(5), false, [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.room->ApplyRoomMessage(c.from, c.message.data(), c.message.size()), c.applied) << c.what;
+        EXPECT_TRUE(c.check()) << c.what;
+    }
+
+    // 12 about the local member keeps the local name; about another member it takes the name.
+    CRoomMemberProfile sent;
+    std::strcpy(a_->Profile(1).name, "forged");
+    a_->Profile(1).gamesPlayed = 4;
+    std::vector<uint8_t> update = a_->BuildMemberProfileUpdate(1);
+    ASSERT_TRUE(b_->ApplyRoomMessage(0, update.data(), update.size()));
+    EXPECT_STREQ(b_->Profile(1).name, "bee");
+    EXPECT_EQ(b_->Profile(1).gamesPlayed, 4);
+    EXPECT_EQ(b_->Profile(1).infoState, 3);
+    ASSERT_TRUE(c_->ApplyRoomMessage(0, update.data(), update.size()));
+    EXPECT_STREQ(c_->Profile(1).name, "forged");
+}
+
+TEST_F(RoomTrio, MemberListWithTooManyMembersIsRefusedWhole)
+{
+    a_->AddToPlayOrder(1);
+    a_->SendRoomMemberList(false, false);
+    std::vector<std::vector<uint8_t>> bodies;
+    ASSERT_EQ(Codes(b_->Row(0), &bodies), std::vector<int32_t>{3});
+    std::vector<uint8_t> list = bodies[0];
+    list[14] = 10;  // order count
+    EXPECT_FALSE(b_->ApplyRoomMessage(0, list.data(), list.size()));
+    EXPECT_EQ(b_->Order().Count(), 0);
+    EXPECT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
+    EXPECT_EQ(OrderOf(b_->Order()), (std::vector<uint16_t>{0, 1}));
+    // The entry for the member itself is skipped; member 2's row starts connecting.
+    EXPECT_EQ(b_->Row(2).State(), CRoomMemberConnection::kConnected);
+    EXPECT_EQ(b_->Row(2).AccountId(), kAccounts[2]);
+}
+
+TEST_F(RoomTrio, OnePassReadsRowsAnswersAcknowledgementsAndSendsTheList)
+{
+    // Member 1's hello and ready request arrive through the loopback.
+    b_->Row(0).Send(Msg(0, {{1, 1}}), false);
+    b_->Row(0).Send(Msg(5, {{1, 1}}), false);
+    a_->HandleRoomMessages(false);
+    EXPECT_EQ(OrderOf(a_->Order()), (std::vector<uint16_t>{0, 1}));
+    EXPECT_TRUE(a_->Order().SlotReady(1));
+    EXPECT_EQ(Codes(b_->Row(0)), (std::vector<int32_t>{3, 7}));
+    EXPECT_EQ(Codes(c_->Row(0)), (std::vector<int32_t>{3}));
+}
+
+// The owner's result step after `results` games (0 first player won, -1 draw, 1 second), with the
+// codes that went to member 2 (a spectator).
+std::vector<int32_t> PlayGames(CNetworkRoom& owner, CRoomMemberConnection& spectatorRow, std::initializer_list<int32_t> results)
+{
+    std::vector<int32_t> codes;
+    for (int32_t result : results) {
+        owner.Flags().gameResult = result;
+        owner.Flags().resultReceived = 1;
+        owner.Flags().resultPending = 1;
+        owner.Flags().resultRequester = 1;
+        EXPECT_FALSE(owner.UpdateGameResultStep());
+        uint8_t buffer[600];
+        for (int32_t n; (n = spectatorRow.ReadMessage(buffer, sizeof buffer)) >= 0;) codes.push_back(buffer[0] << 8 | buffer[1]);
+    }
+    return codes;
+}
+
+TEST_F(RoomTrio, ResultsCountSeriesAndMarkWhoLeaves)
+{
+    a_->AddToPlayOrder(1);
+    a_->AddToPlayOrder(2);
+    CPlayerMatchRoomSettings& rules = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = rules;
+    struct Case {
+        int32_t rule11;
+        std::initializer_list<int32_t> results;
+        int32_t seriesResults;
+    };
+    for (const Case& c : {Case{0, {0, -1, 0}, 3}, Case{2, {0, 0}, 0}, Case{2, {0, 0, 0}, 1}, Case{10, {0, 0, 0, 0}, 0}}) {
+        rules.rules[11] = c.rule11;
+        a_->ClearSeriesCounters();
+        const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), c.results);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 137), c.seriesResults) << "rule 11 = " << c.rule11;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 108), int(c.results.size()));
+    }
+    // The requester hears that its result is processed.
+    EXPECT_EQ(Codes(b_->Row(0)).back(), 129);
+
+    // A draw at the start of a pairing: even standing, 139, and both leave unless rule 10 = 2.
+    for (int32_t rule10 : {0, 1, 2, 4}) {
+        rules.rules[10] = rule10;
+        a_->ClearSeriesCounters();
+        const std::vector<int32_t> codes = PlayGames(*a_, c_->Row(0), {-1});
+        EXPECT_EQ(a_->Order().Standing(), 3);
+        EXPECT_EQ(a_->Order().SeriesGameCount(), 0);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 139), 1);
+        EXPECT_EQ(a_->Order().LeaveSeat(0) && a_->Order().LeaveSeat(1), rule10 != 2) << "rule 10 = " << rule10;
+    }
+    // Counters stop at 999; the streak goes on.
+    a_->Profile(0).gamesPlayed = a_->Profile(0).gamesWon = 999;
+    a_->Profile(0).winStreak = 1500;
+    PlayGames(*a_, c_->Row(0), {0});
+    EXPECT_EQ(a_->Profile(0).gamesPlayed, 999);
+    EXPECT_EQ(a_->Profile(0).gamesWon, 999);
+    EXPECT_EQ(a_->Profile(0).winStreak, 1501);
+    rules = saved;
+}
+
+TEST_F(RoomTrio, ReadyTimeLimitWarnsThenRotatesTheHesitatingPlayer)
+{
+    CPlayerMatchRoomSettings& rules = GetCurrentRoomSettings();
+    const int32_t saved = rules.rules[9];
+    rules.rules[9] = 1;
+    a_->AddToPlayOrder(1);
+    a_->AddToPlayOrder(2);
+    // A queue whose members all sit out: no timer runs and nothing is sent.
+    a_->Order().ToggleSitOut(2);
+    for (int frame = 0; frame < 700; ++frame) EXPECT_TRUE(a_->UpdateReadyTimeLimit());
+    EXPECT_EQ(a_->Order().ReadyWait(0), 0);
+    EXPECT_TRUE(Codes(b_->Row(0)).empty());
+    a_->Order().ToggleSitOut(2);
+
+    // Member 1 is ready, the owner in slot 0 is not: its time runs.
+    ASSERT_TRUE(a_->Order().SetPlayerReady(1, true));
+    int frames = 1;
+    EXPECT_FALSE(a_->UpdateReadyTimeLimit());
+    EXPECT_EQ(a_->Row(0).statusWord, 1);
+    EXPECT_EQ(Codes(b_->Row(0)), std::vector<int32_t>{103});
+    for (; frames < 300; ++frames) a_->UpdateReadyTimeLimit();
+    EXPECT_EQ(a_->Row(0).statusWord, 1);
+    a_->UpdateReadyTimeLimit();
+    ++frames;
+    EXPECT_EQ(a_->Row(0).statusWord, 2);
+    EXPECT_EQ(a_->Row(1).statusWord, 0);
+    for (; frames < 599; ++frames) a_->UpdateReadyTimeLimit();
+    EXPECT_EQ(OrderOf(a_->Order()), (std::vector<uint16_t>{0, 1, 2}));
+    a_->UpdateReadyTimeLimit();
+    EXPECT_EQ(OrderOf(a_->Order()), (std::vector<uint16_t>{2, 1, 0}));
+    EXPECT_EQ(a_->Order().ReadyWait(0), 0);
+    EXPECT_EQ(a_->Row(2).statusWord, 0);
+    rules.rules[9] = saved;
+}
+
+TEST_F(RoomTrio, PhaseBarrierPassesOnlyWhenEveryAdmittedMemberIsThere)
+{
+    // The owner alone: its report comes back through its own row, then it passes.
+    a_->Row(1).admitted = a_->Row(2).admitted = 0;
+    EXPECT_FALSE(a_->SyncRoomPhase(4, false));
+    a_->HandleRoomMessages(false);
+    EXPECT_TRUE(a_->SyncRoomPhase(4, false));
+
+    // With member 1 admitted: the member reports, the owner confirms, the member passes.
+    a_->Row(1).admitted = 1;
+    EXPECT_FALSE(b_->SyncRoomPhase(5, false));
+    EXPECT_FALSE(a_->SyncRoomPhase(5, false));
+    a_->HandleRoomMessages(false);
+    EXPECT_TRUE(a_->SyncRoomPhase(5, false));
+    EXPECT_FALSE(b_->SyncRoomPhase(5, false));
+    b_->HandleRoomMessages(false);
+    EXPECT_TRUE(b_->SyncRoomPhase(5, false));
+    // The next phase closes it until the owner confirms again.
+    EXPECT_FALSE(b_->SyncRoomPhase(6, false));
+}
+
+TEST_F(RoomTrio, SettingsApplyOncePerRevisionAndRuleChangesResetTheQueue)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    a_->OwnerDraft().rules[9] = 3;
+    uint8_t delta[1024];
+    const size_t length = a_->OwnerDraft().WriteDelta(6, delta, sizeof delta);
+    a_->PublishRoomSettings(delta, uint32_t(length));
+    std::vector<std::vector<uint8_t>> bodies;
+    ASSERT_EQ(Codes(b_->Row(0), &bodies), std::vector<int32_t>{114});
+    ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
+    b_->ApplyReceivedRoomSettings();
+    EXPECT_EQ(current.rules[9], 3);
+    current.rules[9] = 0;
+    ASSERT_TRUE(b_->ApplyRoomMessage(0, bodies[0].data(), bodies[0].size()));
+    b_->ApplyReceivedRoomSettings();
+    EXPECT_EQ(current.rules[9], 0);  // the same revision again is not applied
+
+    // On the owner a changed sit-out rule clears every sit-out mark.
+    a_->AddToPlayOrder(1);
+    a_->AddToPlayOrder(2);
+    a_->Order().ToggleSitOut(2);
+    (void)Codes(a_->Row(0));
+    a_->SettingsSync().received.CopyFrom(current);
+    a_->SettingsSync().received.rules[8] = current.rules[8] + 1;
+    a_->SettingsSync().receivedRevision = a_->PublishedRevision() + 5;
+    a_->ApplyReceivedRoomSettings();
+    EXPECT_EQ(a_->Order().SitOutCount(), 0);
+    EXPECT_EQ(a_->Order().SitOutMark(2), 0);
+    EXPECT_EQ(Codes(a_->Row(0)), std::vector<int32_t>{130});
+    current = saved;
+}
+
+// ---- joining
+
+ReceivedPacket Packet(const PacketBuffer& buffer, uint64_t sender)
+{
+    ReceivedPacket p;
+    std::memcpy(p.data, buffer.data, buffer.length);
+    p.length = buffer.length;
+    p.position = 1;
+    p.sender = sender;
+    return p;
+}
+
+PacketBuffer JoinRequest(uint64_t declared)
+{
+    PacketBuffer b;
+    b.PutU8(kPacketRoomJoinRequest);
+    b.PutU64(declared);
+    b.PutU64(declared);
+    b.PutU32(0);
+    return b;
+}
+
+PacketBuffer JoinReply(uint8_t reason, uint16_t given)
+{
+    PacketBuffer b;
+    b.PutU8(kPacketRoomJoinReply);
+    b.PutU8(reason);
+    b.PutU64(kAccounts[0]);
+    b.PutU16(0);
+    b.PutU16(given);
+    return b;
+}
+
+TEST_F(RoomTrio, OwnerAnswersJoinRequestsOnlyForTheirSenderAndAFreeRow)
+{
+    // A resent request gets the row the member already has.
+    ReceivedPacket again = Packet(JoinRequest(kAccounts[1]), kAccounts[1]);
+    const std::optional<PacketBuffer> reply = a_->AnswerJoinRequest(again);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->length, 14u);
+    EXPECT_EQ(reply->data[1], 0);
+    EXPECT_EQ(reply->data[12] << 8 | reply->data[13], 1);
+    // A request naming someone else than its storefront sender, a cut one, and one for which no
+    // row is free get no answer.
+    ReceivedPacket forged = Packet(JoinRequest(kAccounts[2]), kAccounts[1]);
+    EXPECT_FALSE(a_->AnswerJoinRequest(forged));
+    PacketBuffer cut = JoinRequest(kAccounts[1]);
+    cut.length = 12;
+    ReceivedPacket shortPacket = Packet(cut, kAccounts[1]);
+    EXPECT_FALSE(a_->AnswerJoinRequest(shortPacket));
+    a_->Row(2).Reset();
+    a_->Row(2).JoinLoopback(nullptr);
+    ASSERT_TRUE(a_->Row(2).AssignAndConnect(kAccounts[2]));
+    ReceivedPacket stranger = Packet(JoinRequest(4004), 4004);
+    EXPECT_FALSE(a_->AnswerJoinRequest(stranger));
+}
+
+TEST(RoomJoin, JoinerTakesOnlyItsOwnersReplyForARowOfTheRoom)
+{
+    const int32_t savedRule = GetCurrentRoomSettings().rules[1];
+    GetCurrentRoomSettings().rules[1] = 1;
+    struct Case {
+        const char* what;
+        PacketBuffer reply;
+        uint64_t sender;
+        int32_t state, error;
+        uint16_t local;
+    };
+    const Case cases[] = {
+        {"accepted", JoinReply(0, 2), kAccounts[0], 5, 0, 2},
+        {"row beyond the capacity", JoinReply(0, 3), kAccounts[0], 4, 0, kNoRoomMember},
+        {"row 9", JoinReply(0, 9), kAccounts[0], 4, 0, kNoRoomMember},
+        {"another user's reply", JoinReply(0, 1), kAccounts[2], 4, 0, kNoRoomMember},
+        {"recently messaged", JoinReply(1, 0xFFFF), kAccounts[0], -2, -986, kNoRoomMember},
+        {"other platform", JoinReply(2, 0xFFFF), kAccounts[0], -2, -985, kNoRoomMember},
+    };
+    for (const Case& c : cases) {
+        CConnectSessionMemberList list;
+        FillSessionMembers(list, kAccounts[2]);
+        list.ownerAccountId = kAccounts[0];
+        CNetworkRoom joiner(&list, true);
+        CNetworkPlayerProfile profile;
+        joiner.SetLocalProfile(&profile);
+        joiner.Open(0);
+        EXPECT_EQ(joiner.State(), 2);
+        joiner.StepRoomState();
+        ASSERT_EQ(joiner.State(), 4) << c.what;
+        ReceivedPacket p = Packet(c.reply, c.sender);
+        joiner.OnJoinReply(p);
+        EXPECT_EQ(joiner.State(), c.state) << c.what;
+        EXPECT_EQ(joiner.ErrorCode(), c.error) << c.what;
+        EXPECT_EQ(joiner.LocalIndex(), c.local) << c.what;
+        if (c.state != 5) continue;
+        // The hello and the joining profile go to the owner; a late reply changes nothing.
+        EXPECT_EQ(joiner.Capacity(), 3);
+        EXPECT_EQ(joiner.Row(0).Channel().UnacknowledgedCount(), 2);
+        ReceivedPacket late = Packet(JoinReply(0, 1), kAccounts[0]);
+        joiner.OnJoinReply(late);
+        EXPECT_EQ(joiner.LocalIndex(), 2);
+    }
+    GetCurrentRoomSettings().rules[1] = savedRule;
+}
+
+TEST(RoomJoin, WaitsEndInTheirErrors)
+{
+    struct Case {
+        const char* what;
+        uint32_t openFlags;
+        bool ownerKnown;
+        int32_t frames, error;
+    };
+    // Without notice: one countdown of 600 for the owner. With notice: ten restarts of 3,600 for
+    // the owner's notice. With the owner known and no reply: ten resends 30 frames apart.
+    const Case cases[] = {
+        {"owner never known", 0, false, 601, -999},
+        {"notice never comes", CNetworkRoom::kOpenNotice, false, 3600 + 10 * 3601 + 1, -1000},
+        {"no join reply", 0, true, 1 + 30 + 10 * 31 + 1, -997},
+    };
+    for (const Case& c : cases) {
+        CConnectSessionMemberList list;
+        FillSessionMembers(list, kAccounts[1]);
+        if (c.ownerKnown) list.ownerAccountId = kAccounts[0];
+        CNetworkRoom joiner(&list, true);
+        CNetworkPlayerProfile profile;
+        joiner.SetLocalProfile(&profile);
+        joiner.Open(c.openFlags);
+        for (int32_t frame = 1; frame < c.frames; ++frame) {
+            joiner.StepRoomState();
+            ASSERT_NE(joiner.State(), -2) << c.what << " failed early at frame " << frame;
+        }
+        joiner.StepRoomState();
+        EXPECT_EQ(joiner.State(), -2) << c.what;
+        EXPECT_EQ(joiner.ErrorCode(), c.error) << c.what;
+    }
+    CNetworkRoom room;
+    room.SetState(3);
+    room.StepRoomState();
+    EXPECT_EQ(room.ErrorCode(), -983);
 }
 
 }  // namespace

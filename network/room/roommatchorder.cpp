@@ -22,6 +22,8 @@ void CRoomMatchOrder::Reset()
     readyWait_ = {};
     playerValue_ = {-1, -1};
     outcome_ = 0;
+    standing_ = 0;
+    resultWord_ = 0;
     seriesPending_ = 1;
     seriesCount_ = 0;
     seriesSet_ = 0;
@@ -229,6 +231,13 @@ void CRoomMatchOrder::DrawSerial()
     serial_ = serial;
 }
 
+void CRoomMatchOrder::ClearSitOutMarks()
+{
+    sitOut_ = {};
+    sitOutList_.fill(kNoRoomMember);
+    sitOutCount_ = 0;
+}
+
 void CRoomMatchOrder::SwapPlayerSlots()
 {
     std::swap(member_[0], member_[1]);
@@ -286,12 +295,14 @@ bool CRoomMatchOrder::Read(bytes::ByteReader& in)
     read.sitOutCount_ = in.u8();
     if (read.count_ > kRoomRows || read.sitOutCount_ > kRoomRows) return false;
     for (size_t i = 0; i < size_t(kRoomRows); ++i) {
-        const uint16_t member = in.u16be();
-        read.member_[i] = member < kRoomRows ? member : kNoRoomMember;
+        read.member_[i] = in.u16be();
         read.sitOut_[i] = in.u8();
         read.status_[i] = in.u8();
-        const uint16_t sitting = in.u16be();
-        read.sitOutList_[i] = sitting < kRoomRows ? sitting : kNoRoomMember;
+        read.sitOutList_[i] = in.u16be();
+        // The indexes pick rows of nine-entry tables on every member: one beyond is a broken list.
+        if ((read.member_[i] >= kRoomRows && read.member_[i] != kNoRoomMember) ||
+            (read.sitOutList_[i] >= kRoomRows && read.sitOutList_[i] != kNoRoomMember))
+            return false;
     }
     serial_ = read.serial_;
     ready_ = read.ready_;

@@ -65,10 +65,25 @@ public:
     void SetPlayerValue(int32_t k, int32_t value) { playerValue_[size_t(k & 1)] = value; }
     void ClearPlayerValues() { playerValue_ = {-1, -1}; }
     void SetOutcome(int32_t outcome) { outcome_ = outcome; }
+    [[nodiscard]] int32_t Outcome() const { return outcome_; }
     void SetLeaveSeat(int32_t k, bool leave) { leaveSeat_[size_t(k & 1)] = leave ? 1 : 0; }
+    [[nodiscard]] bool LeaveSeat(int32_t k) const { return leaveSeat_[size_t(k & 1)] != 0; }
     void SetSeriesGameCount(int32_t count) { seriesPending_ = 0, seriesCount_ = count, seriesSet_ = 1; }
     void ClearSeriesGameCount() { seriesPending_ = 1; }
     [[nodiscard]] int32_t SeriesGameCount() const { return seriesCount_; }
+    [[nodiscard]] bool IsSeriesCountSet() const { return seriesSet_ == 1; }
+    // No series game count arrived since it was last cleared.
+    [[nodiscard]] bool IsSeriesCountPending() const { return seriesPending_ != 0; }
+    // Series standing: 1 the slot-0 player is ahead, 2 the slot-1 player, 3 even.
+    [[nodiscard]] int32_t Standing() const { return standing_; }
+    void SetStanding(int32_t standing) { standing_ = standing; }
+    // Frames the slot's player has not been ready (the owner's ready time limit).
+    [[nodiscard]] int32_t ReadyWait(int32_t k) const { return readyWait_[size_t(k & 1)]; }
+    void SetReadyWait(int32_t k, int32_t frames) { readyWait_[size_t(k & 1)] = frames; }
+    // The phase the owner last reported for the whole room (the phase barrier's reference).
+    [[nodiscard]] int32_t ResultWord() const { return resultWord_; }
+    void SetResultWord(int32_t phase) { resultWord_ = phase; }
+    void ClearSitOutMarks();
     [[nodiscard]] uint32_t AckBits(int32_t member) const { return ackBits_[size_t(member)]; }
     void AddAckBits(int32_t member, uint32_t bits) { ackBits_[size_t(member)] |= bits; }
     void ClearAckBits(int32_t member) { ackBits_[size_t(member)] = 0; }
@@ -80,8 +95,9 @@ public:
     }
     void ClearRuleWords() { rules_.fill(-1); }
 
-    // The order as the member list carries it, and read back on a member. A short block reads
-    // nothing and answers false; member indexes beyond the table read as empty.
+    // The order as the member list carries it, and read back on a member. A short block, a count
+    // above the table or a member index beyond it (other than the empty mark) reads nothing and
+    // answers false.
     void Write(bytes::ByteWriter& out) const;
     bool Read(bytes::ByteReader& in);
 
@@ -110,6 +126,8 @@ private:
     std::array<int32_t, 2> readyWait_{};
     std::array<int32_t, 2> playerValue_{-1, -1};
     int32_t outcome_ = 0;
+    int32_t standing_ = 0;
+    int32_t resultWord_ = 0;
     uint8_t seriesPending_ = 1;
     int32_t seriesCount_ = 0;
     int32_t seriesSet_ = 0;

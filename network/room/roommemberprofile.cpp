@@ -80,6 +80,34 @@ std::vector<uint8_t> CNetworkRoom::BuildLocalMemberProfile(uint8_t subject) cons
     return out.take();
 }
 
+std::vector<uint8_t> CNetworkRoom::BuildMemberProfileUpdate(uint16_t member) const
+{
+    const CRoomMemberProfile& p = profiles_[size_t(std::min<uint16_t>(member, kRoomRows - 1))];
+    bytes::ByteWriter out;
+    out.u16be(12);
+    out.u8(uint8_t(member));
+    out.u8(0);
+    for (int32_t count : {p.gamesPlayed, p.gamesWon, p.pairingGames, p.seriesWins}) out.u32be(uint32_t(count));
+    out.u8(p.rankByte);
+    out.u32be(uint32_t(p.rankPoints));
+    out.u32be(uint32_t(p.subRank));
+    out.u8(0);
+    out.u16be(uint16_t(p.format));
+    out.u16be(p.disconnectFlag);
+    out.u32be(uint32_t(p.frameRateGrade));
+    out.u64be(p.memberWords);
+    for (uint16_t word : p.cardWords) out.u16be(word);
+    out.bytes(p.shownKinds.data(), p.shownKinds.size());
+    out.u8(0);
+    for (uint32_t word : p.profileWords) out.u32be(word);
+    char name[64];
+    CopyName(name, p.name);
+    out.bytes(name, sizeof name);
+    out.u32be(uint32_t(p.entryCharaMatches));
+    out.u32be(uint32_t(p.winStreak));
+    return out.take();
+}
+
 void CNetworkRoom::SendLocalMemberProfile(uint8_t subject)
 {
     SendToGroup(Group::kOwner, BuildLocalMemberProfile(subject));

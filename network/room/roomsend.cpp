@@ -4,17 +4,12 @@
 #include <array>
 
 #include "network/room/networkroom.h"
+#include "network/room/roommessage.h"
 
 namespace {
 
 constexpr int32_t kFillGatePercent = 25;
 
-bytes::ByteWriter Message(uint16_t code)
-{
-    bytes::ByteWriter out;
-    out.u16be(code);
-    return out;
-}
 
 }  // namespace
 
@@ -72,7 +67,7 @@ void CNetworkRoom::SendRoomMemberList(bool refreshLayout, bool refreshView)
     }
     const uint16_t notice = ownerSound_ ? 3 : 0;
     ownerSound_ = 0;
-    bytes::ByteWriter out = Message(3);
+    bytes::ByteWriter out = RoomMessage(3);
     out.u16be(flags);
     out.u16be(notice);
     order_.Write(out);
@@ -87,7 +82,7 @@ void CNetworkRoom::SendRoomMemberList(bool refreshLayout, bool refreshView)
 void CNetworkRoom::SendRoomSubstateReset()
 {
     if (!OwnerOnly()) return;
-    SendToGroup(Group::kAdmitted, Message(4).data());
+    SendToGroup(Group::kAdmitted, RoomMessage(4).data());
     matchKind_ = 0;
 }
 
@@ -97,7 +92,7 @@ void CNetworkRoom::SendRequestAcks()
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
         const uint32_t bits = order_.AckBits(r);
         if (bits == 0) continue;
-        bytes::ByteWriter out = Message(7);
+        bytes::ByteWriter out = RoomMessage(7);
         out.u32be(bits);
         SendToRow(r, out.data(), r == localIndex_);
         order_.ClearAckBits(r);
@@ -108,7 +103,7 @@ void CNetworkRoom::SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_
 {
     // An undecided choice is only a preview: it waits while the owner's channel is busy.
     if (!decided && ownerIndex_ < kRoomRows && rows_[ownerIndex_].ChannelFill() > kFillGatePercent) return;
-    bytes::ByteWriter out = Message(9);
+    bytes::ByteWriter out = RoomMessage(9);
     out.u8(1);
     out.u8(valueA);
     out.u8(valueB);
@@ -119,7 +114,7 @@ void CNetworkRoom::SendSharedSelectUpdate(uint8_t valueA, uint8_t valueB, uint8_
 void CNetworkRoom::SendSelectState(bool force)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(10);
+    bytes::ByteWriter out = RoomMessage(10);
     for (size_t k = 0; k < 2; ++k) {
         out.u8(select_.decided[k]);
         out.u8(select_.value1[k]);
@@ -134,7 +129,7 @@ void CNetworkRoom::SendSelectState(bool force)
 void CNetworkRoom::SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8_t* data, uint32_t length)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(114);
+    bytes::ByteWriter out = RoomMessage(114);
     out.u16be(flag);
     out.u32be(uint32_t(publishedRevision_));
     out.u32be(length);
@@ -145,7 +140,7 @@ void CNetworkRoom::SendRoomSettingsTo(uint16_t member, uint8_t flag, const uint8
 void CNetworkRoom::SendRoomSettingsToAll(const uint8_t* data, uint32_t length)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(114);
+    bytes::ByteWriter out = RoomMessage(114);
     out.u16be(0);
     out.u32be(uint32_t(publishedRevision_));
     out.u32be(length);
@@ -163,7 +158,7 @@ void CNetworkRoom::SendFullRoomSettingsTo(uint16_t member, uint8_t flag)
 void CNetworkRoom::SendRoomSettingsRevision(uint16_t member)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(115);
+    bytes::ByteWriter out = RoomMessage(115);
     out.u32be(uint32_t(publishedRevision_));
     SendToGroup(Group::kMemberOwnerQueue, out.data(), member);
 }
@@ -172,7 +167,7 @@ void CNetworkRoom::SendRoomMemberStats()
 {
     if (!OwnerOnly()) return;
     FillLocalMemberProfile();
-    bytes::ByteWriter out = Message(8);
+    bytes::ByteWriter out = RoomMessage(8);
     for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
         const CRoomMemberProfile& p = profiles_[size_t(r)];
         out.u16be(uint16_t(p.gamesPlayed));
@@ -196,7 +191,7 @@ void CNetworkRoom::SendRoomMemberStats()
 
 void CNetworkRoom::SendRoomLogEntry(uint32_t a, uint32_t b)
 {
-    bytes::ByteWriter out = Message(101);
+    bytes::ByteWriter out = RoomMessage(101);
     out.u32be(a);
     out.u32be(b);
     SendToGroup(Group::kIdle, out.data());
@@ -205,7 +200,7 @@ void CNetworkRoom::SendRoomLogEntry(uint32_t a, uint32_t b)
 void CNetworkRoom::SendRoomMemberStatus()
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(103);
+    bytes::ByteWriter out = RoomMessage(103);
     for (const CRoomMemberConnection& row : rows_) out.u8(uint8_t(row.statusWord));
     SendToGroup(Group::kOthers, out.data());
 }
@@ -219,7 +214,7 @@ void CNetworkRoom::SendPlayerValue(int32_t value)
         SendPlayerValues();
         return;
     }
-    bytes::ByteWriter out = Message(104);
+    bytes::ByteWriter out = RoomMessage(104);
     out.u16be(0);
     out.u32be(uint32_t(value));
     SendToGroup(Group::kOwner, out.data());
@@ -227,7 +222,7 @@ void CNetworkRoom::SendPlayerValue(int32_t value)
 
 void CNetworkRoom::SendPlayerValues()
 {
-    bytes::ByteWriter out = Message(105);
+    bytes::ByteWriter out = RoomMessage(105);
     out.u16be(0);
     out.u32be(uint32_t(order_.PlayerValue(0)));
     out.u32be(uint32_t(order_.PlayerValue(1)));
@@ -236,12 +231,12 @@ void CNetworkRoom::SendPlayerValues()
 
 void CNetworkRoom::SendRoomClosing()
 {
-    if (OwnerOnly()) SendToGroup(Group::kOthers, Message(106).data());
+    if (OwnerOnly()) SendToGroup(Group::kOthers, RoomMessage(106).data());
 }
 
 void CNetworkRoom::SendMemberBroadcastValue(int32_t value)
 {
-    bytes::ByteWriter out = Message(107);
+    bytes::ByteWriter out = RoomMessage(107);
     out.u16be(0);
     out.u32be(uint32_t(value));
     SendToGroup(Group::kOthersLocal, out.data());
@@ -249,14 +244,14 @@ void CNetworkRoom::SendMemberBroadcastValue(int32_t value)
 
 void CNetworkRoom::SendSeriesGameCount()
 {
-    bytes::ByteWriter out = Message(108);
+    bytes::ByteWriter out = RoomMessage(108);
     out.u32be(uint32_t(order_.SeriesGameCount()));
     SendToGroup(Group::kAll, out.data());
 }
 
 void CNetworkRoom::SendPlayerResultReport(int32_t matchKind)
 {
-    bytes::ByteWriter out = Message(109);
+    bytes::ByteWriter out = RoomMessage(109);
     out.u32be(uint32_t(matchKind));
     // Slot 0's words, then slot 1's, interleaved: 1, 3, 2, 4, then the room's 5 and 6.
     for (int32_t word : {1, 3, 2, 4, 5, 6}) out.u32be(uint32_t(order_.RuleWord(word)));
@@ -265,7 +260,7 @@ void CNetworkRoom::SendPlayerResultReport(int32_t matchKind)
 
 void CNetworkRoom::SendPlayerResultRelay(const std::array<uint32_t, 7>& words)
 {
-    bytes::ByteWriter out = Message(110);
+    bytes::ByteWriter out = RoomMessage(110);
     for (uint32_t word : words) out.u32be(word);
     SendToGroup(Group::kNotAwayLocal, out.data());
 }
@@ -273,14 +268,14 @@ void CNetworkRoom::SendPlayerResultRelay(const std::array<uint32_t, 7>& words)
 void CNetworkRoom::SendAllMembersReady(uint8_t flag)
 {
     if (!OwnerOnly()) return;
-    bytes::ByteWriter out = Message(131);
+    bytes::ByteWriter out = RoomMessage(131);
     out.u16be(flag);
     SendToGroup(Group::kAll, out.data());
 }
 
 void CNetworkRoom::SendPlayerStanding(uint16_t member, uint16_t standing)
 {
-    bytes::ByteWriter out = Message(138);
+    bytes::ByteWriter out = RoomMessage(138);
     out.u16be(member);
     out.u16be(standing);
     SendToGroup(Group::kNotAway, out.data());
@@ -288,7 +283,20 @@ void CNetworkRoom::SendPlayerStanding(uint16_t member, uint16_t standing)
 
 void CNetworkRoom::SendPlayersEven()
 {
-    SendToGroup(Group::kNotAway, Message(139).data());
+    SendToGroup(Group::kNotAway, RoomMessage(139).data());
+}
+
+void CNetworkRoom::SendMemberInfoTo(uint16_t row, uint16_t member)
+{
+    bytes::ByteWriter out = RoomMessage(141);
+    out.u16be(member);
+    out.u16be(36);
+    WriteMemberProfileWords(member, out);
+    std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};
+    bytes::SpanWriter entryOut(entry);
+    memberEntries_[size_t(member)].Write(entryOut, true);
+    out.bytes(entry.data(), entry.size());
+    SendToRow(row, out.data(), row == localIndex_);
 }
 
 void CNetworkRoom::SendAllMemberInfo()
@@ -297,18 +305,8 @@ void CNetworkRoom::SendAllMemberInfo()
     for (int32_t j = 0; j < kRoomRows; ++j) {
         if (!rows_[size_t(j)].InUse() || j == localIndex_) continue;
         // Every member's info, the recipient's own included.
-        for (int32_t i = 0; i < kRoomRows; ++i) {
-            if (!rows_[size_t(i)].InUse()) continue;
-            bytes::ByteWriter out = Message(141);
-            out.u16be(uint16_t(i));
-            out.u16be(36);
-            WriteMemberProfileWords(uint16_t(i), out);
-            std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};
-            bytes::SpanWriter entryOut(entry);
-            memberEntries_[size_t(i)].Write(entryOut, true);
-            out.bytes(entry.data(), entry.size());
-            SendToRow(j, out.data(), false);
-        }
+        for (int32_t i = 0; i < kRoomRows; ++i)
+            if (rows_[size_t(i)].InUse()) SendMemberInfoTo(uint16_t(j), uint16_t(i));
     }
 }
 
@@ -316,7 +314,7 @@ void CNetworkRoom::SendMemberInfoRequest(uint16_t member)
 {
     // The owner holds every member's info itself: it asks nobody.
     if (IsOwner()) return;
-    bytes::ByteWriter out = Message(142);
+    bytes::ByteWriter out = RoomMessage(142);
     out.u16be(member);
     SendToGroup(Group::kOwnerAlways, out.data());
 }
@@ -325,41 +323,63 @@ void CNetworkRoom::SendPlayerSlotValues()
 {
     if (!OwnerOnly()) return;
     for (int32_t slot = 0; slot < 2; ++slot) {
-        if (order_.PlayerValue(slot) == -1) continue;
-        bytes::ByteWriter out = Message(146);
+        if (flags_.slotValues[size_t(slot)] == -1) continue;
+        bytes::ByteWriter out = RoomMessage(146);
         out.u32be(uint32_t(slot));
-        out.u32be(uint32_t(order_.PlayerValue(slot)));
+        out.u32be(uint32_t(flags_.slotValues[size_t(slot)]));
         SendToGroup(Group::kAdmitted, out.data(), -1, true);
     }
 }
 
 void CNetworkRoom::SendAddSpectator(uint16_t member)
 {
-    bytes::ByteWriter out = Message(153);
+    bytes::ByteWriter out = RoomMessage(153);
     out.u16be(member);
     SendToGroup(Group::kPlayer0, out.data());
 }
 
 void CNetworkRoom::SendSpectatorAdded(uint16_t member)
 {
-    bytes::ByteWriter out = Message(154);
+    bytes::ByteWriter out = RoomMessage(154);
     out.u16be(member);
     SendToGroup(Group::kOwnerAlways, out.data());
 }
 
+void CNetworkRoom::SendGameResult(int32_t result)
+{
+    bytes::ByteWriter out = RoomMessage(125);
+    out.i16be(int16_t(result));
+    SendToGroup(Group::kOwner, out.data());
+}
+
+void CNetworkRoom::SendPlayerSlotValueReport(int32_t slot, int32_t value)
+{
+    if (ownerIndex_ >= kRoomRows || rows_[ownerIndex_].ChannelFill() > kFillGatePercent) return;
+    bytes::ByteWriter out = RoomMessage(145);
+    out.u32be(uint32_t(slot));
+    out.u32be(uint32_t(value));
+    SendToGroup(Group::kOwner, out.data());
+}
+
+void CNetworkRoom::SendToPlayer(int32_t slot, uint16_t code)
+{
+    const uint16_t member = order_.MemberAt(slot);
+    if (member < kRoomRows) SendToGroup(Group::kMember, RoomCodeOnly(code), member);
+}
+
 void CNetworkRoom::SendToOwner(uint16_t code)
 {
-    SendToGroup(Group::kOwner, Message(code).data());
+    SendToGroup(Group::kOwner, RoomMessage(code).data());
 }
 
 void CNetworkRoom::SendOwnerToMember(uint16_t code, uint16_t member)
 {
-    if (OwnerOnly()) SendToGroup(Group::kMemberOwnerQueue, Message(code).data(), member);
+    if (OwnerOnly()) SendToGroup(Group::kMemberOwnerQueue, RoomMessage(code).data(), member);
 }
 
 void CNetworkRoom::SendPlayerEntryTo(CRoomMemberConnection& row, int32_t slot)
 {
-    bytes::ByteWriter out = Message(143);
+    bytes::ByteWriter out = RoomMessage(143);
     out.u16be(uint16_t(slot));
     out.u32be(order_.Serial());
     std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};

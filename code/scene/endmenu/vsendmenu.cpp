@@ -20,8 +20,7 @@
 #include "network/match/matchlayercontrol.h"
 #include "network/match/matchsession.h"
 #include "network/transport/reliablechannel.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
+#include "network/room/roombattle.h"
 #include "network/transport/waitcounter.h"
 
 using bytes::LoadU32LE;
@@ -158,7 +157,7 @@ void EndMenuWindow::HandleInput()
         // The peer's window shows the peer's choice (in a room, the room's choice table); a rank
         // peer that left has left the menu too.
         int32_t id = -1;
-        if (menu.match.networkKind == 2) id = GetRoomState().memberChoice[size_t(side)];
+        if (menu.match.networkKind == 2) id = RoomMemberChoice(side);
         else id = PeerLeftMatch() ? kEndMenuLeave : PeerEndMenuChoice();
         if (id < 0) return;
         for (int32_t i = 0; i < menu.items.Count(); ++i) {
@@ -205,17 +204,11 @@ void EndMenuWindow::SendChoice(int32_t id)
 {
     if (!owner || owner->match.networkKind == 0 || !IsLocal()) return;
     if (owner->match.networkKind == 2) {
-        // The owner keeps the room's choice table itself; a member tells the owner. The decision
-        // with its side follows while the link to the owner is at most a quarter full.
-        if (IsRoomOwner()) {
-            RoomState& room = GetRoomState();
-            room.memberChoice[size_t(side)] = id;
-            room.choicesChanged = 1;
-            UpdateRoom();
-        } else {
-            SendRoomMessageToOwner(EncodeEndMenuChoice(id));
-        }
-        if (RoomOwnerLinkHasRoom()) SendRoomMessageToOwner(EncodeEndMenuDecision(side, id));
+        // The owner keeps the room's choice table itself and tells the members; a member tells the
+        // owner. The decision with its side follows while the link to the owner is at most a
+        // quarter full.
+        SendRoomMemberChoice(id);
+        SendRoomMemberDecision(side, id);
         return;
     }
     // The choice goes to the peer, which acknowledges it; the second message follows while the
@@ -619,7 +612,7 @@ int32_t CEndMenuStep::Update()
     if (match_.networkKind == 1) GetMatchLayerControl().endRequest = decision == 1 ? 1 : decision == 2 ? 2 : 3;
     // The room's owner tells the room how its series goes on.
     if (match_.networkKind == 2 && IsRoomOwner() && match_.roomSeriesRunning) {
-        SendRoomMessageToRoom(EncodeSeriesRecord(SeriesKindForDecision(decision), GetRoomState().series));
+        GetNetworkRoom().SendPlayerResultReport(SeriesKindForDecision(decision));
     }
     CReplayControl& replay = GetReplayControl();
     const bool wasRecording = replay.IsRecording();

@@ -178,7 +178,7 @@ void FormatEndMenuWinRate(char* out, size_t size, uint32_t wins, uint32_t games)
 uint32_t EndMenuCountdownColour(int32_t countdown, uint32_t alpha);
 
 // The rank channel's choice messages 160 and 162: the 16-bit code little-endian on every machine,
-// the id in network byte order. (The room's messages are network/match/roommessages.h.)
+// the id in network byte order. (The room sends its own through network/room/roombattle.h.)
 std::vector<uint8_t> EncodeRankChoiceMessage(uint16_t code, int32_t id);   // 6 bytes: 160, 162
 
 // The start press that asks for the replay save: on any pad of the mask (bit n: pad n); an online

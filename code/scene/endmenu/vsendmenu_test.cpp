@@ -26,8 +26,6 @@
 #include "network/match/matchsession.h"
 #include "network/profile/networkprofile.h"
 #include "network/transport/waitcounter.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -282,9 +280,10 @@ TEST_F(EndMenu, RankSessionWindowsFollowThePeerAndTheCountdownForcesLeave)
 // play order, member 2 watching) with the room's link played by the test.
 TEST_F(EndMenu, RoomWindowsTravelThroughTheRoomAndItsSeriesChoosesTheKind)
 {
-    auto roomMatch = [&](int32_t local, std::array<int32_t, kRoomMembers> members) {
-        RoomLoopback::Install();
-        JoinRoom(0, local, members);
+    using Sent = std::vector<std::vector<uint8_t>>;
+    const auto word = [](int32_t id) { return std::pair<int, uint64_t>{4, uint32_t(id)}; };
+    auto roomMatch = [&](int32_t local, std::array<int32_t, kRoomRows> members) {
+        RoomLoopback::Install(0, local, members);
         END_MENU_MATCH m = Versus(false);
         m.networkKind = 2;
         m.memberIndex = RoomFighterPosition(local);
@@ -307,35 +306,37 @@ TEST_F(EndMenu, RoomWindowsTravelThroughTheRoomAndItsSeriesChoosesTheKind)
     Press(1, host::kPadA);  // rematch
     EXPECT_EQ(menu.windows[1].chosenId, kEndMenuRematch);
     EXPECT_EQ(RoomLoopback::TakeSent(0),
-              (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuRematch), EncodeEndMenuDecision(1, kEndMenuRematch)}));
+              (Sent{RoomTestMessage(104, {{2, 0}, word(kEndMenuRematch)}), RoomTestMessage(145, {{4, 1}, word(kEndMenuRematch)})}));
     Idle(100);
     EXPECT_EQ(leave, 0) << "the other fighter has not chosen";
-    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuRematch, kEndMenuRematch}));
+    RoomLoopback::Deliver(0, RoomTestMessage(105, {{2, 0}, word(kEndMenuRematch), word(kEndMenuRematch)}));
     UpdateRoom();
     Idle(100);
     EXPECT_EQ(menu.windows[0].chosenId, kEndMenuRematch);
     EXPECT_EQ(leave, kLeaveRematch);
     EXPECT_TRUE(RoomLoopback::TakeSent(2).empty()) << "only the owner speaks to the room";
 
-    // The owner fighting first keeps the table itself, sends it to the room, and tells the room
-    // how the series goes on; with its link to itself nothing waits on a queue.
+    // The owner fighting first keeps the table itself and sends it to the room; its decision
+    // comes back through its own queue and goes to the room too. Once decided, it tells the room
+    // how the series goes on: its report comes back through its own queue and is relayed.
     leave = 0;
     END_MENU_MATCH owner = roomMatch(0, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-    GetRoomState().series = {1, 2, 3, 4, 5, 6};
+    for (int32_t n = 1; n <= 6; ++n) GetNetworkRoom().Order().SetRuleWord(n, n);
     step.Enter(owner);
     Idle(40);
     Press(0, host::kPadDown);
     Press(0, host::kPadA);  // leave
-    EXPECT_EQ(GetRoomState().memberChoice[0], kEndMenuLeave);
-    EXPECT_EQ(RoomLoopback::TakeSent(2), (std::vector<RoomMessage>{EncodeChoiceTable({kEndMenuLeave, -1})}));
+    EXPECT_EQ(RoomMemberChoice(0), kEndMenuLeave);
+    EXPECT_EQ(RoomLoopback::TakeSent(2), (Sent{RoomTestMessage(105, {{2, 0}, word(kEndMenuLeave), word(-1)})}));
     RoomLoopback::TakeSent(1);
-    RoomLoopback::Deliver(1, EncodeEndMenuChoice(kEndMenuRematch));
+    RoomLoopback::Deliver(1, RoomTestMessage(104, {{2, 0}, word(kEndMenuRematch)}));
     UpdateRoom();
+    EXPECT_EQ(RoomLoopback::TakeSent(2), (Sent{RoomTestMessage(105, {{2, 0}, word(kEndMenuLeave), word(kEndMenuRematch)}),
+                                              RoomTestMessage(146, {{4, 0}, word(kEndMenuLeave)})}));
     Idle(100);
     EXPECT_EQ(leave, kLeaveMainMenu) << "the highest choice decides";
-    EXPECT_EQ(RoomLoopback::TakeSent(2),
-              (std::vector<RoomMessage>{EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}),
-                                        EncodeSeriesRecord(1, {1, 2, 3, 4, 5, 6})}));
+    UpdateRoom();
+    EXPECT_EQ(RoomLoopback::TakeSent(2), (Sent{RoomTestMessage(110, {word(1), word(1), word(3), word(2), word(4), word(5), word(6)})}));
 
     // A spectator's windows both follow the table; its countdown does not run in kind 4.
     leave = 0;
@@ -346,20 +347,20 @@ TEST_F(EndMenu, RoomWindowsTravelThroughTheRoomAndItsSeriesChoosesTheKind)
     Press(0, host::kPadA);
     Press(1, host::kPadA);
     EXPECT_EQ(step.Menu()->windows[0].decided + step.Menu()->windows[1].decided, 0);
-    RoomLoopback::Deliver(0, EncodeChoiceTable({kEndMenuLeave, kEndMenuRematch}));
+    RoomLoopback::Deliver(0, RoomTestMessage(105, {{2, 0}, word(kEndMenuLeave), word(kEndMenuRematch)}));
     UpdateRoom();
     Idle(100);
     EXPECT_EQ(leave, kLeaveMainMenu);
-    EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "a spectator sends no choice";
+    EXPECT_TRUE(RoomLoopback::TakeSentWithoutProfiles(0).empty()) << "a spectator sends no choice";
 
     // A full link to the owner holds the decision back (the choice still goes).
     leave = 0;
     member = roomMatch(1, {0, 1, 2, -1, -1, -1, -1, -1, -1});
-    RoomLoopback::Get().queuePercent[0] = 30;
+    RoomLoopback::Clog(0, 20);
     step.Enter(member);
     Idle(40);
     Press(1, host::kPadA);
-    EXPECT_EQ(RoomLoopback::TakeSent(0), (std::vector<RoomMessage>{EncodeEndMenuChoice(kEndMenuRematch)}));
+    EXPECT_EQ(RoomLoopback::TakeSent(0), (Sent{RoomTestMessage(104, {{2, 0}, word(kEndMenuRematch)})}));
 
     // The room's series and flags choose the kind: over with a limit 5, over without one 1, the
     // flag 0x20 takes the leave item away.
@@ -382,7 +383,7 @@ TEST_F(EndMenu, RoomWindowsTravelThroughTheRoomAndItsSeriesChoosesTheKind)
         EXPECT_EQ(step.Countdown(), c.countdown - 1) << c.kind;
         EXPECT_EQ(step.Menu()->items.Count(), c.items) << c.kind;
     }
-    ResetRoom();
+    RoomLoopback::Uninstall();
 }
 
 // Online only the local side's own pad asks for the save, and the save accepts that pad alone.
@@ -483,8 +484,7 @@ TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
         return count;
     };
     for (int32_t networkKind : {0, 2}) {
-        RoomLoopback::Install();
-        JoinRoom(0, 0, {0, 1, -1, -1, -1, -1, -1, -1, -1});
+        RoomLoopback::Install(0, 0, {0, 1, -1, -1, -1, -1, -1, -1, -1});
         CVsEndMenu menu;
         menu.match.networkKind = networkKind;
         menu.SetKind(networkKind == 2 ? 4 : 2);
@@ -494,7 +494,7 @@ TEST(EndMenuDrawing, ARoomBattleShowsEachFightersRoomRecord)
         DrawEndMenu(menu);
         EXPECT_EQ(bands(), networkKind == 2 ? 2 : 6) << networkKind;
     }
-    ResetRoom();
+    RoomLoopback::Uninstall();
 }
 
 TEST(EndMenuDrawing, TheUploadQuestionOpensItsWindowAndLeftAloneDoesNotUpload)

@@ -9,7 +9,7 @@
 #include "code/sysgrpfont/sysstring.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
-#include "network/match/room.h"
+#include "network/room/roombattle.h"
 
 namespace {
 
@@ -55,11 +55,11 @@ void TextRight(int32_t x, int32_t y, const char* text, uint32_t colour, int32_t 
 }
 
 // The room's record of the member fighting on a side (none outside a room battle).
-const RoomMemberRecord* RoomRecordOfSide(const CVsEndMenu& menu, int32_t side)
+const CRoomMemberProfile* RoomRecordOfSide(const CVsEndMenu& menu, int32_t side)
 {
     if (menu.match.networkKind != 2 || !IsInRoom()) return nullptr;
     const int32_t member = RoomFighterMember(side);
-    return member >= 0 && member < kRoomMembers ? &GetRoomState().members[size_t(member)] : nullptr;
+    return member >= 0 ? &GetNetworkRoom().Profile(member) : nullptr;
 }
 
 // A player's record line: the label, then games and wins right-aligned at x + width, and the win
@@ -77,7 +77,7 @@ void DrawNameAndWinRate(int32_t x, int32_t y, int32_t width, uint32_t games, uin
 
 void DrawStatistics(const CVsEndMenu& menu, int32_t side, int32_t x, int32_t y, uint32_t alpha, uint32_t colour)
 {
-    if (const RoomMemberRecord* room = RoomRecordOfSide(menu, side)) {
+    if (const CRoomMemberProfile* room = RoomRecordOfSide(menu, side)) {
         // A room battle shows the member's record in the room.
         DrawColorRectSolid(nullptr, x, y, 320, 30, alpha << 24 | 0x303030u, menu.layer, true);
         DrawNameAndWinRate(x, y + 3, 300, room->gamesPlayed, room->gamesWon, GetSysString(115), colour, menu.layer);
@@ -135,9 +135,9 @@ int DrawEndMenu(CVsEndMenu& menu, D3DTEX_ST* resultTexture)
                 Text(x + 64, 252, winner ? "WINNER SIDE" : "LOSER SIDE",
                      alpha << 24 | (winner ? 0xFF5050u : 0xB4B4FFu), menu.layer);
             }
-            if (const RoomMemberRecord* room = RoomRecordOfSide(menu, side)) {
+            if (const CRoomMemberProfile* room = RoomRecordOfSide(menu, side)) {
                 char rank[96];
-                std::snprintf(rank, sizeof(rank), "%u %s", room->rankValue, GetSysString(94));
+                std::snprintf(rank, sizeof(rank), "%u %s", unsigned(room->rankByte), GetSysString(94));
                 Text(x + 52, 345 - 12, rank, uint32_t(w.windowAlpha) << 24 | 0xFFFFFFu, menu.layer);
             }
         }

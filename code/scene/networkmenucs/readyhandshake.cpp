@@ -1,8 +1,7 @@
 #include "code/scene/networkmenucs/readyhandshake.h"
 
 #include "network/match/matchsession.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
+#include "network/room/roombattle.h"
 
 void CPeerReadyHandshake::Reset()
 {
@@ -45,19 +44,19 @@ bool CPeerReadyHandshake::StepWait(int32_t role)
 // ---------------------------------------------------------------------------------------------
 // Room
 
-uint8_t& CRoomReadyHandshake::HostReady() { return GetRoomState().loadedMarkA; }
-uint8_t& CRoomReadyHandshake::GuestReady() { return GetRoomState().loadedMarkB; }
+uint8_t& CRoomReadyHandshake::HostReady() { return GetNetworkRoom().Flags().firstToSecond; }
+uint8_t& CRoomReadyHandshake::GuestReady() { return GetNetworkRoom().Flags().secondToFirst; }
 
 void CRoomReadyHandshake::SendGuestReady()
 {
-    if (RoomFighterPosition(GetRoomState().localIndex) != 1) return;
-    SendRoomMessageToFighter(0, EncodeLoadedMark(kRoomMsgLoadedB));
+    if (RoomFighterPosition(LocalRoomMember()) != 1) return;
+    GetNetworkRoom().SendToPlayer(0, 151);
 }
 
 bool CRoomReadyHandshake::SendHostGo()
 {
-    if (RoomFighterPosition(GetRoomState().localIndex) != 0) return false;
-    SendRoomMessageToFighter(1, EncodeLoadedMark(kRoomMsgLoadedA));
+    if (RoomFighterPosition(LocalRoomMember()) != 0) return false;
+    GetNetworkRoom().SendToPlayer(1, 152);
     return true;
 }
 

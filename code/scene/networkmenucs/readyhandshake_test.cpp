@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "network/match/matchsession.h"
-#include "network/match/room.h"
-#include "network/match/roommessages.h"
 #include "network/testing/roomloopback.h"
 #include "network/transport/reliablechannel.h"
 
@@ -18,14 +16,13 @@ protected:
     // Members 0 and 1 fight, member 2 watches.
     void Enter(int32_t local)
     {
-        RoomLoopback::Install();
-        JoinRoom(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
+        RoomLoopback::Install(0, local, {0, 1, 2, -1, -1, -1, -1, -1, -1});
         RoomReadyHandshake().Start();
     }
     void TearDown() override
     {
         RoomReadyHandshake().Reset();
-        ResetRoom();
+        RoomLoopback::Uninstall();
     }
 };
 
@@ -37,12 +34,12 @@ TEST_F(RoomReady, TheGuestAnnouncesAndTheHostAnswersInNetworkByteOrder)
     EXPECT_TRUE(h.StepWait(1)) << "started, not yet sent";
     h.StepSend(1);
     EXPECT_EQ(h.state, 2);
-    EXPECT_EQ(GetRoomState().loadedMarkB, 1);
+    EXPECT_EQ(GetNetworkRoom().Flags().secondToFirst, 1);
     EXPECT_EQ(RoomLoopback::TakeSent(0), (SentMessages{{0x00, 0x97}}));
     EXPECT_TRUE(h.StepWait(1));
     h.StepSend(1);
     EXPECT_TRUE(RoomLoopback::TakeSent(0).empty()) << "the send step runs once";
-    RoomLoopback::Deliver(0, EncodeLoadedMark(kRoomMsgLoadedA));
+    RoomLoopback::Deliver(0, RoomTestMessage(152));
     UpdateRoom();
     EXPECT_FALSE(h.StepWait(1));
     EXPECT_TRUE(h.IsDone());
@@ -51,10 +48,10 @@ TEST_F(RoomReady, TheGuestAnnouncesAndTheHostAnswersInNetworkByteOrder)
     // The host (position 0): a guest mark that came before the wait is kept; the go is 00 98.
     Enter(0);
     h.StepSend(0);
-    EXPECT_EQ(GetRoomState().loadedMarkA, 1);
+    EXPECT_EQ(GetNetworkRoom().Flags().firstToSecond, 1);
     EXPECT_TRUE(RoomLoopback::TakeSent(1).empty());
     EXPECT_TRUE(h.StepWait(0));
-    RoomLoopback::Deliver(1, EncodeLoadedMark(kRoomMsgLoadedB));
+    RoomLoopback::Deliver(1, RoomTestMessage(151));
     UpdateRoom();
     EXPECT_FALSE(h.StepWait(0));
     EXPECT_EQ(RoomLoopback::TakeSent(1), (SentMessages{{0x00, 0x98}}));
@@ -66,10 +63,10 @@ TEST_F(RoomReady, AGuestOutsidePositionOneMarksItselfAndSendsNothing)
     Enter(2);
     h.StepSend(1);
     EXPECT_EQ(h.state, 2);
-    EXPECT_EQ(GetRoomState().loadedMarkB, 1);
+    EXPECT_EQ(GetNetworkRoom().Flags().secondToFirst, 1);
     for (int32_t member = 0; member < 3; ++member) EXPECT_TRUE(RoomLoopback::TakeSent(member).empty());
     // A host outside position 0 ends once both marks are set, without a go.
-    GetRoomState().loadedMarkA = 1;
+    GetNetworkRoom().Flags().firstToSecond = 1;
     EXPECT_FALSE(h.StepWait(0));
     EXPECT_TRUE(h.IsDone());
     for (int32_t member = 0; member < 3; ++member) EXPECT_TRUE(RoomLoopback::TakeSent(member).empty());

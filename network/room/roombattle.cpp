@@ -1,0 +1,166 @@
+#include "network/room/roombattle.h"
+
+#include "network/match/peerhandshake.h"
+#include "network/match/sessionsearch.h"
+
+namespace {
+
+NetworkMenuState g_roomMenuState;
+
+// What the battle screens keep of the room between the versus entry and the after-battle exit:
+// the owner the battle began with and the after-battle synchronisation (0 idle, 1 asked, 2
+// waiting for the owner's count, 3 done).
+struct RoomBattleWatch {
+    int32_t battleOwner = -1;
+    int32_t endSync = 0;
+    uint8_t processRequestSent = 0;
+};
+RoomBattleWatch g_battle;
+
+CNetworkRoom& Room() { return GetNetworkRoom(); }
+
+void AskForResultProcessing()
+{
+    Room().SendToOwner(128);
+    g_battle.processRequestSent = 1;
+    Room().Flags().resultWait = 1;
+}
+
+void SendHandshakeRow(int32_t row, const uint8_t* data, uint32_t length)
+{
+    if (row >= 0 && row < kRoomRows) Room().Row(row).Send(std::vector<uint8_t>(data, data + length), row == LocalRoomMember());
+}
+
+// The versus screen's ready handshake reads the play order and sends on the member rows through
+// this view.
+void FillRoomHandshakeView()
+{
+    static_assert(ROOM_HANDSHAKE_VIEW::kRows == kRoomRows);
+    const CNetworkRoom& room = Room();
+    ROOM_HANDSHAKE_VIEW& view = GetRoomHandshakeView();
+    view = ROOM_HANDSHAKE_VIEW{};
+    view.localMember = LocalRoomMember();
+    view.sendToRow = &SendHandshakeRow;
+    for (int32_t slot = 0; slot < room.Order().Count(); ++slot) view.playOrder[view.playOrderCount++] = room.Order().MemberAt(slot);
+    for (int32_t r = 0; r < kRoomRows; ++r) view.rowInUse[r] = room.Row(r).InUse() ? 1 : 0;
+}
+
+void StepBattleEndSync()
+{
+    if (g_battle.endSync == 1) {
+        // The first fighter asks the owner to count the battle, unless as the owner it did so on
+        // entering the after-battle screens.
+        if (RoomFighterPosition(LocalRoomMember()) == 0 && g_battle.processRequestSent == 0) AskForResultProcessing();
+        g_battle.endSync = 2;
+    }
+    if (g_battle.endSync == 2 && !Room().Order().IsSeriesCountPending() && Room().Flags().resultWait == 0) g_battle.endSync = 3;
+}
+
+}  // namespace
+
+NetworkMenuState& GetNetworkMenuState() { return g_roomMenuState; }
+
+void ResetRoom()
+{
+    ResetNetworkRoom();
+    g_roomMenuState = NetworkMenuState{};
+    g_battle = RoomBattleWatch{};
+    GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
+}
+
+bool IsInRoom() { return Room().State() > 0; }
+bool IsRoomOwner() { return IsInRoom() && Room().IsOwner(); }
+bool RoomOwnerChanged() { return IsInRoom() && int32_t(Room().OwnerIndex()) != g_battle.battleOwner; }
+int32_t LocalRoomMember() { return Room().LocalIndex() < kRoomRows ? Room().LocalIndex() : -1; }
+
+int32_t RoomFighterPosition(int32_t member)
+{
+    if (member < 0 || member >= kRoomRows) return -1;
+    return Room().Order().PlayerSlot(uint16_t(member));
+}
+
+int32_t RoomFighterMember(int32_t position)
+{
+    if (position != 0 && position != 1) return -1;
+    const uint16_t member = Room().Order().MemberAt(position);
+    return member < kRoomRows ? member : -1;
+}
+
+bool IsRoomSpectator() { return IsInRoom() && RoomFighterPosition(LocalRoomMember()) < 0; }
+
+void UpdateRoom()
+{
+    CNetworkRoom& room = Room();
+    std::lock_guard lock(room.Mutex());
+    if (!IsInRoom()) return;
+    const bool statusChanged = room.IsOwner() && !room.UpdateReadyTimeLimit();
+    room.HandleRoomMessages(statusChanged);
+    if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
+    room.UpdateMemberProfiles();
+    // The room's battle connection follows the loaded versus screen.
+    if (g_roomMenuState.menuState == 23) g_roomMenuState.menuState = 24;
+    StepBattleEndSync();
+    room.StepRoomState();
+}
+
+void StartRoomBattle()
+{
+    CNetworkRoom& room = Room();
+    g_battle = RoomBattleWatch{};
+    g_battle.battleOwner = int32_t(room.OwnerIndex());
+    room.Order().ClearPlayerValues();
+    room.Flags().slotValues = {-1, -1};
+    room.Order().ClearSeriesGameCount();
+    room.Flags().resultWait = 0;
+    room.Flags().secondToFirst = room.Flags().firstToSecond = 0;
+    FillRoomHandshakeView();
+}
+
+void EnterRoomBattleOver(int32_t winnerSide)
+{
+    CNetworkRoom& room = Room();
+    const bool hasWinner = winnerSide == 0 || winnerSide == 1;
+    const bool first = RoomFighterPosition(LocalRoomMember()) == 0;
+    if (first) room.SendGameResult(hasWinner ? winnerSide : -1);
+    room.SetState(kRoomStateBattleOver);
+    if (!room.IsOwner()) room.ProcessRoomGameResult();
+    if (first && room.IsOwner()) AskForResultProcessing();
+}
+
+void StartRoomBattleEndSync()
+{
+    if (g_battle.endSync == 0) g_battle.endSync = 1;
+}
+
+bool IsRoomBattleEndSyncDone() { return g_battle.endSync >= 3; }
+
+bool RoomAcceptsStep()
+{
+    const int32_t kind = Room().MatchKind();
+    if (kind < 0 || kind > 3) return true;
+    return (g_battle.endSync == 0 || g_battle.endSync >= 3) && Room().Flags().resultWait == 0;
+}
+
+int32_t RoomSeriesLimit() { return GetRankIndexLimit(GetCurrentRoomSettings().rules[11]); }
+bool IsRoomSeriesRunning() { return Room().IsSeriesRunning(); }
+
+void ClearRoomBattleLoaded()
+{
+    if (g_roomMenuState.roomMenuMark == 0) g_roomMenuState.inBattleMark = 0;
+}
+
+int32_t RoomMemberChoice(int32_t position)
+{
+    if (position != 0 && position != 1) return -1;
+    const int32_t decided = Room().Flags().slotValues[size_t(position)];
+    return decided != -1 ? decided : Room().Order().PlayerValue(position);
+}
+
+void SendRoomMemberChoice(int32_t id) { Room().SendPlayerValue(id); }
+
+void SendRoomMemberDecision(int32_t position, int32_t id)
+{
+    if (position == 0 || position == 1) Room().SendPlayerSlotValueReport(position, id);
+}
+
+int32_t SeriesKindForDecision(int32_t decision) { return decision == 1 ? 2 : decision == 2 ? 3 : 1; }

@@ -1,0 +1,87 @@
+// The room as the versus screen, the battle's end and the after-battle screens see it: who fights
+// (the play order's slots 0 and 1), who owns the room, the owner's count of each battle and the
+// synchronisation that holds every member's after-battle screens until the owner has counted the
+// battle. Everything here reads and drives the program's room (`GetNetworkRoom`).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "network/room/networkroom.h"
+
+// Room states that the screens read and set.
+constexpr int32_t kRoomStateInRoom = 19, kRoomStateInBattle = 24, kRoomStateBattleOver = 25;
+
+// The online menus' words that the versus screen and the after-battle screens read.
+struct NetworkMenuState {
+    // 21 the room chose a battle, 22 the versus screen has started it, 23 loaded and waiting for
+    // the room, 24 the room battle's connection is being set up.
+    int32_t menuState = 0;
+    uint8_t roomMenuMark = 0;     // the room menu runs behind the battle screens
+    uint8_t roomMenuSuspend = 0;  // ... but is suspended
+    uint8_t inBattleMark = 0;     // the room's battle is loaded
+    // The battle the online menus agreed: the stage-setting byte (1: the agreed stage is fought),
+    // the agreed stage, the music overrides of rank, room and lobby battles, the lobby match mark,
+    // each side's extra word and the two online word pairs (A0, B0, A1, B1).
+    uint8_t stageSetting = 0;
+    int32_t agreedStage = 0;
+    int32_t rankBgm = 0, roomBgm = 0, lobbyBgm = 0;
+    uint8_t lobbyMatchMark = 0;
+    std::array<int32_t, 2> sideExtra{};
+    std::array<int32_t, 4> onlineWords{};
+    // The room screens' permissions for the end menu (bit 0x20: no leave item) and the
+    // spectators' right to save the battle's replay.
+    uint32_t roomFlags = 0;
+    uint8_t spectatorSave = 0;
+};
+NetworkMenuState& GetNetworkMenuState();
+
+// Leaves the room: the program's room and the menus' words back to idle.
+void ResetRoom();
+[[nodiscard]] bool IsInRoom();
+[[nodiscard]] bool IsRoomOwner();
+// The owner is no longer the one the battle began with.
+[[nodiscard]] bool RoomOwnerChanged();
+// Fighter position (play-order slot 0 or 1) of a member, -1 for a spectator or a member outside
+// the order.
+[[nodiscard]] int32_t RoomFighterPosition(int32_t member);
+[[nodiscard]] int32_t RoomFighterMember(int32_t position);
+[[nodiscard]] int32_t LocalRoomMember();
+// The local member watches (in the room, not at a fighter position).
+[[nodiscard]] bool IsRoomSpectator();
+
+// The room's frame step: the owner's ready time limit, every member's messages, the owner's result
+// step after a battle, the profile exchange and the battle-end synchronisation.
+void UpdateRoom();
+
+// A room battle begins (the versus screen's entry): the words of the last battle's end are
+// cleared here, not when the battle ends, so that an owner's answer that arrives before this
+// member has left its battle is kept.
+void StartRoomBattle();
+// The after-battle entry of a room member: the first fighter reports the winner (side 0 or 1, -1
+// none) to the owner, the room state becomes 25, a member forgets the profiles it knew (the owner
+// sends the counted ones), and an owner that fights first asks for the result processing at once.
+void EnterRoomBattleOver(int32_t winnerSide);
+// The after-battle synchronisation: started once, done when the owner's count of this battle has
+// arrived and no process request waits.
+void StartRoomBattleEndSync();
+[[nodiscard]] bool IsRoomBattleEndSyncDone();
+// Whether the room lets the after-battle screens leave: for room battle kinds 0 to 3, once the
+// synchronisation is over and no process request waits; at once otherwise.
+[[nodiscard]] bool RoomAcceptsStep();
+// The series limit of the room's rule 11 and whether the series still runs.
+[[nodiscard]] int32_t RoomSeriesLimit();
+[[nodiscard]] bool IsRoomSeriesRunning();
+// Leaving the after-battle screens with the battle released: the room's battle is no longer
+// loaded (unless the room menu keeps it).
+void ClearRoomBattleLoaded();
+
+// The end menu's choices by fighter position as the room knows them (-1 none): a fighter's
+// choice goes to the owner, which tells every member.
+[[nodiscard]] int32_t RoomMemberChoice(int32_t position);
+void SendRoomMemberChoice(int32_t id);
+// A fighter's decision for its own position; only sent while the link to the owner is at most a
+// quarter full.
+void SendRoomMemberDecision(int32_t position, int32_t id);
+// The series kind for an end-menu decision: 1 (go on) gives 2, 2 gives 3, anything else 1.
+[[nodiscard]] int32_t SeriesKindForDecision(int32_t decision);

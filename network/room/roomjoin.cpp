@@ -1,0 +1,237 @@
+// Joining a room over raw packets and the room's connection states: a joiner finds the owner,
+// asks for a row (packet 64), is given one (packet 65), says hello and waits until the owner's
+// channel is clear; the owner answers each request on the receive thread. Keep-alives (80) and the
+// owner's notice in notice mode (96) arrive here too.
+#include "network/rollback/rollbackglue.h"
+#include "network/room/networkroom.h"
+#include "network/room/roommessage.h"
+#include "network/transport/packetlayer.h"
+#include "network/transport/ratelimitedlog.h"
+#include "platform/sessions/sessionmanager.h"
+#include "platform/storefront/networkhub.h"
+
+namespace {
+
+CRateLimitedLog g_roomJoinLog("CNetworkRoom join");
+
+constexpr uint8_t kJoinAccepted = 0, kJoinRecentTarget = 1, kJoinOtherPlatform = 2;
+constexpr int32_t kErrorNoticeWait = -1000, kErrorOwnerWait = -999, kErrorJoinRetries = -997,
+                  kErrorHelloWait = -996, kErrorNoLocalRecord = -995, kErrorRefusedRecent = -986,
+                  kErrorRefusedPlatform = -985, kErrorBadState = -983;
+
+CGameSessionJoinedRoomManager& JoinedRoom() { return GetNetwork().Session().GetJoinedRoomManager(); }
+
+}  // namespace
+
+void CNetworkRoom::SetWait(int32_t retries, int32_t interval, int32_t countdown)
+{
+    retries_ = retries;
+    interval_ = interval;
+    countdown_ = countdown;
+}
+
+void CNetworkRoom::Fail(int32_t code)
+{
+    state_ = -2;
+    errorCode_ = code;
+}
+
+bool CNetworkRoom::Wait(int32_t errorCode)
+{
+    if (countdown_ != 0) {
+        --countdown_;
+        return false;
+    }
+    if (retries_ > 0) {
+        countdown_ = interval_;
+        --retries_;
+        return true;
+    }
+    Fail(errorCode);
+    return false;
+}
+
+void CNetworkRoom::EnterRoom()
+{
+    state_ = 19;
+    order_.SetLeaveSeat(0, false);
+    order_.SetLeaveSeat(1, false);
+    settingsSync_.pending = 1;
+    flags_.startFlag = 1;
+    setupStep_ = 2;
+    readyWaitCounter_ = 0;
+    flags_.secondToFirst = flags_.firstToSecond = 0;
+    CloseRollbackSession();
+    flags_.broadcastSet = 0;
+}
+
+void CNetworkRoom::StepRoomState()
+{
+    switch (state_) {
+    case 1:
+        if (noticeFlag_) {
+            state_ = 2;
+            SetWait(0, kOwnerWaitFrames, kOwnerWaitFrames);
+        } else {
+            Wait(kErrorNoticeWait);
+        }
+        return;
+    case 2: {
+        CConnectSessionMember* owner = SessionMembers().GetOwnerMember();
+        if (owner != nullptr && owner->accountId != 0 && rows_[0].AssignAndConnect(owner->accountId)) {
+            ownerIndex_ = 0;
+            SendRoomJoinRequest();
+            state_ = 4;
+            SetWait(kJoinRetries, kJoinInterval, kJoinInterval);
+        } else {
+            Wait(kErrorOwnerWait);
+        }
+        return;
+    }
+    case 4:
+        // Each restart of the countdown sends the request again.
+        if (Wait(kErrorJoinRetries)) SendRoomJoinRequest();
+        return;
+    case 5:
+        if (rows_[0].Channel().UnacknowledgedCount() == 0) EnterRoom();
+        else Wait(kErrorHelloWait);
+        return;
+    case 3: Fail(kErrorBadState); return;
+    default:
+        if (state_ > 27) Fail(kErrorBadState);
+        return;
+    }
+}
+
+bool CNetworkRoom::BuildRoomJoinRequest(PacketBuffer& out) const
+{
+    CConnectSessionMember owner;
+    if (!rows_[0].SessionRecord(&owner)) return false;
+    const uint64_t local = LocalPacketAccountId();
+    out.PutU8(kPacketRoomJoinRequest);
+    out.PutU64(local);
+    out.PutU64(local);
+    out.PutU32(0);
+    return out.ok;
+}
+
+void CNetworkRoom::SendRoomJoinRequest()
+{
+    PacketBuffer packet;
+    if (BuildRoomJoinRequest(packet)) SendPacketTo(rows_[0].AccountId(), packet);
+}
+
+std::optional<PacketBuffer> CNetworkRoom::AnswerJoinRequest(ReceivedPacket& p)
+{
+    uint64_t member = 0, account = 0;
+    uint32_t kind = 0;
+    if (!p.ReadU64(&member) || !p.ReadU64(&account) || !p.ReadU32(&kind)) return std::nullopt;
+    // The request names its sender: only the storefront's own sender id is believed.
+    if (member != p.sender) {
+        g_roomJoinLog.Write(__LINE__, "join request for %llu from %llu dropped", (unsigned long long)member,
+                            (unsigned long long)p.sender);
+        return std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    if (!IsOwner()) return std::nullopt;
+    uint8_t reason = kJoinAccepted;
+    CNpAccountId declared;
+    declared.SetFromId(account, int32_t(kind));
+    if (JoinedRoom().WasRecentTarget(account)) reason = kJoinRecentTarget;
+    else if (JoinedRoom().HasAccountOnOtherPlatform(declared)) reason = kJoinOtherPlatform;
+    uint16_t given = kNoRoomMember;
+    if (reason == kJoinAccepted) {
+        for (int32_t r = 0; r < kRoomRows && given == kNoRoomMember; ++r)
+            if (r != localIndex_ && rows_[size_t(r)].IsLinkedTo(member)) given = uint16_t(r);
+        for (int32_t r = 0; r < capacity_ && r < kRoomRows && given == kNoRoomMember; ++r)
+            if (!rows_[size_t(r)].InUse() && rows_[size_t(r)].AssignAndConnect(member)) given = uint16_t(r);
+        // No row for the member: no answer; the joiner runs out of retries.
+        if (given == kNoRoomMember) return std::nullopt;
+    }
+    PacketBuffer reply;
+    reply.PutU8(kPacketRoomJoinReply);
+    reply.PutU8(reason);
+    reply.PutU64(LocalPacketAccountId());
+    reply.PutU16(ownerIndex_);
+    reply.PutU16(given);
+    return reply;
+}
+
+void CNetworkRoom::HandleJoinRequest(ReceivedPacket& p)
+{
+    const uint64_t sender = p.sender;
+    if (const std::optional<PacketBuffer> reply = AnswerJoinRequest(p)) SendPacketTo(sender, *reply);
+}
+
+void CNetworkRoom::OnJoinReply(ReceivedPacket& p)
+{
+    uint8_t reason = 0;
+    uint64_t ownerAccount = 0;
+    uint16_t ownerIndex = 0, given = 0;
+    if (!p.ReadU8(&reason) || !p.ReadU64(&ownerAccount) || !p.ReadU16(&ownerIndex) || !p.ReadU16(&given)) return;
+    std::lock_guard lock(mutex_);
+    // A late reply, or one that does not come from the owner the request went to, changes nothing.
+    if (state_ != 4 || !rows_[0].InUse() || p.sender != rows_[0].AccountId()) {
+        g_roomJoinLog.Write(__LINE__, "join reply from %llu in state %d dropped", (unsigned long long)p.sender, state_);
+        return;
+    }
+    if (reason == kJoinRecentTarget) return Fail(kErrorRefusedRecent);
+    if (reason == kJoinOtherPlatform) return Fail(kErrorRefusedPlatform);
+    const uint16_t capacity = SettingsCapacity();
+    if (reason != kJoinAccepted || given == 0 || given >= capacity) {
+        g_roomJoinLog.Write(__LINE__, "join reply with row %u of %u dropped", given, capacity);
+        return;
+    }
+    if (!rows_[given].BindLocal()) return Fail(kErrorNoLocalRecord);
+    localIndex_ = given;
+    capacity_ = capacity;
+    SendMemberHello();
+    state_ = 5;
+    SetWait(0, kHelloWaitFrames, kHelloWaitFrames);
+}
+
+void CNetworkRoom::SendMemberHello()
+{
+    bytes::ByteWriter hello = RoomMessage(0);
+    hello.u8((openFlags_ & kOpenHello) ? 1 : 0);
+    SendToGroup(Group::kOwner, hello.data());
+    bytes::ByteWriter profile = RoomMessage(140);
+    profile.u16be(36);
+    WriteLocalProfileWords(profile);
+    std::array<uint8_t, CNetworkEntryRecord::kExtendedBytes> entry{};
+    bytes::SpanWriter entryOut(entry);
+    temporaryEntry_.Write(entryOut, true);
+    profile.bytes(entry.data(), entry.size());
+    SendToGroup(Group::kOwner, profile.data());
+}
+
+void CNetworkRoom::OnRoomPacket(ReceivedPacket& p)
+{
+    switch (p.Type()) {
+    case kPacketRoomJoinRequest: HandleJoinRequest(p); break;
+    case kPacketRoomJoinReply: OnJoinReply(p); break;
+    case kPacketKeepAlive: RefreshMember(p.sender); break;
+    case kPacketRoomNotice: {
+        std::lock_guard lock(mutex_);
+        // Only the session's owner announces its room.
+        const CConnectSessionMember* owner = SessionMembers().GetOwnerMember();
+        if (owner != nullptr && owner->accountId == p.sender) noticeFlag_ = 1;
+        else g_roomJoinLog.Write(__LINE__, "room notice from %llu dropped", (unsigned long long)p.sender);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CNetworkRoom::RefreshMember(uint64_t storeId)
+{
+    std::lock_guard lock(mutex_);
+    if (state_ <= 0 || storeId == 0) return;
+    for (CRoomMemberConnection& row : rows_)
+        if (row.InUse() && row.AccountId() == storeId) row.RefreshTimeout();
+}
+
+uint16_t CNetworkRoom::SettingsCapacity() const
+{
+    return uint16_t(2 + std::clamp(GetCurrentRoomSettings().rules[1], 0, kRoomRows - 2));
+}

@@ -1,0 +1,210 @@
+// What keeps the members of a room in step with the owner: the phase barrier before a step that
+// needs everyone, the settings sync by revision, the member list the owner sends, and the profile
+// exchange through which every member learns every other member's profile by way of the owner.
+#include <cstring>
+
+#include "network/match/sessionsearch.h"
+#include "network/room/networkroom.h"
+#include "network/room/roommessage.h"
+#include "network/transport/ratelimitedlog.h"
+
+namespace {
+
+CRateLimitedLog g_roomSyncLog("CNetworkRoom::ApplyRoomMemberList");
+
+}  // namespace
+
+void CNetworkRoom::SendRoomPhase(uint16_t phase, uint16_t flag)
+{
+    bytes::ByteWriter out = RoomMessage(1);
+    out.u16be(phase);
+    out.u16be(flag);
+    SendToGroup(Group::kOwner, out.data());
+}
+
+void CNetworkRoom::SendRoomRuleChanged()
+{
+    SendToOwner(130);
+}
+
+bool CNetworkRoom::SyncRoomPhase(int32_t phase, bool flag)
+{
+    if (localIndex_ >= kRoomRows) return false;
+    CRoomMemberConnection& local = rows_[localIndex_];
+    const auto sendNotice = [&] {
+        if (local.startByte != 1) return;
+        bytes::ByteWriter out = RoomMessage(124);
+        out.u16be(uint16_t(phase));
+        SendToGroup(Group::kOwner, out.data());
+    };
+    if (!IsOwner()) {
+        if (local.phase != phase) {
+            local.phase = phase;
+            SendRoomPhase(uint16_t(phase), 0);
+            sendNotice();
+        }
+        return ownerIndex_ < kRoomRows && local.phase == rows_[ownerIndex_].phase;
+    }
+    const int32_t reference = flag ? order_.ResultWord() : local.phase;
+    if (reference != phase) {
+        // Into the owner's own queue: the reader records it like a member's report.
+        SendRoomPhase(uint16_t(phase), flag ? 1 : 0);
+        sendNotice();
+        return false;
+    }
+    for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
+        const CRoomMemberConnection& row = rows_[size_t(r)];
+        if (r != localIndex_ && row.admitted && row.phase != phase) return false;
+    }
+    bytes::ByteWriter out = RoomMessage(1);
+    out.u16be(uint16_t(phase));
+    out.u16be(0);
+    SendToGroup(Group::kAdmitted, out.data());
+    flags_.roomBattleMode = 0;
+    return true;
+}
+
+bool CNetworkRoom::UpdateRoomSettingsSync()
+{
+    RoomSettingsSync& s = settingsSync_;
+    if (!s.pending) return false;
+    if (s.ownerRevision == -1) {
+        if (!s.querySent) {
+            SendToGroup(Group::kOwner, RoomMessage(117).data());
+            s.querySent = 1;
+        }
+        return true;
+    }
+    if (s.appliedRevision >= s.ownerRevision) {
+        s.requestSent = s.querySent = 0;
+        s.pending = 0;
+        s.ownerRevision = -1;
+        return false;
+    }
+    if (!s.requestSent) {
+        SendToGroup(Group::kOwner, RoomMessage(116).data());
+        s.requestSent = 1;
+    }
+    return true;
+}
+
+void CNetworkRoom::ApplyReceivedRoomSettings()
+{
+    RoomSettingsSync& s = settingsSync_;
+    if (s.receivedRevision == -1 || s.appliedRevision >= s.receivedRevision) return;
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    CPlayerMatchRoomSettings kept;
+    kept.CopyFrom(current);
+    char ownerName[sizeof current.ownerName];
+    std::memcpy(ownerName, current.ownerName, sizeof ownerName);
+    ownerName[sizeof ownerName - 1] = 0;
+    current.Reset();
+    current.CopyFrom(s.received, ownerName);
+    if (IsOwner()) {
+        CRoomSettingDraft& draft = GetRoomSettingDraft();
+        draft.Set(draft.roomKind, current.rules[1] + 2, current.rules[2], current.rules[3], current.rules[4],
+                  current.rules[6], current.wordA, current.rules[15], current.rules[16], current.dataVersion,
+                  current.ownerName);
+    }
+    s.appliedRevision = s.receivedRevision;
+    s.received.Reset();
+    s.receivedRevision = -1;
+    if (!IsOwner()) return;
+    if (kept.rules[9] != current.rules[9]) {
+        order_.SetReadyWait(0, 0);
+        order_.SetReadyWait(1, 0);
+        for (CRoomMemberConnection& row : rows_)
+            if (row.InUse()) row.statusWord = 0;
+        SendRoomMemberStatus();
+    }
+    if (kept.rules[8] != current.rules[8]) {
+        order_.ClearSitOutMarks();
+        SendRoomRuleChanged();
+    }
+}
+
+void CNetworkRoom::PublishRoomSettings(const uint8_t* data, uint32_t length)
+{
+    if (!IsOwner()) return;
+    ++publishedRevision_;
+    for (int32_t r = 0; r < kRoomRows; ++r)
+        if (rows_[size_t(r)].InUse()) SendRoomSettingsTo(uint16_t(r), 0, data, length);
+    draft_.ReadDelta(data, length);
+}
+
+bool CNetworkRoom::ApplyRoomMemberList(bytes::ByteReader& in)
+{
+    const uint16_t flags = in.u16be();
+    const uint16_t notice = in.u16be();
+    // The order is read whole before anything else changes: a broken list changes nothing.
+    CRoomMatchOrder read;
+    if (!read.Read(in)) {
+        g_roomSyncLog.Write(__LINE__, "member list with a count or index beyond the table: refused");
+        return false;
+    }
+    if (flags & 1) firstRefresh_ = 1;
+    if (flags & 3) secondRefresh_ = 1;
+    if (notice & 3) PlayRoomSound(kRoomSoundNotice);
+    bytes::ByteWriter image;
+    read.Write(image);
+    bytes::ByteReader again(image.data().data(), image.size());
+    (void)order_.Read(again);
+    for (int32_t m = 0; m < kRoomRows; ++m) {
+        if (m == ownerIndex_) continue;
+        const uint64_t account = in.u64be();
+        if (m == localIndex_) continue;
+        const auto member = uint16_t(m);
+        CRoomMemberConnection& row = rows_[size_t(m)];
+        if (account != 0 && row.InUse() && row.IsLinkedTo(account)) continue;
+        row.Reset();
+        profiles_[size_t(m)].Clear();
+        memberEntries_[size_t(m)].Reset();
+        entryBusy_[size_t(m)] = 0;
+        memberListDirty_ = 1;
+        ClearMemberBoard(member);
+        RemoveMemberPairs(member);
+        if (account != 0) {
+            if (!IsOwner()) SendMemberInfoRequest(member);
+            row.LinkConnecting(account);
+            row.Connect();
+        }
+        RegisterMemberNetInfo(member);
+    }
+    if (state_ == 16 && GetRoomScreenHooks().restartPlayerPanels) GetRoomScreenHooks().restartPlayerPanels();
+    return true;
+}
+
+void CNetworkRoom::UpdateMemberProfiles()
+{
+    for (int32_t r = 0; r < capacity_ && r < kRoomRows; ++r) {
+        CRoomMemberConnection& row = rows_[size_t(r)];
+        if (!row.InUse()) continue;
+        CRoomMemberProfile& p = profiles_[size_t(r)];
+        if (p.infoState == 0 && !entrySwapMark_) {
+            if (!IsOwner()) {
+                if (r == localIndex_) FillLocalMemberProfile();
+                SendLocalMemberProfile(uint8_t(r));
+                p.infoState = 1;
+            } else if (r == localIndex_) {
+                FillLocalMemberProfile();
+                p.infoState = 3;
+                p.refresh = 1;
+            } else {
+                p.infoState = 2;
+            }
+        } else if (p.infoState == 3 && IsOwner()) {
+            for (size_t i = pairs_.size(); i-- > 0;) {
+                if (pairs_[i].second != r) continue;
+                const auto requester = pairs_[i].first;
+                if (requester >= 0 && requester < kRoomRows) SendToRow(requester, BuildMemberProfileUpdate(uint16_t(r)), requester == localIndex_);
+                pairs_.erase(pairs_.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
+}
+
+void CNetworkRoom::RemoveMemberPairs(uint16_t member)
+{
+    for (size_t i = pairs_.size(); i-- > 0;)
+        if (pairs_[i].first == member || pairs_[i].second == member) pairs_.erase(pairs_.begin() + std::ptrdiff_t(i));
+}
