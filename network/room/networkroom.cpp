@@ -207,6 +207,8 @@ void CNetworkRoom::Reset()
     SetWait(0, 0, 0);
     noticeFlag_ = 0;
     readyWaitCounter_ = 0;
+    helpText_ = 0;
+    keysBlocked_ = 0;
     for (CRoomMemberConnection& row : rows_) row.Reset();
     order_.Reset();
     for (CNetworkEntryRecord& entry : memberEntries_) entry.Reset();

@@ -212,6 +212,18 @@ struct RoomScreenHooks {
     void (*withdrawCharacterSelect)() = nullptr;
     // A member's player card (by card number) is cleared, so that it is built again.
     void (*clearPlayerCard)(int32_t card) = nullptr;
+    // The online menus' help bar shows a text number; the menu screen over the room is showing.
+    void (*showHelpText)(int32_t text) = nullptr;
+    bool (*menuScreenShowing)() = nullptr;
+};
+
+// What the local player pressed this frame on the room screen: the sit-out button, confirm,
+// cancel and the snapshot's two direction values (numpad directions).
+struct RoomKeyPress {
+    bool sitOut = false;
+    bool confirm = false;
+    bool cancel = false;
+    std::array<int32_t, 2> direction{};
 };
 RoomScreenHooks& GetRoomScreenHooks();
 
@@ -380,6 +392,19 @@ public:
     [[nodiscard]] bool CheckRoomMatchFlag() const;
     [[nodiscard]] bool IsWatchHandlingApplicable() const;
 
+    // The help text and the player keys (roomkeys.cpp). `SendToRoomHost` tells the owner the local
+    // player's ready state (0, 1, or 2 to give up the seat) and waits for its acknowledgement.
+    int32_t UpdateRoomHelpText();
+    void CheckSitOutKey(const RoomKeyPress& press);
+    void CheckPlayerReadyKey(const RoomKeyPress& press);
+    void SendToRoomHost(uint8_t state);
+    void RequestTrainingReady();
+    void RequestTrainingUnready();
+    void RequestTrainingSideChange();
+    [[nodiscard]] bool CanTrainingPlayerReady() const;
+    // An after-match question or an overlay of the room screens holds the keys back.
+    void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked ? 1 : 0; }
+
     // Synchronisation steps (roomsync.cpp).
     bool SyncRoomPhase(int32_t phase, bool flag);
     bool UpdateRoomSettingsSync();
@@ -434,6 +459,9 @@ private:
     bool SendToRow(int32_t row, const std::vector<uint8_t>& message, bool local);
     [[nodiscard]] bool OwnerOnly() const { return IsOwner(); }
     void NoteListChanged();
+    [[nodiscard]] bool AcceptsRoomKeys() const;
+    [[nodiscard]] bool RoomRequestPending() const;
+    [[nodiscard]] bool IsTrainingPlayer() const;
     void SetWait(int32_t retries, int32_t interval, int32_t countdown);
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);
@@ -471,6 +499,8 @@ private:
     // The connection states' wait: retries left, the interval a retry restarts, frames left.
     int32_t retries_ = 0, interval_ = 0, countdown_ = 0;
     uint8_t noticeFlag_ = 0;
+    int32_t helpText_ = 0;
+    uint8_t keysBlocked_ = 0;
     int32_t readyWaitCounter_ = 0;
     RoomReadPass* pass_ = nullptr;
     CPlayerMatchRoomSettings draft_;

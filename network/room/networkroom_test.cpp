@@ -975,4 +975,71 @@ TEST(RoomJoin, WaitsEndInTheirErrors)
     EXPECT_EQ(room.ErrorCode(), -983);
 }
 
+// ---- help text and player keys
+
+TEST_F(RoomTrio, HelpTextFollowsTheLocalMembersPlaceInTheOrder)
+{
+    EXPECT_EQ(a_->UpdateRoomHelpText(), 15);  // alone in the order
+    for (uint16_t m : {0, 1, 2}) c_->Order().AddToPlayOrder(m);
+    EXPECT_EQ(c_->UpdateRoomHelpText(), 29);  // queued
+    c_->Order().ToggleSitOut(1);
+    EXPECT_EQ(c_->UpdateRoomHelpText(), 33);  // a player sits out
+    c_->Order().ToggleSitOut(2);
+    EXPECT_EQ(c_->UpdateRoomHelpText(), 33);
+    for (uint16_t m : {0, 1, 2}) b_->Order().AddToPlayOrder(m);
+    EXPECT_EQ(b_->UpdateRoomHelpText(), 27);  // a player
+}
+
+TEST_F(RoomTrio, PlayerKeysAskTheOwnerOnceUntilAcknowledged)
+{
+    CPlayerMatchRoomSettings& rules = GetCurrentRoomSettings();
+    const int32_t savedRule8 = rules.rules[8];
+    for (uint16_t m : {0, 1, 2}) {
+        a_->Order().AddToPlayOrder(m);
+        b_->Order().AddToPlayOrder(m);
+    }
+    RoomKeyPress sitOut;
+    sitOut.sitOut = true;
+    rules.rules[8] = 1;
+    b_->CheckSitOutKey(sitOut);
+    EXPECT_TRUE(Codes(a_->Row(1)).empty()) << "sitting out is locked";
+    rules.rules[8] = 0;
+
+    struct Case {
+        const char* what;
+        bool ready;
+        RoomKeyPress press;
+        std::vector<int32_t> codes;
+    };
+    RoomKeyPress confirm, cancel, swap, swapWrongWay;
+    confirm.confirm = true;
+    cancel.cancel = true;
+    swap.confirm = true, swap.direction = {0, 4};
+    swapWrongWay.confirm = true, swapWrongWay.direction = {6, 0};
+    const Case cases[] = {
+        {"ready player confirms", true, confirm, {}},
+        {"ready player cancels", true, cancel, {5}},
+        {"player confirms", false, confirm, {5}},
+        {"second player towards the first", false, swap, {150}},
+        {"second player away from the first", false, swapWrongWay, {5}},
+        {"sits out", false, sitOut, {6, 5}},
+        {"ready and sits out", true, sitOut, {6, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        if (c.ready != b_->Order().SlotReady(1)) {
+            b_->Order().SetPlayerReady(0, false);
+            ASSERT_TRUE(b_->Order().SetPlayerReady(1, c.ready)) << c.what;
+        }
+        b_->Flags() = RoomMatchFlags{};
+        b_->CheckSitOutKey(c.press);
+        b_->CheckPlayerReadyKey(c.press);
+        EXPECT_EQ(Codes(a_->Row(1)), c.codes) << c.what;
+        // Nothing more until the owner acknowledges.
+        b_->CheckSitOutKey(c.press);
+        b_->CheckPlayerReadyKey(c.press);
+        EXPECT_TRUE(Codes(a_->Row(1)).empty() || c.codes.empty()) << c.what;
+    }
+    rules.rules[8] = savedRule8;
+}
+
 }  // namespace
