@@ -1042,4 +1042,105 @@ TEST_F(RoomTrio, PlayerKeysAskTheOwnerOnceUntilAcknowledged)
     rules.rules[8] = savedRule8;
 }
 
+// ---- three rooms over the row loopback, frame by frame
+
+class RoomScenario : public RoomTrio {
+protected:
+    // One frame on every peer, the owner first: the ready time limit, the reader, the profile
+    // exchange and the settings apply. Rows in `silent` (the owner's) hear nothing from their
+    // member; every other row is kept alive as the packet layer would.
+    void Frame(std::set<int32_t> silent = {})
+    {
+        for (int32_t r = 1; r < 3; ++r)
+            if (!silent.count(r)) a_->Row(r).RefreshTimeout();
+        for (CNetworkRoom* room : {b_.get(), c_.get()}) room->Row(0).RefreshTimeout();
+        for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) {
+            const bool changed = room->IsOwner() && !room->UpdateReadyTimeLimit();
+            room->HandleRoomMessages(changed);
+            room->UpdateMemberProfiles();
+            room->ApplyReceivedRoomSettings();
+        }
+    }
+    static std::vector<uint16_t> Order(CNetworkRoom& room) { return OrderOf(room.Order()); }
+};
+
+TEST_F(RoomScenario, HellosProfilesSettingsReadyLimitBarrierResultAndALostMember)
+{
+    CPlayerMatchRoomSettings& current = GetCurrentRoomSettings();
+    const CPlayerMatchRoomSettings saved = current;
+    ASSERT_TRUE(b_->Row(1).BindLocal());
+    ASSERT_TRUE(c_->Row(2).BindLocal());
+
+    // Two hellos put both members in the order; the member list applies on both.
+    b_->SendMemberHello();
+    c_->SendMemberHello();
+    Frame();
+    EXPECT_EQ(Order(*a_), (std::vector<uint16_t>{0, 1, 2}));
+    EXPECT_EQ(Order(*b_), Order(*a_));
+    EXPECT_EQ(Order(*c_), Order(*a_));
+
+    // Profiles flow until every member knows every member.
+    for (int frame = 0; frame < 6; ++frame) Frame();
+    for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()})
+        for (int32_t m = 0; m < 3; ++m) EXPECT_EQ(room->Profile(m).infoState, 3) << "member " << m;
+
+    // The owner publishes a ready time limit of 600 frames; the members apply it once.
+    a_->OwnerDraft().rules[9] = 1;
+    a_->OwnerDraft().rules[11] = 0;  // every game decides the series
+    uint8_t delta[1024];
+    const size_t length = a_->OwnerDraft().WriteDelta(6, delta, sizeof delta);
+    a_->PublishRoomSettings(delta, uint32_t(length));
+    Frame();
+    EXPECT_EQ(current.rules[9], 1);
+    EXPECT_EQ(b_->SettingsSync().appliedRevision, a_->PublishedRevision());
+    EXPECT_EQ(b_->SettingsSync().receivedRevision, -1);
+
+    // The owner is ready, player 1 is not: its status runs out and it loses the seat at 600.
+    ASSERT_TRUE(a_->Order().SetPlayerReady(0, true));
+    Frame();
+    EXPECT_EQ(b_->Row(1).statusWord, 1);
+    for (int frame = 1; frame < 301; ++frame) Frame();
+    EXPECT_EQ(c_->Row(1).statusWord, 2);
+    for (int frame = 301; frame < 600; ++frame) Frame();
+    EXPECT_EQ(Order(*a_), (std::vector<uint16_t>{0, 2, 1}));
+    Frame();
+    EXPECT_EQ(Order(*c_), (std::vector<uint16_t>{0, 2, 1}));
+
+    // Both players confirm: ready, and the barrier to phase 4 opens on all three.
+    RoomKeyPress confirm;
+    confirm.confirm = true;
+    a_->CheckPlayerReadyKey(confirm);
+    c_->CheckPlayerReadyKey(confirm);
+    Frame();
+    EXPECT_TRUE(a_->Order().AllReady());
+    Frame();
+    EXPECT_TRUE(c_->Order().AllReady());
+    std::array<bool, 3> passed{};
+    for (int frame = 0; frame < 6 && !(passed[0] && passed[1] && passed[2]); ++frame) {
+        Frame();
+        int32_t i = 0;
+        for (CNetworkRoom* room : {a_.get(), b_.get(), c_.get()}) passed[size_t(i++)] = room->SyncRoomPhase(4, false);
+    }
+    EXPECT_EQ(passed, (std::array<bool, 3>{true, true, true}));
+
+    // The first player's result and its process request reach the owner: counted, the series
+    // decided at once (rule 11 = 0), and the request answered.
+    a_->SendGameResult(0);
+    a_->SendToOwner(128);
+    Frame();
+    EXPECT_FALSE(a_->UpdateGameResultStep());
+    Frame();
+    EXPECT_EQ(a_->Profile(0).gamesWon, 1);
+    EXPECT_EQ(c_->Profile(0).gamesWon, 1);
+    EXPECT_EQ(b_->Flags().seriesResult, 1);
+    EXPECT_EQ(b_->Flags().seriesState, 0);
+
+    // Member 1 stops its keep-alives: the owner removes it and tells the others.
+    for (int frame = 0; frame < 483 && a_->Row(1).InUse(); ++frame) Frame({1});
+    EXPECT_FALSE(a_->Row(1).InUse());
+    Frame();
+    EXPECT_EQ(Order(*c_), (std::vector<uint16_t>{0, 2}));
+    current = saved;
+}
+
 }  // namespace
