@@ -238,8 +238,9 @@ public:
     enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4 };
     static constexpr int32_t kMetMembers = 16;
     static constexpr int32_t kMetReportFrames = 5400;
-    // The joiner's waits: for the owner's notice (ten of an hour's minute), for the owner, for
-    // the join reply (resent each time) and for the hello to be acknowledged.
+    // The joiner's waits: for the owner's notice (ten restarts of 3,600 frames), for the owner
+    // (one countdown), for the join reply (resent at each restart) and for the hello to be
+    // acknowledged.
     static constexpr int32_t kNoticeRetries = 10, kNoticeFrames = 3600, kOwnerWaitFrames = 600;
     static constexpr int32_t kJoinRetries = 10, kJoinInterval = 30, kHelloWaitFrames = 30;
 
