@@ -172,7 +172,7 @@ struct Service::Impl {
         // client has left too much unread.
         bool Queue(std::vector<uint8_t> frame);
         void WriteQueued();
-        // Ends the writer after what is queued; the connection is not read from again.
+        // Ends the writer and the connection; what still waits is dropped.
         void FinishWriting();
     };
     std::list<Connection> connections;
@@ -335,8 +335,13 @@ void Service::Impl::Connection::WriteQueued()
 void Service::Impl::Connection::FinishWriting()
 {
     {
+        // The session is over: what still waits is for no one, and a writer held up by a client
+        // that reads nothing more is let go.
         std::lock_guard guard(outboxMutex);
         closing = true;
+        outbox.clear();
+        outboxBytes = 0;
+        ::shutdown(fd, SHUT_RDWR);
         outboxReady.notify_all();
     }
     if (writer.joinable()) writer.join();
