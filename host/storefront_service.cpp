@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <deque>
 #include <list>
 #include <map>
 #include <thread>
@@ -35,6 +36,9 @@ constexpr uint8_t kFrameRequest = 1;
 constexpr uint8_t kFrameReply = 2;
 constexpr uint8_t kFrameEvent = 3;
 constexpr const char* kTokenFile = "service.token";
+// What may wait to be written to one client: past it the client is taken not to read its
+// connection, which is closed, so that neither the service's memory nor another client waits on it.
+constexpr size_t kMaxWaitingBytesPerConnection = 16u * 1024u * 1024u;
 
 // Makes the folder when missing and sets it to owner-only whatever its mode was.
 bool MakePrivateFolder(const std::string& folder)
@@ -90,12 +94,19 @@ bool ReadAll(int fd, void* data, size_t size)
     return true;
 }
 
-bool WriteFrame(int fd, const std::vector<uint8_t>& body)
+// The frame of a body: its 32-bit little-endian length, then the body.
+std::vector<uint8_t> FrameOf(const std::vector<uint8_t>& body)
 {
     const uint32_t n = uint32_t(body.size());
     const uint8_t length[4] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
     std::vector<uint8_t> frame(length, length + 4);
     frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+bool WriteFrame(int fd, const std::vector<uint8_t>& body)
+{
+    const std::vector<uint8_t> frame = FrameOf(body);
     return WriteAll(fd, frame.data(), frame.size());
 }
 
@@ -144,11 +155,25 @@ struct Service::Impl {
     std::thread acceptThread;
     std::mutex mutex;
     std::condition_variable stopped;
+    // One client's connection: a thread reads its requests, and a writer thread writes what waits
+    // for it (replies and events), so that a client slow to read holds up no one else.
     struct Connection {
         int fd = -1;
         std::thread thread;
-        std::mutex writeMutex;
+        std::thread writer;
+        std::mutex outboxMutex;
+        std::condition_variable outboxReady;
+        std::deque<std::vector<uint8_t>> outbox;
+        size_t outboxBytes = 0;
+        bool closing = false;
         std::atomic<bool> done{false};
+
+        // Queues one frame; false when the connection is closing, or is closed now because its
+        // client has left too much unread.
+        bool Queue(std::vector<uint8_t> frame);
+        void WriteQueued();
+        // Ends the writer and the connection; what still waits is dropped.
+        void FinishWriting();
     };
     std::list<Connection> connections;
     bool everConnected = false;
@@ -265,6 +290,63 @@ void Service::Stop()
     }
 }
 
+bool Service::Impl::Connection::Queue(std::vector<uint8_t> frame)
+{
+    std::lock_guard guard(outboxMutex);
+    if (closing) return false;
+    if (outboxBytes + frame.size() > kMaxWaitingBytesPerConnection) {
+        std::fprintf(stderr, "storefront service: a client left %zu bytes unread, connection closed\n", outboxBytes);
+        closing = true;
+        outbox.clear();
+        outboxBytes = 0;
+        ::shutdown(fd, SHUT_RDWR);
+        outboxReady.notify_all();
+        return false;
+    }
+    outboxBytes += frame.size();
+    outbox.push_back(std::move(frame));
+    outboxReady.notify_all();
+    return true;
+}
+
+void Service::Impl::Connection::WriteQueued()
+{
+    for (;;) {
+        std::vector<uint8_t> frame;
+        {
+            std::unique_lock lock(outboxMutex);
+            outboxReady.wait(lock, [&] { return closing || !outbox.empty(); });
+            if (outbox.empty()) return;
+            frame = std::move(outbox.front());
+            outbox.pop_front();
+            outboxBytes -= frame.size();
+        }
+        if (!WriteAll(fd, frame.data(), frame.size())) {
+            std::lock_guard guard(outboxMutex);
+            closing = true;
+            outbox.clear();
+            outboxBytes = 0;
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+void Service::Impl::Connection::FinishWriting()
+{
+    {
+        // The session is over: what still waits is for no one, and a writer held up by a client
+        // that reads nothing more is let go.
+        std::lock_guard guard(outboxMutex);
+        closing = true;
+        outbox.clear();
+        outboxBytes = 0;
+        ::shutdown(fd, SHUT_RDWR);
+        outboxReady.notify_all();
+    }
+    if (writer.joinable()) writer.join();
+}
+
 void Service::Impl::Reap(bool all)
 {
     for (auto it = connections.begin(); it != connections.end();) {
@@ -281,12 +363,13 @@ void Service::Impl::Reap(bool all)
 
 void Service::Impl::Serve(Connection& c)
 {
+    // Replies and events wait in the connection's outbox: an event is queued while the hub is
+    // locked, so it must never wait on the client.
     auto send = [&c](uint8_t type, const std::vector<uint8_t>& bytes) {
         std::vector<uint8_t> body;
         body.push_back(type);
         body.insert(body.end(), bytes.begin(), bytes.end());
-        std::lock_guard guard(c.writeMutex);
-        return WriteFrame(c.fd, body);
+        return c.Queue(FrameOf(body));
     };
     std::vector<uint8_t> frame;
     uint32_t session = 0;
@@ -345,8 +428,14 @@ void Service::Impl::Serve(Connection& c)
             return;
         }
         w.u8(1).text(hub.UserName(id)).u32(options.hub.appId);
-        std::lock_guard guard(c.writeMutex);
-        WriteFrame(c.fd, w.take());
+        // The welcome goes first, before any event that the session got since its login.
+        {
+            std::lock_guard guard(c.outboxMutex);
+            std::vector<uint8_t> welcome = FrameOf(w.take());
+            c.outboxBytes += welcome.size();
+            c.outbox.push_front(std::move(welcome));
+        }
+        c.writer = std::thread([&c] { c.WriteQueued(); });
     }
     bool lost = true;
     for (;;) {
@@ -368,6 +457,7 @@ void Service::Impl::Serve(Connection& c)
         if (!send(kFrameReply, body)) break;
     }
     hub.Logout(session, lost);
+    c.FinishWriting();
     c.done = true;
 }
 

@@ -1,7 +1,11 @@
 #include "host/storefront_service.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,10 +15,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "host/storefront_ops.h"
 #include "host/storefront_wire.h"
 
 extern char** environ;
@@ -58,6 +65,7 @@ public:
         }
     }
     [[nodiscard]] uint16_t Port() const { return port_; }
+    [[nodiscard]] pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;
@@ -339,4 +347,134 @@ TEST(StorefrontService, UserNamesBecomeSafeFileNames)
 {
     EXPECT_EQ(UserFileName("Ann_1-b"), "Ann_1-b");
     EXPECT_EQ(UserFileName("../x"), "%2E%2E%2Fx");
+}
+
+namespace {
+
+// The most memory the process has held so far (its peak resident set), in KiB; 0 when unknown.
+size_t PeakResidentKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return size_t(std::strtoull(line.c_str() + 6, nullptr, 10));
+    }
+    return 0;
+}
+
+// A length-prefixed frame of the service's protocol.
+std::vector<uint8_t> ServiceFrame(const std::vector<uint8_t>& body)
+{
+    WireWriter w;
+    w.u32(uint32_t(body.size()));
+    std::vector<uint8_t> frame = w.take();
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+}  // namespace
+
+// A client sends 100,000 packets of 1,000 bytes to one that never reads them: the service keeps
+// only the latest (its per-recipient bound), so its memory stays far below the 100 MB sent.
+TEST(StorefrontService, AFloodOfPacketsToAClientThatNeverReadsKeepsTheServicesMemoryBounded)
+{
+    const std::string folder = TempFolder("flood");
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    ASSERT_TRUE(a) << why;
+    auto b = ConnectToService(service.Port(), folder, "bob", &why);
+    ASSERT_TRUE(b) << why;
+    const size_t before = PeakResidentKiB(service.Pid());
+    ASSERT_GT(before, 0u);
+    std::vector<uint8_t> packet(1000, 7);
+    for (uint32_t i = 0; i < 100000; ++i) {
+        std::memcpy(packet.data(), &i, sizeof i);
+        ASSERT_TRUE(a->SendP2PPacket(b->GetSteamID(), packet.data(), uint32_t(packet.size()), kUnreliable, 0)) << i;
+    }
+    const size_t grown = PeakResidentKiB(service.Pid()) - before;
+    EXPECT_LT(grown, 48u * 1024u) << "KiB: the queue for bob holds at most 16 MiB";
+    uint32_t size = 0;
+    StoreId sender = 0;
+    uint32_t last = 0;
+    while (b->ReadP2PPacket(packet.data(), uint32_t(packet.size()), &size, &sender, 0)) std::memcpy(&last, packet.data(), 4);
+    EXPECT_EQ(last, 99999u) << "the latest packets are the ones kept";
+}
+
+// A client that sends requests and never reads its connection: what waits for it grows to the
+// service's bound, and the service then closes that connection. Meanwhile, and after, the other
+// clients are served (an event for the silent client never holds up the service).
+TEST(StorefrontService, AClientThatNeverReadsIsClosedAndHoldsUpNoOne)
+{
+    const std::string folder = TempFolder("silent");
+    ServiceProcess service(folder);
+    ASSERT_NE(service.Port(), 0);
+    std::string why;
+    StoreId id = 0;
+    std::string secret;
+    {
+        auto registered = ConnectToService(service.Port(), folder, "silent", &why);
+        ASSERT_TRUE(registered) << why;
+        std::ifstream(folder + "/users/silent.cred") >> id >> secret;
+    }
+    auto a = ConnectToService(service.Port(), folder, "alice", &why);
+    ASSERT_TRUE(a) << why;
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(service.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // Sends the bytes unless the service stops taking them for two seconds; false once the
+    // connection is gone.
+    auto sendAll = [fd](const std::vector<uint8_t>& bytes) {
+        const uint8_t* p = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 2000) <= 0) return true;
+            const ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) return false;
+            p += size_t(n);
+            left -= size_t(n);
+        }
+        return true;
+    };
+    WireWriter hello;
+    hello.u8(2).u64(id).text(secret);  // log in
+    ASSERT_TRUE(sendAll(ServiceFrame(hello.take())));
+    // Each request asks for the user's statistics: a reply and an event wait for the client.
+    std::vector<uint8_t> requests;
+    for (uint32_t seq = 1; seq <= 1000; ++seq) {
+        WireWriter w;
+        w.u8(1).u32(seq).u32(uint32_t(Op::RequestCurrentStats));
+        const std::vector<uint8_t> frame = ServiceFrame(w.take());
+        requests.insert(requests.end(), frame.begin(), frame.end());
+    }
+    bool closed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int batch = 0; batch < 2000 && !closed && std::chrono::steady_clock::now() < deadline; ++batch) {
+        closed = !sendAll(requests);
+    }
+    // Meanwhile alice is served.
+    auto call = std::async(std::launch::async, [&] { return a->FileWrite("note", "hello", 5); });
+    const bool served = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!served) service.Kill();  // lets the hung call end
+    EXPECT_TRUE(served) << "another client's request waits on the silent one";
+    EXPECT_TRUE(call.get());
+    // The silent client's connection ends once what waits for it passes the bound.
+    std::vector<uint8_t> sink(1 << 16);
+    while (!closed && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 1000) <= 0) continue;
+        const ssize_t n = ::recv(fd, sink.data(), sink.size(), 0);
+        if (n <= 0) closed = true;
+    }
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_LT(PeakResidentKiB(service.Pid()), size_t(256 * 1024));
 }

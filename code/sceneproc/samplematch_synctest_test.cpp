@@ -1,14 +1,18 @@
 // The rollback kit's sync test on a real fight: the sample fighters play a scripted match (walking,
-// the special, punches into the guard, a throw, hits to a knock-out) while the kit rolls back and
-// re-runs every frame through the battle snapshot. Any state that the snapshot misses shows as a
-// checksum mismatch at the first frame it changes.
+// the special, punches into the guard, a throw, hits to a knock-out, the round's end and a second
+// round) in the program's battle, while the kit rolls back and re-runs every frame through the
+// battle snapshot. Any state that the snapshot misses shows as a checksum mismatch at the first
+// frame it changes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "code/btlfunc/world/btlprocess.h"
+#include "code/scene/battlescene.h"
 #include "code/sceneproc/battleonline.h"
 #include "code/sqfunccpp/samplematch_fixture.h"
 #include "librariesandsdks/ggpo/p2p.h"
@@ -33,7 +37,7 @@ struct SyncTestRun {
     int frames = 0;
     int loads = 0;
     GGPOSession* session = nullptr;
-    bool shot = false, guarded = false, thrown = false, knockedOut = false;
+    bool shot = false, guarded = false, thrown = false, knockedOut = false, secondRound = false, secondRoundHit = false;
 };
 
 // Plays the scripted match under a sync-test session of the given rollback distance. `disturb` may
@@ -43,13 +47,27 @@ SyncTestRun PlayUnderSyncTest(const CJudraData* data, int distance, int frames, 
 {
     SyncTestRun run;
     SampleMatch m(-30000, 30000, data);
+    CBattleWorld& w = m.b.world;
     PLAYER_DATA& a = m.b.P(0);
     PLAYER_DATA& v = m.b.P(1);
+    // The program's battle: its round set-up, round flow and end dispatch, so that a knock-out
+    // ends the round and the next one starts, as in the running game. The match opens with its
+    // first round's creation.
+    ConnectProgramBattle();
+    w.status.battleMode = 1;
+    w.roundWins.Reset(w.status.rules.roundsToWin);
+    w.g.BattleStartRequest = 1;
     int frame = 0;  // saved with each snapshot: the frame the battle stands at
     std::vector<uint8_t> scratch(kRollbackSnapshotBytes);
     auto step = [&](const uint8_t* pads) {
         if (disturb) disturb(m, frame);
-        m.Frame(pads[0], pads[1], pads[2], pads[3]);
+        // Each frame offers its own pads only: a frame that reads none (a stop) or reads twice (a
+        // skipped intro) leaves nothing queued for the next one.
+        for (int side = 0; side < 2; ++side) {
+            m.input.sources.pad[size_t(side)].clear();
+            m.input.sources.Hold(side, pads[side * kPadBytes], pads[side * kPadBytes + 1], 1);
+        }
+        RunBattleFrame(1, 0, 0);
         ++frame;
     };
 
@@ -85,26 +103,39 @@ SyncTestRun PlayUnderSyncTest(const CJudraData* data, int distance, int frames, 
     session.DoPoll(0);
 
     const int specialInputs[] = {2, 2, 3, 3, 6};
+    int round = 0;
+    int t = -1;  // frames since the fighters were let go in this round
     for (int f = 0; f < frames; ++f) {
+        if (w.roundWins.roundIndex != round) {
+            round = w.roundWins.roundIndex;
+            t = -1;
+        }
+        if (t >= 0 || (w.g.BattleCreated && w.g.CharaMoveMode == kCharaMoveModeEnable)) ++t;
         const int32_t gap = chara::WorldX(v) - chara::WorldX(a);
         uint8_t side0[kPadBytes] = {5, 0};
         uint8_t side1[kPadBytes] = {5, 0};
-        if (v.health <= 0) {
-            // After the knock-out both sides keep walking and punching at each other.
-            side0[0] = f % 40 < 20 ? 6 : 4;
-            side1[1] = f % 24 == 0 ? kPunch : 0;
-        } else if (f < 5) {
-            side0[0] = uint8_t(specialInputs[f]);
-        } else if (f == 5) {
+        if (t < 0 || a.health <= 0 || v.health <= 0) {
+            // Before the fight and once the round is decided both sides stand.
+        } else if (round > 0) {
+            // The second round: side 0 walks in and both trade a few punches; then they step to
+            // and fro without attacking, so the match is not decided.
+            const bool trading = t < 500;
+            side0[0] = std::abs(gap) > 60 * kPixelUnits ? (gap > 0 ? 6 : 4) : 5;
+            side0[1] = trading && t % 40 == 0 ? kPunch : 0;
+            side1[0] = trading ? 5 : (t % 40 < 20 ? 4 : 6);
+            side1[1] = trading && t % 50 == 25 ? kPunch : 0;
+        } else if (t < 5) {
+            side0[0] = uint8_t(specialInputs[t]);
+        } else if (t == 5) {
             side0[1] = kPunch;
-        } else if (f >= 80 && gap > 60 * kPixelUnits) {
+        } else if (t >= 80 && gap > 60 * kPixelUnits) {
             side0[0] = 6;
-        } else if (f >= 80 && run.guarded && !run.thrown && f % 20 == 0) {
+        } else if (t >= 80 && run.guarded && !run.thrown && t % 20 == 0) {
             side0[1] = kKick;
-        } else if (f >= 80 && f % 16 == 0) {
+        } else if (t >= 80 && t % 16 == 0) {
             side0[1] = kPunch;
         }
-        if (f > 80 && !run.guarded && v.health > 0) side1[0] = 6;  // side 1 holds back until it has guarded
+        if (round == 0 && t > 80 && !run.guarded && v.health > 0) side1[0] = 6;  // side 1 holds back until it has guarded
         session.AddLocalInput(1, side0, kPadBytes);
         session.AddLocalInput(2, side1, kPadBytes);
         uint8_t pads[kPadBytes * 2];
@@ -115,9 +146,12 @@ SyncTestRun PlayUnderSyncTest(const CJudraData* data, int distance, int frames, 
         run.guarded = run.guarded || v.currentMove.name == "Mv_Guard";
         run.thrown = run.thrown || v.held != 0;
         run.knockedOut = run.knockedOut || v.health <= 0;
+        run.secondRound = run.secondRound || (round > 0 && t > 0);
+        if (round > 0 && (a.health < 10000 || v.health < 10000)) run.secondRoundHit = true;
         ++run.frames;
     }
     *mismatchFrame = session.FirstMismatch().frame;
+    w.ResetServices();
     return run;
 }
 
@@ -135,31 +169,38 @@ protected:
     CJudraDataPtr data{NewJudraData()};
 };
 
+// 2,000 frames at each distance: the first round's fight from frame 265, its knock-out near frame
+// 970, the second round from frame 1,230 with hits on both sides.
 TEST_F(SampleMatchSyncTest, EveryRollbackDistanceReplaysTheScriptedMatchExactly)
 {
+    constexpr int kFrames = 2000;
     for (int distance = 1; distance <= GGPO_MAX_PREDICTION_FRAMES; ++distance) {
         int mismatch = 0;
-        const SyncTestRun run = PlayUnderSyncTest(data.get(), distance, 1200, &mismatch);
+        const SyncTestRun run = PlayUnderSyncTest(data.get(), distance, kFrames, &mismatch);
         EXPECT_EQ(mismatch, -1) << "rolling back " << distance << " frames";
-        EXPECT_GT(run.loads, 1200 / distance - 2);
+        EXPECT_GT(run.loads, kFrames / distance - 2);
+        EXPECT_TRUE(run.knockedOut && run.secondRound) << "rolling back " << distance << " frames";
         if (distance == 1) {
             EXPECT_TRUE(run.shot);
             EXPECT_TRUE(run.guarded);
             EXPECT_TRUE(run.thrown);
-            EXPECT_TRUE(run.knockedOut);
+            EXPECT_TRUE(run.secondRoundHit);
         }
     }
 }
 
 TEST_F(SampleMatchSyncTest, AStepThatDependsOnSomethingOutsideTheSnapshotIsReportedWithItsFrame)
 {
-    int runsOfFrame299 = 0;
-    int mismatch = 0;
-    PlayUnderSyncTest(data.get(), 8, 400, &mismatch, [&](SampleMatch& m, int frame) {
-        // The second run of frame 299 (a re-simulation) finds a count that no snapshot restores.
-        if (frame == 299 && ++runsOfFrame299 == 2) m.b.P(1).health -= 1;
-    });
-    EXPECT_EQ(mismatch, 300);
+    // In each round: the second run of the frame (a re-simulation) finds a count that no snapshot
+    // restores.
+    for (const int disturbed : {299, 1249}) {
+        int runs = 0;
+        int mismatch = 0;
+        PlayUnderSyncTest(data.get(), 8, disturbed + 40, &mismatch, [&](SampleMatch& m, int frame) {
+            if (frame == disturbed && ++runs == 2) m.b.P(1).health -= 1;
+        });
+        EXPECT_EQ(mismatch, disturbed + 1);
+    }
 }
 
 }  // namespace samplesynctest

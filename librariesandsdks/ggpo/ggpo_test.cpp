@@ -636,6 +636,50 @@ TEST(KitSession, APlayerTakesAMessageOfMorePendingFramesThanItsEventQueueHolds)
     EXPECT_EQ(b.game.state.position[0], expected.state.position[0]);
 }
 
+// A spectator whose game stops taking frames while it still answers: the host keeps at most 127
+// unacknowledged inputs for it. Past that the host gives the spectator up (event 1004 for its
+// handle) rather than leave an input out, which would shift every later frame of the stream: each
+// frame the spectator plays, before and after its stall, is the players' frame.
+TEST(KitSession, AStalledSpectatorIsDroppedRatherThanSentAStreamWithAGap)
+{
+    host::store::Hub hub;
+    KitPeer a(hub, "a");
+    KitPeer b(hub, "b");
+    KitPeer watcher(hub, "watcher");
+    StartMatch(hub, a, b);
+    GGPOPlayer spectator = Player(GGPO_PLAYERTYPE_SPECTATOR, 0, watcher.client->GetSteamID());
+    GGPOPlayerHandle handle = 0;
+    ASSERT_EQ(a.session->AddPlayer(&spectator, &handle), GGPO_OK);
+    watcher.Watch();
+    watcher.session = std::make_unique<SpectatorBackend>(&watcher.callbacks, "test", 0, 2, KitTestGame::kInputSize,
+                                                         "", 0, a.client->GetSteamID(), watcher.Transport(hub, 7));
+    watcher.raw = watcher.session.get();
+    std::mt19937 random(5);
+    for (int tick = 0; tick < 1200; ++tick) {
+        a.session->DoPoll(0);
+        b.session->DoPoll(0);
+        watcher.session->DoPoll(0);
+        PlayFrame(a, 1, random);
+        PlayFrame(b, 2, random);
+        // The spectator plays its first 100 frames, then stalls for 400 ticks, then goes on.
+        const bool stalled = watcher.game.state.frame >= 100 && tick < 600;
+        uint8_t inputs[KitTestGame::kInputSize * 2];
+        int flags = 0;
+        while (watcher.running && !stalled && watcher.session->SyncInput(inputs, sizeof inputs, &flags) == GGPO_OK) {
+            watcher.game.Step(inputs);
+            watcher.session->IncrementFrame();
+        }
+        hub.AdvanceMs(16);
+    }
+    ASSERT_GE(watcher.game.state.frame, 100);
+    EXPECT_TRUE(a.Saw(GGPO_EVENTCODE_DISCONNECTED_FROM_PEER, GGPO_SPECTATOR_HANDLE_BASE));
+    EXPECT_FALSE(a.Saw(GGPO_EVENTCODE_DISCONNECTED_FROM_PEER, 2)) << "the players play on";
+    EXPECT_GT(a.game.state.frame, 1000);
+    for (int frame = 1; frame <= watcher.game.state.frame; ++frame) {
+        ASSERT_EQ(watcher.game.checksums[size_t(frame)], a.game.checksums[size_t(frame)]) << "frame " << frame;
+    }
+}
+
 TEST(KitTransport, MessagesUpToTheLimitCrossTheStorefrontAndLargerAreRefused)
 {
     host::store::Hub hub;

@@ -121,7 +121,20 @@ void UdpProtocol::SendInput(const GameInput& input)
     if (state_ == Running) {
         // Frame advantage, recorded each input so the wait recommendation follows the match.
         timesync_.AdvanceFrame(input, localFrameAdvantage_, remoteFrameAdvantage_);
-        if (pendingOutput_.size() < kPendingOutputSize - 1) pendingOutput_.push(input);
+        if (disconnectEventSent_) {
+            // Given up already: nothing more is queued for this peer.
+        } else if (pendingOutput_.size() < kPendingOutputSize - 1) {
+            pendingOutput_.push(input);
+        } else {
+            // The stream numbers its inputs from the first pending one, one frame each: an input
+            // left out would give every later one the wrong frame. A peer that leaves this many
+            // inputs unacknowledged is given up as disconnected instead.
+            KitLog("endpoint %d: %d inputs unacknowledged, peer disconnected", queue_, pendingOutput_.size());
+            Event e;
+            e.type = Event::Disconnected;
+            QueueEvent(e);
+            disconnectEventSent_ = true;
+        }
     }
     SendPendingOutput();
 }
