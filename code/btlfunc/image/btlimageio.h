@@ -19,14 +19,16 @@ void EachField(Visit&& visit, Field&... fields)
 
 // The writer and the reader keep their cursor and end in locals of the record's routine, so that
 // the compiler holds them in registers and each field costs one test and one store or load, not a
-// call into the shared stream. Both are bounds-checked: a field that does not fit fails the record.
+// call into the shared stream (their calls are forced inline: a record of twenty words would
+// otherwise make each one a call). Both are bounds-checked: a field that does not fit fails the
+// record.
 struct ImageWriter {
     uint8_t* p;
     uint8_t* end;
     bool good = true;
 
     explicit ImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
-    uint8_t* Take(size_t n)
+    [[gnu::always_inline]] uint8_t* Take(size_t n)
     {
         if (!good || n > size_t(end - p)) {
             good = false;
@@ -36,11 +38,11 @@ struct ImageWriter {
         p += n;
         return at;
     }
-    void Word(int32_t v)
+    [[gnu::always_inline]] void Word(int32_t v)
     {
         if (uint8_t* at = Take(4)) bytes::StoreU32BE(at, uint32_t(v));
     }
-    void Wide(uint64_t v)
+    [[gnu::always_inline]] void Wide(uint64_t v)
     {
         if (uint8_t* at = Take(8)) {
             bytes::StoreU32BE(at, uint32_t(v >> 32));
@@ -48,7 +50,7 @@ struct ImageWriter {
         }
     }
     // Flags travel as one byte, 0 or 1.
-    void Flag(uint8_t v)
+    [[gnu::always_inline]] void Flag(uint8_t v)
     {
         if (uint8_t* at = Take(1)) *at = v != 0 ? 1 : 0;
     }
@@ -60,7 +62,7 @@ struct ImageReader {
     bool good = true;
 
     explicit ImageReader(std::span<const uint8_t> in) : p(in.data()), end(in.data() + in.size()) {}
-    const uint8_t* Take(size_t n)
+    [[gnu::always_inline]] const uint8_t* Take(size_t n)
     {
         if (!good || n > size_t(end - p)) {
             good = false;
@@ -70,17 +72,17 @@ struct ImageReader {
         p += n;
         return at;
     }
-    void Word(int32_t& v)
+    [[gnu::always_inline]] void Word(int32_t& v)
     {
         const uint8_t* at = Take(4);
         v = at ? int32_t(bytes::LoadU32BE(at)) : 0;
     }
-    void Wide(uint64_t& v)
+    [[gnu::always_inline]] void Wide(uint64_t& v)
     {
         const uint8_t* at = Take(8);
         v = at ? uint64_t(bytes::LoadU32BE(at)) << 32 | bytes::LoadU32BE(at + 4) : 0;
     }
-    void Flag(uint8_t& v)
+    [[gnu::always_inline]] void Flag(uint8_t& v)
     {
         const uint8_t* at = Take(1);
         v = at && *at != 0 ? 1 : 0;
