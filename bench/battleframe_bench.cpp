@@ -2,6 +2,7 @@
 // and load a rollback or training slot makes every frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/budget.h"
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlprocess.h"
 
@@ -69,8 +70,8 @@ void BM_BattleStateSaveLoad(benchmark::State& state)
 }
 BENCHMARK(BM_BattleStateSaveLoad)->Arg(0)->Arg(300);
 
-// A rollback as online play makes it: load the confirmed frame, then step and save n frames again.
-// The "target_ms" counter is the budget for the whole re-simulation, a tenth of a 60 Hz frame.
+// A rollback as online play makes it: load the confirmed frame, then step and save n frames again,
+// against the budget of the whole re-simulation.
 void BM_BattleRollback(benchmark::State& state)
 {
     BenchBattle b(int(state.range(0)));
@@ -78,14 +79,17 @@ void BM_BattleRollback(benchmark::State& state)
     RunBattleFrame(1, 1, 1);
     const std::vector<uint8_t> confirmed = b.world.SaveState();
     std::vector<uint8_t> block(kSnapshotBlockSize);
+    CBudgetClock clock;
     for (auto _ : state) {
+        clock.Start();
         benchmark::DoNotOptimize(b.world.LoadState(confirmed));
         for (int n = 0; n < frames; ++n) {
             RunBattleFrame(1, 1, 1);
             benchmark::DoNotOptimize(b.world.SaveState(std::span<uint8_t>(block)));
         }
+        clock.Stop();
     }
-    state.counters["target_ms"] = 1000.0 / 60.0 / 10.0;
+    clock.Report(state, kRollbackBudgetMs);
 }
 BENCHMARK(BM_BattleRollback)->Args({0, 8})->Args({0, 15})->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,11 @@
-// A rollback of 8 frames as the online session makes it, through the session glue's snapshot: load
-// the battle snapshot, then 8 times a logic frame and a snapshot save with its checksum. The budget
-// is a tenth of a 60 Hz frame (1.67 ms).
+// A rollback as the online session makes it, through the session glue's snapshot: load the battle
+// snapshot, then 8 or 15 times (15: the whole prediction window) a logic frame and a snapshot save
+// with its checksum, against the rollback budget.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/budget.h"
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/world/btlprocess.h"
 #include "code/sceneproc/battleonline.h"
@@ -24,18 +25,22 @@ void BM_RollbackThroughTheGlue(benchmark::State& state)
     std::vector<uint8_t> confirmed(kRollbackSnapshotBytes), block(kRollbackSnapshotBytes);
     const size_t confirmedSize = SaveBattleSnapshot(1, confirmed);
     LoadBattleSnapshot(1, std::span(confirmed).first(confirmedSize));  // makes the scratch world
+    const int frames = int(state.range(1));
     int32_t checksum = 0;
+    CBudgetClock clock;
     for (auto _ : state) {
+        clock.Start();
         LoadBattleSnapshot(1, std::span(confirmed).first(confirmedSize));
-        for (int f = 0; f < 8; ++f) {
+        for (int f = 0; f < frames; ++f) {
             RunBattleFrame(1, 0, 0);
             const size_t n = SaveBattleSnapshot(1, block);
             checksum ^= RollbackChecksum(std::span(block).first(n));
         }
+        clock.Stop();
     }
     benchmark::DoNotOptimize(checksum);
-    state.counters["target_ms"] = 1.67;
+    clock.Report(state, kRollbackBudgetMs);
 }
-BENCHMARK(BM_RollbackThroughTheGlue)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RollbackThroughTheGlue)->Args({300, 8})->Args({300, 15})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/budget.h"
 #include "code/main/appconfig.h"
 #include "code/main/devicebridge.h"
 #include "code/main/mainwindow.h"
@@ -58,13 +59,17 @@ void BM_ProgramFirstFrameAndExit(benchmark::State& state)
                            {"SDL_AUDIODRIVER", "dummy"},
                            {"XDG_RUNTIME_DIR", SampleFolder().string()},
                            {"ZV_EXIT_AFTER_FRAMES", "1"}};
+    CBudgetClock clock;
     for (auto _ : state) {
+        clock.Start();
         const host::ProcessResult result = host::RunProcess(options);
+        clock.Stop();
         if (result.exitCode != 0) {
             state.SkipWithError(("the program failed: " + result.standardError).c_str());
             return;
         }
     }
+    clock.Report(state, kStartUpBudgetMs);
 }
 BENCHMARK(BM_ProgramFirstFrameAndExit)->Unit(benchmark::kMillisecond)->Iterations(5);
 

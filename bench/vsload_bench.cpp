@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/budget.h"
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/world/btlprocess.h"
@@ -68,7 +69,9 @@ void BM_VersusEntryToFirstBattleFrame(benchmark::State& state)
         GetSceneState() = SceneState{};
         state.ResumeTiming();
     }
-    state.counters["longest_frame_ms"] = longestMs;
+    // "ms" is the longest frame of the screen: the loading runs on the loader threads, so no frame
+    // may take longer than one 60 Hz frame, or the screen stutters while the battle loads.
+    CBudgetClock::ReportFigure(state, longestMs, kFrameBudgetMs);
     TeardownVsScreen();
     GetBattleScriptHost().Destroy();
 }

@@ -30,11 +30,15 @@ function(zv_fast_build TARGET)
     target_precompile_headers(${TARGET} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
 endfunction()
-# zv_library(<name> [DEPS <targets>...])
+# zv_library(<name> [DEPS <targets>...] [TEST_GROUPS <group> <filter> ...])
 # Builds every .cpp/.c of the calling folder (recursively) into the static library <name>,
 # except *_test.cpp, which become the one test executable <name>_test registered with CTest.
+# TEST_GROUPS splits that program's run into several CTest entries, so that ctest -j runs its long
+# tests side by side: each <group> is the entry <name>.<group> running the tests its GoogleTest
+# <filter> matches (suites joined by ':'), and the entry <name> runs every test no group takes.
+# Every test thus runs exactly once, and `ctest -R <name>` selects them all.
 function(zv_library NAME)
-  cmake_parse_arguments(ZV "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ZV "" "" "DEPS;TEST_GROUPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(lib_sources)
@@ -60,8 +64,24 @@ function(zv_library NAME)
     add_executable(${NAME}_test ${test_sources})
     target_link_libraries(${NAME}_test PRIVATE ${NAME} zv_test_main GTest::gtest GTest::gmock)
     zv_fast_build(${NAME}_test TEST)
-    add_test(NAME ${NAME} COMMAND ${NAME}_test --gtest_brief=1)
-    set_tests_properties(${NAME} PROPERTIES
+    set(test_entries ${NAME})
+    set(rest_filter)
+    while(ZV_TEST_GROUPS)
+      list(POP_FRONT ZV_TEST_GROUPS group filter)
+      if(NOT filter)
+        message(FATAL_ERROR "zv_library(${NAME}): test group ${group} has no filter")
+      endif()
+      add_test(NAME ${NAME}.${group} COMMAND ${NAME}_test --gtest_brief=1 --gtest_filter=${filter})
+      list(APPEND test_entries ${NAME}.${group})
+      string(APPEND rest_filter ":${filter}")
+    endwhile()
+    if(rest_filter)
+      string(SUBSTRING "${rest_filter}" 1 -1 rest_filter)
+      add_test(NAME ${NAME} COMMAND ${NAME}_test --gtest_brief=1 --gtest_filter=-${rest_filter})
+    else()
+      add_test(NAME ${NAME} COMMAND ${NAME}_test --gtest_brief=1)
+    endif()
+    set_tests_properties(${test_entries} PROPERTIES
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZV_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZV_BINARY_DIR=${CMAKE_BINARY_DIR}"
       TIMEOUT 1500)
   endif()

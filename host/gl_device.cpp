@@ -341,7 +341,8 @@ private:
     void ApplySamplers(GfxTexture* tex, uint32_t unit, uint32_t sampler);
     GLuint CurrentProgram();
     void DrainDeletes();
-    void ResolveBackBuffer();
+    bool Multisampled() const { return params_.MultiSampleType >= 2; }
+    void BindBackBufferForRead();
     bool ReadSurface(GfxSurface* s, uint8_t* bgra, uint32_t pitch);
 
     SDL_Window* window_ = nullptr;
@@ -354,7 +355,7 @@ private:
     GfxSurface* backBuffer_ = nullptr;
     GfxSurface* autoDepth_ = nullptr;
     GLuint backColor_ = 0;       // renderbuffer of the back buffer (multisampled when asked)
-    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // its single-sample copy, made only when multisampled
     GLuint drawFbo_ = 0, readFbo_ = 0;
     std::array<GfxSurface*, 4> targets_{};
     GfxSurface* depth_ = nullptr;
@@ -510,12 +511,14 @@ bool GlDevice::CreateBackBuffer()
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, GLsizei(samples), GL_RGBA8, GLsizei(w), GLsizei(h));
     else
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    if (samples) {
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenRenderbuffers(1, &resolveColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    }
     if (params_.EnableAutoDepthStencil) {
         autoDepth_ = GfxSurface::CreateStandalone(GfxSurface::Kind::DepthStencil, w, h,
                                                   params_.AutoDepthStencilFormat
@@ -554,8 +557,8 @@ void GlDevice::DestroyBackBuffer()
     backBuffer_ = nullptr;
     if (context_) {
         glDeleteRenderbuffers(1, &backColor_);
-        glDeleteRenderbuffers(1, &resolveColor_);
-        glDeleteFramebuffers(1, &resolveFbo_);
+        if (resolveColor_) glDeleteRenderbuffers(1, &resolveColor_);
+        if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
     }
     backColor_ = resolveColor_ = resolveFbo_ = 0;
 }
@@ -586,7 +589,10 @@ void GlDevice::DrainDeletes()
     }
 }
 
-void GlDevice::ResolveBackBuffer()
+// Binds the back buffer's colour as the read framebuffer. A single-sample back buffer is read
+// where it was drawn; a multisampled one is first resolved into its single-sample copy, since a
+// multisampled source can be neither scaled nor flipped by a blit nor read by glReadPixels.
+void GlDevice::BindBackBufferForRead()
 {
     const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
@@ -594,28 +600,31 @@ void GlDevice::ResolveBackBuffer()
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+    targetsDirty_ = true;
+    if (!Multisampled()) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    targetsDirty_ = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
 }
 
 HRESULT GlDevice::Present()
 {
     DrainDeletes();
-    ResolveBackBuffer();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     const GLint w = GLint(params_.BackBufferWidth), h = GLint(params_.BackBufferHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // One full-screen pass: the composed back buffer straight onto the whole window, which the
+    // blit covers, so the window needs no clear first. Rows are stored top-down; the window's row
+    // 0 is at the bottom.
+    BindBackBufferForRead();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Rows are stored top-down; the window's row 0 is at the bottom.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
                       (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
@@ -628,9 +637,7 @@ bool GlDevice::ReadBackBuffer(std::vector<uint8_t>& pixels, uint32_t& w, uint32_
     w = params_.BackBufferWidth;
     h = params_.BackBufferHeight;
     pixels.assign(size_t(w) * h * 4, 0);
-    ResolveBackBuffer();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    BindBackBufferForRead();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     return glGetError() == GL_NO_ERROR;
@@ -809,8 +816,7 @@ bool GlDevice::ReadSurface(GfxSurface* s, uint8_t* bgra, uint32_t pitch)
 {
     const D3DSURFACE_DESC& d = s->Desc();
     if (s->kind() == GfxSurface::Kind::BackBuffer) {
-        ResolveBackBuffer();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        BindBackBufferForRead();
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
         glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);

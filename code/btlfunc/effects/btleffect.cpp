@@ -428,10 +428,10 @@ void RunEffectCollisionPass()
 {
     CBattleWorld& w = Battle();
     w.effectList.Compact();
-    std::vector<CHARA_DATA*> listed;
-    listed.reserve(size_t(w.charaList.count));
+    CHitScratchList<CHARA_DATA*> listed(w.hitScratch.objects);
+    listed->reserve(size_t(w.charaList.count));
     for (int i = 0; i < w.charaList.count; ++i) {
-        if (CHARA_DATA* o = w.charaList.Valid(i)) listed.push_back(o);
+        if (CHARA_DATA* o = w.charaList.Valid(i)) listed->push_back(o);
     }
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i);
@@ -440,7 +440,7 @@ void RunEffectCollisionPass()
         if (e->hitStop == 0) CheckAttackCatch(e->overrides.catchRequest, *e);
         CheckSousai(*e);
     }
-    const std::span<CHARA_DATA* const> copy(listed.data(), listed.size());
+    const std::span<CHARA_DATA* const> copy(listed->data(), listed->size());
     for (int i = 0; i < w.effectList.count; ++i) {
         PL_EFFECT* e = w.effectList.At(i);
         if (!e || !EffectMovesNow(*e)) continue;

@@ -130,8 +130,8 @@ int32_t CatchCheckWidth()
 bool CheckSousai(CHARA_DATA& self)
 {
     if (!CanClash(self)) return false;
-    std::vector<ATTACK_RECT> mine;
-    if (BuildAttackRects(self, mine) == 0 || mine.empty()) return false;
+    CHitScratchList<ATTACK_RECT> mine(Battle().hitScratch.rects);
+    if (BuildAttackRects(self, *mine) == 0 || mine->empty()) return false;
     struct Partner {
         CHARA_DATA* c;
         WORLD_RECT at;
@@ -152,14 +152,14 @@ bool CheckSousai(CHARA_DATA& self)
                 for (int slot = 1; slot <= 8 && !candidate && slot < c->currentFrame->BodyBoxCount(); ++slot) {
                     const CJudraBox* b = c->currentFrame->bodySlots[size_t(slot)];
                     if (!b || !IsJudraBoxValid(*b)) continue;
-                    candidate = FirstOverlap(mine, BoxToWorldRect(*c, b->x1, b->y1, b->x2, b->y2), at);
+                    candidate = FirstOverlap(*mine, BoxToWorldRect(*c, b->x1, b->y1, b->x2, b->y2), at);
                 }
             }
         }
         if (!decided && CanClash(*c) && ClashClassOf(*c) == ClashClassOf(self)) {
-            std::vector<ATTACK_RECT> theirs;
-            BuildAttackRects(*c, theirs);
-            for (size_t k = 0; k < theirs.size() && k < 8 && !candidate; ++k) candidate = FirstOverlap(mine, theirs[k].rect, at);
+            CHitScratchList<ATTACK_RECT> theirs(Battle().hitScratch.rects);
+            BuildAttackRects(*c, *theirs);
+            for (size_t k = 0; k < theirs->size() && k < 8 && !candidate; ++k) candidate = FirstOverlap(*mine, (*theirs)[k].rect, at);
         }
         if (!candidate) continue;
         CLASH_SCRIPT_QUERY& query = Battle().clashQuery;

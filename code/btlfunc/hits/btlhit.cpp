@@ -206,8 +206,8 @@ bool IsHitAllowedByState(const CHARA_DATA& attacker, const CHARA_DATA& target)
 void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters)
 {
     if (StopsAttacking(attacker) || (attacker.existFlags & kExistFlagNoAttackJudra)) return;
-    std::vector<ATTACK_RECT> rects;
-    if (BuildAttackRects(attacker, rects) == 0) return;
+    CHitScratchList<ATTACK_RECT> rects(Battle().hitScratch.rects);
+    if (BuildAttackRects(attacker, *rects) == 0) return;
     const CJudraAttack* data = AttackData(attacker);
     if (!data) return;
     // Swing gain: an attack flagged for it feeds its owner's gauge while its swing counter lasts.
@@ -224,7 +224,7 @@ void DetectHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters)
         if (!r || r == &attacker) continue;
         const int k = CanHitTarget(attacker, *data, *r);
         WORLD_RECT overlap;
-        if ((k != 1 && k != 255) || !IsHitAllowedByState(attacker, *r) || !FindBodyBoxOverlap(rects, *r, 1, 8, overlap))
+        if ((k != 1 && k != 255) || !IsHitAllowedByState(attacker, *r) || !FindBodyBoxOverlap(*rects, *r, 1, 8, overlap))
             continue;
         PENDING_HITS* pending = PendingHitsOf(*r);
         if (!pending) continue;
@@ -247,8 +247,8 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
     if (StopsAttacking(attacker)) return;
     const CJudraAttack* data = AttackData(attacker);
     if (!data || !(AttackCatchByte(*data) & kCatchType)) return;
-    std::vector<ATTACK_RECT> rects;
-    if (BuildAttackRects(attacker, rects) == 0) return;
+    CHitScratchList<ATTACK_RECT> rects(Battle().hitScratch.rects);
+    if (BuildAttackRects(attacker, *rects) == 0) return;
     const uint8_t c = AttackCatchByte(*data);
     const bool pushBox = (c & kCatchAtPushBox) != 0;
     const bool point = (c & kCatchAtPoint) != 0;
@@ -256,13 +256,13 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
     const uint32_t existBit = pushBox ? kExistFlagNoKasanariJudra : (point ? 0 : kExistFlagNoKuraiJudra);
     const bool strike = (c & kCatchCountsAsStrike) || (EffectiveGuardFlags(attacker, *data) & 0x0F);
 
-    std::vector<CHARA_DATA*> candidates;
+    CHitScratchList<CHARA_DATA*> candidates(Battle().hitScratch.objects);
     CHARA_DATA* last = ResolveObject(attacker.lastDamaged);
-    if (last && last->IsFighter() && last->IsActive()) candidates.push_back(last);
+    if (last && last->IsFighter() && last->IsActive()) candidates->push_back(last);
     for (CHARA_DATA* r : fighters) {
-        if (r && r != &attacker && r != last) candidates.push_back(r);
+        if (r && r != &attacker && r != last) candidates->push_back(r);
     }
-    for (CHARA_DATA* r : candidates) {
+    for (CHARA_DATA* r : *candidates) {
         if (!r->IsFighter() || IsStandbyPartner(*r)) continue;
         if (r->side == attacker.side && !(AttackFlags(*data) & kAtkFlagTeamHit)) continue;
         if (IsHoldingSomething(*r) || r->wallCount >= 3 || chara::IsAbsent(*r) || r->held) continue;
@@ -273,8 +273,8 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
         const int k = GetHitFilter(attacker, *r) ? 255 : 1;
         if (!IsHitAllowedByState(attacker, *r)) continue;
         WORLD_RECT overlap{};
-        const bool touches = (point && IsPointInAttackRects(rects, *r)) ||
-                             (boxes && FindBodyBoxOverlap(rects, *r, pushBox ? 0 : 1, pushBox ? 1 : 8, overlap));
+        const bool touches = (point && IsPointInAttackRects(*rects, *r)) ||
+                             (boxes && FindBodyBoxOverlap(*rects, *r, pushBox ? 0 : 1, pushBox ? 1 : 8, overlap));
         if (!touches) continue;
         PENDING_HITS* pending = PendingHitsOf(*r);
         if (!pending) continue;
@@ -293,20 +293,20 @@ void DetectCatchHits(CHARA_DATA& attacker, std::span<CHARA_DATA* const> fighters
 
 CHARA_DATA* FindTouchingObject(CHARA_DATA& self, int ownKind, int otherKind, int sideMode, int sets, int condition)
 {
-    std::vector<ATTACK_RECT> own;
-    if (BuildBoxRects(self, ownKind, own) == 0) return nullptr;
     CBattleWorld& w = Battle();
-    std::vector<CHARA_DATA*> candidates;
+    CHitScratchList<ATTACK_RECT> own(w.hitScratch.rects);
+    if (BuildBoxRects(self, ownKind, *own) == 0) return nullptr;
+    CHitScratchList<CHARA_DATA*> candidates(w.hitScratch.objects);
     for (int slot = 0; slot < kFighterSlots && sets >= 1; ++slot) {
-        if (w.Player(slot).inUse) candidates.push_back(&w.Player(slot));
+        if (w.Player(slot).inUse) candidates->push_back(&w.Player(slot));
     }
     for (int i = 0; i < w.charaList.count && sets >= 2; ++i) {
         CHARA_DATA* o = w.charaList.Valid(i);
-        if (o && !o->IsFighter()) candidates.push_back(o);
+        if (o && !o->IsFighter()) candidates->push_back(o);
     }
-    std::vector<ATTACK_RECT> other;
+    CHitScratchList<ATTACK_RECT> other(w.hitScratch.rects);
     WORLD_RECT overlap;
-    for (CHARA_DATA* c : candidates) {
+    for (CHARA_DATA* c : *candidates) {
         if (c == &self || chara::IsAbsent(*c)) continue;
         if ((sideMode == 0 && c->side == self.side) || (sideMode == 1 && c->side != self.side)) continue;
         if (otherKind == 0) {
@@ -328,9 +328,9 @@ CHARA_DATA* FindTouchingObject(CHARA_DATA& self, int ownKind, int otherKind, int
             }
             if (!match || (isCatch && !(h & 0x0F))) continue;
         }
-        BuildBoxRects(*c, otherKind, other);
-        for (const ATTACK_RECT& a : other) {
-            for (const ATTACK_RECT& b : own) {
+        BuildBoxRects(*c, otherKind, *other);
+        for (const ATTACK_RECT& a : *other) {
+            for (const ATTACK_RECT& b : *own) {
                 if (Intersect(a.rect, b.rect, overlap)) return c;
             }
         }

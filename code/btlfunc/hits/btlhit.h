@@ -67,6 +67,41 @@ struct PENDING_HITS {
     bool Append(const PENDING_HIT& hit);
 };
 
+// Scratch lists of the hit, catch, clash and touch tests, owned by the battle: a list keeps its
+// storage from frame to frame, so once a battle has run a while its tests allocate nothing. A test
+// borrows a list for its own run and hands it back cleared; a test that runs while another holds a
+// list (a script query during a clash test) borrows another one, or a fresh one when none is free.
+template <class T>
+class CHitScratchList {
+public:
+    using Pool = std::vector<std::vector<T>>;
+    explicit CHitScratchList(Pool& pool) : pool_(pool)
+    {
+        if (!pool_.empty()) {
+            list_ = std::move(pool_.back());
+            pool_.pop_back();
+        }
+    }
+    ~CHitScratchList()
+    {
+        list_.clear();
+        pool_.push_back(std::move(list_));
+    }
+    CHitScratchList(const CHitScratchList&) = delete;
+    CHitScratchList& operator=(const CHitScratchList&) = delete;
+    std::vector<T>& operator*() { return list_; }
+    std::vector<T>* operator->() { return &list_; }
+
+private:
+    Pool& pool_;
+    std::vector<T> list_;
+};
+
+struct HIT_SCRATCH {
+    CHitScratchList<ATTACK_RECT>::Pool rects;
+    CHitScratchList<CHARA_DATA*>::Pool objects;
+};
+
 // Image: count, filter bits, catch mark, then each hit (attacker, overlap, attack record).
 void SavePendingHits(bytes::ByteWriter& out, const PENDING_HITS& p);
 // False for a corrupt image (a count above 8 or a short record).

@@ -13,6 +13,30 @@ namespace {
 
 using namespace battletest;
 
+// A test that runs while another holds a scratch list (a script query inside a clash test) gets a
+// list of its own; both come back cleared, keeping their storage for the next frame.
+TEST(HitScratch, NestedBorrowsGetSeparateListsThatComeBackClearedWithTheirStorage)
+{
+    HIT_SCRATCH scratch;
+    {
+        CHitScratchList<ATTACK_RECT> outer(scratch.rects);
+        outer->resize(40);
+        {
+            CHitScratchList<ATTACK_RECT> inner(scratch.rects);
+            EXPECT_TRUE(inner->empty());
+            inner->resize(3);
+        }
+        EXPECT_EQ(outer->size(), 40u);
+        CHitScratchList<ATTACK_RECT> again(scratch.rects);
+        EXPECT_TRUE(again->empty());
+        EXPECT_GE(again->capacity(), 3u);
+    }
+    ASSERT_EQ(scratch.rects.size(), 2u);
+    for (const auto& list : scratch.rects) EXPECT_TRUE(list.empty());
+    CHitScratchList<ATTACK_RECT> next(scratch.rects);
+    EXPECT_GE(next->capacity(), 40u);
+}
+
 // Fighter 0 attacks with pattern 1 (an attack box from 0 to 40 pixels ahead, 60 to 40 up); the
 // others stand at the given x in pattern 0 (hurt box 12 pixels either side, 90 up).
 struct HitBattle {

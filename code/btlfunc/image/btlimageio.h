@@ -17,19 +17,76 @@ void EachField(Visit&& visit, Field&... fields)
     (visit(fields), ...);
 }
 
+// The writer and the reader keep their cursor and end in locals of the record's routine, so that
+// the compiler holds them in registers and each field costs one test and one store or load, not a
+// call into the shared stream (their calls are forced inline: a record of twenty words would
+// otherwise make each one a call). Both are bounds-checked: a field that does not fit fails the
+// record.
 struct ImageWriter {
-    bytes::SpanWriter out;
-    void Word(int32_t v) { out.i32be(v); }
-    void Wide(uint64_t v) { out.u64be(v); }
+    uint8_t* p;
+    uint8_t* end;
+    bool good = true;
+
+    explicit ImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
+    [[gnu::always_inline]] uint8_t* Take(size_t n)
+    {
+        if (!good || n > size_t(end - p)) {
+            good = false;
+            return nullptr;
+        }
+        uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    [[gnu::always_inline]] void Word(int32_t v)
+    {
+        if (uint8_t* at = Take(4)) bytes::StoreU32BE(at, uint32_t(v));
+    }
+    [[gnu::always_inline]] void Wide(uint64_t v)
+    {
+        if (uint8_t* at = Take(8)) {
+            bytes::StoreU32BE(at, uint32_t(v >> 32));
+            bytes::StoreU32BE(at + 4, uint32_t(v));
+        }
+    }
     // Flags travel as one byte, 0 or 1.
-    void Flag(uint8_t v) { out.u8(v != 0 ? 1 : 0); }
+    [[gnu::always_inline]] void Flag(uint8_t v)
+    {
+        if (uint8_t* at = Take(1)) *at = v != 0 ? 1 : 0;
+    }
 };
 
 struct ImageReader {
-    bytes::ByteReader in;
-    void Word(int32_t& v) { v = in.i32be(); }
-    void Wide(uint64_t& v) { v = in.u64be(); }
-    void Flag(uint8_t& v) { v = in.u8() != 0 ? 1 : 0; }
+    const uint8_t* p;
+    const uint8_t* end;
+    bool good = true;
+
+    explicit ImageReader(std::span<const uint8_t> in) : p(in.data()), end(in.data() + in.size()) {}
+    [[gnu::always_inline]] const uint8_t* Take(size_t n)
+    {
+        if (!good || n > size_t(end - p)) {
+            good = false;
+            return nullptr;
+        }
+        const uint8_t* at = p;
+        p += n;
+        return at;
+    }
+    [[gnu::always_inline]] void Word(int32_t& v)
+    {
+        const uint8_t* at = Take(4);
+        v = at ? int32_t(bytes::LoadU32BE(at)) : 0;
+    }
+    [[gnu::always_inline]] void Wide(uint64_t& v)
+    {
+        const uint8_t* at = Take(8);
+        v = at ? uint64_t(bytes::LoadU32BE(at)) << 32 | bytes::LoadU32BE(at + 4) : 0;
+    }
+    [[gnu::always_inline]] void Flag(uint8_t& v)
+    {
+        const uint8_t* at = Take(1);
+        v = at && *at != 0 ? 1 : 0;
+    }
 };
 
 // The record's image of `size` bytes through its visit function; both answer `size`, or 0
@@ -38,16 +95,16 @@ template <class Record, class Visit>
 size_t SaveRecordImage(const Record& record, std::span<uint8_t> out, size_t size, Visit visit)
 {
     if (out.size() < size) return 0;
-    ImageWriter writer{bytes::SpanWriter(out.first(size))};
+    ImageWriter writer(out.first(size));
     visit(writer, record);
-    return size;
+    return writer.good ? size : 0;
 }
 
 template <class Record, class Visit>
 size_t LoadRecordImage(Record& record, std::span<const uint8_t> in, size_t size, Visit visit)
 {
     if (in.size() < size) return 0;
-    ImageReader reader{bytes::ByteReader(in.first(size))};
+    ImageReader reader(in.first(size));
     visit(reader, record);
-    return size;
+    return reader.good ? size : 0;
 }

@@ -227,6 +227,8 @@ public:
     CLASH_SCRIPT_QUERY clashQuery;
     SKILL_CHECK_QUERY skillQuery;
 
+    // Scratch lists of the frame's hit, clash and touch tests (not part of the battle's state).
+    HIT_SCRATCH hitScratch;
     // Scratch of the draw-order sort: one counter per priority bucket.
     std::array<uint32_t, 2000> sortBuckets{};
 
