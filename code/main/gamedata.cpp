@@ -18,6 +18,9 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
+#include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/infoitems.h"
+#include "code/scene_sub/playercard/titlewords.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/replaysavedata.h"
@@ -169,12 +172,12 @@ void LoadCustomizeLists()
 {
     GameDataState& state = State();
     CustomizeListCounts& counts = state.customizeCounts;
-    counts.titles = LoadTitleList();
+    counts.titles = int32_t(LoadTitleWordTable());
     counts.frames = LoadCustomizeFrameList();
     counts.panels = LoadCustomizePanelList();
     counts.charas = LoadCustomizeCharaList();
     counts.bases = LoadCustomizeBaseList();
-    counts.playerInfoItems = LoadPlayerInfoItemTexts();
+    counts.playerInfoItems = int32_t(LoadPlayerInfoItemTable());
     state.modeValue = 0;
 }
 
