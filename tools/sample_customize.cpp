@@ -10,12 +10,12 @@
 
 namespace {
 
-// Columns: id, name, kind, price (the customise shops read the last three).
+// Columns: id, name, kind keyword, price, pack number.
 constexpr const char* kPartLists[4][2] = {
-    {"System/str_jp/FrameData.csv", "id,name,kind,price\r\n0,Plain frame,basic,0\r\n1,Silver frame,basic,300\r\n2,Gold frame,rare,1200\r\n"},
-    {"System/str_jp/PanelData.csv", "id,name,kind,price\r\n0,Plain panel,basic,0\r\n1,Blue panel,basic,200\r\n2,Striped panel,rare,800\r\n"},
-    {"System/str_jp/CharaData.csv", "id,name,kind,price\r\n0,No figure,basic,0\r\n1,Sample fighter,chara,500\r\n2,Sample fighter (night),chara,900\r\n"},
-    {"System/str_jp/BaseData.csv", "id,name,kind,price\r\n0,Plain base,basic,0\r\n1,Dusk base,basic,100\r\n2,Dawn base,rare,700\r\n"},
+    {"System/str_jp/FrameData.csv", "id,name,kind,price,pack\r\n0,Plain frame,fr_etc,0,0\r\n1,Silver frame,fr_etc,300,0\r\n2,Gold frame,fr_etc,1200,0\r\n"},
+    {"System/str_jp/PanelData.csv", "id,name,kind,price,pack\r\n0,Plain panel,pa_etc,0,0\r\n1,Blue panel,pa_etc,200,0\r\n2,Striped panel,pa_sp1,800,0\r\n"},
+    {"System/str_jp/CharaData.csv", "id,name,kind,price,pack\r\n0,No figure,ch_ilu1,0,0\r\n1,Sample fighter,ch_sd,500,0\r\n2,Sample fighter (night),ch_cut1,900,0\r\n"},
+    {"System/str_jp/BaseData.csv", "id,name,kind,price,pack\r\n0,Plain base,ba_etc,0,0\r\n1,Dusk base,ba_etc,100,0\r\n2,Dawn base,ba_bg,700,0\r\n"},
 };
 constexpr const char* kLayerPrefixes[4] = {"fr", "pa", "ch", "ba"};
 // Per layer the picture of ids 0, 1 and 2 (id 0 as the select screen's plate layers).

@@ -64,7 +64,7 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     record.SetProfileSlot(1, 1);
     record.SetProfileSlot(3, 44);
     SetPointWallet(12345);
-    ASSERT_EQ(PlayerBoardFrameTable().count, 3u) << "the part lists load with the game data";
+    ASSERT_EQ(PlayerBoardTableOf(PlayerBoardLayer::Frame).count, 3u) << "the part lists load with the game data";
 
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
     // Black while loading, then a fade-in of 12 frames.
@@ -84,7 +84,7 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     EXPECT_EQ(top.previewCard.frameId, 2);
     EXPECT_EQ(top.previewCard.panelId, 1);
     EXPECT_EQ(top.previewCard.baseId, 0);
-    EXPECT_EQ(top.previewCard.frameTexture, FindPlayerBoardResourceTexture(PlayerBoardFrameTable(), 2));
+    EXPECT_EQ(top.previewCard.frameTexture, FindPlayerBoardResourceTexture(PlayerBoardTableOf(PlayerBoardLayer::Frame), 2));
     EXPECT_EQ(top.previewCard.ownFrame, 0);
     EXPECT_EQ(top.previewCard.matchCount, -1);
     EXPECT_STREQ(top.HelpLine(), "Decorate your player card.");
@@ -148,12 +148,14 @@ namespace {
 TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
 {
     EnterMainMenuFromBoot();
+    GetLocalPlayerResult().SetProfileSlot(0, 1);
     ASSERT_NO_FATAL_FAILURE(EnterCustomize());
     Press(host::kPadA);  // item 0 opens its sub-menu
     Press(host::kPadA);  // sub-item 0: the plate menu
     ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_STREQ(plate.itemLabel[0], "Frame");
+    EXPECT_STREQ(plate.valueText[0], "Silver frame") << "the name of the part set now";
     EXPECT_EQ(plate.previewCard.layout, 1);
     // Up wraps to "Back"; the highlight glides there in four steps and lands in the fifth frame.
     Step({host::kPadUp});

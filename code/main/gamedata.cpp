@@ -19,6 +19,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
 #include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/customizeitems.h"
 #include "code/scene_sub/playercard/infoitems.h"
 #include "code/scene_sub/playercard/titlewords.h"
 #include "code/replay/dummyrecorder.h"
@@ -173,10 +174,10 @@ void LoadCustomizeLists()
     GameDataState& state = State();
     CustomizeListCounts& counts = state.customizeCounts;
     counts.titles = int32_t(LoadTitleWordTable());
-    counts.frames = LoadCustomizeFrameList();
-    counts.panels = LoadCustomizePanelList();
-    counts.charas = LoadCustomizeCharaList();
-    counts.bases = LoadCustomizeBaseList();
+    counts.frames = int32_t(LoadCustomizeFrameList());
+    counts.panels = int32_t(LoadCustomizePanelList());
+    counts.charas = int32_t(LoadCustomizeCharaList());
+    counts.bases = int32_t(LoadCustomizeBaseList());
     counts.playerInfoItems = int32_t(LoadPlayerInfoItemTable());
     state.modeValue = 0;
 }

@@ -9,11 +9,6 @@ PlayBonusTable g_playBonus = kDefaultPlayBonusTable;
 
 }  // namespace
 
-// The customise lists' files belong to the customise menus, which are not built yet.
-int32_t LoadCustomizeFrameList() { return 0; }
-int32_t LoadCustomizePanelList() { return 0; }
-int32_t LoadCustomizeCharaList() { return 0; }
-int32_t LoadCustomizeBaseList() { return 0; }
 bool LoadAnnounceCharaList() { return false; }
 bool LoadPlayBonusTable()
 {

@@ -6,6 +6,7 @@
 #include "code/playerresult/playerresult.h"
 #include "code/scene/customize/customizemenuparts.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/playercard/customizeitems.h"
 #include "code/scene_sub/playercard/infoitems.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -94,6 +95,7 @@ int32_t CCustomizeCardMenu::Init()
     SetupPreviewCardFromRecord(previewCard);
     previewCard.LoadPartTextures(false);
     BuildAnimations();
+    FillValues();
     ready.store(1, std::memory_order_release);
     return 0;
 }
@@ -181,6 +183,12 @@ void CCustomizePlayerCardPlateMenu::Confirmed(int32_t item)
 {
     // The page reopens on a part page's item; leaving stores nothing.
     if (item < 4) g_plateMenuCursor = item;
+}
+
+void CCustomizePlayerCardPlateMenu::FillValues()
+{
+    const int32_t ids[4] = {previewCard.frameId, previewCard.panelId, previewCard.charaId, previewCard.baseId};
+    for (int32_t k = 0; k < 4; ++k) valueText[size_t(k)] = FindCustomizeItemName(PlayerBoardLayer(k), ids[k]);
 }
 
 void CCustomizePlayerCardPlateMenu::DrawItems(uint32_t colour)

@@ -54,6 +54,8 @@ protected:
     virtual int32_t& Cursor() = 0;
     // The page's own part of a confirm (what it remembers) before the kind goes out.
     virtual void Confirmed(int32_t item) {}
+    // Values found once the page's data is loaded (on the page-init worker).
+    virtual void FillValues() {}
     virtual void DrawItems(uint32_t colour) = 0;
     [[nodiscard]] virtual bool ScaledHelpLine() const = 0;
 
@@ -65,7 +67,7 @@ private:
 };
 
 // Kind 1: confirm opens the frame, panel, character part or base page (items 0-3) or returns to
-// the top menu (item 4). The part names come with the part list pages; until then none shows.
+// the top menu (item 4). Beside items 0-3 stands the name of the part set now.
 class CCustomizePlayerCardPlateMenu : public CCustomizeCardMenu {
 public:
     CCustomizePlayerCardPlateMenu();
@@ -75,6 +77,7 @@ public:
 protected:
     int32_t& Cursor() override { return cursor; }
     void Confirmed(int32_t item) override;
+    void FillValues() override;
     void DrawItems(uint32_t colour) override;
     [[nodiscard]] bool ScaledHelpLine() const override { return false; }
 };

@@ -64,14 +64,10 @@ void RegisterCustomizeCardTextHooks()
 
 }  // namespace
 
-std::array<const char*, kCustomizeTextRows>& CustomizeTextTable() { return g_customizeTexts; }
-
 const char* CustomizeText(int32_t row)
 {
     return row >= 0 && row < kCustomizeTextRows ? g_customizeTexts[size_t(row)] : nullptr;
 }
-
-D3DTEX_ST* CustomizeNaviTexture() { return g_customizeScene != nullptr ? g_customizeScene->naviTexture : nullptr; }
 
 int32_t& CustomizeBackgroundNumber() { return g_customizeBackground; }
 

@@ -99,9 +99,7 @@ void RegisterCustomizeScene();
 
 // Shared by the pages: rows of "System/str_jp/CustomizeText.csv" (null for a missing or empty row),
 // valid while the scene exists.
-std::array<const char*, kCustomizeTextRows>& CustomizeTextTable();
 const char* CustomizeText(int32_t row);
-D3DTEX_ST* CustomizeNaviTexture();
 // The menu background number the resource thread loads ("./grpdat/MenuCommon/menu_bg%02d.pat").
 int32_t& CustomizeBackgroundNumber();
 

@@ -66,10 +66,6 @@ void CPlayerBoardResourceDataBase::Release()
 }
 
 PlayerBoardResourceTable& PlayerBoardTableOf(PlayerBoardLayer layer) { return g_boardTables[int32_t(layer) & 3]; }
-PlayerBoardResourceTable& PlayerBoardFrameTable() { return PlayerBoardTableOf(PlayerBoardLayer::Frame); }
-PlayerBoardResourceTable& PlayerBoardPanelTable() { return PlayerBoardTableOf(PlayerBoardLayer::Panel); }
-PlayerBoardResourceTable& PlayerBoardCharaTable() { return PlayerBoardTableOf(PlayerBoardLayer::Chara); }
-PlayerBoardResourceTable& PlayerBoardBaseTable() { return PlayerBoardTableOf(PlayerBoardLayer::Base); }
 
 int32_t LoadPlayerBoardFrameTable() { return LoadBoardTable(PlayerBoardLayer::Frame); }
 int32_t LoadPlayerBoardPanelTable() { return LoadBoardTable(PlayerBoardLayer::Panel); }

@@ -35,10 +35,7 @@ struct PlayerBoardResourceTable {
 
 enum class PlayerBoardLayer : int32_t { Frame = 0, Panel = 1, Chara = 2, Base = 3 };
 
-PlayerBoardResourceTable& PlayerBoardFrameTable();
-PlayerBoardResourceTable& PlayerBoardPanelTable();
-PlayerBoardResourceTable& PlayerBoardCharaTable();
-PlayerBoardResourceTable& PlayerBoardBaseTable();
+// The frame, panel, character or base table.
 PlayerBoardResourceTable& PlayerBoardTableOf(PlayerBoardLayer layer);
 
 // Data initialisation: frame, panel, character and base tables in this order; the base table's

@@ -15,8 +15,6 @@ PlayerInfoItemTableData& InfoItemTableData()
 
 }  // namespace
 
-PlayerInfoItemTableData& PlayerInfoItemTable() { return InfoItemTableData(); }
-
 uint32_t LoadPlayerInfoItemTable()
 {
     PlayerInfoItemTableData& table = InfoItemTableData();

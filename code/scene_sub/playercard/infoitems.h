@@ -25,7 +25,6 @@ struct PlayerInfoItemTableData {
     std::optional<WholeFile> text;  // the entries point into it
 };
 
-PlayerInfoItemTableData& PlayerInfoItemTable();
 // (Re)fills the table: one entry per line from line 1 until a line whose cell 0 is missing or
 // empty, at most 8,192. The entry count; 0 for a missing file.
 uint32_t LoadPlayerInfoItemTable();

@@ -174,7 +174,7 @@ TEST_F(PlayerBoardTextTest, TablesOnlyFallsBackToTheSharedIdZeroPictureAndFilesT
     EXPECT_TRUE(card.ResolveFrameTexture(true));
     EXPECT_EQ(card.frameId, 0);
     EXPECT_EQ(card.ownFrame, 0);
-    EXPECT_EQ(card.frameTexture, FindPlayerBoardResourceTexture(PlayerBoardFrameTable(), 0));
+    EXPECT_EQ(card.frameTexture, FindPlayerBoardResourceTexture(PlayerBoardTableOf(PlayerBoardLayer::Frame), 0));
     // A shared picture is never the card's to release.
     card.ReleasePartTextures(false);
     EXPECT_NE(card.frameTexture, nullptr);

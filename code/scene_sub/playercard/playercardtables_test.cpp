@@ -7,6 +7,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/customizeitems.h"
 #include "code/scene_sub/playercard/infoitems.h"
 #include "code/scene_sub/playercard/titlewords.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
@@ -35,7 +36,7 @@ TEST_F(PlayerCardTablesTest, PartTablesAreSortedAndSearchedAndOwnTheirPictures)
     // A heading alone lists nothing.
     folder.Write("System/str_jp/FrameData.csv", "id,name\r\n");
     EXPECT_EQ(LoadPlayerBoardFrameTable(), 0);
-    EXPECT_EQ(FindPlayerBoardResourceIndex(PlayerBoardFrameTable(), 0), -1);
+    EXPECT_EQ(FindPlayerBoardResourceIndex(PlayerBoardTableOf(PlayerBoardLayer::Frame), 0), -1);
 
     // Ids 5, 1, 3 are sorted; 2 is not listed; the missing picture of 3 still makes an entry.
     folder.Write("System/str_jp/BaseData.csv", "id,name\r\n5,a\r\n1,b\r\n3,c\r\n");
@@ -44,7 +45,7 @@ TEST_F(PlayerCardTablesTest, PartTablesAreSortedAndSearchedAndOwnTheirPictures)
     WritePicture("ba_0000");
     for (int pass = 0; pass < 2; ++pass) {  // loading again frees the first pictures and reads the same
         ASSERT_EQ(LoadPlayerBoardBaseTable(), 3) << pass;
-        const PlayerBoardResourceTable& table = PlayerBoardBaseTable();
+        const PlayerBoardResourceTable& table = PlayerBoardTableOf(PlayerBoardLayer::Base);
         EXPECT_EQ((std::vector{table.entries[0].id, table.entries[1].id, table.entries[2].id, table.entries[3].id}),
                   (std::vector{1, 3, 5, CPlayerBoardResourceDataBase::kEmptyId}));
         for (int id : {1, 3, 5}) EXPECT_GE(FindPlayerBoardResourceIndex(table, id), 0) << id;
@@ -61,7 +62,7 @@ TEST_F(PlayerCardTablesTest, PartTablesAreSortedAndSearchedAndOwnTheirPictures)
     ReleaseTexture(fallback);
 
     ReleasePlayerBoardResourceTables();
-    EXPECT_EQ(PlayerBoardBaseTable().count, 0u);
+    EXPECT_EQ(PlayerBoardTableOf(PlayerBoardLayer::Base).count, 0u);
 }
 
 TEST_F(PlayerCardTablesTest, TitleWordsKeepSlotsForPlatesAndHiddenSpecialsAndStopAtTheFirstIncompleteRow)
@@ -112,6 +113,22 @@ TEST_F(PlayerCardTablesTest, InfoItemsEndAtTheFirstLineWithoutItsListText)
     EXPECT_EQ(GetPlayerInfoItem(2), nullptr);
     folder.Write("System/str_jp/CustomizePlayerInfoItemText.csv", "");
     EXPECT_EQ(LoadPlayerInfoItemTable(), 0u);
+}
+
+TEST_F(PlayerCardTablesTest, ItemListsEndAtTheFirstBrokenLineAndKnowTheirKindKeywords)
+{
+    folder.Write("System/str_jp/PanelData.csv",
+                 "h\r\n3,Blue,pa_sp1,200,1\r\n4,Odd,unknown,50,0\r\n5,Short,pa_etc,10\r\n6,Late,pa_etc,10,0\r\n");
+    ASSERT_EQ(LoadCustomizePanelList(), 2u) << "the line without its pack number ends the list";
+    const CustomizeItemList& list = CustomizeItemListOf(PlayerBoardLayer::Panel);
+    EXPECT_EQ(list.rows[0].kind, 1);
+    EXPECT_EQ(list.rows[0].price, 200);
+    EXPECT_EQ(list.rows[1].kind, -1) << "a keyword the layer does not know";
+    EXPECT_EQ(list.rows[1].index, 1);
+    EXPECT_STREQ(FindCustomizeItemName(PlayerBoardLayer::Panel, 4), "Odd");
+    EXPECT_EQ(FindCustomizeItemName(PlayerBoardLayer::Panel, 6), nullptr);
+    folder.Write("System/str_jp/PanelData.csv", "");
+    EXPECT_EQ(LoadCustomizePanelList(), 0u);
 }
 
 }  // namespace
