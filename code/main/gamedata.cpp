@@ -18,6 +18,10 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/profiletables.h"
+#include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/customizeitems.h"
+#include "code/scene_sub/playercard/infoitems.h"
+#include "code/scene_sub/playercard/titlewords.h"
 #include "code/replay/dummyrecorder.h"
 #include "code/savedata/recordblocks.h"
 #include "code/savedata/replaysavedata.h"
@@ -169,12 +173,12 @@ void LoadCustomizeLists()
 {
     GameDataState& state = State();
     CustomizeListCounts& counts = state.customizeCounts;
-    counts.titles = LoadTitleList();
-    counts.frames = LoadCustomizeFrameList();
-    counts.panels = LoadCustomizePanelList();
-    counts.charas = LoadCustomizeCharaList();
-    counts.bases = LoadCustomizeBaseList();
-    counts.playerInfoItems = LoadPlayerInfoItemTexts();
+    counts.titles = int32_t(LoadTitleWordTable());
+    counts.frames = int32_t(LoadCustomizeFrameList());
+    counts.panels = int32_t(LoadCustomizePanelList());
+    counts.charas = int32_t(LoadCustomizeCharaList());
+    counts.bases = int32_t(LoadCustomizeBaseList());
+    counts.playerInfoItems = int32_t(LoadPlayerInfoItemTable());
     state.modeValue = 0;
 }
 

@@ -64,6 +64,8 @@
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/customize/customizescene.h"
+#include "code/scene_sub/playercard/boardresources.h"
 #include "code/sceneproc/battleonline.h"
 
 namespace {
@@ -285,6 +287,7 @@ int32_t ShutdownApplication()
     // before the sound device.
     TitleSceneFinalize();
     ReleaseMainMenuScene();
+    ReleaseCustomizeScene();
 
     ClearReplaceWordLists();
     GetImageFontSet().Release();
@@ -296,6 +299,7 @@ int32_t ShutdownApplication()
     ReleaseReplayViewerList();
     GetNetworkMenuResourceData().Release(0, 0);
     ReleaseProfileTables();
+    ReleasePlayerBoardResourceTables();
     ClearNetworkMessageTable();
     ClearNetworkDialogKeyTable();
     ClearNetworkDialogTable();

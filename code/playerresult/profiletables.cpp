@@ -2,29 +2,13 @@
 
 #include "code/squirrelfunc/sqslotread.h"
 #include "code/squirrelfunc/sqsquirrel.h"
-#include "code/toolfunc/exstringlist.h"
 
 namespace {
-
-// Every row of a list table is one entry.
-int32_t LoadListCount(const char* path)
-{
-    CCsvStringTable table;
-    return table.Load(path) ? static_cast<int32_t>(table.GetRowCount()) : 0;
-}
 
 PlayBonusTable g_playBonus = kDefaultPlayBonusTable;
 
 }  // namespace
 
-bool LoadPlayerBoardResourceTables() { return false; }
-int32_t LoadTitleList() { return LoadListCount("System/str_jp/TitleList.csv"); }
-// The customise lists' files belong to the customise menus, which are not built yet.
-int32_t LoadCustomizeFrameList() { return 0; }
-int32_t LoadCustomizePanelList() { return 0; }
-int32_t LoadCustomizeCharaList() { return 0; }
-int32_t LoadCustomizeBaseList() { return 0; }
-int32_t LoadPlayerInfoItemTexts() { return LoadListCount("System/str_jp/CustomizePlayerInfoItemText.csv"); }
 bool LoadAnnounceCharaList() { return false; }
 bool LoadPlayBonusTable()
 {

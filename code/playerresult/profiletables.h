@@ -5,14 +5,7 @@
 #include <array>
 #include <cstdint>
 
-bool LoadPlayerBoardResourceTables();
-// The list loads answer their counts.
-int32_t LoadTitleList();            // "System/str_jp/TitleList.csv"
-int32_t LoadCustomizeFrameList();
-int32_t LoadCustomizePanelList();
-int32_t LoadCustomizeCharaList();
-int32_t LoadCustomizeBaseList();
-int32_t LoadPlayerInfoItemTexts();  // "System/str_jp/CustomizePlayerInfoItemText.csv"
+// The menu characters' list (not built yet: false).
 bool LoadAnnounceCharaList();
 // "./System/PlayBonusTbl.txt": a script whose table PlayBonus_Table gives the play points of the
 // bonus kinds and the level curve. A missing or broken file leaves the defaults; false then.

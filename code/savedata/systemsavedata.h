@@ -99,6 +99,8 @@ public:
     // The two battle-start counters (characters 3, 5, 6, 9 and the others), in the statistics
     // record's free bytes so that the system save keeps them.
     static constexpr size_t kBattleStartCounters = 211;
+    // The points spent in the customise screens (u32, at most 99,999,999), beside them.
+    static constexpr size_t kPointsSpentTotal = 213;
     static constexpr size_t kCustomiseCount = 246;
     static constexpr size_t kT512 = 247, kT256a = 759, kT8192 = 1015, kT256b = 9207;
     static constexpr size_t kLists = 9463, kListCounts = 17373;
@@ -141,6 +143,8 @@ public:
     [[nodiscard]] uint8_t GetStatisticsByte(int n) const;  // bytes 208..210
     [[nodiscard]] uint32_t GetStatisticsWord239() const { return Word(239); }
     uint8_t* BattleStartCounters() { return bytes.data() + kBattleStartCounters; }
+    [[nodiscard]] uint32_t GetPointsSpentTotal() const { return Word(kPointsSpentTotal); }
+    void SetPointsSpentTotal(uint32_t total) { SetWord(kPointsSpentTotal, total); }
 
     // Customisation fields.
     [[nodiscard]] uint8_t GetCustomiseCount() const { return bytes[kCustomiseCount]; }

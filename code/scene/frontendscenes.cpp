@@ -9,6 +9,7 @@
 #include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
 #include "code/scene/coursemenu/coursemenu.h"
+#include "code/scene/customize/customizescene.h"
 #include "code/scene/ending/endingscene.h"
 #include "code/scene/gallery/galleryscene.h"
 #include "code/scene/mainmenu/devmodelist.h"
@@ -64,5 +65,6 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneRankingId, &RankingSceneProc);
     SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
     SetSceneFrameFunction(kGallerySceneId, &GallerySceneProc);
+    RegisterCustomizeScene();
     SetSceneFrameFunction(kSceneOnlineMenu, &OnlineMenuSceneFrame);
 }

@@ -10,6 +10,7 @@
 #include "code/savedata/trainingsetting.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/scene_sub/coloredit.h"
+#include "code/sceneproc/sceneproc.h"
 
 namespace {
 // Colours 10 to 41 are unlocked per character; below 10 and from the custom colours up are open.

@@ -17,6 +17,7 @@
 #include "tools/sample_effects.h"
 #include "tools/sample_endscreens.h"
 #include "tools/sample_frontend.h"
+#include "tools/sample_customize.h"
 #include "tools/sample_gallery.h"
 #include "tools/sample_hud.h"
 #include "tools/sample_options.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv)
     AddNetworkMenuSampleData(data);
     AddRankingSampleData(data);
     AddGallerySampleData(data);
+    AddCustomizeSampleData(data);
 
     std::string problem;
     if (!data.Finish(&problem)) {

@@ -9,6 +9,7 @@
 #include "code/playerresult/charrecords.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/playercard/boardresources.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -46,7 +47,6 @@ D3DTEX_ST* g_rankIconAtlas = nullptr;
 CardWinCount g_cardWinCount[2]{};
 int32_t g_displayedPoints[2] = {0, 0};
 
-constexpr std::array<const char*, 4> kLayerPrefixes = {"fr", "pa", "ch", "ba"};
 
 // The name font: font 4 for the text languages up to 8, else the current font.
 int32_t NameFont()
@@ -345,11 +345,12 @@ void PLAYER_PLATE::LoadLayers(int32_t ownerChara)
     chara = ownerChara;
     if (loaded != 0) return;
     const CPlayerResult& record = GetSidePlayerResult(side);
+    // Frame, panel, character, base, each falling back to the layer's picture of id 0.
+    D3DTEX_ST* (*const loaders[4])(int32_t, bool) = {&LoadPlateTextureFr, &LoadPlateTexturePa, &LoadPlateTextureCh,
+                                                      &LoadPlateTextureBa};
     for (size_t i = 0; i < layers.size(); ++i) {
-        layerIds[i] = std::max(0, record.GetProfileSlot(uint32_t(i)));
-        char path[96];
-        std::snprintf(path, sizeof path, "./grpdat/Customize/plate/%s_%04d", kLayerPrefixes[i], layerIds[i]);
-        if (layers[i] == nullptr) layers[i] = LoadTextureFile(path);
+        layerIds[i] = record.GetProfileSlot(uint32_t(i));
+        if (layers[i] == nullptr) layers[i] = loaders[i](layerIds[i], true);
     }
     loaded = 1;
 }

@@ -4,6 +4,7 @@
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/savedata/saveloadflow.h"
 #include "code/savedata/systemsavedata.h"
+#include "code/scene/customize/customizescene.h"
 #include "code/scene/frontend.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/title/titlescene.h"
@@ -354,7 +355,11 @@ int32_t MainMenuDecide()
         StartGameMode(side, 4, -1, 8, true, -1);
         break;
     case kRowSkillTraining: StartGameMode(side, 5, -1, 8, true, -1); break;
-    case kRowCustomize: EnterScene(kSceneCustomize); break;
+    case kRowCustomize:
+        // The main menu has one background, number 0.
+        CustomizeBackgroundNumber() = 0;
+        EnterScene(kSceneCustomize);
+        break;
     case kRowGallery:
         EnterScene(kSceneGallery);
         ResetGameModeWords();

@@ -1,10 +1,12 @@
-// The player card: what a card shows (four picture parts for now) and where it is placed, with the
-// picture textures it draws. This is the card's least form for the online menus' card cache: the
-// picture layers resolve and draw; the card's texts and the shared part tables come with the card
-// screens.
+// The player card: what a card shows (four picture parts, a name, title, comment and guild text, a
+// rank icon, a point line, a match record line, three info lines, a storefront user) and how it is
+// placed (layout, position, layer, alpha), with the four picture textures it draws. A texture found
+// in a shared part table belongs to the table; one the card read from file is the card's own and is
+// released with it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct D3DTEX_ST;
 
@@ -15,26 +17,49 @@ public:
     CPlayerBoard(const CPlayerBoard&) = delete;
     CPlayerBoard& operator=(const CPlayerBoard&) = delete;
 
-    // Part ids 0; layout, position, layer, alpha and the textures stay. Releases nothing.
+    // The shown data back to empty: ids, points, counts, rank grade 0 and step -1, texts but the
+    // guild, line kinds and values, colour, highlight, dim and user. Layout, position, layer,
+    // alpha, guild and textures stay; nothing is released.
     void Clear();
-    // The picture layers in layouts 0, 1 and 7-17; nothing in the others.
+    // Queues the card in its layout; nothing for layouts 2, 4, 5 or outside 0-17.
     void Draw();
-    // Layouts 3, 5 and 6 need no pictures (true, nothing changes). Otherwise every part is
-    // resolved; with tablesOnly a part missing from the shared tables fails, without it the part
-    // is read from its own file (id 0's file when the id's is missing). True when all four resolved.
+    // Layouts 3, 5 and 6 need no pictures (true, nothing changes). Otherwise all four parts are
+    // resolved (frame, panel, character, base); true when all four resolved.
     bool LoadPartTextures(bool tablesOnly);
     // Frees the textures the card read itself; with resetIds the part ids become 0 first.
     void ReleasePartTextures(bool resetIds);
+    // One part: the shared table's picture when listed; else with tablesOnly the shared picture of
+    // id 0 (false when none, the id then 0); else the part's own file, id 0's file when missing.
+    bool ResolveFrameTexture(bool tablesOnly);
+    bool ResolvePanelTexture(bool tablesOnly);
+    bool ResolveCharaTexture(bool tablesOnly);
+    bool ResolveBaseTexture(bool tablesOnly);
 
     int32_t layout = 0;
     int32_t frameId = 0;
     int32_t panelId = 0;
     int32_t charaId = 0;
     int32_t baseId = 0;
+    int32_t rankPoints = 0;
+    int32_t matchCount = 0;
+    int32_t winCount = 0;
+    int32_t rankGrade = 0;
+    int32_t rankStep = -1;
+    uint8_t redName = 0;
+    char name[64] = {};
+    char title[64] = {};
+    char comment[128] = {};
+    char guild[128] = {};
+    char lineText[3][512] = {};
+    uint8_t lineKind[3] = {};
+    int32_t lineValue[3][3] = {};
     int32_t x = 0;
     int32_t y = 0;
     int32_t priority = 100;
     int32_t alpha = 255;
+    uint32_t textColour = 0xFFFFFFFFu;
+    int32_t highlight = 0;
+    uint8_t dimmed = 0;
     D3DTEX_ST* frameTexture = nullptr;
     D3DTEX_ST* panelTexture = nullptr;
     D3DTEX_ST* charaTexture = nullptr;
@@ -43,15 +68,52 @@ public:
     uint8_t ownPanel = 0;
     uint8_t ownChara = 0;
     uint8_t ownBase = 0;
+    uint64_t userId = 0;
 
 private:
     struct Part {
         int32_t& id;
         D3DTEX_ST*& texture;
         uint8_t& own;
-        const char* fileFormat;
+        int32_t layer;
     };
     // Frame, panel, character, base.
     Part PartAt(int32_t index);
     bool ResolvePart(Part part, bool tablesOnly);
+    void DrawPictures() const;
+    void DrawInfoLines(bool withValues);
+    void DrawListRow();
+    void DrawCentredName(int32_t nameX, int32_t nameY, bool rescale);
+    void DrawStorefrontName(int32_t fontSlot, uint32_t colour, bool literal);
+    void DrawRecordLines(int32_t textX, int32_t recordY, int32_t pointY, bool centred);
+    [[nodiscard]] uint32_t White() const;
+    [[nodiscard]] uint32_t NameColour(bool gold) const;
 };
+
+// What the card draws of the screens above it: the rank icon of the online menus, the match record
+// and point lines of the record texts, and the two online menu texts. Installed by the scenes;
+// without them the icon is not drawn and the texts are empty.
+struct PlayerBoardTextHooks {
+    void (*drawRankIcon)(int32_t x, int32_t y, int32_t grade, int32_t step, uint32_t colour, int32_t layer) = nullptr;
+    std::string (*formatMatchRecord)(int32_t matches, int32_t wins) = nullptr;
+    std::string (*formatRankPoint)(int32_t value, int32_t change, int32_t rank) = nullptr;
+    const char* (*pointLabel)() = nullptr;           // may answer null
+    const char* (*resultMark)(int32_t code) = nullptr;  // codes 1-3; may answer null
+};
+void SetPlayerBoardTextHooks(const PlayerBoardTextHooks& hooks);
+
+// While on, user text draws as it is: the bitmap font replaces no "<word>", the key-guide drawer
+// shows its tags as plain text and the online menu text drawer ignores its colour tags.
+void BeginLiteralText();
+void EndLiteralText();
+
+constexpr size_t kCardLineTextSize = 512;
+// One info line's text into out (512 bytes). Without values: the item's label (out left as it was
+// for a kind outside the item table). With values: the item's format filled with the kind's values;
+// empty for a kind outside the table, for kind 0 and 11 and above, and for a format whose
+// conversions do not fit the values its kind passes (logged).
+void FormatCardLineText(bool withValues, uint8_t kind, int32_t a, int32_t b, const char* titleText, char* out);
+// Draws one info line of a card at (x, y): lines 0-2 with a text, at (x + 52, y + 81) centred in a
+// 22-pixel row; the name font for a title line with values, else font 0.
+void DrawCardTextLine(bool withValues, uint32_t lineIndex, uint8_t kind, const char* text, int32_t x, int32_t y,
+                      uint32_t colour, int32_t priority);

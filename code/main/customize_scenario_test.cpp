@@ -1,0 +1,193 @@
+// The customise scene from the first frame, through the real scene switch with scripted pads: boot,
+// title, main menu, "Customise": black with the now-loading indicator, then the top menu fades in
+// with the preview card of the record's parts, the wallet and the help line; the cursor moves with
+// wrap, the sub-menu opens and closes, a choice made just after a move comes out four frames after
+// it, and cancel at the top fades back to the main menu, which keeps the cursor for the next visit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "code/main/bootscenario_fixture.h"
+#include "code/playerresult/playerresult.h"
+#include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizetop.h"
+#include "code/scene_sub/playercard/boardresources.h"
+#include "code/sceneproc/nowloading.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+#include "tools/sample_customize.h"
+
+namespace {
+
+class CustomizeScenario : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override { AddCustomizeSampleData(data); }
+    void TearDown() override
+    {
+        ReleaseCustomizeScene();
+        TopMenuCursors() = TopMenuCursorState{};
+        CardPlateMenuCursor() = 0;
+        CardInfoMenuCursor() = 0;
+        SetPointWallet(0);
+        BootScenarioTest::TearDown();
+    }
+    static CCustomizeScene* Scene() { return GetCustomizeScene(); }
+    static CCustomizeMenuTop& Top() { return static_cast<CCustomizeMenuTop&>(*Scene()->page); }
+    void FrameDrawn() override
+    {
+        if (Scene() != nullptr) states.push_back(Scene()->state);
+    }
+    // From the main menu's "Customise" until the top page takes input.
+    void EnterCustomize()
+    {
+        for (int i = 0; i < 4; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kCustomizeSceneId; }, 200));
+        states.clear();
+        ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
+    }
+    std::vector<int32_t> states;
+    // A device that keeps the textures the screens create, so the card's pictures exist.
+    RecordingGraphics graphics_;
+};
+
+TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMainMenu)
+{
+    EnterMainMenuFromBoot();
+    // The record's card: frame 2, panel 1, a base that no list names (its id falls back to 0).
+    CPlayerResult& record = GetLocalPlayerResult();
+    record.SetProfileSlot(0, 2);
+    record.SetProfileSlot(1, 1);
+    record.SetProfileSlot(3, 44);
+    SetPointWallet(12345);
+    ASSERT_EQ(PlayerBoardTableOf(PlayerBoardLayer::Frame).count, 3u) << "the part lists load with the game data";
+
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    // Black while loading, then a fade-in of 12 frames.
+    ASSERT_FALSE(states.empty());
+    EXPECT_LE(states.front(), 1);
+    const auto fading = std::count(states.begin(), states.end(), 2);
+    EXPECT_GE(fading, 11);
+    EXPECT_LE(fading, 12);
+
+    CCustomizeMenuTop& top = Top();
+    EXPECT_EQ(CustomizeText(53) != nullptr && std::strcmp(CustomizeText(53), "Choose") == 0, true);
+    EXPECT_EQ(top.subItemCount[0], 2);
+    EXPECT_EQ(top.subItemCount[1], 2);
+    EXPECT_EQ(top.subItemCount[2], 0);
+    // The preview card: layout 1 at (744, 144) with the record's parts, pictures from the shared tables.
+    EXPECT_EQ(top.previewCard.layout, 1);
+    EXPECT_EQ(top.previewCard.frameId, 2);
+    EXPECT_EQ(top.previewCard.panelId, 1);
+    EXPECT_EQ(top.previewCard.baseId, 0);
+    EXPECT_EQ(top.previewCard.frameTexture, FindPlayerBoardResourceTexture(PlayerBoardTableOf(PlayerBoardLayer::Frame), 2));
+    EXPECT_EQ(top.previewCard.ownFrame, 0);
+    EXPECT_EQ(top.previewCard.matchCount, -1);
+    EXPECT_STREQ(top.HelpLine(), "Decorate your player card.");
+
+    // Up from item 0 wraps to item 3, down wraps back.
+    Press(host::kPadUp);
+    EXPECT_EQ(TopMenuCursors().item, 3);
+    EXPECT_STREQ(top.HelpLine(), "Back to the main menu.");
+    for (int f = 0; f < 8; ++f) Step();
+    Press(host::kPadDown);
+    EXPECT_EQ(TopMenuCursors().item, 0);
+    for (int f = 0; f < 8; ++f) Step();
+
+    // Confirm on item 0 opens its sub-menu; its help lines go by code; cancel closes it.
+    Press(host::kPadA);
+    EXPECT_EQ(top.subMenuOpen, 1);
+    EXPECT_STREQ(top.HelpLine(), "Choose the plate parts of your card.");
+    Press(host::kPadDown);
+    EXPECT_EQ(TopMenuCursors().subItem, 1);
+    EXPECT_STREQ(top.HelpLine(), "Choose the info lines and title of your card.");
+    Press(host::kPadDown);
+    EXPECT_EQ(TopMenuCursors().subItem, 0) << "the sub-menu wraps within its two items";
+    Press(host::kPadB);
+    EXPECT_EQ(top.subMenuOpen, 0);
+    EXPECT_EQ(Scene()->state, 3) << "cancel in the sub-menu stays on the page";
+
+    // Down twice onto item 2, confirm two frames after the move: kind 12 comes out four frames
+    // after the move (its page is not built yet, so the top page comes back).
+    Press(host::kPadDown);
+    for (int f = 0; f < 8; ++f) Step();
+    Step({host::kPadDown});  // the move, frame 0
+    Step();                  // frame 1
+    Step({host::kPadA});     // frame 2: held
+    EXPECT_EQ(top.pendingResult, 12);
+    Step();                  // frame 3
+    EXPECT_EQ(Scene()->state, 3);
+    Step();                  // frame 4: the kind comes out, the fade-out starts
+    EXPECT_EQ(Scene()->state, 4);
+    EXPECT_EQ(Scene()->nextKind, 12);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3; }, 5000));
+    EXPECT_EQ(TopMenuCursors().item, 2) << "the new top page keeps the cursor";
+
+    // Cancel at the top: the scene fades out and the main menu runs next.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    EXPECT_EQ(Scene(), nullptr);
+
+    // Entering again restores the cursor.
+    ASSERT_TRUE(RunUntil([] { return CMainMenuCS::Instance().state == 3; }, 5000));
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Scene() != nullptr && Scene()->state == 3; }, 5000));
+    EXPECT_EQ(TopMenuCursors().item, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The top menu's first sub-menu leads to the plate and info menus; cancel brings the top menu back
+// with its sub-menu open on the same sub-item.
+TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
+{
+    EnterMainMenuFromBoot();
+    GetLocalPlayerResult().SetProfileSlot(0, 1);
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadA);  // item 0 opens its sub-menu
+    Press(host::kPadA);  // sub-item 0: the plate menu
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
+    EXPECT_STREQ(plate.itemLabel[0], "Frame");
+    EXPECT_STREQ(plate.valueText[0], "Silver frame") << "the name of the part set now";
+    EXPECT_EQ(plate.previewCard.layout, 1);
+    // Up wraps to "Back"; the highlight glides there in four steps and lands in the fifth frame.
+    Step({host::kPadUp});
+    EXPECT_EQ(plate.cursor, 4);
+    for (int f = 0; f < 4; ++f) Step();
+    EXPECT_EQ(plate.cursorY, 124 + 40 * 4);
+    // Cancel: back to the top page, sub-menu open as it was, without its opening played again.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    auto& top = static_cast<CCustomizeMenuTop&>(*Scene()->page);
+    EXPECT_EQ(top.subMenuOpen, 1);
+    EXPECT_EQ(TopMenuCursors().subItem, 0);
+
+    // Sub-item 1: the info menu shows the entries the three lines show (choices 1, 10, 6).
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    auto& info = static_cast<CCustomizePlayerCardInfoMenu&>(*Scene()->page);
+    EXPECT_STREQ(info.valueText[0].data(), "Rank points");
+    EXPECT_STREQ(info.valueText[1].data(), "Title");
+    EXPECT_STREQ(info.valueText[2].data(), "Last results");
+    // Confirm in the frame of a move comes out four frames later.
+    Step({host::kPadDown});
+    Step({host::kPadA});
+    EXPECT_EQ(info.pendingResult, 7);
+    EXPECT_EQ(CardInfoMenuCursor(), 1);
+    Step();
+    Step();
+    EXPECT_EQ(Scene()->state, 3);
+    Step();
+    EXPECT_EQ(Scene()->state, 4);
+    EXPECT_EQ(Scene()->nextKind, 7);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "code/scene/customize/customizemenuparts.h"
+
+#include <cstdio>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene/customize/customizescene.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+// A one-picture animation that keeps its frame.
+void AddCustomizeStill(CPaniData_AnimeManager& manager, CPaniData* data, const char* name, const char* pattern,
+                       int32_t first, int32_t duration, int32_t layer)
+{
+    CPaniData_Anime* a = AddNamedAnime(manager, data, name, 0);
+    AddNumberedFrames(pattern, *a, first, 1, duration);
+    a->AddEnd(true);
+    a->SetPosition(640, 360);
+    a->SetPrio(layer);
+    a->SetView(1);
+}
+
+// The percentage that makes font 0's lines 18 pixels high.
+int32_t GuideScalePercent()
+{
+    const CBMFont* font0 = GetBMFont(0);
+    return font0 != nullptr && font0->lineHeight > 0 ? 18 * 100 / font0->lineHeight : 100;
+}
+
+}  // namespace
+
+void AddCustomizeBackdrops(CPaniData_AnimeManager& manager, CPaniData* data, int32_t headerFirst, int32_t previewLayer)
+{
+    AddCustomizeStill(manager, data, "CustomizeMenu_Bg", "cus_bg%03d", 0, 0, 11);
+    AddCustomizeStill(manager, data, "CustomizeMenu_Help", "cus_info_4line%03d", 0, 1, 15);
+    AddCustomizeStill(manager, data, "CustomizeMenu_IP", "cus_ip%03d", 0, 1, 16);
+    AddCustomizeStill(manager, data, "CustomizeMenu_BoardSitaji", "cus_preview_%03d", 0, 1, previewLayer);
+    AddCustomizeStill(manager, data, "CustomizeMenu_Header", "cus_listbg%03d", headerFirst, 1, 19);
+}
+
+void DrawCustomizeGuideAndWallet(uint32_t colour, int32_t scrollCounter)
+{
+    const auto text = [](int32_t row) { return CustomizeText(row) != nullptr ? CustomizeText(row) : ""; };
+    char guide[256];
+    std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_V%", text(53), "%OK%", text(54), "%CANCEL%", text(55));
+    CBMFont* font = GetBMFont(GetBMFontCurrentSlot());
+    const int32_t savedX = font != nullptr ? font->scaleA : 100, savedY = font != nullptr ? font->scaleC : 100;
+    if (font != nullptr) font->scaleA = font->scaleC = GuideScalePercent();
+    DrawKeyGuideBar(640, 688, 2, guide, colour, 17, scrollCounter);
+    if (font != nullptr) {
+        font->scaleA = savedX;
+        font->scaleC = savedY;
+    }
+    DrawPointsText(1208, 47, GetWalletPoints(), colour, 20);
+}
+
+void DrawCustomizeHelpLine(const char* text, bool scaled)
+{
+    if (text == nullptr) return;
+    const int32_t scale = scaled ? GuideScalePercent() : 100;
+    DrawFontText(190, 580, text, GetKeyGuideButtonSheet(), 0xFFFFFFFFu, 16, 0, scale, scale, 0);
+}
+
+CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char* name)
+{
+    const int32_t i = manager.FindAnimeIndex(name);
+    return i >= 0 && size_t(i) < manager.animes.size() ? manager.animes[size_t(i)].get() : nullptr;
+}

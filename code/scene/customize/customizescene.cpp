@@ -1,0 +1,313 @@
+#include "code/scene/customize/customizescene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "code/playerresult/playerresult.h"
+#include "code/playerresult/pointwallet.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/charaselect/playerplate.h"
+#include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizetop.h"
+#include "code/scene_sub/playercard/playerboard.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneinterrupt.h"
+#include "code/sceneproc/sceneloader.h"
+#include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/screentables.h"
+#include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+constexpr uint32_t kCustomizeSpentCap = 99999999;
+
+std::unique_ptr<CCustomizeScene> g_customizeScene;
+std::array<const char*, kCustomizeTextRows> g_customizeTexts{};
+int32_t g_customizeBackground = 0;
+
+// A worker that runs one job: the scene's resource load or a page's Init.
+class CCustomizeWorker : public CSceneResourceThread {
+public:
+    explicit CCustomizeWorker(std::function<void()> job) : job_(std::move(job)) {}
+    ~CCustomizeWorker() override { Join(); }
+
+protected:
+    int Run() override
+    {
+        job_();
+        SetResult(1);
+        return 1;
+    }
+
+private:
+    std::function<void()> job_;
+};
+
+void RegisterCustomizeCardTextHooks()
+{
+    PlayerBoardTextHooks hooks;
+    hooks.drawRankIcon = [](int32_t x, int32_t y, int32_t grade, int32_t step, uint32_t colour, int32_t layer) {
+        DrawRankIcon(grade, step, x, y, colour, layer);
+    };
+    hooks.formatMatchRecord = &FormatRecordText;
+    hooks.formatRankPoint = &FormatRankPointText;
+    SetPlayerBoardTextHooks(hooks);
+}
+
+}  // namespace
+
+const char* CustomizeText(int32_t row)
+{
+    return row >= 0 && row < kCustomizeTextRows ? g_customizeTexts[size_t(row)] : nullptr;
+}
+
+int32_t& CustomizeBackgroundNumber() { return g_customizeBackground; }
+
+std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
+{
+    switch (kind) {
+    case 1: return std::make_unique<CCustomizePlayerCardPlateMenu>();
+    case 6: return std::make_unique<CCustomizePlayerCardInfoMenu>();
+    default:
+        if (kind < 0 || kind > 12) return nullptr;
+        // The part, info, title, colour and menu-character pages are not built yet: their kinds
+        // show the top menu.
+        return std::make_unique<CCustomizeMenuTop>();
+    }
+}
+
+CCustomizeScene* GetCustomizeScene() { return g_customizeScene.get(); }
+
+CCustomizeScene::CCustomizeScene() = default;
+
+CCustomizeScene::~CCustomizeScene()
+{
+    thread_.reset();  // waits for a running worker
+    if (naviTexture != nullptr) ReleaseTexture(naviTexture);
+    naviTexture = nullptr;
+    bgAnimes.Finalize();
+    bgData.Free();
+    g_customizeTexts.fill(nullptr);
+    textBuffer.reset();
+    page.reset();
+}
+
+void CCustomizeScene::Start()
+{
+    thread_ = std::make_unique<CCustomizeWorker>([this] { LoadResources(); });
+    if (thread_->Start() == 0) {
+        LogDataError("CCustomizeScene", __LINE__, "the customise resource thread did not start; loading on the game thread");
+        thread_.reset();
+        LoadResources();
+    }
+}
+
+void CCustomizeScene::LoadResources()
+{
+    bgData.Free();
+    char path[64];
+    std::snprintf(path, sizeof path, "./grpdat/MenuCommon/menu_bg%02d.pat", int(g_customizeBackground));
+    bgData.Load(path);
+    CPaniData_Anime* background = AddNamedAnime(bgAnimes, &bgData, "CustomizeMenu_BG", 1);
+    AddNumberedFrames("menu_bg%03d", *background, 100, 1, 1);
+    background->AddEnd(true);
+    background->SetPosition(640, 360);
+    background->SetPrio(10);
+    naviTexture = LoadTextureFile("grpdat/Customize/customize_navi00");
+    g_customizeTexts.fill(nullptr);
+    textBuffer = ReadWholeFile("System/str_jp/CustomizeText.csv");
+    if (!textBuffer || textBuffer->size == 0) return;
+    CCsvRowList rows(reinterpret_cast<char*>(textBuffer->data.get()), textBuffer->size);
+    for (size_t row = 0; row < g_customizeTexts.size(); ++row) {
+        const char* text = rows.GetRow(row);
+        if (text == nullptr || rows.IsEmptyRow(row) || text[0] == '\0') continue;
+        g_customizeTexts[row] = text;
+    }
+}
+
+bool CCustomizeScene::WorkerDone()
+{
+    if (thread_ == nullptr) return true;
+    if (thread_->IsRunning() != 0) return false;
+    thread_.reset();
+    return true;
+}
+
+void CCustomizeScene::StartPageInit(int32_t kind)
+{
+    page = CreateCustomizePage(kind);
+    if (page == nullptr) return;
+    CCustomizeMenuBase* initialising = page.get();
+    thread_ = std::make_unique<CCustomizeWorker>([initialising] { initialising->Init(); });
+    if (thread_->Start() == 0) {
+        LogDataError("CCustomizeScene", __LINE__, "the page-init thread did not start; initialising on the game thread");
+        thread_.reset();
+        initialising->Init();
+    }
+}
+
+int32_t CCustomizeScene::UpdatePages()
+{
+    int32_t result = 0;
+    switch (state) {
+    case 0:
+        if (WorkerDone()) {
+            state = 1;
+            StartPageInit(nextKind);
+        }
+        break;
+    case 1:
+        if (page != nullptr && page->ready.load(std::memory_order_acquire) == 1) {
+            StartScreenFadeIn(kCustomizeFadeFrames);
+            state = 2;
+            currentKind = nextKind;
+            nextKind = -1;
+        }
+        break;
+    case 2:
+        page->StepAnimation();
+        if (!IsScreenFading()) state = 3;
+        break;
+    case 3: {
+        page->StepAnimation();
+        const int32_t chosen = page->Update();
+        if (chosen == -1) break;
+        if (chosen < 0 || chosen > kCustomizeLeave) {
+            LogDataError("CCustomizeScene", __LINE__, "page %d answered %d, which names no page; it stays", int(currentKind), int(chosen));
+            break;
+        }
+        StartScreenFade(kCustomizeFadeFrames);
+        state = 4;
+        nextKind = chosen;
+        break;
+    }
+    default:
+        if (page != nullptr) page->leaving.store(1, std::memory_order_release);
+        if (!IsScreenFading() && WorkerDone()) {
+            page.reset();
+            if (nextKind == kCustomizeLeave) {
+                result = -1;
+                break;
+            }
+            state = 1;
+            StartPageInit(nextKind);
+        }
+        break;
+    }
+    ScreenInterruptibleFlag() = (thread_ == nullptr || thread_->IsRunning() == 0) ? 1 : 0;
+    if (state != 0) bgAnimes.Update();
+    StepScreenFade();
+    return result;
+}
+
+void CCustomizeScene::Draw()
+{
+    CNowLoading& loading = GetNowLoading();
+    loading.Update();
+    if (state == 0 || state == 1) {
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 1, true);
+        loading.Draw();
+        return;
+    }
+    if (state == 4) loading.Draw();
+    bgAnimes.Render();
+    if (page != nullptr) page->Draw(0xFFFFFFFFu, 4);
+    DrawScreenFade();
+}
+
+int32_t CustomizeSceneProc()
+{
+    SceneState& scene = GetSceneState();
+    if (scene.entryParameter != 0) {
+        scene.entryParameter = 0;
+        g_customizeScene = std::make_unique<CCustomizeScene>();
+        g_customizeScene->Start();
+    }
+    if (g_customizeScene == nullptr) {
+        ChangeScene(kSceneMainMenu);
+        return 1;
+    }
+    const int32_t result = g_customizeScene->UpdatePages();
+    if (CheckSceneInterrupt()) {
+        g_customizeScene.reset();
+        LeaveSceneForInterrupt();
+        return 1;
+    }
+    if (result == -1) {
+        g_customizeScene.reset();
+        scene.sceneId = kSceneMainMenu;
+        scene.entryParameter = 1;
+        return 1;
+    }
+    g_customizeScene->Draw();
+    return 1;
+}
+
+void ReleaseCustomizeScene()
+{
+    g_customizeScene.reset();
+}
+
+void RegisterCustomizeScene()
+{
+    SetSceneFrameFunction(kCustomizeSceneId, &CustomizeSceneProc);
+    RegisterCustomizeCardTextHooks();
+}
+
+void SetupPreviewCard(CPlayerBoard& card, int32_t frameId, int32_t panelId, int32_t charaId, int32_t baseId,
+                      const char* comment, const char* title, const char* name, const char* guild, int32_t number)
+{
+    card.frameId = frameId;
+    card.panelId = panelId;
+    card.charaId = charaId;
+    card.baseId = baseId;
+    if (comment != nullptr) std::snprintf(card.comment, sizeof card.comment, "%s", comment);
+    if (title != nullptr) std::snprintf(card.title, sizeof card.title, "%s", title);
+    if (name != nullptr) std::snprintf(card.name, sizeof card.name, "%s", name);
+    if (guild != nullptr) std::snprintf(card.guild, sizeof card.guild, "%s", guild);
+    card.rankPoints = -1;
+    card.matchCount = -1;
+    card.winCount = number;
+    card.userId = 0;
+}
+
+void SetupPreviewCardFromRecord(CPlayerBoard& card)
+{
+    CPlayerResult& record = GetLocalPlayerResult();
+    const char* name = record.GetPlayerName();
+    SetupPreviewCard(card, record.GetProfileSlot(0), record.GetProfileSlot(1), record.GetProfileSlot(2),
+                     record.GetProfileSlot(3), record.GetComment(), record.GetTitle(), name, record.GetGuildText(),
+                     record.GetWins(CPlayerResult::kCharaCount - 1, CPlayerResult::kCharaCount - 1));
+}
+
+void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, int32_t layer)
+{
+    char digits[32];
+    FormatThousands(points, digits, sizeof digits);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s IP", digits);
+    CBMFont* font = GetBMFont(0);
+    if (font == nullptr || !font->loaded()) return;
+    font->DrawTextRightAligned(static_cast<CDrawList*>(nullptr), right, y, text, colour, layer);
+}
+
+uint32_t GetWalletPoints() { return GetPointWallet(); }
+
+void SetWalletPoints(uint32_t value)
+{
+    const uint32_t wallet = GetWalletPoints();
+    if (value < wallet) {
+        CSystemSaveData& save = GetSystemSaveData();
+        const uint64_t spent = uint64_t(save.GetPointsSpentTotal()) + (wallet - value);
+        save.SetPointsSpentTotal(uint32_t(std::min<uint64_t>(spent, kCustomizeSpentCap)));
+    }
+    SetPointWallet(value);
+}

@@ -1,0 +1,167 @@
+#include "tools/sample_customize.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/pixelcanvas.h"
+#include "tools/sample_shapes.h"
+#include "tools/sampledata.h"
+
+namespace {
+
+// Columns: id, name, kind keyword, price, pack number.
+constexpr const char* kPartLists[4][2] = {
+    {"System/str_jp/FrameData.csv", "id,name,kind,price,pack\r\n0,Plain frame,fr_etc,0,0\r\n1,Silver frame,fr_etc,300,0\r\n2,Gold frame,fr_etc,1200,0\r\n"},
+    {"System/str_jp/PanelData.csv", "id,name,kind,price,pack\r\n0,Plain panel,pa_etc,0,0\r\n1,Blue panel,pa_etc,200,0\r\n2,Striped panel,pa_sp1,800,0\r\n"},
+    {"System/str_jp/CharaData.csv", "id,name,kind,price,pack\r\n0,No figure,ch_ilu1,0,0\r\n1,Sample fighter,ch_sd,500,0\r\n2,Sample fighter (night),ch_cut1,900,0\r\n"},
+    {"System/str_jp/BaseData.csv", "id,name,kind,price,pack\r\n0,Plain base,ba_etc,0,0\r\n1,Dusk base,ba_etc,100,0\r\n2,Dawn base,ba_bg,700,0\r\n"},
+};
+constexpr const char* kLayerPrefixes[4] = {"fr", "pa", "ch", "ba"};
+// Per layer the picture of ids 0, 1 and 2 (id 0 as the select screen's plate layers).
+constexpr uint32_t kLayerColours[4][3] = {{0xFF8090B0u, 0xFFC0C8D8u, 0xFFE0C040u},
+                                          {0x80304060u, 0x803060C0u, 0x80604020u},
+                                          {0x40A0A0C0u, 0x80E0A060u, 0x806080E0u},
+                                          {0xFF101828u, 0xFF402030u, 0xFF203048u}};
+
+// Columns 0 id, 1 word, 3 kind, 4 group keyword, 17 plate id (negative: a title word).
+std::string TitleRow(int id, const char* word, const char* kind, const char* group, int plate)
+{
+    char row[160];
+    std::snprintf(row, sizeof row, "%d,%s,,%s,%s,,,,,,,,,,,,,%d\r\n", id, word, kind, group, plate);
+    return row;
+}
+
+std::string TitleList()
+{
+    std::string text = "id,word,-,kind,group,-,-,-,-,-,-,-,-,-,-,-,-,plate\r\n";
+    text += TitleRow(0, "Brave", "normal", "Brave", -1);
+    text += TitleRow(1, "Bold", "normal", "Bold", -1);
+    text += TitleRow(2, "Swift", "normal", "Swift", -1);
+    text += TitleRow(3, "Storm", "normal", "Storm", -1);
+    text += TitleRow(4, "Champion", "special", "special", -1);
+    text += TitleRow(5, "Silver plate", "normal", "other", 1);
+    text += TitleRow(6, "Rookie", "normal", "Rookie", -1);
+    return text;
+}
+
+// Columns: list text, -, label (line without values), format (line with values), for kinds 0-10.
+constexpr const char* kInfoItems =
+    "list,-,label,format\r\n"
+    "(none),,,\r\n"
+    "Rank points,,Rank points,\r\n"
+    "Win rate,,Wins / matches,%d matches %d wins (%.0f%%)\r\n"
+    "Matches,,Matches,%d matches\r\n"
+    "Best streak,,Best streak,%d in a row\r\n"
+    "Rate only,,Win rate,%.1f%%\r\n"
+    "Last results,,Last results,%s\r\n"
+    "Level,,Player level,Level %d\r\n"
+    "Wins of matches,,Wins of matches,%d of %d\r\n"
+    "Best time,,Best time,%s\r\n"
+    "Title,,Title,%s\r\n";
+
+std::string CustomizeTexts()
+{
+    std::string text;
+    for (int row = 0; row < 106; ++row) {
+        switch (row) {
+        case 53: text += "Choose\r\n"; break;
+        case 54: text += "Decide\r\n"; break;
+        case 55: text += "Back\r\n"; break;
+        default: {
+            char line[32];
+            std::snprintf(line, sizeof line, "Text %d\r\n", row);
+            text += line;
+        }
+        }
+    }
+    return text;
+}
+
+// Column 0 the help line, column 1 the code: below 100 a top-level item, 100 x (item + 1) + k its
+// sub-item k.
+constexpr const char* kMenuText =
+    "Decorate your player card.,0\r\n"
+    "Choose the plate parts of your card.,100\r\n"
+    "Choose the info lines and title of your card.,101\r\n"
+    "Choose the colours of the fighters.,1\r\n"
+    "Choose each fighter's default colour.,200\r\n"
+    "Mix a colour of your own.,201\r\n"
+    "Choose who speaks in the menus.,2\r\n"
+    "Back to the main menu.,3\r\n";
+
+// The card menus: column 0 the caption, column 1 the help line.
+constexpr const char* kPlateMenuText =
+    "Frame,The frame around your card.\r\n"
+    "Panel,The panel behind your name.\r\n"
+    "Figure,The figure on your card.\r\n"
+    "Base,The base of your card.\r\n"
+    "Back,Back to the customise menu.\r\n";
+constexpr const char* kInfoMenuText =
+    "Info line 1,What your card's first line shows.\r\n"
+    "Info line 2,What your card's second line shows.\r\n"
+    "Info line 3,What your card's third line shows.\r\n"
+    "Title,Compose the title of your card from words.\r\n"
+    "Back,Back to the customise menu.\r\n";
+
+std::vector<uint8_t> Plate(uint32_t colour, int id)
+{
+    PixelCanvas canvas(512, 176, colour);
+    canvas.SevenSegmentDigit(460, 20, 24, 40, 4, id, 0xFFFFFFFFu);
+    return canvas.Tga();
+}
+
+// The captions: strips 0-3 the top-level items, 4 + s the sub-item of serial s.
+std::vector<uint8_t> CaptionList()
+{
+    PixelCanvas canvas(512, 32 * 8, 0);
+    for (int strip = 0; strip < 8; ++strip) {
+        const uint32_t colour = strip < 4 ? 0xE0304870u : 0xE0486030u;
+        canvas.Fill(0, 32 * strip + 2, 300, 28, colour);
+        canvas.SevenSegmentDigit(12, 32 * strip + 6, 12, 20, 3, strip, 0xFFFFFFFFu);
+    }
+    return canvas.Tga();
+}
+
+std::vector<uint8_t> MenuPatterns()
+{
+    return ShapeFile({
+        {"cus_bg000", 0, -640, -360, 1280, 720, 0xFF182030u},
+        {"cus_info_4line000", 0, -460, 200, 920, 100, 0xC0101820u},
+        {"cus_ip000", 0, 360, -330, 260, 40, 0xC0303848u},
+        {"cus_preview_000", 0, 96, -224, 528, 192, 0x80283848u},
+        {"cus_listbg000", 0, -540, -280, 440, 40, 0xC0203040u},
+        {"cus_listbg100", 0, -540, -280, 440, 40, 0xC0302040u},
+        {"cus_listbg200", 0, -540, -280, 440, 40, 0xC0204030u},
+        {"submenu_listbg000", 0, -250, -260, 320, 260, 0x40304050u},
+        {"submenu_listbg001", 0, -250, -260, 320, 260, 0x80304050u},
+        {"submenu_listbg002", 0, -250, -260, 320, 260, 0xC0304050u},
+        {"submenu_listbg100", 0, -250, -260, 320, 260, 0x80304050u},
+        {"submenu_listbg101", 0, -250, -260, 320, 260, 0x40304050u},
+    });
+}
+
+}  // namespace
+
+void AddCustomizeSampleData(CSampleDataBuilder& data)
+{
+    for (int layer = 0; layer < 4; ++layer) {
+        data.AddLooseText(kPartLists[layer][0], kPartLists[layer][1]);
+        for (int id = 0; id < 3; ++id) {
+            char path[64];
+            std::snprintf(path, sizeof path, "grpdat/Customize/plate/%s_%04d.tga", kLayerPrefixes[layer], id);
+            data.AddLoose(path, Plate(kLayerColours[layer][id], id));
+        }
+    }
+    data.AddLooseText("System/str_jp/TitleList.csv", TitleList());
+    data.AddLooseText("System/str_jp/CustomizePlayerInfoItemText.csv", kInfoItems);
+    data.AddLooseText("System/str_jp/CustomizeText.csv", CustomizeTexts());
+    data.AddLooseText("System/str_jp/CustomizeMenuText.csv", kMenuText);
+    data.AddLooseText("System/str_jp/CustomizePlayerCardMenuText.csv", kPlateMenuText);
+    data.AddLooseText("System/str_jp/CustomizePlayerInfoMenuText.csv", kInfoMenuText);
+    data.AddLoose("grpdat/Customize/customize00.pat", MenuPatterns());
+    data.AddLoose("grpdat/Customize/customize_list00.tga", CaptionList());
+    data.AddLoose("grpdat/Customize/submenu_arrow.tga", PixelCanvas(32, 32, 0xFFE0E0F0u).Tga());
+    data.AddLoose("grpdat/Customize/customize_navi00.tga", PixelCanvas(1024, 736, 0xC0202838u).Tga());
+    data.AddLoose("grpdat/MenuCommon/menu_bg00.pat", ShapeFile({{"menu_bg100", 0, -640, -360, 1280, 720, 0xFF202840u}}));
+}
