@@ -671,6 +671,72 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   return ok;
 }
 
+// Every slot at or above the top is already null (a leaving frame clears its slots), so only the
+// caller's temporaries that the new frame overlaps are cleared here.
+SQ_HOT_INLINE void SQVM::PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto* p, SQInteger target,
+                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root) {
+  ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
+  CallInfo& ci = _callstack.emplace_back();
+  ci.closure = clo;
+  ci.ip = p->_instructions.data();
+  ci.base = newbase;
+  ci.prevtop = _top;
+  ci.target = target;
+  ci.vargsbase = vargsbase;
+  ci.nvargs = nvargs;
+  ci.root = root;
+  _stackbase = newbase;
+  _top = newbase + p->_stacksize;
+}
+
+// Nulls the slots [from, to). Each slot is null before the value it held is released, and the
+// stack is read again after every release: a release hook may run code that uses this VM.
+SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
+  SQObjectPtr* stack = _stack;
+  for (SQInteger i = from; i < to; ++i) {
+    SQObjectPtr& slot = stack[i];
+    const SQObjectType t = slot._type;
+    if (t == OT_NULL) continue;
+    SQRefCounted* old = slot._unVal.pRefCounted;
+    slot._type = OT_NULL;
+    slot._unVal.pRefCounted = nullptr;
+    if (ISREFCOUNTED(t)) {
+      sq_release_raw(old);
+      stack = _stack;
+    }
+  }
+}
+
+// Calls the debug hook with (event, source, line, function name); events raised while the hook
+// itself runs are not reported.
+void SQVM::CallDebugHook(SQInteger type, SQInteger line) {
+  if (_inhook || _callstack.empty()) return;
+  _inhook = true;
+  CallInfo& ci = _callstack.back();
+  SQObjectPtr src, name;
+  if (sqtype(ci.closure) == OT_CLOSURE) {
+    SQFunctionProto* p = _closure(ci.closure)->Proto();
+    src = p->_sourcename;
+    name = p->_name;
+    if (line < 0) {
+      SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) : 0;
+      line = p->GetLine(pc > 0 ? pc - 1 : 0);
+    }
+  }
+  SQObjectPtr hook = _debughook, saved = _lasterror;
+  SQInteger base = _top;
+  Push(_roottable);
+  Push(SQObjectPtr(type));
+  Push(src);
+  Push(SQObjectPtr(line));
+  Push(name);
+  SQObjectPtr res;
+  Call(hook, 5, base, res, false);
+  while (_top > base) Pop();
+  _lasterror = saved;
+  _inhook = false;
+}
+
 // Pushes a frame for a script closure whose 'this' and arguments sit at newbase. A generator
 // function does not run: the new generator is written to the target instead (pushed == false).
 bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger nargs, SQInteger newbase,
@@ -712,54 +778,10 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  // Every slot at or above the top is already null (a leaving frame clears its slots), so only
-  // the caller's temporaries that the new frame overlaps are cleared here.
-  SQInteger clearend = std::min(newbase + p->_stacksize, _top);
-  for (SQInteger i = newbase + np; i < clearend; ++i) _stack[i].Null();
-  CallInfo& ci = _callstack.emplace_back();
-  ci.closure = std::move(clo);
-  ci.ip = p->_instructions.data();
-  ci.base = newbase;
-  ci.prevtop = _top;
-  ci.target = target;
-  ci.vargsbase = vargsbase;
-  ci.nvargs = nvargs;
-  ci.root = root;
-  _stackbase = newbase;
-  _top = newbase + p->_stacksize;
+  PushScriptFrame(clo, p, target, newbase, vargsbase, nvargs, root);
   (void)tailcall;
   if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
-}
-
-// Calls the debug hook with (event, source, line, function name); events raised while the hook
-// itself runs are not reported.
-void SQVM::CallDebugHook(SQInteger type, SQInteger line) {
-  if (_inhook || _callstack.empty()) return;
-  _inhook = true;
-  CallInfo& ci = _callstack.back();
-  SQObjectPtr src, name;
-  if (sqtype(ci.closure) == OT_CLOSURE) {
-    SQFunctionProto* p = _closure(ci.closure)->Proto();
-    src = p->_sourcename;
-    name = p->_name;
-    if (line < 0) {
-      SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) : 0;
-      line = p->GetLine(pc > 0 ? pc - 1 : 0);
-    }
-  }
-  SQObjectPtr hook = _debughook, saved = _lasterror;
-  SQInteger base = _top;
-  Push(_roottable);
-  Push(SQObjectPtr(type));
-  Push(src);
-  Push(SQObjectPtr(line));
-  Push(name);
-  SQObjectPtr res;
-  Call(hook, 5, base, res, false);
-  while (_top > base) Pop();
-  _lasterror = saved;
-  _inhook = false;
 }
 
 void SQVM::LeaveFrame() {
@@ -767,9 +789,7 @@ void SQVM::LeaveFrame() {
   SQInteger idx = (SQInteger)_callstack.size() - 1;
   while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
-  SQInteger end = _top;
-  for (SQInteger i = ci.base; i < end; ++i)
-    if (sqtype(_stack[i]) != OT_NULL) _stack[i].Null();
+  ClearSlots(ci.base, _top);
   _top = ci.prevtop;
   _callstack.pop_back();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -1382,6 +1402,15 @@ newframe:
         _callstack.back().ip = ip;
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
+            // The common call: exact arguments, no generator, environment or debug hook.
+            SQClosure* callee = _closure(clo);
+            SQFunctionProto* p = callee->Proto();
+            if (in.op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
+                sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
+                newbase + p->_stacksize + 8 <= _stacksize) {
+              PushScriptFrame(clo, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
+              goto newframe;
+            }
             CallInfo& cur = _callstack.back();
             if (in.op == OP_TAILCALL && !cur.generator && !cur.ctor && (SQInteger)_callstack.size() - 1 > entryci &&
                 !_closure(clo)->Proto()->_bgenerator) {
@@ -1462,11 +1491,21 @@ newframe:
         break;
       }
       case OP_RETURN: case OP_YIELD: {
+        CallInfo& ci = _callstack.back();
+        SQInteger idx = (SQInteger)_callstack.size() - 1;
+        if (in.op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
+            sqtype(_debughook) == OT_NULL) {
+          // back to a script caller: the value leaves a frame whose slots are cleared anyway
+          SQObjectPtr ret;
+          if (in.b) ret = std::move(STK(in.a));
+          const SQInteger target = ci.target;
+          LeaveFrame();
+          if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
+          goto newframe;
+        }
         SQObjectPtr ret;
         if (in.b) ret = STK(in.a);
-        CallInfo& ci = _callstack.back();
         if (ci.ctor) ret = STK(0);
-        SQInteger idx = (SQInteger)_callstack.size() - 1;
         if (in.op == OP_YIELD) {
           SQGenerator* g = ci.generator;
           if (!g) {
@@ -1596,8 +1635,8 @@ newframe:
         }
         break;
       default:
-        Raise_Error("internal vm error, invalid opcode");
-        goto exception;
+        // the compiler emits only known instructions and the closure loader rejects any other
+        __builtin_unreachable();
     }
     continue;
 
