@@ -981,6 +981,13 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
+// A comparison whose result the next instruction tests ("if", loop conditions) takes that jump
+// itself. The result is still written, so code that lands on the jump sees the same register.
+// A comparison is never a function's last instruction, so the next one exists.
+#define TAKE_CONDITION_JUMP(res)                   \
+  if (ip->op == OP_JZ && ip->a == in.a) {          \
+    ip += (res) ? 1 : 1 + ip->arg;                 \
+  }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
 // (strings, metamethods, errors) goes through ArithOp.
 #define ARITH_INT(opc, expr, fexpr)                                            \
@@ -1265,6 +1272,7 @@ newframe:
         }
         bool res = in.op == OP_LT ? c < 0 : in.op == OP_LE ? c <= 0 : in.op == OP_GT ? c > 0 : c >= 0;
         STK(in.a).SetBool(res);
+        TAKE_CONDITION_JUMP(res);
         break;
       }
       case OP_CMPI: {
@@ -1292,6 +1300,7 @@ newframe:
           }
         }
         STK(in.a).SetBool(res);
+        TAKE_CONDITION_JUMP(res);
         break;
       }
       case OP_NEG: {
