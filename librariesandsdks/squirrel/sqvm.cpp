@@ -692,17 +692,19 @@ SQ_HOT_INLINE void SQVM::PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto
 // Nulls the slots [from, to). Each slot is null before the value it held is released, and the
 // stack is read again after every release: a release hook may run code that uses this VM.
 SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
-  SQObjectPtr* stack = _stack;
-  for (SQInteger i = from; i < to; ++i) {
-    SQObjectPtr& slot = stack[i];
-    const SQObjectType t = slot._type;
+  SQObjectPtr* slot = _stack + from;
+  SQObjectPtr* end = _stack + to;
+  for (; slot < end; ++slot) {
+    const SQObjectType t = slot->_type;
     if (t == OT_NULL) continue;
-    SQRefCounted* old = slot._unVal.pRefCounted;
-    slot._type = OT_NULL;
-    slot._unVal.pRefCounted = nullptr;
+    SQRefCounted* old = slot->_unVal.pRefCounted;
+    slot->_type = OT_NULL;
+    slot->_unVal.pRefCounted = nullptr;
     if (ISREFCOUNTED(t)) {
+      const SQInteger at = slot - _stack;
       sq_release_raw(old);
-      stack = _stack;
+      slot = _stack + at;
+      end = _stack + to;
     }
   }
 }
