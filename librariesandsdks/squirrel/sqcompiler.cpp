@@ -418,7 +418,7 @@ class Compiler {
     if (PC() - start != 2) return;
     const SQInstruction& mv = code[start];
     const SQInstruction& add = code[start + 1];
-    if (mv.op != OP_MOVE || add.op != OP_ADDI || add.a != mv.b || add.b != mv.b || mv.a == mv.b) return;
+    if (mv.op != OP_MOVE || add.op != OP_ADDI || add.a != mv.b || add.b != mv.b || mv.a < NActive()) return;
     code.erase(code.begin() + start);
     _fs->proto->_lines.erase(_fs->proto->_lines.begin() + start);
   }
