@@ -994,14 +994,14 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 // (strings, metamethods, errors) goes through ArithOp.
 #define ARITH_INT(opc, expr, fexpr)                                            \
   case opc: {                                                                  \
-    const SQObjectPtr& l = STK(in.b);                                          \
-    const SQObjectPtr& r = STK(in.c);                                          \
+    const SQObjectPtr& l = fp[in.b];                                           \
+    const SQObjectPtr& r = fp[in.c];                                           \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
-      STK(in.a).SetInt((SQInteger)(expr));                                     \
+      fp[in.a].SetInt((SQInteger)(expr));                                      \
     } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
       SQFloat fx = tofloat(l), fy = tofloat(r);                                \
-      STK(in.a).SetFloat(fexpr);                                               \
+      fp[in.a].SetFloat(fexpr);                                                \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
@@ -1023,7 +1023,7 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   SQInteger prevstate = _state;
   _state = SQ_VMSTATE_RUNNING;
   const SQInstruction* ip;
-  SQInteger base;
+  std::ptrdiff_t base;  // pointer-sized: register addressing needs no widening per operand
   SQClosure* cl;
   const SQObjectPtr* lits;
 
@@ -1037,10 +1037,13 @@ newframe:
   }
   for (;;) {
     const SQInstruction& in = *ip++;
+    // The frame as it stands when the instruction starts. Only code that calls nothing before
+    // its last use reads registers through it: any call may move the stack.
+    SQObjectPtr* const fp = _stack + base;
     switch (in.op) {
-      case OP_LOADNULL: STK(in.a).Null(); break;
-      case OP_LOADBOOL: STK(in.a).SetBool(in.b != 0); break;
-      case OP_LOADINT: STK(in.a).SetInt(in.arg); break;
+      case OP_LOADNULL: fp[in.a].Null(); break;
+      case OP_LOADBOOL: fp[in.a].SetBool(in.b != 0); break;
+      case OP_LOADINT: fp[in.a].SetInt(in.arg); break;
       case OP_LOADFLOAT: {
         SQFloat f;
         memcpy(&f, &in.arg, 4);
@@ -1048,7 +1051,7 @@ newframe:
         break;
       }
       case OP_LOAD: STK(in.a) = lits[in.arg]; break;
-      case OP_MOVE: STK(in.a) = STK(in.b); break;
+      case OP_MOVE: fp[in.a] = fp[in.b]; break;
       case OP_PREPCALL: case OP_PREPCALLK: {
         // A method fetched from a class object runs on the caller's 'this' (so a derived class can
         // call its base's methods); class utilities from the default delegate run on the class.
@@ -1126,12 +1129,12 @@ newframe:
         break;
       }
       case OP_GETK: {
-        const SQObjectPtr& o = STK(in.b);
+        const SQObjectPtr& o = fp[in.b];
         const SQObjectPtr& k = lits[in.arg];
         if (sqtype(o) == OT_TABLE) {
           SQObjectPtr* v = _table(o)->GetPtr(k);
           if (v && sqtype(*v) != OT_WEAKREF) {
-            STK(in.a) = *v;
+            fp[in.a] = *v;
             break;
           }
         } else if (sqtype(o) == OT_INSTANCE) {
@@ -1141,7 +1144,7 @@ newframe:
             const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
                                                   : inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(v) != OT_WEAKREF) {
-              STK(in.a) = v;
+              fp[in.a] = v;
               break;
             }
           }
@@ -1229,9 +1232,9 @@ newframe:
         break;
       }
       case OP_ADDI: {
-        const SQObjectPtr& l = STK(in.b);
+        const SQObjectPtr& l = fp[in.b];
         if (sqtype(l) == OT_INTEGER) {
-          STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
+          fp[in.a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
           break;
         }
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
@@ -1248,11 +1251,11 @@ newframe:
         break;
       }
       case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-        const SQObjectPtr& l = STK(in.b);
-        const SQObjectPtr& r = STK(in.c);
+        const SQObjectPtr& l = fp[in.b];
+        const SQObjectPtr& r = fp[in.c];
         if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in.op <= OP_BXOR) {
           uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
-          STK(in.a).SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
+          fp[in.a].SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
           break;
         }
         SQObjectPtr res;
@@ -1400,10 +1403,10 @@ newframe:
       }
       case OP_JMP: ip += in.arg; break;
       case OP_JZ:
-        if (sq_isfalse(STK(in.a))) ip += in.arg;
+        if (sq_isfalse(fp[in.a])) ip += in.arg;
         break;
       case OP_JNZ:
-        if (!sq_isfalse(STK(in.a))) ip += in.arg;
+        if (!sq_isfalse(fp[in.a])) ip += in.arg;
         break;
       case OP_CALL: case OP_TAILCALL: {
         SQObjectPtr clo = STK(in.b);
@@ -1619,7 +1622,7 @@ newframe:
         if (sqtype(STK(in.a)) == OT_GENERATOR && _generator(STK(in.a))->_state == eDead) ip += in.arg;
         break;
       case OP_PUSHTRAP:
-        _traps.push_back({(SQInteger)_callstack.size() - 1, base, ip + in.arg, in.a});
+        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in.arg, in.a});
         break;
       case OP_POPTRAP:
         for (SQInteger n = 0; n < in.arg && !_traps.empty(); ++n) _traps.pop_back();
