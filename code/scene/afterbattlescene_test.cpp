@@ -22,6 +22,7 @@
 #include "code/sceneproc/gamemode.h"
 #include "code/padinput/padinput.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/playerresult/pointwallet.h"
 #include "code/btlfunc/info/btlpcinfo.h"
@@ -32,6 +33,26 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
+
+// The awards pay into the system record's wallet: each test starts it at a balance of its own and
+// puts the record and the save data's marks back afterwards.
+class SystemWallet {
+public:
+    explicit SystemWallet(uint32_t balance) { SetPointWallet(balance); }
+    ~SystemWallet()
+    {
+        GetLocalPlayerResult() = savedRecord_;
+        RecordChangedFlag() = savedChanged_;
+        PendingPoints() = savedPending_;
+    }
+    void Set(uint32_t balance) { SetPointWallet(balance); }
+    [[nodiscard]] uint32_t Balance() const { return GetPointWallet(); }
+
+private:
+    CPlayerResult savedRecord_ = GetLocalPlayerResult();
+    int32_t savedChanged_ = RecordChangedFlag();
+    int32_t savedPending_ = PendingPoints();
+};
 
 TEST(PointAwards, AmountsByPlayAndMode)
 {
@@ -87,30 +108,31 @@ TEST(PointAwards, AmountsByPlayAndMode)
         {"survival: (wins + 1) x 10 + 200", survival, 250, 250},
         {"other play pays nothing", other, 0, 0},
     };
+    SystemWallet wallet(0);
     for (const Case& c : cases) {
-        uint32_t wallet = 1000;
-        POINT_AWARD_TARGET target{&wallet};
+        wallet.Set(1000);
+        POINT_AWARD_TARGET target;
         EXPECT_EQ(AwardAfterBattlePoints(c.in, target), 1) << c.name;
-        EXPECT_EQ(wallet, 1000 + c.paid) << c.name;
+        EXPECT_EQ(wallet.Balance(), 1000 + c.paid) << c.name;
         EXPECT_EQ(target.runningTotal, int64_t(c.paid)) << c.name;
         EXPECT_EQ(target.pointsEarned, c.earned) << c.name;
     }
     AFTER_BATTLE_AWARD_INPUT gallery = offline;
     gallery.galleryPreview = true;
-    uint32_t wallet = 0;
-    POINT_AWARD_TARGET target{&wallet};
+    wallet.Set(0);
+    POINT_AWARD_TARGET target;
     EXPECT_EQ(AwardAfterBattlePoints(gallery, target), 0);
-    EXPECT_EQ(wallet, 0u);
+    EXPECT_EQ(wallet.Balance(), 0u);
 }
 
 TEST(PointAwards, TheWalletStopsAtItsCapWhileTheTotalGrows)
 {
-    uint32_t wallet = 999'999'950;
-    POINT_AWARD_TARGET target{&wallet};
+    SystemWallet wallet(999'999'950);
+    POINT_AWARD_TARGET target;
     ARCADE_AWARD_RECORD record;
     record.stageCount = 1;
     EXPECT_EQ(AwardArcadePoints(target, record), 300);
-    EXPECT_EQ(wallet, kPointWalletMax);
+    EXPECT_EQ(wallet.Balance(), kPointWalletMax);
     EXPECT_EQ(target.runningTotal, 300);
     EXPECT_TRUE(target.settingsChanged);
 }
@@ -118,7 +140,7 @@ TEST(PointAwards, TheWalletStopsAtItsCapWhileTheTotalGrows)
 // The lessons' fixed awards: tables by kind, multiples of a count; nothing paid changes nothing.
 TEST(PointAwards, FixedAwardsOfTheLessons)
 {
-    uint32_t wallet = 0;
+    SystemWallet wallet(0);
     const struct {
         int32_t (*award)(POINT_AWARD_TARGET&, int32_t);
         int32_t argument, paid;
@@ -127,10 +149,10 @@ TEST(PointAwards, FixedAwardsOfTheLessons)
                  {AwardScorePointsX5, 10, 50}, {AwardScorePointsX5, 0, 0},    {AwardScorePointsX5, -1, 10000},
                  {AwardScorePointsX2, 20, 40}, {AwardScorePointsX2, -3, 10000}};
     for (const auto& c : cases) {
-        wallet = 0;
-        POINT_AWARD_TARGET target{&wallet};
+        wallet.Set(0);
+        POINT_AWARD_TARGET target;
         EXPECT_EQ(c.award(target, c.argument), c.paid) << c.argument;
-        EXPECT_EQ(wallet, uint32_t(c.paid));
+        EXPECT_EQ(wallet.Balance(), uint32_t(c.paid));
         EXPECT_EQ(target.settingsChanged, c.paid != 0);
     }
 }
@@ -141,15 +163,14 @@ TEST(PointAwards, ScoreAndTimeBoundaries)
         uint32_t value;
         int32_t paid;
     };
+    SystemWallet wallet(0);
     for (const Case& c : {Case{25'999'999, 350}, Case{26'000'000, 400}, Case{29'999'999, 550}, Case{30'000'000, 600}}) {
-        uint32_t wallet = 0;
-        POINT_AWARD_TARGET target{&wallet};
+        POINT_AWARD_TARGET target;
         EXPECT_EQ(AwardScoreAttackPoints(target, c.value), c.paid) << c.value;
     }
     for (const Case& c : {Case{2999, 600}, Case{3000, 550}, Case{3599, 550}, Case{3600, 500}, Case{4199, 500},
                           Case{4200, 450}, Case{5399, 400}, Case{5400, 350}}) {
-        uint32_t wallet = 0;
-        POINT_AWARD_TARGET target{&wallet};
+        POINT_AWARD_TARGET target;
         EXPECT_EQ(AwardTimeAttackPoints(target, int32_t(c.value)), c.paid) << c.value;
     }
     EXPECT_EQ(ScoreAttackValue(-5), 0u);

@@ -1,39 +1,35 @@
 #include "code/scene/pointawards.h"
 
 #include <algorithm>
-#include <span>
+#include <climits>
 
 void POINT_AWARD_TARGET::Add(uint32_t amount)
 {
-    if (wallet != nullptr) *wallet = uint32_t(std::min<uint64_t>(uint64_t(*wallet) + amount, kPointWalletMax));
-    else AddWalletPoints(int32_t(std::min<uint32_t>(amount, kPointWalletMax)));
-    runningTotal += amount;
-    settingsChanged = true;
+    AddWalletPoints(int32_t(std::min<uint32_t>(amount, kPointWalletMax)));
+    Paid(int32_t(std::min<uint32_t>(amount, INT32_MAX)));
+}
+
+int32_t POINT_AWARD_TARGET::Paid(int32_t amount)
+{
+    if (amount > 0) {
+        runningTotal += amount;
+        settingsChanged = true;
+    }
+    return amount;
 }
 
 namespace {
-// 100, 100, 50, 50 for the four flags (the first two amounts given).
-int32_t PayBonusFlags(POINT_AWARD_TARGET& target, const std::array<bool, 4>& bonus, uint32_t first, uint32_t second)
+// The result bonus of the four flags alone (100, 100, 50, 50), no stage counted.
+int32_t PayBonusFlags(POINT_AWARD_TARGET& target, const std::array<bool, 4>& bonus)
 {
-    int32_t paid = 0;
-    const uint32_t amounts[4] = {first, second, 50, 50};
-    for (size_t i = 0; i < 4; ++i) {
-        if (!bonus[i]) continue;
-        target.Add(amounts[i]);
-        paid += int32_t(amounts[i]);
-    }
-    return paid;
+    return target.Paid(AwardResultBonus(RESULT_BONUS_RECORD{0, 0, 0, bonus[0], bonus[1], bonus[2], bonus[3]}));
 }
 }  // namespace
 
 int32_t AwardArcadePoints(POINT_AWARD_TARGET& target, const ARCADE_AWARD_RECORD& record)
 {
-    int32_t paid = 0;
-    if (record.stageCount > 0) {
-        target.Add(300);
-        paid += 300;
-    }
-    return paid + PayBonusFlags(target, record.bonus, 100, 100);
+    const std::array<bool, 4>& b = record.bonus;
+    return target.Paid(AwardResultBonus(RESULT_BONUS_RECORD{0, 0, record.stageCount, b[0], b[1], b[2], b[3]}));
 }
 
 uint32_t ScoreAttackValue(int64_t storedScore)
@@ -44,26 +40,12 @@ uint32_t ScoreAttackValue(int64_t storedScore)
 
 int32_t AwardScoreAttackPoints(POINT_AWARD_TARGET& target, uint32_t value)
 {
-    uint32_t amount = 600;
-    if (value <= 25'999'999u) amount = 350;
-    else if (value <= 26'999'999u) amount = 400;
-    else if (value <= 27'999'999u) amount = 450;
-    else if (value <= 28'999'999u) amount = 500;
-    else if (value <= 29'999'999u) amount = 550;
-    target.Add(amount);
-    return int32_t(amount);
+    return target.Paid(AwardScorePoints(value));
 }
 
 int32_t AwardTimeAttackPoints(POINT_AWARD_TARGET& target, int32_t clearTime)
 {
-    uint32_t amount = 350;
-    if (clearTime < 3000) amount = 600;
-    else if (clearTime < 3600) amount = 550;
-    else if (clearTime <= 4199) amount = 500;
-    else if (clearTime <= 4799) amount = 450;
-    else if (clearTime <= 5399) amount = 400;
-    target.Add(amount);
-    return int32_t(amount);
+    return target.Paid(AwardClearTimePoints(uint32_t(std::max(clearTime, 0))));
 }
 
 int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_TARGET& target)
@@ -76,7 +58,7 @@ int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_T
             return 1;
         }
         target.Add(in.versusKind == 2 ? 1000 : 500);
-        PayBonusFlags(target, in.bonus, 100, 100);
+        PayBonusFlags(target, in.bonus);
         return 1;
     }
     if (in.playType != 0) return 1;
@@ -86,11 +68,16 @@ int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_T
         earned = AwardArcadePoints(target, ARCADE_AWARD_RECORD{in.lost ? 0 : in.stageIndex + 1, in.bonus});
         break;
     case 2:
-        earned = PayBonusFlags(target, {in.bonus[0], in.bonus[1], false, false}, 100, 100);
+        earned = PayBonusFlags(target, {in.bonus[0], in.bonus[1], false, false});
         earned += AwardScoreAttackPoints(target, ScoreAttackValue(in.score));
         break;
     case 3:
-        earned = PayBonusFlags(target, {in.bonus[0], in.bonus[1], false, false}, 140, 140);
+        // Time attack pays 140 for each of the first two flags.
+        for (size_t i = 0; i < 2; ++i) {
+            if (!in.bonus[i]) continue;
+            target.Add(140);
+            earned += 140;
+        }
         if (!in.lost) earned += AwardTimeAttackPoints(target, in.clearTime);
         break;
     case 4:
@@ -99,7 +86,7 @@ int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_T
             target.Add(amount);
             earned += int32_t(amount);
         }
-        earned += PayBonusFlags(target, {in.bonus[0], in.bonus[1], false, false}, 100, 100);
+        earned += PayBonusFlags(target, {in.bonus[0], in.bonus[1], false, false});
         break;
     default:
         return 1;
@@ -108,38 +95,11 @@ int32_t AwardAfterBattlePoints(const AFTER_BATTLE_AWARD_INPUT& in, POINT_AWARD_T
     return 1;
 }
 
-namespace {
-int32_t PayFixed(POINT_AWARD_TARGET& target, int32_t amount)
-{
-    if (amount <= 0) return 0;
-    target.Add(uint32_t(amount));
-    return amount;
-}
+// The lessons' awards are the wallet's fixed awards, counted for the lesson's save mark.
+int32_t AwardEventPoints(POINT_AWARD_TARGET& target, int32_t kind) { return target.Paid(AwardEventPoints(kind)); }
 
-int32_t PayFromTable(POINT_AWARD_TARGET& target, std::span<const int32_t> table, int32_t kind)
-{
-    if (kind < 0 || size_t(kind) >= table.size()) return 0;
-    return PayFixed(target, table[size_t(kind)]);
-}
+int32_t AwardEventPoints2(POINT_AWARD_TARGET& target, int32_t kind) { return target.Paid(AwardEventPoints2(kind)); }
 
-int32_t PayMultiple(POINT_AWARD_TARGET& target, int32_t count, int32_t factor)
-{
-    return PayFixed(target, count < 0 ? 10000 : count * factor);
-}
-}  // namespace
+int32_t AwardScorePointsX5(POINT_AWARD_TARGET& target, int32_t count) { return target.Paid(AwardScorePointsX5(count)); }
 
-int32_t AwardEventPoints(POINT_AWARD_TARGET& target, int32_t kind)
-{
-    static constexpr int32_t kTable[] = {150, 200, 300, 500, 50, 50};
-    return PayFromTable(target, kTable, kind);
-}
-
-int32_t AwardEventPoints2(POINT_AWARD_TARGET& target, int32_t kind)
-{
-    static constexpr int32_t kTable[] = {50, 100, 150, 200, 300};
-    return PayFromTable(target, kTable, kind);
-}
-
-int32_t AwardScorePointsX5(POINT_AWARD_TARGET& target, int32_t count) { return PayMultiple(target, count, 5); }
-
-int32_t AwardScorePointsX2(POINT_AWARD_TARGET& target, int32_t count) { return PayMultiple(target, count, 2); }
+int32_t AwardScorePointsX2(POINT_AWARD_TARGET& target, int32_t count) { return target.Paid(AwardScorePointsX2(count)); }

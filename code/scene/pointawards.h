@@ -25,15 +25,18 @@ struct AFTER_BATTLE_AWARD_INPUT {
     int64_t score = 0;  // the stored score before it is clamped
 };
 
-// Where the points go: the wallet, the session's running total, the points-earned counter of the
-// single-player result screens and the settings' changed mark.
+// What a visit's awards add up to beside the system record's point wallet they pay into: the
+// session's running total, the points-earned counter of the single-player result screens and the
+// settings' changed mark.
 struct POINT_AWARD_TARGET {
-    uint32_t* wallet = nullptr;  // null: the system record's point wallet
     int64_t runningTotal = 0;
     int32_t pointsEarned = 0;
     bool settingsChanged = false;
 
+    // Pays an amount into the wallet (capped there) and counts it.
     void Add(uint32_t amount);
+    // Counts an amount the wallet has already been paid; returns it.
+    int32_t Paid(int32_t amount);
 };
 
 // Stage bonus count (stage index + 1, 0 when lost) and the four flags.

@@ -54,6 +54,7 @@ struct FuncState {
   int ntraps = 0;
   std::vector<Loop> loops;
   SQInteger lastline = -1;
+  int maxjumptarget = -1;  // the furthest instruction any patched jump lands on
 };
 
 class Compiler {
@@ -280,7 +281,12 @@ class Compiler {
     return (int)_fs->proto->_instructions.size() - 1;
   }
   int PC() const { return (int)_fs->proto->_instructions.size(); }
-  void PatchTo(int at, int target) { _fs->proto->_instructions[at].arg = target - (at + 1); }
+  void PatchTo(int at, int target) {
+    _fs->proto->_instructions[at].arg = target - (at + 1);
+    if (target > _fs->maxjumptarget) _fs->maxjumptarget = target;
+  }
+  // The last instruction may be changed in place only while no jump lands after it.
+  bool LastIsJumpedOver() const { return _fs->maxjumptarget >= PC(); }
   void PatchHere(int at) { PatchTo(at, PC()); }
   void EmitReturnNull() { Emit(OP_RETURN, 0, 0); }
 
@@ -389,6 +395,34 @@ class Compiler {
     }
   }
 
+  // A value computed into a temporary by the last instruction is written straight to the local
+  // instead of being moved there by one more instruction.
+  bool RetargetLast(const Exp& rhs, int local) {
+    if (rhs.k != E_TEMP || rhs.r == local || PC() == 0 || LastIsJumpedOver()) return false;
+    SQInstruction& last = _fs->proto->_instructions.back();
+    if (last.a != rhs.r) return false;
+    switch (last.op) {
+      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR:
+      case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: case OP_EQ: case OP_NE: case OP_LT:
+      case OP_LE: case OP_GT: case OP_GE: case OP_ADDI: case OP_CMPI: case OP_NEG: case OP_NOT:
+      case OP_BNOT: case OP_TYPEOF: case OP_GET: case OP_GETK:
+        last.a = (uint8_t)local;
+        return true;
+      default: return false;
+    }
+  }
+  // "x++" as a whole statement: the copy of the old value that nothing reads is dropped. The pair
+  // is the statement's only code, so no jump lands between its two instructions.
+  void DropUnusedPostfixCopy(int start) {
+    std::vector<SQInstruction>& code = _fs->proto->_instructions;
+    if (PC() - start != 2) return;
+    const SQInstruction& mv = code[start];
+    const SQInstruction& add = code[start + 1];
+    if (mv.op != OP_MOVE || add.op != OP_ADDI || add.a != mv.b || add.b != mv.b || mv.a < NActive()) return;
+    code.erase(code.begin() + start);
+    _fs->proto->_lines.erase(_fs->proto->_lines.begin() + start);
+  }
+
   void CheckAssignable(const Exp& e) {
     if (e.k == E_OUTER || e.isconst) Error("free variables cannot be modified");
     if (e.k != E_LOCAL && e.k != E_FIELD && e.k != E_FIELDK && e.k != E_THISK) Error("can't assign expression");
@@ -406,7 +440,7 @@ class Compiler {
       if (e.r == 0 && _fs->locals.size() && op == '=') Error("can't assign expression");
       Exp rhs = Assignment();
       if (op == '=') {
-        ToReg(rhs, e.r);
+        if (!RetargetLast(rhs, e.r)) ToReg(rhs, e.r);
         FreeExp(rhs);
       } else {
         int rv = ToAnyReg(rhs);
@@ -1156,8 +1190,10 @@ class Compiler {
         break;
       }
       default: {
+        const int start = PC();
         Exp e = Expression();
         Discard(e);
+        DropUnusedPostfixCopy(start);
         OptionalSemicolon();
         break;
       }
@@ -1260,6 +1296,7 @@ class Compiler {
     if (_tok != ')') {
       Exp e = Expression();
       Discard(e);
+      DropUnusedPostfixCopy(incstart);
     }
     _fs->freereg = NActive();
     Expect(')');

@@ -301,9 +301,21 @@ struct SQTable : public SQDelegable {
     return -1;
   }
   bool Get(const SQObject& key, SQObjectPtr& val) const;
-  SQObjectPtr* GetPtr(const SQObject& key) {
+  SQ_HOT_INLINE SQObjectPtr* GetPtr(const SQObject& key) {
+    if (key._type == OT_STRING) return GetStrPtr(key._unVal.pString);
     SQInteger i = FindNode(key);
     return i < 0 ? nullptr : &_nodes[i].val;
+  }
+  // Member and global names: an interned string is found by its pointer along its chain.
+  SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
+    Node* nodes = _nodes.data();
+    SQInteger i = (SQInteger)(s->_hash & (_nodes.size() - 1));
+    do {
+      Node& nd = nodes[i];
+      if (nd.kval.pString == s && nd.ktype == OT_STRING) return &nd.val;
+      i = nd.next;
+    } while (i >= 0);
+    return nullptr;
   }
   bool Set(const SQObject& key, const SQObject& val);  // only existing
   void NewSlot(const SQObject& key, const SQObject& val);

@@ -34,6 +34,6 @@ TEST_P(Conformance, PrintsExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(Areas, Conformance,
                          testing::Values("arith", "conversions", "tables", "classes", "closures",
                                          "generators", "exceptions", "weakrefs", "literals", "ordering",
-                                         "errors", "metamethods", "library"));
+                                         "errors", "metamethods", "library", "codegen"));
 
 }  // namespace

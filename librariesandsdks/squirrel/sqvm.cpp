@@ -671,6 +671,74 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
   return ok;
 }
 
+// Every slot at or above the top is already null (a leaving frame clears its slots), so only the
+// caller's temporaries that the new frame overlaps are cleared here.
+SQ_HOT_INLINE void SQVM::PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto* p, SQInteger target,
+                                         SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root) {
+  ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
+  CallInfo& ci = _callstack.emplace_back();
+  ci.closure = clo;
+  ci.ip = p->_instructions.data();
+  ci.base = newbase;
+  ci.prevtop = _top;
+  ci.target = target;
+  ci.vargsbase = vargsbase;
+  ci.nvargs = nvargs;
+  ci.root = root;
+  _stackbase = newbase;
+  _top = newbase + p->_stacksize;
+}
+
+// Nulls the slots [from, to). Each slot is null before the value it held is released, and the
+// stack is read again after every release: a release hook may run code that uses this VM.
+SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
+  SQObjectPtr* slot = _stack + from;
+  SQObjectPtr* end = _stack + to;
+  for (; slot < end; ++slot) {
+    const SQObjectType t = slot->_type;
+    if (t == OT_NULL) continue;
+    SQRefCounted* old = slot->_unVal.pRefCounted;
+    slot->_type = OT_NULL;
+    slot->_unVal.pRefCounted = nullptr;
+    if (ISREFCOUNTED(t)) {
+      const SQInteger at = slot - _stack;
+      sq_release_raw(old);
+      slot = _stack + at;
+      end = _stack + to;
+    }
+  }
+}
+
+// Calls the debug hook with (event, source, line, function name); events raised while the hook
+// itself runs are not reported.
+void SQVM::CallDebugHook(SQInteger type, SQInteger line) {
+  if (_inhook || _callstack.empty()) return;
+  _inhook = true;
+  CallInfo& ci = _callstack.back();
+  SQObjectPtr src, name;
+  if (sqtype(ci.closure) == OT_CLOSURE) {
+    SQFunctionProto* p = _closure(ci.closure)->Proto();
+    src = p->_sourcename;
+    name = p->_name;
+    if (line < 0) {
+      SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) : 0;
+      line = p->GetLine(pc > 0 ? pc - 1 : 0);
+    }
+  }
+  SQObjectPtr hook = _debughook, saved = _lasterror;
+  SQInteger base = _top;
+  Push(_roottable);
+  Push(SQObjectPtr(type));
+  Push(src);
+  Push(SQObjectPtr(line));
+  Push(name);
+  SQObjectPtr res;
+  Call(hook, 5, base, res, false);
+  while (_top > base) Pop();
+  _lasterror = saved;
+  _inhook = false;
+}
+
 // Pushes a frame for a script closure whose 'this' and arguments sit at newbase. A generator
 // function does not run: the new generator is written to the target instead (pushed == false).
 bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger nargs, SQInteger newbase,
@@ -712,54 +780,10 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  // Every slot at or above the top is already null (a leaving frame clears its slots), so only
-  // the caller's temporaries that the new frame overlaps are cleared here.
-  SQInteger clearend = std::min(newbase + p->_stacksize, _top);
-  for (SQInteger i = newbase + np; i < clearend; ++i) _stack[i].Null();
-  CallInfo& ci = _callstack.emplace_back();
-  ci.closure = std::move(clo);
-  ci.ip = p->_instructions.data();
-  ci.base = newbase;
-  ci.prevtop = _top;
-  ci.target = target;
-  ci.vargsbase = vargsbase;
-  ci.nvargs = nvargs;
-  ci.root = root;
-  _stackbase = newbase;
-  _top = newbase + p->_stacksize;
+  PushScriptFrame(clo, p, target, newbase, vargsbase, nvargs, root);
   (void)tailcall;
   if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
-}
-
-// Calls the debug hook with (event, source, line, function name); events raised while the hook
-// itself runs are not reported.
-void SQVM::CallDebugHook(SQInteger type, SQInteger line) {
-  if (_inhook || _callstack.empty()) return;
-  _inhook = true;
-  CallInfo& ci = _callstack.back();
-  SQObjectPtr src, name;
-  if (sqtype(ci.closure) == OT_CLOSURE) {
-    SQFunctionProto* p = _closure(ci.closure)->Proto();
-    src = p->_sourcename;
-    name = p->_name;
-    if (line < 0) {
-      SQInteger pc = ci.ip ? (SQInteger)(ci.ip - p->_instructions.data()) : 0;
-      line = p->GetLine(pc > 0 ? pc - 1 : 0);
-    }
-  }
-  SQObjectPtr hook = _debughook, saved = _lasterror;
-  SQInteger base = _top;
-  Push(_roottable);
-  Push(SQObjectPtr(type));
-  Push(src);
-  Push(SQObjectPtr(line));
-  Push(name);
-  SQObjectPtr res;
-  Call(hook, 5, base, res, false);
-  while (_top > base) Pop();
-  _lasterror = saved;
-  _inhook = false;
 }
 
 void SQVM::LeaveFrame() {
@@ -767,9 +791,7 @@ void SQVM::LeaveFrame() {
   SQInteger idx = (SQInteger)_callstack.size() - 1;
   while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
-  SQInteger end = _top;
-  for (SQInteger i = ci.base; i < end; ++i)
-    if (sqtype(_stack[i]) != OT_NULL) _stack[i].Null();
+  ClearSlots(ci.base, _top);
   _top = ci.prevtop;
   _callstack.pop_back();
   _stackbase = _callstack.empty() ? 0 : _callstack.back().base;
@@ -961,18 +983,25 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
+// A comparison whose result the next instruction tests ("if", loop conditions) takes that jump
+// itself. The result is still written, so code that lands on the jump sees the same register.
+// A comparison is never a function's last instruction, so the next one exists.
+#define TAKE_CONDITION_JUMP(res)                   \
+  if (ip->op == OP_JZ && ip->a == in.a) {          \
+    ip += (res) ? 1 : 1 + ip->arg;                 \
+  }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
 // (strings, metamethods, errors) goes through ArithOp.
 #define ARITH_INT(opc, expr, fexpr)                                            \
   case opc: {                                                                  \
-    const SQObjectPtr& l = STK(in.b);                                          \
-    const SQObjectPtr& r = STK(in.c);                                          \
+    const SQObjectPtr& l = fp[in.b];                                           \
+    const SQObjectPtr& r = fp[in.c];                                           \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
-      STK(in.a).SetInt((SQInteger)(expr));                                     \
+      fp[in.a].SetInt((SQInteger)(expr));                                      \
     } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
       SQFloat fx = tofloat(l), fy = tofloat(r);                                \
-      STK(in.a).SetFloat(fexpr);                                               \
+      fp[in.a].SetFloat(fexpr);                                                \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
@@ -994,7 +1023,7 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   SQInteger prevstate = _state;
   _state = SQ_VMSTATE_RUNNING;
   const SQInstruction* ip;
-  SQInteger base;
+  std::ptrdiff_t base;  // pointer-sized: register addressing needs no widening per operand
   SQClosure* cl;
   const SQObjectPtr* lits;
 
@@ -1008,10 +1037,13 @@ newframe:
   }
   for (;;) {
     const SQInstruction& in = *ip++;
+    // The frame as it stands when the instruction starts. Only code that calls nothing before
+    // its last use reads registers through it: any call may move the stack.
+    SQObjectPtr* const fp = _stack + base;
     switch (in.op) {
-      case OP_LOADNULL: STK(in.a).Null(); break;
-      case OP_LOADBOOL: STK(in.a).SetBool(in.b != 0); break;
-      case OP_LOADINT: STK(in.a).SetInt(in.arg); break;
+      case OP_LOADNULL: fp[in.a].Null(); break;
+      case OP_LOADBOOL: fp[in.a].SetBool(in.b != 0); break;
+      case OP_LOADINT: fp[in.a].SetInt(in.arg); break;
       case OP_LOADFLOAT: {
         SQFloat f;
         memcpy(&f, &in.arg, 4);
@@ -1019,7 +1051,7 @@ newframe:
         break;
       }
       case OP_LOAD: STK(in.a) = lits[in.arg]; break;
-      case OP_MOVE: STK(in.a) = STK(in.b); break;
+      case OP_MOVE: fp[in.a] = fp[in.b]; break;
       case OP_PREPCALL: case OP_PREPCALLK: {
         // A method fetched from a class object runs on the caller's 'this' (so a derived class can
         // call its base's methods); class utilities from the default delegate run on the class.
@@ -1097,12 +1129,12 @@ newframe:
         break;
       }
       case OP_GETK: {
-        const SQObjectPtr& o = STK(in.b);
+        const SQObjectPtr& o = fp[in.b];
         const SQObjectPtr& k = lits[in.arg];
         if (sqtype(o) == OT_TABLE) {
           SQObjectPtr* v = _table(o)->GetPtr(k);
           if (v && sqtype(*v) != OT_WEAKREF) {
-            STK(in.a) = *v;
+            fp[in.a] = *v;
             break;
           }
         } else if (sqtype(o) == OT_INSTANCE) {
@@ -1112,7 +1144,7 @@ newframe:
             const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
                                                   : inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(v) != OT_WEAKREF) {
-              STK(in.a) = v;
+              fp[in.a] = v;
               break;
             }
           }
@@ -1200,9 +1232,9 @@ newframe:
         break;
       }
       case OP_ADDI: {
-        const SQObjectPtr& l = STK(in.b);
+        const SQObjectPtr& l = fp[in.b];
         if (sqtype(l) == OT_INTEGER) {
-          STK(in.a).SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
+          fp[in.a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
           break;
         }
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
@@ -1219,11 +1251,11 @@ newframe:
         break;
       }
       case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-        const SQObjectPtr& l = STK(in.b);
-        const SQObjectPtr& r = STK(in.c);
+        const SQObjectPtr& l = fp[in.b];
+        const SQObjectPtr& r = fp[in.c];
         if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in.op <= OP_BXOR) {
           uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
-          STK(in.a).SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
+          fp[in.a].SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
           break;
         }
         SQObjectPtr res;
@@ -1245,6 +1277,7 @@ newframe:
         }
         bool res = in.op == OP_LT ? c < 0 : in.op == OP_LE ? c <= 0 : in.op == OP_GT ? c > 0 : c >= 0;
         STK(in.a).SetBool(res);
+        TAKE_CONDITION_JUMP(res);
         break;
       }
       case OP_CMPI: {
@@ -1272,6 +1305,7 @@ newframe:
           }
         }
         STK(in.a).SetBool(res);
+        TAKE_CONDITION_JUMP(res);
         break;
       }
       case OP_NEG: {
@@ -1369,10 +1403,10 @@ newframe:
       }
       case OP_JMP: ip += in.arg; break;
       case OP_JZ:
-        if (sq_isfalse(STK(in.a))) ip += in.arg;
+        if (sq_isfalse(fp[in.a])) ip += in.arg;
         break;
       case OP_JNZ:
-        if (!sq_isfalse(STK(in.a))) ip += in.arg;
+        if (!sq_isfalse(fp[in.a])) ip += in.arg;
         break;
       case OP_CALL: case OP_TAILCALL: {
         SQObjectPtr clo = STK(in.b);
@@ -1382,6 +1416,15 @@ newframe:
         _callstack.back().ip = ip;
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
+            // The common call: exact arguments, no generator, environment or debug hook.
+            SQClosure* callee = _closure(clo);
+            SQFunctionProto* p = callee->Proto();
+            if (in.op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
+                sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
+                newbase + p->_stacksize + 8 <= _stacksize) {
+              PushScriptFrame(clo, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
+              goto newframe;
+            }
             CallInfo& cur = _callstack.back();
             if (in.op == OP_TAILCALL && !cur.generator && !cur.ctor && (SQInteger)_callstack.size() - 1 > entryci &&
                 !_closure(clo)->Proto()->_bgenerator) {
@@ -1462,11 +1505,21 @@ newframe:
         break;
       }
       case OP_RETURN: case OP_YIELD: {
+        CallInfo& ci = _callstack.back();
+        SQInteger idx = (SQInteger)_callstack.size() - 1;
+        if (in.op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
+            sqtype(_debughook) == OT_NULL) {
+          // back to a script caller: the value leaves a frame whose slots are cleared anyway
+          SQObjectPtr ret;
+          if (in.b) ret = std::move(STK(in.a));
+          const SQInteger target = ci.target;
+          LeaveFrame();
+          if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
+          goto newframe;
+        }
         SQObjectPtr ret;
         if (in.b) ret = STK(in.a);
-        CallInfo& ci = _callstack.back();
         if (ci.ctor) ret = STK(0);
-        SQInteger idx = (SQInteger)_callstack.size() - 1;
         if (in.op == OP_YIELD) {
           SQGenerator* g = ci.generator;
           if (!g) {
@@ -1569,7 +1622,7 @@ newframe:
         if (sqtype(STK(in.a)) == OT_GENERATOR && _generator(STK(in.a))->_state == eDead) ip += in.arg;
         break;
       case OP_PUSHTRAP:
-        _traps.push_back({(SQInteger)_callstack.size() - 1, base, ip + in.arg, in.a});
+        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in.arg, in.a});
         break;
       case OP_POPTRAP:
         for (SQInteger n = 0; n < in.arg && !_traps.empty(); ++n) _traps.pop_back();
@@ -1596,8 +1649,8 @@ newframe:
         }
         break;
       default:
-        Raise_Error("internal vm error, invalid opcode");
-        goto exception;
+        // the compiler emits only known instructions and the closure loader rejects any other
+        __builtin_unreachable();
     }
     continue;
 

@@ -114,6 +114,9 @@ struct SQVM : public SQCollectable {
                   bool& suspend);
   bool Resume(SQGenerator* g, SQInteger target);
   bool Yield(SQObjectPtr* val);
+  void PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto* p, SQInteger target, SQInteger newbase,
+                       SQInteger vargsbase, SQInteger nvargs, bool root);
+  void ClearSlots(SQInteger from, SQInteger to);
   void LeaveFrame();
   bool CreateClassInstance(SQClass* cls, SQInteger nargs, SQInteger stackbase, SQObjectPtr& res);
   bool WakeUp(bool wakeupret, SQObjectPtr& retval, bool raiseerror);

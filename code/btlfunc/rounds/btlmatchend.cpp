@@ -32,7 +32,7 @@ int32_t CharaPoints(int32_t side, int32_t chara) { return GetSideCharaRecord(sid
 int32_t TopCharaPoints(int32_t side)
 {
     int32_t best = 0;
-    for (int32_t c = 0; c < kCharaRecordCount; ++c) best = std::max(best, GetSideCharaRecord(side, c).points);
+    for (int32_t c = 0; c < kCharaRecordCount; ++c) best = std::max<int32_t>(best, GetSideCharaRecord(side, c).points);
     return best;
 }
 
@@ -96,7 +96,6 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     BookSideRecords(b, w, GetPcInfo(w).streakCount);
     if (b.battleMode != 1) ClearCreditSideTexts();
     s.core->AddVersusWinPlayBonus(w);
-    for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], k == w);
     ExchangeMatchPoints(w, b.sideChara);
     WriteLastMatchRecords(c0, c1, w);
     const bool winnerWasLocal = w == b.localSide;

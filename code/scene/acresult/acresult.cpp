@@ -600,7 +600,7 @@ void CAcResultScene::DrawSurvivalPanel()
     std::snprintf(text, sizeof text, "%02d", shownCount);
     DrawResultNumberText(1050, 505, text, 10, numberSheet);
     const PlayerCharaRecord& best = GetSideCharaRecord(LocalSide(), LocalInfo().chara);
-    std::snprintf(text, sizeof text, "%d", best.bestWins);
+    std::snprintf(text, sizeof text, "%d", int32_t(best.bestWins));
     DrawFontText(1082 - 16 * int32_t(std::strlen(text)), 579, text, nullptr, 0xFFFFFFFF, 10, 0, 100, 100, -1);
     if (drawCount == 5 * resultCount + kTotalsFrame) CSoundEffect_Manager::PlaySystemSe(157);
 }

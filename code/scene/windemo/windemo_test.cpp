@@ -504,7 +504,7 @@ TEST(WinDemoCards, TheDemoKeepsACardTextUntilItsCharacterChangesOrTheNextDemo)
     const CPlayerResult saved = side0;
     side0.SetPlayerName("Ada");
     side0.inUse = 1;
-    GetSideCharaRecord(0, 2) = PlayerCharaRecord{};
+    GetSideCharaRecord(0, 2).Clear();
     GetSideCharaRecord(0, 2).matches = 3;
     GetSideCharaRecord(0, 2).points = 100;
     GetSideCharaRecord(0, 4).matches = 5;
