@@ -48,9 +48,17 @@ void BeginOpeningFade()
     StartScreenFadeIn(kFadeFrames);
 }
 
-// The room is not ready while a resumed room match has no connected room yet. Until the room
-// protocol reports its connection states here, the room counts as ready.
-bool RoomNotReady() { return false; }
+NetworkMenuRoomStatus g_roomStatus;
+
+// A resumed rank match waits for the room's connection, a room match for its members as well.
+bool RoomNotReady()
+{
+    switch (OnlineModeWord()) {
+    case 1: return g_roomStatus.connectionState < 8;
+    case 2: return g_roomStatus.connectionState < 8 || g_roomStatus.memberState < 3;
+    default: return false;
+    }
+}
 
 void StartDisconnectNotice()
 {
@@ -412,6 +420,7 @@ int32_t StepClosing()
 }  // namespace
 
 CNetworkMenu& GetNetworkMenu() { return g_menu; }
+NetworkMenuRoomStatus& GetNetworkMenuRoomStatus() { return g_roomStatus; }
 
 void ApplyControllingPad(int32_t pad)
 {

@@ -35,6 +35,15 @@ struct CNetworkMenu {
 };
 CNetworkMenu& GetNetworkMenu();
 
+// What the menu reads of the room when it resumes after a room battle: the room's connection state
+// (8 and above: connected) and its member state (3 and above: every member back). The room flow
+// writes them; a menu that resumes waits behind the room connection notice until they are reached.
+struct NetworkMenuRoomStatus {
+    int32_t connectionState = 8;
+    int32_t memberState = 3;
+};
+NetworkMenuRoomStatus& GetNetworkMenuRoomStatus();
+
 int32_t UpdateNetworkMenuStateMachine();
 void DrawNetworkMenuScene();
 

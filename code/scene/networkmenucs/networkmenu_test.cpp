@@ -3,13 +3,23 @@
 // the online menu's CSV tables and load record.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/sceneproc/sceneproc.h"
+#include "network/transport/netframe.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "network/match/webapitexts.h"
 
 namespace {
@@ -114,6 +124,24 @@ TEST_F(NetworkMenuTest, OpeningWithTheSharedNowLoadingOpensNothing)
     EXPECT_FALSE(OpenNetworkMenuBgm(1, 0)) << "only slot 0 has menu music";
 }
 
+TEST_F(NetworkMenuTest, TheMusicOpensOnlyWhileNoFrameStepHoldsTheMusicPlayer)
+{
+    StoreMenuMusic(7);
+    std::atomic<bool> done{false};
+    std::thread loader;
+    {
+        std::lock_guard<std::mutex> frameStep(GetMusicPlayerLock());
+        loader = std::thread([&] {
+            OpenNetworkMenuBgm(0, 0);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done) << "the loader waits for the frame's music step";
+    }
+    loader.join();
+    EXPECT_TRUE(done);
+}
+
 TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
 {
     CNetworkMenu& menu = GetNetworkMenu();
@@ -125,6 +153,36 @@ TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
         EXPECT_EQ(menu.leaveReason, reason) << choice;
         EXPECT_EQ(menu.leaveWaitKind, 2) << choice;
     }
+}
+
+TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoom)
+{
+    ParseNetworkDialogTable(OnlineFlowDialogTable().data(), OnlineFlowDialogTable().size());
+    CNetworkMenu& menu = GetNetworkMenu();
+    OnlineModeWord() = 2;
+    for (const bool readyAtOnce : {true, false}) {
+        InitNetworkMenuState();
+        GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{8, 0};
+        menu.state = 2;
+        menu.entryKind = 1;  // rests in its idle state once entered
+        menu.choice = 4;
+        UpdateNetworkMenuStateMachine();
+        ASSERT_EQ(menu.state, 3);
+        EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 13);
+        if (readyAtOnce) GetNetworkMenuRoomStatus().memberState = 3;
+        int frames = 0;
+        for (; frames < 400 && menu.state == 3; ++frames) UpdateNetworkMenuStateMachine();
+        if (readyAtOnce) {
+            EXPECT_GE(frames, 60) << "held 60 frames although the room was ready";
+            EXPECT_EQ(menu.state, 6);
+        } else {
+            EXPECT_EQ(menu.state, 3) << "waits while the room is not ready";
+        }
+    }
+    GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{};
+    OnlineModeWord() = 0;
+    CloseNetworkDialog();
+    ClearNetworkDialogTable();
 }
 
 TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)

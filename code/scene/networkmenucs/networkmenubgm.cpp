@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -65,7 +66,7 @@ int32_t CurrentlyPlayingBgm() { return GetCurrentBgm(); }
 
 bool OpenNetworkMenuBgm(int32_t slot, int32_t loadingDisplayKind)
 {
-    std::lock_guard<std::mutex> lock(NetworkMenuMusicLock());
+    std::lock_guard<std::mutex> lock(GetMusicPlayerLock());
     bool random = false;
     const int32_t number = ChooseNetworkMenuBgm(slot, random);
     // A random pick already playing in slot 0 keeps playing.
@@ -88,7 +89,7 @@ bool OpenNetworkMenuBgmForSlot(int32_t slot) { return OpenNetworkMenuBgm(slot, G
 
 void StartNetworkMenuBgm()
 {
-    std::lock_guard<std::mutex> lock(NetworkMenuMusicLock());
+    std::lock_guard<std::mutex> lock(GetMusicPlayerLock());
     StartBgm();
 }
 

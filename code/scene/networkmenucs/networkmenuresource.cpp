@@ -15,7 +15,6 @@
 namespace {
 
 NetworkMenuCsvTables g_tables;
-int32_t g_nowLoadingPriority = 0;
 
 // Reads a whole file into the table's buffer and splits it in place; false when it is missing.
 template <size_t N>
@@ -166,7 +165,6 @@ void StopAndResetNetworkMenuLoad()
 
 void SetNowLoadingPriority(int32_t priority)
 {
-    g_nowLoadingPriority = priority;
     CNowLoading& loading = GetNowLoading();
     if (loading.built == 0) {
         loading.animationLayer = priority;
@@ -175,15 +173,8 @@ void SetNowLoadingPriority(int32_t priority)
     loading.Restart(priority, loading.blackScreen);
 }
 
-int32_t GetNowLoadingPriority() { return g_nowLoadingPriority; }
 void UpdateNowLoading() { GetNowLoading().Update(); }
 void DrawNowLoading() { GetNowLoading().Draw(); }
-
-std::mutex& NetworkMenuMusicLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 void UpdateNetworkMenuBaseLayer()
 {

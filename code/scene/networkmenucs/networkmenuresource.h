@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "code/sceneproc/sceneloader.h"
@@ -90,13 +89,8 @@ void StopAndResetNetworkMenuLoad();
 // Restarts the shared now-loading animation at the given draw priority (before the animation is
 // built only the priority is stored).
 void SetNowLoadingPriority(int32_t priority);
-[[nodiscard]] int32_t GetNowLoadingPriority();
 void UpdateNowLoading();
 void DrawNowLoading();
-
-// The lock the online menu's music steps share: the menu load worker and the music loader thread
-// open and close the music stream under it, and the game thread starts the music under it.
-std::mutex& NetworkMenuMusicLock();
 
 // The base layer behind every online menu screen, stepped and drawn while the resources are
 // loaded (status 2): the header and the popup panels over a black screen.

@@ -1,11 +1,14 @@
 #include "code/scene/networkmenucs/networkmenuscene.h"
 
 #include "code/padinput/controllingpad.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/resources/chatselist.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
@@ -55,7 +58,9 @@ void FreshEntryResets(int32_t invitation)
 
 void Enter()
 {
+    ResetNetworkPlayerBoardCache();
     RequestNetworkMenuBgmOnEntry();
+    InitNetworkPlayerBoardSlots();
     g_scene = CNetworkMenuSceneState{0, 0, 0, 0};
     g_scene.phase = 1;
     const int32_t invitation = TakeOverInvitation();
@@ -90,14 +95,25 @@ void ReleaseNetworkMenuResources(bool keepBoards)
     GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
 }
 
+// Before the scene leaves: the player boards are released, then the member chat sound loader
+// has ended (a battle start skips both: its leave step is 4 at once).
 void StepLeave()
 {
     UpdateNowLoading();
-    // The player boards, switchers and chat sound loader are not part of the menu yet: nothing
-    // to wait for.
-    g_scene.leaveStep = 4;
-    g_scene.exitKind = g_scene.result;
-    g_scene.phase = 3;
+    switch (g_scene.leaveStep) {
+    case 1:
+        StepNetworkPlayerBoardCache();
+        if (IsNetworkPlayerBoardCacheReleased()) g_scene.leaveStep = 2;
+        return;
+    case 2: g_scene.leaveStep = 3; return;
+    case 3:
+        if (GetNetworkSeLoadThread().IsRunning() == 0) g_scene.leaveStep = 4;
+        return;
+    default:
+        g_scene.exitKind = g_scene.result;
+        g_scene.phase = 3;
+        return;
+    }
 }
 
 int32_t Leave()
@@ -122,6 +138,8 @@ int32_t Leave()
         AssignPlayerPad(1, -1, 0);
         GetPadConnectionCheck().assignmentMode = 0;
         ReleaseNetworkMenuResources(false);
+        // The menu music choice lives in the system save data: it is written on the way out.
+        SetSystemDataChanged(1);
         return kind == 8 ? 0 : -1;
     }
 }
@@ -149,6 +167,7 @@ int32_t NetworkMenuSceneFrame()
 {
     if (GetSceneState().entryParameter != 0) Enter();
     if (g_scene.phase == 1) {
+        if (GetNetworkMenu().ready != 0) StepNetworkPlayerBoardCache();
         const int32_t result = UpdateNetworkMenuStateMachine();
         g_scene.result = result;
         if (result == 1 || result == 5) {
@@ -157,6 +176,7 @@ int32_t NetworkMenuSceneFrame()
             g_scene.phase = 2;
         } else if (result != 0) {
             SetNowLoadingPriority(1010);
+            StopNetworkPlayerBoardLoader();
             g_scene.leaveStep = 1;
             g_scene.phase = 2;
         }
