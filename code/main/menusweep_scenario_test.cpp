@@ -200,15 +200,15 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 
-    // Online: signed in over the game's own service, the top menu is left with cancel, which closes
-    // the connection and leads to the title.
+    // Online: the sign-in (this sweep has no storefront, so its error is confirmed, or the top menu
+    // is left with cancel) closes the connection and leads to the title.
     ASSERT_NO_FATAL_FAILURE(Select(2));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
     ASSERT_TRUE(RunUntil([] { return GetNetworkMenu().state == 5; }, 5000));
     ExpectDrawn("online");
-    ASSERT_TRUE(RunUntil([] { return GetNetworkMenu().state == 12; }, 5000));
-    ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle || GetNetworkMenu().state == 12; }, 60));
+    if (GetNetworkMenu().state == 12) ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 

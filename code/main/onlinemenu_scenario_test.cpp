@@ -1,17 +1,21 @@
 // The online menu reached the way a player reaches it: boot, title and main menu with scripted
-// pads through the real scene switch, then "Online" over the game's own storefront service: the
+// pads through the real scene switch, then "Online" over an in-process storefront hub: the
 // now-loading animation, the opening fade, the sign-in and the profile upload notices, the top
 // menu; a cancel there closes the connection with its notice and fades back to the title. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
 // while the top menu is open (a leave dialog, then the title).
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene_sub/netcommondialog.h"
-#include "host/storefront_hub.h"
 #include "network/match/onlineflags.h"
+#include "network/testing/networkteardown.h"
+#include "network/transport/netframe.h"
+#include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/onlinecontext.h"
 #include "tools/sample_netdialog.h"
 #include "tools/sample_netmenu.h"
@@ -25,11 +29,23 @@ protected:
         AddNetworkDialogSampleData(data);
         AddNetworkMenuSampleData(data);
     }
+    void SetUp() override
+    {
+        BootScenarioTest::SetUp();
+        binding_.emplace(user_.context);
+    }
     void TearDown() override
     {
         LobbyJoinRequestPendingWord() = false;
-        if (host::store::Hub* hub = GetOnlineContext().ownHub.get()) hub->SetServerConnected(true);
+        TearDownOnlineNetwork();
+        binding_.reset();
         BootScenarioTest::TearDown();
+    }
+    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
+    void FrameDrawn() override
+    {
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
     }
 
     static CNetworkMenu& Menu() { return GetNetworkMenu(); }
@@ -71,6 +87,10 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000));
         EXPECT_EQ(GetSceneState().titleEntryMode, 1);
     }
+
+    SessionTestWorld world_;
+    SessionTestUser& user_ = world_.Add("player");
+    std::optional<OnlineContextBinding> binding_;
 };
 
 TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
@@ -105,9 +125,7 @@ TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDia
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    host::store::Hub* hub = GetOnlineContext().ownHub.get();
-    ASSERT_NE(hub, nullptr);
-    hub->SetServerConnected(false);
+    world_.hub.SetServerConnected(false);
     ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
     EXPECT_GE(Dialog(), 66);
     EXPECT_LE(Dialog(), 69);

@@ -12,6 +12,7 @@
 #include "code/scene_sub/onlineconnectflow.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/networkstats.h"
@@ -33,6 +34,9 @@ constexpr int32_t kUploadNoticeFrames = 90;
 constexpr int32_t kFadeFrames = 12;
 
 bool NetworkLayerRunning() { return GetNetwork().IsStarted(); }
+
+// A mode that ends while its peer connection is still open waits for the connection to close.
+bool ModeLinkOpen() { return GetMatchStream().IsLinkUp(); }
 
 // The storefront's lobby-join flag as the menu reads it: 1 while a join waits, else 0.
 int32_t LobbyJoinFlag() { return GetLobbyJoinRequest() ? 1 : 0; }
@@ -267,7 +271,7 @@ int32_t StepMatching()
     switch (result) {
     case 6: HandlePendingLobbyJoin(); GoToNetworkTopMenu(0, 0); return 0;
     case 7:
-        if (NetworkLayerRunning()) return 0;
+        if (ModeLinkOpen()) return 0;
         StartDisconnectNotice();
         return 0;
     case 8: LeaveAfterMatching(2); return 0;
@@ -284,7 +288,7 @@ int32_t StepPlayerMatch()
     CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
     switch (m.playerMatch.result) {
     case 2:
-        if (NetworkLayerRunning() && GetNetworkProblemKindShort() != 0) return 0;
+        if (ModeLinkOpen()) return 0;
         if (IsLobbyJoinRequestPending()) {
             HandlePendingLobbyJoin();
             GoToNetworkTopMenu(0, 0);
@@ -293,7 +297,7 @@ int32_t StepPlayerMatch()
         }
         return 0;
     case 3:
-        if (NetworkLayerRunning()) return 0;
+        if (ModeLinkOpen()) return 0;
         StartDisconnectNotice();
         return 0;
     case 4:

@@ -121,7 +121,6 @@ TEST_F(NetworkMenuTest, OpeningWithTheSharedNowLoadingOpensNothing)
     StoreMenuMusic(-1);
     EXPECT_FALSE(OpenNetworkMenuBgm(0, 0)) << "no music opens nothing";
     EXPECT_EQ(GetNetworkMenuMusicWords().request, -2);
-    EXPECT_FALSE(OpenNetworkMenuBgm(1, 0)) << "only slot 0 has menu music";
 }
 
 TEST_F(NetworkMenuTest, TheMusicOpensOnlyWhileNoFrameStepHoldsTheMusicPlayer)

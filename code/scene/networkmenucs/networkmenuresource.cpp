@@ -53,8 +53,6 @@ bool LoadRowTable(const char* path, NetworkMenuCsvTable<N>& table)
 
 }  // namespace
 
-NetworkMenuCsvTables& GetNetworkMenuCsvTables() { return g_tables; }
-
 bool LoadNetworkMenuCsvFiles()
 {
     bool all = LoadRowTable("grpdat/Network/csv/old_key.csv", g_tables.oldKey);

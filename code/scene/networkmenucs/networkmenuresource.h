@@ -32,7 +32,6 @@ struct NetworkMenuCsvTables {
     NetworkMenuCsvTable<kKickTextCount> kick;
     NetworkMenuCsvTable<kWebApiCsvRows> webApi;
 };
-NetworkMenuCsvTables& GetNetworkMenuCsvTables();
 
 // Reads the four tables (a missing file leaves its entries null) and hands the web-API rows to the
 // services layer; true when every file was read.

@@ -18,6 +18,14 @@
 
 namespace {
 
+// The scene's phase record.
+struct CNetworkMenuSceneState {
+    int32_t phase = 0;  // 1 menu running, 2 leaving, 3 left; 0 before the first entry
+    int32_t exitKind = 0;
+    int32_t result = 0;
+    int32_t leaveStep = 0;  // 1-4 while leaving
+};
+
 CNetworkMenuSceneState g_scene;
 
 NetworkMenuEntrySource ReadEntrySource()
@@ -145,8 +153,6 @@ int32_t Leave()
 }
 
 }  // namespace
-
-CNetworkMenuSceneState& GetNetworkMenuSceneState() { return g_scene; }
 
 int32_t ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
 {

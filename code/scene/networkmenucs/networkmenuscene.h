@@ -7,14 +7,6 @@
 
 #include <cstdint>
 
-struct CNetworkMenuSceneState {
-    int32_t phase = 0;  // 1 menu running, 2 leaving, 3 left; 0 before the first entry
-    int32_t exitKind = 0;
-    int32_t result = 0;
-    int32_t leaveStep = 0;  // 1-4 while leaving
-};
-CNetworkMenuSceneState& GetNetworkMenuSceneState();
-
 // What the entry reads of the online session to choose where the menu resumes.
 struct NetworkMenuEntrySource {
     bool returnRecordActive = false;
