@@ -15,6 +15,7 @@
 #include "code/scene/networkmenucs/networkmenuscene.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
+#include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
 #include "network/transport/netframe.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
@@ -162,6 +163,7 @@ TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoo
     for (const bool readyAtOnce : {true, false}) {
         InitNetworkMenuState();
         GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{8, 0};
+        GetScreenFade() = ScreenFade{};  // the opening fade has ended
         menu.state = 2;
         menu.entryKind = 1;  // rests in its idle state once entered
         menu.choice = 4;
