@@ -96,18 +96,25 @@ protected:
 TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
     EXPECT_EQ(GetStoredMenuMusic(), 41);
     EXPECT_TRUE(IsMenuMusicChosen());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
 TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
 {
+    // A lobby named on the command line: the title leads straight to the online menu.
     LobbyJoinRequestPendingWord() = true;
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    WakeUp();
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning() || GetSceneState().sceneId == kSceneOnlineMenu; }, 5000));
+    for (int i = 0; i < 40 && GetSceneState().sceneId != kSceneOnlineMenu; ++i) Step();
+    if (GetSceneState().sceneId != kSceneOnlineMenu) Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 600));
     ASSERT_TRUE(RunUntil([] { return Menu().state == 4; }, 5000)) << "the invitation notice";
     EXPECT_EQ(Dialog(), 80);
     for (int f = 0; f < 30; ++f) Step();
@@ -127,10 +134,12 @@ TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDia
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
     world_.hub.SetServerConnected(false);
     ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
-    EXPECT_GE(Dialog(), 66);
-    EXPECT_LE(Dialog(), 69);
-    for (int f = 0; f < 30; ++f) Step();
-    Press(host::kPadA);
+    const int32_t dialog = Dialog();
+    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+    }
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 

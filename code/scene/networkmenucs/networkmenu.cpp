@@ -10,6 +10,7 @@
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/onlineconnectflow.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/matchstream.h"
@@ -40,6 +41,17 @@ bool ModeLinkOpen() { return GetMatchStream().IsLinkUp(); }
 
 // The storefront's lobby-join flag as the menu reads it: 1 while a join waits, else 0.
 int32_t LobbyJoinFlag() { return GetLobbyJoinRequest() ? 1 : 0; }
+
+// The shared network dialog opens without a pad; the online menu answers it with its controlling
+// pad, or with any pad while none is chosen.
+void LetMenuPadAnswerDialog()
+{
+    CSceneMessageDlg* window = GetNetworkCommonDialog().wrapper.window.get();
+    if (window == nullptr || window->playerMask != 0) return;
+    const int32_t pad = OnlineMenuControllingPad();
+    for (int32_t p = 0; p < 4; ++p)
+        if (pad < 0 || p == pad) window->SetInputOption(0, p);
+}
 
 void SetState(int32_t state)
 {
@@ -439,6 +451,7 @@ int32_t UpdateNetworkMenuStateMachine()
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) UpdateNetworkMenuBaseLayer();
     if (m.loadingDisplayKind == 1) UpdateNowLoading();
+    LetMenuPadAnswerDialog();
     switch (m.state) {
     case -1: return -1;
     case 0:
