@@ -220,6 +220,21 @@ TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
     EXPECT_EQ(menu.state, 12) << "a closed viewer returns to the top menu on the same frame";
 }
 
+TEST_F(NetworkMenuTest, AMenuThatCannotStartEndsTheProgram)
+{
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kSceneOnlineMenu;
+    scene.entryParameter = 1;
+    FailNextLoaderStart();
+    int32_t frames = 0;
+    int32_t result = 0;
+    for (; frames < 20 && result == 0; ++frames) result = NetworkMenuSceneFrame();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "released on the way out";
+    EXPECT_EQ(scene.entryParameter, 0);
+    scene = SceneState{};
+}
+
 TEST(NetworkMenuExit, OnlyTheLeavingKindsChangeTheScene)
 {
     SceneState& scene = GetSceneState();
