@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/onlineconnectflow.h"
@@ -134,7 +135,7 @@ int32_t StepLoading()
         ++g_menu.frameCounter;
         return 0;
     }
-    UpdateNowLoading();
+    UpdateSharedNowLoading();
     const int32_t status = GetNetworkMenuLoadRecord().Status();
     if (status == 1) return 0;
     if (status != 2) {
@@ -410,7 +411,7 @@ int32_t StepLeave()
         SetState(25);
         return 0;
     default:
-        UpdateNowLoading();
+        UpdateSharedNowLoading();
         if (LeaveWaitBusy()) return 0;
         StartDisconnectNotice();
         return 0;
@@ -450,7 +451,7 @@ int32_t UpdateNetworkMenuStateMachine()
 {
     CNetworkMenu& m = g_menu;
     if (m.ready != 0) UpdateNetworkMenuBaseLayer();
-    if (m.loadingDisplayKind == 1) UpdateNowLoading();
+    if (m.loadingDisplayKind == 1) UpdateSharedNowLoading();
     LetMenuPadAnswerDialog();
     switch (m.state) {
     case -1: return -1;
@@ -504,9 +505,9 @@ void DrawNetworkMenuScene()
     if (m.ready != 0) DrawNetworkMenuBaseLayer();
     switch (m.state) {
     case 0: return;
-    case 1: DrawNowLoading(); break;
+    case 1: DrawSharedNowLoading(); break;
     case 2:
-        if (m.loadingDisplayKind == 1) DrawNowLoading();
+        if (m.loadingDisplayKind == 1) DrawSharedNowLoading();
         DrawScreenFade();
         break;
     case 15: DrawScreenFade(); break;
@@ -522,7 +523,7 @@ void DrawNetworkMenuScene()
     case 17: m.bgmLoader.Draw(); break;
     case 19:
     case 21: m.ranking.Draw(); break;
-    case 25: DrawNowLoading(); break;
+    case 25: DrawSharedNowLoading(); break;
     default: break;
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, 0, true);

@@ -5,6 +5,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -123,7 +124,7 @@ void CNetworkMenuBgmLoader::Start()
 bool CNetworkMenuBgmLoader::Update()
 {
     if (state != 1) return false;
-    UpdateNowLoading();
+    UpdateSharedNowLoading();
     if (thread.IsRunning() != 0) return true;
     thread.Join();
     if (previousMusic != GetCurrentBgmNumber()) StartNetworkMenuBgm();
@@ -135,5 +136,5 @@ bool CNetworkMenuBgmLoader::Update()
 
 void CNetworkMenuBgmLoader::Draw()
 {
-    if (state == 1) DrawNowLoading();
+    if (state == 1) DrawSharedNowLoading();
 }

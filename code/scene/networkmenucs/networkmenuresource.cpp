@@ -7,7 +7,6 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
-#include "code/sceneproc/nowloading.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/match/webapitexts.h"
@@ -159,20 +158,7 @@ void StopAndResetNetworkMenuLoad()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Now-loading, music lock, base layer
-
-void SetNowLoadingPriority(int32_t priority)
-{
-    CNowLoading& loading = GetNowLoading();
-    if (loading.built == 0) {
-        loading.animationLayer = priority;
-        return;
-    }
-    loading.Restart(priority, loading.blackScreen);
-}
-
-void UpdateNowLoading() { GetNowLoading().Update(); }
-void DrawNowLoading() { GetNowLoading().Draw(); }
+// The base layer
 
 void UpdateNetworkMenuBaseLayer()
 {

@@ -85,11 +85,6 @@ CNetworkMenuLoadRecord& GetNetworkMenuLoadRecord();
 void StopNetworkMenuLoad();
 void StopAndResetNetworkMenuLoad();
 
-// Restarts the shared now-loading animation at the given draw priority (before the animation is
-// built only the priority is stored).
-void SetNowLoadingPriority(int32_t priority);
-void UpdateNowLoading();
-void DrawNowLoading();
 
 // The base layer behind every online menu screen, stepped and drawn while the resources are
 // loaded (status 2): the header and the popup panels over a black screen.

@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene/networkmenucs/resources/chatselist.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
@@ -107,7 +108,7 @@ void ReleaseNetworkMenuResources(bool keepBoards)
 // has ended (a battle start skips both: its leave step is 4 at once).
 void StepLeave()
 {
-    UpdateNowLoading();
+    UpdateSharedNowLoading();
     switch (g_scene.leaveStep) {
     case 1:
         StepNetworkPlayerBoardCache();
@@ -194,7 +195,7 @@ int32_t NetworkMenuSceneFrame()
         return 0;
     }
     if (g_scene.phase == 2) {
-        DrawNowLoading();
+        DrawSharedNowLoading();
         return 0;
     }
     return Leave();
