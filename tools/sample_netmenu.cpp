@@ -159,10 +159,30 @@ void AddNetMenuCharacterResources(CSampleDataBuilder& data)
                       "Casual matches,,\r\nRanked matches,,\r\nTraining together,,\r\nAny,,\r\n");
 }
 
+// The online menu's own small tables: key-guide labels, the in-room extra menu, the member
+// removal texts and the web-API rows (activity texts, two limits in seconds, two slot names).
+void AddNetMenuCsvTables(CSampleDataBuilder& data)
+{
+    std::string keys;
+    for (int i = 0; i < 22; ++i) keys += "Key label " + std::to_string(i) + "\r\n";
+    data.AddLooseText("grpdat/Network/csv/old_key.csv", keys);
+    std::string extra;
+    for (int i = 0; i < 14; ++i) extra += "Room menu item " + std::to_string(i) + "\r\n";
+    data.AddLooseText("grpdat/Network/csv/extra_menu.csv", extra);
+    data.AddLooseText("grpdat/Network/csv/kick.csv",
+                      "The host removed you from the room.\r\nYou can join another room.\r\n\r\nRemove member\r\n"
+                      "Remove \r\n from the room?\r\n");
+    data.AddLooseText("grpdat/Network/WebApi/WebApi.csv",
+                      "activity\r\nsession\r\nroom\r\nPlaying online\r\nIn a room\r\nWatching a match\r\n"
+                      "2678400\r\n86400\r\nplayer1\r\nplayer2\r\n");
+    data.AddLooseText("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
+}
+
 }  // namespace
 
 void AddNetworkMenuSampleData(CSampleDataBuilder& data)
 {
+    AddNetMenuCsvTables(data);
     AddNetMenuTextTables(data);
     AddNetMenuMessages(data);
     AddNetMenuSheets(data);

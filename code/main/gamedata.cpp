@@ -304,6 +304,7 @@ bool CDefaultGameDataServices::Run(GameDataStep step)
         return true;
     case GameDataStep::UseDefaultImageFontSet: UseImageFontSet(&GetImageFontSet()); return true;
     case GameDataStep::ReleaseNetworkTables:
+        ReleaseNetworkMenuCsvFiles();
         ClearNetworkMessageTable();
         ClearNetworkDialogKeyTable();
         ClearNetworkDialogTable();

@@ -2,8 +2,8 @@
 // with scripted pads through the real scene switch, then each top-level item and each sub-item in
 // turn, and every options category. Each screen must show something (a frame rendered on the
 // graphics device is not black) once it takes input, and each is left the way a player leaves it,
-// back to the main menu: cancel, the replay viewer's question, the online notice through the
-// title, the gallery's exit entry, the options list's pages.
+// back to the main menu: cancel, the replay viewer's question, the online top menu's cancel through
+// the title, the gallery's exit entry, the options list's pages.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +12,7 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/gallery/galleryscene.h"
-#include "code/scene/onlinemenu.h"
+#include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene/replayviewer/replayviewer.h"
 #include "code/scene/single/singlemenu.h"
@@ -24,6 +24,8 @@
 #include "librariesandsdks/dxtools/graphics/d3d_tools.h"
 #include "librariesandsdks/dxtools/testing/gl_graphics.h"
 #include "tools/sample_gallery.h"
+#include "tools/sample_netdialog.h"
+#include "tools/sample_netmenu.h"
 #include "tools/sample_replayviewer.h"
 #include "tools/sample_single.h"
 #include "tools/sample_stage.h"
@@ -40,6 +42,8 @@ protected:
         AddGallerySampleData(data);
         AddStageSampleData(data);
         AddReplayViewerSampleData(data);
+        AddNetworkDialogSampleData(data);
+        AddNetworkMenuSampleData(data);
     }
     void TearDown() override
     {
@@ -196,13 +200,15 @@ TEST_F(MenuSweepScenario, EveryMenuItemAndOptionsPageShowsAScreenAndComesBack)
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 
-    // Online: the notice that the online menus are not there, confirmed, leads to the title.
+    // Online: the sign-in (this sweep has no storefront, so its error is confirmed, or the top menu
+    // is left with cancel) closes the connection and leads to the title.
     ASSERT_NO_FATAL_FAILURE(Select(2));
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
-    for (int f = 0; f < 40; ++f) Step();
+    ASSERT_TRUE(RunUntil([] { return GetNetworkMenu().state == 5; }, 5000));
     ExpectDrawn("online");
-    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle; }));
+    ASSERT_TRUE(PressUntil(host::kPadA, [] { return GetSceneState().sceneId == kSceneTitle || GetNetworkMenu().state == 12; }, 60));
+    if (GetNetworkMenu().state == 12) ASSERT_TRUE(PressUntil(host::kPadB, [] { return GetSceneState().sceneId == kSceneTitle; }, 60));
     ASSERT_NO_FATAL_FAILURE(TitleToMenu());
     ASSERT_NO_FATAL_FAILURE(WaitForMenu());
 

@@ -20,6 +20,7 @@
 #include "code/scene/story/storyselect.h"
 #include "code/scene/ranking/rankingscene.h"
 #include "code/scene/replayviewer/replayviewer.h"
+#include "code/scene/networkmenucs/networkmenuscene.h"
 #include "code/scene/onlinemenu.h"
 #include "code/scene/single/singlemenu.h"
 #include "code/scene/title/titlescene.h"
@@ -28,6 +29,18 @@
 #include "code/scene/talkhost.h"
 #include "code/sceneproc/sceneproc.h"
 #include "code/scene_sub/savemessagedlg.h"
+
+
+namespace {
+
+// Scene 49 is the online menu; with the rank-match test setting the test match runs there instead.
+int32_t OnlineSceneFrame()
+{
+    if (!OnlineTestMatchFolder().empty()) return OnlineMenuSceneFrame();
+    return NetworkMenuSceneFrame();
+}
+
+}  // namespace
 
 void RegisterFrontEndScenes()
 {
@@ -66,5 +79,5 @@ void RegisterFrontEndScenes()
     SetSceneFrameFunction(kSceneEndingId, &EndingSceneProc);
     SetSceneFrameFunction(kGallerySceneId, &GallerySceneProc);
     RegisterCustomizeScene();
-    SetSceneFrameFunction(kSceneOnlineMenu, &OnlineMenuSceneFrame);
+    SetSceneFrameFunction(kSceneOnlineMenu, &OnlineSceneFrame);
 }

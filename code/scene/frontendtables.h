@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
+#include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmessagetable.h"
 
-// Online menus.
-bool LoadNetworkMenuCsvFiles();
 // Options and gallery.
 bool LoadOptionTexts();
 bool LoadOptionHelpTexts();

@@ -294,42 +294,11 @@ void OnlineTestPad(int32_t side, int32_t frame, int32_t& direction, uint8_t butt
     for (int32_t j = 0; j < 4; ++j) buttons[j] = uint8_t(((step + j + side) % 5) == 0 ? 1 : 0);
 }
 
-namespace {
-
-// No online menus yet: a join nobody can take is dropped, and a notice tells the player why the
-// item goes back to the title before it does. The dialog lives only while it is shown.
-std::unique_ptr<CSceneMessageDlg> g_unavailableNotice;
-
-int32_t StepOnlineUnavailableNotice()
-{
-    if (!g_unavailableNotice) {
-        DropLobbyJoinRequest();
-        g_unavailableNotice = std::make_unique<CSceneMessageDlg>();
-        CSceneMessageDlg& notice = *g_unavailableNotice;
-        notice.Setup(2, 0);
-        notice.AddLine("The online menus are not available in this version.", 0);
-        notice.AddLine("Returning to the title screen.", 0);
-        for (int32_t pad = 0; pad < 4; ++pad) notice.SetInputOption(0, pad);
-        notice.Open();
-    }
-    CSceneMessageDlg& notice = *g_unavailableNotice;
-    notice.Update();
-    notice.Draw();
-    if (notice.result == 0) return 0;
-    g_unavailableNotice.reset();
-    GetSceneState().titleEntryMode = 0;
-    ChangeScene(kSceneTitle);
-    return 0;
-}
-
-}  // namespace
-
 int32_t OnlineMenuSceneFrame()
 {
     if (g_test.state == 0) {
         g_test = ONLINE_TEST_MATCH{};
         g_test.folder = OnlineTestMatchFolder();
-        if (g_test.folder.empty()) return StepOnlineUnavailableNotice();
         if (!GetNetwork().IsStarted()) {
             StartOnlineConnectFlow(200, 1);
             StartOnlineSignIn();

@@ -1,7 +1,4 @@
-// The online menu scene (49) in its least form: the online menus that choose a rank match, a
-// player match or a room are not here yet, so the scene leads back to the title.
-//
-// The test setting ZV_TEST_RANK_MATCH=FOLDER stands in for the rank-match menu: the program signs
+// The test setting of the online menu scene (49): ZV_TEST_RANK_MATCH=FOLDER stands in for the rank-match menu: the program signs
 // in, creates a rank-match game session (or, started with "+connect_lobby <id>", joins that one),
 // lets the match session find the opponent, accepts the match, and starts the versus screen of a
 // network battle. In the battle the local side plays a scripted pad; the program logs the checksum
@@ -13,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// The scene's frame function (the scene switch's scene 49).
+// Scene 49's frame while the test setting is on.
 int32_t OnlineMenuSceneFrame();
 
 // Confirmed frames the test match plays before it ends.

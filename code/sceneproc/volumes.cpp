@@ -7,6 +7,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "librariesandsdks/dxtools/sound/directsoundapp.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
 namespace {
@@ -68,7 +69,12 @@ void ReapplyAllVolumes()
 void StepSoundFrame()
 {
     UpdateSoundEffects();
-    GetBgmFade().Step();
+    {
+        // A loader thread may be changing the music stream (the online menu opens its music
+        // on one).
+        std::lock_guard<std::mutex> lock(GetMusicPlayerLock());
+        GetBgmFade().Step();
+    }
     if (SeFadesStep() != 0) ApplyVoiceSeVolume();
 }
 

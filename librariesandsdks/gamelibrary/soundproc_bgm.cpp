@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "librariesandsdks/dxtools/sound/directsoundapp.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/dxtools/sound/dshowtool.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/files/inifile.h"
@@ -171,6 +172,12 @@ std::string MapMusicPath(const std::string& path)
 }
 
 // ---- music --------------------------------------------------------------------------------------
+
+std::mutex& GetMusicPlayerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 int32_t OpenBgmStream(int32_t number)
 {

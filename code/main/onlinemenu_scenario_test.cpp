@@ -1,0 +1,146 @@
+// The online menu reached the way a player reaches it: boot, title and main menu with scripted
+// pads through the real scene switch, then "Online" over an in-process storefront hub: the
+// now-loading animation, the opening fade, the sign-in and the profile upload notices, the top
+// menu; a cancel there closes the connection with its notice and fades back to the title. The same
+// with a lobby join waiting (the invitation notice picks the pad), and with the service going away
+// while the top menu is open (a leave dialog, then the title).
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "code/main/bootscenario_fixture.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "network/match/onlineflags.h"
+#include "network/testing/networkteardown.h"
+#include "network/transport/netframe.h"
+#include "platform/sessions/sessionusers_test.h"
+#include "platform/storefront/onlinecontext.h"
+#include "tools/sample_netdialog.h"
+#include "tools/sample_netmenu.h"
+
+namespace {
+
+class OnlineMenuScenario : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        AddNetworkDialogSampleData(data);
+        AddNetworkMenuSampleData(data);
+    }
+    void SetUp() override
+    {
+        BootScenarioTest::SetUp();
+        binding_.emplace(user_.context);
+    }
+    void TearDown() override
+    {
+        LobbyJoinRequestPendingWord() = false;
+        TearDownOnlineNetwork();
+        binding_.reset();
+        BootScenarioTest::TearDown();
+    }
+    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
+    void FrameDrawn() override
+    {
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
+    }
+
+    static CNetworkMenu& Menu() { return GetNetworkMenu(); }
+    static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
+
+    // From the main menu, "Online", until the scene has taken its entry.
+    void EnterOnline()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+        for (int i = 0; i < 2; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
+    }
+
+    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu.
+    void SignInToTopMenu()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 2; }, 5000)) << "the resources load";
+        ASSERT_TRUE(Menu().ready);
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
+        EXPECT_EQ(Dialog(), 87);
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 10; }, 3000)) << "signed in, state " << Menu().state;
+        EXPECT_EQ(Dialog(), 124);
+        int uploadFrames = 0;
+        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
+        EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
+        ASSERT_EQ(Menu().state, 12) << "the top menu";
+    }
+
+    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1.
+    void ClosesToTheTitle()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
+        EXPECT_EQ(Dialog(), 7);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000));
+        EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    }
+
+    SessionTestWorld world_;
+    SessionTestUser& user_ = world_.Add("player");
+    std::optional<OnlineContextBinding> binding_;
+};
+
+TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
+    EXPECT_EQ(GetStoredMenuMusic(), 41);
+    EXPECT_TRUE(IsMenuMusicChosen());
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
+{
+    // A lobby named on the command line: the title leads straight to the online menu.
+    LobbyJoinRequestPendingWord() = true;
+    WakeUp();
+    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return IsTitleScriptRunning() || GetSceneState().sceneId == kSceneOnlineMenu; }, 5000));
+    for (int i = 0; i < 40 && GetSceneState().sceneId != kSceneOnlineMenu; ++i) Step();
+    if (GetSceneState().sceneId != kSceneOnlineMenu) Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 600));
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 4; }, 5000)) << "the invitation notice";
+    EXPECT_EQ(Dialog(), 80);
+    for (int f = 0; f < 30; ++f) Step();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 600)) << "the pad press closes the notice";
+    EXPECT_EQ(Menu().stepFlags & 1, 1);
+    EXPECT_EQ(Menu().invitationKind, 1);
+    bool playerMatch = false;
+    ASSERT_TRUE(RunUntil([&] { playerMatch = playerMatch || Menu().state == 17; return Menu().state == 12; }, 6000));
+    EXPECT_TRUE(playerMatch) << "the invitation opens the player match";
+    EXPECT_EQ(Menu().playerMatch.kind, 2);
+}
+
+TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
+    const int32_t dialog = Dialog();
+    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+    }
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+}  // namespace

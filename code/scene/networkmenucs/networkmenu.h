@@ -1,0 +1,65 @@
+// The online menu: one global object driven once a frame by the online menu scene. Its state word
+// selects what runs: the resource load, the opening fade, the invitation notice, the sign-in and
+// the profile upload, the top menu and the modes it opens, the leave sequence with its dialogs,
+// the disconnect notice and the closing fade to the title. The state machine returns 0 to stay
+// and a result (1-8, or -1 for a failed menu) when the scene must leave through the exit request.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenumodes.h"
+
+struct CNetworkMenu {
+    int32_t state = 0;  // -1 failed, 0 idle, 1-6, 10, 12, 13, 15-21, 23-25, 27
+    int32_t stepFlags = 0;  // bit 0: a controlling pad was chosen during the invitation notice
+    uint32_t frameCounter = 0;
+    int32_t entryKind = 0;
+    int32_t choice = 0;  // 0 none; 1, 2, 3 leave; 20 invitation
+    int32_t leaveWaitKind = 0;
+    int32_t leaveReason = -1;
+    int32_t loadingDisplayKind = 0;  // 0 the loading scene, 1 the shared now-loading, other none
+    int32_t subFlag = 0;
+    uint8_t ready = 0;
+    int32_t invitationKind = 0;
+    uint8_t closeRequested = 0;
+    // The loading scene's state word (3: a replay chosen in the viewer) and display mode.
+    int32_t loadingSceneState = 0;
+    int32_t loadingDisplayMode = 0;
+
+    CLobbyMatchModeWrapper topMenu;
+    CNetworkMatchingMode matching;
+    CPlayerMatchMode playerMatch;
+    CNetworkRankingMode ranking;
+    CNetworkMenuBgmLoader bgmLoader;
+};
+CNetworkMenu& GetNetworkMenu();
+
+// What the menu reads of the room when it resumes after a room battle: the room's connection state
+// (8 and above: connected) and its member state (3 and above: every member back). The room flow
+// writes them; a menu that resumes waits behind the room connection notice until they are reached.
+struct NetworkMenuRoomStatus {
+    int32_t connectionState = 8;
+    int32_t memberState = 3;
+};
+NetworkMenuRoomStatus& GetNetworkMenuRoomStatus();
+
+int32_t UpdateNetworkMenuStateMachine();
+void DrawNetworkMenuScene();
+
+// Starts the menu for an entry kind (see the scene's entry table); false and state -1 when a menu
+// is still active, the kind is unknown or the load could not start.
+bool StartNetworkMenu(int32_t entryKind, int32_t choice, int32_t invitationKind);
+// The same with the settings given by the caller (the scene's inline starts).
+bool StartNetworkMenuWith(int32_t entryKind, int32_t choice, int32_t invitationKind, int32_t displayKind,
+                          int32_t subFlag, uint8_t loadMode, uint8_t skipFlag, bool withLoad);
+void EnterNetworkMenuByKind();
+void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
+void GoToNetworkTopMenu(int32_t reset, int32_t argument);
+void OpenNetworkTopMenu(int32_t argument);
+void OpenMatchingMode(int32_t kind);
+void OpenPlayerMatch(int32_t kind);
+void ResetNetworkMenu(int32_t kind);
+void InitNetworkMenuState();
+// The pad chosen for the online menus becomes player 1's; player 2 is the remote peer.
+void ApplyControllingPad(int32_t pad);

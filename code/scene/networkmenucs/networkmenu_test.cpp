@@ -1,0 +1,308 @@
+// The online menu scene's pieces: where an entry resumes the menu, the refused second start, the
+// menu music's saved choice, the state machine's leave reasons and failures, the exit request and
+// the online menu's CSV tables and load record.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene/networkmenucs/networkmenuscene.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/onlineconnectflow_testfixture.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/transport/netframe.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
+#include "librariesandsdks/gamelibrary/musicplayerlock.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/webapitexts.h"
+
+namespace {
+
+class NetworkMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        StopAndResetNetworkMenuLoad();
+        GetNetworkMenu().state = 0;
+        InitNetworkMenuState();
+        GetSaveDataNetwork().Reset();
+        GetNetworkMenuMusicWords() = NetworkMenuMusicWords{};
+    }
+};
+
+TEST(NetworkMenuEntry, TheSessionStateChoosesTheEntryKindInItsOrder)
+{
+    struct Case {
+        const char* what;
+        NetworkMenuEntrySource source;
+        int32_t kind;
+    };
+    NetworkMenuEntrySource all;
+    all.returnRecordActive = all.roomWatchReturn = all.roomWatching = all.onlineBattle = true;
+    all.afterMatchRoute = 2;
+    all.lobbyModeWord = 4;
+    all.rankingState = 7;
+    all.loadingSceneState = 3;
+    const auto without = [](NetworkMenuEntrySource s, int drop) {
+        if (drop >= 1) s.returnRecordActive = false;
+        if (drop >= 2) s.roomWatchReturn = false;
+        if (drop >= 3) s.roomWatching = false;
+        if (drop >= 4) s.afterMatchRoute = 0;
+        if (drop >= 5) s.lobbyModeWord = 0;
+        if (drop >= 6) s.rankingState = 0;
+        if (drop >= 7) s.loadingSceneState = 0;
+        return s;
+    };
+    NetworkMenuEntrySource rank = without(all, 7);
+    rank.matchKind = 1;
+    NetworkMenuEntrySource room = rank;
+    room.matchKind = 2;
+    NetworkMenuEntrySource fresh = without(all, 7);
+    fresh.onlineBattle = false;
+    const Case cases[] = {
+        {"online return record", all, 12},          {"watch return", without(all, 1), 11},
+        {"watching", without(all, 2), 10},          {"back to the room", without(all, 3), 9},
+        {"lobby hand-over", without(all, 4), 6},    {"ranking replay", without(all, 5), 7},
+        {"replay viewer", without(all, 6), 8},      {"rank match over", rank, 2},
+        {"room match over", room, 3},               {"fresh entry", fresh, 0},
+        {"battle of no kind", without(all, 7), -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseNetworkMenuEntryKind(c.source), c.kind) << c.what;
+}
+
+TEST_F(NetworkMenuTest, AnActiveMenuIsNeverStartedTwice)
+{
+    GetNetworkMenu().state = 12;
+    EXPECT_FALSE(StartNetworkMenu(0, 0, 0));
+    EXPECT_EQ(GetNetworkMenu().state, -1);
+    EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "no load thread was started";
+    EXPECT_EQ(UpdateNetworkMenuStateMachine(), -1);
+    GetNetworkMenu().state = 0;
+    EXPECT_FALSE(StartNetworkMenu(13, 0, 0)) << "kinds above 12 do not start";
+    EXPECT_EQ(GetNetworkMenu().state, -1);
+}
+
+TEST_F(NetworkMenuTest, TheMenuMusicIsStoredWithRandomAndNoneExchanged)
+{
+    EXPECT_EQ(RequestNetworkMenuBgmOnEntry(), 41) << "the first online menu plays 41";
+    EXPECT_TRUE(IsMenuMusicChosen());
+    EXPECT_EQ(GetStoredMenuMusic(), 41);
+    StoreMenuMusic(-1);
+    EXPECT_EQ(RequestNetworkMenuBgmOnEntry(), -2) << "a stored -1 requests no music";
+    EXPECT_EQ(GetStoredMenuMusic(), -1);
+    StoreMenuMusic(-2);
+    EXPECT_EQ(RequestNetworkMenuBgmOnEntry(), -1) << "a stored -2 requests a random pick";
+    EXPECT_EQ(GetStoredMenuMusic(), -2);
+    StoreMenuMusic(7);
+    EXPECT_EQ(RequestNetworkMenuBgmOnEntry(), 7);
+    // The save block keeps the choice in its own words.
+    std::vector<uint8_t> record(CSaveDataNetwork::kRecordSize);
+    GetSaveDataNetwork().Save(record.data());
+    CSaveDataNetwork loaded;
+    loaded.Load(21, record.data());
+    EXPECT_EQ(loaded.GetListEValue(0), 7);
+    EXPECT_FALSE(loaded.IsListENotStored(0));
+}
+
+TEST_F(NetworkMenuTest, OpeningWithTheSharedNowLoadingOpensNothing)
+{
+    StoreMenuMusic(7);
+    EXPECT_FALSE(OpenNetworkMenuBgm(0, 1));
+    EXPECT_EQ(GetStoredMenuMusic(), 7) << "the choice is kept";
+    EXPECT_EQ(GetNetworkMenuMusicWords().request, 7);
+    StoreMenuMusic(-1);
+    EXPECT_FALSE(OpenNetworkMenuBgm(0, 0)) << "no music opens nothing";
+    EXPECT_EQ(GetNetworkMenuMusicWords().request, -2);
+}
+
+TEST_F(NetworkMenuTest, TheMusicOpensOnlyWhileNoFrameStepHoldsTheMusicPlayer)
+{
+    StoreMenuMusic(7);
+    std::atomic<bool> done{false};
+    std::thread loader;
+    {
+        std::lock_guard<std::mutex> frameStep(GetMusicPlayerLock());
+        loader = std::thread([&] {
+            OpenNetworkMenuBgm(0, 0);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done) << "the loader waits for the frame's music step";
+    }
+    loader.join();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    for (const auto& [choice, reason] : {std::pair{1, 1}, {2, 0}, {3, 2}}) {
+        menu.entryKind = 3;
+        menu.choice = choice;
+        EnterNetworkMenuByKind();
+        EXPECT_EQ(menu.state, 23) << choice;
+        EXPECT_EQ(menu.leaveReason, reason) << choice;
+        EXPECT_EQ(menu.leaveWaitKind, 2) << choice;
+    }
+}
+
+TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoom)
+{
+    ParseNetworkDialogTable(OnlineFlowDialogTable().data(), OnlineFlowDialogTable().size());
+    CNetworkMenu& menu = GetNetworkMenu();
+    OnlineModeWord() = 2;
+    for (const bool readyAtOnce : {true, false}) {
+        InitNetworkMenuState();
+        GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{8, 0};
+        GetScreenFade() = ScreenFade{};  // the opening fade has ended
+        menu.state = 2;
+        menu.entryKind = 1;  // rests in its idle state once entered
+        menu.choice = 4;
+        UpdateNetworkMenuStateMachine();
+        ASSERT_EQ(menu.state, 3);
+        EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 13);
+        if (readyAtOnce) GetNetworkMenuRoomStatus().memberState = 3;
+        int frames = 0;
+        for (; frames < 400 && menu.state == 3; ++frames) UpdateNetworkMenuStateMachine();
+        if (readyAtOnce) {
+            EXPECT_GE(frames, 60) << "held 60 frames although the room was ready";
+            EXPECT_EQ(menu.state, 6);
+        } else {
+            EXPECT_EQ(menu.state, 3) << "waits while the room is not ready";
+        }
+    }
+    GetNetworkMenuRoomStatus() = NetworkMenuRoomStatus{};
+    OnlineModeWord() = 0;
+    CloseNetworkDialog();
+    ClearNetworkDialogTable();
+}
+
+TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    struct Case {
+        int32_t result;
+        int32_t returned;
+        int32_t state;
+        int32_t reason;
+    };
+    for (const Case c : {Case{14, -1, -1, -1}, Case{99, -1, -1, -1}, Case{15, 0, 23, 2}, Case{16, 0, 23, 1},
+                         Case{17, 0, 23, 0}, Case{8, 7, 12, -1}}) {
+        InitNetworkMenuState();
+        menu.state = 12;
+        menu.topMenu.result = c.result;
+        menu.topMenu.running = 0;
+        EXPECT_EQ(UpdateNetworkMenuStateMachine(), c.returned) << c.result;
+        EXPECT_EQ(menu.state, c.state) << c.result;
+        EXPECT_EQ(menu.leaveReason, c.reason) << c.result;
+    }
+    EXPECT_EQ(GetNetworkMenuExitRequest().kind, 1) << "result 8 asks for character select";
+}
+
+TEST_F(NetworkMenuTest, TheReplayViewerLeavesOnlyWhenAReplayWasChosen)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    menu.state = 20;
+    menu.loadingSceneState = 3;
+    EXPECT_EQ(UpdateNetworkMenuStateMachine(), 2);
+    EXPECT_EQ(GetNetworkMenuExitRequest().kind, 8);
+    menu.loadingSceneState = 0;
+    EXPECT_EQ(UpdateNetworkMenuStateMachine(), 0);
+    EXPECT_EQ(menu.state, 12) << "a closed viewer returns to the top menu on the same frame";
+}
+
+TEST_F(NetworkMenuTest, AMenuThatCannotStartEndsTheProgram)
+{
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kSceneOnlineMenu;
+    scene.entryParameter = 1;
+    FailNextLoaderStart();
+    int32_t frames = 0;
+    int32_t result = 0;
+    for (; frames < 20 && result == 0; ++frames) result = NetworkMenuSceneFrame();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "released on the way out";
+    EXPECT_EQ(scene.entryParameter, 0);
+    scene = SceneState{};
+}
+
+TEST(NetworkMenuExit, OnlyTheLeavingKindsChangeTheScene)
+{
+    SceneState& scene = GetSceneState();
+    for (const int32_t kind : {0, 2, 3, 9, 10}) {
+        scene.sceneId = kSceneOnlineMenu;
+        scene.entryParameter = 0;
+        GetNetworkMenuExitRequest().Set(kind);
+        ApplyNetworkMenuExitRequest();
+        EXPECT_EQ(scene.sceneId, kSceneOnlineMenu) << kind;
+    }
+    scene.titleEntryMode = 0;
+    GetNetworkMenuExitRequest().Set(11);
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(scene.sceneId, kSceneTitle);
+    EXPECT_EQ(scene.titleEntryMode, 1);
+    EXPECT_EQ(GetNetworkMenuExitRequest().kind, 11) << "the request keeps its contents";
+    scene = SceneState{};
+}
+
+TEST(NetworkMenuTables, RowsFollowTheFileAndGoWithTheRelease)
+{
+    TempDataFolder folder;
+    // Two rows of three, the second with an empty first cell.
+    folder.Write("grpdat/Network/csv/old_key.csv", "Move,a,b\r\n,later\r\nThird\r\n");
+    folder.Write("grpdat/Network/csv/kick.csv", "k0\r\n\r\nk2\r\nk3\r\nk4\r\nk5\r\nextra\r\n");
+    folder.Write("grpdat/Network/WebApi/WebApi.csv", "w0\r\nw1,x\r\n");
+    EXPECT_FALSE(LoadNetworkMenuCsvFiles()) << "extra_menu.csv is missing";
+    EXPECT_STREQ(GetOldKeyText(0), "Move");
+    EXPECT_EQ(GetOldKeyText(1), nullptr) << "an empty first cell";
+    EXPECT_STREQ(GetOldKeyText(2), "Third");
+    EXPECT_EQ(GetOldKeyText(3), nullptr) << "fewer rows leave nulls";
+    EXPECT_EQ(GetOldKeyText(22), nullptr);
+    EXPECT_EQ(GetKickText(1), nullptr) << "a bare line";
+    EXPECT_STREQ(GetKickText(5), "k5");
+    for (int32_t row = 0; row < kExtraMenuTextCount; ++row) EXPECT_EQ(GetExtraMenuText(row), nullptr);
+    EXPECT_STREQ(GetWebApiText(1), "w1");
+    EXPECT_EQ(GetWebApiText(2), nullptr);
+    ReleaseNetworkMenuCsvFiles();
+    EXPECT_EQ(GetOldKeyText(0), nullptr) << "no text points into a freed buffer";
+    EXPECT_EQ(GetWebApiText(1), nullptr);
+}
+
+TEST(NetworkMenuLoad, TheGroupListLeavesOutOneOfTwentyOneAndTwentyTwo)
+{
+    std::vector<int32_t> skipSet, skipClear;
+    for (int32_t g = 0; g <= 30; ++g) {
+        if (g != 21) skipSet.push_back(g);
+        if (g != 22) skipClear.push_back(g);
+    }
+    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(1), skipSet);
+    EXPECT_EQ(CNetworkMenuLoadRecord::GroupList(0), skipClear);
+}
+
+TEST_F(NetworkMenuTest, ASecondLoadStartIsRefusedAndAFailedStartBlocksUntilReset)
+{
+    CNetworkMenuLoadRecord& load = GetNetworkMenuLoadRecord();
+    ASSERT_TRUE(load.Start(1, 0));
+    EXPECT_FALSE(load.Start(0, 1));
+    EXPECT_EQ(load.LoadMode(), 1) << "the refused start changes nothing";
+    EXPECT_EQ(load.SkipFlag(), 0);
+    load.Stop();
+    EXPECT_EQ(load.Status(), 0);
+    FailNextLoaderStart();
+    EXPECT_FALSE(load.Start(0, 0));
+    EXPECT_EQ(load.Status(), -2);
+    EXPECT_FALSE(load.Start(0, 0));
+    load.Reset();
+    EXPECT_EQ(load.Status(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "code/scene/networkmenucs/networkmenumodes.h"
+
+#include "code/padinput/padstate.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "network/transport/netframe.h"
+
+namespace {
+
+// The menu pad: the controlling pad, or every pad while none is chosen.
+void ReadTopMenuPad(CPadState& pad)
+{
+    if (GetControllingPad() >= 0) {
+        ReadMenuPad(pad);
+    } else {
+        pad.ReadAll();
+    }
+}
+
+}  // namespace
+
+void CLobbyMatchModeWrapper::Open(int32_t argument)
+{
+    (void)argument;
+    result = 1;
+    running = 1;
+    modeWord = 1;
+    frames = 0;
+    CNetworkMenuHeader::Get().OpenSubMenu();
+}
+
+bool CLobbyMatchModeWrapper::Update()
+{
+    if (running == 0) return false;
+    ++frames;
+    // A lost connection leaves with its reason: storefront error, first and second loss.
+    switch (GetNetworkProblemKindShort()) {
+    case 3: result = 15; break;
+    case 1: result = 16; break;
+    case 2: result = 17; break;
+    default: {
+        CPadState pad;
+        ReadTopMenuPad(pad);
+        if (pad.IsCancelPressed()) {
+            PlayCancelSe();
+            result = 13;
+        }
+        break;
+    }
+    }
+    if (result == 1) return true;
+    running = 0;
+    CNetworkMenuHeader::Get().RequestClose();
+    return false;
+}
+
+void CLobbyMatchModeWrapper::Draw() const {}
+
+void CLobbyMatchModeWrapper::Reset()
+{
+    result = 0;
+    modeWord = 0;
+    running = 0;
+    frames = 0;
+}
+
+void CNetworkMatchingMode::Open(int32_t matchKind)
+{
+    kind = matchKind;
+    running = 1;
+    result = -1;
+}
+
+bool CNetworkMatchingMode::Update()
+{
+    if (running == 0) return false;
+    running = 0;
+    result = 6;
+    return false;
+}
+
+void CNetworkMatchingMode::Reset()
+{
+    kind = 0;
+    result = -1;
+    running = 0;
+}
+
+void CPlayerMatchMode::Open(int32_t matchKind)
+{
+    kind = matchKind;
+    running = 1;
+    result = 1;
+    subResult = 0;
+}
+
+bool CPlayerMatchMode::Update()
+{
+    if (running == 0) return false;
+    running = 0;
+    result = 2;
+    return false;
+}
+
+void CPlayerMatchMode::Reset()
+{
+    kind = 0;
+    result = 0;
+    subResult = 0;
+    running = 0;
+}
+
+void CNetworkRankingMode::Open(int32_t listGroup)
+{
+    group = listGroup;
+    state = 1;
+    backByte = 0;
+}
+
+bool CNetworkRankingMode::Update()
+{
+    if (state == 0) return false;
+    state = 0;
+    backByte = 1;
+    return false;
+}
+
+void CNetworkRankingMode::Reset()
+{
+    group = 0;
+    state = 0;
+    backByte = 0;
+}

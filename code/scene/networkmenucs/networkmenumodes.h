@@ -1,0 +1,54 @@
+// The mode processes the online menu opens from its top menu, in their least form until each is
+// built: the top menu (lobby-match mode) leaves with the disconnect notice on cancel and with the
+// leave results on a connection problem; matching goes back to the top menu; the ranking lists go
+// back with their back byte; the player-match rooms go back to the top menu.
+#pragma once
+
+#include <cstdint>
+
+// The online top menu.
+class CLobbyMatchModeWrapper {
+public:
+    void Open(int32_t argument);
+    // True while busy; the result word then says what the top menu chose.
+    bool Update();
+    void Draw() const;
+    void Reset();
+
+    int32_t result = 0;    // 1 running, 2-18 the choices
+    int32_t modeWord = 0;  // 1 opened, 2 returned, 4 handing over to another mode
+    uint8_t running = 0;
+    int32_t frames = 0;
+};
+
+class CNetworkMatchingMode {
+public:
+    void Open(int32_t kind);
+    bool Update();
+    void Reset();
+    int32_t kind = 0;
+    int32_t result = -1;
+    uint8_t running = 0;
+};
+
+class CPlayerMatchMode {
+public:
+    void Open(int32_t kind);
+    bool Update();
+    void Reset();
+    int32_t kind = 0;
+    int32_t result = 0;
+    int32_t subResult = 0;
+    uint8_t running = 0;
+};
+
+class CNetworkRankingMode {
+public:
+    void Open(int32_t group);
+    bool Update();
+    void Draw() const {}
+    void Reset();
+    int32_t group = 0;
+    int32_t state = 0;     // 7: a replay of the list is to be watched
+    uint8_t backByte = 0;  // 1: back to the top menu
+};

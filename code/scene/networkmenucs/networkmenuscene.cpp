@@ -1,0 +1,202 @@
+#include "code/scene/networkmenucs/networkmenuscene.h"
+
+#include "code/padinput/controllingpad.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/scene/networkmenucs/resources/chatselist.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/sceneproc/nowloading.h"
+#include "code/sceneproc/sceneproc.h"
+#include "network/match/onlineflags.h"
+#include "network/transport/netframe.h"
+#include "platform/storefront/networkhub.h"
+
+namespace {
+
+// The scene's phase record.
+struct CNetworkMenuSceneState {
+    int32_t phase = 0;  // 1 menu running, 2 leaving, 3 left; 0 before the first entry
+    int32_t exitKind = 0;
+    int32_t result = 0;
+    int32_t leaveStep = 0;  // 1-4 while leaving
+};
+
+CNetworkMenuSceneState g_scene;
+
+NetworkMenuEntrySource ReadEntrySource()
+{
+    NetworkMenuEntrySource source;
+    const CNetworkMenu& menu = GetNetworkMenu();
+    const OnlineMatchState& match = GetOnlineMatchState();
+    source.returnRecordActive = GetOnlineMenuReturnRecord().active != 0;
+    source.lobbyModeWord = menu.topMenu.modeWord;
+    source.rankingState = menu.ranking.state;
+    source.loadingSceneState = menu.loadingSceneState;
+    source.onlineBattle = match.networkMatch != 0;
+    source.waitingBattle = match.battlePhase != 0;
+    source.matchKind = OnlineModeWord();
+    return source;
+}
+
+// The invitation a player followed into the game: 1 for a lobby join, 0 for none.
+int32_t TakeOverInvitation()
+{
+    if (GetNetwork().IsStarted() || !GetLobbyJoinRequest()) return 0;
+    const OnlineMatchState& match = GetOnlineMatchState();
+    if ((match.networkMatch != 0 && match.localMember >= 0) || OnlineModeWord() == 1) {
+        DropLobbyJoinRequest();
+        return 0;
+    }
+    return 1;
+}
+
+void FreshEntryResets(int32_t invitation)
+{
+    if (!GetNetwork().IsStarted() && invitation != 0) OnlineMenuControllingPad() = -1;
+    GetNetworkMenuMusicWords().slot = 0;
+    ResetNetworkMenu(0);
+    StopAndResetNetworkMenuLoad();
+    InitNetworkMenuState();
+}
+
+void Enter()
+{
+    ResetNetworkPlayerBoardCache();
+    RequestNetworkMenuBgmOnEntry();
+    InitNetworkPlayerBoardSlots();
+    g_scene = CNetworkMenuSceneState{0, 0, 0, 0};
+    g_scene.phase = 1;
+    const int32_t invitation = TakeOverInvitation();
+    const int32_t kind = ChooseNetworkMenuEntryKind(ReadEntrySource());
+    switch (kind) {
+    case 12: StartNetworkMenuWith(12, 0, invitation, 0, 0, 0, 0, true); break;
+    case 11: StartNetworkMenuWith(11, 0, invitation, 1, 0, 0, 1, false); break;
+    case 10: StartNetworkMenuWith(10, 0, invitation, 0, 1, 0, 1, true); break;
+    case 9:
+    case 6: StartNetworkMenuWith(kind, 0, invitation, 0, 0, 0, 1, true); break;
+    case 0:
+        FreshEntryResets(invitation);
+        StartNetworkMenu(0, 0, invitation);
+        break;
+    case -1: break;
+    default: StartNetworkMenu(kind, invitation != 0 ? 20 : 0, invitation); break;
+    }
+    const int32_t pad = OnlineMenuControllingPad();
+    if (pad >= 0) {
+        ApplyControllingPad(pad);
+    } else {
+        GetPadConnectionCheck().assignmentMode = 0;
+    }
+    GetSceneState().entryParameter = 0;
+}
+
+// Releases the menu's resources; the player boards are kept with keepBoards.
+void ReleaseNetworkMenuResources(bool keepBoards)
+{
+    GetNetworkMenuPopupSet().ClearPanels();
+    ResetNetworkMenu(0);
+    GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
+}
+
+// Before the scene leaves: the player boards are released, then the member chat sound loader
+// has ended (a battle start skips both: its leave step is 4 at once).
+void StepLeave()
+{
+    UpdateSharedNowLoading();
+    switch (g_scene.leaveStep) {
+    case 1:
+        StepNetworkPlayerBoardCache();
+        if (IsNetworkPlayerBoardCacheReleased()) g_scene.leaveStep = 2;
+        return;
+    case 2: g_scene.leaveStep = 3; return;
+    case 3:
+        if (GetNetworkSeLoadThread().IsRunning() == 0) g_scene.leaveStep = 4;
+        return;
+    default:
+        g_scene.exitKind = g_scene.result;
+        g_scene.phase = 3;
+        return;
+    }
+}
+
+int32_t Leave()
+{
+    ApplyNetworkMenuExitRequest();
+    const int32_t kind = g_scene.exitKind;
+    switch (kind) {
+    case 0: return 0;
+    case 1:
+    case 5:
+    case 2: ReleaseNetworkMenuResources(false); return 0;
+    case 3:
+    case 4:
+        ReleaseNetworkMenuResources(true);
+        g_scene = CNetworkMenuSceneState{1, 0, 0, 0};
+        StartNetworkMenu(kind == 3 ? 4 : 5, 0, 0);
+        return 0;
+    case 6:
+    case 7: ReleaseNetworkMenuResources(true); return 0;
+    default:
+        AssignPlayerPad(0, -1, 0);
+        AssignPlayerPad(1, -1, 0);
+        GetPadConnectionCheck().assignmentMode = 0;
+        ReleaseNetworkMenuResources(false);
+        // The menu music choice lives in the system save data: it is written on the way out.
+        SetSystemDataChanged(1);
+        return kind == 8 ? 0 : -1;
+    }
+}
+
+}  // namespace
+
+int32_t ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& s)
+{
+    if (s.returnRecordActive) return 12;
+    if (s.roomWatchReturn) return 11;
+    if (s.roomWatching) return 10;
+    if (s.afterMatchRoute == 2) return 9;
+    if (s.lobbyModeWord == 4) return 6;
+    if (s.rankingState == 7) return 7;
+    if (s.loadingSceneState == 3) return 8;
+    if (!s.onlineBattle && !s.waitingBattle) return 0;
+    if (s.matchKind == 1) return 2;
+    if (s.matchKind == 2) return 3;
+    return -1;
+}
+
+int32_t NetworkMenuSceneFrame()
+{
+    if (GetSceneState().entryParameter != 0) Enter();
+    if (g_scene.phase == 1) {
+        if (GetNetworkMenu().ready != 0) StepNetworkPlayerBoardCache();
+        const int32_t result = UpdateNetworkMenuStateMachine();
+        g_scene.result = result;
+        if (result == 1 || result == 5) {
+            SetNowLoadingPriority(1010);
+            g_scene.leaveStep = 4;
+            g_scene.phase = 2;
+        } else if (result != 0) {
+            SetNowLoadingPriority(1010);
+            StopNetworkPlayerBoardLoader();
+            g_scene.leaveStep = 1;
+            g_scene.phase = 2;
+        }
+    } else if (g_scene.phase == 2) {
+        StepLeave();
+    }
+    if (g_scene.phase == 1) {
+        DrawNetworkMenuScene();
+        return 0;
+    }
+    if (g_scene.phase == 2) {
+        DrawSharedNowLoading();
+        return 0;
+    }
+    return Leave();
+}

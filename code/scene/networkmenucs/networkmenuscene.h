@@ -1,0 +1,28 @@
+// The online menu scene (the scene switch's scene 49). On the frame it is entered it picks the
+// menu music, decides from the online session where the menu resumes (its entry kind) and starts
+// the menu; every frame it runs the menu's state machine and drawing; when the state machine
+// returns a result it leaves behind the now-loading animation, applies the menu's exit request and
+// releases the menu's resources.
+#pragma once
+
+#include <cstdint>
+
+// What the entry reads of the online session to choose where the menu resumes.
+struct NetworkMenuEntrySource {
+    bool returnRecordActive = false;
+    bool roomWatchReturn = false;
+    bool roomWatching = false;
+    int32_t afterMatchRoute = 0;
+    int32_t lobbyModeWord = 0;
+    int32_t rankingState = 0;
+    int32_t loadingSceneState = 0;
+    bool onlineBattle = false;
+    bool waitingBattle = false;
+    int32_t matchKind = 0;
+};
+// The entry kind for a session state: 12, 11, 10, 9, 6, 7, 8, 0, 2, 3 in that order of precedence,
+// -1 when none applies.
+[[nodiscard]] int32_t ChooseNetworkMenuEntryKind(const NetworkMenuEntrySource& source);
+
+// The scene's frame function: 0 to stay in the switch's course, -1 when the program must stop.
+int32_t NetworkMenuSceneFrame();
