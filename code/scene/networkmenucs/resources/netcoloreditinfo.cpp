@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/loadcharaset/sqtablesource.h"
+#include "code/scene/networkmenucs/resources/avatarresource.h"
 #include "code/loadcharaset/tablesource.h"
 #include "librariesandsdks/dxtools/files/dxfile.h"
 #include "librariesandsdks/dxtools/formats/strformat.h"
@@ -156,4 +157,26 @@ bool CNetworkAvatarPalette::Compose(bool selectBase)
     const bool composed = builder_.Compose();
     source->SetPalette(source->GetNumber(), 0);
     return composed;
+}
+
+// ---- palette binding ----------------------------------------------------------------------------
+
+void CCharaPaletteBinding::Attach(CNetworkAvatarData* avatar)
+{
+    if (avatar == nullptr) return;
+    holder = avatar;
+    source = &avatar->set.palette;
+}
+
+bool CCharaPaletteBinding::Select(int32_t colour)
+{
+    if (source == nullptr) return false;
+    source->SetPalette(colour, 0);
+    const int32_t number = source->GetNumber();
+    for (int32_t i = 0; i < 8; ++i) {
+        const bool none = source->GetCount() <= 0;
+        palettes[size_t(i)] = none ? nullptr : &source->GetRow(number, i);
+        palettes[size_t(i) + 8] = none ? nullptr : &source->GetRow(number, i + 8);
+    }
+    return true;
 }

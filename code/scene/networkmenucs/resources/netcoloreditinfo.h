@@ -10,6 +10,7 @@
 #include "code/loadcharaset/colourcompose.h"
 
 class ITableSource;
+struct CNetworkAvatarData;
 
 constexpr int32_t kNetworkColorEditCharas = 64;
 constexpr int32_t kNetworkColorEditEntries = 8;
@@ -81,4 +82,20 @@ public:
 
 private:
     ColorEditPaletteBuilder builder_;
+};
+
+// Shows one of an avatar's stock colours: the sixteen sub-palettes (bank A 0-7, bank B 0-7) of the
+// chosen colour of the avatar's palettes.
+class CCharaPaletteBinding {
+public:
+    CNetworkAvatarData* holder = nullptr;
+    CCharaPalette* source = nullptr;
+    std::array<const CCharaPalette::Row*, 16> palettes{};
+
+    // The holder and its palettes; nothing for null.
+    void Attach(CNetworkAvatarData* avatar);
+    // A colour below the palette count becomes current (others keep the current one); the
+    // pointers then follow the current colour, all null for palettes of count 0. False without a
+    // source.
+    bool Select(int32_t colour);
 };

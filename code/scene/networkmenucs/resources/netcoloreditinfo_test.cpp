@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "code/loadcharaset/tablesource.h"
+#include "code/scene/networkmenucs/resources/avatarresource.h"
 
 namespace {
 
@@ -120,4 +121,22 @@ TEST_F(NetworkAvatarPaletteTest, PartListsComeFromTheStoreWithoutViewNo)
     avatar.FillPartLists(info, 3);
     EXPECT_EQ(avatar.GetPartListOf(0), (std::vector<int32_t>{10, 11, 12}));
     EXPECT_TRUE(avatar.GetPartListOf(1).empty()) << "an entry of ViewNo alone gives an empty list";
+}
+
+TEST_F(NetworkAvatarPaletteTest, BindingFollowsTheChosenColourOrKeepsTheCurrentOne)
+{
+    CNetworkAvatarData avatar;
+    CCharaPaletteBinding binding;
+    EXPECT_FALSE(binding.Select(0)) << "no source";
+    binding.Attach(&avatar);
+    EXPECT_TRUE(binding.Select(1));
+    EXPECT_EQ(binding.palettes[0], nullptr) << "palettes of count 0 give null pointers";
+    EXPECT_EQ(binding.palettes[15], nullptr);
+
+    binding.source = &palettes;
+    ASSERT_TRUE(binding.Select(2));
+    EXPECT_EQ((*binding.palettes[3])[9], Colour(2, 3, 9));
+    EXPECT_EQ((*binding.palettes[11])[9], Colour(2, 11, 9));
+    ASSERT_TRUE(binding.Select(palettes.GetCount())) << "a colour past the count keeps the current one";
+    EXPECT_EQ((*binding.palettes[0])[1], Colour(2, 0, 1));
 }
