@@ -120,7 +120,10 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   packer.AddIndexedImage(8, "guard0", left, top, kCharacterWidth, kCharacterHeight, Figure(4, -12));
   packer.AddIndexedImage(9, "hurt0", left, top, kCharacterWidth, kCharacterHeight, Figure(8, -14));
   packer.Desc().sharedPalette = Blues();
-  data.AddLoose("data/sample/sample.pic", WritePicslcFile(packer.Desc()));
+  const std::vector<uint8_t> sprites = WritePicslcFile(packer.Desc());
+  data.AddLoose("data/sample/sample.pic", sprites);
+  // The online menus' avatar of the character is the same figure with a description of its own.
+  data.AddLoose("grpdat/Network/new/avater/ava_sample.pic", sprites);
 
   JudraPatternDesc stand;
   stand.number = 0;
@@ -231,8 +234,14 @@ void AddCharacterSampleData(CSampleDataBuilder& data) {
   high.frames.back().graphics.jumpFrame = 1;
   // Pattern 15: knocked out, down on the ground (the crouching figure, not free to act).
   const JudraPatternDesc down = HeldPattern(15, "down", 7, kStanding);
-  data.AddLoose("data/sample/sample.dat", WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
-                                                          crouch, jump, win, low, high, down}));
+  const std::vector<uint8_t> patterns = WriteJudraFile({stand, punch, shot, fireball, parry, spark, grab, hurt, guard, walk,
+                                                        crouch, jump, win, low, high, down});
+  data.AddLoose("data/sample/sample.dat", patterns);
+  data.AddLoose("grpdat/Network/new/avater/ava_sample.dat", patterns);
+  data.AddLooseText("grpdat/Network/new/avater/ava_sample.txt",
+                    "[System]\r\nProjectName = ava_sample\r\n"
+                    "[DataFile]\r\nFileNum = 1\r\nFile00 = ava_sample.dat\r\n"
+                    "[PicslcFile]\r\nFileNum = 1\r\nFile00 = ava_sample.pic\r\n");
 
   // The description under its own name and under the names match preparation builds.
   for (const char* name : {"sample.txt", "sample_0.txt", "sample_9.txt"}) {

@@ -9,5 +9,6 @@ class CSampleDataBuilder;
 // (pattern 2, "shot", whose second frame spawns the projectile of pattern 3, "fireball") and
 // parrying (pattern 4, "parry": a catch box in front), a hit spark (pattern 5, "spark") and a
 // grab (pattern 6, "grab": a grab box in front on its middle frame). Its
-// images are palette-indexed; the container's shared palette is the figure's colours.
+// images are palette-indexed; the container's shared palette is the figure's colours. The same
+// figure is the character's online avatar ("grpdat/Network/new/avater/ava_sample.txt").
 void AddCharacterSampleData(CSampleDataBuilder& data);

@@ -163,5 +163,5 @@ void AddCustomizeSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Customize/customize_list00.tga", CaptionList());
     data.AddLoose("grpdat/Customize/submenu_arrow.tga", PixelCanvas(32, 32, 0xFFE0E0F0u).Tga());
     data.AddLoose("grpdat/Customize/customize_navi00.tga", PixelCanvas(1024, 736, 0xC0202838u).Tga());
-    data.AddLoose("grpdat/MenuCommon/menu_bg00.pat", ShapeFile({{"menu_bg100", 0, -640, -360, 1280, 720, 0xFF202840u}}));
+    // The menu background behind the pages ("MenuCommon/menu_bg00.pat") comes with the online menus' backgrounds.
 }

@@ -1,5 +1,6 @@
 #include "tools/sample_netdialog.h"
 
+#include "tools/sample_netmenu.h"
 #include "tools/sample_shapes.h"
 
 #include <map>
@@ -71,9 +72,10 @@ void AddNetworkDialogSampleData(CSampleDataBuilder& data)
 void AddMatchOverlaySampleData(CSampleDataBuilder& data)
 {
     // The window: a dark panel with a light edge; the first pattern (never shown) an empty frame.
-    data.AddLoose("grpdat/Network/new/network00.pat",
-                  ShapeFile({{"network_matchwin000", 0, 0, 0, 4, 4, 0x00000000u},
-                             {"network_matchwin001", 0, 0, 0, 420, 64, 0xD0202838u}}));
+    std::vector<Shape> online = OnlineMenuAnimationShapes();
+    online.push_back({"network_matchwin000", 0, 0, 0, 4, 4, 0x00000000u});
+    online.push_back({"network_matchwin001", 0, 0, 0, 420, 64, 0xD0202838u});
+    data.AddLoose("grpdat/Network/new/network00.pat", ShapeFile(online));
     auto numbered = [](int rows, const std::map<int, const char*>& texts, const char* prefix) {
         std::string table;
         for (int i = 0; i < rows; ++i) {

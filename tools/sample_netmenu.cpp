@@ -178,11 +178,73 @@ void AddNetMenuCsvTables(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
 }
 
+std::string NetMenuNumbered(const char* pattern, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+// A full-screen picture centred on the animation's position.
+Shape FullScreenShape(const std::string& name, uint32_t colour)
+{
+    return {name, 0, -640, -360, 1280, 720, colour};
+}
+
+// The main-menu background pictures 0-9 that the online menus show behind their windows: one per
+// sample character (0) and the random ones (1-9), each its own colour.
+void AddNetMenuBackgrounds(CSampleDataBuilder& data)
+{
+    for (int n = 0; n <= 9; ++n)
+        data.AddLoose(NetMenuNumbered("grpdat/MenuCommon/menu_bg%02d.pat", n),
+                      ShapeFile({FullScreenShape("menu_bg100", 0xFF182030u + uint32_t(n) * 0x0A0604u)}));
+}
+
+// The sample character's illustration: its first and second expression, the changes between them,
+// the entrance and the exit, as discs of one colour growing and shrinking on the left.
+void AddNetMenuIllustrations(CSampleDataBuilder& data)
+{
+    std::vector<Shape> shapes;
+    const int kFrames[] = {0, 1, 2, 100, 111, 112, 301, 302, 400, 411, 412};
+    for (int frame : kFrames) {
+        const int size = frame >= 300 ? 220 + (frame % 100) * 60 : frame >= 100 ? 360 : 320;
+        shapes.push_back({NetMenuNumbered("face_net%03d", frame), 1, 260 - 640, 420 - 360, size, size + 140, 0xE0C08060u});
+    }
+    data.AddLoose("grpdat/Network/new/net_chr/net_chr000.pat", ShapeFile(shapes));
+}
+
 }  // namespace
+
+std::vector<Shape> OnlineMenuAnimationShapes()
+{
+    std::vector<Shape> shapes;
+    // The slide show of twelve pictures and the room background.
+    for (int n = 0; n < 12; ++n)
+        shapes.push_back(FullScreenShape(NetMenuNumbered("network_bg_%03d", n), 0xFF102040u + uint32_t(n) * 0x060A02u));
+    shapes.push_back(FullScreenShape("room_bg00", 0xFF202818u));
+    // The header bands: a list background band and, per screen, its title strip; frames 000-002
+    // unfold, 100 stays, 101-102 and 111-112 fold.
+    const char* kBands[] = {"network_listbg%03d", "network_header%03d", "submenu_listbg%03d"};
+    const char* kTitles[] = {"header_casual%03d", "header_rank%03d",    "header_play_m%03d", "header_play_s%03d",
+                             "header_ranking%03d", "header_replay%03d", "header_board%03d"};
+    const int kFrames[] = {0, 1, 2, 100, 101, 102, 111, 112};
+    for (const char* band : kBands)
+        for (int frame : kFrames) {
+            const int height = frame < 100 ? 30 * (frame + 1) : frame == 100 ? 120 : 60;
+            shapes.push_back({NetMenuNumbered(band, frame), 0, -640, -360 + 40, 1280, height, 0xB0101820u});
+        }
+    for (const char* title : kTitles)
+        for (int frame : kFrames)
+            shapes.push_back({NetMenuNumbered(title, frame), 0, -600, -360 + 60, frame < 100 ? 120 * (frame + 1) : 360, 40,
+                              0xFFE0E0F0u});
+    return shapes;
+}
 
 void AddNetworkMenuSampleData(CSampleDataBuilder& data)
 {
     AddNetMenuCsvTables(data);
+    AddNetMenuBackgrounds(data);
+    AddNetMenuIllustrations(data);
     AddNetMenuTextTables(data);
     AddNetMenuMessages(data);
     AddNetMenuSheets(data);

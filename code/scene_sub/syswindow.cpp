@@ -335,21 +335,36 @@ int32_t KeyGuideBarScrollX(int32_t textWidth, int32_t scrollCounter)
     return 40 - std::min(t - kScrollHold, span);
 }
 
+bool CalcKeyGuideScroll(int32_t anchorX, int32_t alignment, const char* text, int32_t scrollCounter, int32_t xScale,
+                        int32_t yScale, int32_t fontNumber, int32_t* outX, int32_t* outWidth)
+{
+    const int32_t width = text != nullptr ? MeasureKeyGuideText(xScale, text, yScale, fontNumber) : 0;
+    int32_t textX = alignment == 0 ? anchorX + 32 : alignment == 1 ? anchorX - (width + 64) : anchorX - width / 2;
+    const bool fits = textX >= 40;
+    if (!fits) textX = KeyGuideBarScrollX(width, scrollCounter);
+    if (outX != nullptr) *outX = textX;
+    if (outWidth != nullptr) *outWidth = width;
+    return fits;
+}
+
+void DrawKeyGuideFullStrip(D3DTEX_ST* sheet, int32_t y, uint32_t colour, int32_t layer)
+{
+    QueueSheetRect(GetWindowSink(), sheet, 0, y, kBarFullWidth, 32, 128, 96, 64, 32, colour, layer);
+    QueueSheetRect(GetWindowSink(), sheet, kBarFullWidth, y, 64, 32, 192, 96, 64, 32, colour, layer);
+}
+
 void DrawKeyGuideBar(int32_t x, int32_t y, int32_t alignment, const char* text, uint32_t colour, int32_t layer,
                      int32_t scrollCounter)
 {
     if (!text) return;
     const int font = GetKeyGuideBarFont();
-    const int32_t width = MeasureAt100(text, font);
-    int32_t textX = alignment == 0 ? x + 32 : alignment == 1 ? x - (width + 64) : x - width / 2;
+    int32_t textX = 0, width = 0;
+    const bool fits = CalcKeyGuideScroll(x, alignment, text, scrollCounter, 100, 100, font, &textX, &width);
     D3DTEX_ST* sheet = GetKeyGuideButtonSheet();
-    if (textX >= 40) {
+    if (fits)
         DrawGuideBarPiece(sheet, textX, y, width, colour, layer);
-    } else {
-        QueueSheetRect(GetWindowSink(), sheet, 0, y, kBarFullWidth, 32, 128, 96, 64, 32, colour, layer);
-        QueueSheetRect(GetWindowSink(), sheet, kBarFullWidth, y, 64, 32, 192, 96, 64, 32, colour, layer);
-        textX = KeyGuideBarScrollX(width, scrollCounter);
-    }
+    else
+        DrawKeyGuideFullStrip(sheet, y, colour, layer);
     DrawFontText(textX, y + 4, text, sheet, colour, layer + 1, 0, 100, 100, font);
 }
 

@@ -83,6 +83,14 @@ void DrawKeyGuideBar(int32_t x, int32_t y, int32_t alignment, const char* text, 
                      int32_t scrollCounter);
 // The text's left edge in a key-guide bar at the scroll counter (40 when it does not scroll).
 int32_t KeyGuideBarScrollX(int32_t textWidth, int32_t scrollCounter);
+// The placement of a one-line key-guide text against an anchor x: alignment 0 at anchor + 32, 1
+// ending 64 pixels before the anchor, any other centred on it; a text whose left edge falls left of
+// x 40 is placed by the ticker (KeyGuideBarScrollX). The text is measured at the scales in the font
+// of the number. Returns false for such a clamped text; the x and the width go to the outputs.
+bool CalcKeyGuideScroll(int32_t anchorX, int32_t alignment, const char* text, int32_t scrollCounter, int32_t xScale,
+                        int32_t yScale, int32_t fontNumber, int32_t* outX, int32_t* outWidth);
+// The full-width guide strip (for texts that do not fit one bar) at y.
+void DrawKeyGuideFullStrip(D3DTEX_ST* sheet, int32_t y, uint32_t colour, int32_t layer);
 void DrawGuideBarPiece(D3DTEX_ST* sheet, int32_t x, int32_t y, int32_t width, uint32_t colour, int32_t layer);
 int32_t DrawKeyGuideLabel(const char* text, uint32_t colour, int32_t layer, int32_t x, int32_t y);
 void DrawSheetText(const char* text, int32_t x, int32_t y, uint32_t colour, int32_t layer, int32_t xScale, int32_t yScale);

@@ -81,7 +81,9 @@ void CNetworkMatchNotice::Open(const char* newTitle, const char* first, const ch
     title = newTitle;
     textA = first;
     textB = second;
-    countdown = frames;
+    // Four frames of slide-in come on top of the time shown; a negative count stays until closed.
+    countdown = frames < 0 ? -1 : frames + 4;
+    slide = 8;
     state = 1;
 }
 
@@ -155,7 +157,7 @@ bool OpenMatchNotice()
 {
     switch (g_notice.subState) {
     case 0:
-        g_notice.window.Open(g_texts.title, g_texts.textA, g_texts.textB, 0);
+        g_notice.window.Open(g_texts.title, g_texts.textA, g_texts.textB, -1);
         Sound(153);
         Sound(275);
         g_notice.keyWait.Start();

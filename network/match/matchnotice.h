@@ -12,9 +12,10 @@ struct CNetworkMatchNotice {
     const char* title = nullptr;
     const char* textA = nullptr;
     const char* textB = nullptr;
-    int32_t countdown = 0;  // frames until it hides by itself; 0 for no limit
+    int32_t countdown = 0;  // frames until it hides by itself; -1 for no limit
     int32_t slide = 8;      // 0 shown .. 8 hidden
 
+    // Shown for `frames` after its 4 frames of slide-in; a negative count: until hidden.
     void Open(const char* newTitle, const char* first, const char* second, int32_t frames);
     void Hide();
     void Step();

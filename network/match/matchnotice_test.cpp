@@ -20,7 +20,7 @@ TEST_F(MatchNoticeTest, WindowSlidesInOverFourFramesAndOutOverThree)
 {
     CNetworkMatchNotice window;
     EXPECT_EQ(window.Left(), 1280);
-    window.Open("title", "a", "b", 0);
+    window.Open("title", "a", "b", -1);
     int frames = 0;
     while (window.Left() != 860) {
         window.Step();
@@ -38,12 +38,17 @@ TEST_F(MatchNoticeTest, WindowSlidesInOverFourFramesAndOutOverThree)
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(window.Left(), 1280);
 
-    // A 300-frame notice hides by itself.
-    window.Open("title", "a", "b", 300);
-    for (int i = 0; i < 299; ++i) window.Step();
-    EXPECT_EQ(window.state, 1);
-    window.Step();
-    EXPECT_EQ(window.state, 2);
+    // A timed notice is shown for its frames after the four of its slide-in; 0 frames leaves as
+    // soon as it is in.
+    for (const int shown : {300, 0}) {
+        window.Open("title", "a", "b", shown);
+        EXPECT_EQ(window.Left(), 1280) << "every open slides in from outside";
+        for (int i = 0; i < shown + 3; ++i) window.Step();
+        EXPECT_EQ(window.state, 1) << shown;
+        window.Step();
+        EXPECT_EQ(window.state, 2) << shown;
+        while (window.state != 0) window.Step();
+    }
 }
 
 TEST_F(MatchNoticeTest, ModesErrorsAndTheBattleEndCode)
@@ -136,7 +141,7 @@ TEST_F(MatchNoticeTest, SearchPollingFadesToAMatchOrShowsWhyItEnded)
         StepMatchNotice();
         EXPECT_EQ(notice.state, 6) << c.dialog;
         EXPECT_STREQ(notice.window.textA, c.text);
-        EXPECT_EQ(notice.window.countdown, 300);
+        EXPECT_EQ(notice.window.countdown, 304);
         EXPECT_EQ(notice.keyWait.noticeShown, 1);
     }
     // Ended without a notice: closed with the menu's error.

@@ -124,6 +124,11 @@ bool GetPersonaNameText(uint64_t accountId, char (&buffer)[256])
     return true;
 }
 
+int32_t GetMenuNumberSetting()
+{
+    return GetSystemSettingData().GetOption13();
+}
+
 bool AdjustMenuNumberSetting(int32_t kind, bool pressed)
 {
     if (!pressed || (kind != 4 && kind != 6)) return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/scene/networkmenucs/resources/netcoloreditinfo.h"
 #include "code/scene/networkmenucs/resources/netmenutexttables.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/d3d_tools_util.h"
@@ -95,6 +96,8 @@ void CNetworkAvatarResource::LoadSlots()
 {
     for (int32_t i = 0; i < 2 * charaCount; ++i)
         if (slots[size_t(i)].used != 0) LoadAvatarSlot(slots[size_t(i)]);
+    // Every avatar load ends by reading the colour-edit information the avatar palettes compose with.
+    LoadNetworkColorEditInfo();
 }
 
 const CNetworkAvatarSlot* CNetworkAvatarResource::FindSlot(int32_t side, int32_t chara) const

@@ -1,9 +1,13 @@
 #include "code/scene/networkmenucs/resources/netwidgetsteps.h"
 
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netconfigwindow.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/nethelpicon.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 
@@ -27,24 +31,67 @@ void MarkWidgetAnimeManagers()
 {
     MarkConfigWindowAnimes();
     MarkNetworkHelpBarIconAnimeLoaded();
+    MarkNetworkMyCharacterPanelAnimeLoaded();
 }
 
 void ReleaseWidgetAnimeManagers()
 {
     ReleaseConfigWindowAnimes();
     ReleaseNetworkHelpBarIconAnime();
+    ReleaseNetworkMyCharacterPanelAnime();
 }
 
-// Group 14: the header's sets are built from the online menu animation file in slot 1; they point
-// into that file's data, so they are released before the slot is freed.
-void BuildHeaderSets()
+// Group 14: the online and room backgrounds, the header's sets and the replay viewer's background
+// are built from the online menu animation file in slot 1; they point into that file's data, so
+// they are released before the slot is freed.
+void BuildOnlineMenuSets()
 {
-    CNetworkMenuHeader::Get().Build(&GetNetworkMenuResourceData().animations[1].data);
+    CPaniData* data = &GetNetworkMenuResourceData().animations[1].data;
+    CNetworkMenuBackground::Get().Load(data);
+    CNetworkMenuHeader::Get().Build(data);
+    CReplayViewerBackground::Get().Load(data);
 }
 
-void ReleaseHeaderSets()
+void ReleaseOnlineBackgrounds()
 {
+    CNetworkMenuBackground::Get().Release();
+    CReplayViewerBackground::Get().Release();
+}
+
+void ReleaseOnlineMenuSets()
+{
+    ReleaseOnlineBackgrounds();
     CNetworkMenuHeader::Get().Release();
+}
+
+// Groups 21 and 22: the menu background of the current background character, or of a character
+// chosen anew. The switcher's loader writes a slot, so it ends before the slots are freed.
+void ShowKeptMenuBackground()
+{
+    ShowSelectedMenuBackground(true);
+}
+
+void ShowNewMenuBackground()
+{
+    ShowSelectedMenuBackground(false);
+}
+
+void FreeMenuBackgroundSlots()
+{
+    GetNetworkMenuSelectStageBGThread().Join();
+    FreeNetworkMenuBackgrounds();
+}
+
+// Group 30: the illustration of the selected character (its loader ends before the slots go).
+void ReleaseIllustrations()
+{
+    GetNetworkIllustLoadThread().Join();
+    ResetNetworkIllustSlots();
+}
+
+const char* HolderKeyGuideRow(int32_t row)
+{
+    return GetNetworkMenuResourceData().texts.Table(NetworkTextTableId::Key).Cell(row);
 }
 
 // The popups show cards of the card cache once they are loaded.
@@ -69,7 +116,14 @@ void InstallNetworkWidgetResourceSteps()
     NetworkResourceModuleHooks& hooks = GetNetworkResourceModuleHooks();
     hooks.groups[2] = {&ShareNetworkPartsSheet, &ForgetNetworkPartsSheet};
     hooks.groups[13] = {&MarkWidgetAnimeManagers, &ReleaseWidgetAnimeManagers};
-    hooks.groups[14] = {&BuildHeaderSets, &ReleaseHeaderSets};
+    hooks.groups[14] = {&BuildOnlineMenuSets, &ReleaseOnlineMenuSets};
+    hooks.groups[21] = {&ShowKeptMenuBackground, &FreeMenuBackgroundSlots};
+    hooks.groups[22] = {&ShowNewMenuBackground, &FreeMenuBackgroundSlots};
+    hooks.groups[23] = {&LoadRandomMenuBackground, &ReleaseRandomMenuBackground};
+    hooks.groups[30] = {&LoadSelectedIllustIntoFreeSlot, &ReleaseIllustrations};
+    // The scene's partial release keeps the header but not the backgrounds built beside it.
+    hooks.sceneRelease.push_back(&ReleaseOnlineBackgrounds);
+    SetNetworkKeyGuideRowReader(&HolderKeyGuideRow);
     // The full release frees every texture without the per-group steps: the widgets forget the
     // parts sheet with it. The scene's partial release keeps that sheet.
     hooks.fullRelease.push_back(&ForgetNetworkPartsSheet);

@@ -1,0 +1,163 @@
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Runs the slot until its phase leaves `from`; the updates it took (-1 after `limit`).
+int SlotUpdatesWhile(CNetworkIllustSlot& slot, int32_t from, int limit = 200)
+{
+    for (int n = 1; n <= limit; ++n) {
+        slot.Update();
+        if (slot.phase != from) return n;
+    }
+    return -1;
+}
+
+class NetworkIllustTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetNetworkIllustSlots();
+        ResetNetworkIllustSelection();
+        switcher().Reset();
+    }
+    void TearDown() override
+    {
+        GetNetworkIllustLoadThread().Join();
+        ResetNetworkIllustSlots();
+        ResetNetworkIllustSelection();
+        switcher().Reset();
+    }
+    static CNetworkMenuIllustSwitcher& switcher() { return CNetworkMenuIllustSwitcher::Get(); }
+    static CNetworkIllustSlot& slot(int i) { return GetNetworkIllustSlots()[size_t(i)]; }
+    // Updates the switcher until its state leaves `from`.
+    static int SwitcherUpdatesWhile(int32_t from, int limit = 500)
+    {
+        for (int n = 1; n <= limit; ++n) {
+            switcher().Update();
+            if (switcher().state != from) return n;
+            // The loader thread runs beside the game thread: give it time as frames would.
+            if (from == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(NetworkIllustTest, PhasesEnterShowSecondAndLeave)
+{
+    LoadNetworkIllust(0);
+    CNetworkIllustSlot& s = slot(0);
+    ASSERT_TRUE(s.IsLoaded());
+    EXPECT_TRUE(s.visible);
+    EXPECT_EQ(s.phase, 1);
+    EXPECT_EQ(s.baseLayer, 90);
+    s.RequestEnter();
+    s.Update();
+    EXPECT_EQ(s.phase, 3);
+    // Entering: three frames of 8 ticks, then the first expression.
+    const int entering = SlotUpdatesWhile(s, 3);
+    EXPECT_GE(entering, 24);
+    EXPECT_LE(entering, 26);
+    EXPECT_EQ(s.phase, 2);
+    s.RequestToSecond();
+    s.Update();
+    EXPECT_EQ(s.phase, 4);
+    SlotUpdatesWhile(s, 4);
+    EXPECT_EQ(s.phase, 5);
+    s.RequestBack();
+    s.Update();
+    EXPECT_EQ(s.phase, 6);
+    SlotUpdatesWhile(s, 6);
+    EXPECT_EQ(s.phase, 2);
+    s.RequestLeave();
+    s.Update();
+    EXPECT_EQ(s.phase, 7);
+    SlotUpdatesWhile(s, 7);
+    EXPECT_EQ(s.phase, 1);
+}
+
+TEST_F(NetworkIllustTest, UntakenRequestsStayAndSecondExpressionHidesAtOnce)
+{
+    LoadNetworkIllust(0);
+    CNetworkIllustSlot& s = slot(0);
+    s.Show();
+    s.RequestLeave();
+    s.RequestToSecond();
+    s.Update();
+    EXPECT_EQ(s.phase, 7) << "leave wins in the first expression";
+    EXPECT_TRUE(s.toSecondRequest) << "the other request waits for a later phase";
+
+    s.EnterSecond();
+    s.RequestLeave();
+    s.Update();
+    EXPECT_EQ(s.phase, 1) << "no leaving animation from the second expression";
+    EXPECT_FALSE(s.leaveRequest);
+}
+
+TEST_F(NetworkIllustTest, LoadingTwiceUsesTheFirstSlotAgain)
+{
+    LoadNetworkIllust(0);
+    LoadNetworkIllust(1);
+    EXPECT_EQ(slot(0).charaNo, 1);
+    EXPECT_TRUE(slot(0).IsLoaded());
+    EXPECT_EQ(slot(1).state, 0);
+}
+
+TEST_F(NetworkIllustTest, RequestOfTheCurrentCharacterNeedsForce)
+{
+    SetNetworkIllustSelection(2);
+    RequestNetworkIllust(2, false);
+    EXPECT_FALSE(GetNetworkIllustSelection().changeRequested);
+    RequestNetworkIllust(2, true);
+    EXPECT_TRUE(GetNetworkIllustSelection().changeRequested);
+    EXPECT_EQ(GetNetworkIllustSelection().pending, 2);
+}
+
+TEST_F(NetworkIllustTest, SwitchLoadsTheFreeSlotHidesTheOldThenShowsTheNew)
+{
+    SetNetworkIllustSelection(0);
+    LoadSelectedIllustIntoFreeSlot();
+    slot(0).Show();
+    switcher().ResetAndWatch();
+
+    RequestNetworkIllust(0, true);
+    switcher().Update();
+    ASSERT_EQ(switcher().state, 2);
+    EXPECT_EQ(switcher().oldSlot, &slot(0));
+    EXPECT_EQ(switcher().newSlot, &slot(1));
+    SwitcherUpdatesWhile(2);
+    ASSERT_EQ(switcher().state, 3);
+    EXPECT_EQ(slot(1).charaNo, 0);
+    EXPECT_FALSE(slot(1).visible) << "the new illustration waits while the old one leaves";
+    EXPECT_EQ(slot(0).phase, 2);
+    switcher().Update();
+    EXPECT_EQ(slot(0).phase, 7);
+    SwitcherUpdatesWhile(3);
+    ASSERT_EQ(switcher().state, 4);
+    EXPECT_EQ(slot(0).state, 0) << "the old slot is released before the new one shows";
+    EXPECT_TRUE(slot(1).visible);
+    SwitcherUpdatesWhile(4);
+    EXPECT_EQ(switcher().state, 1);
+    EXPECT_EQ(slot(1).phase, 2);
+}
+
+TEST_F(NetworkIllustTest, HideWithTheSubFlagLeavesAndWatchesWithoutItStops)
+{
+    LoadNetworkIllust(0);
+    slot(0).Show();
+    switcher().ResetAndWatch();
+    switcher().RequestHide(true);
+    EXPECT_TRUE(switcher().Update());
+    EXPECT_EQ(switcher().state, 1);
+    EXPECT_TRUE(slot(0).leaveRequest);
+
+    switcher().RequestHide(false);
+    EXPECT_FALSE(switcher().Update());
+    EXPECT_EQ(switcher().state, 5);
+}

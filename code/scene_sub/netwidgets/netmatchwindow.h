@@ -1,0 +1,57 @@
+// The side window of the room messages and room dialogs: a title (a replace-word tag) and an
+// optional text line that slide in at the right, stay, and slide out by themselves after three
+// seconds, when asked, or not at all, as its close mode says.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/netwidgets/posmover.h"
+
+class CNetworkMatchWindow {
+public:
+    static constexpr int32_t kAutoCloseFrames = 180;
+
+    // 0 idle, 1 sliding in, 2 shown, 3 sliding out, 4 finished.
+    int32_t state = 0;
+    // 0 closes after 180 frames shown, 1 when asked, any other value never by itself.
+    int32_t closeMode = 0;
+    CDestinationMover mover;
+    int32_t shownFrames = 0;
+    std::string title;
+    std::string text;
+    int32_t layer = 0;
+    bool fullyShown = false;
+    bool closeRequest = false;
+    bool active = false;
+    // Frames drawn since the open (0-8): the drawing slides the window in over them.
+    int32_t drawCounter = 0;
+
+    CNetworkMatchWindow() = default;
+    ~CNetworkMatchWindow() { ReleaseResources(); }
+    CNetworkMatchWindow(const CNetworkMatchWindow&) = delete;
+    CNetworkMatchWindow& operator=(const CNetworkMatchWindow&) = delete;
+
+    void Open(int32_t mode, const char* titleTag, const char* line, int32_t drawLayer);
+    // True while sliding in, shown or sliding out.
+    bool Update();
+    void Draw();
+    void DrawIfActive();
+    void RequestClose() { closeRequest = true; }
+    void StartClose();
+    void Finish();
+    void Reset();
+    void ReleaseResources();
+
+    // How far left a long title moves the window (6 pixels per character of its replacement past
+    // 40); -1 when the title is not a known replace-word tag (nothing is drawn then).
+    [[nodiscard]] static int32_t TitleShift(const std::string& titleTag);
+
+private:
+    CPaniData data_;
+    CPaniData_AnimeManager manager_;
+    CPaniData_Anime* tallFrame_ = nullptr;
+    CPaniData_Anime* titleFrame_ = nullptr;
+    bool loaded_ = false;
+};

@@ -1,0 +1,76 @@
+#include "code/scene_sub/netwidgets/netmatchwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "librariesandsdks/gamelibrary/bmpfontgen.h"
+
+namespace {
+
+class MatchWindowWords : public CReplaceWordListBase {
+public:
+    const char* FindReplacement(const char* word) const override
+    {
+        if (std::strcmp(word, "Short") == 0) return "Room message";
+        if (std::strcmp(word, "Long") == 0) return long_.c_str();
+        return nullptr;
+    }
+
+private:
+    std::string long_ = std::string(50, 'x');
+};
+
+// Updates until the state leaves `from`; the updates it took.
+int UpdatesWhile(CNetworkMatchWindow& window, int32_t from, int limit = 1000)
+{
+    for (int n = 1; n <= limit; ++n) {
+        window.Update();
+        if (window.state != from) return n;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(NetworkMatchWindowTest, CloseModesTimeAskOrNever)
+{
+    const struct {
+        int32_t mode;
+        bool ask;
+        int32_t shownUpdates;  // -1: still shown after 1,000
+    } kCases[] = {{0, false, 180}, {1, false, -1}, {1, true, 1}, {2, true, -1}};
+    for (const auto& c : kCases) {
+        CNetworkMatchWindow window;
+        window.Open(c.mode, "<Short>", nullptr, 700);
+        EXPECT_EQ(UpdatesWhile(window, 1), 5) << "mode " << c.mode;
+        ASSERT_EQ(window.state, 2);
+        if (c.ask) window.RequestClose();
+        EXPECT_EQ(UpdatesWhile(window, 2), c.shownUpdates) << "mode " << c.mode;
+        if (c.shownUpdates < 0) continue;
+        UpdatesWhile(window, 3);
+        EXPECT_EQ(window.state, 4);
+        EXPECT_FALSE(window.active);
+    }
+}
+
+TEST(NetworkMatchWindowTest, TitleMustBeAKnownTagAndLongOnesMoveLeft)
+{
+    const CReplaceWordListBase* previous = GetReplaceWordList();
+    MatchWindowWords words;
+    CReplaceWordListBase::Register(&words);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Short>"), 0);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Long>"), 60);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Unknown>"), -1);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<>"), -1);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Short"), -1);
+    CNetworkMatchWindow window;
+    window.Open(0, "<Unknown>", "text", 700);
+    window.Draw();
+    EXPECT_EQ(window.drawCounter, 1);
+    EXPECT_TRUE(window.Update()) << "an unknown title still runs its states";
+    CReplaceWordListBase::Register(nullptr);
+    EXPECT_EQ(CNetworkMatchWindow::TitleShift("<Short>"), -1) << "no replacement while words are off";
+    CReplaceWordListBase::Register(previous);
+}

@@ -1,0 +1,404 @@
+#include "code/scene_sub/netwidgets/netmenubackground.h"
+
+#include "code/panimanager/pani_frame.h"
+#include "code/scene_sub/netwidgets/netentrycharacter.h"
+#include "code/scene_sub/netwidgets/netillustslot.h"
+#include "code/scene_sub/scenehelpers.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+
+namespace {
+
+constexpr int32_t kSlideLayer = 10;
+constexpr int32_t kSlideTicks = 240;
+constexpr int32_t kSlideCount = 12;
+constexpr int32_t kRandomBgLayer = 5;
+constexpr int32_t kOverlayLayer = 9;
+constexpr int32_t kFadeFrames = 12;
+
+// The slide show: twelve pictures of 4 s with no end, so it starts again after the last.
+void AddSlideShow(CPaniData_AnimeManager& manager, CPaniData* data)
+{
+    CPaniData_Anime* anime = AddNamedAnime(manager, data, "Main", 0);
+    if (anime == nullptr) return;
+    AddNumberedFrames("network_bg_%03d", *anime, 0, kSlideCount, kSlideTicks);
+    anime->SetPosition(640, 360);
+    anime->SetPrio(kSlideLayer);
+    anime->SetView(1);
+}
+
+void AddRoomBackground(CPaniData_AnimeManager& manager, CPaniData* data)
+{
+    CPaniData_Anime* anime = AddNamedAnime(manager, data, "Room", 0);
+    if (anime == nullptr) return;
+    AddNumberedFrames("room_bg%02d", *anime, 0, 1, 5);
+    anime->SetPosition(640, 360);
+    anime->SetPrio(kSlideLayer);
+    anime->SetView(1);
+}
+
+struct OnlineBackgroundSets {
+    bool built = false;
+    CPaniData_AnimeManager online;
+    CPaniData_AnimeManager room;
+};
+OnlineBackgroundSets& OnlineSets()
+{
+    static OnlineBackgroundSets sets;
+    return sets;
+}
+
+struct ReplayViewerSet {
+    bool loaded = false;
+    CPaniData_AnimeManager manager;
+};
+ReplayViewerSet& ReplaySet()
+{
+    static ReplayViewerSet set;
+    return set;
+}
+
+struct RandomMenuBackground {
+    bool loaded = false;
+    int32_t number = -1;
+    CPaniData data;
+    CPaniData_AnimeManager manager;
+    CRandomGenerator random;
+    RandomMenuBackground() { random.Seed(0x4D42); }
+};
+RandomMenuBackground& RandomBackground()
+{
+    static RandomMenuBackground background;
+    return background;
+}
+
+// Hides, frees and forgets a slot (the slot ends empty with no number).
+void DropSlot(CNetworkMenuBgSlot*& slot)
+{
+    if (slot == nullptr) return;
+    slot->Free();
+    slot = nullptr;
+}
+
+}  // namespace
+
+// ---- online background --------------------------------------------------------------------------
+
+CNetworkMenuBackground& CNetworkMenuBackground::Get()
+{
+    static CNetworkMenuBackground background;
+    return background;
+}
+
+void CNetworkMenuBackground::Load(CPaniData* data)
+{
+    Release();
+    OnlineBackgroundSets& sets = OnlineSets();
+    AddSlideShow(sets.online, data);
+    AddRoomBackground(sets.room, data);
+    sets.built = true;
+}
+
+void CNetworkMenuBackground::Release()
+{
+    OnlineBackgroundSets& sets = OnlineSets();
+    if (!sets.built) return;
+    sets.online.Finalize();
+    sets.room.Finalize();
+    sets.built = false;
+}
+
+bool CNetworkMenuBackground::IsBuilt() const
+{
+    return OnlineSets().built;
+}
+
+int32_t CNetworkMenuBackground::SlideShowPicture() const
+{
+    OnlineBackgroundSets& sets = OnlineSets();
+    if (!sets.built) return -1;
+    const CPaniData_Anime* anime = sets.online.GetCAnime("Main");
+    if (anime == nullptr) return -1;
+    // Past the last picture the slide show starts again with the first.
+    return anime->index < int32_t(anime->tags.size()) ? anime->index : 0;
+}
+
+void CNetworkMenuBackground::Update()
+{
+    OnlineBackgroundSets& sets = OnlineSets();
+    if (!sets.built) return;
+    if (kind == 0) {
+        sets.online.Update();
+    } else if (kind == 1) {
+        sets.room.Update();
+        if (closeRequest) Reset();
+    }
+}
+
+void CNetworkMenuBackground::Draw()
+{
+    OnlineBackgroundSets& sets = OnlineSets();
+    if (!sets.built) return;
+    if (kind == 0)
+        sets.online.Render();
+    else if (kind == 1)
+        sets.room.Render();
+}
+
+void CNetworkMenuBackground::RequestClose()
+{
+    if (active) closeRequest = true;
+}
+
+void CNetworkMenuBackground::Hide()
+{
+    kind = 0;
+    active = false;
+}
+
+void CNetworkMenuBackground::Reset()
+{
+    kind = 0;
+    active = false;
+    closeRequest = false;
+}
+
+void CNetworkMenuBackground::HideIfOnline()
+{
+    if (kind == 0) active = false;
+}
+
+// ---- replay viewer background -------------------------------------------------------------------
+
+CReplayViewerBackground& CReplayViewerBackground::Get()
+{
+    static CReplayViewerBackground background;
+    return background;
+}
+
+void CReplayViewerBackground::Load(CPaniData* data)
+{
+    Release();
+    AddSlideShow(ReplaySet().manager, data);
+    ReplaySet().loaded = true;
+}
+
+void CReplayViewerBackground::Release()
+{
+    ReplayViewerSet& set = ReplaySet();
+    if (!set.loaded) return;
+    set.manager.Finalize();
+    set.loaded = false;
+}
+
+void CReplayViewerBackground::Update()
+{
+    if (ReplaySet().loaded && hidden == 0) ReplaySet().manager.Update();
+}
+
+void CReplayViewerBackground::UpdateAlways()
+{
+    if (ReplaySet().loaded) ReplaySet().manager.Update();
+}
+
+void CReplayViewerBackground::Draw()
+{
+    if (ReplaySet().loaded && hidden == 0) ReplaySet().manager.Render();
+}
+
+void CReplayViewerBackground::Reset()
+{
+    hidden = 0;
+    spare = false;
+}
+
+// ---- random menu background ---------------------------------------------------------------------
+
+void LoadRandomMenuBackground()
+{
+    ReleaseRandomMenuBackground();
+    RandomMenuBackground& background = RandomBackground();
+    const int32_t number = background.random.Next() % 9 + 1;
+    char path[64];
+    FormatMenuBackgroundPath(path, number);
+    background.data.ResetMembers();
+    background.data.Load(path);
+    AddMenuBackgroundAnime(background.manager, &background.data, kRandomBgLayer);
+    background.number = number;
+    background.loaded = true;
+}
+
+void DrawRandomMenuBackground()
+{
+    if (RandomBackground().loaded) RandomBackground().manager.Render();
+}
+
+void UpdateRandomMenuBackground()
+{
+    if (RandomBackground().loaded) RandomBackground().manager.Update();
+}
+
+void ReleaseRandomMenuBackground()
+{
+    RandomMenuBackground& background = RandomBackground();
+    if (!background.loaded) return;
+    background.manager.Finalize();
+    background.data.Free();
+    background.number = -1;
+    background.loaded = false;
+}
+
+int32_t GetRandomMenuBackgroundNumber()
+{
+    return RandomBackground().number;
+}
+
+// ---- menu background selection ------------------------------------------------------------------
+
+NetworkMenuBgNumbers& GetNetworkMenuBgNumbers()
+{
+    static NetworkMenuBgNumbers numbers;
+    return numbers;
+}
+
+void SetMenuBackgroundNumber(int32_t n)
+{
+    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
+    numbers.requested = numbers.current = n;
+    numbers.changePending = false;
+}
+
+void RequestMenuBackgroundNumber(int32_t n)
+{
+    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
+    if (n == numbers.current) return;
+    numbers.requested = n;
+    numbers.changePending = true;
+}
+
+void ShowSelectedMenuBackground(bool keepSelection)
+{
+    FreeNetworkMenuBackgrounds();
+    if (!keepSelection) ChooseEntryCharacter(false);
+    LoadNetworkMenuBackground(GetNetworkMenuBgNumbers().current);
+}
+
+int CNetworkMenuSelectStageBGThread::Run()
+{
+    if (target != nullptr) target->Load(number);
+    SetResult(1);
+    return 1;
+}
+
+CNetworkMenuSelectStageBGThread& GetNetworkMenuSelectStageBGThread()
+{
+    static CNetworkMenuSelectStageBGThread thread;
+    return thread;
+}
+
+void StartMenuBackgroundLoad(CNetworkMenuBgSlot* slot, int32_t n)
+{
+    CNetworkMenuSelectStageBGThread& thread = GetNetworkMenuSelectStageBGThread();
+    // A previous run has ended (the switcher waits for it); Start joins it before reusing the object.
+    thread.Join();
+    thread.target = slot;
+    thread.number = n;
+    thread.Start();
+}
+
+// ---- switcher -----------------------------------------------------------------------------------
+
+CNetworkMenuBgSwitcher& CNetworkMenuBgSwitcher::Get()
+{
+    static CNetworkMenuBgSwitcher switcher;
+    return switcher;
+}
+
+void CNetworkMenuBgSwitcher::Reset()
+{
+    state = 0;
+    stopRequest = false;
+    newSlot = oldSlot = nullptr;
+    fade.Clear();
+}
+
+void CNetworkMenuBgSwitcher::Start()
+{
+    Reset();
+    fade.Start(0.0f, 255.0f, kFadeFrames, 0.0f);
+    state = 1;
+}
+
+void CNetworkMenuBgSwitcher::UpdateWatching()
+{
+    if (stopRequest) {
+        state = 5;
+        return;
+    }
+    UpdateNetworkMenuBackgrounds();
+    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
+    if (!numbers.changePending) return;
+    numbers.current = numbers.requested;
+    numbers.changePending = false;
+    oldSlot = FindLoadedNetworkMenuBackground();
+    newSlot = FindFreeNetworkMenuBackground();
+    StartMenuBackgroundLoad(newSlot, numbers.current);
+    state = 2;
+}
+
+void CNetworkMenuBgSwitcher::UpdateLoading()
+{
+    UpdateNetworkMenuBackgrounds();
+    // The loader writes only the new slot; it is touched again only after the thread has ended.
+    CNetworkMenuSelectStageBGThread& thread = GetNetworkMenuSelectStageBGThread();
+    if (thread.IsRunning() != 0) return;
+    thread.Join();
+    fade.Restart();
+    state = 3;
+}
+
+void CNetworkMenuBgSwitcher::SwapSlots()
+{
+    DropSlot(oldSlot);
+    if (newSlot != nullptr) newSlot->visible = true;
+    newSlot = nullptr;
+}
+
+void CNetworkMenuBgSwitcher::UpdateDarkening()
+{
+    UpdateNetworkMenuBackgrounds();
+    fade.Update();
+    if (!fade.IsDone()) return;
+    SwapSlots();
+    fade.StartReturn();
+    state = 4;
+}
+
+void CNetworkMenuBgSwitcher::UpdateBrightening()
+{
+    UpdateNetworkMenuBackgrounds();
+    fade.Update();
+    if (fade.IsDone()) state = 1;
+}
+
+bool CNetworkMenuBgSwitcher::Update()
+{
+    switch (state) {
+    case 1: UpdateWatching(); break;
+    case 2: UpdateLoading(); break;
+    case 3: UpdateDarkening(); break;
+    case 4: UpdateBrightening(); break;
+    default: break;
+    }
+    return state >= 1 && state <= 4;
+}
+
+void CNetworkMenuBgSwitcher::Draw()
+{
+    if (state < 1 || state > 4) return;
+    DrawNetworkMenuBackgrounds();
+    if (state != 3 && state != 4) return;
+    const uint32_t colour = uint32_t(OverlayAlpha()) << 24;
+    const uint32_t corners[4] = {colour, colour, colour, colour};
+    DrawColorRect(GetDefaultDrawList(), 0, 0, 1280, 720, corners, kOverlayLayer, true);
+}
