@@ -5,6 +5,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkargs.h"
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
@@ -31,7 +32,6 @@ constexpr int32_t kFallbackLineHeight = 28;
 // a script that loops without a wait cannot hang the game.
 constexpr int32_t kMaxStepsPerFrame = 4096;
 
-bool IsLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // The frames of a timed wait: 0, -1, -2 and -3 stand for 120, 60, 180 and 240.
 int32_t TimedWaitFrames(int32_t argument)
@@ -172,6 +172,7 @@ void CTalkManager::Clear()
     textFadeSpeed = 2;
     choiceResult = -1;
     chosenIndex = -1;
+    colourLayers = {};
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -180,6 +181,15 @@ void CTalkManager::Clear()
     speakerName.clear();
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
+    for (CTalkChara& chara : charas) chara.Reset();
+    speakerCg.Reset();
+    for (CTalkEventCG& picture : eventCgs) picture.Reset();
+    background.Reset();
+    shake.Clear();
+    shake.SetRandomSource(&TalkShakeRandom);
+    monochrome = false;
+    alternateLayout = false;
+    windowMode = CTalkMessageWindow::kStoryMode;
     animationSet.Reset();
 }
 
@@ -197,6 +207,13 @@ void CTalkManager::Finalize()
     for (std::string& text : backLogTexts) text.clear();
     for (std::string& text : noticeTexts) text.clear();
     textTable.clear();
+    namePlate.Reset();
+    easyMessage.Reset();
+    for (CTalkChara& chara : charas) chara.Release();
+    speakerCg.Release();
+    for (CTalkEventCG& picture : eventCgs) picture.Release();
+    background.Release();
+    UnbindScreenParts();
     animationSet.Release();
     cancelLoad = 0;
     scriptPath.clear();
@@ -234,7 +251,9 @@ void CTalkManager::Update()
     }
     if (objectsAdvance) {
         objectsStarted = 1;
+        UpdateScreenObjects();
         ++frameCounter;
+        for (TalkScreenFade& layer : colourLayers) layer.Step();
         if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
@@ -419,6 +438,7 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
         holdFrames = soundWaitFlags != 0 ? autoWaitWithVoice : autoWaitWithoutVoice;
     }
     clearAfterWait = clearAfter;
+    ShowKeyWaitMark();
 }
 
 int32_t CTalkManager::StepScriptWait()
@@ -483,6 +503,7 @@ int32_t CTalkManager::StepAfterKeyWait()
         if (textFade < 100) return 0;
     }
     soundWaitFlags = 0;
+    keyWaitMark.Hide();
     if (clearAfterWait) ResetMessage();
     closeAfterKey = false;
     textFade = 0;
@@ -496,6 +517,7 @@ void CTalkManager::ResetMessage()
     revealed = 0;
     message.BeginMessage();
     speakerName.clear();
+    namePlate.ClearLines();
 }
 
 void CTalkManager::EnterEnd()
@@ -567,6 +589,11 @@ void CTalkManager::FinishLoading()
     loadTask = 0;
     switch (task) {
     case kTaskTalk:
+        BindScreenParts();
+        LoadCompanionScript();
+        BeginText();
+        RunTextStep();
+        return;
     case kTaskScript:
         LoadCompanionScript();
         BeginText();
@@ -664,6 +691,7 @@ void CTalkManager::LoadBackLogTexts()
 const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char* end)
 {
     if (const char* after = talk_.RunFlowCommand(text, end)) return after;
+    if (const char* after = talk_.RunObjectCommand(text, end)) return after;
     // The stage a talk asks for is kept; the host changes to it when the talk is over.
     const size_t length = std::strlen(kStageCommand);
     if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
@@ -680,11 +708,17 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
 
 void CTalkManager::Draw()
 {
+    DrawScreenObjects();
     if (state != Loading && companion_ != nullptr) companion_->Render(shakeX, shakeY);
+    namePlate.DrawText();
+    easyMessage.DrawText();
+    speakerCg.Draw(0, 0);
+    animes.Render();
     if (state == Choice && GetTalkHostHooks().choiceDraw != nullptr) GetTalkHostHooks().choiceDraw();
-    if (screenFade.active) {
-        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(screenFade.Alpha()) << 24) | screenFade.colour,
-                           screenFade.priority, true);
+    for (const TalkScreenFade* fade : {&screenFade, &colourLayers[0], &colourLayers[1], &colourLayers[2]}) {
+        if (!fade->active) continue;
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fade->Alpha()) << 24) | fade->colour, fade->priority,
+                           true);
     }
     if (skipIndicatorShown && !backLogTexts[6].empty()) {
         const int32_t width = int32_t(backLogTexts[6].size()) * 8;
@@ -693,7 +727,10 @@ void CTalkManager::Draw()
     if (state < RunText || state > TimedWait || windowHidden != 0) return;
     DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
     const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : kFallbackLineHeight;
-    if (!speakerName.empty()) DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
+    // Without a plate texture (no graphics device) the name is drawn with the system font.
+    if (!speakerName.empty() && !namePlate.HasTexture()) {
+        DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
+    }
     // The page's characters up to the revealed count, a line of the system font each.
     int32_t left = revealed / 100;
     int32_t y = messageY;
@@ -702,7 +739,7 @@ void CTalkManager::Draw()
         if (left <= 0) break;
         size_t bytes = 0;
         while (bytes < line.size() && left > 0) {
-            bytes += IsLead(uint8_t(line[bytes])) && bytes + 1 < line.size() ? 2 : 1;
+            bytes += IsTalkLeadByte(uint8_t(line[bytes])) && bytes + 1 < line.size() ? 2 : 1;
             --left;
         }
         shown.assign(line, 0, bytes);

@@ -606,8 +606,9 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
         ++frames;
     }
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abc"});
-    talk->shakeX = 5;
-    talk->shakeY = -3;
+    // The draw shifts the scene by minus the shake's offsets and hands that shift to "Render".
+    talk->shake.offsetX = -5;
+    talk->shake.offsetY = 3;
     DrawTalkScene();
     EXPECT_EQ(logged("x"), 5);
     EXPECT_EQ(logged("y"), -3);
