@@ -202,6 +202,45 @@ void RunQuake(CTalkManager& talk, CTalkArgumentCursor& args)
     talk.RequestShake(kind, values);
 }
 
+void RunBgmPlay(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 3> v{};
+    if (ReadInts(args, v)) talk.PlayBgm(v[0], v[1], v[2]);
+}
+
+void RunBgmFade(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 5> v{};
+    if (ReadInts(args, v)) talk.FadeBgm(v[0], v[1], v[2], v[3], v[4] != 0);
+}
+
+void RunVoicePlay(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    int32_t channel = 0, volume = 0;
+    std::string name;
+    if (args.ReadInt(channel, true) && args.ReadText(name, true) && args.ReadInt(volume, false)) {
+        talk.PlayVoice(channel, name, volume);
+    }
+}
+
+void RunSePlay(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    int32_t channel = 0, loop = 0, volume = 0;
+    std::string name;
+    if (args.ReadInt(channel, true) && args.ReadText(name, true) && args.ReadInt(loop, true) &&
+        args.ReadInt(volume, false)) {
+        talk.PlaySe(channel, "talk/talk_se/" + name, loop != 0, volume);
+    }
+}
+
+// A command whose one integer names a channel.
+template <void (CTalkManager::*Operation)(int32_t)>
+void RunOnChannel(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 1> v{};
+    if (ReadInts(args, v)) (talk.*Operation)(v[0]);
+}
+
 void RunDrawEffect(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
@@ -243,7 +282,7 @@ void RunEmgPrint(CTalkManager& talk, CTalkArgumentCursor& args)
     if (args.ReadText(text, true) && ReadInts(args, v)) talk.PrintEasyMessage(text, v[0], v[1], v[2]);
 }
 
-const std::array<ObjectCommand, 26> kObjectCommands{{
+const std::array<ObjectCommand, 33> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -264,6 +303,13 @@ const std::array<ObjectCommand, 26> kObjectCommands{{
     {"@SPEAKERCG_OUT@", [](CTalkManager& talk, CTalkArgumentCursor& args) { RunSpeakerCg(talk, args, false); }},
     {"@SPEAKERCG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.SpeakerCgClear(); }},
     {"@QUAKE@", &RunQuake},
+    {"@BGM_PLAY@", &RunBgmPlay},
+    {"@BGM_STOP@", &RunOnChannel<&CTalkManager::StopBgm>},
+    {"@BGM_FADE@", &RunBgmFade},
+    {"@VOICE_PLAY@", &RunVoicePlay},
+    {"@VOICE_STOP@", &RunOnChannel<&CTalkManager::StopVoice>},
+    {"@SE_PLAY@", &RunSePlay},
+    {"@SE_STOP@", &RunOnChannel<&CTalkManager::StopSe>},
     {"@FORCE_SENDING_MESSAGE@", &RunForceSending},
     {"@EMG_SETUP@", &RunEmgSetup},
     {"@EMG_PRINT@", &RunEmgPrint},
@@ -463,6 +509,8 @@ void CTalkManager::RunSystemCode(const char* text)
     case 9999:
         for (int32_t layer = 0; layer < kColourLayers; ++layer) ClearFade(layer);
         window.Clear();
+        StopAllSounds(1);
+        soundWaitFlags = 0;
         state = RunText;
         return;
     default:

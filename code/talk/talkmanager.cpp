@@ -173,6 +173,7 @@ void CTalkManager::Clear()
     choiceResult = -1;
     chosenIndex = -1;
     colourLayers = {};
+    endingMusic = -1;
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -197,6 +198,7 @@ void CTalkManager::Finalize()
 {
     cancelLoad = 1;
     loader_.Join();
+    StopAllSounds(1);
     if (companion_ != nullptr) companion_->Unload();
     companion_.reset();
     script.Release();
@@ -214,6 +216,7 @@ void CTalkManager::Finalize()
     for (CTalkEventCG& picture : eventCgs) picture.Release();
     background.Release();
     UnbindScreenParts();
+    for (CTalkSoundPlayer* player : AllSoundPlayers()) player->Close();
     animationSet.Release();
     cancelLoad = 0;
     scriptPath.clear();
@@ -252,6 +255,7 @@ void CTalkManager::Update()
     if (objectsAdvance) {
         objectsStarted = 1;
         UpdateScreenObjects();
+        for (CTalkSoundPlayer* player : AllSoundPlayers()) player->stream.UpdateFade();
         ++frameCounter;
         for (TalkScreenFade& layer : colourLayers) layer.Step();
         if (state != Loading && companion_ != nullptr) companion_->Update();
@@ -314,11 +318,10 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     }
     case RunText: return RunTextStep();
     case ShowMessage: ShowMessageStep(); return 0;
-    // No objects or sound players wait yet: these waits end at once.
-    case ObjectWait:
+    case ObjectWait: return StepObjectWait();
     case BgmWait:
     case VoiceWait:
-    case SeWait: state = RunText; return 1;
+    case SeWait: return StepSoundWait();
     case ScriptWait: return StepScriptWait();
     case Choice: return StepChoice();
     case Jumping: JumpToTarget(); return 1;
@@ -502,6 +505,8 @@ int32_t CTalkManager::StepAfterKeyWait()
         textFade = std::min(textFade + textFadeSpeed, 100);
         if (textFade < 100) return 0;
     }
+    StopVoice(0);
+    StopSe(0);
     soundWaitFlags = 0;
     keyWaitMark.Hide();
     if (clearAfterWait) ResetMessage();
@@ -530,6 +535,7 @@ void CTalkManager::EnterEnd()
 void CTalkManager::SkipToEnd()
 {
     if (revealed > 0) revealed = revealTotal;
+    StopAllSounds(0);
     EnterEnd();
 }
 

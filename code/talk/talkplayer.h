@@ -24,6 +24,7 @@
 #include "code/talk/talkparts.h"
 #include "code/talk/talkpicture.h"
 #include "code/talk/talkscriptfile.h"
+#include "code/talk/talksound.h"
 #include "code/talk/talkwindow.h"
 
 // Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
@@ -156,7 +157,8 @@ public:
     void Draw();
     // Reveals the page, stops the sounds and begins the end fade.
     void SkipToEnd();
-    void StopAllSounds(int32_t) {}
+    // BGM channels 0 and 1 (2, the ending music, only with `all`), the voices and sound effects.
+    void StopAllSounds(int32_t all);
 
     // One step of the state machine: 1 when the state changed and the step must run again in the
     // same frame; `objectsAdvance` tells whether the screen objects move this frame.
@@ -367,6 +369,20 @@ public:
     void PrintEasyMessage(const std::string& text, int32_t alignment, int32_t x, int32_t y);
     // The picture, screen, window and easy-message commands; null when `text` holds none.
     const char* RunObjectCommand(const char* text, const char* end);
+    // The sound channels 0-2 of each kind; channel 99 of the music only stores the ending music.
+    static constexpr int32_t kSoundChannels = 3;
+    static constexpr int32_t kEndingMusicChannel = 99;
+    bool PlaySe(int32_t channel, const std::string& name, bool loop, int32_t percent);
+    void StopSe(int32_t channel);
+    bool PlayVoice(int32_t channel, const std::string& name, int32_t percent);
+    void StopVoice(int32_t channel);
+    bool PlayBgm(int32_t channel, int32_t number, int32_t percent);
+    void StopBgm(int32_t channel);
+    void FadeBgm(int32_t channel, int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd);
+    std::array<CTalkSoundBGM, kSoundChannels> bgmPlayers;
+    std::array<CTalkSoundVoice, kSoundChannels> voicePlayers;
+    std::array<CTalkSoundSE, kSoundChannels> sePlayers;
+    int32_t endingMusic = -1;
     static constexpr int32_t kColourLayers = 3;
     std::array<TalkScreenFade, kColourLayers> colourLayers;
 
@@ -395,6 +411,12 @@ private:
     void ActOnBreak();
     int32_t StepKeyWait();
     int32_t StepAfterKeyWait();
+    // The waits for the screen objects (argument 0) or the shake (1), a music fade, a voice or a
+    // sound effect of a channel.
+    int32_t StepObjectWait();
+    // The nine players: music, voices, sound effects.
+    std::array<CTalkSoundPlayer*, 9> AllSoundPlayers();
+    int32_t StepSoundWait();
     // Starts reading the script from the start offset at the configuration's message position.
     void BeginText();
     void LoadNoticeTexts();
