@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/patwriter.h"
 #include "tools/sample_stage.h"
 #include "tools/sampledata.h"
@@ -41,6 +42,12 @@ Route_Table <- {
 // pause that the companion script times before the talk ends.
 constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "sample\r\n"
+                                   // From black: the window opens towards the left speaker, the
+                                   // background and the fighter come in, the talk music starts
+                                   // quiet and swells, the fighter's voice plays.
+                                   "\\@FADE_IN@<0,0,0,0,0>\\@SYSTEM@<1>\\@SYSTEM@<101>\\@BG_IN@<\"bg_sample00\",0,0>"
+                                   "\\@CHARA_IN@<0,0,0,1,0>\\@BGM_PLAY@<0,120,20>\\@BGM_FADE@<0,-1,100,-1,0>"
+                                   "\\@VOICE_PLAY@<0,\"sample_ready\",100>"
                                    "The first stage. Ready?\\k\r\n"
                                    "\\@JUNCTION@<2,\"Yes\",\"No\">\\@IF_GOTO@<3,\"A\",\"B\">\r\n"
                                    ":\"A\"\r\n"
@@ -51,6 +58,10 @@ constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "\\@TEXT_ID@<1>Not yet.\r\n\r\n"
                                    "\\@GO_SUB@<\"sample_cheer\">\r\n"
                                    ":\"END\"\r\n"
+                                   // The stage shakes, the fighter hops, the other side dims, a
+                                   // caption shows and the window closes before the pause.
+                                   "\\@QUAKE@<2,16,30>\\@CHARA_EMOVE@<0,0,1>\\@CHARA_FOCUS_COLOR@<1,1>"
+                                   "\\@EMG_SETUP@<24,8,8,0,28,20,2>\\@EMG_PRINT@<\"Round 1\",103,640,300>\\@SYSTEM@<10>"
                                    "\\sqw<1>\\@RETURN@<>\r\n";
 // The texts "@TEXT_ID@" shows: id, first line, second line.
 constexpr const char* kStageTalkTexts = "1,Not yet?,Too late for that.\r\n";
@@ -256,6 +267,8 @@ void AddStageTalkSampleData(CSampleDataBuilder& data)
     data.AddLoose("BattleRes/talk/st_ev/ev_sample00.tga", TalkPicture(480, 270, 0xFF804830u));
     data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_000.tga", TalkPicture(200, 400, 0xFF606090u));
     data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_001.tga", TalkPicture(200, 400, 0xFF906060u));
+    // The fighter's voice for its first page.
+    data.AddLoose("se/talk/sample_ready.wav", soundfile::ToneWav(392.0, 0.6, 0.3f));
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.txt", kStageTalk);
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.csv", kStageTalkTexts);
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01_sq.txt", kStageTalkCompanion);

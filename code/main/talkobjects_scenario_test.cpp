@@ -62,6 +62,15 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     if (HasFatalFailure()) return;
     CTalkManager* talk = GetTalkManager();
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    // The first page's commands: the screen fades in from black on colour layer 0, the window
+    // opens towards the left speaker, the background and the fighter come in.
+    EXPECT_TRUE(talk->colourLayers[0].active);
+    EXPECT_EQ(talk->window.GetType(), 0);
+    EXPECT_EQ(talk->window.GetSide(), 0);
+    EXPECT_TRUE(talk->background.HasTexture());
+    EXPECT_TRUE(talk->charas[0].HasTexture());
+    EXPECT_EQ(talk->charas[0].picture.priority, 550);
+    EXPECT_EQ(talk->charas[0].picture.position.endX, 320);
     Step();
     // Over the loaded battle stage the cover board shows at 255; the key-wait mark blinks after
     // the page's last character at 771.
