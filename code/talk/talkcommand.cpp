@@ -241,6 +241,56 @@ void RunOnChannel(CTalkManager& talk, CTalkArgumentCursor& args)
     if (ReadInts(args, v)) (talk.*Operation)(v[0]);
 }
 
+// The text with its one conversion filled in: `conversion` ("%d" or "%s") must be the text's only
+// one ("%%" aside); any other text is shown as it stands, so that no table text can read past
+// the value it is given.
+std::string FormatNotice(const std::string& format, const char* conversion, const std::string& value)
+{
+    size_t found = std::string::npos;
+    int32_t conversions = 0;
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        ++conversions;
+        found = i;
+    }
+    if (format.back() == '%' && (format.size() < 2 || format[format.size() - 2] != '%')) ++conversions;
+    if (conversions != 1 || format.compare(found, 2, conversion) != 0) {
+        LogDataError(__func__, __LINE__, "talk: notice text \"%s\" does not take one %s; shown as it stands",
+                     format.c_str(), conversion);
+        return format;
+    }
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (i == found) {
+            out += value;
+            ++i;
+        } else if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+void RunGet(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::array<int32_t, 2> v{};
+    if (!ReadInts(args, v)) return;
+    if (v[0] == 0) {
+        const std::string& format = talk.noticeTexts[0].empty() ? std::string("%d") : talk.noticeTexts[0];
+        talk.ShowNotice(FormatNotice(format, "%d", std::to_string(v[1])));
+    } else if (v[0] == 2) {
+        const std::string& format = talk.noticeTexts[2].empty() ? std::string("%s") : talk.noticeTexts[2];
+        talk.ShowNotice(FormatNotice(format, "%s", "[deb]"));
+    }
+}
+
 void RunDrawEffect(CTalkManager& talk, CTalkArgumentCursor& args)
 {
     std::array<int32_t, 1> v{};
@@ -282,7 +332,7 @@ void RunEmgPrint(CTalkManager& talk, CTalkArgumentCursor& args)
     if (args.ReadText(text, true) && ReadInts(args, v)) talk.PrintEasyMessage(text, v[0], v[1], v[2]);
 }
 
-const std::array<ObjectCommand, 33> kObjectCommands{{
+const std::array<ObjectCommand, 34> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -314,14 +364,98 @@ const std::array<ObjectCommand, 33> kObjectCommands{{
     {"@EMG_SETUP@", &RunEmgSetup},
     {"@EMG_PRINT@", &RunEmgPrint},
     {"@SYSTEM@", &RunSystem},
+    {"@GET@", &RunGet},
     {"@DRAW_EFFECT@", &RunDrawEffect},
     {"@CHANGE@", &RunChange},
 }};
+
+// The line break after a command: CR LF, CR or LF.
+const char* SkipLineBreak(const char* at, const char* end)
+{
+    if (at < end && *at == '\r') ++at;
+    if (at < end && *at == '\n') ++at;
+    return at;
+}
+
+
+}  // namespace
+
+
+// Prints a text block of the script in the easy message: the block after the command (its line
+// starting with two bytes and "@TEXT_ID@<id>"), or the table's text of that id when the talk has
+// a text table. Without a readable id, with an unknown id or an empty block an empty text shows.
+const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
+{
+    CTalkArgumentCursor args(text, end);
+    std::array<int32_t, 3> v{};
+    if (!args.Open() || !ReadInts(args, v)) return args.AfterClose();
+    const char* after = args.AfterClose();
+    std::string printed;
+    const char* tag = SkipLineBreak(after, end);
+    tag = size_t(end - tag) >= 2 ? tag + 2 : end;
+    static constexpr char kTextId[] = "@TEXT_ID@";
+    const size_t tagLength = sizeof kTextId - 1;
+    int32_t id = 0;
+    CTalkArgumentCursor idArgs(tag + std::min(tagLength, size_t(end - tag)), end);
+    const bool hasId = size_t(end - tag) >= tagLength && std::memcmp(tag, kTextId, tagLength) == 0 && idArgs.Open() &&
+                       idArgs.ReadInt(id, false);
+    if (hasId && textTable.empty()) {
+        const char* block = SkipLineBreak(idArgs.AfterClose(), end);
+        const uint32_t size = CD3DXTalkMessageDraw::MeasureMessageBlock(block, end);
+        printed.assign(block, std::min<size_t>(size, 1023));
+        if (size > 0) after = block + size;
+    } else if (hasId) {
+        const uint32_t size = CD3DXTalkMessageDraw::MeasureMessageBlock(tag, end);
+        if (size > 0) {
+            after = tag + size;
+            if (!GetTextSecondLine(id, printed)) printed.clear();
+        }
+    }
+    PrintEasyMessage(printed, v[0], v[1], v[2]);
+    return after;
+}
+
+namespace {
+
+// Commands of battle characters, talk NPCs, stage lighting, fonts and the staff roll, which this
+// talk player does not carry out: their argument lists are read past (and logged) so that they
+// never show as text.
+constexpr std::array<const char*, 13> kUnbuiltCommands{
+    "@STAFFCREDIT_CG_SET@", "@NPC_CHARA_SHADOW@", "@NPC_CHARA_EFFECT@", "@FONT_SIZE_CHANGE@",
+    "@FONT_SIZE_RESTORE@",  "@TALK_IN@",          "@CHARA_SET_PATTERN@", "@CHARA_SET_COMMAND@",
+    "@CHARA_SET_MVNAME@",   "@NPC_LOAD_SYNC@",    "@NPC_LOAD_ASYNC@",  "@CHARA_SET_COLOR@",
+    "@CHARA_WAIT_PATTERN@",
+};
+
+bool StartsWith(const char* text, const char* end, const char* name)
+{
+    const size_t length = std::strlen(name);
+    return size_t(end - text) >= length && std::memcmp(text, name, length) == 0;
+}
 
 }  // namespace
 
 const char* CTalkManager::RunObjectCommand(const char* text, const char* end)
 {
+    for (const char* name : kUnbuiltCommands) {
+        if (!StartsWith(text, end, name)) continue;
+        LogDataError(__func__, __LINE__, "talk: %s is not carried out here; skipped", name);
+        return CTalkArgumentCursor(text + std::strlen(name), end).AfterClose();
+    }
+    // "@CHARA_VIEW@" 0 or 1 (also without a list) is taken; any other value shows as text.
+    static constexpr char kCharaView[] = "@CHARA_VIEW@";
+    if (StartsWith(text, end, kCharaView)) {
+        CTalkArgumentCursor args(text + sizeof kCharaView - 1, end);
+        int32_t value = 0;
+        if (args.Open() && !args.ReadInt(value, false)) value = 0;
+        if (value != 0 && value != 1) return nullptr;
+        LogDataError(__func__, __LINE__, "talk: %s is not carried out here; skipped", kCharaView);
+        return args.AfterClose();
+    }
+    static constexpr char kEmgPrintText[] = "@EMG_PRINT_TEXT@";
+    if (size_t(end - text) >= sizeof kEmgPrintText - 1 && std::memcmp(text, kEmgPrintText, sizeof kEmgPrintText - 1) == 0) {
+        return RunEmgPrintText(text + sizeof kEmgPrintText - 1, end);
+    }
     for (const ObjectCommand& command : kObjectCommands) {
         const size_t length = std::strlen(command.name);
         if (size_t(end - text) < length || std::memcmp(text, command.name, length) != 0) continue;
@@ -467,18 +601,21 @@ bool CTalkManager::SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int
 
 // ---- colour layers, system codes, easy message ------------------------------------------------------
 
-void CTalkManager::FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
+void CTalkManager::StartColourFade(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t from, int32_t speed)
 {
     if (!InRange(layer, kColourLayers, "colour layer")) return;
     const uint32_t rgb = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
-    colourLayers[size_t(layer)].Start(rgb, 0, 255, speed == 1 ? 1 : 90, kColourLayerPriority[size_t(layer)]);
+    colourLayers[size_t(layer)].Start(rgb, from, 255 - from, speed == 1 ? 1 : 90, kColourLayerPriority[size_t(layer)]);
+}
+
+void CTalkManager::FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
+{
+    StartColourFade(layer, r, g, b, 0, speed);
 }
 
 void CTalkManager::FadeIn(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed)
 {
-    if (!InRange(layer, kColourLayers, "colour layer")) return;
-    const uint32_t rgb = uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
-    colourLayers[size_t(layer)].Start(rgb, 255, 0, speed == 1 ? 1 : 90, kColourLayerPriority[size_t(layer)]);
+    StartColourFade(layer, r, g, b, 255, speed);
 }
 
 void CTalkManager::ClearFade(int32_t layer)
@@ -499,7 +636,10 @@ void CTalkManager::RunSystemCode(const char* text)
         return;
     case 1:
     case 2: OpenMessageWindow(code == 1 ? 1 : 0); return;
-    case 10: CloseTalkParts(); return;
+    case 10:
+        CloseTalkParts();
+        HideNotice();
+        return;
     case 11:
         if (cinemaScope.GetState() != CTalkCinemaScape::Holding) cinemaScope.Close();
         return;

@@ -79,6 +79,10 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
     EXPECT_EQ(Run("@CHARA_IN@<5,0,0,1,0>"), "");
     EXPECT_EQ(Run("@EVENTCG_IN@<3,\"ev\",0,0>"), "");
     EXPECT_EQ(Run("@FADE_IN@<7,0,0,0,1>"), "");
+    // Commands this player does not carry out are read past; "@CHARA_VIEW@" 2 stays text.
+    EXPECT_EQ(Run("@NPC_LOAD_SYNC@<4,1,0,0,0>x"), "x");
+    EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
+    EXPECT_EQ(Run("@CHARA_VIEW@<2>"), "<unmatched>");
     // A longer name never matches a shorter one; unknown names are not taken.
     EXPECT_EQ(Run("@CHARA_IN_X@<0>"), "<unmatched>");
     // A quoted text with two-byte characters is taken whole: the picture name does not exist.
@@ -164,6 +168,59 @@ TEST_F(TalkCommands, SystemCodesDriveTheWindowAndQuakesTheShake)
     EXPECT_TRUE(talk.monochrome) << "other values change nothing";
     Run("@CHANGE@");
     EXPECT_FALSE(talk.alternateLayout);
+}
+
+TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
+{
+    struct Case {
+        int32_t kind;
+        std::string format;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {0, "You got %d coins", "You got 5 coins"},
+        {0, "", "5"},
+        {0, "100%% and %d", "100% and 5"},
+        {0, "%s%s", "%s%s"},
+        {0, "%d and %d", "%d and %d"},
+        {2, "Got %s", "Got [deb]"},
+        {2, "%s%s", "%s%s"},
+        {2, "%d", "%d"},
+    };
+    for (const Case& c : cases) {
+        talk.notice = {};
+        talk.noticeTexts[size_t(c.kind)] = c.format;
+        Run("@GET@<" + std::to_string(c.kind) + ",5>");
+        EXPECT_EQ(talk.notice.text, c.shown) << c.format;
+        EXPECT_EQ(talk.notice.state, 1);
+    }
+    // It slides in to x 20, stays 600 frames and slides out.
+    int32_t frames = 0;
+    while (talk.notice.state == 1 && frames < 200) {
+        talk.StepNotice();
+        ++frames;
+    }
+    EXPECT_EQ(talk.notice.x, 20);
+    for (int i = 0; i < 600; ++i) talk.StepNotice();
+    EXPECT_EQ(talk.notice.state, 3);
+}
+
+TEST_F(TalkCommands, EasyMessagePrintsAScriptBlockOrTheTableText)
+{
+    talk.SetupEasyMessage(24, 8, 8, 0, 28, 20, 2);
+    const std::string script = "@EMG_PRINT_TEXT@<3,100,200>\r\n  @TEXT_ID@<7>\r\nHello there\r\n\r\nrest";
+    std::string after = Run(script);
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"Hello there"});
+    EXPECT_EQ(after.substr(after.size() - 4), "rest");
+
+    talk.textTable.push_back({7, "first", "second"});
+    talk.textTable.push_back({7, "first again", "last"});
+    Run(script);
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"last"}) << "the last entry's second text";
+    Run("@EMG_PRINT_TEXT@<3,100,200>\r\n  @TEXT_ID@<9>\r\nHello\r\n\r\n");
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""}) << "an unknown id prints an empty text";
+    Run("@EMG_PRINT_TEXT@<3,100,200>\r\nno id here");
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""});
 }
 
 }  // namespace

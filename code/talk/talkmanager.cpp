@@ -174,6 +174,7 @@ void CTalkManager::Clear()
     chosenIndex = -1;
     colourLayers = {};
     endingMusic = -1;
+    notice = TalkNotice{};
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -261,6 +262,7 @@ void CTalkManager::Update()
         if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
+    StepNotice();
 }
 
 void CTalkManager::ReadInput()
@@ -726,6 +728,7 @@ void CTalkManager::Draw()
         DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fade->Alpha()) << 24) | fade->colour, fade->priority,
                            true);
     }
+    DrawNotice();
     if (skipIndicatorShown && !backLogTexts[6].empty()) {
         const int32_t width = int32_t(backLogTexts[6].size()) * 8;
         DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);

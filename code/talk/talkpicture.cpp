@@ -183,21 +183,13 @@ bool CTalkEventCG::FadeOut(const CTalkPictureFadeParam& param)
     return true;
 }
 
-void CTalkSpeakerCG::MoveIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0, int32_t alpha1,
-                            int32_t frames, int32_t width, int32_t height, int32_t flipCode)
+void CTalkSpeakerCG::StartMove(bool out, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+                               int32_t alpha1, int32_t frames, int32_t width, int32_t height, int32_t flipCode)
 {
     picture.width = width;
     picture.height = height;
     picture.anchor = 1;
-    StartMotionEaseOut(0, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, kSpeakerPriority);
-}
-
-void CTalkSpeakerCG::MoveOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0, int32_t alpha1,
-                             int32_t frames, int32_t width, int32_t height, int32_t flipCode)
-{
-    picture.width = width;
-    picture.height = height;
-    picture.anchor = 1;
-    StartMotionEaseIn(0, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, kSpeakerPriority);
-    releaseWhenDone = true;
+    StartMotion(out, 0, x0, y0, x1, y1, alpha0, alpha1, frames, flipCode, kSpeakerPriority);
+    // Leaving, the picture is freed when its motion ends.
+    if (out) releaseWhenDone = true;
 }

@@ -90,8 +90,19 @@ public:
 class CTalkSpeakerCG : public CTalkCharaCGObject {
 public:
     void MoveIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0, int32_t alpha1, int32_t frames,
-                int32_t width, int32_t height, int32_t flipCode);
+                int32_t width, int32_t height, int32_t flipCode)
+    {
+        StartMove(false, x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flipCode);
+    }
     // As MoveIn with the ease-in curve; the picture is freed when the motion ends.
     void MoveOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0, int32_t alpha1, int32_t frames,
-                 int32_t width, int32_t height, int32_t flipCode);
+                 int32_t width, int32_t height, int32_t flipCode)
+    {
+        StartMove(true, x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flipCode);
+    }
+
+private:
+    // Sized as given, placed by its top-left corner, eased out (in) or in (out).
+    void StartMove(bool out, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0, int32_t alpha1,
+                   int32_t frames, int32_t width, int32_t height, int32_t flipCode);
 };

@@ -363,12 +363,15 @@ public:
     void FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed);
     void FadeIn(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed);
     void ClearFade(int32_t layer);
+    // A fade of the layer from alpha `from` to the other end.
+    void StartColourFade(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t from, int32_t speed);
     void RunSystemCode(const char* text);
     void SetupEasyMessage(int32_t size, int32_t rubySize, int32_t emphasisSize, int32_t style, int32_t lineHeight,
                           int32_t columns, int32_t rows);
     void PrintEasyMessage(const std::string& text, int32_t alignment, int32_t x, int32_t y);
     // The picture, screen, window and easy-message commands; null when `text` holds none.
     const char* RunObjectCommand(const char* text, const char* end);
+    const char* RunEmgPrintText(const char* text, const char* end);
     // The sound channels 0-2 of each kind; channel 99 of the music only stores the ending music.
     static constexpr int32_t kSoundChannels = 3;
     static constexpr int32_t kEndingMusicChannel = 99;
@@ -383,6 +386,21 @@ public:
     std::array<CTalkSoundVoice, kSoundChannels> voicePlayers;
     std::array<CTalkSoundSE, kSoundChannels> sePlayers;
     int32_t endingMusic = -1;
+    // The notice box: slides in from the left to x 20, stays 600 frames, slides out.
+    struct TalkNotice {
+        int32_t state = 0;
+        int32_t x = 0;
+        int32_t width = 0;
+        int32_t hold = 0;
+        std::string text;
+    };
+    void ShowNotice(const std::string& text);
+    void HideNotice();
+    void StepNotice();
+    void DrawNotice() const;
+    TalkNotice notice;
+    // The second text of the last table entry with the key; false (out unchanged) when none.
+    bool GetTextSecondLine(int32_t key, std::string& out) const;
     static constexpr int32_t kColourLayers = 3;
     std::array<TalkScreenFade, kColourLayers> colourLayers;
 

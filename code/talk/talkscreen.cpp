@@ -3,9 +3,11 @@
 // operations the commands use on them.
 #include <algorithm>
 
+#include "code/sysgrpfont/sysgrpfont.h"
 #include "code/talk/talkargs.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxeffect.h"
 
 namespace {
@@ -169,7 +171,7 @@ void CTalkManager::UpdateScreenObjects()
         if (part->Anime() != nullptr) part->UpdateFade();
     }
     // The window animation is advanced by the window itself.
-    for (size_t i = 0; i < animes.animes.size(); ++animes.updateCount, ++i) {
+    for (size_t i = 0; i < animes.animes.size(); ++i) {
         if (animes.names[i] != "MessageWindow") animes.animes[i]->Update();
     }
 }
@@ -196,4 +198,61 @@ void CTalkManager::ShowKeyWaitMark()
     const int32_t y = messageY + row * lineHeight + lineHeight / 2;
     keyWaitMark.Show();
     keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
+}
+
+void CTalkManager::ShowNotice(const std::string& text)
+{
+    notice.text = text;
+    notice.width = GetSysFontTextWidth(text.c_str()) + 40;
+    notice.x = -notice.width;
+    notice.hold = 0;
+    notice.state = 1;
+}
+
+void CTalkManager::HideNotice()
+{
+    if (notice.state == 1 || notice.state == 2) notice.state = 3;
+}
+
+void CTalkManager::StepNotice()
+{
+    constexpr int32_t kSlide = 20, kShownX = 20, kHoldFrames = 600;
+    switch (notice.state) {
+    case 1:
+        notice.x += kSlide;
+        if (notice.x > kShownX) {
+            notice.x = kShownX;
+            notice.hold = 0;
+            notice.state = 2;
+        }
+        return;
+    case 2:
+        if (++notice.hold >= kHoldFrames) notice.state = 3;
+        return;
+    case 3:
+        notice.x -= kSlide;
+        if (notice.x + notice.width < 0) notice.state = 0;
+        return;
+    default: return;
+    }
+}
+
+void CTalkManager::DrawNotice() const
+{
+    if (notice.state == 0) return;
+    constexpr int32_t kBoxY = 20, kBoxHeight = 100, kTextY = 60, kBoxLayer = 785, kTextLayer = 786;
+    DrawColorRectSolid(nullptr, notice.x, kBoxY, notice.width, kBoxHeight, 0xC8000000u, kBoxLayer, true);
+    const int32_t textX = notice.x + (notice.width - GetSysFontTextWidth(notice.text.c_str())) / 2;
+    DrawSysFontText(textX, kTextY, notice.text.c_str(), kTextLayer);
+}
+
+bool CTalkManager::GetTextSecondLine(int32_t key, std::string& out) const
+{
+    bool found = false;
+    for (const TextTableRow& row : textTable) {
+        if (row.id != key) continue;
+        out = row.textB;
+        found = true;
+    }
+    return found;
 }

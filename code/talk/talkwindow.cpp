@@ -235,7 +235,6 @@ void CTalkSimpleTextMessage::ClearLines()
 bool CTalkSimpleTextMessage::Render(const std::string& text)
 {
     ClearLines();
-    if (!HasTexture()) return false;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find('\n', start);
@@ -245,6 +244,7 @@ bool CTalkSimpleTextMessage::Render(const std::string& text)
         if (end == std::string::npos) break;
         start = end + 1;
     }
+    if (!HasTexture()) return false;
     RenderText(fonts_, 0);
     drawnCells_ = texture().GetCharCellCount();
     return true;
