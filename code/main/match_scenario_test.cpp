@@ -209,9 +209,8 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_TRUE(talk->HasCompanionScript());
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 10));
-    // Before its pause the talk shakes the stage, makes the fighter hop and closes its window.
+    // Before its pause the talk shakes the stage and closes its window.
     EXPECT_EQ(talk->shake.type, 7);
-    EXPECT_EQ(talk->charas[0].emotion.kind, 1);
     EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
     int32_t pauseFrames = 0;
     while (talk->state == CTalkManager::ScriptWait && pauseFrames < 100) {

@@ -12,6 +12,8 @@
 #include "code/main/match_scenario_fixture.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
 
 namespace {
 
@@ -21,8 +23,11 @@ struct DrawnQuad {
     auto operator<=>(const DrawnQuad&) const = default;
 };
 
+// The pictures need a graphics device to load: the scenario runs on a recording one.
 class TalkObjectsScenario : public MatchScenario {
 protected:
+    RecordingGraphics graphics_;
+
     void FrameDrawn() override
     {
         drawn_.clear();
@@ -105,6 +110,8 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     for (int i = 0; i < 12; ++i) Step();
 
     // A kind-2 quake shakes the talk screen and dies away.
+    // (The program seeds the shared generator at start-up; the scenario seeds it here.)
+    SeedMasterRandom(20240601);
     talk->shake.RequestQuake(2, 20, 30);
     bool moved = false;
     for (int i = 0; i < 30; ++i) {
