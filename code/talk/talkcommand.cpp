@@ -8,6 +8,7 @@
 #include "code/talk/talkargs.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
 
 namespace {
 
@@ -581,11 +582,19 @@ void CTalkManager::RaiseChara(int32_t slot, int32_t order, int32_t highlight)
     raised.picture.priority = place;
 }
 
+bool CTalkManager::LoadSpeakerFace(int32_t chara, int32_t face)
+{
+    // A face that is not there leaves the speaker picture as it was.
+    const std::string path = CTalkCharaCGObject::MakeFacePath(chara, face);
+    if (ResolveImageFileName(path.c_str(), nullptr) == 0) return false;
+    return speakerCg.LoadPicture(path);
+}
+
 bool CTalkManager::SpeakerCgMoveIn(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                    int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
                                    int32_t flip)
 {
-    if (!speakerCg.LoadPicture(CTalkCharaCGObject::MakeFacePath(chara, face))) return false;
+    if (!LoadSpeakerFace(chara, face)) return false;
     speakerCg.MoveIn(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
     return true;
 }
@@ -594,7 +603,7 @@ bool CTalkManager::SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int
                                     int32_t alpha0, int32_t alpha1, int32_t frames, int32_t width, int32_t height,
                                     int32_t flip)
 {
-    if (!speakerCg.LoadPicture(CTalkCharaCGObject::MakeFacePath(chara, face))) return false;
+    if (!LoadSpeakerFace(chara, face)) return false;
     speakerCg.MoveOut(x0, y0, x1, y1, alpha0, alpha1, frames, width, height, flip);
     return true;
 }

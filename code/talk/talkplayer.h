@@ -357,6 +357,7 @@ public:
     bool SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
                           int32_t alpha1, int32_t frames, int32_t width, int32_t height, int32_t flip);
     void SpeakerCgClear() { speakerCg.Reset(); }
+    bool LoadSpeakerFace(int32_t chara, int32_t face);
     void RequestShake(int32_t kind, const std::array<int32_t, 10>& values) { shake.RequestQuake(kind, values[0], values[1]); }
     // The colour layers 0-2: a fade from clear to the colour (out) or back (in), 90 frames or,
     // with speed 1, one.
