@@ -155,14 +155,6 @@ void CTalkPicture::ReleaseTexture()
     width = height = 0;
 }
 
-D3DTEX_ST* CTalkPicture::TakeTexture()
-{
-    D3DTEX_ST* taken = texture;
-    texture = nullptr;
-    width = height = 0;
-    return taken;
-}
-
 void CTalkPicture::Update()
 {
     if (texture == nullptr) return;

@@ -83,8 +83,6 @@ public:
     // 1 when the file loaded (the size taken from it); 0 and no texture otherwise.
     int32_t LoadTexture(const char* path);
     void ReleaseTexture();
-    // Hands the texture to the caller, who then owns it.
-    D3DTEX_ST* TakeTexture();
     void Update();
     // Queues the picture shifted by (ox, oy), with linear filtering.
     void Draw(int32_t ox, int32_t oy) const;

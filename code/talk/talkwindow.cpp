@@ -11,7 +11,6 @@ namespace {
 constexpr int32_t kWindowPriority = 768;
 constexpr int32_t kTextPriority = 771;
 constexpr int32_t kNamePlateWidth = 512;
-constexpr int32_t kNamePlateLeftX = 144;
 constexpr const char* kTalkFontFace = "MS Gothic";
 
 // Frames "<format of a, i>" for i = 0 .. count - 1.
@@ -287,19 +286,7 @@ void CTalkCharaName::Print(const std::string& name, int32_t anchor)
     const int32_t height = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) +
                            TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
     x_ = anchor == 1 ? 1280 - space - width : anchor == 2 ? 640 - width / 2 : space;
-    y_ = GetTalkConfigInt(TalkConfig_Name, TalkKey_NamePosYBase) - height;
-    texture().SetPosition(x_, y_);
-}
-
-void CTalkCharaName::SetY(int32_t y)
-{
-    y_ = y;
-    texture().SetPosition(x_, y_);
-}
-
-void CTalkCharaName::SetLeftX()
-{
-    x_ = kNamePlateLeftX;
+    y_ = GetTalkNamePlateY() - height;
     texture().SetPosition(x_, y_);
 }
 

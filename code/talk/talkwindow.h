@@ -98,8 +98,6 @@ public:
     void Setup();
     // Renders the name and places the plate by the anchor (0 left, 1 right, 2 centre).
     void Print(const std::string& name, int32_t anchor);
-    void SetY(int32_t y);
-    void SetLeftX();
     [[nodiscard]] int32_t GetX() const { return x_; }
     [[nodiscard]] int32_t GetY() const { return y_; }
 
