@@ -3,38 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "code/talk/talkconfig.h"
-#include "librariesandsdks/dxtools/testing/recording_graphics.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "tools/sample_stage.h"
-#include "tools/sampledata.h"
+#include "code/talk/talkpictures_fixture.h"
 
 namespace {
 
-// A talk folder with a background, an event picture and two faces of character 0, and the
-// layout configuration (IN 320, OUT 400, BACK 80, FRONT 40, shake height 16) current.
-class TalkPictures : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CSampleDataBuilder data(folder.path().string());
-        const std::vector<uint32_t> pixels(64 * 32, 0xFF808080u);
-        data.AddLoose("BattleRes/talk/st_bg/bg.tga", WriteTga(64, 32, pixels));
-        data.AddLoose("BattleRes/talk/st_ev/ev.tga", WriteTga(64, 32, pixels));
-        data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_000.tga", WriteTga(64, 32, pixels));
-        data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_001.tga", WriteTga(64, 32, pixels));
-        data.AddLooseText("layout.ini", "[CHARACTER]\r\nTALK_CHARA_IN_DEF_OFFSET_POS_X = 320\r\n"
-                                        "TALK_CHARA_OUT_DEF_OFFSET_POS_X = 400\r\n"
-                                        "TALK_CHARA_BACK_OFFSET_POS_X = 80\r\n"
-                                        "TALK_CHARA_FRONT_OFFSET_POS_X = 40\r\nDEF_YURE_SIZE_H = 16\r\n");
-        ASSERT_TRUE(data.Finish(nullptr));
-        UnloadTalkMessageConfigs();
-        ASSERT_TRUE(LoadTalkMessageConfig("layout.ini"));
-    }
-    void TearDown() override { UnloadTalkMessageConfigs(); }
-
-    RecordingGraphics graphics;
-    TempDataFolder folder;
-};
+// Pictures and characters over the fixture's pictures and layout.
+using TalkPictures = TalkPictureFolder;
 
 TEST_F(TalkPictures, BackgroundsAndEventPicturesFadeOnTheirLayers)
 {

@@ -3,35 +3,19 @@
 #include <cstring>
 #include <string>
 
-#include "code/talk/talkconfig.h"
+#include "code/talk/talkpictures_fixture.h"
 #include "code/talk/talkplayer.h"
-#include "librariesandsdks/dxtools/testing/recording_graphics.h"
-#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
-#include "tools/sample_stage.h"
-#include "tools/sampledata.h"
 
 namespace {
 
 TalkRouteContext g_commandRoute;
 
-// A talk player with the layout configuration current and pictures to load: background "bg",
-// event picture "ev", faces 0 and 1 of characters 0 and 1.
-class TalkCommands : public ::testing::Test {
+// A talk player over the fixture's pictures and layout, its route given by the test.
+class TalkCommands : public TalkPictureFolder {
 protected:
     void SetUp() override
     {
-        CSampleDataBuilder data(folder.path().string());
-        const std::vector<uint32_t> pixels(64 * 32, 0xFF808080u);
-        data.AddLoose("BattleRes/talk/st_bg/bg.tga", WriteTga(64, 32, pixels));
-        data.AddLoose("BattleRes/talk/st_ev/ev.tga", WriteTga(64, 32, pixels));
-        for (const char* face : {"0000/st_face_0000_000", "0000/st_face_0000_001", "0001/st_face_0001_000"}) {
-            data.AddLoose(std::string("BattleRes/talk/st_face/") + face + ".tga", WriteTga(64, 32, pixels));
-        }
-        data.AddLooseText("layout.ini", "[CHARACTER]\r\nTALK_CHARA_IN_DEF_OFFSET_POS_X = 320\r\n"
-                                        "TALK_CHARA_OUT_DEF_OFFSET_POS_X = 400\r\n");
-        ASSERT_TRUE(data.Finish(nullptr));
-        UnloadTalkMessageConfigs();
-        ASSERT_TRUE(LoadTalkMessageConfig("layout.ini"));
+        TalkPictureFolder::SetUp();
         g_commandRoute = TalkRouteContext{};
         TalkHostHooks hooks;
         hooks.route = [] { return g_commandRoute; };
@@ -40,7 +24,7 @@ protected:
     void TearDown() override
     {
         SetTalkHostHooks({});
-        UnloadTalkMessageConfigs();
+        TalkPictureFolder::TearDown();
     }
 
     // Runs one command; what follows it in the text.
@@ -59,8 +43,6 @@ protected:
         }
     }
 
-    RecordingGraphics graphics;
-    TempDataFolder folder;
     CTalkManager talk;
 };
 
