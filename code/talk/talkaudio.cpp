@@ -45,6 +45,12 @@ bool CTalkManager::PlayVoice(int32_t channel, const std::string& name, int32_t p
     RecordTalkFile(TalkFiles_Voice, ("se/talk/" + name).c_str());
     const bool played = voicePlayers[size_t(channel)].PlayVoice(name, percent);
     if (channel == 0) soundWaitFlags = played ? soundWaitFlags | kVoicePlayingBit : soundWaitFlags & ~kVoicePlayingBit;
+    if (played && state != BackLogView) {
+        lastVoice.flag = 1;
+        lastVoice.channel = channel;
+        lastVoice.file = name;
+        lastVoice.volume = percent;
+    }
     return played;
 }
 

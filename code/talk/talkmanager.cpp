@@ -13,6 +13,7 @@
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/formats/stringgetutility.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
 constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180;
 constexpr int32_t kWindowLayer = 768, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
 constexpr int32_t kFallbackLineHeight = 28;
+// The menu sound of opening a view over the talk.
+constexpr int32_t kMenuOpenSound = 156;
 // A frame whose steps keep changing state is cut off here and goes on in the next frame, so that
 // a script that loops without a wait cannot hang the game.
 constexpr int32_t kMaxStepsPerFrame = 4096;
@@ -218,6 +221,7 @@ void CTalkManager::Finalize()
     background.Release();
     UnbindScreenParts();
     for (CTalkSoundPlayer* player : AllSoundPlayers()) player->Close();
+    backLog.Reset();
     animationSet.Release();
     cancelLoad = 0;
     scriptPath.clear();
@@ -240,6 +244,10 @@ void CTalkManager::Start()
     const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeConfigPath;
     if (IsTalkMessageConfigLoaded(config)) SelectTalkMessageConfig(config);
     choices.clear();
+    backLog.Reset();
+    loggedPage_.clear();
+    backLog.Setup(GetTalkMessageLineHeight(), GetTalkConfigInt(TalkConfig_BackLog, TalkKey_BackLogDrawOffsetY));
+    lastVoice.Clear();
     // The talk's own frame: a "@RETURN@" with nothing else on the stack ends the talk.
     jumpStack.assign(1, JumpTarget{scriptPath, std::string(), 0});
     // A talk without any backdrop bit is drawn over the battle, whose stage stays in view.
@@ -279,7 +287,12 @@ bool CTalkManager::IsAdvanceRequested()
 
 void CTalkManager::HandleInput()
 {
-    if (input.Take(CTalkInput::Start)) {
+    if (IsPageWaiting() && input.Take(CTalkInput::Button0)) {
+        skipOn = false;
+        OpenBackLog(true);
+        CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
+    }
+    if (state != BackLogView && input.Take(CTalkInput::Start)) {
         // The pause menu is not part of the talk yet: start ends the talk with its fade, unless a
         // fade runs or the talk is loading or already ending.
         const bool fading = screenFade.active && !screenFade.AtLastFrame();
@@ -339,6 +352,9 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
         }
         state = RunText;
         return 1;
+    case BackLogView:
+        objectsAdvance = false;
+        return StepBackLog();
     case Ending:
         objectsAdvance = false;
         if (!screenFade.active || screenFade.AtLastFrame()) state = kEnded;
@@ -350,7 +366,14 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
 int32_t CTalkManager::RunTextStep()
 {
     message.RunText();
-    switch (message.GetBreakCode()) {
+    const int32_t breakCode = message.GetBreakCode();
+    if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
+        // A page the player reads is kept in the back-log with the voice it was spoken with.
+        backLog.AddEntry(UnloggedLines(), lastVoice);
+        lastVoice.Clear();
+        if (breakCode == TalkBreak_KeyWait) loggedPage_.clear();
+    }
+    switch (breakCode) {
     case TalkBreak_NpcLoad: EnterLoading(kTaskNpc); break;
     case TalkBreak_StageLoad: EnterLoading(kTaskStage); break;
     default:
@@ -359,6 +382,29 @@ int32_t CTalkManager::RunTextStep()
         break;
     }
     return 1;
+}
+
+std::vector<std::string> CTalkManager::UnloggedLines()
+{
+    // A page kept over a wait ("\\p") goes on from the text already logged: only what follows
+    // it makes the new entry.
+    const std::vector<std::string>& lines = message.GetLines();
+    size_t kept = loggedPage_.size();
+    bool continues = kept > 0 && kept <= lines.size();
+    for (size_t i = 0; continues && i < kept; ++i) {
+        const bool whole = i + 1 < kept ? lines[i] == loggedPage_[i] : lines[i].starts_with(loggedPage_[i]);
+        continues = whole;
+    }
+    std::vector<std::string> fresh;
+    if (!continues) {
+        fresh = lines;
+    } else {
+        const std::string rest = lines[kept - 1].substr(loggedPage_[kept - 1].size());
+        if (!rest.empty()) fresh.push_back(rest);
+        fresh.insert(fresh.end(), lines.begin() + std::ptrdiff_t(kept), lines.end());
+    }
+    loggedPage_ = lines;
+    return fresh;
 }
 
 void CTalkManager::ShowMessageStep()
@@ -729,6 +775,7 @@ void CTalkManager::Draw()
                            true);
     }
     DrawNotice();
+    if (state == BackLogView) backLog.Draw(backLogTexts[0]);
     if (skipIndicatorShown && !backLogTexts[6].empty()) {
         const int32_t width = int32_t(backLogTexts[6].size()) * 8;
         DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "code/panimanager/pani_frame.h"
+#include "code/talk/talkbacklog.h"
 #include "code/talk/talkchara.h"
 #include "code/talk/talkmessagedraw.h"
 #include "code/talk/talkparts.h"
@@ -125,6 +126,7 @@ public:
         AfterKeyWait = 11,
         TimedWait = 12,
         Ending = 13,
+        BackLogView = 14,
         Choice = 15,
         Jumping = 18,
         Returning = 19,
@@ -395,6 +397,15 @@ public:
         int32_t hold = 0;
         std::string text;
     };
+    // The back-log view over the talk; opened by its key, the talk goes on where it was when the
+    // view closes, with the paused voices resumed.
+    void OpenBackLog(bool fromKey);
+    void PauseVoices();
+    void ResumeVoices();
+    CTalkBackLog backLog;
+    bool backLogFromKey = false;
+    // The voice last started for a page; it goes into the back-log with the page.
+    TalkVoiceRecord lastVoice;
     void ShowNotice(const std::string& text);
     void HideNotice();
     void StepNotice();
@@ -452,6 +463,12 @@ private:
     // Where a step of the companion's "Wait" ends the script wait.
     int32_t StepScriptWait();
     int32_t StepChoice();
+    // True when the page waits for the player (a key wait or a choice): the back-log may open.
+    [[nodiscard]] bool IsPageWaiting() const;
+    int32_t StepBackLog();
+    // The page's lines not yet in the back-log.
+    std::vector<std::string> UnloggedLines();
+    std::vector<std::string> loggedPage_;
 
     std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;

@@ -125,6 +125,7 @@ void CTalkManager::SetAlternateLayout(bool on)
 void CTalkManager::SetSpeakerName(const char* name)
 {
     speakerName = name;
+    backLog.SetPendingName(speakerName);
     if (alternateLayout) return;
     namePlate.Setup();
     namePlate.Print(speakerName, 0);

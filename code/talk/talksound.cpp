@@ -29,6 +29,7 @@ void CSoundStreamPlay::Close()
 {
     buffer_.reset();
     playing = false;
+    paused = false;
 }
 
 int32_t CSoundStreamPlay::ChainVolume() const
@@ -47,10 +48,28 @@ bool CSoundStreamPlay::IsPlaying() const { return buffer_ != nullptr && playing 
 void CSoundStreamPlay::Stop()
 {
     fadeState = 0;
+    paused = false;
     if (buffer_ == nullptr || !playing) return;
     buffer_->Stop();
     playing = false;
     ApplyVolume();
+}
+
+void CSoundStreamPlay::Pause()
+{
+    if (buffer_ == nullptr || !playing) return;
+    buffer_->Stop();
+    playing = false;
+    paused = true;
+}
+
+void CSoundStreamPlay::Resume()
+{
+    if (buffer_ == nullptr || !paused) return;
+    paused = false;
+    playing = true;
+    ApplyVolume();
+    buffer_->Resume();
 }
 
 bool CSoundStreamPlay::Open(const std::string& file, int32_t soundKind, bool loop, double loopPosition,

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] int32_t ChainVolume() const;
     void ApplyVolume();
     void Stop();
+    // Stops where it is (a view over the talk); Resume plays on from there at the chain's level.
+    void Pause();
+    void Resume();
     // Opens the file of that kind (1 WAV, 2 Ogg); false (closed) when the device cannot.
     bool Open(const std::string& file, int32_t kind, bool loop, double loopPosition, float bufferLength);
     // Plays from the start at the volume percent.
@@ -46,6 +49,7 @@ public:
     int32_t extraVolume = 10000;
     bool stopAtFadeEnd = false;
     bool playing = false;
+    bool paused = false;
 
 private:
     std::unique_ptr<CDSoundStreamBuffer> buffer_;
