@@ -2,7 +2,8 @@
 // scripted pads: the cover board over the battle stage, the key-wait mark at the end of the page,
 // then the objects' own operations as the talk commands call them (a background, a character
 // sliding in and hopping, a quake, the message window opening, changing its shape and closing),
-// each found in the frame's draw list at its layer.
+// each found in the frame's draw list at its layer; and the back-log the player opens over the
+// talk's key wait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,30 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     talk->CloseMessageWindow();
     EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
     ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+}
+
+// Button 0 at the first page's key wait opens the back-log over the dimmed talk with the page
+// read so far; cancel closes it and the talk goes on from its wait.
+TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
+{
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
+    CTalkManager* talk = GetTalkManager();
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    Press(host::kPadX);
+    ASSERT_EQ(talk->state, CTalkManager::BackLogView);
+    ASSERT_EQ(talk->backLog.Entries().size(), 1u);
+    EXPECT_EQ(talk->backLog.Entries()[0].name, "Sample Fighter");
+    EXPECT_EQ(talk->backLog.Entries()[0].lines, std::vector<std::string>{"The first stage. Ready?"});
+    ASSERT_TRUE(RunUntil([talk] { return talk->backLog.GetState() == CTalkBackLog::Shown; }, 10));
+    Step();
+    EXPECT_TRUE(Drawn(796, 0, 0, 1280, 720)) << "the talk dimmed under the list";
+    EXPECT_FALSE(DrawnAtLayer(771)) << "no key-wait mark under the list";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12));
+    EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Closed);
+    Press(host::kPadA);
+    EXPECT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10)) << "the talk goes on";
 }
 
 }  // namespace
