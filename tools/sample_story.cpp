@@ -111,9 +111,10 @@ constexpr const char* kTalkConfigWinDemo = "[WINDEMO]\r\n"
                                            "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE = 1\r\n"
                                            "DEF_WINDEMO_CG_FONT_H = 32\r\n";
 
-// The shared talk texts: the back-log title, the hidden-window hint, the skip mark and the pause
+// The shared talk texts: the back-log's key guide, the hidden-window hint, the skip mark and the pause
 // menu's items, in the order the talk player takes them.
-constexpr const char* kBackLogTexts = "Log,Back log,Close,Up,Down,Press any button to show the window,SKIP,"
+constexpr const char* kBackLogTexts = "Up and down: choose   Confirm: hear the voice again   Cancel: close,"
+                                      "Back log,Close,Up,Down,Press any button to show the window,SKIP,"
                                       "Resume,Back log,Hide window,Auto,Skip,Sound,Message,Quit,"
                                       "Resume the talk,Read earlier lines,Hide the message window,"
                                       "Pages turn by themselves,Skip to the end,Sound settings,Message settings,"
