@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/patwriter.h"
 #include "tools/sample_stage.h"
 #include "tools/sampledata.h"
@@ -41,6 +42,12 @@ Route_Table <- {
 // pause that the companion script times before the talk ends.
 constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "sample\r\n"
+                                   // From black: the window opens towards the left speaker, the
+                                   // background and the fighter come in, the talk music starts
+                                   // quiet and swells, the fighter's voice plays.
+                                   "\\@FADE_IN@<0,0,0,0,0>\\@SYSTEM@<1>\\@SYSTEM@<101>\\@BG_IN@<\"bg_sample00\",0,0>"
+                                   "\\@CHARA_IN@<0,0,0,1,0>\\@BGM_PLAY@<0,120,20>\\@BGM_FADE@<0,-1,100,-1,0>"
+                                   "\\@VOICE_PLAY@<0,\"sample_ready\",100>"
                                    "The first stage. Ready?\\k\r\n"
                                    "\\@JUNCTION@<2,\"Yes\",\"No\">\\@IF_GOTO@<3,\"A\",\"B\">\r\n"
                                    ":\"A\"\r\n"
@@ -51,6 +58,10 @@ constexpr const char* kStageTalk = "// Before the first stage.\r\n"
                                    "\\@TEXT_ID@<1>Not yet.\r\n\r\n"
                                    "\\@GO_SUB@<\"sample_cheer\">\r\n"
                                    ":\"END\"\r\n"
+                                   // The stage shakes, the fighter hops, the other side dims, a
+                                   // caption shows and the window closes before the pause.
+                                   "\\@QUAKE@<2,16,30>\\@CHARA_EMOVE@<0,0,1>\\@CHARA_FOCUS_COLOR@<1,1>"
+                                   "\\@EMG_SETUP@<24,8,8,0,28,20,2>\\@EMG_PRINT@<\"Round 1\",103,640,300>\\@SYSTEM@<10>"
                                    "\\sqw<1>\\@RETURN@<>\r\n";
 // The texts "@TEXT_ID@" shows: id, first line, second line.
 constexpr const char* kStageTalkTexts = "1,Not yet?,Too late for that.\r\n";
@@ -100,21 +111,101 @@ constexpr const char* kTalkConfigWinDemo = "[WINDEMO]\r\n"
                                            "DEF_WINDEMO_DRAW_FONT_Y_ALIGN_TYPE = 1\r\n"
                                            "DEF_WINDEMO_CG_FONT_H = 32\r\n";
 
-// The shared talk texts: the back-log title, the hidden-window hint, the skip mark and the pause
+// The shared talk texts: the back-log's key guide, the hidden-window hint, the skip mark and the pause
 // menu's items, in the order the talk player takes them.
-constexpr const char* kBackLogTexts = "Log,Back log,Close,Up,Down,Press any button to show the window,SKIP,"
+constexpr const char* kBackLogTexts = "Up and down: choose   Confirm: hear the voice again   Cancel: close,"
+                                      "Back log,Close,Up,Down,Press any button to show the window,SKIP,"
                                       "Resume,Back log,Hide window,Auto,Skip,Sound,Message,Quit,"
                                       "Resume the talk,Read earlier lines,Hide the message window,"
                                       "Pages turn by themselves,Skip to the end,Sound settings,Message settings,"
                                       "Quit the talk\r\n";
 constexpr const char* kNoticeTexts = "Obtained,You received:,OK\r\n";
 
-// The talk window's animation data; its frames come with the window parts.
+// One pattern of the talk screen's animation set: a flat block stretched over a screen rectangle
+// given relative to the screen centre.
+struct TalkFrame {
+    std::string name;
+    int32_t x, y, width, height;
+    uint32_t colour;
+};
+
+// The names of a numbered frame run as the talk parts build them ("%s%03d").
+void AddNumbered(std::vector<TalkFrame>& frames, const std::string& base, int32_t first, int32_t count,
+                 const TalkFrame& shape)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", first + i);
+        TalkFrame frame = shape;
+        frame.name = base + number;
+        frames.push_back(frame);
+    }
+}
+
+// The talk screen's animation set: the message window opening, looping and closing, its four
+// shapes and their tails towards either side, the ending window, the key-wait marks, the chapter
+// title, the cinema-scope bars and the board over the battle stage.
 std::vector<uint8_t> WindowPattern()
 {
+    std::vector<TalkFrame> frames;
+    const TalkFrame window{"", -560, 130, 1120, 190, 0xC0101830u};
+    AddNumbered(frames, "tk_win", 0, 4, {"", -560, 200, 1120, 50, 0xC0101830u});
+    AddNumbered(frames, "tk_win", 100, 4, window);
+    AddNumbered(frames, "tk_win", 300, 5, {"", -560, 210, 1120, 30, 0xC0101830u});
+    AddNumbered(frames, "ed_win", 0, 6, {"", -600, 160, 1200, 160, 0x80000000u});
+    for (int32_t type = 1; type <= 4; ++type) {
+        const uint32_t tint = 0xC0000000u | uint32_t(0x10 * type) << 16 | 0x1830u;
+        AddNumbered(frames, "mes_win" + std::to_string(type) + "_", 0, 6, {"", -560, 130, 1120, 190, tint});
+        for (int32_t side = 1; side <= 2; ++side) {
+            const int32_t x = side == 1 ? -440 : 400;
+            AddNumbered(frames, "win" + std::to_string(type) + "_sippo" + std::to_string(side) + "p_", 0, 3,
+                        {"", x, 100, 40, 30, tint});
+        }
+    }
+    AddNumbered(frames, "icon", 0, 4, {"", -8, -8, 16, 16, 0xFFF0E060u});
+    AddNumbered(frames, "icon", 100, 4, {"", -8, -8, 16, 16, 0xFF60E0F0u});
+    AddNumbered(frames, "title_st", 0, 7, {"", -300, -320, 600, 60, 0xC0302010u});
+    const TalkFrame bars{"", -640, -360, 1280, 90, 0xFF000000u};
+    AddNumbered(frames, "mes_cinesco", 0, 6, bars);
+    AddNumbered(frames, "mes_cinesco", 100, 1, bars);
+    AddNumbered(frames, "mes_cinesco", 200, 6, bars);
+    AddNumbered(frames, "mes_bgkakushi_", 0, 1, {"", -640, -360, 1280, 720, 0xFF203040u});
+
     CPatWriter pattern;
     pattern.AddDefaultRectShape();
+    pattern.AddPage(0, "talk", 0, 16, 16, std::vector<uint32_t>(16 * 16, 0xFFFFFFFFu));
+    CPaniPart part;
+    part.name = "block";
+    part.width = part.height = 16;
+    part.sizeX = part.sizeY = 16;
+    pattern.AddPart(0, part);
+    int32_t index = 0;
+    for (const TalkFrame& frame : frames) {
+        CPaniPattern p;
+        p.name = frame.name;
+        auto placement = std::make_unique<CPaniPlacement>();
+        placement->partId = 0;
+        placement->zoomX = float(frame.width) / 16.0f;
+        placement->zoomY = float(frame.height) / 16.0f;
+        placement->x = frame.x;
+        placement->y = frame.y;
+        placement->colour = frame.colour;
+        p.placements[0] = std::move(placement);
+        pattern.AddPattern(index++, p);
+    }
     return pattern.Finish();
+}
+
+// A talk picture: a filled rectangle with a lighter frame.
+std::vector<uint8_t> TalkPicture(int32_t width, int32_t height, uint32_t fill)
+{
+    std::vector<uint32_t> argb(size_t(width * height), fill);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (x < 4 || y < 4 || x >= width - 4 || y >= height - 4) argb[size_t(y * width + x)] = 0xFFF0F0F0u;
+        }
+    }
+    return WriteTga(width, height, argb);
 }
 
 std::vector<uint8_t> Plate(uint32_t colour)
@@ -172,6 +263,13 @@ void AddStageTalkSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/BackLog.csv", kBackLogTexts);
     data.AddLooseText("System/str_jp/GetWindow.csv", kNoticeTexts);
     data.AddLoose("BattleRes/talk/st_pat/story_a00.pat", WindowPattern());
+    // A background, an event picture and two faces of the sample fighter (character 0).
+    data.AddLoose("BattleRes/talk/st_bg/bg_sample00.tga", TalkPicture(320, 180, 0xFF304860u));
+    data.AddLoose("BattleRes/talk/st_ev/ev_sample00.tga", TalkPicture(480, 270, 0xFF804830u));
+    data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_000.tga", TalkPicture(200, 400, 0xFF606090u));
+    data.AddLoose("BattleRes/talk/st_face/0000/st_face_0000_001.tga", TalkPicture(200, 400, 0xFF906060u));
+    // The fighter's voice for its first page.
+    data.AddLoose("se/talk/sample_ready.wav", soundfile::ToneWav(392.0, 0.6, 0.3f));
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.txt", kStageTalk);
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01.csv", kStageTalkTexts);
     data.AddLooseText("BattleRes/talk/script/sample/talk_sample_50_01_sq.txt", kStageTalkCompanion);

@@ -24,6 +24,7 @@
 #include "code/sceneproc/endscenes.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/sqfunccpp/battlescript.h"
+#include "code/talk/talkplayer.h"
 #include "code/squirrelfunc/sqsquirrel.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "librariesandsdks/sqrat/sqrat.h"
@@ -76,6 +77,38 @@ protected:
         ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
         ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
         EXPECT_EQ(GetVsScreenEntryWords().keepLoaded, 0) << "a chosen match loads its fighters";
+    }
+
+    // Arcade from the developer list: one pad, the character select, the versus screen and the
+    // battle, up to the first stage's talk over the battle before the round call.
+    void PlayArcadeToTheStageTalk()
+    {
+        WakeUp();
+        ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
+        if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
+        ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
+        SetTitleResult(kTitleDevModeList, 0);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
+        Step();
+        for (int i = 0; i < 5; ++i) Press(host::kPadDown);
+        ASSERT_EQ(GetDevModeList().entries[size_t(GetDevModeList().cursor)].key, "NormalBattle");
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 2000));
+        Step({host::kPadLeft});
+        Step();
+        Step({host::kPadA});
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 4; }, 200));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
+        ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
+        for (int round = 0; round < 6 && GetSceneState().sceneId == kSceneCharaSelectId; ++round) {
+            PressOn(0, host::kPadA);
+            for (int i = 0; i < 20; ++i) Step();
+        }
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
+        ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+        ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetBattleIntro().state == 11; }, 300));
     }
 
     static std::string ShownText(const char* key)

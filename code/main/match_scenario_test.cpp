@@ -166,31 +166,8 @@ TEST_F(MatchScenario, ThreeVersusMatchesCountThePlayersCharacterThreeTimes)
 // player, and left alone the lost match ends the run at game over.
 TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
 {
-    WakeUp();
-    ASSERT_TRUE(RunUntil([] { return GetBootScene().state == 5 || GetSceneState().sceneId != kBootSceneId; }, 2000));
-    if (GetSceneState().sceneId == kBootSceneId) Press(host::kPadStart);
-    ASSERT_TRUE(RunUntil([] { return GetTitleScene().state == 3; }, 5000));
-    SetTitleResult(kTitleDevModeList, 0);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == 4; }, 40));
-    Step();
-    for (int i = 0; i < 5; ++i) Press(host::kPadDown);
-    ASSERT_EQ(GetDevModeList().entries[size_t(GetDevModeList().cursor)].key, "NormalBattle");
-    Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([] { return CPadSelect::Instance().state == CPadSelect::kSelecting; }, 2000));
-    Step({host::kPadLeft});
-    Step();
-    Step({host::kPadA});
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != 4; }, 200));
-    ASSERT_EQ(GetSceneState().sceneId, kSceneCharaSelectId);
-    ASSERT_TRUE(RunUntil([] { return IsCharaSelectSelecting() && GetCharaSelectWork().ready != 0; }, 5000));
-    for (int round = 0; round < 6 && GetSceneState().sceneId == kSceneCharaSelectId; ++round) {
-        PressOn(0, host::kPadA);
-        for (int i = 0; i < 20; ++i) Step();
-    }
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneCharaSelectId; }, 400));
-    ASSERT_EQ(GetSceneState().sceneId, kSceneVersusLoad);
-    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneVersusLoad; }, 20000));
-    ASSERT_EQ(GetSceneState().sceneId, kSceneBattle);
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
     // Without a route entry the opponent is character 0 on stage 1, played by the computer.
     EXPECT_EQ(GetPlayerSelect(1).control, 1);
     EXPECT_EQ(GetPlayerSelect(1).chara, 0);
@@ -199,7 +176,6 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     // The first stage's talk plays over the battle before the round call: it loads, its speaker
     // line names the fighter, the page is revealed a character a frame on the message's first
     // line, confirm ends its key wait and a 40-frame black fade closes it.
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetBattleIntro().state == 11; }, 300));
     const CTalkManager* talk = GetTalkManager();
     ASSERT_TRUE(RunUntil([talk] { return talk->state != CTalkManager::Begin && talk->state != CTalkManager::Loading; }, 400));
     ASSERT_EQ(talk->state, CTalkManager::ShowMessage);
@@ -233,6 +209,9 @@ TEST_F(MatchScenario, ArcadeFromTheDeveloperListToTheRouteOpponentAndGameOver)
     EXPECT_TRUE(talk->HasCompanionScript());
     Press(host::kPadA);
     ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::ScriptWait; }, 10));
+    // Before its pause the talk shakes the stage and closes its window.
+    EXPECT_EQ(talk->shake.type, 7);
+    EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
     int32_t pauseFrames = 0;
     while (talk->state == CTalkManager::ScriptWait && pauseFrames < 100) {
         Step();

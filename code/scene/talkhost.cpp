@@ -1,5 +1,6 @@
 #include "code/scene/talkhost.h"
 
+#include "code/btlbg/stagelist.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
@@ -15,6 +16,7 @@ TalkRouteContext FrontEndTalkRoute()
     route.scriptSet = GetCurrentModeTableIndex();
     const BATTLE_PC_INFO& info = GetLocalPcInfo();
     route.chara = info.chara;
+    route.side = Battle().status.localSide;
     route.battleIndex = info.stageIndex;
     const bool inRoute = info.route.loaded != 0 && info.stageIndex >= 0 && info.stageIndex < info.route.count &&
                          info.stageIndex < kStageTableMax;
@@ -104,6 +106,11 @@ void RegisterTalkHostHooks()
     hooks.toTitle = [](int32_t entryValue) {
         CSceneControl::ReturnToTitle(entryValue);
         GetSceneState().titleEntryMode = 1;
+    };
+    // A talk drawn over the battle covers its loaded stage with the cover board.
+    hooks.stageInUse = [] {
+        const CTalkManager* talk = GetTalkManager();
+        return talk != nullptr && talk->stageDrawing != 0 && GetBattleStageIndex() >= 0;
     };
     SetTalkHostHooks(hooks);
 }

@@ -12,6 +12,7 @@
 
 #include "code/sceneproc/sceneloader.h"
 #include "code/squirrelfunc/sqsquirrel.h"
+#include "code/toolfunc/easing.h"
 #include "librariesandsdks/gamelibrary/messagetexture.h"
 
 constexpr int32_t kSceneGameOver = 18, kSceneGameClear = 19, kSceneSecretCharUnlock = 20;
@@ -20,9 +21,6 @@ constexpr int32_t kEndScreenBgm = 83;
 
 // ---- easing ---------------------------------------------------------------------------------------
 
-// t (0..1) eased by kind: 0 linear, 2 quadratic in, 3 in-out, 4 out-in; every other kind
-// (1 included) quadratic out.
-float EaseValue(int32_t kind, float t);
 
 struct EaseRecord {
     int32_t kind = 0;

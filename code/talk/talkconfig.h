@@ -37,6 +37,7 @@ enum TalkConfigKey : int32_t {
     TalkKey_MessageCorrectLineH = 14,
     TalkKey_MessagePosX = 16,
     TalkKey_MessagePosY = 17,
+    TalkKey_BackLogDrawOffsetY = 24,
     TalkKey_Count = 33,
 };
 

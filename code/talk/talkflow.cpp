@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/talk/talkargs.h"
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkplayer.h"
 #include "code/talk/talkrecorder.h"
@@ -17,73 +18,6 @@ namespace {
 constexpr size_t kMaxLabelName = 252;
 // The substitution buffer of a table text, its end included.
 constexpr size_t kSubstitutionBytes = 1024;
-
-bool IsLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-// Reads a command's argument list ("<", arguments separated by ",", ">").
-class CTalkArgumentCursor {
-public:
-    CTalkArgumentCursor(const char* at, const char* end) : p_(at), end_(end) {}
-    // Steps into the list; false when no "<" follows.
-    bool Open()
-    {
-        if (p_ >= end_ || *p_ != '<') return false;
-        ++p_;
-        return true;
-    }
-    // An integer up to the next "," or ">"; with `more`, the "," after it is required.
-    bool ReadInt(int32_t& value, bool more)
-    {
-        std::string digits;
-        while (p_ < end_ && *p_ != ',' && *p_ != '>' && *p_ != '\0') {
-            if (*p_ != ' ' && *p_ != '\t' && digits.size() < CD3DXTalkMessageDraw::kMaxArgument) digits += *p_;
-            ++p_;
-        }
-        if (p_ >= end_ || *p_ == '\0') return false;
-        value = int32_t(std::strtol(digits.c_str(), nullptr, 10));
-        if (!more) return true;
-        if (*p_ != ',') return false;
-        ++p_;
-        return true;
-    }
-    // A quoted text; with `more`, the next "," is stepped over.
-    bool ReadText(std::string& text, bool more)
-    {
-        while (p_ < end_ && *p_ != '"') {
-            if (*p_ == ',' || *p_ == '>' || *p_ == '\0') return false;
-            ++p_;
-        }
-        if (p_ >= end_) return false;
-        ++p_;
-        text.clear();
-        while (p_ < end_ && *p_ != '"' && *p_ != '\0') {
-            const size_t length = IsLeadByte(uint8_t(*p_)) && p_ + 1 < end_ ? 2 : 1;
-            if (text.size() + length <= CD3DXTalkMessageDraw::kMaxArgument) text.append(p_, length);
-            p_ += length;
-        }
-        if (p_ >= end_ || *p_ != '"') return false;
-        ++p_;
-        if (!more) return true;
-        while (p_ < end_ && *p_ != ',') {
-            if (*p_ == '>' || *p_ == '\0') return false;
-            ++p_;
-        }
-        if (p_ >= end_) return false;
-        ++p_;
-        return true;
-    }
-    [[nodiscard]] const char* Position() const { return p_; }
-    // Where reading goes on: after the next ">", or the end of the text.
-    [[nodiscard]] const char* AfterClose() const
-    {
-        const char* close = std::find(p_, end_, '>');
-        return close < end_ ? close + 1 : end_;
-    }
-
-private:
-    const char* p_;
-    const char* end_;
-};
 
 bool NameIs(const char* text, const char* end, const char* name)
 {
@@ -116,7 +50,7 @@ std::string CutOnCharacter(const std::string& text, size_t limit)
 {
     size_t bytes = 0;
     while (bytes < text.size()) {
-        const size_t length = IsLeadByte(uint8_t(text[bytes])) && bytes + 1 < text.size() ? 2 : 1;
+        const size_t length = IsTalkLeadByte(uint8_t(text[bytes])) && bytes + 1 < text.size() ? 2 : 1;
         if (bytes + length > limit) break;
         bytes += length;
     }

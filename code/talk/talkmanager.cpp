@@ -5,6 +5,7 @@
 
 #include "code/savedata/systemsavedata.h"
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkargs.h"
 #include "code/talk/talkcompanion.h"
 #include "code/talk/talkconfig.h"
 #include "code/talk/talkplayer.h"
@@ -12,6 +13,7 @@
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/formats/stringgetutility.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
 namespace {
 
@@ -27,11 +29,12 @@ constexpr const char* kSubScriptPath = "BattleRes/talk/script/sub.txt";
 constexpr int32_t kWindowX = 80, kWindowY = 500, kWindowWidth = 1120, kWindowHeight = 180;
 constexpr int32_t kWindowLayer = 768, kTextLayer = 771, kEndFadeLayer = 850, kSkipLayer = 795;
 constexpr int32_t kFallbackLineHeight = 28;
+// The menu sound of opening a view over the talk.
+constexpr int32_t kMenuOpenSound = 156;
 // A frame whose steps keep changing state is cut off here and goes on in the next frame, so that
 // a script that loops without a wait cannot hang the game.
 constexpr int32_t kMaxStepsPerFrame = 4096;
 
-bool IsLead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // The frames of a timed wait: 0, -1, -2 and -3 stand for 120, 60, 180 and 240.
 int32_t TimedWaitFrames(int32_t argument)
@@ -172,6 +175,9 @@ void CTalkManager::Clear()
     textFadeSpeed = 2;
     choiceResult = -1;
     chosenIndex = -1;
+    colourLayers = {};
+    endingMusic = -1;
+    notice = TalkNotice{};
     shakeX = shakeY = 0;
     loadTask = 0;
     startLoader = 0;
@@ -180,6 +186,15 @@ void CTalkManager::Clear()
     speakerName.clear();
     branchOverrideValue_ = -1;
     branchOverrideSwitch_ = -1;
+    for (CTalkChara& chara : charas) chara.Reset();
+    speakerCg.Reset();
+    for (CTalkEventCG& picture : eventCgs) picture.Reset();
+    background.Reset();
+    shake.Clear();
+    shake.SetRandomSource(&TalkShakeRandom);
+    monochrome = false;
+    alternateLayout = false;
+    windowMode = CTalkMessageWindow::kStoryMode;
     animationSet.Reset();
 }
 
@@ -187,6 +202,7 @@ void CTalkManager::Finalize()
 {
     cancelLoad = 1;
     loader_.Join();
+    StopAllSounds(1);
     if (companion_ != nullptr) companion_->Unload();
     companion_.reset();
     script.Release();
@@ -197,6 +213,15 @@ void CTalkManager::Finalize()
     for (std::string& text : backLogTexts) text.clear();
     for (std::string& text : noticeTexts) text.clear();
     textTable.clear();
+    namePlate.Reset();
+    easyMessage.Reset();
+    for (CTalkChara& chara : charas) chara.Release();
+    speakerCg.Release();
+    for (CTalkEventCG& picture : eventCgs) picture.Release();
+    background.Release();
+    UnbindScreenParts();
+    for (CTalkSoundPlayer* player : AllSoundPlayers()) player->Close();
+    backLog.Reset();
     animationSet.Release();
     cancelLoad = 0;
     scriptPath.clear();
@@ -219,6 +244,10 @@ void CTalkManager::Start()
     const char* config = CurrentTalkRoute().scriptSet == kTalkScriptSetStory ? kStoryConfigPath : kArcadeConfigPath;
     if (IsTalkMessageConfigLoaded(config)) SelectTalkMessageConfig(config);
     choices.clear();
+    backLog.Reset();
+    loggedPage_.clear();
+    backLog.Setup(GetTalkMessageLineHeight(), GetTalkConfigInt(TalkConfig_BackLog, TalkKey_BackLogDrawOffsetY));
+    lastVoice.Clear();
     // The talk's own frame: a "@RETURN@" with nothing else on the stack ends the talk.
     jumpStack.assign(1, JumpTarget{scriptPath, std::string(), 0});
     // A talk without any backdrop bit is drawn over the battle, whose stage stays in view.
@@ -234,10 +263,14 @@ void CTalkManager::Update()
     }
     if (objectsAdvance) {
         objectsStarted = 1;
+        UpdateScreenObjects();
+        for (CTalkSoundPlayer* player : AllSoundPlayers()) player->stream.UpdateFade();
         ++frameCounter;
+        for (TalkScreenFade& layer : colourLayers) layer.Step();
         if (state != Loading && companion_ != nullptr) companion_->Update();
     }
     screenFade.Step();
+    StepNotice();
 }
 
 void CTalkManager::ReadInput()
@@ -254,7 +287,12 @@ bool CTalkManager::IsAdvanceRequested()
 
 void CTalkManager::HandleInput()
 {
-    if (input.Take(CTalkInput::Start)) {
+    if (IsPageWaiting() && input.Take(CTalkInput::Button0)) {
+        skipOn = false;
+        OpenBackLog(true);
+        CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
+    }
+    if (state != BackLogView && input.Take(CTalkInput::Start)) {
         // The pause menu is not part of the talk yet: start ends the talk with its fade, unless a
         // fade runs or the talk is loading or already ending.
         const bool fading = screenFade.active && !screenFade.AtLastFrame();
@@ -295,11 +333,10 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     }
     case RunText: return RunTextStep();
     case ShowMessage: ShowMessageStep(); return 0;
-    // No objects or sound players wait yet: these waits end at once.
-    case ObjectWait:
+    case ObjectWait: return StepObjectWait();
     case BgmWait:
     case VoiceWait:
-    case SeWait: state = RunText; return 1;
+    case SeWait: return StepSoundWait();
     case ScriptWait: return StepScriptWait();
     case Choice: return StepChoice();
     case Jumping: JumpToTarget(); return 1;
@@ -315,6 +352,9 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
         }
         state = RunText;
         return 1;
+    case BackLogView:
+        objectsAdvance = false;
+        return StepBackLog();
     case Ending:
         objectsAdvance = false;
         if (!screenFade.active || screenFade.AtLastFrame()) state = kEnded;
@@ -326,7 +366,14 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
 int32_t CTalkManager::RunTextStep()
 {
     message.RunText();
-    switch (message.GetBreakCode()) {
+    const int32_t breakCode = message.GetBreakCode();
+    if (breakCode == TalkBreak_KeyWait || breakCode == TalkBreak_KeyWaitKeep) {
+        // A page the player reads is kept in the back-log with the voice it was spoken with.
+        backLog.AddEntry(UnloggedLines(), lastVoice);
+        lastVoice.Clear();
+        if (breakCode == TalkBreak_KeyWait) loggedPage_.clear();
+    }
+    switch (breakCode) {
     case TalkBreak_NpcLoad: EnterLoading(kTaskNpc); break;
     case TalkBreak_StageLoad: EnterLoading(kTaskStage); break;
     default:
@@ -335,6 +382,29 @@ int32_t CTalkManager::RunTextStep()
         break;
     }
     return 1;
+}
+
+std::vector<std::string> CTalkManager::UnloggedLines()
+{
+    // A page kept over a wait ("\\p") goes on from the text already logged: only what follows
+    // it makes the new entry.
+    const std::vector<std::string>& lines = message.GetLines();
+    size_t kept = loggedPage_.size();
+    bool continues = kept > 0 && kept <= lines.size();
+    for (size_t i = 0; continues && i < kept; ++i) {
+        const bool whole = i + 1 < kept ? lines[i] == loggedPage_[i] : lines[i].starts_with(loggedPage_[i]);
+        continues = whole;
+    }
+    std::vector<std::string> fresh;
+    if (!continues) {
+        fresh = lines;
+    } else {
+        const std::string rest = lines[kept - 1].substr(loggedPage_[kept - 1].size());
+        if (!rest.empty()) fresh.push_back(rest);
+        fresh.insert(fresh.end(), lines.begin() + std::ptrdiff_t(kept), lines.end());
+    }
+    loggedPage_ = lines;
+    return fresh;
 }
 
 void CTalkManager::ShowMessageStep()
@@ -419,6 +489,7 @@ void CTalkManager::EnterKeyWait(bool clearAfter)
         holdFrames = soundWaitFlags != 0 ? autoWaitWithVoice : autoWaitWithoutVoice;
     }
     clearAfterWait = clearAfter;
+    ShowKeyWaitMark();
 }
 
 int32_t CTalkManager::StepScriptWait()
@@ -482,7 +553,10 @@ int32_t CTalkManager::StepAfterKeyWait()
         textFade = std::min(textFade + textFadeSpeed, 100);
         if (textFade < 100) return 0;
     }
+    StopVoice(0);
+    StopSe(0);
     soundWaitFlags = 0;
+    keyWaitMark.Hide();
     if (clearAfterWait) ResetMessage();
     closeAfterKey = false;
     textFade = 0;
@@ -496,6 +570,7 @@ void CTalkManager::ResetMessage()
     revealed = 0;
     message.BeginMessage();
     speakerName.clear();
+    namePlate.ClearLines();
 }
 
 void CTalkManager::EnterEnd()
@@ -508,6 +583,7 @@ void CTalkManager::EnterEnd()
 void CTalkManager::SkipToEnd()
 {
     if (revealed > 0) revealed = revealTotal;
+    StopAllSounds(0);
     EnterEnd();
 }
 
@@ -567,6 +643,11 @@ void CTalkManager::FinishLoading()
     loadTask = 0;
     switch (task) {
     case kTaskTalk:
+        BindScreenParts();
+        LoadCompanionScript();
+        BeginText();
+        RunTextStep();
+        return;
     case kTaskScript:
         LoadCompanionScript();
         BeginText();
@@ -664,6 +745,7 @@ void CTalkManager::LoadBackLogTexts()
 const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char* end)
 {
     if (const char* after = talk_.RunFlowCommand(text, end)) return after;
+    if (const char* after = talk_.RunObjectCommand(text, end)) return after;
     // The stage a talk asks for is kept; the host changes to it when the talk is over.
     const size_t length = std::strlen(kStageCommand);
     if (size_t(end - text) < length || std::memcmp(text, kStageCommand, length) != 0) return nullptr;
@@ -680,12 +762,20 @@ const char* CTalkManager::TextOwner::RunTalkCommand(const char* text, const char
 
 void CTalkManager::Draw()
 {
+    DrawScreenObjects();
     if (state != Loading && companion_ != nullptr) companion_->Render(shakeX, shakeY);
+    namePlate.DrawText();
+    easyMessage.DrawText();
+    speakerCg.Draw(0, 0);
+    animes.Render();
     if (state == Choice && GetTalkHostHooks().choiceDraw != nullptr) GetTalkHostHooks().choiceDraw();
-    if (screenFade.active) {
-        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(screenFade.Alpha()) << 24) | screenFade.colour,
-                           screenFade.priority, true);
+    for (const TalkScreenFade* fade : {&screenFade, &colourLayers[0], &colourLayers[1], &colourLayers[2]}) {
+        if (!fade->active) continue;
+        DrawColorRectSolid(nullptr, 0, 0, 1280, 720, (uint32_t(fade->Alpha()) << 24) | fade->colour, fade->priority,
+                           true);
     }
+    DrawNotice();
+    if (state == BackLogView) backLog.Draw(backLogTexts[0]);
     if (skipIndicatorShown && !backLogTexts[6].empty()) {
         const int32_t width = int32_t(backLogTexts[6].size()) * 8;
         DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);
@@ -693,7 +783,10 @@ void CTalkManager::Draw()
     if (state < RunText || state > TimedWait || windowHidden != 0) return;
     DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
     const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : kFallbackLineHeight;
-    if (!speakerName.empty()) DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
+    // Without a plate texture (no graphics device) the name is drawn with the system font.
+    if (!speakerName.empty() && !namePlate.HasTexture()) {
+        DrawSysFontText(messageX, messageY - lineHeight, speakerName.c_str(), kTextLayer);
+    }
     // The page's characters up to the revealed count, a line of the system font each.
     int32_t left = revealed / 100;
     int32_t y = messageY;
@@ -702,7 +795,7 @@ void CTalkManager::Draw()
         if (left <= 0) break;
         size_t bytes = 0;
         while (bytes < line.size() && left > 0) {
-            bytes += IsLead(uint8_t(line[bytes])) && bytes + 1 < line.size() ? 2 : 1;
+            bytes += IsTalkLeadByte(uint8_t(line[bytes])) && bytes + 1 < line.size() ? 2 : 1;
             --left;
         }
         shown.assign(line, 0, bytes);

@@ -18,8 +18,15 @@
 #include <thread>
 #include <vector>
 
+#include "code/panimanager/pani_frame.h"
+#include "code/talk/talkbacklog.h"
+#include "code/talk/talkchara.h"
 #include "code/talk/talkmessagedraw.h"
+#include "code/talk/talkparts.h"
+#include "code/talk/talkpicture.h"
 #include "code/talk/talkscriptfile.h"
+#include "code/talk/talksound.h"
+#include "code/talk/talkwindow.h"
 
 // Talk flags of the talk kinds; talks with any of the backdrop bits are drawn over black, the
 // others (kind 2, the intro's talks) over the battle.
@@ -119,6 +126,7 @@ public:
         AfterKeyWait = 11,
         TimedWait = 12,
         Ending = 13,
+        BackLogView = 14,
         Choice = 15,
         Jumping = 18,
         Returning = 19,
@@ -151,7 +159,8 @@ public:
     void Draw();
     // Reveals the page, stops the sounds and begins the end fade.
     void SkipToEnd();
-    void StopAllSounds(int32_t) {}
+    // BGM channels 0 and 1 (2, the ending music, only with `all`), the voices and sound effects.
+    void StopAllSounds(int32_t all);
 
     // One step of the state machine: 1 when the state changed and the step must run again in the
     // same frame; `objectsAdvance` tells whether the screen objects move this frame.
@@ -285,12 +294,134 @@ public:
     CD3DXTalkMessageDraw message;
     CTalkPaniData animationSet;
 
+    // The screen objects, stepped and drawn in this order: characters, speaker picture, event
+    // pictures, background.
+    static constexpr int32_t kCharaSlots = 5, kEventSlots = 3;
+    std::array<CTalkChara, kCharaSlots> charas;
+    CTalkSpeakerCG speakerCg;
+    std::array<CTalkEventCG, kEventSlots> eventCgs;
+    CTalkBG background;
+    CTalkShake shake;
+    CTalkMessageWindow window;
+    CTalkCharaName namePlate;
+    CTalkEasyMessage easyMessage;
+    CTalkMessageKeyWaitMark keyWaitMark;
+    CTalkMessageKeyWaitMarkAuto keyWaitMarkAuto;
+    CTalkTitle title;
+    CTalkCinemaScape cinemaScope;
+    CTalkStageBgBoard stageBoard;
+    // The animations of the parts and the window, on the talk's animation set.
+    CPaniData_AnimeManager animes;
+    bool monochrome = false;
+    bool alternateLayout = false;
+    // The window style: 1 story windows, 2 ending windows.
+    int32_t windowMode = CTalkMessageWindow::kStoryMode;
+
+    // Position 0-3 gives character 2, 3, 0, 1, when it is shown.
+    [[nodiscard]] CTalkChara* GetCharaAtPosition(int32_t position);
+    // Direction 1 eased, 2 linear: the character standing in front of or behind `position`'s
+    // standing place slides to its side's entry place.
+    void SlideCharaToEntry(int32_t direction, int32_t position);
+    void SwapCharaFocus(int32_t position);
+    void OpenMessageWindow(int32_t withTitle);
+    void CloseMessageWindow() { window.Close(); }
+    void SetMessageWindow(int32_t type, int32_t side, bool immediate) { window.SetWindow(type, side, immediate); }
+    void FadeOutMessageWindow();
+    void FadeInMessageWindow();
+    void CloseTalkParts();
+    void CloseCinemaScope();
+    void ShowCinemaScope() { cinemaScope.Show(); }
+    // Pictures and characters drawn with the monochrome technique.
+    void SetMonochrome(bool on);
+    void SetAlternateLayout(bool on);
+    // The page's speaker, shown in the name plate (not in the alternate layout).
+    void SetSpeakerName(const char* name);
+
+    // The picture operations of the commands (slots 0-4, event slots 0-2; others do nothing).
+    void BgIn(const std::string& name, int32_t kind, int32_t condition);
+    void BgOut(int32_t kind);
+    void BgClear() { background.Reset(); }
+    void EventCgIn(int32_t slot, const std::string& name, int32_t pattern);
+    void EventCgOut(int32_t slot, int32_t pattern);
+    void EventCgClear(int32_t slot);
+    void CharaIn(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t kind);
+    void CharaOut(int32_t slot, int32_t chara, int32_t face, int32_t position, int32_t type);
+    bool CharaFace(int32_t slot, int32_t face, int32_t delayedFace, int32_t delay);
+    void CharaClear(int32_t slot);
+    void CharaEmotionMove(int32_t slot, int32_t face, int32_t kind);
+    void SetCharaFacing(int32_t slot, int32_t flip);
+    // Slot -1: all five; mode 0 full colour, 1 dimmed.
+    void SetCharaFocusColour(int32_t slot, int32_t mode);
+    // Order 1 to the front (550), 2 to the back (546), making room; highlight dims the others.
+    void RaiseChara(int32_t slot, int32_t order, int32_t highlight);
+    bool SpeakerCgMoveIn(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+                         int32_t alpha1, int32_t frames, int32_t width, int32_t height, int32_t flip);
+    bool SpeakerCgMoveOut(int32_t chara, int32_t face, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t alpha0,
+                          int32_t alpha1, int32_t frames, int32_t width, int32_t height, int32_t flip);
+    void SpeakerCgClear() { speakerCg.Reset(); }
+    bool LoadSpeakerFace(int32_t chara, int32_t face);
+    void RequestShake(int32_t kind, const std::array<int32_t, 10>& values) { shake.RequestQuake(kind, values[0], values[1]); }
+    // The colour layers 0-2: a fade from clear to the colour (out) or back (in), 90 frames or,
+    // with speed 1, one.
+    void FadeOut(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed);
+    void FadeIn(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t speed);
+    void ClearFade(int32_t layer);
+    // A fade of the layer from alpha `from` to the other end.
+    void StartColourFade(int32_t layer, int32_t r, int32_t g, int32_t b, int32_t from, int32_t speed);
+    void RunSystemCode(const char* text);
+    void SetupEasyMessage(int32_t size, int32_t rubySize, int32_t emphasisSize, int32_t style, int32_t lineHeight,
+                          int32_t columns, int32_t rows);
+    void PrintEasyMessage(const std::string& text, int32_t alignment, int32_t x, int32_t y);
+    // The picture, screen, window and easy-message commands; null when `text` holds none.
+    const char* RunObjectCommand(const char* text, const char* end);
+    const char* RunEmgPrintText(const char* text, const char* end);
+    // The sound channels 0-2 of each kind; channel 99 of the music only stores the ending music.
+    static constexpr int32_t kSoundChannels = 3;
+    static constexpr int32_t kEndingMusicChannel = 99;
+    bool PlaySe(int32_t channel, const std::string& name, bool loop, int32_t percent);
+    void StopSe(int32_t channel);
+    bool PlayVoice(int32_t channel, const std::string& name, int32_t percent);
+    void StopVoice(int32_t channel);
+    bool PlayBgm(int32_t channel, int32_t number, int32_t percent);
+    void StopBgm(int32_t channel);
+    void FadeBgm(int32_t channel, int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd);
+    std::array<CTalkSoundBGM, kSoundChannels> bgmPlayers;
+    std::array<CTalkSoundVoice, kSoundChannels> voicePlayers;
+    std::array<CTalkSoundSE, kSoundChannels> sePlayers;
+    int32_t endingMusic = -1;
+    // The notice box: slides in from the left to x 20, stays 600 frames, slides out.
+    struct TalkNotice {
+        int32_t state = 0;
+        int32_t x = 0;
+        int32_t width = 0;
+        int32_t hold = 0;
+        std::string text;
+    };
+    // The back-log view over the talk; opened by its key, the talk goes on where it was when the
+    // view closes, with the paused voices resumed.
+    void OpenBackLog(bool fromKey);
+    void PauseVoices();
+    void ResumeVoices();
+    CTalkBackLog backLog;
+    bool backLogFromKey = false;
+    // The voice last started for a page; it goes into the back-log with the page.
+    TalkVoiceRecord lastVoice;
+    void ShowNotice(const std::string& text);
+    void HideNotice();
+    void StepNotice();
+    void DrawNotice() const;
+    TalkNotice notice;
+    // The second text of the last table entry with the key; false (out unchanged) when none.
+    bool GetTextSecondLine(int32_t key, std::string& out) const;
+    static constexpr int32_t kColourLayers = 3;
+    std::array<TalkScreenFade, kColourLayers> colourLayers;
+
 private:
     // The commands and names the interpreter meets, passed on to the talk player.
     class TextOwner : public ITalkMessageOwner {
     public:
         explicit TextOwner(CTalkManager& talk) : talk_(talk) {}
-        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.speakerName = name; }
+        void SetSpeakerName(const char* name, int32_t, int32_t) override { talk_.SetSpeakerName(name); }
         void SetCloseAfterKey() override { talk_.closeAfterKey = true; }
         const char* RunTalkCommand(const char* text, const char* end) override;
 
@@ -310,15 +441,34 @@ private:
     void ActOnBreak();
     int32_t StepKeyWait();
     int32_t StepAfterKeyWait();
+    // The waits for the screen objects (argument 0) or the shake (1), a music fade, a voice or a
+    // sound effect of a channel.
+    int32_t StepObjectWait();
+    // The nine players: music, voices, sound effects.
+    std::array<CTalkSoundPlayer*, 9> AllSoundPlayers();
+    int32_t StepSoundWait();
     // Starts reading the script from the start offset at the configuration's message position.
     void BeginText();
     void LoadNoticeTexts();
     void LoadTextTable();
     void LoadBackLogTexts();
+    // Binds the parts and the window to their animations of the loaded animation set.
+    void BindScreenParts();
+    void UnbindScreenParts();
+    void UpdateScreenObjects();
+    void DrawScreenObjects();
+    // The key-wait mark at the end of the page's text.
+    void ShowKeyWaitMark();
 
     // Where a step of the companion's "Wait" ends the script wait.
     int32_t StepScriptWait();
     int32_t StepChoice();
+    // True when the page waits for the player (a key wait or a choice): the back-log may open.
+    [[nodiscard]] bool IsPageWaiting() const;
+    int32_t StepBackLog();
+    // The page's lines not yet in the back-log.
+    std::vector<std::string> UnloggedLines();
+    std::vector<std::string> loggedPage_;
 
     std::unique_ptr<CTalkCompanionScript> companion_;
     int32_t branchOverrideValue_ = -1;
@@ -344,6 +494,8 @@ struct TalkRouteContext {
     // play-time total (the conditions of conditional jumps).
     std::vector<int32_t> earlierOpponents{};
     int32_t playTimeTotal = 0;
+    // The side the run is played on: on side 1 the talk layout is mirrored.
+    int32_t side = 0;
 };
 // Bits of a talk's input for one frame: bit n is pair n of CTalkInput. A confirm press sets the
 // pressed and held confirm pairs, a start press the start pairs.
@@ -369,6 +521,8 @@ struct TalkHostHooks {
     void (*toVersus)(int32_t quickLoad, int32_t keepLoaded) = nullptr;
     // The title (scene 3) with an entry value and title entry mode 1.
     void (*toTitle)(int32_t entryValue) = nullptr;
+    // Whether a loaded battle stage is in use behind the talk (the cover board then shows).
+    bool (*stageInUse)() = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();

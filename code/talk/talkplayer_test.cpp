@@ -606,8 +606,9 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
         ++frames;
     }
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abc"});
-    talk->shakeX = 5;
-    talk->shakeY = -3;
+    // The draw shifts the scene by minus the shake's offsets and hands that shift to "Render".
+    talk->shake.offsetX = -5;
+    talk->shake.offsetY = 3;
     DrawTalkScene();
     EXPECT_EQ(logged("x"), 5);
     EXPECT_EQ(logged("y"), -3);
@@ -618,3 +619,43 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
     EXPECT_EQ(logged("finals"), 1);
     SetBattleScriptVM(nullptr);
 }
+
+namespace {
+
+TEST_F(TalkPlayer, PagesGoToTheBackLogWhichTheKeyOpensOverTheWait)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_50_01.txt", "sample\r\nFirst page\\kSecond\\pThird\\k");
+    PrepareTalkManager(0);
+    ASSERT_TRUE(SelectStageTalk(0, 0, 1, 1, -1, 0));
+    CTalkManager* talk = GetTalkManager();
+    talk->Start();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    ASSERT_EQ(talk->backLog.Entries().size(), 1u) << "the page is logged when it is read";
+    EXPECT_EQ(talk->backLog.Entries()[0].name, "Sample Fighter");
+    EXPECT_EQ(talk->backLog.Entries()[0].lines, std::vector<std::string>{"First page"});
+
+    constexpr uint32_t kBackLogKey = 1u << CTalkInput::Button0;
+    Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    Step(kBackLogKey);
+    ASSERT_EQ(talk->state, CTalkManager::BackLogView);
+    for (int i = 0; i < 10; ++i) Step(kTalkInputStart);
+    EXPECT_EQ(talk->state, CTalkManager::BackLogView) << "start does not end the talk under the view";
+    EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Shown);
+    Step(1u << CTalkInput::Cancel);
+    for (int i = 0; i < 11; ++i) Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::KeyWait) << "the talk waits where it was";
+
+    // A page kept over a wait logs only what follows the wait.
+    Step(kTalkInputConfirm);
+    Step(kTalkInputConfirm);
+    Step(kTalkInputConfirm);
+    ASSERT_EQ(talk->backLog.Entries().size(), 3u);
+    EXPECT_EQ(talk->backLog.Entries()[1].lines, std::vector<std::string>{"Second"});
+    EXPECT_EQ(talk->backLog.Entries()[2].lines, std::vector<std::string>{"Third"});
+    EXPECT_EQ(talk->backLog.Entries()[1].name, "") << "the page named no speaker";
+}
+
+}  // namespace

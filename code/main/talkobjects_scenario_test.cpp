@@ -1,0 +1,163 @@
+// The talk screen's objects during the arcade stage talk, reached from the first frame with
+// scripted pads: the cover board over the battle stage, the key-wait mark at the end of the page,
+// then the objects' own operations as the talk commands call them (a background, a character
+// sliding in and hopping, a quake, the message window opening, changing its shape and closing),
+// each found in the frame's draw list at its layer; and the back-log the player opens over the
+// talk's key wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "code/main/match_scenario_fixture.h"
+#include "code/talk/talkplayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+#include "librariesandsdks/dxtools/testing/recording_graphics.h"
+
+namespace {
+
+// A quad of the frame's draw list: its layer and its screen rectangle.
+struct DrawnQuad {
+    int32_t layer, left, top, width, height;
+    auto operator<=>(const DrawnQuad&) const = default;
+};
+
+// The pictures need a graphics device to load: the scenario runs on a recording one.
+class TalkObjectsScenario : public MatchScenario {
+protected:
+    RecordingGraphics graphics_;
+
+    void FrameDrawn() override
+    {
+        drawn_.clear();
+        const CDrawList* list = GetDefaultDrawList();
+        if (list == nullptr || list->heads == nullptr) return;
+        int32_t layer = -1;
+        for (const DRAW_PRIM* p = list->heads; p != nullptr; p = p->next) {
+            if (p->kind == DPK_HEAD) {
+                ++layer;
+                continue;
+            }
+            const SCREEN_VERTEX* v = p->screen;
+            const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x});
+            const float right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+            const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
+            const float bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+            drawn_.insert({layer, int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)});
+        }
+    }
+    // Whether a quad of that rectangle was drawn at that layer in the last frame.
+    bool Drawn(int32_t layer, int32_t left, int32_t top, int32_t width, int32_t height) const
+    {
+        return drawn_.count({layer, left, top, width, height}) != 0;
+    }
+    int32_t QuadsAtLayer(int32_t layer) const
+    {
+        return int32_t(std::count_if(drawn_.begin(), drawn_.end(), [layer](const DrawnQuad& q) { return q.layer == layer; }));
+    }
+    bool DrawnAtLayer(int32_t layer) const { return QuadsAtLayer(layer) > 0; }
+
+    std::set<DrawnQuad> drawn_;
+};
+
+TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindow)
+{
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
+    CTalkManager* talk = GetTalkManager();
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    // The first page's commands: the screen fades in from black on colour layer 0, the window
+    // opens towards the left speaker, the background and the fighter come in.
+    EXPECT_TRUE(talk->colourLayers[0].active);
+    EXPECT_EQ(talk->window.GetType(), 0);
+    EXPECT_EQ(talk->window.GetSide(), 0);
+    EXPECT_TRUE(talk->background.HasTexture());
+    EXPECT_TRUE(talk->charas[0].HasTexture());
+    EXPECT_EQ(talk->charas[0].picture.priority, 550);
+    EXPECT_EQ(talk->charas[0].picture.position.endX, 320);
+    Step();
+    // Over the loaded battle stage the cover board shows at 255; the key-wait mark blinks after
+    // the page's last character at 771.
+    EXPECT_TRUE(Drawn(255, 0, 0, 1280, 720)) << "the stage cover board";
+    EXPECT_TRUE(DrawnAtLayer(771)) << "the key-wait mark";
+    ASSERT_NE(talk->keyWaitMark.Anime(), nullptr);
+    EXPECT_EQ(talk->keyWaitMark.Anime()->GetView(), 1);
+
+    // The background fades in over 120 frames at 256, centred.
+    ASSERT_TRUE(talk->background.Load("bg_sample00", {4, 0, 0}));
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_GT(talk->background.picture.alpha.current, 0);
+    EXPECT_LT(talk->background.picture.alpha.current, 255);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(talk->background.picture.alpha.current, 255);
+    EXPECT_TRUE(Drawn(256, 480, 270, 320, 180)) << "the background";
+
+    // Character 0 enters with code 1 from outside left to its standing place on the base line
+    // (720 + the shake height), then hops.
+    CTalkChara& chara = talk->charas[0];
+    ASSERT_TRUE(chara.ChangeFace(0, 0, -1, -1));
+    ASSERT_TRUE(chara.MoveIn(1, CTalkCharaInParam{0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(chara.picture.position.x, -400);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_EQ(chara.picture.position.x, 320);
+    EXPECT_EQ(chara.picture.position.y, 736);
+    EXPECT_TRUE(Drawn(550, 220, 336, 200, 400)) << "the character, feet on the base line";
+    chara.StartEmotionMove(0, 1);
+    for (int i = 0; i < 12; ++i) Step();
+    EXPECT_EQ(chara.emotion.offsetY, -40);
+    EXPECT_TRUE(Drawn(550, 220, 296, 200, 400)) << "at the top of its hop";
+    for (int i = 0; i < 12; ++i) Step();
+
+    // A kind-2 quake shakes the talk screen and dies away.
+    // (The program seeds the shared generator at start-up; the scenario seeds it here.)
+    SeedMasterRandom(20240601);
+    talk->shake.RequestQuake(2, 20, 30);
+    bool moved = false;
+    for (int i = 0; i < 30; ++i) {
+        Step();
+        moved = moved || talk->shakeX != 0 || talk->shakeY != 0;
+    }
+    EXPECT_TRUE(moved);
+    Step();
+    EXPECT_EQ(talk->shake.type, 1) << "the quake has ended";
+
+    // The window opens, changes to type 1 with its tail towards the left, and closes.
+    talk->OpenMessageWindow(0);
+    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    talk->SetMessageWindow(1, 0, false);
+    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+    for (int i = 0; i < 40; ++i) Step();
+    EXPECT_GE(QuadsAtLayer(768), 2) << "the window's frame beside the text box";
+    EXPECT_TRUE(DrawnAtLayer(769)) << "its tail";
+    talk->CloseMessageWindow();
+    EXPECT_EQ(talk->window.GetState(), CTalkMessageWindow::Closing);
+    ASSERT_TRUE(RunUntil([talk] { return talk->window.GetState() == CTalkMessageWindow::Settled; }, 120));
+}
+
+// Button 0 at the first page's key wait opens the back-log over the dimmed talk with the page
+// read so far; cancel closes it and the talk goes on from its wait.
+TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
+{
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
+    CTalkManager* talk = GetTalkManager();
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    Press(host::kPadX);
+    ASSERT_EQ(talk->state, CTalkManager::BackLogView);
+    ASSERT_EQ(talk->backLog.Entries().size(), 1u);
+    EXPECT_EQ(talk->backLog.Entries()[0].name, "Sample Fighter");
+    EXPECT_EQ(talk->backLog.Entries()[0].lines, std::vector<std::string>{"The first stage. Ready?"});
+    ASSERT_TRUE(RunUntil([talk] { return talk->backLog.GetState() == CTalkBackLog::Shown; }, 10));
+    Step();
+    EXPECT_TRUE(Drawn(796, 0, 0, 1280, 720)) << "the talk dimmed under the list";
+    EXPECT_FALSE(DrawnAtLayer(771)) << "no key-wait mark under the list";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 12));
+    EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Closed);
+    Press(host::kPadA);
+    EXPECT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10)) << "the talk goes on";
+}
+
+}  // namespace

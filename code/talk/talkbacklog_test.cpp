@@ -1,0 +1,171 @@
+#include "code/talk/talkbacklog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kLineHeight = 40;
+
+std::vector<std::string> Lines(int32_t count) { return std::vector<std::string>(size_t(count), "line"); }
+
+// `count` one-line entries, every one spoken by a named speaker.
+void Fill(CTalkBackLog& log, int32_t count)
+{
+    log.Setup(kLineHeight, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        log.SetPendingName("speaker");
+        log.AddEntry(Lines(1), {});
+    }
+}
+
+// Opens the view and steps it through its ten opening frames.
+void OpenFully(CTalkBackLog& log)
+{
+    log.Open();
+    for (int i = 0; i < 10; ++i) log.Update({});
+    ASSERT_EQ(log.GetState(), CTalkBackLog::Shown);
+}
+
+TEST(TalkBackLog, EntriesTakeANameRowTheirLinesAndAnEmptyRow)
+{
+    CTalkBackLog log;
+    log.Setup(kLineHeight, 0);
+    log.AddEntry({}, {});
+    EXPECT_TRUE(log.Entries().empty()) << "a page without lines is not kept";
+
+    log.SetPendingName("sample");
+    log.AddEntry(Lines(3), {});
+    log.AddEntry(Lines(2), {});
+    log.SetPendingName("other");
+    log.AddEntry(Lines(1), {});
+    const struct {
+        int32_t firstRow, textRow, height;
+        const char* name;
+    } expected[] = {
+        {0, 0, 4 * kLineHeight, "sample"},  // name, three lines, empty: rows 0-4
+        {5, 6, 2 * kLineHeight, ""},        // the name is not carried over; text still on first + 1
+        {9, 9, 2 * kLineHeight, "other"},
+    };
+    ASSERT_EQ(log.Entries().size(), 3u);
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log.Entries()[size_t(i)].firstRow, expected[i].firstRow);
+        EXPECT_EQ(log.TextRow(i), expected[i].textRow);
+        EXPECT_EQ(log.EntryHeight(i), expected[i].height);
+        EXPECT_EQ(log.Entries()[size_t(i)].name, expected[i].name);
+    }
+    EXPECT_EQ(log.GetSelected(), 2) << "the newest page is selected";
+    EXPECT_EQ(log.GetSelectionY(), 9 * kLineHeight);
+}
+
+TEST(TalkBackLog, TheOldestEntryGivesWayAndTheRestMoveUp)
+{
+    CTalkBackLog log;
+    Fill(log, CTalkBackLog::kMaxEntries);
+    log.SetPendingName("last");
+    log.AddEntry(Lines(2), {});
+    ASSERT_EQ(log.Entries().size(), size_t(CTalkBackLog::kMaxEntries));
+    EXPECT_EQ(log.Entries().front().firstRow, 0) << "the second entry now starts the grid";
+    EXPECT_EQ(log.Entries().back().name, "last");
+    EXPECT_EQ(log.Entries().back().firstRow, (CTalkBackLog::kMaxEntries - 1) * 3);
+    EXPECT_EQ(log.GetScroll(), log.LowestScroll());
+}
+
+TEST(TalkBackLog, AShortListSitsAtTheBottomAndDoesNotScroll)
+{
+    CTalkBackLog log;
+    Fill(log, 2);
+    EXPECT_FALSE(log.Overflows());
+    EXPECT_EQ(log.LowestScroll(), log.HighestScroll());
+    // Two entries of name + line + empty row; the last one's text ends at the bottom.
+    EXPECT_EQ(log.GetScroll(), 720 - (3 * kLineHeight + 2 * kLineHeight));
+    OpenFully(log);
+    TalkBackLogInput up;
+    up.upHeld = up.fast = true;
+    log.Update(up);
+    EXPECT_EQ(log.GetSelected(), 0);
+    EXPECT_EQ(log.GetScroll(), log.LowestScroll()) << "the list stays where it is";
+
+    CTalkBackLog longList;
+    Fill(longList, 20);
+    EXPECT_TRUE(longList.Overflows());
+    EXPECT_EQ(longList.HighestScroll(), 100);
+}
+
+TEST(TalkBackLog, HeldUpRepeatsAfterTwentyFramesAndTheGlidePausesTheCount)
+{
+    const struct {
+        bool fast;
+        std::vector<int> moves;
+    } cases[] = {{true, {1, 21, 24, 27, 30}}, {false, {1, 24, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fast);
+        CTalkBackLog log;
+        Fill(log, 20);
+        OpenFully(log);
+        TalkBackLogInput up;
+        up.upHeld = true;
+        up.fast = c.fast;
+        std::vector<int> moves;
+        for (int frame = 1; frame <= 30; ++frame) {
+            const int32_t before = log.GetSelected();
+            log.Update(up);
+            if (log.GetSelected() != before) moves.push_back(frame);
+        }
+        EXPECT_EQ(moves, c.moves);
+        // The selection, gliding or not, ends on its entry and the list follows it up.
+        for (int i = 0; i < 4; ++i) log.Update({});
+        EXPECT_EQ(log.GetSelectionY(), log.TextRow(log.GetSelected()) * kLineHeight);
+        EXPECT_GE(log.GetScroll() + log.GetSelectionY(), 100);
+    }
+}
+
+TEST(TalkBackLog, AGlideTakesFourFrames)
+{
+    CTalkBackLog log;
+    Fill(log, 5);
+    OpenFully(log);
+    TalkBackLogInput up;
+    up.upHeld = true;
+    const int32_t from = log.GetSelectionY();
+    const int32_t step = 3 * kLineHeight / 4;
+    log.Update(up);
+    EXPECT_EQ(log.GetSelectionY(), from - step);
+    log.Update({});
+    log.Update({});
+    EXPECT_EQ(log.GetSelectionY(), from - 3 * step);
+    log.Update({});
+    EXPECT_EQ(log.GetSelectionY(), from - 3 * kLineHeight);
+}
+
+TEST(TalkBackLog, OpensAndClosesInTenFramesAndSeesCancelOnlyWhenOpen)
+{
+    CTalkBackLog log;
+    Fill(log, 3);
+    TalkBackLogInput cancel;
+    cancel.cancel = true;
+    log.Open();
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_TRUE(log.Update(cancel));
+        EXPECT_EQ(log.GetState(), CTalkBackLog::Opening) << i;
+    }
+    log.Update(cancel);
+    EXPECT_EQ(log.GetState(), CTalkBackLog::Shown);
+    EXPECT_EQ(log.GetAlpha(), 100);
+
+    log.Update(cancel);
+    EXPECT_EQ(log.GetState(), CTalkBackLog::Closing);
+    int frames = 0;
+    while (log.GetState() == CTalkBackLog::Closing && frames < 20) {
+        EXPECT_TRUE(log.Update({}));
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_FALSE(log.Update({})) << "a closed view reports it";
+    EXPECT_EQ(log.Entries().size(), 3u) << "the pages stay for the next opening";
+}
+
+}  // namespace

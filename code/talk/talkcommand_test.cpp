@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "code/talk/talkpictures_fixture.h"
+#include "code/talk/talkplayer.h"
+
+namespace {
+
+TalkRouteContext g_commandRoute;
+
+// A talk player over the fixture's pictures and layout, its route given by the test.
+class TalkCommands : public TalkPictureFolder {
+protected:
+    void SetUp() override
+    {
+        TalkPictureFolder::SetUp();
+        g_commandRoute = TalkRouteContext{};
+        TalkHostHooks hooks;
+        hooks.route = [] { return g_commandRoute; };
+        SetTalkHostHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetTalkHostHooks({});
+        TalkPictureFolder::TearDown();
+    }
+
+    // Runs one command; what follows it in the text.
+    std::string Run(const std::string& command)
+    {
+        const char* text = command.c_str();
+        const char* after = talk.RunObjectCommand(text, text + command.size());
+        return after == nullptr ? "<unmatched>" : std::string(after);
+    }
+    void Frames(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            for (CTalkChara& chara : talk.charas) chara.Update();
+            for (CTalkEventCG& picture : talk.eventCgs) picture.Update();
+            talk.background.Update();
+        }
+    }
+
+    CTalkManager talk;
+};
+
+TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
+{
+    // Signs and blanks are read; reading goes on after the ">".
+    EXPECT_EQ(Run("@CHARA_IN@< 0 , 0, 0, 1, -5 >rest"), "rest");
+    EXPECT_TRUE(talk.charas[0].HasTexture());
+    // A missing "," between required arguments: nothing happens.
+    EXPECT_EQ(Run("@CHARA_IN@<1 0,0,1,0>x"), "x");
+    EXPECT_FALSE(talk.charas[1].HasTexture());
+    // No "<": the text up to the next ">" is skipped.
+    EXPECT_EQ(Run("@CHARA_CLEAR@ 0 lost>kept"), "kept");
+    EXPECT_TRUE(talk.charas[0].HasTexture());
+    // Out-of-range slots do nothing.
+    EXPECT_EQ(Run("@CHARA_IN@<5,0,0,1,0>"), "");
+    EXPECT_EQ(Run("@EVENTCG_IN@<3,\"ev\",0,0>"), "");
+    EXPECT_EQ(Run("@FADE_IN@<7,0,0,0,1>"), "");
+    // Commands this player does not carry out are read past; "@CHARA_VIEW@" 2 stays text.
+    EXPECT_EQ(Run("@NPC_LOAD_SYNC@<4,1,0,0,0>x"), "x");
+    EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
+    EXPECT_EQ(Run("@CHARA_VIEW@<2>"), "<unmatched>");
+    // A longer name never matches a shorter one; unknown names are not taken.
+    EXPECT_EQ(Run("@CHARA_IN_X@<0>"), "<unmatched>");
+    // A quoted text with two-byte characters is taken whole: the picture name does not exist.
+    EXPECT_EQ(Run("@BG_IN@<\"\x82\xa0\x82\xa2\",0,2>"), "");
+    EXPECT_FALSE(talk.background.HasTexture());
+}
+
+TEST_F(TalkCommands, PicturePatternsSetTimesLayersAndAlpha)
+{
+    Run("@EVENTCG_IN@<0,\"ev\",0,42>");
+    EXPECT_EQ(talk.eventCgs[0].picture.priority, 500);
+    Frames(119);
+    EXPECT_LT(talk.eventCgs[0].picture.alpha.current, 255);
+    Frames(1);
+    EXPECT_EQ(talk.eventCgs[0].picture.alpha.current, 255) << "pattern 42: 120 frames on layer 2";
+    Run("@EVENTCG_IN@<1,\"ev\",0,7>");
+    EXPECT_EQ(talk.eventCgs[1].picture.priority, 780);
+    Frames(30);
+    EXPECT_EQ(talk.eventCgs[1].picture.alpha.current, 255) << "pattern 7: 30 frames on layer 0";
+
+    Run("@BG_IN@<\"bg\",0,2,1>");
+    EXPECT_FALSE(talk.background.HasTexture()) << "condition 1 never shows";
+    talk.talkMode = 0;
+    Run("@BG_IN@<\"bg\",0,2,0>");
+    EXPECT_FALSE(talk.background.HasTexture()) << "condition 0 only in talk mode 1";
+    talk.talkMode = 1;
+    Run("@BG_IN@<\"bg\",0,2,0>");
+    EXPECT_EQ(talk.background.picture.alpha.current, 255) << "kind 2 is immediate";
+
+    Run("@CHARA_IN@<0,0,0,1,2>");
+    EXPECT_EQ(talk.charas[0].picture.alpha.current, 255) << "entrance 2 starts at full alpha";
+}
+
+TEST_F(TalkCommands, CharactersMakeRoomAtTheFrontAndDimByFocus)
+{
+    Run("@CHARA_IN@<0,0,0,1,0>");
+    Run("@CHARA_IN@<1,1,0,1,0>");
+    EXPECT_EQ(talk.charas[0].picture.priority, 549);
+    EXPECT_EQ(talk.charas[1].picture.priority, 550);
+    Run("@CHARA_IN@<2,0,1,1,0>");
+    EXPECT_EQ(talk.charas[0].picture.priority, 548);
+    EXPECT_EQ(talk.charas[1].picture.priority, 549);
+    EXPECT_EQ(talk.charas[2].picture.priority, 550);
+
+    Run("@CHARA_FOCUS_COLOR@<-1,1>");
+    for (int32_t slot = 0; slot < 3; ++slot) EXPECT_EQ(talk.charas[size_t(slot)].picture.multiplier[0], 128);
+    EXPECT_EQ(talk.charas[3].picture.multiplier[0], 256) << "an empty slot is left alone";
+    Run("@CHARA_IN@<3,0,0,1,1>");
+    EXPECT_EQ(talk.charas[3].picture.multiplier[0], 256) << "entrance 1 highlights";
+    EXPECT_EQ(talk.charas[2].picture.multiplier[0], 128);
+
+    g_commandRoute.side = 1;
+    Run("@CHARA_EMOVE@<0,0,3>");
+    EXPECT_EQ(talk.charas[0].emotion.kind, 4) << "kind 3 on side 1 pushes right";
+    Run("@CHARA_MUKI@<0,1>");
+    EXPECT_EQ(talk.charas[0].picture.flip, 1);
+}
+
+TEST_F(TalkCommands, SystemCodesDriveTheWindowAndQuakesTheShake)
+{
+    Run("@QUAKE@<2,20,30>");
+    EXPECT_EQ(talk.shake.type, 7);
+    EXPECT_EQ(talk.shake.p[2], 30);
+    Run("@QUAKE@<1,10,0,0,0,0,0,0,0,0,0,99,98>");
+    EXPECT_EQ(talk.shake.type, 2) << "parameters beyond ten are ignored";
+    Run("@QUAKE@<0>");
+    EXPECT_EQ(talk.shake.type, 1);
+
+    Run("@FADE_OUT@<1,255,0,0,1>");
+    ASSERT_TRUE(talk.colourLayers[1].active);
+    EXPECT_EQ(talk.colourLayers[1].frameCount, 1);
+    EXPECT_EQ(talk.colourLayers[1].priority, 600);
+    Run("@FADE_IN@<0,0,0,0,0>");
+    EXPECT_EQ(talk.colourLayers[0].frameCount, 90);
+    Run("@FADE_CLEAR@<1>");
+    EXPECT_FALSE(talk.colourLayers[1].active);
+
+    Run("@SYSTEM@<1007>");
+    EXPECT_EQ(talk.talkFlags, 0x10008u) << "code 1007";
+    Run("@DRAW_EFFECT@<1>");
+    EXPECT_TRUE(talk.monochrome);
+    Run("@DRAW_EFFECT@<2>");
+    EXPECT_TRUE(talk.monochrome) << "other values change nothing";
+    Run("@CHANGE@");
+    EXPECT_FALSE(talk.alternateLayout);
+}
+
+TEST_F(TalkCommands, NoticesFormatOnlyTheirOneValue)
+{
+    struct Case {
+        int32_t kind;
+        std::string format;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {0, "You got %d coins", "You got 5 coins"},
+        {0, "", "5"},
+        {0, "100%% and %d", "100% and 5"},
+        {0, "%s%s", "%s%s"},
+        {0, "%d and %d", "%d and %d"},
+        {2, "Got %s", "Got [deb]"},
+        {2, "%s%s", "%s%s"},
+        {2, "%d", "%d"},
+    };
+    for (const Case& c : cases) {
+        talk.notice = {};
+        talk.noticeTexts[size_t(c.kind)] = c.format;
+        Run("@GET@<" + std::to_string(c.kind) + ",5>");
+        EXPECT_EQ(talk.notice.text, c.shown) << c.format;
+        EXPECT_EQ(talk.notice.state, 1);
+    }
+    // It slides in to x 20, stays 600 frames and slides out.
+    int32_t frames = 0;
+    while (talk.notice.state == 1 && frames < 200) {
+        talk.StepNotice();
+        ++frames;
+    }
+    EXPECT_EQ(talk.notice.x, 20);
+    for (int i = 0; i < 600; ++i) talk.StepNotice();
+    EXPECT_EQ(talk.notice.state, 3);
+}
+
+TEST_F(TalkCommands, EasyMessagePrintsAScriptBlockOrTheTableText)
+{
+    talk.SetupEasyMessage(24, 8, 8, 0, 28, 20, 2);
+    const std::string script = "@EMG_PRINT_TEXT@<3,100,200>\r\n  @TEXT_ID@<7>\r\nHello there\r\n\r\nrest";
+    std::string after = Run(script);
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"Hello there"});
+    EXPECT_EQ(after.substr(after.size() - 4), "rest");
+
+    talk.textTable.push_back({7, "first", "second"});
+    talk.textTable.push_back({7, "first again", "last"});
+    Run(script);
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{"last"}) << "the last entry's second text";
+    Run("@EMG_PRINT_TEXT@<3,100,200>\r\n  @TEXT_ID@<9>\r\nHello\r\n\r\n");
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""}) << "an unknown id prints an empty text";
+    Run("@EMG_PRINT_TEXT@<3,100,200>\r\nno id here");
+    EXPECT_EQ(talk.easyMessage.GetLines(), std::vector<std::string>{""});
+}
+
+}  // namespace

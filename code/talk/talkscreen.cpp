@@ -1,0 +1,259 @@
+// The talk player's screen objects: binding the overlay parts to the talk's animations, stepping
+// and drawing the pictures, characters, parts and window in the player's order, and the
+// operations the commands use on them.
+#include <algorithm>
+
+#include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkargs.h"
+#include "code/talk/talkconfig.h"
+#include "code/talk/talkplayer.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxeffect.h"
+
+namespace {
+
+constexpr int32_t kKeyWaitPriority = 771, kTitlePriority = 480, kBoardPriority = 255;
+// Where the page's key-wait mark goes after the last character: the system font's cell width.
+constexpr int32_t kTextCellWidth = 8;
+
+int32_t CharacterCount(const std::string& line)
+{
+    int32_t count = 0;
+    for (size_t i = 0; i < line.size(); ++count) i += IsTalkLeadByte(uint8_t(line[i])) && i + 1 < line.size() ? 2 : 1;
+    return count;
+}
+
+}  // namespace
+
+CTalkChara* CTalkManager::GetCharaAtPosition(int32_t position)
+{
+    static constexpr std::array<int32_t, 4> kCharaOfPosition{2, 3, 0, 1};
+    if (position < 0 || position > 3) return nullptr;
+    CTalkChara& chara = charas[size_t(kCharaOfPosition[size_t(position)])];
+    return chara.HasTexture() ? &chara : nullptr;
+}
+
+void CTalkManager::SlideCharaToEntry(int32_t direction, int32_t position)
+{
+    if (direction == 0 || position < 0 || position >= kCharaSlots) return;
+    const CTalkChara& own = charas[size_t(position)];
+    if (own.picture.position.IsRunning()) return;
+    const int32_t x = own.picture.position.x;
+    const int32_t in = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaIn);
+    const int32_t front = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaFront);
+    const int32_t back = GetTalkConfigInt(TalkConfig_Character, TalkKey_CharaBack);
+    int32_t from = 0, to = 0;
+    if (x < kTalkScreenCentreX && (x == front + in || x == in - back)) {
+        from = x;
+        to = in;
+    } else if (x > kTalkScreenCentreX && (x == 1280 - in - front || x == 1280 - in + back)) {
+        from = x;
+        to = 1280 - in;
+    } else {
+        return;
+    }
+    CTalkChara* moved = GetCharaAtPosition(position);
+    if (moved == nullptr) return;
+    const int32_t frames = TalkFadeTimeFrames(0) * 3 / 2;
+    const int32_t y = moved->picture.position.y;
+    if (direction == 1) moved->picture.position.StartEaseOut(from, y, to, y, frames);
+    else moved->picture.position.StartLinear(from, y, to, y, frames);
+}
+
+void CTalkManager::SwapCharaFocus(int32_t position)
+{
+    if (position < 0 || position >= kCharaSlots) return;
+    CTalkChara& own = charas[size_t(position)];
+    int32_t x = own.picture.position.x;
+    bool otherMoves = false;
+    int32_t otherX = 0;
+    if (!ResolveTalkFocusSwap(x, own.picture.position.endX, otherMoves, otherX)) return;
+    own.picture.position.x = x;
+    if (!own.picture.position.IsRunning()) own.picture.position.endX = x;
+    if (!otherMoves) return;
+    CTalkChara* other = GetCharaAtPosition(position);
+    if (other == nullptr) return;
+    const int32_t y = other->picture.position.y;
+    other->picture.position.StartEaseOut(other->picture.position.x, y, otherX, y, TalkFadeTimeFrames(0) * 2 / 3);
+}
+
+void CTalkManager::OpenMessageWindow(int32_t withTitle)
+{
+    window.Open();
+    if (withTitle == 1) title.Show();
+}
+
+void CTalkManager::FadeOutMessageWindow()
+{
+    window.FadeOut();
+    title.FadeOut(false);
+    cinemaScope.FadeOut(false);
+}
+
+void CTalkManager::FadeInMessageWindow()
+{
+    window.FadeIn();
+    title.FadeIn(false);
+    cinemaScope.FadeIn(false);
+}
+
+void CTalkManager::CloseTalkParts()
+{
+    window.Close();
+    title.Hide();
+    cinemaScope.Hide();
+}
+
+void CTalkManager::CloseCinemaScope()
+{
+    if (windowMode != CTalkMessageWindow::kEndingMode) cinemaScope.Close();
+}
+
+void CTalkManager::SetMonochrome(bool on)
+{
+    ClearCurrentEffectTag();
+    monochrome = on;
+}
+
+void CTalkManager::SetAlternateLayout(bool on)
+{
+    alternateLayout = on;
+    messageX = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosX);
+    messageY = GetTalkConfigInt(TalkConfig_Message, TalkKey_MessagePosY);
+}
+
+void CTalkManager::SetSpeakerName(const char* name)
+{
+    speakerName = name;
+    backLog.SetPendingName(speakerName);
+    if (alternateLayout) return;
+    namePlate.Setup();
+    namePlate.Print(speakerName, 0);
+}
+
+void CTalkManager::BindScreenParts()
+{
+    UnbindScreenParts();
+    CPaniData* data = animationSet.Get();
+    if (data == nullptr) return;
+    keyWaitMark.Attach(animes.Add(data, "KeyWaitAnime"), kKeyWaitPriority);
+    keyWaitMarkAuto.Attach(animes.Add(data, "KeyWaitAnimeAuto"), kKeyWaitPriority);
+    title.Attach(animes.Add(data, "TalkTitle"), kTitlePriority);
+    cinemaScope.Attach(animes.Add(data, "TalkCinemaScape"), windowMode);
+    stageBoard.Attach(animes.Add(data, "TalkBgBoard"), kBoardPriority);
+    CPaniData_Anime* windowAnime = animes.Add(data, "MessageWindow");
+    CPaniData_Anime* sub = animes.Add(data, "MessageWindowSub");
+    CPaniData_Anime* side = animes.Add(data, "MessageWindowSide");
+    window.Attach(windowAnime, sub, side, windowMode);
+    window.Clear();
+}
+
+void CTalkManager::UnbindScreenParts()
+{
+    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
+             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
+        part->Detach();
+    }
+    stageBoard.Reset();
+    window.Reset();
+    animes.Finalize();
+}
+
+void CTalkManager::UpdateScreenObjects()
+{
+    for (CTalkChara& chara : charas) chara.Update();
+    speakerCg.Update();
+    for (CTalkEventCG& picture : eventCgs) picture.Update();
+    background.Update();
+    shake.Update();
+    window.Update();
+    for (CTalkPAniObjectBase* part : std::initializer_list<CTalkPAniObjectBase*>{
+             &keyWaitMark, &keyWaitMarkAuto, &title, &cinemaScope, &stageBoard}) {
+        if (part->Anime() != nullptr) part->UpdateFade();
+    }
+    // The window animation is advanced by the window itself.
+    for (size_t i = 0; i < animes.animes.size(); ++i) {
+        if (animes.names[i] != "MessageWindow") animes.animes[i]->Update();
+    }
+}
+
+void CTalkManager::DrawScreenObjects()
+{
+    shake.Reverse();
+    shakeX = -shake.offsetX;
+    shakeY = -shake.offsetY;
+    if (monochrome) CDxEffTag::CreateByName("TecTalkMono");
+    for (CTalkChara& chara : charas) chara.Draw(shakeX, shakeY);
+    for (CTalkEventCG& picture : eventCgs) picture.Draw(shakeX, shakeY);
+    background.Draw(shakeX, shakeY);
+    if (monochrome) ClearCurrentEffectTag();
+}
+
+void CTalkManager::ShowKeyWaitMark()
+{
+    if (keyWaitMark.Anime() == nullptr) return;
+    const std::vector<std::string>& lines = message.GetLines();
+    const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : 28;
+    const int32_t row = std::max(int32_t(lines.size()) - 1, 0);
+    const int32_t x = messageX + (lines.empty() ? 0 : CharacterCount(lines.back())) * kTextCellWidth + kTextCellWidth;
+    const int32_t y = messageY + row * lineHeight + lineHeight / 2;
+    keyWaitMark.Show();
+    keyWaitMark.SetPosition(x - kTalkScreenCentreX, y - kTalkScreenCentreY);
+}
+
+void CTalkManager::ShowNotice(const std::string& text)
+{
+    notice.text = text;
+    notice.width = GetSysFontTextWidth(text.c_str()) + 40;
+    notice.x = -notice.width;
+    notice.hold = 0;
+    notice.state = 1;
+}
+
+void CTalkManager::HideNotice()
+{
+    if (notice.state == 1 || notice.state == 2) notice.state = 3;
+}
+
+void CTalkManager::StepNotice()
+{
+    constexpr int32_t kSlide = 20, kShownX = 20, kHoldFrames = 600;
+    switch (notice.state) {
+    case 1:
+        notice.x += kSlide;
+        if (notice.x > kShownX) {
+            notice.x = kShownX;
+            notice.hold = 0;
+            notice.state = 2;
+        }
+        return;
+    case 2:
+        if (++notice.hold >= kHoldFrames) notice.state = 3;
+        return;
+    case 3:
+        notice.x -= kSlide;
+        if (notice.x + notice.width < 0) notice.state = 0;
+        return;
+    default: return;
+    }
+}
+
+void CTalkManager::DrawNotice() const
+{
+    if (notice.state == 0) return;
+    constexpr int32_t kBoxY = 20, kBoxHeight = 100, kTextY = 60, kBoxLayer = 785, kTextLayer = 786;
+    DrawColorRectSolid(nullptr, notice.x, kBoxY, notice.width, kBoxHeight, 0xC8000000u, kBoxLayer, true);
+    const int32_t textX = notice.x + (notice.width - GetSysFontTextWidth(notice.text.c_str())) / 2;
+    DrawSysFontText(textX, kTextY, notice.text.c_str(), kTextLayer);
+}
+
+bool CTalkManager::GetTextSecondLine(int32_t key, std::string& out) const
+{
+    bool found = false;
+    for (const TextTableRow& row : textTable) {
+        if (row.id != key) continue;
+        out = row.textB;
+        found = true;
+    }
+    return found;
+}

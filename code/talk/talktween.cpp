@@ -1,0 +1,421 @@
+#include "code/talk/talktween.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "code/toolfunc/easing.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "librariesandsdks/dxtools/graphics/dxtex.h"
+#include "librariesandsdks/dxtools/system/randomgenerator.h"
+
+namespace {
+
+constexpr uint8_t kLinearFilter = 2;
+// A shake whose time is above this rank never ends by itself.
+constexpr int32_t kLastingShakeTime = 65535;
+
+int32_t TruncateLerp(int32_t from, int32_t to, float factor)
+{
+    return int32_t(float(to - from) * factor + float(from));
+}
+
+double SineOfDegrees(float degrees) { return std::sin(double(degrees) * std::numbers::pi / 180.0); }
+
+}  // namespace
+
+float TalkEasingFactor(int32_t type, int32_t frame, int32_t count)
+{
+    if (type < 1 || type > 5) return 1.0f;
+    return EaseValue(type - 1, float(frame) / float(count));
+}
+
+// ---- tweens -----------------------------------------------------------------------------------------
+
+int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int32_t frames)
+{
+    mode = 1;
+    easing = easingType;
+    frame = frames <= 0 ? 1 : 0;
+    count = std::max(frames, 1);
+    factor = TalkEasingFactor(easing, frame, count);
+    start = from;
+    end = to;
+    Evaluate();
+    return current;
+}
+
+void CTalkValueTween::Step()
+{
+    if (mode != 1) return;
+    if (frame < count) ++frame;
+    factor = TalkEasingFactor(easing, frame, count);
+    Evaluate();
+}
+
+void CTalkValueTween::Evaluate()
+{
+    if (frame >= count) mode = 0;
+    current = mode == 0 ? end : TruncateLerp(start, end, factor);
+}
+
+void CTalkValueTween::Clear()
+{
+    mode = 0;
+    current = 0;
+}
+
+void CTalkPointTween::Start(int32_t runMode, int32_t easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                            int32_t frames)
+{
+    mode = runMode;
+    easing = easingType;
+    frame = frames <= 0 ? 1 : 0;
+    count = std::max(frames, 1);
+    factor = TalkEasingFactor(easing, frame, count);
+    startX = x0;
+    startY = y0;
+    endX = x1;
+    endY = y1;
+    Evaluate();
+}
+
+void CTalkPointTween::Step()
+{
+    if (mode != kEased && mode != kLinear) return;
+    if (frame < count) ++frame;
+    factor = TalkEasingFactor(easing, frame, count);
+    Evaluate();
+}
+
+void CTalkPointTween::Evaluate()
+{
+    if (frame >= count) mode = 0;
+    if (mode == 0) {
+        x = endX;
+        y = endY;
+        return;
+    }
+    const float f = mode == kLinear ? float(frame) / float(count) : factor;
+    x = TruncateLerp(startX, endX, f);
+    y = TruncateLerp(startY, endY, f);
+}
+
+void CTalkPointTween::Clear()
+{
+    mode = 0;
+    x = y = 0;
+}
+
+// ---- picture ----------------------------------------------------------------------------------------
+
+CTalkPicture::~CTalkPicture() { ReleaseTexture(); }
+
+void CTalkPicture::Init()
+{
+    ReleaseTexture();
+    anchor = 0;
+    priority = 0;
+    flip = 0;
+    alignH = alignV = 0;
+    position.mode = 0;
+    position.x = position.y = 0;
+    alpha.mode = 0;
+    alpha.current = 0;
+    colour = {255, 255, 255};
+    multiplier = {256, 256, 256};
+    scale = 100;
+}
+
+void CTalkPicture::Reset()
+{
+    position = CTalkPointTween{};
+    alpha = CTalkValueTween{};
+    Init();
+}
+
+int32_t CTalkPicture::LoadTexture(const char* path)
+{
+    ReleaseTexture();
+    texture = LoadTextureFile(path);
+    if (texture == nullptr || texture->tex == nullptr) {
+        ReleaseTexture();
+        return 0;
+    }
+    width = texture->tex->usedWidth;
+    height = texture->tex->usedHeight;
+    return 1;
+}
+
+void CTalkPicture::ReleaseTexture()
+{
+    if (texture != nullptr) ::ReleaseTexture(texture);
+    texture = nullptr;
+    width = height = 0;
+}
+
+void CTalkPicture::Update()
+{
+    if (texture == nullptr) return;
+    if (position.mode == CTalkPointTween::kEased || position.mode == CTalkPointTween::kLinear) position.Step();
+    if (alpha.mode == 1) alpha.Step();
+}
+
+uint32_t CTalkPicture::DrawColour() const
+{
+    uint32_t argb = uint32_t(std::clamp(alpha.current, 0, 255)) << 24;
+    for (size_t i = 0; i < 3; ++i) {
+        const int32_t channel = std::clamp(multiplier[i] * colour[i] / 256, 0, 255);
+        argb |= uint32_t(channel) << (16 - 8 * i);
+    }
+    return argb;
+}
+
+void CTalkPicture::Draw(int32_t ox, int32_t oy) const
+{
+    if (texture == nullptr || (anchor != 0 && anchor != 1)) return;
+    const int32_t h = alignH == 1 ? width / 2 : alignH == 2 ? -width / 2 : 0;
+    const int32_t v = alignV == 3 ? height / 2 : 0;
+    const int32_t w = (flip != 0 ? -width : width) * scale;
+    const int32_t hh = height * scale / 100;
+    int32_t left = position.x + h + ox;
+    int32_t top = position.y + v + oy;
+    if (anchor == 0) {
+        left -= w / 200;
+        top -= hh;
+    }
+    const uint8_t filter = SetDrawFilterMode(kLinearFilter);
+    DrawTextureRect(nullptr, texture, left, top, w / 100, hh, 0, 0, width, height, DrawColour(), 0, priority, true);
+    SetDrawFilterMode(filter);
+}
+
+// ---- alpha fade -------------------------------------------------------------------------------------
+
+void CTalkAlphaFade::StartOut(bool immediate)
+{
+    if (immediate) return;
+    mode = kOut;
+    step = 8;
+}
+
+void CTalkAlphaFade::StartIn(bool immediate)
+{
+    if (immediate) return;
+    mode = kIn;
+    step = 8;
+}
+
+int32_t CTalkAlphaFade::Step()
+{
+    if (mode == kOut) {
+        alpha -= step;
+        if (alpha <= 0) {
+            alpha = 0;
+            mode = kNone;
+        }
+    } else if (mode == kIn) {
+        alpha += step;
+        if (alpha > 254) {
+            alpha = 255;
+            mode = kNone;
+        }
+    }
+    return step;
+}
+
+void CTalkAlphaFade::Reset()
+{
+    mode = kNone;
+    alpha = 255;
+    step = 0;
+}
+
+// ---- turn motion ------------------------------------------------------------------------------------
+
+void CTalkTurnMotion::Start(int32_t side, int32_t requested)
+{
+    *this = CTalkTurnMotion{};
+    int32_t k = requested;
+    const bool listed = (k >= 1 && k <= 4) || (k >= 11 && k <= 14);
+    if (side == 1 && !listed && k != 0) k = 1;
+    if (side == 1) {
+        if (k == 3 || k == 13) ++k;
+        else if (k == 4 || k == 14) --k;
+    }
+    if (!((k >= 1 && k <= 4) || (k >= 11 && k <= 14))) return;
+    kind = k;
+    period = k <= 4 ? 12 : 6;
+    endFrame = 24;
+    amplitude = 40;
+    direction = (k % 2 == 1) ? -1 : +1;
+}
+
+void CTalkTurnMotion::Update()
+{
+    if (kind == 0) return;
+    frame = std::min(frame + 1, endFrame);
+    const float degrees = float(frame) * 90.0f / float(period);
+    const int32_t offset = int32_t(SineOfDegrees(degrees) * amplitude) * direction;
+    const int32_t axisKind = kind > 10 ? kind - 10 : kind;
+    if (axisKind <= 2) offsetY = offset;
+    else offsetX = offset;
+    if (frame >= endFrame) *this = CTalkTurnMotion{};
+}
+
+// ---- shake ------------------------------------------------------------------------------------------
+
+int32_t TalkShakeRandom(int32_t bound) { return GetMasterRandom().NextBelow(bound); }
+
+int32_t CTalkShake::Strength(int32_t t, const Params& q)
+{
+    switch (t) {
+    case 1: return INT_MAX;
+    case 2: return q[3] * q[3] + q[1] * q[1];
+    case 3: return (q[3] + q[1]) * q[4];
+    case 4: return q[0] * q[0] + q[1] * q[1];
+    case 5:
+    case 6:
+    case 7: return (q[1] + q[0]) * std::abs(q[3] - q[2]) / 2;
+    case 8:
+    case 9: return q[1] * q[1];
+    default: return 0;
+    }
+}
+
+bool CTalkShake::IsWeaker(int32_t newType, int32_t newTime, const Params& q) const
+{
+    if (newTime < time) return true;
+    return newTime == time && Strength(newType, q) < Strength(type, p);
+}
+
+void CTalkShake::Request(int32_t newType, int32_t newTime, const Params& q)
+{
+    if (IsWeaker(newType, newTime, q)) return;
+    switch (newType) {
+    case 0:
+    case 1: newTime = 0; break;
+    case 2:
+    case 4: std::copy_n(q.begin(), 4, p.begin()); break;
+    case 3: std::copy_n(q.begin(), 5, p.begin()); break;
+    case 5:
+    case 6:
+    case 7:
+        std::copy_n(q.begin(), 3, p.begin());
+        p[3] = 0;
+        p[4] = newType == 6 ? 0 : 1;
+        break;
+    case 8:
+    case 9: std::copy_n(q.begin(), 2, p.begin()); break;
+    default: break;
+    }
+    type = newType;
+    time = newTime;
+}
+
+int32_t CTalkShake::Random(int32_t bound) const
+{
+    if (bound <= 0) return 0;
+    return random_ != nullptr ? random_(bound) : TalkShakeRandom(bound);
+}
+
+void CTalkShake::End()
+{
+    if (time > kLastingShakeTime) return;
+    type = 1;
+    time = 0;
+}
+
+double CTalkShake::FadeSine() const { return SineOfDegrees(float(p[3]) * 90.0f / float(p[2])); }
+
+void CTalkShake::Update()
+{
+    switch (type) {
+    case 1: offsetX = offsetY = 0; return;
+    case 2:
+        offsetX = p[0] + Random(p[1]);
+        offsetY = p[2] + Random(p[3]);
+        return;
+    case 3:
+        offsetX = p[0] + Random(p[1]);
+        offsetY = p[2] + Random(p[3]);
+        if (p[4]-- == 1) End();
+        return;
+    case 4: {
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            int32_t& amplitude = p[size_t(axis)];
+            if (amplitude == 0) continue;
+            (axis == 0 ? offsetX : offsetY) = (Random(2 * amplitude) - amplitude) / 256;
+            const int32_t next = amplitude - p[size_t(axis + 2)];
+            amplitude = (amplitude > 0) != (next > 0) ? 0 : next;
+        }
+        if (p[0] == 0 && p[1] == 0) End();
+        return;
+    }
+    case 5:
+    case 6:
+    case 7: {
+        // A fading shake without a frame count would never reach its end: it ends at once.
+        if (p[2] <= 0) {
+            offsetX = offsetY = 0;
+            End();
+            return;
+        }
+        const double s = FadeSine();
+        if (type == 7) {
+            const int32_t ax = int32_t(p[0] - s * p[0]);
+            const int32_t ay = int32_t(p[1] - s * p[1]);
+            offsetX = ax != 0 ? Random(ax) * p[4] : 0;
+            offsetY = ay != 0 ? Random(ay) * p[4] : 0;
+        } else {
+            offsetX = int32_t(p[0] - s * p[0]) * p[4];
+            offsetY = int32_t(p[1] - s * p[1]) * p[4];
+        }
+        if (++p[3] == p[2]) End();
+        return;
+    }
+    case 8: offsetY = p[0] + Random(p[1]); return;
+    case 9: offsetX = p[0] + Random(p[1]); return;
+    default: return;
+    }
+}
+
+void CTalkShake::Reverse()
+{
+    if (type == 5 || type == 7) p[4] = -p[4];
+    else if (type == 6) p[4] ^= 1;
+}
+
+void CTalkShake::Clear()
+{
+    type = time = 0;
+    p.fill(0);
+    offsetX = offsetY = 0;
+}
+
+void CTalkShake::RequestQuake(int32_t kind, int32_t s, int32_t frames)
+{
+    if (time > kLastingShakeTime) return;
+    type = 1;
+    time = 0;
+    Params q{};
+    switch (kind) {
+    case 1:
+        q[0] = -s / 2, q[1] = s, q[2] = -s / 2, q[3] = s;
+        Request(2, 1, q);
+        return;
+    case 2:
+        q[0] = s, q[1] = s, q[2] = frames, q[3] = 0, q[4] = 1;
+        Request(7, 1, q);
+        return;
+    case 3:
+        q[0] = -s / 2, q[1] = s;
+        Request(8, 1, q);
+        return;
+    case 4:
+        q[0] = -s / 2, q[1] = s;
+        Request(9, 1, q);
+        return;
+    default: return;
+    }
+}

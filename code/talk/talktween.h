@@ -1,0 +1,175 @@
+// What moves or fades on the talk screen, one step per game frame when its owner calls it: an
+// eased value (alpha), an eased point (position), the picture state every talk picture embeds,
+// the alpha fade of the animated overlay parts, a character's hop or wiggle, and the screen shake.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct D3DTEX_ST;
+
+// Easing types: 1 linear, 2 quadratic out, 3 quadratic in, 4 in-out, 5 out-in; any other type
+// jumps to the end.
+float TalkEasingFactor(int32_t type, int32_t frame, int32_t count);
+
+class CTalkValueTween {
+public:
+    // Quadratic in (easing 3) or out (easing 2); the current value after the start. A count of 0
+    // or less completes at once.
+    int32_t StartEaseIn(int32_t from, int32_t to, int32_t frames) { return Start(3, from, to, frames); }
+    int32_t StartEaseOut(int32_t from, int32_t to, int32_t frames) { return Start(2, from, to, frames); }
+    int32_t Start(int32_t easing, int32_t from, int32_t to, int32_t frames);
+    void Step();
+    void Evaluate();
+    void Clear();
+    [[nodiscard]] bool IsRunning() const { return mode != 0; }
+
+    int32_t mode = 0;
+    int32_t easing = 0;
+    int32_t frame = 1;
+    int32_t count = 1;
+    float factor = 1.0f;
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t current = 0;
+};
+
+class CTalkPointTween {
+public:
+    static constexpr int32_t kEased = 1, kLinear = 2;
+    void StartEaseIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
+    {
+        Start(kEased, 3, x0, y0, x1, y1, frames);
+    }
+    void StartEaseOut(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
+    {
+        Start(kEased, 2, x0, y0, x1, y1, frames);
+    }
+    // Evenly by frames, whatever the easing.
+    void StartLinear(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
+    {
+        Start(kLinear, 2, x0, y0, x1, y1, frames);
+    }
+    void Start(int32_t runMode, int32_t easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames);
+    void Step();
+    void Evaluate();
+    // Idle at (0, 0).
+    void Clear();
+    [[nodiscard]] bool IsRunning() const { return mode != 0; }
+
+    int32_t mode = 0;
+    int32_t easing = 0;
+    int32_t frame = 1;
+    int32_t count = 1;
+    float factor = 1.0f;
+    int32_t startX = 0, startY = 0;
+    int32_t endX = 0, endY = 0;
+    int32_t x = 0, y = 0;
+};
+
+// A talk picture: its texture (owned), where it is and how it is drawn.
+class CTalkPicture {
+public:
+    CTalkPicture() = default;
+    ~CTalkPicture();
+    CTalkPicture(const CTalkPicture&) = delete;
+    CTalkPicture& operator=(const CTalkPicture&) = delete;
+
+    // Frees the texture; tweens idle at (0, 0) with alpha 0, anchor 0, scale 100, no alignment,
+    // no flip, colours 255 and multipliers 256.
+    void Init();
+    // The tweens back to their constructed state, then Init.
+    void Reset();
+    // 1 when the file loaded (the size taken from it); 0 and no texture otherwise.
+    int32_t LoadTexture(const char* path);
+    void ReleaseTexture();
+    void Update();
+    // Queues the picture shifted by (ox, oy), with linear filtering.
+    void Draw(int32_t ox, int32_t oy) const;
+    // The colour drawn: the alpha, then each channel base x multiplier / 256.
+    [[nodiscard]] uint32_t DrawColour() const;
+    [[nodiscard]] bool HasTexture() const { return texture != nullptr; }
+
+    CTalkPointTween position;
+    CTalkValueTween alpha;
+    // 0: the point is the bottom centre; 1: the top-left corner.
+    int32_t anchor = 0;
+    D3DTEX_ST* texture = nullptr;
+    int32_t width = 0, height = 0;
+    int32_t priority = 0;
+    int32_t flip = 0;
+    int32_t scale = 100;
+    // 1 shifts right by half the width, 2 left; 3 shifts down by half the height.
+    int32_t alignH = 0, alignV = 0;
+    std::array<int32_t, 3> colour{255, 255, 255};
+    std::array<int32_t, 3> multiplier{256, 256, 256};
+};
+
+// The alpha fade of an animated overlay part: 8 a frame towards 0 or 255.
+struct CTalkAlphaFade {
+    static constexpr int32_t kNone = 0, kOut = 1, kIn = 2;
+    // Nothing when the change is immediate.
+    void StartOut(bool immediate);
+    void StartIn(bool immediate);
+    int32_t Step();
+    void Reset();
+
+    int32_t mode = kNone;
+    int32_t alpha = 255;
+    int32_t step = 0;
+};
+
+// A character's hop or wiggle: kinds 1-4 one swing of 40 pixels out and back over 24 frames
+// (1 up, 2 down, 3 left, 4 right), kinds 11-14 a full wave the same way.
+struct CTalkTurnMotion {
+    // Offsets cleared, then the kind started. On side 1 the horizontal kinds swap and kinds 5-10
+    // and outside 0-14 hop; on side 0 those give no motion, as does every kind outside 1-4 and
+    // 11-14.
+    void Start(int32_t side, int32_t kind);
+    void Update();
+    [[nodiscard]] bool IsRunning() const { return kind != 0; }
+
+    int32_t kind = 0;
+    int32_t offsetX = 0, offsetY = 0;
+    int32_t frame = 0;
+    int32_t period = 0;
+    int32_t endFrame = 0;
+    int32_t amplitude = 0;
+    int32_t direction = 0;
+};
+
+// The screen shake: requests rank by time, then by strength; each frame's offsets shift the whole
+// talk screen (and the battle stage behind it).
+class CTalkShake {
+public:
+    using RandomSource = int32_t (*)(int32_t bound);
+    static constexpr int32_t kParams = 22;
+    using Params = std::array<int32_t, kParams>;
+
+    [[nodiscard]] static int32_t Strength(int32_t type, const Params& p);
+    void Request(int32_t type, int32_t time, const Params& p);
+    [[nodiscard]] bool IsWeaker(int32_t type, int32_t time, const Params& p) const;
+    void Update();
+    // Once per drawn frame: types 5 and 7 turn their sign over, type 6 toggles it.
+    void Reverse();
+    void Clear();
+    // The talk commands' quake: 0 ends the shake, 1 random on both axes, 2 a random shake that
+    // dies away over a count, 3 vertical, 4 horizontal. Ignored under a shake above time 65535.
+    void RequestQuake(int32_t kind, int32_t strength, int32_t frames);
+    void SetRandomSource(RandomSource source) { random_ = source; }
+
+    int32_t type = 0;
+    int32_t time = 0;
+    Params p{};
+    int32_t offsetX = 0, offsetY = 0;
+
+private:
+    [[nodiscard]] int32_t Random(int32_t bound) const;
+    void End();
+    // The fading types' sine for the frame: 0 at the start, 1 at the last frame.
+    [[nodiscard]] double FadeSine() const;
+
+    RandomSource random_ = nullptr;
+};
+// The shake's default random source: the application's shared generator.
+int32_t TalkShakeRandom(int32_t bound);

@@ -1,0 +1,346 @@
+#include "code/talk/talkwindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/panimanager/pani_frame.h"
+#include "code/talk/talkconfig.h"
+
+namespace {
+
+constexpr int32_t kWindowPriority = 768;
+constexpr int32_t kTextPriority = 771;
+constexpr int32_t kNamePlateWidth = 512;
+constexpr const char* kTalkFontFace = "MS Gothic";
+
+// Frames "<format of a, i>" for i = 0 .. count - 1.
+void AddNamedFrames(CPaniData_Anime& anime, const char* format, int32_t a, int32_t count, float seconds)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, format, a, i);
+        anime.AddFrame(name, seconds);
+    }
+}
+
+}  // namespace
+
+// ---- message window ----------------------------------------------------------------------------------
+
+void CTalkMessageWindow::Attach(CPaniData_Anime* window, CPaniData_Anime* sub, CPaniData_Anime* side,
+                                int32_t windowMode)
+{
+    window_ = window;
+    sub_ = sub;
+    sideAnime_ = side;
+    priority_ = kWindowPriority;
+    mode_ = windowMode;
+}
+
+void CTalkMessageWindow::AddEnd(CPaniData_Anime& anime, int32_t priority)
+{
+    anime.AddEnd(true);
+    anime.SetPrio(priority);
+}
+
+void CTalkMessageWindow::Open()
+{
+    if (!IsBound()) return;
+    state_ = Opening;
+    window_->ClearFrame();
+    fade_.Reset();
+    window_->AddNumberedFrames("tk_win", 0, 4, 1, 0, 0.125f);
+    AddEnd(*window_, priority_);
+    type_ = side_ = -1;
+}
+
+void CTalkMessageWindow::Loop()
+{
+    if (!IsBound()) return;
+    state_ = Settled;
+    window_->ClearFrame();
+    window_->AddTag("loop");
+    window_->AddNumberedFrames("tk_win", 100, 4, 1, 0, 20.0f);
+    window_->AddTagJump("loop");
+    window_->SetPrio(priority_);
+}
+
+void CTalkMessageWindow::SetWindow(int32_t type, int32_t side, bool immediate)
+{
+    if (!IsBound()) return;
+    previousType_ = type_;
+    previousSide_ = side_;
+    type_ = type;
+    side_ = side;
+    enum { kNoTail, kPlainTail, kTailAfterPause } tail = kNoTail;
+    if (immediate) {
+        Loop();
+        if (sideAnime_ != nullptr) sideAnime_->ClearFrame();
+        fade_.Reset();
+        if (mode_ == kStoryMode && side_ >= 0) tail = kPlainTail;
+    } else {
+        const bool typeChanged = previousType_ != type_;
+        if (typeChanged) {
+            state_ = Opening;
+            window_->ClearFrame();
+            fade_.Reset();
+            if (mode_ == kEndingMode) window_->AddNumberedFrames("ed_win", 0, 6, 1, 0, 0.125f);
+            else AddNamedFrames(*window_, "mes_win%d_%03d", type_ + 1, 6, 0.125f);
+            AddEnd(*window_, priority_);
+        }
+        if (mode_ == kStoryMode) {
+            previousSide_ = kNone;
+            if (side_ >= 0) tail = typeChanged ? kTailAfterPause : kPlainTail;
+        } else if (mode_ == kEndingMode) {
+            side_ = -1;
+        }
+    }
+    if (previousSide_ == side_ || sideAnime_ == nullptr) return;
+    sideAnime_->ClearFrame();
+    if (tail == kNoTail) return;
+    // The tail waits for the window's new shape to open.
+    if (tail == kTailAfterPause) sideAnime_->AddFrame("", 0.5f);
+    char format[32];
+    std::snprintf(format, sizeof format, "win%d_sippo%%dp_%%03d", type_ + 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, format, side_ + 1, i);
+        sideAnime_->AddFrame(name, 0.125f);
+    }
+    AddEnd(*sideAnime_, priority_ + 1);
+}
+
+void CTalkMessageWindow::Close()
+{
+    if (!IsBound()) return;
+    state_ = Closing;
+    sub_->ClearFrame();
+    fade_.Reset();
+    sub_->AddNumberedFrames("tk_win", 300, 2, 1, 0, 1.0f / 6.0f);
+    AddEnd(*sub_, priority_);
+}
+
+void CTalkMessageWindow::CloseRest()
+{
+    if (!IsBound()) return;
+    state_ = ClosingRest;
+    sub_->ClearFrame();
+    window_->ClearFrame();
+    window_->AddNumberedFrames("tk_win", 301, 4, 1, 0, 0.2f);
+    AddEnd(*window_, priority_);
+}
+
+void CTalkMessageWindow::FadeIn()
+{
+    if (!IsBound()) return;
+    state_ = FadingIn;
+    fade_.mode = CTalkAlphaFade::kIn;
+    fade_.step = 8;
+}
+
+void CTalkMessageWindow::FadeOut()
+{
+    if (!IsBound()) return;
+    state_ = FadingOut;
+    fade_.mode = CTalkAlphaFade::kOut;
+    fade_.step = 8;
+}
+
+void CTalkMessageWindow::Hide(bool hidden)
+{
+    if (!IsBound()) return;
+    if (hidden) {
+        if (state_ != Hidden) savedState_ = state_;
+        state_ = Hidden;
+    } else if (state_ == Hidden) {
+        state_ = savedState_;
+        savedState_ = 0;
+    }
+    for (CPaniData_Anime* anime : {window_, sub_, sideAnime_}) {
+        if (anime == nullptr) continue;
+        if (!hidden) anime->SetView(1);
+        else if (!anime->tags.empty()) anime->SetView(0);
+    }
+}
+
+void CTalkMessageWindow::Clear()
+{
+    if (!IsBound()) return;
+    state_ = Idle;
+    for (CPaniData_Anime* anime : {window_, sub_, sideAnime_}) {
+        if (anime != nullptr) anime->ClearFrame();
+    }
+    fade_.Reset();
+    type_ = side_ = previousType_ = previousSide_ = kNone;
+}
+
+void CTalkMessageWindow::Reset() { *this = CTalkMessageWindow{}; }
+
+bool CTalkMessageWindow::IsBusy() const { return IsBound() && state_ != Idle && state_ != Settled; }
+
+void CTalkMessageWindow::Update()
+{
+    if (!IsBound()) return;
+    switch (state_) {
+    case Opening:
+        if (window_->stopped != 0) Loop();
+        break;
+    case Closing:
+        if (sub_->stopped != 0) CloseRest();
+        break;
+    case ClosingRest:
+        if (window_->stopped != 0) state_ = Settled;
+        break;
+    case FadingIn:
+    case FadingOut:
+        fade_.Step();
+        window_->colour = (window_->colour & 0x00FFFFFFu) | (uint32_t(fade_.alpha) << 24);
+        if (fade_.mode == CTalkAlphaFade::kNone) state_ = Settled;
+        break;
+    default: break;
+    }
+    window_->Update();
+}
+
+// ---- rendered texts ----------------------------------------------------------------------------------
+
+void CTalkSimpleTextMessage::Reset()
+{
+    Release();
+    texture().Reset();
+    lines_.clear();
+    drawnCells_ = 0;
+}
+
+int CTalkSimpleTextMessage::CreateTexture(int32_t width, int32_t height)
+{
+    return texture().Create(0, width, height);
+}
+
+void CTalkSimpleTextMessage::SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize)
+{
+    fonts_.SetMainFont(kTalkFontFace, -1, mainSize, false);
+    fonts_.SetRubyFont(kTalkFontFace, rubySize);
+    fonts_.SetEmphasisFont(kTalkFontFace, 0, emphasisSize);
+}
+
+void CTalkSimpleTextMessage::ClearLines()
+{
+    texture().ClearAllLines();
+    lines_.clear();
+    drawnCells_ = 0;
+}
+
+bool CTalkSimpleTextMessage::Render(const std::string& text)
+{
+    ClearLines();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    if (!HasTexture()) return false;
+    RenderText(fonts_, 0);
+    drawnCells_ = texture().GetCharCellCount();
+    return true;
+}
+
+void CTalkSimpleTextMessage::RenderLines(CD3DXFontManageEx& renderer, int)
+{
+    for (size_t i = 0; i < lines_.size(); ++i) RenderLine(renderer, int(i), lines_[i].c_str());
+}
+
+void CTalkSimpleTextMessage::DrawText()
+{
+    if (HasTexture() && drawnCells_ > 0) Draw(drawnCells_);
+}
+
+int32_t CTalkSimpleTextMessage::GetWidestLine()
+{
+    const std::vector<int>& widths = texture().GetLineWidths();
+    return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+void CTalkCharaName::Setup()
+{
+    if (HasTexture()) return;
+    const int32_t normal = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH);
+    const int32_t sub = TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
+    const int32_t emphasis = TalkMessageConfig().GetInt("NAME", "EMPHASIS_FONT_H");
+    const int32_t height = std::max(normal + sub, 1);
+    CreateTexture(kNamePlateWidth, height);
+    SetFonts(std::max(normal, 1), sub, emphasis);
+    SetLayout(0, 0, 0, 0, height, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    texture().SetLayer(kTextPriority);
+}
+
+void CTalkCharaName::Print(const std::string& name, int32_t anchor)
+{
+    if (!Render(name)) return;
+    const int32_t width = GetWidestLine();
+    const int32_t space = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameLrSpace);
+    const int32_t height = GetTalkConfigInt(TalkConfig_Name, TalkKey_NameNormalFontH) +
+                           TalkMessageConfig().GetInt("NAME", "SUB_FONT_H");
+    x_ = anchor == 1 ? 1280 - space - width : anchor == 2 ? 640 - width / 2 : space;
+    y_ = GetTalkNamePlateY() - height;
+    texture().SetPosition(x_, y_);
+}
+
+void CTalkEasyMessage::Reset()
+{
+    firstSize_ = secondSize_ = rowHeight_ = 0;
+    CTalkSimpleTextMessage::Reset();
+}
+
+void CTalkEasyMessage::Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t rowHeight,
+                             int32_t columns, int32_t rows)
+{
+    if (HasTexture()) return;
+    firstSize_ = firstSize;
+    secondSize_ = secondSize;
+    rowHeight_ = rowHeight;
+    CreateTexture(std::max(firstSize * columns, 1), std::max(rowHeight * rows, 1));
+    SetFonts(std::max(firstSize, 1), secondSize, thirdSize);
+    SetLayout(0, 0, 0, 0, rowHeight, 0xFFFFFFFFu, 0xFFFFFFFFu);
+}
+
+void CTalkEasyMessage::Print(const std::string& text, int32_t alignment, int32_t x, int32_t y, int32_t side)
+{
+    if (!Render(text)) return;
+    texture().SetLayer(kTextPriority);
+    x_ = x;
+    y_ = y;
+    AnchorTalkRect(side, alignment, x_, y_, GetWidestLine(), rowHeight_);
+    texture().SetPosition(x_, y_);
+}
+
+void AnchorTalkRect(int32_t side, int32_t code, int32_t& x, int32_t& y, int32_t width, int32_t height)
+{
+    switch (code) {
+    case 1:
+    case 2: x += width / 2; break;
+    case 3:
+    case 101: break;
+    case 102: x -= width; break;
+    case 103: x -= width / 2; break;
+    case 111:
+        if (side == 1) x = 1280 - x - width;
+        break;
+    case 112:
+        if (side == 0) x -= width;
+        else if (side == 1) x = 1280 - x;
+        break;
+    case 113:
+        if (side == 0) x -= width / 2;
+        else if (side == 1) x = 1280 - width / 2 - x;
+        break;
+    default:
+        x = y = 0;
+        return;
+    }
+    y += height;
+}

@@ -1,0 +1,127 @@
+// The frame of the talk text: the animated message window (opening, a slow loop, a shape per
+// window type with a tail towards the speaking side, a two-phase close, fades, hiding), and the
+// texts rendered once and drawn as pictures: the speaker's name plate and the easy message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/talk/talktween.h"
+#include "librariesandsdks/gamelibrary/messagetexture.h"
+
+class CPaniData_Anime;
+
+class CTalkMessageWindow {
+public:
+    enum State : int32_t {
+        Idle = 0,
+        Opening = 1,
+        Closing = 2,
+        ClosingRest = 3,
+        FadingIn = 4,
+        FadingOut = 5,
+        Hidden = 6,
+        Settled = 7,
+    };
+    static constexpr int32_t kStoryMode = 1, kEndingMode = 2;
+    static constexpr int32_t kNone = -10000;
+
+    // Mode 1: a frame set per window type and a side tail; mode 2: one frame set, no tail.
+    void Attach(CPaniData_Anime* window, CPaniData_Anime* sub, CPaniData_Anime* side, int32_t windowMode);
+    void Open();
+    void Loop();
+    void SetWindow(int32_t type, int32_t side, bool immediate);
+    void Close();
+    void CloseRest();
+    void FadeIn();
+    void FadeOut();
+    // Hiding keeps the state, showing again restores it, so that an opening or closing goes on.
+    void Hide(bool hidden);
+    void Clear();
+    void Reset();
+    [[nodiscard]] bool IsBusy() const;
+    void Update();
+
+    [[nodiscard]] int32_t GetState() const { return state_; }
+    [[nodiscard]] int32_t GetType() const { return type_; }
+    [[nodiscard]] int32_t GetSide() const { return side_; }
+    [[nodiscard]] const CTalkAlphaFade& Fade() const { return fade_; }
+
+private:
+    [[nodiscard]] bool IsBound() const { return window_ != nullptr && sub_ != nullptr; }
+    void AddEnd(CPaniData_Anime& anime, int32_t priority);
+
+    int32_t state_ = Idle;
+    int32_t savedState_ = 0;
+    int32_t type_ = kNone, side_ = kNone;
+    int32_t previousType_ = kNone, previousSide_ = kNone;
+    int32_t mode_ = 0;
+    CPaniData_Anime* window_ = nullptr;
+    CPaniData_Anime* sub_ = nullptr;
+    CPaniData_Anime* sideAnime_ = nullptr;
+    int32_t priority_ = 0;
+    CTalkAlphaFade fade_;
+};
+
+// A text rendered once into a message texture, then drawn every frame until the next text. Each
+// line of the text (split at line breaks) takes the next line slot.
+class CTalkSimpleTextMessage : public CSimpleMessageTexture {
+public:
+    virtual void Reset();
+    // 1 when the texture was made.
+    int CreateTexture(int32_t width, int32_t height);
+    // The font heights of the main text, its ruby and its emphasis marks.
+    void SetFonts(int32_t mainSize, int32_t rubySize, int32_t emphasisSize);
+    void ClearLines();
+    // Renders the text; false without a texture.
+    bool Render(const std::string& text);
+    void DrawText();
+    [[nodiscard]] bool HasTexture() { return texture().mainTexture() != nullptr; }
+    [[nodiscard]] int32_t GetDrawnCells() const { return drawnCells_; }
+    // The widest rendered line in pixels.
+    [[nodiscard]] int32_t GetWidestLine();
+    [[nodiscard]] const std::vector<std::string>& GetLines() const { return lines_; }
+
+    void RenderLines(CD3DXFontManageEx& renderer, int userValue) override;
+
+protected:
+    MESSAGE_TEXT_DESC fonts_;
+    std::vector<std::string> lines_;
+    int32_t drawnCells_ = 0;
+};
+
+// The speaker's name plate.
+class CTalkCharaName : public CTalkSimpleTextMessage {
+public:
+    // Makes the 512-pixel plate once, with the NAME section's font heights.
+    void Setup();
+    // Renders the name and places the plate by the anchor (0 left, 1 right, 2 centre).
+    void Print(const std::string& name, int32_t anchor);
+    [[nodiscard]] int32_t GetX() const { return x_; }
+    [[nodiscard]] int32_t GetY() const { return y_; }
+
+private:
+    int32_t x_ = 0, y_ = 0;
+};
+
+// Free text printed at a chosen place by the easy-message commands.
+class CTalkEasyMessage : public CTalkSimpleTextMessage {
+public:
+    void Reset() override;
+    void Setup(int32_t firstSize, int32_t secondSize, int32_t thirdSize, int32_t rowHeight, int32_t columns,
+               int32_t rows);
+    // Renders the text and places it by the alignment code against x, y (mirrored on side 1).
+    void Print(const std::string& text, int32_t alignment, int32_t x, int32_t y, int32_t side);
+    [[nodiscard]] int32_t GetX() const { return x_; }
+    [[nodiscard]] int32_t GetY() const { return y_; }
+
+private:
+    int32_t firstSize_ = 0, secondSize_ = 0, rowHeight_ = 0;
+    int32_t x_ = 0, y_ = 0;
+};
+
+// The top-left of a text box by an alignment code (integer halves truncate): 1 and 2 shift right
+// by half the width and down by the height; 3 and 101 down by the height; 102 left by the width,
+// 103 by half; 111-113 place it against the side's screen edge; other codes give (0, 0).
+void AnchorTalkRect(int32_t side, int32_t code, int32_t& x, int32_t& y, int32_t width, int32_t height);
