@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -427,7 +426,7 @@ struct PENDING_RECORDS {
     std::span<const uint8_t> matchWords;
     // The local profile and the two sides' profiles as read from the snapshot; none when the
     // snapshot holds the live profiles' own image.
-    std::optional<std::array<CNetworkPlayerProfile, 3>> profiles;
+    std::unique_ptr<std::array<CNetworkPlayerProfile, 3>> profiles;
     std::span<const uint8_t> intro;
     int32_t introPreRun = 0;
     std::span<const uint8_t> announcers;
@@ -463,7 +462,8 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         // Read into copies first: a profile that does not read leaves the live ones untouched, and
         // the copies become the live profiles once the whole snapshot was checked.
         bytes::ByteReader p(held);
-        std::array<CNetworkPlayerProfile, 3>& copies = pending.profiles.emplace();
+        pending.profiles = std::make_unique<std::array<CNetworkPlayerProfile, 3>>();
+        std::array<CNetworkPlayerProfile, 3>& copies = *pending.profiles;
         copies[0] = GetLocalProfile();
         copies[1] = GetSideProfile(0);
         copies[2] = GetSideProfile(1);
