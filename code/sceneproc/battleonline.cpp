@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "code/btlfunc/rounds/btlannounce.h"
@@ -337,6 +340,52 @@ bool LoadAnnouncers(bytes::ByteReader& r, CBtlAnnounce_Round& round, CBtlAnnounc
     return r.ok() && ko.LoadState(r) != 0 && winner.LoadState(r) != 0;
 }
 
+// The three online profiles rarely change during a battle, yet every saved frame holds their
+// image. The image is kept with a copy of the profiles it was written from: while their bytes are
+// the same it is copied instead of encoded again, and a load of those same bytes leaves them as
+// they are. Any changed byte, padding included, only means encoding afresh.
+struct PROFILES_IMAGE {
+    static_assert(std::is_trivially_copyable_v<CNetworkPlayerProfile>);
+    static constexpr size_t kBytes = 3 * CNetworkPlayerProfile::kSnapshotBytes;
+
+    std::array<CNetworkPlayerProfile, 3> source;
+    std::array<uint8_t, kBytes> image{};
+    bool valid = false;
+
+    static std::array<const CNetworkPlayerProfile*, 3> Live()
+    {
+        return {&GetLocalProfile(), &GetSideProfile(0), &GetSideProfile(1)};
+    }
+    // True while the kept image is the image of the live profiles.
+    [[nodiscard]] bool Current() const
+    {
+        if (!valid) return false;
+        const auto live = Live();
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (std::memcmp(live[i], &source[i], sizeof source[i]) != 0) return false;
+        }
+        return true;
+    }
+    // The image of the live profiles; empty when they do not fit it.
+    std::span<const uint8_t> Image()
+    {
+        if (!Current()) {
+            valid = WriteProfilesSnapshot(image.data(), kBytes) == kBytes;
+            const auto live = Live();
+            for (size_t i = 0; i < source.size(); ++i) std::memcpy(&source[i], live[i], sizeof source[i]);
+        }
+        return valid ? std::span<const uint8_t>(image) : std::span<const uint8_t>();
+    }
+};
+
+// One per thread: each match-session context saves and loads on its own thread.
+PROFILES_IMAGE& ProfilesImage()
+{
+    thread_local std::unique_ptr<PROFILES_IMAGE> image;
+    if (!image) image = std::make_unique<PROFILES_IMAGE>();
+    return *image;
+}
+
 bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
 {
     switch (record) {
@@ -350,9 +399,11 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
         return p != nullptr && SaveNetMatchWords({p, kNetMatchWordsSize}) == kNetMatchWordsSize;
     }
     case SnapshotRecord::Profiles: {
-        constexpr size_t n = 3 * CNetworkPlayerProfile::kSnapshotBytes;
-        uint8_t* p = w.reserve(n);
-        return p != nullptr && WriteProfilesSnapshot(p, n) == n;
+        const std::span<const uint8_t> image = ProfilesImage().Image();
+        uint8_t* p = w.reserve(PROFILES_IMAGE::kBytes);
+        if (p == nullptr || image.size() != PROFILES_IMAGE::kBytes) return false;
+        std::memcpy(p, image.data(), image.size());
+        return true;
     }
     case SnapshotRecord::RoundIntro: {
         constexpr size_t n = BATTLE_INTRO::kStateSize;
@@ -373,8 +424,9 @@ bool SaveRecord(SnapshotRecord record, bytes::SpanWriter& w)
 struct PENDING_RECORDS {
     CDeferredAchievementQueue queue;
     std::span<const uint8_t> matchWords;
-    // The local profile and the two sides' profiles as read from the snapshot.
-    std::array<CNetworkPlayerProfile, 3> profiles;
+    // The local profile and the two sides' profiles as read from the snapshot; none when the
+    // snapshot holds the live profiles' own image.
+    std::unique_ptr<std::array<CNetworkPlayerProfile, 3>> profiles;
     std::span<const uint8_t> intro;
     int32_t introPreRun = 0;
     std::span<const uint8_t> announcers;
@@ -403,12 +455,18 @@ bool CheckRecord(SnapshotRecord record, bytes::ByteReader& r, PENDING_RECORDS& p
         pending.matchWords = r.span(kNetMatchWordsSize);
         return r.ok();
     case SnapshotRecord::Profiles: {
-        bytes::ByteReader p(r.span(3 * CNetworkPlayerProfile::kSnapshotBytes));
+        const std::span<const uint8_t> held = r.span(PROFILES_IMAGE::kBytes);
         if (!r.ok()) return false;
+        const PROFILES_IMAGE& kept = ProfilesImage();
+        if (kept.Current() && std::memcmp(held.data(), kept.image.data(), held.size()) == 0) return true;
         // Read into copies first: a profile that does not read leaves the live ones untouched, and
         // the copies become the live profiles once the whole snapshot was checked.
-        std::array<CNetworkPlayerProfile, 3>& copies = pending.profiles;
-        copies = {GetLocalProfile(), GetSideProfile(0), GetSideProfile(1)};
+        bytes::ByteReader p(held);
+        pending.profiles = std::make_unique<std::array<CNetworkPlayerProfile, 3>>();
+        std::array<CNetworkPlayerProfile, 3>& copies = *pending.profiles;
+        copies[0] = GetLocalProfile();
+        copies[1] = GetSideProfile(0);
+        copies[2] = GetSideProfile(1);
         return copies[0].ReadSnapshot(p) && copies[1].ReadSnapshot(p) && copies[2].ReadSnapshot(p);
     }
     case SnapshotRecord::RoundIntro:
@@ -483,9 +541,11 @@ bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in)
     GetMatchLayerControl().battleCounter = pending.battleCounter;
     if (variant == 1) {
         LoadNetMatchWords(pending.matchWords);
-        GetLocalProfile() = std::move(pending.profiles[0]);
-        GetSideProfile(0) = std::move(pending.profiles[1]);
-        GetSideProfile(1) = std::move(pending.profiles[2]);
+        if (pending.profiles) {
+            GetLocalProfile() = (*pending.profiles)[0];
+            GetSideProfile(0) = (*pending.profiles)[1];
+            GetSideProfile(1) = (*pending.profiles)[2];
+        }
     }
     return true;
 }

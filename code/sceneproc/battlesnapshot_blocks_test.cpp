@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -214,6 +215,35 @@ TEST(RollbackSnapshotBlocks, EveryFieldOfTheBlocksComesBack)
     GetMatchLayerControl().battleCounter = 0;
     ClearSideProfile(1);
     b.world.com[1].loaded = 0;
+}
+
+// Saved frames reuse the profiles' image while the profiles stay as they were; a change between
+// two saves shows in the second, and each snapshot brings back its own profiles.
+TEST(RollbackSnapshotBlocks, ProfilesImageFollowsEveryChangeBetweenSaves)
+{
+    SyntheticBattle b;
+    const auto rating = [] { return GetSideProfile(1).stored.versusStats[2].rating; };
+    std::vector<uint8_t> first(kRollbackSnapshotBytes), again(kRollbackSnapshotBytes), second(kRollbackSnapshotBytes);
+    GetSideProfile(1).SetCharaRating(2, 1500);
+    const size_t n1 = SaveBattleSnapshot(1, first);
+    const size_t nAgain = SaveBattleSnapshot(1, again);
+    ASSERT_GT(n1, 0u);
+    ASSERT_EQ(nAgain, n1);
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(n1), again.begin())) << "an untouched frame saves the same bytes";
+
+    GetSideProfile(1).SetCharaRating(2, 1720);
+    const size_t n2 = SaveBattleSnapshot(1, second);
+    ASSERT_EQ(n2, n1);
+    EXPECT_FALSE(std::equal(first.begin(), first.begin() + long(n1), second.begin())) << "the changed rating is in the second save";
+
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(first).first(n1)));
+    EXPECT_EQ(rating(), 1500u);
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(second).first(n2)));
+    EXPECT_EQ(rating(), 1720u);
+    // The live profiles are those of the second save: loading it again keeps them.
+    ASSERT_TRUE(LoadBattleSnapshot(1, std::span(second).first(n2)));
+    EXPECT_EQ(rating(), 1720u);
+    ClearSideProfile(1);
 }
 
 }  // namespace

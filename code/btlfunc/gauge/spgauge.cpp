@@ -183,12 +183,13 @@ void SP_GAUGE::CopyStateFrom(const SP_GAUGE& other)
     flashTrigger = keep.flashTrigger;
 }
 
-size_t SP_GAUGE::SaveState(std::span<uint8_t> out) const
+// Every object's image holds a gauge, so its two routines expand the field visit in place.
+__attribute__((flatten)) size_t SP_GAUGE::SaveState(std::span<uint8_t> out) const
 {
     return SaveRecordImage(*this, out, kStateSize, GaugeFields{});
 }
 
-size_t SP_GAUGE::LoadState(std::span<const uint8_t> in)
+__attribute__((flatten)) size_t SP_GAUGE::LoadState(std::span<const uint8_t> in)
 {
     return LoadRecordImage(*this, in, kStateSize, GaugeFields{});
 }

@@ -167,8 +167,17 @@ const IMAGE_SECTION kSections[] = {
      }},
     {"combo display",
      [](SectionOut& s, CBattleWorld&) {
-         // Its length (0 when it did not fit its bound), then its image.
-         std::array<uint8_t, COMBO_MANAGER::kSnapshotSize> combo{};
+         // Its length (0 when it did not fit its bound), then its image. With room for the whole
+         // bound the image is written in place behind its length, not through a zeroed copy.
+         constexpr size_t kBound = COMBO_MANAGER::kSnapshotSize;
+         if (s.out.ok() && s.out.remaining() >= 4 + kBound) {
+             uint8_t* length = s.out.reserve(4);
+             const size_t n = SaveComboDisplayState(std::span<uint8_t>(s.out.reserve(0), kBound));
+             bytes::StoreU32BE(length, uint32_t(n));
+             s.out.reserve(n);
+             return;
+         }
+         std::array<uint8_t, kBound> combo{};
          const size_t n = SaveComboDisplayState(combo);
          s.out.u32be(uint32_t(n));
          s.out.bytes(combo.data(), n);
