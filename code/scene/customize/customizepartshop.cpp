@@ -126,39 +126,8 @@ void CCustomizeMenuPartShop::ClampCursor()
     CPadState pad;
     pad.ReadAll();
     HeldKeys& held = HeldKeysOf(design_.layer);
-    const int32_t n = int32_t(rows.size());
-    if (n == 0) {
-        cursorRow = scrollTop = 0;
-    } else if (n < kShopVisibleRows) {
-        // A short list always wraps.
-        scrollTop = 0;
-        if (cursorRow < 0) cursorRow = n - 1;
-        else if (cursorRow >= n) cursorRow = 0;
-    } else if (cursorRow < 0) {
-        const int32_t top = scrollTop + cursorRow;
-        if (top >= 0) {
-            scrollTop = top;
-            cursorRow = 0;
-        } else if (held.up == 0 && scrollTop == 0 && (cursorRow == -1 || cursorRow == -12)) {
-            scrollTop = n - kShopVisibleRows;  // a fresh press at the top wraps to the last row
-            cursorRow = kShopVisibleRows - 1;
-        } else {
-            scrollTop = cursorRow = 0;
-        }
-    } else if (cursorRow > kShopVisibleRows - 1) {
-        if (scrollTop + cursorRow < n) {
-            scrollTop += cursorRow - (kShopVisibleRows - 1);
-            cursorRow = kShopVisibleRows - 1;
-        } else if (held.down == 0 && scrollTop == n - kShopVisibleRows && (cursorRow == 13 || cursorRow == 24)) {
-            scrollTop = cursorRow = 0;  // a fresh press at the bottom wraps to the first row
-        } else {
-            scrollTop = n - kShopVisibleRows;
-            cursorRow = kShopVisibleRows - 1;
-        }
-    }
-    const uint8_t direction = DirectionByte(pad.Direction(), 0);
-    held.up = (direction == 8 || direction == 4 || pad.Test(kL1, 0)) ? 1 : 0;
-    held.down = (direction == 2 || direction == 6 || pad.Test(kR1, 0)) ? 1 : 0;
+    ClampCustomizeListCursor(int32_t(rows.size()), cursorRow, scrollTop, held.up != 0, held.down != 0);
+    ReadCustomizeListHeld(pad, held.up, held.down);
 }
 
 void CCustomizeMenuPartShop::RefreshCard(CPlayerBoard& card, int32_t id)
