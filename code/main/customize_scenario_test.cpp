@@ -14,10 +14,12 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene/customize/customizecardmenus.h"
 #include "code/scene/customize/customizepartshop.h"
+#include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene/customize/customizetop.h"
 #include "code/scene_sub/playercard/boardresources.h"
 #include "code/scene_sub/playercard/customizeitems.h"
+#include "code/scene_sub/playercard/infoitems.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_customize.h"
@@ -192,6 +194,22 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     Step();
     EXPECT_EQ(Scene()->state, 4);
     EXPECT_EQ(Scene()->nextKind, 7);
+
+    // The player info page for line 1: entry 1 stands on line 0 and is refused; entry 2 is taken.
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 7; }, 5000));
+    auto& page = static_cast<CCustomizeMenuPlayerInfo&>(*Scene()->page);
+    ASSERT_EQ(page.entries.size(), 11u);
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(Scene()->state, 3) << "a refused entry keeps the page";
+    EXPECT_EQ(GetInfoLineChoice(1), 10);
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    auto& again = static_cast<CCustomizePlayerCardInfoMenu&>(*Scene()->page);
+    EXPECT_STREQ(again.valueText[1].data(), "Win rate");
 }
 
 }  // namespace
