@@ -48,11 +48,6 @@ void SetCardPart(PlayerBoardLayer layer, uint32_t id)
     RecordChangedFlag() = 1;
 }
 
-void SetCardFramePart(uint32_t id) { SetCardPart(PlayerBoardLayer::Frame, id); }
-void SetCardPanelPart(uint32_t id) { SetCardPart(PlayerBoardLayer::Panel, id); }
-void SetCardCharaPart(uint32_t id) { SetCardPart(PlayerBoardLayer::Chara, id); }
-void SetCardBasePart(uint32_t id) { SetCardPart(PlayerBoardLayer::Base, id); }
-
 uint32_t OwnedPartCount(PlayerBoardLayer layer)
 {
     return std::min(GetSystemSaveData().GetListCount(int(layer)), kOwnedPartCapacity);
@@ -284,7 +279,7 @@ int32_t CCustomizeMenuPartShop::Update()
 {
     int32_t result = -1;
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
-    if (dialog.state != 0) {
+    if (CustomizeDialogRunning()) {
         dialog.Update();
         if (dialog.state == 0) {
             const bool yes = dialog.result == 2;
@@ -431,7 +426,7 @@ void CCustomizeMenuPartShop::Draw(uint32_t colour, int32_t layer)
     if (length > kShopVisibleRows) DrawScrollBar(682, 156, scrollTop, kShopVisibleRows, length, 490, 255, frameCount, design_.rowLayer);
     ++frameCount;
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
-    if (dialog.state != 0) {
+    if (CustomizeDialogRunning()) {
         dialog.layer = dialog.secondLayer = design_.guideLayer;
         dialog.Draw();
         return;

@@ -23,11 +23,8 @@ constexpr int32_t kShopVisibleRows = 13;
 constexpr int32_t kShopOwnedIds = 65535;  // part ids 0-65,534 have an owned flag
 constexpr uint32_t kOwnedPartCapacity = 256;
 
-// Stores a card part id of the player record; a change raises the record's changed flag.
-void SetCardFramePart(uint32_t id);
-void SetCardPanelPart(uint32_t id);
-void SetCardCharaPart(uint32_t id);
-void SetCardBasePart(uint32_t id);
+// Stores the card part id of a layer in the player record; a change raises the record's changed
+// flag.
 void SetCardPart(PlayerBoardLayer layer, uint32_t id);
 
 // The owned part list of a layer in the system save data.

@@ -200,7 +200,7 @@ int32_t CCustomizeMenuPlayerInfo::Update()
 {
     int32_t result = -1;
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
-    if (dialog.state != 0) {
+    if (CustomizeDialogRunning()) {
         dialog.Update();
         if (dialog.state == 0 && dialog.result == 2) {
             ClearCustomizeTitle();
@@ -270,7 +270,7 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
     }
     if (n > kInfoRows) DrawScrollBar(682, 156, scrollTop, kInfoRows, n, 490, 255, frameCount, 33);
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
-    if (dialog.state != 0) {
+    if (CustomizeDialogRunning()) {
         dialog.layer = dialog.secondLayer = 36;
         dialog.Draw();
         return;
