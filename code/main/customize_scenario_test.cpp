@@ -10,10 +10,16 @@
 
 #include "code/main/bootscenario_fixture.h"
 #include "code/playerresult/playerresult.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizepartshop.h"
+#include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene/customize/customizetop.h"
 #include "code/scene_sub/playercard/boardresources.h"
+#include "code/scene_sub/playercard/customizeitems.h"
+#include "code/scene_sub/playercard/infoitems.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/testing/recording_graphics.h"
 #include "tools/sample_customize.h"
@@ -188,6 +194,80 @@ TEST_F(CustomizeScenario, TheCardMenusOpenFromTheSubMenuAndReturnToIt)
     Step();
     EXPECT_EQ(Scene()->state, 4);
     EXPECT_EQ(Scene()->nextKind, 7);
+
+    // The player info page for line 1: entry 1 stands on line 0 and is refused; entry 2 is taken.
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 7; }, 5000));
+    auto& page = static_cast<CCustomizeMenuPlayerInfo&>(*Scene()->page);
+    ASSERT_EQ(page.entries.size(), 11u);
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(Scene()->state, 3) << "a refused entry keeps the page";
+    EXPECT_EQ(GetInfoLineChoice(1), 10);
+    for (int f = 0; f < 20; ++f) Step();
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    EXPECT_EQ(GetInfoLineChoice(1), 2);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    auto& again = static_cast<CCustomizePlayerCardInfoMenu&>(*Scene()->page);
+    EXPECT_STREQ(again.valueText[1].data(), "Win rate");
+}
+
+}  // namespace
+
+namespace {
+
+// "Plate", "Frame": the frame shop lists the three sample frames; a priced one is bought after the
+// question and set on both cards; Square asks for the total of the rest; cancel returns to the
+// plate menu on its "Frame" item.
+TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
+{
+    EnterMainMenuFromBoot();
+    CPlayerResult& record = GetLocalPlayerResult();
+    record.SetProfileSlot(0, 0);
+    SetPointWallet(5000);
+    const uint32_t ownedBefore = OwnedPartCount(PlayerBoardLayer::Frame);
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadA);  // item 0 opens its sub-menu
+    Press(host::kPadA);  // the plate menu
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    Press(host::kPadA);  // "Frame"
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 2; }, 5000));
+    auto& shop = static_cast<CCustomizeMenuFrame&>(*Scene()->page);
+    ASSERT_EQ(shop.rows.size(), 3u);
+    EXPECT_TRUE(shop.IsOwned(0));
+    EXPECT_FALSE(shop.IsOwned(1));
+
+    Press(host::kPadDown);  // "Silver frame", 300
+    ASSERT_EQ(shop.Highlighted()->id, 1);
+    EXPECT_EQ(shop.candidateCard.frameId, 1);
+    Press(host::kPadA);
+    ASSERT_EQ(shop.pendingItem, shop.rows[1]);
+    ASSERT_TRUE(CustomizeDialogRunning());
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadA);  // YES
+    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    EXPECT_EQ(GetWalletPoints(), 4700u);
+    EXPECT_EQ(record.GetProfileSlot(0), 1);
+    EXPECT_EQ(shop.currentCard.frameId, 1);
+    EXPECT_EQ(OwnedPartCount(PlayerBoardLayer::Frame), ownedBefore + 1);
+    EXPECT_TRUE(shop.IsOwned(1));
+
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadX);  // Square: buy the rest
+    EXPECT_EQ(shop.buyAllTotal, 1200u);
+    ASSERT_TRUE(CustomizeDialogRunning());
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadB);  // NO
+    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    EXPECT_EQ(shop.buyAllTotal, 0u);
+    EXPECT_EQ(GetWalletPoints(), 4700u);
+
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 1; }, 5000));
+    auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
+    EXPECT_EQ(plate.cursor, 0);
+    EXPECT_STREQ(plate.valueText[0], "Silver frame");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "code/padinput/padstate.h"
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene_sub/keyguidetext.h"
@@ -68,4 +69,46 @@ CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char*
 {
     const int32_t i = manager.FindAnimeIndex(name);
     return i >= 0 && size_t(i) < manager.animes.size() ? manager.animes[size_t(i)].get() : nullptr;
+}
+
+bool ClampCustomizeListCursor(int32_t length, int32_t& row, int32_t& top, bool heldUp, bool heldDown)
+{
+    constexpr int32_t kRows = 13;
+    if (length == 0) {
+        row = top = 0;
+    } else if (length < kRows) {
+        top = 0;
+        if (row < 0) row = length - 1;
+        else if (row >= length) row = 0;
+    } else if (row < 0) {
+        if (top + row >= 0) {
+            top += row;
+            row = 0;
+        } else if (!heldUp && top == 0 && (row == -1 || row == -12)) {
+            top = length - kRows;
+            row = kRows - 1;
+        } else {
+            top = row = 0;
+            return !heldUp;
+        }
+    } else if (row > kRows - 1) {
+        if (top + row < length) {
+            top += row - (kRows - 1);
+            row = kRows - 1;
+        } else if (!heldDown && top == length - kRows && (row == 13 || row == 24)) {
+            top = row = 0;
+        } else {
+            top = length - kRows;
+            row = kRows - 1;
+            return !heldDown;
+        }
+    }
+    return true;
+}
+
+void ReadCustomizeListHeld(const CPadState& pad, uint8_t& up, uint8_t& down)
+{
+    const uint8_t direction = DirectionByte(pad.Direction(), 0);
+    up = (direction == 8 || direction == 4 || pad.Test(1u << 5, 0)) ? 1 : 0;
+    down = (direction == 2 || direction == 6 || pad.Test(1u << 4, 0)) ? 1 : 0;
 }

@@ -18,3 +18,12 @@ void DrawCustomizeHelpLine(const char* text, bool scaled);
 // The animation of the manager with the name; null when it has none.
 class CPaniData_Anime;
 CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char* name);
+
+// The cursor of a list page with 13 visible rows after a move of `row` by -1, +1, -12 or +12: a list
+// shorter than 13 rows wraps; a longer one scrolls, and wraps at either end only on a fresh press
+// (`heldUp`, `heldDown`: the key was held in the previous frame), a held key stopping there. False
+// when a held key stopped at an end.
+bool ClampCustomizeListCursor(int32_t length, int32_t& row, int32_t& top, bool heldUp, bool heldDown);
+// Whether up or left (or L1) and down or right (or R1) are held in a merged pad snapshot.
+class CPadState;
+void ReadCustomizeListHeld(const CPadState& pad, uint8_t& up, uint8_t& down);

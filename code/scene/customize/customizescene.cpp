@@ -11,8 +11,11 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizepartshop.h"
+#include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizetop.h"
 #include "code/scene_sub/playercard/playerboard.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneinterrupt.h"
@@ -75,10 +78,15 @@ std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
 {
     switch (kind) {
     case 1: return std::make_unique<CCustomizePlayerCardPlateMenu>();
+    case 2: return std::make_unique<CCustomizeMenuFrame>();
+    case 3: return std::make_unique<CCustomizeMenuPanel>();
+    case 4: return std::make_unique<CCustomizeMenuChara>();
+    case 5: return std::make_unique<CCustomizeMenuPlateBase>();
     case 6: return std::make_unique<CCustomizePlayerCardInfoMenu>();
+    case 7: return std::make_unique<CCustomizeMenuPlayerInfo>();
     default:
         if (kind < 0 || kind > 12) return nullptr;
-        // The part, info, title, colour and menu-character pages are not built yet: their kinds
+        // The title, colour and menu-character pages are not built yet: their kinds
         // show the top menu.
         return std::make_unique<CCustomizeMenuTop>();
     }
@@ -311,3 +319,26 @@ void SetWalletPoints(uint32_t value)
     }
     SetPointWallet(value);
 }
+
+CSceneMessageDlg& CustomizeMessageDlg()
+{
+    static CSceneMessageDlg dialog;
+    return dialog;
+}
+
+void OpenCustomizeDialog(int32_t kind, const char* first, const char* second)
+{
+    CSceneMessageDlg& dialog = CustomizeMessageDlg();
+    dialog.Setup(kind, 1);
+    if (first != nullptr) dialog.SetMessageText(first, 0);
+    if (second != nullptr) dialog.SetMessageText(second, 0);
+    if (kind == 2) {
+        const char* guide = CustomizeText(97);
+        dialog.SetKeyGuideText(guide != nullptr ? guide : "");
+    }
+    for (int32_t pad = 0; pad < 4; ++pad) dialog.SetInputOption(0, pad);
+    dialog.alphaMode = 1;  // the texts fade with the window
+    dialog.Open();
+}
+
+bool CustomizeDialogRunning() { return CustomizeMessageDlg().state != 0; }

@@ -18,6 +18,7 @@
 
 struct D3DTEX_ST;
 class CPlayerBoard;
+struct CSceneMessageDlg;
 class CSceneResourceThread;
 
 constexpr int32_t kCustomizeSceneId = 45;
@@ -115,3 +116,11 @@ void DrawPointsText(int32_t right, int32_t y, uint32_t points, uint32_t colour, 
 uint32_t GetWalletPoints();
 // A value below the wallet adds the difference to the points spent (capped at 99,999,999).
 void SetWalletPoints(uint32_t value);
+
+// The one question and notice window the pages share; at most one is open at a time.
+CSceneMessageDlg& CustomizeMessageDlg();
+// Opens it as every page does: kind 1 asks YES or NO, kind 2 is a notice with OK; the texts are
+// added in order (a null one adds nothing); a notice carries the notice key guide (text 97).
+void OpenCustomizeDialog(int32_t kind, const char* first, const char* second);
+// True while the window is open.
+bool CustomizeDialogRunning();

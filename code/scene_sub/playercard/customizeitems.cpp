@@ -66,6 +66,14 @@ uint32_t LoadCustomizePanelList() { return LoadItemList(PlayerBoardLayer::Panel)
 uint32_t LoadCustomizeCharaList() { return LoadItemList(PlayerBoardLayer::Chara); }
 uint32_t LoadCustomizeBaseList() { return LoadItemList(PlayerBoardLayer::Base); }
 
+int32_t CustomizeItemKindCount(PlayerBoardLayer layer)
+{
+    int32_t count = 0;
+    for (const char* keyword : kItemListFiles[int32_t(layer)].keywords)
+        if (keyword != nullptr) ++count;
+    return count;
+}
+
 const char* FindCustomizeItemName(PlayerBoardLayer layer, int32_t id)
 {
     const CustomizeItemList& list = CustomizeItemListOf(layer);

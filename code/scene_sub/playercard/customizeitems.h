@@ -33,5 +33,7 @@ uint32_t LoadCustomizeFrameList();
 uint32_t LoadCustomizePanelList();
 uint32_t LoadCustomizeCharaList();
 uint32_t LoadCustomizeBaseList();
+// The number of kind keywords of the layer (its shop shows this many categories besides "all").
+int32_t CustomizeItemKindCount(PlayerBoardLayer layer);
 // The name of the first row with the id; null when no row has it.
 const char* FindCustomizeItemName(PlayerBoardLayer layer, int32_t id);
