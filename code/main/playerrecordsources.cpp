@@ -42,6 +42,8 @@ UnlockDataSources MakeUnlockDataSources()
     s.stageOffFlags = [] { return SaveBytesAt(CSystemSaveData::kStageSelection); };
     s.bgmOffFlags = [] { return SaveBytesAt(CSystemSaveData::kStageEntry); };
     s.titleWordStore = [] { return SaveBytesAt(CSystemSaveData::kSelectionTexts); };
+    s.menuCharaOffFlags = [] { return SaveBytesAt(CSystemSaveData::kCharaFlags); };
+    s.menuCharaOnFlags = [] { return SaveBytesAt(CSystemSaveData::kC64b); };
     return s;
 }
 

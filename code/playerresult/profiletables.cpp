@@ -25,7 +25,6 @@ int32_t LoadCustomizePanelList() { return 0; }
 int32_t LoadCustomizeCharaList() { return 0; }
 int32_t LoadCustomizeBaseList() { return 0; }
 int32_t LoadPlayerInfoItemTexts() { return LoadListCount("System/str_jp/CustomizePlayerInfoItemText.csv"); }
-bool LoadAnnounceCharaList() { return false; }
 bool LoadPlayBonusTable()
 {
     CSquirrel vm(1024);

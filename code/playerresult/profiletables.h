@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "code/playerresult/announcechara.h"
+
 bool LoadPlayerBoardResourceTables();
 // The list loads answer their counts.
 int32_t LoadTitleList();            // "System/str_jp/TitleList.csv"
@@ -13,7 +15,6 @@ int32_t LoadCustomizePanelList();
 int32_t LoadCustomizeCharaList();
 int32_t LoadCustomizeBaseList();
 int32_t LoadPlayerInfoItemTexts();  // "System/str_jp/CustomizePlayerInfoItemText.csv"
-bool LoadAnnounceCharaList();
 // "./System/PlayBonusTbl.txt": a script whose table PlayBonus_Table gives the play points of the
 // bonus kinds and the level curve. A missing or broken file leaves the defaults; false then.
 bool LoadPlayBonusTable();
