@@ -1,5 +1,7 @@
 #include "code/main/playerrecordsources.h"
 
+#include <array>
+
 #include "code/btlbg/stagelist.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/unlockavail.h"
@@ -8,6 +10,7 @@
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/sceneproc/playrecords.h"
 #include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
 
 namespace {
 
@@ -42,10 +45,44 @@ UnlockDataSources MakeUnlockDataSources()
     s.stageOffFlags = [] { return SaveBytesAt(CSystemSaveData::kStageSelection); };
     s.bgmOffFlags = [] { return SaveBytesAt(CSystemSaveData::kStageEntry); };
     s.titleWordStore = [] { return SaveBytesAt(CSystemSaveData::kSelectionTexts); };
+    s.menuCharaOffFlags = [] { return SaveBytesAt(CSystemSaveData::kCharaFlags); };
+    s.menuCharaOnFlags = [] { return SaveBytesAt(CSystemSaveData::kC64b); };
     return s;
 }
 
+// The online profile of a side (0 or 1), or the local player's own (-1), as a record copies it;
+// each is rebuilt on every call from the profile as it stands.
+const OnlineProfileView* OnlineProfileOf(int32_t which)
+{
+    static std::array<OnlineProfileView, 3> views;
+    const size_t at = which < 0 ? 2 : which == 1 ? 1 : 0;
+    const CNetworkPlayerProfile& profile = which < 0 ? GetLocalProfile() : GetSideProfile(int(at));
+    views[at] = MakeOnlineProfileView(profile);
+    return &views[at];
+}
+
 }  // namespace
+
+OnlineProfileView MakeOnlineProfileView(const CNetworkPlayerProfile& profile)
+{
+    OnlineProfileView v;
+    v.accountId = profile.accountId;
+    for (size_t k = 0; k < 4; ++k) v.cardParts[k] = profile.cardValues[k];
+    for (size_t k = 0; k < 3; ++k) {
+        v.infoLineKinds[k] = profile.shownKinds[k];
+        for (size_t n = 0; n < 3; ++n) v.infoLineParams[k][n] = int32_t(profile.shownValues[k][n]);
+    }
+    // The online profile keeps no title text: the record's title stays empty.
+    for (size_t c = 0; c < 28; ++c) {
+        const CharaVersusRow& row = profile.stored.versusStats[c];
+        v.rating[c] = int32_t(row.rating);
+        for (size_t j = 0; j < 29; ++j) {
+            v.matches[c][j] = int32_t(row.played[j]);
+            v.wins[c][j] = int32_t(row.won[j]);
+        }
+    }
+    return v;
+}
 
 void InstallPlayerRecordSources()
 {
@@ -54,5 +91,6 @@ void InstallPlayerRecordSources()
     PlayerRecordOnlineHooks online;
     online.onlineProfileMode = [] { return IsOnlineBattle(); };
     online.onlineMatchKind = [] { return GetNetMatchWords().matchKind; };
+    online.profile = &OnlineProfileOf;
     SetPlayerRecordOnlineHooks(online);
 }

@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "code/playerresult/announcechara.h"
 #include "code/playerresult/chararanks.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/playerresult/pointwallet.h"
 #include "code/playerresult/profileselector.h"
 #include "code/playerresult/unlockavail.h"
+#include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
@@ -164,6 +166,81 @@ TEST(Availability, QueriesAndRepairs)
     ValidateSpecialTitle();
     EXPECT_EQ(sys.GetProfileSlot(2), 0);
     EXPECT_EQ(RecordChangedFlag(), 1);
+    SetUnlockDataSources({});
+}
+
+// A row cut short ends the list: the third data line lacks its voice cell, so later complete lines
+// are not read; the cut row keeps the cells before the cut.
+TEST(MenuCharas, TheListStopsAtTheFirstRowCutShort)
+{
+    TempDataFolder folder;
+    folder.Write("grpdat/Customize/AnnounceCharaList.csv",
+                 "name,picture,kind,folder,slot,voice\r\n"
+                 "Ada,1,3,ada,50,3\r\n"
+                 "Bea,2,1,bea,51,4\r\n"
+                 "Cut,3,2,cut,52\r\n"
+                 "Dot,4,3,dot,53,5\r\n");
+    EXPECT_TRUE(LoadAnnounceCharaList());
+    const AnnounceCharaTable& t = GetAnnounceCharaTable();
+    EXPECT_EQ(t.count, 2);
+    EXPECT_STREQ(t.rows[1].folder, "bea");
+    EXPECT_EQ(t.rows[1].kind, 1);
+    EXPECT_EQ(t.rows[2].slot, 52) << "written before the cut";
+    EXPECT_EQ(t.rows[2].voice, -1);
+    EXPECT_EQ(t.rows[3].slot, -1);
+
+    folder.Write("grpdat/Customize/AnnounceCharaList.csv", "");
+    EXPECT_FALSE(LoadAnnounceCharaList());
+    EXPECT_EQ(GetAnnounceCharaTable().count, 0);
+}
+
+uint8_t g_menuOff[64];
+uint8_t g_menuOn[64];
+
+// Rows whose voice is missing (22, 40) are switched off; while a row with a present voice stays on
+// nothing else changes; when none is left, only slot 50 is on.
+TEST(MenuCharas, SwitchRepair)
+{
+    UnlockDataSources src;
+    src.menuCharaOffFlags = [] { return g_menuOff; };
+    src.menuCharaOnFlags = [] { return g_menuOn; };
+    SetUnlockDataSources(src);
+    AnnounceCharaTable& t = GetAnnounceCharaTable();
+    t = AnnounceCharaTable{};
+    auto row = [&](int32_t i, int32_t slot, int32_t voice) {
+        t.rows[size_t(i)].slot = slot;
+        t.rows[size_t(i)].voice = voice;
+    };
+    row(0, 3, 22);
+    row(1, 4, 40);
+    row(2, 5, 7);
+    row(3, 70, 40);  // no switch of its own: no part
+    t.count = 1;  // rows past the count take part all the same
+    auto reset = [] {
+        std::memset(g_menuOff, 1, sizeof g_menuOff);
+        std::memset(g_menuOn, 0, sizeof g_menuOn);
+    };
+
+    reset();
+    g_menuOff[3] = g_menuOff[4] = g_menuOff[5] = 0;
+    g_menuOn[3] = g_menuOn[4] = g_menuOn[5] = 1;
+    RecordChangedFlag() = 0;
+    ValidateStoredChoices();
+    EXPECT_EQ((std::array{g_menuOff[3], g_menuOff[4], g_menuOff[5]}), (std::array<uint8_t, 3>{1, 1, 0}));
+    EXPECT_EQ(g_menuOn[3], 1) << "the on flag is left as it was";
+    EXPECT_EQ(RecordChangedFlag(), 0);
+
+    reset();
+    g_menuOff[3] = 0;
+    g_menuOn[3] = 1;
+    ValidateMenuCharaOffFlags();
+    for (int32_t slot = 0; slot < 64; ++slot) {
+        EXPECT_EQ(g_menuOff[slot], slot == 50 ? 0 : 1) << slot;
+        EXPECT_EQ(g_menuOn[slot], slot == 50 ? 1 : 0) << slot;
+    }
+    EXPECT_EQ(RecordChangedFlag(), 1);
+
+    t = AnnounceCharaTable{};
     SetUnlockDataSources({});
 }
 

@@ -9,7 +9,6 @@ PlayBonusTable g_playBonus = kDefaultPlayBonusTable;
 
 }  // namespace
 
-bool LoadAnnounceCharaList() { return false; }
 bool LoadPlayBonusTable()
 {
     CSquirrel vm(1024);

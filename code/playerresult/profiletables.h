@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-// The menu characters' list (not built yet: false).
-bool LoadAnnounceCharaList();
+#include "code/playerresult/announcechara.h"
+
 // "./System/PlayBonusTbl.txt": a script whose table PlayBonus_Table gives the play points of the
 // bonus kinds and the level curve. A missing or broken file leaves the defaults; false then.
 bool LoadPlayBonusTable();

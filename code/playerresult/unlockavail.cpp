@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/announcechara.h"
 #include "code/playerresult/customcolours.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/pointwallet.h"
@@ -19,6 +20,14 @@ const bool g_listsCleared = [] {
 
 constexpr int32_t kSecretConditionCharas[] = {0, 1, 2, 4, 7, 8, 10, 15};
 constexpr uint32_t kHighestColour = 46;
+constexpr int32_t kMenuCharaSlots = 64;
+constexpr int32_t kDefaultMenuCharaSlot = 50;
+
+// A menu character row takes part in the switch repair when it names a flag slot and a voice.
+bool TakesPart(const AnnounceCharaRow& row)
+{
+    return row.slot >= 0 && row.slot < kMenuCharaSlots && row.voice >= 0;
+}
 
 bool IsValidChara(uint32_t index) { return GetBtlCharaTable().GetValid(index) != nullptr; }
 
@@ -147,10 +156,37 @@ void ValidateBgmOffFlags()
     }
 }
 
+void ValidateMenuCharaOffFlags()
+{
+    if (g_sources.menuCharaOffFlags == nullptr || g_sources.menuCharaOnFlags == nullptr) return;
+    uint8_t* off = g_sources.menuCharaOffFlags();
+    uint8_t* on = g_sources.menuCharaOnFlags();
+    // Every row of the table takes part, whatever the count read; rows naming a slot beyond the
+    // flags have no switch to repair.
+    bool anyOn = false;
+    for (const AnnounceCharaRow& row : GetAnnounceCharaTable().rows) {
+        if (!TakesPart(row)) continue;
+        if (!IsAnnouncerVoiceAvailable(uint32_t(row.voice))) off[row.slot] = 1;
+    }
+    for (const AnnounceCharaRow& row : GetAnnounceCharaTable().rows) {
+        if (TakesPart(row) && IsAnnouncerVoiceAvailable(uint32_t(row.voice)) && off[row.slot] == 0) anyOn = true;
+    }
+    if (anyOn) return;
+    for (int32_t slot = 0; slot < kMenuCharaSlots; ++slot) {
+        off[slot] = 1;
+        if (on[slot] == 1) RecordChangedFlag() = 1;
+        on[slot] = 0;
+    }
+    off[kDefaultMenuCharaSlot] = 0;
+    on[kDefaultMenuCharaSlot] = 1;
+    RecordChangedFlag() = 1;
+}
+
 void ValidateStoredChoices()
 {
     ValidateStageOffFlags();
     ValidateBgmOffFlags();
+    ValidateMenuCharaOffFlags();
 }
 
 void ValidateSpecialTitle()

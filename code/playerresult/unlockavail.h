@@ -23,6 +23,9 @@ struct UnlockDataSources {
     uint8_t* (*stageOffFlags)() = nullptr;  // 128 bytes
     uint8_t* (*bgmOffFlags)() = nullptr;  // 128 bytes
     uint8_t* (*titleWordStore)() = nullptr;  // 3 x 33 bytes
+    // The menu characters' switches, one byte per slot 0-63: off (1 = off) and on (1 = on).
+    uint8_t* (*menuCharaOffFlags)() = nullptr;
+    uint8_t* (*menuCharaOnFlags)() = nullptr;
 };
 void SetUnlockDataSources(const UnlockDataSources& sources);
 
@@ -44,6 +47,10 @@ void RebuildCharaColorAvailability();
 void ValidateStageOffFlags();
 void ValidateBgmOffFlags();
 void ValidateSpecialTitle();
-// The repairs the save flow runs after loading and before writing: the stage exclusions, then the
-// BGM exclusions.
+// Switches off every menu character whose announcer voice is missing (the off flag only); when no
+// menu character with a present voice is left on, only slot 50 is on. Rows naming no slot below 64
+// or no voice take no part.
+void ValidateMenuCharaOffFlags();
+// The repairs the save flow runs after loading and before writing: the stage exclusions, the BGM
+// exclusions, then the menu character switches.
 void ValidateStoredChoices();

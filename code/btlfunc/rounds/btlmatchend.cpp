@@ -36,10 +36,17 @@ int32_t TopCharaPoints(int32_t side)
     return best;
 }
 
-// One match in the block of the side's character: match + 1, and win + 1 for a won match. The
-// counters stop at their top (0xFFFF marks a block never played, read as 0).
-void BookSideMatch(int32_t side, int32_t chara, bool won)
+// One match of the side's character against the other side's: a record in use books it against
+// that opponent (its totals follow); otherwise the character's shown totals count it: match + 1,
+// and win + 1 for a won match, stopping at their top (0xFFFF marks a block never played, read as 0).
+void BookSideMatch(int32_t side, int32_t chara, int32_t opponent, bool won)
 {
+    CPlayerResult& record = GetSidePlayerResult(side);
+    if (record.inUse != 0 && chara >= 0 && chara < CPlayerResult::kCharaCount && opponent >= 0 &&
+        opponent < CPlayerResult::kCharaCount) {
+        record.AddMatchResult(chara, opponent, won);
+        return;
+    }
     PlayerCharaRecord& r = GetSideCharaRecord(side, chara);
     if (r.matches == 0xFFFF) r.matches = r.wins = 0;
     if (r.matches < 0xFFFE) ++r.matches;
@@ -69,7 +76,7 @@ void BookOnlineMatch(const ROUND_BOOKING& b, IBattleOnlineServices& online)
     online.ReportMatchResult(w, b.sideChara[0], b.sideChara[1]);
     const int32_t lobby = online.LobbyKind();
     if (lobby == 2) online.StoreRoomLastMatch();
-    for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], w == k);
+    for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], b.sideChara[size_t(1 - k)], w == k);
     if (lobby == 1 && w >= 0) ExchangeMatchPoints(w, b.sideChara);
 }
 
@@ -80,8 +87,8 @@ void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)
     const int32_t c0 = b.sideChara[0], c1 = b.sideChara[1];
     if (w < 0) {
         s.core->BookVersusDraw(c0, c1);
-        BookSideMatch(0, c0, false);
-        BookSideMatch(1, c1, false);
+        BookSideMatch(0, c0, c1, false);
+        BookSideMatch(1, c1, c0, false);
         WriteLastMatchRecords(c0, c1, -1);
         SubmitSingleModeResult(b);
         SwitchCreditLine(true);

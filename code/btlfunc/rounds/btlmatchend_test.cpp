@@ -296,6 +296,8 @@ TEST_F(MatchEndTest, ChallengerDrawBooksTheDrawAndSubmitsTheLocalRun)
     EXPECT_EQ(sink.lastMatch[0].result, 2);
     EXPECT_EQ(sink.lastMatch[1].result, 2);
     EXPECT_EQ(GetSideCharaRecord(0, 3).matches, 1);
+    EXPECT_EQ(GetSidePlayerResult(0).GetMatches(3, 7), 1) << "booked against the opponent: later totals keep it";
+    EXPECT_EQ(GetSidePlayerResult(1).GetWins(7, 3), 0);
     EXPECT_EQ(GetAppCredit().GetCreditTextKind(0), 1);
 }
 
