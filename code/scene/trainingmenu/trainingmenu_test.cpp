@@ -13,7 +13,7 @@
 namespace {
 
 // One page of twenty gauge-number rows, then a general page with RESTART.
-std::string Definition()
+std::string TrainingMenuDefinition()
 {
     std::string t = "[TITLE01]\r\ntype=-1\r\nword=General\r\n[RESTART]\r\ntype=1\r\nword=Restart\r\n"
                     "[RESTART00]\r\nword=Centre\r\nvalue=0\r\n"
@@ -56,7 +56,7 @@ protected:
         Press(in);
     }
 
-    std::string def = Definition();
+    std::string def = TrainingMenuDefinition();
     std::string lifeDef;
     TRAINING_MENU_BATTLE battle;
     CBtlTrainingMenu menu;
@@ -387,7 +387,7 @@ void RunQuickRestart(const QuickRestartCase& c)
     menu.requestFlags = c.requestFlags;
     TRAINING_MENU_FACTS facts;
     facts.arcadeRules = c.arcadeRules;
-    const std::string def = Definition();
+    const std::string def = TrainingMenuDefinition();
     menu.StartLoad(def.c_str(), "[00]\r\nname=Theme\r\nnum=1\r\n", facts, battle);
     TRAINING_MENU_INPUT start;
     start.start = true;
