@@ -8,6 +8,7 @@
 #include "code/scene/frontend.h"
 #include "code/scene_sub/bgselect.h"
 #include "code/savedata/trainingsetting.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/playerresult/playerunlocks.h"
 #include "code/scene_sub/coloredit.h"
 #include "code/sceneproc/sceneproc.h"

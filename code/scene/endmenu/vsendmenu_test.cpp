@@ -629,7 +629,8 @@ TEST(ReplaySaveRecords, TheUploadRecordBigEndianWithTheDataAndTheTimeAgain)
     EXPECT_EQ(LoadU32BE(p + 44), 0x20u);
     EXPECT_EQ(p[76], 'A');
     EXPECT_EQ(LoadU32BE(p + 116), 43u);
-    EXPECT_EQ(LoadU32BE(p + 120), 0xAABBCCDDu);
+    EXPECT_EQ(LoadU32BE(p + 124), 0xAABBCCDDu) << "the avatar value is one 64-bit word, high half first";
+    EXPECT_EQ(LoadU32BE(p + 148), 0x01020304u);
     EXPECT_EQ(LoadU32BE(p + 152), 77u);
     EXPECT_EQ(out[622], 0xDE);
     EXPECT_EQ(out[624], 0xBE);

@@ -24,124 +24,52 @@
 #include "network/match/matchsession.h"
 
 using bytes::LoadU32LE;
-using bytes::StoreU16BE;
 using bytes::StoreU16LE;
-using bytes::StoreU32BE;
-using bytes::StoreU32LE;
 
 namespace {
 
 constexpr size_t kUploadBufferSize = 31368;
 // The record kind of the replay board's upload.
 constexpr int32_t kReplayBoardUploadKind = 4;
-constexpr uint32_t kUploadDataLimit = 30720;
 
-// Writes at a moving offset in one byte order. An aligned writer pads each field that asks for it
-// to its alignment from the record's start; a packed one writes the fields back to back.
-class FieldWriter {
-public:
-    FieldWriter(uint8_t* base, bool bigEndian, bool aligned = false)
-        : start_(base), p_(base), big_(bigEndian), aligned_(aligned)
-    {
-    }
-    void U8(uint8_t v) { *p_++ = v; }
-    void U16(uint16_t v)
-    {
-        big_ ? StoreU16BE(p_, v) : StoreU16LE(p_, v);
-        p_ += 2;
-    }
-    void U32(uint32_t v)
-    {
-        big_ ? StoreU32BE(p_, v) : StoreU32LE(p_, v);
-        p_ += 4;
-    }
-    void U64(uint64_t v)
-    {
-        if (big_) {
-            U32(uint32_t(v >> 32));
-            U32(uint32_t(v));
-        } else {
-            U32(uint32_t(v));
-            U32(uint32_t(v >> 32));
+// The record of the match as the replay board's record holds it.
+CReplayMatchInfo MatchInfoOf(const REPLAY_SAVE_INFO& info)
+{
+    CReplayMatchInfo m;
+    m.kind = info.playCode;
+    m.sideMarkers = info.memberSlots;
+    m.uploaderAccountId = info.sessionId;
+    m.uploaderNameFlag = info.counterRatio;
+    m.date = info.time;
+    m.dataLength = info.dataLength;
+    m.valueA = uint32_t(info.replayWords[0]);
+    m.highlightedSide = uint32_t(info.replayWords[1]);
+    m.valueC = uint32_t(info.replayWords[2]);
+    for (size_t side = 0; side < 2; ++side) {
+        const REPLAY_SAVE_PLAYER& p = info.players[side];
+        CReplayPlayerInfo& out = m.players[side];
+        out.accountId = p.accountId;
+        out.cardWord0 = uint32_t(p.charaValue);
+        out.cardValue4 = uint16_t(p.rankWords[0]);
+        out.cardValue5 = uint16_t(p.rankWords[1]);
+        out.chara = uint32_t(p.chara);
+        for (size_t i = 0; i < 4; ++i) out.cardKey[i] = uint32_t(p.profile[i]);
+        out.cardPartFlags = p.cardParts;
+        // The card data is nine little-endian words.
+        for (size_t i = 0; i < 9; ++i) out.cardPartIds[i] = LoadU32LE(p.cardData.data() + 4 * i);
+        out.SetName(p.name);
+        out.cardWord1 = uint32_t(int32_t(p.charaValues16[0]));
+        out.carried112 = uint32_t(int32_t(p.charaValues16[1]));
+        out.avatarKind = uint32_t(p.colour);
+        // Only a colour-edit colour carries its definition.
+        if (p.colour >= 42) {
+            out.avatarValue = uint64_t(p.colourEdit[0]) | (uint64_t(p.colourEdit[1]) << 32);
+            for (size_t i = 0; i < 4; ++i) out.avatarValues[i] = p.colourEdit[2 + i];
+            out.carried144 = {p.colourEdit[6], p.colourEdit[7]};
         }
+        out.cardFlag = uint32_t(p.counterRatio);
     }
-    void Bytes(const void* data, size_t n)
-    {
-        std::memcpy(p_, data, n);
-        p_ += n;
-    }
-    void Zeros(size_t n)
-    {
-        std::memset(p_, 0, n);
-        p_ += n;
-    }
-    void Name(const std::string& name)
-    {
-        char field[32] = {};
-        std::memcpy(field, name.data(), std::min<size_t>(name.size(), 31));
-        Bytes(field, 32);
-    }
-    void Time(const ReplaySaveTime& t)
-    {
-        for (uint16_t w : t) U16(w);
-    }
-    void Align(size_t n)
-    {
-        if (aligned_) Zeros((n - size_t(p_ - start_) % n) % n);
-    }
-    uint8_t* at() const { return p_; }
-
-private:
-    uint8_t* start_;
-    uint8_t* p_;
-    bool big_;
-    bool aligned_;
-};
-
-std::array<uint32_t, 8> ColourEditOf(const REPLAY_SAVE_PLAYER& p)
-{
-    return p.colour >= 42 ? p.colourEdit : std::array<uint32_t, 8>{};
-}
-
-// A player block: 160 bytes aligned (the information record), 156 packed (the upload record). The
-// card data is nine little-endian words, written in the record's byte order.
-void WritePlayer(FieldWriter& w, const REPLAY_SAVE_PLAYER& p)
-{
-    w.U64(p.accountId);
-    w.U32(uint32_t(p.charaValue));
-    w.U16(uint16_t(p.rankWords[0]));
-    w.U16(uint16_t(p.rankWords[1]));
-    w.U32(uint32_t(p.chara));
-    for (int32_t v : p.profile) w.U32(uint32_t(v));
-    w.Bytes(p.cardParts.data(), 3);
-    w.U8(0);
-    for (size_t i = 0; i < 9; ++i) w.U32(LoadU32LE(p.cardData.data() + 4 * i));
-    w.Name(p.name);
-    w.U32(uint32_t(int32_t(p.charaValues16[0])));
-    w.U32(uint32_t(int32_t(p.charaValues16[1])));
-    w.U32(uint32_t(p.colour));
-    for (uint32_t v : ColourEditOf(p)) w.U32(v);
-    w.U32(uint32_t(p.counterRatio));
-    w.Align(8);
-}
-
-// The fields the information record and the upload record share, in their order: the saved
-// information is little-endian and aligned, the upload big-endian and packed.
-void WriteReplayFields(FieldWriter& w, const REPLAY_SAVE_INFO& info, uint32_t dataLength)
-{
-    w.U32(5);
-    w.Zeros(256);
-    w.U8(info.playCode);
-    w.U8(0);
-    w.Bytes(info.memberSlots.data(), 2);
-    w.U64(info.sessionId);
-    w.U16(info.counterRatio);
-    w.Time(info.time);
-    w.Align(4);
-    w.U32(dataLength);
-    w.U32(0);
-    for (int32_t v : info.replayWords) w.U32(uint32_t(v));
-    for (const REPLAY_SAVE_PLAYER& p : info.players) WritePlayer(w, p);
+    return m;
 }
 
 // A side's character name for the file name: the character table's name of the character the
@@ -183,27 +111,18 @@ ReplaySaveTime ReplaySaveLocalTime()
 std::array<uint8_t, 16> ReplaySaveTimeHeader(const ReplaySaveTime& time)
 {
     std::array<uint8_t, 16> out{};
-    FieldWriter(out.data(), false).Time(time);
+    for (size_t i = 0; i < time.size(); ++i) StoreU16LE(out.data() + 2 * i, time[i]);
     return out;
 }
 
 std::array<uint8_t, kReplaySaveInfoSize> WriteReplaySaveInformation(const REPLAY_SAVE_INFO& info)
 {
-    std::array<uint8_t, kReplaySaveInfoSize> out{};
-    FieldWriter w(out.data(), false, true);
-    WriteReplayFields(w, info, info.dataLength);
-    return out;
+    return WriteReplayMatchImage(MatchInfoOf(info));
 }
 
 size_t WriteReplayUploadRecord(const REPLAY_SAVE_INFO& info, std::span<const uint8_t> data, std::span<uint8_t> out)
 {
-    const size_t total = kReplayUploadHeaderSize + data.size();
-    if (out.size() < total || data.size() > kUploadDataLimit) return 0;
-    FieldWriter w(out.data(), true);
-    WriteReplayFields(w, info, uint32_t(data.size()));
-    if (!data.empty()) w.Bytes(data.data(), data.size());
-    w.Time(info.time);
-    return total;
+    return EncodeReplayBlob(MatchInfoOf(info), data, info.time, out);
 }
 
 int BuildReplaySaveData(int32_t saveKind, int32_t acceptedPlayers, uint8_t* uploadBuffer, size_t bufferSize,

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "code/scene/networkmenucs/timedchoicedialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 
 
-// The local time as the records store it: year, month, day of week (0 Sunday), day, hour, minute,
-// second, milliseconds.
-using ReplaySaveTime = std::array<uint16_t, 8>;
+// The local time as the records store it.
+using ReplaySaveTime = ReplayRecordTime;
 ReplaySaveTime ReplaySaveLocalTime();
 
 struct REPLAY_SAVE_PLAYER {
@@ -46,8 +46,8 @@ struct REPLAY_SAVE_INFO {
     std::array<REPLAY_SAVE_PLAYER, 2> players;
 };
 
-constexpr size_t kReplaySaveInfoSize = 632;
-constexpr size_t kReplayUploadHeaderSize = 638;
+constexpr size_t kReplaySaveInfoSize = replaymatch::kImageSize;
+constexpr size_t kReplayUploadHeaderSize = replaymatch::kBlobOverhead;
 // The information record, little-endian.
 std::array<uint8_t, kReplaySaveInfoSize> WriteReplaySaveInformation(const REPLAY_SAVE_INFO& info);
 // The upload record (big-endian): 638 + data bytes; 0 when `out` cannot hold them (nothing written).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/savedata/replaysavedata.h"
+#include "code/scene/networkmenucs/replaymatchinfo.h"
 
 class CReplayViewerList;
 
@@ -21,9 +22,14 @@ constexpr std::size_t kSize = kReplaySlotSize;
 constexpr std::size_t kHeaderSize = kReplayPlayerInfoSize;
 constexpr std::size_t kDataCapacity = kSize - kHeaderSize;
 constexpr std::size_t kCount = kReplaySlotCount;
-constexpr std::size_t kVersionAt = 0, kKindAt = 260, kDateAt = 274, kLengthAt = 292, kProtectedAt = 296,
-                      kWinnerAt = 304, kSide1At = 312, kSide2At = 472, kSideRankAt = 8, kSideCharaAt = 16;
-constexpr uint32_t kCurrentVersion = 5;
+// The header is the match record's image: its fields stand where that image puts them; the saved
+// record's protection is the image's flag byte.
+constexpr std::size_t kVersionAt = replaymatch::kVersionAt, kKindAt = replaymatch::kKindAt,
+                      kDateAt = replaymatch::kDateAt, kLengthAt = replaymatch::kLengthAt,
+                      kProtectedAt = replaymatch::kFlagAt, kWinnerAt = replaymatch::kHighlightedSideAt,
+                      kSide1At = replaymatch::kSide1At, kSide2At = replaymatch::kSide2At,
+                      kSideRankAt = replaymatch::kPlayerCardWord0At, kSideCharaAt = replaymatch::kPlayerCharaAt;
+constexpr uint32_t kCurrentVersion = replaymatch::kVersion;
 constexpr uint8_t kKindLocal = 0, kKindOnline = 100, kKindOnlineA = 101, kKindOther = 102, kKindOnlineB = 103;
 
 [[nodiscard]] uint32_t Version(const uint8_t* record);

@@ -1,0 +1,226 @@
+#include "code/scene/networkmenucs/replayinfodialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/gamelibrary/soundeffectlist.h"
+
+namespace {
+
+struct ModeLayout {
+    int32_t height;
+    int32_t offset;
+};
+constexpr ModeLayout kModeLayouts[] = {{542, -135}, {496, -112}, {496, -112}, {390, -72}, {390, -72}};
+constexpr int32_t kRowSpacing = 40;
+constexpr float kFadeStep = 0.1f;
+constexpr int32_t kSeMove = 150, kSeDecide = 156, kSeBack = 143, kSeHighlight = 151;
+
+const ModeLayout& LayoutOf(int32_t mode)
+{
+    return kModeLayouts[mode >= 0 && mode <= 4 ? mode : 0];
+}
+
+void DrawCentred(const std::string& text, int32_t y, uint32_t colour, int32_t layer)
+{
+    const int32_t width = MeasureKeyGuideText(100, text.c_str(), 100, -1);
+    DrawFontText(640 - width / 2, y, text.c_str(), nullptr, colour, layer, 0, 100, 100, -1);
+}
+
+}  // namespace
+
+void CReplayInfoDialog::Setup(const CReplayMatchInfo* record, int32_t newMode, bool allowSave, const char* extra)
+{
+    Close();
+    Reset();
+    mode = newMode;
+    saveAllowed = allowSave;
+    source = record;
+    extraText = extra != nullptr ? extra : "";
+    SetReplay(record);
+    Open();
+}
+
+void CReplayInfoDialog::SetReplay(const CReplayMatchInfo* record)
+{
+    source = record;
+    row = 0;
+}
+
+void CReplayInfoDialog::Open()
+{
+    fade = 0.0f;
+    openFlag = true;
+    state = kOpening;
+}
+
+void CReplayInfoDialog::Reopen()
+{
+    firstChoice = pendingFirst = secondChoice = pendingSecond = false;
+    SetReplay(source);
+    Open();
+}
+
+void CReplayInfoDialog::Close()
+{
+    extraText.clear();
+    row = 0;
+    highlightShown = false;
+}
+
+void CReplayInfoDialog::Reset()
+{
+    state = kClosed;
+    fade = 0.0f;
+    firstChoice = pendingFirst = secondChoice = pendingSecond = false;
+    source = nullptr;
+    mode = 0;
+    openFlag = saveAllowed = false;
+}
+
+void CReplayInfoDialog::SetTexts(const std::array<std::string, 3>& rows, const std::array<std::string, 2>& help)
+{
+    rowTexts_ = rows;
+    helpTexts_ = help;
+}
+
+bool CReplayInfoDialog::DrawsAvatars() const
+{
+    if (source == nullptr) return true;
+    return source->kind != 100 && source->kind != 101 && source->kind != 103;
+}
+
+bool CReplayInfoDialog::HasHighlightSide() const
+{
+    return source != nullptr && source->highlightedSide <= 1;
+}
+
+bool CReplayInfoDialog::RowPresent(int32_t r) const
+{
+    if (r == kRowSecond) return mode == 0 && saveAllowed;
+    return r == kRowFirst || r == kRowBack;
+}
+
+int32_t CReplayInfoDialog::WindowHeight() const
+{
+    return LayoutOf(mode).height;
+}
+
+void CReplayInfoDialog::StartClosing()
+{
+    fade = 1.0f;
+    state = kClosing;
+}
+
+// Moves over the three rows, skipping a hidden one and wrapping at either end.
+void CReplayInfoDialog::MoveRow(int32_t step)
+{
+    int32_t next = row;
+    do {
+        next = (next + step + 3) % 3;
+    } while (!RowPresent(next));
+    if (next == row) return;
+    row = next;
+    CSoundEffect_Manager::PlaySystemSe(kSeMove);
+}
+
+bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
+{
+    switch (state) {
+    case kOpening:
+        fade += kFadeStep;
+        if (fade >= 1.0f - 1e-4f) {
+            fade = 1.0f;
+            state = kShown;
+        }
+        return true;
+    case kShown:
+        if (input.confirm) {
+            if (row == kRowFirst) pendingFirst = true;
+            else if (row == kRowSecond) pendingSecond = true;
+            else pendingFirst = false;
+            CSoundEffect_Manager::PlaySystemSe(row == kRowBack ? kSeBack : kSeDecide);
+            StartClosing();
+        } else if (input.cancel) {
+            CSoundEffect_Manager::PlaySystemSe(kSeBack);
+            pendingFirst = false;
+            StartClosing();
+        } else if (HasHighlightSide() && input.button0) {
+            highlightShown = !highlightShown;
+            CSoundEffect_Manager::PlaySystemSe(kSeHighlight);
+        } else if (input.direction == 8 || input.direction == 2) {
+            MoveRow(input.direction == 8 ? -1 : 1);
+        }
+        return true;
+    case kClosing:
+        fade -= kFadeStep;
+        if (fade <= 1e-4f) {
+            fade = 0.0f;
+            firstChoice = pendingFirst;
+            secondChoice = pendingSecond;
+            openFlag = false;
+            state = kFinished;
+        }
+        return true;
+    default: return false;
+    }
+}
+
+std::array<int32_t, 3> CReplayInfoDialog::RowYs() const
+{
+    const int32_t y0 = 354 - WindowHeight() / 2;
+    int32_t y = y0 + 72;
+    if (mode <= 2) y += 116;
+    else if (mode == 3) y += 108;
+    else y += 90;
+    // The players' part: two cards, or the avatars the viewer provides (none drawn yet).
+    y += 6;
+    if (!DrawsAvatars()) y += 32 + 248;
+    y -= 16;
+    std::array<int32_t, 3> ys{-1, -1, -1};
+    for (int32_t r = 0; r < 3; ++r) {
+        if (!RowPresent(r)) continue;
+        ys[size_t(r)] = y;
+        y += kRowSpacing;
+    }
+    return ys;
+}
+
+void CReplayInfoDialog::Draw(int32_t layer) const
+{
+    if (state != kOpening && state != kShown && state != kClosing) return;
+    const ModeLayout& layout = LayoutOf(mode);
+    CSceneWindowFrame frame;
+    frame.x = 640;
+    frame.y = 360 + layout.offset + layout.height / 2;
+    frame.width = 1280;
+    frame.height = layout.height;
+    frame.scale = 1.0f;
+    frame.colour = (uint32_t(fade * 255.0f) << 24) | 0xFFFFFFu;
+    frame.layer = layer;
+    frame.DrawPauseWindow();
+    if (state == kShown) DrawContent(layer);
+}
+
+void CReplayInfoDialog::DrawContent(int32_t layer) const
+{
+    const int32_t y0 = 354 - WindowHeight() / 2;
+    constexpr uint32_t kWhite = 0xFFFFFFFFu;
+    if (source != nullptr) {
+        char date[40];
+        std::snprintf(date, sizeof date, "%04d/%02d/%02d %02d:%02d", source->date[0], source->date[1],
+                      source->date[3], source->date[4], source->date[5]);
+        DrawCentred(date, y0 + 72, kWhite, layer);
+    }
+    if (mode == 3) DrawCentred(extraText, y0 + 90, kWhite, layer);
+    const std::array<int32_t, 3> ys = RowYs();
+    for (size_t r = 0; r < 3; ++r) {
+        if (ys[r] < 0) continue;
+        const std::string& text = r == 0 && mode != 0 ? rowTexts_[1] : rowTexts_[r];
+        DrawCentred(text, ys[r], r == size_t(row) ? 0xFFFFE060u : kWhite, layer);
+    }
+    const std::string& help = helpTexts_[size_t(HelpTextIndex())];
+    DrawFontText(40, 680, help.c_str(), nullptr, kWhite, layer + 1, 0, 100, 100, -1);
+}

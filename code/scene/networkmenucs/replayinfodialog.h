@@ -1,0 +1,73 @@
+// The centred window that describes one replay before it is watched or saved: the match date, the
+// uploader or the viewer's own text line, and up to three choices (save, watch, back). It shows a
+// replay match record in place, without copying it; its owner reads the two taken choices once the
+// window has finished closing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "code/scene/networkmenucs/replaymatchinfo.h"
+
+// What the dialog reads of the pads in one frame.
+struct ReplayInfoDialogInput {
+    bool confirm = false;
+    bool cancel = false;
+    bool button0 = false;  // pressed this frame: toggles the marker on the highlighted side
+    int32_t direction = 0;  // 8 up, 2 down, else none
+};
+
+class CReplayInfoDialog {
+public:
+    enum State : int32_t { kClosed, kOpening, kShown, kClosing, kFinished };
+    // The choice rows.
+    enum Row : int32_t { kRowFirst, kRowSecond, kRowBack };
+
+    virtual ~CReplayInfoDialog() = default;
+
+    // Modes: 0 the profile board with saving, 1 and 2 without, 3 the replay viewer with its own
+    // text line, 4 the replay viewer without.
+    void Setup(const CReplayMatchInfo* source, int32_t mode, bool saveAllowed, const char* extraText);
+    void SetReplay(const CReplayMatchInfo* source);
+    void Open();
+    // Opens again on the kept record with the choices cleared (after a save or a playback).
+    void Reopen();
+    void Close();
+    void Reset();
+    // One frame; true while busy (opening, shown, closing and the frame that finishes).
+    bool Update(const ReplayInfoDialogInput& input);
+    void Draw(int32_t layer) const;
+
+    // The texts of the rows (save, watch, back) and of the two help lines; missing ones draw empty.
+    void SetTexts(const std::array<std::string, 3>& rows, const std::array<std::string, 2>& help);
+
+    [[nodiscard]] bool DrawsAvatars() const;
+    [[nodiscard]] bool HasHighlightSide() const;
+    // 0 for the first help line (a highlighted side), 1 for the second.
+    [[nodiscard]] int32_t HelpTextIndex() const { return HasHighlightSide() ? 0 : 1; }
+    [[nodiscard]] bool RowPresent(int32_t row) const;
+    // The y of each row's text, or -1 for a hidden row.
+    [[nodiscard]] std::array<int32_t, 3> RowYs() const;
+    [[nodiscard]] int32_t WindowHeight() const;
+
+    int32_t state = kClosed;
+    float fade = 0.0f;
+    bool firstChoice = false, pendingFirst = false;
+    bool secondChoice = false, pendingSecond = false;
+    int32_t row = 0;
+    bool highlightShown = false;
+    bool openFlag = false;
+    bool saveAllowed = false;
+    int32_t mode = 0;
+    const CReplayMatchInfo* source = nullptr;
+    std::string extraText;
+
+private:
+    void StartClosing();
+    void MoveRow(int32_t step);
+    void DrawContent(int32_t layer) const;
+
+    std::array<std::string, 3> rowTexts_;
+    std::array<std::string, 2> helpTexts_;
+};

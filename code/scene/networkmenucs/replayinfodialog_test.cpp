@@ -1,0 +1,154 @@
+#include "code/scene/networkmenucs/replayinfodialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ReplayInfoDialogInput Press(bool confirm, bool cancel = false, bool button0 = false, int32_t direction = 0)
+{
+    ReplayInfoDialogInput in;
+    in.confirm = confirm;
+    in.cancel = cancel;
+    in.button0 = button0;
+    in.direction = direction;
+    return in;
+}
+const ReplayInfoDialogInput kNothing{};
+const ReplayInfoDialogInput kDown = Press(false, false, false, 2);
+const ReplayInfoDialogInput kUp = Press(false, false, false, 8);
+
+CReplayMatchInfo Record(uint8_t kind, uint32_t highlightedSide)
+{
+    CReplayMatchInfo m;
+    m.kind = kind;
+    m.highlightedSide = highlightedSide;
+    return m;
+}
+
+// Steps until the dialog takes input; the number of frames that took.
+int32_t OpenToShown(CReplayInfoDialog& d)
+{
+    int32_t frames = 0;
+    while (d.state != CReplayInfoDialog::kShown && frames < 100) {
+        d.Update(kNothing);
+        ++frames;
+    }
+    return frames;
+}
+
+TEST(ReplayInfoDialog, OpensInTenFramesAndFinishesOneFrameAfterTheFadeReachesZero)
+{
+    const CReplayMatchInfo m = Record(0, 0);
+    CReplayInfoDialog d;
+    d.Setup(&m, 3, false, "PLAYER");
+    EXPECT_EQ(d.state, CReplayInfoDialog::kOpening);
+    EXPECT_EQ(OpenToShown(d), 10);
+    EXPECT_FLOAT_EQ(d.fade, 1.0f);
+    EXPECT_TRUE(d.Update(Press(true)));
+    EXPECT_EQ(d.state, CReplayInfoDialog::kClosing);
+    int32_t frames = 0;
+    while (d.fade > 0.0f) {
+        EXPECT_TRUE(d.Update(kNothing));
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(d.state, CReplayInfoDialog::kFinished) << "the frame that reaches 0 finishes and still reports busy";
+    EXPECT_FALSE(d.Update(kNothing)) << "finished is reported the frame after";
+    EXPECT_TRUE(d.firstChoice);
+    EXPECT_FALSE(d.secondChoice);
+    EXPECT_FALSE(d.openFlag);
+}
+
+// Row 1 exists only in mode 0 with saving allowed; elsewhere the cursor passes over it and the
+// two remaining rows stand 40 apart.
+TEST(ReplayInfoDialog, TheHiddenRowIsSkippedAndNotDrawn)
+{
+    const CReplayMatchInfo m = Record(101, 0);
+    struct Case {
+        int32_t mode;
+        bool save;
+        bool rowOne;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{0, false, false}, Case{1, true, false}, Case{3, false, false}}) {
+        CReplayInfoDialog d;
+        d.Setup(&m, c.mode, c.save, nullptr);
+        OpenToShown(d);
+        const auto ys = d.RowYs();
+        EXPECT_EQ(ys[1] >= 0, c.rowOne) << c.mode;
+        if (c.rowOne) {
+            EXPECT_EQ(ys[1] - ys[0], 40);
+            EXPECT_EQ(ys[2] - ys[1], 40);
+        } else {
+            EXPECT_EQ(ys[2] - ys[0], 40) << c.mode;
+        }
+        d.Update(kDown);
+        EXPECT_EQ(d.row, c.rowOne ? 1 : 2) << c.mode;
+        d.Update(kDown);
+        EXPECT_EQ(d.row, c.rowOne ? 2 : 0) << "wraps at the bottom, mode " << c.mode;
+        d.Update(kUp);
+        EXPECT_EQ(d.row, c.rowOne ? 1 : 2) << c.mode;
+    }
+}
+
+TEST(ReplayInfoDialog, BackRowAndCancelBothLeaveTheFirstChoiceClear)
+{
+    const CReplayMatchInfo m = Record(0, 0);
+    for (const bool useCancel : {false, true}) {
+        CReplayInfoDialog d;
+        d.Setup(&m, 3, false, nullptr);
+        OpenToShown(d);
+        if (useCancel) {
+            d.Update(Press(false, true));
+        } else {
+            d.Update(kDown);
+            d.Update(Press(true));
+        }
+        while (d.Update(kNothing)) {
+        }
+        EXPECT_FALSE(d.firstChoice) << useCancel;
+        EXPECT_FALSE(d.secondChoice) << useCancel;
+    }
+    // The second row of mode 0 sets the second choice; a reopening clears both.
+    CReplayInfoDialog d;
+    d.Setup(&m, 0, true, nullptr);
+    OpenToShown(d);
+    d.Update(kDown);
+    d.Update(Press(true));
+    while (d.Update(kNothing)) {
+    }
+    EXPECT_TRUE(d.secondChoice);
+    d.Reopen();
+    EXPECT_FALSE(d.secondChoice);
+    EXPECT_EQ(d.state, CReplayInfoDialog::kOpening);
+}
+
+TEST(ReplayInfoDialog, ButtonZeroTogglesTheMarkerOnlyForAHighlightedSide)
+{
+    struct Case {
+        uint32_t side;
+        bool toggles;
+        int32_t help;
+    };
+    for (const Case& c : {Case{0, true, 0}, Case{1, true, 0}, Case{2, false, 1}, Case{0xFFFFFFFFu, false, 1}}) {
+        const CReplayMatchInfo m = Record(100, c.side);
+        CReplayInfoDialog d;
+        d.Setup(&m, 2, false, nullptr);
+        OpenToShown(d);
+        EXPECT_EQ(d.HelpTextIndex(), c.help) << c.side;
+        d.Update(Press(false, false, true));
+        EXPECT_EQ(d.highlightShown, c.toggles) << c.side;
+        EXPECT_EQ(d.state, CReplayInfoDialog::kShown);
+    }
+}
+
+TEST(ReplayInfoDialog, CardsOnlyForRankAndRoomMatchesWithAnUploader)
+{
+    for (const uint8_t kind : {uint8_t(0), uint8_t(100), uint8_t(101), uint8_t(102), uint8_t(103), uint8_t(7)}) {
+        const CReplayMatchInfo m = Record(kind, 0);
+        CReplayInfoDialog d;
+        d.Setup(&m, 2, false, nullptr);
+        EXPECT_EQ(d.DrawsAvatars(), kind != 100 && kind != 101 && kind != 103) << int(kind);
+    }
+}
+
+}  // namespace
