@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/gamelibrary/soundeffectlist.h"
 
@@ -16,7 +17,8 @@ struct ModeLayout {
 constexpr ModeLayout kModeLayouts[] = {{542, -135}, {496, -112}, {496, -112}, {390, -72}, {390, -72}};
 constexpr int32_t kRowSpacing = 40;
 constexpr float kFadeStep = 0.1f;
-constexpr int32_t kSeMove = 150, kSeDecide = 156, kSeBack = 143, kSeHighlight = 151;
+// Moves, confirms and backs play the shared dialog sounds; the marker toggle has its own.
+constexpr int32_t kSeHighlight = 151;
 
 const ModeLayout& LayoutOf(int32_t mode)
 {
@@ -123,7 +125,7 @@ void CReplayInfoDialog::MoveRow(int32_t step)
     } while (!RowPresent(next));
     if (next == row) return;
     row = next;
-    CSoundEffect_Manager::PlaySystemSe(kSeMove);
+    CSoundEffect_Manager::PlaySystemSe(kSeCursor);
 }
 
 bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
@@ -141,10 +143,10 @@ bool CReplayInfoDialog::Update(const ReplayInfoDialogInput& input)
             if (row == kRowFirst) pendingFirst = true;
             else if (row == kRowSecond) pendingSecond = true;
             else pendingFirst = false;
-            CSoundEffect_Manager::PlaySystemSe(row == kRowBack ? kSeBack : kSeDecide);
+            CSoundEffect_Manager::PlaySystemSe(row == kRowBack ? kSeCancel : kSeDecide);
             StartClosing();
         } else if (input.cancel) {
-            CSoundEffect_Manager::PlaySystemSe(kSeBack);
+            CSoundEffect_Manager::PlaySystemSe(kSeCancel);
             pendingFirst = false;
             StartClosing();
         } else if (HasHighlightSide() && input.button0) {
