@@ -7,6 +7,9 @@
 
 namespace {
 
+// The pad button byte that opens the BGM select window.
+constexpr int kBgmWindowButton = 8;
+
 // The menu pad: the controlling pad, or every pad while none is chosen.
 void ReadTopMenuPad(CPadState& pad)
 {
@@ -38,15 +41,25 @@ bool CLobbyMatchModeWrapper::Update()
     case 3: result = 15; break;
     case 1: result = 16; break;
     case 2: result = 17; break;
-    default: {
+    default: break;
+    }
+    if (result == 1 && !bgmWindow.IsBusy()) {
         CPadState pad;
         ReadTopMenuPad(pad);
         if (pad.IsCancelPressed()) {
             PlayCancelSe();
             result = 13;
+        } else if ((pad.Button(kBgmWindowButton) & kPadButtonPressed) != 0) {
+            PlayDecideSe();
+            bgmWindow.Open(0);
         }
-        break;
     }
+    if (bgmWindow.IsBusy()) {
+        // A menu that must end closes the window first.
+        if (result != 1) bgmWindow.RequestClose();
+        bgmWindow.Update();
+        if (bgmWindow.IsBusy()) return true;
+        bgmWindow.Reset();
     }
     if (result == 1) return true;
     running = 0;
@@ -54,7 +67,10 @@ bool CLobbyMatchModeWrapper::Update()
     return false;
 }
 
-void CLobbyMatchModeWrapper::Draw() const {}
+void CLobbyMatchModeWrapper::Draw() const
+{
+    if (bgmWindow.IsBusy()) bgmWindow.Draw();
+}
 
 void CLobbyMatchModeWrapper::Reset()
 {
@@ -62,6 +78,7 @@ void CLobbyMatchModeWrapper::Reset()
     modeWord = 0;
     running = 0;
     frames = 0;
+    bgmWindow.Reset();
 }
 
 void CNetworkMatchingMode::Open(int32_t matchKind)

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-// The online top menu.
+#include "code/scene/networkmenucs/networkbgmselectwindow.h"
+
+// The online top menu: button 8 opens the BGM select window over it.
 class CLobbyMatchModeWrapper {
 public:
     void Open(int32_t argument);
@@ -19,6 +21,7 @@ public:
     int32_t modeWord = 0;  // 1 opened, 2 returned, 4 handing over to another mode
     uint8_t running = 0;
     int32_t frames = 0;
+    CNetworkBgmSelectWindow bgmWindow;
 };
 
 class CNetworkMatchingMode {

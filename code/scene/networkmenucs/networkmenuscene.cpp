@@ -106,7 +106,7 @@ void ReleaseNetworkMenuResources(bool keepBoards)
 
 // Before the scene leaves: the player boards are released, then the member chat sound loader
 // has ended (a battle start skips both: its leave step is 4 at once).
-void StepLeave()
+void StepSceneLeave()
 {
     UpdateSharedNowLoading();
     switch (g_scene.leaveStep) {
@@ -188,7 +188,7 @@ int32_t NetworkMenuSceneFrame()
             g_scene.phase = 2;
         }
     } else if (g_scene.phase == 2) {
-        StepLeave();
+        StepSceneLeave();
     }
     if (g_scene.phase == 1) {
         DrawNetworkMenuScene();
