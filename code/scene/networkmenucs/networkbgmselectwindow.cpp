@@ -3,6 +3,7 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
@@ -109,8 +110,8 @@ bool CNetworkBgmSelectWindow::Update()
 void CNetworkBgmSelectWindow::UpdateChoosing()
 {
     CPadState pad;
-    ReadMenuPad(pad);
-    entryCursor_.Update(1, ListSize());
+    ReadOnlineMenuPad(pad);
+    MoveEntryCursor(pad);
     const int32_t entry = entryCursor_.Selected();
     if (pad.IsConfirm(1)) {
         if (!EntryExists(entry)) return;
@@ -128,6 +129,23 @@ void CNetworkBgmSelectWindow::UpdateChoosing()
     } else if (closeRequest_ != 0) {
         StartClosing();
     }
+}
+
+void CNetworkBgmSelectWindow::MoveEntryCursor(const CPadState& pad)
+{
+    // Moved from the window's own snapshot, which also serves before a controlling pad is chosen.
+    const int32_t oldRow = entryCursor_.cursorRow;
+    const int32_t oldScroll = entryCursor_.scroll;
+    const int32_t direction = int32_t(pad.Direction() & 0xFF);
+    if (direction == entryCursor_.ForwardDirection()) {
+        entryCursor_.StepForward(1, ListSize(), false);
+    } else if (direction == entryCursor_.BackwardDirection()) {
+        entryCursor_.StepBackward(1, ListSize(), false);
+    } else {
+        entryCursor_.forwardHold = 0;
+        entryCursor_.backwardHold = 0;
+    }
+    entryCursor_.Clamp(1, ListSize(), oldRow, oldScroll, true);
 }
 
 void CNetworkBgmSelectWindow::StopPreview()

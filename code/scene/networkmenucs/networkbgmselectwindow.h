@@ -9,6 +9,8 @@
 #include "code/scene_sub/netwidgets/netfadewindow.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
+class CPadState;
+
 class CNetworkBgmSelectWindow {
 public:
     enum State : int32_t { kIdle = 0, kOpening = 1, kChoosing = 2, kPreviewing = 3, kClosing = 4, kDone = 5 };
@@ -35,6 +37,7 @@ public:
 
 private:
     void UpdateChoosing();
+    void MoveEntryCursor(const CPadState& pad);
     void UpdatePreview();
     void Preview(int32_t row, int32_t entry, bool decided);
     void Cancel();

@@ -1,6 +1,7 @@
 #include "code/scene/networkmenucs/networkmenumodes.h"
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "network/transport/netframe.h"
@@ -9,16 +10,6 @@ namespace {
 
 // The pad button byte that opens the BGM select window.
 constexpr int kBgmWindowButton = 8;
-
-// The menu pad: the controlling pad, or every pad while none is chosen.
-void ReadTopMenuPad(CPadState& pad)
-{
-    if (GetControllingPad() >= 0) {
-        ReadMenuPad(pad);
-    } else {
-        pad.ReadAll();
-    }
-}
 
 }  // namespace
 
@@ -45,7 +36,7 @@ bool CLobbyMatchModeWrapper::Update()
     }
     if (result == 1 && !bgmWindow.IsBusy()) {
         CPadState pad;
-        ReadTopMenuPad(pad);
+        ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) {
             PlayCancelSe();
             result = 13;
