@@ -1,7 +1,8 @@
 // The online menu reached the way a player reaches it: boot, title and main menu with scripted
 // pads through the real scene switch, then "Online" over an in-process storefront hub: the
 // now-loading animation, the opening fade, the sign-in and the profile upload notices, the top
-// menu; a cancel there closes the connection with its notice and fades back to the title. The same
+// menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
+// back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
 // while the top menu is open (a leave dialog, then the title).
 #include <gtest/gtest.h>
@@ -83,6 +84,14 @@ protected:
         ASSERT_EQ(Menu().state, 12) << "the top menu";
     }
 
+    // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
+    void LeaveFromTheTopMenu()
+    {
+        Press(host::kPadB);
+        ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
+        Press(host::kPadA);
+    }
+
     // The closing: the disconnect notice (7), the fade, the title in its entry mode 1.
     void ClosesToTheTitle()
     {
@@ -104,7 +113,14 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
     EXPECT_EQ(GetStoredMenuMusic(), 41);
     EXPECT_TRUE(IsMenuMusicChosen());
+    // Declining the leave question (cancel picks no) keeps the top menu.
     Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsNetworkDialogActive(); }, 120));
+    for (int f = 0; f < 10; ++f) Step();
+    EXPECT_EQ(Menu().state, 12);
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 
@@ -138,7 +154,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
     EXPECT_EQ(window.CursorEntry(), 5) << "a second entry finds the choice";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !window.IsBusy(); }, 120));
-    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 

@@ -2,6 +2,7 @@
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "network/transport/netframe.h"
@@ -10,6 +11,9 @@ namespace {
 
 // The pad button byte that opens the BGM select window.
 constexpr int kBgmWindowButton = 8;
+// The question whether to leave the online service, and its draw layer.
+constexpr int32_t kLeaveDialog = 105;
+constexpr int32_t kLeaveDialogLayer = 500;
 
 }  // namespace
 
@@ -34,16 +38,23 @@ bool CLobbyMatchModeWrapper::Update()
     case 2: result = 17; break;
     default: break;
     }
-    if (result == 1 && !bgmWindow.IsBusy()) {
+    if (result == 1 && leaveAsked != 0) {
+        StepLeaveQuestion();
+    } else if (result == 1 && !bgmWindow.IsBusy()) {
         CPadState pad;
         ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) {
             PlayCancelSe();
-            result = 13;
+            AskLeave();
         } else if ((pad.Button(kBgmWindowButton) & kPadButtonPressed) != 0) {
             PlayDecideSe();
             bgmWindow.Open(0);
         }
+    }
+    if (leaveAsked != 0 && result != 1) {
+        // A connection problem ends the question unanswered.
+        CloseNetworkDialog();
+        leaveAsked = 0;
     }
     if (bgmWindow.IsBusy()) {
         // A menu that must end closes the window first.
@@ -58,9 +69,26 @@ bool CLobbyMatchModeWrapper::Update()
     return false;
 }
 
+void CLobbyMatchModeWrapper::AskLeave()
+{
+    ShowNetworkDialog(kLeaveDialog, kLeaveDialogLayer, 0);
+    leaveAsked = 1;
+}
+
+void CLobbyMatchModeWrapper::StepLeaveQuestion()
+{
+    if (UpdateNetworkDialog()) return;
+    // The window's answer 2 is its first choice, yes: leave the online service.
+    const bool leave = IsNetworkDialogCancelled();
+    CloseNetworkDialog();
+    leaveAsked = 0;
+    if (leave) result = 13;
+}
+
 void CLobbyMatchModeWrapper::Draw() const
 {
     if (bgmWindow.IsBusy()) bgmWindow.Draw();
+    if (leaveAsked != 0) DrawNetworkDialog();
 }
 
 void CLobbyMatchModeWrapper::Reset()
@@ -69,6 +97,7 @@ void CLobbyMatchModeWrapper::Reset()
     modeWord = 0;
     running = 0;
     frames = 0;
+    leaveAsked = 0;
     bgmWindow.Reset();
 }
 
