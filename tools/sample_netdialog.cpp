@@ -36,7 +36,7 @@ const std::map<int, Row>& NetDialogRows()
         {80, {"eDlgType_Ok", "KEY_TEXT_OK", "An invitation is waiting.", "Press a button on the pad you play with."}},
         {87, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Signing in...", ""}},
         {88, {"eDlgType_Ok", "KEY_TEXT_OK", "This account cannot use online play.", ""}},
-        {105, {"eDlgType_Ok", "KEY_TEXT_OK", "The online menu could not be opened.", ""}},
+        {105, {"eDlgType_YesNo", "KEY_TEXT_OK", "Leave the online service?", ""}},
         {122, {"eDlgType_OkCancel", "KEY_TEXT_MOVE_ON", "Keep waiting for an opponent?", ""}},
         {124, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Saving your online profile...", ""}},
         {128, {"eDlgType_Ok", "KEY_TEXT_OK", "Your online profile could not be saved.", "Returning to the title screen."}},

@@ -1,7 +1,8 @@
 // The online menu reached the way a player reaches it: boot, title and main menu with scripted
 // pads through the real scene switch, then "Online" over an in-process storefront hub: the
 // now-loading animation, the opening fade, the sign-in and the profile upload notices, the top
-// menu; a cancel there closes the connection with its notice and fades back to the title. The same
+// menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
+// back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
 // while the top menu is open (a leave dialog, then the title).
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 #include "code/main/bootscenario_fixture.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "network/match/onlineflags.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/onlinecontext.h"
+#include "tools/sample_bgselect.h"
 #include "tools/sample_netdialog.h"
 #include "tools/sample_netmenu.h"
 
@@ -28,6 +32,7 @@ protected:
     {
         AddNetworkDialogSampleData(data);
         AddNetworkMenuSampleData(data);
+        AddBgSelectSampleData(data);  // the BGM list
     }
     void SetUp() override
     {
@@ -79,6 +84,14 @@ protected:
         ASSERT_EQ(Menu().state, 12) << "the top menu";
     }
 
+    // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
+    void LeaveFromTheTopMenu()
+    {
+        Press(host::kPadB);
+        ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
+        Press(host::kPadA);
+    }
+
     // The closing: the disconnect notice (7), the fade, the title in its entry mode 1.
     void ClosesToTheTitle()
     {
@@ -100,7 +113,48 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
     EXPECT_EQ(GetStoredMenuMusic(), 41);
     EXPECT_TRUE(IsMenuMusicChosen());
+    // Declining the leave question (cancel picks no) keeps the top menu.
     Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return !IsNetworkDialogActive(); }, 120));
+    for (int f = 0; f < 10; ++f) Step();
+    EXPECT_EQ(Menu().state, 12);
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    CNetworkBgmSelectWindow& window = Menu().topMenu.bgmWindow;
+    const auto choosing = [&] { return window.State() == CNetworkBgmSelectWindow::kChoosing; };
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil(choosing, 120)) << "button 8 opens the window";
+    EXPECT_EQ(window.CursorEntry(), 0) << "on music 41";
+    // The fixed entries (41, random, none), then the list file's; entry 5 is music 1.
+    for (int i = 0; i < 5; ++i) Press(host::kPadRight);
+    ASSERT_EQ(window.CursorEntry(), 5);
+    const int32_t number = GetBgmList().entries[5].number;
+    ASSERT_EQ(number, 1);
+    EXPECT_EQ(GetCurrentBgm(), 41);
+    Press(host::kPadA);
+    EXPECT_EQ(window.State(), CNetworkBgmSelectWindow::kPreviewing);
+    ASSERT_TRUE(RunUntil(choosing, 600)) << "the preview loads";
+    EXPECT_EQ(GetCurrentBgm(), number) << "the preview plays after its load";
+    EXPECT_EQ(window.RowValue(), 5);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !window.IsBusy(); }, 120));
+    EXPECT_EQ(GetStoredMenuMusic(), number) << "cancel keeps the preview";
+    EXPECT_EQ(Menu().state, 12);
+
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil(choosing, 120));
+    EXPECT_EQ(window.CursorEntry(), 5) << "a second entry finds the choice";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return !window.IsBusy(); }, 120));
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 

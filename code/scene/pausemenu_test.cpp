@@ -42,7 +42,7 @@ void ScriptedDialogPads(CSceneDlgInput& input)
 
 // Every row's section; the battle speed offers three values, the input display row is a value
 // row without values, the takeover row offers the two sides.
-std::string Definition()
+std::string PauseMenuDefinition()
 {
     std::string ini;
     for (const char* key : {"ID_CONTINUE", "ID_NEXTCHALLENGE", "ID_RETRY", "ID_CHALLENGRESTART", "ID_VIEWDEMO",
@@ -65,7 +65,7 @@ class PauseMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_.Write("System/str_jp/pausemenu.ini", Definition());
+        folder_.Write("System/str_jp/pausemenu.ini", PauseMenuDefinition());
         SetPauseMenuInputReader(ScriptedMenuPads);
         SetSceneDlgInputReader(ScriptedDialogPads);
         g_inputs.clear();

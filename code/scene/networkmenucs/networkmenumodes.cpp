@@ -1,21 +1,19 @@
 #include "code/scene/networkmenucs/networkmenumodes.h"
 
 #include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "network/transport/netframe.h"
 
 namespace {
 
-// The menu pad: the controlling pad, or every pad while none is chosen.
-void ReadTopMenuPad(CPadState& pad)
-{
-    if (GetControllingPad() >= 0) {
-        ReadMenuPad(pad);
-    } else {
-        pad.ReadAll();
-    }
-}
+// The pad button byte that opens the BGM select window.
+constexpr int kBgmWindowButton = 8;
+// The question whether to leave the online service, and its draw layer.
+constexpr int32_t kLeaveDialog = 105;
+constexpr int32_t kLeaveDialogLayer = 500;
 
 }  // namespace
 
@@ -38,15 +36,32 @@ bool CLobbyMatchModeWrapper::Update()
     case 3: result = 15; break;
     case 1: result = 16; break;
     case 2: result = 17; break;
-    default: {
+    default: break;
+    }
+    if (result == 1 && leaveAsked != 0) {
+        StepLeaveQuestion();
+    } else if (result == 1 && !bgmWindow.IsBusy()) {
         CPadState pad;
-        ReadTopMenuPad(pad);
+        ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) {
             PlayCancelSe();
-            result = 13;
+            AskLeave();
+        } else if ((pad.Button(kBgmWindowButton) & kPadButtonPressed) != 0) {
+            PlayDecideSe();
+            bgmWindow.Open(0);
         }
-        break;
     }
+    if (leaveAsked != 0 && result != 1) {
+        // A connection problem ends the question unanswered.
+        CloseNetworkDialog();
+        leaveAsked = 0;
+    }
+    if (bgmWindow.IsBusy()) {
+        // A menu that must end closes the window first.
+        if (result != 1) bgmWindow.RequestClose();
+        bgmWindow.Update();
+        if (bgmWindow.IsBusy()) return true;
+        bgmWindow.Reset();
     }
     if (result == 1) return true;
     running = 0;
@@ -54,7 +69,27 @@ bool CLobbyMatchModeWrapper::Update()
     return false;
 }
 
-void CLobbyMatchModeWrapper::Draw() const {}
+void CLobbyMatchModeWrapper::AskLeave()
+{
+    ShowNetworkDialog(kLeaveDialog, kLeaveDialogLayer, 0);
+    leaveAsked = 1;
+}
+
+void CLobbyMatchModeWrapper::StepLeaveQuestion()
+{
+    if (UpdateNetworkDialog()) return;
+    // The window's answer 2 is its first choice, yes: leave the online service.
+    const bool leave = IsNetworkDialogCancelled();
+    CloseNetworkDialog();
+    leaveAsked = 0;
+    if (leave) result = 13;
+}
+
+void CLobbyMatchModeWrapper::Draw() const
+{
+    if (bgmWindow.IsBusy()) bgmWindow.Draw();
+    if (leaveAsked != 0) DrawNetworkDialog();
+}
 
 void CLobbyMatchModeWrapper::Reset()
 {
@@ -62,6 +97,8 @@ void CLobbyMatchModeWrapper::Reset()
     modeWord = 0;
     running = 0;
     frames = 0;
+    leaveAsked = 0;
+    bgmWindow.Reset();
 }
 
 void CNetworkMatchingMode::Open(int32_t matchKind)

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
-// The online top menu.
+#include "code/scene/networkmenucs/networkbgmselectwindow.h"
+
+// The online top menu: button 8 opens the BGM select window over it; cancel asks whether to leave
+// the online service.
 class CLobbyMatchModeWrapper {
 public:
     void Open(int32_t argument);
@@ -19,6 +22,13 @@ public:
     int32_t modeWord = 0;  // 1 opened, 2 returned, 4 handing over to another mode
     uint8_t running = 0;
     int32_t frames = 0;
+    // 1 while the leave question is open.
+    uint8_t leaveAsked = 0;
+    CNetworkBgmSelectWindow bgmWindow;
+
+private:
+    void AskLeave();
+    void StepLeaveQuestion();
 };
 
 class CNetworkMatchingMode {

@@ -1,0 +1,130 @@
+#include "code/scene/networkmenucs/networkmenumodeswitch.h"
+
+#include <gtest/gtest.h>
+
+TEST(NetworkMenuModeSwitch, EachQueueDeliversInPostingOrderAndGrowsPastItsReserve)
+{
+    CNetworkMenuModeSwitch modeSwitch;
+    for (int32_t i = 0; i < 12; ++i) modeSwitch.PushQueue2(100 + i, i * 3);
+    modeSwitch.PushQueue1(7);
+    for (int32_t i = 0; i < 12; ++i) {
+        intptr_t first = 0;
+        int32_t second = -1;
+        ASSERT_TRUE(modeSwitch.PopQueue2(&first, &second));
+        EXPECT_EQ(first, 100 + i);
+        EXPECT_EQ(second, i * 3);
+    }
+    EXPECT_FALSE(modeSwitch.PopQueue2(nullptr, nullptr));
+    // Queue 1 kept its own entry, posted with a second word of 0.
+    intptr_t first = 0;
+    int32_t second = -1;
+    ASSERT_TRUE(modeSwitch.PopQueue1(&first, &second));
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(second, 0);
+}
+
+TEST(NetworkMenuModeSwitch, EmptyPopLeavesOutputsAndNullOutputsStillPop)
+{
+    CNetworkMenuModeSwitch modeSwitch;
+    intptr_t first = 55;
+    int32_t second = 66;
+    EXPECT_FALSE(modeSwitch.PopQueue3(&first, &second));
+    EXPECT_EQ(first, 55);
+    EXPECT_EQ(second, 66);
+
+    modeSwitch.PushQueue3(1, 10);
+    modeSwitch.PushQueue3(2, 20);
+    EXPECT_TRUE(modeSwitch.PopQueue3(nullptr, nullptr));
+    EXPECT_TRUE(modeSwitch.PopQueue3(&first, nullptr));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 66);
+    EXPECT_FALSE(modeSwitch.PopQueue3(&first, &second));
+}
+
+TEST(NetworkMenuModeSwitch, ClearAllEmptiesEveryQueue)
+{
+    CNetworkMenuModeSwitch modeSwitch;
+    modeSwitch.PushQueue1(1);
+    modeSwitch.PushQueue2(2, 2);
+    modeSwitch.PushQueue3(3, 3);
+    modeSwitch.PushQueue4(4);
+    modeSwitch.ClearAll();
+    EXPECT_FALSE(modeSwitch.PopQueue1(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.PopQueue2(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.PopQueue3(nullptr, nullptr));
+    EXPECT_FALSE(modeSwitch.PopQueue4(nullptr, nullptr));
+    modeSwitch.PushQueue4(9);
+    intptr_t first = 0;
+    EXPECT_TRUE(modeSwitch.PopQueue4(&first, nullptr));
+    EXPECT_EQ(first, 9);
+}
+
+TEST(RequestedMenuValue, RequestsCommitsAndResets)
+{
+    CRequestedMenuValue value;
+    value.Set(4);
+    value.Request(4);  // equal to the current value: nothing waits
+    EXPECT_FALSE(value.Changed());
+    value.Request(4, true);
+    EXPECT_FALSE(value.Changed());
+    value.Request(6);
+    EXPECT_TRUE(value.Changed());
+    value.Request(4);  // equal to the current value: the waiting request stays
+    EXPECT_TRUE(value.Changed());
+    EXPECT_EQ(value.Requested(), 6);
+    EXPECT_EQ(value.Commit(), 6);
+    EXPECT_FALSE(value.Changed());
+
+    value.Request(9);
+    value.Request(2, false);  // unforced: taken at once, the waiting request dropped
+    EXPECT_EQ(value.Current(), 2);
+    EXPECT_EQ(value.Requested(), 2);
+    EXPECT_FALSE(value.Changed());
+
+    EXPECT_EQ(value.Reset().Current(), 1);
+    EXPECT_EQ(value.Requested(), 1);
+}
+
+TEST(RequestedMenuValue, ForcedIllustrationRequestIsTakenForTheSameCharacter)
+{
+    CRequestedIllustration illustration;
+    illustration.Set(3);
+    illustration.Request(3, false);
+    EXPECT_FALSE(illustration.Changed());
+    illustration.Request(3, true);
+    EXPECT_TRUE(illustration.Changed());
+    EXPECT_EQ(illustration.Commit(), 3);
+    illustration.Request(5, false);
+    EXPECT_TRUE(illustration.Changed());
+    EXPECT_EQ(illustration.Requested(), 5);
+}
+
+TEST(CustomColorWords, TakesTheValuesBehindARecordHeadAndRejectsAShortRecord)
+{
+    std::vector<uint8_t> record(44, 0xEE);
+    for (size_t i = 0; i < 6; ++i) {
+        record[32 + i * 2] = uint8_t(i + 1);
+        record[33 + i * 2] = 0x80;
+    }
+    CCustomColorWords colours;
+    ASSERT_TRUE(colours.SetFromRecord(record));
+    EXPECT_EQ(colours.valid, 1);
+    EXPECT_EQ(colours.values[0], 0x8001);
+    EXPECT_EQ(colours.values[5], 0x8006);
+
+    CCustomColorWords copy;
+    copy.CopyFrom(colours);
+    EXPECT_EQ(copy.values, colours.values);
+    EXPECT_EQ(copy.valid, 1);
+
+    record.resize(43);  // one byte short of the last value
+    EXPECT_FALSE(colours.SetFromRecord(record));
+    EXPECT_EQ(colours.valid, 0);
+    EXPECT_EQ(colours.values[0], 0);
+
+    colours.Set({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(colours.valid, 1);
+    colours.Clear();
+    EXPECT_EQ(colours.valid, 0);
+    EXPECT_EQ(colours.values[5], 0);
+}
