@@ -215,6 +215,10 @@ struct RoomScreenHooks {
     // The online menus' help bar shows a text number; the menu screen over the room is showing.
     void (*showHelpText)(int32_t text) = nullptr;
     bool (*menuScreenShowing)() = nullptr;
+    // The room screens' resources are still loading: the match connection waits for them.
+    bool (*resourceLoaderBusy)() = nullptr;
+    // The network input display of the battle screens starts empty again.
+    void (*clearInputDisplay)() = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -235,7 +239,9 @@ struct MetMemberRecord {
 
 class CNetworkRoom {
 public:
-    enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4 };
+    enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4,
+                      // The local member never counts as owner on the room screens.
+                      kOpenNoOwnerView = 1u << 5 };
     static constexpr int32_t kMetMembers = 16;
     static constexpr int32_t kMetReportFrames = 5400;
     // The joiner's waits: for the owner's notice (ten restarts of 3,600 frames), for the owner
@@ -406,6 +412,38 @@ public:
     // An after-match question or an overlay of the room screens holds the keys back.
     void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked ? 1 : 0; }
 
+    // After a match and back into the room (roomreturn.cpp). The room-view flags (twelve) say which
+    // of the room's commands the screens offer.
+    static constexpr int32_t kViewFlags = 12;
+    static constexpr int32_t kAfterMatchFrames = 300;
+    // The online menus are done with a room battle's screens: back to the room, or into the
+    // after-match wait when the owner closed the room for a watch.
+    void FinishRoomMatch();
+    // Back to the room after a match (state 15); the result is the match kind.
+    int32_t ReturnToRoom(bool continueSeries);
+    // The local member comes back to the room view from another scene (state 14).
+    void RequestRoomReentry();
+    // The match is starting (state 21): the screens' commands for a match, the result marks set
+    // for everyone but the two players.
+    void StartRoomMatch();
+    // Match connection (state 20); its step starts the match once the connection is made.
+    void StartMatchConnection() { state_ = 20; }
+    // The match has started (21 to 22; the first player tells the owner) and reaches its battle
+    // start barrier (22 to 23).
+    void SetRoomMatchStarted();
+    void SetRoomBattleBarrier();
+    // The owner answers the first player's reset request after a match: the series words start
+    // again for the match kinds that count a series, and the requester is told it is done.
+    void AnswerRoomResetRequest();
+    // After-match waits: state 7, 9, 11 or 13 with the sub-state the caller chose.
+    void StartAfterMatchWait(int32_t state, int32_t subState);
+    void SetAfterMatchAnswer(int32_t answer) { afterAnswer_ = answer; }
+    [[nodiscard]] int32_t AfterMatchSubstate() const { return afterSubstate_; }
+    [[nodiscard]] int32_t AfterMatchAnswer() const { return afterAnswer_; }
+    [[nodiscard]] const std::array<uint8_t, kViewFlags>& ViewFlags() const { return viewFlags_; }
+    [[nodiscard]] int32_t ExtraMenuLayer() const { return extraMenuLayer_; }
+    [[nodiscard]] int32_t PreviousMatchKind() const { return previousMatchKind_; }
+
     // Synchronisation steps (roomsync.cpp).
     bool SyncRoomPhase(int32_t phase, bool flag);
     bool UpdateRoomSettingsSync();
@@ -467,6 +505,17 @@ private:
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);
     void Fail(int32_t code);
+    // The state steps after a match (roomreturn.cpp).
+    void StepAfterMatchWait();
+    void StepReturnToRoom();
+    void StepMatchConnection();
+    // The state step's share of the states 7 to 23: false for a state it does not step.
+    bool StepAfterMatchStates();
+    // Open-flags bit 5 clear and the local member is the owner.
+    [[nodiscard]] bool CountsAsOwnerOnScreens() const;
+    // The room-view flags of the room between matches: 0, 5 and 10, and 4 and 6 for a member.
+    void SetLobbyViewFlags();
+    void FlagProfilesForRefresh();
     // 2 plus the spectator count of the room settings, at most the table's nine rows.
     [[nodiscard]] uint16_t SettingsCapacity() const;
     // A member's nine profile words (when their length is given) and its entry record.
@@ -503,6 +552,13 @@ private:
     int32_t helpText_ = 0;
     uint8_t keysBlocked_ = 0;
     int32_t readyWaitCounter_ = 0;
+    // After a match: the wait's sub-state, the screens' answer, its frame counter and the return
+    // step's continue byte.
+    int32_t afterSubstate_ = 0, afterAnswer_ = -1, frameCounter_ = 0;
+    uint8_t continueSeries_ = 0;
+    int32_t previousMatchKind_ = -1;
+    std::array<uint8_t, kViewFlags> viewFlags_{};
+    int32_t extraMenuLayer_ = 0;
     RoomReadPass* pass_ = nullptr;
     CPlayerMatchRoomSettings draft_;
     int32_t publishedRevision_ = -1;

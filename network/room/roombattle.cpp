@@ -97,6 +97,7 @@ void UpdateRoom()
     room.HandleRoomMessages(statusChanged);
     if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
     room.UpdateMemberProfiles();
+    room.AnswerRoomResetRequest();
     // The room's battle connection follows the loaded versus screen.
     if (g_roomMenuState.menuState == 23) g_roomMenuState.menuState = 24;
     StepBattleEndSync();

@@ -98,6 +98,7 @@ void CNetworkRoom::StepRoomState()
         return;
     case 3: Fail(kErrorBadState); return;
     default:
+        if (StepAfterMatchStates()) return;
         if (state_ > 27) Fail(kErrorBadState);
         return;
     }
