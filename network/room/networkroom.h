@@ -479,6 +479,10 @@ public:
     size_t WriteMemberProfileWords(uint16_t member, bytes::ByteWriter& out) const;
     size_t WriteLocalProfileWords(bytes::ByteWriter& out) const;
     [[nodiscard]] CNpAccountId GetRoomMemberAccountId(uint16_t member) const;
+    // A member's 16-byte session address, or its whole session record: false when the row is
+    // free or its member left the session (the serial no longer matches).
+    bool GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const;
+    bool CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const;
     [[nodiscard]] bool GetOrderSlotRank(int32_t slot, uint8_t* rank, int32_t* points, int32_t* subRank) const;
     [[nodiscard]] bool GetOrderSlotRecord(int32_t slot, int32_t* played, int32_t* won) const;
     [[nodiscard]] int32_t GetMemberProfileFormat(uint16_t member) const;
