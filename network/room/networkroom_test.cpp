@@ -11,6 +11,7 @@
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
 #include "network/room/roomutility.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -1272,6 +1273,24 @@ TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
     a_->StepRoomState();
     EXPECT_EQ(a_->State(), 9);
     EXPECT_EQ(a_->AfterMatchSubstate(), 5);
-    EXPECT_EQ(Codes(b_->Row(0)), std::vector<int32_t>{107});
+    // A member out of battle waits after the match too; one still in battle ends its battle.
+    b_->Row(1).admitted = 1;
+    b_->HandleRoomMessages(false);
+    EXPECT_EQ(b_->State(), 9);
+    EXPECT_EQ(b_->AfterMatchSubstate(), 5);
+    EXPECT_EQ(b_->Flags().broadcastSeen, 1);
+    c_->Row(2).admitted = 1;
+    match.stream.networkBattle = 1;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    const int32_t savedCode = status.battleEndCode;
+    status.battleEndCode = 0;
+    a_->StartMatchConnection();
+    match.state = kMatchError;
+    a_->StepRoomState();
+    c_->HandleRoomMessages(false);
+    EXPECT_EQ(c_->State(), 21);
+    EXPECT_EQ(status.battleEndCode, 14);
+    status.battleEndCode = savedCode;
+    match.stream.networkBattle = 0;
     match.state = savedState;
 }
