@@ -152,7 +152,7 @@ struct RoomMatchFlags {
     uint16_t resultRequester = kNoRoomMember;
     uint8_t resetWait = 0, resultWait = 0;
     uint8_t allReady = 0, allReadySent = 0;
-    uint8_t startRequested = 0, startAccepted = 0;
+    uint8_t startRequested = 0, startAccepted = 0, startRequestSent = 0;
     // Message 137 arrived, and what it said: -1 none, 0 first player ahead, 1 second, 2 even.
     int32_t seriesResult = 0;
     int32_t seriesState = -1;
@@ -200,6 +200,8 @@ struct RoomRelayRing {
     void Put(int32_t a, int32_t b);
 };
 
+struct RoomKeyPress;
+
 // What the room asks of the screens and the sound above it; each may be left unset.
 struct RoomScreenHooks {
     void (*playMenuSound)(int32_t id) = nullptr;
@@ -219,6 +221,8 @@ struct RoomScreenHooks {
     bool (*resourceLoaderBusy)() = nullptr;
     // The network input display of the battle screens starts empty again.
     void (*clearInputDisplay)() = nullptr;
+    // What the local player pressed this frame on the room screens.
+    void (*readRoomKeys)(RoomKeyPress* out) = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -412,6 +416,13 @@ public:
     // An after-match question or an overlay of the room screens holds the keys back.
     void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked ? 1 : 0; }
 
+    // The in-room step (roominroom.cpp): admission, the leave question, the players' ready time
+    // (at most kReadyWaitFrames) and the match set-up up to the match connection.
+    static constexpr int32_t kReadyWaitFrames = 3600;
+    void StepInRoom(const RoomKeyPress& press);
+    [[nodiscard]] int32_t ReadyWaitCounter() const { return readyWaitCounter_; }
+    [[nodiscard]] int32_t SetupPhase() const { return setupPhase_; }
+
     // After a match and back into the room (roomreturn.cpp). The room-view flags (twelve) say which
     // of the room's commands the screens offer.
     static constexpr int32_t kViewFlags = 12;
@@ -515,6 +526,13 @@ private:
     void StepMatchConnection();
     // The state step's share of the states 7 to 23: false for a state it does not step.
     bool StepAfterMatchStates();
+    void AdmitMembers();
+    // The leave question: false while it holds the step for this frame (or closed the room).
+    bool StepLeaveQuestion(const RoomKeyPress& press);
+    void StepMatchSetup();
+    void StepMatchStart();
+    // The one-to-one match the room's players connect through; a spectator takes the seed only.
+    void PrepareRoomMatch();
     // Open-flags bit 5 clear and the local member is the owner.
     [[nodiscard]] bool CountsAsOwnerOnScreens() const;
     // The room-view flags of the room between matches: 0, 5 and 10, and 4 and 6 for a member.
@@ -574,6 +592,9 @@ private:
     CPlayerEntryBroadcast setupBroadcast_{*this};
     CPlayerEntryBroadcast updateBroadcast_{*this};
     int32_t setupStep_ = 0;
+    // Set-up phase (2 to prepare on entering the room, 3 prepared) and the local role in it (1 the
+    // first player before its step-done message, else 2).
+    int32_t setupPhase_ = 1, setupRole_ = 2;
     std::array<int32_t, 2> setupAnswers_{};
     std::array<MetMemberRecord, kMetMembers> met_{};
     int32_t metCount_ = 0;

@@ -1292,5 +1292,63 @@ TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
     EXPECT_EQ(status.battleEndCode, 14);
     status.battleEndCode = savedCode;
     match.stream.networkBattle = 0;
+    ResetMatchSession();
+    match.state = savedState;
+}
+
+// ---- in the room
+
+TEST_F(RoomTrio, ReadyPlayersWaitAtMostTheReadyTimeAndRestartWhenOneUnreadies)
+{
+    a_->EnterRoom();
+    a_->SetMatchKind(5);  // no match set-up for this kind: the players stay ready
+    for (uint16_t m : {0, 1}) a_->Order().AddToPlayOrder(m);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    // The first ready frame prepares the set-up, which starts the count again.
+    for (int32_t f = 0; f < 100; ++f) a_->StepRoomState();
+    EXPECT_EQ(a_->ReadyWaitCounter(), 99);
+    a_->Order() = CRoomMatchOrder{};
+    for (uint16_t m : {0, 1}) a_->Order().AddToPlayOrder(m);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->ReadyWaitCounter(), 0);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    for (int32_t f = 0; f < CNetworkRoom::kReadyWaitFrames; ++f) a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), -2);
+    EXPECT_EQ(a_->ErrorCode(), -987);
+}
+
+TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersAcceptance)
+{
+    MatchSession& match = GetMatchSession();
+    const int32_t savedState = match.state;
+    // Member 1 plays first against the owner; the member learns the order from the owner.
+    for (uint16_t m : {1, 0}) a_->Order().AddToPlayOrder(m);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    for (CNetworkRoom* room : {a_.get(), b_.get()}) room->SetMatchKind(0);
+    a_->Row(2).Reset();
+    b_->Row(1).admitted = 1;
+    a_->MemberEntry(0).valid = 1, a_->MemberEntry(0).charaIndex = 3;
+    a_->MemberEntry(1).valid = 1, a_->MemberEntry(1).charaIndex = 4;
+    a_->SendRoomMemberList(false, false);
+    b_->HandleRoomMessages(false);
+    ASSERT_EQ(b_->Order().Serial(), a_->Order().Serial());
+    ASSERT_TRUE(b_->Order().AllReady());
+    std::vector<int32_t> toOwner;
+    for (int32_t round = 0; round < 2; ++round) {
+        for (CNetworkRoom* room : {a_.get(), b_.get()}) room->EnterRoom();
+        for (int32_t frame = 0; frame < 60 && (a_->State() != 20 || b_->State() != 20); ++frame) {
+            for (CNetworkRoom* room : {a_.get(), b_.get()}) {
+                room->HandleRoomMessages(false);
+                room->StepRoomState();
+            }
+        }
+        EXPECT_EQ(a_->State(), 20) << round;
+        EXPECT_EQ(b_->State(), 20) << round;
+        EXPECT_EQ(b_->Flags().startFlag, 0) << round;
+        EXPECT_EQ(a_->Flags().startPending, 1) << round;
+    }
+    ResetMatchSession();
     match.state = savedState;
 }

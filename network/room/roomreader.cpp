@@ -556,7 +556,8 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
             if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
             select_ = SelectState{};
         }
-        SendToOwner(133);
+        // The acceptance goes back to the first player that asked.
+        SendOwnerToMember(133, sender);
         return true;
     case 133:
         flags_.startAccepted = 1;
