@@ -58,6 +58,8 @@ bool CNetworkRoom::StepLeaveQuestion(const RoomKeyPress& press)
 
 void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
 {
+    // A room without a local row (a watcher outside the table) has nothing to step.
+    if (localIndex_ >= kRoomRows) return;
     ApplyReceivedRoomSettings();
     if (IsOwner()) {
         if (matchKind_ == 2 || matchKind_ == 3) {
