@@ -217,7 +217,16 @@ void CNetworkRoom::Reset()
     setupBroadcast_.Reset();
     updateBroadcast_.Reset();
     setupStep_ = 0;
+    setupPhase_ = 1;
+    setupRole_ = 2;
     setupAnswers_ = {};
+    afterSubstate_ = 0;
+    afterAnswer_ = -1;
+    frameCounter_ = 0;
+    continueSeries_ = 0;
+    previousMatchKind_ = -1;
+    viewFlags_ = {};
+    extraMenuLayer_ = 0;
     select_ = SelectState{};
     draft_.Reset();
     publishedRevision_ = -1;

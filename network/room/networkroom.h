@@ -152,7 +152,7 @@ struct RoomMatchFlags {
     uint16_t resultRequester = kNoRoomMember;
     uint8_t resetWait = 0, resultWait = 0;
     uint8_t allReady = 0, allReadySent = 0;
-    uint8_t startRequested = 0, startAccepted = 0;
+    uint8_t startRequested = 0, startAccepted = 0, startRequestSent = 0;
     // Message 137 arrived, and what it said: -1 none, 0 first player ahead, 1 second, 2 even.
     int32_t seriesResult = 0;
     int32_t seriesState = -1;
@@ -200,6 +200,8 @@ struct RoomRelayRing {
     void Put(int32_t a, int32_t b);
 };
 
+struct RoomKeyPress;
+
 // What the room asks of the screens and the sound above it; each may be left unset.
 struct RoomScreenHooks {
     void (*playMenuSound)(int32_t id) = nullptr;
@@ -215,6 +217,12 @@ struct RoomScreenHooks {
     // The online menus' help bar shows a text number; the menu screen over the room is showing.
     void (*showHelpText)(int32_t text) = nullptr;
     bool (*menuScreenShowing)() = nullptr;
+    // The room screens' resources are still loading: the match connection waits for them.
+    bool (*resourceLoaderBusy)() = nullptr;
+    // The network input display of the battle screens starts empty again.
+    void (*clearInputDisplay)() = nullptr;
+    // What the local player pressed this frame on the room screens.
+    void (*readRoomKeys)(RoomKeyPress* out) = nullptr;
 };
 
 // What the local player pressed this frame on the room screen: the sit-out button, confirm,
@@ -235,7 +243,9 @@ struct MetMemberRecord {
 
 class CNetworkRoom {
 public:
-    enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4 };
+    enum : uint32_t { kOpenOwner = 1u << 0, kOpenHello = 1u << 3, kOpenNotice = 1u << 4,
+                      // The local member never counts as owner on the room screens.
+                      kOpenNoOwnerView = 1u << 5 };
     static constexpr int32_t kMetMembers = 16;
     static constexpr int32_t kMetReportFrames = 5400;
     // The joiner's waits: for the owner's notice (ten restarts of 3,600 frames), for the owner
@@ -406,6 +416,45 @@ public:
     // An after-match question or an overlay of the room screens holds the keys back.
     void SetKeysBlocked(bool blocked) { keysBlocked_ = blocked ? 1 : 0; }
 
+    // The in-room step (roominroom.cpp): admission, the leave question, the players' ready time
+    // (at most kReadyWaitFrames) and the match set-up up to the match connection.
+    static constexpr int32_t kReadyWaitFrames = 3600;
+    void StepInRoom(const RoomKeyPress& press);
+    [[nodiscard]] int32_t ReadyWaitCounter() const { return readyWaitCounter_; }
+    [[nodiscard]] int32_t SetupPhase() const { return setupPhase_; }
+
+    // After a match and back into the room (roomreturn.cpp). The room-view flags (twelve) say which
+    // of the room's commands the screens offer.
+    static constexpr int32_t kViewFlags = 12;
+    static constexpr int32_t kAfterMatchFrames = 300;
+    // The online menus are done with a room battle's screens: back to the room, or into the
+    // after-match wait when the owner closed the room for a watch.
+    void FinishRoomMatch();
+    // Back to the room after a match (state 15); the result is the match kind.
+    int32_t ReturnToRoom(bool continueSeries);
+    // The local member comes back to the room view from another scene (state 14).
+    void RequestRoomReentry();
+    // The match is starting (state 21): the screens' commands for a match, the result marks set
+    // for everyone but the two players.
+    void StartRoomMatch();
+    // Match connection (state 20); its step starts the match once the connection is made.
+    void StartMatchConnection() { state_ = 20; }
+    // The match has started (21 to 22; the first player tells the owner) and reaches its battle
+    // start barrier (22 to 23).
+    void SetRoomMatchStarted();
+    void SetRoomBattleBarrier();
+    // The owner answers the first player's reset request after a match: the series words start
+    // again for the match kinds that count a series, and the requester is told it is done.
+    void AnswerRoomResetRequest();
+    // After-match waits: state 7, 9, 11 or 13 with the sub-state the caller chose.
+    void StartAfterMatchWait(int32_t state, int32_t subState);
+    void SetAfterMatchAnswer(int32_t answer) { afterAnswer_ = answer; }
+    [[nodiscard]] int32_t AfterMatchSubstate() const { return afterSubstate_; }
+    [[nodiscard]] int32_t AfterMatchAnswer() const { return afterAnswer_; }
+    [[nodiscard]] const std::array<uint8_t, kViewFlags>& ViewFlags() const { return viewFlags_; }
+    [[nodiscard]] int32_t ExtraMenuLayer() const { return extraMenuLayer_; }
+    [[nodiscard]] int32_t PreviousMatchKind() const { return previousMatchKind_; }
+
     // Synchronisation steps (roomsync.cpp).
     bool SyncRoomPhase(int32_t phase, bool flag);
     bool UpdateRoomSettingsSync();
@@ -441,6 +490,10 @@ public:
     size_t WriteMemberProfileWords(uint16_t member, bytes::ByteWriter& out) const;
     size_t WriteLocalProfileWords(bytes::ByteWriter& out) const;
     [[nodiscard]] CNpAccountId GetRoomMemberAccountId(uint16_t member) const;
+    // A member's 16-byte session address, or its whole session record: false when the row is
+    // free or its member left the session (the serial no longer matches).
+    bool GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const;
+    bool CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const;
     [[nodiscard]] bool GetOrderSlotRank(int32_t slot, uint8_t* rank, int32_t* points, int32_t* subRank) const;
     [[nodiscard]] bool GetOrderSlotRecord(int32_t slot, int32_t* played, int32_t* won) const;
     [[nodiscard]] int32_t GetMemberProfileFormat(uint16_t member) const;
@@ -467,6 +520,24 @@ private:
     // One frame of a wait: true when the countdown restarted; exhausted, the room fails.
     bool Wait(int32_t errorCode);
     void Fail(int32_t code);
+    // The state steps after a match (roomreturn.cpp).
+    void StepAfterMatchWait();
+    void StepReturnToRoom();
+    void StepMatchConnection();
+    // The state step's share of the states 7 to 23: false for a state it does not step.
+    bool StepAfterMatchStates();
+    void AdmitMembers();
+    // The leave question: false while it holds the step for this frame (or closed the room).
+    bool StepLeaveQuestion(const RoomKeyPress& press);
+    void StepMatchSetup();
+    void StepMatchStart();
+    // The one-to-one match the room's players connect through; a spectator takes the seed only.
+    void PrepareRoomMatch();
+    // Open-flags bit 5 clear and the local member is the owner.
+    [[nodiscard]] bool CountsAsOwnerOnScreens() const;
+    // The room-view flags of the room between matches: 0, 5 and 10, and 4 and 6 for a member.
+    void SetLobbyViewFlags();
+    void FlagProfilesForRefresh();
     // 2 plus the spectator count of the room settings, at most the table's nine rows.
     [[nodiscard]] uint16_t SettingsCapacity() const;
     // A member's nine profile words (when their length is given) and its entry record.
@@ -503,6 +574,13 @@ private:
     int32_t helpText_ = 0;
     uint8_t keysBlocked_ = 0;
     int32_t readyWaitCounter_ = 0;
+    // After a match: the wait's sub-state, the screens' answer, its frame counter and the return
+    // step's continue byte.
+    int32_t afterSubstate_ = 0, afterAnswer_ = -1, frameCounter_ = 0;
+    uint8_t continueSeries_ = 0;
+    int32_t previousMatchKind_ = -1;
+    std::array<uint8_t, kViewFlags> viewFlags_{};
+    int32_t extraMenuLayer_ = 0;
     RoomReadPass* pass_ = nullptr;
     CPlayerMatchRoomSettings draft_;
     int32_t publishedRevision_ = -1;
@@ -514,6 +592,9 @@ private:
     CPlayerEntryBroadcast setupBroadcast_{*this};
     CPlayerEntryBroadcast updateBroadcast_{*this};
     int32_t setupStep_ = 0;
+    // Set-up phase (2 to prepare on entering the room, 3 prepared) and the local role in it (1 the
+    // first player before its step-done message, else 2).
+    int32_t setupPhase_ = 1, setupRole_ = 2;
     std::array<int32_t, 2> setupAnswers_{};
     std::array<MetMemberRecord, kMetMembers> met_{};
     int32_t metCount_ = 0;

@@ -9,7 +9,9 @@
 #include <set>
 
 #include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
 #include "network/room/roomutility.h"
+#include "network/transport/netframe.h"
 
 namespace {
 
@@ -1144,3 +1146,209 @@ TEST_F(RoomScenario, HellosProfilesSettingsReadyLimitBarrierResultAndALostMember
 }
 
 }  // namespace
+
+// ---- after a match and back into the room
+
+TEST(RoomAfterMatch, WaitsAskTheScreensThenHoldAndReturnToTheRoom)
+{
+    struct Case {
+        int32_t state, subState;
+        bool answered;  // the screens answer the first question
+        int32_t endState, endSubstate;
+    };
+    // The question's answer starts the 300-frame hold; the second answer returns to the room.
+    // Sub-state 4 comes with its answer and returns at once; unanswered waits stay.
+    const Case cases[] = {
+        {7, 2, true, 15, 0}, {7, 3, true, 15, 0}, {9, 5, true, 15, 0}, {11, 6, true, 15, 0},
+        {13, 7, true, 15, 0}, {7, 4, false, 15, 0}, {9, 5, false, 9, 5},
+    };
+    for (const Case& c : cases) {
+        CNetworkRoom room;
+        room.StartAfterMatchWait(c.state, c.subState);
+        room.StepRoomState();
+        if (c.answered) {
+            room.SetAfterMatchAnswer(1);
+            room.StepRoomState();
+            ASSERT_EQ(room.AfterMatchSubstate(), 8) << c.subState;
+            for (int32_t f = 1; f < CNetworkRoom::kAfterMatchFrames; ++f) room.StepRoomState();
+            EXPECT_EQ(room.AfterMatchSubstate(), 8) << c.subState;
+            room.StepRoomState();
+            EXPECT_EQ(room.AfterMatchSubstate(), 9) << c.subState;
+            EXPECT_EQ(room.State(), c.state) << c.subState;
+            room.SetAfterMatchAnswer(1);
+            room.StepRoomState();
+        }
+        EXPECT_EQ(room.State(), c.endState) << c.subState;
+        EXPECT_EQ(room.AfterMatchSubstate(), c.endSubstate) << c.subState;
+    }
+}
+
+TEST_F(RoomTrio, FinishedMatchEntersTheRoomOrWaitsForTheWatch)
+{
+    a_->SetMatchKind(2);
+    a_->FinishRoomMatch();
+    EXPECT_EQ(a_->State(), 19);
+    EXPECT_EQ(a_->MatchKind(), 0);
+    const std::array<uint8_t, 12> owner{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(a_->ViewFlags(), owner);
+    b_->FinishRoomMatch();
+    const std::array<uint8_t, 12> member{1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1, 0};
+    EXPECT_EQ(b_->ViewFlags(), member);
+
+    // The owner closed the room for a watch: the after-match question of sub-state 3.
+    c_->Flags().watchRequest = 1;
+    c_->Profile(1).infoState = 3;
+    c_->FinishRoomMatch();
+    EXPECT_EQ(c_->State(), 7);
+    EXPECT_EQ(c_->AfterMatchSubstate(), 3);
+    EXPECT_EQ(c_->AfterMatchAnswer(), -1);
+    EXPECT_EQ(c_->Flags().watchRequest, 0);
+    EXPECT_EQ(c_->Profile(1).infoState, 0);
+    EXPECT_EQ(c_->Profile(1).refresh, 1);
+}
+
+TEST_F(RoomTrio, ReturnToTheRoomPassesThreeBarriersTogether)
+{
+    // The first player asks the owner for the reset and holds its return until it is done.
+    for (uint16_t m : {1, 0}) b_->Order().AddToPlayOrder(m);
+    b_->SetMatchKind(0);
+    EXPECT_EQ(b_->ReturnToRoom(false), 0);
+    EXPECT_EQ(b_->Flags().resetWait, 1);
+    const std::vector<int32_t> sent = Codes(a_->Row(1));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), 126), sent.end());
+    b_->StepRoomState();
+    EXPECT_EQ(b_->State(), 15);
+    // A member still marked playing holds step 3.
+    b_->Order().SetSlotStatus(0, true, false, false);
+    b_->SetState(17);
+    b_->StepRoomState();
+    EXPECT_EQ(b_->State(), 17);
+
+    // With the order empty, owner and member go through phases 1, 2 and 3 into the room.
+    b_->Order() = CRoomMatchOrder{};
+    b_->Flags().resetWait = 0;
+    for (CNetworkRoom* room : {a_.get(), b_.get()}) room->ReturnToRoom(false);
+    a_->Row(2).admitted = 0;
+    for (int32_t frame = 0; frame < 20 && (a_->State() != 19 || b_->State() != 19); ++frame) {
+        for (CNetworkRoom* room : {a_.get(), b_.get()}) {
+            room->HandleRoomMessages(false);
+            room->AnswerRoomResetRequest();
+            room->StepRoomState();
+        }
+    }
+    EXPECT_EQ(a_->State(), 19);
+    EXPECT_EQ(b_->State(), 19);
+}
+
+TEST_F(RoomTrio, MatchConnectionStartsTheMatchOnceThePlayersAreConnected)
+{
+    MatchSession& match = GetMatchSession();
+    const int32_t savedState = match.state;
+    for (uint16_t m : {0, 1, 2}) {
+        a_->Order().AddToPlayOrder(m);
+        c_->Order().AddToPlayOrder(m);
+    }
+    // A spectator starts at once; a player waits for its connection.
+    match.state = kMatchSetup;
+    c_->StartMatchConnection();
+    c_->StepRoomState();
+    EXPECT_EQ(c_->State(), 21);
+    EXPECT_EQ(c_->MatchKind(), -1);
+    const std::array<uint8_t, kRoomRows> marks{0, 0, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(c_->Flags().resultMarks, marks);
+    a_->SetMatchKind(2);
+    a_->StartMatchConnection();
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 20);
+    match.state = kMatchRunning;
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 22);
+    EXPECT_EQ(a_->PreviousMatchKind(), 2);
+    EXPECT_EQ(a_->ViewFlags()[10], 1);
+
+    // A match session that ended tells the others the broadcast value and waits after the match.
+    match.state = kMatchError;
+    Codes(b_->Row(0));
+    a_->StartMatchConnection();
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 9);
+    EXPECT_EQ(a_->AfterMatchSubstate(), 5);
+    // A member out of battle waits after the match too; one still in battle ends its battle.
+    b_->Row(1).admitted = 1;
+    b_->HandleRoomMessages(false);
+    EXPECT_EQ(b_->State(), 9);
+    EXPECT_EQ(b_->AfterMatchSubstate(), 5);
+    EXPECT_EQ(b_->Flags().broadcastSeen, 1);
+    c_->Row(2).admitted = 1;
+    match.stream.networkBattle = 1;
+    NetworkLayerStatus& status = GetNetworkLayerStatus();
+    const int32_t savedCode = status.battleEndCode;
+    status.battleEndCode = 0;
+    a_->StartMatchConnection();
+    match.state = kMatchError;
+    a_->StepRoomState();
+    c_->HandleRoomMessages(false);
+    EXPECT_EQ(c_->State(), 21);
+    EXPECT_EQ(status.battleEndCode, 14);
+    status.battleEndCode = savedCode;
+    match.stream.networkBattle = 0;
+    ResetMatchSession();
+    match.state = savedState;
+}
+
+// ---- in the room
+
+TEST_F(RoomTrio, ReadyPlayersWaitAtMostTheReadyTimeAndRestartWhenOneUnreadies)
+{
+    a_->EnterRoom();
+    a_->SetMatchKind(5);  // no match set-up for this kind: the players stay ready
+    for (uint16_t m : {0, 1}) a_->Order().AddToPlayOrder(m);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    // The first ready frame prepares the set-up, which starts the count again.
+    for (int32_t f = 0; f < 100; ++f) a_->StepRoomState();
+    EXPECT_EQ(a_->ReadyWaitCounter(), 99);
+    a_->Order() = CRoomMatchOrder{};
+    for (uint16_t m : {0, 1}) a_->Order().AddToPlayOrder(m);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->ReadyWaitCounter(), 0);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    for (int32_t f = 0; f < CNetworkRoom::kReadyWaitFrames; ++f) a_->StepRoomState();
+    EXPECT_EQ(a_->State(), 19);
+    a_->StepRoomState();
+    EXPECT_EQ(a_->State(), -2);
+    EXPECT_EQ(a_->ErrorCode(), -987);
+}
+
+TEST_F(RoomTrio, EveryEntryStartsTheMatchWithTheFirstPlayersRequestAndTheOwnersAcceptance)
+{
+    MatchSession& match = GetMatchSession();
+    const int32_t savedState = match.state;
+    // Member 1 plays first against the owner; the member learns the order from the owner.
+    for (uint16_t m : {1, 0}) a_->Order().AddToPlayOrder(m);
+    for (uint16_t m : {0, 1}) ASSERT_TRUE(a_->Order().SetPlayerReady(m, true));
+    for (CNetworkRoom* room : {a_.get(), b_.get()}) room->SetMatchKind(0);
+    a_->Row(2).Reset();
+    b_->Row(1).admitted = 1;
+    a_->MemberEntry(0).valid = 1, a_->MemberEntry(0).charaIndex = 3;
+    a_->MemberEntry(1).valid = 1, a_->MemberEntry(1).charaIndex = 4;
+    a_->SendRoomMemberList(false, false);
+    b_->HandleRoomMessages(false);
+    ASSERT_EQ(b_->Order().Serial(), a_->Order().Serial());
+    ASSERT_TRUE(b_->Order().AllReady());
+    std::vector<int32_t> toOwner;
+    for (int32_t round = 0; round < 2; ++round) {
+        for (CNetworkRoom* room : {a_.get(), b_.get()}) room->EnterRoom();
+        for (int32_t frame = 0; frame < 60 && (a_->State() != 20 || b_->State() != 20); ++frame) {
+            for (CNetworkRoom* room : {a_.get(), b_.get()}) {
+                room->HandleRoomMessages(false);
+                room->StepRoomState();
+            }
+        }
+        EXPECT_EQ(a_->State(), 20) << round;
+        EXPECT_EQ(b_->State(), 20) << round;
+        EXPECT_EQ(b_->Flags().startFlag, 0) << round;
+        EXPECT_EQ(a_->Flags().startPending, 1) << round;
+    }
+    ResetMatchSession();
+    match.state = savedState;
+}

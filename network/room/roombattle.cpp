@@ -1,7 +1,10 @@
 #include "network/room/roombattle.h"
 
+#include <cstring>
+
 #include "network/match/peerhandshake.h"
 #include "network/match/sessionsearch.h"
+#include "network/rollback/rollbacksetup.h"
 
 namespace {
 
@@ -45,6 +48,32 @@ void FillRoomHandshakeView()
     for (int32_t r = 0; r < kRoomRows; ++r) view.rowInUse[r] = room.Row(r).InUse() ? 1 : 0;
 }
 
+// The battle's rollback endpoints are built from the play order, each position's slot status and
+// the members' session records as the room knows them when the battle begins.
+void FillRollbackRoomView()
+{
+    const CNetworkRoom& room = Room();
+    RollbackRoomView& view = GetRollbackRoomView();
+    view = RollbackRoomView{};
+    view.count = room.Order().Count();
+    for (int32_t slot = 0; slot < view.count && slot < kRoomRows; ++slot) {
+        view.order[size_t(slot)] = room.Order().MemberAt(slot);
+        view.slotStatus[size_t(slot)] = room.Order().SlotStatus(slot);
+    }
+    view.localMember = room.LocalIndex();
+    view.owner = room.OwnerIndex();
+    for (uint16_t m = 0; m < kRoomRows; ++m) {
+        CConnectSessionMember record;
+        if (!room.CopyRoomMemberSessionRecord(m, &record)) continue;
+        RollbackRoomView::Address& address = view.members[m];
+        address.readable = true;
+        // Members are reached through the storefront by their user id; the session address
+        // carries the IPv4 word after the account id.
+        std::memcpy(&address.ipv4, record.peerInfo.peerAddress + 8, sizeof address.ipv4);
+        address.storeId = record.accountId;
+    }
+}
+
 void StepBattleEndSync()
 {
     if (g_battle.endSync == 1) {
@@ -66,6 +95,7 @@ void ResetRoom()
     g_roomMenuState = NetworkMenuState{};
     g_battle = RoomBattleWatch{};
     GetRoomHandshakeView() = ROOM_HANDSHAKE_VIEW{};
+    GetRollbackRoomView() = RollbackRoomView{};
 }
 
 bool IsInRoom() { return Room().State() > 0; }
@@ -97,6 +127,7 @@ void UpdateRoom()
     room.HandleRoomMessages(statusChanged);
     if (room.IsOwner() && room.State() == kRoomStateBattleOver) room.UpdateGameResultStep();
     room.UpdateMemberProfiles();
+    room.AnswerRoomResetRequest();
     // The room's battle connection follows the loaded versus screen.
     if (g_roomMenuState.menuState == 23) g_roomMenuState.menuState = 24;
     StepBattleEndSync();
@@ -114,6 +145,7 @@ void StartRoomBattle()
     room.Flags().resultWait = 0;
     room.Flags().secondToFirst = room.Flags().firstToSecond = 0;
     FillRoomHandshakeView();
+    FillRollbackRoomView();
 }
 
 void EnterRoomBattleOver(int32_t winnerSide)

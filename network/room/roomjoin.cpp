@@ -59,6 +59,7 @@ void CNetworkRoom::EnterRoom()
     settingsSync_.pending = 1;
     flags_.startFlag = 1;
     setupStep_ = 2;
+    setupPhase_ = 2;
     readyWaitCounter_ = 0;
     flags_.secondToFirst = flags_.firstToSecond = 0;
     CloseRollbackSession();
@@ -96,8 +97,15 @@ void CNetworkRoom::StepRoomState()
         if (rows_[0].Channel().UnacknowledgedCount() == 0) EnterRoom();
         else Wait(kErrorHelloWait);
         return;
+    case 19: {
+        RoomKeyPress press;
+        if (GetRoomScreenHooks().readRoomKeys) GetRoomScreenHooks().readRoomKeys(&press);
+        StepInRoom(press);
+        return;
+    }
     case 3: Fail(kErrorBadState); return;
     default:
+        if (StepAfterMatchStates()) return;
         if (state_ > 27) Fail(kErrorBadState);
         return;
     }

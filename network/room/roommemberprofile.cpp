@@ -239,3 +239,16 @@ void CNetworkRoom::UpdateMetMembers()
         metCountdown_ = kMetReportFrames;
     }
 }
+
+bool CNetworkRoom::CopyRoomMemberSessionRecord(uint16_t member, CConnectSessionMember* out) const
+{
+    return member < kRoomRows && rows_[member].InUse() && rows_[member].SessionRecord(out);
+}
+
+bool CNetworkRoom::GetRoomMemberAddress(uint16_t member, uint8_t (&address)[16]) const
+{
+    CConnectSessionMember record;
+    if (!CopyRoomMemberSessionRecord(member, &record)) return false;
+    std::memcpy(address, record.peerInfo.peerAddress, sizeof address);
+    return true;
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "network/match/matchsession.h"
 #include "network/room/networkroom.h"
 #include "network/room/roommessage.h"
 #include "network/room/roomutility.h"
@@ -410,11 +411,16 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
         return true;
     case 107: {
         in.u16be();
-        in.u32be();
+        const uint32_t value = in.u32be();
         if (!local || !local->admitted) return true;
-        // The match layer's broadcast value and stream are not kept by this room: a value seen
-        // once ends the wait.
-        if (!flags_.broadcastSeen) flags_.broadcastSeen = 1;
+        // The match's broadcast value is the room match serial its set-up took.
+        MatchSession& match = GetMatchSession();
+        if (value == match.roomMatchSerial && !flags_.broadcastSeen) flags_.broadcastSeen = 1;
+        // Out of battle the room waits after the match; in battle the battle ends first.
+        if (!match.stream.networkBattle) {
+            StartAfterMatchWait(9, 5);
+            return true;
+        }
         NetworkLayerStatus& status = GetNetworkLayerStatus();
         if (status.battleEndCode == 0) status.battleEndCode = kEndCodeBroadcast;
         return true;
@@ -550,7 +556,8 @@ bool CNetworkRoom::ApplyRoomMessage(uint16_t sender, const uint8_t* data, size_t
             if (GetRoomScreenHooks().withdrawCharacterSelect) GetRoomScreenHooks().withdrawCharacterSelect();
             select_ = SelectState{};
         }
-        SendToOwner(133);
+        // The acceptance goes back to the first player that asked.
+        SendOwnerToMember(133, sender);
         return true;
     case 133:
         flags_.startAccepted = 1;

@@ -53,6 +53,8 @@ public:
             row.phase = 3;
             row.admitted = 1;
         }
+        // Every member reached the room: the owner has told them so already.
+        room.Flags().allReadySent = 1;
     }
     // Leaves the room and empties the session's member list.
     static void Uninstall()

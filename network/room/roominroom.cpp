@@ -1,0 +1,187 @@
+// The room's step while its members are in the room (state 19): the owner admits members that
+// reached the room and tells everyone when all are present, the local member may ask to leave,
+// the two players' ready time is counted, and the match set-up walks from the first player's
+// step to the phase barrier that starts the match connection (state 20).
+#include "network/match/matchsession.h"
+#include "network/room/networkroom.h"
+#include "network/room/roommessage.h"
+
+namespace {
+
+constexpr uint16_t kMsgMemberAdmitted = 2, kMsgAllMembersReady = 131, kMsgPlayerStartRequest = 132,
+                   kMsgSetupStepDone = 144;
+constexpr int32_t kErrorReadyWait = -987;
+constexpr int32_t kRoomSoundLeaveQuestion = 143;
+
+}  // namespace
+
+void CNetworkRoom::AdmitMembers()
+{
+    CRoomMemberConnection& own = rows_[localIndex_];
+    if (own.phase == 3 && !own.activityA && !own.activityC && !own.activityD) own.admitted = 1;
+    const bool allInRoom = EveryRowInRoom();
+    if (allInRoom != (flags_.allReadySent != 0)) {
+        // The all-present flag goes out once each time it changes.
+        flags_.allReadySent = allInRoom ? 1 : 0;
+        SendAllMembersReady(allInRoom ? 1 : 0);
+    }
+    if (!allInRoom) return;
+    for (uint16_t r = 0; r < kRoomRows; ++r) {
+        CRoomMemberConnection& row = rows_[r];
+        if (r == localIndex_ || !row.InUse() || row.phase != 3 || row.admitted || row.IsBusy()) continue;
+        row.admitted = 1;
+        SendToGroup(Group::kMember, RoomCodeOnly(kMsgMemberAdmitted), r);
+        SendFullRoomSettingsTo(r, 1);
+    }
+}
+
+bool CNetworkRoom::StepLeaveQuestion(const RoomKeyPress& press)
+{
+    if (afterSubstate_ == 0) {
+        const int32_t position = order_.OrderPosition(localIndex_);
+        const bool readyPlayer = (position == 0 || position == 1) && order_.SlotReady(position);
+        if (press.cancel && !flags_.pendingReadyRequest && !readyPlayer) {
+            PlayRoomSound(kRoomSoundLeaveQuestion);
+            afterSubstate_ = 1;
+            afterAnswer_ = -1;
+            return false;
+        }
+        return true;
+    }
+    if (afterAnswer_ == -1) return false;
+    const bool leave = afterAnswer_ == 1;
+    afterSubstate_ = 0;
+    afterAnswer_ = -1;
+    if (leave) Close();
+    return !leave;
+}
+
+void CNetworkRoom::StepInRoom(const RoomKeyPress& press)
+{
+    // A room without a local row (a watcher outside the table) has nothing to step.
+    if (localIndex_ >= kRoomRows) return;
+    ApplyReceivedRoomSettings();
+    if (IsOwner()) {
+        if (matchKind_ == 2 || matchKind_ == 3) {
+            // Kinds without a choice of players: both take their seats ready.
+            bool changed = order_.SetPlayerReady(order_.MemberAt(0), true);
+            changed = order_.SetPlayerReady(order_.MemberAt(1), true) || changed;
+            if (changed) SendRoomRuleChanged();
+        }
+        AdmitMembers();
+    }
+    if (!rows_[localIndex_].admitted) {
+        readyWaitCounter_ = 0;
+        if (StepLeaveQuestion(press)) CheckSitOutKey(press);
+        return;
+    }
+    if (!order_.AllReady()) {
+        readyWaitCounter_ = 0;
+        if (!StepLeaveQuestion(press)) return;
+        CheckSitOutKey(press);
+        if (order_.Count() >= 2) CheckPlayerReadyKey(press);
+        return;
+    }
+    if (readyWaitCounter_ >= kReadyWaitFrames) return Fail(kErrorReadyWait);
+    ++readyWaitCounter_;
+    StepMatchSetup();
+}
+
+void CNetworkRoom::StepMatchSetup()
+{
+    if (setupPhase_ == 2) {
+        playerEntries_[0].Reset();
+        playerEntries_[1].Reset();
+        setupAnswers_ = {};
+        setupRole_ = order_.OrderPosition(localIndex_) == 0 ? 1 : 2;
+        setupStep_ = 1;
+        readyWaitCounter_ = 0;
+        setupPhase_ = 3;
+    }
+    if (setupPhase_ != 3 || flags_.inTraining) return;
+    if (IsOwner()) {
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            const uint16_t m = order_.MemberAt(slot);
+            if (m >= kRoomRows || !rows_[m].InUse()) continue;
+            if (rows_[m].activityA || rows_[m].activityC || !rows_[m].admitted) return;
+        }
+    }
+    if (matchKind_ < 0 || matchKind_ > 3) return;
+    if (UpdateRoomSettingsSync()) return;
+    switch (setupStep_) {
+    case 1:
+        if (setupRole_ == 1) {
+            SendToOwner(kMsgSetupStepDone);
+            setupRole_ = 2;
+        } else if (IsOwner()) {
+            setupStep_ = 2;
+        } else {
+            StartPlayerEntryExchange();
+        }
+        return;
+    case 2:
+        if (flags_.setupFlag) {
+            flags_.setupFlag = 0;
+            StartPlayerEntryExchange();
+        }
+        return;
+    case 3:
+        // The broadcast reports true while it still runs.
+        if (!setupBroadcast_.Update()) setupStep_ = IsOwner() ? 5 : 4;
+        return;
+    case 4:
+        if (setupAnswers_[0] != 1) setupStep_ = 5;
+        else if (selectPages_.FindPage(order_.Serial(), playerEntries_)) setupAnswers_ = {2, 2};
+        return;
+    case 5: StepMatchStart(); return;
+    default: return;
+    }
+}
+
+void CNetworkRoom::StepMatchStart()
+{
+    const bool first = order_.OrderPosition(localIndex_) == 0;
+    if (flags_.startFlag) {
+        // Each match begins with the first player's start request and the owner's acceptance.
+        if (!first) {
+            flags_.startFlag = 0;
+        } else if (!flags_.startRequestSent) {
+            SendToOwner(kMsgPlayerStartRequest);
+            flags_.startRequestSent = 1;
+            return;
+        } else if (!flags_.startAccepted) {
+            return;
+        } else {
+            flags_.startFlag = flags_.startRequestSent = flags_.startAccepted = 0;
+        }
+    }
+    for (CRoomMemberConnection& row : rows_) row.startByte = 0;
+    if (first) rows_[localIndex_].startByte = 1;
+    MatchSession& match = GetMatchSession();
+    if (!flags_.broadcastSet) {
+        match.roomMatchSerial = order_.Serial();
+        flags_.broadcastSet = 1;
+        flags_.broadcastSeen = 0;
+    }
+    if (!SyncRoomPhase(4, false)) return;
+    afterSubstate_ = 0;
+    afterAnswer_ = -1;
+    state_ = 20;
+    select_ = SelectState{};
+    if (IsOwner()) flags_.startPending = 1;
+    else order_.ClearSeriesGameCount();
+    PrepareRoomMatch();
+}
+
+void CNetworkRoom::PrepareRoomMatch()
+{
+    const int32_t slot = order_.PlayerSlot(localIndex_);
+    if (slot < 0) {
+        ResetMatchWithRoomSeed(order_.Serial());
+        return;
+    }
+    flags_.resultReceived = 0;
+    // The first player asks for the connection, the second waits for it.
+    const uint16_t other = order_.MemberAt(slot == 0 ? 1 : 0);
+    StartMatchConnect(slot == 0 ? 1 : 2, other < kRoomRows ? rows_[other].AccountId() : 0);
+}

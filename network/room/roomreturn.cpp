@@ -1,0 +1,266 @@
+// The room after a match: the online menus finish a room battle, the after-match waits hold the
+// room while the screens ask their questions, and the return steps bring every member back to the
+// room in step (the owner's reset, the phase barriers, the play order emptied of players). The
+// match connection's step starts the match once the room's resources are loaded and the match
+// session is connected.
+#include "network/match/matchsession.h"
+#include "network/room/networkroom.h"
+#include "network/room/roommessage.h"
+#include "network/transport/blocktransfer.h"
+
+namespace {
+
+constexpr uint16_t kMsgReentryRequest = 111, kMsgResetRequest = 126, kMsgResetDone = 127, kMsgPlayerStartCancel = 134;
+constexpr int32_t kMatchConnected = 9, kMatchFinished = 11;
+
+bool IsSeriesKind(int32_t kind) { return kind == -1 || kind == 0 || kind == 1; }
+
+}  // namespace
+
+bool CNetworkRoom::CountsAsOwnerOnScreens() const { return (openFlags_ & kOpenNoOwnerView) == 0 && IsOwner(); }
+
+void CNetworkRoom::SetLobbyViewFlags()
+{
+    const uint8_t member = CountsAsOwnerOnScreens() ? 0 : 1;
+    viewFlags_ = {};
+    viewFlags_[0] = viewFlags_[5] = viewFlags_[10] = 1;
+    viewFlags_[4] = viewFlags_[6] = member;
+    extraMenuLayer_ = 0;
+}
+
+void CNetworkRoom::FlagProfilesForRefresh()
+{
+    for (CRoomMemberProfile& p : profiles_) p.refresh = 1;
+}
+
+void CNetworkRoom::FinishRoomMatch()
+{
+    std::lock_guard lock(mutex_);
+    flags_.watchFlag = 0;
+    matchKind_ = 0;
+    ResetBlockTransfer();
+    SetLobbyViewFlags();
+    // The profiles are exchanged again.
+    for (CRoomMemberProfile& p : profiles_) p.infoState = p.refresh = 0;
+    flags_.startRequested = 0;
+    if (flags_.watchRequest != 1) {
+        EnterRoom();
+        flags_.watchRequest = 0;
+        return;
+    }
+    afterSubstate_ = 3;
+    afterAnswer_ = -1;
+    FlagProfilesForRefresh();
+    flags_.watchFlag = CheckRoomMatchFlag() ? 1 : 0;
+    if (!flags_.watchFlag) matchKind_ = 0;
+    flags_.roomBattleMode = 0;
+    state_ = 7;
+    frameCounter_ = 0;
+    flags_.watchRequest = 0;
+}
+
+int32_t CNetworkRoom::ReturnToRoom(bool continueSeries)
+{
+    std::lock_guard lock(mutex_);
+    ResetBlockTransfer();
+    flags_.matchStopRequest = 0;
+    if (!continueSeries) {
+        flags_.resultWait = 0;
+        if (localIndex_ < kRoomRows) rows_[localIndex_].activityC = rows_[localIndex_].activityD = 0;
+    }
+    if (IsSeriesKind(matchKind_)) ClearSeriesCounters();
+    if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) {
+        SendToOwner(kMsgResetRequest);
+        flags_.resetWait = 1;
+    }
+    continueSeries_ = continueSeries ? 1 : 0;
+    state_ = 15;
+    if (matchKind_ == 2 || matchKind_ == 3) {
+        const uint8_t member = CountsAsOwnerOnScreens() ? 0 : 1;
+        viewFlags_ = {};
+        for (int32_t f : {1, 2, 3, 5, 7, 8, 9}) viewFlags_[size_t(f)] = 1;
+        viewFlags_[4] = viewFlags_[6] = member;
+        viewFlags_[10] = order_.PlayerSlot(localIndex_) >= 0 ? 1 : 0;
+        extraMenuLayer_ = 0;
+    } else {
+        SetLobbyViewFlags();
+    }
+    if (GetRoomScreenHooks().clearInputDisplay) GetRoomScreenHooks().clearInputDisplay();
+    flags_.inTraining = 0;
+    FlagProfilesForRefresh();
+    settingsSync_.pending = 1;
+    flags_.startRequested = 0;
+    return matchKind_;
+}
+
+void CNetworkRoom::RequestRoomReentry()
+{
+    std::lock_guard lock(mutex_);
+    if (localIndex_ < kRoomRows) rows_[localIndex_].admitted = 0;
+    SendToOwner(kMsgReentryRequest);
+    flags_.reentryWait = 1;
+    ResetMatchConnection();
+    FlagProfilesForRefresh();
+    if (matchKind_ == -1 || matchKind_ == 1) matchKind_ = 0;
+    state_ = 14;
+}
+
+void CNetworkRoom::StartRoomMatch()
+{
+    std::lock_guard lock(mutex_);
+    state_ = 21;
+    viewFlags_ = {};
+    for (int32_t f = 1; f <= 9; ++f) viewFlags_[size_t(f)] = 1;
+    viewFlags_[10] = localIndex_ < kRoomRows && order_.PlayerSlot(localIndex_) >= 0 ? 1 : 0;
+    previousMatchKind_ = matchKind_;
+    matchKind_ = -1;
+    flags_.trainingReady = 0;
+    flags_.slotValues = {-1, -1};
+    flags_.resultMarks.fill(1);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        const uint16_t player = order_.MemberAt(slot);
+        if (player < kRoomRows) flags_.resultMarks[player] = 0;
+    }
+    flags_.seriesResult = 0;
+    flags_.seriesState = -1;
+    flags_.code149 = 0;
+}
+
+void CNetworkRoom::StartAfterMatchWait(int32_t state, int32_t subState)
+{
+    std::lock_guard lock(mutex_);
+    state_ = state;
+    afterSubstate_ = subState;
+    afterAnswer_ = subState == 4 ? 1 : -1;
+    frameCounter_ = 0;
+}
+
+void CNetworkRoom::StepAfterMatchWait()
+{
+    switch (afterSubstate_) {
+    case 2: case 3: case 5: case 6: case 7:
+        if (afterAnswer_ == 1) {
+            afterSubstate_ = 8;
+            afterAnswer_ = -1;
+            frameCounter_ = 0;
+        }
+        return;
+    case 8:
+        if (++frameCounter_ >= kAfterMatchFrames) {
+            afterSubstate_ = 9;
+            afterAnswer_ = -1;
+        }
+        return;
+    case 4: case 9:
+        if (afterAnswer_ == 1) {
+            afterSubstate_ = 0;
+            afterAnswer_ = -1;
+            ReturnToRoom(false);
+        }
+        return;
+    default: return;
+    }
+}
+
+void CNetworkRoom::StepReturnToRoom()
+{
+    if (flags_.startPending || flags_.resetWait || flags_.reentryWait || flags_.resultWait || flags_.spectateRequest) return;
+    if (continueSeries_ && UpdateRoomSettingsSync()) return;
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    const int32_t menuMode = hooks.onlineMenuMode ? hooks.onlineMenuMode() : 0;
+    if (continueSeries_ && menuMode != 1) {
+        // Members that sat the match out are marked; a player without its result mark holds the
+        // step until its result arrives.
+        for (uint16_t m = 0; m < kRoomRows; ++m) {
+            if (flags_.resultMarks[m]) continue;
+            if (order_.OrderPosition(m) >= 0) return;
+            flags_.resultMarks[m] = 1;
+            if (flags_.standing[m] == 1 || flags_.standing[m] == 2) flags_.standing[m] = -1;
+        }
+    }
+    if (!SyncRoomPhase(1, false)) return;
+    ResetMatchConnection();
+    state_ = 16;
+}
+
+void CNetworkRoom::StepMatchConnection()
+{
+    const RoomScreenHooks& hooks = GetRoomScreenHooks();
+    if (hooks.resourceLoaderBusy && hooks.resourceLoaderBusy()) return;
+    MatchSession& match = GetMatchSession();
+    if (match.state == kMatchFinished) {
+        flags_.broadcastSeen = 1;
+        SendMemberBroadcastValue(int32_t(match.roomMatchSerial));
+        state_ = 9;
+        afterSubstate_ = 5;
+        afterAnswer_ = -1;
+        frameCounter_ = 0;
+        return;
+    }
+    const bool player = localIndex_ < kRoomRows && order_.PlayerSlot(localIndex_) >= 0;
+    if (player && match.state != kMatchConnected) return;
+    const int32_t kind = matchKind_;
+    StartRoomMatch();
+    // A kind 2 match goes straight on to its start dialog.
+    if (kind == 2) state_ = 22;
+}
+
+bool CNetworkRoom::StepAfterMatchStates()
+{
+    switch (state_) {
+    case 7: case 9: case 11: case 13: StepAfterMatchWait(); return true;
+    case 14:
+        if (!flags_.reentryWait && !flags_.spectateRequest) EnterRoom();
+        return true;
+    case 15: StepReturnToRoom(); return true;
+    case 16:
+        if (SyncRoomPhase(2, false)) state_ = 17;
+        return true;
+    case 17:
+        for (int32_t slot = 0; slot < kRoomRows; ++slot) {
+            const uint8_t status = order_.SlotStatus(slot);
+            if (status == CRoomMatchOrder::kStatusPlayer || status == CRoomMatchOrder::kStatusQueued) return true;
+        }
+        state_ = 18;
+        return true;
+    case 18:
+        if (SyncRoomPhase(3, false)) EnterRoom();
+        return true;
+    case 20: StepMatchConnection(); return true;
+    case 23:
+        if (SyncRoomPhase(5, false)) state_ = 24;
+        return true;
+    default: return false;
+    }
+}
+
+void CNetworkRoom::SetRoomMatchStarted()
+{
+    std::lock_guard lock(mutex_);
+    if (state_ != 21) return;
+    if (localIndex_ < kRoomRows && order_.OrderPosition(localIndex_) == 0) SendToOwner(kMsgPlayerStartCancel);
+    state_ = 22;
+}
+
+void CNetworkRoom::SetRoomBattleBarrier()
+{
+    std::lock_guard lock(mutex_);
+    if (state_ == 22) state_ = 23;
+}
+
+void CNetworkRoom::AnswerRoomResetRequest()
+{
+    std::lock_guard lock(mutex_);
+    if (!IsOwner() || flags_.startRequester == kNoRoomMember) return;
+    if (IsSeriesKind(matchKind_)) {
+        order_.ClearSeriesGameCount();
+        order_.ClearRuleWords();
+        if (GetCurrentRoomSettings().rules[7] != 0)
+            for (int32_t k = 0; k < 2; ++k) order_.SetWinCounter(k, uint8_t(order_.WinCounter(k) + 1));
+    } else if (matchKind_ == 3) {
+        order_.ClearRuleWords();
+    }
+    flags_.startPending = 0;
+    SendOwnerToMember(kMsgResetDone, flags_.startRequester);
+    flags_.startRequester = kNoRoomMember;
+}
