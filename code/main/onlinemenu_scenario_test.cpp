@@ -86,8 +86,8 @@ protected:
     }
 
     // The top menu's base layer and its own parts once they have slid in: the online slide show,
-    // the background switcher watching for a character change, the help bar with key guide row 0
-    // and its button icons, the character panel shown, the avatars' reflection layer made.
+    // the background switcher watching for a character change, the help bar with message 0 (the
+    // button icons without a text), the character panel shown, the avatars' reflection layer made.
     void ShowsTheTopMenuParts()
     {
         ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
@@ -101,7 +101,6 @@ protected:
         EXPECT_EQ(bar.messageId, 0);
         EXPECT_TRUE(bar.icon);
         EXPECT_EQ(bar.layer, 110);
-        EXPECT_FALSE(bar.SelectText().empty()) << "key guide row 0";
         EXPECT_EQ(Menu().characterPanel.openMark, 101);
         EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
     }
