@@ -4,9 +4,12 @@
 // menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
 // back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
-// while the top menu is open (a leave dialog, then the title).
+// while the top menu is open (a leave dialog, then the title). The top menu stands over the online
+// background with the help bar and the player's character panel; leaving stops the background and
+// illustration switchers before the resources go.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "code/main/bootscenario_fixture.h"
@@ -14,7 +17,10 @@
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "code/scene/networkmenucs/resources/netavatarreflection.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "network/match/onlineflags.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
@@ -92,12 +98,38 @@ protected:
         Press(host::kPadA);
     }
 
-    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1.
-    void ClosesToTheTitle()
+    // The top menu's base layer and its own parts once they have slid in: the online slide show,
+    // the background switcher watching for a character change, the help bar with message 0 (the
+    // button icons without a text), the character panel shown, the avatars' reflection layer made.
+    void ShowsTheTopMenuParts()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
+            << "help bar " << Menu().helpBar.state << ", panel " << Menu().characterPanel.state;
+        EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
+        const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
+        EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
+        EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
+        EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
+        const CNetworkMenuHelpBar& bar = Menu().helpBar;
+        EXPECT_EQ(bar.messageId, 0);
+        EXPECT_TRUE(bar.icon);
+        EXPECT_EQ(bar.layer, 110);
+        EXPECT_EQ(Menu().characterPanel.openMark, 101);
+        EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
+    }
+
+    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
+    // every frame from the notice to the title.
+    void ClosesToTheTitle(const std::function<void()>& watch = {})
     {
         ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
         EXPECT_EQ(Dialog(), 7);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (watch) watch();
+                return GetSceneState().sceneId == kSceneTitle;
+            },
+            3000));
         EXPECT_EQ(GetSceneState().titleEntryMode, 1);
     }
 
@@ -113,6 +145,7 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     EXPECT_EQ(GetNetworkMenuMusicWords().request, 41) << "the first online menu asks for music 41";
     EXPECT_EQ(GetStoredMenuMusic(), 41);
     EXPECT_TRUE(IsMenuMusicChosen());
+    ASSERT_NO_FATAL_FAILURE(ShowsTheTopMenuParts());
     // Declining the leave question (cancel picks no) keeps the top menu.
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120));
@@ -121,7 +154,16 @@ TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
     for (int f = 0; f < 10; ++f) Step();
     EXPECT_EQ(Menu().state, 12);
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
-    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+    // While the scene leaves, both switchers stop before the resources are released.
+    bool backgroundStopped = false;
+    bool illustStopped = false;
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle([&] {
+        backgroundStopped = backgroundStopped || CNetworkMenuBgSwitcher::Get().state == 5;
+        illustStopped = illustStopped || CNetworkMenuIllustSwitcher::Get().state == 5;
+    }));
+    EXPECT_TRUE(backgroundStopped);
+    EXPECT_TRUE(illustStopped);
+    EXPECT_FALSE(GetNetworkAvatarReflectionLayer().created) << "released with the scene";
 }
 
 TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)

@@ -7,6 +7,7 @@
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
@@ -228,6 +229,8 @@ int32_t StepProfileUpload()
 int32_t StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
+    m.helpBar.Update();
+    m.characterPanel.Update();
     if (m.topMenu.Update()) return 0;
     CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
     switch (m.topMenu.result) {
@@ -518,7 +521,10 @@ void DrawNetworkMenuScene()
     case 27: DrawNetworkDialog(); break;
     case 5:
     case 13: DrawOnlineConnectFlow(); break;
-    case 12: m.topMenu.Draw(); break;
+    case 12:
+        m.topMenu.Draw();
+        m.helpBar.Draw();
+        break;
     case 16:
     case 17: m.bgmLoader.Draw(); break;
     case 19:
@@ -666,8 +672,13 @@ void GoToNetworkTopMenu(int32_t reset, int32_t argument)
 
 void OpenNetworkTopMenu(int32_t argument)
 {
+    CNetworkMenu& m = g_menu;
     SetState(12);
-    g_menu.topMenu.Open(argument);
+    CNetworkMenuIllustSwitcher::Get().ShowLoadedIllusts();
+    m.topMenu.Open(argument);
+    // The top menu shows the key guide row 0 with its button icons and the player's character.
+    if (!m.helpBar.Reopen()) m.helpBar.OpenWithIcon(0, 110);
+    m.characterPanel.Reopen();
     SetNowLoadingPriority(900);
 }
 
@@ -701,6 +712,8 @@ void ResetNetworkMenu(int32_t kind)
     if (m.state == 0) return;
     m.ready = 0;
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};
+    m.characterPanel.Reset();
+    m.helpBar.Reset();
     m.matching.Reset();
     m.bgmLoader.Reset();
     GetOnlineConnectFlow().state = 0;
@@ -728,6 +741,8 @@ void InitNetworkMenuState()
     m.loadingSceneState = 0;
     m.loadingDisplayMode = 0;
     StartOnlineConnectFlow(kDialogLayer, 1);
+    m.helpBar.Clear();
+    m.characterPanel.Reset();
     GetNetworkMenuExitRequest() = CNetworkMenuExitRequest{};
     m.topMenu.Reset();
     m.matching.Reset();

@@ -9,6 +9,8 @@
 
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenumodes.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 
 struct CNetworkMenu {
     int32_t state = 0;  // -1 failed, 0 idle, 1-6, 10, 12, 13, 15-21, 23-25, 27
@@ -26,6 +28,9 @@ struct CNetworkMenu {
     // The loading scene's state word (3: a replay chosen in the viewer) and display mode.
     int32_t loadingSceneState = 0;
     int32_t loadingDisplayMode = 0;
+    // The menu's own help bar and the local player's character panel, shown by the top menu.
+    CNetworkMenuHelpBar helpBar;
+    CNetworkMyCharacterPanel characterPanel;
 
     CLobbyMatchModeWrapper topMenu;
     CNetworkMatchingMode matching;

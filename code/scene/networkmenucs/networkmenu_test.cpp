@@ -14,6 +14,8 @@
 #include "code/scene/networkmenucs/networkmenuresource.h"
 #include "code/scene/networkmenucs/networkmenuscene.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/onlineconnectflow_testfixture.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/sceneproc/sceneproc.h"
@@ -232,6 +234,35 @@ TEST_F(NetworkMenuTest, AMenuThatCannotStartEndsTheProgram)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(GetNetworkMenuLoadRecord().Status(), 0) << "released on the way out";
     EXPECT_EQ(scene.entryParameter, 0);
+    scene = SceneState{};
+}
+
+// A background cross-fade running when the menu ends is finished (dark 12 frames, bright 12) before
+// the switchers stop and the scene releases the slots they draw.
+TEST_F(NetworkMenuTest, TheSceneLeavesOnlyOnceABackgroundSwitchHasEndedAndBothSwitchersStopped)
+{
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kSceneOnlineMenu;
+    scene.entryParameter = 1;
+    FailNextLoaderStart();
+    ASSERT_EQ(NetworkMenuSceneFrame(), 0) << "the failed menu leaves through the now-loading";
+    CNetworkMenuBgSwitcher& backgrounds = CNetworkMenuBgSwitcher::Get();
+    ASSERT_EQ(backgrounds.state, 1) << "started with the menu";
+    backgrounds.fade.Start(0.0f, 255.0f, 12, 0.0f);
+    backgrounds.state = 3;
+    bool brightened = false;
+    bool bothStopped = false;
+    int32_t frames = 0;
+    int32_t result = 0;
+    for (; frames < 100 && result == 0; ++frames) {
+        result = NetworkMenuSceneFrame();
+        brightened = brightened || backgrounds.state == 4;
+        bothStopped = bothStopped || (backgrounds.state == 5 && CNetworkMenuIllustSwitcher::Get().state == 5);
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_GE(frames, 24);
+    EXPECT_TRUE(brightened);
+    EXPECT_TRUE(bothStopped);
     scene = SceneState{};
 }
 

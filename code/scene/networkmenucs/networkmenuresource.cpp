@@ -5,10 +5,13 @@
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchrecords.h"
 #include "network/match/webapitexts.h"
 
 namespace {
@@ -95,6 +98,9 @@ std::vector<int32_t> CNetworkMenuLoadRecord::GroupList(uint8_t skipFlag)
 bool CNetworkMenuLoadRecord::Start(uint8_t loadMode, uint8_t skipFlag)
 {
     if (status_.load() != 0) return false;
+    // The menu's backgrounds and illustration are watched from the first loaded frame on.
+    CNetworkMenuBgSwitcher::Get().Start();
+    CNetworkMenuIllustSwitcher::Get().ResetAndWatch();
     loadMode_ = loadMode;
     skipFlag_ = skipFlag;
     status_.store(1);
@@ -127,12 +133,23 @@ void CNetworkMenuLoadRecord::RunLoad()
     status_.store(2);
 }
 
+// Both switchers forget their slots; a background still being loaded ends before the background
+// slots are freed under it.
+void CNetworkMenuLoadRecord::ResetSwitchers()
+{
+    CNetworkMenuIllustSwitcher::Get().Reset();
+    CNetworkMenuBgSwitcher::Get().Reset();
+}
+
 void CNetworkMenuLoadRecord::Stop()
 {
     if (status_.load() == 0) return;
     CloseNetworkDialog();
     worker_.Join();
     status_.store(0);
+    ResetSwitchers();
+    GetNetworkMenuSelectStageBGThread().Join();
+    FreeNetworkMenuBackgrounds();
 }
 
 void CNetworkMenuLoadRecord::Reset()
@@ -141,6 +158,7 @@ void CNetworkMenuLoadRecord::Reset()
     status_.store(0);
     loadMode_ = 0;
     skipFlag_ = 0;
+    ResetSwitchers();
 }
 
 CNetworkMenuLoadRecord& GetNetworkMenuLoadRecord()
@@ -163,6 +181,9 @@ void StopAndResetNetworkMenuLoad()
 void UpdateNetworkMenuBaseLayer()
 {
     if (GetNetworkMenuLoadRecord().Status() != 2) return;
+    CNetworkMenuBackground::Get().Update();
+    CNetworkMenuBgSwitcher::Get().Update();
+    CNetworkMenuIllustSwitcher::Get().Update();
     CNetworkMenuHeader::Get().Update();
     GetNetworkMenuPopupSet().Update();
 }
@@ -170,6 +191,13 @@ void UpdateNetworkMenuBaseLayer()
 void DrawNetworkMenuBaseLayer()
 {
     if (GetNetworkMenuLoadRecord().Status() != 2) return;
+    CNetworkMenuBackground::Get().Draw();
+    CNetworkMenuBgSwitcher::Get().Draw();
+    // The illustration's name plate carries the local player's name.
+    CNetworkIllustNameplate nameplate;
+    nameplate.name.valid = true;
+    nameplate.name.userId = LocalUserId();
+    CNetworkMenuIllustSwitcher::Get().Draw(nameplate);
     CNetworkMenuHeader::Get().Draw();
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
     if (popups.state >= 1 && popups.state <= 3) popups.DrawPanels(101);

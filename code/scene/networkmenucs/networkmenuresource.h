@@ -49,12 +49,14 @@ class CNetworkMenuLoadRecord {
 public:
     ~CNetworkMenuLoadRecord();
 
-    // Refused (false) unless idle. Otherwise stores the load mode and the group skip flag and starts
-    // the worker: true when it runs; when it cannot be created the status becomes -2.
+    // Refused (false) unless idle. Otherwise starts the background switcher, sets the illustration
+    // switcher watching, stores the load mode and the group skip flag and starts the worker: true
+    // when it runs; when it cannot be created the status becomes -2.
     bool Start(uint8_t loadMode, uint8_t skipFlag);
-    // Closes the shared network dialog and joins the worker; the status returns to 0.
+    // Unless idle: closes the shared network dialog and joins the worker; the status returns to 0,
+    // both switchers are cleared and the menu background slots freed.
     void Stop();
-    // Status 0, both bytes 0.
+    // Status 0, both bytes 0, both switchers cleared.
     void Reset();
 
     [[nodiscard]] int32_t Status() const { return status_.load(); }
@@ -74,6 +76,7 @@ private:
         int Run() override;
     };
     void RunLoad();
+    static void ResetSwitchers();
 
     std::atomic<int32_t> status_{0};
     uint8_t loadMode_ = 0;
@@ -87,6 +90,7 @@ void StopAndResetNetworkMenuLoad();
 
 
 // The base layer behind every online menu screen, stepped and drawn while the resources are
-// loaded (status 2): the header and the popup panels over a black screen.
+// loaded (status 2): the online background, the character's menu background and illustration
+// with their switchers, the header and the popup panels over a black screen.
 void UpdateNetworkMenuBaseLayer();
 void DrawNetworkMenuBaseLayer();

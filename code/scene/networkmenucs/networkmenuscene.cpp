@@ -6,8 +6,11 @@
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/networkmenuresource.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene/networkmenucs/resources/chatselist.h"
+#include "code/scene/networkmenucs/resources/netavatarreflection.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
@@ -93,6 +96,8 @@ void Enter()
     } else {
         GetPadConnectionCheck().assignmentMode = 0;
     }
+    // The avatars' floor reflection is drawn into a layer of its own for as long as the scene runs.
+    GetNetworkAvatarReflectionLayer().Create();
     GetSceneState().entryParameter = 0;
 }
 
@@ -104,8 +109,21 @@ void ReleaseNetworkMenuResources(bool keepBoards)
     GetNetworkMenuResourceData().Release(0, keepBoards ? 1 : 0);
 }
 
-// Before the scene leaves: the player boards are released, then the member chat sound loader
-// has ended (a battle start skips both: its leave step is 4 at once).
+// Step 2 of the leave: the menu background switcher is stopped, then the illustration switcher
+// (unless a hide is already pending, the hide stops it); true once both have stopped, so that
+// neither loader writes a slot the release is about to free.
+bool StopMenuSwitchers()
+{
+    CNetworkMenuBgSwitcher& backgrounds = CNetworkMenuBgSwitcher::Get();
+    backgrounds.Stop();
+    if (backgrounds.Update()) return false;
+    CNetworkMenuIllustSwitcher& illusts = CNetworkMenuIllustSwitcher::Get();
+    if (!illusts.hideRequest) illusts.RequestHide(false);
+    return !illusts.Update();
+}
+
+// Before the scene leaves: the player boards are released, both switchers stopped, then the
+// member chat sound loader has ended (a battle start skips all three: its leave step is 4 at once).
 void StepSceneLeave()
 {
     UpdateSharedNowLoading();
@@ -114,7 +132,9 @@ void StepSceneLeave()
         StepNetworkPlayerBoardCache();
         if (IsNetworkPlayerBoardCacheReleased()) g_scene.leaveStep = 2;
         return;
-    case 2: g_scene.leaveStep = 3; return;
+    case 2:
+        if (StopMenuSwitchers()) g_scene.leaveStep = 3;
+        return;
     case 3:
         if (GetNetworkSeLoadThread().IsRunning() == 0) g_scene.leaveStep = 4;
         return;
@@ -129,6 +149,8 @@ int32_t Leave()
 {
     ApplyNetworkMenuExitRequest();
     const int32_t kind = g_scene.exitKind;
+    // A player-match restart (3, 4) stays in the scene and keeps the reflection layer.
+    if (kind != 3 && kind != 4) GetNetworkAvatarReflectionLayer().Release();
     switch (kind) {
     case 0: return 0;
     case 1:
