@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "code/btlfunc/camera/btlcamera.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -110,18 +111,31 @@ TEST_F(TalkObjectsScenario, TheStageTalkDrivesItsPicturesCharactersShakeAndWindo
     EXPECT_TRUE(Drawn(550, 220, 296, 200, 400)) << "at the top of its hop";
     for (int i = 0; i < 12; ++i) Step();
 
-    // A kind-2 quake shakes the talk screen and dies away.
+    // A kind-2 quake shakes the talk screen and the battle stage behind it, and dies away.
     // (The program seeds the shared generator at start-up; the scenario seeds it here.)
+    const CBtlCamera& camera = GetBattleCamera();
+    EXPECT_EQ(camera.offset.x, 0);
+    EXPECT_EQ(camera.offset.y, 0);
+    const D3DXVECTOR3 eyeBefore = camera.eye;
     SeedMasterRandom(20240601);
     talk->shake.RequestQuake(2, 20, 30);
-    bool moved = false;
+    bool moved = false, stageMoved = false;
     for (int i = 0; i < 30; ++i) {
         Step();
         moved = moved || talk->shakeX != 0 || talk->shakeY != 0;
+        stageMoved = stageMoved || camera.eye.x != eyeBefore.x || camera.eye.y != eyeBefore.y;
+        EXPECT_EQ(camera.offset.x, talk->shakeX * 128) << "frame " << i;
+        EXPECT_EQ(camera.offset.y, talk->shakeY * 128) << "frame " << i;
     }
     EXPECT_TRUE(moved);
+    EXPECT_TRUE(stageMoved) << "the stage view follows the shake";
     Step();
     EXPECT_EQ(talk->shake.type, 1) << "the quake has ended";
+    EXPECT_EQ(camera.offset.x, 0) << "the stage is back in place";
+    EXPECT_EQ(camera.offset.y, 0);
+    Step();
+    EXPECT_EQ(camera.eye.x, eyeBefore.x);
+    EXPECT_EQ(camera.eye.y, eyeBefore.y);
 
     // The window opens, changes to type 1 with its tail towards the left, and closes.
     talk->OpenMessageWindow(0);

@@ -1,6 +1,7 @@
 #include "code/scene/talkhost.h"
 
 #include "code/btlbg/stagelist.h"
+#include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
@@ -112,5 +113,6 @@ void RegisterTalkHostHooks()
         const CTalkManager* talk = GetTalkManager();
         return talk != nullptr && talk->stageDrawing != 0 && GetBattleStageIndex() >= 0;
     };
+    hooks.stageShake = &SetTalkCameraOffset;
     SetTalkHostHooks(hooks);
 }

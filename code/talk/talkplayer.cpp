@@ -122,6 +122,7 @@ void PrepareTalkManager(int32_t mode)
 {
     if (g_talk == nullptr) g_talk = std::make_unique<CTalkManager>();
     g_talk->Clear();
+    if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
     g_talk->talkMode = mode;
 }
 
@@ -232,6 +233,7 @@ void EndTalk()
 {
     if (g_talk == nullptr) return;
     g_talk->Finalize();
+    if (g_hooks.stageShake != nullptr) g_hooks.stageShake(0, 0);
     g_talk.reset();
 }
 

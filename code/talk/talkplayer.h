@@ -523,6 +523,8 @@ struct TalkHostHooks {
     void (*toTitle)(int32_t entryValue) = nullptr;
     // Whether a loaded battle stage is in use behind the talk (the cover board then shows).
     bool (*stageInUse)() = nullptr;
+    // Moves the battle stage behind the talk by the talk's shake (pixels); 0, 0 puts it back.
+    void (*stageShake)(int32_t x, int32_t y) = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
@@ -23,6 +24,8 @@ namespace {
 uint32_t g_input = 0;
 TalkRouteContext g_route;
 int32_t g_versusQuick = -1, g_titleEntry = -1;
+// The last shift the talk gave the battle stage behind it.
+std::pair<int32_t, int32_t> g_stageShake;
 
 class TalkPlayer : public ::testing::Test {
 protected:
@@ -37,6 +40,8 @@ protected:
         hooks.input = [] { return g_input; };
         hooks.toVersus = [](int32_t quick, int32_t) { g_versusQuick = quick; };
         hooks.toTitle = [](int32_t entry) { g_titleEntry = entry; };
+        g_stageShake = {-1, -1};
+        hooks.stageShake = [](int32_t x, int32_t y) { g_stageShake = {x, y}; };
         SetTalkHostHooks(hooks);
         TalkPending() = 0;
         TalkFollowUpCode() = 0;
@@ -579,6 +584,7 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
         return SqObjectToInt(log.GetSlot(key), -1);
     };
     ASSERT_EQ(StartTalk00(0), 1);
+    EXPECT_EQ(g_stageShake, std::make_pair(0, 0)) << "a new talk puts the stage back in place";
     CTalkManager* talk = GetTalkManager();
     Step(0);
     ASSERT_TRUE(FinishLoad());
@@ -606,17 +612,20 @@ TEST_F(TalkPlayer, CompanionScriptTimesWaitsAndFollowsTheShake)
         ++frames;
     }
     EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"abc"});
-    // The draw shifts the scene by minus the shake's offsets and hands that shift to "Render".
+    // The draw shifts the scene and the battle stage by minus the shake's offsets and hands that
+    // shift to "Render".
     talk->shake.offsetX = -5;
     talk->shake.offsetY = 3;
     DrawTalkScene();
     EXPECT_EQ(logged("x"), 5);
     EXPECT_EQ(logged("y"), -3);
+    EXPECT_EQ(g_stageShake, std::make_pair(5, -3));
     Step(kTalkInputConfirm);
     Step(kTalkInputConfirm);
     EXPECT_EQ(logged("called"), 9);
     EndTalk();
     EXPECT_EQ(logged("finals"), 1);
+    EXPECT_EQ(g_stageShake, std::make_pair(0, 0)) << "the ended talk leaves the stage in place";
     SetBattleScriptVM(nullptr);
 }
 

@@ -182,6 +182,8 @@ void CTalkManager::DrawScreenObjects()
     shake.Reverse();
     shakeX = -shake.offsetX;
     shakeY = -shake.offsetY;
+    // A battle stage behind the talk shakes with it.
+    if (const auto stageShake = GetTalkHostHooks().stageShake) stageShake(shakeX, shakeY);
     if (monochrome) CDxEffTag::CreateByName("TecTalkMono");
     for (CTalkChara& chara : charas) chara.Draw(shakeX, shakeY);
     for (CTalkEventCG& picture : eventCgs) picture.Draw(shakeX, shakeY);

@@ -631,6 +631,14 @@ CBtlCamera& GetBattleCamera()
     return Battle().camera;
 }
 
+void SetTalkCameraOffset(int32_t x, int32_t y)
+{
+    CBtlCamera_Element& offset = GetBattleCamera().offset;
+    offset.x = x * 128;
+    offset.y = y * 128;
+    offset.third = 0;
+}
+
 int UpdateBattleCamera(bool skipWhenPaused)
 {
     CBattleWorld& w = Battle();

@@ -148,6 +148,10 @@ private:
 };
 
 CBtlCamera& GetBattleCamera();
+// The talk drawn over a battle moves the stage view with its shake: x and y in pixels go to the
+// camera's offset element (in 1/128 pixels, its depth word cleared), which every matrix rebuild
+// adds to the view; 0, 0 puts the view back on the camera's own place.
+void SetTalkCameraOffset(int32_t x, int32_t y);
 // Gathers the fighters' points and updates the camera; 0 without an update while the battle is
 // paused and skipWhenPaused is set.
 int UpdateBattleCamera(bool skipWhenPaused);

@@ -185,6 +185,31 @@ TEST_F(CameraTest, WorldToScreenPutsTheGroundEightyPixelsAboveTheBottom)
     EXPECT_NEAR(y2, 540, 1);
 }
 
+// The talk's shake moves the battle's view by whole pixels on the next rebuild; 0, 0 puts it back.
+TEST(TalkCameraOffset, MovesTheStageViewAndReturns)
+{
+    CBtlCamera& cam = GetBattleCamera();
+    cam.Reset();
+    const auto frame = [&cam] {
+        cam.ClearPoints();
+        cam.AddPoint(0, 0);
+        cam.Update();
+        return cam.WorldToScreen(0, 0);
+    };
+    const auto still = frame();
+    cam.offset.third = 640;
+    SetTalkCameraOffset(10, -6);
+    EXPECT_EQ(cam.offset.x, 1280);
+    EXPECT_EQ(cam.offset.y, -768);
+    EXPECT_EQ(cam.offset.third, 0);
+    const auto shaken = frame();
+    EXPECT_NEAR(shaken.first, still.first - 10, 1);
+    EXPECT_NEAR(shaken.second, still.second + 6, 1);
+    SetTalkCameraOffset(0, 0);
+    EXPECT_EQ(frame(), still);
+    cam.Reset();
+}
+
 TEST(StageLimits, OverrunAndEdgeSide)
 {
     GetBattleCamera().Reset();
