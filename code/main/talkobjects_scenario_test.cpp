@@ -30,6 +30,13 @@ class TalkObjectsScenario : public MatchScenario {
 protected:
     RecordingGraphics graphics_;
 
+    // The talk's textures go back while the graphics they came from still stand.
+    void TearDown() override
+    {
+        EndTalk();
+        MatchScenario::TearDown();
+    }
+
     void FrameDrawn() override
     {
         drawn_.clear();
