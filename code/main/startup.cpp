@@ -9,6 +9,7 @@
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/networkconnectdialog.h"
 #include "code/scene/talkhost.h"
+#include "code/talk/talkplayer.h"
 #include "code/scene/optioncs/optiondisplay.h"
 #include "code/scene/optioncs/optionvaluepages.h"
 #include "code/main/gamethread.h"
@@ -304,6 +305,9 @@ int32_t ShutdownApplication()
     ClearNetworkDialogKeyTable();
     ClearNetworkDialogTable();
     CloseNetworkDialog();
+    // A talk still running when the program quits gives its textures back while the graphics
+    // lists they are registered in still exist.
+    EndTalk();
     TalkMessageConfig().UnloadAll();
     ReleaseSharedWindowTextures();
     ReleaseGameData();
