@@ -276,7 +276,8 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
 namespace {
 
 // "Info", "Title": the title page opens on its first group; R1 pages to the "B" words, two are
-// bought one after the other and composed; START, YES sets "BraveBold" on the card and returns to
+// bought one after the other and composed; cancel drops the last word and confirm on the owned
+// word appends it again; START, YES sets "BraveBold" on the card and returns to
 // the top menu.
 TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
 {
@@ -317,6 +318,14 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     ASSERT_NO_FATAL_FAILURE(buyHighlighted());
     EXPECT_EQ(GetWalletPoints(), 400u);
     EXPECT_STREQ(page.composition, "BraveBold");
+    // Cancel drops the last word; the owned word is appended again without a question.
+    Press(host::kPadB);
+    EXPECT_EQ(page.wordCount, 1u);
+    EXPECT_EQ(Scene()->currentKind, 8);
+    Press(host::kPadA);
+    EXPECT_FALSE(CustomizeDialogRunning());
+    EXPECT_STREQ(page.composition, "BraveBold");
+    EXPECT_EQ(GetWalletPoints(), 400u);
 
     Press(host::kPadStart);
     ASSERT_EQ(page.askingSetTitle, 1);
