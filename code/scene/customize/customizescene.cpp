@@ -327,11 +327,11 @@ CSceneMessageDlg& CustomizeMessageDlg()
     return dialog;
 }
 
-void OpenCustomizeDialog(int32_t kind, const char* first, const char* second)
+void OpenCustomizeDialog(int32_t kind, const char* first, const char* second, int32_t firstFont)
 {
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
     dialog.Setup(kind, 1);
-    if (first != nullptr) dialog.SetMessageText(first, 0);
+    if (first != nullptr) dialog.SetMessageText(first, firstFont);
     if (second != nullptr) dialog.SetMessageText(second, 0);
     if (kind == 2) {
         const char* guide = CustomizeText(97);

@@ -13,6 +13,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
+#include "code/sysgrpfont/languagetables.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
@@ -232,7 +233,7 @@ void CCustomizeMenuTitle::AskSetTitle()
     else
         std::snprintf(question, sizeof question, "%s%s%s", TitlePageCustomizeText(45), TitlePageCustomizeText(11),
                       TitlePageCustomizeText(46));
-    OpenCustomizeDialog(1, question, TitlePageCustomizeText(9));
+    OpenCustomizeDialog(1, question, TitlePageCustomizeText(9), wordCount > 0 ? 4 : 0);
 }
 
 void CCustomizeMenuTitle::ShowNotEnoughPoints()
@@ -321,7 +322,7 @@ int32_t CCustomizeMenuTitle::HandleInput()
                 buyAllCost = 0;
                 char question[256];
                 std::snprintf(question, sizeof question, "%s%s%s", PageText(37), word->text, PageText(38));
-                OpenCustomizeDialog(1, question, TitlePageCustomizeText(3));
+                OpenCustomizeDialog(1, question, TitlePageCustomizeText(3), 4);
             }
             CSoundEffect_Manager::PlaySystemSe(kTitleDecideSe);
         }
@@ -448,7 +449,7 @@ void CCustomizeMenuTitle::DrawTitleList(int32_t x, uint32_t colour)
 
 void CCustomizeMenuTitle::DrawComposition()
 {
-    CBMFont* font = TitlePageFont(2);
+    CBMFont* font = TitlePageFont(GetTitleListFontSlot());
     if (font == nullptr) return;
     int32_t x = 800;
     for (uint32_t i = 0; i < wordCount; ++i) {
