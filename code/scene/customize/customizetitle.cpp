@@ -15,6 +15,7 @@
 #include "code/scene_sub/syswindow.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/toolfunc/csvrowlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/graphics/dxtex.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -92,8 +93,14 @@ void CCustomizeMenuTitle::BuildGroupLists()
     const TitleWordTableData& table = TitleWordTable();
     for (uint32_t slot = 0; slot < table.count && slot < kTitleWordSlots; ++slot) {
         const TitleWordEntry& entry = table.slots[slot];
-        if (entry.text != nullptr && entry.group >= 0 && entry.group < kTitleGroupCount)
-            groupLists[size_t(entry.group)].push_back(&entry);
+        if (entry.text == nullptr || entry.group < 0 || entry.group >= kTitleGroupCount) continue;
+        // A word whose id has no owned flag could be paid for again and again without being owned.
+        if (entry.titleId < 0 || uint32_t(entry.titleId) >= kTitleWordSlots) {
+            LogDataError("CCustomizeMenuTitle", __LINE__, "title id %d of slot %u is outside 0-8191; not listed", int(entry.titleId),
+                         unsigned(slot));
+            continue;
+        }
+        groupLists[size_t(entry.group)].push_back(&entry);
     }
 }
 
@@ -246,10 +253,10 @@ void CCustomizeMenuTitle::ShowNotEnoughPoints()
 
 uint32_t CCustomizeMenuTitle::BuyAllCost() const
 {
-    const TitleWordTableData& table = TitleWordTable();
     uint32_t cost = 0;
-    for (uint32_t slot = 0; slot < table.count && slot < kTitleWordSlots; ++slot)
-        if (table.slots[slot].text != nullptr && !TitleWordOwned(table.slots[slot])) cost += uint32_t(kTitleWordPrice);
+    for (const auto& list : groupLists)
+        for (const TitleWordEntry* word : list)
+            if (!TitleWordOwned(*word)) cost += uint32_t(kTitleWordPrice);
     return cost;
 }
 
@@ -385,10 +392,9 @@ int32_t CCustomizeMenuTitle::ApplyDialogAnswer(bool yes)
                 ShowNotEnoughPoints();
             } else {
                 SetWalletPoints(GetWalletPoints() - cost);
-                const TitleWordTableData& table = TitleWordTable();
-                for (uint32_t slot = 0; slot < table.count && slot < kTitleWordSlots; ++slot)
-                    if (table.slots[slot].text != nullptr && table.slots[slot].titleId >= 0)
-                        GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, uint32_t(table.slots[slot].titleId));
+                for (const auto& list : groupLists)
+                    for (const TitleWordEntry* word : list)
+                        GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, uint32_t(word->titleId));
                 RebuildVisibleLists(ownedOnly);
                 RecordChangedFlag() = 1;
             }

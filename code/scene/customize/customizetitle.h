@@ -37,7 +37,8 @@ public:
     int32_t Update() override;
     void Draw(uint32_t colour, int32_t layer) override;
 
-    // Builds the 37 group lists from the title word table, in slot order.
+    // Builds the 37 group lists from the title word table, in slot order; a word whose title id has
+    // no owned flag (outside 0-8191) is not listed, logged.
     void BuildGroupLists();
     // Keeps every word (filter 0) or only owned words (filter 1) in the visible lists.
     void RebuildVisibleLists(uint8_t filter);
@@ -56,7 +57,7 @@ public:
     void AddWord(int32_t titleId);
     void AskSetTitle();
     void ShowNotEnoughPoints();
-    // 50 points for every word of the table not yet owned, whatever the filter.
+    // 50 points for every listed word not yet owned, in every group, whatever the filter.
     uint32_t BuyAllCost() const;
     // The highlighted word; null in an empty group.
     const TitleWordEntry* Highlighted() const;

@@ -177,7 +177,9 @@ TEST_F(TitlePage, BuyAllCountsEveryGroupWhateverTheFilterAndIsCheckedAfterYes)
 
 TEST_F(TitlePage, TheOwnedOnlyFilterEmptiesEveryGroupWithNothingBought)
 {
-    Fill({{0, "Iron", 1}, {1, "Fist", 12}});
+    Fill({{0, "Iron", 1}, {1, "Fist", 12}, {9000, "Nowhere", 1}, {-1, "Never", 1}});
+    EXPECT_EQ(page.groupLists[1].size(), 1u) << "ids without an owned flag are not listed";
+    EXPECT_EQ(page.BuyAllCost(), 100u);
     page.RebuildVisibleLists(1);
     for (const auto& list : page.visibleLists) EXPECT_TRUE(list.empty());
     page.group = 1;
