@@ -60,6 +60,18 @@ constexpr const char* kInfoItems =
     "Best time,,Best time,%s\r\n"
     "Title,,Title,%s\r\n";
 
+// Rows 0-36: the labels of the title word groups (ten kana rows, the latin initials, the rest);
+// rows 37 and 38: the texts around a word in the title page's questions.
+std::string CustomizeTitleTexts()
+{
+    std::string text;
+    constexpr const char* kKanaRows[10] = {"a", "ka", "sa", "ta", "na", "ha", "ma", "ya", "ra", "wa"};
+    for (const char* row : kKanaRows) text += std::string(row) + " row\r\n";
+    for (char letter = 'A'; letter <= 'Z'; ++letter) text += std::string(1, letter) + "\r\n";
+    text += "Other\r\n[\r\n]\r\n";
+    return text;
+}
+
 std::string CustomizeTexts()
 {
     std::string text;
@@ -156,6 +168,7 @@ void AddCustomizeSampleData(CSampleDataBuilder& data)
     data.AddLooseText("System/str_jp/TitleList.csv", TitleList());
     data.AddLooseText("System/str_jp/CustomizePlayerInfoItemText.csv", kInfoItems);
     data.AddLooseText("System/str_jp/CustomizeText.csv", CustomizeTexts());
+    data.AddLooseText("System/str_jp/CustomizeTitleText.csv", CustomizeTitleTexts());
     data.AddLooseText("System/str_jp/CustomizeMenuText.csv", kMenuText);
     data.AddLooseText("System/str_jp/CustomizePlayerCardMenuText.csv", kPlateMenuText);
     data.AddLooseText("System/str_jp/CustomizePlayerInfoMenuText.csv", kInfoMenuText);

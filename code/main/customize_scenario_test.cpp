@@ -16,6 +16,7 @@
 #include "code/scene/customize/customizepartshop.h"
 #include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizescene.h"
+#include "code/scene/customize/customizetitle.h"
 #include "code/scene/customize/customizetop.h"
 #include "code/scene_sub/playercard/boardresources.h"
 #include "code/scene_sub/playercard/customizeitems.h"
@@ -268,6 +269,72 @@ TEST_F(CustomizeScenario, TheFrameShopSellsAFrameAndAsksForTheRest)
     auto& plate = static_cast<CCustomizePlayerCardPlateMenu&>(*Scene()->page);
     EXPECT_EQ(plate.cursor, 0);
     EXPECT_STREQ(plate.valueText[0], "Silver frame");
+}
+
+}  // namespace
+
+namespace {
+
+// "Info", "Title": the title page opens on its first group; R1 pages to the "B" words, two are
+// bought one after the other and composed; cancel drops the last word and confirm on the owned
+// word appends it again; START, YES sets "BraveBold" on the card and returns to
+// the top menu.
+TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
+{
+    EnterMainMenuFromBoot();
+    for (uint32_t id = 0; id < 8; ++id) GetSystemSaveData().SetFlag(CSystemSaveData::FlagTable::T8192, id, 0);
+    SetPointWallet(500);
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadA);  // item 0 opens its sub-menu
+    Press(host::kPadDown);
+    Press(host::kPadA);  // the info menu
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 6; }, 5000));
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 4; ++f) Step();
+    }
+    Press(host::kPadA);  // "Title"
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 8; }, 5000));
+    auto& page = static_cast<CCustomizeMenuTitle&>(*Scene()->page);
+    EXPECT_EQ(page.group, 0);
+    EXPECT_STREQ(page.PageText(0), "a row");
+    for (int i = 0; i < 11; ++i) Press(host::kPadRightShoulder);
+    ASSERT_EQ(page.group, 11);
+    ASSERT_EQ(page.visibleLists[11].size(), 2u);
+
+    const auto buyHighlighted = [&] {
+        Press(host::kPadA);
+        ASSERT_NE(page.pendingWord, nullptr);
+        ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+        Press(host::kPadA);  // YES
+        ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+        for (int f = 0; f < 4; ++f) Step();
+    };
+    ASSERT_STREQ(page.Highlighted()->text, "Brave");
+    ASSERT_NO_FATAL_FAILURE(buyHighlighted());
+    EXPECT_EQ(GetWalletPoints(), 450u);
+    Press(host::kPadDown);
+    ASSERT_STREQ(page.Highlighted()->text, "Bold");
+    ASSERT_NO_FATAL_FAILURE(buyHighlighted());
+    EXPECT_EQ(GetWalletPoints(), 400u);
+    EXPECT_STREQ(page.composition, "BraveBold");
+    // Cancel drops the last word; the owned word is appended again without a question.
+    Press(host::kPadB);
+    EXPECT_EQ(page.wordCount, 1u);
+    EXPECT_EQ(Scene()->currentKind, 8);
+    Press(host::kPadA);
+    EXPECT_FALSE(CustomizeDialogRunning());
+    EXPECT_STREQ(page.composition, "BraveBold");
+    EXPECT_EQ(GetWalletPoints(), 400u);
+
+    Press(host::kPadStart);
+    ASSERT_EQ(page.askingSetTitle, 1);
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadA);  // YES
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold");
+    EXPECT_EQ(GetSystemSaveData().GetSelectionText(0), "Brave");
+    EXPECT_EQ(GetSystemSaveData().GetSelectionText(1), "Bold");
 }
 
 }  // namespace

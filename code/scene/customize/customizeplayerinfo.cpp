@@ -9,6 +9,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/customize/customizecardmenus.h"
 #include "code/scene/customize/customizemenuparts.h"
+#include "code/scene/customize/customizetitle.h"
 #include "code/scene_sub/playercard/infoitems.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -38,17 +39,7 @@ int32_t EditedLine()
 
 }  // namespace
 
-void ClearCustomizeTitle()
-{
-    CPlayerResult& record = GetLocalPlayerResult();
-    RecordChangedFlag() = 1;
-    record.SetTitle("");
-    GetSystemSaveData().ClearSelectionTexts();
-    if (record.Word(record_block::kTitleKind) == 1) {
-        record.SetWord(record_block::kTitleKind, 0);
-        record.SetProfileSlot(2, 0);
-    }
-}
+void ClearCustomizeTitle() { StoreCustomizeTitle("", nullptr, 0); }
 
 CCustomizeMenuPlayerInfo::CCustomizeMenuPlayerInfo()
 {

@@ -13,6 +13,7 @@
 #include "code/scene/customize/customizecardmenus.h"
 #include "code/scene/customize/customizepartshop.h"
 #include "code/scene/customize/customizeplayerinfo.h"
+#include "code/scene/customize/customizetitle.h"
 #include "code/scene/customize/customizetop.h"
 #include "code/scene_sub/playercard/playerboard.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -84,10 +85,10 @@ std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
     case 5: return std::make_unique<CCustomizeMenuPlateBase>();
     case 6: return std::make_unique<CCustomizePlayerCardInfoMenu>();
     case 7: return std::make_unique<CCustomizeMenuPlayerInfo>();
+    case 8: return std::make_unique<CCustomizeMenuTitle>();
     default:
         if (kind < 0 || kind > 12) return nullptr;
-        // The title, colour and menu-character pages are not built yet: their kinds
-        // show the top menu.
+        // The colour and menu-character pages are not built yet: their kinds show the top menu.
         return std::make_unique<CCustomizeMenuTop>();
     }
 }
@@ -326,11 +327,11 @@ CSceneMessageDlg& CustomizeMessageDlg()
     return dialog;
 }
 
-void OpenCustomizeDialog(int32_t kind, const char* first, const char* second)
+void OpenCustomizeDialog(int32_t kind, const char* first, const char* second, int32_t firstFont)
 {
     CSceneMessageDlg& dialog = CustomizeMessageDlg();
     dialog.Setup(kind, 1);
-    if (first != nullptr) dialog.SetMessageText(first, 0);
+    if (first != nullptr) dialog.SetMessageText(first, firstFont);
     if (second != nullptr) dialog.SetMessageText(second, 0);
     if (kind == 2) {
         const char* guide = CustomizeText(97);

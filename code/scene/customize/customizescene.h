@@ -120,7 +120,8 @@ void SetWalletPoints(uint32_t value);
 // The one question and notice window the pages share; at most one is open at a time.
 CSceneMessageDlg& CustomizeMessageDlg();
 // Opens it as every page does: kind 1 asks YES or NO, kind 2 is a notice with OK; the texts are
-// added in order (a null one adds nothing); a notice carries the notice key guide (text 97).
-void OpenCustomizeDialog(int32_t kind, const char* first, const char* second);
+// added in order (a null one adds nothing), the first in font `firstFont`, the second in font 0; a
+// notice carries the notice key guide (text 97).
+void OpenCustomizeDialog(int32_t kind, const char* first, const char* second, int32_t firstFont = 0);
 // True while the window is open.
 bool CustomizeDialogRunning();
