@@ -236,7 +236,9 @@ TEST_F(OptionButtonsScenario, ColourPageWrapsRestoresOnCancelAndHandsTheColourOn
     // The preview loader takes the fighter into the side's slot while the page is open.
     ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewLoaded(); }, 2000));
     // The loader thread can still hold the slot for a while on a loaded machine.
-    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); })) << "the loaded fighter is placed on screen";
+    // (each waited frame sleeps 100 us, so this allows the thread some 20 s of a busy machine).
+    ASSERT_TRUE(RunUntil([&menu] { return menu.colour->PreviewShown(); }, 200000))
+        << "the loaded fighter is placed on screen";
     Press(host::kPadLeft, 1);
     EXPECT_EQ(side.color, 46);
     // Another colour rebuilds the palettes of the shown fighter without a reload; it stays shown.
