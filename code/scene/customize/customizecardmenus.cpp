@@ -171,8 +171,8 @@ void CCustomizeCardMenu::Draw(uint32_t colour, int32_t layer)
 CCustomizePlayerCardPlateMenu::CCustomizePlayerCardPlateMenu()
     : CCustomizeCardMenu({"System/str_jp/CustomizePlayerCardMenuText.csv", 100, {2, 3, 4, 5, kCustomizeTop}})
 {
-    cursor = g_plateMenuCursor;
-    g_plateMenuCursor = 0;
+    cursor = CardPlateMenuCursor();
+    CardPlateMenuCursor() = 0;
     if (cursor < 0 || cursor >= kCardMenuItems) cursor = 0;
     // The base's constructor cannot reach the cursor: place the highlight here.
     cursorX = targetX = 48;
@@ -182,7 +182,7 @@ CCustomizePlayerCardPlateMenu::CCustomizePlayerCardPlateMenu()
 void CCustomizePlayerCardPlateMenu::Confirmed(int32_t item)
 {
     // The page reopens on a part page's item; leaving stores nothing.
-    if (item < 4) g_plateMenuCursor = item;
+    if (item < 4) CardPlateMenuCursor() = item;
 }
 
 void CCustomizePlayerCardPlateMenu::FillValues()
@@ -206,9 +206,9 @@ void CCustomizePlayerCardPlateMenu::DrawItems(uint32_t colour)
 CCustomizePlayerCardInfoMenu::CCustomizePlayerCardInfoMenu()
     : CCustomizeCardMenu({"System/str_jp/CustomizePlayerInfoMenuText.csv", 200, {7, 7, 7, 8, kCustomizeTop}})
 {
-    if (g_infoMenuCursor < 0 || g_infoMenuCursor >= kCardMenuItems) g_infoMenuCursor = 0;
+    if (CardInfoMenuCursor() < 0 || CardInfoMenuCursor() >= kCardMenuItems) CardInfoMenuCursor() = 0;
     cursorX = targetX = 48;
-    cursorY = targetY = CardMenuItemY(g_infoMenuCursor);
+    cursorY = targetY = CardMenuItemY(CardInfoMenuCursor());
     for (int32_t line = 0; line < 3; ++line) {
         const PlayerInfoItem* item = GetPlayerInfoItem(GetInfoLineChoice(line));
         if (item != nullptr) std::snprintf(valueText[size_t(line)].data(), valueText[size_t(line)].size(), "%s", item->listText);

@@ -165,7 +165,7 @@ void CCustomizeMenuTop::BuildAnimations()
     for (int32_t n = 0; n < kTopMenuItems; ++n) {
         char name[24];
         std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(n));
-        Play(name, n == g_topMenuCursors.item ? "START" : "NO_SELECT", 0, TopLeftCursorY(n));
+        Play(name, n == TopMenuCursors().item ? "START" : "NO_SELECT", 0, TopLeftCursorY(n));
     }
     Play("SUBMENU_BACK", "START", 640, 360);
     Play("RIGHT_CURSOR", "NO_SELECT", 404, 112);
@@ -183,12 +183,12 @@ int32_t CCustomizeMenuTop::Init()
     SetupPreviewCardFromRecord(previewCard);
     previewCard.LoadPartTextures(false);
     BuildAnimations();
-    if (g_topMenuCursors.subMenuState == 1) {
-        const int32_t kept = g_topMenuCursors.subItem;
+    if (TopMenuCursors().subMenuState == 1) {
+        const int32_t kept = TopMenuCursors().subItem;
         SetSubMenuOpen(1);
-        g_topMenuCursors.subItem = kept;
+        TopMenuCursors().subItem = kept;
         for (int32_t tick = 0; tick < 12; ++tick) cursorAnimes.Update();
-    } else if (g_topMenuCursors.subMenuState == 0) {
+    } else if (TopMenuCursors().subMenuState == 0) {
         subMenuOpen = 0;
     }
     ready.store(1, std::memory_order_release);
@@ -219,36 +219,36 @@ void CCustomizeMenuTop::SetSubMenuOpen(int32_t open)
 {
     subMenuOpen = open;
     char name[24];
-    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(g_topMenuCursors.item));
+    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(TopMenuCursors().item));
     if (open != 0) {
-        g_topMenuCursors.subItem = 0;
+        TopMenuCursors().subItem = 0;
         prevSubItem = -1;
-        Play(name, "SUB_START", 0, TopLeftCursorY(g_topMenuCursors.item));
+        Play(name, "SUB_START", 0, TopLeftCursorY(TopMenuCursors().item));
         if (CPaniData_Anime* right = FindCustomizeAnime(cursorAnimes, "RIGHT_CURSOR")) right->SetView(1);
         Play("RIGHT_CURSOR", "START", 404, 112);
     } else {
-        Play(name, "SUB_END", 0, TopLeftCursorY(g_topMenuCursors.item));
+        Play(name, "SUB_END", 0, TopLeftCursorY(TopMenuCursors().item));
         Play("RIGHT_CURSOR", "END", 404, 112);
     }
 }
 
 void CCustomizeMenuTop::MoveItem(int32_t step)
 {
-    const int32_t previous = g_topMenuCursors.item;
+    const int32_t previous = TopMenuCursors().item;
     prevItem = previous;
-    g_topMenuCursors.item = (previous + step + kTopMenuItems) % kTopMenuItems;
+    TopMenuCursors().item = (previous + step + kTopMenuItems) % kTopMenuItems;
     holdFrames = 0;
     holdLength = kTopHoldFrames;
     subFade = 1;
-    g_topMenuCursors.subItem = 0;
+    TopMenuCursors().subItem = 0;
     prevSubItem = -1;
     if (CPaniData_Anime* right = FindCustomizeAnime(cursorAnimes, "RIGHT_CURSOR")) right->SetView(0);
     char name[24];
     std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(previous));
     Play(name, "END", 0, TopLeftCursorY(previous));
-    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(g_topMenuCursors.item));
-    Play(name, "START", 0, TopLeftCursorY(g_topMenuCursors.item));
-    const bool newHas = subItemCount[size_t(g_topMenuCursors.item)] > 0;
+    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(TopMenuCursors().item));
+    Play(name, "START", 0, TopLeftCursorY(TopMenuCursors().item));
+    const bool newHas = subItemCount[size_t(TopMenuCursors().item)] > 0;
     const bool oldHas = subItemCount[size_t(previous)] > 0;
     if (newHas && !oldHas) Play("SUBMENU_BACK", "START", 640, 360);
     else if (!newHas && oldHas) Play("SUBMENU_BACK", "END", 640, 360);
@@ -258,10 +258,10 @@ void CCustomizeMenuTop::MoveItem(int32_t step)
 
 void CCustomizeMenuTop::MoveSubItem(int32_t step)
 {
-    const int32_t count = subItemCount[size_t(g_topMenuCursors.item)];
-    prevSubItem = g_topMenuCursors.subItem;
+    const int32_t count = subItemCount[size_t(TopMenuCursors().item)];
+    prevSubItem = TopMenuCursors().subItem;
     // An empty sub-menu keeps its cursor on 0.
-    if (count > 0) g_topMenuCursors.subItem = (g_topMenuCursors.subItem + step + count) % count;
+    if (count > 0) TopMenuCursors().subItem = (TopMenuCursors().subItem + step + count) % count;
     subCursorSlide = 0;
 }
 
@@ -269,16 +269,16 @@ int32_t CCustomizeMenuTop::Confirm()
 {
     CSoundEffect_Manager::PlaySystemSe(kTopDecideSe);
     if (subMenuOpen == 0) {
-        switch (g_topMenuCursors.item) {
+        switch (TopMenuCursors().item) {
         case 0:
         case 1: SetSubMenuOpen(1); return -1;
         case 2: return kTopMenuCharacterKind;
         default: return kCustomizeLeave;
         }
     }
-    const int32_t item = g_topMenuCursors.item;
-    if (g_topMenuCursors.subItem >= subItemCount[size_t(item)]) return -1;
-    const int32_t serial = subItemSerial[size_t(item)][size_t(g_topMenuCursors.subItem)];
+    const int32_t item = TopMenuCursors().item;
+    if (TopMenuCursors().subItem >= subItemCount[size_t(item)]) return -1;
+    const int32_t serial = subItemSerial[size_t(item)][size_t(TopMenuCursors().subItem)];
     return serial >= 0 && serial < 4 ? kTopSubItemKinds[serial] : -1;
 }
 
@@ -311,7 +311,7 @@ int32_t CCustomizeMenuTop::Update()
         pendingResult = -1;
     }
     if (holdFrames < holdLength - 1) ++holdFrames;
-    if (result != -1) g_topMenuCursors.subMenuState = subMenuOpen;
+    if (result != -1) TopMenuCursors().subMenuState = subMenuOpen;
     return result;
 }
 
@@ -324,12 +324,12 @@ void CCustomizeMenuTop::StepAnimation()
 const char* CCustomizeMenuTop::HelpLine() const
 {
     if (subMenuOpen != 0) {
-        const int32_t code = 100 * (g_topMenuCursors.item + 1) + g_topMenuCursors.subItem;
+        const int32_t code = 100 * (TopMenuCursors().item + 1) + TopMenuCursors().subItem;
         for (int32_t i = 0; i < kTopMenuRows; ++i)
             if (rowText[size_t(i)] != nullptr && rowCode[size_t(i)] == code) return rowText[size_t(i)];
         return nullptr;
     }
-    const int32_t row = itemRow[size_t(g_topMenuCursors.item)];
+    const int32_t row = itemRow[size_t(TopMenuCursors().item)];
     return row >= 0 ? rowText[size_t(row)] : nullptr;
 }
 
@@ -363,7 +363,7 @@ void CCustomizeMenuTop::DrawMenuList()
         DrawTextureRect(nullptr, arrowTexture, x, y, 32, 32, 0, 0, 32, 32, TopWhite(alpha), 0, kTopListLayer, true);
     };
     for (int32_t& slide : itemSlide) slide = std::min(slide + 1, 5);
-    const int32_t current = g_topMenuCursors.item;
+    const int32_t current = TopMenuCursors().item;
     for (int32_t i = 0; i < kTopMenuItems; ++i) {
         int32_t x = 120;
         if (i == current) x = 120 + 2 * itemSlide[size_t(prevItem >= 0 ? prevItem : i)];
@@ -385,8 +385,8 @@ void CCustomizeMenuTop::DrawMenuList()
             }
         }
         if (CPaniData_Anime* right = FindCustomizeAnime(cursorAnimes, "RIGHT_CURSOR")) {
-            int32_t y = 112 + 40 * (i + g_topMenuCursors.subItem);
-            if (prevSubItem >= 0) y += (prevSubItem - g_topMenuCursors.subItem) * 40 * (5 - subCursorSlide) / 5;
+            int32_t y = 112 + 40 * (i + TopMenuCursors().subItem);
+            if (prevSubItem >= 0) y += (prevSubItem - TopMenuCursors().subItem) * 40 * (5 - subCursorSlide) / 5;
             right->SetPosition(404, y);
         }
         arrow(334 + 2 * subFade, 96 + 40 * i, 255 - 51 * subFade);

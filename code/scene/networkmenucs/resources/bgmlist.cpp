@@ -59,7 +59,7 @@ void StopAndCloseMenuBgm()
 void LoadBgmList()
 {
     if (g_bgmList.loaded != 0) return;
-    g_bgmRandom.Seed(int32_t(CurrentTimeSeconds()));
+    BgmRandom().Seed(int32_t(CurrentTimeSeconds()));
     g_bgmList.entries.clear();
     g_bgmList.entries.reserve(100);
     g_bgmList.entries.push_back({kBgmDefault, BgmSysText(kDefaultBgmString)});
@@ -89,7 +89,7 @@ int32_t PickRandomBgm()
     if (entries.empty()) return 0;
     // The default entry is always there, so the loop ends.
     for (;;) {
-        const int32_t number = entries[size_t(g_bgmRandom.Next()) % entries.size()].number;
+        const int32_t number = entries[size_t(BgmRandom().Next()) % entries.size()].number;
         if (number != kBgmRandom && number != kBgmNone) return number;
     }
 }
