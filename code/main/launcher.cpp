@@ -213,7 +213,7 @@ intptr_t LauncherDialogProc(CDlgWindow* dialog, uint32_t message, uintptr_t wPar
         dialog->SetCaption(StrFormat("%s %s 起動メニュー", kProductTitle, kLauncherVersion));
         dialog->SetFocus(IDOK);
         const DlgControl* tab = dialog->FindControl(kLauncherTab);
-        for (LauncherPage* page = g_launcherPages; page->id != 0; ++page) {
+        for (LauncherPage* page = GetLauncherPages(); page->id != 0; ++page) {
             dialog->AddItem(kLauncherTab, page->name);
             page->window = CreateDialogParam(page->templateName, dialog, page->proc, 0);
             if (page->window == nullptr) continue;
@@ -223,15 +223,15 @@ intptr_t LauncherDialogProc(CDlgWindow* dialog, uint32_t message, uintptr_t wPar
             page->window->Show(false);
         }
         dialog->SetCurSel(kLauncherTab, 0);
-        if (g_launcherPages[0].window != nullptr) g_launcherPages[0].window->Show(true);
+        if (GetLauncherPages()[0].window != nullptr) GetLauncherPages()[0].window->Show(true);
         return 0;  // the focus was set here
     }
     case host::WM_NOTIFY: {
         const auto* notify = reinterpret_cast<const DlgNotify*>(lParam);
         if (notify == nullptr || notify->idFrom != uintptr_t(kLauncherTab) || notify->code != TCN_SELCHANGE) return 0;
         const int32_t selected = dialog->GetCurSel(kLauncherTab);
-        for (int32_t i = 0; g_launcherPages[i].id != 0; ++i) {
-            if (g_launcherPages[i].window != nullptr) g_launcherPages[i].window->Show(i == selected);
+        for (int32_t i = 0; GetLauncherPages()[i].id != 0; ++i) {
+            if (GetLauncherPages()[i].window != nullptr) GetLauncherPages()[i].window->Show(i == selected);
         }
         return 1;
     }
@@ -431,7 +431,7 @@ int32_t RunLauncher()
     InitGraphicsDevice(deviceSettings);
     plx::GetInputDeviceManager().Initialize(nullptr);
     const int32_t result = DialogBoxParam(kLauncherTemplate, LauncherDialogProc, 0);
-    for (LauncherPage* page = g_launcherPages; page->id != 0; ++page) page->window = nullptr;
+    for (LauncherPage* page = GetLauncherPages(); page->id != 0; ++page) page->window = nullptr;
     plx::GetInputDeviceManager().Release();
     ShutdownDirect3D();
     if (result < 0) {
