@@ -40,6 +40,10 @@ const std::map<int, Row>& NetDialogRows()
         {122, {"eDlgType_OkCancel", "KEY_TEXT_MOVE_ON", "Keep waiting for an opponent?", ""}},
         {124, {"eDlgType_NoMenu", "KEY_TEXT_NONE", "Saving your online profile...", ""}},
         {128, {"eDlgType_Ok", "KEY_TEXT_OK", "Your online profile could not be saved.", "Returning to the title screen."}},
+        {165, {"eDlgType_YesNo", "KEY_TEXT_OK", "Your online profile could not be saved.", "Try again?"}},
+        {167, {"eDlgType_Cancel", "KEY_TEXT_CANCEL", "Rank matches are not available now.", ""}},
+        {168, {"eDlgType_Cancel", "KEY_TEXT_CANCEL", "Player matches are not available now.", ""}},
+        {190, {"eDlgType_Cancel", "KEY_TEXT_CANCEL", "Casual matches are not available now.", ""}},
         {192, {"eDlgType_Ok", "KEY_TEXT_OK", "Cloud storage is switched off for this account.", "Switch it on to play online."}},
         {193, {"eDlgType_Ok", "KEY_TEXT_OK", "The cloud storage refused the request.", ""}},
     };

@@ -111,7 +111,7 @@ protected:
         EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
         EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
         const CNetworkMenuHelpBar& bar = Menu().helpBar;
-        EXPECT_EQ(bar.messageId, 0);
+        EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
         EXPECT_TRUE(bar.icon);
         EXPECT_EQ(bar.layer, 110);
         EXPECT_EQ(Menu().characterPanel.openMark, 101);
@@ -170,7 +170,7 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    CNetworkBgmSelectWindow& window = Menu().topMenu.bgmWindow;
+    CNetworkBgmSelectWindow& window = Menu().topMenu.mode.bgmWindow;
     const auto choosing = [&] { return window.State() == CNetworkBgmSelectWindow::kChoosing; };
     Press(host::kPadStart);
     ASSERT_TRUE(RunUntil(choosing, 120)) << "button 8 opens the window";

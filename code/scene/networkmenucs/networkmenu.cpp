@@ -229,8 +229,6 @@ int32_t StepProfileUpload()
 int32_t StepTopMenu()
 {
     CNetworkMenu& m = g_menu;
-    m.helpBar.Update();
-    m.characterPanel.Update();
     if (m.topMenu.Update()) return 0;
     CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
     switch (m.topMenu.result) {
@@ -521,10 +519,7 @@ void DrawNetworkMenuScene()
     case 27: DrawNetworkDialog(); break;
     case 5:
     case 13: DrawOnlineConnectFlow(); break;
-    case 12:
-        m.topMenu.Draw();
-        m.helpBar.Draw();
-        break;
+    case 12: m.topMenu.Draw(); break;
     case 16:
     case 17: m.bgmLoader.Draw(); break;
     case 19:
@@ -675,10 +670,8 @@ void OpenNetworkTopMenu(int32_t argument)
     CNetworkMenu& m = g_menu;
     SetState(12);
     CNetworkMenuIllustSwitcher::Get().ShowLoadedIllusts();
-    m.topMenu.Open(argument);
-    // The top menu shows the key guide row 0 with its button icons and the player's character.
-    if (!m.helpBar.Reopen()) m.helpBar.OpenWithIcon(0, 110);
-    m.characterPanel.Reopen();
+    // The top menu shows its key guide and the player's character on the menu's own bar and panel.
+    m.topMenu.Enter(argument, &m.helpBar, &m.characterPanel);
     SetNowLoadingPriority(900);
 }
 

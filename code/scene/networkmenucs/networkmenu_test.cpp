@@ -202,7 +202,7 @@ TEST_F(NetworkMenuTest, TopMenuResultsLeaveFailOrCloseTheMenu)
         InitNetworkMenuState();
         menu.state = 12;
         menu.topMenu.result = c.result;
-        menu.topMenu.running = 0;
+        menu.topMenu.state = 4;
         EXPECT_EQ(UpdateNetworkMenuStateMachine(), c.returned) << c.result;
         EXPECT_EQ(menu.state, c.state) << c.result;
         EXPECT_EQ(menu.leaveReason, c.reason) << c.result;

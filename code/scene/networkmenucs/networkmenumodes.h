@@ -1,35 +1,12 @@
-// The mode processes the online menu opens from its top menu, in their least form until each is
-// built: the top menu (lobby-match mode) leaves with the disconnect notice on cancel and with the
-// leave results on a connection problem; matching goes back to the top menu; the ranking lists go
-// back with their back byte; the player-match rooms go back to the top menu.
+// The mode processes the online menu opens from its top menu (the top menu itself, the lobby-match
+// mode, lives in topmenu/), in their least form until each is built: matching goes back to the top
+// menu; the ranking lists go back with their back byte; the player-match rooms go back to the top
+// menu.
 #pragma once
 
 #include <cstdint>
 
-#include "code/scene/networkmenucs/networkbgmselectwindow.h"
-
-// The online top menu: button 8 opens the BGM select window over it; cancel asks whether to leave
-// the online service.
-class CLobbyMatchModeWrapper {
-public:
-    void Open(int32_t argument);
-    // True while busy; the result word then says what the top menu chose.
-    bool Update();
-    void Draw() const;
-    void Reset();
-
-    int32_t result = 0;    // 1 running, 2-18 the choices
-    int32_t modeWord = 0;  // 1 opened, 2 returned, 4 handing over to another mode
-    uint8_t running = 0;
-    int32_t frames = 0;
-    // 1 while the leave question is open.
-    uint8_t leaveAsked = 0;
-    CNetworkBgmSelectWindow bgmWindow;
-
-private:
-    void AskLeave();
-    void StepLeaveQuestion();
-};
+#include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
 
 class CNetworkMatchingMode {
 public:

@@ -1,0 +1,184 @@
+#include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
+
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/sceneproc/nowloading.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+
+namespace {
+
+constexpr int32_t kGuideLayer = 110;
+constexpr int32_t kHelpWindowLayer = 111;
+constexpr int32_t kFadeFrames = 12;
+constexpr int32_t kFadeLayer = 1000;
+// The items fade out over as many frames as they fade in.
+constexpr int32_t kItemFadeFrames = 7;
+constexpr int32_t kGuideStepLimit = 65535;
+
+}  // namespace
+
+// The guide has finished sliding out. A guide still appearing when the menu closed takes no close,
+// so the menu does not wait for it.
+bool CLobbyMatchMenuVisual::GuideGone() const
+{
+    return guide == nullptr || guideCloseMode != 1 || guide->state != 3;
+}
+
+void CLobbyMatchMenuVisual::Reset()
+{
+    guideCloseMode = 0;
+    closeRequest = spareRequest = fadeRequest = 0;
+    option = -1;
+    cursorRow = -1;
+    subMenuEntry = 0;
+    subMenuShown = 0;
+    itemCloseFrames = 0;
+    helpWindow.Reset();
+    currentRow = 0;
+}
+
+void CLobbyMatchMenuVisual::Clear()
+{
+    currentRow = 0;
+    itemCloseFrames = 0;
+    helpWindow.Reset();
+}
+
+void CLobbyMatchMenuVisual::DetachGuide()
+{
+    guide = nullptr;
+    Clear();
+    Reset();
+}
+
+void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, int32_t subEntry, bool subShown)
+{
+    Clear();
+    Reset();
+    guide = guideBar;
+    cursorRow = row;
+    subMenuEntry = subEntry;
+    subMenuShown = subShown ? 1 : 0;
+    currentRow = row;
+    helpWindow.Open(0, row, 0);
+    CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
+    if (popups.state == 0 || popups.state == 4) popups.Open(row);
+    ShowGuide(subShown);
+    state = 1;
+}
+
+bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
+{
+    switch (state) {
+    case 1:
+        if (fadeRequest != 0) {
+            fadeRequest = 0;
+            StartScreenFade(kFadeFrames);
+            state = 4;
+            return true;
+        }
+        if (closeRequest != 0) {
+            closeRequest = 0;
+            GetNetworkMenuPopupSet().RequestClose();
+            helpWindow.Close();
+            itemCloseFrames = kItemFadeFrames;
+            if (guide != nullptr) {
+                if (guideCloseMode == 1) {
+                    guide->Close();
+                } else {
+                    guide->text.clear();
+                    guide->SetTextHidden(true);
+                    helpWindow.ClearText();
+                }
+            }
+            state = 2;
+            return true;
+        }
+        if (guide != nullptr) guide->Update();
+        helpWindow.Update();
+        GetNetworkMenuPopupSet().RequestSwitch(row);
+        if (row != currentRow) {
+            currentRow = row;
+            helpWindow.SetItem(currentRow, 0);
+        }
+        option = highlightedOption;
+        cursorRow = currentRow;
+        return true;
+    case 2:
+        if (guide != nullptr) guide->Update();
+        helpWindow.Update();
+        if (itemCloseFrames > 0) --itemCloseFrames;
+        if (itemCloseFrames == 0 && GuideGone()) state = 3;
+        return true;
+    case 3:
+    case 5: return true;
+    case 4:
+        StepScreenFade();
+        if (!IsScreenFading()) state = 5;
+        return true;
+    default: return false;
+    }
+}
+
+void CLobbyMatchMenuVisual::Draw(bool greyOut)
+{
+    (void)greyOut;  // the unavailable entries are greyed in the row strip
+    switch (state) {
+    case 1:
+    case 2:
+    case 4:
+        if (guide != nullptr) {
+            guide->Draw();
+            if (guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
+        }
+        if (state == 4) DrawScreenFade();
+        break;
+    case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;
+    default: break;
+    }
+}
+
+void CLobbyMatchMenuVisual::RequestClose(int32_t closeMode, uint8_t spare)
+{
+    guideCloseMode = closeMode;
+    spareRequest = spare;
+    closeRequest = 1;
+}
+
+void CLobbyMatchMenuVisual::ShowGuide(bool alternative)
+{
+    if (guide == nullptr) return;
+    const int32_t message = alternative ? 2 : 1;
+    if (guide->shown) {
+        guide->ChangeMessage(message, kGuideLayer);
+        guide->icon = true;
+    } else {
+        guide->SetTextHidden(false);
+        guide->OpenWithIcon(message, kGuideLayer);
+    }
+}
+
+void CLobbyMatchMenuVisual::SetGuideAlternative()
+{
+    if (guide == nullptr || !guide->shown) return;
+    guide->ChangeMessage(2, kGuideLayer);
+    guide->icon = true;
+}
+
+void CLobbyMatchMenuVisual::CloseGuide()
+{
+    if (guide != nullptr) guide->Close();
+}
+
+void CLobbyMatchMenuVisual::CloseGuideNow()
+{
+    if (guide == nullptr) return;
+    guide->Close();
+    for (int32_t i = 0; i < kGuideStepLimit && guide->state != 4; ++i) guide->Update();
+}
+
+void CLobbyMatchMenuVisual::CloseDialog(bool accept)
+{
+    dialogOpen = 0;
+    dialogAccepted = accept ? 1 : 0;
+}

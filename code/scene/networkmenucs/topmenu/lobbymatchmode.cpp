@@ -1,0 +1,451 @@
+#include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenuexit.h"
+#include "code/scene/networkmenucs/networkmenumodeswitch.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/bgmlist.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netentrycharacter.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/profile/cloudstorage.h"
+#include "network/transport/netframe.h"
+
+namespace {
+
+// The pad button bytes that open the replay board and the BGM select window.
+constexpr int kReplayBoardButton = 0;
+constexpr int kBgmWindowButton = 8;
+constexpr int32_t kLeaveDialog = 105;
+constexpr int32_t kLeaveDialogLayer = 500;
+constexpr int32_t kSaveDialog = 124;
+constexpr int32_t kSaveErrorDialog = 165;
+constexpr int32_t kSaveDialogLayer = 200;
+constexpr int32_t kSaveNoticeFrames = 90;
+constexpr int32_t kProfileSlot = 0;
+constexpr int32_t kReplayBoardPriority = 600;
+constexpr int32_t kLeaveExitKind = 12;
+constexpr int32_t kBlackLayer = 1000;
+
+bool Pressed(const CPadState& pad, int button)
+{
+    return (pad.Button(button) & kPadButtonPressed) != 0;
+}
+
+}  // namespace
+
+void CLobbyMatchMode::Reset()
+{
+    state = 0;
+    exitKind = pendingExitKind = 0;
+    closing = 0;
+    process.Reset();
+    bgmWindow.Reset();
+    replayBoard.Reset();
+    drawDelay = 0;
+    dialogCloseAsked_ = 0;
+}
+
+void CLobbyMatchMode::Enter(int32_t startInSub, CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel)
+{
+    drawDelay = 0;
+    process.Open(startInSub, helpBar, panel);
+    exitKind = pendingExitKind = 1;
+    closing = 0;
+    dialogCloseAsked_ = 0;
+    OnlineMenuReturnRecord& back = GetOnlineMenuReturnRecord();
+    const bool saveProfile = back.saveProfile != 0;
+    back.saveProfile = 0;
+    if (saveProfile) {
+        StartProfileSave();
+    } else {
+        process.visual.CloseDialog(process.state == 4);
+        state = 1;
+    }
+    RequestIllustrationOfPlayer();
+}
+
+void CLobbyMatchMode::EnterReplayBoard(CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel)
+{
+    drawDelay = 1;
+    process.Open(0, helpBar, panel);
+    exitKind = pendingExitKind = 1;
+    closing = 0;
+    dialogCloseAsked_ = 0;
+    replayBoard.watchRequested = 0;
+    replayBoard.ResetPlayerInfo();
+    if (replayBoard.jumpByte != 0) {
+        replayBoard.OpenAt(replayBoard.jumpState);
+    } else if (replayBoard.inactiveByte != 0) {
+        replayBoard.OpenAt(CReplayBoard::kClosed);
+    } else {
+        replayBoard.OpenAt(CReplayBoard::kList);
+    }
+    state = 2;
+}
+
+// The menu shows the player's own character as its illustration.
+void CLobbyMatchMode::RequestIllustrationOfPlayer()
+{
+    const int32_t chara = GetNetworkLocalCharaSelection().entryChara;
+    if (chara >= 0) GetRequestedMenuIllustration().Request(chara, true);
+}
+
+bool CLobbyMatchMode::Update()
+{
+    switch (state) {
+    case 1: UpdateMenu(); break;
+    case 2: UpdateReplayBoard(); break;
+    case 3:
+        process.StepOwnerParts();
+        replayBoard.Update();
+        if (process.visual.IsFinished()) state = 4;
+        break;
+    case 5: UpdateBgmWindow(); break;
+    case 6: UpdateLeaveQuestion(); break;
+    case 7: UpdateProfileSave(); break;
+    case 8: UpdateSaveError(); break;
+    case 9:
+        process.Update();
+        if (process.PartsClosed()) {
+            exitKind = pendingExitKind;
+            state = 10;
+        }
+        break;
+    default: break;
+    }
+    return state != 10;
+}
+
+void CLobbyMatchMode::UpdateMenu()
+{
+    if (closing != 0) {
+        CloseAndEnd();
+        return;
+    }
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    CNetworkMenuHelpBar* bar = process.helpBar;
+    if (process.state == 3 && Pressed(pad, kReplayBoardButton)) {
+        if (bar != nullptr) bar->Close();
+        PlayDecideSe();
+        replayBoard.Open();
+        state = 2;
+        return;
+    }
+    if (process.state == 3 && Pressed(pad, kBgmWindowButton)) {
+        if (bar != nullptr) bar->Close();
+        PlayDecideSe();
+        bgmWindow.Open(0);
+        state = 5;
+        return;
+    }
+    process.Update();
+    if (process.resultReady == 0) return;
+    if (process.outcome == 2) {
+        AskLeave();
+        return;
+    }
+    const int32_t item = process.code;
+    if (item >= 1 && item <= 9) {
+        pendingExitKind = exitKind = item + 1;
+        state = 10;
+    } else if (item == 10) {
+        if (bar != nullptr) bar->Close();
+        AskLeave();
+    }
+}
+
+void CLobbyMatchMode::UpdateReplayBoard()
+{
+    process.StepOwnerParts();
+    replayBoard.Update();
+    if (closing != 0) {
+        if (replayBoard.infoPanelClosed == 0) replayBoard.ClosePlayerInfo();
+        if (replayBoard.state != CReplayBoard::kClosed) replayBoard.Close();
+        CloseAndEnd();
+        return;
+    }
+    if (replayBoard.watchRequested != 0) {
+        // The menu fades out before the replay is handed over.
+        process.visual.replayChosen = 1;
+        process.visual.RequestFadeOut();
+        state = 3;
+        return;
+    }
+    if (replayBoard.state == CReplayBoard::kClosed) BackToMenu();
+}
+
+void CLobbyMatchMode::UpdateBgmWindow()
+{
+    process.StepOwnerParts();
+    if (closing != 0 && bgmWindow.IsBusy()) bgmWindow.RequestClose();
+    bgmWindow.Update();
+    if (bgmWindow.IsBusy()) return;
+    bgmWindow.Reset();
+    if (closing != 0) {
+        CloseAndEnd();
+        return;
+    }
+    BackToMenu();
+}
+
+bool CLobbyMatchMode::CloseDialogForClosing()
+{
+    if (closing == 0) return false;
+    if (dialogCloseAsked_ == 0 && CloseNetworkDialogWindow()) dialogCloseAsked_ = 1;
+    if (UpdateNetworkDialog()) return true;
+    CloseNetworkDialog();
+    dialogCloseAsked_ = 0;
+    CloseAndEnd();
+    return true;
+}
+
+void CLobbyMatchMode::UpdateLeaveQuestion()
+{
+    process.StepOwnerParts();
+    if (CloseDialogForClosing()) return;
+    if (UpdateNetworkDialog()) return;
+    // The question's answer 2 is its first choice, yes.
+    const bool leave = IsNetworkDialogCancelled();
+    CloseNetworkDialog();
+    if (leave) {
+        pendingExitKind = kLeaveExitKind;
+        CloseAndEnd();
+        return;
+    }
+    process.ReopenMenu();
+    exitKind = 1;
+    process.visual.CloseDialog(false);
+    state = 1;
+}
+
+void CLobbyMatchMode::UpdateProfileSave()
+{
+    process.StepOwnerParts();
+    UpdateNetworkDialog();
+    if (PollCloudStorageRequest(kProfileSlot)) return;
+    if (GetCloudSlotResult(kProfileSlot) < 0) {
+        ReleaseCloudSlot(kProfileSlot);
+        ShowNetworkDialog(kSaveErrorDialog, kSaveDialogLayer, 0);
+        state = 8;
+        return;
+    }
+    // The save notice stays until it has been shown long enough to be read.
+    if (CloseNetworkNoticeAfter(kSaveNoticeFrames)) return;
+    ReleaseCloudSlot(kProfileSlot);
+    CloseNetworkDialog();
+    const int32_t before = GetNetworkLocalCharaSelection().entryChara;
+    ChooseEntryCharacter(true);
+    if (GetNetworkLocalCharaSelection().entryChara != before) RequestIllustrationOfPlayer();
+    exitKind = 1;
+    process.visual.CloseDialog(false);
+    state = 1;
+}
+
+void CLobbyMatchMode::UpdateSaveError()
+{
+    process.StepOwnerParts();
+    if (CloseDialogForClosing()) return;
+    if (UpdateNetworkDialog()) return;
+    const bool retry = IsNetworkDialogCancelled();
+    CloseNetworkDialog();
+    if (retry) {
+        StartProfileSave();
+        return;
+    }
+    pendingExitKind = kLeaveExitKind;
+    CloseAndEnd();
+}
+
+void CLobbyMatchMode::BackToMenu()
+{
+    exitKind = 1;
+    process.visual.CloseDialog(false);
+    process.visual.ShowGuide(process.state == 4);
+    state = 1;
+}
+
+void CLobbyMatchMode::CloseAndEnd()
+{
+    process.RequestCloseParts();
+    state = 9;
+}
+
+void CLobbyMatchMode::StartProfileSave()
+{
+    if (UploadProfileToCloud(kProfileSlot)) {
+        ShowNetworkDialog(kSaveDialog, kSaveDialogLayer, 0);
+        state = 7;
+        return;
+    }
+    ReleaseCloudSlot(kProfileSlot);
+    ShowNetworkDialog(kSaveErrorDialog, kSaveDialogLayer, 0);
+    state = 8;
+}
+
+void CLobbyMatchMode::AskLeave()
+{
+    ShowNetworkDialog(kLeaveDialog, kLeaveDialogLayer, 0);
+    process.visual.leaveAsked = 1;
+    state = 6;
+}
+
+bool CLobbyMatchMode::IsRunning()
+{
+    if (state == 10) return false;
+    if (process.state == 1) return true;
+    if (closing != 0) return Update();
+    return false;
+}
+
+void CLobbyMatchMode::Draw()
+{
+    if (drawDelay > 0) {
+        --drawDelay;
+        return;
+    }
+    process.Draw();
+    switch (state) {
+    case 2:
+    case 3:
+    case 4: replayBoard.Draw(kReplayBoardPriority); break;
+    case 5: bgmWindow.Draw(); break;
+    case 6:
+    case 7:
+    case 8: DrawNetworkDialog(); break;
+    default: break;
+    }
+}
+
+void CLobbyMatchModeWrapper::Reset()
+{
+    state = 0;
+    result = pendingResult = 0;
+    modeWord = 0;
+    blackScreen = 0;
+    helpBar = nullptr;
+    panel = nullptr;
+    bgmWait = 0;
+    mode.Reset();
+}
+
+void CLobbyMatchModeWrapper::Begin()
+{
+    blackScreen = 0;
+    bgmWait = 0;
+    result = pendingResult = 1;
+    modeWord = 1;
+    // The header's band unfolds under the menu and folds when the menu hands over.
+    CNetworkMenuHeader::Get().OpenSubMenu();
+}
+
+void CLobbyMatchModeWrapper::Enter(int32_t startInSub, CNetworkMenuHelpBar* bar,
+                                   CNetworkMyCharacterPanel* characterPanel)
+{
+    Begin();
+    helpBar = bar;
+    panel = characterPanel;
+    mode.Enter(startInSub, bar, characterPanel);
+    state = 1;
+}
+
+void CLobbyMatchModeWrapper::EnterReplayBoard(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
+{
+    Begin();
+    helpBar = bar;
+    panel = characterPanel;
+    mode.EnterReplayBoard(bar, characterPanel);
+    state = 1;
+}
+
+bool CLobbyMatchModeWrapper::Update()
+{
+    switch (state) {
+    case 1: return UpdateRunning();
+    case 2:
+        mode.Update();
+        if (mode.state == 10 || (mode.process.state != 1 && (mode.closing == 0 || !mode.Update()))) HandOver();
+        return true;
+    case 3:
+        if (helpBar != nullptr) helpBar->Update();
+        if (panel != nullptr) panel->Update();
+        if (bgmWait != 0) {
+            UpdateSharedNowLoading();
+            if (PollBgmPreviewLoad()) return true;
+        }
+        result = pendingResult;
+        state = 4;
+        return false;
+    default: return false;
+    }
+}
+
+bool CLobbyMatchModeWrapper::UpdateRunning()
+{
+    // A lost connection ends the mode with its reason: storefront error, link lost, storefront lost.
+    int32_t problem = 0;
+    switch (GetNetworkProblemKindShort()) {
+    case 3: problem = 15; break;
+    case 1: problem = 16; break;
+    case 2: problem = 17; break;
+    default: break;
+    }
+    // An invitation while the player is in no session ends the menu to follow it; one that
+    // arrives during a match is dropped by the network layer and never pending here.
+    if (problem == 0 && IsLobbyJoinRequestPending()) problem = 18;
+    if (problem != 0) {
+        pendingResult = problem;
+        mode.closing = 1;
+        state = 2;
+        return true;
+    }
+    mode.Update();
+    if (mode.state == 4) {
+        pendingResult = 2;
+        HandOver();
+        return true;
+    }
+    if (mode.state != 10) return true;
+    const int32_t kind = mode.exitKind;
+    if (kind >= 2 && kind <= 6) {
+        pendingResult = kind + 1;
+    } else if (kind == 7) {
+        pendingResult = 8;
+        blackScreen = 1;
+    } else if (kind >= 8 && kind <= 10) {
+        pendingResult = kind + 2;
+    } else if (kind == 12) {
+        pendingResult = 13;
+    } else {
+        pendingResult = 14;
+    }
+    HandOver();
+    return true;
+}
+
+// The help bar and the character panel go back to the online menu, which shows them over the
+// screen that follows.
+void CLobbyMatchModeWrapper::HandOver()
+{
+    if (mode.process.helpBar != nullptr) helpBar = mode.process.helpBar;
+    if (mode.process.panel != nullptr) panel = mode.process.panel;
+    mode.process.ForgetLentParts();
+    bgmWait = PollBgmPreviewLoad() ? 1 : 0;
+    CNetworkMenuHeader::Get().RequestClose();
+    SetNowLoadingPriority(900);
+    state = 3;
+}
+
+void CLobbyMatchModeWrapper::Draw()
+{
+    mode.Draw();
+    if (state >= 3 && helpBar != nullptr) helpBar->Draw();
+    if (bgmWait != 0) DrawSharedNowLoading();
+    if (blackScreen != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kBlackLayer, true);
+}

@@ -1,0 +1,95 @@
+// The online top menu as a mode of the online menu: the menu process with its visual, the replay
+// board (button 0) and the BGM select window (button 8) opened from it, the leave question and the
+// profile save. `CLobbyMatchMode` turns the player's choice into an exit kind; the wrapper runs it
+// for the online menu's state machine, watches the connection and pending invitations, maps the
+// exit kind to the result the state machine acts on and hands the help bar and the character panel
+// back when it ends.
+//
+// Wrapper results: 2 a replay chosen on the board; 3-7 entries taken with codes 1-5; 8 code 6
+// (character select, the screen turns black); 10-12 codes 7-9; 13 leave the online service;
+// 14 any other exit; 15-17 a connection problem (storefront error, link lost, storefront lost);
+// 18 a lobby invitation while in no session.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/networkmenucs/networkbgmselectwindow.h"
+#include "code/scene/networkmenucs/resources/replayboard.h"
+#include "code/scene/networkmenucs/topmenu/lobbymatchprocess.h"
+
+class CLobbyMatchMode {
+public:
+    // 1 menu, 2 replay board, 3 waiting for the visual after a replay was chosen, 4 replay chosen,
+    // 5 BGM select window, 6 leave question, 7 saving the profile, 8 save error, 9 closing,
+    // 10 ended.
+    int32_t state = 0;
+    // 1 none; 2-11 the process's codes 1-10 plus one; 12 leave the online service.
+    int32_t exitKind = 0;
+    int32_t pendingExitKind = 0;
+    // Set by the wrapper to end the mode in order (dialogs, board and window closed first).
+    uint8_t closing = 0;
+    CLobbyMatchProcess process;
+    CNetworkBgmSelectWindow bgmWindow;
+    CReplayBoard replayBoard;
+    // Frames during which nothing is drawn.
+    int32_t drawDelay = 0;
+
+    CLobbyMatchMode() { Reset(); }
+
+    void Reset();
+    // Opens the menu (in its sub-menu with startInSub set) and, when the player comes back from
+    // character select with a profile to save, the save first.
+    void Enter(int32_t startInSub, CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel);
+    // Opens on the replay board over the menu.
+    void EnterReplayBoard(CNetworkMenuHelpBar* helpBar, CNetworkMyCharacterPanel* panel);
+    // One frame; true while the mode has something to do (not ended).
+    bool Update();
+    void Draw();
+    [[nodiscard]] bool IsRunning();
+    void StartProfileSave();
+    void AskLeave();
+
+private:
+    void UpdateMenu();
+    void UpdateReplayBoard();
+    void UpdateBgmWindow();
+    void UpdateLeaveQuestion();
+    void UpdateProfileSave();
+    void UpdateSaveError();
+    // With the closing byte set, a dialog still open is asked to close once and stepped to its end.
+    bool CloseDialogForClosing();
+    void BackToMenu();
+    void CloseAndEnd();
+    void RequestIllustrationOfPlayer();
+
+    uint8_t dialogCloseAsked_ = 0;
+};
+
+class CLobbyMatchModeWrapper {
+public:
+    // 1 running, 2 ending on request, 3 handing over, 4 done.
+    int32_t state = 0;
+    int32_t result = 0;
+    int32_t pendingResult = 0;
+    // 1 opened, 2 opened again on the return from another screen.
+    int32_t modeWord = 0;
+    // The mode left for character select: the screen stays black until the scene changes.
+    uint8_t blackScreen = 0;
+    CLobbyMatchMode mode;
+    CNetworkMenuHelpBar* helpBar = nullptr;
+    CNetworkMyCharacterPanel* panel = nullptr;
+    // A BGM preview still loading when the menu ended: the now-loading animation shows until it has.
+    uint8_t bgmWait = 0;
+
+    void Reset();
+    void Enter(int32_t startInSub, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
+    void EnterReplayBoard(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
+    // True while busy; the result word then says what the top menu chose.
+    bool Update();
+    void Draw();
+
+private:
+    void Begin();
+    bool UpdateRunning();
+    void HandOver();
+};
