@@ -18,7 +18,10 @@
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "network/match/onlineflags.h"
@@ -88,6 +91,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
         EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
         ASSERT_EQ(Menu().state, 12) << "the top menu";
+        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
     }
 
     // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
@@ -196,6 +200,70 @@ TEST_F(OnlineMenuScenario, TheTopMenuBgmWindowPreviewsAndKeepsTheChoice)
     EXPECT_EQ(window.CursorEntry(), 5) << "a second entry finds the choice";
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return !window.IsBusy(); }, 120));
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+// The layout of the player's card the popup beside the top menu shows once it has slid in.
+int32_t ShownCardLayout()
+{
+    const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
+    if (popups.current < 0 || popups.panels[popups.current].state != 2) return -1;
+    return GetNetworkPlayerBoardCache().cards[size_t(PopupCardSlot(popups.current))].layout;
+}
+
+TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+    EXPECT_EQ(process.RootEntry(), 0);
+    ASSERT_TRUE(RunUntil([] { return ShownCardLayout() == 12; }, 120)) << "the casual-match card slides in";
+    // Down moves the cursor and the card follows: 1 the rank-match card, 2 the player-match card,
+    // the others the plain card.
+    for (const int32_t layout : {9, 10, 8}) {
+        Press(host::kPadDown);
+        ASSERT_TRUE(RunUntil([&] { return ShownCardLayout() == layout; }, 120)) << "entry " << process.RootEntry();
+    }
+    EXPECT_EQ(process.RootEntry(), 3);
+
+    // Entry 1 opens rank matching (which goes back to the top menu until it is built).
+    Press(host::kPadUp);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    bool matching = false;
+    ASSERT_TRUE(RunUntil([&] {
+        matching = matching || (Menu().state == 16 && Menu().matching.kind == 1);
+        return matching && Menu().state == 12 && process.state == 3;
+    }, 600));
+
+    // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    Press(host::kPadA);
+    ASSERT_EQ(process.state, 4);
+    EXPECT_EQ(Menu().helpBar.messageId, 2) << "the sub-menu's guide";
+    Press(host::kPadA);
+    bool playerMatch = false;
+    ASSERT_TRUE(RunUntil([&] {
+        playerMatch = playerMatch || (Menu().state == 17 && Menu().playerMatch.kind == 1);
+        return playerMatch && Menu().state == 12 && process.state == 4;
+    }, 600)) << "back from the room the menu opens in its sub-menu";
+
+    // With the online services away entry 0 is refused with its dialog and nothing is taken.
+    GetLobbyMatchRequest().availability = -1;
+    Press(host::kPadB);
+    ASSERT_EQ(process.state, 3);
+    Press(host::kPadUp);
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 190 && IsNetworkDialogFullyOpen(); }, 120));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return process.state == 3; }, 120));
+    EXPECT_EQ(process.resultReady, 0);
+    EXPECT_EQ(Menu().state, 12);
+    GetLobbyMatchRequest().availability = 0;
+
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }

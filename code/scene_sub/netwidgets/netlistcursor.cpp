@@ -110,7 +110,8 @@ void CNetworkListCursor::ReadSnapshot(CPadState& pad) const
         pad.Clear();
         return;
     }
-    if (PadScreenSceneId() == kReplayViewerScene)
+    // Until the player has chosen the pad that drives the online menus, every pad does.
+    if (PadScreenSceneId() == kReplayViewerScene || OnlineMenuControllingPad() < 0)
         pad.ReadAll();
     else
         pad.ReadPad(OnlineMenuControllingPad(), 0);

@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
 
+#include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/sceneproc/nowloading.h"
@@ -61,8 +62,9 @@ void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, in
     subMenuShown = subShown ? 1 : 0;
     currentRow = row;
     helpWindow.Open(0, row, 0);
-    CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
-    if (popups.state == 0 || popups.state == 4) popups.Open(row);
+    // The player's own card beside the menu, unless it is still shown from before.
+    const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
+    if (popups.state == 0 || popups.state == 4) GetNetworkCardPreview().Open(row);
     ShowGuide(subShown);
     state = 1;
 }
@@ -79,7 +81,7 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
         }
         if (closeRequest != 0) {
             closeRequest = 0;
-            GetNetworkMenuPopupSet().RequestClose();
+            GetNetworkCardPreview().Close();
             helpWindow.Close();
             itemCloseFrames = kItemFadeFrames;
             if (guide != nullptr) {
@@ -96,7 +98,8 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
         }
         if (guide != nullptr) guide->Update();
         helpWindow.Update();
-        GetNetworkMenuPopupSet().RequestSwitch(row);
+        GetNetworkCardPreview().SetKind(row);
+        GetNetworkCardPreview().Update();
         if (row != currentRow) {
             currentRow = row;
             helpWindow.SetItem(currentRow, 0);

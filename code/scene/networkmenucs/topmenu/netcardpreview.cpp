@@ -1,0 +1,88 @@
+#include "code/scene/networkmenucs/topmenu/netcardpreview.h"
+
+#include <cstdio>
+
+#include "code/scene/networkmenucs/resources/netplayerboardcache.h"
+#include "code/scene_sub/netwidgets/netpopupset.h"
+#include "network/profile/networkprofile.h"
+
+namespace {
+
+constexpr int32_t kPreviewSlots = 4;
+constexpr int32_t kPopupLayouts[kPreviewSlots] = {8, 9, 10, 12};
+
+}  // namespace
+
+int32_t CardPreviewLayoutOfPopup(int32_t popup)
+{
+    return popup >= 0 && popup < kPreviewSlots ? kPopupLayouts[popup] : kPopupLayouts[0];
+}
+
+void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile)
+{
+    CNetworkPlayerBoardCache& cache = GetNetworkPlayerBoardCache();
+    // A player who leaves many matches shows the warning colour on the name plate.
+    const bool warning = profile.CheckCounterRatio();
+    for (int32_t slot = 0; slot < kPreviewSlots; ++slot) {
+        // A card the loader thread is still reading is left to it: it holds the same player.
+        const int32_t loadState = cache.states[size_t(slot)].load(std::memory_order_acquire);
+        if (loadState == kBoardQueued || loadState == kBoardLoading) continue;
+        ReleaseNetworkPlayerBoard(slot);
+        ClearNetworkPlayerBoard(slot);
+        SetNetworkPlayerBoardLayout(CardPreviewLayoutOfPopup(slot), slot);
+        for (int32_t part = 0; part < 4; ++part) SetNetworkPlayerBoardPart(part, profile.cardValues[part], slot);
+        CPlayerBoard& card = cache.cards[size_t(slot)];
+        std::snprintf(card.name, sizeof card.name, "%.*s", int(sizeof profile.name), profile.name);
+        for (size_t line = 0; line < 3; ++line) {
+            card.lineKind[line] = profile.shownKinds[line];
+            for (size_t v = 0; v < 3; ++v) card.lineValue[line][v] = int32_t(profile.shownValues[line][v]);
+        }
+        card.userId = profile.accountId;
+        card.redName = warning ? 1 : 0;
+        RequestNetworkPlayerBoard(slot);
+    }
+}
+
+void BuildLocalPlayerCards()
+{
+    BuildPlayerCardsFrom(GetLocalProfile());
+}
+
+void CNetworkCardPreview::Open(int32_t previewKind)
+{
+    Reset();
+    kind = lastKind = previewKind;
+    GetNetworkMenuPopupSet().Open(previewKind);
+    BuildLocalPlayerCards();
+    open = 1;
+    state = 1;
+}
+
+void CNetworkCardPreview::Update()
+{
+    if (state != 1 || kind == lastKind) return;
+    lastKind = kind;
+    // The set switches only when the kind maps to another popup.
+    GetNetworkMenuPopupSet().RequestSwitch(kind);
+}
+
+void CNetworkCardPreview::Close()
+{
+    open = 0;
+    GetNetworkMenuPopupSet().RequestClose();
+    state = 2;
+}
+
+void CNetworkCardPreview::Reset()
+{
+    state = 0;
+    kind = 0;
+    open = 0;
+    lastKind = 0;
+}
+
+CNetworkCardPreview& GetNetworkCardPreview()
+{
+    static CNetworkCardPreview preview;
+    return preview;
+}

@@ -1,0 +1,36 @@
+// The local player's own card beside the top menu: the card is built from the online profile into
+// the first four slots of the player-card cache, one layout per slot, and the shared card popup
+// shows the slot that suits the highlighted entry (entry 0 the casual-match card, 1 the rank-match
+// card, 2 the player-match card, the others the plain card). A change of the highlighted entry
+// switches the popup when the entry maps to another card.
+#pragma once
+
+#include <cstdint>
+
+class CNetworkPlayerProfile;
+
+// The card layout written into the cache slot a popup shows (popup 0-3: 8, 9, 10, 12).
+[[nodiscard]] int32_t CardPreviewLayoutOfPopup(int32_t popup);
+
+// Fills cache slots 0-3 with the local player's card and asks the cache for their pictures.
+void BuildLocalPlayerCards();
+// The same from a given profile (the local one in the game).
+void BuildPlayerCardsFrom(const CNetworkPlayerProfile& profile);
+
+class CNetworkCardPreview {
+public:
+    // 0 closed, 1 shown, 2 closing.
+    int32_t state = 0;
+    int32_t kind = 0;
+    uint8_t open = 0;
+    int32_t lastKind = 0;
+
+    void Open(int32_t previewKind);
+    // The kind the screen highlights now; the popup switches on the next update when it maps to
+    // another card.
+    void SetKind(int32_t previewKind) { kind = previewKind; }
+    void Update();
+    void Close();
+    void Reset();
+};
+CNetworkCardPreview& GetNetworkCardPreview();
