@@ -619,7 +619,7 @@ void EnterNetworkMenuByKind()
         case 2: BeginNetworkMenuLeave(0, 2); return;
         default: SetState(17); m.playerMatch.Open(m.entryKind); return;
         }
-    case 6: GoToNetworkTopMenu(0, 0); return;
+    case 6: OpenNetworkTopMenuAfterReturn(); return;
     case 7:
         if (m.ranking.group == 0) {
             SetState(19);
@@ -672,6 +672,25 @@ void OpenNetworkTopMenu(int32_t argument)
     CNetworkMenuIllustSwitcher::Get().ShowLoadedIllusts();
     // The top menu shows its key guide and the player's character on the menu's own bar and panel.
     m.topMenu.Enter(argument, &m.helpBar, &m.characterPanel);
+    SetNowLoadingPriority(900);
+}
+
+// Back from another screen: a waiting invitation is followed; otherwise the top menu opens again,
+// on its replay board when a replay of the board was what the player left for.
+void OpenNetworkTopMenuAfterReturn()
+{
+    CNetworkMenu& m = g_menu;
+    if (m.invitationKind >= 1 && m.invitationKind <= 5) {
+        GoToNetworkTopMenu(0, 0);
+        return;
+    }
+    SetState(12);
+    if (m.topMenu.result == 2) {
+        m.topMenu.EnterReplayBoard(&m.helpBar, &m.characterPanel);
+    } else {
+        m.topMenu.Enter(0, &m.helpBar, &m.characterPanel);
+    }
+    m.topMenu.modeWord = 2;
     SetNowLoadingPriority(900);
 }
 

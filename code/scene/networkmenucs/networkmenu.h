@@ -62,6 +62,7 @@ void EnterNetworkMenuByKind();
 void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind);
 void GoToNetworkTopMenu(int32_t reset, int32_t argument);
 void OpenNetworkTopMenu(int32_t argument);
+void OpenNetworkTopMenuAfterReturn();
 void OpenMatchingMode(int32_t kind);
 void OpenPlayerMatch(int32_t kind);
 void ResetNetworkMenu(int32_t kind);

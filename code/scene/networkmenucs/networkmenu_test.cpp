@@ -157,6 +157,20 @@ TEST_F(NetworkMenuTest, AfterABattleTheChoiceSelectsTheLeaveReason)
     }
 }
 
+TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
+{
+    CNetworkMenu& menu = GetNetworkMenu();
+    for (const int32_t lastResult : {2, 13}) {
+        InitNetworkMenuState();
+        menu.topMenu.result = lastResult;
+        menu.entryKind = 6;
+        EnterNetworkMenuByKind();
+        EXPECT_EQ(menu.state, 12);
+        EXPECT_EQ(menu.topMenu.modeWord, 2) << "opened again on the return";
+        EXPECT_EQ(menu.topMenu.mode.state, lastResult == 2 ? 2 : 1) << lastResult;
+    }
+}
+
 TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoom)
 {
     ParseNetworkDialogTable(OnlineFlowDialogTable().data(), OnlineFlowDialogTable().size());

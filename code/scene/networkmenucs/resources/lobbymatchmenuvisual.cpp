@@ -14,7 +14,6 @@ constexpr int32_t kFadeFrames = 12;
 constexpr int32_t kFadeLayer = 1000;
 // The items fade out over as many frames as they fade in.
 constexpr int32_t kItemFadeFrames = 7;
-constexpr int32_t kGuideStepLimit = 65535;
 
 }  // namespace
 
@@ -43,13 +42,6 @@ void CLobbyMatchMenuVisual::Clear()
     currentRow = 0;
     itemCloseFrames = 0;
     helpWindow.Reset();
-}
-
-void CLobbyMatchMenuVisual::DetachGuide()
-{
-    guide = nullptr;
-    Clear();
-    Reset();
 }
 
 void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, int32_t subEntry, bool subShown)
@@ -159,25 +151,6 @@ void CLobbyMatchMenuVisual::ShowGuide(bool alternative)
         guide->SetTextHidden(false);
         guide->OpenWithIcon(message, kGuideLayer);
     }
-}
-
-void CLobbyMatchMenuVisual::SetGuideAlternative()
-{
-    if (guide == nullptr || !guide->shown) return;
-    guide->ChangeMessage(2, kGuideLayer);
-    guide->icon = true;
-}
-
-void CLobbyMatchMenuVisual::CloseGuide()
-{
-    if (guide != nullptr) guide->Close();
-}
-
-void CLobbyMatchMenuVisual::CloseGuideNow()
-{
-    if (guide == nullptr) return;
-    guide->Close();
-    for (int32_t i = 0; i < kGuideStepLimit && guide->state != 4; ++i) guide->Update();
 }
 
 void CLobbyMatchMenuVisual::CloseDialog(bool accept)

@@ -46,7 +46,6 @@ public:
 
     void Reset();
     void Clear();
-    void DetachGuide();
     // Shows the menu on a row (and the sub-menu entry when it is unfolded) with the guide's root or
     // sub-menu message.
     void Setup(CNetworkMenuHelpBar* guideBar, int32_t row, int32_t subEntry, bool subShown);
@@ -57,9 +56,6 @@ public:
     void RequestFadeOut() { fadeRequest = 1; }
     // The guide's message: 2 for the sub-menu, 1 for the root menu.
     void ShowGuide(bool alternative);
-    void SetGuideAlternative();
-    void CloseGuide();
-    void CloseGuideNow();
     void CloseDialog(bool accept);
     [[nodiscard]] bool IsFinished() const { return state == 3 || state == 5; }
 

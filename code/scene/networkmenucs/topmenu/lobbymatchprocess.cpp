@@ -12,7 +12,6 @@ namespace {
 
 constexpr int32_t kSubMenuEntry = 2;
 constexpr int32_t kDialogLayer = 400;
-constexpr int32_t kGuideStepLimit = 65535;
 constexpr int32_t kStartInSubPasses = 600;
 
 // What each root entry gives when it is taken (entry 2 opens the sub-menu instead).
@@ -52,7 +51,6 @@ void CLobbyMatchProcess::Reset()
     acknowledged = 0;
     firstCloseByte = secondCloseByte = closePanel = 0;
     pendingPreselection = 0;
-    firstOpen = 0;
     helpBar = nullptr;
     panel = nullptr;
     rootCursor.InitWithMode(1);
@@ -71,23 +69,6 @@ void CLobbyMatchProcess::Open(int32_t startInSub, CNetworkMenuHelpBar* bar, CNet
     marks.carriedFlags[0] = marks.pendingFlags[0];
     marks.carriedFlags[1] = marks.pendingFlags[1];
     marks.roomSearchPending = 0;
-    helpBar = bar;
-    panel = characterPanel;
-    StartMenu();
-}
-
-void CLobbyMatchProcess::OpenFirst(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
-{
-    Reset();
-    firstOpen = 1;
-    helpBar = bar;
-    panel = characterPanel;
-    StartMenu();
-}
-
-void CLobbyMatchProcess::OpenAgain(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
-{
-    Reset();
     helpBar = bar;
     panel = characterPanel;
     StartMenu();
@@ -158,13 +139,6 @@ void CLobbyMatchProcess::SetUpMenu()
         pendingPreselection = 4;
     }
     request.ClearRequests();
-    // The first opening takes the bar over from the sign-in screens: it slides out before the menu
-    // shows its own message on it.
-    if (firstOpen != 0 && helpBar != nullptr) {
-        helpBar->Close();
-        for (int32_t i = 0; i < kGuideStepLimit && helpBar->state != 4 && helpBar->state != 0; ++i) helpBar->Update();
-    }
-    firstOpen = 0;
     const bool subShown = pendingPreselection >= 3 || startInSubMenu != 0;
     visual.Setup(helpBar, RootEntry(), SubEntry(), subShown);
     if (panel != nullptr) panel->Reopen();

@@ -39,7 +39,6 @@ public:
     uint8_t closePanel = 0;
     // 0 none, 1 take entry 0, 2 take entry 1, 3 or 4 open the sub-menu at entry 0 or 1.
     int32_t pendingPreselection = 0;
-    int32_t firstOpen = 0;
     CNetworkMenuHelpBar* helpBar = nullptr;
     CNetworkMyCharacterPanel* panel = nullptr;
     CNetworkListCursor rootCursor;
@@ -51,9 +50,6 @@ public:
 
     // Opens the menu; with startInSub set it lands in the sub-menu.
     void Open(int32_t startInSub, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
-    // The first opening of the online menu: the lent help bar is closed before the menu shows its own.
-    void OpenFirst(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
-    void OpenAgain(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     void Update();
     void Draw();
     void Reset();
