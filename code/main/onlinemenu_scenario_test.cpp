@@ -224,6 +224,13 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     for (const int32_t layout : {9, 10, 8}) {
         Press(host::kPadDown);
         ASSERT_TRUE(RunUntil([&] { return ShownCardLayout() == layout; }, 120)) << "entry " << process.RootEntry();
+        if (process.RootEntry() != 2) continue;
+        // Row 2's highlight plays and its two sub-entries unfold beside it.
+        const CNetworkRowListVisual& rows = process.visual.rowList;
+        EXPECT_TRUE(rows.rows[2].IsLoaded(CNetworkAnimSet7::kActive)) << "built from the cursor data";
+        EXPECT_TRUE(rows.rows[2].activeRequest);
+        EXPECT_FALSE(rows.rows[1].activeRequest);
+        ASSERT_TRUE(RunUntil([&] { return rows.subMenu.entries[1].state == 3; }, 30));
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
@@ -243,6 +250,9 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     Press(host::kPadA);
     ASSERT_EQ(process.state, 4);
     EXPECT_EQ(Menu().helpBar.messageId, 2) << "the sub-menu's guide";
+    Step();
+    EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
+    EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
     Press(host::kPadA);
     bool playerMatch = false;
     ASSERT_TRUE(RunUntil([&] {

@@ -1,5 +1,7 @@
 #include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
 
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
@@ -9,6 +11,21 @@
 namespace {
 
 constexpr int32_t kGuideLayer = 110;
+constexpr int32_t kRowsX = 0;
+constexpr int32_t kRowsY = 110;
+// The online menu resources' slot of the cursor animations.
+constexpr int32_t kCursorAnimationSlot = 3;
+
+CPaniData* CursorAnimationData()
+{
+    CNetworkMenuResourceData::AnimationSlot& slot = GetNetworkMenuResourceData().animations[kCursorAnimationSlot];
+    return slot.loaded != 0 ? &slot.data : nullptr;
+}
+
+D3DTEX_ST* ListStrip()
+{
+    return GetNetworkMenuResourceData().GetTexture(CNetworkMenuResourceData::kList);
+}
 constexpr int32_t kHelpWindowLayer = 111;
 constexpr int32_t kFadeFrames = 12;
 constexpr int32_t kFadeLayer = 1000;
@@ -34,6 +51,8 @@ void CLobbyMatchMenuVisual::Reset()
     subMenuShown = 0;
     itemCloseFrames = 0;
     helpWindow.Reset();
+    // The highlights point into the resources' cursor data: they go before it can.
+    rowList.Release();
     currentRow = 0;
 }
 
@@ -53,6 +72,9 @@ void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, in
     subMenuEntry = subEntry;
     subMenuShown = subShown ? 1 : 0;
     currentRow = row;
+    CPaniData* cursors = CursorAnimationData();
+    if (cursors != nullptr) rowList.Load(cursors);
+    rowList.Open(cursors, kRowsX, kRowsY, subShown ? subEntry : -1);
     helpWindow.Open(0, row, 0);
     // The player's own card beside the menu, unless it is still shown from before.
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
@@ -98,10 +120,12 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
         }
         option = highlightedOption;
         cursorRow = currentRow;
+        rowList.SelectWithSub(currentRow, option);
         return true;
     case 2:
         if (guide != nullptr) guide->Update();
         helpWindow.Update();
+        rowList.SelectWithSub(currentRow, option);
         if (itemCloseFrames > 0) --itemCloseFrames;
         if (itemCloseFrames == 0 && GuideGone()) state = 3;
         return true;
@@ -122,10 +146,9 @@ void CLobbyMatchMenuVisual::Draw(bool greyOut)
     case 1:
     case 2:
     case 4:
-        if (guide != nullptr) {
-            guide->Draw();
-            if (guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
-        }
+        if (guide != nullptr) guide->Draw();
+        rowList.Draw(ListStrip());
+        if (guide != nullptr && guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
         if (state == 4) DrawScreenFade();
         break;
     case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;

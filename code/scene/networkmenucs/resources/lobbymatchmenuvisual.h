@@ -3,14 +3,14 @@
 // mode is left for a battle, a full-screen fade. The menu process tells it every frame which row
 // and option are highlighted; the visual decides nothing and reports, through its state, when its
 // closing or fading has finished (3 or 5).
-//
-// The row strip with its cursors and item icons is not drawn yet: the rows are known only by
-// number until the list cursors and the list-parts sheet are built.
+// The row highlights and the sub-menu of row 2 are drawn by its row list; the item icons of the
+// rows are not drawn yet.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/resources/netinfowindow.h"
+#include "code/scene_sub/netwidgets/netrowlistvisual.h"
 
 class CNetworkMenuHelpBar;
 
@@ -39,6 +39,7 @@ public:
     int32_t itemCloseFrames = 0;
     CNetworkMenuHelpBar* guide = nullptr;
     CNetworkMenuInfoWindow helpWindow;
+    CNetworkRowListVisual rowList;
 
     CLobbyMatchMenuVisual() { Reset(); }
     CLobbyMatchMenuVisual(const CLobbyMatchMenuVisual&) = delete;

@@ -341,8 +341,6 @@ void CLobbyMatchModeWrapper::Begin()
     bgmWait = 0;
     result = pendingResult = 1;
     modeWord = 1;
-    // The header's band unfolds under the menu and folds when the menu hands over.
-    CNetworkMenuHeader::Get().OpenSubMenu();
 }
 
 void CLobbyMatchModeWrapper::Enter(int32_t startInSub, CNetworkMenuHelpBar* bar,
@@ -437,6 +435,7 @@ void CLobbyMatchModeWrapper::HandOver()
     if (mode.process.panel != nullptr) panel = mode.process.panel;
     mode.process.ForgetLentParts();
     bgmWait = PollBgmPreviewLoad() ? 1 : 0;
+    // The header's sub-menu band, unfolded while row 2 was highlighted, folds with the menu.
     CNetworkMenuHeader::Get().RequestClose();
     SetNowLoadingPriority(900);
     state = 3;
