@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "code/btlfunc/info/btlstatus.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/networkmenuexit.h"
@@ -296,6 +297,27 @@ TEST(NetworkMenuExit, OnlyTheLeavingKindsChangeTheScene)
     EXPECT_EQ(scene.sceneId, kSceneTitle);
     EXPECT_EQ(scene.titleEntryMode, 1);
     EXPECT_EQ(GetNetworkMenuExitRequest().kind, 11) << "the request keeps its contents";
+    scene = SceneState{};
+}
+
+TEST(NetworkMenuExit, CharacterSelectInFreeModeArmsTheWayBack)
+{
+    SceneState& scene = GetSceneState();
+    scene.sceneId = kSceneOnlineMenu;
+    GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
+    GetOnlineMenuReturnRecord().saveProfile = 1;
+    GetNetworkMenuExitRequest().Set(1);
+    GetNetworkMenuExitRequest().flag = 1;
+    ApplyNetworkMenuExitRequest();
+    EXPECT_EQ(GetBtlStatus().requestedKind, 8) << "free play";
+    EXPECT_EQ(scene.entryParameter, 1);
+    const OnlineMenuReturnRecord& back = GetOnlineMenuReturnRecord();
+    EXPECT_EQ(back.active, 1);
+    EXPECT_EQ(back.flag, 1);
+    EXPECT_EQ(back.saveProfile, 0);
+    EXPECT_EQ(back.word, 1);
+    GetOnlineMenuReturnRecord() = OnlineMenuReturnRecord{};
+    GetBtlStatus().Reset();
     scene = SceneState{};
 }
 

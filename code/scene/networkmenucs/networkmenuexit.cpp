@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "code/btlfunc/world/btlframe.h"
+#include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/sceneproc/volumes.h"
 #include "network/match/onlineflags.h"
 
 namespace {
@@ -15,6 +18,28 @@ void LeaveForTitle()
     GetSceneState().titleEntryMode = 1;
     ChangeScene(kSceneTitle);
     GetOnlineReturnFlags().onlineReturn = 0;
+}
+
+// What every leave for play does first: the credit overlay's side texts go and the music, voice
+// and effect volumes come back from the player's settings (the menus may have faded them).
+void CommonLeaveSteps()
+{
+    ClearCreditSideTexts();
+    ReapplyAllVolumes();
+}
+
+// Character select in free mode; the online menu is entered again afterwards through the return
+// record.
+void LeaveForFreeCharacterSelect()
+{
+    CommonLeaveSteps();
+    constexpr int32_t kFreePlay = 8;
+    StartGameMode(0, 0, -1, kFreePlay, true, -1);
+    OnlineMenuReturnRecord& back = g_return;
+    back = OnlineMenuReturnRecord{};
+    back.active = 1;
+    back.flag = g_request.flag;
+    back.word = 1;
 }
 
 }  // namespace
@@ -30,6 +55,7 @@ void ApplyNetworkMenuExitRequest()
     case 3:
     case 9:
     case 10: return;
+    case 1: LeaveForFreeCharacterSelect(); return;
     case 11: LeaveForTitle(); return;
     default:
         // The battle, character select and replay set-ups of the other kinds come with the modes

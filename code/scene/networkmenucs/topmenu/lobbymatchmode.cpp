@@ -60,7 +60,7 @@ void CLobbyMatchMode::Enter(int32_t startInSub, CNetworkMenuHelpBar* helpBar, CN
     dialogCloseAsked_ = 0;
     OnlineMenuReturnRecord& back = GetOnlineMenuReturnRecord();
     const bool saveProfile = back.saveProfile != 0;
-    back.saveProfile = 0;
+    back = OnlineMenuReturnRecord{};
     if (saveProfile) {
         StartProfileSave();
     } else {
