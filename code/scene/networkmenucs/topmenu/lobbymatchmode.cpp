@@ -296,14 +296,6 @@ void CLobbyMatchMode::AskLeave()
     state = 6;
 }
 
-bool CLobbyMatchMode::IsRunning()
-{
-    if (state == 10) return false;
-    if (process.state == 1) return true;
-    if (closing != 0) return Update();
-    return false;
-}
-
 void CLobbyMatchMode::Draw()
 {
     if (drawDelay > 0) {

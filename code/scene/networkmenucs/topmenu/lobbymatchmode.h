@@ -45,7 +45,6 @@ public:
     // One frame; true while the mode has something to do (not ended).
     bool Update();
     void Draw();
-    [[nodiscard]] bool IsRunning();
     void StartProfileSave();
     void AskLeave();
 
