@@ -99,8 +99,9 @@ protected:
     bool Answer(int answer, Step step)
     {
         if (!Run(step, [] { return IsNetworkDialogFullyOpen(); })) return false;
+        // Held until the window takes it (it may wait a few frames after opening).
         g_lobbyDialogAnswer = answer;
-        Tick(0, step);
+        for (int i = 0; i < 20 && IsNetworkDialogFullyOpen(); ++i) Tick(0, step);
         g_lobbyDialogAnswer = 0;
         return true;
     }
@@ -320,6 +321,25 @@ TEST_F(LobbyMatchModeTest, ProblemsAndInvitationsEndTheMenuInOrder)
         GetNetworkLayerStatus() = NetworkLayerStatus{};
         LobbyJoinRequestPendingWord() = false;
     }
+}
+
+TEST_F(LobbyMatchModeTest, AFailedProfileSaveAsksToRetryAndOtherwiseLeaves)
+{
+    // Back from character select with a profile to save; without a storefront the upload cannot
+    // start.
+    GetOnlineMenuReturnRecord().active = 1;
+    GetOnlineMenuReturnRecord().saveProfile = 1;
+    wrapper.Reset();
+    wrapper.Enter(0, &bar, &panel);
+    EXPECT_EQ(GetOnlineMenuReturnRecord().active, 0) << "read and cleared";
+    ASSERT_EQ(wrapper.mode.state, 8);
+    EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 165);
+    ASSERT_TRUE(Answer(1, step));  // yes: try again
+    ASSERT_TRUE(Run(step, [&] { return IsNetworkDialogFullyOpen(); }));
+    EXPECT_EQ(wrapper.mode.state, 8) << "the retry failed the same way";
+    ASSERT_TRUE(Answer(2, step));  // no: leave the online service
+    ASSERT_TRUE(Run(step, [&] { return !busy; }));
+    EXPECT_EQ(wrapper.result, 13);
 }
 
 TEST_F(LobbyMatchModeTest, TheReplayBoardOpensWithButtonZeroAndClosesBackToTheMenu)
