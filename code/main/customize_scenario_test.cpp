@@ -399,11 +399,15 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     EXPECT_EQ(list.items.GetSelection(), 0) << "on the default colour";
     EXPECT_NE(list.entries[16].thumbTexture, nullptr) << "thumbnails from the second sheet";
     EXPECT_EQ(list.entries[45].thumbTexture, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        Press(host::kPadRight);
+    Press(host::kPadRight);
+    Press(host::kPadRight);
+    EXPECT_EQ(list.items.GetSelection(), 1) << "a direction while the cursor glides is ignored";
+    for (int i = 0; i < 3; ++i) {
         for (int f = 0; f < 4; ++f) Step();
+        Press(host::kPadRight);
     }
     ASSERT_EQ(list.items.GetSelection(), 4);
+    for (int f = 0; f < 4; ++f) Step();
     SetSystemDataChanged(0);
     Press(host::kPadA);
     EXPECT_EQ(GetCharaDefaultColor(0), 4);
@@ -427,8 +431,10 @@ TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
     EXPECT_EQ(GetCharaDefaultColor(0), 4) << "kept over a restart";
 }
 
-// "Colour", custom colour: the fighter, the base line, the fourth colour of its list, confirm,
-// cancel: the record's custom colour block holds it, and it survives a restart.
+// "Colour", custom colour: the fighter; L1 and R1 wrap through the five custom colours; a locked
+// line refuses confirm; cancel in the list puts the colour back; the base line takes the fourth
+// colour of its list, confirm, cancel: the record's custom colour block holds it, and it survives
+// a restart.
 TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
 {
     EnterMainMenuFromBoot();
@@ -447,6 +453,25 @@ TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
     ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kParts && !IsScreenFading(); }, 200));
     EXPECT_EQ(editor.line, 0);
     EXPECT_EQ(editor.slot, 0);
+    // L1 and R1 step through the five custom colours with wrap.
+    Press(host::kPadLeftShoulder);
+    EXPECT_EQ(editor.slot, 4);
+    Press(host::kPadRightShoulder);
+    EXPECT_EQ(editor.slot, 0);
+    // Square locks the line: confirm is refused; Square again unlocks it.
+    Press(host::kPadX);
+    ASSERT_EQ(editor.lineLocked[0], 1);
+    Press(host::kPadA);
+    EXPECT_EQ(editor.state, ColorEditorState::kParts);
+    Press(host::kPadX);
+    // Cancel in the list puts the line's colour back.
+    Press(host::kPadA);
+    ASSERT_EQ(editor.state, ColorEditorState::kList);
+    Press(host::kPadDown);
+    EXPECT_EQ(ColorEditorWorkingColors()[0], 1);
+    Press(host::kPadB);
+    EXPECT_EQ(editor.state, ColorEditorState::kParts);
+    EXPECT_EQ(ColorEditorWorkingColors()[0], 0);
     Press(host::kPadA);
     ASSERT_EQ(editor.state, ColorEditorState::kList);
     for (int i = 0; i < 3; ++i) {

@@ -313,25 +313,7 @@ void GridScreen(const CPadState& pad)
     const int32_t before = EditedChara();
     const int32_t fromColumn = e.gridColumn, fromRow = e.gridRow;
     const int32_t direction = ColorEditor_Move(1, FilledCellsInRow(e.gridRow), S::kRows);
-    if (direction >= 0 && !CellFilled(e.gridColumn, e.gridRow)) {
-        int32_t landed = -1;
-        if (direction == 8) {
-            for (int32_t row : {2, 1})
-                if (CellFilled(e.gridColumn, row)) {
-                    landed = row;
-                    break;
-                }
-        } else if (direction == 2) {
-            for (int32_t row = 0; row < S::kRows && landed < 0; ++row)
-                if (CellFilled(e.gridColumn, row)) landed = row;
-        }
-        if (landed >= 0) {
-            e.gridRow = landed;
-        } else {
-            e.gridColumn = fromColumn;
-            e.gridRow = fromRow;
-        }
-    }
+    ColorEditor_SettleGrid(direction, fromColumn, fromRow);
     if (EditedChara() != before) ColorEditor_LoadSlot(EditedChara(), 0);
 }
 
@@ -358,14 +340,7 @@ void PartsScreen(const CPadState& pad)
             StoreWorkingColours();
             StoreCustomColourBlock();
         } else if (pad.Test(kEditorTriangle, 1)) {
-            // The random fill changes the table only; the record is written when the character is left.
-            const uint8_t* list = AvailableColorList(chara);
-            const int32_t count = CountAvailableColors(chara);
-            auto& record = GetCustomColorRecords().At(chara, e.slot);
-            for (int32_t line = 0; line < S::kLines && list != nullptr && count > 0; ++line)
-                if (e.lineLocked[size_t(line)] == 0) record[size_t(line)] = list[GetMasterRandom().NextBelow(count)];
-            ColorEditor_LoadSlot(chara, e.slot);
-            RefreshListTop();
+            ColorEditor_RandomFill();
             CSoundEffect_Manager::PlaySystemSe(kEditorDecideSe);
         } else if (pad.Test(kEditorSquare, 1)) {
             e.lineLocked[size_t(e.line)] ^= 1;
@@ -425,31 +400,7 @@ void ListScreen(const CPadState& pad)
             return;
         }
     }
-    const uint8_t* list = AvailableColorList(chara);
-    if (list == nullptr || n <= 0) return;
-    const int32_t p = ColorEditor_ListPosition();
-    int32_t next = p;
-    if (direction == 8) {
-        if (p <= e.listTop) --e.listTop;
-        JumpTo(e.buttonAnimes, "syou_yaji_up", nullptr, 568, 156);
-        next = p - 1;
-        if (next < 0) {
-            next = n - 1;
-            e.listTop = n - S::kListRows;
-        }
-    } else if (direction == 2) {
-        if (p - e.listTop >= 9) ++e.listTop;
-        JumpTo(e.buttonAnimes, "syou_yaji_down", nullptr, 568, 580);
-        next = p + 1;
-        if (next > n - 1) {
-            next = 0;
-            e.listTop = 0;
-        }
-    }
-    if (next != p) {
-        ColorEditorWorkingColors()[size_t(e.line)] = list[next];
-        ShowWorkingColours();
-    }
+    ColorEditor_StepList(direction);
 }
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -662,6 +613,75 @@ void ColorEditor_LoadSlot(int32_t chara, int32_t slot)
     }
     if (g_editor.state == S::kGrid && !IsScreenFading()) SharedCharaColorPreview().RequestCharacter(chara);
     if (chara >= 0 && CharaColorPreview::WorkerReady()) worker.ApplyPalettes(-1);
+}
+
+void ColorEditor_SettleGrid(int32_t direction, int32_t fromColumn, int32_t fromRow)
+{
+    S& e = g_editor;
+    if (direction < 0 || CellFilled(e.gridColumn, e.gridRow)) return;
+    int32_t landed = -1;
+    if (direction == 8) {
+        for (int32_t row : {2, 1})
+            if (CellFilled(e.gridColumn, row)) {
+                landed = row;
+                break;
+            }
+    } else if (direction == 2) {
+        for (int32_t row = 0; row < S::kRows && landed < 0; ++row)
+            if (CellFilled(e.gridColumn, row)) landed = row;
+    }
+    if (landed >= 0) {
+        e.gridRow = landed;
+    } else {
+        e.gridColumn = fromColumn;
+        e.gridRow = fromRow;
+    }
+}
+
+void ColorEditor_RandomFill()
+{
+    // The fill changes the table only; the record is written when the character is left.
+    S& e = g_editor;
+    const int32_t chara = EditedChara();
+    const uint8_t* list = AvailableColorList(chara);
+    const int32_t count = CountAvailableColors(chara);
+    auto& record = GetCustomColorRecords().At(chara, e.slot);
+    for (int32_t line = 0; line < S::kLines && list != nullptr && count > 0; ++line)
+        if (e.lineLocked[size_t(line)] == 0) record[size_t(line)] = list[GetMasterRandom().NextBelow(count)];
+    ColorEditor_LoadSlot(chara, e.slot);
+    RefreshListTop();
+}
+
+void ColorEditor_StepList(int32_t direction)
+{
+    S& e = g_editor;
+    const int32_t chara = EditedChara();
+    const int32_t n = CountAvailableColors(chara);
+    const uint8_t* list = AvailableColorList(chara);
+    if (list == nullptr || n <= 0) return;
+    const int32_t p = ColorEditor_ListPosition();
+    int32_t next = p;
+    if (direction == 8) {
+        if (p <= e.listTop) --e.listTop;
+        JumpTo(e.buttonAnimes, "syou_yaji_up", nullptr, 568, 156);
+        next = p - 1;
+        if (next < 0) {
+            next = n - 1;
+            e.listTop = n - S::kListRows;
+        }
+    } else if (direction == 2) {
+        if (p - e.listTop >= 9) ++e.listTop;
+        JumpTo(e.buttonAnimes, "syou_yaji_down", nullptr, 568, 580);
+        next = p + 1;
+        if (next > n - 1) {
+            next = 0;
+            e.listTop = 0;
+        }
+    }
+    if (next != p) {
+        ColorEditorWorkingColors()[size_t(e.line)] = list[next];
+        ShowWorkingColours();
+    }
 }
 
 int32_t ColorEditor_Move(int32_t kind, int32_t width, int32_t height)

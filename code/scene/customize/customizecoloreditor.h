@@ -66,6 +66,15 @@ void ColorEditor_LoadSlot(int32_t chara, int32_t slot);
 // The shared cursor move of kind 1 (grid), 3 (part lines) or 4 (colour list) over a width and
 // height with wrap; the direction code, or -1 when no move is taken.
 int32_t ColorEditor_Move(int32_t kind, int32_t width, int32_t height);
+// After a grid move in `direction` from (fromColumn, fromRow): a cursor on an empty cell takes,
+// after an up move, the lowest filled cell of its column among rows 2 and 1, after a down move the
+// first filled one from row 0; without one it goes back.
+void ColorEditor_SettleGrid(int32_t direction, int32_t fromColumn, int32_t fromRow);
+// Every unlocked line of the edited custom colour takes a random colour of the fighter's list.
+void ColorEditor_RandomFill();
+// The colour list's move (8 up, 2 down) with its wrap at both ends and its ten visible rows; the
+// line takes the colour at once.
+void ColorEditor_StepList(int32_t direction);
 // The position of the edited line's colour in the character's available list; -1 when absent.
 int32_t ColorEditor_ListPosition();
 // The custom colour being edited: the fighter's first colour record.
