@@ -36,14 +36,13 @@ constexpr uint32_t kEditorSquare = 1u << 0, kEditorTriangle = 1u << 1, kEditorR1
 constexpr uint32_t kEditorWhite = 0xFFFFFFFFu, kEditorGrey = 0xFF808080u;
 constexpr uint32_t kNoSwatch = 0xFFFFFFFFu;
 
-ColorEditorState g_editor;
 int32_t g_editorView = 0;
 
 using S = ColorEditorState;
 
 CColorEditPreview& Worker() { return GetColorEditPreview(0); }
 
-const char* EditorText(int32_t i) { return i >= 0 && i < S::kTexts ? g_editor.texts[size_t(i)] : nullptr; }
+const char* EditorText(int32_t i) { return i >= 0 && i < S::kTexts ? GetColorEditorState().texts[size_t(i)] : nullptr; }
 
 const char* MenuText(int32_t row)
 {
@@ -65,19 +64,19 @@ void ShowWorkingColours()
 
 void SwitchWithFade(int32_t next)
 {
-    g_editor.nextState = next;
-    g_editor.fadeOnSwitch = 1;
+    GetColorEditorState().nextState = next;
+    GetColorEditorState().fadeOnSwitch = 1;
     StartScreenFade(kEditorFadeFrames);
 }
 
-void SwitchNow(int32_t next) { g_editor.nextState = next; }
+void SwitchNow(int32_t next) { GetColorEditorState().nextState = next; }
 
-void RefreshListTop() { g_editor.listTop = std::max(0, ColorEditor_ListPosition() - 9); }
+void RefreshListTop() { GetColorEditorState().listTop = std::max(0, ColorEditor_ListPosition() - 9); }
 
 void StoreWorkingColours()
 {
     const auto& working = ColorEditorWorkingColors();
-    std::copy(working.begin(), working.end(), GetCustomColorRecords().At(EditedChara(), g_editor.slot).begin());
+    std::copy(working.begin(), working.end(), GetCustomColorRecords().At(EditedChara(), GetColorEditorState().slot).begin());
 }
 
 // The whole table into the system record's custom colour block.
@@ -103,15 +102,15 @@ void ResetLineCursors()
     for (int32_t i = 0; i < S::kLines; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(i));
-        JumpTo(g_editor.buttonAnimes, name, i == g_editor.line ? "WAIT" : "NO_SELECT", 64, 172 + 60 * i);
+        JumpTo(GetColorEditorState().buttonAnimes, name, i == GetColorEditorState().line ? "WAIT" : "NO_SELECT", 64, 172 + 60 * i);
     }
 }
 
 void LineCursorTo(const char* label)
 {
     char name[24];
-    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(g_editor.line));
-    JumpTo(g_editor.buttonAnimes, name, label, 64, 172 + 60 * g_editor.line);
+    std::snprintf(name, sizeof name, "LEFT_CURSOR_%d", int(GetColorEditorState().line));
+    JumpTo(GetColorEditorState().buttonAnimes, name, label, 64, 172 + 60 * GetColorEditorState().line);
 }
 
 // Steps the fighter's pose (its view of the colour parts) with wrap over its views.
@@ -150,7 +149,7 @@ void RebuildSwatches()
         worker.GetBuilder(1).partColours.fill(c);
         worker.ApplyPalettes(-1);
         for (int32_t p = 0; p < 8; ++p)
-            for (int32_t k = 0; k < 5; ++k) g_editor.swatches[size_t(c)][size_t(p)][size_t(k)] = PartSwatch(p, k);
+            for (int32_t k = 0; k < 5; ++k) GetColorEditorState().swatches[size_t(c)][size_t(p)][size_t(k)] = PartSwatch(p, k);
     }
 }
 
@@ -158,7 +157,7 @@ void RebuildSwatches()
 void DrawSwatchRow(int32_t colour, int32_t part, int32_t x, int32_t y)
 {
     if (colour < 0 || colour > 64 || part < 0 || part > 7) return;
-    const auto& row = g_editor.swatches[size_t(colour)][size_t(part)];
+    const auto& row = GetColorEditorState().swatches[size_t(colour)][size_t(part)];
     int32_t valid = 0;
     for (uint32_t s : row) valid += s != kNoSwatch ? 1 : 0;
     const int32_t width = 120 / std::max(valid, 1);
@@ -174,7 +173,7 @@ void DrawSwatchRow(int32_t colour, int32_t part, int32_t x, int32_t y)
 void DrawColourChip(int32_t colour, int32_t x, int32_t y, int32_t size)
 {
     if (colour < 0 || colour > 64) return;
-    const uint32_t base = g_editor.swatches[size_t(colour)][0][0];
+    const uint32_t base = GetColorEditorState().swatches[size_t(colour)][0][0];
     DrawColorBar(x - size / 2, y - 9, size, base != kNoSwatch ? base : 0xFF808080u);
 }
 
@@ -217,7 +216,7 @@ CPaniData_Anime* AddRuns(CPaniData_AnimeManager& manager, CPaniData* data, const
 
 void BuildAnimations()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     CPaniData* page = &e.pageData;
     CPaniData* cursor = &e.cursorData;
     AddRuns(e.windowAnimes, page, "Customize_Win", {{{"WINDOW_PAL", "cus_palewin_%03d", 0, 2, 1}, RunEnd::Keep}}, 12, 640, 360, false);
@@ -260,7 +259,7 @@ void BuildAnimations()
 
 void ReadColourTexts()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     e.texts.fill(nullptr);
     e.textBuffer = ReadWholeFile("./System/str_jp/CustomizeColorText.csv");
     if (!e.textBuffer || e.textBuffer->size == 0) return;
@@ -273,22 +272,22 @@ void ReadColourTexts()
     }
 }
 
-bool EditorDataLoaded() { return PatternDataLoaded({&g_editor.pageData, &g_editor.cursorData, &g_editor.iconData}); }
+bool EditorDataLoaded() { return PatternDataLoaded({&GetColorEditorState().pageData, &GetColorEditorState().cursorData, &GetColorEditorState().iconData}); }
 
 // ---- the three screens ----------------------------------------------------------------------
 
 int32_t FilledCellsInRow(int32_t row)
 {
     int32_t n = 0;
-    for (int32_t c = 0; c < S::kColumns; ++c) n += g_editor.cells[size_t(3 * c + row)].chara >= 0 ? 1 : 0;
+    for (int32_t c = 0; c < S::kColumns; ++c) n += GetColorEditorState().cells[size_t(3 * c + row)].chara >= 0 ? 1 : 0;
     return n;
 }
 
-bool CellFilled(int32_t column, int32_t row) { return g_editor.cells[size_t(3 * column + row)].chara >= 0; }
+bool CellFilled(int32_t column, int32_t row) { return GetColorEditorState().cells[size_t(3 * column + row)].chara >= 0; }
 
 void GridScreen(const CPadState& pad)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     if (e.fadeOnSwitch == 0 && e.frameCount >= kEditorInputFrame) {
         if (pad.IsConfirm(1)) {
             const int32_t chara = EditedChara();
@@ -319,7 +318,7 @@ void GridScreen(const CPadState& pad)
 
 void PartsScreen(const CPadState& pad)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const bool pendingAtStart = e.fadeOnSwitch != 0;
     const int32_t chara = EditedChara();
     const int32_t direction = ColorEditor_Move(3, 0, S::kLines);
@@ -368,7 +367,7 @@ void PartsScreen(const CPadState& pad)
 
 void ListScreen(const CPadState& pad)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const int32_t chara = EditedChara();
     const int32_t n = CountAvailableColors(chara);
     const int32_t direction = ColorEditor_Move(4, 0, n);
@@ -407,7 +406,7 @@ void ListScreen(const CPadState& pad)
 
 void DrawPartColumn()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const int32_t chara = EditedChara();
     if (e.reloadSwatches != 0) {
         e.reloadSwatches = 0;
@@ -475,7 +474,7 @@ void DrawPartColumn()
 
 void DrawColourList()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const int32_t chara = EditedChara();
     const uint8_t* list = AvailableColorList(chara);
     const int32_t n = CountAvailableColors(chara);
@@ -526,20 +525,24 @@ void DrawColourList()
 
 }  // namespace
 
-ColorEditorState& GetColorEditorState() { return g_editor; }
+ColorEditorState& GetColorEditorState()
+{
+    static ColorEditorState editor;
+    return editor;
+}
 
 std::array<int32_t, 8>& ColorEditorWorkingColors() { return Worker().GetBuilder(0).partColours; }
 
 int32_t ColorEditorCursorChara()
 {
-    const int32_t column = std::clamp(g_editor.gridColumn, 0, S::kColumns - 1);
-    const int32_t row = std::clamp(g_editor.gridRow, 0, S::kRows - 1);
-    return g_editor.cells[size_t(3 * column + row)].chara;
+    const int32_t column = std::clamp(GetColorEditorState().gridColumn, 0, S::kColumns - 1);
+    const int32_t row = std::clamp(GetColorEditorState().gridRow, 0, S::kRows - 1);
+    return GetColorEditorState().cells[size_t(3 * column + row)].chara;
 }
 
 void ColorEditor_Reset()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     e.state = e.nextState = 0;
     e.fadeOnSwitch = e.justSwitched = 0;
     e.pulseCounter = 0;
@@ -555,7 +558,7 @@ void ColorEditor_Reset()
 
 void ColorEditor_Release()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     if (e.naviTexture != nullptr) ReleaseTexture(e.naviTexture);
     e.naviTexture = nullptr;
     e.windowAnimes.Finalize();
@@ -572,7 +575,7 @@ void ColorEditor_Release()
 
 void ColorEditor_Build()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     e.naviTexture = LoadTextureFile("grpdat/Customize/customize_navi00");
     e.cells.fill(CharaGridCell{});
     const int32_t count = std::min(GetCharaOrderCount(), 30);
@@ -596,7 +599,7 @@ int32_t ColorEditor_ListPosition()
     const int32_t chara = EditedChara();
     const uint8_t* list = AvailableColorList(chara);
     if (list == nullptr) return -1;
-    const int32_t wanted = ColorEditorWorkingColors()[size_t(std::clamp(g_editor.line, 0, S::kLines - 1))];
+    const int32_t wanted = ColorEditorWorkingColors()[size_t(std::clamp(GetColorEditorState().line, 0, S::kLines - 1))];
     const int32_t n = CountAvailableColors(chara);
     for (int32_t i = 0; i < n; ++i)
         if (list[i] == wanted) return i;
@@ -611,13 +614,13 @@ void ColorEditor_LoadSlot(int32_t chara, int32_t slot)
         worker.GetBuilder(0).partColours = GetCustomColorRecords().At(chara, slot);
         if (worker.tag != 0) worker.GetBuilder(1).partColours = worker.GetBuilder(0).partColours;
     }
-    if (g_editor.state == S::kGrid && !IsScreenFading()) SharedCharaColorPreview().RequestCharacter(chara);
+    if (GetColorEditorState().state == S::kGrid && !IsScreenFading()) SharedCharaColorPreview().RequestCharacter(chara);
     if (chara >= 0 && CharaColorPreview::WorkerReady()) worker.ApplyPalettes(-1);
 }
 
 void ColorEditor_SettleGrid(int32_t direction, int32_t fromColumn, int32_t fromRow)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     if (direction < 0 || CellFilled(e.gridColumn, e.gridRow)) return;
     int32_t landed = -1;
     if (direction == 8) {
@@ -641,7 +644,7 @@ void ColorEditor_SettleGrid(int32_t direction, int32_t fromColumn, int32_t fromR
 void ColorEditor_RandomFill()
 {
     // The fill changes the table only; the record is written when the character is left.
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const int32_t chara = EditedChara();
     const uint8_t* list = AvailableColorList(chara);
     const int32_t count = CountAvailableColors(chara);
@@ -654,7 +657,7 @@ void ColorEditor_RandomFill()
 
 void ColorEditor_StepList(int32_t direction)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     const int32_t chara = EditedChara();
     const int32_t n = CountAvailableColors(chara);
     const uint8_t* list = AvailableColorList(chara);
@@ -686,7 +689,7 @@ void ColorEditor_StepList(int32_t direction)
 
 int32_t ColorEditor_Move(int32_t kind, int32_t width, int32_t height)
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     ++e.moveStep;
     if (e.moveStep < 4 || e.fadeOnSwitch != 0 || e.frameCount < kEditorInputFrame) return -1;
     CPadState pad;
@@ -722,7 +725,7 @@ int32_t ColorEditor_Move(int32_t kind, int32_t width, int32_t height)
 
 bool ColorEditor_Step()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     ++e.frameCount;
     if (!IsScreenFading()) {
         e.buttonAnimes.Update();
@@ -761,7 +764,7 @@ bool ColorEditor_Step()
 
 void ColorEditor_Draw()
 {
-    S& e = g_editor;
+    S& e = GetColorEditorState();
     if (e.state == S::kGrid) {
         if (e.justSwitched != 0) ColorEditor_LoadSlot(EditedChara(), 0);
         if (EditorDataLoaded()) {
@@ -816,8 +819,8 @@ int32_t CCustomizeMenuColorCSel::Update()
     int32_t result = -1;
     if (phase == 1) {
         phase = 2;
-        g_editor.pulseCounter = 0;
-        g_editor.state = S::kGrid;
+        GetColorEditorState().pulseCounter = 0;
+        GetColorEditorState().state = S::kGrid;
         StartScreenFadeIn(kEditorFadeFrames);
     } else if (!ColorEditor_Step()) {
         ColorEditor_Release();
@@ -831,13 +834,13 @@ int32_t CCustomizeMenuColorCSel::Update()
 
 void CCustomizeMenuColorCSel::Draw(uint32_t colour, int32_t /*layer*/)
 {
-    if (phase < 2 || g_editor.state == S::kLeaving) return;
+    if (phase < 2 || GetColorEditorState().state == S::kLeaving) return;
     ColorEditor_Draw();
     SharedCharaColorPreview().Draw();
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 100);
     const auto t = [](int32_t i) { return OrEmpty(EditorText(i)); };
     char guide[512];
-    switch (g_editor.state) {
+    switch (GetColorEditorState().state) {
     case S::kGrid:
         std::snprintf(guide, sizeof guide, "%s%s %s%s %s%s", "%DPAD_ON%", MenuText(53), "%OK%", MenuText(54), "%CANCEL%", MenuText(55));
         break;
@@ -850,5 +853,5 @@ void CCustomizeMenuColorCSel::Draw(uint32_t colour, int32_t /*layer*/)
                       MenuText(55), "%L2%", "%R2%", t(17), "%TRIANGLE%", t(18), "%SQUARE%", t(19));
         break;
     }
-    DrawKeyGuideBar(640, 688, 2, guide, colour, 100, g_editor.frameCount);
+    DrawKeyGuideBar(640, 688, 2, guide, colour, 100, GetColorEditorState().frameCount);
 }
