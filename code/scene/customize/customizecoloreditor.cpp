@@ -16,6 +16,7 @@
 #include "code/scene_sub/coloredit.h"
 #include "code/scene_sub/coloreditpreview.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/keyicons.h"
 #include "code/scene_sub/syswindow.h"
 #include "code/sceneproc/nowloading.h"
 #include "code/toolfunc/csvrowlist.h"
@@ -459,8 +460,8 @@ void DrawPartColumn()
         }
         DrawFontTextCentred(236, 90, formatted.c_str(), GetKeyGuideButtonSheet(), kEditorWhite, 41, 0, 100, 100, -1);
     }
-    DrawFontText(53, 90, "%L1%", GetKeyGuideButtonSheet(), kEditorWhite, 41, 0, 100, 100, -1);
-    DrawFontText(370, 90, "%R1%", GetKeyGuideButtonSheet(), kEditorWhite, 41, 0, 100, 100, -1);
+    DrawL1KeyIcon(53, kEditorWhite, 41);
+    DrawR1KeyIcon(370, kEditorWhite, 41);
     if (e.naviTexture != nullptr)
         for (int32_t k = 0; k < S::kSlots; ++k)
             DrawTextureRect(nullptr, e.naviTexture, 214 + 12 * k, 116, 16, 16, k == e.slot ? 16 : 0, 0, 16, 16, kEditorWhite, 0, 43, true);
