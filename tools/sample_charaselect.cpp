@@ -142,13 +142,6 @@ void AddCharaSelectSampleData(CSampleDataBuilder& data)
                       "  GameStart = 30, VsStart = 10, VsWin = 20, DayBonus = 5,\r\n"
                       "  LevelVal_Base = 100, LevelVal_Plus = 2\r\n"
                       "};\r\n");
-    // The menu characters: the voice sets the menus speak with. Slot 50 is the one switched on in
-    // fresh save data; the second is sold for points, the third never sold and its voice missing.
-    data.AddLooseText("grpdat/Customize/AnnounceCharaList.csv",
-                      "name,picture,kind,folder,slot,voice\r\n"
-                      "Navigator,0,3,nav00,50,3\r\n"
-                      "Herald,1,1,nav01,51,4\r\n"
-                      "Echo,2,2,nav02,52,22\r\n");
     // The rank icon atlas: 32 x 32 icons in its upper rows, the rank gauge's frame and bar below.
     data.AddLoose("grpdat/Network/rank_icon00.tga", Plain(256, 256, 0xFF70A0E0u));
     // The select screen's full-size sample fighter: the fighter's own data seen from the preview

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "librariesandsdks/dxtools/testing/soundwriter.h"
 #include "tools/pixelcanvas.h"
 #include "tools/sample_shapes.h"
 #include "tools/sampledata.h"
@@ -150,7 +151,84 @@ std::vector<uint8_t> MenuPatterns()
         {"submenu_listbg002", 0, -250, -260, 320, 260, 0xC0304050u},
         {"submenu_listbg100", 0, -250, -260, 320, 260, 0x80304050u},
         {"submenu_listbg101", 0, -250, -260, 320, 260, 0x40304050u},
+        // The colour pages: two-line help box, headers and the fighter's shadow.
+        {"cus_info_2line000", 0, -460, 220, 920, 60, 0xC0101820u},
+        {"cus_listbg300", 0, -600, -300, 560, 40, 0xC0403020u},
+        {"cus_listbg400", 0, -600, -300, 560, 40, 0xC0302840u},
+        {"cus_listbg401", 0, -600, -300, 560, 40, 0xC0284030u},
+        {"cus_listbg500", 0, -600, -300, 560, 40, 0xC0402840u},
+        {"cus_shadow_000", 0, 250, 210, 200, 24, 0x80000000u},
+        {"cus_shadow_001", 0, 252, 211, 196, 22, 0x78000000u},
+        {"cus_shadow_002", 0, 254, 212, 192, 20, 0x70000000u},
+        {"cus_shadow_003", 0, 252, 211, 196, 22, 0x78000000u},
+        {"cus_shadow_004", 0, 250, 210, 200, 24, 0x80000000u},
     });
+}
+
+// The character icon grid of the colour pages: cell 0 of the select grid (128, 196) holds the
+// sample fighter.
+constexpr const char* kColourIconGrid =
+    "[000]\r\nicon=cus_icon_sample\r\nposition_x=-512\r\nposition_y=-164\r\ndelay=6\r\nicon_animation_allpattern=5\r\n";
+
+// A thumbnail sheet of the colour list: 15 cells of 96 x 168 (3 rows of 5), each a shade with its
+// colour number (from 1) in digits.
+std::vector<uint8_t> ColourThumbSheet(int sheet)
+{
+    PixelCanvas canvas(480, 504, 0);
+    for (int cell = 0; cell < 15; ++cell) {
+        const int colour = 15 * sheet + cell;
+        const int x = 96 * (cell % 5), y = 168 * (cell / 5);
+        const uint32_t shade = 0xFF000000u | uint32_t(40 + 5 * colour) << 16 | uint32_t(200 - 4 * colour) << 8 | 0x60u;
+        canvas.Fill(x + 4, y + 4, 88, 160, shade);
+        canvas.SevenSegmentDigit(x + 20, y + 120, 20, 36, 4, (colour + 1) / 10 % 10, 0xFFFFFFFFu);
+        canvas.SevenSegmentDigit(x + 52, y + 120, 20, 36, 4, (colour + 1) % 10, 0xFFFFFFFFu);
+    }
+    return canvas.Tga();
+}
+
+// The colour list's frames (not choosable, choosable, the default) and the five custom colours.
+std::vector<uint8_t> ColourThumbBase()
+{
+    PixelCanvas canvas(480, 338, 0);
+    const uint32_t frames[3] = {0xFF505050u, 0xFFC0C0C0u, 0xFFE0B030u};
+    for (int f = 0; f < 3; ++f) {
+        canvas.Fill(96 * f, 0, 96, 4, frames[f]);
+        canvas.Fill(96 * f, 164, 96, 4, frames[f]);
+        canvas.Fill(96 * f, 0, 4, 168, frames[f]);
+        canvas.Fill(96 * f + 92, 0, 4, 168, frames[f]);
+    }
+    for (int c = 0; c < 5; ++c) {
+        canvas.Fill(96 * c + 4, 174, 88, 160, 0xFF604080u);
+        canvas.SevenSegmentDigit(96 * c + 36, 290, 20, 36, 4, c + 1, 0xFFFFFFFFu);
+    }
+    return canvas.Tga();
+}
+
+// The menu character page's icons: icon n of the layout list is the voice n + 2's; in its plain,
+// locked ("l") and switched-on ("c") forms.
+std::string MenuCharaIconGrid()
+{
+    std::string text;
+    for (int n = 0; n <= 20; ++n) {
+        char section[96];
+        std::snprintf(section, sizeof section, "[%03d]\r\nicon=menucha_icon\r\nicon_animation_allpattern=1\r\n", n);
+        text += section;
+    }
+    return text;
+}
+
+std::vector<uint8_t> MenuCharaIcons()
+{
+    return ShapeFile({
+        {"menucha_icon_000", 0, -24, -60, 48, 120, 0xFF80A0C0u},
+        {"menucha_icon_000l", 0, -24, -60, 48, 120, 0xFF404040u},
+        {"menucha_icon_000c", 0, -24, -60, 48, 120, 0xFFE0C040u},
+    });
+}
+
+std::vector<uint8_t> MenuCharaPicture(uint32_t colour)
+{
+    return ShapeFile({{"menu_preview000", 0, 200, -280, 360, 480, colour}});
 }
 
 }  // namespace
@@ -176,5 +254,33 @@ void AddCustomizeSampleData(CSampleDataBuilder& data)
     data.AddLoose("grpdat/Customize/customize_list00.tga", CaptionList());
     data.AddLoose("grpdat/Customize/submenu_arrow.tga", PixelCanvas(32, 32, 0xFFE0E0F0u).Tga());
     data.AddLoose("grpdat/Customize/customize_navi00.tga", PixelCanvas(1024, 736, 0xC0202838u).Tga());
+    // The colour pages: the icon grid, the sample fighter's thumbnail sheets and the frames.
+    data.AddLooseText("grpdat/Customize/CharaSelAnim.ini", kColourIconGrid);
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        char path[96];
+        std::snprintf(path, sizeof path, "grpdat/Customize/color_thum/color_thum_chr000_%02d.tga", sheet);
+        data.AddLoose(path, ColourThumbSheet(sheet));
+    }
+    data.AddLoose("grpdat/Customize/color_thum/color_thum_base00.tga", ColourThumbBase());
+    // The menu characters: the voice sets the menus speak with, in the main menu navigators'
+    // folders. Slot 50 is the one switched on in fresh save data; the second is sold for points,
+    // the third never sold and its voice missing.
+    data.AddLooseText("grpdat/Customize/AnnounceCharaList.csv",
+                      "name,picture,kind,folder,slot,voice\r\n"
+                      "Navigator,0,3,sample,50,3\r\n"
+                      "Herald,1,1,chr100,51,4\r\n"
+                      "Echo,2,2,nav02,52,22\r\n");
+    // The menu character page: icons, a picture per row and the second clip of each voice folder
+    // (the first comes with the main menu's navigators).
+    data.AddLooseText("grpdat/Customize/CustomizeMainMenuCharaSelAnim.ini", MenuCharaIconGrid());
+    data.AddLoose("grpdat/Customize/customize_icon00.pat", MenuCharaIcons());
+    const uint32_t pictures[3] = {0xFF6080C0u, 0xFFC08060u, 0xFF60C080u};
+    for (int picture = 0; picture < 3; ++picture) {
+        char path[96];
+        std::snprintf(path, sizeof path, "grpdat/MainMenuCS/menucha/menucha_chr%03d.pat", picture);
+        data.AddLoose(path, MenuCharaPicture(pictures[picture]));
+    }
+    for (const char* folder : {"sample", "chr100"})
+        data.AddLoose(std::string("se/mainmenu_se/") + folder + "/sys_010_s_0900.wav", soundfile::ToneWav(520.0, 0.4, 0.3f));
     // The menu background behind the pages ("MenuCommon/menu_bg00.pat") comes with the online menus' backgrounds.
 }

@@ -6,13 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "code/main/bootscenario_fixture.h"
+#include "code/main/playerrecordsources.h"
 #include "code/playerresult/playerresult.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/playerresult/announcechara.h"
+#include "code/playerresult/customcolours.h"
+#include "code/scene/customize/colorpreview.h"
 #include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizecoloreditor.h"
+#include "code/scene/customize/customizecolorlist.h"
+#include "code/scene/customize/customizedefaultcolor.h"
+#include "code/scene/customize/customizemenucharacter.h"
 #include "code/scene/customize/customizepartshop.h"
 #include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizescene.h"
@@ -36,6 +47,9 @@ protected:
         TopMenuCursors() = TopMenuCursorState{};
         CardPlateMenuCursor() = 0;
         CardInfoMenuCursor() = 0;
+        DefaultColorCursor() = DefaultColorCursorState{};
+        DefaultColorChara() = 0;
+        ColorPageReturnFlag() = 0;
         SetPointWallet(0);
         BootScenarioTest::TearDown();
     }
@@ -119,7 +133,7 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     EXPECT_EQ(Scene()->state, 3) << "cancel in the sub-menu stays on the page";
 
     // Down twice onto item 2, confirm two frames after the move: kind 12 comes out four frames
-    // after the move (its page is not built yet, so the top page comes back).
+    // after the move.
     Press(host::kPadDown);
     for (int f = 0; f < 8; ++f) Step();
     Step({host::kPadDown});  // the move, frame 0
@@ -131,7 +145,11 @@ TEST_F(CustomizeScenario, TheTopMenuFadesInWithThePreviewCardAndLeavesForTheMain
     Step();                  // frame 4: the kind comes out, the fade-out starts
     EXPECT_EQ(Scene()->state, 4);
     EXPECT_EQ(Scene()->nextKind, 12);
-    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3; }, 5000));
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 12; }, 5000));
+    // The menu character page takes input from its 60th frame; cancel goes back to the top page.
+    for (int f = 0; f < 60; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
     EXPECT_EQ(TopMenuCursors().item, 2) << "the new top page keeps the cursor";
 
     // Cancel at the top: the scene fades out and the main menu runs next.
@@ -335,6 +353,204 @@ TEST_F(CustomizeScenario, TheTitlePageSellsTwoWordsAndSetsThemAsTheTitle)
     EXPECT_STREQ(GetLocalPlayerResult().GetTitle(), "BraveBold");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(0), "Brave");
     EXPECT_EQ(GetSystemSaveData().GetSelectionText(1), "Bold");
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the saved system data back as a new start would.
+void LoadSystemDataAgain()
+{
+    ResetSystemSaveData();
+    BeginSystemLoad();
+    for (int i = 0; i < 20000 && IsSaveLoadBusy(); ++i) {
+        UpdateSaveLoadDialog();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    ASSERT_FALSE(IsSaveLoadBusy());
+}
+
+// "Colour", default colour: the sample fighter on the icon grid, confirm; the list opens on its
+// default colour; the fifth colour is confirmed; back to the chooser, which comes back without its
+// intro, and back to the top menu. The change is kept in the system data.
+TEST_F(CustomizeScenario, TheDefaultColourIsChosenOnTheColourList)
+{
+    EnterMainMenuFromBoot();
+    SetCharaDefaultColor(0, 0);
+    ColorPageReturnFlag() = 0;
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadDown);  // "Colour"
+    for (int f = 0; f < 8; ++f) Step();
+    Press(host::kPadA);  // its sub-menu
+    Press(host::kPadA);  // default colour
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 9; }, 5000));
+    auto& chooser = static_cast<CCustomizeMenuDefaultColorCSel&>(*Scene()->page);
+    EXPECT_EQ(chooser.listCount, 1);
+    EXPECT_EQ(chooser.iconList.size(), 1u);
+    EXPECT_LT(chooser.frameCount, 60) << "the icons play their intro first";
+    Press(host::kPadA);
+    EXPECT_EQ(Scene()->state, 3) << "no input before frame 60";
+    while (chooser.frameCount < 60) Step();
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 10; }, 5000));
+    auto& list = static_cast<CCustomizeMenuColor&>(*Scene()->page);
+    EXPECT_EQ(list.entryCount, 47);
+    EXPECT_EQ(list.items.GetSelection(), 0) << "on the default colour";
+    EXPECT_NE(list.entries[16].thumbTexture, nullptr) << "thumbnails from the second sheet";
+    EXPECT_EQ(list.entries[45].thumbTexture, nullptr);
+    Press(host::kPadRight);
+    Press(host::kPadRight);
+    EXPECT_EQ(list.items.GetSelection(), 1) << "a direction while the cursor glides is ignored";
+    for (int i = 0; i < 3; ++i) {
+        for (int f = 0; f < 4; ++f) Step();
+        Press(host::kPadRight);
+    }
+    ASSERT_EQ(list.items.GetSelection(), 4);
+    for (int f = 0; f < 4; ++f) Step();
+    SetSystemDataChanged(0);
+    Press(host::kPadA);
+    EXPECT_EQ(GetCharaDefaultColor(0), 4);
+    EXPECT_EQ(GetSystemDataChanged(), 1);
+    EXPECT_EQ(Scene()->currentKind, 10) << "confirm stays on the list";
+
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 9; }, 5000));
+    auto& again = static_cast<CCustomizeMenuDefaultColorCSel&>(*Scene()->page);
+    EXPECT_GE(again.frameCount, 60) << "back from the list: no intro, input at once";
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    EXPECT_EQ(ColorPageReturnFlag(), 0);
+
+    Press(host::kPadB);  // closes the sub-menu
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    GetLocalPlayerResult().block[record_block::kDefaultColour] = 0;
+    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    EXPECT_EQ(GetCharaDefaultColor(0), 4) << "kept over a restart";
+}
+
+// "Colour", custom colour: the fighter; L1 and R1 wrap through the five custom colours; a locked
+// line refuses confirm; cancel in the list puts the colour back; the base line takes the fourth
+// colour of its list, confirm, cancel: the record's custom colour block holds it, and it survives
+// a restart.
+TEST_F(CustomizeScenario, ACustomColourIsComposedAndStoredInTheRecord)
+{
+    EnterMainMenuFromBoot();
+    GetCustomColorRecords().At(0, 0) = {};
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadDown);  // "Colour"
+    for (int f = 0; f < 8; ++f) Step();
+    Press(host::kPadA);
+    Press(host::kPadDown);
+    Press(host::kPadA);  // custom colour
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 11; }, 5000));
+    ColorEditorState& editor = GetColorEditorState();
+    ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kGrid && editor.frameCount >= 60; }, 200));
+    EXPECT_EQ(ColorEditorCursorChara(), 0);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kParts && !IsScreenFading(); }, 200));
+    EXPECT_EQ(editor.line, 0);
+    EXPECT_EQ(editor.slot, 0);
+    // L1 and R1 step through the five custom colours with wrap.
+    Press(host::kPadLeftShoulder);
+    EXPECT_EQ(editor.slot, 4);
+    Press(host::kPadRightShoulder);
+    EXPECT_EQ(editor.slot, 0);
+    // Square locks the line: confirm is refused; Square again unlocks it.
+    Press(host::kPadX);
+    ASSERT_EQ(editor.lineLocked[0], 1);
+    Press(host::kPadA);
+    EXPECT_EQ(editor.state, ColorEditorState::kParts);
+    Press(host::kPadX);
+    // Cancel in the list puts the line's colour back.
+    Press(host::kPadA);
+    ASSERT_EQ(editor.state, ColorEditorState::kList);
+    Press(host::kPadDown);
+    EXPECT_EQ(ColorEditorWorkingColors()[0], 1);
+    Press(host::kPadB);
+    EXPECT_EQ(editor.state, ColorEditorState::kParts);
+    EXPECT_EQ(ColorEditorWorkingColors()[0], 0);
+    Press(host::kPadA);
+    ASSERT_EQ(editor.state, ColorEditorState::kList);
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadDown);
+        Step();
+    }
+    EXPECT_EQ(ColorEditorWorkingColors()[0], 3) << "the fighter follows the list cursor";
+    EXPECT_EQ(ColorEditor_ListPosition(), 3);
+    SetSystemDataChanged(0);
+    Press(host::kPadA);
+    EXPECT_EQ(editor.state, ColorEditorState::kParts);
+    EXPECT_EQ(GetCustomColorRecords().At(0, 0)[0], 3);
+    EXPECT_EQ(GetSystemDataChanged(), 1);
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadB);  // leaves the fighter: the block is written
+    EXPECT_EQ(GetLocalPlayerResult().block[record_block::kCustomColours + 0], 3);
+    ASSERT_TRUE(RunUntil([&] { return editor.state == ColorEditorState::kGrid && !IsScreenFading(); }, 200));
+    for (int f = 0; f < 4; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+
+    Press(host::kPadB);  // closes the sub-menu
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    ASSERT_TRUE(RunUntil([] { return !IsSaveLoadBusy() && GetSystemDataChanged() == 0; }, 5000)) << "the main menu saves";
+    GetCustomColorRecords().At(0, 0)[0] = 0;
+    ASSERT_NO_FATAL_FAILURE(LoadSystemDataAgain());
+    EXPECT_EQ(GetCustomColorRecords().At(0, 0)[0], 3) << "kept over a restart";
+}
+
+// "Menu characters": the second row is bought for 5,000 points and switched on, the first is
+// switched off; the voice button plays the two clips in turn; the main menu's navigator then
+// speaks with the bought row's folder.
+TEST_F(CustomizeScenario, ABoughtMenuCharacterBecomesTheNavigator)
+{
+    InstallPlayerRecordSources();  // what the start-up installs: the random voice's rows
+    EnterMainMenuFromBoot();
+    SetPointWallet(6000);
+    ASSERT_EQ(GetAnnounceCharaTable().count, 3);
+    ASSERT_STREQ(PickNavigatorFolder(), "sample") << "slot 50 is the only one on";
+    ASSERT_NO_FATAL_FAILURE(EnterCustomize());
+    Press(host::kPadDown);
+    for (int f = 0; f < 8; ++f) Step();
+    Press(host::kPadDown);
+    for (int f = 0; f < 8; ++f) Step();
+    Press(host::kPadA);  // "Menu characters"
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 12; }, 5000));
+    auto& page = static_cast<CCustomizeMenuMenuCharacter&>(*Scene()->page);
+    ASSERT_EQ(page.itemCount, 3);
+    while (page.frameCount < 60) Step();
+    Press(host::kPadRight);
+    Step();
+    ASSERT_EQ(page.CursorItem()->row, 1);
+    Press(host::kPadA);
+    ASSERT_EQ(page.pendingPurchase, page.CursorItem());
+    ASSERT_TRUE(RunUntil([] { return CustomizeMessageDlg().textAlpha == 255; }, 200));
+    Press(host::kPadA);  // YES
+    ASSERT_TRUE(RunUntil([] { return !CustomizeDialogRunning(); }, 200));
+    EXPECT_EQ(GetWalletPoints(), 1000u);
+    EXPECT_TRUE(IsMenuCharaOwned(51));
+    EXPECT_TRUE(IsMenuCharaOn(51));
+
+    for (int f = 0; f < 2; ++f) Step();
+    Press(host::kPadLeft);
+    Step();
+    Press(host::kPadA);
+    EXPECT_FALSE(IsMenuCharaOn(50)) << "two were on: the first goes off";
+    std::vector<int32_t> clips;
+    for (int i = 0; i < 3; ++i) {
+        Press(host::kPadY);
+        clips.push_back(page.lastClip);
+    }
+    EXPECT_EQ(clips, (std::vector<int32_t>{1, 0, 1})) << "0900, 0600, 0900";
+
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return Scene()->state == 3 && Scene()->currentKind == 0; }, 5000));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneMainMenu; }, 40));
+    EXPECT_STREQ(PickNavigatorFolder(), "chr100") << "the bought row's voice folder";
 }
 
 }  // namespace

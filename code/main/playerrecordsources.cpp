@@ -3,6 +3,7 @@
 #include <array>
 
 #include "code/btlbg/stagelist.h"
+#include "code/playerresult/announcechara.h"
 #include "code/playerresult/playerresult.h"
 #include "code/playerresult/unlockavail.h"
 #include "code/savedata/systemsavedata.h"
@@ -88,6 +89,11 @@ void InstallPlayerRecordSources()
 {
     InstallPlayerRecordHooks();
     SetUnlockDataSources(MakeUnlockDataSources());
+    // The menus' random voice is drawn among the menu characters' rows by their switch slots.
+    SetSystemVoiceOwnerQuery([](int entry) {
+        const AnnounceCharaTable& table = GetAnnounceCharaTable();
+        return entry >= 0 && entry < table.count ? table.rows[size_t(entry)].slot : -1;
+    });
     PlayerRecordOnlineHooks online;
     online.onlineProfileMode = [] { return IsOnlineBattle(); };
     online.onlineMatchKind = [] { return GetNetMatchWords().matchKind; };

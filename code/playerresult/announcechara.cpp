@@ -1,9 +1,11 @@
 #include "code/playerresult/announcechara.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "code/toolfunc/exstringlist.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ bool ReadNumberCell(const CCsvStringTable& csv, size_t line, size_t column, int3
     const char* cell = csv.GetCell(line, column);
     if (cell[0] == '\0') return false;
     out = int32_t(std::atoi(cell));
+    return true;
+}
+
+// Letters, digits, '_' and '-' only.
+bool IsPlainFolderName(const char* name)
+{
+    for (const char* c = name; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) == 0 && *c != '_' && *c != '-') return false;
     return true;
 }
 
@@ -45,6 +55,11 @@ bool LoadAnnounceCharaList()
         CopyCell(row.name, sizeof row.name, csv.GetCell(line, 0));
         if (!ReadNumberCell(csv, line, 1, row.picture) || !ReadNumberCell(csv, line, 2, row.kind)) break;
         CopyCell(row.folder, sizeof row.folder, csv.GetCell(line, 3));
+        // The folder names a voice folder in a path: anything but a plain name plays nothing.
+        if (!IsPlainFolderName(row.folder)) {
+            LogDataError("AnnounceCharaList", __LINE__, "row %d: voice folder \"%s\" is not a plain name; no clips", int(t.count), row.folder);
+            row.folder[0] = '\0';
+        }
         if (!ReadNumberCell(csv, line, 4, row.slot) || !ReadNumberCell(csv, line, 5, row.voice)) break;
         ++t.count;
     }

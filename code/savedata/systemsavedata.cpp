@@ -537,7 +537,8 @@ int CountCharaColors(int chara)
     for (int i = 0; i < 42; ++i) {
         if (g_colorLists[chara][i] == 0xFF) return i;
     }
-    return 41;
+    // A full list offers all 42 colours, its last one included.
+    return 42;
 }
 
 const uint8_t* GetCharaColorList(int chara)

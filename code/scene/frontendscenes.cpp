@@ -8,6 +8,7 @@
 #include "code/scene/bootscene.h"
 #include "code/scene/charaselectlite.h"
 #include "code/scene/charaselect/charaselect.h"
+#include "code/scene/charaselect/sideplates.h"
 #include "code/scene/coursemenu/coursemenu.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene/ending/endingscene.h"
@@ -44,6 +45,8 @@ int32_t OnlineSceneFrame()
 
 void RegisterFrontEndScenes()
 {
+    // The battle HUD draws the players' name plates.
+    InstallBattleNamePlates();
     // The save flows ask their questions in the scene's message dialogs.
     InstallSaveMessageDialogs();
     // The talks the front end's scenes start take their route, input and scene changes from it.

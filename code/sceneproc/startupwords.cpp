@@ -3,6 +3,7 @@
 #include <string>
 
 #include "code/loadcharaset/btlcharatbl.h"
+#include "code/playerresult/announcechara.h"
 #include "code/savedata/systemsavedata.h"
 
 namespace {
@@ -28,6 +29,18 @@ const char* NavigatorFolderOf(int32_t character)
     g_navigator = shortName != nullptr && shortName[0] != '\0' ? shortName : "chr100";
     return g_navigator.c_str();
 }
+
+// The random pick names a menu character row; its voice folder speaks, else the character's.
+const char* PickedNavigatorFolder()
+{
+    const int32_t row = GetPickedSystemVoice();
+    const AnnounceCharaTable& table = GetAnnounceCharaTable();
+    if (row >= 0 && row < table.count && table.rows[size_t(row)].folder[0] != '\0') {
+        g_navigator = table.rows[size_t(row)].folder;
+        return g_navigator.c_str();
+    }
+    return NavigatorFolderOf(row);
+}
 }  // namespace
 
 const char* PickNavigatorFolder()
@@ -35,7 +48,7 @@ const char* PickNavigatorFolder()
     int32_t character = GetSystemSettingData().GetSystemVoiceChoice();
     if (character == kRandomNavigator) {
         PickRandomSystemVoice();
-        character = GetPickedSystemVoice();
+        return PickedNavigatorFolder();
     }
     return NavigatorFolderOf(character);
 }
@@ -43,5 +56,5 @@ const char* PickNavigatorFolder()
 const char* CurrentNavigatorFolder()
 {
     const int32_t character = GetSystemSettingData().GetSystemVoiceChoice();
-    return NavigatorFolderOf(character == kRandomNavigator ? GetPickedSystemVoice() : character);
+    return character == kRandomNavigator ? PickedNavigatorFolder() : NavigatorFolderOf(character);
 }

@@ -179,10 +179,18 @@ void StartBattleHudRound()
     ResetComboDisplay();
 }
 
+namespace {
+bool (*g_namePlateDrawer)(int32_t side) = nullptr;
+}  // namespace
+
+void SetBattleNamePlateDrawer(bool (*drawer)(int32_t side)) { g_namePlateDrawer = drawer; }
+
 void DrawBattleHud()
 {
     CBattleWorld& w = Battle();
     BattleHud(w).cockpit.Draw();
+    if (g_namePlateDrawer != nullptr)
+        for (int32_t side = 0; side < 2; ++side) g_namePlateDrawer(side);
     DrawExtraGauges();
     PrepareKxtDraw();
     DrawKxtGauges();

@@ -50,6 +50,9 @@ void LoadBattleHud();
 void StartBattleHudRound();
 // The draw step's HUD part: the cockpit, then the messages and combo counters.
 void DrawBattleHud();
+// The drawer of a side's name plate that the screens above install; the HUD's draw step calls it
+// for sides 0 and 1 every frame (nothing while none is installed).
+void SetBattleNamePlateDrawer(bool (*drawer)(int32_t side));
 
 // A hit that did damage to a fighter of `side`: the health bar's hit byte and the face's shake.
 void MarkCockpitHit(int side);

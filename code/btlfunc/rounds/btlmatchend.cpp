@@ -77,7 +77,11 @@ void BookOnlineMatch(const ROUND_BOOKING& b, IBattleOnlineServices& online)
     const int32_t lobby = online.LobbyKind();
     if (lobby == 2) online.StoreRoomLastMatch();
     for (int32_t k : {0, 1}) BookSideMatch(k, b.sideChara[size_t(k)], b.sideChara[size_t(1 - k)], w == k);
-    if (lobby == 1 && w >= 0) ExchangeMatchPoints(w, b.sideChara);
+    if (lobby == 1 && w >= 0) {
+        const POINT_EXCHANGE_RECORD r = ExchangeMatchPoints(w, b.sideChara);
+        // A rank match's new ratings go through the records, whose main character follows them.
+        for (int32_t k : {0, 1}) GetSidePlayerResult(k).SetCharaRating(b.sideChara[size_t(k)], r.newPoints[size_t(k)]);
+    }
 }
 
 void BookChallengerMatch(const ROUND_BOOKING& b, CBattleWorld& world)

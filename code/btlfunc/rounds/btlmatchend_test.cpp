@@ -179,6 +179,24 @@ TEST_F(MatchEndTest, OnlineRankMatchBooksBothRecordsAndExchangesPointsOnlyWithAW
     EXPECT_LT(GetSidePlayerResult(0).lastRatingChange, 0) << "at level 10 the loser gives points up";
 }
 
+// After a rank match the records in use take the new ratings, and the main character is the one
+// with the highest rating.
+TEST_F(MatchEndTest, OnlineRankMatchRecomputesTheMainCharacterOfARecordInUse)
+{
+    sink.network = true;
+    sink.lobby = 1;
+    CPlayerResult& record = GetSidePlayerResult(1);
+    record.inUse = 1;
+    record.SetCharaRating(2, kLevel10);
+    ASSERT_EQ(record.Word(record_block::kMainChara), 2u);
+    SetPoints(0, 3, kLevel10);
+    SetPoints(1, 7, kLevel10);
+    ApplyMatchEndBooking(Decided(1, 1));
+    EXPECT_GT(record.GetCharaRating(7), kLevel10);
+    EXPECT_EQ(record.Word(record_block::kMainChara), 7u) << "the winner's character now rates highest";
+    record.inUse = 0;
+}
+
 TEST_F(MatchEndTest, OnlinePlayerMatchKeepsTheRoomsLastMatchAndExchangesNothing)
 {
     sink.network = true;

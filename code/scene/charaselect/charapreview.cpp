@@ -248,14 +248,19 @@ int32_t GetPreviewDrawerChoice()
 bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
                              int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
 {
-    CCharaDataSet& set = half.data;
-    if (!half.HasData() || set.data == nullptr || (set.spriteSet == nullptr && set.pani == nullptr)) return false;
+    return half.HasData() && BuildPreviewSetRequest(half.data, half.player, record, pattern, sortKey, kind, world, out);
+}
+
+bool BuildPreviewSetRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, const PreviewDrawRecord& record,
+                            int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
+{
+    if (set.data == nullptr || (set.spriteSet == nullptr && set.pani == nullptr)) return false;
     PreviewWorldMatrix(record.x, record.y, record.mirrored, world);
     out.data = set.data;
     out.spriteSet = set.spriteSet;
     out.pani = set.pani;
     out.position.pattern = pattern;
-    out.position.frame = half.player.pattern == pattern ? half.player.frame : 0;
+    out.position.frame = player.pattern == pattern ? player.frame : 0;
     out.worldMatrix = &world;
     PreviewViewProjection(out.view, out.projection);
     out.cacheKeyBits = sortKey;

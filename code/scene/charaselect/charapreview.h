@@ -108,6 +108,9 @@ int32_t GetPreviewDrawerChoice();
 // the request's draw. Kind 0 draws on layer value + 256, kind 1 on the value, others the default.
 bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
                              int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out);
+// The same for any loaded character data played by `player` (the colour-edit preview's holders).
+bool BuildPreviewSetRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, const PreviewDrawRecord& record,
+                            int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out);
 bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
                      int32_t kind, int32_t drawerChoice);
 // Draws the preview (one half, or both with the pair distance between them) at x; 0 when nothing

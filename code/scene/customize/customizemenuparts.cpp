@@ -8,6 +8,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
 
 namespace {
@@ -56,6 +57,22 @@ void DrawCustomizeGuideAndWallet(uint32_t colour, int32_t scrollCounter)
         font->scaleC = savedY;
     }
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 20);
+}
+
+void DrawCustomizeWindow(D3DTEX_ST* texture, uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t layer)
+{
+    struct Piece {
+        int32_t x, y, width, height, srcX, srcY, srcWidth, srcHeight;
+    };
+    const Piece pieces[] = {
+        {left, top - 96, right - left, 96, 0, 544, 32, 96},
+        {right - 960, top - 96, 960, 96, 64, 544, 960, 96},
+        {left, top, right - left, bottom - top, 0, 640, 1024, 32},
+        {left, bottom, 960, 64, 0, 672, 960, 64},
+        {left + 960, bottom, right - left - 960, 64, 992, 672, 32, 64},
+    };
+    for (const Piece& p : pieces)
+        DrawTextureRect(nullptr, texture, p.x, p.y, p.width, p.height, p.srcX, p.srcY, p.srcWidth, p.srcHeight, colour, 0, layer, true);
 }
 
 void DrawCustomizeHelpLine(const char* text, bool scaled)

@@ -13,6 +13,10 @@ void AddCustomizeBackdrops(CPaniData_AnimeManager& manager, CPaniData* data, int
 // The page's guide "move / decide / back" (customise texts 53-55) at y 688, font scaled to 18
 // pixels height, then the wallet at the top right.
 void DrawCustomizeGuideAndWallet(uint32_t colour, int32_t scrollCounter);
+// A page's window from five pieces of the navigation texture: the title band above `top` (stretched,
+// then its right end), the body, and the foot band below `bottom` (its left end, then stretched).
+struct D3DTEX_ST;
+void DrawCustomizeWindow(D3DTEX_ST* texture, uint32_t colour, int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t layer);
 // The highlighted item's help line at (190, 580); `scaled` draws it 18 pixels high.
 void DrawCustomizeHelpLine(const char* text, bool scaled);
 // The animation of the manager with the name; null when it has none.

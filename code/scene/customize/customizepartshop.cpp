@@ -9,6 +9,7 @@
 #include "code/playerresult/pointwallet.h"
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/customize/customizemenuparts.h"
+#include "code/scene_sub/keyicons.h"
 #include "code/scene_sub/playercard/customizeitems.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
@@ -423,6 +424,8 @@ void CCustomizeMenuPartShop::Draw(uint32_t colour, int32_t layer)
         for (int32_t k = 0; k <= kindCount; ++k)
             DrawTextureRect(nullptr, scene->naviTexture, design_.tabX + 12 * k, 111, 16, 16, k == category ? 16 : 0, 0, 16, 16,
                             colour, 0, design_.tabLayer, true);
+    DrawL1KeyIcon(157, colour, design_.tabLayer);
+    DrawR1KeyIcon(511, colour, design_.tabLayer);
     if (length > kShopVisibleRows) DrawScrollBar(682, 156, scrollTop, kShopVisibleRows, length, 490, 255, frameCount, design_.rowLayer);
     ++frameCount;
     CSceneMessageDlg& dialog = CustomizeMessageDlg();

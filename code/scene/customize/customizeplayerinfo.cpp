@@ -208,7 +208,6 @@ int32_t CCustomizeMenuPlayerInfo::Update()
 
 void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
 {
-    (void)layer;  // the page draws on fixed layers
     const int32_t line = EditedLine();
     const int32_t n = int32_t(entries.size());
     // The preview shows the highlighted entry on the edited line for this draw only.
@@ -228,6 +227,8 @@ void CCustomizeMenuPlayerInfo::Draw(uint32_t colour, int32_t layer)
         marker->SetPosition(950, 240 + 22 * line);
         marker->SetPrio(19);
     }
+    if (CCustomizeScene* scene = GetCustomizeScene(); scene != nullptr && scene->naviTexture != nullptr)
+        DrawCustomizeWindow(scene->naviTexture, colour, 0, 134, 1280, 686, layer);
     pageAnimes.Render();
     cursorAnimes.Render();
     DrawPointsText(1208, 47, GetWalletPoints(), colour, 30);

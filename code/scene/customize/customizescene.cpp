@@ -11,6 +11,10 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/charaselect/playerplate.h"
 #include "code/scene/customize/customizecardmenus.h"
+#include "code/scene/customize/customizecoloreditor.h"
+#include "code/scene/customize/customizecolorlist.h"
+#include "code/scene/customize/customizedefaultcolor.h"
+#include "code/scene/customize/customizemenucharacter.h"
 #include "code/scene/customize/customizepartshop.h"
 #include "code/scene/customize/customizeplayerinfo.h"
 #include "code/scene/customize/customizetitle.h"
@@ -86,10 +90,12 @@ std::unique_ptr<CCustomizeMenuBase> CreateCustomizePage(int32_t kind)
     case 6: return std::make_unique<CCustomizePlayerCardInfoMenu>();
     case 7: return std::make_unique<CCustomizeMenuPlayerInfo>();
     case 8: return std::make_unique<CCustomizeMenuTitle>();
-    default:
-        if (kind < 0 || kind > 12) return nullptr;
-        // The colour and menu-character pages are not built yet: their kinds show the top menu.
-        return std::make_unique<CCustomizeMenuTop>();
+    case 9: return std::make_unique<CCustomizeMenuDefaultColorCSel>();
+    case 10: return std::make_unique<CCustomizeMenuColor>();
+    case 11: return std::make_unique<CCustomizeMenuColorCSel>();
+    case 12: return std::make_unique<CCustomizeMenuMenuCharacter>();
+    case 0: return std::make_unique<CCustomizeMenuTop>();
+    default: return nullptr;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "code/savedata/systemsavedata.h"
 #include "code/scene/customize/customizemenuparts.h"
 #include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/keyicons.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -472,7 +473,6 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
 {
     CCustomizeScene* scene = GetCustomizeScene();
     D3DTEX_ST* navi = scene != nullptr ? scene->naviTexture : nullptr;
-    (void)layer;  // the page draws on fixed layers
     currentCard.x = previewCard.x = 744;
     currentCard.y = 144;
     previewCard.y = 364;
@@ -480,6 +480,7 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
     currentCard.alpha = previewCard.alpha = 255;
     currentCard.Draw();
     previewCard.Draw();
+    if (navi != nullptr) DrawCustomizeWindow(navi, colour, 0, 134, 1280, 686, layer);
     pageAnimes.Render();
     const auto& list = visibleLists[size_t(group)];
     const int32_t n = int32_t(list.size());
@@ -526,6 +527,6 @@ void CCustomizeMenuTitle::Draw(uint32_t colour, int32_t layer)
         for (int32_t i = 0; i < kTitleGroupCount; ++i)
             DrawTextureRect(nullptr, navi, 135 + 12 * i, 111, 16, 16, i == tabIndex ? 16 : 0, 0, 16, 16, colour, 0, guideLayer + 3, true);
     // The L1 and R1 button pictures either side of the group name.
-    DrawFontText(157, 88, "%L1%", GetKeyGuideButtonSheet(), colour, guideLayer, 0, 100, 100, 0);
-    DrawFontText(511, 88, "%R1%", GetKeyGuideButtonSheet(), colour, guideLayer, 0, 100, 100, 0);
+    DrawL1KeyIcon(157, colour, guideLayer);
+    DrawR1KeyIcon(511, colour, guideLayer);
 }
