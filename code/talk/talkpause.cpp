@@ -140,9 +140,10 @@ int32_t CTalkManager::StepHiddenView()
 
 void CTalkManager::DrawHiddenView() const
 {
+    // The hint fades in over a second and out over the next.
     const std::string& hint = backLogTexts[5];
-    if (hint.empty()) return;
-    DrawSysFontText((1280 - GetSysFontTextWidth(hint.c_str())) / 2, kHiddenGuideY, hint.c_str(), kHiddenGuideLayer);
+    const int32_t alpha = hiddenBlink < 60 ? hiddenBlink * 255 / 60 : (30600 - hiddenBlink * 255) / 60;
+    DrawTalkMenuText((1280 - GetSysFontTextWidth(hint.c_str())) / 2, kHiddenGuideY, hint, alpha, kHiddenGuideLayer);
 }
 
 void CTalkManager::OpenOptionPage(int32_t optionState)

@@ -24,6 +24,15 @@ uint32_t WithAlpha(uint32_t rgb, float alpha)
 
 }  // namespace
 
+void DrawTalkMenuText(int32_t x, int32_t y, const std::string& text, int32_t alpha, int32_t layer)
+{
+    if (text.empty() || alpha <= 0) return;
+    const SYS_FONT_ENTRY* entry = GetSysGrpFont().GetEntry(1);
+    if (entry == nullptr) return;
+    DrawSysFontEntryText(1, x, y, text.c_str(), entry->cellWidth, entry->cellHeight, WithAlpha(0xFFFFFFu, float(alpha)),
+                         layer);
+}
+
 bool CTalkModePauseMenu::LoadHelpTexts()
 {
     for (std::string& text : helpTexts_) text.clear();
@@ -202,29 +211,25 @@ void CTalkModePauseMenu::Draw(bool withItems) const
     // The list is centred on the screen's middle line and grows with the openness.
     const auto rowY = [&](int32_t row) { return 360 + int32_t(float(row * kRowHeight - (n * kRowHeight - 12) / 2) * f); };
     const int32_t top = 360 - int32_t(float(height) * f / 2.0f);
-    if (!titleText.empty()) DrawSysFontText(512, top, titleText.c_str(), kPauseTextLayer);
+    const int32_t alpha = int32_t(f * 255.0f);
+    DrawTalkMenuText(512, top, titleText, alpha, kPauseTextLayer);
     for (int32_t i = 0; i < n; ++i) {
         const Item& item = *items_[size_t(i)];
-        DrawSysFontText(kPauseLabelX, rowY(i), item.label.c_str(), kPauseTextLayer);
+        DrawTalkMenuText(kPauseLabelX, rowY(i), item.label, alpha, kPauseTextLayer);
         if (!item.options.empty()) {
             const std::string& value = item.options[size_t(item.optionIndex)];
-            DrawSysFontText(kPauseValueX - GetSysFontTextWidth(value.c_str()) / 2, rowY(i), value.c_str(), kPauseTextLayer);
+            DrawTalkMenuText(kPauseValueX - GetSysFontTextWidth(value.c_str()) / 2, rowY(i), value, alpha, kPauseTextLayer);
         }
     }
     DrawColorRectSolid(nullptr, 0, top, 1280, int32_t(float(height) * f), WithAlpha(0x101830u, f * 200.0f),
                        kPauseWindowLayer, true);
     const Item* selected = withItems ? SelectedItem() : nullptr;
-    if (selected != nullptr && !dialogOpen_ && !selected->title.empty()) {
-        DrawSysFontText(kPauseLabelX, top + 8, selected->title.c_str(), kPauseTextLayer);
-    }
+    if (selected != nullptr && !dialogOpen_) DrawTalkMenuText(kPauseLabelX, top + 8, selected->title, alpha, kPauseTextLayer);
     if (selected != nullptr) {
         DrawColorRectSolid(nullptr, kPauseLabelX - 16, rowY(cursor_) - 4, 880, kRowHeight - 8,
                            WithAlpha(0x6080C0u, f * 128.0f + 127.0f), kPauseCursorLayer, true);
-        const std::string& help = HelpText(cursor_);
-        if (!help.empty()) {
-            DrawSysFontText(kPauseHelpX, 360 + int32_t(float(n * kRowHeight + 72) * f / 2.0f), help.c_str(),
-                            kPauseCursorLayer);
-        }
+        DrawTalkMenuText(kPauseHelpX, 360 + int32_t(float(n * kRowHeight + 72) * f / 2.0f), HelpText(cursor_), alpha,
+                         kPauseCursorLayer);
     }
     DrawColorRectSolid(nullptr, 0, 0, 1280, 720, WithAlpha(0, f * 128.0f), kPauseDimLayer, true);
 }

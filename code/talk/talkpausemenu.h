@@ -19,6 +19,9 @@ struct TalkConfirmDialog {
     void (*draw)() = nullptr;
 };
 
+// A line of the system font in white at the alpha (0-255).
+void DrawTalkMenuText(int32_t x, int32_t y, const std::string& text, int32_t alpha, int32_t layer);
+
 class CTalkModePauseMenu {
 public:
     enum Result : int32_t { None = 0, Chosen = 1, Cancelled = 2 };
