@@ -8,6 +8,7 @@
 #include "code/scene/gamemodehelpers.h"
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/syswindow.h"
 #include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
@@ -119,6 +120,21 @@ int32_t PollTalkConfirmDialog()
     return result;
 }
 
+void DrawTalkGuideWindow(int32_t x, int32_t y, int32_t width, int32_t height, float scale, uint32_t colour,
+                         int32_t layer, const char* guide)
+{
+    CSceneWindowFrame frame;
+    frame.x = x;
+    frame.y = y;
+    frame.width = width;
+    frame.height = height;
+    frame.scale = scale;
+    frame.colour = colour;
+    frame.layer = layer;
+    frame.text = guide;
+    frame.DrawGuideWindow();
+}
+
 // One frame of the options page over a talk; true once it has closed.
 bool StepTalkOptionPage()
 {
@@ -159,6 +175,10 @@ void RegisterTalkHostHooks()
     hooks.confirmDialog.poll = &PollTalkConfirmDialog;
     hooks.confirmDialog.draw = [] {
         if (g_talkConfirmDialog != nullptr) g_talkConfirmDialog->Draw();
+    };
+    hooks.menuDrawers.guideWindow = &DrawTalkGuideWindow;
+    hooks.menuDrawers.keyGuideBar = [](int32_t y, const char* text, uint32_t colour, int32_t layer) {
+        DrawKeyGuideBar(1280, y, 1, text, colour, layer, 0);
     };
     hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
     hooks.optionsStep = &StepTalkOptionPage;

@@ -52,6 +52,7 @@ void CTalkManager::OpenPauseMenu(bool saveState, bool reopen)
         PauseVoices();
     }
     pauseMenu.SetConfirmDialog(GetTalkHostHooks().confirmDialog);
+    pauseMenu.SetDrawers(GetTalkHostHooks().menuDrawers);
     pauseMenu.titleText = backLogTexts[1];
     if (reopen) {
         pauseMenu.ShowAtOnce();
@@ -143,6 +144,10 @@ void CTalkManager::DrawHiddenView() const
     // The hint fades in over a second and out over the next.
     const std::string& hint = backLogTexts[5];
     const int32_t alpha = hiddenBlink < 60 ? hiddenBlink * 255 / 60 : (30600 - hiddenBlink * 255) / 60;
+    if (const auto bar = GetTalkHostHooks().menuDrawers.keyGuideBar; bar != nullptr && !hint.empty()) {
+        bar(kHiddenGuideY, hint.c_str(), uint32_t(std::clamp(alpha, 0, 255)) << 24 | 0xFFFFFFu, kHiddenGuideLayer);
+        return;
+    }
     DrawTalkMenuText((1280 - GetSysFontTextWidth(hint.c_str())) / 2, kHiddenGuideY, hint, alpha, kHiddenGuideLayer);
 }
 

@@ -221,10 +221,16 @@ void CTalkModePauseMenu::Draw(bool withItems) const
             DrawTalkMenuText(kPauseValueX - GetSysFontTextWidth(value.c_str()) / 2, rowY(i), value, alpha, kPauseTextLayer);
         }
     }
-    DrawColorRectSolid(nullptr, 0, top, 1280, int32_t(float(height) * f), WithAlpha(0x101830u, f * 200.0f),
-                       kPauseWindowLayer, true);
     const Item* selected = withItems ? SelectedItem() : nullptr;
-    if (selected != nullptr && !dialogOpen_) DrawTalkMenuText(kPauseLabelX, top + 8, selected->title, alpha, kPauseTextLayer);
+    const std::string& guide = selected != nullptr && !dialogOpen_ ? selected->title : std::string();
+    if (drawers_.guideWindow != nullptr) {
+        drawers_.guideWindow(640, 360, 1280, height, f, WithAlpha(0xFFFFFFu, float(alpha)), kPauseWindowLayer,
+                             guide.empty() ? nullptr : guide.c_str());
+    } else {
+        DrawColorRectSolid(nullptr, 0, top, 1280, int32_t(float(height) * f), WithAlpha(0x101830u, f * 200.0f),
+                           kPauseWindowLayer, true);
+        DrawTalkMenuText(kPauseLabelX, top + 8, guide, alpha, kPauseTextLayer);
+    }
     if (selected != nullptr) {
         DrawColorRectSolid(nullptr, kPauseLabelX - 16, rowY(cursor_) - 4, 880, kRowHeight - 8,
                            WithAlpha(0x6080C0u, f * 128.0f + 127.0f), kPauseCursorLayer, true);

@@ -19,6 +19,16 @@ struct TalkConfirmDialog {
     void (*draw)() = nullptr;
 };
 
+// The shared screen parts the menus over a talk are drawn with; the host provides them. Without
+// them plain rectangles stand in.
+struct TalkMenuDrawers {
+    // A window centred on (x, y), its height scaled, with a key-guide line (null: none).
+    void (*guideWindow)(int32_t x, int32_t y, int32_t width, int32_t height, float scale, uint32_t colour,
+                        int32_t layer, const char* guide) = nullptr;
+    // A key-guide bar across the screen at y.
+    void (*keyGuideBar)(int32_t y, const char* text, uint32_t colour, int32_t layer) = nullptr;
+};
+
 // A line of the system font in white at the alpha (0-255).
 void DrawTalkMenuText(int32_t x, int32_t y, const std::string& text, int32_t alpha, int32_t layer);
 
@@ -52,6 +62,7 @@ public:
     int32_t AddItem(int32_t action, const std::string& label, bool confirmation, const std::string& question,
                     const std::string& title, bool closesWithFade);
     void SetConfirmDialog(const TalkConfirmDialog& dialog) { dialog_ = dialog; }
+    void SetDrawers(const TalkMenuDrawers& drawers) { drawers_ = drawers; }
     // From closed only: reset, shown, opening with the fade.
     void Open();
     void Reset();
@@ -94,4 +105,5 @@ private:
     std::vector<std::unique_ptr<Item>> items_;
     std::array<std::string, kHelpTexts> helpTexts_{};
     TalkConfirmDialog dialog_{};
+    TalkMenuDrawers drawers_{};
 };

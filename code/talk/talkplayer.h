@@ -601,8 +601,9 @@ struct TalkHostHooks {
     bool (*stageInUse)() = nullptr;
     // Moves the battle stage behind the talk by the talk's shake (pixels); 0, 0 puts it back.
     void (*stageShake)(int32_t x, int32_t y) = nullptr;
-    // The pause menu's yes/no questions.
+    // The pause menu's yes/no questions, and the window and key-guide bar of the views over a talk.
     TalkConfirmDialog confirmDialog{};
+    TalkMenuDrawers menuDrawers{};
     // The options screen with one page (1 sound, 15 message) drawn from the layer; stepped once a
     // frame with its settings applied, true once it has closed (and is gone); drawn.
     void (*optionsOpen)(int32_t pageKind, int32_t layer) = nullptr;
