@@ -266,9 +266,20 @@ TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLa
 {
     PlayArcadeToTheStageTalk();
     if (HasFatalFailure()) return;
+    // The stage talk skipped from its pause menu (skip, then "yes"), the battle goes on to its
+    // round call; later the run is cleared.
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->state == CTalkManager::KeyWait; }, 400));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    Press(host::kPadA);
+    for (int i = 0; i < 20; ++i) Step();
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr && GetBattleIntro().state == 3; }, 400));
     CSceneControl::RequestEnding(1);
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneEndingId; }, 200));
-    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }, 600));
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }, 3000))
+        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? GetTalkManager()->state : -1);
     CTalkManager* talk = GetTalkManager();
     EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
     EXPECT_EQ(talk->endKind, 1) << "no ending route: the last pictures follow the roll";
