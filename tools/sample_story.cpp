@@ -113,12 +113,27 @@ constexpr const char* kTalkConfigWinDemo = "[WINDEMO]\r\n"
 
 // The shared talk texts: the back-log's key guide, the hidden-window hint, the skip mark and the pause
 // menu's items, in the order the talk player takes them.
-constexpr const char* kBackLogTexts = "Up and down: choose   Confirm: hear the voice again   Cancel: close,"
-                                      "Back log,Close,Up,Down,Press any button to show the window,SKIP,"
-                                      "Resume,Back log,Hide window,Auto,Skip,Sound,Message,Quit,"
-                                      "Resume the talk,Read earlier lines,Hide the message window,"
-                                      "Pages turn by themselves,Skip to the end,Sound settings,Message settings,"
-                                      "Quit the talk\r\n";
+// The shared talk texts in their places: 0 the back-log's key guide, 1 the pause menu's title, 5
+// the hidden-window hint, 6 the skip mark, 7-22 the pause menu's labels and questions, then the
+// back-log's own words.
+constexpr const char* kBackLogTexts =
+    "Up and down: choose   Confirm: hear the voice again   Cancel: close,"
+    "Pause,Close,Up,Down,Press any button to show the window,SKIP,"
+    "Back to the talk,Hide window,Sound,Message,Back log,Auto,Skip,Skip to the end of this talk?,"
+    "End the talk,End this talk?,Title screen,Return to the title screen?,"
+    "Return to the title screen? Progress since the last save point is lost.,Main menu,"
+    "Return to the main menu?,Return to the main menu? Progress since the last save point is lost.,"
+    "Voice,Name,Page,Top,Bottom,Newer,Older,Replay,Stop,Scroll,Select,Confirm,Cancel,Back,Log end\r\n";
+// The pause menu's help line for each row, in the order of the arcade items.
+constexpr const char* kPauseHelpTexts =
+    "Skip this talk and go on.\r\n"
+    "Read the pages of this talk again.\r\n"
+    "Hide the message window to see the pictures.\r\n"
+    "Change the music, effect and voice volumes.\r\n"
+    "Change how the messages are shown.\r\n"
+    "Leave the talk for the title screen.\r\n"
+    "Leave the talk for the main menu.\r\n"
+    "Close this menu and go on with the talk.\r\n";
 constexpr const char* kNoticeTexts = "Obtained,You received:,OK\r\n";
 
 // One pattern of the talk screen's animation set: a flat block stretched over a screen rectangle
@@ -253,8 +268,41 @@ void AddArcadeTalkConfig(CSampleDataBuilder& data)
                       "; Talk message layout.\r\n" + TalkLayoutIni() + kTalkConfigWinDemo);
 }
 
+// The sample fighter's arcade ending: its ending talk (90), the talk that follows the staff roll
+// on the ending route (95), the ending table, and the picture set with three credit pictures and
+// two last pictures.
+constexpr const char* kEndingTalk = "// The arcade ending.\r\n"
+                                    "sample\r\n"
+                                    "It is over. Thank you for playing.\\k\r\n";
+constexpr const char* kFollowUpTalk = "// After the staff roll on the ending route.\r\n"
+                                      "sample\r\n"
+                                      "One more thing before we part.\\k\r\n";
+constexpr const char* kEndingInfo = "[def]\r\n120\r\n94\r\n8192\r\n256\r\n-1310\r\n-1\r\n"
+                                    "[ed_info]\r\nsample_end,120,94,0\r\n-1\r\n"
+                                    "[ed_list]\r\nnormal,sample,0,sample_end\r\n-1\r\n";
+constexpr const char* kEndingCgInfo = "credits,last,skip,fade,hold\r\n3,2,60,30,240\r\n"
+                                      "ed_credit00\r\ned_credit01\r\ned_credit02\r\n";
+
+void AddEndingTalkSampleData(CSampleDataBuilder& data)
+{
+    data.AddLooseText("BattleRes/talk/script/sample/talk_sample_90.txt", kEndingTalk);
+    data.AddLooseText("BattleRes/talk/script/sample/talk_sample_95.txt", kFollowUpTalk);
+    data.AddLooseText("BattleRes/talk/script/talk_ending_info.csv", kEndingInfo);
+    data.AddLooseText("BattleRes/talk/st_ending/ed_cg_info.csv", kEndingCgInfo);
+    const uint32_t creditColours[] = {0xFF283848u, 0xFF384828u, 0xFF482838u};
+    for (int32_t i = 0; i < 3; ++i) {
+        data.AddLoose("BattleRes/talk/st_ending/ed_credit0" + std::to_string(i) + ".tga",
+                      TalkPicture(400, 240, creditColours[i]));
+    }
+    data.AddLoose("BattleRes/talk/st_ending/ed_last00.tga", TalkPicture(640, 360, 0xFF506070u));
+    data.AddLoose("BattleRes/talk/st_ending/ed_last01.tga", TalkPicture(640, 360, 0xFF705060u));
+    data.AddLoose("BattleRes/talk/st_ev/sample_ed001.tga", TalkPicture(480, 540, 0xFF604830u));
+    data.AddLooseText("System/str_jp/TalkModePauseMenuHelpText.csv", kPauseHelpTexts);
+}
+
 void AddStageTalkSampleData(CSampleDataBuilder& data)
 {
+    AddEndingTalkSampleData(data);
     AddArcadeTalkConfig(data);
     data.AddLooseText("BattleRes/talk/script/talk_chara_name_table.csv", kNameTable);
     data.AddLooseText("BattleRes/talk/script/talk_font_draw_info.csv", FontDrawInfo());

@@ -54,6 +54,7 @@
 #include "code/sqfunccpp/battlescript.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "code/talk/talkconfig.h"
+#include "code/talk/talkending.h"
 #include "code/talk/talkscriptfile.h"
 #include "code/toolfunc/csvrowlist.h"
 #include "code/toolfunc/exstringlist.h"

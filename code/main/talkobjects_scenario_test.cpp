@@ -11,6 +11,10 @@
 #include <tuple>
 
 #include "code/btlfunc/camera/btlcamera.h"
+#include "code/savedata/systemsavedata.h"
+#include "code/scene/ending/endingscene.h"
+#include "code/scene/optioncs/optioncs.h"
+#include "code/sceneproc/sceneproc.h"
 #include "code/main/match_scenario_fixture.h"
 #include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
@@ -179,6 +183,128 @@ TEST_F(TalkObjectsScenario, TheBackLogKeyListsThePagesReadOverTheTalk)
     EXPECT_EQ(talk->backLog.GetState(), CTalkBackLog::Closed);
     Press(host::kPadA);
     EXPECT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::Choice; }, 10)) << "the talk goes on";
+}
+
+// Start at the first page's key wait opens the pause menu over the talk (eight items in arcade
+// play, skip first). From it the back-log lists the page, "hide window" shows the pictures alone
+// until a button, the sound page's music slider changes the playing talk music at once, and "skip"
+// asks first and ends the talk.
+TEST_F(TalkObjectsScenario, StartOpensThePauseMenuWithItsViewsPagesAndSkip)
+{
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
+    CTalkManager* talk = GetTalkManager();
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::KeyWait; }, 400));
+    Press(host::kPadStart);
+    ASSERT_EQ(talk->state, CTalkManager::PauseMenu) << "start no longer ends the talk";
+    std::vector<int32_t> actions;
+    for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+    EXPECT_EQ(actions, (std::vector<int32_t>{7, 2, 1, 8, 9, 5, 6, 0}));
+    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    Step();
+    EXPECT_TRUE(Drawn(785, 0, 0, 1280, 720)) << "the talk dimmed under the menu";
+    const auto choose = [&](int32_t row) {
+        while (talk->pauseMenu.GetCursor() != row) Press(host::kPadDown);
+        Press(host::kPadA);
+    };
+
+    choose(1);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::BackLogView; }, 8));
+    EXPECT_EQ(talk->backLog.Entries().size(), 1u);
+    ASSERT_TRUE(RunUntil([talk] { return talk->backLog.GetState() == CTalkBackLog::Shown; }, 12));
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 12)) << "back to the menu";
+    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+
+    choose(2);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::HiddenView; }, 8));
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_EQ(talk->state, CTalkManager::HiddenView) << "until a button";
+    Press(host::kPadA);
+    EXPECT_EQ(talk->state, CTalkManager::PauseMenu) << "the menu again, not the talk";
+    ASSERT_TRUE(RunUntil([talk] { return talk->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+
+    // The sound page: the music row's left lowers the talk's playing music at once.
+    ASSERT_TRUE(talk->bgmPlayers[0].stream.IsOpen()) << "the stage talk plays its music";
+    const uint8_t savedVolume = GetSystemSettingData().GetBgmVolume();
+    const int32_t before = talk->bgmPlayers[0].stream.categoryVolume;
+    choose(3);
+    ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
+    ASSERT_TRUE(RunUntil([] { return GetOpenOptionPage() != nullptr && !IsOptionCSLoading(); }, 400));
+    for (int i = 0; i < 10; ++i) Step();
+    for (int i = 0; i < 10; ++i) Press(host::kPadLeft);
+    EXPECT_LT(talk->bgmPlayers[0].stream.categoryVolume, before);
+    EXPECT_EQ(talk->bgmPlayers[0].stream.categoryVolume, int32_t(GetSystemSettingData().GetBgmVolume()) * 100);
+    GetSystemSettingData().MutableBytes()[14] = savedVolume;
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::PauseMenu; }, 60)) << "the page closed";
+    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen) << "the menu open at once";
+
+    // Skip asks first; "no" (where the question starts) keeps the menu, "yes" ends the talk.
+    choose(0);
+    ASSERT_TRUE(talk->pauseMenu.IsDialogOpen());
+    for (int i = 0; i < 20; ++i) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([talk] { return !talk->pauseMenu.IsDialogOpen(); }, 30));
+    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    Press(host::kPadA);
+    ASSERT_TRUE(talk->pauseMenu.IsDialogOpen());
+    for (int i = 0; i < 20; ++i) Step();
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr || GetTalkManager()->state == CTalkManager::Ending; }, 60));
+    if (GetTalkManager() != nullptr) EXPECT_EQ(GetTalkManager()->skippedByPlayer, 1);
+    ASSERT_TRUE(RunUntil([] { return GetBattleIntro().state == 3; }, 200)) << "then the round call";
+}
+
+// The arcade run cleared, the battle-end flow asks for the ending scene: the sample fighter's
+// ending talk (90) plays; after its page the staff roll scrolls its three credits with the ending
+// music started from its beginning on music channel 2 once the event picture has turned; holding
+// confirm runs it faster; then the music stops, the two last pictures cross-fade, and the game over
+// screen follows.
+TEST_F(TalkObjectsScenario, TheClearedRunsEndingTalkRollsTheCreditsAndShowsTheLastPictures)
+{
+    PlayArcadeToTheStageTalk();
+    if (HasFatalFailure()) return;
+    // The stage talk skipped from its pause menu (skip, then "yes"), the battle goes on to its
+    // round call; later the run is cleared.
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->state == CTalkManager::KeyWait; }, 400));
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager()->pauseMenu.GetState() == CTalkModePauseMenu::kOpen; }, 6));
+    Press(host::kPadA);
+    for (int i = 0; i < 20; ++i) Step();
+    Press(host::kPadUp);
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() == nullptr && GetBattleIntro().state == 3; }, 400));
+    CSceneControl::RequestEnding(1);
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneEndingId; }, 200));
+    ASSERT_TRUE(RunUntil([] { return GetTalkManager() != nullptr && GetTalkManager()->state == CTalkManager::KeyWait; }, 3000))
+        << "scene " << GetSceneState().sceneId << ", talk " << (GetTalkManager() != nullptr ? GetTalkManager()->state : -1);
+    CTalkManager* talk = GetTalkManager();
+    EXPECT_EQ(talk->talkFlags, 0x4u) << "talk 90";
+    EXPECT_EQ(talk->endKind, 1) << "no ending route: the last pictures follow the roll";
+    EXPECT_EQ(talk->endingMusic, 120);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"It is over. Thank you for playing."});
+    Press(host::kPadA);
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::StaffRoll; }, 200));
+    EXPECT_EQ(talk->staffRoll.credits.size(), 3u);
+    EXPECT_NE(talk->staffRoll.eventPicture, nullptr) << "the fighter's ending picture stands on the left";
+    EXPECT_FALSE(talk->bgmPlayers[2].stream.IsPlaying()) << "the music waits for the turn";
+    ASSERT_TRUE(RunUntil([talk] { return talk->staffRoll.musicRequest == 2; }, 400));
+    EXPECT_TRUE(talk->bgmPlayers[2].stream.IsPlaying()) << "the ending music from its start";
+    const int32_t top = talk->staffRoll.scrollPosition;
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_LT(talk->staffRoll.scrollPosition, top) << "the credits scroll up";
+    EXPECT_TRUE(DrawnAtLayer(CTalkStaffRoll::kPriority));
+    int32_t frames = 0;
+    while (talk->state == CTalkManager::StaffRoll && frames++ < 2000) Step({host::kPadA});
+    ASSERT_TRUE(RunUntil([talk] { return talk->state == CTalkManager::LastPictures; }, 100));
+    EXPECT_FALSE(talk->bgmPlayers[2].stream.IsPlaying()) << "the music stops for the last pictures";
+    ASSERT_TRUE(RunUntil([talk] { return talk->lastPictures.index == 1; }, 400)) << "ed_last01 follows ed_last00";
+    EXPECT_TRUE(DrawnAtLayer(CTalkEndingLastCG::kPriority));
+    ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId != kSceneEndingId; }, 1000));
+    EXPECT_EQ(GetSceneState().sceneId, 18) << "the game over screen after the ending";
+    EXPECT_EQ(GetTalkManager(), nullptr);
 }
 
 }  // namespace

@@ -312,10 +312,16 @@ TEST_F(IntroTalk, SkippedTalkAskingForAnotherStageReleasesTheLoadedOne)
     EXPECT_GT(RunUntil(11, 60), 0);
     ASSERT_TRUE(StepUntilTalk(CTalkManager::ShowMessage));  // the talk's first page
     EXPECT_EQ(TalkStageRequest(), 5);
+    // Skip, the arcade pause menu's first item (its question is taken as yes without a window).
     g_input = kTalkInputStart;
     StepBattleIntro(true, false);
     g_input = 0;
-    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "start skips to the end fade";
+    ASSERT_EQ(GetTalkManager()->state, CTalkManager::PauseMenu);
+    for (int i = 0; i < 5; ++i) StepBattleIntro(true, false);
+    g_input = kTalkInputConfirm;
+    StepBattleIntro(true, false);
+    g_input = 0;
+    ASSERT_TRUE(StepUntilTalk(-1, 60)) << "skip goes to the end fade";
     EXPECT_EQ(GetBattleIntro().state, 9);
     StepBattleIntro(true, false);
     EXPECT_EQ(GetCurrentStageIndex(), -1) << "stage 3 released for stage 5, which has no entry here";

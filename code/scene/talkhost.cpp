@@ -1,11 +1,15 @@
 #include "code/scene/talkhost.h"
 
+#include "code/btlbg/stageload.h"
 #include "code/btlbg/stagelist.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/info/btlpcinfo.h"
 #include "code/scene/gamemodehelpers.h"
+#include "code/scene/optioncs/optioncs.h"
 #include "code/scene_sub/scenedlgbase.h"
+#include "code/scene_sub/syswindow.h"
+#include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
@@ -18,6 +22,9 @@ TalkRouteContext FrontEndTalkRoute()
     const BATTLE_PC_INFO& info = GetLocalPcInfo();
     route.chara = info.chara;
     route.side = Battle().status.localSide;
+    route.playType = Battle().status.battleMode;
+    route.modeCode = Battle().status.playKind;
+    route.endingRoute = GetSelectedCharaPartFlag(0);
     route.battleIndex = info.stageIndex;
     const bool inRoute = info.route.loaded != 0 && info.stageIndex >= 0 && info.stageIndex < info.route.count &&
                          info.stageIndex < kStageTableMax;
@@ -88,6 +95,56 @@ int32_t PollTalkChoiceDialog()
     return row;
 }
 
+// The pause menu's yes/no question: "yes" confirms (id 2), "no" or cancel keeps the menu (id 1).
+std::unique_ptr<CSceneMessageDlg> g_talkConfirmDialog;
+
+void OpenTalkConfirmDialog(const std::string& question)
+{
+    g_talkConfirmDialog = std::make_unique<CSceneMessageDlg>();
+    g_talkConfirmDialog->Setup(1, 1);
+    g_talkConfirmDialog->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
+    g_talkConfirmDialog->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
+    g_talkConfirmDialog->SetInputOption(1, Battle().status.localSide);
+    g_talkConfirmDialog->layer = g_talkConfirmDialog->secondLayer = 795;
+    g_talkConfirmDialog->SetMessageText(question.c_str(), 0);
+    g_talkConfirmDialog->SelectItemById(1);
+    g_talkConfirmDialog->Open();
+}
+
+int32_t PollTalkConfirmDialog()
+{
+    if (g_talkConfirmDialog == nullptr) return 1;
+    g_talkConfirmDialog->Update();
+    const int32_t result = g_talkConfirmDialog->result;
+    if (result != 0) g_talkConfirmDialog.reset();
+    return result;
+}
+
+void DrawTalkGuideWindow(int32_t x, int32_t y, int32_t width, int32_t height, float scale, uint32_t colour,
+                         int32_t layer, const char* guide)
+{
+    CSceneWindowFrame frame;
+    frame.x = x;
+    frame.y = y;
+    frame.width = width;
+    frame.height = height;
+    frame.scale = scale;
+    frame.colour = colour;
+    frame.layer = layer;
+    frame.text = guide;
+    frame.DrawGuideWindow();
+}
+
+// One frame of the options page over a talk; true once it has closed.
+bool StepTalkOptionPage()
+{
+    OptionCS_Update();
+    OptionCS_ApplySettings();
+    if (!IsOptionPageDone()) return false;
+    OptionCS_Finalize();
+    return true;
+}
+
 }  // namespace
 
 void RegisterTalkHostHooks()
@@ -114,5 +171,18 @@ void RegisterTalkHostHooks()
         return talk != nullptr && talk->stageDrawing != 0 && GetBattleStageIndex() >= 0;
     };
     hooks.stageShake = &SetTalkCameraOffset;
+    hooks.confirmDialog.open = &OpenTalkConfirmDialog;
+    hooks.confirmDialog.poll = &PollTalkConfirmDialog;
+    hooks.confirmDialog.draw = [] {
+        if (g_talkConfirmDialog != nullptr) g_talkConfirmDialog->Draw();
+    };
+    hooks.menuDrawers.guideWindow = &DrawTalkGuideWindow;
+    hooks.menuDrawers.keyGuideBar = [](int32_t y, const char* text, uint32_t colour, int32_t layer) {
+        DrawKeyGuideBar(1280, y, 1, text, colour, layer, 0);
+    };
+    hooks.optionsOpen = [](int32_t pageKind, int32_t layer) { OpenOptionPage(pageKind, layer); };
+    hooks.optionsStep = &StepTalkOptionPage;
+    hooks.optionsDraw = [] { OptionCS_Render(); };
+    hooks.stageRelease = &ReleaseStage;
     SetTalkHostHooks(hooks);
 }

@@ -333,7 +333,14 @@ void RunEmgPrint(CTalkManager& talk, CTalkArgumentCursor& args)
     if (args.ReadText(text, true) && ReadInts(args, v)) talk.PrintEasyMessage(text, v[0], v[1], v[2]);
 }
 
-const std::array<ObjectCommand, 34> kObjectCommands{{
+// The picture the ending's staff roll shows on the left, in place of the character's own.
+void RunStaffCreditCgSet(CTalkManager& talk, CTalkArgumentCursor& args)
+{
+    std::string name;
+    if (args.ReadText(name, false)) talk.staffRoll.SetPictureName(name);
+}
+
+const std::array<ObjectCommand, 35> kObjectCommands{{
     {"@CHARA_FACE@", &RunCharaFace},
     {"@CHARA_IN@", &RunCharaIn},
     {"@CHARA_OUT@", &RunCharaOut},
@@ -347,6 +354,7 @@ const std::array<ObjectCommand, 34> kObjectCommands{{
     {"@EVENTCG_IN@", &RunEventCgIn},
     {"@EVENTCG_OUT@", &RunEventCgOut},
     {"@EVENTCG_CLEAR@", &RunEventCgClear},
+    {"@STAFFCREDIT_CG_SET@", &RunStaffCreditCgSet},
     {"@BG_IN@", &RunBgIn},
     {"@BG_OUT@", &RunBgOut},
     {"@BG_CLEAR@", [](CTalkManager& talk, CTalkArgumentCursor&) { talk.BgClear(); }},
@@ -418,11 +426,10 @@ const char* CTalkManager::RunEmgPrintText(const char* text, const char* end)
 
 namespace {
 
-// Commands of battle characters, talk NPCs, stage lighting, fonts and the staff roll, which this
-// talk player does not carry out: their argument lists are read past (and logged) so that they
-// never show as text.
-constexpr std::array<const char*, 13> kUnbuiltCommands{
-    "@STAFFCREDIT_CG_SET@", "@NPC_CHARA_SHADOW@", "@NPC_CHARA_EFFECT@", "@FONT_SIZE_CHANGE@",
+// Commands of battle characters, talk NPCs, stage lighting and fonts, which this talk player does
+// not carry out: their argument lists are read past (and logged) so that they never show as text.
+constexpr std::array<const char*, 12> kUnbuiltCommands{
+    "@NPC_CHARA_SHADOW@", "@NPC_CHARA_EFFECT@", "@FONT_SIZE_CHANGE@",
     "@FONT_SIZE_RESTORE@",  "@TALK_IN@",          "@CHARA_SET_PATTERN@", "@CHARA_SET_COMMAND@",
     "@CHARA_SET_MVNAME@",   "@NPC_LOAD_SYNC@",    "@NPC_LOAD_ASYNC@",  "@CHARA_SET_COLOR@",
     "@CHARA_WAIT_PATTERN@",
@@ -650,7 +657,7 @@ void CTalkManager::RunSystemCode(const char* text)
         HideNotice();
         return;
     case 11:
-        if (cinemaScope.GetState() != CTalkCinemaScape::Holding) cinemaScope.Close();
+        if (cinemaScope.GetState() != CTalkCinemaScape::Holding) CloseCinemaScope();
         return;
     case 20: FadeInMessageWindow(); return;
     case 21: FadeOutMessageWindow(); return;

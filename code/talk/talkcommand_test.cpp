@@ -64,6 +64,8 @@ TEST_F(TalkCommands, ArgumentListsAreReadStrictly)
     // Commands this player does not carry out are read past; "@CHARA_VIEW@" 2 stays text.
     EXPECT_EQ(Run("@NPC_LOAD_SYNC@<4,1,0,0,0>x"), "x");
     EXPECT_EQ(Run("@CHARA_VIEW@<1>y"), "y");
+    EXPECT_EQ(Run("@STAFFCREDIT_CG_SET@<\"ab_ed002\">z"), "z");
+    EXPECT_EQ(talk.staffRoll.eventPictureName, "ab_ed002") << "the staff roll's picture";
     EXPECT_EQ(Run("@CHARA_VIEW@<2>"), "<unmatched>");
     // A longer name never matches a shorter one; unknown names are not taken.
     EXPECT_EQ(Run("@CHARA_IN_X@<0>"), "<unmatched>");

@@ -23,6 +23,8 @@ public:
     // The script wait: 1 keeps the talk waiting; without a script the wait ends.
     int32_t Wait(int32_t n);
     void Call(int32_t n);
+    // The table's function of that name without arguments, when it has one.
+    void CallNamed(const char* function) { CallWith(function, nullptr, 0); }
 
 private:
     int32_t CallWith(const char* function, const int32_t* arguments, int32_t count);

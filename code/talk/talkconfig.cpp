@@ -174,7 +174,3 @@ int32_t GetTalkMessageLineHeight()
            GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageRubyFontH) +
            GetTalkConfigInt(TalkConfig_Message, TalkKey_MessageCorrectLineH);
 }
-
-// The story mode's ending table is not built yet.
-bool LoadEndingCgInfo() { return false; }
-bool LoadTalkEndingInfo() { return FileExists("BattleRes/talk/script/talk_ending_info.csv"); }

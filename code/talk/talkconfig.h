@@ -124,7 +124,3 @@ int32_t GetTalkNamePlateY();
 int32_t GetTalkNamePlateSpace();
 int32_t GetTalkNamePlateRightX();
 int32_t GetTalkMessageLineHeight();
-
-bool LoadEndingCgInfo();
-// Reads "BattleRes/talk/script/talk_ending_info.csv".
-bool LoadTalkEndingInfo();

@@ -109,6 +109,8 @@ void CTalkStartResourceThread::Run()
     // The NPC's character and the stage are loaded by the front end when the task finishes.
     case CTalkManager::kTaskNpc:
     case CTalkManager::kTaskStage: status_ = kDone; return;
+    // The ending's pictures and music are made on the game thread when the task finishes.
+    case CTalkManager::kTaskEnding: status_ = owner_->cancelLoad != 0 ? kCancelled : kDone; return;
     default: status_ = kFailed; return;
     }
 }
@@ -156,6 +158,11 @@ void CTalkManager::Clear()
     loading = 0;
     ending = 0;
     followUpPlayed = 0;
+    skippedByPlayer = 0;
+    hiddenBlink = 0;
+    endingLengthFactor = GetTalkEndingInfo().defaults.lengthFactor;
+    endingSet = 0;
+    lastPicturesAfterRoll = false;
     input = CTalkInput{};
     revealed = revealTotal = 0;
     revealStep = 100;
@@ -222,6 +229,10 @@ void CTalkManager::Finalize()
     UnbindScreenParts();
     for (CTalkSoundPlayer* player : AllSoundPlayers()) player->Close();
     backLog.Reset();
+    pauseMenu.Reset();
+    pauseMenu.ClearItems();
+    staffRoll.Reset();
+    lastPictures.Init();
     animationSet.Release();
     cancelLoad = 0;
     scriptPath.clear();
@@ -292,13 +303,12 @@ void CTalkManager::HandleInput()
         OpenBackLog(true);
         CSoundEffect_Manager::Play("normal_se", kMenuOpenSound);
     }
-    if (state != BackLogView && input.Take(CTalkInput::Start)) {
-        // The pause menu is not part of the talk yet: start ends the talk with its fade, unless a
-        // fade runs or the talk is loading or already ending.
-        const bool fading = screenFade.active && !screenFade.AtLastFrame();
-        if (!fading && loading == 0 && ending == 0) SkipToEnd();
-    }
-    if (skipOn) {
+    TakeStartKey();
+    // The back-log and the pause menu read the pad themselves; skip stays as it is under them.
+    const bool viewOpen = state == BackLogView || state == PauseMenu;
+    if (viewOpen) {
+        // no skip keys
+    } else if (skipOn) {
         if (input.Take(CTalkInput::Confirm) || input.Take(CTalkInput::Cancel) || input.Take(CTalkInput::Button4)) {
             skipOn = false;
         }
@@ -355,10 +365,23 @@ int32_t CTalkManager::RunScriptStep(bool& objectsAdvance)
     case BackLogView:
         objectsAdvance = false;
         return StepBackLog();
+    case PauseMenu:
+        objectsAdvance = false;
+        return UpdatePauseMenu();
+    case HiddenView:
+        objectsAdvance = false;
+        return StepHiddenView();
+    case SoundOptions:
+    case MessageOptions:
+        objectsAdvance = false;
+        return StepOptionPage();
     case Ending:
         objectsAdvance = false;
-        if (!screenFade.active || screenFade.AtLastFrame()) state = kEnded;
-        return 0;
+        if (screenFade.active && !screenFade.AtLastFrame()) return 0;
+        OnTalkEnd();
+        return state == kEnded ? 0 : 1;
+    case StaffRoll: return StepStaffRoll();
+    case LastPictures: return StepLastPictures();
     default: objectsAdvance = false; return 0;
     }
 }
@@ -427,10 +450,11 @@ void CTalkManager::ActOnBreak()
     const auto channel = [&] { return argument1 >= 0 && argument1 <= 2 ? argument1 : 0; };
     switch (message.GetBreakCode()) {
     case TalkBreak_End:
-        // The ending talks go on to the staff roll, which is not part of the talk yet; the others
+        // The ending talks go on to the staff roll (the follow-up talk simply ends); the others
         // close with the end fade.
-        if (talkFlags == 0x4 || talkFlags == 0x8 || talkFlags == 0x10004 || talkFlags == 0x10008) {
-            state = kEnded;
+        if (IsEndingTalk()) {
+            if (followUpPlayed == 0) GotoStaffRoll(true);
+            else state = kEnded;
         } else if ((talkFlags & 0x200) != 0 || talkFlags == 0x1 || talkFlags == 0x2 || talkFlags == 0x10 ||
                    talkFlags == 0x20 || talkFlags == 0x100) {
             EnterEnd();
@@ -643,6 +667,7 @@ void CTalkManager::FinishLoading()
     loadTask = 0;
     switch (task) {
     case kTaskTalk:
+        AddPauseMenuItems();
         BindScreenParts();
         LoadCompanionScript();
         BeginText();
@@ -655,6 +680,10 @@ void CTalkManager::FinishLoading()
         return;
     case kTaskNpc:
     case kTaskStage: state = RunText; return;
+    case kTaskEnding:
+        LoadEndingResources();
+        StartStaffRoll();
+        return;
     default: state = kEnded; return;
     }
 }
@@ -695,6 +724,7 @@ int32_t CTalkManager::LoadTalkResources()
     LoadNoticeTexts();
     LoadTextTable();
     LoadBackLogTexts();
+    pauseMenu.LoadHelpTexts();
     if (cancelLoad != 0) return CTalkStartResourceThread::kCancelled;
     if (!animationSet.LoadWindowPattern()) return CTalkStartResourceThread::kFailed;
     return cancelLoad != 0 ? CTalkStartResourceThread::kCancelled : CTalkStartResourceThread::kDone;
@@ -776,11 +806,20 @@ void CTalkManager::Draw()
     }
     DrawNotice();
     if (state == BackLogView) backLog.Draw(backLogTexts[0]);
+    staffRoll.Draw();
+    lastPictures.Draw();
+    if (state == PauseMenu) pauseMenu.Draw(true);
+    if (state == HiddenView) DrawHiddenView();
+    if ((state == SoundOptions || state == MessageOptions) && GetTalkHostHooks().optionsDraw != nullptr) {
+        GetTalkHostHooks().optionsDraw();
+    }
     if (skipIndicatorShown && !backLogTexts[6].empty()) {
         const int32_t width = int32_t(backLogTexts[6].size()) * 8;
         DrawSysFontText(1280 + skipIndicatorOffset - width, 690, backLogTexts[6].c_str(), kSkipLayer);
     }
-    if (state < RunText || state > TimedWait || windowHidden != 0) return;
+    // Under the pause menu and its option pages the interrupted page stays in view.
+    const int32_t pageState = state == PauseMenu || state == SoundOptions || state == MessageOptions ? savedState : state;
+    if (pageState < RunText || pageState > TimedWait || windowHidden != 0) return;
     DrawColorRectSolid(nullptr, kWindowX, kWindowY, kWindowWidth, kWindowHeight, 0xC8000000u, kWindowLayer, true);
     const int32_t lineHeight = GetTalkMessageLineHeight() > 0 ? GetTalkMessageLineHeight() : kFallbackLineHeight;
     // Without a plate texture (no graphics device) the name is drawn with the system font.

@@ -86,6 +86,7 @@ void CTalkManager::SetTalkKind(const char* path, int32_t kind)
     static constexpr uint32_t kFlags[9] = {0x1, 0x10, 0x2, 0x20, 0x10004, 0x4, 0x10008, 0x8, 0x100};
     if (kind >= 0 && kind <= 8) {
         talkFlags = kFlags[kind];
+        SelectEndRoute();
         return;
     }
     if (kind != 9) {
@@ -146,6 +147,30 @@ int32_t StartTalkFromPath(int32_t mode, const char* path)
 {
     return StartFirstExisting(mode, 9, {path != nullptr ? std::string(path) : std::string()});
 }
+
+namespace {
+
+// Talk 80 or 90 of the route's character, kinds `kind` (or, in the special arcade variants,
+// `specialKind`), after choosing the ending with the variant.
+int32_t StartEndingTalk(int32_t mode, int32_t number, int32_t kind, int32_t specialKind, int32_t variant)
+{
+    const TalkRouteContext route = CurrentTalkRoute();
+    PrepareTalkManager(mode);
+    g_talk->SelectEnding(route.scriptSet, variant, route.chara);
+    const bool special = route.scriptSet == 6 || route.scriptSet == 7;
+    if (SetFirstExistingScript(special ? specialKind : kind, {RouteScriptPath(route, number, -1)})) {
+        g_talk->Start();
+        return 1;
+    }
+    EndTalk();
+    return 0;
+}
+
+}  // namespace
+
+int32_t StartTalk80(int32_t mode) { return StartEndingTalk(mode, 80, 4, 6, 0); }
+
+int32_t StartTalk90(int32_t mode) { return StartEndingTalk(mode, 90, 5, 7, 1); }
 
 bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t opponent, int32_t subFolder)
 {

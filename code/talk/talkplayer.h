@@ -21,8 +21,10 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/talk/talkbacklog.h"
 #include "code/talk/talkchara.h"
+#include "code/talk/talkending.h"
 #include "code/talk/talkmessagedraw.h"
 #include "code/talk/talkparts.h"
+#include "code/talk/talkpausemenu.h"
 #include "code/talk/talkpicture.h"
 #include "code/talk/talkscriptfile.h"
 #include "code/talk/talksound.h"
@@ -128,8 +130,26 @@ public:
         Ending = 13,
         BackLogView = 14,
         Choice = 15,
+        StaffRoll = 16,
+        LastPictures = 17,
         Jumping = 18,
         Returning = 19,
+        PauseMenu = 20,
+        HiddenView = 21,
+        SoundOptions = 22,
+        MessageOptions = 23,
+    };
+    // What the pause menu's items do.
+    enum PauseAction : int32_t {
+        PauseResume = 0,
+        PauseHideWindow = 1,
+        PauseBackLog = 2,
+        PauseEndTalk = 4,
+        PauseToTitle = 5,
+        PauseToTitleMenu = 6,
+        PauseSkip = 7,
+        PauseSoundOptions = 8,
+        PauseMessageOptions = 9,
     };
     static constexpr int32_t kFailed = 24, kEnded = 25;
     // The load tasks: the talk, the ending, a script reload, a talk NPC, a battle stage.
@@ -406,6 +426,41 @@ public:
     bool backLogFromKey = false;
     // The voice last started for a page; it goes into the back-log with the page.
     TalkVoiceRecord lastVoice;
+    // The pause menu start opens at a page waiting for the player: its items are filled for the
+    // single-player plays when the talk loads (none elsewhere, where start skips the talk).
+    void AddPauseMenuItems();
+    // An item labelled with BackLog text `label`, asking BackLog text `question` first (-1: none).
+    int32_t AddPauseMenuItem(int32_t action, int32_t label, int32_t question, bool closesWithFade);
+    // `saveState` keeps the interrupted state and pauses the voices; `reopen` shows the menu open
+    // at once instead of opening it with its fade.
+    void OpenPauseMenu(bool saveState, bool reopen);
+    // The sound page's volumes to the sound settings and the talk's nine players, at once.
+    void ApplyTalkSoundOptions();
+    CTalkModePauseMenu pauseMenu;
+    uint8_t skippedByPlayer = 0;
+    // The ending talks (80, 90 and 95): the ending chosen for the set and character (music, roll
+    // length, picture set), the route after the talk (end kinds 1-5) and the two shows.
+    [[nodiscard]] bool IsEndingTalk() const;
+    void SelectEnding(int32_t set, int32_t variant, int32_t chara);
+    void SelectEndRoute();
+    // The end kind; unless it is the follow-up talk read to its end, the screen comes up from black.
+    void SetEndKind(int32_t kind);
+    // After the end fade: the ending's next show, or the talk's end.
+    void OnTalkEnd();
+    void GotoStaffRoll(bool withLastPictures);
+    void StartStaffRoll();
+    void StartLastPictures();
+    void StartFollowUpTalk();
+    // The ending music from its beginning: on the roll's request, or (for the last pictures) unless
+    // it already plays.
+    void StartEndingMusic(bool onRequest);
+    CTalkStaffRoll staffRoll;
+    CTalkEndingLastCG lastPictures;
+    int32_t endingLengthFactor = 94;
+    int32_t endingSet = 0;
+    bool lastPicturesAfterRoll = false;
+    // Frames 0-119 of the hidden-window view's blinking hint.
+    int32_t hiddenBlink = 0;
     void ShowNotice(const std::string& text);
     void HideNotice();
     void StepNotice();
@@ -466,6 +521,22 @@ private:
     // True when the page waits for the player (a key wait or a choice): the back-log may open.
     [[nodiscard]] bool IsPageWaiting() const;
     int32_t StepBackLog();
+    void LoadEndingResources();
+    // Everything but the ending music cleared for the roll.
+    void ResetForEnding();
+    int32_t StepStaffRoll();
+    int32_t StepLastPictures();
+    void TakeStartKey();
+    [[nodiscard]] bool IsPauseMenuAllowed() const;
+    int32_t UpdatePauseMenu();
+    // The message window and the overlay parts shown again or hidden.
+    void ShowTalkOverlays(bool shown);
+    void EnterHiddenView();
+    int32_t StepHiddenView();
+    void DrawHiddenView() const;
+    // The options screen with the sound or message page over the talk (state 22 or 23).
+    void OpenOptionPage(int32_t optionState);
+    int32_t StepOptionPage();
     // The page's lines not yet in the back-log.
     std::vector<std::string> UnloggedLines();
     std::vector<std::string> loggedPage_;
@@ -496,6 +567,11 @@ struct TalkRouteContext {
     int32_t playTimeTotal = 0;
     // The side the run is played on: on side 1 the talk layout is mirrored.
     int32_t side = 0;
+    // The play type (0 single player) and the mode code of the play (0 arcade, 5 story).
+    int32_t playType = 0;
+    int32_t modeCode = -1;
+    // The character's ending route: set, its ending talk goes on to talk 95 after the staff roll.
+    int32_t endingRoute = 0;
 };
 // Bits of a talk's input for one frame: bit n is pair n of CTalkInput. A confirm press sets the
 // pressed and held confirm pairs, a start press the start pairs.
@@ -525,6 +601,16 @@ struct TalkHostHooks {
     bool (*stageInUse)() = nullptr;
     // Moves the battle stage behind the talk by the talk's shake (pixels); 0, 0 puts it back.
     void (*stageShake)(int32_t x, int32_t y) = nullptr;
+    // The pause menu's yes/no questions, and the window and key-guide bar of the views over a talk.
+    TalkConfirmDialog confirmDialog{};
+    TalkMenuDrawers menuDrawers{};
+    // The options screen with one page (1 sound, 15 message) drawn from the layer; stepped once a
+    // frame with its settings applied, true once it has closed (and is gone); drawn.
+    void (*optionsOpen)(int32_t pageKind, int32_t layer) = nullptr;
+    bool (*optionsStep)() = nullptr;
+    void (*optionsDraw)() = nullptr;
+    // Frees the battle stage (the ending shows need none).
+    void (*stageRelease)() = nullptr;
 };
 void SetTalkHostHooks(const TalkHostHooks& hooks);
 const TalkHostHooks& GetTalkHostHooks();
@@ -549,6 +635,10 @@ int32_t StartTalk40(int32_t mode);
 int32_t StartTalk50(int32_t mode);
 int32_t StartTalk60(int32_t mode, int32_t offset);
 int32_t StartTalkFromPath(int32_t mode, const char* path);
+// The ending talks of the route's character: 80 (the special arcade variants) and 90, each with its
+// ending chosen first.
+int32_t StartTalk80(int32_t mode);
+int32_t StartTalk90(int32_t mode);
 // Whether talk 50 (else 51 with the opponent) exists, without starting anything.
 bool TalkFile50Exists(int32_t set, int32_t chara, int32_t number, int32_t opponent, int32_t subFolder);
 // Chooses the stage's talk (talk 50 numbered `stageNumber`, else 51 with the opponent) on the

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/loadcharaset/tablesource.h"
 #include "code/loadcharaset/testing/charanames.h"
 #include "code/squirrelfunc/sqslotread.h"
+#include "code/savedata/savedata.h"
+#include "code/savedata/systemsavedata.h"
 #include "code/talk/talkcompanion.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "tools/sample_story.h"
@@ -233,8 +236,155 @@ TEST_F(TalkPlayer, WaitsEndByTimeOrBySkip)
     EXPECT_LE(frames, 3);
     Step(kTalkInputConfirm);
     EXPECT_FALSE(talk->skipOn) << "confirm turns skip off";
+    // Outside single play there is no pause menu: start ends the talk with the fade.
+    g_route.playType = 1;
     Step(kTalkInputStart);
     EXPECT_EQ(talk->state, CTalkManager::Ending);
+}
+
+// The options page the pause menu opens, as the host gives it.
+int32_t g_optionsOpened = -1;
+bool g_optionsClosed = false;
+
+TEST_F(TalkPlayer, PauseMenuItemsByPlay)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "First\\kSecond\\k");
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    struct Case {
+        int32_t playType, modeCode;
+        std::vector<int32_t> actions;
+    };
+    const Case cases[] = {
+        {0, 0, {7, 2, 1, 8, 9, 5, 6, 0}},
+        {0, 5, {2, 1, 4, 8, 9, 5, 6, 0}},
+        {0, 2, {2, 1, 8, 9, 5, 6, 0}},
+        {1, 0, {}},
+    };
+    for (const Case& c : cases) {
+        g_route.playType = c.playType;
+        g_route.modeCode = c.modeCode;
+        talk->AddPauseMenuItems();
+        std::vector<int32_t> actions;
+        for (const auto& item : talk->pauseMenu.Items()) actions.push_back(item->action);
+        EXPECT_EQ(actions, c.actions) << c.playType << " " << c.modeCode;
+    }
+    // The story questions differ from the others'; the labels and title are BackLog texts.
+    g_route = TalkRouteContext{0, 0, 0, 1, -1};
+    g_route.modeCode = 5;
+    talk->AddPauseMenuItems();
+    const auto& story = talk->pauseMenu.Items();
+    EXPECT_EQ(story[5]->question, talk->backLogTexts[19]);
+    EXPECT_EQ(story[6]->question, talk->backLogTexts[22]);
+    EXPECT_EQ(story[2]->label, talk->backLogTexts[15]);
+    EXPECT_EQ(story[0]->title, talk->backLogTexts[1]);
+    EXPECT_FALSE(story[0]->confirmation);
+    EXPECT_TRUE(story[2]->confirmation);
+    EXPECT_FALSE(story[3]->closesWithFade) << "the option pages open over the menu";
+}
+
+TEST_F(TalkPlayer, PauseMenuHidesTheWindowOpensOptionsAndSkips)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "First\\kSecond\\kThird\\k");
+    g_route.modeCode = 0;
+    g_optionsOpened = -1;
+    g_optionsClosed = false;
+    TalkHostHooks hooks = GetTalkHostHooks();
+    hooks.optionsOpen = [](int32_t kind, int32_t) { g_optionsOpened = kind; };
+    hooks.optionsStep = [] { return g_optionsClosed; };
+    SetTalkHostHooks(hooks);
+    ASSERT_EQ(StartTalk40(0), 1);
+    CTalkManager* talk = GetTalkManager();
+    Step(0);
+    ASSERT_TRUE(FinishLoad());
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    const auto openMenu = [&] {
+        Step(kTalkInputStart);
+        EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+        for (int i = 0; i < 5; ++i) Step(0);
+        EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen);
+    };
+    const auto choose = [&](int32_t row) {
+        while (talk->pauseMenu.GetCursor() != row) Step(1u << CTalkInput::Down);
+        Step(kTalkInputConfirm);
+    };
+    openMenu();
+    EXPECT_EQ(talk->savedState, CTalkManager::KeyWait);
+    for (int i = 0; i < 30; ++i) Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::PauseMenu) << "the talk waits under the menu";
+
+    // Hide window: the view holds until a key, then the menu opens anew.
+    choose(2);
+    for (int i = 0; i < 5; ++i) Step(0);
+    ASSERT_EQ(talk->state, CTalkManager::HiddenView);
+    for (int i = 0; i < 200; ++i) Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::HiddenView);
+    EXPECT_LT(talk->hiddenBlink, 120);
+    Step(kTalkInputConfirm);
+    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpening);
+    for (int i = 0; i < 5; ++i) Step(0);
+
+    // The sound page: its volumes reach the talk's players while it is open; closing it shows the
+    // menu open at once.
+    choose(3);
+    ASSERT_EQ(talk->state, CTalkManager::SoundOptions);
+    EXPECT_EQ(g_optionsOpened, 1);
+    GetSystemSettingData().MutableBytes()[14] = 40;
+    Step(0);
+    EXPECT_EQ(talk->bgmPlayers[0].stream.categoryVolume, 4000);
+    EXPECT_EQ(GetSaveDataSet().soundSetting.record.bgmVolume, 40u);
+    g_optionsClosed = true;
+    Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::PauseMenu);
+    EXPECT_EQ(talk->pauseMenu.GetState(), CTalkModePauseMenu::kOpen);
+    g_optionsClosed = false;
+    GetSystemSettingData().MutableBytes()[14] = 100;
+
+    // Cancel goes back to the page's wait; confirm reads on.
+    Step(1u << CTalkInput::Cancel);
+    for (int i = 0; i < 5; ++i) Step(0);
+    ASSERT_EQ(talk->state, CTalkManager::KeyWait);
+    Step(kTalkInputConfirm);
+    while (talk->state != CTalkManager::KeyWait) Step(0);
+    EXPECT_EQ(talk->message.GetLines(), std::vector<std::string>{"Second"});
+
+    // Skip asks first (no host window: taken as yes) and ends the talk with the fade.
+    openMenu();
+    choose(0);
+    for (int i = 0; i < 5; ++i) Step(0);
+    EXPECT_EQ(talk->state, CTalkManager::Ending);
+    EXPECT_EQ(talk->skippedByPlayer, 1);
+}
+
+TEST_F(TalkPlayer, PauseMenuEndsTheStoryTalkOrLeavesForTheTitle)
+{
+    WriteTalkResources();
+    folder.Write("BattleRes/talk/script/ab/talk_ab_40_01.txt", "First\\kSecond\\k");
+    for (const auto& [row, endKind, entry] : {std::tuple{2, 6, -1}, std::tuple{5, 7, 10000}, std::tuple{6, 8, 1}}) {
+        g_route.modeCode = 5;
+        g_titleEntry = -1;
+        ASSERT_EQ(StartTalk40(0), 1);
+        CTalkManager* talk = GetTalkManager();
+        Step(0);
+        ASSERT_TRUE(FinishLoad());
+        while (talk->state != CTalkManager::KeyWait) Step(0);
+        Step(kTalkInputStart);
+        for (int i = 0; i < 5; ++i) Step(0);
+        while (talk->pauseMenu.GetCursor() != row) Step(1u << CTalkInput::Down);
+        Step(kTalkInputConfirm);
+        int frames = 0;
+        while (!Step(0) && frames++ < 100) {
+        }
+        EXPECT_EQ(talk->endKind, endKind);
+        EXPECT_EQ(ApplyTalkExitRequest() != 0, entry != -1);
+        EXPECT_EQ(g_titleEntry, entry);
+        EndTalk();
+    }
 }
 
 TEST_F(TalkPlayer, LoaderFailsWithoutNameTableAndReadsItsTexts)

@@ -189,11 +189,16 @@ bool CTalkSoundPlayer::PlayVoice(const std::string& name, int32_t percent)
 
 bool CTalkSoundPlayer::PlayBgm(int32_t number, int32_t percent)
 {
+    return OpenBgm(number) && Start(percent);
+}
+
+bool CTalkSoundPlayer::OpenBgm(int32_t number)
+{
     double loopPosition = 0.0;
     uint8_t loop = 0;
     const std::string path = GetBgmFilePath(number, &loopPosition, &loop);
     if (path.empty()) return false;
-    return Play(path, loopPosition, loop != 0, 2.0f, percent);
+    return OpenFile(path, loopPosition, loop != 0, 2.0f);
 }
 
 void CTalkSoundPlayer::SetCategoryVolume(int32_t volume)

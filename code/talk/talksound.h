@@ -79,6 +79,9 @@ public:
     bool PlayVoice(const std::string& name, int32_t percent);
     // The music table's entry, looping as the table says.
     bool PlayBgm(int32_t number, int32_t percent);
+    // The music table's entry opened at full volume without playing (the ending music waits for
+    // its cue).
+    bool OpenBgm(int32_t number);
     void StartFade(int32_t fromPercent, int32_t toPercent, int32_t frames, bool stopAtEnd)
     {
         stream.StartFade(fromPercent, toPercent, frames, stopAtEnd);

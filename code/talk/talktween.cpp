@@ -110,6 +110,30 @@ void CTalkPointTween::Clear()
 
 // ---- picture ----------------------------------------------------------------------------------------
 
+void CTalkStepCounter::Set(int32_t newDirection, int32_t newValue, int32_t newLimit, int32_t newStep)
+{
+    direction = newDirection;
+    value = newValue;
+    limit = newLimit;
+    step = newStep;
+}
+
+int32_t CTalkStepCounter::StepUp()
+{
+    value += step;
+    if (value < limit) return 1;
+    value = limit;
+    return 0;
+}
+
+int32_t CTalkStepCounter::StepDown()
+{
+    value -= step;
+    if (value > limit) return 1;
+    value = limit;
+    return 0;
+}
+
 CTalkPicture::~CTalkPicture() { ReleaseTexture(); }
 
 void CTalkPicture::Init()

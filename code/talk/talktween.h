@@ -105,6 +105,21 @@ public:
     std::array<int32_t, 3> multiplier{256, 256, 256};
 };
 
+// A value stepping towards a limit: direction 1 adds the step, 0 subtracts it; the value stops at
+// the limit.
+struct CTalkStepCounter {
+    void Set(int32_t newDirection, int32_t newValue, int32_t newLimit, int32_t newStep);
+    // 1 while the value is short of the limit after the step, 0 once it has reached it.
+    int32_t StepUp();
+    int32_t StepDown();
+    int32_t Step() { return direction != 0 ? StepUp() : StepDown(); }
+
+    int32_t direction = 0;
+    int32_t value = 0;
+    int32_t limit = 0;
+    int32_t step = 0;
+};
+
 // The alpha fade of an animated overlay part: 8 a frame towards 0 or 255.
 struct CTalkAlphaFade {
     static constexpr int32_t kNone = 0, kOut = 1, kIn = 2;

@@ -43,9 +43,14 @@ int32_t CTalkManager::StepBackLog()
         view.cancel = input.Take(CTalkInput::Cancel);
     }
     if (backLog.Update(view)) return 0;
-    state = savedState;
-    ResumeVoices();
     window.Hide(false);
     keyWaitMark.SetHidden(false);
+    if (!backLogFromKey) {
+        // Opened from the pause menu: the menu opens anew over the talk.
+        OpenPauseMenu(false, false);
+        return 1;
+    }
+    state = savedState;
+    ResumeVoices();
     return 1;
 }

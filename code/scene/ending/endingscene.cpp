@@ -10,6 +10,7 @@
 #include "code/sceneproc/sceneproc.h"
 #include "code/sceneproc/screentables.h"
 #include "code/sysgrpfont/sysgrpfont.h"
+#include "code/talk/talkplayer.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 
@@ -58,17 +59,35 @@ int32_t EndingSceneProc()
         StartBgm();
         ending.frameCounter = 0;
         ending.finished = 0;
-        // No ending talk is played on this system: the placeholder runs instead.
-        ending.talkRunning = 0;
+        // The special arcade variants end with talk 80, the others with talk 90.
+        const int32_t set = CurrentTalkRoute().scriptSet;
+        ending.talkRunning = set == 6 || set == 7 ? StartTalk80(0) : StartTalk90(0);
         scene.entryParameter = 0;
     }
-    if (ending.talkRunning == 0) {
+    if (ending.talkRunning != 0) {
+        const bool failed = IsTalkFailed();
+        const bool over = failed || UpdateTalkAndCheckEnd();
+        DrawTalkScene();
+        if (over) {
+            // A talk left from its pause menu for the title has asked for the title itself.
+            const int32_t leftForTitle = failed ? 0 : ApplyTalkExitRequest();
+            EndTalk();
+            ending.talkRunning = 0;
+            ending.finished = 1;
+            if (leftForTitle != 0) {
+                ReleaseBattleLeftovers();
+                return 1;
+            }
+        }
+    } else if (ending.finished == 0) {
         if (ending.frameCounter > uint32_t(kEndingPlaceholderFrames)) ending.finished = 1;
         ++ending.frameCounter;
         DrawPlaceholder(ending);
     }
     ScreenInterruptibleFlag() = 1;
     if (CheckSceneInterrupt()) {
+        EndTalk();
+        ending.talkRunning = 0;
         words.endingNextScene = kEndingInterrupted;
         LeaveSceneForInterrupt();
         StopBgm();

@@ -1,8 +1,9 @@
 // The ending (scene 11): on entry a cleared single-player arcade run is booked (clear counter,
 // clear record, released secret characters, clear-count achievements), what is left of the battle
-// is freed and the ending talk is started; the scene runs until the talk has finished, then goes
-// on to the game over screen (leave code 19) or to the title. Without an ending talk a placeholder
-// is shown for 181 frames.
+// is freed and the ending talk is started (talk 80 in the special arcade variants, else 90, with
+// its staff roll, last pictures or follow-up talk); the scene runs until the talk has finished,
+// then goes on to the game over screen (leave code 19) or to the title. Without an ending talk a
+// placeholder is shown for 181 frames.
 #pragma once
 
 #include <cstdint>
