@@ -526,6 +526,9 @@ void DrawNetworkMenuScene()
         m.helpBar.Draw();
         break;
     case 16:
+        m.bgmLoader.Draw();
+        m.matching.Draw();
+        break;
     case 17: m.bgmLoader.Draw(); break;
     case 19:
     case 21: m.ranking.Draw(); break;
