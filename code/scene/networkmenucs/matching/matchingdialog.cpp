@@ -22,13 +22,6 @@ void CNetworkMatchingDialog::Open()
     shown = 1;
 }
 
-void CNetworkMatchingDialog::Rearm()
-{
-    if (state == kClosed || state == kIdle) return;
-    state = kOpen;
-    answer = 0;
-}
-
 void CNetworkMatchingDialog::Step()
 {
     if (state != kOpen) return;

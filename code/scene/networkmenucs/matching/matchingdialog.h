@@ -11,8 +11,6 @@ public:
 
     void Reset();
     void Open();
-    // Arms the dialog again for a new answer.
-    void Rearm();
     void Step();
     [[nodiscard]] bool IsOpen() const { return state != kClosed && state != kIdle; }
 

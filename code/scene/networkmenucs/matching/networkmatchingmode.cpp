@@ -1,12 +1,34 @@
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
+#include "network/match/onlinematching.h"
 #include "network/transport/netframe.h"
+
+namespace {
+
+// The match notice of a waiting battle reaches the online menu's matching through these.
+void StepBackgroundMatching() { (void)GetNetworkMenu().matching.process.Update(); }
+bool ResumeBackgroundMatching() { return GetNetworkMenu().matching.process.ResumeAfterWaitingBattle(); }
+bool IsMatchingDialogOpen() { return GetMatchingDialog().IsOpen(); }
+void CloseMatchingDialog() { GetMatchingDialog().Reset(); }
+
+void InstallMatchingHooks()
+{
+    NetworkMatchingHooks hooks;
+    hooks.stepSearch = &StepBackgroundMatching;
+    hooks.resume = &ResumeBackgroundMatching;
+    hooks.dialogBusy = &IsMatchingDialogOpen;
+    hooks.resetDialog = &CloseMatchingDialog;
+    SetNetworkMatchingHooks(hooks);
+}
+
+}  // namespace
 
 int32_t CNetworkMatchingMode::ResultCodeFor(int32_t processResult, int32_t subCode)
 {
@@ -41,6 +63,7 @@ void CNetworkMatchingMode::Open(int32_t matchKind)
     result = 1;
     pendingResult = 1;
     state = kRunning;
+    InstallMatchingHooks();
     CNetworkMenu& menu = GetNetworkMenu();
     process.Reset();
     process.Open(matchKind, &menu.helpBar, &menu.characterPanel);

@@ -13,6 +13,7 @@
 #include "code/sceneproc/nowloading.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
+#include "network/match/onlinematching.h"
 #include "network/profile/networkprofile.h"
 #include "network/room/sessionclientcontext.h"
 #include "network/room/sessionsearchclient.h"
@@ -697,6 +698,27 @@ void CNetworkMatchingProcess::StepAfterJoin()
 }
 
 bool CNetworkMatchingProcess::Update()
+{
+    const bool running = StepState();
+    PublishMatchingWords();
+    return running;
+}
+
+void CNetworkMatchingProcess::PublishMatchingWords() const
+{
+    // What the match notice of a waiting battle reads of this matching.
+    NetworkMatchingState& words = GetNetworkMatching();
+    words.screen = state;
+    words.result = result;
+    words.errorDialog = endReason != 0 ? GetEndDialogNumber() : 0;
+    words.dialogState = GetMatchingDialog().state;
+    if (IsWaitingBattleRunning() && state == 22) {
+        if (result == kResultJoined) words.backgroundReport = 1;
+        else if (result == kResultError) words.backgroundReport = -1;
+    }
+}
+
+bool CNetworkMatchingProcess::StepState()
 {
     switch (state) {
     case 0: return true;

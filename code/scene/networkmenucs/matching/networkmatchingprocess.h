@@ -110,5 +110,7 @@ private:
     void StepAfterJoin();
     void ResetMatchingDialog();
     void ReopenHelpBar();
+    bool StepState();
+    void PublishMatchingWords() const;
     bool dialogOpenedThisSearch_ = false;
 };
