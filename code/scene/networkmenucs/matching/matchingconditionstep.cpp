@@ -21,7 +21,8 @@ void CMatchingConditionMenu::Open(int32_t initialItem)
     kind = OwnClassValue(GetLocalProfile());
     kindApplied = true;
     selection = initialItem;
-    menu.Setup(initialItem == 0 ? 0 : 1, kind);
+    // The first form keeps its options in saved set B, the second in set A.
+    menu.Open(initialItem == 0 ? 0 : 1, kind, false);
     answer = -1;
     state = kRunning;
 }
@@ -29,7 +30,9 @@ void CMatchingConditionMenu::Open(int32_t initialItem)
 bool CMatchingConditionMenu::Poll(bool acceptInput)
 {
     if (state != kRunning) return false;
-    switch (menu.Update(acceptInput)) {
+    menu.Update();
+    if (menu.state == CNetworkConfigMenu::kOpen && acceptInput) menu.StartInput();
+    switch (menu.Answer()) {
     case CNetworkConfigMenu::kAnswerDecided: answer = 0; state = kAnswered; break;
     case CNetworkConfigMenu::kAnswerSecond: answer = 1; state = kAnswered; break;
     case CNetworkConfigMenu::kAnswerCancel: answer = -1; state = kAnswered; break;
@@ -39,11 +42,6 @@ bool CMatchingConditionMenu::Poll(bool acceptInput)
 }
 
 void CMatchingConditionMenu::RequestClose() { menu.RequestClose(); }
-
-void CMatchingConditionMenu::Draw() const
-{
-    if (state == kRunning && menu.state >= 1 && menu.state <= 7) menu.Draw(menu.fade);
-}
 
 int32_t InitialConditionSelection(int32_t conditionWord)
 {

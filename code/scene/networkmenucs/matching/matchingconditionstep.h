@@ -17,9 +17,11 @@ public:
     // One frame of the running menu: true while it runs or has just answered; false outside state 1.
     bool Poll(bool acceptInput = true);
     void RequestClose();
-    void Draw() const;
 
     int32_t selection = -1;
+    // How the matching goes on once the conditions are set: 0 automatic search, 1 room list,
+    // 2 waiting battle. The automatic search until the rank match's root menu chooses.
+    int32_t chosenItem = 0;
     int32_t state = kIdle;
     int32_t answer = -1;  // 0 first answer, 1 second answer, -1 cancelled
     CNetworkConfigMenu menu;
@@ -43,11 +45,12 @@ public:
     {
         if (forced == 0) forced = 1;
     }
-    void Draw() const { holder.Draw(); }
     [[nodiscard]] bool IsMenuClosed() const
     {
-        return holder.state != CMatchingConditionMenu::kRunning && holder.menu.state == CNetworkConfigMenu::kClosed &&
-               holder.menu.infoWindowState == 4;
+        const int32_t menuState = holder.menu.state;
+        const bool menuDone = menuState == CNetworkConfigMenu::kClosed || menuState == CNetworkConfigMenu::kFinished ||
+                              menuState == CNetworkConfigMenu::kIdle;
+        return holder.state != CMatchingConditionMenu::kRunning && menuDone && holder.menu.infoWindowState == 4;
     }
 
     int32_t value = -1;

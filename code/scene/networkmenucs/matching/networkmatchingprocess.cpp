@@ -220,8 +220,8 @@ void CNetworkMatchingProcess::UpdateConfigMenu()
     }
     switch (conditionStep.result) {
     case CMatchingConditionStep::kResultFirst:
-        conditions = conditionStep.holder.menu.values;
-        switch (conditionStep.holder.menu.choice) {
+        conditions = conditionStep.holder.menu.Values();
+        switch (conditionStep.holder.chosenItem) {
         case 0: RestartSearch(); return;
         case 1: StartRoomSearch(); return;
         case 2: StartWaitingBattle(true); return;
@@ -811,7 +811,6 @@ void CNetworkMatchingProcess::Draw()
         if (state == 2 && helpBar != nullptr) helpBar->Draw();
         GetNowLoading().Draw();
         return;
-    case 3: conditionStep.Draw(); return;
     case 14: case 15:
         if (state == 14 && mode == kModeRoomList) roomProcess.Draw();
         if (helpBar != nullptr) helpBar->Draw();
@@ -822,7 +821,8 @@ void CNetworkMatchingProcess::Draw()
         if (errorSequence.IsShowingDialog()) DrawNetworkDialog();
         if (mode == kModeRoomList) roomProcess.Draw();
         return;
-    case 18: case 21: return;
+    case 3: case 18: return;
+    case 21: DrawScreenFade(); return;
     case 22:
         if (mode == kModeRoomList) roomProcess.Draw();
         return;
