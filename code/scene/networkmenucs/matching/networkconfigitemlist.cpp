@@ -185,15 +185,6 @@ void CNetworkConfigItemList::Close()
     state = kClosing;
 }
 
-void CNetworkConfigItemList::CloseNow()
-{
-    for (CNetworkConfigItem& item : items) {
-        item.xMover.Stop();
-        item.alphaMover.Stop();
-    }
-    state = kClosed;
-}
-
 bool CNetworkConfigItemList::IsIdle() const
 {
     for (const CNetworkConfigItem& item : items) {

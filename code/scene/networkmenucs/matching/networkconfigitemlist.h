@@ -79,7 +79,6 @@ public:
     void RequestClose() { closeRequest = 1; }
     void Restart(bool reopen);
     void Close();
-    void CloseNow();
     [[nodiscard]] bool IsIdle() const;
     void Update();
     [[nodiscard]] bool HasScrollBar() const { return int32_t(items.size()) > kVisibleRows; }

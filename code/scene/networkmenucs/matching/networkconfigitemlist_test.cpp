@@ -1,10 +1,15 @@
 // The setting item list driven by a scripted controller on pad 0: option stepping with its repeat
 // and wrap, the arrow and colour codes, the scroll bar's threshold and confirm on action rows only;
-// the rank match's setting menu over it: saved sets, the class range and its ends.
+// the rank match's setting menu over it: saved sets, the class range and its ends; the matching
+// mode driven through that menu.
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+#include "code/scene/networkmenucs/matching/networkmatchingmode.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
 
 #include "code/padinput/controllingpad.h"
 #include "code/sceneproc/padlayer_testfixture.h"
@@ -227,4 +232,58 @@ TEST_F(ConfigMenuTest, CancelStoresAndStartDecidesFromAnyRow)
     EXPECT_EQ(menu.Answer(), CNetworkConfigMenu::kAnswerDecided);
     EXPECT_EQ(menu.resultRecord[0], 2);
     EXPECT_EQ(menu.Values().items[6], 1);
+}
+
+namespace {
+
+class MatchingModeTest : public ConfigMenuTest {
+protected:
+    void TearDown() override
+    {
+        CloseNetworkDialog();
+        ResetNetworkDialogState();
+        mode.Reset();
+        ConfigMenuTest::TearDown();
+    }
+    // Runs the mode until the setting menu takes input.
+    void OpenToTheSettingMenu(int32_t kind)
+    {
+        mode.Reset();
+        mode.Open(kind);
+        for (int i = 0; i < 120 && Menu().state != CNetworkConfigMenu::kInput; ++i) Run(0);
+        ASSERT_EQ(Menu().state, CNetworkConfigMenu::kInput);
+    }
+    void Run(uint16_t buttons)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        mode.Update();
+    }
+    CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.menu; }
+    CNetworkMatchingMode mode;
+};
+
+}  // namespace
+
+TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)
+{
+    OpenToTheSettingMenu(1);
+    Run(host::kPadB);
+    for (int i = 0; i < 60 && mode.Update(); ++i) Run(0);
+    EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);
+    EXPECT_EQ(mode.GetResult(), 6);
+    EXPECT_EQ(mode.helpBar, &GetNetworkMenu().helpBar);
+}
+
+TEST_F(MatchingModeTest, ASearchWithoutTheServiceEndsInItsEndDialog)
+{
+    OpenToTheSettingMenu(0);
+    Run(host::kPadStart);
+    for (int i = 0; i < 600 && mode.process.state != 20; ++i) Run(0);
+    ASSERT_EQ(mode.process.state, 20);
+    EXPECT_EQ(GetNetworkCommonDialog().messageNumber, 186);
+    // The player dismisses it: the matching ends after an error.
+    GetNetworkCommonDialog().wrapper.window->state = 0;
+    for (int i = 0; i < 600 && mode.Update(); ++i) Run(0);
+    EXPECT_EQ(mode.GetResult(), 7);
 }
