@@ -107,8 +107,6 @@ void CNetworkMatchingProcess::Reset()
     ownerFlag = 0;
     joinState = joinCounter = joinReason = joinError = 0;
     opponentAccount = 0;
-    dialogOpenedThisSearch_ = false;
-    GetMatchingDialog().shown = 0;
 }
 
 void CNetworkMatchingProcess::Open(int32_t matchKind, CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
@@ -178,7 +176,6 @@ void CNetworkMatchingProcess::StepParts()
 void CNetworkMatchingProcess::ResetMatchingDialog()
 {
     GetMatchingDialog().Reset();
-    dialogOpenedThisSearch_ = false;
 }
 
 void CNetworkMatchingProcess::ReopenHelpBar()
@@ -319,7 +316,6 @@ void CNetworkMatchingProcess::BeginSearch(bool asOwner)
     StartMatchWait();
     joinState = 1;
     joinCounter = 0;
-    GetMatchingDialog().shown = 0;
     state = 13;
 }
 
@@ -553,34 +549,36 @@ void CNetworkMatchingProcess::UpdateOpponentFound()
 {
     MatchSession& s = GetMatchSession();
     CNetworkMatchingDialog& dialog = GetMatchingDialog();
-    const bool peerShown = s.state == kMatchSetup && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 1;
-    if (!peerShown && !dialog.IsOpen()) return;
-    dialog.localIndex = s.stream.localSide;
+    const bool asked = s.state == kMatchSetup && s.subState == 9 && s.confirmationStep == 0 && s.localStatus == 1;
+    if (!asked && !dialog.IsOpen()) return;
+    dialog.localSide = s.stream.localSide == 1 ? 1 : 0;
+    dialog.ready[dialog.localSide] = s.decision == 2 ? 1 : 0;
+    dialog.ready[1 - dialog.localSide] = s.peerStatus == 2 ? 1 : 0;
     if (!dialog.IsOpen()) {
         if (s.decision != 1) return;
         if (!IsWaitingBattleRunning()) {
             PlayMatchingSe(153);
             PlayMatchingSe(275);
         }
-        const int32_t peerSide = s.stream.localSide == 0 ? 1 : 0;
-        dialog.shownClass = RatingClassInput(int32_t(GetSideProfile(peerSide).GetBestRating()));
-        dialog.Open();
+        const int32_t peerSide = dialog.localSide == 0 ? 1 : 0;
+        const int32_t peerClass = RatingClassInput(int32_t(GetSideProfile(peerSide).GetBestRating()));
+        dialog.StartForRankMatch(peerClass);
+        dialog.localSide = s.stream.localSide == 1 ? 1 : 0;
+        dialog.status[0] = peerClass;
         SetNowLoadingPriority(kLoadingPriority);
         opponentAccount = s.stream.opponent.accountId;
         ResetRttProbeRing();
-        dialogOpenedThisSearch_ = true;
         return;
     }
-    dialog.Step();
-    if (dialog.state != CNetworkMatchingDialog::kAnswered) return;
-    // The answer goes to the match layer once; the dialog then waits for the peer.
-    if (dialog.answer == 1) {
-        if (s.decision == 1) s.decision = 2;
+    dialog.Update();
+    // The answer goes to the match layer once; an accepted match then waits for the peer.
+    if (s.decision != 1) return;
+    if (dialog.result == CNetworkMatchingDialog::kResultFirst) {
+        s.decision = 2;
         if (mode == kModeRoomList) roomProcess.roomEvent = 1;
-    } else {
-        if (s.decision == 1) s.decision = 3;
+    } else if (dialog.state == CNetworkMatchingDialog::kFinished) {
+        s.decision = 3;
     }
-    dialog.state = CNetworkMatchingDialog::kIdle;
 }
 
 void CNetworkMatchingProcess::StepSearch()
@@ -828,6 +826,7 @@ void CNetworkMatchingProcess::Draw()
         return;
     default:
         if (mode == kModeRoomList) roomProcess.Draw();
+        if (state == 13 && GetMatchingDialog().IsOpen()) GetMatchingDialog().TakeSnapshot();
         if (state == 20 && helpBar != nullptr) helpBar->Draw();
         if (state != 13 || joinState == 1 || joinState == 3) DrawNetworkDialog();
         return;

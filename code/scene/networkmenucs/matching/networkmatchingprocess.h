@@ -112,5 +112,4 @@ private:
     void ReopenHelpBar();
     bool StepState();
     void PublishMatchingWords() const;
-    bool dialogOpenedThisSearch_ = false;
 };
