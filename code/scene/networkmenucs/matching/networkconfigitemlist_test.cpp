@@ -6,6 +6,7 @@
 
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+#include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -286,4 +287,43 @@ TEST_F(MatchingModeTest, ASearchWithoutTheServiceEndsInItsEndDialog)
     GetNetworkCommonDialog().wrapper.window->state = 0;
     for (int i = 0; i < 600 && mode.Update(); ++i) Run(0);
     EXPECT_EQ(mode.GetResult(), 7);
+}
+
+TEST_F(ConfigItemListTest, TheFoundRoomListScrollsEightOfTwelveRows)
+{
+    CNetworkConfigResultList rooms;
+    rooms.Setup();
+    rooms.rowCount = 12;
+    for (int32_t i = 0; i < 12; ++i) rooms.rows[i] = i;
+    rooms.openRowsRequest = 1;
+    const auto step = [&](uint16_t buttons) {
+        fake->controllers[0] = host::ControllerState{.buttons = buttons};
+        Frame();
+        return rooms.Update();
+    };
+    step(0);
+    step(0);
+    ASSERT_EQ(rooms.state, CNetworkConfigResultList::kRows);
+    // Up from the first row wraps to the last, the window showing rows 4-11.
+    step(host::kPadUp);
+    step(0);
+    EXPECT_EQ(rooms.cursor.Selected(), 11);
+    EXPECT_EQ(rooms.cursor.scroll, 4);
+    // Down on the last wraps to the first.
+    step(host::kPadDown);
+    step(0);
+    EXPECT_EQ(rooms.cursor.Selected(), 0);
+    EXPECT_EQ(rooms.cursor.scroll, 0);
+    // Held down from row 10 stops at row 11.
+    for (int i = 0; i < 10; ++i) {
+        step(host::kPadDown);
+        step(0);
+    }
+    EXPECT_EQ(rooms.cursor.Selected(), 10);
+    for (int i = 0; i < 60; ++i) step(host::kPadDown);
+    EXPECT_EQ(rooms.cursor.Selected(), 11);
+    step(0);
+    // Confirm hands the room under the cursor to the owner.
+    EXPECT_EQ(step(host::kPadA), CNetworkConfigResultList::kActionConfirmed);
+    EXPECT_EQ(rooms.chosenRow, 11);
 }

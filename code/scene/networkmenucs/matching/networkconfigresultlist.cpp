@@ -29,7 +29,6 @@ void CNetworkConfigResultList::Setup()
     closeCode = 0;
     chosenRow = -1;
     closeRequest = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = button0Request = 0;
-    lastDirection_ = 0xFFFFFFFFu;
 }
 
 void CNetworkConfigResultList::CloseWithCode(int32_t code)
@@ -68,8 +67,8 @@ int32_t CNetworkConfigResultList::Update()
         if (openRowsRequest != 0) {
             openRowsRequest = 0;
             state = kRows;
-            cursor = 0;
-            lastDirection_ = 0xFFFFFFFFu;
+            cursor.InitWithMode(1);
+            firstRowsFrame_ = true;
         }
         return kActionNone;
     case kRows:
@@ -95,18 +94,17 @@ int32_t CNetworkConfigResultList::StepRows()
         CloseWithCode(5);
         return kActionNone;
     }
+    // The input of the frame that showed the rows is not taken.
+    if (firstRowsFrame_) {
+        firstRowsFrame_ = false;
+        return kActionNone;
+    }
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    const uint32_t direction = pad.Direction() & 0xFF;
-    const bool firstFrame = lastDirection_ == 0xFFFFFFFFu;
-    const bool newDirection = direction != lastDirection_;
-    lastDirection_ = direction;
-    if (firstFrame) return kActionNone;
-    if (rowCount > 0 && newDirection && (direction == 2 || direction == 8)) {
-        cursor = (cursor + (direction == 2 ? 1 : rowCount - 1)) % rowCount;
-        PlayCursorSe();
-    } else if (rowCount > 0 && pad.IsConfirm(1)) {
-        chosenRow = rows[cursor];
+    cursor.Update(kVisibleRows, rowCount);
+    const int32_t selected = cursor.Selected();
+    if (rowCount > 0 && pad.IsConfirm(1) && selected >= 0 && selected < rowCount) {
+        chosenRow = rows[selected];
         PlayDecideSe();
         return kActionConfirmed;
     } else if (pad.IsCancelPressed()) {

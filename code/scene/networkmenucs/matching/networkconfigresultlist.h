@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "code/scene_sub/netwidgets/netlistcursor.h"
+
 class CNetworkMenuHelpBar;
 class CNetworkMyCharacterPanel;
 
@@ -14,9 +16,14 @@ public:
     enum : int32_t { kIdle = 0, kOpen = 1, kRows = 4, kHidden = 6, kClosing = 7, kLeft = 8, kFinished = 10 };
     enum : int32_t { kActionNone = 0, kActionConfirmed = 1, kActionCancelled = 2, kActionClosed = 3 };
     static constexpr int32_t kMaxRows = 32;
+    static constexpr int32_t kVisibleRows = 8;
 
     void Reset();
-    void ResetRows() { rowCount = 0; cursor = 0; }
+    void ResetRows()
+    {
+        rowCount = 0;
+        cursor.InitWithMode(1);
+    }
     void Setup();
     void CloseWithCode(int32_t code);
     // One frame: the player's action.
@@ -27,7 +34,7 @@ public:
     int32_t subListState = 0;  // 7 or 9 once the list has closed
     int32_t rowCount = 0;
     int32_t rows[kMaxRows] = {};
-    int32_t cursor = 0;
+    CNetworkListCursor cursor;
     int32_t chosenRow = -1;
     int32_t closeCode = 0;
     // Requests written by the owner.
@@ -48,5 +55,5 @@ public:
 
 private:
     int32_t StepRows();
-    uint32_t lastDirection_ = 0;
+    bool firstRowsFrame_ = false;
 };

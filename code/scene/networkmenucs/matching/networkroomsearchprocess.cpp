@@ -263,7 +263,6 @@ void CNetworkRoomSearchProcess::RefreshRows()
         if (!ReadFoundRoom(order[i].row, record)) continue;
         resultList.rows[resultList.rowCount++] = order[i].row;
     }
-    if (resultList.cursor >= resultList.rowCount) resultList.cursor = 0;
 }
 
 void CNetworkRoomSearchProcess::EnterHostWait()
