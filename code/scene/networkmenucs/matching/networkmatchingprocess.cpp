@@ -5,6 +5,7 @@
 #include "code/scene/networkmenucs/matching/matchingdialog.h"
 #include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -114,8 +115,12 @@ void CNetworkMatchingProcess::Open(int32_t matchKind, CNetworkMenuHelpBar* bar, 
     kind = matchKind;
     helpBar = bar;
     panel = characterPanel;
-    // The online menu loads its music before it opens the matching; the setting menu follows the
-    // now-loading animation.
+    // With online menu music to load, the menu's loader runs first (the menu starts it with the
+    // matching); otherwise the setting menu follows the now-loading animation.
+    if (GetNetworkMenuMusicWords().slot != 0) {
+        state = 1;
+        return;
+    }
     SetNowLoadingPriority(kLoadingPriority);
     state = 2;
 }
@@ -720,6 +725,15 @@ bool CNetworkMatchingProcess::StepState()
 {
     switch (state) {
     case 0: return true;
+    case 1: {
+        StepParts();
+        CNetworkMenuBgmLoader& loader = GetNetworkMenu().bgmLoader;
+        if (loader.Update()) return true;
+        loader.Reset();
+        SetNowLoadingPriority(kLoadingPriority);
+        state = 2;
+        return true;
+    }
     case 2:
         StepParts();
         GetNowLoading().Update();
@@ -805,6 +819,9 @@ bool CNetworkMatchingProcess::StepState()
 void CNetworkMatchingProcess::Draw()
 {
     switch (state) {
+    case 1:
+        if (helpBar != nullptr) helpBar->Draw();
+        return;
     case 2: case 16:
         if (state == 2 && helpBar != nullptr) helpBar->Draw();
         GetNowLoading().Draw();
