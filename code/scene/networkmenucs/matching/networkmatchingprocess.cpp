@@ -440,7 +440,7 @@ void CNetworkMatchingProcess::ReturnToConfigMenu()
 void CNetworkMatchingProcess::EndWithReason(int32_t reason)
 {
     if (helpBar == nullptr) helpBar = TakeHelpBar();
-    helpBar->OpenText("");
+    helpBar->text.clear();
     helpBar->ticker = 0;
     if (panel == nullptr) panel = TakePanel();
     result = kResultLeft;
