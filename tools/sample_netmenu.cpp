@@ -54,13 +54,39 @@ std::vector<uint8_t> NetMenuIconSheet(int width, int height, uint32_t base)
     return c.Tga();
 }
 
+// The rank match's setting menu: ten rows of 16 cells, the label then the options (row 7 unused).
+std::string RankMatchSettingRows()
+{
+    const std::vector<std::vector<std::string>> rows = {
+        {"START SEARCH"},
+        {"OPPONENT AREA", "ANYWHERE", "NEARBY", "CLOSE"},
+        {"SAME REGION ONLY", "OFF", "ON"},
+        {"LOWEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9"},
+        {"HIGHEST CLASS", "CLASS 1", "CLASS 2", "CLASS 3", "CLASS 4", "CLASS 5", "CLASS 6", "CLASS 7", "CLASS 8", "CLASS 9"},
+        {"CONNECTION", "ANY", "FAIR", "GOOD", "BETTER", "BEST"},
+        {"AVOID LAST OPPONENT", "OFF", "ON"},
+        {""},
+        {"BATTLE RULES", "STANDARD", "QUICK"},
+        {""},
+    };
+    std::string text;
+    for (const auto& row : rows) {
+        for (size_t cell = 0; cell < 16; ++cell) {
+            if (cell > 0) text += ",";
+            if (cell < row.size()) text += row[cell];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 void AddNetMenuTextTables(CSampleDataBuilder& data)
 {
     const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kNetMenuCsv) + file, text); };
     add("root_menu.csv", NetMenuNumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
     add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
     add("rank_match.csv", NetMenuNumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
-    add("rank_match_setting_menu.csv", NetMenuSettingRows("Rank setting", 10, 4));
+    add("rank_match_setting_menu.csv", RankMatchSettingRows());
     add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
     add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 4));
     add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 4));

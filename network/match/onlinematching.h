@@ -1,7 +1,8 @@
 // The online menus' background matching as the match notice reads it: whether the background
 // search has found a match or ended, the network dialog for its error, the menu's screen and
-// matching result, and the matching dialog's state word. The online menus drive these words; until
-// they exist, the words stay as set (a test or a developer tool sets them) and polling only counts.
+// matching result, and the matching dialog's state word. The online menu's matching process writes
+// these words and installs hooks through which the notice steps its search, lets it continue and
+// asks about its matching dialog; without hooks the words stay as set and polling only counts.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,15 @@ struct NetworkMatchingState {
     int32_t resumes = 0;           // times the menu was let continue
 };
 NetworkMatchingState& GetNetworkMatching();
+
+// Installed by the online menu's matching process.
+struct NetworkMatchingHooks {
+    void (*stepSearch)() = nullptr;        // one frame of the background search
+    bool (*resume)() = nullptr;            // the paused search goes on; true when it did
+    bool (*dialogBusy)() = nullptr;        // the matching dialog is open
+    void (*resetDialog)() = nullptr;       // the matching dialog back to closed
+};
+void SetNetworkMatchingHooks(const NetworkMatchingHooks& hooks);
 
 // 0 while the background matching is off or busy, 1 when it has found a match, -1 when it has
 // ended without one.

@@ -521,6 +521,9 @@ void DrawNetworkMenuScene()
     case 13: DrawOnlineConnectFlow(); break;
     case 12: m.topMenu.Draw(); break;
     case 16:
+        m.bgmLoader.Draw();
+        m.matching.Draw();
+        break;
     case 17: m.bgmLoader.Draw(); break;
     case 19:
     case 21: m.ranking.Draw(); break;

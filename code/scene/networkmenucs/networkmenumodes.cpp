@@ -1,27 +1,5 @@
 #include "code/scene/networkmenucs/networkmenumodes.h"
 
-void CNetworkMatchingMode::Open(int32_t matchKind)
-{
-    kind = matchKind;
-    running = 1;
-    result = -1;
-}
-
-bool CNetworkMatchingMode::Update()
-{
-    if (running == 0) return false;
-    running = 0;
-    result = 6;
-    return false;
-}
-
-void CNetworkMatchingMode::Reset()
-{
-    kind = 0;
-    result = -1;
-    running = 0;
-}
-
 void CPlayerMatchMode::Open(int32_t matchKind)
 {
     kind = matchKind;

@@ -1,0 +1,375 @@
+// The matching's pieces without a network: the error sequence's messages and answers, the exported
+// conditions, the join step's failure handling, the room list's join checks and states, and the
+// matching mode's result codes and its wait for the room list on a network problem.
+#include <gtest/gtest.h>
+
+#include "code/scene/networkmenucs/matching/matchconditions.h"
+#include "code/scene/networkmenucs/matching/matchingconditionstep.h"
+#include "code/scene/networkmenucs/matching/networkerrorsequence.h"
+#include "code/scene/networkmenucs/matching/networkmatchingmode.h"
+#include "code/scene/networkmenucs/matching/networkmatchingprocess.h"
+#include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
+#include "code/scene/networkmenucs/matching/waitingbattle.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/scenedlgbase.h"
+#include "network/match/matchsession.h"
+#include "network/match/netmatchwords.h"
+#include "network/match/sessionsearch.h"
+#include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
+#include "network/transport/netframe.h"
+
+namespace {
+
+struct MatchingTest : ::testing::Test {
+    void SetUp() override { Clean(); }
+    void TearDown() override { Clean(); }
+    static void Clean()
+    {
+        CloseNetworkDialog();
+        ResetNetworkDialogState();
+        GetNetworkCommonDialog().presentationMode = 0;
+        GetMatchSession().errorCode = 0;
+        GetMatchSession().state = kMatchIdle;
+        GetMatchSession().failureKind = 0;
+        GetNetMatchWords() = NetMatchWords{};
+        GetWaitingBattleWords() = WaitingBattleWords{};
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
+        GetNetworkRoom().SetState(0);
+    }
+    static int32_t OpenMessage() { return GetNetworkCommonDialog().messageNumber; }
+    // The player answers the open message window (2 is its second choice).
+    static void Answer(int32_t answer)
+    {
+        CSceneMessageDlg* window = GetNetworkCommonDialog().wrapper.window.get();
+        ASSERT_NE(window, nullptr);
+        window->state = 0;
+        window->result = answer;
+    }
+};
+
+}  // namespace
+
+TEST_F(MatchingTest, ErrorSequenceOpensTheMessageOfItsErrorKind)
+{
+    const struct {
+        int32_t kind;
+        int32_t subKind;
+        int32_t message;
+    } cases[] = {{1, 0, 68}, {2, 0, 66}, {3, 0, 67}, {6, 0, 57}, {6, 2, 188}, {8, 0, 58},
+                 {8, 2, 189}, {11, 1, 57}, {18, 0, 177}, {-1, 0, 58}, {30, 2, 189}};
+    for (const auto& c : cases) {
+        Clean();
+        GetNetMatchWords().matchKind = 1;
+        GetNetMatchWords().subKind = c.subKind;
+        CNetworkErrorSequence sequence;
+        sequence.Start(0, c.kind, true, nullptr, nullptr);
+        EXPECT_EQ(OpenMessage(), c.message) << c.kind << " " << c.subKind;
+        EXPECT_EQ(sequence.state, CNetworkErrorSequence::kErrorDialog) << c.kind;
+    }
+}
+
+TEST_F(MatchingTest, ErrorSequenceKindZeroAndTwentyShowNoErrorMessage)
+{
+    CNetworkErrorSequence sequence;
+    sequence.Start(0, 0, false, nullptr, nullptr);
+    EXPECT_EQ(sequence.state, CNetworkErrorSequence::kFinished);
+    EXPECT_EQ(sequence.result, CNetworkErrorSequence::kCancelled);
+    EXPECT_EQ(OpenMessage(), 0);
+
+    // With the notice wanted it follows at once: 54 for variant 1, 55 otherwise, 56 in a waiting battle.
+    const struct {
+        uint8_t variant;
+        bool waiting;
+        int32_t notice;
+    } notices[] = {{1, false, 54}, {0, false, 55}, {1, true, 56}};
+    for (const auto& c : notices) {
+        Clean();
+        GetWaitingBattleWords().active = c.waiting ? 1 : 0;
+        sequence.Reset();
+        sequence.Start(c.variant, 0, true, nullptr, nullptr);
+        EXPECT_EQ(sequence.state, CNetworkErrorSequence::kNotice);
+        EXPECT_EQ(OpenMessage(), c.notice);
+    }
+
+    // A stored match code shows 59 first.
+    Clean();
+    GetMatchSession().errorCode = -997;
+    sequence.Reset();
+    sequence.Start(0, 0, true, nullptr, nullptr);
+    EXPECT_EQ(OpenMessage(), 59);
+
+    Clean();
+    sequence.Reset();
+    sequence.Start(0, 20, true, nullptr, nullptr);
+    EXPECT_EQ(sequence.state, CNetworkErrorSequence::kFinished);
+    EXPECT_EQ(sequence.result, CNetworkErrorSequence::kNothingShown);
+    EXPECT_FALSE(sequence.Update());
+}
+
+TEST_F(MatchingTest, ErrorSequenceAnswers)
+{
+    // Connection errors end with their message alone.
+    CNetworkErrorSequence sequence;
+    sequence.Start(0, 3, true, nullptr, nullptr);
+    EXPECT_TRUE(sequence.Update());
+    Answer(1);
+    EXPECT_FALSE(sequence.Update());
+    EXPECT_EQ(sequence.result, CNetworkErrorSequence::kErrorOnly);
+
+    // The error message is followed by the notice; its second choice cancels, any other goes on.
+    for (const int32_t answer : {2, 1}) {
+        Clean();
+        sequence.Reset();
+        sequence.Start(0, 6, true, nullptr, nullptr);
+        Answer(1);
+        EXPECT_TRUE(sequence.Update());
+        EXPECT_EQ(OpenMessage(), 55);
+        Answer(answer);
+        EXPECT_FALSE(sequence.Update());
+        EXPECT_EQ(sequence.result, answer == 2 ? CNetworkErrorSequence::kCancelled : CNetworkErrorSequence::kAccepted);
+    }
+
+    // A timed notice (the dialog's side panel) always goes on.
+    Clean();
+    sequence.Reset();
+    sequence.Start(0, 0, true, nullptr, nullptr);
+    CCompatibleDialog& wrapper = GetNetworkCommonDialog().wrapper;
+    wrapper.modeInUse = 1;
+    wrapper.sidePanel.state = 2;
+    wrapper.sidePanel.showTime = 5;
+    int frames = 0;
+    while (sequence.Update() && frames < 1000) ++frames;
+    EXPECT_EQ(sequence.result, CNetworkErrorSequence::kAccepted);
+}
+
+TEST_F(MatchingTest, ExportedConditions)
+{
+    const int32_t optionToLimit[][2] = {{0, 0}, {1, 4}, {2, 3}, {3, 2}, {4, 1}, {7, 0}};
+    for (const auto& c : optionToLimit) EXPECT_EQ(ConnectionConditionIndex(c[0]), c[1]) << c[0];
+
+    EXPECT_EQ(RatingClassInput(1999), 99);
+    const MatchSearchRange narrow = WidenedClassRange(5, 3, 7);
+    EXPECT_EQ(narrow.lower, 3);
+    EXPECT_EQ(narrow.upper, 7);
+    const MatchSearchRange widened = WidenedClassRange(5, 6, 9);
+    EXPECT_EQ(widened.lower, 5);
+    EXPECT_EQ(widened.upper, 9);
+
+    // The own class (rank 1, sub-rank 1: class 5) widens the chosen range before the search.
+    CNetworkPlayerProfile& profile = GetLocalProfile();
+    const NetworkProfileStored kept = profile.stored;
+    profile.stored.rank = 1;
+    profile.stored.subRank = 1;
+    MatchConditionValues values;
+    values.items[1] = 6;
+    values.items[2] = 9;
+    values.items[3] = 1;
+    ExportMatchConditions(1, values);
+    const CRankMatchSearchSettings& search = GetRankMatchSearchSettings();
+    EXPECT_EQ(search.ownRank, 5);
+    EXPECT_EQ(search.rankLower, 5);
+    EXPECT_EQ(search.rankUpper, 9);
+    EXPECT_EQ(search.connectionLimit, 4);
+    EXPECT_EQ(search.modeWord, 1);
+    profile.stored = kept;
+    GetRankMatchSearchSettings().Reset();
+}
+
+TEST_F(MatchingTest, JoinFailuresByKind)
+{
+    const struct {
+        int32_t kind;
+        bool waiting;
+        int32_t state;
+        int32_t reason;
+    } cases[] = {{0, false, 4, 0}, {0, true, 7, -991}, {1, false, 5, 0}, {2, false, 7, -995}, {3, false, 7, -994},
+                 {4, true, 7, -993}, {5, false, 7, -992}, {6, false, 2, 0}, {6, true, 7, -996}};
+    for (const auto& c : cases) {
+        const JoinFailure failure = JoinFailureForKind(c.kind, c.waiting);
+        EXPECT_TRUE(failure.decided);
+        EXPECT_EQ(failure.joinState, c.state) << c.kind << " " << c.waiting;
+        EXPECT_EQ(failure.joinReason, c.reason) << c.kind << " " << c.waiting;
+    }
+    EXPECT_FALSE(JoinFailureForKind(9, false).decided);
+
+    const int32_t dialogs[][4] = {{1, 0, 0, 186}, {1, 0, 1, 18}, {3, -995, 0, 187}, {3, -995, 1, 24},
+                                  {3, -993, 0, 20}, {3, 0, 1, 18}, {4, 0, 0, 191},  {6, 0, 0, 103},
+                                  {7, 0, 0, 104},   {8, 0, 0, 68},  {9, 0, 0, 25}};
+    for (const auto& d : dialogs) EXPECT_EQ(EndDialogNumber(d[0], d[1], d[2]), d[3]) << d[0] << " " << d[1];
+
+    int32_t roomStatus = 1;
+    EXPECT_EQ(SearchAnswerFor(-997, 1, false, roomStatus), 1004);
+    EXPECT_EQ(SearchAnswerFor(-5, 1, false, roomStatus), 1005);
+    EXPECT_EQ(SearchAnswerFor(0, 0, false, roomStatus), 1001);
+    EXPECT_EQ(SearchAnswerFor(0, 1, false, roomStatus), 1000);
+    EXPECT_EQ(roomStatus, 1);
+    EXPECT_EQ(SearchAnswerFor(0, 1, true, roomStatus), 1003);
+    EXPECT_EQ(roomStatus, 2);
+    EXPECT_EQ(SearchAnswerFor(0, 0, true, roomStatus), 1003);
+    EXPECT_EQ(roomStatus, 3);
+}
+
+TEST_F(MatchingTest, ARefusedJoinShowsItsDialogAFrameLater)
+{
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 0;
+    process.state = 13;
+    process.joinState = 1;
+    GetMatchSession().state = kMatchFailed;
+    GetMatchSession().failureKind = 3;
+    EXPECT_TRUE(process.Update());
+    EXPECT_EQ(process.joinReason, -994);
+    EXPECT_EQ(process.state, 13);
+    EXPECT_TRUE(process.Update());
+    EXPECT_EQ(process.state, 20);
+    EXPECT_EQ(OpenMessage(), 19);
+}
+
+TEST_F(MatchingTest, NoOpponentDuringAWaitingBattleEndsWithoutADialog)
+{
+    CNetworkMatchingProcess process;
+    process.Reset();
+    process.kind = 1;
+    process.mode = CNetworkMatchingProcess::kModeWaitingBattle;
+    process.state = 13;
+    process.joinState = 1;
+    GetWaitingBattleWords().active = 1;
+    GetMatchSession().state = kMatchFailed;
+    GetMatchSession().failureKind = kMatchFailNoOpponent;
+    process.Update();
+    EXPECT_EQ(process.state, 22);
+    EXPECT_EQ(process.result, CNetworkMatchingProcess::kResultWaitingBattle);
+    EXPECT_EQ(OpenMessage(), 0);
+    EXPECT_FALSE(process.Update());
+}
+
+TEST_F(MatchingTest, RoomConnectionCheck)
+{
+    // v = (value / 20) x 12 / 10 graded against 801, 2467, ... 15795.
+    const struct {
+        int32_t limit;
+        bool measured;
+        int32_t value;
+        int32_t code;
+    } cases[] = {
+        {0, false, 0, kJoinOk},            // no limit: unmeasured passes
+        {1, false, 0, kJoinUnmeasured},    // offline or not probed yet
+        {1, true, 0, kJoinUnmeasured},     // no measured value
+        {2, true, 83340, kJoinOk},         // v 5000: grade 4
+        {2, true, 96660, kJoinPoorConnection},  // v 5799: grade 5
+        {4, true, 200000, kJoinOk},        // v 12000: grade 8, the most kind 4 allows
+        {4, true, 263240, kJoinPoorConnection},  // v 15794: grade 10
+        {4, true, 263260, kJoinPoorConnection},  // v 15795
+        {1, true, 20000, kJoinOk},         // v 1200: grade 2
+        {1, true, 50000, kJoinPoorConnection},   // v 3000: grade 3
+    };
+    for (const auto& c : cases) EXPECT_EQ(CheckRoomConnection(c.limit, c.measured, c.value), c.code) << c.value;
+}
+
+TEST_F(MatchingTest, RoomListStates)
+{
+    CNetworkRoomSearchProcess room;
+    room.Reset();
+
+    // A room without a readable record cannot be joined and shows nothing.
+    int32_t code = -1;
+    EXPECT_FALSE(room.CanJoinRoom(0, code));
+    EXPECT_EQ(code, kJoinOk);
+
+    // Waiting for a room's probe gives up after 180 frames with message 84.
+    room.state = 13;
+    room.pendingJoinIndex = 0;
+    int frames = 0;
+    while (room.state == 13 && frames < 400) {
+        room.Update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 181);
+    EXPECT_EQ(room.state, 14);
+    EXPECT_EQ(OpenMessage(), 84);
+
+    // An abort while waiting leaves at once; the pending room stays until the next reset.
+    room.Reset();
+    room.state = 13;
+    room.pendingJoinIndex = 3;
+    room.RequestAbort(1);
+    room.Update();
+    EXPECT_EQ(room.state, 18);
+    EXPECT_EQ(room.resultList.closeValue, 1);
+    EXPECT_EQ(room.pendingJoinIndex, 3);
+    room.Update();
+    EXPECT_EQ(room.state, 19);
+    EXPECT_FALSE(room.IsBusy());
+
+    // Room activity hides the list, unless the player has cancelled it.
+    for (const bool cancelled : {true, false}) {
+        room.Reset();
+        room.state = 4;
+        room.resultList.state = CNetworkConfigResultList::kRows;
+        room.listCancelled = cancelled;
+        GetNetworkRoom().SetState(5);
+        room.Update();
+        EXPECT_EQ(room.state, cancelled ? 4 : 8) << cancelled;
+    }
+}
+
+TEST_F(MatchingTest, MatchingModeResultCodes)
+{
+    const int32_t codes[][3] = {{0, 0, 6}, {1, 0, 2}, {2, 0, 3}, {2, 1, 4}, {2, 2, 5}, {3, 0, 7}, {2, 5, 7}, {9, 0, 7}};
+    for (const auto& c : codes) EXPECT_EQ(CNetworkMatchingMode::ResultCodeFor(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+    EXPECT_EQ(CNetworkMatchingMode::ProblemCodeFor(3), 8);
+    EXPECT_EQ(CNetworkMatchingMode::ProblemCodeFor(1), 9);
+    EXPECT_EQ(CNetworkMatchingMode::ProblemCodeFor(2), 10);
+    EXPECT_EQ(CNetworkMatchingMode::ProblemCodeFor(0), 0);
+}
+
+TEST_F(MatchingTest, AProblemWhileTheRoomListShowsEndsOnceTheListHasClosed)
+{
+    CNetworkMatchingMode mode;
+    mode.Reset();
+    mode.state = CNetworkMatchingMode::kRunning;
+    CNetworkMatchingProcess& process = mode.process;
+    process.kind = 0;
+    process.mode = CNetworkMatchingProcess::kModeRoomList;
+    process.state = 13;
+    process.roomProcess.state = 4;
+    process.roomProcess.resultList.state = CNetworkConfigResultList::kRows;
+    GetNetworkLayerStatus().storefrontStatus |= 2u;
+
+    EXPECT_TRUE(mode.Update());
+    EXPECT_EQ(mode.state, CNetworkMatchingMode::kEnding);
+    EXPECT_TRUE(process.roomProcess.abortRequest);
+    int frames = 0;
+    while (mode.Update() && frames < 100) {
+        ++frames;
+        if (mode.state == CNetworkMatchingMode::kHandingBack) EXPECT_FALSE(process.roomProcess.IsBusy());
+    }
+    EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);
+    EXPECT_EQ(mode.GetResult(), 9);
+    EXPECT_TRUE(process.roomProcess.IsFinished());
+    // The help bar is never lost: the menu's own comes back when the process held none.
+    EXPECT_NE(mode.helpBar, nullptr);
+}
+
+TEST_F(MatchingTest, ConditionStepEnds)
+{
+    EXPECT_EQ(InitialConditionSelection(3), 3);
+    EXPECT_EQ(InitialConditionSelection(9), 9);
+    EXPECT_EQ(InitialConditionSelection(8), 8);
+    EXPECT_EQ(InitialConditionSelection(12), 8);
+
+    // A forced end asks the menu to close and waits for its answer before giving 5.
+    CMatchingConditionStep step;
+    step.Reset();
+    step.Enter(1);
+    step.Force();
+    step.Update();
+    EXPECT_EQ(step.state, CMatchingConditionStep::kEndingForced);
+    while (step.Update()) {}
+    EXPECT_EQ(step.state, CMatchingConditionStep::kDone);
+    EXPECT_EQ(step.result, CMatchingConditionStep::kResultForced);
+    EXPECT_TRUE(step.IsMenuClosed());
+    EXPECT_FALSE(step.holder.Poll());
+}

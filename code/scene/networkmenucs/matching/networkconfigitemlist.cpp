@@ -1,0 +1,249 @@
+#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+
+namespace {
+
+constexpr uint32_t kRight = 6;
+constexpr uint32_t kLeft = 4;
+
+}  // namespace
+
+void CNetworkConfigItem::Setup(int32_t rowNumber, const std::string& text, const std::vector<std::string>& optionTexts,
+                               const std::vector<int32_t>& values, int32_t defaultIndex, int32_t callerValue)
+{
+    row = rowNumber;
+    label = text;
+    options = optionTexts;
+    optionValues = values;
+    value = callerValue;
+    optionIndex = defaultOption = defaultIndex;
+    lowest = 0;
+    highest = OptionCount() - 1;
+    marked = 0;
+    listLock = 1;
+    repeat = 0;
+    // Each row starts its slide one frame after the one above it.
+    delay = rowNumber;
+    xMover.StartInt(-32, 0, 3, 1.0f);
+    alphaMover.StartInt(0, 255, 2, 1.0f);
+}
+
+void CNetworkConfigItem::Step(int32_t delta, bool firstPress)
+{
+    const int32_t next = optionIndex + delta;
+    if (next > highest) optionIndex = firstPress ? lowest : highest;
+    else if (next < lowest) optionIndex = firstPress ? highest : lowest;
+    else optionIndex = next;
+}
+
+void CNetworkConfigItem::Update(const CPadState& pad)
+{
+    if (delay > 0) {
+        --delay;
+        return;
+    }
+    xMover.Update();
+    alphaMover.Update();
+    if (!IsIdle() || listLock != 0 || OptionCount() < 2 || selected == 0 || locked != 0 || hasFixedText != 0) return;
+    const uint32_t direction = pad.Direction() & 0xFF;
+    if (direction != kRight && direction != kLeft) {
+        repeat = 0;
+        return;
+    }
+    ++repeat;
+    // The press acts at once; held, it repeats from the 24th frame every 4th frame.
+    const bool firstPress = repeat == 1;
+    if (!firstPress && !(repeat > 20 && repeat % 4 == 0)) return;
+    const int32_t before = optionIndex;
+    Step(direction == kRight ? 1 : -1, firstPress);
+    if (optionIndex != before) PlayMatchingSe(150);
+}
+
+std::string CNetworkConfigItem::OptionText() const
+{
+    if (hasFixedText != 0 && !fixedText.empty()) return fixedText;
+    if (optionIndex < 0 || optionIndex >= OptionCount()) return std::string();
+    return options[optionIndex];
+}
+
+int32_t CNetworkConfigItem::ColourCode(bool startRow) const
+{
+    if (startRow) return 1;
+    if (marked != 0) return 5;
+    if (locked != 0 || hasFixedText != 0) return 4;
+    return optionIndex == defaultOption ? 0 : 2;
+}
+
+int32_t CNetworkConfigItem::ArrowCode() const
+{
+    if (OptionText().empty() && optionValues.empty()) return 0;
+    if (locked != 0) return 1;
+    if (OptionCount() == 1) return 0;
+    if (hasFixedText != 0 || lowest == highest) return 1;
+    if (optionIndex <= lowest) return 2;
+    if (optionIndex >= highest) return 4;
+    return 3;
+}
+
+void CNetworkConfigItem::SetLowest(int32_t option)
+{
+    lowest = option;
+    if (highest < lowest) highest = lowest;
+    if (optionIndex < lowest) optionIndex = lowest;
+}
+
+void CNetworkConfigItem::SetHighest(int32_t option)
+{
+    highest = option;
+    if (lowest > highest) lowest = highest;
+    if (optionIndex > highest) optionIndex = highest;
+}
+
+void CNetworkConfigItemList::Reset()
+{
+    state = kIdle;
+    result = kResultNone;
+    lockInput = 0;
+    closeRequest = 0;
+}
+
+void CNetworkConfigItemList::Clear()
+{
+    items.clear();
+    selectableRows = 0;
+}
+
+void CNetworkConfigItemList::AddItem(const std::string& label, const std::vector<std::string>& options,
+                                     const std::vector<int32_t>& values, int32_t defaultOption, int32_t value,
+                                     bool selectable)
+{
+    const int32_t row = int32_t(items.size());
+    items.emplace_back();
+    items.back().Setup(row, label, options, values, defaultOption, value);
+    if (row < 32) {
+        if (selectable) selectableRows |= 1u << row;
+        else selectableRows &= ~(1u << row);
+    }
+}
+
+void CNetworkConfigItemList::Open(int32_t message)
+{
+    Reset();
+    helpLayer = 100;
+    helpMessage = message;
+    const int32_t selectedItem = cursor.Selected();
+    for (size_t i = 0; i < items.size(); ++i) items[i].selected = int32_t(i) == selectedItem ? 1 : 0;
+    cursor.InitKeepPosition();
+    cursor.inputMode = 1;
+    fixedRows = 0;
+    state = kOpening;
+}
+
+void CNetworkConfigItemList::StartInput()
+{
+    SetItemsLocked(false);
+    state = kInput;
+}
+
+void CNetworkConfigItemList::SetItemsLocked(bool itemsLocked)
+{
+    for (CNetworkConfigItem& item : items) item.listLock = itemsLocked ? 1 : 0;
+}
+
+void CNetworkConfigItemList::SelectRow(int32_t row, int32_t fixed)
+{
+    cursor.SetCursor(row);
+    fixedRows = fixed;
+    cursor.SetTopRow(fixed);
+    for (size_t i = 0; i < items.size(); ++i) items[i].selected = int32_t(i) == row ? 1 : 0;
+}
+
+int32_t CNetworkConfigItemList::GetOption(int32_t item) const
+{
+    return item >= 0 && item < int32_t(items.size()) ? items[item].optionIndex : 0;
+}
+
+void CNetworkConfigItemList::Restart(bool reopen)
+{
+    result = kResultNone;
+    state = reopen ? kOpening : kInput;
+}
+
+void CNetworkConfigItemList::Close()
+{
+    if (state == kIdle) return;
+    result = kResultCancelled;
+    for (CNetworkConfigItem& item : items) {
+        item.listLock = 1;
+        item.xMover.StartReturn();
+        item.alphaMover.StartReturn();
+    }
+    state = kClosing;
+}
+
+bool CNetworkConfigItemList::IsIdle() const
+{
+    for (const CNetworkConfigItem& item : items) {
+        if (!item.IsIdle() || item.delay > 0) return false;
+    }
+    return true;
+}
+
+void CNetworkConfigItemList::StepItems(const CPadState& pad)
+{
+    const int32_t selectedItem = cursor.Selected();
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].selected = int32_t(i) == selectedItem ? 1 : 0;
+        items[i].Update(pad);
+    }
+}
+
+void CNetworkConfigItemList::StepInput()
+{
+    if (closeRequest != 0) {
+        Close();
+        return;
+    }
+    CPadState pad;
+    if (lockInput == 0) ReadOnlineMenuPad(pad);
+    if (lockInput == 0) cursor.Update(kVisibleRows, int32_t(items.size()));
+    if (lockInput == 0 && IsNetworkMenuHeaderSettled()) {
+        const int32_t row = cursor.Selected();
+        if (pad.IsConfirm(1)) {
+            if (row >= 0 && row < 32 && (selectableRows & (1u << row)) != 0) {
+                result = kResultConfirmed;
+                PlayMatchingSe(156);
+                state = kDecided;
+            }
+        } else if (pad.IsCancelPressed()) {
+            result = kResultCancelled;
+            PlayMatchingSe(143);
+            state = kDecided;
+        }
+    }
+    StepItems(pad);
+}
+
+void CNetworkConfigItemList::Update()
+{
+    const CPadState noInput;
+    switch (state) {
+    case kOpening:
+        StepItems(noInput);
+        if (IsIdle() && closeRequest != 0) Close();
+        return;
+    case kInput: StepInput(); return;
+    case kClosing:
+        StepItems(noInput);
+        if (IsIdle()) state = kClosed;
+        return;
+    case kDecided:
+        if (closeRequest != 0) Close();
+        return;
+    default: return;
+    }
+}

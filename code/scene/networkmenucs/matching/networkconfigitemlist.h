@@ -1,0 +1,102 @@
+// The logic of the online modes' vertical setting menus: setting rows whose options the player
+// steps through with left and right (a fresh press wraps at the ends, a held press repeats and
+// stops there), and action rows that react to confirm. The list keeps a cursor over 11 visible
+// rows, slides its rows in one after another, and hands each row's texts and codes to its drawer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code/scene_sub/netwidgets/netlistcursor.h"
+#include "code/scene_sub/netwidgets/posmover.h"
+
+class CPadState;
+
+class CNetworkConfigItem {
+public:
+    void Setup(int32_t rowNumber, const std::string& text, const std::vector<std::string>& optionTexts,
+               const std::vector<int32_t>& values, int32_t defaultIndex, int32_t callerValue);
+    // One frame: the slide-in, then left and right on the selected row.
+    void Update(const CPadState& pad);
+    [[nodiscard]] bool IsIdle() const { return IsMoverResting(xMover) && IsMoverResting(alphaMover); }
+    // The shown option text (the fixed text when it applies), empty when none.
+    [[nodiscard]] std::string OptionText() const;
+    // 1 start row, 5 marked, 4 locked or fixed text, 0 on the default, 2 changed.
+    [[nodiscard]] int32_t ColourCode(bool startRow) const;
+    // 0 none, 1 both arrows off (locked or a single range), 2 right only, 4 left only, 3 both.
+    [[nodiscard]] int32_t ArrowCode() const;
+    // Moving one bound pulls the index (and the other bound when it would cross) along.
+    void SetLowest(int32_t option);
+    void SetHighest(int32_t option);
+    [[nodiscard]] int32_t OptionCount() const { return int32_t(options.size()); }
+
+    int32_t row = 0;
+    std::string label;
+    std::vector<std::string> options;
+    uint32_t optionFlags = 0;
+    std::vector<int32_t> optionValues;
+    int32_t value = 0;
+    int32_t screenRow = -1;
+    int32_t optionIndex = 0;
+    int32_t defaultOption = 0;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    uint8_t selected = 0;
+    uint8_t locked = 0;
+    uint8_t hasFixedText = 0;
+    std::string fixedText;
+    uint8_t marked = 0;
+    uint8_t listLock = 0;
+    int32_t delay = 0;
+    int32_t repeat = 0;
+    CPosMover xMover;
+    CPosMover alphaMover;
+
+private:
+    static bool IsMoverResting(const CPosMoverBase& mover)
+    {
+        return mover.state == 0 || mover.state == 2 || mover.state == 5;
+    }
+    void Step(int32_t delta, bool firstPress);
+};
+
+class CNetworkConfigItemList {
+public:
+    static constexpr int32_t kVisibleRows = 11;
+    enum : int32_t { kIdle = 0, kOpening = 1, kInput = 2, kClosing = 3, kClosed = 4, kDecided = 5 };
+    enum : int32_t { kResultNone = 0, kResultConfirmed = 1, kResultCancelled = 2 };
+
+    void Reset();
+    void Clear();
+    void AddItem(const std::string& label, const std::vector<std::string>& options, const std::vector<int32_t>& values,
+                 int32_t defaultOption, int32_t value, bool selectable);
+    void Open(int32_t helpMessage);
+    void StartInput();
+    void SetItemsLocked(bool locked);
+    void SelectRow(int32_t row, int32_t fixedRows);
+    [[nodiscard]] int32_t GetOption(int32_t item) const;
+    void RequestClose() { closeRequest = 1; }
+    void Restart(bool reopen);
+    void Close();
+    [[nodiscard]] bool IsIdle() const;
+    void Update();
+    [[nodiscard]] bool HasScrollBar() const { return int32_t(items.size()) > kVisibleRows; }
+    [[nodiscard]] int32_t CursorItem() const { return cursor.Selected(); }
+    CNetworkConfigItem* Item(int32_t index) { return index >= 0 && index < int32_t(items.size()) ? &items[index] : nullptr; }
+
+    std::vector<CNetworkConfigItem> items;
+    uint32_t selectableRows = 0;
+    CNetworkListCursor cursor;
+    int32_t fixedRows = 0;
+    int32_t result = kResultNone;
+    int32_t state = kIdle;
+    int32_t helpMessage = 0;
+    int32_t helpLayer = 100;
+    uint8_t lockInput = 0;
+    uint8_t closeRequest = 0;
+
+private:
+    void StepItems(const CPadState& pad);
+    void StepInput();
+};

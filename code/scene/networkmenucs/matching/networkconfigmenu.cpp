@@ -1,0 +1,245 @@
+#include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+
+#include <string>
+#include <vector>
+
+#include "code/padinput/padstate.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+
+namespace {
+
+constexpr int32_t kHelpMessage = 4;
+constexpr int32_t kFadeStep = 85;  // 0 to 255 in 3 frames
+
+struct RowSpec {
+    int32_t csvRow;
+    int32_t options;
+    int32_t defaultOption;
+    bool rangeValues;
+};
+// Row = setting type. The range rows show nine classes and an empty tenth option; their option
+// values are 2-11. CSV row 7 is not used.
+constexpr RowSpec kRowSpecs[CNetworkConfigMenu::kRows] = {
+    {0, 0, 0, false}, {1, 3, 0, false}, {2, 2, 0, false}, {3, 10, 0, true},
+    {4, 10, 9, true}, {5, 5, 0, false}, {6, 2, 0, false}, {8, 2, 0, false},
+};
+
+const CNetworkTextTable& SettingTexts()
+{
+    return GetNetworkMenuResourceData().Table(NetworkTextTableId::RankMatchSettingMenu);
+}
+
+CSaveDataNetwork::List SavedSet(int32_t mode)
+{
+    return mode == 1 ? CSaveDataNetwork::kListA : CSaveDataNetwork::kListB;
+}
+
+}  // namespace
+
+void CNetworkConfigMenu::Reset()
+{
+    mode = -1;
+    state = kIdle;
+    finished = 0;
+    result = 0;
+    decision = 0;
+    closeRequest = 0;
+    ownClass = -1;
+    for (int32_t& word : resultRecord) word = 0;
+    infoWindowState = 4;
+    fade = 0;
+    list.Reset();
+}
+
+void CNetworkConfigMenu::AddRows()
+{
+    list.Clear();
+    const CNetworkTextTable& texts = SettingTexts();
+    for (int32_t type = 0; type < kRows; ++type) {
+        const RowSpec& spec = kRowSpecs[type];
+        std::vector<std::string> options;
+        std::vector<int32_t> values;
+        for (int32_t o = 0; o < spec.options; ++o) {
+            // The tenth option of a range row is empty.
+            options.emplace_back(spec.rangeValues && o == 9 ? "" : texts.Text(spec.csvRow, 1 + o));
+            if (spec.rangeValues) values.push_back(2 + o);
+        }
+        list.AddItem(texts.Text(spec.csvRow, 0), options, values, spec.defaultOption, type, type == 0);
+    }
+}
+
+void CNetworkConfigMenu::Open(int32_t setMode, int32_t ownClassValue, bool reopen)
+{
+    if (reopen) {
+        decision = 0;
+        result = 0;
+        for (int32_t& word : resultRecord) word = 0;
+        finished = 0;
+        list.Restart(true);
+        LinkRange();
+        state = kOpen;
+        return;
+    }
+    const int32_t keptRow = list.CursorItem();
+    Reset();
+    mode = setMode;
+    if (ownClassValue >= 0) ownClass = ownClassValue >= 1 && ownClassValue <= 9 ? ownClassValue : 0;
+    AddRows();
+    RestoreOptions();
+    LinkRange();
+    list.SelectRow(keepCursor != 0 ? keptRow : 0, 0);
+    list.Open(kHelpMessage);
+    infoWindowState = 1;
+    fade = 0;
+    state = kOpening;
+}
+
+void CNetworkConfigMenu::StoreOptions() const
+{
+    if (mode != 0 && mode != 1) return;
+    CSaveDataNetwork& save = GetSaveDataNetwork();
+    for (int32_t type = 1; type < kRows; ++type) save.SetListValue(SavedSet(mode), type, list.GetOption(type));
+}
+
+void CNetworkConfigMenu::RestoreOptions()
+{
+    if (mode != 0 && mode != 1) return;
+    CSaveDataNetwork& save = GetSaveDataNetwork();
+    for (int32_t type = 1; type < kRows; ++type) {
+        CNetworkConfigItem* row = RowOfType(type);
+        if (row == nullptr) continue;
+        if (save.IsListNotStored(SavedSet(mode), type)) {
+            save.MarkListStored(SavedSet(mode), type);
+            continue;
+        }
+        const int32_t option = save.GetListValue(SavedSet(mode), type);
+        if (option < 0 || option >= row->OptionCount()) {
+            // A slot outside its row's options keeps the default.
+            LogDataError("CNetworkConfigMenu::RestoreOptions", __LINE__, "setting %d: saved option %d out of range",
+                         int(type), int(option));
+            continue;
+        }
+        row->optionIndex = option;
+    }
+}
+
+void CNetworkConfigMenu::LinkRange()
+{
+    CNetworkConfigItem* lower = RowOfType(3);
+    CNetworkConfigItem* upper = RowOfType(4);
+    if (lower == nullptr || upper == nullptr) return;
+    // The range always holds the own class: the lower bound stays at or below it, the upper at or above.
+    const int32_t own = ownClass < 0 ? 0 : ownClass;
+    const int32_t up = upper->optionIndex;
+    const int32_t lowestTop = own < up ? own : up;
+    lower->SetHighest(lowestTop < 0 ? 0 : lowestTop);
+    upper->SetLowest(own);
+}
+
+void CNetworkConfigMenu::StartInput()
+{
+    list.StartInput();
+    state = kInput;
+}
+
+void CNetworkConfigMenu::StartClosing(int32_t next)
+{
+    infoWindowState = 3;
+    list.RequestClose();
+    state = next;
+}
+
+void CNetworkConfigMenu::TakeResult()
+{
+    resultRecord[0] = decision == kDecisionStart ? 2 : (decision == kDecisionCancel ? 3 : 4);
+    for (int32_t row = 1; row <= 6; ++row) resultRecord[row] = list.GetOption(row);
+    resultRecord[7] = 0;
+    resultRecord[8] = list.GetOption(7);
+    resultRecord[9] = 0;
+    StoreOptions();
+    finished = 1;
+    result = decision;
+}
+
+void CNetworkConfigMenu::Update()
+{
+    switch (state) {
+    case kOpening:
+        list.SetItemsLocked(true);
+        list.Update();
+        if (infoWindowState < 2) ++infoWindowState;
+        fade = fade + kFadeStep > 255 ? 255 : fade + kFadeStep;
+        if (fade == 255 && list.IsIdle()) state = kOpen;
+        return;
+    case kOpen:
+        if (closeRequest != 0) {
+            decision = kDecisionClosed;
+            StartClosing(kRequestClosing);
+        }
+        return;
+    case kWaitWindow: StartInput(); return;
+    case kInput: {
+        if (closeRequest != 0) {
+            decision = kDecisionClosed;
+            StartClosing(kRequestClosing);
+            return;
+        }
+        list.Update();
+        LinkRange();
+        if (list.state == CNetworkConfigItemList::kDecided) {
+            if (list.result == CNetworkConfigItemList::kResultConfirmed) {
+                if (list.CursorItem() == 0) {
+                    decision = kDecisionStart;
+                    StartClosing(kStartClosing);
+                } else {
+                    list.StartInput();
+                }
+            } else {
+                decision = kDecisionCancel;
+                TakeResult();
+                state = kFinished;
+            }
+            return;
+        }
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
+            // Start decides from any row with the options as they are.
+            PlayMatchingSe(156);
+            decision = kDecisionStart;
+            StartClosing(kStartClosing);
+        }
+        return;
+    }
+    case kStartClosing:
+    case kRequestClosing:
+        list.Update();
+        infoWindowState = 4;
+        fade = fade - kFadeStep < 0 ? 0 : fade - kFadeStep;
+        if (list.state != CNetworkConfigItemList::kClosed && list.state != CNetworkConfigItemList::kIdle) return;
+        if (fade != 0) return;
+        TakeResult();
+        state = state == kStartClosing ? kFinished : kClosed;
+        return;
+    default: return;
+    }
+}
+
+int32_t CNetworkConfigMenu::Answer() const
+{
+    if (state != kFinished && state != kClosed) return kAnswerNone;
+    return decision == kDecisionStart ? kAnswerDecided : kAnswerCancel;
+}
+
+MatchConditionValues CNetworkConfigMenu::Values() const
+{
+    // Items 1-5 are the rows 2-6 (item 2 and 3 the class range), item 6 row 7, item 7 row 1.
+    MatchConditionValues values;
+    for (int32_t item = 1; item <= 6; ++item) values.items[item - 1] = list.GetOption(item + 1);
+    values.items[6] = list.GetOption(1);
+    return values;
+}

@@ -1,0 +1,54 @@
+// The rank match's eight-row setting menu: a start row and seven search settings, among them the
+// lower and upper bound of a class range that must include the player's own class. It restores the
+// options last used from the network save block, lets the player change them, and on leaving
+// writes them back and hands them to its owner as the matching's condition values.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/networkmenucs/matching/matchconditions.h"
+#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
+
+class CNetworkConfigMenu {
+public:
+    static constexpr int32_t kRows = 8;
+    // The owner's answer word once the menu has closed.
+    enum : int32_t { kAnswerNone = 0, kAnswerDecided = 2, kAnswerSecond = 3, kAnswerCancel = 4 };
+    enum : int32_t { kIdle = 0, kOpening = 1, kOpen = 2, kWaitWindow = 3, kInput = 4, kStartClosing = 5,
+                     kFinished = 6, kRequestClosing = 7, kClosed = 8 };
+    enum : int32_t { kDecisionStart = 1, kDecisionCancel = 2, kDecisionClosed = 3 };
+
+    void Reset();
+    // Opens on a saved set (1 set A, 0 set B) with the own class (-1 without a player record).
+    void Open(int32_t setMode, int32_t ownClassValue, bool reopen);
+    void StartInput();
+    void RequestClose() { closeRequest = 1; }
+    void Update();
+    void StoreOptions() const;
+    void RestoreOptions();
+    // The answer word for the owner: 2 started, 4 cancelled or closed, 0 while running.
+    [[nodiscard]] int32_t Answer() const;
+    // The chosen options as the matching's condition values.
+    [[nodiscard]] MatchConditionValues Values() const;
+    [[nodiscard]] bool IsShown() const { return state >= kOpening && state <= kRequestClosing; }
+
+    int32_t mode = -1;
+    int32_t state = kIdle;
+    uint8_t finished = 0;
+    int32_t result = 0;
+    int32_t decision = 0;
+    uint8_t closeRequest = 0;
+    uint8_t keepCursor = 0;
+    int32_t ownClass = -1;
+    int32_t resultRecord[10] = {};
+    int32_t infoWindowState = 4;  // 1-3 shown, 4 closed
+    int32_t fade = 0;
+    CNetworkConfigItemList list;
+
+private:
+    void AddRows();
+    void LinkRange();
+    void TakeResult();
+    void StartClosing(int32_t next);
+    [[nodiscard]] CNetworkConfigItem* RowOfType(int32_t type) { return list.Item(type); }
+};

@@ -1,0 +1,119 @@
+#include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
+
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+
+namespace {
+
+
+}  // namespace
+
+void CNetworkConfigResultList::Reset()
+{
+    CNetworkMenuHelpBar* bar = helpBar;
+    CNetworkMyCharacterPanel* keptPanel = panel;
+    *this = CNetworkConfigResultList{};
+    // The borrowed parts stay where their owner put them.
+    helpBar = bar;
+    panel = keptPanel;
+}
+
+void CNetworkConfigResultList::Setup()
+{
+    state = kOpen;
+    subListState = 1;
+    closed = 0;
+    finished = 0;
+    closeCode = 0;
+    chosenRow = -1;
+    closeRequest = openRowsRequest = roomActivityRequest = returnRequest = finishRequest = button0Request = 0;
+}
+
+void CNetworkConfigResultList::CloseWithCode(int32_t code)
+{
+    closeCode = code;
+    state = kClosing;
+}
+
+int32_t CNetworkConfigResultList::Update()
+{
+    if (finishRequest != 0 && state != kFinished) {
+        finishRequest = 0;
+        state = kFinished;
+        subListState = 9;
+        finished = 1;
+        return kActionNone;
+    }
+    if (closeRequest != 0 && state != kLeft && state != kFinished) {
+        closeRequest = 0;
+        state = kLeft;
+        subListState = 7;
+        closed = 1;
+        return kActionNone;
+    }
+    switch (state) {
+    case kOpen:
+    case kHidden:
+        if (roomActivityRequest != 0) {
+            roomActivityRequest = 0;
+            state = kHidden;
+        }
+        if (returnRequest != 0) {
+            returnRequest = 0;
+            state = kOpen;
+        }
+        if (openRowsRequest != 0) {
+            openRowsRequest = 0;
+            state = kRows;
+            cursor.InitWithMode(1);
+            firstRowsFrame_ = true;
+        }
+        return kActionNone;
+    case kRows:
+        if (roomActivityRequest != 0) {
+            roomActivityRequest = 0;
+            state = kHidden;
+            return kActionNone;
+        }
+        return StepRows();
+    case kClosing:
+        // The list takes one frame to close and then reports its code.
+        state = kOpen;
+        return kActionClosed;
+    default: return kActionNone;
+    }
+}
+
+int32_t CNetworkConfigResultList::StepRows()
+{
+    if (button0Request != 0) {
+        button0Request = 0;
+        PlayMatchingSe(156);
+        CloseWithCode(5);
+        return kActionNone;
+    }
+    // The input of the frame that showed the rows is not taken.
+    if (firstRowsFrame_) {
+        firstRowsFrame_ = false;
+        return kActionNone;
+    }
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    cursor.Update(kVisibleRows, rowCount);
+    const int32_t selected = cursor.Selected();
+    if (rowCount > 0 && pad.IsConfirm(1) && selected >= 0 && selected < rowCount) {
+        chosenRow = rows[selected];
+        PlayDecideSe();
+        return kActionConfirmed;
+    } else if (pad.IsCancelPressed()) {
+        PlayCancelSe();
+        CloseWithCode(1);
+        return kActionCancelled;
+    } else if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
+        PlayDecideSe();
+        CloseWithCode(2);
+    }
+    return kActionNone;
+}

@@ -1,0 +1,127 @@
+#include "code/scene/networkmenucs/matching/networkmatchingmode.h"
+
+#include "code/scene/networkmenucs/matching/matchingdialog.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/resources/netmycharapanel.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
+#include "librariesandsdks/dxtools/files/eventlog.h"
+#include "network/match/onlinematching.h"
+#include "network/transport/netframe.h"
+
+namespace {
+
+// The match notice of a waiting battle reaches the online menu's matching through these.
+void StepBackgroundMatching() { (void)GetNetworkMenu().matching.process.Update(); }
+bool ResumeBackgroundMatching() { return GetNetworkMenu().matching.process.ResumeAfterWaitingBattle(); }
+bool IsMatchingDialogOpen() { return GetMatchingDialog().IsOpen(); }
+void CloseMatchingDialog() { GetMatchingDialog().Reset(); }
+
+void InstallMatchingHooks()
+{
+    NetworkMatchingHooks hooks;
+    hooks.stepSearch = &StepBackgroundMatching;
+    hooks.resume = &ResumeBackgroundMatching;
+    hooks.dialogBusy = &IsMatchingDialogOpen;
+    hooks.resetDialog = &CloseMatchingDialog;
+    SetNetworkMatchingHooks(hooks);
+}
+
+}  // namespace
+
+int32_t CNetworkMatchingMode::ResultCodeFor(int32_t processResult, int32_t subCode)
+{
+    switch (processResult) {
+    case CNetworkMatchingProcess::kResultLeft: return 6;
+    case CNetworkMatchingProcess::kResultJoined: return 2;
+    case CNetworkMatchingProcess::kResultWaitingBattle:
+        if (subCode >= 0 && subCode <= 2) return 3 + subCode;
+        break;
+    case CNetworkMatchingProcess::kResultError: return 7;
+    default: break;
+    }
+    // A result the menu does not know would leave it waiting for ever: it ends as after an error.
+    LogDataError("CNetworkMatchingMode::Update", __LINE__, "matching ended with result %d (%d); handled as an error",
+                 int(processResult), int(subCode));
+    return 7;
+}
+
+int32_t CNetworkMatchingMode::ProblemCodeFor(int32_t problemKind)
+{
+    switch (problemKind) {
+    case 3: return 8;
+    case 1: return 9;
+    case 2: return 10;
+    default: return 0;
+    }
+}
+
+void CNetworkMatchingMode::Open(int32_t matchKind)
+{
+    kind = matchKind;
+    result = 1;
+    pendingResult = 1;
+    state = kRunning;
+    InstallMatchingHooks();
+    CNetworkMenu& menu = GetNetworkMenu();
+    process.Reset();
+    process.Open(matchKind, &menu.helpBar, &menu.characterPanel);
+}
+
+bool CNetworkMatchingMode::Update()
+{
+    switch (state) {
+    case kRunning: {
+        const int32_t problem = ProblemCodeFor(GetNetworkProblemKindShort());
+        if (problem != 0) {
+            pendingResult = problem;
+            process.RequestExit();
+            state = kEnding;
+            return true;
+        }
+        if (process.Update()) return true;
+        CloseNetworkDialog();
+        pendingResult = ResultCodeFor(process.result, process.resultSub);
+        HandBack();
+        return true;
+    }
+    case kEnding:
+        process.Update();
+        if (process.MustWaitBeforeHandOver()) return true;
+        HandBack();
+        return true;
+    case kHandingBack:
+        if (helpBar != nullptr) helpBar->Update();
+        if (characterPanel != nullptr) characterPanel->Update();
+        result = pendingResult;
+        state = kFinished;
+        return true;
+    default: return false;
+    }
+}
+
+void CNetworkMatchingMode::HandBack()
+{
+    // The process hands back what it holds; when it holds nothing the menu's own parts stay.
+    helpBar = process.TakeHelpBar();
+    characterPanel = process.TakePanel();
+    SetNowLoadingPriority(900);
+    state = kHandingBack;
+}
+
+void CNetworkMatchingMode::Draw()
+{
+    if (helpBar != nullptr) helpBar->Draw();
+    process.Draw();
+}
+
+void CNetworkMatchingMode::Reset()
+{
+    state = kIdle;
+    result = 0;
+    pendingResult = 0;
+    process.Reset();
+    helpBar = nullptr;
+    characterPanel = nullptr;
+}

@@ -1,0 +1,455 @@
+#include "code/scene/networkmenucs/matching/networkroomsearchprocess.h"
+
+#include "code/scene/networkmenucs/matching/matchingcommon.h"
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/sceneproc/nowloading.h"
+#include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
+#include "network/match/netmatchwords.h"
+#include "network/profile/networkprofile.h"
+#include "network/room/networkroom.h"
+#include "network/room/sessionsearchclient.h"
+#include "platform/sessions/gamesession.h"
+#include "platform/storefront/networkhub.h"
+
+namespace {
+
+constexpr int32_t kNoticeFrames = 20;
+constexpr int32_t kJoinWaitLimit = 180;
+constexpr int32_t kHostButton = 0;
+constexpr int32_t kGradeThresholds[10] = {801, 2467, 4133, 5799, 7465, 9131, 10797, 12463, 14129, 15795};
+
+bool IsRankMatchKind() { return GetMatchSession().matchKind == 1; }
+
+bool IsOffline() { return !GetNetwork().IsStarted() || !GetNetwork().IsOnline(); }
+
+// The shared dialog over the list: its key guide sits above the list's help bar.
+void ShowDialogOverList(const CNetworkConfigResultList& list, int32_t message)
+{
+    ShowNetworkDialog(message, kMatchingDialogPriority, 0);
+    if (GetNetworkCommonDialog().wrapper.modeInUse == 0 && list.helpBar != nullptr) {
+        SetNetworkDialogWindowPriority(list.helpBar->layer);
+    }
+}
+
+bool IsRoomBusy()
+{
+    const int32_t word = GetNetworkRoom().State();
+    return word != 0 && word != 9;
+}
+
+// The found session's published member record, read within its bounds; false when the session
+// has none or it does not decode (the decoder logs that).
+bool ReadFoundRoom(int32_t room, CMatchMemberRecord& record)
+{
+    const CNpSessionDataBlock* block = GetFoundSessionData(room, 0);
+    return block != nullptr && record.Read(block->data, block->length);
+}
+
+}  // namespace
+
+int32_t CheckRoomConnection(int32_t limitKind, bool measured, int32_t value)
+{
+    if (limitKind == 0) return kJoinOk;
+    if (!measured || value <= 0) return kJoinUnmeasured;
+    const int32_t v = (value / 20) * 12 / 10;
+    if (v >= kGradeThresholds[9]) return kJoinPoorConnection;
+    int32_t grade = 1;
+    for (int32_t threshold : kGradeThresholds) {
+        if (threshold <= v) ++grade;
+    }
+    if (limitKind >= 1 && limitKind <= 4 && grade > limitKind * 2) return kJoinPoorConnection;
+    return kJoinOk;
+}
+
+void CNetworkRoomSearchProcess::Reset()
+{
+    state = searchStatus = roomEvent = result = exitReason = 0;
+    listCancelled = false;
+    roomList.Reset();
+    pendingJoinIndex = -1;
+    joinStarted = errorClosed = false;
+    joinWaitFrames = 0;
+    closeRequest = abortRequest = false;
+    abortValue = 0;
+    hostWaiting = keepHosting = resumed = false;
+    noticeFrames = 0;
+    resultList.ResetRows();
+}
+
+void CNetworkRoomSearchProcess::ClearRows() { resultList.ResetRows(); }
+
+void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
+{
+    ClearRows();
+    Reset();
+    exitReason = 1;
+    result = 1;
+    listCancelled = false;
+    resultList.Reset();
+    resultList.helpBar = bar;
+    resultList.panel = characterPanel;
+    resultList.Setup();
+    ShowDialogOverList(resultList, 14);
+    noticeFrames = 0;
+    searchStatus = 1;
+    state = 2;
+}
+
+void CNetworkRoomSearchProcess::Resume(bool host)
+{
+    exitReason = 1;
+    result = 1;
+    listCancelled = false;
+    resumed = true;
+    resultList.returned = 0;
+    if (resultList.keepOpen != 0) {
+        resultList.CloseWithCode(3);
+    } else {
+        resultList.Setup();
+    }
+    if (host) {
+        EnterHostWait();
+        return;
+    }
+    ShowDialogOverList(resultList, 15);
+    noticeFrames = 0;
+    searchStatus = 1;
+    state = 12;
+}
+
+bool CNetworkRoomSearchProcess::IsBusy() const
+{
+    if (state == 0) return false;
+    if (state == 19 || state == 21) {
+        const bool listDone = resultList.state == CNetworkConfigResultList::kLeft || resultList.state == CNetworkConfigResultList::kFinished;
+        const bool subListDone = resultList.subListState == 7 || resultList.subListState == 9;
+        return !(listDone && subListDone);
+    }
+    return true;
+}
+
+void CNetworkRoomSearchProcess::Leave()
+{
+    resultList.closeRequest = 1;
+    resultList.closeValue = abortValue;
+    result = exitReason;
+    state = 18;
+}
+
+bool CNetworkRoomSearchProcess::CheckCancel()
+{
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    if (!pad.IsCancelPressed()) return false;
+    exitReason = 2;
+    Leave();
+    PlayMatchingSe(143);
+    return true;
+}
+
+bool CNetworkRoomSearchProcess::CheckRoomActivity()
+{
+    if (!IsRoomBusy()) return false;
+    resultList.roomActivityRequest = 1;
+    roomEvent = 1;
+    state = 8;
+    return true;
+}
+
+bool CNetworkRoomSearchProcess::PollSearch()
+{
+    if (searchStatus == 2) {
+        if (CloseNetworkNoticeAfter(0)) return true;
+        roomList.Start(0);
+        RoomListDisplayEntry order[CNetworkRoomList::kRows];
+        if (roomList.IsEmpty()) {
+            ShowDialogOverList(resultList, 185);
+            state = 5;
+        } else if (roomList.GetDisplayOrder(order) == 0) {
+            ShowDialogOverList(resultList, 82);
+            noticeFrames = 0;
+            state = 3;
+        } else {
+            resultList.openRowsRequest = 1;
+            state = 4;
+        }
+        return false;
+    }
+    if (searchStatus == 3) {
+        if (CloseNetworkNoticeAfter(0)) return true;
+        ShowDialogOverList(resultList, 185);
+        state = 5;
+        return false;
+    }
+    return true;
+}
+
+bool CNetworkRoomSearchProcess::CanJoinRoom(int32_t room, int32_t& code) const
+{
+    code = kJoinOk;
+    CMatchMemberRecord record;
+    if (!ReadFoundRoom(room, record)) return false;
+    bool measured = false;
+    int32_t value = 0;
+    if (!IsOffline() && room >= 0 && room < CRoomOwnerProbe::kEntries) {
+        const CRoomOwnerProbe::Entry& entry = roomList.Probe().entries[room];
+        measured = entry.status == 1;
+        value = entry.value;
+    }
+    code = CheckRoomConnection(record.connectionLimit, measured, value);
+    if (code != kJoinOk) return false;
+    if (record.flagA == 1 && GetLocalProfile().CheckCounterRatio()) {
+        code = kJoinRefused;
+        return false;
+    }
+    CNpAccountId owner;
+    if (GetFoundSessionOwner(room, owner) && owner.id == GetNetwork().OwnAccountId()) {
+        code = kJoinOwnRoom;
+        return false;
+    }
+    return true;
+}
+
+void CNetworkRoomSearchProcess::ShowJoinError(int32_t message)
+{
+    resultList.returnRequest = 1;
+    CloseNetworkDialog();
+    ShowNetworkDialog(message, kMatchingDialogPriority, 0);
+    state = 14;
+}
+
+bool CNetworkRoomSearchProcess::TryJoinRoom(int32_t room)
+{
+    int32_t code = kJoinOk;
+    if (CanJoinRoom(room, code)) {
+        ShowDialogOverList(resultList, 101);
+        roomEvent = 1;
+        state = 8;
+        joinStarted = true;
+        errorClosed = false;
+        return true;
+    }
+    switch (code) {
+    case kJoinUnmeasured:
+        if (state != 13) {
+            ShowDialogOverList(resultList, 81);
+            SetNowLoadingPriority(999);
+            pendingJoinIndex = room;
+            joinWaitFrames = 0;
+            state = 13;
+        }
+        break;
+    case kJoinPoorConnection: ShowJoinError(IsRankMatchKind() ? 183 : 83); break;
+    case kJoinRefused: ShowJoinError(IsRankMatchKind() ? 184 : 85); break;
+    case kJoinOwnRoom: ShowJoinError(86); break;
+    default: break;
+    }
+    return false;
+}
+
+void CNetworkRoomSearchProcess::RefreshRows()
+{
+    RoomListDisplayEntry order[CNetworkRoomList::kRows];
+    const int32_t count = roomList.GetDisplayOrder(order);
+    resultList.rowCount = 0;
+    for (int32_t i = 0; i < count && i < CNetworkConfigResultList::kMaxRows; ++i) {
+        // A room whose record does not decode keeps no row.
+        CMatchMemberRecord record;
+        if (!ReadFoundRoom(order[i].row, record)) continue;
+        resultList.rows[resultList.rowCount++] = order[i].row;
+    }
+}
+
+void CNetworkRoomSearchProcess::EnterHostWait()
+{
+    if (!(IsNetworkDialogActive() && GetNetworkCommonDialog().messageNumber == 14)) ShowDialogOverList(resultList, 14);
+    hostWaiting = true;
+    state = 16;
+}
+
+void CNetworkRoomSearchProcess::StartRefresh(int32_t nextState)
+{
+    ShowDialogOverList(resultList, 15);
+    searchStatus = 1;
+    GetMatchSession().waitAnswer = 1002;
+    state = nextState;
+}
+
+bool CNetworkRoomSearchProcess::Update()
+{
+    // States that leave at once on an abort.
+    const bool checksAbort = state != 17 && state != 18 && state != 20 && state != 0 && state != 19 && state != 21;
+    if (checksAbort && abortRequest) {
+        Leave();
+        return true;
+    }
+    if (state == 8 && closeRequest) {
+        resultList.finishRequest = 1;
+        state = 20;
+        return true;
+    }
+    int32_t action = CNetworkConfigResultList::kActionNone;
+    if (state != 0 && state != 19 && state != 21) action = resultList.Update();
+    if (state != 20 && state != 0 && state != 19 && state != 21) UpdateNetworkDialog();
+    ++noticeFrames;
+    switch (state) {
+    case 2:
+        if (CheckCancel()) break;
+        if (PollSearch()) CheckRoomActivity();
+        break;
+    case 3: StepAfterResults(); break;
+    case 4: {
+        if (action == CNetworkConfigResultList::kActionConfirmed) {
+            GetMatchSession().waitAnswer = 1000;
+            TryJoinRoom(resultList.chosenRow);
+        } else if (action == CNetworkConfigResultList::kActionCancelled) {
+            listCancelled = true;
+        } else if (action == CNetworkConfigResultList::kActionClosed) {
+            switch (resultList.closeCode) {
+            case 1: exitReason = 2; Leave(); break;
+            case 2: StartRefresh(6); break;
+            case 5: EnterHostWait(); break;
+            default: break;
+            }
+        } else if (!listCancelled) {
+            if (!CheckRoomActivity()) StepRows();
+        }
+        break;
+    }
+    case 5: StepNoRooms(); break;
+    case 6:
+    case 10:
+    case 12:
+        if (PollSearch()) CheckRoomActivity();
+        break;
+    case 7:
+        if (PollSearch() && !CheckRoomActivity()) StepRows();
+        break;
+    case 8: StepRoomEpisode(); break;
+    case 13: StepJoinWait(); break;
+    case 14:
+        if (!IsNetworkDialogActive()) {
+            CloseNetworkDialog();
+            errorClosed = true;
+        }
+        break;
+    case 16: {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        if (pad.IsCancelPressed()) {
+            PlayMatchingSe(143);
+            noticeFrames = 0;
+            state = 17;
+        } else {
+            CheckRoomActivity();
+        }
+        break;
+    }
+    case 17:
+        if (noticeFrames >= kNoticeFrames) {
+            exitReason = 2;
+            Leave();
+        }
+        break;
+    case 18:
+        if (resultList.closed != 0) state = 19;
+        break;
+    case 20:
+        if (resultList.finished != 0) state = 21;
+        break;
+    default: break;
+    }
+    return !(state == 1 || state == 9 || state == 11 || state > 21);
+}
+
+void CNetworkRoomSearchProcess::StepAfterResults()
+{
+    roomList.Update();
+    if (CheckCancel() || CheckRoomActivity()) return;
+    RoomListDisplayEntry order[CNetworkRoomList::kRows];
+    if (roomList.IsEmpty()) {
+        if (noticeFrames >= kNoticeFrames) {
+            ShowDialogOverList(resultList, 185);
+            state = 5;
+        }
+    } else if (roomList.GetDisplayOrder(order) != 0 && noticeFrames >= kNoticeFrames) {
+        resultList.openRowsRequest = 1;
+        state = 4;
+    }
+}
+
+void CNetworkRoomSearchProcess::StepRows()
+{
+    // Game button 0 asks to host: the list closes with its host code.
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    if ((pad.Button(kHostButton) & kPadButtonPressed) != 0) resultList.button0Request = 1;
+}
+
+void CNetworkRoomSearchProcess::StepNoRooms()
+{
+    if (IsNetworkDialogActive()) {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
+            PlayMatchingSe(156);
+            StartRefresh(7);
+        } else {
+            CheckRoomActivity();
+        }
+        return;
+    }
+    const bool messageWindow = GetNetworkCommonDialog().wrapper.modeInUse == 0;
+    const bool hostAnswer = messageWindow && IsNetworkDialogCancelled();
+    CloseNetworkDialog();
+    if (hostAnswer) {
+        EnterHostWait();
+    } else {
+        exitReason = 2;
+        Leave();
+    }
+}
+
+void CNetworkRoomSearchProcess::StepRoomEpisode()
+{
+    if (roomEvent != 2 && roomEvent != 3) return;
+    resultList.returnRequest = 1;
+    if (keepHosting) {
+        EnterHostWait();
+    } else {
+        resultList.returned = 1;
+        ShowDialogOverList(resultList, 15);
+        searchStatus = 1;
+        state = 10;
+    }
+    roomEvent = 0;
+}
+
+void CNetworkRoomSearchProcess::StepJoinWait()
+{
+    GetNowLoading().Update();
+    roomList.Update();
+    if (TryJoinRoom(pendingJoinIndex)) {
+        pendingJoinIndex = -1;
+        return;
+    }
+    if (state != 13) return;
+    if (++joinWaitFrames > kJoinWaitLimit) {
+        resultList.returnRequest = 1;
+        CloseNetworkDialog();
+        ShowNetworkDialog(84, kMatchingDialogPriority, 0);
+        state = 14;
+    }
+}
+
+void CNetworkRoomSearchProcess::Draw()
+{
+    if (state == 4) RefreshRows();
+    if (state == 13) GetNowLoading().Draw();
+    resultList.Draw();
+}

@@ -1,0 +1,77 @@
+// The room-list branch of the matching: shows the rooms the session search found, lets the player
+// pick one, search again, host a room of their own or leave, checks whether a chosen room may be
+// joined, and reports the outcome to its owner through a few plain words. It never sends room
+// messages itself: the owner runs the search and the join and writes their results back here.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene/networkmenucs/matching/networkconfigresultlist.h"
+#include "network/room/roomlist.h"
+
+class CNetworkMenuHelpBar;
+class CNetworkMyCharacterPanel;
+
+// The join checks' codes: 0 may join, 1 not measured yet, 2 connection too poor, 3 refused for the
+// player's record, 4 the player's own room.
+enum : int32_t { kJoinOk = 0, kJoinUnmeasured = 1, kJoinPoorConnection = 2, kJoinRefused = 3, kJoinOwnRoom = 4 };
+
+// The connection check of a room: its limit kind (0 none, 1-4) against the owner's measured probe
+// value; `measured` false while the probe has no value (or the network is offline).
+[[nodiscard]] int32_t CheckRoomConnection(int32_t limitKind, bool measured, int32_t value);
+
+class CNetworkRoomSearchProcess {
+public:
+    void Reset();
+    void ClearRows();
+    void StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
+    void Resume(bool host);
+    void RequestAbort(uint8_t value)
+    {
+        abortRequest = true;
+        abortValue = value;
+    }
+    void RequestClose() { closeRequest = true; }
+    [[nodiscard]] bool IsBusy() const;
+    [[nodiscard]] bool IsFinished() const { return state == 0 || state == 19 || state == 21; }
+    // One frame; false only in the states 1, 9, 11 and above 21.
+    bool Update();
+    void Draw();
+    bool CanJoinRoom(int32_t room, int32_t& code) const;
+    bool TryJoinRoom(int32_t room);
+    void RefreshRows();
+
+    int32_t state = 0;
+    int32_t searchStatus = 0;  // 1 running, 2 finished with results, 3 failed
+    int32_t roomEvent = 0;
+    int32_t result = 0;
+    int32_t exitReason = 0;
+    bool listCancelled = false;
+    CNetworkRoomList roomList;
+    int32_t pendingJoinIndex = -1;
+    bool joinStarted = false;
+    bool errorClosed = false;
+    int32_t joinWaitFrames = 0;
+    bool closeRequest = false;
+    bool abortRequest = false;
+    uint8_t abortValue = 0;
+    bool hostWaiting = false;
+    bool keepHosting = false;
+    bool resumed = false;
+    int32_t noticeFrames = 0;
+    CNetworkConfigResultList resultList;
+
+private:
+    void Leave();
+    bool CheckCancel();
+    bool CheckRoomActivity();
+    bool PollSearch();
+    void StepAfterResults();
+    void StepRows();
+    void StepNoRooms();
+    void StepRoomEpisode();
+    void StepJoinWait();
+    void EnterHostWait();
+    void StartRefresh(int32_t nextState);
+    void ShowJoinError(int32_t message);
+};
