@@ -110,6 +110,11 @@ void SetNetworkMenuExtraLabel(const char* text)
     Units().extraLabel = text != nullptr ? text : "";
 }
 
+const char* GetNetworkMenuExtraLabel()
+{
+    return Units().extraLabel.c_str();
+}
+
 void DrawConnectionQualityOverlay(int32_t roundTrip, uint32_t jitter, uint32_t loss)
 {
     char text[64];

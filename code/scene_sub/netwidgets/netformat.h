@@ -11,6 +11,8 @@
 void SetNetworkMenuUnitWord(int index, const char* text);
 const char* GetNetworkMenuUnitWord(int index);
 void SetNetworkMenuExtraLabel(const char* text);
+// The extra label: also the widest rate text the rate columns are measured with.
+const char* GetNetworkMenuExtraLabel();
 
 // ---- caps ----
 constexpr uint32_t kSmallCountCap = 999;
