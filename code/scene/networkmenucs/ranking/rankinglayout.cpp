@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int32_t kMinimumRowHeight = 18;
-constexpr int32_t kMeasureSize = 18;
+constexpr int32_t kLayoutMeasureSize = 18;
 constexpr int32_t kNoteCaptionRow = 81;
 
 struct RankingNoteTexts {
@@ -22,13 +22,13 @@ RankingNoteTexts& NoteTexts()
     return texts;
 }
 
-void ResetTextScales()
+void ResetLayoutTextScales()
 {
     NetworkMenuTextState& s = GetNetworkMenuTextState();
     s.textScaleX = s.textScaleY = 100;
 }
 
-void ResetNumberScales()
+void ResetLayoutNumberScales()
 {
     NetworkMenuTextState& s = GetNetworkMenuTextState();
     s.numberScaleX = s.numberScaleY = 100;
@@ -115,17 +115,17 @@ int32_t GetRankingNameSampleWidth()
 
 int32_t GetRankingDateWidth()
 {
-    SetNetworkMenuTextSize(kMeasureSize);
+    SetNetworkMenuTextSize(kLayoutMeasureSize);
     const int32_t width = GetDateTimeTextWidth(9999, 99, 99, 99, 99);
-    ResetTextScales();
+    ResetLayoutTextScales();
     return width;
 }
 
 int32_t GetRankingNumberWidth(const char* text)
 {
-    SetNetworkMenuNumberSize(kMeasureSize);
+    SetNetworkMenuNumberSize(kLayoutMeasureSize);
     const int32_t width = GetNetworkMenuNumberWidth(text);
-    ResetNumberScales();
+    ResetLayoutNumberScales();
     return width;
 }
 
@@ -136,14 +136,14 @@ int32_t GetRankingNoteCaptionWidth()
 
 int32_t GetRankingWinRateColumnWidth()
 {
-    SetNetworkMenuTextSize(kMeasureSize);
-    SetNetworkMenuNumberSize(kMeasureSize);
+    SetNetworkMenuTextSize(kLayoutMeasureSize);
+    SetNetworkMenuNumberSize(kLayoutMeasureSize);
     SetNetworkMenuNumberGap(8);
     const int32_t width = GetNetworkMenuNumberWidth(GetNetworkMenuExtraLabel()) + 8 +
                           GetNetworkMenuTextWidth(GetNetworkMenuUnitWord(2));
     SetNetworkMenuNumberGap(0);
-    ResetTextScales();
-    ResetNumberScales();
+    ResetLayoutTextScales();
+    ResetLayoutNumberScales();
     return width;
 }
 

@@ -12,7 +12,7 @@ constexpr int32_t kSettingLayer = 110;
 constexpr int32_t kCreateCaptionX = 365;
 constexpr int32_t kValueRightX = 915;
 constexpr int32_t kIconGap = 40;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kSettingWhite = 0xFFFFFFFFu;
 
 // A value map: either a table of cells by value from `first`, or (count 0) none.
 struct SettingValueMap {
@@ -57,7 +57,7 @@ const CMenuInfoFile& RoomListFile()
     return GetNetworkMenuResourceData().texts.MenuInfo(MenuInfoFileId::PlayerMatchRoomListSetting);
 }
 
-const CNetworkTextTable& Table(NetworkTextTableId id)
+const CNetworkTextTable& SettingTable(NetworkTextTableId id)
 {
     return GetNetworkMenuResourceData().Table(id);
 }
@@ -89,7 +89,7 @@ int32_t SearchCell(int32_t row, int32_t value)
 
 const char* CellText(NetworkTextTableId id, int32_t row, int32_t cell)
 {
-    return cell < 0 ? "" : Table(id).Text(row, cell);
+    return cell < 0 ? "" : SettingTable(id).Text(row, cell);
 }
 
 // Draws one text under a preset style and puts the style's items back.
@@ -155,7 +155,7 @@ void DrawPlatformSettingValue(int32_t x, int32_t y, int32_t value)
 {
     // The icon rows of the list-state icons: 1 is icon 53, 2 icon 52, 3 icon 54.
     const int32_t iconRow = value == 2 || value == 3 ? value : 1;
-    DrawListStateIcon(x, y - 16, iconRow, kWhite, kSettingLayer);
+    DrawListStateIcon(x, y - 16, iconRow, kSettingWhite, kSettingLayer);
     DrawInStyle(&CNetworkTextStyle::SetDefaultSize, x + kIconGap, y - 9,
                 GetRoomListSettingText(kRoomListPlatformRow, value));
 }
@@ -164,7 +164,7 @@ void DrawPlatformSettingValue(int32_t x, int32_t y, int32_t value)
 
 void DrawCreateSettingCaption(int32_t row, int32_t y, int32_t layer)
 {
-    DrawNetworkMenuText(kCreateCaptionX, y, Table(NetworkTextTableId::PlayerMatchCreateSetting).Text(row, 0), layer);
+    DrawNetworkMenuText(kCreateCaptionX, y, SettingTable(NetworkTextTableId::PlayerMatchCreateSetting).Text(row, 0), layer);
 }
 
 const char* GetCreateSettingText(int32_t row, int32_t value)
@@ -195,7 +195,7 @@ int32_t GetPlatformSearchValueWidth(int32_t value)
 int32_t DrawPlatformSearchValue(int32_t x, int32_t y, int32_t value, int32_t layer)
 {
     // Value 0 (any platform) has no icon.
-    DrawListStateIcon(x, y - 7, value, kWhite, layer);
+    DrawListStateIcon(x, y - 7, value, kSettingWhite, layer);
     const char* label = GetSearchSettingText(kPlatformSearchRow, value);
     DrawNetworkMenuText(x + kIconGap, y, label, layer);
     return x + kIconGap + GetNetworkMenuTextWidth(label);
@@ -228,7 +228,7 @@ void CNetworkSettingLines::NoteLine()
     if (cursor_ == nullptr) return;
     cursor_->NextLine(18);
     DrawInStyle(&CNetworkTextStyle::SetDefaultSize, cursor_->CellX(), cursor_->y,
-                Table(NetworkTextTableId::PlayerMatch).Text(54));
+                SettingTable(NetworkTextTableId::PlayerMatch).Text(54));
 }
 
 void CNetworkSettingLines::NoteLineFontThree()
@@ -239,7 +239,7 @@ void CNetworkSettingLines::NoteLineFontThree()
     style.SetDefaultSize();
     style.SetFontThree();
     ApplyNetworkTextStyle(style);
-    DrawNetworkMenuText(cursor_->CellX(), cursor_->y, Table(NetworkTextTableId::PlayerMatch).Text(55), kSettingLayer);
+    DrawNetworkMenuText(cursor_->CellX(), cursor_->y, SettingTable(NetworkTextTableId::PlayerMatch).Text(55), kSettingLayer);
     ResetNetworkTextStyle(style);
 }
 
