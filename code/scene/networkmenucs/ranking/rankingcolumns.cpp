@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netformat.h"
@@ -103,8 +104,9 @@ int32_t GetRankingHeaderCaptionWidth()
            2 * (GetRankingNameColumnWidth() + GetRankingAvatarColumnWidth()) + 8;
 }
 
-void DrawRankingHeaderRow(int32_t kind, int32_t row, int32_t rank, const char* text)
+void DrawRankingHeaderRow(int32_t row, int32_t rank, const char* text)
 {
+    const int32_t kind = GetRankingRowStore().displayedKind;
     int32_t gap = GetRankingNameSampleWidth();
     int32_t x0 = 0;
     if (kind >= 0 && kind <= 6) {
