@@ -273,9 +273,14 @@ int DrawSmallCountWithUnit(int x, int y, uint32_t count, int layer)
 
 int DrawRateWithUnit(int x, int y, uint32_t games, uint32_t wins, int layer)
 {
+    return DrawRateWithUnitGap(x, y, games, wins, 8, layer);
+}
+
+int DrawRateWithUnitGap(int x, int y, uint32_t games, uint32_t wins, int gap, int layer)
+{
     char rate[32];
     FormatRate(rate, games, wins);
-    return NumberWithUnit(x, y, rate, 8, GetNetworkMenuUnitWord(2), layer);
+    return NumberWithUnit(x, y, rate, gap, GetNetworkMenuUnitWord(2), layer);
 }
 
 int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int layer)
