@@ -4,31 +4,14 @@
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/profileboardlines.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
-#include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
 
-class BoardLinesTest : public ScreenWidgetTest {
-protected:
-    void SetUp() override
-    {
-        ScreenWidgetTest::SetUp();
-        std::string ranking;
-        for (int r = 0; r < 104; ++r) ranking += "r" + std::to_string(r) + "\r\n";
-        folder.Write("grpdat/Network/csv/ranking.csv", ranking);
-        GetNetworkMenuResourceData().texts.Load();
-    }
-    void TearDown() override
-    {
-        GetNetworkMenuResourceData().texts.ReleaseAll(false);
-        GetNetworkMenuResourceData().textures = {};
-        GetNetworkMenuTextState() = NetworkMenuTextState();
-        ScreenWidgetTest::TearDown();
-    }
-};
+using BoardLinesTest = RankingTextTest;
 
 TEST_F(BoardLinesTest, LinesStackAndNeedACursor)
 {

@@ -5,28 +5,14 @@
 #include <string>
 
 #include "code/scene/networkmenucs/ranking/rankingcaptions.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
-#include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
 
-class RankingCaptionTest : public ScreenWidgetTest {
+class RankingCaptionTest : public RankingTextTest {
 protected:
-    void SetUp() override
-    {
-        ScreenWidgetTest::SetUp();
-        std::string ranking;
-        for (int r = 0; r < 104; ++r) ranking += "row" + std::to_string(r) + "\r\n";
-        folder.Write("grpdat/Network/csv/ranking.csv", ranking);
-        GetNetworkMenuResourceData().texts.Load();
-    }
-    void TearDown() override
-    {
-        GetNetworkMenuResourceData().texts.ReleaseAll(false);
-        GetNetworkMenuTextState() = NetworkMenuTextState();
-        ScreenWidgetTest::TearDown();
-    }
     // Updates until the caption leaves the phase; the frames it took.
     static int RunWhile(CNetworkCaptionSwitcher& caption, CNetworkCaptionSwitcher::Phase phase)
     {
@@ -119,8 +105,8 @@ TEST_F(RankingCaptionTest, CategoryTextsByMode)
         int32_t mode, id;
         const char* text;
     } cases[] = {
-        {0, 1, "row1"}, {0, 6, "row6"}, {0, 7, "row0"}, {0, 0, "row0"},
-        {1, 0, "row7"}, {1, 1, "row8"}, {1, 2, "row9"}, {1, 9, "row16"}, {1, 10, "row8"},
+        {0, 1, "r1"}, {0, 6, "r6"}, {0, 7, "r0"}, {0, 0, "r0"},
+        {1, 0, "r7"}, {1, 1, "r8"}, {1, 2, "r9"}, {1, 9, "r16"}, {1, 10, "r8"},
     };
     for (const auto& c : cases) {
         CNetworkRankingCategoryCaption caption;

@@ -6,33 +6,23 @@
 
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
-#include "code/scene_sub/screenwidget_testfixture.h"
 
 namespace {
 
-class RankingColumnsTest : public ScreenWidgetTest {
+class RankingColumnsTest : public RankingTextTest {
 protected:
     void SetUp() override
     {
-        ScreenWidgetTest::SetUp();
-        std::string ranking;
-        for (int r = 0; r < 104; ++r) ranking += "c" + std::to_string(r) + "\r\n";
-        folder.Write("grpdat/Network/csv/ranking.csv", ranking);
-        GetNetworkMenuResourceData().texts.Load();
+        RankingTextTest::SetUp();
         // Numbers through the key-guide drawer, so that the recorder sees them too.
         SetNetworkMenuNumberSceneDrawer(true);
         columns.Setup(this, &cursor);
-    }
-    void TearDown() override
-    {
-        GetNetworkMenuResourceData().texts.ReleaseAll(false);
-        GetNetworkMenuTextState() = NetworkMenuTextState();
-        ScreenWidgetTest::TearDown();
     }
     // The text the recorded glyphs spell is not known to the recorder; count them instead.
     size_t Glyphs() const { return sink.quads.size(); }
@@ -136,9 +126,9 @@ TEST_F(RankingColumnsTest, CaptionsSitAboveTheirColumns)
     columns.BeginKind(0, 0);
     const int32_t left = cursor.x;
     columns.DrawCaptionRight(0);
-    ASSERT_EQ(Glyphs(), 3u) << "c17";
+    ASSERT_EQ(Glyphs(), 3u) << "r17";
     EXPECT_EQ(sink.quads[2].x + sink.quads[2].width, left + GetRankingColumnWidth(0));
-    EXPECT_STREQ(GetRankingColumnCaption(12), "c28");
+    EXPECT_STREQ(GetRankingColumnCaption(12), "r28");
     EXPECT_STREQ(GetRankingColumnCaption(14), "");
     EXPECT_EQ(GetRankingColumnWidth(3), 254 + GetRankingAvatarColumnWidth() + 4);
 }
