@@ -88,8 +88,8 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("rank_match.csv", NetMenuNumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
     add("rank_match_setting_menu.csv", RankMatchSettingRows());
     add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
-    add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 4));
-    add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 4));
+    add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 5));
+    add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 12));
     add("tournament.csv", "Tournament\r\n");
     add("ranking.csv", NetMenuNumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
     add("player_list.csv", NetMenuNumberedRows("Player list", 15));

@@ -110,6 +110,11 @@ void SetNetworkMenuExtraLabel(const char* text)
     Units().extraLabel = text != nullptr ? text : "";
 }
 
+const char* GetNetworkMenuExtraLabel()
+{
+    return Units().extraLabel.c_str();
+}
+
 void DrawConnectionQualityOverlay(int32_t roundTrip, uint32_t jitter, uint32_t loss)
 {
     char text[64];
@@ -268,9 +273,14 @@ int DrawSmallCountWithUnit(int x, int y, uint32_t count, int layer)
 
 int DrawRateWithUnit(int x, int y, uint32_t games, uint32_t wins, int layer)
 {
+    return DrawRateWithUnitGap(x, y, games, wins, 8, layer);
+}
+
+int DrawRateWithUnitGap(int x, int y, uint32_t games, uint32_t wins, int gap, int layer)
+{
     char rate[32];
     FormatRate(rate, games, wins);
-    return NumberWithUnit(x, y, rate, 8, GetNetworkMenuUnitWord(2), layer);
+    return NumberWithUnit(x, y, rate, gap, GetNetworkMenuUnitWord(2), layer);
 }
 
 int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int layer)

@@ -11,6 +11,8 @@
 void SetNetworkMenuUnitWord(int index, const char* text);
 const char* GetNetworkMenuUnitWord(int index);
 void SetNetworkMenuExtraLabel(const char* text);
+// The extra label: also the widest rate text the rate columns are measured with.
+const char* GetNetworkMenuExtraLabel();
 
 // ---- caps ----
 constexpr uint32_t kSmallCountCap = 999;
@@ -59,6 +61,8 @@ int GetCountWithUnitWidth(uint32_t count);
 int DrawSmallCountWithUnit(int x, int y, uint32_t count, int layer);
 // The win rate of two counts (each capped at 999,999), 8 pixels, then unit word 2.
 int DrawRateWithUnit(int x, int y, uint32_t games, uint32_t wins, int layer);
+// The same with the given gap before the unit word.
+int DrawRateWithUnitGap(int x, int y, uint32_t games, uint32_t wins, int gap, int layer);
 
 // The count with unit word 0 after `gap` pixels, ending at xRight; its width.
 int DrawCountWithUnit0Right(int xRight, int y, uint32_t count, int gap, int layer);

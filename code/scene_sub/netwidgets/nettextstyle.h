@@ -74,6 +74,8 @@ private:
     CNetworkTextStyle* borrowed_ = nullptr;
 };
 
+struct NetworkDateRecord;
+
 class CNetworkStyledField {
 public:
     void ApplyHeld() const;
@@ -82,6 +84,41 @@ public:
     void Drop();
     [[nodiscard]] CNetworkTextStyle* Held() const { return style_; }
 
+    // Value drawers: each draws or measures one value under the held style (the default size
+    // when none is held). "Right" drawers end at x; "Centred" ones centre on x; the vertically
+    // centred ones stand half a line above y.
+    [[nodiscard]] int GetCharacterNameWidth(int32_t character);
+    void DrawCharacterName(int x, int y, int32_t character, int layer);
+    [[nodiscard]] int GetSmallCountWidth(uint32_t count);
+    [[nodiscard]] int GetWinRateWidth(uint32_t matches, uint32_t wins);
+    [[nodiscard]] int GetCountUnit1Width(uint32_t count);
+    [[nodiscard]] int GetCountWidth(uint32_t count);
+    [[nodiscard]] int GetCountUnit0Width(uint32_t count);
+    [[nodiscard]] int GetScoreWidth(int32_t score);
+    [[nodiscard]] int GetSampleUnit2Width();
+    [[nodiscard]] int GetMaxCountUnit1Width() { return GetCountUnit1Width(999999); }
+    [[nodiscard]] int GetMaxCountUnit0Width() { return GetCountUnit0Width(999999); }
+    void DrawWinRateRight(int x, int y, uint32_t matches, uint32_t wins, int layer);
+    void DrawWinRateRightWide(int x, int y, uint32_t matches, uint32_t wins, int layer);
+    void DrawWinRateCentred(int x, int y, uint32_t matches, uint32_t wins, int layer);
+    void DrawSmallCountCentred(int x, int y, uint32_t count, int layer);
+    void DrawSmallCountUnit5Right(int x, int y, uint32_t count, int layer);
+    void DrawCountUnit1Right(int x, int y, uint32_t count, int layer);
+    void DrawCountUnit0Right(int x, int y, uint32_t count, int gap, int layer);
+    void DrawCountUnit0RightCentred(int x, int y, uint32_t count, int layer);
+    void DrawCountUnit0Fixed(uint32_t count, int layer);
+    int DrawCountCentred(int x, int y, uint32_t count, int layer);
+    void DrawScoreRight(int x, int y, int32_t score, int layer);
+    void DrawDate(int x, const NetworkDateRecord& date);
+
 private:
+    template <typename Operation>
+    auto Scoped(Operation operation);
+
     CNetworkTextStyle* style_ = nullptr;
 };
+
+// Small-style fields (scale 80, font 0) built for one call.
+[[nodiscard]] int GetSmallStyleMaxCountUnit0Width();
+int DrawSmallStyleCountCentred(int x, int y, uint32_t count, int layer);
+void DrawSmallStyleCharacterName(int x, int y, int32_t character, int layer);

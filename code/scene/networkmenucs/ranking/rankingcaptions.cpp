@@ -1,0 +1,264 @@
+#include "code/scene/networkmenucs/ranking/rankingcaptions.h"
+
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/keyguidetext.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/syswindow.h"
+
+namespace {
+
+constexpr float kSlideDistance = 20.0f;
+constexpr int32_t kSwitchFrames = 7;
+constexpr float kSlideFactor = 0.9f;
+constexpr uint32_t kCaptionLightBlue = 0x40FDFFu;
+constexpr uint32_t kCaptionWhite = 0xFFFFFFu;
+constexpr int32_t kOverallSortId = 27;
+constexpr int32_t kRankMatchSortId = 28;
+
+// A mover standing still at a value.
+void HoldAt(CPosMoverBase& mover, float value)
+{
+    mover.Clear();
+    mover.position = mover.start = mover.target = value;
+    mover.state = 5;
+}
+
+void DrawCaptionText(int32_t x, int32_t y, const char* text, uint32_t rgb, int32_t alpha, int32_t layer)
+{
+    SetNetworkMenuTextColor(uint32_t(alpha) << 24 | rgb);
+    DrawNetworkMenuTextCentered(x, y, text, layer);
+    SetNetworkMenuTextColor(0xFFFFFFFFu);
+}
+
+const char* CaptionTableText(NetworkTextTableId table, int32_t row)
+{
+    return GetNetworkMenuResourceData().Table(table).Text(row);
+}
+
+}  // namespace
+
+// ---- CNetworkCaptionSwitcher ----
+
+void CNetworkCaptionSwitcher::Reset()
+{
+    mode_ = 0;
+    phase_ = Phase::kClosed;
+    closeRequest_ = switchRequest_ = false;
+    requestedId_ = currentId_ = -1;
+    requestedLeft_ = activeLeft_ = false;
+    HoldAt(slide_, 0.0f);
+    HoldAt(textFade_, 0.0f);
+    HoldAt(emptyFade_, 0.0f);
+    window_.Reset();
+}
+
+void CNetworkCaptionSwitcher::Open(int32_t mode, int32_t firstId)
+{
+    Reset();
+    mode_ = mode;
+    currentId_ = firstId;
+    HoldAt(textFade_, 255.0f);
+    HoldAt(emptyFade_, 255.0f);
+    if (hasWindow_) window_.ResetAndOpen();
+    phase_ = Phase::kOpening;
+}
+
+void CNetworkCaptionSwitcher::Request(int32_t id, bool towardsLeft)
+{
+    requestedId_ = id;
+    requestedLeft_ = towardsLeft;
+    switchRequest_ = true;
+}
+
+int32_t CNetworkCaptionSwitcher::State() const
+{
+    switch (phase_) {
+    case Phase::kOpening: return 1;
+    case Phase::kIdle: return 2;
+    case Phase::kSwitchingOut: return 3;
+    case Phase::kEmpty: return 4;
+    case Phase::kSwitchingIn: return canBeEmpty_ ? 5 : 4;
+    case Phase::kClosing: return canBeEmpty_ ? 6 : 5;
+    case Phase::kClosed: return canBeEmpty_ ? 7 : 6;
+    }
+    return 0;
+}
+
+void CNetworkCaptionSwitcher::StartSwitchOut()
+{
+    activeLeft_ = requestedLeft_;
+    slide_.Start(0.0f, activeLeft_ ? -kSlideDistance : kSlideDistance, kSwitchFrames, kSlideFactor);
+    textFade_.Start(255.0f, 0.0f, kSwitchFrames, 1.0f);
+    if (requestedId_ == -1 && canBeEmpty_) emptyFade_.Start(255.0f, 0.0f, kSwitchFrames, 1.0f);
+    else HoldAt(emptyFade_, 255.0f);
+    phase_ = Phase::kSwitchingOut;
+}
+
+void CNetworkCaptionSwitcher::StartSwitchIn(bool fromEmpty)
+{
+    if (fromEmpty) activeLeft_ = requestedLeft_;
+    slide_.Start(activeLeft_ ? kSlideDistance : -kSlideDistance, 0.0f, kSwitchFrames, kSlideFactor);
+    textFade_.Start(0.0f, 255.0f, kSwitchFrames, 1.0f);
+    if (fromEmpty) emptyFade_.Start(0.0f, 255.0f, kSwitchFrames, 1.0f);
+    currentId_ = requestedId_;
+    phase_ = Phase::kSwitchingIn;
+}
+
+void CNetworkCaptionSwitcher::StartClose()
+{
+    closeRequest_ = false;
+    textFade_.StartReturn();
+    if (hasWindow_) window_.RequestClose();
+    closeAfterOneUpdate_ = !hasWindow_;
+    phase_ = Phase::kClosing;
+}
+
+bool CNetworkCaptionSwitcher::MoversDone() const
+{
+    const auto done = [](const CPosMoverBase& m) { return m.state == 0 || m.IsDone(); };
+    return done(slide_) && done(textFade_) && done(emptyFade_);
+}
+
+void CNetworkCaptionSwitcher::StepMovers()
+{
+    slide_.Update();
+    textFade_.Update();
+    emptyFade_.Update();
+}
+
+void CNetworkCaptionSwitcher::Update()
+{
+    switch (phase_) {
+    case Phase::kOpening:
+        if (!hasWindow_) {
+            phase_ = Phase::kIdle;
+            break;
+        }
+        window_.Update();
+        if (window_.state == 2 || window_.state == 4) phase_ = Phase::kIdle;
+        break;
+    case Phase::kIdle:
+        // A switch request is taken before a close request of the same frame.
+        if (switchRequest_) {
+            switchRequest_ = false;
+            if (requestedId_ != currentId_) {
+                StartSwitchOut();
+                break;
+            }
+        }
+        if (closeRequest_) StartClose();
+        break;
+    case Phase::kSwitchingOut:
+        if (closeRequest_) {
+            StartClose();
+            break;
+        }
+        StepMovers();
+        if (!MoversDone()) break;
+        if (requestedId_ == -1 && canBeEmpty_) {
+            currentId_ = -1;
+            phase_ = Phase::kEmpty;
+        } else {
+            StartSwitchIn(false);
+        }
+        break;
+    case Phase::kEmpty:
+        if (switchRequest_) {
+            switchRequest_ = false;
+            if (requestedId_ != -1) {
+                StartSwitchIn(true);
+                break;
+            }
+        }
+        if (closeRequest_) {
+            closeRequest_ = false;
+            phase_ = Phase::kClosed;
+        }
+        break;
+    case Phase::kSwitchingIn:
+        if (closeRequest_) {
+            StartClose();
+            break;
+        }
+        StepMovers();
+        if (MoversDone()) phase_ = Phase::kIdle;
+        break;
+    case Phase::kClosing:
+        textFade_.Update();
+        if (closeAfterOneUpdate_) {
+            phase_ = Phase::kClosed;
+            break;
+        }
+        window_.Update();
+        if (window_.state == 4 || window_.state == 2 || !window_.visible) phase_ = Phase::kClosed;
+        break;
+    case Phase::kClosed: break;
+    }
+}
+
+void CNetworkCaptionSwitcher::Draw()
+{
+    const bool textShown = phase_ == Phase::kIdle || phase_ == Phase::kSwitchingOut || phase_ == Phase::kSwitchingIn ||
+                           phase_ == Phase::kClosing;
+    if (textShown && currentId_ != -1) {
+        const char* text = TextOf(currentId_);
+        if (text != nullptr) DrawText(text, TextAlpha(), SlideOffset());
+    }
+    if (hasWindow_ && window_.state >= 1 && window_.state <= 3) {
+        const int32_t alpha = int32_t(window_.alpha.position) * int32_t(emptyFade_.position) / 255;
+        DrawWindow(alpha);
+    }
+}
+
+// ---- the ranking category caption ----
+
+const char* CNetworkRankingCategoryCaption::TextOf(int32_t id) const
+{
+    int32_t row = 0;
+    if (Mode() == 0) {
+        row = id >= 1 && id <= 6 ? id : 0;
+    } else {
+        row = id == 0 ? 7 : id >= 2 && id <= 9 ? id + 7 : 8;
+    }
+    return CaptionTableText(NetworkTextTableId::Ranking, row);
+}
+
+void CNetworkRankingCategoryCaption::DrawText(const char* text, int32_t alpha, int32_t offset) const
+{
+    DrawCaptionText(640 + offset, 89, text, kCaptionWhite, alpha, 101);
+}
+
+void CNetworkRankingCategoryCaption::DrawWindow(int32_t alpha)
+{
+    D3DTEX_ST* sheet = GetSystemSheet(kSheetWindowA);
+    const uint32_t colour = uint32_t(alpha) << 24 | kCaptionWhite;
+    QueueSheetRect(GetWindowSink(), sheet, 393, 83, 32, 32, 480, 448, 32, 32, colour, 101);
+    QueueSheetRect(GetWindowSink(), sheet, 855, 83, 32, 32, 512, 448, 32, 32, colour, 101);
+}
+
+// ---- the sort and character captions ----
+
+const char* CNetworkRankingSortCaption::TextOf(int32_t id) const
+{
+    if (id == kOverallSortId) return CaptionTableText(NetworkTextTableId::Ranking, 95);
+    if (id == kRankMatchSortId) return CaptionTableText(NetworkTextTableId::RankMatch, 37);
+    return GetCharacterDisplayName(id);
+}
+
+void CNetworkRankingSortCaption::DrawText(const char* text, int32_t alpha, int32_t offset) const
+{
+    DrawCaptionText(1110 + offset, 37, text, kCaptionLightBlue, alpha, 102);
+}
+
+void CNetworkRankingSortCaption::DrawWindow(int32_t alpha)
+{
+    DrawL1ButtonGlyph(938, 37, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 102);
+    DrawR1ButtonGlyph(1224, 37, int32_t(uint32_t(alpha) << 24 | kCaptionWhite), 102);
+}
+
+void CNetworkCharacterCaption::DrawText(const char* text, int32_t alpha, int32_t offset) const
+{
+    DrawCaptionText(725 + offset, 89, text, kCaptionLightBlue, alpha, 102);
+}

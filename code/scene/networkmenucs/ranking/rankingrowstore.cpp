@@ -1,0 +1,100 @@
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+
+namespace {
+
+bool IsRowKind(int32_t columnKind)
+{
+    return columnKind >= 0 && columnKind < kRankingRowKinds;
+}
+
+}  // namespace
+
+CRankingRowStore& GetRankingRowStore()
+{
+    static CRankingRowStore store;
+    return store;
+}
+
+void CRankingRowStore::Reset()
+{
+    *this = CRankingRowStore();
+}
+
+void CRankingRowStore::ClearRows()
+{
+    counts_.fill(0);
+    for (auto& table : tables_) table.fill(CRankingRow());
+    replayRows_.fill(CReplayRow());
+}
+
+void CRankingRowStore::AddMessageRow(int32_t kind, int32_t rank)
+{
+    if (columnKind == kReplayRowKind) {
+        CReplayRow row;
+        row.kind = kind;
+        row.rank = rank;
+        AddReplayRow(row);
+        return;
+    }
+    CRankingRow row;
+    row.kind = kind;
+    row.rank = rank;
+    AddRankingRow(columnKind, row);
+}
+
+void CRankingRowStore::AddPendingRow(int32_t rank)
+{
+    AddMessageRow(kRankingRowPending, rank);
+}
+
+void CRankingRowStore::AddLoadingRow(int32_t rank)
+{
+    AddMessageRow(kRankingRowLoading, rank);
+}
+
+void CRankingRowStore::AddMissingRow(int32_t rank)
+{
+    AddMessageRow(kRankingRowMissing, rank);
+}
+
+bool CRankingRowStore::AddRankingRow(int32_t kind, const CRankingRow& row)
+{
+    if (!IsRowKind(kind) || counts_[size_t(kind)] >= kRankingRowTableRows) return false;
+    tables_[size_t(kind)][size_t(counts_[size_t(kind)]++)] = row;
+    return true;
+}
+
+bool CRankingRowStore::AddReplayRow(const CReplayRow& row)
+{
+    int32_t& count = counts_[size_t(kReplayRowKind)];
+    if (count >= kRankingRowTableRows) return false;
+    replayRows_[size_t(count++)] = row;
+    return true;
+}
+
+void CRankingRowStore::SetOwnRow(int32_t kind, const CRankingRow& row)
+{
+    if (IsRowKind(kind)) ownRows_[size_t(kind)] = row;
+}
+
+int32_t CRankingRowStore::RowCount(int32_t kind) const
+{
+    return kind >= 0 && kind <= kReplayRowKind ? counts_[size_t(kind)] : 0;
+}
+
+const CRankingRow* CRankingRowStore::Row(int32_t kind, int32_t i) const
+{
+    if (!IsRowKind(kind) || i < 0 || i >= counts_[size_t(kind)]) return nullptr;
+    return &tables_[size_t(kind)][size_t(i)];
+}
+
+const CReplayRow* CRankingRowStore::ReplayRow(int32_t i) const
+{
+    if (i < 0 || i >= counts_[size_t(kReplayRowKind)]) return nullptr;
+    return &replayRows_[size_t(i)];
+}
+
+const CRankingRow* CRankingRowStore::OwnRow(int32_t kind) const
+{
+    return IsRowKind(kind) ? &ownRows_[size_t(kind)] : nullptr;
+}

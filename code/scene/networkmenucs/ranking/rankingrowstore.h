@@ -1,0 +1,97 @@
+// The rows the online ranking lists show: per column kind a table of up to 32 rows (entries or
+// message rows standing for ranks not read yet) and the viewer's own row, plus the list's status
+// words that the list screen reads (column kind, list and fetch status, totals, displayed kind and
+// character, the around-the-user and alternate-row switches).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "network/profile/networkprofile.h"
+#include "platform/storefront/npaccount.h"
+
+constexpr int32_t kRankingRowTableRows = 32;
+constexpr int32_t kRankingRowKinds = 6;
+constexpr int32_t kReplayRowKind = 6;
+constexpr int32_t kRankingNameBytes = 64;
+
+// Row kinds: message rows for ranks waiting for their page, being read or missing, and entries.
+enum : int32_t { kRankingRowEmpty = 0, kRankingRowPending = 1, kRankingRowLoading = 2, kRankingRowMissing = 3,
+                 kRankingRowFilled = 4 };
+
+struct CRankingRow {
+    int32_t kind = kRankingRowEmpty;
+    int32_t rank = 0;
+    CNpAccountId account;
+    bool flag = false;
+    uint32_t first = 0, second = 0, third = 0;
+    bool own = false;
+    char name[kRankingNameBytes] = {};
+    // The values the row keeps beside its columns.
+    uint32_t w1 = 0, w3 = 0;
+    uint32_t scoreLo = 0, scoreHi = 0;
+    CNetworkCharaRecord chara;
+};
+
+struct CReplayRowPlayer {
+    uint32_t p1 = 0, p2 = 0, p3 = 0;
+    char name[kRankingNameBytes] = {};
+    uint16_t code = 0;
+    uint16_t p4 = 0;
+    CNetworkCharaRecord chara;
+    uint64_t account = 0;
+    uint8_t flag = 0;
+    bool isUser = false;
+    bool rowIsUsers = false;
+};
+
+struct CReplayRow {
+    int32_t kind = kRankingRowEmpty;
+    int32_t rank = 0;
+    uint64_t account = 0;
+    std::array<CReplayRowPlayer, 2> players{};
+    uint32_t tail = 0;
+    // The upload time in local calendar fields.
+    uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class CRankingRowStore {
+public:
+    void Reset();
+    // Empties the row tables (the status words stay).
+    void ClearRows();
+    // A message row for a rank in the table of the current column kind.
+    void AddPendingRow(int32_t rank);
+    void AddLoadingRow(int32_t rank);
+    void AddMissingRow(int32_t rank);
+    // Appends an entry to the table of a column kind 0-5; false when the table is full.
+    bool AddRankingRow(int32_t columnKind, const CRankingRow& row);
+    bool AddReplayRow(const CReplayRow& row);
+    void SetOwnRow(int32_t columnKind, const CRankingRow& row);
+
+    [[nodiscard]] int32_t RowCount(int32_t columnKind) const;
+    // Row i of a column kind's table (null outside the rows added).
+    [[nodiscard]] const CRankingRow* Row(int32_t columnKind, int32_t i) const;
+    [[nodiscard]] const CReplayRow* ReplayRow(int32_t i) const;
+    [[nodiscard]] const CRankingRow* OwnRow(int32_t columnKind) const;
+
+    int32_t columnKind = 0;
+    int32_t listStatus = 0;
+    int32_t fetchStatus = 0;
+    int32_t displayedTotal = 0;
+    // The ranking kind shown (0-6); the message rows are laid out by it.
+    int32_t displayedKind = 0;
+    int32_t displayedCharacter = 27;
+    bool aroundUser = false;
+    bool altRows = false;
+
+private:
+    void AddMessageRow(int32_t kind, int32_t rank);
+
+    std::array<std::array<CRankingRow, kRankingRowTableRows>, kRankingRowKinds> tables_{};
+    std::array<int32_t, kRankingRowKinds + 1> counts_{};
+    std::array<CReplayRow, kRankingRowTableRows> replayRows_{};
+    std::array<CRankingRow, kRankingRowKinds> ownRows_{};
+};
+
+CRankingRowStore& GetRankingRowStore();

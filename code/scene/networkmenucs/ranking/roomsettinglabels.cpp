@@ -1,0 +1,255 @@
+#include "code/scene/networkmenucs/ranking/roomsettinglabels.h"
+
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netlayoutcursor.h"
+#include "code/scene_sub/netwidgets/netmenutext.h"
+#include "code/scene_sub/netwidgets/nettextstyle.h"
+
+namespace {
+
+constexpr int32_t kSettingLayer = 110;
+constexpr int32_t kCreateCaptionX = 365;
+constexpr int32_t kValueRightX = 915;
+constexpr int32_t kIconGap = 40;
+constexpr uint32_t kSettingWhite = 0xFFFFFFFFu;
+
+// A value map: either a table of cells by value from `first`, or (count 0) none.
+struct SettingValueMap {
+    int32_t first = 0;
+    int32_t count = 0;
+    const int32_t* cells = nullptr;
+    int32_t outside = 0;  // the fixed cell of the cell index operation
+};
+
+constexpr int32_t kReverse[] = {1, 5, 4, 3, 2};
+constexpr int32_t kPlusOne[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr int32_t kSame[] = {1, 2, 3};
+
+// Rows 1-10 of the room-list file and the unloaded table (11).
+SettingValueMap RoomListMap(int32_t row)
+{
+    switch (row) {
+    case 1: return {0, 5, kReverse, 1};
+    case 2:
+    case 5: return {0, 2, kPlusOne, 0};
+    case 3:
+    case 4: return {0, 11, kPlusOne, 1};
+    case 6: return {0, 9, kPlusOne, 1};
+    case 7: return {0, 5, kPlusOne, 1};
+    case 8:
+    case 10: return {1, 3, kSame, 0};
+    case 9: return {0, 4, kPlusOne, 1};
+    case 11: return {1, 2, kPlusOne + 1, 1};
+    default: return {};
+    }
+}
+
+int32_t MappedCell(const SettingValueMap& map, int32_t value)
+{
+    const int32_t index = value - map.first;
+    if (map.cells == nullptr || index < 0 || index >= map.count) return -1;
+    return map.cells[index];
+}
+
+const CMenuInfoFile& RoomListFile()
+{
+    return GetNetworkMenuResourceData().texts.MenuInfo(MenuInfoFileId::PlayerMatchRoomListSetting);
+}
+
+const CNetworkTextTable& SettingTable(NetworkTextTableId id)
+{
+    return GetNetworkMenuResourceData().Table(id);
+}
+
+// A create-menu row's label cell, -1 when the row has none for the value.
+int32_t CreateCell(int32_t row, int32_t value)
+{
+    const auto kindCell = [value](int32_t last) { return value >= 1 && value <= last ? value + 1 : 1; };
+    const auto plain = [value](int32_t last) { return value >= 0 && value <= last ? value + 1 : -1; };
+    switch (row) {
+    case 3: return kindCell(7);
+    case 5: return plain(4);
+    case 6:
+    case 9: return plain(1);
+    case 7:
+    case 8: return plain(10);
+    case 10: return plain(8);
+    case 11: return kindCell(4);
+    case 13: return plain(3);
+    default: return -1;
+    }
+}
+
+int32_t SearchCell(int32_t row, int32_t value)
+{
+    if (row != 5 && row != kPlatformSearchRow) return -1;
+    return value >= 0 && value <= 3 ? value + 1 : -1;
+}
+
+const char* CellText(NetworkTextTableId id, int32_t row, int32_t cell)
+{
+    return cell < 0 ? "" : SettingTable(id).Text(row, cell);
+}
+
+// Draws one text under a preset style and puts the style's items back.
+template <typename Preset>
+void DrawInStyle(Preset preset, int32_t x, int32_t y, const char* text)
+{
+    CNetworkTextStyle style;
+    (style.*preset)();
+    ApplyNetworkTextStyle(style);
+    DrawNetworkMenuText(x, y, text, kSettingLayer);
+    ResetNetworkTextStyle(style);
+}
+
+void DrawCaptionAt(int32_t row, int32_t x, int32_t y)
+{
+    DrawInStyle(&CNetworkTextStyle::SetYellowCaption, x, y, GetRoomListSettingCaption(row));
+}
+
+// The value label, or for the platform row its icon and label.
+void DrawValueAt(int32_t row, int32_t x, int32_t y, int32_t value)
+{
+    if (row == kRoomListPlatformRow) {
+        DrawPlatformSettingValue(x, y + 9, value);
+        return;
+    }
+    DrawRoomListSettingValue(row, x, y, value);
+}
+
+}  // namespace
+
+// ---- room-list labels ----
+
+const char* GetRoomListSettingCaption(int32_t row)
+{
+    return RoomListFile().Text(row, 0);
+}
+
+const char* GetRoomListSettingText(int32_t row, int32_t value)
+{
+    const int32_t cell = MappedCell(RoomListMap(row), value);
+    if (cell >= 0) return RoomListFile().Text(row, cell);
+    return RoomListFile().Text(row, row == kRoomListUnloadedRow ? 1 : 0);
+}
+
+int32_t GetRoomListSettingCell(int32_t row, int32_t value)
+{
+    const SettingValueMap map = RoomListMap(row);
+    const int32_t cell = MappedCell(map, value);
+    return cell >= 0 ? cell : map.outside;
+}
+
+void DrawRoomListSettingCaption(int32_t row, int32_t x, int32_t y)
+{
+    DrawCaptionAt(row, x, y);
+}
+
+void DrawRoomListSettingValue(int32_t row, int32_t x, int32_t y, int32_t value)
+{
+    DrawInStyle(&CNetworkTextStyle::SetDefaultSize, x, y, GetRoomListSettingText(row, value));
+}
+
+void DrawPlatformSettingValue(int32_t x, int32_t y, int32_t value)
+{
+    // The icon rows of the list-state icons: 1 is icon 53, 2 icon 52, 3 icon 54.
+    const int32_t iconRow = value == 2 || value == 3 ? value : 1;
+    DrawListStateIcon(x, y - 16, iconRow, kSettingWhite, kSettingLayer);
+    DrawInStyle(&CNetworkTextStyle::SetDefaultSize, x + kIconGap, y - 9,
+                GetRoomListSettingText(kRoomListPlatformRow, value));
+}
+
+// ---- create and search rows ----
+
+void DrawCreateSettingCaption(int32_t row, int32_t y, int32_t layer)
+{
+    DrawNetworkMenuText(kCreateCaptionX, y, SettingTable(NetworkTextTableId::PlayerMatchCreateSetting).Text(row, 0), layer);
+}
+
+const char* GetCreateSettingText(int32_t row, int32_t value)
+{
+    return CellText(NetworkTextTableId::PlayerMatchCreateSetting, row, CreateCell(row, value));
+}
+
+const char* GetSearchSettingText(int32_t row, int32_t value)
+{
+    return CellText(NetworkTextTableId::PlayerMatchSearchSetting, row, SearchCell(row, value));
+}
+
+void DrawCreateSettingValue(int32_t row, int32_t y, int32_t value, int32_t layer)
+{
+    DrawNetworkMenuTextRight(kValueRightX, y, GetCreateSettingText(row, value), layer);
+}
+
+void DrawSearchSettingValue(int32_t row, int32_t y, int32_t value, int32_t layer)
+{
+    DrawNetworkMenuTextRight(kValueRightX, y, GetSearchSettingText(row, value), layer);
+}
+
+int32_t GetPlatformSearchValueWidth(int32_t value)
+{
+    return GetNetworkMenuTextWidth(GetSearchSettingText(kPlatformSearchRow, value)) + kIconGap;
+}
+
+int32_t DrawPlatformSearchValue(int32_t x, int32_t y, int32_t value, int32_t layer)
+{
+    // Value 0 (any platform) has no icon.
+    DrawListStateIcon(x, y - 7, value, kSettingWhite, layer);
+    const char* label = GetSearchSettingText(kPlatformSearchRow, value);
+    DrawNetworkMenuText(x + kIconGap, y, label, layer);
+    return x + kIconGap + GetNetworkMenuTextWidth(label);
+}
+
+void DrawPlatformSearchValueRight(int32_t y, int32_t value, int32_t layer)
+{
+    const int32_t labelWidth = GetNetworkMenuTextWidth(GetSearchSettingText(kPlatformSearchRow, value));
+    DrawPlatformSearchValue(kValueRightX - kIconGap - labelWidth, y, value, layer);
+}
+
+// ---- setting lines ----
+
+void CNetworkSettingLines::CaptionLine(int32_t row)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(24);
+    DrawCaptionAt(row, cursor_->CellX(), cursor_->y);
+}
+
+void CNetworkSettingLines::ValueLine(int32_t row, int32_t value)
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(24);
+    DrawValueAt(row, cursor_->CellX() + 30, cursor_->y, value);
+}
+
+void CNetworkSettingLines::NoteLine()
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(18);
+    DrawInStyle(&CNetworkTextStyle::SetDefaultSize, cursor_->CellX(), cursor_->y,
+                SettingTable(NetworkTextTableId::PlayerMatch).Text(54));
+}
+
+void CNetworkSettingLines::NoteLineFontThree()
+{
+    if (cursor_ == nullptr) return;
+    cursor_->NextLine(18);
+    CNetworkTextStyle style;
+    style.SetDefaultSize();
+    style.SetFontThree();
+    ApplyNetworkTextStyle(style);
+    DrawNetworkMenuText(cursor_->CellX(), cursor_->y, SettingTable(NetworkTextTableId::PlayerMatch).Text(55), kSettingLayer);
+    ResetNetworkTextStyle(style);
+}
+
+void CNetworkSettingPairLines::PairLine(int32_t row, int32_t value)
+{
+    drawing_ = cursor_;
+    if (drawing_ == nullptr) return;
+    drawing_->NextLine(24);
+    DrawCaptionAt(row, drawing_->CellX(), drawing_->y);
+    drawing_->NextColumn(2);
+    drawing_->NextLine(24);
+    DrawValueAt(row, drawing_->CellX() + 30, drawing_->y, value);
+}
