@@ -8,7 +8,6 @@
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
 
-
 class CPlayerMatchMode {
 public:
     void Open(int32_t kind);
