@@ -218,10 +218,25 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 600)) << "the pad press closes the notice";
     EXPECT_EQ(Menu().stepFlags & 1, 1);
     EXPECT_EQ(Menu().invitationKind, 1);
-    bool playerMatch = false;
-    ASSERT_TRUE(RunUntil([&] { playerMatch = playerMatch || Menu().state == 17; return Menu().state == 12; }, 6000));
-    EXPECT_TRUE(playerMatch) << "the invitation opens the player match";
-    EXPECT_EQ(Menu().playerMatch.kind, 2);
+    // The invitation opens the player match, which joins the invited lobby.
+    bool joining = false;
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        joining = joining || (Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining &&
+                              controller.ReturnKind() == CPlayerMatchController::kReturnInvitation);
+        return controller.State() == CPlayerMatchController::kStateFailed;
+    }, 6000)) << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_TRUE(joining) << "the invitation joins the lobby";
+    // No lobby of that id exists: the room can no longer be joined (message 125); closing the
+    // message leads back to the player match's own choice, the storefront overlay's join.
+    EXPECT_EQ(Dialog(), 125);
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnMenu);
+    for (int t = 0; t < 60 && controller.State() == CPlayerMatchController::kStateFailed; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && controller.State() == CPlayerMatchController::kStateFailed; ++f) Step();
+    }
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateLobbyJoin; }, 600));
+    EXPECT_EQ(Menu().state, 17);
 }
 
 TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)

@@ -1,12 +1,13 @@
 // The mode processes the online menu opens from its top menu, in their least form until each is
 // built: the top menu (lobby-match mode) leaves with the disconnect notice on cancel and with the
 // leave results on a connection problem; matching goes back to the top menu; the ranking lists go
-// back with their back byte; the player-match rooms go back to the top menu.
+// back with their back byte.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/networkbgmselectwindow.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 
 // The online top menu: button 8 opens the BGM select window over it; cancel asks whether to leave
 // the online service.
@@ -38,17 +39,6 @@ public:
     void Reset();
     int32_t kind = 0;
     int32_t result = -1;
-    uint8_t running = 0;
-};
-
-class CPlayerMatchMode {
-public:
-    void Open(int32_t kind);
-    bool Update();
-    void Reset();
-    int32_t kind = 0;
-    int32_t result = 0;
-    int32_t subResult = 0;
     uint8_t running = 0;
 };
 

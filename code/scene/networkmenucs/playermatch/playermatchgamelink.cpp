@@ -1,0 +1,168 @@
+// The game's link of the player match. The root menus and the room list are in their least form
+// here until their screens exist: the create menu creates a room with its default rows at once,
+// the search menu and the room list answer back.
+#include <string>
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/sysgrpfont/languagetables.h"
+#include "network/match/matchrecords.h"
+#include "network/match/sessionsearch.h"
+#include "network/room/networkroom.h"
+#include "network/room/sessionclientcontext.h"
+#include "network/transport/netframe.h"
+#include "platform/storefront/npaccount.h"
+
+namespace {
+
+constexpr int32_t kPlayerMatchDialogLayer = 200;
+constexpr int32_t kStartButton = 8;
+// The search kind of a player-match room search.
+constexpr int32_t kPlayerMatchSearchTag = 2;
+
+// The create menu's rows at their defaults.
+constexpr PlayerMatchCreateRows kDefaultCreateRows{0, 0, 0, 7, 0, 0, 0, 0, 1, 0, 1, 2, 0, 4};
+
+class CGamePlayerMatchLink final : public CPlayerMatchLink {
+public:
+    void ShowMessage(int32_t message) override { ShowNetworkDialog(message, kPlayerMatchDialogLayer, 0); }
+    void ShowSystemMessage(int32_t systemMessage) override
+    {
+        const char* text = GetSystemMessage(systemMessage);
+        if (text == nullptr || *text == '\0') {
+            ShowMessage(0);
+            return;
+        }
+        ShowNetworkDialogText(4, text, 2, 0, kPlayerMatchDialogLayer);
+    }
+    bool PollDialog() override { return UpdateNetworkDialog(); }
+    void RequestDialogClose() override { CloseNetworkDialogWindow(); }
+    void CloseDialog() override { CloseNetworkDialog(); }
+
+    bool CancelPressed() override
+    {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        return pad.IsCancelPressed();
+    }
+    bool StartPressed() override
+    {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        return (pad.Button(kStartButton) & kPadButtonPressed) != 0;
+    }
+    void PlaySound(int32_t id) override { id == 143 ? PlayCancelSe() : PlayDecideSe(); }
+
+    bool IsOnlineSessionBusy() override { return ::IsOnlineSessionBusy(); }
+    void StartPlayerMatchRequest(int32_t mode) override
+    {
+        CSessionSequence& sequence = SessionClient().sequence;
+        OnlineMenuSessionOpenFlag() = 1;
+        switch (mode) {
+        case 1: sequence.StartCreate(); return;
+        case 4: sequence.StartPrepare(); return;
+        case 7: sequence.StartJoin(1); return;
+        default: sequence.StartJoin(2); return;
+        }
+    }
+    bool PollPlayerMatchRequest() override { return SessionClient().sequence.Update(); }
+    int32_t JoinResult() override
+    {
+        const CSessionSequence& sequence = SessionClient().sequence;
+        return sequence.state == CSessionSequence::kFailed ? 5 : 0;
+    }
+    int32_t JoinError() override { return SessionClient().sequence.GetFailureCode(); }
+    void StartRoomSearch() override
+    {
+        RequestGameSessionSearch(kPlayerMatchSearchTag);
+        StartGameSessionSearch();
+    }
+    bool PollRoomSearch() override { return UpdateGameSessionSearch(); }
+    int32_t RoomSearchError() override { return SessionClient().search.result; }
+    void SelectFoundRoom(int32_t position) override { SelectFoundSession(position); }
+    void EndOnlineSession() override
+    {
+        ::EndOnlineSession();
+        ResetSessionClientRecordsKeepSequence();
+    }
+
+    bool IsLobbyJoinRequestPending() override { return ::IsLobbyJoinRequestPending(); }
+    void StartLobbyJoin(bool fromRequest) override { StartJoinTarget(fromRequest ? 1 : 0); }
+    int32_t LobbyJoinState() override
+    {
+        UpdateJoinTarget();
+        const CSessionJoinTarget& target = SessionClient().joinTarget;
+        // The overlay closed: a lobby was chosen when it left a target behind.
+        if (target.state == CSessionJoinTarget::kOverlayClosed) return target.text[0] != '\0' && target.text[0] != '0' ? 4 : 0;
+        return target.state;
+    }
+    int32_t LobbyJoinError() override { return SessionClient().joinTarget.result; }
+
+    void StartRoom(int32_t flags) override
+    {
+        CNetworkRoom& room = GetNetworkRoom();
+        std::lock_guard lock(room.Mutex());
+        room.Open((flags & 1) != 0 ? CNetworkRoom::kOpenOwner : 0);
+    }
+    int32_t RoomState() override { return GetNetworkRoom().State(); }
+
+    // The online menu has no transition scene of its own yet.
+    void ResetTransitionScene() override {}
+    void OpenHeader(int32_t kind) override
+    {
+        CNetworkMenuHeader& header = CNetworkMenuHeader::Get();
+        if (kind == 1) header.OpenPlayerMatchCreate();
+        else if (kind == 2) header.OpenPlayerMatchSearch();
+        else header.OpenPlayerMatchMenu();
+    }
+
+    void StartCreateMenu() override {}
+    bool UpdateCreateMenu() override { return false; }
+    int32_t CreateMenuResult() override { return 2; }
+    void StartSearchMenu() override {}
+    bool UpdateSearchMenu() override { return false; }
+    int32_t SearchMenuResult() override { return 3; }
+    void BuildCreateRequest() override
+    {
+        const std::string name = GetOwnPersonaName();
+        BuildRoomCreateRequest(kDefaultCreateRows, name.c_str(), CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(),
+                               GetRoomSettingDraft());
+    }
+    void BuildSearchRequest() override
+    {
+        BuildRoomSearchRequest(PlayerMatchSearchValues{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, "", CurrentPlayerMatchLocalValues(),
+                               GetRoomSettingDraft());
+    }
+
+    void StartRoomList() override {}
+    int32_t UpdateRoomList(int32_t& chosen) override
+    {
+        chosen = -1;
+        return 2;
+    }
+
+    int32_t ErrorStep() override
+    {
+        switch (GetNetworkProblemKindShort()) {
+        case 3: return 11;
+        case 1: return 12;
+        case 2: return 13;
+        default: return 0;
+        }
+    }
+    bool SingleRoomVisit() override { return false; }
+};
+
+}  // namespace
+
+CPlayerMatchLink& GamePlayerMatchLink()
+{
+    static CGamePlayerMatchLink link;
+    return link;
+}
