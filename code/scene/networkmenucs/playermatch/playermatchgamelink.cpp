@@ -1,11 +1,12 @@
-// The game's link of the player match. The root menus and the room list are in their least form
-// here until their screens exist: the create menu creates a room with its default rows at once,
-// the search menu and the room list answer back.
+// The game's link of the player match. The room list is in its least form until its screen
+// exists: it answers back.
 #include <string>
 
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenurows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -22,12 +23,8 @@
 namespace {
 
 constexpr int32_t kPlayerMatchDialogLayer = 200;
-constexpr int32_t kStartButton = 8;
 // The search kind of a player-match room search.
 constexpr int32_t kPlayerMatchSearchTag = 2;
-
-// The create menu's rows at their defaults.
-constexpr PlayerMatchCreateRows kDefaultCreateRows{0, 0, 0, 7, 0, 0, 0, 0, 1, 0, 1, 2, 0, 4};
 
 class CGamePlayerMatchLink final : public CPlayerMatchLink {
 public:
@@ -55,7 +52,7 @@ public:
     {
         CPadState pad;
         ReadOnlineMenuPad(pad);
-        return (pad.Button(kStartButton) & kPadButtonPressed) != 0;
+        return IsMenuStartPressed(pad);
     }
     void PlaySound(int32_t id) override { id == 143 ? PlayCancelSe() : PlayDecideSe(); }
 
@@ -122,21 +119,28 @@ public:
         else header.OpenPlayerMatchMenu();
     }
 
-    void StartCreateMenu() override {}
-    bool UpdateCreateMenu() override { return false; }
-    int32_t CreateMenuResult() override { return 2; }
-    void StartSearchMenu() override {}
-    bool UpdateSearchMenu() override { return false; }
-    int32_t SearchMenuResult() override { return 3; }
+    void StartCreateMenu() override { createHolder_.Start(GetOwnPersonaName()); }
+    bool UpdateCreateMenu() override
+    {
+        createHolder_.Update(false, [] { return ::IsLobbyJoinRequestPending(); });
+        return createHolder_.state != kHolderFinished;
+    }
+    int32_t CreateMenuResult() override { return createHolder_.result; }
+    void StartSearchMenu() override { searchHolder_.Start(); }
+    bool UpdateSearchMenu() override
+    {
+        searchHolder_.Update(false, [] { return ::IsLobbyJoinRequestPending(); });
+        return searchHolder_.state != kHolderFinished;
+    }
+    int32_t SearchMenuResult() override { return searchHolder_.result; }
     void BuildCreateRequest() override
     {
-        const std::string name = GetOwnPersonaName();
-        BuildRoomCreateRequest(kDefaultCreateRows, name.c_str(), CurrentPlayerMatchLocalValues(), GetCurrentRoomSettings(),
-                               GetRoomSettingDraft());
+        BuildRoomCreateRequest(createHolder_.menu.Rows(), createHolder_.menu.RoomName(), CurrentPlayerMatchLocalValues(),
+                               GetCurrentRoomSettings(), GetRoomSettingDraft());
     }
     void BuildSearchRequest() override
     {
-        BuildRoomSearchRequest(PlayerMatchSearchValues{0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, "", CurrentPlayerMatchLocalValues(),
+        BuildRoomSearchRequest(searchHolder_.values, searchHolder_.keyword.c_str(), CurrentPlayerMatchLocalValues(),
                                GetRoomSettingDraft());
     }
 
@@ -157,6 +161,10 @@ public:
         }
     }
     bool SingleRoomVisit() override { return false; }
+
+private:
+    CPlayerMatchCreateHolder createHolder_;
+    CPlayerMatchSearchHolder searchHolder_;
 };
 
 }  // namespace
