@@ -28,9 +28,9 @@ constexpr std::array<PlayerMatchFailure, 33> kFailures{{
 }};
 
 // The network messages of the waits.
-constexpr int32_t kMessageSearching = 26, kMessageCreating = 28, kMessageJoining = 29, kMessageNoRoom = 77;
+constexpr int32_t kMessageSearching = 26, kMessageCreating = 28, kMessageJoining = 29;
 constexpr int32_t kMessageRoomGone = 125, kMessageNotOffered = 169;
-constexpr int32_t kSoundCancel = 143, kSoundSearchAgain = 156;
+constexpr int32_t kSoundCancel = 143;
 
 // The session layer's player-match request modes and its join results.
 constexpr int32_t kRequestCreate = 1, kRequestBeforeSearch = 4, kRequestJoinInvitation = 7, kRequestJoinFound = 8;
@@ -91,17 +91,6 @@ bool CPlayerMatchController::Update()
         break;
     case kStateSearching:
     case kStateSearchingAgain: StepSearching(); break;
-    case kStateNoRoomFound:
-        if (link_->StartPressed()) {
-            link_->PlaySound(kSoundSearchAgain);
-            StartSearch();
-            break;
-        }
-        PollDialog();
-        if (dialogOpen_) break;
-        link_->CloseDialog();
-        Leave();
-        break;
     case kStateJoining: StepJoining(); break;
     case kStateEnteringRoom: StepEnteringRoom(); break;
     case kStateInRoom: StepInRoom(); break;
@@ -290,17 +279,62 @@ void CPlayerMatchController::StepEnteringRoom()
     StepInRoom();
 }
 
-// Until the room's screens are built the stay in the room only watches the room's state: its
-// battle, its end, leaving it and losing it.
+// The stay in the room: network problems first, then the room's state. The room's screens and
+// windows are not built yet, so nothing waits for a view to close.
 void CPlayerMatchController::StepInRoom()
 {
-    switch (link_->RoomState()) {
+    const int32_t problem = link_->NetworkProblemKind();
+    if (problem != 0) {
+        HandleNetworkProblem(problem);
+        return;
+    }
+    const int32_t room = link_->RoomState();
+    switch (room) {
+    case -2: HandleRoomLost(link_->RoomErrorCode()); return;
+    case -1: Leave(); return;
+    case 26:
+        link_->ResetTransitionScene();
+        Finish(5);
+        return;
     case 21: Finish(3); return;
     case 22: Finish(4); return;
-    case 26: Finish(5); return;
-    case -1: Leave(); return;
-    case -2: Fail(12); return;
-    default: return;
+    default:
+        // A storefront lobby join leaves the room once it is no longer being entered.
+        if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) Leave();
+        return;
+    }
+}
+
+void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
+{
+    switch (problem) {
+    case 1: FailWith(67, -1, kReturnOut); return;
+    case 2: FailWith(66, -1, kReturnOut); return;
+    case 3: FailWith(68, -1, kReturnOut); return;
+    case 5: Fail(13); return;
+    case 6: FailWith(43, -1, kKeep); return;
+    case 7: FailWith(44, -1, kReturnOut); return;
+    // The room returns by itself from these two.
+    case 13:
+    case 21: return;
+    case 16: FailWith(48, -1, kKeep); return;
+    case 17: FailWith(42, -1, kKeep); return;
+    default: Fail(12); return;
+    }
+}
+
+void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
+{
+    switch (errorCode) {
+    case -997: FailWith(52, -1, kKeep); return;
+    case -993: FailWith(0, 0, kReturnMenu); return;
+    case -990: FailWith(42, -1, kKeep); return;
+    case -988: FailWith(21, -1, kKeep); return;
+    case -987: FailWith(49, -1, kKeep); return;
+    case -986: FailWith(60, -1, kKeep); return;
+    case -985: FailWith(61, -1, kKeep); return;
+    case -984: FailWith(43, -1, kKeep); return;
+    default: Fail(12); return;
     }
 }
 
@@ -410,13 +444,6 @@ void CPlayerMatchController::StartSearch()
     dialogOpen_ = true;
     closeRequested_ = false;
     cancelMode_ = 1;
-}
-
-void CPlayerMatchController::ShowNoRoomFound()
-{
-    link_->ShowMessage(kMessageNoRoom);
-    dialogOpen_ = true;
-    state_ = kStateNoRoomFound;
 }
 
 void CPlayerMatchController::JoinRoom()

@@ -15,7 +15,7 @@ public:
                      kReturnOut = 5, kReturnMenu = 6 };
     enum : int32_t { kStateEnter = 2, kStateCreateMenu = 4, kStateSearchMenu = 6, kStateLobbyJoin = 8,
                      kStateCreating = 10, kStateSearchRequested = 11, kStateBeforeSearch = 12, kStateSearching = 13,
-                     kStateNoRoomFound = 14, kStateJoining = 15, kStateEnteringRoom = 17, kStateInRoom = 18,
+                     kStateJoining = 15, kStateEnteringRoom = 17, kStateInRoom = 18,
                      kStateRoomList = 19, kStateRoomChosen = 20, kStateSearchingAgain = 21, kStateMessage = 22,
                      kStateMessageOverList = 23, kStateLeaving = 24, kStateFailed = 25, kStateFinished = 26 };
 
@@ -29,7 +29,8 @@ public:
     // The failure reasons' messages, return kinds and the common failure sequence.
     void Fail(int32_t reason);
     void Leave();
-    void ShowNoRoomFound();
+    // The room was lost (room state -2): its error code chooses the message.
+    void HandleRoomLost(int32_t errorCode);
 
     [[nodiscard]] int32_t State() const { return state_; }
     [[nodiscard]] int32_t ExitCode() const { return exitCode_; }
@@ -53,6 +54,7 @@ private:
     void StepJoining();
     void StepEnteringRoom();
     void StepInRoom();
+    void HandleNetworkProblem(int32_t problem);
     void StepRoomList();
     void StepLeaving();
     void StepFailed();

@@ -23,7 +23,6 @@ public:
     void RequestDialogClose() override { closeRequested = true, ++closeRequests; }
     void CloseDialog() override { dialogOpen = false, closeRequested = false; }
     bool CancelPressed() override { return std::exchange(cancel, false); }
-    bool StartPressed() override { return std::exchange(start, false); }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     bool IsOnlineSessionBusy() override { return sessionBusy; }
     void StartPlayerMatchRequest(int32_t mode) override { requests.push_back(mode), requestBusy = true; }
@@ -41,6 +40,8 @@ public:
     int32_t LobbyJoinError() override { return lobbyError; }
     void StartRoom(int32_t flags) override { roomFlags = flags; }
     int32_t RoomState() override { return roomState; }
+    int32_t RoomErrorCode() override { return roomError; }
+    int32_t NetworkProblemKind() override { return problem; }
     void ResetTransitionScene() override {}
     void OpenHeader(int32_t kind) override { headers.push_back(kind); }
     void StartCreateMenu() override { ++createMenus; }
@@ -64,12 +65,12 @@ public:
     std::vector<bool> lobbyJoins;
     bool dialogOpen = false, closeRequested = false;
     int32_t closeFrames = 1, closeRequests = 0;
-    bool cancel = false, start = false, sessionBusy = false, requestBusy = false, searching = false;
+    bool cancel = false, sessionBusy = false, requestBusy = false, searching = false;
     int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
     bool joinPending = false, singleVisit = false;
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
     int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
-    int32_t roomLists = 0, listResult = 0, listChosen = -1, searches = 0;
+    int32_t roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
 };
 
 class PlayerMatchController : public ::testing::Test {
@@ -159,6 +160,37 @@ TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
         EXPECT_EQ(c.State(), k.state) << k.room;
         EXPECT_EQ(c.ExitCode(), k.exitCode) << k.room;
         if (k.message >= 0) EXPECT_EQ(link.shown.back(), k.message) << k.room;
+    }
+}
+
+TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
+{
+    struct Case { int32_t problem; int32_t roomError; int32_t message; int32_t returnKind; };
+    // The room was created: return kind 1 unless the row says otherwise; -1 no message.
+    const Case cases[] = {{1, 0, 67, 5}, {5, 0, 40, 1}, {6, 0, 43, 1}, {13, 0, -1, 1}, {21, 0, -1, 1}, {99, 0, 39, 5},
+                          {0, -997, 52, 1}, {0, -993, 1000, 6}, {0, -988, 21, 1}, {0, -5, 39, 5}};
+    for (const Case& k : cases) {
+        link = FakePlayerMatchLink();
+        ToCreating();
+        link.requestBusy = false;
+        c.Update();
+        link.roomState = 19;
+        c.Update();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+        link.problem = k.problem;
+        if (k.roomError != 0) {
+            link.roomState = -2;
+            link.roomError = k.roomError;
+        }
+        c.Update();
+        if (k.message < 0) {
+            EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom) << k.problem;
+            EXPECT_EQ(link.shown.size(), 1u) << "only the creating message: " << k.problem;
+            continue;
+        }
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateFailed) << k.problem << " " << k.roomError;
+        EXPECT_EQ(link.shown.back(), k.message) << k.problem << " " << k.roomError;
+        EXPECT_EQ(c.ReturnKind(), k.returnKind) << k.problem << " " << k.roomError;
     }
 }
 

@@ -6,7 +6,6 @@
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchholders.h"
 #include "code/scene/networkmenucs/playermatch/playermatchlink.h"
-#include "code/scene/networkmenucs/playermatch/playermatchmenurows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene_sub/netcommondialog.h"
@@ -47,12 +46,6 @@ public:
         CPadState pad;
         ReadOnlineMenuPad(pad);
         return pad.IsCancelPressed();
-    }
-    bool StartPressed() override
-    {
-        CPadState pad;
-        ReadOnlineMenuPad(pad);
-        return IsMenuStartPressed(pad);
     }
     void PlaySound(int32_t id) override { id == 143 ? PlayCancelSe() : PlayDecideSe(); }
 
@@ -108,6 +101,8 @@ public:
         room.Open((flags & 1) != 0 ? CNetworkRoom::kOpenOwner : 0);
     }
     int32_t RoomState() override { return GetNetworkRoom().State(); }
+    int32_t RoomErrorCode() override { return GetNetworkRoom().ErrorCode(); }
+    int32_t NetworkProblemKind() override { return GetNetworkProblemKind(); }
 
     // The online menu has no transition scene of its own yet.
     void ResetTransitionScene() override {}

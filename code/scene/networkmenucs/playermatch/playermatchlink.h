@@ -19,9 +19,8 @@ public:
     virtual void RequestDialogClose() = 0;
     virtual void CloseDialog() = 0;
 
-    // The menu pad's presses of this frame, and the menu sounds of "normal_se".
+    // The menu pad's cancel press of this frame, and the menu sounds of "normal_se".
     virtual bool CancelPressed() = 0;
-    virtual bool StartPressed() = 0;
     virtual void PlaySound(int32_t id) = 0;
 
     // The session layer: the player-match request (modes 1 create, 4 before a search, 7 join by
@@ -53,6 +52,11 @@ public:
     // state (1-5 being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
     virtual void StartRoom(int32_t flags) = 0;
     virtual int32_t RoomState() = 0;
+    // The room's error code once it is lost (room state -2).
+    virtual int32_t RoomErrorCode() = 0;
+    // The network problem of the joined room (0 none; 1-3 the services, 5-7, 13, 16, 17, 21 the
+    // session and the room).
+    virtual int32_t NetworkProblemKind() = 0;
 
     // The transition scene back at its idle layer.
     virtual void ResetTransitionScene() = 0;

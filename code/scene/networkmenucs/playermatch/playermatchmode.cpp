@@ -30,6 +30,15 @@ void CPlayerMatchMode::StartPlayerMatch(int32_t entryKind, int32_t rootChoice, C
 void CPlayerMatchMode::Open(int32_t rootChoice)
 {
     CPlayerMatchLink& link = GamePlayerMatchLink();
+    if (rootChoice < 0 || rootChoice > 2) {
+        // The online menu's returns from a room's battle or training: no room screen takes them
+        // back yet, so they go back to the online menu's top.
+        Reset();
+        link_ = &link;
+        result = pendingStep = CPlayerMatchMode::StepOfExitCode(1);
+        state = kModeHandingBack;
+        return;
+    }
     StartPlayerMatch(link.IsLobbyJoinRequestPending() ? 1 : 0, rootChoice, &link);
 }
 

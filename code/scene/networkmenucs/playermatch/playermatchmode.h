@@ -18,7 +18,8 @@ public:
     // Starts the player match: entry kind 0 with the root choice (0 search, 1 create, 2 the
     // storefront overlay), 1 the pending lobby join; `link` null uses the game's.
     void StartPlayerMatch(int32_t entryKind, int32_t rootChoice, CPlayerMatchLink* link = nullptr);
-    // The online menu's start for a top-menu choice: a pending lobby join is joined instead.
+    // The online menu's start for a top-menu choice (0-2): a pending lobby join is joined instead;
+    // any other kind goes back to the online menu's top.
     void Open(int32_t rootChoice);
     // One frame: true while the player match runs; once false `result` holds the step.
     bool Update();
