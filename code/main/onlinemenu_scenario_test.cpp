@@ -4,7 +4,8 @@
 // menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
 // back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
-// while the top menu is open (a leave dialog, then the title). The top menu stands over the online
+// while the top menu is open (a leave dialog, then the title). The player match creates a room from
+// its creation menu and opens it as its owner. The top menu stands over the online
 // background with the help bar and the player's character panel; leaving stops the background and
 // illustration switchers before the resources go.
 #include <gtest/gtest.h>
@@ -21,7 +22,9 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "network/match/matchrecords.h"
 #include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -237,6 +240,30 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     }
     ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateLobbyJoin; }, 600));
     EXPECT_EQ(Menu().state, 17);
+}
+
+TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenTheServiceGoesAway)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    // The top menu's room creation choice (the top menu does not offer it yet).
+    OpenPlayerMatch(1);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+    // The start button confirms the menu on any row: message 28 while the room is made.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
+    EXPECT_EQ(Dialog(), 28);
+    EXPECT_EQ(GetCurrentRoomSettings().rules[0], 7) << "the room size row at its default";
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
+        << "player match " << controller.State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
+    EXPECT_TRUE(controller.CreatedRoom());
+    EXPECT_TRUE((GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner) != 0);
+    // The service going away ends the player match with the lost-connection step.
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state != 17; }, 600));
+    EXPECT_EQ(Menu().playerMatch.result, 12);
 }
 
 TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)

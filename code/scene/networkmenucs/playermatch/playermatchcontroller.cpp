@@ -140,6 +140,12 @@ void CPlayerMatchController::RequestLobbyJoin(bool fromRequest)
     link_->StartLobbyJoin(fromRequest);
 }
 
+void CPlayerMatchController::MarkPlayerMatch()
+{
+    onlineKind_ = 2;
+    link_->SetOnlineKind(2);
+}
+
 void CPlayerMatchController::Finish(int32_t exitCode)
 {
     exitCode_ = exitCode;
@@ -152,7 +158,7 @@ void CPlayerMatchController::StepCreateMenu()
     switch (link_->CreateMenuResult()) {
     case 2:
         returnKind_ = kReturnCreate;
-        onlineKind_ = 2;
+        MarkPlayerMatch();
         cancelMode_ = 1;
         link_->BuildCreateRequest();
         link_->StartPlayerMatchRequest(kRequestCreate);
@@ -177,7 +183,7 @@ void CPlayerMatchController::StepSearchMenu()
     case 2:
         returnKind_ = kReturnSearch;
         cancelMode_ = 1;
-        onlineKind_ = 2;
+        MarkPlayerMatch();
         link_->BuildSearchRequest();
         link_->ShowMessage(kMessageSearching);
         dialogOpen_ = true;
@@ -199,7 +205,7 @@ void CPlayerMatchController::StepLobbyJoin()
     if (join >= 1 && join <= 3) return;
     if (join == 4) {
         returnKind_ = kReturnInvitation;
-        onlineKind_ = 2;
+        MarkPlayerMatch();
         JoinRoom();
         return;
     }
@@ -231,7 +237,7 @@ void CPlayerMatchController::StepSearching()
     }
     closeRequested_ = false;
     link_->CloseDialog();
-    onlineKind_ = 2;
+    MarkPlayerMatch();
     link_->StartRoomList();
     state_ = kStateRoomList;
 }

@@ -46,6 +46,9 @@ private:
     void Enter(int32_t kind);
     void RequestLobbyJoin(bool fromRequest);
     void Finish(int32_t exitCode);
+    // The online match is a player match from now on (the session layer creates and joins its
+    // sessions by it).
+    void MarkPlayerMatch();
     void FailWith(int32_t message, int32_t systemMessage, int32_t returnKind);
     void StepCreateMenu();
     void StepSearchMenu();

@@ -25,6 +25,7 @@ public:
     bool CancelPressed() override { return std::exchange(cancel, false); }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     bool IsOnlineSessionBusy() override { return sessionBusy; }
+    void SetOnlineKind(int32_t kind) override { onlineKind = kind; }
     void StartPlayerMatchRequest(int32_t mode) override { requests.push_back(mode), requestBusy = true; }
     bool PollPlayerMatchRequest() override { return requestBusy; }
     int32_t JoinResult() override { return joinResult; }
@@ -70,7 +71,7 @@ public:
     bool joinPending = false, singleVisit = false;
     int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
     int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
-    int32_t roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
+    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
 };
 
 class PlayerMatchController : public ::testing::Test {
@@ -123,6 +124,7 @@ TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomSt
     EXPECT_EQ(link.shown, std::vector<int32_t>{28});
     EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnCreate);
     EXPECT_EQ(c.OnlineKind(), 2);
+    EXPECT_EQ(link.onlineKind, 2);
     link.requestBusy = false;
     c.Update();
     EXPECT_EQ(link.roomFlags, 1);

@@ -13,6 +13,7 @@
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sysgrpfont/languagetables.h"
 #include "network/match/matchrecords.h"
+#include "network/match/matchsession.h"
 #include "network/match/sessionsearch.h"
 #include "network/room/networkroom.h"
 #include "network/room/sessionclientcontext.h"
@@ -50,6 +51,7 @@ public:
     void PlaySound(int32_t id) override { id == 143 ? PlayCancelSe() : PlayDecideSe(); }
 
     bool IsOnlineSessionBusy() override { return ::IsOnlineSessionBusy(); }
+    void SetOnlineKind(int32_t kind) override { GetMatchSession().onlineMode = kind; }
     void StartPlayerMatchRequest(int32_t mode) override
     {
         CSessionSequence& sequence = SessionClient().sequence;
@@ -76,10 +78,13 @@ public:
     bool PollRoomSearch() override { return UpdateGameSessionSearch(); }
     int32_t RoomSearchError() override { return SessionClient().search.result; }
     void SelectFoundRoom(int32_t position) override { SelectFoundSession(position); }
+    // The local match entry goes back, the room and the match layer's session go back to idle,
+    // then the joined sessions are left.
     void EndOnlineSession() override
     {
+        RestoreSavedMatchEntry();
+        ResetNetworkSession();
         ::EndOnlineSession();
-        ResetSessionClientRecordsKeepSequence();
     }
 
     bool IsLobbyJoinRequestPending() override { return ::IsLobbyJoinRequestPending(); }

@@ -27,6 +27,8 @@ public:
     // invitation, 8 join a found room), busy while it runs, then its result (0 done, 5 failed) and
     // error.
     virtual bool IsOnlineSessionBusy() = 0;
+    // The online match's kind (1 rank match, 2 player match).
+    virtual void SetOnlineKind(int32_t kind) = 0;
     virtual void StartPlayerMatchRequest(int32_t mode) = 0;
     virtual bool PollPlayerMatchRequest() = 0;
     virtual int32_t JoinResult() = 0;
