@@ -46,6 +46,9 @@ protected:
     void SetUp() override
     {
         BootScenarioTest::SetUp();
+        // A lost storefront connection stays marked in the network layer's status for the rest of
+        // the program: each test starts with the status of a fresh program.
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
         binding_.emplace(user_.context);
     }
     void TearDown() override
@@ -242,6 +245,21 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     EXPECT_EQ(Menu().state, 17);
 }
 
+TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
+    const int32_t dialog = Dialog();
+    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+    }
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
 TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenTheServiceGoesAway)
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
@@ -264,16 +282,8 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
     world_.hub.SetServerConnected(false);
     ASSERT_TRUE(RunUntil([] { return Menu().state != 17; }, 600));
     EXPECT_EQ(Menu().playerMatch.result, 12);
-}
-
-TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)
-{
-    ASSERT_NO_FATAL_FAILURE(EnterOnline());
-    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    world_.hub.SetServerConnected(false);
+    // The online menu's leave dialog, then the title.
     ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
-    const int32_t dialog = Dialog();
-    EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
     for (int t = 0; t < 60 && Menu().state == 24; ++t) {
         Press(host::kPadA);
         for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
