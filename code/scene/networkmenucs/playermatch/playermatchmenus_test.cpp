@@ -110,8 +110,11 @@ TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
 
     GetSaveDataNetwork().SetRoomNameEntered(true);
     GetSaveDataNetwork().SetCurrentText(1, "ROOM A", 7);
+    // A saved slot outside its row's options keeps the row's default.
+    GetSaveDataNetwork().SetListValue(CSaveDataNetwork::kListA, 2, 99);
     create.Open(0, 0, false, "Host");
     EXPECT_EQ(create.Rows()[3], 6);
+    EXPECT_EQ(create.Rows()[4], 0);
     EXPECT_STREQ(create.RoomName(), "ROOM A") << "a typed name is offered once entered";
 }
 
