@@ -525,8 +525,11 @@ void DrawNetworkMenuScene()
         m.topMenu.Draw();
         m.helpBar.Draw();
         break;
-    case 16:
-    case 17: m.bgmLoader.Draw(); break;
+    case 16: m.bgmLoader.Draw(); break;
+    case 17:
+        m.bgmLoader.Draw();
+        m.playerMatch.Draw();
+        break;
     case 19:
     case 21: m.ranking.Draw(); break;
     case 25: DrawSharedNowLoading(); break;

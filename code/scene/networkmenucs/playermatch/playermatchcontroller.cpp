@@ -109,6 +109,25 @@ bool CPlayerMatchController::Update()
     return state_ != kStateFinished;
 }
 
+void CPlayerMatchController::Draw() const
+{
+    switch (state_) {
+    case kStateCreating:
+    case kStateSearchRequested:
+    case kStateBeforeSearch:
+    case kStateSearching:
+    case kStateJoining:
+    case kStateEnteringRoom:
+    case kStateInRoom:
+    case kStateRoomList:
+    case kStateSearchingAgain:
+    case kStateMessage:
+    case kStateMessageOverList:
+    case kStateFailed: link_->DrawDialog(); return;
+    default: return;
+    }
+}
+
 void CPlayerMatchController::Enter(int32_t kind)
 {
     if (kind == 1) {

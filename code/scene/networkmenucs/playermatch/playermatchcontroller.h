@@ -25,6 +25,8 @@ public:
     void Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice);
     // One frame; false once finished (the exit code then says how).
     bool Update();
+    // Draws the shared network dialog in the states that show one.
+    void Draw() const;
 
     // The failure reasons' messages, return kinds and the common failure sequence.
     void Fail(int32_t reason);

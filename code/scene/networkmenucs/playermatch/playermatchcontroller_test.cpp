@@ -22,6 +22,7 @@ public:
     }
     void RequestDialogClose() override { closeRequested = true, ++closeRequests; }
     void CloseDialog() override { dialogOpen = false, closeRequested = false; }
+    void DrawDialog() override {}
     bool CancelPressed() override { return std::exchange(cancel, false); }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     bool IsOnlineSessionBusy() override { return sessionBusy; }

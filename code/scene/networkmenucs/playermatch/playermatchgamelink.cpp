@@ -41,6 +41,7 @@ public:
     bool PollDialog() override { return UpdateNetworkDialog(); }
     void RequestDialogClose() override { CloseNetworkDialogWindow(); }
     void CloseDialog() override { CloseNetworkDialog(); }
+    void DrawDialog() override { DrawNetworkDialog(); }
 
     bool CancelPressed() override
     {

@@ -18,6 +18,7 @@ public:
     virtual bool PollDialog() = 0;
     virtual void RequestDialogClose() = 0;
     virtual void CloseDialog() = 0;
+    virtual void DrawDialog() = 0;
 
     // The menu pad's cancel press of this frame, and the menu sounds of "normal_se".
     virtual bool CancelPressed() = 0;

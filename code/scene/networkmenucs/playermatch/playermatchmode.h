@@ -23,6 +23,10 @@ public:
     void Open(int32_t rootChoice);
     // One frame: true while the player match runs; once false `result` holds the step.
     bool Update();
+    void Draw() const
+    {
+        if (state == 1) controller_.Draw();
+    }
     void Reset();
 
     [[nodiscard]] const CPlayerMatchController& Controller() const { return controller_; }
