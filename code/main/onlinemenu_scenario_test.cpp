@@ -4,7 +4,8 @@
 // menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
 // back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
-// while the top menu is open (a leave dialog, then the title). The top menu stands over the online
+// while the top menu is open (a leave dialog, then the title). The player match creates a room from
+// its creation menu and opens it as its owner. The top menu stands over the online
 // background with the help bar and the player's character panel; leaving stops the background and
 // illustration switchers before the resources go.
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include "code/scene_sub/netwidgets/netpopupset.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "network/match/matchrecords.h"
 #include "network/match/onlineflags.h"
+#include "network/room/networkroom.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
 #include "platform/sessions/sessionusers_test.h"
@@ -46,6 +49,9 @@ protected:
     void SetUp() override
     {
         BootScenarioTest::SetUp();
+        // A lost storefront connection stays marked in the network layer's status for the rest of
+        // the program: each test starts with the status of a fresh program.
+        GetNetworkLayerStatus() = NetworkLayerStatus{};
         binding_.emplace(user_.context);
     }
     void TearDown() override
@@ -296,10 +302,25 @@ TEST_F(OnlineMenuScenario, AWaitingLobbyJoinPicksThePadAndOpensThePlayerMatch)
     ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 600)) << "the pad press closes the notice";
     EXPECT_EQ(Menu().stepFlags & 1, 1);
     EXPECT_EQ(Menu().invitationKind, 1);
-    bool playerMatch = false;
-    ASSERT_TRUE(RunUntil([&] { playerMatch = playerMatch || Menu().state == 17; return Menu().state == 12; }, 6000));
-    EXPECT_TRUE(playerMatch) << "the invitation opens the player match";
-    EXPECT_EQ(Menu().playerMatch.kind, 2);
+    // The invitation opens the player match, which joins the invited lobby.
+    bool joining = false;
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] {
+        joining = joining || (Menu().state == 17 && controller.State() == CPlayerMatchController::kStateJoining &&
+                              controller.ReturnKind() == CPlayerMatchController::kReturnInvitation);
+        return controller.State() == CPlayerMatchController::kStateFailed;
+    }, 6000)) << "state " << Menu().state << " player match " << controller.State();
+    EXPECT_TRUE(joining) << "the invitation joins the lobby";
+    // No lobby of that id exists: the room can no longer be joined (message 125); closing the
+    // message leads back to the player match's own choice, the storefront overlay's join.
+    EXPECT_EQ(Dialog(), 125);
+    EXPECT_EQ(controller.ReturnKind(), CPlayerMatchController::kReturnMenu);
+    for (int t = 0; t < 60 && controller.State() == CPlayerMatchController::kStateFailed; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && controller.State() == CPlayerMatchController::kStateFailed; ++f) Step();
+    }
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateLobbyJoin; }, 600));
+    EXPECT_EQ(Menu().state, 17);
 }
 
 TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDialog)
@@ -310,6 +331,37 @@ TEST_F(OnlineMenuScenario, TheServiceGoingAwayAtTheTopMenuLeavesThroughALeaveDia
     ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
     const int32_t dialog = Dialog();
     EXPECT_TRUE(dialog >= 66 && dialog <= 69) << dialog;
+    for (int t = 0; t < 60 && Menu().state == 24; ++t) {
+        Press(host::kPadA);
+        for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
+    }
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenTheServiceGoesAway)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    // The top menu's room creation choice (the top menu does not offer it yet).
+    OpenPlayerMatch(1);
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 60));
+    for (int f = 0; f < 10; ++f) Step();
+    // The start button confirms the menu on any row: message 28 while the room is made.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreating; }, 60));
+    EXPECT_EQ(Dialog(), 28);
+    EXPECT_EQ(GetCurrentRoomSettings().rules[0], 7) << "the room size row at its default";
+    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateInRoom; }, 3000))
+        << "player match " << controller.State() << " room " << GetNetworkRoom().State() << " dialog " << Dialog();
+    EXPECT_TRUE(controller.CreatedRoom());
+    EXPECT_TRUE((GetNetworkRoom().OpenFlags() & CNetworkRoom::kOpenOwner) != 0);
+    // The service going away ends the player match with the lost-connection step.
+    world_.hub.SetServerConnected(false);
+    ASSERT_TRUE(RunUntil([] { return Menu().state != 17; }, 600));
+    EXPECT_EQ(Menu().playerMatch.result, 12);
+    // The online menu's leave dialog, then the title.
+    ASSERT_TRUE(RunUntil([] { return Menu().state == 24; }, 3000)) << "state " << Menu().state;
     for (int t = 0; t < 60 && Menu().state == 24; ++t) {
         Press(host::kPadA);
         for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();

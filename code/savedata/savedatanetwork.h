@@ -64,6 +64,9 @@ public:
     bool GetCurrentText(int which, uint8_t (&out)[kTextSize]) const;
     void SetCurrentText(int which, const void* bytes, size_t size);
     void SetKeyword(const void* bytes, size_t size);
+    // Set once the player typed a room name: the saved room name is then the default name.
+    [[nodiscard]] bool IsRoomNameEntered() const { return byteFlag_ != 0; }
+    void SetRoomNameEntered(bool entered) { byteFlag_ = entered ? 1 : 0; }
     // Character-select memory sets 0 and 1 (set 1 and set 2).
     [[nodiscard]] int32_t GetLastChara(int set, int side) const;
     void SetLastChara(int set, int side, int32_t chara);

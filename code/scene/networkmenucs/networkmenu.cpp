@@ -524,7 +524,10 @@ void DrawNetworkMenuScene()
         m.bgmLoader.Draw();
         m.matching.Draw();
         break;
-    case 17: m.bgmLoader.Draw(); break;
+    case 17:
+        m.bgmLoader.Draw();
+        m.playerMatch.Draw();
+        break;
     case 19:
     case 21: m.ranking.Draw(); break;
     case 25: DrawSharedNowLoading(); break;

@@ -1,23 +1,13 @@
 // The mode processes the online menu opens from its top menu (the top menu itself, the lobby-match
-// mode, lives in topmenu/; matching in matching/), in their least form until each is built: the
-// ranking lists go back with their back byte; the player-match rooms go back to the top menu.
+// mode, lives in topmenu/; matching in matching/; the player match in playermatch/), in their
+// least form until each is built: the ranking lists go back with their back byte.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/matching/networkmatchingmode.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
 #include "code/scene/networkmenucs/topmenu/lobbymatchmode.h"
-
-class CPlayerMatchMode {
-public:
-    void Open(int32_t kind);
-    bool Update();
-    void Reset();
-    int32_t kind = 0;
-    int32_t result = 0;
-    int32_t subResult = 0;
-    uint8_t running = 0;
-};
 
 class CNetworkRankingMode {
 public:

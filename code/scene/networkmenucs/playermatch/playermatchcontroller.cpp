@@ -1,0 +1,535 @@
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+
+#include <array>
+#include <cstddef>
+
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+
+namespace {
+
+// What a failure reason shows and where it leads afterwards (-1: the return kind is kept). A
+// system message shows network message 0 when it is absent.
+struct PlayerMatchFailure {
+    int32_t message;
+    int32_t systemMessage;  // -1: a network message
+    int32_t returnKind;
+};
+
+constexpr int32_t kKeep = -1;
+// Reason 13 is chosen by who created the room (40 or 41) and is not in the table.
+constexpr std::array<PlayerMatchFailure, 33> kFailures{{
+    {30, -1, kKeep},                                                                        // (none)
+    {191, -1, 5}, {30, -1, 5}, {31, -1, 5}, {32, -1, 5}, {33, -1, 5}, {34, -1, 5},          // 1-6
+    {38, -1, kKeep}, {35, -1, kKeep}, {36, -1, kKeep}, {37, -1, kKeep}, {98, -1, 2},        // 7-11
+    {39, -1, 5}, {40, -1, kKeep}, {43, -1, kKeep}, {48, -1, kKeep}, {44, -1, 5},            // 12-16
+    {0, 0, 6}, {0, 3, 6}, {0, 3, 5}, {125, -1, 6}, {126, -1, 6}, {42, -1, kKeep},           // 17-22
+    {52, -1, kKeep}, {53, -1, kKeep}, {21, -1, kKeep}, {49, -1, kKeep}, {60, -1, kKeep},    // 23-27
+    {61, -1, kKeep}, {66, -1, 5}, {67, -1, 5}, {68, -1, 5}, {169, -1, kKeep},               // 28-32
+}};
+
+// The network messages of the waits.
+constexpr int32_t kMessageSearching = 26, kMessageCreating = 28, kMessageJoining = 29;
+constexpr int32_t kMessageRoomGone = 125, kMessageNotOffered = 169;
+constexpr int32_t kSoundCancel = 143;
+
+// The session layer's player-match request modes and its join results.
+constexpr int32_t kRequestCreate = 1, kRequestBeforeSearch = 4, kRequestJoinInvitation = 7, kRequestJoinFound = 8;
+constexpr int32_t kJoinFailed = 5;
+constexpr int32_t kSearchNotAnswered = -997;
+
+}  // namespace
+
+void CPlayerMatchController::Reset()
+{
+    CPlayerMatchLink* const link = link_;
+    *this = CPlayerMatchController();
+    link_ = link;
+}
+
+void CPlayerMatchController::Start(CPlayerMatchLink& link, int32_t entryKind, int32_t rootChoice)
+{
+    Reset();
+    link_ = &link;
+    entryKind_ = entryKind;
+    rootChoice_ = rootChoice;
+    state_ = kStateEnter;
+}
+
+bool CPlayerMatchController::Update()
+{
+    switch (state_) {
+    case kStateEnter: Enter(entryKind_); break;
+    case kStateCreateMenu: StepCreateMenu(); break;
+    case kStateSearchMenu: StepSearchMenu(); break;
+    case kStateLobbyJoin: StepLobbyJoin(); break;
+    case kStateCreating:
+        PollDialog();
+        if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
+        if (link_->JoinResult() != 0) {
+            Fail(3);
+        } else {
+            EnterRoom(1);
+        }
+        break;
+    case kStateSearchRequested:
+        PollDialog();
+        if (HandleCancel() || link_->IsOnlineSessionBusy()) break;
+        link_->StartPlayerMatchRequest(kRequestBeforeSearch);
+        cancelMode_ = 1;
+        state_ = kStateBeforeSearch;
+        break;
+    case kStateBeforeSearch:
+        PollDialog();
+        if (HandleCancel() || link_->PollPlayerMatchRequest()) break;
+        if (link_->JoinResult() != 0) {
+            Fail(4);
+            break;
+        }
+        link_->StartRoomSearch();
+        state_ = kStateSearching;
+        cancelMode_ = 1;
+        break;
+    case kStateSearching:
+    case kStateSearchingAgain: StepSearching(); break;
+    case kStateJoining: StepJoining(); break;
+    case kStateEnteringRoom: StepEnteringRoom(); break;
+    case kStateInRoom: StepInRoom(); break;
+    case kStateRoomList: StepRoomList(); break;
+    case kStateRoomChosen:
+        link_->ResetTransitionScene();
+        JoinRoom();
+        break;
+    case kStateMessage:
+    case kStateMessageOverList: PollDialog(); break;
+    case kStateLeaving: StepLeaving(); break;
+    case kStateFailed: StepFailed(); break;
+    case kStateFinished: return false;
+    default: Fail(2); break;
+    }
+    return state_ != kStateFinished;
+}
+
+void CPlayerMatchController::Draw() const
+{
+    switch (state_) {
+    case kStateCreating:
+    case kStateSearchRequested:
+    case kStateBeforeSearch:
+    case kStateSearching:
+    case kStateJoining:
+    case kStateEnteringRoom:
+    case kStateInRoom:
+    case kStateRoomList:
+    case kStateSearchingAgain:
+    case kStateMessage:
+    case kStateMessageOverList:
+    case kStateFailed: link_->DrawDialog(); return;
+    default: return;
+    }
+}
+
+void CPlayerMatchController::Enter(int32_t kind)
+{
+    if (kind == 1) {
+        RequestLobbyJoin(true);
+        return;
+    }
+    if (kind == 2) {
+        returnKind_ = kReturnTop;
+        FailWith(kMessageNotOffered, -1, kKeep);
+        return;
+    }
+    switch (rootChoice_) {
+    case 0:
+        state_ = kStateSearchMenu;
+        link_->StartSearchMenu();
+        return;
+    case 1:
+        state_ = kStateCreateMenu;
+        link_->StartCreateMenu();
+        return;
+    case 2: RequestLobbyJoin(false); return;
+    default: return;  // no such root choice: the controller stays where it is
+    }
+}
+
+void CPlayerMatchController::RequestLobbyJoin(bool fromRequest)
+{
+    state_ = kStateLobbyJoin;
+    link_->StartLobbyJoin(fromRequest);
+}
+
+void CPlayerMatchController::MarkPlayerMatch()
+{
+    onlineKind_ = 2;
+    link_->SetOnlineKind(2);
+}
+
+void CPlayerMatchController::Finish(int32_t exitCode)
+{
+    exitCode_ = exitCode;
+    state_ = kStateFinished;
+}
+
+void CPlayerMatchController::StepCreateMenu()
+{
+    if (link_->UpdateCreateMenu()) return;
+    switch (link_->CreateMenuResult()) {
+    case 2:
+        returnKind_ = kReturnCreate;
+        MarkPlayerMatch();
+        cancelMode_ = 1;
+        link_->BuildCreateRequest();
+        link_->StartPlayerMatchRequest(kRequestCreate);
+        link_->ShowMessage(kMessageCreating);
+        dialogOpen_ = true;
+        state_ = kStateCreating;
+        return;
+    case 3:
+    case 5:
+    case 6:
+        link_->ResetTransitionScene();
+        Finish(1);
+        return;
+    default: Fail(2); return;
+    }
+}
+
+void CPlayerMatchController::StepSearchMenu()
+{
+    if (link_->UpdateSearchMenu()) return;
+    switch (link_->SearchMenuResult()) {
+    case 2:
+        returnKind_ = kReturnSearch;
+        cancelMode_ = 1;
+        MarkPlayerMatch();
+        link_->BuildSearchRequest();
+        link_->ShowMessage(kMessageSearching);
+        dialogOpen_ = true;
+        state_ = kStateSearchRequested;
+        return;
+    case 3:
+    case 4:
+    case 5:
+        link_->ResetTransitionScene();
+        Finish(1);
+        return;
+    default: Fail(2); return;
+    }
+}
+
+void CPlayerMatchController::StepLobbyJoin()
+{
+    const int32_t join = link_->LobbyJoinState();
+    if (join >= 1 && join <= 3) return;
+    if (join == 4) {
+        returnKind_ = kReturnInvitation;
+        MarkPlayerMatch();
+        JoinRoom();
+        return;
+    }
+    const int32_t error = link_->LobbyJoinError();
+    if (error == 0) {
+        link_->ResetTransitionScene();
+        Finish(1);
+    } else if (error == -1000) {
+        FailWith(0, 0, kReturnMenu);
+    } else {
+        FailWith(126, -1, kReturnMenu);
+    }
+}
+
+void CPlayerMatchController::StepSearching()
+{
+    PollDialog();
+    if (HandleCancel() || link_->PollRoomSearch()) return;
+    const int32_t error = link_->RoomSearchError();
+    if (error != 0) {
+        Fail(error == kSearchNotAnswered ? 1 : 5);
+        return;
+    }
+    // The searching message closes before the list opens.
+    if (dialogOpen_) {
+        if (!closeRequested_) link_->RequestDialogClose();
+        closeRequested_ = true;
+        return;
+    }
+    closeRequested_ = false;
+    link_->CloseDialog();
+    MarkPlayerMatch();
+    link_->StartRoomList();
+    state_ = kStateRoomList;
+}
+
+void CPlayerMatchController::StepJoining()
+{
+    PollDialog();
+    if (HandleCancel() || link_->PollPlayerMatchRequest()) return;
+    const int32_t result = link_->JoinResult();
+    if (result == 0) {
+        EnterRoom(2);
+        return;
+    }
+    if (result != kJoinFailed) {
+        Fail(6);
+        return;
+    }
+    const int32_t error = link_->JoinError();
+    switch (error) {
+    case -999: Fail(8); return;
+    case -998: Fail(9); return;
+    case -997: Fail(10); return;
+    case -996: Fail(11); return;
+    case -989: FailWith(0, 3, kReturnMenu); return;
+    default:
+        if (error >= -994 && error <= -990) {
+            FailWith(kMessageRoomGone, -1, kReturnMenu);
+        } else {
+            Fail(6);
+        }
+        return;
+    }
+}
+
+void CPlayerMatchController::StepEnteringRoom()
+{
+    const int32_t room = link_->RoomState();
+    if (room >= 1 && room <= 5) {
+        PollDialog();
+        return;
+    }
+    link_->CloseDialog();
+    dialogOpen_ = false;
+    state_ = kStateInRoom;
+    StepInRoom();
+}
+
+// The stay in the room: network problems first, then the room's state. The room's screens and
+// windows are not built yet, so nothing waits for a view to close.
+void CPlayerMatchController::StepInRoom()
+{
+    const int32_t problem = link_->NetworkProblemKind();
+    if (problem != 0) {
+        HandleNetworkProblem(problem);
+        return;
+    }
+    const int32_t room = link_->RoomState();
+    switch (room) {
+    case -2: HandleRoomLost(link_->RoomErrorCode()); return;
+    case -1: Leave(); return;
+    case 26:
+        link_->ResetTransitionScene();
+        Finish(5);
+        return;
+    case 21: Finish(3); return;
+    case 22: Finish(4); return;
+    default:
+        // A storefront lobby join leaves the room once it is no longer being entered.
+        if ((room < 1 || room > 5) && link_->IsLobbyJoinRequestPending()) Leave();
+        return;
+    }
+}
+
+void CPlayerMatchController::HandleNetworkProblem(int32_t problem)
+{
+    switch (problem) {
+    case 1: FailWith(67, -1, kReturnOut); return;
+    case 2: FailWith(66, -1, kReturnOut); return;
+    case 3: FailWith(68, -1, kReturnOut); return;
+    case 5: Fail(13); return;
+    case 6: FailWith(43, -1, kKeep); return;
+    case 7: FailWith(44, -1, kReturnOut); return;
+    // The room returns by itself from these two.
+    case 13:
+    case 21: return;
+    case 16: FailWith(48, -1, kKeep); return;
+    case 17: FailWith(42, -1, kKeep); return;
+    default: Fail(12); return;
+    }
+}
+
+void CPlayerMatchController::HandleRoomLost(int32_t errorCode)
+{
+    switch (errorCode) {
+    case -997: FailWith(52, -1, kKeep); return;
+    case -993: FailWith(0, 0, kReturnMenu); return;
+    case -990: FailWith(42, -1, kKeep); return;
+    case -988: FailWith(21, -1, kKeep); return;
+    case -987: FailWith(49, -1, kKeep); return;
+    case -986: FailWith(60, -1, kKeep); return;
+    case -985: FailWith(61, -1, kKeep); return;
+    case -984: FailWith(43, -1, kKeep); return;
+    default: Fail(12); return;
+    }
+}
+
+void CPlayerMatchController::StepRoomList()
+{
+    int32_t chosen = -1;
+    const int32_t result = link_->UpdateRoomList(chosen);
+    if (link_->IsLobbyJoinRequestPending()) {
+        link_->ResetTransitionScene();
+        Leave();
+        return;
+    }
+    switch (result) {
+    case 1:
+        selectedRoom_ = chosen;
+        state_ = kStateRoomChosen;
+        return;
+    case 2:
+        link_->ResetTransitionScene();
+        Leave();
+        return;
+    case 3: StartSearch(); return;
+    default: return;
+    }
+}
+
+void CPlayerMatchController::StepLeaving()
+{
+    if (link_->IsOnlineSessionBusy()) return;
+    const int32_t kind = returnKind_;
+    if (kind == kReturnOut) {
+        returnKind_ = kReturnNone;
+        Finish(2);
+        return;
+    }
+    if (link_->IsLobbyJoinRequestPending()) {
+        returnKind_ = kReturnNone;
+        link_->ResetTransitionScene();
+        Finish(1);
+        return;
+    }
+    switch (kind) {
+    case kReturnCreate:
+    case kReturnSearch:
+    case kReturnInvitation:
+    case kReturnMenu:
+        returnKind_ = kReturnNone;
+        link_->OpenHeader(kind == kReturnCreate ? 1 : kind == kReturnSearch ? 2 : 3);
+        Enter(0);
+        return;
+    case kReturnTop:
+        returnKind_ = kReturnNone;
+        link_->ResetTransitionScene();
+        Finish(1);
+        return;
+    default: return;
+    }
+}
+
+void CPlayerMatchController::StepFailed()
+{
+    const bool joinPending = returnKind_ != kReturnOut && link_->IsLobbyJoinRequestPending();
+    if (!joinPending) {
+        PollDialog();
+        if (dialogOpen_) return;
+    }
+    link_->CloseDialog();
+    dialogOpen_ = false;
+    Leave();
+}
+
+bool CPlayerMatchController::HandleCancel()
+{
+    if (cancelMode_ == 2 || cancelMode_ == 3) {
+        // The message closes first; the controller leaves once it has.
+        if (dialogOpen_) return true;
+        link_->CloseDialog();
+        const int32_t mode = cancelMode_;
+        cancelMode_ = 0;
+        closeRequested_ = false;
+        if (mode == 2) {
+            Leave();
+        } else {
+            link_->StartRoomList();
+            state_ = kStateRoomList;
+        }
+        return true;
+    }
+    if (cancelMode_ != 1 || !link_->CancelPressed()) return false;
+    link_->PlaySound(kSoundCancel);
+    cancelMode_ = 2;
+    closeRequested_ = true;
+    link_->RequestDialogClose();
+    return true;
+}
+
+void CPlayerMatchController::PollDialog()
+{
+    dialogOpen_ = link_->PollDialog();
+}
+
+void CPlayerMatchController::StartSearch()
+{
+    link_->StartRoomSearch();
+    state_ = kStateSearchingAgain;
+    link_->ShowMessage(kMessageSearching);
+    dialogOpen_ = true;
+    closeRequested_ = false;
+    cancelMode_ = 1;
+}
+
+void CPlayerMatchController::JoinRoom()
+{
+    if (returnKind_ == kReturnInvitation) {
+        link_->StartPlayerMatchRequest(kRequestJoinInvitation);
+    } else {
+        link_->SelectFoundRoom(selectedRoom_);
+        link_->StartPlayerMatchRequest(kRequestJoinFound);
+    }
+    cancelMode_ = 1;
+    state_ = kStateJoining;
+    link_->ShowMessage(kMessageJoining);
+    dialogOpen_ = true;
+    closeRequested_ = false;
+}
+
+void CPlayerMatchController::EnterRoom(int32_t flags)
+{
+    createdRoom_ = (flags & 1) != 0;
+    link_->StartRoom(flags);
+    state_ = kStateEnteringRoom;
+}
+
+void CPlayerMatchController::Fail(int32_t reason)
+{
+    if (reason == 13) {
+        FailWith(createdRoom_ ? 40 : 41, -1, kKeep);
+        return;
+    }
+    const PlayerMatchFailure& f = reason >= 1 && reason < int32_t(kFailures.size()) ? kFailures[std::size_t(reason)] : kFailures[0];
+    FailWith(f.message, f.systemMessage, f.returnKind);
+}
+
+void CPlayerMatchController::FailWith(int32_t message, int32_t systemMessage, int32_t returnKind)
+{
+    link_->ResetTransitionScene();
+    if (returnKind != kKeep) returnKind_ = returnKind;
+    if (returnKind_ == kReturnOut) panelClose_ = true;
+    if (systemMessage >= 0) {
+        link_->ShowSystemMessage(systemMessage);
+    } else {
+        link_->ShowMessage(message);
+    }
+    dialogOpen_ = true;
+    closeRequested_ = false;
+    cancelMode_ = 0;
+    link_->EndOnlineSession();
+    state_ = kStateFailed;
+}
+
+void CPlayerMatchController::Leave()
+{
+    if (link_->SingleRoomVisit()) {
+        link_->ResetTransitionScene();
+        Finish(6);
+        return;
+    }
+    link_->CloseDialog();
+    dialogOpen_ = false;
+    link_->ResetTransitionScene();
+    link_->EndOnlineSession();
+    state_ = kStateLeaving;
+}

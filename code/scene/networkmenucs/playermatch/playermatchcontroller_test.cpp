@@ -1,0 +1,413 @@
+#include "code/scene/networkmenucs/playermatch/playermatchcontroller.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "code/scene/networkmenucs/playermatch/playermatchlink.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmode.h"
+
+namespace {
+
+// A link that records what the controller asked and answers what the test set.
+class FakePlayerMatchLink final : public CPlayerMatchLink {
+public:
+    void ShowMessage(int32_t message) override { shown.push_back(message), dialogOpen = true; }
+    void ShowSystemMessage(int32_t systemMessage) override { shown.push_back(1000 + systemMessage), dialogOpen = true; }
+    bool PollDialog() override
+    {
+        if (closeRequested && closeFrames > 0 && --closeFrames == 0) dialogOpen = false;
+        return dialogOpen;
+    }
+    void RequestDialogClose() override { closeRequested = true, ++closeRequests; }
+    void CloseDialog() override { dialogOpen = false, closeRequested = false; }
+    void DrawDialog() override {}
+    bool CancelPressed() override { return std::exchange(cancel, false); }
+    void PlaySound(int32_t id) override { sounds.push_back(id); }
+    bool IsOnlineSessionBusy() override { return sessionBusy; }
+    void SetOnlineKind(int32_t kind) override { onlineKind = kind; }
+    void StartPlayerMatchRequest(int32_t mode) override { requests.push_back(mode), requestBusy = true; }
+    bool PollPlayerMatchRequest() override { return requestBusy; }
+    int32_t JoinResult() override { return joinResult; }
+    int32_t JoinError() override { return joinError; }
+    void StartRoomSearch() override { ++searches, searching = true; }
+    bool PollRoomSearch() override { return searching; }
+    int32_t RoomSearchError() override { return searchError; }
+    void SelectFoundRoom(int32_t position) override { selected = position; }
+    void EndOnlineSession() override { ++sessionsEnded; }
+    bool IsLobbyJoinRequestPending() override { return joinPending; }
+    void StartLobbyJoin(bool fromRequest) override { lobbyJoins.push_back(fromRequest); }
+    int32_t LobbyJoinState() override { return lobbyState; }
+    int32_t LobbyJoinError() override { return lobbyError; }
+    void StartRoom(int32_t flags) override { roomFlags = flags; }
+    int32_t RoomState() override { return roomState; }
+    int32_t RoomErrorCode() override { return roomError; }
+    int32_t NetworkProblemKind() override { return problem; }
+    void ResetTransitionScene() override {}
+    void OpenHeader(int32_t kind) override { headers.push_back(kind); }
+    void StartCreateMenu() override { ++createMenus; }
+    bool UpdateCreateMenu() override { return createResult == 1; }
+    int32_t CreateMenuResult() override { return createResult; }
+    void StartSearchMenu() override { ++searchMenus; }
+    bool UpdateSearchMenu() override { return searchResult == 1; }
+    int32_t SearchMenuResult() override { return searchResult; }
+    void BuildCreateRequest() override { ++createRequests; }
+    void BuildSearchRequest() override { ++searchRequests; }
+    void StartRoomList() override { ++roomLists; }
+    int32_t UpdateRoomList(int32_t& chosen) override
+    {
+        chosen = listChosen;
+        return listResult;
+    }
+    int32_t ErrorStep() override { return errorStep; }
+    bool SingleRoomVisit() override { return singleVisit; }
+
+    std::vector<int32_t> shown, sounds, requests, headers;
+    std::vector<bool> lobbyJoins;
+    bool dialogOpen = false, closeRequested = false;
+    int32_t closeFrames = 1, closeRequests = 0;
+    bool cancel = false, sessionBusy = false, requestBusy = false, searching = false;
+    int32_t joinResult = 0, joinError = 0, searchError = 0, selected = -1, sessionsEnded = 0;
+    bool joinPending = false, singleVisit = false;
+    int32_t lobbyState = 1, lobbyError = 0, roomFlags = 0, roomState = 0, errorStep = 0;
+    int32_t createMenus = 0, searchMenus = 0, createResult = 1, searchResult = 1, createRequests = 0, searchRequests = 0;
+    int32_t onlineKind = 0, roomLists = 0, listResult = 0, listChosen = -1, searches = 0, roomError = 0, problem = 0;
+};
+
+class PlayerMatchController : public ::testing::Test {
+protected:
+    void Start(int32_t entryKind, int32_t rootChoice) { c.Start(link, entryKind, rootChoice); }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) c.Update();
+    }
+    // Create menu answered: the room is being created.
+    void ToCreating()
+    {
+        Start(0, 1);
+        Frames(2);
+        link.createResult = 2;
+        c.Update();
+    }
+    // Search menu answered, the step before the search done: the search runs.
+    void ToSearching()
+    {
+        Start(0, 0);
+        Frames(2);
+        link.searchResult = 2;
+        Frames(2);
+        link.requestBusy = false;
+        c.Update();
+    }
+    // A found room chosen from the list: the join runs.
+    void ToJoining()
+    {
+        ToSearching();
+        link.searching = false;
+        link.closeFrames = 1;
+        Frames(3);
+        link.listResult = 1;
+        link.listChosen = 4;
+        Frames(2);
+    }
+
+    FakePlayerMatchLink link;
+    CPlayerMatchController c;
+};
+
+TEST_F(PlayerMatchController, CreatingARoomEntersItAndItsBattleEndsWithTheRoomStatesExitCode)
+{
+    ToCreating();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateCreating);
+    EXPECT_EQ(link.createRequests, 1);
+    EXPECT_EQ(link.requests, std::vector<int32_t>{1});
+    EXPECT_EQ(link.shown, std::vector<int32_t>{28});
+    EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnCreate);
+    EXPECT_EQ(c.OnlineKind(), 2);
+    EXPECT_EQ(link.onlineKind, 2);
+    link.requestBusy = false;
+    c.Update();
+    EXPECT_EQ(link.roomFlags, 1);
+    EXPECT_TRUE(c.CreatedRoom());
+    // While the room is set up (states 1-5) the controller waits with the message open.
+    link.roomState = 3;
+    Frames(5);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnteringRoom);
+    EXPECT_TRUE(link.dialogOpen);
+    link.roomState = 19;
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+    EXPECT_FALSE(link.dialogOpen);
+    link.roomState = 22;
+    EXPECT_FALSE(c.Update());
+    EXPECT_EQ(c.ExitCode(), 4);
+}
+
+TEST_F(PlayerMatchController, TheRoomStatesLeadOutOfTheRoom)
+{
+    struct Case { int32_t room; int32_t state; int32_t exitCode; int32_t message; };
+    const Case cases[] = {{21, CPlayerMatchController::kStateFinished, 3, -1},
+                          {26, CPlayerMatchController::kStateFinished, 5, -1},
+                          {-1, CPlayerMatchController::kStateLeaving, 0, -1},
+                          {-2, CPlayerMatchController::kStateFailed, 0, 39}};
+    for (const Case& k : cases) {
+        link = FakePlayerMatchLink();
+        ToCreating();
+        link.requestBusy = false;
+        c.Update();
+        link.roomState = 19;
+        c.Update();
+        link.roomState = k.room;
+        c.Update();
+        EXPECT_EQ(c.State(), k.state) << k.room;
+        EXPECT_EQ(c.ExitCode(), k.exitCode) << k.room;
+        if (k.message >= 0) EXPECT_EQ(link.shown.back(), k.message) << k.room;
+    }
+}
+
+TEST_F(PlayerMatchController, ProblemsAndTheRoomsLossInTheRoomShowTheirMessage)
+{
+    struct Case { int32_t problem; int32_t roomError; int32_t message; int32_t returnKind; };
+    // The room was created: return kind 1 unless the row says otherwise; -1 no message.
+    const Case cases[] = {{1, 0, 67, 5}, {5, 0, 40, 1}, {6, 0, 43, 1}, {13, 0, -1, 1}, {21, 0, -1, 1}, {99, 0, 39, 5},
+                          {0, -997, 52, 1}, {0, -993, 1000, 6}, {0, -988, 21, 1}, {0, -5, 39, 5}};
+    for (const Case& k : cases) {
+        link = FakePlayerMatchLink();
+        ToCreating();
+        link.requestBusy = false;
+        c.Update();
+        link.roomState = 19;
+        c.Update();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateInRoom);
+        link.problem = k.problem;
+        if (k.roomError != 0) {
+            link.roomState = -2;
+            link.roomError = k.roomError;
+        }
+        c.Update();
+        if (k.message < 0) {
+            EXPECT_EQ(c.State(), CPlayerMatchController::kStateInRoom) << k.problem;
+            EXPECT_EQ(link.shown.size(), 1u) << "only the creating message: " << k.problem;
+            continue;
+        }
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateFailed) << k.problem << " " << k.roomError;
+        EXPECT_EQ(link.shown.back(), k.message) << k.problem << " " << k.roomError;
+        EXPECT_EQ(c.ReturnKind(), k.returnKind) << k.problem << " " << k.roomError;
+    }
+}
+
+TEST_F(PlayerMatchController, JoinErrorsShowTheirMessageAndChooseWhereTheyLead)
+{
+    struct Case { int32_t result; int32_t error; int32_t message; int32_t returnKind; };
+    // Return kind 2 is the search's own; the failures keep it unless their row says otherwise.
+    const Case cases[] = {{5, -999, 35, 2}, {5, -998, 36, 2}, {5, -997, 37, 2}, {5, -996, 98, 2},
+                          {5, -994, 125, 6}, {5, -992, 125, 6}, {5, -990, 125, 6}, {5, -989, 1003, 6},
+                          {5, -5, 34, 5}, {3, 0, 34, 5}};
+    for (const Case& k : cases) {
+        link = FakePlayerMatchLink();
+        ToJoining();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateJoining);
+        EXPECT_EQ(link.selected, 4);
+        EXPECT_EQ(link.shown.back(), 29);
+        link.requestBusy = false;
+        link.joinResult = k.result;
+        link.joinError = k.error;
+        c.Update();
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateFailed) << k.error;
+        EXPECT_EQ(link.shown.back(), k.message) << k.error;
+        EXPECT_EQ(c.ReturnKind(), k.returnKind) << k.error;
+        EXPECT_EQ(c.PanelCloseRequested(), k.returnKind == 5) << k.error;
+        EXPECT_EQ(link.sessionsEnded, 1) << k.error;
+    }
+}
+
+TEST_F(PlayerMatchController, SearchErrorsLeaveThePlayerMatch)
+{
+    for (const auto& [error, message] : {std::pair{-997, 191}, std::pair{-3, 33}}) {
+        link = FakePlayerMatchLink();
+        ToSearching();
+        ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearching);
+        link.searching = false;
+        link.searchError = error;
+        c.Update();
+        EXPECT_EQ(link.shown.back(), message);
+        // The message closes, the player match is left: out of it with exit code 2.
+        link.dialogOpen = false;
+        Frames(3);
+        EXPECT_EQ(c.State(), CPlayerMatchController::kStateFinished);
+        EXPECT_EQ(c.ExitCode(), 2);
+    }
+}
+
+TEST_F(PlayerMatchController, AFinishedSearchWaitsForItsMessageToCloseBeforeTheListOpens)
+{
+    ToSearching();
+    link.searching = false;
+    link.closeFrames = 3;
+    c.Update();
+    EXPECT_EQ(link.closeRequests, 1);
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearching);
+    EXPECT_EQ(link.roomLists, 0);
+    Frames(2);
+    EXPECT_EQ(link.closeRequests, 1) << "the close is asked once";
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateRoomList);
+    EXPECT_EQ(link.roomLists, 1);
+}
+
+TEST_F(PlayerMatchController, ACancelAsTheSearchMessageOpensLeavesOnceTheMessageClosed)
+{
+    Start(0, 0);
+    Frames(2);
+    link.searchResult = 2;
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    link.closeFrames = 3;
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(link.sounds, std::vector<int32_t>{143});
+    EXPECT_EQ(c.CancelMode(), 2);
+    link.cancel = true;
+    c.Update();
+    EXPECT_EQ(link.closeRequests, 1) << "a second cancel does not restart the close";
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearchRequested);
+    Frames(2);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    EXPECT_TRUE(link.requests.empty()) << "the search was never asked for";
+    // Leaving returns to the search menu under its header once the session is idle.
+    link.sessionBusy = true;
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    link.sessionBusy = false;
+    c.Update();
+    EXPECT_EQ(link.headers, std::vector<int32_t>{2});
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateSearchMenu);
+    EXPECT_EQ(link.searchMenus, 2);
+}
+
+TEST_F(PlayerMatchController, ASingleRoomVisitEndsWithExitSixWhenTheRoomIsLeft)
+{
+    link.singleVisit = true;
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    link.roomState = 19;
+    c.Update();
+    link.roomState = -1;
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateFinished);
+    EXPECT_EQ(c.ExitCode(), 6);
+    EXPECT_EQ(link.sessionsEnded, 0);
+}
+
+TEST_F(PlayerMatchController, EntryKindsAndRootChoices)
+{
+    Start(0, 3);
+    Frames(3);
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateEnter) << "root choice 3 does nothing";
+    Start(2, 0);
+    c.Update();
+    EXPECT_EQ(link.shown.back(), 169);
+    EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnTop);
+    // The menus answering back end at the online menu's top.
+    for (const int32_t choice : {0, 1}) {
+        link = FakePlayerMatchLink();
+        link.createResult = link.searchResult = 3;
+        Start(0, choice);
+        Frames(2);
+        EXPECT_EQ(c.ExitCode(), 1) << choice;
+    }
+    // A menu ending without an answer is an error: message 30, out of the player match.
+    link = FakePlayerMatchLink();
+    link.createResult = 4;
+    Start(0, 1);
+    Frames(2);
+    EXPECT_EQ(link.shown.back(), 30);
+    EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnOut);
+}
+
+TEST_F(PlayerMatchController, ALobbyJoinJoinsByInvitationOrFailsWithItsError)
+{
+    Start(1, 0);
+    Frames(3);
+    EXPECT_EQ(link.lobbyJoins, std::vector<bool>{true});
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLobbyJoin);
+    link.lobbyState = 4;
+    c.Update();
+    EXPECT_EQ(link.requests, std::vector<int32_t>{7});
+    EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnInvitation);
+    link.requestBusy = false;
+    c.Update();
+    EXPECT_EQ(link.roomFlags, 2);
+    EXPECT_FALSE(c.CreatedRoom());
+
+    struct Case { int32_t error; int32_t message; int32_t exitCode; };
+    for (const Case& k : {Case{0, -1, 1}, Case{-1000, 1000, 0}, Case{-7, 126, 0}}) {
+        link = FakePlayerMatchLink();
+        Start(0, 2);
+        c.Update();
+        link.lobbyState = 5;
+        link.lobbyError = k.error;
+        c.Update();
+        EXPECT_EQ(c.ExitCode(), k.exitCode) << k.error;
+        if (k.message >= 0) {
+            EXPECT_EQ(link.shown.back(), k.message) << k.error;
+            EXPECT_EQ(c.ReturnKind(), CPlayerMatchController::kReturnMenu) << k.error;
+        }
+    }
+}
+
+TEST_F(PlayerMatchController, ReasonThirteenTellsTheCreatorFromTheOthers)
+{
+    ToCreating();
+    link.requestBusy = false;
+    c.Update();
+    c.Fail(13);
+    EXPECT_EQ(link.shown.back(), 40);
+    link = FakePlayerMatchLink();
+    ToJoining();
+    c.Fail(13);
+    EXPECT_EQ(link.shown.back(), 41);
+    c.Fail(99);
+    EXPECT_EQ(link.shown.back(), 30);
+}
+
+TEST_F(PlayerMatchController, APendingJoinRequestCutsAFailureMessageShort)
+{
+    ToJoining();
+    link.requestBusy = false;
+    link.joinResult = 5;
+    link.joinError = -999;
+    c.Update();
+    ASSERT_EQ(c.State(), CPlayerMatchController::kStateFailed);
+    link.joinPending = true;
+    c.Update();
+    EXPECT_EQ(c.State(), CPlayerMatchController::kStateLeaving);
+    c.Update();
+    EXPECT_EQ(c.ExitCode(), 1);
+}
+
+TEST(PlayerMatchMode, ExitCodesAndErrorStepsBecomeTheOnlineMenusStep)
+{
+    const int32_t steps[][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 10}, {9, 9}, {0, 0}, {10, 0}};
+    for (const auto& s : steps) EXPECT_EQ(CPlayerMatchMode::StepOfExitCode(s[0]), s[1]) << s[0];
+
+    FakePlayerMatchLink link;
+    CPlayerMatchMode mode;
+    link.createResult = 3;
+    mode.StartPlayerMatch(0, 1, &link);
+    while (mode.Update()) {}
+    EXPECT_EQ(mode.result, 2);
+
+    // A lost storefront connection ends the mode before the controller runs.
+    link = FakePlayerMatchLink();
+    mode.StartPlayerMatch(0, 1, &link);
+    link.errorStep = 12;
+    EXPECT_TRUE(mode.Update());
+    EXPECT_FALSE(mode.Update());
+    EXPECT_EQ(mode.result, 12);
+    EXPECT_EQ(link.createMenus, 0);
+}
+
+}  // namespace

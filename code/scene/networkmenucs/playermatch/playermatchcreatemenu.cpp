@@ -1,0 +1,324 @@
+#include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
+
+#include <array>
+#include <cstring>
+
+#include "code/padinput/padstate.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/toolfunc/wordfilter.h"
+
+namespace {
+
+// The rule rows: option count, default option and the slot of the remembered create settings.
+struct CreateRuleRow {
+    int32_t count;
+    int32_t defaultOption;
+    int32_t slot;
+};
+constexpr std::array<CreateRuleRow, 11> kCreateRuleRows{{
+    {8, 7, 0}, {5, 0, 2}, {2, 0, 3}, {5, 0, 4}, {11, 0, 5}, {3, 1, 6}, {11, 0, 7}, {3, 1, 8}, {4, 2, 9}, {2, 0, 11},
+    {9, 4, 12},
+}};
+constexpr int32_t kFirstRuleRow = 3;
+constexpr CSaveDataNetwork::List kCreateSettings = CSaveDataNetwork::kListA;
+// The network save block's per-language texts: the room name and the comment.
+constexpr int kSavedRoomName = 1, kSavedComment = 2;
+constexpr int32_t kDialogEmptyName = 95, kDialogRefusedName = 96, kEntryDialogLayer = 500;
+constexpr size_t kDefaultNameCharacters = 16;
+
+// The next code point of a UTF-8 text (0 at its end or at a broken sequence).
+uint32_t NextCodePoint(const std::string& text, size_t& at)
+{
+    if (at >= text.size()) return 0;
+    const uint8_t lead = uint8_t(text[at]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + size_t(length) > text.size()) return 0;
+    uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i) {
+        const uint8_t next = uint8_t(text[at + size_t(i)]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    at += size_t(length);
+    return code;
+}
+
+void CopySavedText(int which, char* out, size_t capacity)
+{
+    uint8_t saved[CSaveDataNetwork::kTextSize] = {};
+    GetSaveDataNetwork().GetCurrentText(which, saved);
+    CopyWholeCharacters(reinterpret_cast<const char*>(saved), out, capacity < sizeof saved ? capacity : sizeof saved);
+}
+
+void StoreSavedText(int which, const char* text)
+{
+    uint8_t saved[CSaveDataNetwork::kTextSize] = {};
+    CopyWholeCharacters(text, reinterpret_cast<char*>(saved), sizeof saved);
+    GetSaveDataNetwork().SetCurrentText(which, saved, sizeof saved);
+}
+
+}  // namespace
+
+std::string CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(const std::string& displayName)
+{
+    std::string name;
+    size_t at = 0;
+    while (name.size() < kDefaultNameCharacters) {
+        const uint32_t code = NextCodePoint(displayName, at);
+        if (code == 0) break;
+        name += code >= 128 ? '*' : char(code);
+    }
+    if (!IsTextClean(name) || !IsTextFreeOfPhoneNumbers(name)) return " ";
+    return name;
+}
+
+void CPlayerMatchRootCreateMenuProcess::Reset()
+{
+    *this = CPlayerMatchRootCreateMenuProcess();
+}
+
+void CPlayerMatchRootCreateMenuProcess::BuildRows()
+{
+    rows_.Clear();
+    rows_.AddRow(0, 0, true);
+    rows_.AddRow(1, 0, true);
+    rows_.AddRow(1, 0, true);
+    for (const CreateRuleRow& r : kCreateRuleRows) rows_.AddRow(r.count, r.defaultOption, false);
+}
+
+void CPlayerMatchRootCreateMenuProcess::RestoreSettings()
+{
+    CSaveDataNetwork& save = GetSaveDataNetwork();
+    for (int32_t i = 0; i < int32_t(kCreateRuleRows.size()); ++i) {
+        const int32_t slot = kCreateRuleRows[size_t(i)].slot;
+        if (save.IsListNotStored(kCreateSettings, slot)) {
+            save.MarkListStored(kCreateSettings, slot);
+        } else {
+            rows_.SetOption(kFirstRuleRow + i, save.GetListValue(kCreateSettings, slot));
+        }
+    }
+}
+
+void CPlayerMatchRootCreateMenuProcess::StoreSettings()
+{
+    CSaveDataNetwork& save = GetSaveDataNetwork();
+    for (int32_t i = 0; i < int32_t(kCreateRuleRows.size()); ++i) {
+        const int32_t slot = kCreateRuleRows[size_t(i)].slot;
+        save.SetListValue(kCreateSettings, slot, rows_.Option(kFirstRuleRow + i));
+        save.MarkListStored(kCreateSettings, slot);
+    }
+    StoreSavedText(kSavedRoomName, roomName_);
+    StoreSavedText(kSavedComment, comment_);
+}
+
+void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, bool skipFade, const std::string& displayName)
+{
+    (void)skipFade;
+    Reset();
+    mode_ = mode;
+    callerValue_ = callerValue;
+    BuildRows();
+    RestoreSettings();
+    LimitRows();
+    // The remembered room name once the player typed one, else the display name.
+    if (GetSaveDataNetwork().IsRoomNameEntered()) {
+        CopySavedText(kSavedRoomName, roomName_, sizeof roomName_);
+    } else {
+        CopyWholeCharacters(MakeDefaultRoomName(displayName).c_str(), roomName_, sizeof roomName_);
+    }
+    CopySavedText(kSavedComment, comment_, sizeof comment_);
+    nameShown_ = roomName_;
+    commentShown_ = comment_;
+    switch (mode) {
+    case 0: state_ = kOpening; return;
+    case 1:
+        // The room is made with the remembered rows without showing the menu.
+        pendingResult_ = 1;
+        StoreSettings();
+        result_ = 1;
+        state_ = kFinished;
+        return;
+    default: Reset(); return;
+    }
+}
+
+void CPlayerMatchRootCreateMenuProcess::Enter(bool resume)
+{
+    (void)resume;
+    result_ = pendingResult_ = 0;
+    confirmedByStart = abortFlag = exitRequest_ = 0;
+    state_ = kWaitingShow;
+}
+
+void CPlayerMatchRootCreateMenuProcess::Show()
+{
+    rows_.SetCursor(kRowStart);
+    state_ = kWindowOpening;
+}
+
+// Row 9's last option is only offered while the room size row is at its first option.
+void CPlayerMatchRootCreateMenuProcess::LimitRows()
+{
+    if (rows_.Count() < kRows) return;
+    PlayerMatchMenuRow& limited = rows_.Row(kRowLimited);
+    limited.highest = rows_.Option(kRowRoomSize) != 0 ? 9 : 10;
+    if (limited.option > limited.highest) limited.option = limited.highest;
+}
+
+bool CPlayerMatchRootCreateMenuProcess::Update()
+{
+    if (state_ != kIdle) LimitRows();
+    switch (state_) {
+    case kOpening: state_ = kWaitingShow; break;
+    case kWaitingShow:
+        if (abortFlag != 0) {
+            BeginClose(true);
+        } else if (exitRequest_ != 0) {
+            pendingResult_ = 2;
+            BeginClose(false);
+        }
+        break;
+    case kWindowOpening: state_ = kInput; break;
+    case kInput: {
+        CPadState pad;
+        ReadOnlineMenuPad(pad);
+        StepInput(pad);
+        break;
+    }
+    case kNameEntry:
+    case kCommentEntry:
+    case kErrorDialog:
+        if (abortFlag != 0) {
+            BeginClose(state_ != kCommentEntry);
+        } else if (exitRequest_ != 0) {
+            pendingResult_ = 2;
+            BeginClose(false);
+        } else if (state_ != kErrorDialog) {
+            PollTextEntry();
+        } else if (!UpdateNetworkDialog()) {
+            CloseNetworkDialog();
+            if (lastDialog_ == kDialogEmptyName || lastDialog_ == kDialogRefusedName) OpenEntry(0);
+        }
+        break;
+    case kClosing:
+    case kClosingNow: StepClosing(); break;
+    case kConfirmed:
+        if (abortFlag != 0) {
+            pendingResult_ = 3;
+            BeginClose(true);
+        } else if (exitRequest_ != 0) {
+            pendingResult_ = 3;
+            BeginClose(false);
+        }
+        break;
+    case kFinished: return false;
+    default: break;
+    }
+    return state_ != kFinished && state_ >= kIdle && state_ <= kFinished;
+}
+
+void CPlayerMatchRootCreateMenuProcess::StepInput(const CPadState& pad)
+{
+    if (abortFlag != 0) {
+        BeginClose(true);
+        return;
+    }
+    if (exitRequest_ != 0) {
+        pendingResult_ = 2;
+        BeginClose(false);
+        return;
+    }
+    const int32_t decision = rows_.Step(pad);
+    // The start button confirms on any row.
+    if (IsMenuStartPressed(pad)) {
+        PlayDecideSe();
+        Confirm();
+        return;
+    }
+    if (decision == CPlayerMatchMenuRows::kCancelled) {
+        pendingResult_ = 2;
+        BeginClose(false);
+    } else if (decision == CPlayerMatchMenuRows::kDecided) {
+        switch (rows_.Cursor()) {
+        case kRowStart: Confirm(); return;
+        case kRowName: OpenEntry(0); return;
+        case kRowComment: OpenEntry(1); return;
+        default: return;
+        }
+    }
+}
+
+void CPlayerMatchRootCreateMenuProcess::Confirm()
+{
+    confirmedByStart = 1;
+    pendingResult_ = 1;
+    result_ = 1;
+    StoreSettings();
+    state_ = kConfirmed;
+}
+
+void CPlayerMatchRootCreateMenuProcess::OpenEntry(int32_t which)
+{
+    entryWhich_ = which;
+    caretCounter_ = 0;
+    caretShown_ = true;
+    entry_.Start(which == 0 ? roomName_ : comment_, which == 0);
+    state_ = which == 0 ? kNameEntry : kCommentEntry;
+}
+
+void CPlayerMatchRootCreateMenuProcess::PollTextEntry()
+{
+    entry_.Update();
+    std::string& shown = entryWhich_ == 0 ? nameShown_ : commentShown_;
+    char* target = entryWhich_ == 0 ? roomName_ : comment_;
+    switch (entry_.result) {
+    case CNetworkMenuImeDialog::kRunning:
+        shown = TextWithCaret(entry_.GetText(), caretCounter_, caretShown_);
+        return;
+    case CNetworkMenuImeDialog::kEmptyRefused:
+    case CNetworkMenuImeDialog::kCheckRefused:
+        // The entry stays open: after the dialog the room name is typed again.
+        lastDialog_ = entry_.result == CNetworkMenuImeDialog::kEmptyRefused ? kDialogEmptyName : kDialogRefusedName;
+        ShowNetworkDialog(lastDialog_, kEntryDialogLayer, 0);
+        state_ = kErrorDialog;
+        return;
+    case CNetworkMenuImeDialog::kAccepted:
+        PlayDecideSe();
+        CopyWholeCharacters(entry_.resultText.c_str(), target, kNameBytes);
+        GetSaveDataNetwork().SetRoomNameEntered(target[0] != '\0');
+        break;
+    case CNetworkMenuImeDialog::kCancelled:
+    case CNetworkMenuImeDialog::kDismissed:
+    case CNetworkMenuImeDialog::kOtherEnd: PlayCancelSe(); break;
+    default: return;
+    }
+    entry_.Reset();
+    shown = target;
+    state_ = kInput;
+}
+
+void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
+{
+    CloseTextEntry(entry_);
+    state_ = immediate ? kClosingNow : kClosing;
+}
+
+void CPlayerMatchRootCreateMenuProcess::StepClosing()
+{
+    entry_.Update();
+    if (IsTextEntryRunning(entry_)) return;
+    StoreSettings();
+    result_ = pendingResult_;
+    state_ = kFinished;
+}
+
+PlayerMatchCreateRows CPlayerMatchRootCreateMenuProcess::Rows() const
+{
+    PlayerMatchCreateRows rows{};
+    for (int32_t i = 0; i < kRows && i < rows_.Count(); ++i) rows[size_t(i)] = rows_.Option(i);
+    return rows;
+}

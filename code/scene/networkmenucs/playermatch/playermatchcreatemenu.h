@@ -1,0 +1,82 @@
+// The room creation menu: fourteen rows (start, the room name, a comment and eleven room rules)
+// remembered in the network save block; the room name and the comment are typed in the online
+// text entry, the room name checked against the banned words. The owner reads the rows once the
+// menu confirmed and builds the room from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "code/scene/networkmenucs/networkmenuimedialog.h"
+#include "code/scene/networkmenucs/playermatch/playermatchmenurows.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
+#include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
+
+class CPadState;
+
+class CPlayerMatchRootCreateMenuProcess final : public CPlayerMatchRootConfigMenuProcessBase {
+public:
+    enum : int32_t { kIdle = 0, kOpening = 1, kWaitingShow = 2, kWindowOpening = 3, kInput = 4, kNameEntry = 5,
+                     kCommentEntry = 6, kErrorDialog = 7, kClosing = 8, kClosingNow = 9, kConfirmed = 10,
+                     kFinished = 11 };
+    enum : int32_t { kRowStart = 0, kRowName = 1, kRowComment = 2, kRowRoomSize = 3, kRowLimited = 9, kRows = 14 };
+    static constexpr size_t kNameBytes = 256;
+
+    // The default room name made of a storefront display name (UTF-8): at most 16 characters,
+    // every character from code 128 up shown as "*"; a name with a banned word or a phone number
+    // becomes a single blank.
+    [[nodiscard]] static std::string MakeDefaultRoomName(const std::string& displayName);
+
+    // Mode 0 opens the menu; mode 1 finishes at once with the remembered rows (result 1).
+    void Open(int32_t mode, int32_t callerValue, bool skipFade, const std::string& displayName);
+    void Reset();
+
+    void Enter(bool resume) override;
+    void RequestExit() override { exitRequest_ = 1; }
+    bool Update() override;
+    void Show() override;
+    [[nodiscard]] bool IsIdle() const override { return state_ == kIdle || state_ == kFinished; }
+    [[nodiscard]] int32_t GetResult() const override { return result_; }
+    [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
+
+    // The rows' options, the room name and the comment as they are now.
+    [[nodiscard]] PlayerMatchCreateRows Rows() const;
+    [[nodiscard]] const char* RoomName() const { return roomName_; }
+    [[nodiscard]] const char* Comment() const { return comment_; }
+    [[nodiscard]] int32_t State() const { return state_; }
+    CPlayerMatchMenuRows& List() { return rows_; }
+    // The text of the room-name or comment row as shown (with the caret while typing).
+    [[nodiscard]] const std::string& ShownText(int32_t which) const { return which == 0 ? nameShown_ : commentShown_; }
+    // The text entry, for the owner's frame and for tests.
+    CNetworkMenuImeDialog& TextEntry() { return entry_; }
+
+    uint8_t confirmedByStart = 0;
+
+private:
+    void BuildRows();
+    void RestoreSettings();
+    void StoreSettings();
+    void LimitRows();
+    void StepInput(const CPadState& pad);
+    void Confirm();
+    void OpenEntry(int32_t which);
+    void PollTextEntry();
+    void BeginClose(bool immediate);
+    void StepClosing();
+
+    int32_t state_ = kIdle;
+    int32_t mode_ = 0;
+    int32_t lastDialog_ = 0;
+    uint8_t exitRequest_ = 0;
+    int32_t callerValue_ = 0;
+    int32_t result_ = 0;
+    int32_t pendingResult_ = 0;
+    int32_t entryWhich_ = 0;  // 0 the room name, 1 the comment
+    int32_t caretCounter_ = 0;
+    bool caretShown_ = true;
+    CPlayerMatchMenuRows rows_;
+    CNetworkMenuImeDialog entry_;
+    char roomName_[kNameBytes] = {};
+    char comment_[kNameBytes] = {};
+    std::string nameShown_, commentShown_;
+};

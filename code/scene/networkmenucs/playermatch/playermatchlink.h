@@ -1,0 +1,91 @@
+// What the player-match controller asks of its neighbours: the shared network dialog, the menu
+// pad, the session layer's requests and room search, the storefront lobby join, the room, the
+// online menu's transition scene and the two root menus. The game's link calls the real ones; a
+// test gives the controller a link of its own.
+#pragma once
+
+#include <cstdint>
+
+class CPlayerMatchLink {
+public:
+    virtual ~CPlayerMatchLink() = default;
+
+    // The shared network dialog: a row of its table, or a system message (network message 0 when
+    // the system message is absent), at layer 200.
+    virtual void ShowMessage(int32_t message) = 0;
+    virtual void ShowSystemMessage(int32_t systemMessage) = 0;
+    // One step of the dialog; true while it is open.
+    virtual bool PollDialog() = 0;
+    virtual void RequestDialogClose() = 0;
+    virtual void CloseDialog() = 0;
+    virtual void DrawDialog() = 0;
+
+    // The menu pad's cancel press of this frame, and the menu sounds of "normal_se".
+    virtual bool CancelPressed() = 0;
+    virtual void PlaySound(int32_t id) = 0;
+
+    // The session layer: the player-match request (modes 1 create, 4 before a search, 7 join by
+    // invitation, 8 join a found room), busy while it runs, then its result (0 done, 5 failed) and
+    // error.
+    virtual bool IsOnlineSessionBusy() = 0;
+    // The online match's kind (1 rank match, 2 player match).
+    virtual void SetOnlineKind(int32_t kind) = 0;
+    virtual void StartPlayerMatchRequest(int32_t mode) = 0;
+    virtual bool PollPlayerMatchRequest() = 0;
+    virtual int32_t JoinResult() = 0;
+    virtual int32_t JoinError() = 0;
+    // The room search: started (or restarted), polled (true while it runs), its error (0 none).
+    virtual void StartRoomSearch() = 0;
+    virtual bool PollRoomSearch() = 0;
+    virtual int32_t RoomSearchError() = 0;
+    // Picks the found room at a position of the last search as the join target.
+    virtual void SelectFoundRoom(int32_t position) = 0;
+    // Leaves the joined session: the failure sequence's and the leave's teardown.
+    virtual void EndOnlineSession() = 0;
+
+    // The storefront lobby join: a pending request (dropped when a match already runs), the join
+    // of `RequestLobbyJoin` started from the request or through the overlay, its state (1-3
+    // waiting, 4 a lobby was chosen) and error (0 none).
+    virtual bool IsLobbyJoinRequestPending() = 0;
+    virtual void StartLobbyJoin(bool fromRequest) = 0;
+    virtual int32_t LobbyJoinState() = 0;
+    virtual int32_t LobbyJoinError() = 0;
+
+    // The room: entered with its flags (1 created, 2 joined, 17 and 18 again after a battle), its
+    // state (1-5 being set up, 21 and 22 a battle starts, 26 finished, -1 left, -2 lost).
+    virtual void StartRoom(int32_t flags) = 0;
+    virtual int32_t RoomState() = 0;
+    // The room's error code once it is lost (room state -2).
+    virtual int32_t RoomErrorCode() = 0;
+    // The network problem of the joined room (0 none; 1-3 the services, 5-7, 13, 16, 17, 21 the
+    // session and the room).
+    virtual int32_t NetworkProblemKind() = 0;
+
+    // The transition scene back at its idle layer.
+    virtual void ResetTransitionScene() = 0;
+    // The headers of the player-match menus (1 create, 2 search, 3 the player-match menu).
+    virtual void OpenHeader(int32_t kind) = 0;
+
+    // The root menus: started, one frame each (true while running), then the answer: create 2,
+    // search 2, back 3, else an error. The search's conditions and keyword go into the request
+    // before it answers 2.
+    virtual void StartCreateMenu() = 0;
+    virtual bool UpdateCreateMenu() = 0;
+    virtual int32_t CreateMenuResult() = 0;
+    virtual void StartSearchMenu() = 0;
+    virtual bool UpdateSearchMenu() = 0;
+    virtual int32_t SearchMenuResult() = 0;
+    // The requests of the create and search menus' answers go to the session layer.
+    virtual void BuildCreateRequest() = 0;
+    virtual void BuildSearchRequest() = 0;
+
+    // The room list of the found rooms: started, one frame (its result: 0 running, 1 a room was
+    // chosen with its position in `chosen`, 2 back, 3 search again).
+    virtual void StartRoomList() = 0;
+    virtual int32_t UpdateRoomList(int32_t& chosen) = 0;
+
+    // The scene's error step (11, 12, 13) when the online services failed, else 0.
+    virtual int32_t ErrorStep() = 0;
+    // The online menu was entered for a single room visit.
+    virtual bool SingleRoomVisit() = 0;
+};

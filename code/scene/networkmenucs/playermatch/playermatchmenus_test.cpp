@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/playermatch/playermatchcreatemenu.h"
+#include "code/scene/networkmenucs/playermatch/playermatchholders.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsearchmenu.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/toolfunc/wordfilter.h"
+
+namespace {
+
+using host::ControllerState;
+
+class PlayerMatchMenus : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        for (auto& c : fake->controllers) c = ControllerState{};
+        Start();
+        GetSaveDataNetwork().Reset();
+        savedFilter_ = GetWordFilter();
+    }
+    void TearDown() override
+    {
+        GetSaveDataNetwork().Reset();
+        GetWordFilter() = savedFilter_;
+    }
+    // One frame with the buttons held on the first pad, then the menu's frame.
+    template <class Menu>
+    void Step(Menu& menu, uint16_t buttons = 0)
+    {
+        fake->controllers[0] = ControllerState{.buttons = buttons};
+        Frame();
+        menu.Update();
+    }
+    template <class Menu>
+    void Press(Menu& menu, uint16_t button)
+    {
+        Step(menu, button);
+        Step(menu);
+    }
+    // An open menu at its input state.
+    template <class Menu>
+    void ToInput(Menu& menu)
+    {
+        menu.Update();
+        menu.Show();
+        menu.Update();
+    }
+
+    CWordFilter savedFilter_;
+};
+
+TEST_F(PlayerMatchMenus, TheDefaultRoomNameIsTheDisplayNameCutAndMasked)
+{
+    CWordFilter& filter = GetWordFilter();
+    filter.SetCodePageType(0);
+    ASSERT_TRUE(filter.LoadBannedWordsFromText("BAD\r\n"));
+    filter.NormalizeBannedWords();
+    struct Case { std::string display; std::string name; };
+    const Case cases[] = {
+        {"Player", "Player"},
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP"},
+        {"A\xC3\xA9" "B\xE3\x81\x82", "A*B*"},
+        {"xxBADxx", " "},
+        {"", ""},
+    };
+    for (const Case& k : cases) EXPECT_EQ(CPlayerMatchRootCreateMenuProcess::MakeDefaultRoomName(k.display), k.name) << k.display;
+}
+
+TEST_F(PlayerMatchMenus, ModesOneAndTwoFinishInsideOpenWithTheRememberedRows)
+{
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(1, 0, false, "Host");
+    EXPECT_TRUE(create.IsFinished());
+    EXPECT_EQ(create.GetResult(), 1);
+    EXPECT_EQ(create.Rows()[3], 7) << "first use: the defaults";
+    EXPECT_FALSE(GetSaveDataNetwork().IsListNotStored(CSaveDataNetwork::kListA, 0));
+    EXPECT_EQ(GetSaveDataNetwork().GetListValue(CSaveDataNetwork::kListA, 0), 7);
+
+    GetSaveDataNetwork().SetListValue(CSaveDataNetwork::kListB, 4, 3);
+    GetSaveDataNetwork().MarkListStored(CSaveDataNetwork::kListB, 4);
+    CPlayerMatchRootSearchMenuProcess search;
+    search.Open(2, 0, false);
+    EXPECT_TRUE(search.IsFinished());
+    EXPECT_EQ(search.GetResult(), 1);
+    const CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
+    EXPECT_EQ(answer.state, 2);
+    EXPECT_EQ(answer.values, (PlayerMatchSearchValues{0, 3, 0, 0, 0, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
+{
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(0, 0, false, "Host");
+    EXPECT_STREQ(create.RoomName(), "Host");
+    ToInput(create);
+    ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
+    // Down three rows to the room size, right once: option 7 is its last, so it stays; left.
+    for (int i = 0; i < 3; ++i) Press(create, host::kPadDown);
+    Press(create, host::kPadLeft);
+    EXPECT_EQ(create.Rows()[3], 6);
+    // The start button confirms on any row.
+    Press(create, host::kPadStart);
+    EXPECT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kConfirmed);
+    EXPECT_EQ(create.GetResult(), 1);
+
+    GetSaveDataNetwork().SetRoomNameEntered(true);
+    GetSaveDataNetwork().SetCurrentText(1, "ROOM A", 7);
+    // A saved slot outside its row's options keeps the row's default.
+    GetSaveDataNetwork().SetListValue(CSaveDataNetwork::kListA, 2, 99);
+    create.Open(0, 0, false, "Host");
+    EXPECT_EQ(create.Rows()[3], 6);
+    EXPECT_EQ(create.Rows()[4], 0);
+    EXPECT_STREQ(create.RoomName(), "ROOM A") << "a typed name is offered once entered";
+}
+
+TEST_F(PlayerMatchMenus, RowNineLosesItsLastOptionWhileTheRoomSizeIsNotZero)
+{
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(0, 0, false, "Host");
+    create.List().SetOption(3, 0);
+    create.List().SetOption(9, 10);
+    create.Update();
+    EXPECT_EQ(create.Rows()[9], 10);
+    create.List().SetOption(3, 2);
+    create.Update();
+    EXPECT_EQ(create.Rows()[9], 9);
+}
+
+TEST_F(PlayerMatchMenus, ACancelledCreateMenuAnswersBackAndAnAbortedOneWithoutAnAnswer)
+{
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(0, 0, false, "Host");
+    ToInput(create);
+    Press(create, host::kPadB);
+    for (int i = 0; i < 3 && !create.IsFinished(); ++i) create.Update();
+    EXPECT_TRUE(create.IsFinished());
+    EXPECT_EQ(create.GetResult(), 2);
+
+    create.Open(0, 0, false, "Host");
+    ToInput(create);
+    create.abortFlag = 1;
+    for (int i = 0; i < 3 && !create.IsFinished(); ++i) create.Update();
+    EXPECT_EQ(create.GetResult(), 0);
+}
+
+TEST_F(PlayerMatchMenus, AConfirmedEmptyRoomNameClearsTheNameEnteredFlag)
+{
+    GetSaveDataNetwork().SetRoomNameEntered(true);
+    CPlayerMatchRootCreateMenuProcess create;
+    create.Open(0, 0, false, "Host");
+    ToInput(create);
+    Press(create, host::kPadDown);
+    Press(create, host::kPadA);
+    ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kNameEntry);
+    create.TextEntry().state = 3;
+    create.TextEntry().result = CNetworkMenuImeDialog::kAccepted;
+    create.TextEntry().resultText.clear();
+    create.Update();
+    EXPECT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
+    EXPECT_FALSE(GetSaveDataNetwork().IsRoomNameEntered());
+    EXPECT_STREQ(create.RoomName(), "");
+}
+
+TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
+{
+    GetSaveDataNetwork().SetCurrentText(3, "ROOM", 5);
+    CPlayerMatchRootSearchMenuProcess search;
+    search.Open(0, 0, false);
+    EXPECT_EQ(search.Keyword(), "ROOM");
+    ToInput(search);
+    Press(search, host::kPadDown);
+    Press(search, host::kPadDown);
+    Press(search, host::kPadA);
+    ASSERT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kKeywordEntry);
+    search.List().Row(2).text = "RO_";
+    search.TextEntry().state = 3;
+    search.TextEntry().result = CNetworkMenuImeDialog::kCancelled;
+    search.Update();
+    EXPECT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kInput);
+    EXPECT_EQ(search.ShownKeyword(), "ROOM");
+    // Row 1 at option 1 gives value 10; the start button searches from any row.
+    Press(search, host::kPadUp);
+    Press(search, host::kPadRight);
+    Press(search, host::kPadStart);
+    for (int i = 0; i < 3 && !search.IsFinished(); ++i) search.Update();
+    EXPECT_EQ(search.GetResult(), 1);
+    EXPECT_EQ(GetPlayerMatchSearchMenuResult().values[9], 1);
+}
+
+TEST_F(PlayerMatchMenus, HoldersLeaveTheirMenuForAJoinRequestOrTheExitRequest)
+{
+    // A join request while the create menu is open: the menu aborts, the holder ends with 5.
+    CPlayerMatchCreateHolder create;
+    create.Start("Host");
+    for (int i = 0; i < 10 && create.state != kHolderFinished; ++i) create.Update(false, [] { return true; });
+    EXPECT_EQ(create.result, 5);
+    // The exit request wins over a join request in the same frame.
+    create.Start("Host");
+    for (int i = 0; i < 10 && create.state != kHolderFinished; ++i) create.Update(true, [] { return true; });
+    EXPECT_EQ(create.result, 6);
+
+    CPlayerMatchSearchHolder search;
+    search.Start();
+    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) search.Update(false, [] { return true; });
+    EXPECT_EQ(search.result, 4);
+    search.Start();
+    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) search.Update(true, [] { return true; });
+    EXPECT_EQ(search.result, 5);
+}
+
+TEST_F(PlayerMatchMenus, TheSearchHolderKeepsTheAnsweredConditionsAndKeyword)
+{
+    GetSaveDataNetwork().SetCurrentText(3, "ROOM", 5);
+    CPlayerMatchSearchHolder search;
+    search.Start();
+    search.Update(false, [] { return false; });
+    search.Update(false, [] { return false; });
+    fake->controllers[0] = ControllerState{.buttons = host::kPadStart};
+    Frame();
+    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) {
+        search.Update(false, [] { return false; });
+        fake->controllers[0] = ControllerState{};
+        Frame();
+    }
+    EXPECT_EQ(search.result, 2);
+    EXPECT_EQ(search.keyword, "ROOM");
+    EXPECT_EQ(search.values[7], 1);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "code/toolfunc/wordfilter.h"
+#include "network/match/matchrecords.h"
+#include "network/match/sessionsearch.h"
+
+namespace {
+
+PlayerMatchCreateRows DefaultRows() { return {0, 0, 0, 7, 0, 0, 0, 0, 1, 0, 1, 2, 0, 4}; }
+
+TEST(PlayerMatchRequests, CreateRowsBecomeTheRoomsRuleWords)
+{
+    PlayerMatchLocalValues local;
+    local.profileA = 11;
+    local.profileB = 12;
+    local.connectionGrade = 3;
+    PlayerMatchCreateRows rows{0, 0, 0, 2, 3, 1, 4, 5, 0, 6, 2, 3, 1, 8};
+    const std::array<int32_t, 17> words = CreateRuleWords(rows, local);
+    const std::array<int32_t, 17> expected{2, 0, 1, 11, 12, 2, 5, 1, 8, 4, 6, 3, 3, 1, 0, 1, 3};
+    EXPECT_EQ(words, expected);
+
+    // Row 4 (rank limit) reversed, rows 8 and 10 one up with their fall-backs out of range.
+    struct Case { int32_t row; int32_t option; int32_t word; int32_t value; };
+    const Case cases[] = {{4, 0, 6, 0}, {4, 1, 6, 4}, {4, 2, 6, 3}, {4, 3, 6, 2}, {4, 4, 6, 1}, {4, 5, 6, 0},
+                          {8, 0, 14, 1}, {8, 2, 14, 3}, {8, 3, 14, 2}, {8, -1, 14, 2},
+                          {10, 0, 12, 1}, {10, 1, 12, 2}, {10, 2, 12, 3}, {10, 3, 12, 1}};
+    for (const Case& k : cases) {
+        PlayerMatchCreateRows r = DefaultRows();
+        r[size_t(k.row)] = k.option;
+        EXPECT_EQ(CreateRuleWords(r, local)[size_t(k.word - 1)], k.value) << "row " << k.row << " option " << k.option;
+    }
+}
+
+TEST(PlayerMatchRequests, TheCreateRequestFillsTheRoomAndItsSettingRecord)
+{
+    PlayerMatchLocalValues local;
+    local.profileA = 7;
+    local.accountId = 12345;
+    local.networkVersion = 3;
+    local.entry[0] = 9;
+    struct Case { int64_t c1, c2; bool flag; };
+    const Case cases[] = {{0, 0, false}, {20, 99, true}, {19, 100, false}, {20, 100, true}, {19, 109, false}, {20, 109, true}};
+    for (const Case& k : cases) {
+        local.counter1 = k.c1;
+        local.counter2 = k.c2;
+        CPlayerMatchRoomSettings settings;
+        CRoomSettingDraft draft;
+        BuildRoomCreateRequest(DefaultRows(), "ROOM A", local, settings, draft);
+        EXPECT_EQ(settings.flagA != 0, k.flag) << k.c1 << " of " << k.c2;
+        EXPECT_STREQ(settings.name, "ROOM A");
+        EXPECT_EQ(settings.owner.id, 12345u);
+        EXPECT_STREQ(settings.ownerName, "12345");
+        EXPECT_EQ(settings.memberWords[0], 9);
+        EXPECT_EQ(settings.memberWords[8], -1);
+        EXPECT_EQ(settings.dataVersion, 3);
+        EXPECT_EQ(draft.maxMembers, 7 + 2) << "the room size row plus the two fighters";
+        EXPECT_EQ(draft.dataVersion, 3);
+    }
+}
+
+TEST(PlayerMatchRequests, SearchValuesGoInTheRequestsOrder)
+{
+    PlayerMatchLocalValues local;
+    local.profileA = 5;
+    local.networkVersion = 2;
+    local.countryWord = 0x4A50;
+    const PlayerMatchSearchValues search{1, 1, 4, 6, 7, 8, 0, 1, 0, 1};
+    const std::array<int32_t, 16> values = RoomSearchRequestValues(search, local);
+    const std::array<int32_t, 16> expected{0, 6, 5, 4, 1, 1, 5, 0, 1, 7, 8, 0, 2, 0, 1, 0x4A50};
+    EXPECT_EQ(values, expected);
+}
+
+TEST(PlayerMatchRequests, LongTextsAreCutAfterTheLastWholeCharacter)
+{
+    // A double-byte code page: a lead byte and its trail byte stay together.
+    GetWordFilter().SetCodePageType(0);
+    char out[8];
+    CopyWholeCharacters("ABCDEFGHIJ", out, sizeof out);
+    EXPECT_STREQ(out, "ABCDEFG");
+    const std::string twoByte = "AB\x82\xA0\x82\xA2\x82\xA4";
+    CopyWholeCharacters(twoByte.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out), "AB\x82\xA0\x82\xA2") << "the third character does not fit whole";
+    CopyWholeCharacters(nullptr, out, sizeof out);
+    EXPECT_STREQ(out, "");
+
+    CRoomSettingDraft draft;
+    const std::string keyword(40, 'K');
+    BuildRoomSearchRequest(PlayerMatchSearchValues{}, keyword.c_str(), PlayerMatchLocalValues{}, draft);
+    EXPECT_EQ(std::strlen(draft.search.keyword), 31u);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
+
+#include "code/scene/networkmenucs/networkmenuimedialog.h"
+
+std::string TextWithCaret(const char* typed, int32_t& counter, bool& shown)
+{
+    if (++counter >= 30) {
+        counter = 0;
+        shown = !shown;
+    }
+    return std::string(typed != nullptr ? typed : "") + (shown ? "_" : " ");
+}
+
+void CloseTextEntry(CNetworkMenuImeDialog& entry)
+{
+    if (entry.state == 1) entry.state = 2;
+}
+
+bool IsTextEntryRunning(const CNetworkMenuImeDialog& entry)
+{
+    return entry.state == 1 || entry.state == 2;
+}
