@@ -303,8 +303,20 @@ struct SQTable : public SQDelegable {
   bool Get(const SQObject& key, SQObjectPtr& val) const;
   SQ_HOT_INLINE SQObjectPtr* GetPtr(const SQObject& key) {
     if (key._type == OT_STRING) return GetStrPtr(key._unVal.pString);
+    if (key._type == OT_INTEGER) return GetIntPtr(key._unVal.nInteger);
     SQInteger i = FindNode(key);
     return i < 0 ? nullptr : &_nodes[i].val;
+  }
+  // Array-like tables and integer ids: the key compares as a plain integer along its chain.
+  SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
+    Node* nodes = _nodes.data();
+    SQInteger i = (SQInteger)(Mix32((uint32_t)n) & (_nodes.size() - 1));
+    do {
+      Node& nd = nodes[i];
+      if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
+      i = nd.next;
+    } while (i >= 0);
+    return nullptr;
   }
   // Member and global names: an interned string is found by its pointer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
@@ -330,7 +342,8 @@ struct SQTable : public SQDelegable {
   void ClearSlots();
 
  private:
-  void Insert(const SQObject& key, const SQObject& val);
+  void Insert(SQInteger mp, const SQObject& key, const SQObject& val);
+  Node* Place(SQInteger mp);
   SQInteger FreePosition();
   void AllocNodes(SQInteger n);
 };
