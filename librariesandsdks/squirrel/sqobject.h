@@ -109,21 +109,26 @@ struct SQObjectPtr : public SQObject {
   }
   SQ_HOT_INLINE void SetInt(SQInteger n) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_INTEGER;
-    _unVal.pRefCounted = nullptr;
-    _unVal.nInteger = n;
+    SetPlain(OT_INTEGER, (uint32_t)n);
   }
   SQ_HOT_INLINE void SetFloat(SQFloat f) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_FLOAT;
-    _unVal.pRefCounted = nullptr;
-    _unVal.fFloat = f;
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    SetPlain(OT_FLOAT, bits);
   }
   SQ_HOT_INLINE void SetBool(bool b) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_BOOL;
-    _unVal.pRefCounted = nullptr;
-    _unVal.nInteger = b ? 1 : 0;
+    SetPlain(OT_BOOL, b ? 1u : 0u);
+  }
+
+ private:
+  // A 32-bit value with the rest of the value word cleared, written in one store.
+  SQ_HOT_INLINE void SetPlain(SQObjectType t, uint32_t bits) {
+    static_assert(sizeof(_unVal) == sizeof(uint64_t));
+    const uint64_t word = bits;
+    _type = t;
+    memcpy(&_unVal, &word, sizeof word);
   }
 };
 

@@ -806,8 +806,10 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
 
 void SQVM::LeaveFrame() {
   CallInfo& ci = _callstack.back();
-  SQInteger idx = (SQInteger)_callstack.size() - 1;
-  while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+  if (!_traps.empty()) {
+    const SQInteger idx = (SQInteger)_callstack.size() - 1;
+    while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+  }
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   ClearSlots(ci.base, _top);
   _top = ci.prevtop;
