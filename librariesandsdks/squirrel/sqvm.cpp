@@ -1217,14 +1217,13 @@ newframe:
         break;
       }
       OPCASE(OP_SET) {
-        _callstack.back().ip = ip;
         SQObjectPtr& o = STK(in->a);
         if (sqtype(o) == OT_TABLE && _table(o)->Set(STK(in->b), STK(in->c))) NEXT_INSTRUCTION;
+        _callstack.back().ip = ip;  // the general set may call a metamethod or raise an error
         if (!Set(STK(in->a), STK(in->b), STK(in->c), false)) goto exception;
         NEXT_INSTRUCTION;
       }
       OPCASE(OP_SETK) {
-        _callstack.back().ip = ip;
         SQObjectPtr& o = STK(in->a);
         if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in->arg], STK(in->c))) NEXT_INSTRUCTION;
         if (sqtype(o) == OT_INSTANCE) {
@@ -1235,6 +1234,7 @@ newframe:
             NEXT_INSTRUCTION;
           }
         }
+        _callstack.back().ip = ip;  // the general set may call a metamethod or raise an error
         if (!Set(STK(in->a), lits[in->arg], STK(in->c), in->b != 0)) goto exception;
         NEXT_INSTRUCTION;
       }
