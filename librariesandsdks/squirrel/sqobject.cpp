@@ -339,6 +339,14 @@ SQTable::Node* SQTable::Place(SQInteger mp) {
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
+  if (key._type == OT_INTEGER) {
+    if (SQObjectPtr* v = GetIntPtr(key._unVal.nInteger)) {
+      *v = val;
+      return;
+    }
+    Insert(MainPosition(key), key, val);
+    return;
+  }
   const SQInteger mp = MainPosition(key);
   SQInteger i = mp;
   do {
