@@ -108,6 +108,16 @@ const CNetworkAvatarSlot* CNetworkAvatarResource::FindSlot(int32_t side, int32_t
     return nullptr;
 }
 
+CNetworkAvatarSlot* CNetworkAvatarResource::FindLoadedSlot(int32_t side, int32_t chara)
+{
+    if (side < 0 || side > 1 || chara < 0) return nullptr;
+    for (int32_t i = side; i < kNetworkAvatarSlotCount; i += 2) {
+        CNetworkAvatarSlot& slot = slots[size_t(i)];
+        if (slot.loaded != 0 && slot.charaNo == chara && slot.data != nullptr) return &slot;
+    }
+    return nullptr;
+}
+
 CNetworkAvatarResource& GetNetworkAvatarResource()
 {
     static CNetworkAvatarResource resource;

@@ -41,6 +41,8 @@ public:
     void Release();
     // The slot of side s (0 or 1) holding the character: slots s, s + 2, ...; null when none.
     [[nodiscard]] const CNetworkAvatarSlot* FindSlot(int32_t side, int32_t chara) const;
+    // The first slot of side s whose graphics loaded for the character; null when none.
+    [[nodiscard]] CNetworkAvatarSlot* FindLoadedSlot(int32_t side, int32_t chara);
 
     std::array<CNetworkAvatarSlot, kNetworkAvatarSlotCount> slots;
     int32_t charaCount = 0;
