@@ -7,6 +7,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/netmatchnoticeview.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kQuitPromptFont = 3;
 constexpr int kQuitPromptLayer = 800;
 constexpr int kMatchWindowLayer = 1106;
-constexpr int kMatchNoticeLayer = 1034;
 constexpr int32_t kMatchNoticeFadeSteps = 12;
 // The frame pieces of the prompt on the system sheet: left cap, middle, right cap (32 x 32 each).
 constexpr int kPromptPieceY = 224;
@@ -118,16 +118,7 @@ void DrawMatchNotice()
 {
     const MatchNotice& notice = GetMatchNotice();
     if (notice.state == 0) return;
-    if (notice.window.state != 0) {
-        const int32_t left = notice.window.Left();
-        if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot()); font != nullptr && font->loaded()) {
-            const char* title = notice.window.title != nullptr ? notice.window.title : "";
-            font->DrawText(GetWindowSink(), left + 24, 512, title, 0xFFFFFFFF, kMatchNoticeLayer);
-        }
-        const char* guide = notice.textChoice == 1 ? notice.window.textB : notice.window.textA;
-        DrawKeyGuideText(left + 24, 552, guide != nullptr ? guide : "", GetKeyGuideButtonSheet(), 0xFFFFFFFF,
-                         kMatchNoticeLayer, nullptr, nullptr, 0, 100, 100, -1);
-    }
+    GetNetworkMatchNoticeView().Draw(notice.window, notice.textChoice);
     switch (notice.state) {
     case 1: RefreshNetworkProblemCode(); break;
     case 3:

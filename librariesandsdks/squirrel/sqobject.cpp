@@ -260,14 +260,22 @@ bool SQTable::Set(const SQObject& key, const SQObject& val) {
   return true;
 }
 
-// Rebuilds the node array at a size that holds every live key (dead nodes are dropped).
+// Rebuilds the node array at a size that holds every live key (dead nodes are dropped). Keys and
+// values move to their new nodes in the order of the old ones, as inserting them would place them.
 void SQTable::Rehash(SQInteger newsize) {
   std::vector<Node> old;
   old.swap(_nodes);
   AllocNodes(newsize);
   _count = 0;
-  for (Node& nd : old)
-    if (nd.Used()) Insert(nd.Key(), nd.val);
+  for (Node& nd : old) {
+    if (!nd.Used()) continue;
+    Node& dst = *Place(MainPosition(nd.Key()));  // the new size holds every live key
+    dst.kval = nd.kval;
+    dst.ktype = nd.ktype;
+    dst.val = std::move(nd.val);
+    nd.ktype = OT_NULL;  // the key's reference now belongs to the new node
+    ++_count;
+  }
 }
 
 SQInteger SQTable::FreePosition() {
@@ -278,19 +286,32 @@ SQInteger SQTable::FreePosition() {
   return -1;
 }
 
-void SQTable::Insert(const SQObject& key, const SQObject& val) {
-  SQInteger mp = MainPosition(key);
+void SQTable::Insert(SQInteger mp, const SQObject& key, const SQObject& val) {
+  Node* at = Place(mp);
+  if (!at) {
+    // full: the smallest power of two that holds the live keys and the new one
+    SQInteger n = 4;
+    while (n < _count + 1) n <<= 1;
+    SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
+    Rehash(n);
+    Insert(MainPosition(k), k, v);
+    return;
+  }
+  Node& nd = *at;
+  nd.kval = key._unVal;
+  nd.ktype = key._type;
+  if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
+  nd.val = val;
+  ++_count;
+}
+
+// The node a new key whose main position is mp goes to, or null when the table is full. When that
+// node is taken, a free node is used: the new key takes it, linked after the occupant, unless the
+// occupant is a guest from another chain, which moves there instead.
+SQTable::Node* SQTable::Place(SQInteger mp) {
   if (_nodes[mp].Used()) {
     SQInteger f = FreePosition();
-    if (f < 0) {
-      // full: the smallest power of two that holds the live keys and the new one
-      SQInteger n = 4;
-      while (n < _count + 1) n <<= 1;
-      SQObjectPtr k(key), v(val);  // the arguments may live in the nodes being rebuilt
-      Rehash(n);
-      Insert(k, v);
-      return;
-    }
+    if (f < 0) return nullptr;
     SQInteger other = MainPosition(_nodes[mp].Key());
     if (other != mp) {
       // the occupant is a guest from another chain: it moves to the free node
@@ -313,22 +334,30 @@ void SQTable::Insert(const SQObject& key, const SQObject& val) {
     }
   }
   // a dead node keeps its link: it may still be part of another chain
-  Node& nd = _nodes[mp];
-  nd.kval = key._unVal;
-  nd.ktype = key._type;
-  if (ISREFCOUNTED(nd.ktype)) sq_addref_raw(nd.kval.pRefCounted);
-  nd.val = val;
-  ++_count;
+  return &_nodes[mp];
 }
 
 void SQTable::NewSlot(const SQObject& key, const SQObject& val) {
   if (key._type == OT_NULL) return;  // null is never a key (callers report the error)
-  SQInteger f = FindNode(key);
-  if (f >= 0) {
-    _nodes[f].val = val;
+  if (key._type == OT_INTEGER) {
+    if (SQObjectPtr* v = GetIntPtr(key._unVal.nInteger)) {
+      *v = val;
+      return;
+    }
+    Insert(MainPosition(key), key, val);
     return;
   }
-  Insert(key, val);
+  const SQInteger mp = MainPosition(key);
+  SQInteger i = mp;
+  do {
+    Node& nd = _nodes[i];
+    if (nd.HasKey(key)) {
+      nd.val = val;
+      return;
+    }
+    i = nd.next;
+  } while (i >= 0);
+  Insert(mp, key, val);
 }
 
 bool SQTable::Remove(const SQObject& key) {

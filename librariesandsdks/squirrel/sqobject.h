@@ -109,21 +109,26 @@ struct SQObjectPtr : public SQObject {
   }
   SQ_HOT_INLINE void SetInt(SQInteger n) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_INTEGER;
-    _unVal.pRefCounted = nullptr;
-    _unVal.nInteger = n;
+    SetPlain(OT_INTEGER, (uint32_t)n);
   }
   SQ_HOT_INLINE void SetFloat(SQFloat f) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_FLOAT;
-    _unVal.pRefCounted = nullptr;
-    _unVal.fFloat = f;
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    SetPlain(OT_FLOAT, bits);
   }
   SQ_HOT_INLINE void SetBool(bool b) {
     if (ISREFCOUNTED(_type)) Null();
-    _type = OT_BOOL;
-    _unVal.pRefCounted = nullptr;
-    _unVal.nInteger = b ? 1 : 0;
+    SetPlain(OT_BOOL, b ? 1u : 0u);
+  }
+
+ private:
+  // A 32-bit value with the rest of the value word cleared, written in one store.
+  SQ_HOT_INLINE void SetPlain(SQObjectType t, uint32_t bits) {
+    static_assert(sizeof(_unVal) == sizeof(uint64_t));
+    const uint64_t word = bits;
+    _type = t;
+    memcpy(&_unVal, &word, sizeof word);
   }
 };
 
@@ -303,8 +308,20 @@ struct SQTable : public SQDelegable {
   bool Get(const SQObject& key, SQObjectPtr& val) const;
   SQ_HOT_INLINE SQObjectPtr* GetPtr(const SQObject& key) {
     if (key._type == OT_STRING) return GetStrPtr(key._unVal.pString);
+    if (key._type == OT_INTEGER) return GetIntPtr(key._unVal.nInteger);
     SQInteger i = FindNode(key);
     return i < 0 ? nullptr : &_nodes[i].val;
+  }
+  // Array-like tables and integer ids: the key compares as a plain integer along its chain.
+  SQ_HOT_INLINE SQObjectPtr* GetIntPtr(SQInteger n) {
+    Node* nodes = _nodes.data();
+    SQInteger i = (SQInteger)(Mix32((uint32_t)n) & (_nodes.size() - 1));
+    do {
+      Node& nd = nodes[i];
+      if (nd.kval.nInteger == n && nd.ktype == OT_INTEGER) return &nd.val;
+      i = nd.next;
+    } while (i >= 0);
+    return nullptr;
   }
   // Member and global names: an interned string is found by its pointer along its chain.
   SQ_HOT_INLINE SQObjectPtr* GetStrPtr(const SQString* s) {
@@ -330,7 +347,8 @@ struct SQTable : public SQDelegable {
   void ClearSlots();
 
  private:
-  void Insert(const SQObject& key, const SQObject& val);
+  void Insert(SQInteger mp, const SQObject& key, const SQObject& val);
+  Node* Place(SQInteger mp);
   SQInteger FreePosition();
   void AllocNodes(SQInteger n);
 };

@@ -437,6 +437,42 @@ TEST_F(Vm, HostileScriptsRaiseErrorsAndLeaveTheVmUsable) {
   }
 }
 
+// A metamethod whose frame does not fit makes the register stack grow while the operation that
+// called it still names its operands; a failed metamethod's error must still name them.
+TEST_F(Vm, FailedMetamethodsNameTheirOperandsAfterTheStackGrew) {
+  std::string big;  // a frame large enough that calling it is what grows the stack
+  for (int i = 0; i < 180; ++i) big += "local l" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  const std::string src =
+      "mm <- {\n"
+      "  function _add(o) {\n" + big + " throw \"no\" }\n"
+      "  function _sub(o) {\n" + big + " throw \"no\" }\n"
+      "  function _mul(o) {\n" + big + " throw \"no\" }\n"
+      "  function _unm() {\n" + big + " throw \"no\" }\n"
+      "  function _tostring() {\n" + big + " throw \"no\" }\n"
+      "}\n"
+      "function probe(n) {\n"
+      "  if (n > 0) { local r = probe(n - 1); return r }\n"
+      "  local t = delegate mm : {}\n"
+      "  local two = 2, seen = []\n"
+      "  try { t + 1 } catch (e) seen.append(e)\n"
+      "  try { t - 1 } catch (e) seen.append(e)\n"
+      "  try { t * two } catch (e) seen.append(e)\n"
+      "  try { -t } catch (e) seen.append(e)\n"
+      "  seen.append((\"\" + t).slice(0, 6))\n"
+      "  return seen\n"
+      "}\n"
+      "local want = [\"arith op + on between 'table' and 'integer'\", \"arith op - on between 'table' and 'integer'\",\n"
+      "  \"arith op * on between 'table' and 'integer'\", \"attempt to negate a table\", \"(table\"]\n"
+      "local bad = 0\n"
+      "for (local d = 0; d < 400; d++) {\n"
+      "  local seen = probe(d)\n"
+      "  foreach (i, s in seen) if (s != want[i] && bad++ < 5) print(d + \": \" + s + \"\\n\")\n"
+      "}\n"
+      "print(\"bad \" + bad)\n";
+  ASSERT_TRUE(Run(src)) << g_runtime_error;
+  EXPECT_EQ("bad 0", g_print);
+}
+
 struct ByteStream {
   std::string data;
   size_t pos = 0;

@@ -188,12 +188,17 @@ bool SQVM::GetMetaMethod(const SQObjectPtr& o, SQMetaMethod mm, SQObjectPtr& clo
   }
 }
 
+// The operands are often registers of the calling frame: they are copied before the first push,
+// since a push or the call itself may grow the stack and move them.
 bool SQVM::CallMetaMethod(const SQObjectPtr& closure, const SQObjectPtr& self, SQInteger nargs,
                           const SQObjectPtr* args, SQObjectPtr& res) {
+  const SQObjectPtr mm = closure;
+  SQObjectPtr held[4] = {self};
+  if (nargs > 3) nargs = 3;  // metamethods take at most three arguments
+  for (SQInteger i = 0; i < nargs; ++i) held[i + 1] = args[i];
   SQInteger base = _top;
-  Push(self);
-  for (SQInteger i = 0; i < nargs; ++i) Push(args[i]);
-  bool ok = Call(closure, nargs + 1, base, res, false);
+  for (SQInteger i = 0; i <= nargs; ++i) Push(held[i]);
+  bool ok = Call(mm, nargs + 1, base, res, false);
   while (_top > base) Pop();
   return ok;
 }
@@ -386,7 +391,8 @@ bool SQVM::Clone(const SQObjectPtr& selfref, SQObjectPtr& target) {
   }
 }
 
-bool SQVM::ToString(const SQObjectPtr& o, SQObjectPtr& res) {
+bool SQVM::ToString(const SQObjectPtr& oref, SQObjectPtr& res) {
+  const SQObjectPtr o = oref;  // a _tostring call may move the stack that oref points into
   if (sqtype(o) == OT_STRING) {
     res = o;
     return true;
@@ -469,6 +475,12 @@ static const char kArithChar[] = {'+', '-', '*', '/', '%'};
 
 bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
   // op: 0 add, 1 sub, 2 mul, 3 div, 4 mod
+  if (sq_isnumeric(a) && sq_isnumeric(b)) return NumericArith(op, a, b, res);
+  // the operands may be registers: a metamethod or _tostring call may move the stack under them
+  return OtherArith(op, SQObjectPtr(a), SQObjectPtr(b), res);
+}
+
+bool SQVM::NumericArith(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
   if (sqtype(a) == OT_INTEGER && sqtype(b) == OT_INTEGER) {
     uint32_t x = (uint32_t)_integer(a), y = (uint32_t)_integer(b);
     switch (op) {
@@ -487,16 +499,17 @@ bool SQVM::ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectP
         return true;
     }
   }
-  if (sq_isnumeric(a) && sq_isnumeric(b)) {
-    SQFloat x = tofloat(a), y = tofloat(b);
-    switch (op) {
-      case 0: res.SetFloat(x + y); return true;
-      case 1: res.SetFloat(x - y); return true;
-      case 2: res.SetFloat(x * y); return true;
-      case 3: res.SetFloat(x / y); return true;
-      case 4: res.SetFloat(fmodf(x, y)); return true;
-    }
+  SQFloat x = tofloat(a), y = tofloat(b);
+  switch (op) {
+    case 0: res.SetFloat(x + y); return true;
+    case 1: res.SetFloat(x - y); return true;
+    case 2: res.SetFloat(x * y); return true;
+    case 3: res.SetFloat(x / y); return true;
+    default: res.SetFloat(fmodf(x, y)); return true;
   }
+}
+
+bool SQVM::OtherArith(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res) {
   if (op == 0 && (sqtype(a) == OT_STRING || sqtype(b) == OT_STRING)) return StringCat(a, b, res);
   if (sqtype(a) == OT_TABLE || sqtype(a) == OT_INSTANCE || sqtype(a) == OT_USERDATA) {
     static const SQMetaMethod mms[] = {MT_ADD, MT_SUB, MT_MUL, MT_DIV, MT_MODULO};
@@ -523,7 +536,8 @@ bool SQVM::BitwOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPt
   return true;
 }
 
-bool SQVM::Neg(const SQObjectPtr& a, SQObjectPtr& res) {
+bool SQVM::Neg(const SQObjectPtr& aref, SQObjectPtr& res) {
+  const SQObjectPtr a = aref;  // an _unm call may move the stack that aref points into
   switch (sqtype(a)) {
     case OT_INTEGER: res.SetInt((SQInteger)(0u - (uint32_t)_integer(a))); return true;
     case OT_FLOAT: res.SetFloat(-_float(a)); return true;
@@ -604,8 +618,9 @@ bool SQVM::ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
     if (sqtype(a) == OT_TABLE || sqtype(a) == OT_INSTANCE || sqtype(a) == OT_USERDATA) {
       SQObjectPtr mm;
       if (GetMetaMethod(a, MT_CMP, mm)) {
+        const SQObjectPtr x = a, y = b;  // the call may move the stack under the operands
         SQObjectPtr r;
-        if (!CallMetaMethod(mm, a, 1, &b, r) || sqtype(r) != OT_INTEGER) return Raise_CompareError(a, b);
+        if (!CallMetaMethod(mm, x, 1, &y, r) || sqtype(r) != OT_INTEGER) return Raise_CompareError(x, y);
         res = _integer(r);
         return true;
       }
@@ -673,11 +688,11 @@ bool SQVM::CallNative(SQNativeClosure* nc, SQInteger nargs, SQInteger newbase, S
 
 // Every slot at or above the top is already null (a leaving frame clears its slots), so only the
 // caller's temporaries that the new frame overlaps are cleared here.
-SQ_HOT_INLINE void SQVM::PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto* p, SQInteger target,
+SQ_HOT_INLINE void SQVM::PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target,
                                          SQInteger newbase, SQInteger vargsbase, SQInteger nvargs, bool root) {
   ClearSlots(newbase + p->_nparams, std::min(newbase + p->_stacksize, _top));
   CallInfo& ci = _callstack.emplace_back();
-  ci.closure = clo;
+  ci.closure = SQObjectPtr(OT_CLOSURE, c);
   ci.ip = p->_instructions.data();
   ci.base = newbase;
   ci.prevtop = _top;
@@ -696,16 +711,19 @@ SQ_HOT_INLINE void SQVM::ClearSlots(SQInteger from, SQInteger to) {
   SQObjectPtr* end = _stack + to;
   for (; slot < end; ++slot) {
     const SQObjectType t = slot->_type;
-    if (t == OT_NULL) continue;
+    if (!ISREFCOUNTED(t)) {
+      // plain values: no count to touch, so no test for null either
+      slot->_type = OT_NULL;
+      slot->_unVal.pRefCounted = nullptr;
+      continue;
+    }
     SQRefCounted* old = slot->_unVal.pRefCounted;
     slot->_type = OT_NULL;
     slot->_unVal.pRefCounted = nullptr;
-    if (ISREFCOUNTED(t)) {
-      const SQInteger at = slot - _stack;
-      sq_release_raw(old);
-      slot = _stack + at;
-      end = _stack + to;
-    }
+    const SQInteger at = slot - _stack;
+    sq_release_raw(old);
+    slot = _stack + at;
+    end = _stack + to;
   }
 }
 
@@ -780,7 +798,7 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
     _tmp = gobj;
     return true;
   }
-  PushScriptFrame(clo, p, target, newbase, vargsbase, nvargs, root);
+  PushScriptFrame(c, p, target, newbase, vargsbase, nvargs, root);
   (void)tailcall;
   if (sqtype(_debughook) != OT_NULL) CallDebugHook('c', -1);
   return true;
@@ -788,8 +806,10 @@ bool SQVM::StartCall(const SQObjectPtr& cloref, SQInteger target, SQInteger narg
 
 void SQVM::LeaveFrame() {
   CallInfo& ci = _callstack.back();
-  SQInteger idx = (SQInteger)_callstack.size() - 1;
-  while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+  if (!_traps.empty()) {
+    const SQInteger idx = (SQInteger)_callstack.size() - 1;
+    while (!_traps.empty() && _traps.back().ciindex >= idx) _traps.pop_back();
+  }
   if ((SQInteger)_vargsstack.size() != ci.vargsbase) _vargsstack.resize(ci.vargsbase);
   ClearSlots(ci.base, _top);
   _top = ci.prevtop;
@@ -983,29 +1003,48 @@ bool SQVM::FOREACH_Step(const SQObjectPtr& oref, SQInteger kr, bool& exhausted, 
 }
 
 #define STK(x) (_stack[base + (x)])
+// Dispatch. Where GCC's label addresses are available, each handler of a common instruction ends
+// by fetching and jumping to the next one itself (one indirect jump per instruction, no return to
+// the loop head); elsewhere every handler returns to the switch. The frame pointer is taken again
+// at every dispatch: a release hook run by any store may have moved the stack. A computed jump
+// runs no destructors, so code with values of its own still in scope leaves with 'break'.
+#if defined(__GNUC__)
+#define SQ_THREADED_DISPATCH 1
+#define OPCASE(op) case op: L_##op:
+#define NEXT_INSTRUCTION                 \
+  {                                      \
+    in = ip++;                           \
+    fp = _stack + base;                  \
+    goto* kOpLabels[in->op];             \
+  }
+#else
+#define SQ_THREADED_DISPATCH 0
+#define OPCASE(op) case op:
+#define NEXT_INSTRUCTION break
+#endif
 // A comparison whose result the next instruction tests ("if", loop conditions) takes that jump
 // itself. The result is still written, so code that lands on the jump sees the same register.
 // A comparison is never a function's last instruction, so the next one exists.
 #define TAKE_CONDITION_JUMP(res)                   \
-  if (ip->op == OP_JZ && ip->a == in.a) {          \
+  if (ip->op == OP_JZ && ip->a == in->a) {          \
     ip += (res) ? 1 : 1 + ip->arg;                 \
   }
 // Integer and float operands (either mixed with the other) are handled inline; everything else
 // (strings, metamethods, errors) goes through ArithOp.
 #define ARITH_INT(opc, expr, fexpr)                                            \
-  case opc: {                                                                  \
-    const SQObjectPtr& l = fp[in.b];                                           \
-    const SQObjectPtr& r = fp[in.c];                                           \
+  OPCASE(opc) {                                                                \
+    const SQObjectPtr& l = fp[in->b];                                           \
+    const SQObjectPtr& r = fp[in->c];                                           \
     if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {                  \
       uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);           \
-      fp[in.a].SetInt((SQInteger)(expr));                                      \
+      fp[in->a].SetInt((SQInteger)(expr));                                      \
     } else if (sq_isnumeric(l) && sq_isnumeric(r)) {                           \
       SQFloat fx = tofloat(l), fy = tofloat(r);                                \
-      fp[in.a].SetFloat(fexpr);                                                \
+      fp[in->a].SetFloat(fexpr);                                                \
     } else {                                                                   \
       goto arith_slow;                                                         \
     }                                                                          \
-    break;                                                                     \
+    NEXT_INSTRUCTION;                                                          \
   }
 
 bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool) {
@@ -1026,6 +1065,25 @@ bool SQVM::Execute(SQInteger entryci, SQObjectPtr& outres, bool raiseerror, bool
   std::ptrdiff_t base;  // pointer-sized: register addressing needs no widening per operand
   SQClosure* cl;
   const SQObjectPtr* lits;
+  const SQInstruction* in;
+  SQObjectPtr* fp;
+#if SQ_THREADED_DISPATCH
+  // in the order of the instruction set
+  static const void* const kOpLabels[OP_COUNT_] = {
+      &&L_OP_LOADNULL, &&L_OP_LOADBOOL, &&L_OP_LOADINT, &&L_OP_LOADFLOAT, &&L_OP_LOAD, &&L_OP_MOVE,
+      &&L_OP_PREPCALL, &&L_OP_PREPCALLK, &&L_OP_LOADROOT, &&L_OP_LOADFREEVAR, &&L_OP_VARGC,
+      &&L_OP_GETVARGV, &&L_OP_GET, &&L_OP_GETK, &&L_OP_SET, &&L_OP_SETK, &&L_OP_NEWSLOT,
+      &&L_OP_NEWSLOTK, &&L_OP_CLASSSLOT, &&L_OP_DELETE, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL,
+      &&L_OP_DIV, &&L_OP_MOD, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_BXOR, &&L_OP_SHL, &&L_OP_SHR,
+      &&L_OP_USHR, &&L_OP_EQ, &&L_OP_NE, &&L_OP_LT, &&L_OP_LE, &&L_OP_GT, &&L_OP_GE, &&L_OP_ADDI,
+      &&L_OP_CMPI, &&L_OP_NEG, &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_TYPEOF, &&L_OP_CLONE,
+      &&L_OP_GETPARENT, &&L_OP_IN, &&L_OP_INSTANCEOF, &&L_OP_DELEGATE, &&L_OP_JMP, &&L_OP_JZ,
+      &&L_OP_JNZ, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_YIELD, &&L_OP_NEWTABLE,
+      &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_FOREACH,
+      &&L_OP_POSTFOREACH, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_THROW, &&L_OP_RESUME, &&L_OP_LINE,
+  };
+  static_assert(sizeof kOpLabels / sizeof kOpLabels[0] == OP_COUNT_ && OP_LINE == OP_COUNT_ - 1);
+#endif
 
 newframe:
   {
@@ -1036,70 +1094,73 @@ newframe:
     lits = cl->Proto()->_literals.data();
   }
   for (;;) {
-    const SQInstruction& in = *ip++;
+    in = ip++;
     // The frame as it stands when the instruction starts. Only code that calls nothing before
     // its last use reads registers through it: any call may move the stack.
-    SQObjectPtr* const fp = _stack + base;
-    switch (in.op) {
-      case OP_LOADNULL: fp[in.a].Null(); break;
-      case OP_LOADBOOL: fp[in.a].SetBool(in.b != 0); break;
-      case OP_LOADINT: fp[in.a].SetInt(in.arg); break;
-      case OP_LOADFLOAT: {
+    fp = _stack + base;
+#if SQ_THREADED_DISPATCH
+    goto* kOpLabels[in->op];
+#endif
+    switch (in->op) {
+      OPCASE(OP_LOADNULL) fp[in->a].Null(); NEXT_INSTRUCTION;
+      OPCASE(OP_LOADBOOL) fp[in->a].SetBool(in->b != 0); NEXT_INSTRUCTION;
+      OPCASE(OP_LOADINT) fp[in->a].SetInt(in->arg); NEXT_INSTRUCTION;
+      OPCASE(OP_LOADFLOAT) {
         SQFloat f;
-        memcpy(&f, &in.arg, 4);
-        STK(in.a).SetFloat(f);
-        break;
+        memcpy(&f, &in->arg, 4);
+        STK(in->a).SetFloat(f);
+        NEXT_INSTRUCTION;
       }
-      case OP_LOAD: STK(in.a) = lits[in.arg]; break;
-      case OP_MOVE: fp[in.a] = fp[in.b]; break;
-      case OP_PREPCALL: case OP_PREPCALLK: {
+      OPCASE(OP_LOAD) STK(in->a) = lits[in->arg]; NEXT_INSTRUCTION;
+      OPCASE(OP_MOVE) fp[in->a] = fp[in->b]; NEXT_INSTRUCTION;
+      OPCASE(OP_PREPCALL) OPCASE(OP_PREPCALLK) {
         // A method fetched from a class object runs on the caller's 'this' (so a derived class can
         // call its base's methods); class utilities from the default delegate run on the class.
-        const SQObjectPtr& o = STK(in.b);
-        const SQObjectPtr& key = in.op == OP_PREPCALLK ? lits[in.arg] : STK(in.c);
+        const SQObjectPtr& o = STK(in->b);
+        const SQObjectPtr& key = in->op == OP_PREPCALLK ? lits[in->arg] : STK(in->c);
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
           SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(key) : nullptr;
           if (idx && !_isfield(*idx)) {
             const SQObjectPtr& m = inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(m) != OT_WEAKREF) {
-              STK(in.a) = m;
-              STK(in.a + 1) = o;
-              break;
+              STK(in->a) = m;
+              STK(in->a + 1) = o;
+              NEXT_INSTRUCTION;
             }
           }
         } else if (sqtype(o) == OT_TABLE) {
           SQObjectPtr* m = _table(o)->GetPtr(key);
           if (m && sqtype(*m) != OT_WEAKREF) {
-            STK(in.a) = *m;
-            STK(in.a + 1) = o;
-            break;
+            STK(in->a) = *m;
+            STK(in->a + 1) = o;
+            NEXT_INSTRUCTION;
           }
         }
         _callstack.back().ip = ip;
         SQObjectPtr obj = o, k = key, res;
         if (sqtype(obj) == OT_CLASS) {
           if (_class(obj)->Get(k, res)) {
-            STK(in.a) = sq_weakvalue(res);
-            STK(in.a + 1) = STK(0);
+            STK(in->a) = sq_weakvalue(res);
+            STK(in->a + 1) = STK(0);
             break;
           }
           if (!Get(obj, k, res, false, false)) goto exception;
         } else if (!Get(obj, k, res, false, false)) {
           goto exception;
         }
-        STK(in.a) = std::move(res);
-        STK(in.a + 1) = obj;
+        STK(in->a) = std::move(res);
+        STK(in->a + 1) = obj;
         break;
       }
-      case OP_LOADROOT: STK(in.a) = _roottable; break;
-      case OP_LOADFREEVAR:
-        if (in.arg < (SQInteger)cl->_outervalues.size()) STK(in.a) = cl->_outervalues[in.arg];
-        else STK(in.a).Null();
-        break;
-      case OP_VARGC: STK(in.a).SetInt(_callstack.back().nvargs); break;
-      case OP_GETVARGV: {
-        const SQObjectPtr& idx = STK(in.b);
+      OPCASE(OP_LOADROOT) STK(in->a) = _roottable; NEXT_INSTRUCTION;
+      OPCASE(OP_LOADFREEVAR)
+        if (in->arg < (SQInteger)cl->_outervalues.size()) STK(in->a) = cl->_outervalues[in->arg];
+        else STK(in->a).Null();
+        NEXT_INSTRUCTION;
+      OPCASE(OP_VARGC) STK(in->a).SetInt(_callstack.back().nvargs); NEXT_INSTRUCTION;
+      OPCASE(OP_GETVARGV) {
+        const SQObjectPtr& idx = STK(in->b);
         if (!sq_isnumeric(idx)) {
           Raise_Error("indexing 'vargv' with %s", sq_typename(idx));
           goto exception;
@@ -1110,32 +1171,32 @@ newframe:
           Raise_Error("vargv index out of range");
           goto exception;
         }
-        STK(in.a) = _vargsstack[ci.vargsbase + i];
-        break;
+        STK(in->a) = _vargsstack[ci.vargsbase + i];
+        NEXT_INSTRUCTION;
       }
-      case OP_GET: {
-        const SQObjectPtr& o = STK(in.b);
+      OPCASE(OP_GET) {
+        const SQObjectPtr& o = STK(in->b);
         if (sqtype(o) == OT_TABLE) {
-          SQObjectPtr* v = _table(o)->GetPtr(STK(in.c));
+          SQObjectPtr* v = _table(o)->GetPtr(STK(in->c));
           if (v && sqtype(*v) != OT_WEAKREF) {
-            STK(in.a) = *v;
-            break;
+            STK(in->a) = *v;
+            NEXT_INSTRUCTION;
           }
         }
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!Get(STK(in.b), STK(in.c), res, false, false)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!Get(STK(in->b), STK(in->c), res, false, false)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_GETK: {
-        const SQObjectPtr& o = fp[in.b];
-        const SQObjectPtr& k = lits[in.arg];
+      OPCASE(OP_GETK) {
+        const SQObjectPtr& o = fp[in->b];
+        const SQObjectPtr& k = lits[in->arg];
         if (sqtype(o) == OT_TABLE) {
           SQObjectPtr* v = _table(o)->GetPtr(k);
           if (v && sqtype(*v) != OT_WEAKREF) {
-            fp[in.a] = *v;
-            break;
+            fp[in->a] = *v;
+            NEXT_INSTRUCTION;
           }
         } else if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
@@ -1144,58 +1205,58 @@ newframe:
             const SQObjectPtr& v = _isfield(*idx) ? inst->_values[_member_idx(*idx)]
                                                   : inst->_class->_methods[_member_idx(*idx)].val;
             if (sqtype(v) != OT_WEAKREF) {
-              fp[in.a] = v;
-              break;
+              fp[in->a] = v;
+              NEXT_INSTRUCTION;
             }
           }
         }
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!Get(STK(in.b), k, res, false, in.c != 0)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!Get(STK(in->b), k, res, false, in->c != 0)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_SET: {
-        _callstack.back().ip = ip;
-        SQObjectPtr& o = STK(in.a);
-        if (sqtype(o) == OT_TABLE && _table(o)->Set(STK(in.b), STK(in.c))) break;
-        if (!Set(STK(in.a), STK(in.b), STK(in.c), false)) goto exception;
-        break;
+      OPCASE(OP_SET) {
+        SQObjectPtr& o = STK(in->a);
+        if (sqtype(o) == OT_TABLE && _table(o)->Set(STK(in->b), STK(in->c))) NEXT_INSTRUCTION;
+        _callstack.back().ip = ip;  // the general set may call a metamethod or raise an error
+        if (!Set(STK(in->a), STK(in->b), STK(in->c), false)) goto exception;
+        NEXT_INSTRUCTION;
       }
-      case OP_SETK: {
-        _callstack.back().ip = ip;
-        SQObjectPtr& o = STK(in.a);
-        if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in.arg], STK(in.c))) break;
+      OPCASE(OP_SETK) {
+        SQObjectPtr& o = STK(in->a);
+        if (sqtype(o) == OT_TABLE && _table(o)->Set(lits[in->arg], STK(in->c))) NEXT_INSTRUCTION;
         if (sqtype(o) == OT_INSTANCE) {
           SQInstance* inst = _instance(o);
-          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(lits[in.arg]) : nullptr;
+          SQObjectPtr* idx = inst->_class ? inst->_class->_members->GetPtr(lits[in->arg]) : nullptr;
           if (idx && _isfield(*idx) && _member_idx(*idx) < (SQInteger)inst->_values.size()) {
-            inst->_values[_member_idx(*idx)] = STK(in.c);
-            break;
+            inst->_values[_member_idx(*idx)] = STK(in->c);
+            NEXT_INSTRUCTION;
           }
         }
-        if (!Set(STK(in.a), lits[in.arg], STK(in.c), in.b != 0)) goto exception;
-        break;
+        _callstack.back().ip = ip;  // the general set may call a metamethod or raise an error
+        if (!Set(STK(in->a), lits[in->arg], STK(in->c), in->b != 0)) goto exception;
+        NEXT_INSTRUCTION;
       }
-      case OP_NEWSLOT: {
-        SQObjectPtr& o = STK(in.a);
-        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(STK(in.b)) != OT_NULL) {
-          _table(o)->NewSlot(STK(in.b), STK(in.c));
-          break;
+      OPCASE(OP_NEWSLOT) {
+        SQObjectPtr& o = STK(in->a);
+        if (sqtype(o) == OT_TABLE && !_table(o)->_delegate && sqtype(STK(in->b)) != OT_NULL) {
+          _table(o)->NewSlot(STK(in->b), STK(in->c));
+          NEXT_INSTRUCTION;
         }
         _callstack.back().ip = ip;
-        if (!NewSlot(STK(in.a), STK(in.b), STK(in.c), false)) goto exception;
-        break;
+        if (!NewSlot(STK(in->a), STK(in->b), STK(in->c), false)) goto exception;
+        NEXT_INSTRUCTION;
       }
-      case OP_NEWSLOTK:
+      OPCASE(OP_NEWSLOTK)
         _callstack.back().ip = ip;
-        if (!NewSlot(STK(in.a), lits[in.arg], STK(in.c), false)) goto exception;
-        break;
-      case OP_CLASSSLOT: {
+        if (!NewSlot(STK(in->a), lits[in->arg], STK(in->c), false)) goto exception;
+        NEXT_INSTRUCTION;
+      OPCASE(OP_CLASSSLOT) {
         _callstack.back().ip = ip;
-        SQObjectPtr cls = STK(in.a), key = STK(in.b), val = STK(in.c);
-        SQInteger ar = (in.arg & 0xFFFF) - 1;
-        bool bstatic = (in.arg & 0x10000) != 0;
+        SQObjectPtr cls = STK(in->a), key = STK(in->b), val = STK(in->c);
+        SQInteger ar = (in->arg & 0xFFFF) - 1;
+        bool bstatic = (in->arg & 0x10000) != 0;
         SQObjectPtr attrs;
         if (ar >= 0) attrs = STK(ar);
         if (sqtype(cls) != OT_CLASS) {
@@ -1213,61 +1274,61 @@ newframe:
         if (ar >= 0) _class(cls)->SetAttributes(key, attrs);
         break;
       }
-      case OP_DELETE: {
+      OPCASE(OP_DELETE) {
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!DeleteSlot(STK(in.b), STK(in.c), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!DeleteSlot(STK(in->b), STK(in->c), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
       ARITH_INT(OP_ADD, x + y, fx + fy)
       ARITH_INT(OP_SUB, x - y, fx - fy)
       ARITH_INT(OP_MUL, x * y, fx * fy)
-      case OP_DIV: case OP_MOD: {
+      OPCASE(OP_DIV) OPCASE(OP_MOD) {
       arith_slow:
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!ArithOp(in.op - OP_ADD, STK(in.b), STK(in.c), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!ArithOp(in->op - OP_ADD, STK(in->b), STK(in->c), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_ADDI: {
-        const SQObjectPtr& l = fp[in.b];
+      OPCASE(OP_ADDI) {
+        const SQObjectPtr& l = fp[in->b];
         if (sqtype(l) == OT_INTEGER) {
-          fp[in.a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in.arg));
-          break;
+          fp[in->a].SetInt((SQInteger)((uint32_t)_integer(l) + (uint32_t)in->arg));
+          NEXT_INSTRUCTION;
         }
         // c marks "x - k" compiled as "x + (-k)": the operation keeps its own operator
-        SQInteger k = in.c ? (SQInteger)(0u - (uint32_t)in.arg) : (SQInteger)in.arg;
+        SQInteger k = in->c ? (SQInteger)(0u - (uint32_t)in->arg) : (SQInteger)in->arg;
         if (sqtype(l) == OT_FLOAT) {
           const SQFloat fk = (SQFloat)k;
-          STK(in.a).SetFloat(in.c ? _float(l) - fk : _float(l) + fk);
-          break;
+          STK(in->a).SetFloat(in->c ? _float(l) - fk : _float(l) + fk);
+          NEXT_INSTRUCTION;
         }
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!ArithOp(in.c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!ArithOp(in->c ? 1 : 0, l, SQObjectPtr(k), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_BAND: case OP_BOR: case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-        const SQObjectPtr& l = fp[in.b];
-        const SQObjectPtr& r = fp[in.c];
-        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in.op <= OP_BXOR) {
+      OPCASE(OP_BAND) OPCASE(OP_BOR) OPCASE(OP_BXOR) OPCASE(OP_SHL) OPCASE(OP_SHR) OPCASE(OP_USHR) {
+        const SQObjectPtr& l = fp[in->b];
+        const SQObjectPtr& r = fp[in->c];
+        if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER && in->op <= OP_BXOR) {
           uint32_t x = (uint32_t)_integer(l), y = (uint32_t)_integer(r);
-          fp[in.a].SetInt((SQInteger)(in.op == OP_BAND ? (x & y) : in.op == OP_BOR ? (x | y) : (x ^ y)));
-          break;
+          fp[in->a].SetInt((SQInteger)(in->op == OP_BAND ? (x & y) : in->op == OP_BOR ? (x | y) : (x ^ y)));
+          NEXT_INSTRUCTION;
         }
         SQObjectPtr res;
-        if (!BitwOp(in.op, STK(in.b), STK(in.c), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!BitwOp(in->op, STK(in->b), STK(in->c), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_EQ: STK(in.a).SetBool(IsEqual(STK(in.b), STK(in.c))); break;
-      case OP_NE: STK(in.a).SetBool(!IsEqual(STK(in.b), STK(in.c))); break;
-      case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
-        const SQObjectPtr& l = STK(in.b);
-        const SQObjectPtr& r = STK(in.c);
+      OPCASE(OP_EQ) STK(in->a).SetBool(IsEqual(STK(in->b), STK(in->c))); NEXT_INSTRUCTION;
+      OPCASE(OP_NE) STK(in->a).SetBool(!IsEqual(STK(in->b), STK(in->c))); NEXT_INSTRUCTION;
+      OPCASE(OP_LT) OPCASE(OP_LE) OPCASE(OP_GT) OPCASE(OP_GE) {
+        const SQObjectPtr& l = STK(in->b);
+        const SQObjectPtr& r = STK(in->c);
         SQInteger c;
         if (sqtype(l) == OT_INTEGER && sqtype(r) == OT_INTEGER) {
           c = _integer(l) < _integer(r) ? -1 : (_integer(l) > _integer(r) ? 1 : 0);
@@ -1275,17 +1336,17 @@ newframe:
           _callstack.back().ip = ip;
           if (!ObjCmp(SQObjectPtr(l), SQObjectPtr(r), c)) goto exception;
         }
-        bool res = in.op == OP_LT ? c < 0 : in.op == OP_LE ? c <= 0 : in.op == OP_GT ? c > 0 : c >= 0;
-        STK(in.a).SetBool(res);
+        bool res = in->op == OP_LT ? c < 0 : in->op == OP_LE ? c <= 0 : in->op == OP_GT ? c > 0 : c >= 0;
+        STK(in->a).SetBool(res);
         TAKE_CONDITION_JUMP(res);
-        break;
+        NEXT_INSTRUCTION;
       }
-      case OP_CMPI: {
-        const SQObjectPtr& l = STK(in.b);
+      OPCASE(OP_CMPI) {
+        const SQObjectPtr& l = STK(in->b);
         bool res;
         if (sqtype(l) == OT_INTEGER) {
-          SQInteger x = _integer(l), y = in.arg;
-          switch (in.c) {
+          SQInteger x = _integer(l), y = in->arg;
+          switch (in->c) {
             case OP_EQ: res = x == y; break;
             case OP_NE: res = x != y; break;
             case OP_LT: res = x < y; break;
@@ -1294,51 +1355,51 @@ newframe:
             default: res = x >= y; break;
           }
         } else {
-          SQObjectPtr r((SQInteger)in.arg);
-          if (in.c == OP_EQ || in.c == OP_NE) {
-            res = IsEqual(l, r) == (in.c == OP_EQ);
+          SQObjectPtr r((SQInteger)in->arg);
+          if (in->c == OP_EQ || in->c == OP_NE) {
+            res = IsEqual(l, r) == (in->c == OP_EQ);
           } else {
             _callstack.back().ip = ip;
             SQInteger c;
             if (!ObjCmp(SQObjectPtr(l), r, c)) goto exception;
-            res = in.c == OP_LT ? c < 0 : in.c == OP_LE ? c <= 0 : in.c == OP_GT ? c > 0 : c >= 0;
+            res = in->c == OP_LT ? c < 0 : in->c == OP_LE ? c <= 0 : in->c == OP_GT ? c > 0 : c >= 0;
           }
         }
-        STK(in.a).SetBool(res);
+        STK(in->a).SetBool(res);
         TAKE_CONDITION_JUMP(res);
-        break;
+        NEXT_INSTRUCTION;
       }
-      case OP_NEG: {
+      OPCASE(OP_NEG) {
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!Neg(STK(in.b), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!Neg(STK(in->b), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_NOT: STK(in.a).SetBool(sq_isfalse(STK(in.b))); break;
-      case OP_BNOT:
-        if (sqtype(STK(in.b)) != OT_INTEGER) {
-          Raise_Error("attempt to perform a bitwise op on a %s", sq_typename(STK(in.b)));
+      OPCASE(OP_NOT) STK(in->a).SetBool(sq_isfalse(STK(in->b))); NEXT_INSTRUCTION;
+      OPCASE(OP_BNOT)
+        if (sqtype(STK(in->b)) != OT_INTEGER) {
+          Raise_Error("attempt to perform a bitwise op on a %s", sq_typename(STK(in->b)));
           goto exception;
         }
-        STK(in.a).SetInt((SQInteger)~(uint32_t)_integer(STK(in.b)));
+        STK(in->a).SetInt((SQInteger)~(uint32_t)_integer(STK(in->b)));
         break;
-      case OP_TYPEOF: {
+      OPCASE(OP_TYPEOF) {
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!TypeOf(STK(in.b), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!TypeOf(STK(in->b), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_CLONE: {
+      OPCASE(OP_CLONE) {
         _callstack.back().ip = ip;
         SQObjectPtr res;
-        if (!Clone(STK(in.b), res)) goto exception;
-        STK(in.a) = std::move(res);
+        if (!Clone(STK(in->b), res)) goto exception;
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_GETPARENT: {
-        const SQObjectPtr& o = STK(in.b);
+      OPCASE(OP_GETPARENT) {
+        const SQObjectPtr& o = STK(in->b);
         SQObjectPtr res;
         if (sqtype(o) == OT_TABLE || sqtype(o) == OT_USERDATA) {
           SQTable* d = static_cast<SQDelegable*>(_refcounted(o))->_delegate;
@@ -1349,11 +1410,11 @@ newframe:
           Raise_Error("the %s type doesn't have a parent slot", sq_typename(o));
           goto exception;
         }
-        STK(in.a) = std::move(res);
+        STK(in->a) = std::move(res);
         break;
       }
-      case OP_IN: {
-        SQObjectPtr key = STK(in.b), obj = STK(in.c), tmp;
+      OPCASE(OP_IN) {
+        SQObjectPtr key = STK(in->b), obj = STK(in->c), tmp;
         bool found = false;
         switch (sqtype(obj)) {
           case OT_TABLE: case OT_USERDATA:
@@ -1371,21 +1432,21 @@ newframe:
             break;
           default: break;  // other values hold no slots
         }
-        STK(in.a).SetBool(found);
+        STK(in->a).SetBool(found);
         break;
       }
-      case OP_INSTANCEOF: {
-        const SQObjectPtr& o = STK(in.b);
-        const SQObjectPtr& c = STK(in.c);
+      OPCASE(OP_INSTANCEOF) {
+        const SQObjectPtr& o = STK(in->b);
+        const SQObjectPtr& c = STK(in->c);
         if (sqtype(c) != OT_CLASS) {
           Raise_Error("cannot apply instanceof between a %s and a %s", sq_typename(o), sq_typename(c));
           goto exception;
         }
-        STK(in.a).SetBool(sqtype(o) == OT_INSTANCE && _instance(o)->InstanceOf(_class(c)));
+        STK(in->a).SetBool(sqtype(o) == OT_INSTANCE && _instance(o)->InstanceOf(_class(c)));
         break;
       }
-      case OP_DELEGATE: {
-        SQObjectPtr p = STK(in.b), t = STK(in.c);
+      OPCASE(OP_DELEGATE) {
+        SQObjectPtr p = STK(in->b), t = STK(in->c);
         if (sqtype(t) != OT_TABLE && sqtype(t) != OT_USERDATA) {
           Raise_Error("delegating a '%s'", sq_typename(t));
           goto exception;
@@ -1398,35 +1459,38 @@ newframe:
           Raise_Error("delegate cycle detected");
           goto exception;
         }
-        STK(in.a) = t;
+        STK(in->a) = t;
         break;
       }
-      case OP_JMP: ip += in.arg; break;
-      case OP_JZ:
-        if (sq_isfalse(fp[in.a])) ip += in.arg;
-        break;
-      case OP_JNZ:
-        if (!sq_isfalse(fp[in.a])) ip += in.arg;
-        break;
-      case OP_CALL: case OP_TAILCALL: {
-        SQObjectPtr clo = STK(in.b);
-        SQInteger nargs = in.c;
-        SQInteger newbase = base + in.b + 1;
-        SQInteger target = in.a == SQ_NOREG ? -1 : in.a;
+      OPCASE(OP_JMP) ip += in->arg; NEXT_INSTRUCTION;
+      OPCASE(OP_JZ)
+        if (sq_isfalse(fp[in->a])) ip += in->arg;
+        NEXT_INSTRUCTION;
+      OPCASE(OP_JNZ)
+        if (!sq_isfalse(fp[in->a])) ip += in->arg;
+        NEXT_INSTRUCTION;
+      OPCASE(OP_CALL) OPCASE(OP_TAILCALL) {
+        SQInteger nargs = in->c;
+        SQInteger newbase = base + in->b + 1;
+        SQInteger target = in->a == SQ_NOREG ? -1 : in->a;
         _callstack.back().ip = ip;
+        if (sqtype(fp[in->b]) == OT_CLOSURE) {
+          // The common call: exact arguments, no generator, environment or debug hook. The
+          // register keeps the closure alive until the new frame holds it.
+          SQClosure* callee = _closure(fp[in->b]);
+          SQFunctionProto* p = callee->Proto();
+          if (in->op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
+              sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
+              newbase + p->_stacksize + 8 <= _stacksize) {
+            PushScriptFrame(callee, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
+            goto newframe;
+          }
+        }
+        SQObjectPtr clo = STK(in->b);
         switch (sqtype(clo)) {
           case OT_CLOSURE: {
-            // The common call: exact arguments, no generator, environment or debug hook.
-            SQClosure* callee = _closure(clo);
-            SQFunctionProto* p = callee->Proto();
-            if (in.op == OP_CALL && nargs == p->_nparams && !p->_bgenerator && sqtype(callee->_env) == OT_NULL &&
-                sqtype(_debughook) == OT_NULL && _callstack.size() < kMaxCallFrames &&
-                newbase + p->_stacksize + 8 <= _stacksize) {
-              PushScriptFrame(clo, p, target, newbase, (SQInteger)_vargsstack.size(), 0, false);
-              goto newframe;
-            }
             CallInfo& cur = _callstack.back();
-            if (in.op == OP_TAILCALL && !cur.generator && !cur.ctor && (SQInteger)_callstack.size() - 1 > entryci &&
+            if (in->op == OP_TAILCALL && !cur.generator && !cur.ctor && (SQInteger)_callstack.size() - 1 > entryci &&
                 !_closure(clo)->Proto()->_bgenerator) {
               // reuse the frame: move 'this' and the arguments down to the current base
               SQInteger dst = cur.base;
@@ -1504,23 +1568,23 @@ newframe:
         }
         break;
       }
-      case OP_RETURN: case OP_YIELD: {
+      OPCASE(OP_RETURN) OPCASE(OP_YIELD) {
         CallInfo& ci = _callstack.back();
         SQInteger idx = (SQInteger)_callstack.size() - 1;
-        if (in.op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
+        if (in->op == OP_RETURN && !ci.ctor && !ci.generator && !ci.root && idx != entryci &&
             sqtype(_debughook) == OT_NULL) {
           // back to a script caller: the value leaves a frame whose slots are cleared anyway
           SQObjectPtr ret;
-          if (in.b) ret = std::move(STK(in.a));
+          if (in->b) ret = std::move(STK(in->a));
           const SQInteger target = ci.target;
           LeaveFrame();
           if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
           goto newframe;
         }
         SQObjectPtr ret;
-        if (in.b) ret = STK(in.a);
+        if (in->b) ret = STK(in->a);
         if (ci.ctor) ret = STK(0);
-        if (in.op == OP_YIELD) {
+        if (in->op == OP_YIELD) {
           SQGenerator* g = ci.generator;
           if (!g) {
             Raise_Error("trying to yield a '%s',only genenerator can be yielded", sq_typename(ci.closure));
@@ -1554,39 +1618,39 @@ newframe:
         if (target >= 0) _stack[_callstack.back().base + target] = std::move(ret);
         goto newframe;
       }
-      case OP_NEWTABLE: STK(in.a) = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0)); break;
-      case OP_NEWARRAY: {
+      OPCASE(OP_NEWTABLE) STK(in->a) = SQObjectPtr(OT_TABLE, new SQTable(_ss, 0)); break;
+      OPCASE(OP_NEWARRAY) {
         SQArray* a = new SQArray(_ss, 0);
-        if (in.arg > 0) a->_values.reserve(in.arg);
-        STK(in.a) = SQObjectPtr(OT_ARRAY, a);
+        if (in->arg > 0) a->_values.reserve(in->arg);
+        STK(in->a) = SQObjectPtr(OT_ARRAY, a);
         break;
       }
-      case OP_APPEND:
-        if (sqtype(STK(in.a)) != OT_ARRAY) {
+      OPCASE(OP_APPEND)
+        if (sqtype(STK(in->a)) != OT_ARRAY) {
           Raise_Error("invalid or corrupted closure stream");
           goto exception;
         }
-        _array(STK(in.a))->_values.push_back(STK(in.b));
+        _array(STK(in->a))->_values.push_back(STK(in->b));
         break;
-      case OP_CLOSURE: {
+      OPCASE(OP_CLOSURE) {
         SQFunctionProto* fp = cl->Proto();
-        if (in.arg < 0 || in.arg >= (SQInteger)fp->_functions.size()) {
+        if (in->arg < 0 || in->arg >= (SQInteger)fp->_functions.size()) {
           Raise_Error("invalid or corrupted closure stream");
           goto exception;
         }
-        SQFunctionProto* np = _funcproto(fp->_functions[in.arg]);
+        SQFunctionProto* np = _funcproto(fp->_functions[in->arg]);
         SQClosure* c = new SQClosure(_ss, np);
         SQObjectPtr co(OT_CLOSURE, c);
         SQInteger nd = np->_ndefaultparams;
-        for (SQInteger i = 0; i < nd; ++i) c->_defaultparams.push_back(STK(in.b + i));
-        for (size_t i = 0; i < np->_outervalnames.size(); ++i) c->_outervalues.push_back(STK(in.b + nd + i));
-        STK(in.a) = std::move(co);
+        for (SQInteger i = 0; i < nd; ++i) c->_defaultparams.push_back(STK(in->b + i));
+        for (size_t i = 0; i < np->_outervalnames.size(); ++i) c->_outervalues.push_back(STK(in->b + nd + i));
+        STK(in->a) = std::move(co);
         break;
       }
-      case OP_CLASS: {
+      OPCASE(OP_CLASS) {
         SQClass* basecls = nullptr;
-        if (in.b != SQ_NOREG) {
-          const SQObjectPtr& b = STK(in.b);
+        if (in->b != SQ_NOREG) {
+          const SQObjectPtr& b = STK(in->b);
           if (sqtype(b) != OT_CLASS) {
             Raise_Error("trying to inherit from a %s", sq_typename(b));
             goto exception;
@@ -1595,9 +1659,9 @@ newframe:
         }
         SQObjectPtr cls(OT_CLASS, new SQClass(_ss, basecls));
         SQObjectPtr attrs;
-        if (in.c != SQ_NOREG) attrs = STK(in.c);
+        if (in->c != SQ_NOREG) attrs = STK(in->c);
         _class(cls)->_attributes = attrs;
-        STK(in.a) = cls;
+        STK(in->a) = cls;
         if (basecls) {
           SQObjectPtr mm;
           if (basecls->Get(_ss->_mm[MT_INHERITED], mm)) {
@@ -1608,44 +1672,44 @@ newframe:
         }
         break;
       }
-      case OP_FOREACH: {
+      OPCASE(OP_FOREACH) {
         bool exhausted;
         SQInteger gen;
         _callstack.back().ip = ip;
-        if (!FOREACH_Step(STK(in.a), in.b, exhausted, gen)) goto exception;
+        if (!FOREACH_Step(STK(in->a), in->b, exhausted, gen)) goto exception;
         if (gen) goto newframe;
-        if (exhausted) ip += in.arg;
+        if (exhausted) ip += in->arg;
         else ip += 1;  // skip POSTFOREACH
         break;
       }
-      case OP_POSTFOREACH:
-        if (sqtype(STK(in.a)) == OT_GENERATOR && _generator(STK(in.a))->_state == eDead) ip += in.arg;
+      OPCASE(OP_POSTFOREACH)
+        if (sqtype(STK(in->a)) == OT_GENERATOR && _generator(STK(in->a))->_state == eDead) ip += in->arg;
         break;
-      case OP_PUSHTRAP:
-        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in.arg, in.a});
+      OPCASE(OP_PUSHTRAP)
+        _traps.push_back({(SQInteger)_callstack.size() - 1, (SQInteger)base, ip + in->arg, in->a});
         break;
-      case OP_POPTRAP:
-        for (SQInteger n = 0; n < in.arg && !_traps.empty(); ++n) _traps.pop_back();
+      OPCASE(OP_POPTRAP)
+        for (SQInteger n = 0; n < in->arg && !_traps.empty(); ++n) _traps.pop_back();
         break;
-      case OP_THROW:
-        _lasterror = STK(in.a);
+      OPCASE(OP_THROW)
+        _lasterror = STK(in->a);
         _errorhandled = false;
         _callstack.back().ip = ip;
         goto exception;
-      case OP_RESUME: {
-        const SQObjectPtr& g = STK(in.b);
+      OPCASE(OP_RESUME) {
+        const SQObjectPtr& g = STK(in->b);
         if (sqtype(g) != OT_GENERATOR) {
           Raise_Error("trying to resume a '%s',only genenerator can be resumed", sq_typename(g));
           goto exception;
         }
         _callstack.back().ip = ip;
-        if (!Resume(_generator(g), in.a)) goto exception;
+        if (!Resume(_generator(g), in->a)) goto exception;
         goto newframe;
       }
-      case OP_LINE:
+      OPCASE(OP_LINE)
         if (sqtype(_debughook) != OT_NULL) {
           _callstack.back().ip = ip;
-          CallDebugHook('l', in.arg);
+          CallDebugHook('l', in->arg);
         }
         break;
       default:

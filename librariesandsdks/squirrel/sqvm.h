@@ -94,6 +94,8 @@ struct SQVM : public SQCollectable {
   bool ObjCmp(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res);
   bool IsEqual(const SQObjectPtr& a, const SQObjectPtr& b);
   bool ArithOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool NumericArith(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
+  bool OtherArith(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   bool BitwOp(int op, const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   bool StringCat(const SQObjectPtr& a, const SQObjectPtr& b, SQObjectPtr& res);
   bool CatText(const SQObjectPtr& o, SQObjectPtr& holder, char (&num)[32], const char*& p, SQInteger& n);
@@ -114,7 +116,7 @@ struct SQVM : public SQCollectable {
                   bool& suspend);
   bool Resume(SQGenerator* g, SQInteger target);
   bool Yield(SQObjectPtr* val);
-  void PushScriptFrame(const SQObjectPtr& clo, SQFunctionProto* p, SQInteger target, SQInteger newbase,
+  void PushScriptFrame(SQClosure* c, SQFunctionProto* p, SQInteger target, SQInteger newbase,
                        SQInteger vargsbase, SQInteger nvargs, bool root);
   void ClearSlots(SQInteger from, SQInteger to);
   void LeaveFrame();

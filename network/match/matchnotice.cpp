@@ -64,8 +64,7 @@ void OnSearchEnded()
         CloseMatchNoticeWithError(dialog);
         return;
     }
-    const char* text = g_texts.ended[dialog == 19 ? 0 : dialog == 20 ? 1 : 2];
-    g_notice.window.Open(g_texts.title, text, text, kEndedNoticeFrames);
+    g_notice.window.OpenMessage(dialog);
     g_notice.keyWait.noticeShown = 1;
     g_notice.subState = 0;
     SetMatchNoticeMode(1);
@@ -85,6 +84,17 @@ void CNetworkMatchNotice::Open(const char* newTitle, const char* first, const ch
     countdown = frames < 0 ? -1 : frames + 4;
     slide = 8;
     state = 1;
+    ++opens;
+}
+
+void CNetworkMatchNotice::OpenWaiting()
+{
+    Open(g_texts.title, g_texts.textA, g_texts.textB, -1);
+}
+
+void CNetworkMatchNotice::OpenMessage(int32_t id)
+{
+    Open(g_texts.ended[id == 19 ? 0 : id == 20 ? 1 : 2], nullptr, nullptr, kEndedNoticeFrames);
 }
 
 void CNetworkMatchNotice::Hide()
@@ -157,7 +167,7 @@ bool OpenMatchNotice()
 {
     switch (g_notice.subState) {
     case 0:
-        g_notice.window.Open(g_texts.title, g_texts.textA, g_texts.textB, -1);
+        g_notice.window.OpenWaiting();
         Sound(153);
         Sound(275);
         g_notice.keyWait.Start();

@@ -14,9 +14,15 @@ struct CNetworkMatchNotice {
     const char* textB = nullptr;
     int32_t countdown = 0;  // frames until it hides by itself; -1 for no limit
     int32_t slide = 8;      // 0 shown .. 8 hidden
+    // Counts the opens: the drawing builds the window's frames afresh for each.
+    uint32_t opens = 0;
 
     // Shown for `frames` after its 4 frames of slide-in; a negative count: until hidden.
     void Open(const char* newTitle, const char* first, const char* second, int32_t frames);
+    // The waiting notice with its title and two key-guide texts, until hidden.
+    void OpenWaiting();
+    // The title of an ended search (dialog 19, 20 or any other) without texts, for 300 frames.
+    void OpenMessage(int32_t id);
     void Hide();
     void Step();
     // The window's left edge.

@@ -126,7 +126,7 @@ TEST_F(MatchNoticeTest, SearchPollingFadesToAMatchOrShowsWhyItEnded)
     EXPECT_EQ(notice.state, 4);
     EXPECT_FALSE(IsMatchingDialogBusy());
 
-    // Ended with a notice: the text of its dialog shows for 300 frames and the notice waits.
+    // Ended with a notice: the title of its dialog shows alone for 300 frames and the notice waits.
     struct Case {
         int32_t dialog;
         const char* text;
@@ -140,7 +140,9 @@ TEST_F(MatchNoticeTest, SearchPollingFadesToAMatchOrShowsWhyItEnded)
         notice.state = 2;
         StepMatchNotice();
         EXPECT_EQ(notice.state, 6) << c.dialog;
-        EXPECT_STREQ(notice.window.textA, c.text);
+        EXPECT_STREQ(notice.window.title, c.text);
+        EXPECT_EQ(notice.window.textA, nullptr);
+        EXPECT_EQ(notice.window.textB, nullptr);
         EXPECT_EQ(notice.window.countdown, 304);
         EXPECT_EQ(notice.keyWait.noticeShown, 1);
     }

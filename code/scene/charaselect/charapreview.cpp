@@ -245,14 +245,8 @@ int32_t GetPreviewDrawerChoice()
     return g_drawerChoice;
 }
 
-bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
-                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
-{
-    return half.HasData() && BuildPreviewSetRequest(half.data, half.player, record, pattern, sortKey, kind, world, out);
-}
-
-bool BuildPreviewSetRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, const PreviewDrawRecord& record,
-                            int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
+bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, const PreviewDrawRecord& record,
+                             int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
 {
     if (set.data == nullptr || (set.spriteSet == nullptr && set.pani == nullptr)) return false;
     PreviewWorldMatrix(record.x, record.y, record.mirrored, world);
@@ -275,18 +269,33 @@ bool BuildPreviewSetRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, 
     return true;
 }
 
-bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
-                     int32_t kind, int32_t drawerChoice)
+bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
+                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
+{
+    if (!half.HasData()) return false;
+    return BuildCharaSpriteRequest(half.data, half.player, record, pattern, sortKey, kind, world, out);
+}
+
+bool DrawCharaSelectSprite(CCharaDataSet& set, const CJudraAnimPlayer& player, int32_t chara,
+                           const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey, int32_t kind,
+                           int32_t drawerChoice)
 {
     D3DXMATRIX world{};
     CJudraDrawRequest request;
-    if (!BuildPreviewHalfRequest(half, record, pattern, sortKey, kind, world, request)) return false;
+    if (!BuildCharaSpriteRequest(set, player, record, pattern, sortKey, kind, world, request)) return false;
     // The lit drawer shades the fighter with the stage's light colours at its screen x.
     if (drawerChoice != 0)
-        DrawCharaFrameStageLit(request, nullptr, record.x, half.chara, 1);
+        DrawCharaFrameStageLit(request, nullptr, record.x, chara, 1);
     else
         request.Draw();
     return true;
+}
+
+bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
+                     int32_t kind, int32_t drawerChoice)
+{
+    if (!half.HasData()) return false;
+    return DrawCharaSelectSprite(half.data, half.player, half.chara, record, pattern, sortKey, kind, drawerChoice);
 }
 
 int32_t DrawPreviewPair(CHARA_PREVIEW& preview, int32_t side, int32_t x)

@@ -36,9 +36,7 @@ public:
         record.y = y;
         record.layer = priority;
         record.colour = colour;
-        D3DXMATRIX world{};
-        CJudraDrawRequest request;
-        if (BuildPreviewSetRequest(set, player, record, player.pattern, 0, 0, world, request)) request.Draw();
+        DrawCharaSelectSprite(set, player, 0, record, player.pattern, 0, 0, 0);
     }
 };
 

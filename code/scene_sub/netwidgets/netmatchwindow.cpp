@@ -18,14 +18,16 @@ constexpr int32_t kDrawTravel = 420;
 constexpr int32_t kLongTitle = 40;
 constexpr int32_t kPixelsPerExtraCharacter = 6;
 
-CPaniData_Anime* AddWindowFrame(CPaniData_AnimeManager& manager, CPaniData* data, int32_t frame)
+}  // namespace
+
+CPaniData_Anime* AddMatchWindowFrame(CPaniData_AnimeManager& manager, CPaniData* data, int32_t frame)
 {
     CPaniData_Anime* anime = AddNamedAnime(manager, data, "Window", 0);
     if (anime != nullptr) AddNumberedFrames("network_matchwin%03d", *anime, frame, 1, 1);
     return anime;
 }
 
-void PlaceFrame(CPaniData_Anime* shown, CPaniData_Anime* hiddenFrame, int32_t x, int32_t layer)
+void PlaceMatchWindowFrame(CPaniData_Anime* shown, CPaniData_Anime* hiddenFrame, int32_t x, int32_t layer)
 {
     if (hiddenFrame != nullptr) hiddenFrame->SetView(0);
     if (shown == nullptr) return;
@@ -33,8 +35,6 @@ void PlaceFrame(CPaniData_Anime* shown, CPaniData_Anime* hiddenFrame, int32_t x,
     shown->SetPrio(layer);
     shown->SetView(1);
 }
-
-}  // namespace
 
 int32_t CNetworkMatchWindow::TitleShift(const std::string& titleTag)
 {
@@ -88,8 +88,8 @@ void CNetworkMatchWindow::Open(int32_t mode, const char* titleTag, const char* l
     state = 1;
     data_.ResetMembers();
     data_.Load("grpdat/Network/new/network00.pat");
-    tallFrame_ = AddWindowFrame(manager_, &data_, 0);
-    titleFrame_ = AddWindowFrame(manager_, &data_, 1);
+    tallFrame_ = AddMatchWindowFrame(manager_, &data_, 0);
+    titleFrame_ = AddMatchWindowFrame(manager_, &data_, 1);
     loaded_ = true;
 }
 
@@ -142,9 +142,9 @@ void CNetworkMatchWindow::Draw()
     if (CBMFont* font = GetBMFont(GetBMFontCurrentSlot())) font->DrawText(GetDefaultDrawList(), x + 24, 512, title.c_str(), 0xFFFFFFFFu, layer);
     if (!text.empty()) {
         DrawKeyGuideLabel(text.c_str(), 0xFFFFFFFFu, layer, x + 24, 552);
-        PlaceFrame(tallFrame_, titleFrame_, x, layer);
+        PlaceMatchWindowFrame(tallFrame_, titleFrame_, x, layer);
     } else {
-        PlaceFrame(titleFrame_, tallFrame_, x, layer);
+        PlaceMatchWindowFrame(titleFrame_, tallFrame_, x, layer);
     }
     manager_.Update();
     manager_.Render();

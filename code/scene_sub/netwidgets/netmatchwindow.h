@@ -9,6 +9,12 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/netwidgets/posmover.h"
 
+// The windows' two frames: a "Window" animation showing frame 0 (tall, with room for a text line)
+// or frame 1 (the title alone) of "network_matchwin%03d".
+CPaniData_Anime* AddMatchWindowFrame(CPaniData_AnimeManager& manager, CPaniData* data, int32_t frame);
+// Shows one frame with its left edge at x (y 496) on the layer and hides the other.
+void PlaceMatchWindowFrame(CPaniData_Anime* shown, CPaniData_Anime* hiddenFrame, int32_t x, int32_t layer);
+
 class CNetworkMatchWindow {
 public:
     static constexpr int32_t kAutoCloseFrames = 180;

@@ -1,9 +1,11 @@
 #include "code/scene/networkmenucs/resources/avatarresource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "code/btlbg/stagelight.h"
 #include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/resources/netcoloreditinfo.h"
 #include "code/scene/networkmenucs/resources/netmenutexttables.h"
@@ -75,6 +77,7 @@ void LoadAvatarSlot(CNetworkAvatarSlot& slot)
 
 void CNetworkAvatarResource::Release()
 {
+    thread.ResetRequest();
     for (CNetworkAvatarSlot& slot : slots) slot.Release();
     charaCount = 0;
 }
@@ -89,15 +92,40 @@ void CNetworkAvatarResource::Prepare()
         slots[size_t(2 * k + 1)].Assign(chara);
     }
     charaCount = std::max(listed, 0);
+    thread.LoadNow(slots.data(), charaCount);
+}
+
+void CNetworkAvaterResourceThread::LoadNow(CNetworkAvatarSlot* table, int32_t charaCount)
+{
+    ResetRequest();
+    Join();
+    table_ = table;
+    slotsPerChara_ = 2;
+    charaCount_ = std::clamp(charaCount, 0, kNetworkAvatarCharaCount);
     LoadSlots();
 }
 
-void CNetworkAvatarResource::LoadSlots()
+void CNetworkAvaterResourceThread::LoadSlots()
 {
-    for (int32_t i = 0; i < 2 * charaCount; ++i)
-        if (slots[size_t(i)].used != 0) LoadAvatarSlot(slots[size_t(i)]);
+    if (table_ == nullptr) return;
+    for (int32_t i = 0; i < slotsPerChara_ * charaCount_; ++i)
+        if (table_[i].used != 0) LoadAvatarSlot(table_[i]);
+    LoadCommonStageTextures();
     // Every avatar load ends by reading the colour-edit information the avatar palettes compose with.
     LoadNetworkColorEditInfo();
+}
+
+void CNetworkAvaterResourceThread::ResetRequest()
+{
+    table_ = nullptr;
+    charaCount_ = 0;
+}
+
+int CNetworkAvaterResourceThread::Run()
+{
+    LoadSlots();
+    SetResult(1);
+    return 1;
 }
 
 const CNetworkAvatarSlot* CNetworkAvatarResource::FindSlot(int32_t side, int32_t chara) const
@@ -105,6 +133,16 @@ const CNetworkAvatarSlot* CNetworkAvatarResource::FindSlot(int32_t side, int32_t
     if (side < 0 || side > 1) return nullptr;
     for (int32_t i = side; i < kNetworkAvatarSlotCount; i += 2)
         if (slots[size_t(i)].used != 0 && slots[size_t(i)].charaNo == chara) return &slots[size_t(i)];
+    return nullptr;
+}
+
+CNetworkAvatarSlot* CNetworkAvatarResource::FindLoadedSlot(int32_t side, int32_t chara)
+{
+    if (side < 0 || side > 1 || chara < 0) return nullptr;
+    for (int32_t i = side; i < kNetworkAvatarSlotCount; i += 2) {
+        CNetworkAvatarSlot& slot = slots[size_t(i)];
+        if (slot.loaded != 0 && slot.charaNo == chara && slot.data != nullptr) return &slot;
+    }
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/loadcharaset/charadataset.h"
+#include "code/sceneproc/sceneloader.h"
 
 // One character's avatar or palette holder.
 struct CNetworkAvatarData {
@@ -34,6 +35,29 @@ struct CNetworkAvatarSlot {
 constexpr int32_t kNetworkAvatarSlotCount = 128;
 constexpr int32_t kNetworkAvatarCharaCount = 64;
 
+// What loading the avatar slots takes: the slot table, two slots per character and the number of
+// characters. The online menu resource loader runs the load on its own thread through LoadNow, so
+// this object's own thread is not started there; Run serves a start through the base class.
+class CNetworkAvaterResourceThread : public CSceneResourceThread {
+public:
+    ~CNetworkAvaterResourceThread() override { Join(); }
+    // ResetRequest, waits for a run of the thread, stores the request and loads on this thread.
+    void LoadNow(CNetworkAvatarSlot* table, int32_t charaCount);
+    // The avatar graphics and palettes of every used slot, the common stage lighting the avatars
+    // are lit with, then the colour-edit information the avatar palettes compose with.
+    void LoadSlots();
+    // Forgets the request.
+    void ResetRequest();
+
+protected:
+    int Run() override;
+
+private:
+    CNetworkAvatarSlot* table_ = nullptr;
+    int32_t slotsPerChara_ = 2;
+    int32_t charaCount_ = 0;
+};
+
 class CNetworkAvatarResource {
 public:
     // Release, two slots per listed character (at most 64), then the slots' loads on this thread.
@@ -41,12 +65,12 @@ public:
     void Release();
     // The slot of side s (0 or 1) holding the character: slots s, s + 2, ...; null when none.
     [[nodiscard]] const CNetworkAvatarSlot* FindSlot(int32_t side, int32_t chara) const;
+    // The first slot of side s whose graphics loaded for the character; null when none.
+    [[nodiscard]] CNetworkAvatarSlot* FindLoadedSlot(int32_t side, int32_t chara);
 
     std::array<CNetworkAvatarSlot, kNetworkAvatarSlotCount> slots;
     int32_t charaCount = 0;
-
-private:
-    void LoadSlots();
+    CNetworkAvaterResourceThread thread;
 };
 
 CNetworkAvatarResource& GetNetworkAvatarResource();

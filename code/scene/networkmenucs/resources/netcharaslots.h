@@ -1,24 +1,44 @@
 // The holder of a player's character as the online menus show it: which character and which look
-// (colour number and six custom colour values) it stands for, with two sprite slots.
-//
-// Least form: the slots remember character and look; the sprite drawing from the loaded character
-// data sets is not built yet, so a set holder draws nothing.
+// (colour number and six custom colour values) it stands for, with two sprite slots. A sprite slot
+// borrows the character's avatar graphics that the online menu resources loaded, colours them in the
+// player's look, plays one of the character's menu motions and draws it as the select screens draw
+// their fighters.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "librariesandsdks/dxtools/formats/jud6files_player.h"
 #include "network/profile/networkprofile.h"
+
+class CCharaDataSet;
+
+// Colour numbers from here on are composed from the look's six custom values.
+constexpr int32_t kNetworkCustomColourFirst = 42;
 
 class CNetworkCharaSpriteSlot {
 public:
     bool set = false;
     int32_t charaNo = -1;
     CNetworkCharaRecord look;
+    // The menu motions the character offers: its pattern numbers 0-9, ascending.
+    std::vector<int32_t> motions;
     int32_t currentMotion = 0;
     int32_t appliedMotion = -1;
+    CJudraAnimPlayer player;
 
-    // Nothing when the slot shows this character in a look of equal colours already.
+    // Nothing when the slot shows this character in a look of equal colours already. A character
+    // whose avatar graphics are not loaded on that side leaves the slot unset.
     void Set(int32_t chara, const CNetworkCharaRecord& look, int32_t tableSide);
+    // Starts the current motion when it changed, then draws the sprite at (x, y) on the layer.
+    void Draw(int32_t x, int32_t y, bool flip, int32_t layer);
+    // An index inside the motion list becomes current; restart plays it again from its start.
+    void SetMotion(int32_t index, bool restart);
+    // 1 when the character's menu patterns hold the pattern and it started, else 0.
+    int32_t StartPattern(int32_t pattern);
+    // One tick of the playing motion.
+    void Step();
     void Release();
     void Reset();
     void Clear()
@@ -26,12 +46,24 @@ public:
         Release();
         Reset();
     }
-    void Step() {}
     [[nodiscard]] bool Shows(int32_t chara, const CNetworkCharaRecord& other) const;
+    [[nodiscard]] int32_t MotionCount() const { return int32_t(motions.size()); }
+    // The borrowed character data, null while the slot is unset or the graphics went away.
+    [[nodiscard]] CCharaDataSet* DataSet() const;
+
+private:
+    // Colours the borrowed data in the slot's look (a stock palette or the composed custom one).
+    void ApplyLook(CCharaDataSet& data) const;
+    [[nodiscard]] bool WearsLook(const CCharaDataSet& data) const;
+
+    int32_t tableSide_ = 0;
 };
 
 class CNetworkCharaSlots {
 public:
+    static constexpr int32_t kPairOffsetX = 14;
+    static constexpr int32_t kPairOffsetY = 4;
+
     bool set = false;
     int32_t charaNo = -1;
     CNetworkCharaRecord look;
@@ -50,4 +82,11 @@ public:
     }
     // Once a frame: the set slots' animations advance.
     void RefreshPending();
+    // The first slot alone at (x, y), or both slots beside each other, one layer above `layer`.
+    void Draw(int32_t x, int32_t y, int32_t side, int32_t layer);
+    // The same motion for every slot that offers it.
+    void SetMotion(int32_t index, bool restart);
+    // Where slot 0 or 1 stands beside the other on side 0 or 1 (0 for other sides).
+    [[nodiscard]] static int32_t PairOffsetX(int32_t side, int32_t slot);
+    [[nodiscard]] static int32_t PairOffsetY(int32_t side, int32_t slot);
 };

@@ -87,5 +87,5 @@ TEST(NetworkCharaSlotsTest, SameCharacterAndColoursChangesNothing)
     same.colourValues[2] = 6;
     slots.Set(3, same, 0);
     EXPECT_EQ(slots.first.currentMotion, 0);
-    EXPECT_EQ(slots.first.look.colourValues[2], 6);
+    EXPECT_EQ(slots.look.colourValues[2], 6) << "the holder keeps the look; character 3 is not loaded";
 }
