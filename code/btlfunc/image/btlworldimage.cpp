@@ -75,6 +75,13 @@ struct GlobalsLoader {
 struct SectionOut {
     bytes::SpanWriter& out;
     bytes::ByteWriter& staging;
+    // The running checksum taken along, if any: the effect objects hand it what they have written
+    // record by record, so each record is summed while it is still in the nearest cache.
+    CRollbackChecksum* sum = nullptr;
+    void Written()
+    {
+        if (sum) sum->Through(out.reserve(0));
+    }
     template <class Fill>
     void Staged(Fill fill)
     {
@@ -144,6 +151,7 @@ const IMAGE_SECTION kSections[] = {
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveCharaState(s.out, e);
+             s.Written();
          }
          s.out.zeros(freeRun);
      },
@@ -375,13 +383,14 @@ size_t CBattleWorld::ImageSectionIndex(std::string_view name)
     return std::size(kSections);
 }
 
-bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out) const
+bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out, CRollbackChecksum* sum) const
 {
     if (section >= std::size(kSections)) return false;
     CBattleWorld& self = const_cast<CBattleWorld&>(*this);
     CBattleScope scope(self);
-    SectionOut s{out, imageStaging_};
+    SectionOut s{out, imageStaging_, sum};
     kSections[section].save(s, self);
+    s.Written();
     return out.ok();
 }
 
