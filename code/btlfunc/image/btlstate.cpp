@@ -45,10 +45,11 @@ struct ImageSaver {
     bool ok() const { return true; }
 };
 
-// The effect records are most of a battle image and are written and read field by field. These
-// streams keep their cursor and end in locals of the record's routine, so the compiler holds them in
-// registers instead of reloading the shared stream after every byte written; they hand the position
-// back at the end of the record.
+// The effect records are most of a battle image and are written and read field by field. They are
+// written through the image writers of btlimageio.h and read through this reader, which keeps its
+// cursor and end in locals of the record's routine, so the compiler holds them in registers instead
+// of reloading the shared stream after every byte read; it hands the position back at the end of
+// the record.
 struct CursorReader {
     const uint8_t* p;
     const uint8_t* end;
