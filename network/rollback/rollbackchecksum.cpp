@@ -32,17 +32,19 @@ void CRollbackChecksum::Through(const uint8_t* upTo)
     // side instead of waiting on each other through memory.
     uint64_t lane0 = lanes_[0], lane1 = lanes_[1], lane2 = lanes_[2], lane3 = lanes_[3];
     const uint8_t* p = next_;
-    for (; upTo - p >= 32; p += 32) {
-        lane0 = Mix(lane0, LittleEndianWord(p));
-        lane1 = Mix(lane1, LittleEndianWord(p + 8));
-        lane2 = Mix(lane2, LittleEndianWord(p + 16));
-        lane3 = Mix(lane3, LittleEndianWord(p + 24));
+    const size_t n = size_t(upTo - p);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        lane0 = Mix(lane0, LittleEndianWord(p + i));
+        lane1 = Mix(lane1, LittleEndianWord(p + i + 8));
+        lane2 = Mix(lane2, LittleEndianWord(p + i + 16));
+        lane3 = Mix(lane3, LittleEndianWord(p + i + 24));
     }
     lanes_[0] = lane0;
     lanes_[1] = lane1;
     lanes_[2] = lane2;
     lanes_[3] = lane3;
-    next_ = p;
+    next_ = p + i;
 }
 
 int32_t CRollbackChecksum::Finish(const uint8_t* end)

@@ -75,8 +75,7 @@ struct GlobalsLoader {
 struct SectionOut {
     bytes::SpanWriter& out;
     bytes::ByteWriter& staging;
-    // The running checksum taken along, if any: the effect objects hand it what they have written
-    // record by record, so each record is summed while it is still in the nearest cache.
+    // The running checksum taken along, if any: it is handed each section as it is written.
     CRollbackChecksum* sum = nullptr;
     void Written()
     {
@@ -151,7 +150,6 @@ const IMAGE_SECTION kSections[] = {
              s.out.u8(e.inUse);
              s.out.u8(e.unique);
              SaveCharaState(s.out, e);
-             s.Written();
          }
          s.out.zeros(freeRun);
      },
