@@ -8,7 +8,8 @@
 // its creation menu and opens it as its owner. The top menu stands over the online
 // background with the help bar and the player's character panel; leaving stops the background and
 // illustration switchers before the resources go. The rankings entry lists other players' scores
-// of the overall board, the window follows the cursor down, and cancel goes back to the top menu.
+// of the overall board with the player's own entry looked up beside it, changes the ranking kind,
+// lets the window follow the cursor down, and cancel goes back to the top menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -436,6 +437,20 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
         return true;
     };
     ASSERT_TRUE(RunUntil([&] { return shows(1); }, 60)) << "ranks 1-8";
+    // The player's own entry is looked up beside the list: found or known to be missing.
+    ASSERT_TRUE(RunUntil([&] { return ranking.ownState == 2; }, 600));
+    EXPECT_TRUE(rows.fetchStatus == 7 || rows.fetchStatus == 8) << rows.fetchStatus;
+    // Right: the next kind, whose one board nobody has played yet; the character is hidden and
+    // the list is asked for once the choice has rested.
+    Press(host::kPadRight);
+    EXPECT_EQ(ranking.kind, 1);
+    EXPECT_EQ(rows.displayedCharacter, -1);
+    ASSERT_TRUE(RunUntil([&] { return ranking.state == 3 && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, 600))
+        << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
+    EXPECT_EQ(ranking.total, 0);
+    Press(host::kPadLeft);
+    EXPECT_EQ(rows.displayedCharacter, 27) << "the overall board of every character";
+    ASSERT_TRUE(RunUntil([&] { return ranking.kindSwitchPending == 0 && shows(1); }, 600)) << "back to ranks 1-8";
     // Down to the fifteenth row: the window follows from the eighth on.
     for (int i = 0; i < 15; ++i) Press(host::kPadDown);
     EXPECT_EQ(ranking.cursor, 15);

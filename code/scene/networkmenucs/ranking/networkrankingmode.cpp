@@ -20,6 +20,9 @@ constexpr int32_t kTopListPageRows = 26;
 constexpr int32_t kAroundListRows = 100;
 constexpr int32_t kLoadErrorFrames = 200;
 constexpr int32_t kPageJump = 100;
+constexpr int32_t kSwitchDelay = 30;
+// The leaderboard table slot of the own-entry request (0-2 are the page buffers').
+constexpr int32_t kOwnEntrySlot = 3;
 
 bool PadHeld(const CPadState& pad, int32_t button)
 {
@@ -47,7 +50,10 @@ void CNetworkRankingMode::Reset()
     group = state = 0;
     result = 0;
     frameCounter = cursor = topRow = kind = board = 0;
-    upHold = downHold = pageUpHold = pageDownHold = 0;
+    upHold = downHold = pageUpHold = pageDownHold = boardHold = 0;
+    kindSwitchPending = boardSwitchPending = kindDelay = boardDelay = 0;
+    ownState = ownKind = ownBoard = 0;
+    ownQuery.Release();
     needJumpFetch = false;
     listBoard = -1;
     total = -1;
@@ -92,12 +98,16 @@ void CNetworkRankingMode::ResetPageSlots(int32_t mode)
 
 bool CNetworkRankingMode::StartSlotRequest(int32_t slot)
 {
-    // The leaderboard table's slots 0-2 serve the three page buffers; it owns the live request
-    // and the page buffer keeps a copy of its result.
-    if (IsLeaderboardSlotIssued(slot)) return false;
+    return StartRequestIn(slot, pageSlots[size_t(slot)]);
+}
+
+bool CNetworkRankingMode::StartRequestIn(int32_t tableSlot, CNetworkRankingRequestSlot& query)
+{
+    // The leaderboard table owns the live request; the query keeps a copy of its result.
+    if (IsLeaderboardSlotIssued(tableSlot)) return false;
     auto* live = new CNpCppWebApiLeaderboardsGetRanking();
-    pageSlots[size_t(slot)].Prepare(*live);
-    return StartLeaderboardSlotRequest(slot, kBoardSlotRanking, live);
+    query.Prepare(*live);
+    return StartLeaderboardSlotRequest(tableSlot, kBoardSlotRanking, live);
 }
 
 int32_t CNetworkRankingMode::FinishSlot(int32_t slot)
@@ -105,7 +115,8 @@ int32_t CNetworkRankingMode::FinishSlot(int32_t slot)
     if (PollLeaderboardRequest(slot)) return -1;
     const bool ok = GetLeaderboardResult(slot) >= 0;
     auto* live = dynamic_cast<CNpCppWebApiLeaderboardsGetRanking*>(GetLeaderboardSlotRequest(slot));
-    CNpCppWebApiLeaderboardsGetRanking* kept = pageSlots[size_t(slot)].Request();
+    CNpCppWebApiLeaderboardsGetRanking* kept =
+        (slot == kOwnEntrySlot ? ownQuery : pageSlots[size_t(slot)]).Request();
     if (ok && live != nullptr && kept != nullptr) kept->CopyResultsFrom(*live);
     ReleaseLeaderboardSlot(slot);
     return ok && live != nullptr ? 1 : 0;
@@ -159,11 +170,14 @@ bool CNetworkRankingMode::Update()
         GetNetworkRankingListProcess().Update();
         if (GetNetworkRankingListProcess().state != 2) return true;
         StartList(kRankingRangeView, currentSlot);
+        StartOwnEntryFetch();
         return true;
     case 2:
+        UpdateOwnEntry();
         ReadOnlineMenuPad(pad);
         if (!CheckLeave(true, pad)) return true;
-        UpdateFirstPage();
+        UpdateSwitchInput(pad);
+        if (state == 2) UpdateFirstPage();
         return true;
     case 3:
         GetNetworkRankingListProcess().Update();
@@ -218,6 +232,7 @@ void CNetworkRankingMode::UpdateFirstPage()
 void CNetworkRankingMode::UpdateBrowse()
 {
     frameCounter = (frameCounter + 1) % 60;
+    UpdateOwnEntry();
     bool stale = false;
     for (int32_t slot = 0; slot < 3; ++slot) {
         if (slotState[size_t(slot)] != 1) continue;
@@ -236,13 +251,14 @@ void CNetworkRankingMode::UpdateBrowse()
             stale = true;
         }
     }
-    if (stale) {
+    const bool switching = kindSwitchPending != 0 || boardSwitchPending != 0;
+    if (!switching && stale) {
         StartList(listMode, currentSlot);
         return;
     }
     CPadState pad;
     ReadOnlineMenuPad(pad);
-    if (!CheckLeave(true, pad)) return;
+    if (!CheckLeave(true, pad) || !UpdateSwitchInput(pad)) return;
 
     MoveByHold(pad);
     if (PadPressed(pad, 1) && !AnyPageLoading()) {
@@ -257,7 +273,8 @@ void CNetworkRankingMode::UpdateBrowse()
     MovePages(pad);
     const uint8_t newDirection = DirectionByte(pad.Direction(), 1);
     const bool directionPressed = newDirection == 2 || newDirection == 8;
-    if (!directionPressed && !PadHeld(pad, 6) && !PadHeld(pad, 7) && listMode == kRankingRangeView) {
+    if (!directionPressed && !PadHeld(pad, 6) && !PadHeld(pad, 7) && listMode == kRankingRangeView &&
+        kindSwitchPending == 0 && boardSwitchPending == 0) {
         UpdateIdleFetch();
     }
 }
@@ -406,14 +423,18 @@ void CNetworkRankingMode::CloseRequests()
         ReleaseLeaderboardSlot(slot);
     }
     slotState = {};
+    if (ownState == 1) {
+        if (CNpCppWebApiBase* request = GetLeaderboardSlotRequest(kOwnEntrySlot)) request->Abort();
+        ReleaseLeaderboardSlot(kOwnEntrySlot);
+    }
+    ownState = 0;
 }
 
 void CNetworkRankingMode::Draw()
 {
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
     if (state == 3) PrepareVisibleRows();
-    list.listPosition = topRow;
-    list.listTotal = std::max(total, 0);
+    list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
     list.Draw();
     if (state == 4) DrawNetworkDialog();
@@ -424,7 +445,7 @@ void CNetworkRankingMode::PrepareVisibleRows()
     CRankingRowStore& store = GetRankingRowStore();
     store.listStatus = 0;
     store.aroundUser = listMode == kRankingSingleSlotView;
-    if (AnyPageLoading() && CurrentBoard() != listBoard) {
+    if (kindSwitchPending != 0 || boardSwitchPending != 0 || (AnyPageLoading() && CurrentBoard() != listBoard)) {
         store.listStatus = 2;
         return;
     }
@@ -459,4 +480,122 @@ void CNetworkRankingMode::PrepareVisibleRows()
         }
     }
     store.listStatus = status != 0 ? status : 8;
+}
+
+// ---- kind and board switches ----
+
+bool CNetworkRankingMode::BeginSwitch()
+{
+    if (state != 2 && AnyPageLoading()) return true;
+    if (state != 2) ResetPageSlots(listMode);
+    cursor = topRow = 0;
+    GetRankingRowStore().fetchStatus = 4;
+    return false;
+}
+
+void CNetworkRankingMode::ShowCharacterOfBoard()
+{
+    // Kinds without boards per character show no character.
+    const CNetworkRankingBoardList* list = boardLists.List(group, kind);
+    const bool single = list == nullptr || list->singleBoard != 0;
+    GetRankingRowStore().displayedCharacter = single ? -1 : boardLists.Character(group, kind, board);
+}
+
+bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
+{
+    const uint8_t pressed = DirectionByte(pad.Direction(), 1);
+    if (pressed == 4 || pressed == 6) {
+        const int32_t kinds = group == 0 ? kRankingGroup0Kinds : kRankingGroup1Kinds;
+        kind = (kind + (pressed == 6 ? 1 : -1) + kinds) % kinds;
+        if (BeginSwitch()) return true;
+        GetRankingRowStore().displayedKind = kind;
+        if (group == 0) board = 0;
+        ShowCharacterOfBoard();
+        kindDelay = 0;
+        kindSwitchPending = 1;
+        return false;
+    }
+    if (kindSwitchPending != 0) {
+        kindDelay = std::min(kindDelay + 1, kSwitchDelay);
+        if (kindDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+            kindSwitchPending = kindDelay = 0;
+        }
+        return false;
+    }
+    // Button 5 the previous board, button 4 the next, repeating while held.
+    const bool previous = PadHeld(pad, 5), next = PadHeld(pad, 4);
+    boardHold = previous || next ? boardHold + 1 : 0;
+    const CNetworkRankingBoardList* list = boardLists.List(group, kind);
+    const int32_t boards = list != nullptr ? list->count : 0;
+    if (boards > 1 && (boardHold == 1 || (boardHold > 20 && boardHold % 4 == 0))) {
+        board = (board + (previous ? -1 : 1) + boards) % boards;
+        if (BeginSwitch()) return true;
+        ShowCharacterOfBoard();
+        PlayCursorSe();
+        boardDelay = 0;
+        boardSwitchPending = 1;
+        return false;
+    }
+    if (boardSwitchPending != 0) {
+        boardDelay = std::min(boardDelay + 1, kSwitchDelay);
+        if (boardDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+            boardSwitchPending = boardDelay = 0;
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---- the player's own entry ----
+
+void CNetworkRankingMode::StartOwnEntryFetch()
+{
+    if (ownState != 0 || kindSwitchPending != 0 || boardSwitchPending != 0) return;
+    ownQuery.SetUp(1, CNetworkRankingRequestSlot::kUsers);
+    ownQuery.SetSingleUser(GetNetwork().OwnAccountId(), 0);
+    ownQuery.SetBoard(CurrentBoard());
+    ownQuery.SetFirstRank(1);
+    ownKind = kind;
+    ownBoard = board;
+    CRankingRowStore& store = GetRankingRowStore();
+    if (!StartRequestIn(kOwnEntrySlot, ownQuery)) {
+        store.fetchStatus = 9;
+        ShowLoadError();
+        return;
+    }
+    ownState = 1;
+    store.fetchStatus = 4;
+    for (int32_t columnKind = 0; columnKind < kRankingRowKinds; ++columnKind) {
+        store.SetOwnRow(columnKind, CRankingRow());
+    }
+}
+
+void CNetworkRankingMode::UpdateOwnEntry()
+{
+    StartOwnEntryFetch();
+    if (ownState == 1) {
+        const int32_t finished = FinishSlot(kOwnEntrySlot);
+        if (finished < 0) return;
+        if (finished == 1) {
+            ReadOwnEntry();
+        } else {
+            // A failed fetch is shown as such and not repeated for this board.
+            GetRankingRowStore().fetchStatus = 9;
+            ownState = 2;
+        }
+    }
+    if (ownState == 2 && boardLists.Board(group, ownKind, ownBoard) != CurrentBoard()) ownState = 0;
+}
+
+void CNetworkRankingMode::ReadOwnEntry()
+{
+    CRankingRowStore& store = GetRankingRowStore();
+    CNpMemberParam entry;
+    ownState = 2;
+    if (!GetRankingResultEntry(ownQuery.Request(), 0, entry) || entry.account.valid == 0) {
+        store.fetchStatus = 7;
+        return;
+    }
+    DecodeOwnEntry(store, group, ownKind, entry, GetNetwork().OwnAccountId());
+    store.fetchStatus = 8;
 }

@@ -4,7 +4,9 @@
 // page of up to 100 rows around the player, decodes the visible ranks into the ranking row store
 // and lets the list screen draw them. Up and down move the cursor (faster while held), buttons 6
 // and 7 page by 100 ranks, button 1 switches between the top list and the list around the player,
-// start goes back to the top, cancel closes the list.
+// start goes back to the top, cancel closes the list. Left and right change the ranking kind and
+// buttons 4 and 5 the board (overall or one character's); the new list is requested once the
+// choice has rested for 30 frames. The player's own entry of the board is fetched beside the list.
 #pragma once
 
 #include <array>
@@ -60,7 +62,13 @@ public:
     bool needJumpFetch = false;
     // Rows of the list; -1 before a list has loaded.
     int32_t total = -1;
-    int32_t upHold = 0, downHold = 0;
+    int32_t kindSwitchPending = 0, boardSwitchPending = 0;
+    int32_t kindDelay = 0, boardDelay = 0;
+    CNetworkRankingRequestSlot ownQuery;
+    // 0 not fetched, 1 request running, 2 fetched.
+    int32_t ownState = 0;
+    int32_t ownKind = 0, ownBoard = 0;
+    int32_t upHold = 0, downHold = 0, boardHold = 0;
     int32_t pageUpHold = 0, pageDownHold = 0;
     CNetworkRankingBoardLists boardLists;
 
@@ -74,6 +82,16 @@ private:
     void ResetPageSlots(int32_t mode);
     void RequestPage(int32_t slot, int32_t start, int32_t count);
     bool StartSlotRequest(int32_t slot);
+    bool StartRequestIn(int32_t tableSlot, CNetworkRankingRequestSlot& query);
+    // True when nothing switched this frame.
+    bool UpdateSwitchInput(const CPadState& pad);
+    // Whether a kind or board change leaves the browsing at once (a page of the old board is on its
+    // way and restarts the list when it arrives); otherwise the window goes back to the top.
+    bool BeginSwitch();
+    void ShowCharacterOfBoard();
+    void StartOwnEntryFetch();
+    void UpdateOwnEntry();
+    void ReadOwnEntry();
     // -1 still running, 0 failed, 1 loaded.
     int32_t FinishSlot(int32_t slot);
 
