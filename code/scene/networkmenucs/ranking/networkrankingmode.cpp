@@ -311,8 +311,8 @@ bool CNetworkRankingMode::MoveRow(int32_t delta, int32_t heldFrames)
 
 void CNetworkRankingMode::ClampCursor()
 {
-    cursor = std::clamp(cursor, 0, std::max(total - 1, 0));
-    topRow = std::clamp(topRow, 0, std::max(total - VisibleRows(), 0));
+    cursor = ClampRankingCursor(cursor, total, nullptr, nullptr);
+    topRow = ClampRankingTopRow(topRow, total, VisibleRows());
 }
 
 void CNetworkRankingMode::MovePages(const CPadState& pad)
