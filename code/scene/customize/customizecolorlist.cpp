@@ -244,14 +244,7 @@ int32_t CCustomizeMenuColor::HandleInput()
         CSoundEffect_Manager::PlaySystemSe(kListCancelSe);
         result = kListChooserKind;
     } else {
-        int32_t move = 0;
-        switch (DirectionByte(pad.Direction(), 1)) {
-        case 8: move = CSelectTable::kUp; break;
-        case 2: move = CSelectTable::kDown; break;
-        case 4: move = CSelectTable::kLeft; break;
-        case 6: move = CSelectTable::kRight; break;
-        default: break;
-        }
+        const int32_t move = CustomizeGridMove(pad);
         if (move != 0) {
             CSoundEffect_Manager::PlaySystemSe(kListMoveSe);
             items.MoveSelection(move);

@@ -234,14 +234,7 @@ int32_t CCustomizeMenuMenuCharacter::HandleInput()
         CSoundEffect_Manager::PlaySystemSe(kMenuCharaCancelSe);
         result = kCustomizeTop;
     } else {
-        int32_t move = 0;
-        switch (DirectionByte(pad.Direction(), 1)) {
-        case 8: move = CSelectTable::kUp; break;
-        case 2: move = CSelectTable::kDown; break;
-        case 4: move = CSelectTable::kLeft; break;
-        case 6: move = CSelectTable::kRight; break;
-        default: break;
-        }
+        const int32_t move = CustomizeGridMove(pad);
         if (move != 0) {
             CSoundEffect_Manager::PlaySystemSe(kMenuCharaMoveSe);
             grid.MoveSelection(move);

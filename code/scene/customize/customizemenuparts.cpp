@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/panimanager/pani_frame.h"
 #include "code/scene/customize/customizescene.h"
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/scenehelpers.h"
+#include "code/scene_sub/selecttable.h"
 #include "code/scene_sub/syswindow.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/gamelibrary/bmpfontgen.h"
@@ -128,4 +130,15 @@ void ReadCustomizeListHeld(const CPadState& pad, uint8_t& up, uint8_t& down)
     const uint8_t direction = DirectionByte(pad.Direction(), 0);
     up = (direction == 8 || direction == 4 || pad.Test(1u << 5, 0)) ? 1 : 0;
     down = (direction == 2 || direction == 6 || pad.Test(1u << 4, 0)) ? 1 : 0;
+}
+
+int32_t CustomizeGridMove(const CPadState& pad)
+{
+    switch (DirectionByte(pad.Direction(), 1)) {
+    case 8: return CSelectTable::kUp;
+    case 2: return CSelectTable::kDown;
+    case 4: return CSelectTable::kLeft;
+    case 6: return CSelectTable::kRight;
+    default: return 0;
+    }
 }

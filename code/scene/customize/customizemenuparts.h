@@ -28,6 +28,9 @@ CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char*
 // (`heldUp`, `heldDown`: the key was held in the previous frame), a held key stopping there. False
 // when a held key stopped at an end.
 bool ClampCustomizeListCursor(int32_t length, int32_t& row, int32_t& top, bool heldUp, bool heldDown);
+// The grid move a pad's pressed direction asks for (a `CSelectTable` direction), 0 for none.
+class CPadState;
+int32_t CustomizeGridMove(const CPadState& pad);
 // Whether up or left (or L1) and down or right (or R1) are held in a merged pad snapshot.
 class CPadState;
 void ReadCustomizeListHeld(const CPadState& pad, uint8_t& up, uint8_t& down);
