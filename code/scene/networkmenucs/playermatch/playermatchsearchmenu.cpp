@@ -6,8 +6,8 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
-#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
