@@ -4,12 +4,13 @@
 // menu; a cancel there asks whether to leave, and yes closes the connection with its notice and fades
 // back to the title. The top menu's BGM window previews a BGM and keeps the choice. The same
 // with a lobby join waiting (the invitation notice picks the pad), and with the service going away
-// while the top menu is open (a leave dialog, then the title). The player match creates a room from
-// its creation menu and opens it as its owner. The top menu stands over the online
-// background with the help bar and the player's character panel; leaving stops the background and
-// illustration switchers before the resources go. The rankings entry lists other players' scores
-// of the overall board with the player's own entry looked up beside it, changes the ranking kind,
-// lets the window follow the cursor down, and cancel goes back to the top menu.
+// while the top menu is open (a leave dialog, then the title). The top menu's player-match sub-menu
+// opens the room creation menu, which creates a room and opens it as its owner. The top menu
+// stands over the online background with the help bar and the player's character panel; leaving
+// stops the background and illustration switchers before the resources go. The rankings entry
+// lists other players' scores of the overall board with the player's own entry looked up beside
+// it, changes the ranking kind, lets the window follow the cursor down, and cancel goes back to the
+// top menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,9 +58,6 @@ protected:
     void SetUp() override
     {
         BootScenarioTest::SetUp();
-        // A lost storefront connection stays marked in the network layer's status for the rest of
-        // the program: each test starts with the status of a fresh program.
-        GetNetworkLayerStatus() = NetworkLayerStatus{};
         binding_.emplace(user_.context);
     }
     void TearDown() override
@@ -275,15 +273,17 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
-    // Entry 1 opens rank matching (which goes back to the top menu until it is built).
+    // Entry 1 opens rank matching; cancelling its menu leads back to the top menu.
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
-    bool matching = false;
-    ASSERT_TRUE(RunUntil([&] {
-        matching = matching || (Menu().state == 16 && Menu().matching.kind == 1);
-        return matching && Menu().state == 12 && process.state == 3;
-    }, 600));
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && Menu().matching.kind == 1; }, 600));
+    for (int t = 0; t < 30 && !(Menu().state == 12 && process.state == 3); ++t) {
+        for (int f = 0; f < 20; ++f) Step();
+        if (Menu().state == 16) Press(host::kPadB);
+    }
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))
+        << "state " << Menu().state;
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
@@ -295,11 +295,15 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
     Press(host::kPadA);
-    bool playerMatch = false;
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
     ASSERT_TRUE(RunUntil([&] {
-        playerMatch = playerMatch || Menu().state == 17;
-        return playerMatch && Menu().state == 12 && process.state == 4;
-    }, 600)) << "back from the room the menu opens in its sub-menu";
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+    }, 60)) << "the player match opens its room creation menu";
+    // Cancelling the creation menu leads back to the top menu, which opens in its sub-menu.
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 4; }, 600))
+        << "state " << Menu().state << " player match " << controller.State() << " top menu " << process.state;
 
     // With the online services away entry 0 is refused with its dialog and nothing is taken.
     GetLobbyMatchRequest().availability = -1;
@@ -377,10 +381,19 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
 {
     ASSERT_NO_FATAL_FAILURE(EnterOnline());
     ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
-    // The top menu's room creation choice (the top menu does not offer it yet).
-    OpenPlayerMatch(1);
+    // The top menu's player-match row unfolds its sub-menu; its first entry creates a room.
+    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+    Press(host::kPadDown);
+    Press(host::kPadDown);
+    ASSERT_EQ(process.RootEntry(), 2);
+    Press(host::kPadA);
+    ASSERT_EQ(process.state, 4);
+    Step();
+    Press(host::kPadA);
     const CPlayerMatchController& controller = Menu().playerMatch.Controller();
-    ASSERT_TRUE(RunUntil([&] { return controller.State() == CPlayerMatchController::kStateCreateMenu; }, 60));
+    ASSERT_TRUE(RunUntil([&] {
+        return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu;
+    }, 60)) << "the player match opens its room creation menu";
     for (int f = 0; f < 10; ++f) Step();
     // The start button confirms the menu on any row: message 28 while the room is made.
     Press(host::kPadStart);

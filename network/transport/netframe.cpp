@@ -283,6 +283,10 @@ void ResetNetworkSessionAndJoin()
 int32_t ResetOnlineServices()
 {
     g_status.problemFlag = 0;
+    // A new sign-in watches the servers afresh: a connection lost in an earlier online session
+    // no longer counts against this one, and the first answer of the watch sets the state again.
+    g_status.storefrontStatus = 0;
+    g_status.previousServerState = -1;
     if (GetStorefrontClient() == nullptr) return -999;
     CNetwork& hub = GetNetwork();
     CSessionManager& session = hub.Session();

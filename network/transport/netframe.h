@@ -95,8 +95,9 @@ void PerFrameNetworkUpdate();
 void ResetNetworkSession();
 void ResetNetworkSessionAndJoin();
 void ResetMatchTransport();
-// Restarts the session layer's services: 0, or -999 when the server status callbacks could not be
-// registered.
+// Restarts the session layer's services for a new sign-in, the server status watch from unknown
+// (a loss seen in an earlier session is forgotten): 0, or -999 when the server status callbacks
+// could not be registered.
 int32_t ResetOnlineServices();
 // Ends every online activity (leaving online play, exit).
 void ShutdownNetworkLayer();

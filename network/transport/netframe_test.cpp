@@ -219,6 +219,24 @@ TEST_F(NetFrameTest, FrameUpdateSeesTheServersGo)
 
         ShutdownNetworkLayer();
         EXPECT_EQ(GetNetworkLayerStatus().serverWatch, 0);
+
+        // The next sign-in of the same program starts without the old loss, whether the servers
+        // are still away or back; only a loss in the new session counts.
+        ASSERT_EQ(ResetOnlineServices(), 0);
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
+        EXPECT_FALSE(IsStorefrontConnectionLost());
+        EXPECT_EQ(GetNetworkProblemKind(), 0);
+        world.hub.SetServerConnected(true);
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
+        EXPECT_EQ(GetNetworkLayerStatus().storefrontStatus, 1u);
+        world.hub.SetServerConnected(false);
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
+        EXPECT_EQ(GetNetworkProblemKind(), 1);
+
+        ShutdownNetworkLayer();
         hub.StopNetworkServices();
     });
 }

@@ -252,7 +252,6 @@ TEST_F(RankingUpload, ALostConnectionShowsItsMessageAndAsksAgain)
                                GetNetworkLayerStatus().storefrontStatus |= 2u;
                                lost = true;
                            }
-                           if (scene.uploadState == 9) GetNetworkLayerStatus().storefrontStatus &= ~2u;
                            if (scene.uploadState == 1 && previousState != 1) {
                                ++asked;
                                g_declineQuestion = asked > 1;

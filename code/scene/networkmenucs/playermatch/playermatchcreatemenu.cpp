@@ -6,24 +6,37 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/toolfunc/wordfilter.h"
 
 namespace {
 
-// The rule rows: option count, default option and the slot of the remembered create settings.
-struct CreateRuleRow {
-    int32_t count;
-    int32_t defaultOption;
-    int32_t slot;
-};
-constexpr std::array<CreateRuleRow, 11> kCreateRuleRows{{
-    {8, 7, 0}, {5, 0, 2}, {2, 0, 3}, {5, 0, 4}, {11, 0, 5}, {3, 1, 6}, {11, 0, 7}, {3, 1, 8}, {4, 2, 9}, {2, 0, 11},
-    {9, 4, 12},
+// The fourteen rows: start, the room name, the comment, then the room rules.
+using Row = PlayerMatchSettingRow;
+constexpr std::array<Row, CPlayerMatchRootCreateMenuProcess::kRows> kCreateRows{{
+    {Row::kStartRow, 0},
+    {Row::kTextRow, 2},
+    {Row::kTextRow, 14},
+    {Row::kOptions, 3, 8, 7, 0},
+    {Row::kOptions, 5, 5, 0, 5},
+    {Row::kOptions, 6, 2, 0, 6},
+    {Row::kOptions, 11, 5, 0, 11},
+    {Row::kOptions, 7, 11, 0, 7},
+    {Row::kOptions, 16, 3, 1, 15, 3, {12, 13, 14}},
+    {Row::kOptions, 8, 11, 0, 0},
+    {Row::kOptions, 12, 3, 1, 12},
+    {Row::kOptions, 13, 4, 2, 13},
+    {Row::kOptions, 9, 2, 0, 9},
+    {Row::kOptions, 10, 9, 4, 10},
 }};
+// The slot of the remembered create settings of each rule row, from row 3 on.
+constexpr std::array<int32_t, 11> kRuleSlots{0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12};
 constexpr int32_t kFirstRuleRow = 3;
+constexpr int32_t kCreateHelpMessage = 9;
 constexpr CSaveDataNetwork::List kCreateSettings = CSaveDataNetwork::kListA;
 // The network save block's per-language texts: the room name and the comment.
 constexpr int kSavedRoomName = 1, kSavedComment = 2;
@@ -83,22 +96,19 @@ void CPlayerMatchRootCreateMenuProcess::Reset()
 
 void CPlayerMatchRootCreateMenuProcess::BuildRows()
 {
-    rows_.Clear();
-    rows_.AddRow(0, 0, true);
-    rows_.AddRow(1, 0, true);
-    rows_.AddRow(1, 0, true);
-    for (const CreateRuleRow& r : kCreateRuleRows) rows_.AddRow(r.count, r.defaultOption, false);
+    BuildPlayerMatchSettingRows(list_, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchCreateSetting),
+                                kCreateRows);
 }
 
 void CPlayerMatchRootCreateMenuProcess::RestoreSettings()
 {
     CSaveDataNetwork& save = GetSaveDataNetwork();
-    for (int32_t i = 0; i < int32_t(kCreateRuleRows.size()); ++i) {
-        const int32_t slot = kCreateRuleRows[size_t(i)].slot;
+    for (int32_t i = 0; i < int32_t(kRuleSlots.size()); ++i) {
+        const int32_t slot = kRuleSlots[size_t(i)];
         if (save.IsListNotStored(kCreateSettings, slot)) {
             save.MarkListStored(kCreateSettings, slot);
         } else {
-            rows_.SetOption(kFirstRuleRow + i, save.GetListValue(kCreateSettings, slot));
+            RestoreSettingOption(list_, kFirstRuleRow + i, save.GetListValue(kCreateSettings, slot));
         }
     }
 }
@@ -106,9 +116,9 @@ void CPlayerMatchRootCreateMenuProcess::RestoreSettings()
 void CPlayerMatchRootCreateMenuProcess::StoreSettings()
 {
     CSaveDataNetwork& save = GetSaveDataNetwork();
-    for (int32_t i = 0; i < int32_t(kCreateRuleRows.size()); ++i) {
-        const int32_t slot = kCreateRuleRows[size_t(i)].slot;
-        save.SetListValue(kCreateSettings, slot, rows_.Option(kFirstRuleRow + i));
+    for (int32_t i = 0; i < int32_t(kRuleSlots.size()); ++i) {
+        const int32_t slot = kRuleSlots[size_t(i)];
+        save.SetListValue(kCreateSettings, slot, list_.GetOption(kFirstRuleRow + i));
         save.MarkListStored(kCreateSettings, slot);
     }
     StoreSavedText(kSavedRoomName, roomName_);
@@ -122,6 +132,7 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
     mode_ = mode;
     callerValue_ = callerValue;
     BuildRows();
+    list_.Open(kCreateHelpMessage);
     RestoreSettings();
     LimitRows();
     // The remembered room name once the player typed one, else the display name.
@@ -148,32 +159,38 @@ void CPlayerMatchRootCreateMenuProcess::Open(int32_t mode, int32_t callerValue, 
 
 void CPlayerMatchRootCreateMenuProcess::Enter(bool resume)
 {
-    (void)resume;
     result_ = pendingResult_ = 0;
     confirmedByStart = abortFlag = exitRequest_ = 0;
+    list_.result = CNetworkConfigItemList::kResultNone;
+    list_.closeRequest = 0;
+    list_.state = resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput;
     state_ = kWaitingShow;
 }
 
+// The start row stays on top while the rules scroll.
 void CPlayerMatchRootCreateMenuProcess::Show()
 {
-    rows_.SetCursor(kRowStart);
+    list_.SelectRow(kRowStart, 1);
     state_ = kWindowOpening;
 }
 
 // Row 9's last option is only offered while the room size row is at its first option.
 void CPlayerMatchRootCreateMenuProcess::LimitRows()
 {
-    if (rows_.Count() < kRows) return;
-    PlayerMatchMenuRow& limited = rows_.Row(kRowLimited);
-    limited.highest = rows_.Option(kRowRoomSize) != 0 ? 9 : 10;
-    if (limited.option > limited.highest) limited.option = limited.highest;
+    CNetworkConfigItem* limited = list_.Item(kRowLimited);
+    if (limited == nullptr) return;
+    limited->SetHighest(list_.GetOption(kRowRoomSize) != 0 ? 9 : 10);
 }
 
 bool CPlayerMatchRootCreateMenuProcess::Update()
 {
     if (state_ != kIdle) LimitRows();
     switch (state_) {
-    case kOpening: state_ = kWaitingShow; break;
+    case kOpening:
+        // The rows slide in one after another before the menu waits to be shown.
+        list_.Update();
+        if (list_.IsIdle()) state_ = kWaitingShow;
+        break;
     case kWaitingShow:
         if (abortFlag != 0) {
             BeginClose(true);
@@ -182,13 +199,11 @@ bool CPlayerMatchRootCreateMenuProcess::Update()
             BeginClose(false);
         }
         break;
-    case kWindowOpening: state_ = kInput; break;
-    case kInput: {
-        CPadState pad;
-        ReadOnlineMenuPad(pad);
-        StepInput(pad);
+    case kWindowOpening:
+        list_.StartInput();
+        state_ = kInput;
         break;
-    }
+    case kInput: StepInput(); break;
     case kNameEntry:
     case kCommentEntry:
     case kErrorDialog:
@@ -221,7 +236,7 @@ bool CPlayerMatchRootCreateMenuProcess::Update()
     return state_ != kFinished && state_ >= kIdle && state_ <= kFinished;
 }
 
-void CPlayerMatchRootCreateMenuProcess::StepInput(const CPadState& pad)
+void CPlayerMatchRootCreateMenuProcess::StepInput()
 {
     if (abortFlag != 0) {
         BeginClose(true);
@@ -232,23 +247,26 @@ void CPlayerMatchRootCreateMenuProcess::StepInput(const CPadState& pad)
         BeginClose(false);
         return;
     }
-    const int32_t decision = rows_.Step(pad);
+    list_.Update();
     // The start button confirms on any row.
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
     if (IsMenuStartPressed(pad)) {
         PlayDecideSe();
         Confirm();
         return;
     }
-    if (decision == CPlayerMatchMenuRows::kCancelled) {
+    if (list_.state != CNetworkConfigItemList::kDecided) return;
+    if (list_.result == CNetworkConfigItemList::kResultCancelled) {
         pendingResult_ = 2;
         BeginClose(false);
-    } else if (decision == CPlayerMatchMenuRows::kDecided) {
-        switch (rows_.Cursor()) {
-        case kRowStart: Confirm(); return;
-        case kRowName: OpenEntry(0); return;
-        case kRowComment: OpenEntry(1); return;
-        default: return;
-        }
+        return;
+    }
+    switch (list_.CursorItem()) {
+    case kRowStart: Confirm(); return;
+    case kRowName: OpenEntry(0); return;
+    case kRowComment: OpenEntry(1); return;
+    default: list_.Restart(false); return;
     }
 }
 
@@ -298,19 +316,23 @@ void CPlayerMatchRootCreateMenuProcess::PollTextEntry()
     }
     entry_.Reset();
     shown = target;
+    list_.result = CNetworkConfigItemList::kResultNone;
+    list_.StartInput();
     state_ = kInput;
 }
 
 void CPlayerMatchRootCreateMenuProcess::BeginClose(bool immediate)
 {
     CloseTextEntry(entry_);
+    list_.RequestClose();
     state_ = immediate ? kClosingNow : kClosing;
 }
 
 void CPlayerMatchRootCreateMenuProcess::StepClosing()
 {
+    list_.Update();
     entry_.Update();
-    if (IsTextEntryRunning(entry_)) return;
+    if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_)) return;
     StoreSettings();
     result_ = pendingResult_;
     state_ = kFinished;
@@ -319,6 +341,6 @@ void CPlayerMatchRootCreateMenuProcess::StepClosing()
 PlayerMatchCreateRows CPlayerMatchRootCreateMenuProcess::Rows() const
 {
     PlayerMatchCreateRows rows{};
-    for (int32_t i = 0; i < kRows && i < rows_.Count(); ++i) rows[size_t(i)] = rows_.Option(i);
+    for (int32_t i = 0; i < kRows; ++i) rows[size_t(i)] = list_.GetOption(i);
     return rows;
 }

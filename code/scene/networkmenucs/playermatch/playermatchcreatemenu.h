@@ -8,11 +8,9 @@
 #include <string>
 
 #include "code/scene/networkmenucs/networkmenuimedialog.h"
-#include "code/scene/networkmenucs/playermatch/playermatchmenurows.h"
+#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
-
-class CPadState;
 
 class CPlayerMatchRootCreateMenuProcess final : public CPlayerMatchRootConfigMenuProcessBase {
 public:
@@ -44,7 +42,7 @@ public:
     [[nodiscard]] const char* RoomName() const { return roomName_; }
     [[nodiscard]] const char* Comment() const { return comment_; }
     [[nodiscard]] int32_t State() const { return state_; }
-    CPlayerMatchMenuRows& List() { return rows_; }
+    CNetworkConfigItemList& List() { return list_; }
     // The text of the room-name or comment row as shown (with the caret while typing).
     [[nodiscard]] const std::string& ShownText(int32_t which) const { return which == 0 ? nameShown_ : commentShown_; }
     // The text entry, for the owner's frame and for tests.
@@ -57,7 +55,7 @@ private:
     void RestoreSettings();
     void StoreSettings();
     void LimitRows();
-    void StepInput(const CPadState& pad);
+    void StepInput();
     void Confirm();
     void OpenEntry(int32_t which);
     void PollTextEntry();
@@ -74,7 +72,7 @@ private:
     int32_t entryWhich_ = 0;  // 0 the room name, 1 the comment
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
-    CPlayerMatchMenuRows rows_;
+    CNetworkConfigItemList list_;
     CNetworkMenuImeDialog entry_;
     char roomName_[kNameBytes] = {};
     char comment_[kNameBytes] = {};

@@ -42,13 +42,19 @@ protected:
         Step(menu, button);
         Step(menu);
     }
-    // An open menu at its input state.
+    // An open menu at its input state, once its rows have slid in.
     template <class Menu>
     void ToInput(Menu& menu)
     {
-        menu.Update();
+        for (int i = 0; i < 60 && menu.State() == Menu::kOpening; ++i) menu.Update();
         menu.Show();
         menu.Update();
+    }
+    // Frames until the menu has closed its list and finished.
+    template <class Menu>
+    void ToFinish(Menu& menu)
+    {
+        for (int i = 0; i < 60 && !menu.IsFinished(); ++i) menu.Update();
     }
 
     CWordFilter savedFilter_;
@@ -99,7 +105,7 @@ TEST_F(PlayerMatchMenus, TheCreateMenuRemembersItsRowsAndTextsAcrossOpens)
     EXPECT_STREQ(create.RoomName(), "Host");
     ToInput(create);
     ASSERT_EQ(create.State(), CPlayerMatchRootCreateMenuProcess::kInput);
-    // Down three rows to the room size, right once: option 7 is its last, so it stays; left.
+    // Down three rows to the room size (at its last option, 7), left once.
     for (int i = 0; i < 3; ++i) Press(create, host::kPadDown);
     Press(create, host::kPadLeft);
     EXPECT_EQ(create.Rows()[3], 6);
@@ -122,11 +128,12 @@ TEST_F(PlayerMatchMenus, RowNineLosesItsLastOptionWhileTheRoomSizeIsNotZero)
 {
     CPlayerMatchRootCreateMenuProcess create;
     create.Open(0, 0, false, "Host");
-    create.List().SetOption(3, 0);
-    create.List().SetOption(9, 10);
+    create.List().Item(3)->optionIndex = 0;
+    create.Update();
+    create.List().Item(9)->optionIndex = 10;
     create.Update();
     EXPECT_EQ(create.Rows()[9], 10);
-    create.List().SetOption(3, 2);
+    create.List().Item(3)->optionIndex = 2;
     create.Update();
     EXPECT_EQ(create.Rows()[9], 9);
 }
@@ -137,14 +144,14 @@ TEST_F(PlayerMatchMenus, ACancelledCreateMenuAnswersBackAndAnAbortedOneWithoutAn
     create.Open(0, 0, false, "Host");
     ToInput(create);
     Press(create, host::kPadB);
-    for (int i = 0; i < 3 && !create.IsFinished(); ++i) create.Update();
+    ToFinish(create);
     EXPECT_TRUE(create.IsFinished());
     EXPECT_EQ(create.GetResult(), 2);
 
     create.Open(0, 0, false, "Host");
     ToInput(create);
     create.abortFlag = 1;
-    for (int i = 0; i < 3 && !create.IsFinished(); ++i) create.Update();
+    ToFinish(create);
     EXPECT_EQ(create.GetResult(), 0);
 }
 
@@ -177,7 +184,7 @@ TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
     Press(search, host::kPadDown);
     Press(search, host::kPadA);
     ASSERT_EQ(search.State(), CPlayerMatchRootSearchMenuProcess::kKeywordEntry);
-    search.List().Row(2).text = "RO_";
+    search.List().Item(2)->options[0] = "RO_";
     search.TextEntry().state = 3;
     search.TextEntry().result = CNetworkMenuImeDialog::kCancelled;
     search.Update();
@@ -187,7 +194,7 @@ TEST_F(PlayerMatchMenus, ACancelledKeywordEntryPutsTheKeywordBack)
     Press(search, host::kPadUp);
     Press(search, host::kPadRight);
     Press(search, host::kPadStart);
-    for (int i = 0; i < 3 && !search.IsFinished(); ++i) search.Update();
+    ToFinish(search);
     EXPECT_EQ(search.GetResult(), 1);
     EXPECT_EQ(GetPlayerMatchSearchMenuResult().values[9], 1);
 }
@@ -197,19 +204,19 @@ TEST_F(PlayerMatchMenus, HoldersLeaveTheirMenuForAJoinRequestOrTheExitRequest)
     // A join request while the create menu is open: the menu aborts, the holder ends with 5.
     CPlayerMatchCreateHolder create;
     create.Start("Host");
-    for (int i = 0; i < 10 && create.state != kHolderFinished; ++i) create.Update(false, [] { return true; });
+    for (int i = 0; i < 60 && create.state != kHolderFinished; ++i) create.Update(false, [] { return true; });
     EXPECT_EQ(create.result, 5);
     // The exit request wins over a join request in the same frame.
     create.Start("Host");
-    for (int i = 0; i < 10 && create.state != kHolderFinished; ++i) create.Update(true, [] { return true; });
+    for (int i = 0; i < 60 && create.state != kHolderFinished; ++i) create.Update(true, [] { return true; });
     EXPECT_EQ(create.result, 6);
 
     CPlayerMatchSearchHolder search;
     search.Start();
-    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) search.Update(false, [] { return true; });
+    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) search.Update(false, [] { return true; });
     EXPECT_EQ(search.result, 4);
     search.Start();
-    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) search.Update(true, [] { return true; });
+    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) search.Update(true, [] { return true; });
     EXPECT_EQ(search.result, 5);
 }
 
@@ -222,7 +229,7 @@ TEST_F(PlayerMatchMenus, TheSearchHolderKeepsTheAnsweredConditionsAndKeyword)
     search.Update(false, [] { return false; });
     fake->controllers[0] = ControllerState{.buttons = host::kPadStart};
     Frame();
-    for (int i = 0; i < 10 && search.state != kHolderFinished; ++i) {
+    for (int i = 0; i < 60 && search.state != kHolderFinished; ++i) {
         search.Update(false, [] { return false; });
         fake->controllers[0] = ControllerState{};
         Frame();

@@ -5,14 +5,29 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/playermatch/playermatchsettingrows.h"
 #include "code/scene/networkmenucs/playermatch/playermatchtextentry.h"
+#include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
-// Option counts of rows 0-8; every row starts at its first option.
-constexpr std::array<int32_t, 9> kSearchRowCounts{0, 2, 1, 4, 5, 5, 2, 4, 4};
+// The nine rows: start, one switch, the keyword, then the six conditions; every row starts at its
+// first option.
+using Row = PlayerMatchSettingRow;
+constexpr std::array<Row, CPlayerMatchRootSearchMenuProcess::kRows> kSearchRows{{
+    {Row::kStartRow, 0},
+    {Row::kOptions, 12, 2, 0, 0},
+    {Row::kTextRow, 6},
+    {Row::kOptions, 1, 4, 0, 0},
+    {Row::kOptions, 2, 5, 0, 5},
+    {Row::kOptions, 3, 5, 0, 0},
+    {Row::kOptions, 4, 2, 0, 6},
+    {Row::kOptions, 5, 4, 0, 12},
+    {Row::kOptions, 9, 4, 0, 15, 4, {0, 12, 13, 14}},
+}};
+constexpr int32_t kSearchHelpMessage = 8;
 constexpr CSaveDataNetwork::List kSearchSettings = CSaveDataNetwork::kListB;
 constexpr int kSavedKeyword = 3;
 
@@ -34,10 +49,19 @@ void CPlayerMatchRootSearchMenuProcess::Reset()
 
 void CPlayerMatchRootSearchMenuProcess::BuildRows()
 {
-    rows_.Clear();
-    for (int32_t row = 0; row < kRows; ++row) {
-        rows_.AddRow(kSearchRowCounts[size_t(row)], 0, row == kRowStart || row == kRowKeyword);
-    }
+    BuildPlayerMatchSettingRows(list_, GetNetworkMenuResourceData().Table(NetworkTextTableId::PlayerMatchSearchSetting),
+                                kSearchRows);
+}
+
+std::string CPlayerMatchRootSearchMenuProcess::ShownKeyword() const
+{
+    const CNetworkConfigItem& row = list_.items[size_t(kRowKeyword)];
+    return row.options.empty() ? std::string() : row.options[0];
+}
+
+void CPlayerMatchRootSearchMenuProcess::SetShownKeyword(const std::string& text)
+{
+    if (CNetworkConfigItem* row = list_.Item(kRowKeyword); row != nullptr && !row->options.empty()) row->options[0] = text;
 }
 
 void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
@@ -48,14 +72,15 @@ void CPlayerMatchRootSearchMenuProcess::RestoreConditions()
         if (save.IsListNotStored(kSearchSettings, row)) {
             save.MarkListStored(kSearchSettings, row);
         } else {
-            rows_.SetOption(row, save.GetListValue(kSearchSettings, row));
+            RestoreSettingOption(list_, row, save.GetListValue(kSearchSettings, row));
         }
     }
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
     save.GetCurrentText(kSavedKeyword, saved);
-    rows_.Row(kRowKeyword).text = std::string(reinterpret_cast<const char*>(saved), strnlen(reinterpret_cast<const char*>(saved), sizeof saved));
+    const std::string remembered(reinterpret_cast<const char*>(saved), strnlen(reinterpret_cast<const char*>(saved), sizeof saved));
+    SetShownKeyword(remembered);
     char kept[kKeywordCharacters + 1];
-    CopyWholeCharacters(rows_.Row(kRowKeyword).text.c_str(), kept, sizeof kept);
+    CopyWholeCharacters(remembered.c_str(), kept, sizeof kept);
     keyword_ = kept;
 }
 
@@ -63,19 +88,19 @@ void CPlayerMatchRootSearchMenuProcess::StoreConditions()
 {
     CPlayerMatchSearchMenuResult& answer = GetPlayerMatchSearchMenuResult();
     answer.state = pendingResult_ >= 1 && pendingResult_ <= 3 ? pendingResult_ + 1 : answer.state;
-    for (int32_t i = 0; i < 6; ++i) answer.values[size_t(i)] = rows_.Option(3 + i);
+    for (int32_t i = 0; i < 6; ++i) answer.values[size_t(i)] = list_.GetOption(3 + i);
     answer.values[6] = 0;
     answer.values[7] = 1;
     answer.values[8] = 0;
-    answer.values[9] = rows_.Option(kRowSwitch) == 1 ? 1 : 0;
+    answer.values[9] = list_.GetOption(kRowSwitch) == 1 ? 1 : 0;
     CSaveDataNetwork& save = GetSaveDataNetwork();
     for (int32_t row = 0; row < kRows; ++row) {
         if (!IsRememberedRow(row)) continue;
-        save.SetListValue(kSearchSettings, row, rows_.Option(row));
+        save.SetListValue(kSearchSettings, row, list_.GetOption(row));
         save.MarkListStored(kSearchSettings, row);
     }
     uint8_t saved[CSaveDataNetwork::kTextSize] = {};
-    CopyWholeCharacters(rows_.Row(kRowKeyword).text.c_str(), reinterpret_cast<char*>(saved), sizeof saved);
+    CopyWholeCharacters(ShownKeyword().c_str(), reinterpret_cast<char*>(saved), sizeof saved);
     save.SetCurrentText(kSavedKeyword, saved, sizeof saved);
     result_ = pendingResult_;
 }
@@ -86,6 +111,7 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
     Reset();
     callerValue_ = callerValue;
     BuildRows();
+    list_.Open(kSearchHelpMessage);
     GetPlayerMatchSearchMenuResult().state = 1;
     RestoreConditions();
     if (mode == 2) immediateSearch_ = 1;
@@ -107,23 +133,29 @@ void CPlayerMatchRootSearchMenuProcess::Open(int32_t mode, int32_t callerValue, 
 
 void CPlayerMatchRootSearchMenuProcess::Enter(bool resume)
 {
-    (void)resume;
     confirmed_ = abortFlag = exitRequest_ = 0;
     result_ = pendingResult_ = 0;
     GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{1, {}};
+    list_.result = CNetworkConfigItemList::kResultNone;
+    list_.closeRequest = 0;
+    list_.state = resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput;
     state_ = kWaitingShow;
 }
 
 void CPlayerMatchRootSearchMenuProcess::Show()
 {
-    rows_.SetCursor(kRowStart);
+    list_.SelectRow(kRowStart, 0);
     state_ = kWindowOpening;
 }
 
 bool CPlayerMatchRootSearchMenuProcess::Update()
 {
     switch (state_) {
-    case kOpening: state_ = kWaitingShow; break;
+    case kOpening:
+        // The rows slide in one after another before the menu waits to be shown.
+        list_.Update();
+        if (list_.IsIdle()) state_ = kWaitingShow;
+        break;
     case kWaitingShow:
     case kKeywordEntry:
         if (abortFlag != 0 || exitRequest_ != 0) {
@@ -133,16 +165,12 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
             PollTextEntry();
         }
         break;
-    case kWindowOpening: state_ = kInput; break;
-    case kInput: {
-        CPadState pad;
-        ReadOnlineMenuPad(pad);
-        StepInput(pad);
-        break;
-    }
+    case kWindowOpening: ResumeInput(); break;
+    case kInput: StepInput(); break;
     case kClosing:
+        list_.Update();
         entry_.Update();
-        if (IsTextEntryRunning(entry_)) break;
+        if (!IsSettingListClosed(list_) || IsTextEntryRunning(entry_)) break;
         StoreConditions();
         state_ = kFinished;
         break;
@@ -152,33 +180,46 @@ bool CPlayerMatchRootSearchMenuProcess::Update()
     return state_ != kFinished;
 }
 
-void CPlayerMatchRootSearchMenuProcess::StepInput(const CPadState& pad)
+void CPlayerMatchRootSearchMenuProcess::StepInput()
 {
     if (abortFlag != 0 || exitRequest_ != 0) {
         pendingResult_ = 3;
         BeginClose();
         return;
     }
-    const int32_t decision = rows_.Step(pad);
+    list_.Update();
+    // The start button searches from any row.
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
     if (IsMenuStartPressed(pad)) {
         PlayDecideSe();
         Search();
         return;
     }
-    if (decision == CPlayerMatchMenuRows::kCancelled) {
+    if (list_.state != CNetworkConfigItemList::kDecided) return;
+    if (list_.result == CNetworkConfigItemList::kResultCancelled) {
         pendingResult_ = 2;
         confirmed_ = 0;
         BeginClose();
-    } else if (decision == CPlayerMatchMenuRows::kDecided) {
-        if (rows_.Cursor() == kRowStart) {
-            Search();
-        } else if (rows_.Cursor() == kRowKeyword) {
-            caretCounter_ = 0;
-            caretShown_ = true;
-            entry_.Start(keyword_.c_str(), false);
-            state_ = kKeywordEntry;
-        }
+    } else if (list_.CursorItem() == kRowStart) {
+        Search();
+    } else if (list_.CursorItem() == kRowKeyword) {
+        caretCounter_ = 0;
+        caretShown_ = true;
+        entry_.Start(keyword_.c_str(), false);
+        state_ = kKeywordEntry;
+    } else {
+        list_.Restart(false);
     }
+}
+
+// The list takes input again with nothing decided.
+void CPlayerMatchRootSearchMenuProcess::ResumeInput()
+{
+    list_.result = CNetworkConfigItemList::kResultNone;
+    list_.closeRequest = 0;
+    list_.StartInput();
+    state_ = kInput;
 }
 
 void CPlayerMatchRootSearchMenuProcess::Search()
@@ -192,7 +233,7 @@ void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
 {
     entry_.Update();
     if (entry_.result == CNetworkMenuImeDialog::kRunning) {
-        rows_.Row(kRowKeyword).text = TextWithCaret(entry_.GetText(), caretCounter_, caretShown_);
+        SetShownKeyword(TextWithCaret(entry_.GetText(), caretCounter_, caretShown_));
         return;
     }
     if (entry_.result == CNetworkMenuImeDialog::kNone) return;
@@ -202,13 +243,14 @@ void CPlayerMatchRootSearchMenuProcess::PollTextEntry()
         keyword_ = kept;
     }
     // Any other end puts the keyword back as it was, silently.
-    rows_.Row(kRowKeyword).text = keyword_;
+    SetShownKeyword(keyword_);
     entry_.Reset();
-    state_ = kInput;
+    ResumeInput();
 }
 
 void CPlayerMatchRootSearchMenuProcess::BeginClose()
 {
     CloseTextEntry(entry_);
+    list_.RequestClose();
     state_ = kClosing;
 }

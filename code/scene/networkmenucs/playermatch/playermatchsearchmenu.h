@@ -8,11 +8,9 @@
 #include <string>
 
 #include "code/scene/networkmenucs/networkmenuimedialog.h"
-#include "code/scene/networkmenucs/playermatch/playermatchmenurows.h"
+#include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrequests.h"
 #include "code/scene/networkmenucs/playermatch/playermatchrootmenu.h"
-
-class CPadState;
 
 // The search menu's answer: state 1 open, 2 search, 3 back, 4 left on request; the ten values.
 struct CPlayerMatchSearchMenuResult {
@@ -41,16 +39,19 @@ public:
     [[nodiscard]] bool IsFinished() const override { return state_ == kFinished; }
 
     [[nodiscard]] const std::string& Keyword() const { return keyword_; }
-    [[nodiscard]] const std::string& ShownKeyword() const { return rows_.Row(kRowKeyword).text; }
+    // The keyword row's text as shown (with the caret while typing).
+    [[nodiscard]] std::string ShownKeyword() const;
     [[nodiscard]] int32_t State() const { return state_; }
-    CPlayerMatchMenuRows& List() { return rows_; }
+    CNetworkConfigItemList& List() { return list_; }
     CNetworkMenuImeDialog& TextEntry() { return entry_; }
 
 private:
     void BuildRows();
     void RestoreConditions();
     void StoreConditions();
-    void StepInput(const CPadState& pad);
+    void StepInput();
+    void SetShownKeyword(const std::string& text);
+    void ResumeInput();
     void Search();
     void PollTextEntry();
     void BeginClose();
@@ -64,7 +65,7 @@ private:
     int32_t immediateSearch_ = 0;
     int32_t caretCounter_ = 0;
     bool caretShown_ = true;
-    CPlayerMatchMenuRows rows_;
+    CNetworkConfigItemList list_;
     CNetworkMenuImeDialog entry_;
     std::string keyword_;
 };
