@@ -397,6 +397,13 @@ bool CSelPreviewPair::TakeLoaded(int32_t side)
     CSelPreviewLoad& r = Record(side);
     if (r.dataReady.load(std::memory_order_acquire) != 0 || r.loadState.load(std::memory_order_acquire) != 2) return false;
     ++r.loadCount;
+    // The loader can take a request before the first frame step has named its character; the load
+    // itself is that change, so it is taken here, or the next step would hide the fighter just
+    // loaded and nothing would load it again.
+    if (r.preview.chara != r.requestChara) {
+        SetPreviewChara(r.preview, r.requestChara, r.colour);
+        TakePreviewChanges(r.preview);
+    }
     r.preview.shownFrames = 1;
     r.loadState.store(0, std::memory_order_release);
     r.dataReady.store(1, std::memory_order_release);
