@@ -13,8 +13,9 @@
 #include <functional>
 #include <optional>
 
-#include "code/main/bootscenario_fixture.h"
+#include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
@@ -38,115 +39,7 @@
 
 namespace {
 
-class OnlineMenuScenario : public BootScenarioTest {
-protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override
-    {
-        AddNetworkDialogSampleData(data);
-        AddNetworkMenuSampleData(data);
-        AddBgSelectSampleData(data);  // the BGM list
-    }
-    void SetUp() override
-    {
-        BootScenarioTest::SetUp();
-        // A lost storefront connection stays marked in the network layer's status for the rest of
-        // the program: each test starts with the status of a fresh program.
-        GetNetworkLayerStatus() = NetworkLayerStatus{};
-        binding_.emplace(user_.context);
-    }
-    void TearDown() override
-    {
-        LobbyJoinRequestPendingWord() = false;
-        TearDownOnlineNetwork();
-        binding_.reset();
-        BootScenarioTest::TearDown();
-    }
-    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
-    void FrameDrawn() override
-    {
-        SteamAPI_RunCallbacks();
-        PerFrameNetworkUpdate();
-    }
-
-    static CNetworkMenu& Menu() { return GetNetworkMenu(); }
-    static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
-
-    // From the main menu, "Online", until the scene has taken its entry.
-    void EnterOnline()
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
-        for (int i = 0; i < 2; ++i) {
-            Press(host::kPadDown);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
-        Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
-    }
-
-    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu.
-    void SignInToTopMenu()
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 2; }, 5000)) << "the resources load";
-        ASSERT_TRUE(Menu().ready);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
-        EXPECT_EQ(Dialog(), 87);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 10; }, 3000)) << "signed in, state " << Menu().state;
-        EXPECT_EQ(Dialog(), 124);
-        int uploadFrames = 0;
-        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
-        EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
-        ASSERT_EQ(Menu().state, 12) << "the top menu";
-        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
-    }
-
-    // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
-    void LeaveFromTheTopMenu()
-    {
-        Press(host::kPadB);
-        ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
-        Press(host::kPadA);
-    }
-
-    // The top menu's base layer and its own parts once they have slid in: the online slide show,
-    // the background switcher watching for a character change, the help bar with message 0 (the
-    // button icons without a text), the character panel shown, the avatars' reflection layer made.
-    void ShowsTheTopMenuParts()
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
-            << "help bar " << Menu().helpBar.state << ", panel " << Menu().characterPanel.state;
-        EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
-        const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
-        EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
-        EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
-        EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
-        const CNetworkMenuHelpBar& bar = Menu().helpBar;
-        EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
-        EXPECT_TRUE(bar.icon);
-        EXPECT_EQ(bar.layer, 110);
-        EXPECT_EQ(Menu().characterPanel.openMark, 101);
-        EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
-    }
-
-    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
-    // every frame from the notice to the title.
-    void ClosesToTheTitle(const std::function<void()>& watch = {})
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
-        EXPECT_EQ(Dialog(), 7);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                if (watch) watch();
-                return GetSceneState().sceneId == kSceneTitle;
-            },
-            3000));
-        EXPECT_EQ(GetSceneState().titleEntryMode, 1);
-    }
-
-    SessionTestWorld world_;
-    SessionTestUser& user_ = world_.Add("player");
-    std::optional<OnlineContextBinding> binding_;
-};
+class OnlineMenuScenario : public OnlineMenuScenarioFixture {};
 
 TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
 {
@@ -240,15 +133,15 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
-    // Entry 1 opens rank matching (which goes back to the top menu until it is built).
+    // Entry 1 opens rank matching; a cancel in its root menu comes back to the top menu.
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
-    bool matching = false;
-    ASSERT_TRUE(RunUntil([&] {
-        matching = matching || (Menu().state == 16 && Menu().matching.kind == 1);
-        return matching && Menu().state == 12 && process.state == 3;
-    }, 600));
+    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.root;
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
+    EXPECT_EQ(Menu().matching.kind, 1);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);
@@ -260,11 +153,13 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     EXPECT_TRUE(process.visual.rowList.rows[2].inactiveRequest) << "the sub-menu has the focus";
     EXPECT_TRUE(process.visual.rowList.subMenu.cursor.activeRequest);
     Press(host::kPadA);
-    bool playerMatch = false;
-    ASSERT_TRUE(RunUntil([&] {
-        playerMatch = playerMatch || (Menu().state == 17 && Menu().playerMatch.kind == 1);
-        return playerMatch && Menu().state == 12 && process.state == 4;
-    }, 600)) << "back from the room the menu opens in its sub-menu";
+    const CPlayerMatchController& controller = Menu().playerMatch.Controller();
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 17 && controller.State() == CPlayerMatchController::kStateCreateMenu; }, 600))
+        << "the room creation menu";
+    for (int f = 0; f < 10; ++f) Step();
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 4; }, 600))
+        << "back from the player match the menu opens in its sub-menu";
 
     // With the online services away entry 0 is refused with its dialog and nothing is taken.
     GetLobbyMatchRequest().availability = -1;
