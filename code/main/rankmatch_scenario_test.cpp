@@ -3,7 +3,8 @@
 // entries into the matching. The rank match opens its root menu; the chosen way opens the setting
 // menu on its saved set; a change made there and a cancel store the set and lead back to the root
 // menu, whose cancel leads back to the top menu; the next rank match shows the stored option. The
-// casual match opens its setting menu at once on its own set.
+// casual match opens its setting menu at once on its own set. A cancel while the automatic search
+// runs shows its notice and opens the menus again.
 #include <gtest/gtest.h>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
@@ -100,6 +101,30 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
 
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    // The start button searches with the options as they are: the searching notice (14).
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 14 && Menu().matching.process.state != 3; }, 600))
+        << "process " << Menu().matching.process.state << ", dialog " << Dialog();
+    // Cancel stops the search with its notice (17) and opens the root menu again.
+    for (int t = 0; t < 60 && Dialog() != 17; ++t) {
+        Press(host::kPadB);
+        for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
+    }
+    ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+    EXPECT_EQ(Menu().state, 16);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
