@@ -4,7 +4,7 @@
 // menu on its saved set; a change made there and a cancel store the set and lead back to the root
 // menu, whose cancel leads back to the top menu; the next rank match shows the stored option. The
 // casual match opens its setting menu at once on its own set. A cancel while the automatic search
-// runs shows its notice and opens the menus again.
+// or the room search runs stops it and opens the menus again.
 #include <gtest/gtest.h>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
@@ -123,6 +123,30 @@ TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAga
     ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(Menu().state, 16);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheMenusAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkMatchingProcess& process = Menu().matching.process;
+    ASSERT_TRUE(RunUntil([&] { return process.mode == CNetworkMatchingProcess::kModeRoomList && process.roomProcess.IsBusy(); }, 600))
+        << "process " << process.state << ", room search " << process.roomProcess.state;
+    for (int f = 0; f < 30; ++f) Step();
+    for (int t = 0; t < 60 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++t) {
+        Press(host::kPadB);
+        for (int f = 0; f < 8 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++f) Step();
+    }
+    ASSERT_EQ(RootMenu().state, CNetworkRankMatchRootMenu::kInput)
+        << "process " << process.state << ", room search " << process.roomProcess.state << ", dialog " << Dialog();
+    EXPECT_EQ(process.mode, CNetworkMatchingProcess::kModeAuto);
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
