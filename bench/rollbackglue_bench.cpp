@@ -1,6 +1,6 @@
 // A rollback as the online session makes it, through the session glue's snapshot: load the battle
 // snapshot, then 8 or 15 times (15: the whole prediction window) a logic frame and a snapshot save
-// with its checksum, against the rollback budget.
+// with its checksum taken as it is written, against the rollback budget.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -33,8 +33,10 @@ void BM_RollbackThroughTheGlue(benchmark::State& state)
         LoadBattleSnapshot(1, std::span(confirmed).first(confirmedSize));
         for (int f = 0; f < frames; ++f) {
             RunBattleFrame(1, 0, 0);
-            const size_t n = SaveBattleSnapshot(1, block);
-            checksum ^= RollbackChecksum(std::span(block).first(n));
+            // As the glue saves a frame: the checksum is taken while the snapshot is written.
+            CRollbackChecksum sum(block.data());
+            const size_t n = SaveBattleSnapshot(1, block, &sum);
+            checksum ^= sum.Finish(block.data() + n);
         }
         clock.Stop();
     }

@@ -134,7 +134,7 @@ TEST_F(CharaSelectScenario, VersusMirrorPickClashesToColourOneAndTheStageDecides
         record.x = 170;
         D3DXMATRIX world{};
         CJudraDrawRequest request;
-        ASSERT_TRUE(BuildPreviewHalfRequest(half, record, half.player.pattern, 0, 0, world, request));
+        ASSERT_TRUE(BuildCharaSpriteRequest(half.data, half.player, record, half.player.pattern, 0, 0, world, request));
         EXPECT_EQ(request.layers[0], 456);
         EXPECT_EQ(DrawPreviewPair(shown.preview, 0, 170), 1);
         // The lit drawer ("CharacterQualityUp" on) draws through the stage lighting, which takes

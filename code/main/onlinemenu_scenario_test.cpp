@@ -7,16 +7,23 @@
 // while the top menu is open (a leave dialog, then the title). The player match creates a room from
 // its creation menu and opens it as its owner. The top menu stands over the online
 // background with the help bar and the player's character panel; leaving stops the background and
-// illustration switchers before the resources go.
+// illustration switchers before the resources go. The rankings entry lists other players' scores
+// of the overall board with the player's own entry looked up beside it, changes the ranking kind,
+// lets the window follow the cursor down, and cancel goes back to the top menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <optional>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/networkmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
@@ -31,6 +38,7 @@
 #include "network/room/networkroom.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
+#include "platform/cloud/leaderboardrequests.h"
 #include "platform/sessions/sessionusers_test.h"
 #include "platform/storefront/onlinecontext.h"
 #include "tools/sample_bgselect.h"
@@ -39,7 +47,35 @@
 
 namespace {
 
-class OnlineMenuScenario : public OnlineMenuScenarioFixture {};
+class OnlineMenuScenario : public OnlineMenuScenarioFixture {
+protected:
+    // Other players' scores on a ranking board: player i (0-based) records 2000 - 10 i with the
+    // details of the overall ranking rows (its name "rival<i + 1>").
+    void SeedRankingBoard(int32_t board, int32_t players)
+    {
+        CreateSteamLeaderboards();
+        for (int32_t i = 0; i < players; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "rival%02d", i + 1);
+            SessionTestUser& rival = world_.Add(name);
+            // Kind, flag, two values, two counts, a value, the 48-byte name, the character record.
+            std::vector<uint8_t> details(4 + 2 + 4 + 2 + 2 + 4, 0);
+            details[3] = 4;
+            details.insert(details.end(), name, name + std::strlen(name));
+            details.resize(4 + 2 + 4 + 2 + 2 + 4 + 48 + 14, 0);
+            CNpCppWebApiLeaderboardsRecordScore record;
+            record.SetBoard(board);
+            record.SetScore(2000 - 10 * i);
+            record.SetScoreData(nullptr, 0, details.data(), details.size());
+            ASSERT_TRUE(rival.As([&] { return record.Start(1); }));
+            for (int t = 0; t < 3000 && record.Poll(); ++t) {
+                world_.Frame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(record.Result(), kNpResultSuccess) << name;
+        }
+    }
+};
 
 TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
 {
@@ -261,6 +297,71 @@ TEST_F(OnlineMenuScenario, ThePlayerMatchCreatesARoomFromItsMenuAndLeavesWhenThe
         Press(host::kPadA);
         for (int f = 0; f < 10 && Menu().state == 24; ++f) Step();
     }
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(SeedRankingBoard(27, 20));
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    CLobbyMatchProcess& process = Menu().topMenu.mode.process;
+    for (int i = 0; i < 12 && process.RootEntry() != 4; ++i) {
+        Press(host::kPadDown);
+        for (int f = 0; f < 8; ++f) Step();
+    }
+    ASSERT_EQ(process.RootEntry(), 4) << "the rankings entry";
+    Press(host::kPadA);
+    CNetworkRankingMode& ranking = Menu().ranking;
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 19 && ranking.state == 3; }, 600))
+        << "menu " << Menu().state << ", list " << ranking.state;
+    EXPECT_EQ(ranking.group, 0);
+    EXPECT_EQ(ranking.total, 20);
+    // The shown rows: ranks from the top, the best score first, with the names their details carry.
+    const CRankingRowStore& rows = GetRankingRowStore();
+    const auto shows = [&](int32_t firstRank) {
+        if (rows.listStatus != 8 || rows.RowCount(0) < 8) return false;
+        for (int32_t i = 0; i < 8; ++i) {
+            const CRankingRow* row = rows.Row(0, i);
+            char name[16];
+            std::snprintf(name, sizeof name, "rival%02d", firstRank + i);
+            if (row == nullptr || row->kind != kRankingRowFilled || row->rank != firstRank + i ||
+                std::strcmp(row->name, name) != 0 || row->scoreLo != uint32_t(2010 - 10 * (firstRank + i))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(RunUntil([&] { return shows(1); }, 60)) << "ranks 1-8";
+    // The player's own entry is looked up beside the list: found or known to be missing.
+    ASSERT_TRUE(RunUntil([&] { return ranking.ownState == 2; }, 600));
+    EXPECT_TRUE(rows.fetchStatus == 7 || rows.fetchStatus == 8) << rows.fetchStatus;
+    // Right: the next kind, whose one board nobody has played yet; the character is hidden and
+    // the list is asked for once the choice has rested.
+    Press(host::kPadRight);
+    EXPECT_EQ(ranking.kind, 1);
+    EXPECT_EQ(rows.displayedCharacter, -1);
+    ASSERT_TRUE(RunUntil([&] { return ranking.state == 3 && ranking.kindSwitchPending == 0 && rows.listStatus == 7; }, 600))
+        << "the empty list, state " << ranking.state << ", status " << rows.listStatus;
+    EXPECT_EQ(ranking.total, 0);
+    Press(host::kPadLeft);
+    EXPECT_EQ(rows.displayedCharacter, 27) << "the overall board of every character";
+    ASSERT_TRUE(RunUntil([&] { return ranking.kindSwitchPending == 0 && shows(1); }, 600)) << "back to ranks 1-8";
+    // Down to the fifteenth row: the window follows from the eighth on.
+    for (int i = 0; i < 15; ++i) Press(host::kPadDown);
+    EXPECT_EQ(ranking.cursor, 15);
+    EXPECT_EQ(ranking.topRow, 8);
+    ASSERT_TRUE(RunUntil([&] { return shows(9); }, 60)) << "ranks 9-16";
+    // Down from the last row wraps to the first.
+    for (int i = 0; i < 5; ++i) Press(host::kPadDown);
+    EXPECT_EQ(ranking.cursor, 0);
+    EXPECT_EQ(ranking.topRow, 0);
+
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))
+        << "menu " << Menu().state << ", list " << ranking.state;
+    EXPECT_EQ(ranking.result, 1);
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
 }
 

@@ -81,9 +81,9 @@ std::array<std::pair<int32_t, std::vector<uint8_t>>, kKeptImages> g_sharedImages
 size_t g_nextKept = 0;
 std::vector<uint8_t> g_sharedScratch;
 
-size_t SaveAndKeepSharedImage(std::span<uint8_t> out)
+size_t SaveAndKeepSharedImage(std::span<uint8_t> out, CRollbackChecksum& sum)
 {
-    const size_t written = g_battleHooks.saveSnapshot ? g_battleHooks.saveSnapshot(out) : 0;
+    const size_t written = g_battleHooks.saveSnapshot ? g_battleHooks.saveSnapshot(out, sum) : 0;
     if (written == 0) return written;
     g_sharedScratch.resize(kRollbackSnapshotBytes);
     CBattleWorld& battle = Battle();
@@ -97,7 +97,8 @@ size_t SaveAndKeepSharedImage(std::span<uint8_t> out)
     }
     localSide = kept;
     const std::span<const uint8_t> image(g_sharedScratch.data(), writer.ok() ? writer.position() : 0);
-    const int32_t key = RollbackChecksum({out.data(), written});
+    // The session's checksum of the saved frame: the glue finishes the same sum.
+    const int32_t key = CRollbackChecksum(sum).Finish(out.data() + written);
     g_sharedChecksums[key] = RollbackChecksum(image);
     // The ring's buffers are reused: after the first round of saves nothing is allocated.
     auto& slot = g_sharedImages[g_nextKept];

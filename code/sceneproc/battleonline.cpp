@@ -166,7 +166,7 @@ void ConnectBattleOnline(CBattleWorld& battle)
     BattleInput().SetSources(&sources);
     ROLLBACK_BATTLE_HOOKS hooks;
     hooks.runLogicFrame = [] { return int32_t(RunBattleFrame(1, 0, 0)); };
-    hooks.saveSnapshot = [](std::span<uint8_t> out) { return SaveBattleSnapshot(1, out); };
+    hooks.saveSnapshot = [](std::span<uint8_t> out, CRollbackChecksum& sum) { return SaveBattleSnapshot(1, out, &sum); };
     hooks.loadSnapshot = [](std::span<const uint8_t> in) { return LoadBattleSnapshot(1, in); };
     hooks.logicFrame = [] { return Battle().status.logicFrames; };
     hooks.buildLocalInput = BuildRollbackLocalInput;
@@ -493,7 +493,7 @@ bool Included(const SNAPSHOT_BLOCK& block, int32_t variant) { return variant == 
 
 }  // namespace
 
-size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out)
+size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out, CRollbackChecksum* sum)
 {
     bytes::SpanWriter w(out);
     const CBattleWorld& battle = Battle();
@@ -504,7 +504,7 @@ size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out)
             if (!SaveRecord(block.record, w)) return 0;
         }
         bool fits = true;
-        ForEachSectionOf(b, [&](size_t section) { fits = fits && battle.SaveImageSection(section, w); });
+        ForEachSectionOf(b, [&](size_t section) { fits = fits && battle.SaveImageSection(section, w, sum); });
         if (!fits) return 0;
     }
     return w.ok() ? w.position() : 0;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "code/btlfunc/world/btlservices.h"
+#include "network/rollback/rollbackchecksum.h"
 
 class CBattleWorld;
 
@@ -86,6 +87,8 @@ void ShowRollbackWaitIndicator();
 
 // The battle snapshot of the running battle: the deferred achievement queue, the whole-battle
 // image behind its length, and for the rollback variant (1) the five network match words. 0 when
-// it does not fit; a load of a short or corrupt snapshot returns false and changes nothing.
-size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out);
+// it does not fit; a load of a short or corrupt snapshot returns false and changes nothing. A
+// running checksum over `out`, when given, sums the snapshot as it is written (the caller finishes
+// it at the end of what was written).
+size_t SaveBattleSnapshot(int32_t variant, std::span<uint8_t> out, CRollbackChecksum* sum = nullptr);
 bool LoadBattleSnapshot(int32_t variant, std::span<const uint8_t> in);

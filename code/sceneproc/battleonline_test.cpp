@@ -114,8 +114,11 @@ TEST(RollbackSnapshot, SaveLoadSaveIsIdenticalAndAShortSnapshotIsRefused)
     ASSERT_EQ(WriteProfilesSnapshot(loadedProfiles.data(), profiles), profiles);
     EXPECT_EQ(loadedProfiles, profileBytes) << "the profiles come back with the rollback variant";
     EXPECT_EQ(DeferredAchievements().entries.size(), 1u);
-    ASSERT_EQ(SaveBattleSnapshot(1, second), n);
+    CRollbackChecksum sum(second.data());
+    ASSERT_EQ(SaveBattleSnapshot(1, second, &sum), n);
     EXPECT_TRUE(std::equal(first.begin(), first.begin() + long(n), second.begin()));
+    EXPECT_EQ(sum.Finish(second.data() + n), RollbackChecksum(std::span(first).first(n)))
+        << "the sum taken while the snapshot is written is the sum of its bytes";
     EXPECT_EQ(SaveBattleSnapshot(1, std::span(second).first(n - 1)), 0u) << "a buffer too short is refused";
 
     DeferredAchievements().Clear();

@@ -96,14 +96,15 @@ GGPOSessionCallbacks& SessionCallbacks()
 bool SaveState(unsigned char** buffer, int* length, int* checksum, int frame)
 {
     uint8_t* b = g_buffers.Take();
-    const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}) : 0;
+    CRollbackChecksum sum(b);
+    const size_t written = g_rollbackHooks.saveSnapshot ? g_rollbackHooks.saveSnapshot({b, kRollbackSnapshotBytes}, sum) : 0;
     if (g_rollbackHooks.saveSnapshot != nullptr && written == 0) {
         g_buffers.Give(b);
         return false;  // the battle does not fit a saved frame; the kit carries on without it
     }
     *buffer = b;
     *length = int(written);
-    *checksum = RollbackChecksum({b, written});
+    *checksum = sum.Finish(b + written);
     Glue().savedChecksums[size_t(frame) % Glue().savedChecksums.size()] = {frame, *checksum};
     return true;
 }
@@ -289,56 +290,6 @@ uint32_t RollbackConfirmedLogicFrame()
     if (!Glue().session) return UINT32_MAX;
     const int confirmed = Glue().session->LastConfirmedFrame();
     return confirmed < 0 ? Glue().logicBase : Glue().logicBase + uint32_t(confirmed);
-}
-
-namespace {
-
-// Inlined: the sum reads four of these per 32 bytes.
-[[gnu::always_inline]] inline uint64_t LittleEndianWord(const uint8_t* p)
-{
-    return uint64_t(bytes::LoadU32LE(p)) | uint64_t(bytes::LoadU32LE(p + 4)) << 32;
-}
-
-}  // namespace
-
-int32_t RollbackChecksum(std::span<const uint8_t> bytes)
-{
-    // Four independent lanes over little-endian 8-byte words, each mixed by a rotation and an odd
-    // multiplier, then folded and finished with a full avalanche. A saved frame is hundreds of
-    // kilobytes and is summed once per simulated frame, so the sum must cost little beside the
-    // save itself; any changed byte still changes the result.
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const uint8_t* p = bytes.data();
-    const size_t n = bytes.size();
-    // The lanes live in locals so that each stays in a register; the four chains then run side by
-    // side instead of waiting on each other through memory.
-    uint64_t lane0 = 0x243F6A8885A308D3ull, lane1 = 0x13198A2E03707344ull, lane2 = 0xA4093822299F31D0ull,
-             lane3 = 0x082EFA98EC4E6C89ull;
-    const auto mix = [](uint64_t lane, uint64_t word) { return std::rotl(lane ^ word, 29) * kMultiplier; };
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        lane0 = mix(lane0, LittleEndianWord(p + i));
-        lane1 = mix(lane1, LittleEndianWord(p + i + 8));
-        lane2 = mix(lane2, LittleEndianWord(p + i + 16));
-        lane3 = mix(lane3, LittleEndianWord(p + i + 24));
-    }
-    uint64_t tail = 0;
-    for (size_t shift = 0; i < n; ++i, shift = (shift + 8) & 63) {
-        tail ^= uint64_t(p[i]) << shift;
-        if (shift == 56) {
-            lane0 = mix(lane0, tail);
-            tail = 0;
-        }
-    }
-    uint64_t h = uint64_t(n) * kMultiplier;
-    for (uint64_t v : {lane0, lane1, lane2, lane3}) h = std::rotl(h ^ v, 31) * kMultiplier;
-    h ^= tail;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return int32_t(uint32_t(h ^ (h >> 32)));
 }
 
 bool RollbackSavedChecksum(int32_t frame, int32_t& checksum)

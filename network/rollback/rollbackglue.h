@@ -11,13 +11,15 @@
 #include <span>
 
 #include "librariesandsdks/ggpo/ggponet.h"
+#include "network/rollback/rollbackchecksum.h"
 
 // What the glue needs of the battle and the input layer; unset hooks do nothing.
 struct ROLLBACK_BATTLE_HOOKS {
     // One battle frame with logic only; its result.
     int32_t (*runLogicFrame)() = nullptr;
-    // The rollback snapshot into the buffer: the bytes written, 0 when it does not fit.
-    size_t (*saveSnapshot)(std::span<uint8_t> out) = nullptr;
+    // The rollback snapshot into the buffer: the bytes written, 0 when it does not fit. The save
+    // may sum what it has written as it goes (sum.Through); the glue finishes the sum.
+    size_t (*saveSnapshot)(std::span<uint8_t> out, CRollbackChecksum& sum) = nullptr;
     // False for a snapshot that cannot be read (the battle is left as it was).
     bool (*loadSnapshot)(std::span<const uint8_t> in) = nullptr;
     // The local side's 16 bytes of input for this frame.
@@ -91,8 +93,6 @@ constexpr int32_t kMaxConnectionInputDelay = 6;
 // session was taken over plus the kit's last confirmed frame; UINT32_MAX without a session.
 [[nodiscard]] uint32_t RollbackConfirmedLogicFrame();
 
-// The checksum of a saved frame over the written bytes (a fast word-wise hash).
-[[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);
 // The checksum of the last save of a session frame among the latest 64 saved frames; false when
 // that frame is no longer (or not yet) known. Once the frame is confirmed its last save is final,
 // so both peers of a sound session answer the same for it.

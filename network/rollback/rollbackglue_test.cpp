@@ -34,7 +34,7 @@ int32_t RunFrame()
     }
     return 0;
 }
-size_t Save(std::span<uint8_t> out)
+size_t Save(std::span<uint8_t> out, CRollbackChecksum&)
 {
     if (out.size() < 8) return 0;
     std::memcpy(out.data(), &g.frames, 4);
@@ -268,6 +268,32 @@ TEST(RollbackChecksumValue, KnownBytesGiveKnownSums)
     };
     for (const auto& [length, sum] : cases) {
         EXPECT_EQ(uint32_t(RollbackChecksum(std::span(bytes).first(length))), sum) << length << " bytes";
+    }
+}
+
+// A saved frame is summed while it is written: the writer hands over how far it got, in any
+// steps, on or off the 32-byte stride, the same point twice or an earlier one; the sum finished at
+// the end is the sum of the whole.
+TEST(RollbackChecksumValue, ASumTakenWhileWritingIsTheSumOfTheWhole)
+{
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + (i >> 3));
+    const struct {
+        size_t length;
+        std::vector<size_t> handedOver;
+    } cases[] = {
+        {0, {0, 0}},
+        {31, {5, 31}},
+        {33, {32, 32, 33}},
+        {100, {1, 40, 20, 64, 99}},
+        {1000, {7, 33, 500, 333, 999, 1000}},
+        {1000, {}},
+    };
+    for (const auto& c : cases) {
+        CRollbackChecksum sum(bytes.data());
+        for (size_t at : c.handedOver) sum.Through(bytes.data() + at);
+        EXPECT_EQ(sum.Finish(bytes.data() + c.length), RollbackChecksum(std::span(bytes).first(c.length)))
+            << c.length << " bytes";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "code/btlfunc/hits/btlclash.h"
 #include "code/btlfunc/effects/btleffect.h"
+#include "code/btlfunc/image/btlimageio.h"
 #include "code/btlfunc/world/btlglobals.h"
 #include "code/btlfunc/objects/btlpattern.h"
 #include "code/btlfunc/objects/btlroutine.h"
@@ -136,6 +137,7 @@ void AFTERIMAGE_RECORDER::SaveState(Writer& out) const
 }
 template void AFTERIMAGE_RECORDER::SaveState(bytes::ByteWriter&) const;
 template void AFTERIMAGE_RECORDER::SaveState(bytes::SpanWriter&) const;
+template void AFTERIMAGE_RECORDER::SaveState(ImageWriter&) const;
 
 bool AFTERIMAGE_RECORDER::LoadState(bytes::ByteReader& in)
 {
@@ -276,6 +278,7 @@ void PC_EXTRA_DATA::SaveState(Writer& out) const
 }
 template void PC_EXTRA_DATA::SaveState(bytes::ByteWriter&) const;
 template void PC_EXTRA_DATA::SaveState(bytes::SpanWriter&) const;
+template void PC_EXTRA_DATA::SaveState(ImageWriter&) const;
 
 bool PC_EXTRA_DATA::LoadState(bytes::ByteReader& in)
 {

@@ -3,8 +3,10 @@
 // fields serves both directions.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "base/bytestream.h"
@@ -20,41 +22,78 @@ void EachField(Visit&& visit, Field&... fields)
 // The writer and the reader keep their cursor and end in locals of the record's routine, so that
 // the compiler holds them in registers and each field costs one test and one store or load, not a
 // call into the shared stream (their calls are forced inline: a record of twenty words would
-// otherwise make each one a call). Both are bounds-checked: a field that does not fit fails the
-// record.
-struct ImageWriter {
+// otherwise make each one a call). The reader and the checked writer test every field against the
+// end: a field that does not fit fails the record. The unchecked writer is only for a record whose
+// largest image is known to fit what is left, and writes without a test per field.
+template <bool kChecked>
+struct BasicImageWriter {
     uint8_t* p;
     uint8_t* end;
     bool good = true;
 
-    explicit ImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
+    explicit BasicImageWriter(std::span<uint8_t> out) : p(out.data()), end(out.data() + out.size()) {}
+    BasicImageWriter(uint8_t* begin, uint8_t* limit, bool good_) : p(begin), end(limit), good(good_) {}
     [[gnu::always_inline]] uint8_t* Take(size_t n)
     {
-        if (!good || n > size_t(end - p)) {
-            good = false;
-            return nullptr;
+        if constexpr (kChecked) {
+            if (!good || n > size_t(end - p)) {
+                good = false;
+                return nullptr;
+            }
         }
         uint8_t* at = p;
         p += n;
         return at;
     }
-    [[gnu::always_inline]] void Word(int32_t v)
-    {
-        if (uint8_t* at = Take(4)) bytes::StoreU32BE(at, uint32_t(v));
-    }
+    // The shared streams' name for Take, for the savers written against them.
+    [[gnu::always_inline]] uint8_t* reserve(size_t n) { return Take(n); }
+    [[gnu::always_inline]] void Word(int32_t v) { u32be(uint32_t(v)); }
     [[gnu::always_inline]] void Wide(uint64_t v)
     {
-        if (uint8_t* at = Take(8)) {
+        uint8_t* at = Take(8);
+        if (!kChecked || at) {
             bytes::StoreU32BE(at, uint32_t(v >> 32));
             bytes::StoreU32BE(at + 4, uint32_t(v));
         }
     }
     // Flags travel as one byte, 0 or 1.
-    [[gnu::always_inline]] void Flag(uint8_t v)
+    [[gnu::always_inline]] void Flag(uint8_t v) { u8(v != 0 ? 1 : 0); }
+
+    [[gnu::always_inline]] void u8(uint8_t v)
     {
-        if (uint8_t* at = Take(1)) *at = v != 0 ? 1 : 0;
+        uint8_t* at = Take(1);
+        if (!kChecked || at) *at = v;
+    }
+    [[gnu::always_inline]] void u16be(uint16_t v)
+    {
+        uint8_t* at = Take(2);
+        if (!kChecked || at) bytes::StoreU16BE(at, v);
+    }
+    [[gnu::always_inline]] void i16be(int16_t v) { u16be(uint16_t(v)); }
+    [[gnu::always_inline]] void u32be(uint32_t v)
+    {
+        uint8_t* at = Take(4);
+        if (!kChecked || at) bytes::StoreU32BE(at, v);
+    }
+    [[gnu::always_inline]] void i32be(int32_t v) { u32be(uint32_t(v)); }
+    [[gnu::always_inline]] void i32le(int32_t v)
+    {
+        uint8_t* at = Take(4);
+        if (!kChecked || at) bytes::StoreU32LE(at, uint32_t(v));
+    }
+    [[gnu::always_inline]] void f32le(float v)
+    {
+        uint8_t* at = Take(4);
+        if (!kChecked || at) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
+    }
+    [[gnu::always_inline]] void bytes(const void* data, size_t n)
+    {
+        uint8_t* at = Take(n);
+        if ((!kChecked || at) && n) std::memcpy(at, data, n);
     }
 };
+
+using ImageWriter = BasicImageWriter<true>;
 
 struct ImageReader {
     const uint8_t* p;

@@ -45,59 +45,11 @@ struct ImageSaver {
     bool ok() const { return true; }
 };
 
-// The effect records are most of a battle image and are written and read field by field. These
-// streams keep their cursor and end in locals of the record's routine, so the compiler holds them in
-// registers instead of reloading the shared stream after every byte written; they hand the position
-// back at the end of the record. The checked writer tests every field against the end exactly as
-// the shared streams do. The unchecked one is used only once the record's largest possible size
-// (MaxCharaStateSize) fits, so it writes without a test per field.
-template <bool kChecked>
-struct CursorWriter {
-    uint8_t* p;
-    uint8_t* end;
-    bool good;
-
-    uint8_t* reserve(size_t n)
-    {
-        if constexpr (kChecked) {
-            if (!good || n > size_t(end - p)) {
-                good = false;
-                return nullptr;
-            }
-        }
-        uint8_t* at = p;
-        p += n;
-        return at;
-    }
-    void u8(uint8_t v)
-    {
-        uint8_t* at = reserve(1);
-        if (!kChecked || at) *at = v;
-    }
-    void u16be(uint16_t v)
-    {
-        uint8_t* at = reserve(2);
-        if (!kChecked || at) bytes::StoreU16BE(at, v);
-    }
-    void i16be(int16_t v) { u16be(uint16_t(v)); }
-    void u32be(uint32_t v)
-    {
-        uint8_t* at = reserve(4);
-        if (!kChecked || at) bytes::StoreU32BE(at, v);
-    }
-    void i32be(int32_t v) { u32be(uint32_t(v)); }
-    void f32le(float v)
-    {
-        uint8_t* at = reserve(4);
-        if (!kChecked || at) bytes::StoreU32LE(at, std::bit_cast<uint32_t>(v));
-    }
-    void bytes(const void* data, size_t n)
-    {
-        uint8_t* at = reserve(n);
-        if ((!kChecked || at) && n) std::memcpy(at, data, n);
-    }
-};
-
+// The effect records are most of a battle image and are written and read field by field. They are
+// written through the image writers of btlimageio.h and read through this reader, which keeps its
+// cursor and end in locals of the record's routine, so the compiler holds them in registers instead
+// of reloading the shared stream after every byte read; it hands the position back at the end of
+// the record.
 struct CursorReader {
     const uint8_t* p;
     const uint8_t* end;
@@ -681,21 +633,18 @@ void VisitPlayer(IO& io, PLAYER_DATA& p)
 
 namespace {
 
-size_t WriterPosition(const bytes::ByteWriter& w) { return w.size(); }
-size_t WriterPosition(const bytes::SpanWriter& w) { return w.position(); }
-
-// Runs a record's field list with the save side; the record is only read.
-template <class Writer, class Record>
-size_t ImageSaveRecord(Writer& out, const Record& record)
+// Runs a record's field list with the save side into a growing buffer; the record is only read.
+template <class Record>
+size_t ImageSaveRecord(bytes::ByteWriter& out, const Record& record)
 {
-    const size_t start = WriterPosition(out);
-    ImageSaver<Writer> io{out};
+    const size_t start = out.size();
+    ImageSaver<bytes::ByteWriter> io{out};
     if constexpr (std::is_same_v<Record, PLAYER_DATA>) {
         VisitPlayer(io, const_cast<PLAYER_DATA&>(record));
     } else {
         VisitChara(io, const_cast<CHARA_DATA&>(record));
     }
-    return WriterPosition(out) - start;
+    return out.size() - start;
 }
 
 } // namespace
@@ -708,32 +657,41 @@ size_t MaxCharaStateSize(const CHARA_DATA& object)
            object.pendingMove.name.size() + object.previousMove.name.size();
 }
 
-__attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
+namespace {
+
+// Runs a record's field list through a register-held writer over what is left of `out`, then
+// moves `out` past what was written. A record that does not fit keeps what fits and fails `out`,
+// as field-wise writes do.
+template <bool kChecked, class Record, class Visit>
+size_t SaveThroughCursor(bytes::SpanWriter& out, Record& record, Visit visit)
 {
-    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
-    // A record that fits even at its largest is written in one pass without a test per field.
-    if (out.ok() && MaxCharaStateSize(record) <= out.remaining()) {
-        uint8_t* begin = out.reserve(0);
-        CursorWriter<false> cursor{begin, begin + out.remaining(), true};
-        ImageSaver<CursorWriter<false>> io{cursor};
-        VisitChara(io, record);
-        const size_t written = size_t(cursor.p - begin);
-        out.reserve(written);
-        return written;
-    }
-    // Near the end of the buffer: what fits is kept and the stream fails, as field-wise writes do.
     const bool good = out.ok();
     uint8_t* begin = good ? out.reserve(0) : nullptr;
-    CursorWriter<true> cursor{begin, begin ? begin + out.remaining() : nullptr, good};
-    ImageSaver<CursorWriter<true>> io{cursor};
-    VisitChara(io, record);
+    BasicImageWriter<kChecked> cursor(begin, begin ? begin + out.remaining() : nullptr, good);
+    ImageSaver<BasicImageWriter<kChecked>> io{cursor};
+    visit(io, record);
     const size_t written = size_t(cursor.p - begin);
     out.reserve(written);
     if (!cursor.good) out.reserve(out.remaining() + 1);
     return written;
 }
+
+} // namespace
+
+__attribute__((flatten)) size_t SaveCharaState(bytes::SpanWriter& out, const CHARA_DATA& object)
+{
+    CHARA_DATA& record = const_cast<CHARA_DATA&>(object);
+    // A record that fits even at its largest is written in one pass without a test per field.
+    if (out.ok() && MaxCharaStateSize(record) <= out.remaining()) {
+        return SaveThroughCursor<false>(out, record, [](auto& io, CHARA_DATA& c) { VisitChara(io, c); });
+    }
+    return SaveThroughCursor<true>(out, record, [](auto& io, CHARA_DATA& c) { VisitChara(io, c); });
+}
 size_t SavePlayerState(bytes::ByteWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
-size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player) { return ImageSaveRecord(out, player); }
+__attribute__((flatten)) size_t SavePlayerState(bytes::SpanWriter& out, const PLAYER_DATA& player)
+{
+    return SaveThroughCursor<true>(out, const_cast<PLAYER_DATA&>(player), [](auto& io, PLAYER_DATA& p) { VisitPlayer(io, p); });
+}
 
 __attribute__((flatten)) size_t LoadCharaState(CHARA_DATA& object, bytes::ByteReader& in)
 {

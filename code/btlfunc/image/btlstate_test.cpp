@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "code/btlfunc/world/battlefixture.h"
 #include "code/btlfunc/input/btlinput.h"
@@ -195,6 +196,44 @@ TEST(StateImage, TheLargestRecordFitsItsBound)
     ASSERT_EQ(SaveCharaState(w, *e), image.size());
     EXPECT_TRUE(std::equal(image.begin(), image.end(), block.begin()));
     EXPECT_EQ(block[image.size()], 0xEE);
+}
+
+// A fighter (with its extra gauge, used moves and history) and an effect written into a block
+// that ends anywhere inside their image: the writer fails, what it wrote is the start of the image
+// a growing buffer takes, and nothing past the block is touched.
+TEST(StateImage, ARecordCutShortByItsBlockFailsAndWritesOnlyInsideIt)
+{
+    SyntheticBattle b;
+    PLAYER_DATA& p = b.P(0);
+    ASSERT_NE(SetPlayerExtraGauge(p, CBtlPCGauge_Base::kTypeQuorrin), nullptr);
+    p.usedMoves.Add("Mv_Attack");
+    p.previousMove.name = "Mv_Neutral";
+    PushInputHistoryWord(p.history, 0x123, false);
+    PL_EFFECT* e = SpawnEffect(b.world, p, b.data.get(), 4, false);
+    ASSERT_NE(e, nullptr);
+    e->children.assign(3, 0);
+    RunBattleFrame(1, 1, 1);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> image;
+        std::function<size_t(bytes::SpanWriter&)> save;
+    } cases[] = {
+        {"fighter", SavePlayer(p), [&](bytes::SpanWriter& w) { return SavePlayerState(w, p); }},
+        {"effect", SaveChara(*e), [&](bytes::SpanWriter& w) { return SaveCharaState(w, *e); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.image.empty()) << c.name;
+        for (size_t size = 0; size <= c.image.size(); ++size) {
+            std::vector<uint8_t> block(size + 16, 0xEE);
+            bytes::SpanWriter w(std::span<uint8_t>(block.data(), size));
+            c.save(w);
+            EXPECT_EQ(w.ok(), size == c.image.size()) << c.name << " in " << size << " bytes";
+            EXPECT_TRUE(std::equal(block.begin(), block.begin() + std::ptrdiff_t(w.position()), c.image.begin()))
+                << c.name << " in " << size << " bytes";
+            EXPECT_TRUE(std::all_of(block.begin() + std::ptrdiff_t(size), block.end(), [](uint8_t v) { return v == 0xEE; }))
+                << c.name << " in " << size << " bytes";
+        }
+    }
 }
 
 // A snapshot block too small for the battle: the save answers 0 and writes nothing past the block,

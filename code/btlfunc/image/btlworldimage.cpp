@@ -75,6 +75,12 @@ struct GlobalsLoader {
 struct SectionOut {
     bytes::SpanWriter& out;
     bytes::ByteWriter& staging;
+    // The running checksum taken along, if any: it is handed each section as it is written.
+    CRollbackChecksum* sum = nullptr;
+    void Written()
+    {
+        if (sum) sum->Through(out.reserve(0));
+    }
     template <class Fill>
     void Staged(Fill fill)
     {
@@ -375,13 +381,14 @@ size_t CBattleWorld::ImageSectionIndex(std::string_view name)
     return std::size(kSections);
 }
 
-bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out) const
+bool CBattleWorld::SaveImageSection(size_t section, bytes::SpanWriter& out, CRollbackChecksum* sum) const
 {
     if (section >= std::size(kSections)) return false;
     CBattleWorld& self = const_cast<CBattleWorld&>(*this);
     CBattleScope scope(self);
-    SectionOut s{out, imageStaging_};
+    SectionOut s{out, imageStaging_, sum};
     kSections[section].save(s, self);
+    s.Written();
     return out.ok();
 }
 

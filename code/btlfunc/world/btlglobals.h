@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "code/btlfunc/camera/battlelight.h"
+#include "network/rollback/rollbackchecksum.h"
 #include "code/btlfunc/rounds/btlannounce.h"
 #include "code/btlfunc/camera/btlcamera.h"
 #include "code/btlfunc/world/btlcharalist.h"
@@ -128,8 +129,9 @@ public:
     [[nodiscard]] static size_t ImageSectionCount();
     // The index of the named section; ImageSectionCount() when there is none.
     [[nodiscard]] static size_t ImageSectionIndex(std::string_view name);
-    // Writes one section at the writer's position; false when it does not fit.
-    bool SaveImageSection(size_t section, bytes::SpanWriter& out) const;
+    // Writes one section at the writer's position; false when it does not fit. A running checksum
+    // of the bytes, when given, is taken along as the section is written.
+    bool SaveImageSection(size_t section, bytes::SpanWriter& out, CRollbackChecksum* sum = nullptr) const;
     // A load of sections read from anywhere: each section is checked where it lies (decoded into
     // the scratch world, the live battle untouched); once every section was checked, the commit
     // decodes them into the live battle. A refused check or an abort leaves the battle exactly as

@@ -82,7 +82,10 @@ FIGHTER_ORDER GetFightersByDrawPriority()
 {
     CBattleWorld& w = Battle();
     FIGHTER_ORDER order;
-    for (int i = 0; i < w.charaList.count && order.count < int(order.fighters.size()); ++i) {
+    // The list's fighter entries, in list order: a frame asks for this order several times, and
+    // the walk need not touch every effect in the list.
+    for (int16_t i : w.charaList.FighterEntries()) {
+        if (order.count >= int(order.fighters.size())) break;
         CHARA_DATA* o = w.charaList.Valid(i);
         if (o && o->IsFighter()) order.fighters[size_t(order.count++)] = o;
     }

@@ -269,13 +269,6 @@ bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player,
     return true;
 }
 
-bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
-                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out)
-{
-    if (!half.HasData()) return false;
-    return BuildCharaSpriteRequest(half.data, half.player, record, pattern, sortKey, kind, world, out);
-}
-
 bool DrawCharaSelectSprite(CCharaDataSet& set, const CJudraAnimPlayer& player, int32_t chara,
                            const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey, int32_t kind,
                            int32_t drawerChoice)

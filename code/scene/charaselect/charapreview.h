@@ -104,9 +104,9 @@ void PreviewWorldMatrix(int32_t x, int32_t y, bool mirrored, D3DXMATRIX& world);
 void SetPreviewDrawerChoice(int32_t choice);
 
 int32_t GetPreviewDrawerChoice();
-// Fills a draw request for a half (false when the half has nothing to draw). `world` must outlive
-// the request's draw. Kind 0 draws on layer value + 256, kind 1 on the value, others the default.
-// The same for any character data set played by `player` (false without its patterns and sprites).
+// Fills a draw request for a character data set played by `player` (false without its patterns and
+// sprites). `world` must outlive the request's draw. Kind 0 draws on layer value + 256, kind 1 on the
+// value, others the default.
 bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player, const PreviewDrawRecord& record,
                              int32_t pattern, int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out);
 // Draws one character data set's sprite at its pattern as the select screens draw their fighters;
@@ -114,8 +114,6 @@ bool BuildCharaSpriteRequest(CCharaDataSet& set, const CJudraAnimPlayer& player,
 bool DrawCharaSelectSprite(CCharaDataSet& set, const CJudraAnimPlayer& player, int32_t chara,
                            const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey, int32_t kind,
                            int32_t drawerChoice);
-bool BuildPreviewHalfRequest(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern,
-                             int32_t sortKey, int32_t kind, D3DXMATRIX& world, CJudraDrawRequest& out);
 bool DrawPreviewHalf(CHARA_PREVIEW::Half& half, const PreviewDrawRecord& record, int32_t pattern, int32_t sortKey,
                      int32_t kind, int32_t drawerChoice);
 // Draws the preview (one half, or both with the pair distance between them) at x; 0 when nothing

@@ -128,7 +128,7 @@ TEST(CharaPreview, AHalfWithoutDataDrawsNothing)
     PreviewDrawRecord record;
     D3DXMATRIX world{};
     CJudraDrawRequest request;
-    EXPECT_FALSE(BuildPreviewHalfRequest(p.halves[0], record, 0, 0, 0, world, request));
+    EXPECT_FALSE(BuildCharaSpriteRequest(p.halves[0].data, p.halves[0].player, record, 0, 0, 0, world, request));
     EXPECT_EQ(DrawPreviewPair(p, 0, 170), 0);
     EXPECT_EQ(SetPreviewPattern(p, 0, 3, true), 1) << "no pattern table: the pattern word alone";
 }

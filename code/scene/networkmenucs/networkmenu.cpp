@@ -341,7 +341,7 @@ int32_t StepRanking()
         return 2;
     }
     CloseNetworkDialog();
-    if (m.ranking.backByte == 1) {
+    if (m.ranking.result == 1) {
         HandlePendingLobbyJoin();
         GoToNetworkTopMenu(0, 0);
     } else {

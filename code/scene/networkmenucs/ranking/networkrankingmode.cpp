@@ -1,0 +1,601 @@
+#include "code/scene/networkmenucs/ranking/networkrankingmode.h"
+
+#include <algorithm>
+
+#include "code/padinput/padstate.h"
+#include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene/networkmenucs/ranking/rankingentrydecode.h"
+#include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "network/profile/leaderboardtable.h"
+#include "network/transport/netframe.h"
+#include "platform/cloud/leaderboardrequests.h"
+#include "platform/storefront/networkhub.h"
+
+namespace {
+
+constexpr int32_t kTopListPageRows = 26;
+constexpr int32_t kAroundListRows = 100;
+constexpr int32_t kLoadErrorFrames = 200;
+constexpr int32_t kPageJump = 100;
+constexpr int32_t kSwitchDelay = 30;
+// The leaderboard table slot of the own-entry request (0-2 are the page buffers').
+constexpr int32_t kOwnEntrySlot = 3;
+
+bool PadHeld(const CPadState& pad, int32_t button)
+{
+    return pad.Test(1u << button, 0);
+}
+
+bool PadPressed(const CPadState& pad, int32_t button)
+{
+    return pad.Test(1u << button, 1);
+}
+
+}  // namespace
+
+bool IsRankingHoldStep(int32_t n)
+{
+    if (n == 0 || n == 19 || n == 79 || n >= 159) return true;
+    if (n >= 20 && n <= 78) return (n + 1) % 4 == 0;
+    if (n >= 80 && n <= 158) return n % 2 == 1;
+    return false;
+}
+
+void CNetworkRankingMode::Reset()
+{
+    CloseRequests();
+    group = state = 0;
+    result = 0;
+    frameCounter = cursor = topRow = kind = board = 0;
+    upHold = downHold = pageUpHold = pageDownHold = boardHold = 0;
+    kindSwitchPending = boardSwitchPending = kindDelay = boardDelay = 0;
+    ownState = ownKind = ownBoard = 0;
+    ownQuery.Release();
+    needJumpFetch = false;
+    listBoard = -1;
+    total = -1;
+    listMode = 0;
+    ResetPageSlots(kRankingRangeView);
+    GetRankingRowStore().Reset();
+    boardLists.Clear();
+}
+
+void CNetworkRankingMode::Open(int32_t listGroup)
+{
+    Reset();
+    group = listGroup;
+    boardLists.Build();
+    GetRankingRowStore().displayedCharacter = kRankingAllCharacters;
+    GetNetworkRankingListProcess().Open(group == 0 ? 0 : 1);
+    state = 1;
+}
+
+int32_t CNetworkRankingMode::CurrentBoard() const
+{
+    return boardLists.Board(group, kind, board);
+}
+
+int32_t CNetworkRankingMode::SlotOfRank(int32_t rank) const
+{
+    return FindRankingSlotOfRank(pageSlots, slotState, rank, listMode, currentSlot);
+}
+
+void CNetworkRankingMode::ResetPageSlots(int32_t mode)
+{
+    CloseRequests();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        pageSlots[size_t(slot)].SetUp(kTopListPageRows, mode);
+        pageSlots[size_t(slot)].SetFirstRank(1);
+    }
+    prevSlot = 0;
+    currentSlot = 1;
+    nextSlot = 2;
+    slotState = {};
+}
+
+bool CNetworkRankingMode::StartSlotRequest(int32_t slot)
+{
+    return StartRequestIn(slot, pageSlots[size_t(slot)]);
+}
+
+bool CNetworkRankingMode::StartRequestIn(int32_t tableSlot, CNetworkRankingRequestSlot& query)
+{
+    // The leaderboard table owns the live request; the query keeps a copy of its result.
+    if (IsLeaderboardSlotIssued(tableSlot)) return false;
+    auto* live = new CNpCppWebApiLeaderboardsGetRanking();
+    query.Prepare(*live);
+    return StartLeaderboardSlotRequest(tableSlot, kBoardSlotRanking, live);
+}
+
+int32_t CNetworkRankingMode::FinishSlot(int32_t slot)
+{
+    if (PollLeaderboardRequest(slot)) return -1;
+    const bool ok = GetLeaderboardResult(slot) >= 0;
+    auto* live = dynamic_cast<CNpCppWebApiLeaderboardsGetRanking*>(GetLeaderboardSlotRequest(slot));
+    CNpCppWebApiLeaderboardsGetRanking* kept =
+        (slot == kOwnEntrySlot ? ownQuery : pageSlots[size_t(slot)]).Request();
+    if (ok && live != nullptr && kept != nullptr) kept->CopyResultsFrom(*live);
+    ReleaseLeaderboardSlot(slot);
+    return ok && live != nullptr ? 1 : 0;
+}
+
+int32_t CNetworkRankingMode::StartList(int32_t mode, int32_t slot)
+{
+    if (AnyPageLoading()) return 0;
+    frameCounter = 0;
+    total = -1;
+    listMode = mode;
+    ResetPageSlots(mode);
+    CNetworkRankingRequestSlot& page = pageSlots[size_t(slot)];
+    page.SetUp(mode == kRankingSingleSlotView ? kAroundListRows : kTopListPageRows, mode);
+    cursor = topRow = 0;
+    page.SetBoard(CurrentBoard());
+    page.SetFirstRank(1);
+    if (!StartSlotRequest(slot)) {
+        ShowLoadError();
+        return 2;
+    }
+    slotState[size_t(slot)] = 1;
+    state = 2;
+    listBoard = CurrentBoard();
+    CRankingRowStore& store = GetRankingRowStore();
+    store.Reset();
+    store.displayedKind = kind;
+    store.listStatus = 2;
+    return 1;
+}
+
+void CNetworkRankingMode::RequestPage(int32_t slot, int32_t start, int32_t count)
+{
+    CNetworkRankingRequestSlot& page = pageSlots[size_t(slot)];
+    page.SetUp(count, listMode);
+    page.SetBoard(CurrentBoard());
+    page.SetFirstRank(std::min(std::max(start, 1), std::max(total, 1)));
+    if (!StartSlotRequest(slot)) {
+        ShowLoadError();
+        return;
+    }
+    listBoard = CurrentBoard();
+}
+
+bool CNetworkRankingMode::Update()
+{
+    CPadState pad;
+    switch (state) {
+    case 0: return true;
+    case 1:
+        GetNetworkRankingListProcess().Update();
+        if (GetNetworkRankingListProcess().state != 2) return true;
+        StartList(kRankingRangeView, currentSlot);
+        StartOwnEntryFetch();
+        return true;
+    case 2:
+        UpdateOwnEntry();
+        ReadOnlineMenuPad(pad);
+        if (!CheckLeave(true, pad)) return true;
+        UpdateSwitchInput(pad);
+        if (state == 2) UpdateFirstPage();
+        return true;
+    case 3:
+        GetNetworkRankingListProcess().Update();
+        UpdateBrowse();
+        return true;
+    case 4:
+        UpdateNetworkDialog();
+        if (CloseNetworkNoticeAfter(kLoadErrorFrames)) return true;
+        CloseRequests();
+        result = 0;
+        state = 11;
+        return false;
+    case 7: return true;
+    case 10: {
+        CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+        list.Update();
+        if (!list.finished) return true;
+        list.Reset();
+        CloseRequests();
+        result = 1;
+        state = 11;
+        return false;
+    }
+    default: return false;
+    }
+}
+
+void CNetworkRankingMode::UpdateFirstPage()
+{
+    GetNetworkRankingListProcess().Update();
+    frameCounter = (frameCounter + 1) % 60;
+    const int32_t finished = FinishSlot(currentSlot);
+    if (finished < 0) return;
+    slotState[size_t(currentSlot)] = 0;
+    if (finished == 0) {
+        ShowLoadError();
+        return;
+    }
+    if (CurrentBoard() != listBoard) {
+        StartList(listMode, currentSlot);
+        return;
+    }
+    slotState[size_t(currentSlot)] = 2;
+    needJumpFetch = false;
+    CNpCppWebApiLeaderboardsGetRanking* request = pageSlots[size_t(currentSlot)].Request();
+    total = listMode == kRankingRangeView ? request->ReportedCount() : request->RowsFilled();
+    total = std::max(total, 0);
+    GetRankingRowStore().displayedTotal = total;
+    state = 3;
+}
+
+void CNetworkRankingMode::UpdateBrowse()
+{
+    frameCounter = (frameCounter + 1) % 60;
+    UpdateOwnEntry();
+    bool stale = false;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        if (slotState[size_t(slot)] != 1) continue;
+        const int32_t finished = FinishSlot(slot);
+        if (finished < 0) continue;
+        slotState[size_t(slot)] = 0;
+        if (finished == 0) {
+            ShowLoadError();
+            return;
+        }
+        slotState[size_t(slot)] = 2;
+        if (CurrentBoard() == listBoard) {
+            needJumpFetch = false;
+            GetRankingRowStore().displayedTotal = total;
+        } else {
+            stale = true;
+        }
+    }
+    const bool switching = kindSwitchPending != 0 || boardSwitchPending != 0;
+    if (!switching && stale) {
+        StartList(listMode, currentSlot);
+        return;
+    }
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    if (!CheckLeave(true, pad) || !UpdateSwitchInput(pad)) return;
+
+    MoveByHold(pad);
+    if (PadPressed(pad, 1) && !AnyPageLoading()) {
+        PlayDecideSe();
+        StartList(listMode == kRankingRangeView ? kRankingSingleSlotView : kRankingRangeView, currentSlot);
+        return;
+    }
+    if (pad.TestStart(1) && total > 0) {
+        cursor = topRow = 0;
+        PlayDecideSe();
+    }
+    MovePages(pad);
+    const uint8_t newDirection = DirectionByte(pad.Direction(), 1);
+    const bool directionPressed = newDirection == 2 || newDirection == 8;
+    if (!directionPressed && !PadHeld(pad, 6) && !PadHeld(pad, 7) && listMode == kRankingRangeView &&
+        kindSwitchPending == 0 && boardSwitchPending == 0) {
+        UpdateIdleFetch();
+    }
+}
+
+void CNetworkRankingMode::MoveByHold(const CPadState& pad)
+{
+    const uint8_t held = DirectionByte(pad.Direction(), 0);
+    const bool up = held == 8, down = held == 2;
+    upHold = up ? upHold + 1 : 0;
+    downHold = down ? downHold + 1 : 0;
+    if (!up && !down) return;
+    if (MoveRow(up ? -1 : 1, (up ? upHold : downHold) - 1)) PlayCursorSe();
+}
+
+bool CNetworkRankingMode::MoveRow(int32_t delta, int32_t heldFrames)
+{
+    if (total <= 0 || !IsRankingHoldStep(heldFrames)) return false;
+    const bool wrap = heldFrames < 20;
+    const int32_t visible = VisibleRows();
+    const int32_t before = cursor;
+    cursor += delta;
+    if (delta > 0 && cursor > topRow + visible - 1) ++topRow;
+    if (delta < 0 && cursor < topRow) --topRow;
+    if (cursor > total - 1) {
+        cursor = wrap ? 0 : total - 1;
+        topRow = wrap ? 0 : total - visible;
+    } else if (cursor < 0) {
+        cursor = wrap ? total - 1 : 0;
+        topRow = wrap ? total - visible : 0;
+    }
+    ClampCursor();
+    return cursor != before;
+}
+
+void CNetworkRankingMode::ClampCursor()
+{
+    cursor = ClampRankingCursor(cursor, total, nullptr, nullptr);
+    topRow = ClampRankingTopRow(topRow, total, VisibleRows());
+}
+
+void CNetworkRankingMode::MovePages(const CPadState& pad)
+{
+    // Button 6 pages down, button 7 up; each only while the other is released.
+    pageDownHold = PadHeld(pad, 6) && pageUpHold == 0 ? pageDownHold + 1 : 0;
+    pageUpHold = PadHeld(pad, 7) && pageDownHold == 0 ? pageUpHold + 1 : 0;
+    const int32_t c = std::max(pageDownHold, pageUpHold);
+    if (c == 0 || (c != 1 && (c < 20 || c % 4 != 0))) return;
+    if (PageBy(pageDownHold > 0 ? kPageJump : -kPageJump)) PlayCursorSe();
+}
+
+bool CNetworkRankingMode::PageBy(int32_t delta)
+{
+    if (total <= 0) return false;
+    const int32_t before = cursor;
+    cursor += delta;
+    topRow += delta;
+    ClampCursor();
+    return cursor != before;
+}
+
+void CNetworkRankingMode::UpdateIdleFetch()
+{
+    const int32_t top = topRow + 1;
+    if (needJumpFetch) {
+        if (AnyPageLoading() || SlotOfRank(top) >= 0) return;
+        ResetPageSlots(listMode);
+        slotState[size_t(currentSlot)] = 1;
+        RequestPage(currentSlot, cursor - 12, kTopListPageRows);
+        needJumpFetch = false;
+        return;
+    }
+    if (AnyPageLoading()) return;
+    const CNetworkRankingRequestSlot& current = pageSlots[size_t(currentSlot)];
+    const int32_t start = current.FirstRank();
+    // The page before the current one, when the window reaches above it.
+    if (top < start && slotState[size_t(prevSlot)] == 0 && start - 1 >= 1) {
+        const int32_t count = std::min(start - 1, kTopListPageRows);
+        slotState[size_t(prevSlot)] = 1;
+        RequestPage(prevSlot, start - count, count);
+        return;
+    }
+    // The page after it, when the window reaches its last rank.
+    const int32_t reach = group == 1 ? 10 : 9;
+    if (topRow + reach >= start + current.EntryCount() - 1 && slotState[size_t(nextSlot)] == 0) {
+        const int32_t count = std::min(total - current.EntryCount() - start + 2, kTopListPageRows);
+        if (count > 0) {
+            slotState[size_t(nextSlot)] = 1;
+            RequestPage(nextSlot, start + current.EntryCount(), count);
+            return;
+        }
+    }
+    if (SlotOfRank(top) < 0) {
+        needJumpFetch = true;
+        return;
+    }
+    if (total <= 0) return;
+    // The roles follow the window: the page it has moved into becomes the current one and the
+    // page it left is emptied for the next prefetch.
+    if (slotState[size_t(prevSlot)] == 2 && pageSlots[size_t(prevSlot)].LastRank() >= top) {
+        const int32_t oldCurrent = currentSlot, oldNext = nextSlot;
+        currentSlot = prevSlot;
+        nextSlot = oldCurrent;
+        prevSlot = oldNext;
+        slotState[size_t(prevSlot)] = 0;
+        pageSlots[size_t(prevSlot)].SetUp(kTopListPageRows, listMode);
+    }
+    if (slotState[size_t(nextSlot)] == 2 && top >= pageSlots[size_t(nextSlot)].FirstRank()) {
+        const int32_t oldCurrent = currentSlot, oldPrev = prevSlot;
+        currentSlot = nextSlot;
+        prevSlot = oldCurrent;
+        nextSlot = oldPrev;
+        slotState[size_t(nextSlot)] = 0;
+        pageSlots[size_t(nextSlot)].SetUp(kTopListPageRows, listMode);
+    }
+}
+
+bool CNetworkRankingMode::CheckLeave(bool cancelAllowed, const CPadState& pad)
+{
+    if (!IsLobbyJoinRequestPending() && !(cancelAllowed && pad.IsCancelPressed())) return true;
+    if (state == 2) CloseRequests();
+    PlayCancelSe();
+    BeginClose();
+    return false;
+}
+
+void CNetworkRankingMode::BeginClose()
+{
+    GetNetworkRankingListProcess().RequestClose();
+    state = 10;
+}
+
+void CNetworkRankingMode::ShowLoadError()
+{
+    CloseRequests();
+    for (CNetworkRankingRequestSlot& page : pageSlots) page.Release();
+    ShowNetworkDialog(group == 0 ? 65 : 112, 0, 0);
+    state = 4;
+}
+
+// Only the requests this mode started are dropped: the leaderboard table's other users keep theirs.
+void CNetworkRankingMode::CloseRequests()
+{
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        if (slotState[size_t(slot)] != 1) continue;
+        if (CNpCppWebApiBase* request = GetLeaderboardSlotRequest(slot)) request->Abort();
+        ReleaseLeaderboardSlot(slot);
+    }
+    slotState = {};
+    if (ownState == 1) {
+        if (CNpCppWebApiBase* request = GetLeaderboardSlotRequest(kOwnEntrySlot)) request->Abort();
+        ReleaseLeaderboardSlot(kOwnEntrySlot);
+    }
+    ownState = 0;
+}
+
+void CNetworkRankingMode::Draw()
+{
+    CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+    if (state == 3) PrepareVisibleRows();
+    list.SetListPosition(topRow, std::max(total, 0));
+    list.visual.cursorRow = cursor - topRow;
+    list.Draw();
+    if (state == 4) DrawNetworkDialog();
+}
+
+void CNetworkRankingMode::PrepareVisibleRows()
+{
+    CRankingRowStore& store = GetRankingRowStore();
+    store.listStatus = 0;
+    store.aroundUser = listMode == kRankingSingleSlotView;
+    if (kindSwitchPending != 0 || boardSwitchPending != 0 || (AnyPageLoading() && CurrentBoard() != listBoard)) {
+        store.listStatus = 2;
+        return;
+    }
+    if (total <= 0) {
+        store.listStatus = slotState[size_t(currentSlot)] == 1 ? 3 : 7;
+        return;
+    }
+    store.ClearRows();
+    store.columnKind = GetRankingColumnKind(group, kind);
+    store.displayedKind = kind;
+    const uint64_t own = GetNetwork().OwnAccountId();
+    int32_t status = 0;
+    for (int32_t rank = topRow + 1; rank <= topRow + kRankingListDrawnRows && rank <= total; ++rank) {
+        const int32_t slot = SlotOfRank(rank);
+        const int32_t fetch = slot >= 0 ? slotState[size_t(slot)] : -1;
+        if (fetch < 0) {
+            store.AddMissingRow(rank);
+            status = 6;
+        } else if (fetch == 0) {
+            store.AddPendingRow(rank);
+            status = 5;
+        } else if (fetch == 1) {
+            store.AddLoadingRow(rank);
+            status = 4;
+        } else {
+            CNpMemberParam entry;
+            const CNetworkRankingRequestSlot& page = pageSlots[size_t(slot)];
+            if (!GetRankingResultEntry(page.Request(), rank - page.FirstRank(), entry) ||
+                !DecodeListEntry(store, group, kind, entry, own)) {
+                store.AddMissingRow(rank);
+            }
+        }
+    }
+    store.listStatus = status != 0 ? status : 8;
+}
+
+// ---- kind and board switches ----
+
+bool CNetworkRankingMode::BeginSwitch()
+{
+    if (state != 2 && AnyPageLoading()) return true;
+    if (state != 2) ResetPageSlots(listMode);
+    cursor = topRow = 0;
+    GetRankingRowStore().fetchStatus = 4;
+    return false;
+}
+
+void CNetworkRankingMode::ShowCharacterOfBoard()
+{
+    // Kinds without boards per character show no character.
+    const CNetworkRankingBoardList* list = boardLists.List(group, kind);
+    const bool single = list == nullptr || list->singleBoard != 0;
+    GetRankingRowStore().displayedCharacter = single ? -1 : boardLists.Character(group, kind, board);
+}
+
+bool CNetworkRankingMode::UpdateSwitchInput(const CPadState& pad)
+{
+    const uint8_t pressed = DirectionByte(pad.Direction(), 1);
+    if (pressed == 4 || pressed == 6) {
+        const int32_t kinds = group == 0 ? kRankingGroup0Kinds : kRankingGroup1Kinds;
+        kind = (kind + (pressed == 6 ? 1 : -1) + kinds) % kinds;
+        if (BeginSwitch()) return true;
+        GetRankingRowStore().displayedKind = kind;
+        if (group == 0) board = 0;
+        ShowCharacterOfBoard();
+        kindDelay = 0;
+        kindSwitchPending = 1;
+        return false;
+    }
+    if (kindSwitchPending != 0) {
+        kindDelay = std::min(kindDelay + 1, kSwitchDelay);
+        if (kindDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+            kindSwitchPending = kindDelay = 0;
+        }
+        return false;
+    }
+    // Button 5 the previous board, button 4 the next, repeating while held.
+    const bool previous = PadHeld(pad, 5), next = PadHeld(pad, 4);
+    boardHold = previous || next ? boardHold + 1 : 0;
+    const CNetworkRankingBoardList* list = boardLists.List(group, kind);
+    const int32_t boards = list != nullptr ? list->count : 0;
+    if (boards > 1 && (boardHold == 1 || (boardHold > 20 && boardHold % 4 == 0))) {
+        board = (board + (previous ? -1 : 1) + boards) % boards;
+        if (BeginSwitch()) return true;
+        ShowCharacterOfBoard();
+        PlayCursorSe();
+        boardDelay = 0;
+        boardSwitchPending = 1;
+        return false;
+    }
+    if (boardSwitchPending != 0) {
+        boardDelay = std::min(boardDelay + 1, kSwitchDelay);
+        if (boardDelay >= kSwitchDelay && ownState != 1 && StartList(listMode, currentSlot) != 0) {
+            boardSwitchPending = boardDelay = 0;
+        }
+        return false;
+    }
+    return true;
+}
+
+// ---- the player's own entry ----
+
+void CNetworkRankingMode::StartOwnEntryFetch()
+{
+    if (ownState != 0 || kindSwitchPending != 0 || boardSwitchPending != 0) return;
+    ownQuery.SetUp(1, CNetworkRankingRequestSlot::kUsers);
+    ownQuery.SetSingleUser(GetNetwork().OwnAccountId(), 0);
+    ownQuery.SetBoard(CurrentBoard());
+    ownQuery.SetFirstRank(1);
+    ownKind = kind;
+    ownBoard = board;
+    CRankingRowStore& store = GetRankingRowStore();
+    if (!StartRequestIn(kOwnEntrySlot, ownQuery)) {
+        store.fetchStatus = 9;
+        ShowLoadError();
+        return;
+    }
+    ownState = 1;
+    store.fetchStatus = 4;
+    for (int32_t columnKind = 0; columnKind < kRankingRowKinds; ++columnKind) {
+        store.SetOwnRow(columnKind, CRankingRow());
+    }
+}
+
+void CNetworkRankingMode::UpdateOwnEntry()
+{
+    StartOwnEntryFetch();
+    if (ownState == 1) {
+        const int32_t finished = FinishSlot(kOwnEntrySlot);
+        if (finished < 0) return;
+        if (finished == 1) {
+            ReadOwnEntry();
+        } else {
+            // A failed fetch is shown as such and not repeated for this board.
+            GetRankingRowStore().fetchStatus = 9;
+            ownState = 2;
+        }
+    }
+    if (ownState == 2 && boardLists.Board(group, ownKind, ownBoard) != CurrentBoard()) ownState = 0;
+}
+
+void CNetworkRankingMode::ReadOwnEntry()
+{
+    CRankingRowStore& store = GetRankingRowStore();
+    CNpMemberParam entry;
+    ownState = 2;
+    if (!GetRankingResultEntry(ownQuery.Request(), 0, entry) || entry.account.valid == 0) {
+        store.fetchStatus = 7;
+        return;
+    }
+    DecodeOwnEntry(store, group, ownKind, entry, GetNetwork().OwnAccountId());
+    store.fetchStatus = 8;
+}

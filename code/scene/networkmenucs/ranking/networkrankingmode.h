@@ -1,0 +1,109 @@
+// The online menu's leaderboard browser: group 0 the rankings (seven kinds), group 1 the replay
+// lists (ten kinds). It reads the selected board a page of 26 ranks at a time through three page
+// buffers (the previous, current and next page, prefetched in the scrolling direction), or one
+// page of up to 100 rows around the player, decodes the visible ranks into the ranking row store
+// and lets the list screen draw them. Up and down move the cursor (faster while held), buttons 6
+// and 7 page by 100 ranks, button 1 switches between the top list and the list around the player,
+// start goes back to the top, cancel closes the list. Left and right change the ranking kind and
+// buttons 4 and 5 the board (overall or one character's); the new list is requested once the
+// choice has rested for 30 frames. The player's own entry of the board is fetched beside the list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "code/scene/networkmenucs/ranking/rankingboards.h"
+
+class CPadState;
+
+// Whether a direction held for n frames (0 on the first) moves the cursor this frame: at once,
+// then after 19 frames, every 4th frame, every 2nd frame from frame 80 and every frame from 159.
+[[nodiscard]] bool IsRankingHoldStep(int32_t n);
+
+class CNetworkRankingMode {
+public:
+    CNetworkRankingMode() { Reset(); }
+    CNetworkRankingMode(const CNetworkRankingMode&) = delete;
+    CNetworkRankingMode& operator=(const CNetworkRankingMode&) = delete;
+
+    void Open(int32_t listGroup);
+    void Reset();
+    // One frame; false once the mode has finished (state 11).
+    bool Update();
+    void Draw();
+
+    [[nodiscard]] int32_t VisibleRows() const { return GetRankingPageRows(group); }
+    [[nodiscard]] int32_t TopRank() const { return topRow + 1; }
+    [[nodiscard]] int32_t CursorRank() const { return cursor + 1; }
+    // One row down (delta 1) or up (-1) for a direction held n frames, when n is a moving frame:
+    // past either end a fresh press wraps, a held direction stops. True when the cursor moved.
+    bool MoveRow(int32_t delta, int32_t heldFrames);
+    // The cursor and the window by delta rows, kept inside the list. True when the cursor moved.
+    bool PageBy(int32_t delta);
+
+    int32_t group = 0;
+    // 0 idle, 1 opening, 2 first page loading, 3 browsing, 4 load error, 7 a replay is to be
+    // watched, 10 closing, 11 finished.
+    int32_t state = 0;
+    // On finishing: 0 after a load error, 1 after a normal close.
+    uint8_t result = 0;
+    int32_t frameCounter = 0;
+    int32_t cursor = 0;
+    int32_t topRow = 0;
+    int32_t kind = 0;
+    int32_t board = 0;
+    std::array<CNetworkRankingRequestSlot, 3> pageSlots;
+    int32_t prevSlot = 0, currentSlot = 1, nextSlot = 2;
+    // Per page buffer: 0 empty, 1 request running, 2 loaded.
+    std::array<int32_t, 3> slotState{};
+    // 1 the list from the top, 3 the list around the player.
+    int32_t listMode = 0;
+    int32_t listBoard = -1;
+    bool needJumpFetch = false;
+    // Rows of the list; -1 before a list has loaded.
+    int32_t total = -1;
+    int32_t kindSwitchPending = 0, boardSwitchPending = 0;
+    int32_t kindDelay = 0, boardDelay = 0;
+    CNetworkRankingRequestSlot ownQuery;
+    // 0 not fetched, 1 request running, 2 fetched.
+    int32_t ownState = 0;
+    int32_t ownKind = 0, ownBoard = 0;
+    int32_t upHold = 0, downHold = 0, boardHold = 0;
+    int32_t pageUpHold = 0, pageDownHold = 0;
+    CNetworkRankingBoardLists boardLists;
+
+private:
+    [[nodiscard]] int32_t CurrentBoard() const;
+    [[nodiscard]] bool AnyPageLoading() const { return IsAnyRankingSlotFetching(slotState); }
+    [[nodiscard]] int32_t SlotOfRank(int32_t rank) const;
+
+    // 0 while a page is loading, 2 when the request could not start, 1 when it started.
+    int32_t StartList(int32_t mode, int32_t slot);
+    void ResetPageSlots(int32_t mode);
+    void RequestPage(int32_t slot, int32_t start, int32_t count);
+    bool StartSlotRequest(int32_t slot);
+    bool StartRequestIn(int32_t tableSlot, CNetworkRankingRequestSlot& query);
+    // True when nothing switched this frame.
+    bool UpdateSwitchInput(const CPadState& pad);
+    // Whether a kind or board change leaves the browsing at once (a page of the old board is on its
+    // way and restarts the list when it arrives); otherwise the window goes back to the top.
+    bool BeginSwitch();
+    void ShowCharacterOfBoard();
+    void StartOwnEntryFetch();
+    void UpdateOwnEntry();
+    void ReadOwnEntry();
+    // -1 still running, 0 failed, 1 loaded.
+    int32_t FinishSlot(int32_t slot);
+
+    void UpdateFirstPage();
+    void UpdateBrowse();
+    void MoveByHold(const CPadState& pad);
+    void MovePages(const CPadState& pad);
+    void ClampCursor();
+    void UpdateIdleFetch();
+    bool CheckLeave(bool cancelAllowed, const CPadState& pad);
+    void BeginClose();
+    void ShowLoadError();
+    void CloseRequests();
+    void PrepareVisibleRows();
+};

@@ -1,0 +1,138 @@
+// The ranking list's cursor: the held-direction rhythm, the stops and wraps at either end, paging
+// by 100, and the list screen's drawing of a prepared page (row limit, empty text, scroll bar).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "code/scene/networkmenucs/ranking/networkrankingmode.h"
+#include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
+#include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/ranking/rankingtestfixture.h"
+
+namespace {
+
+TEST(NetworkRankingCursor, HoldingDownMovesOnTheRhythmAndStopsAtTheLastRow)
+{
+    CNetworkRankingMode mode;
+    mode.total = 60;
+    std::vector<int32_t> moved;
+    for (int32_t n = 0; n < 400; ++n) {
+        if (mode.MoveRow(1, n)) moved.push_back(n);
+    }
+    ASSERT_GE(moved.size(), 4u);
+    EXPECT_EQ((std::vector<int32_t>(moved.begin(), moved.begin() + 4)), (std::vector<int32_t>{0, 19, 23, 27}));
+    EXPECT_EQ(moved.size(), 59u) << "one move per row, none past the last";
+    EXPECT_EQ(mode.cursor, 59);
+    EXPECT_EQ(mode.topRow, 52);
+    // A fresh press on the last row wraps to the top; up from there wraps back.
+    EXPECT_TRUE(mode.MoveRow(1, 0));
+    EXPECT_EQ(mode.cursor, 0);
+    EXPECT_EQ(mode.topRow, 0);
+    EXPECT_TRUE(mode.MoveRow(-1, 0));
+    EXPECT_EQ(mode.cursor, 59);
+    EXPECT_EQ(mode.topRow, 52);
+    // Held up past the first row stops there.
+    mode.cursor = mode.topRow = 0;
+    EXPECT_FALSE(mode.MoveRow(-1, 40 - 1));
+    EXPECT_EQ(mode.cursor, 0);
+}
+
+TEST(NetworkRankingCursor, PagingStaysInsideTheListAndAnEmptyListDoesNotMove)
+{
+    CNetworkRankingMode mode;
+    mode.total = 30;
+    EXPECT_TRUE(mode.PageBy(100));
+    EXPECT_EQ(mode.cursor, 29);
+    EXPECT_EQ(mode.topRow, 22);
+    EXPECT_TRUE(mode.PageBy(-100));
+    EXPECT_EQ(mode.cursor, 0);
+    mode.total = 0;
+    EXPECT_FALSE(mode.PageBy(100));
+    EXPECT_FALSE(mode.MoveRow(1, 0));
+    EXPECT_EQ(mode.cursor, 0);
+}
+
+TEST(NetworkRankingCursor, TheScrollBarScalesLargeBoardsTo1000)
+{
+    const RankingScrollPosition big = ScaleRankingScrollPosition(12340, 250000);
+    EXPECT_EQ(big.first, 49);
+    EXPECT_EQ(big.total, 1000);
+    const RankingScrollPosition huge = ScaleRankingScrollPosition(2000000000, 2100000000);
+    EXPECT_EQ(huge.first, 952) << "no overflow on the largest boards";
+    const RankingScrollPosition small = ScaleRankingScrollPosition(5, 999);
+    EXPECT_EQ(small.first, 5);
+    EXPECT_EQ(small.total, 999);
+}
+
+class RankingListProcessTest : public RankingTextTest {
+protected:
+    void TearDown() override
+    {
+        GetRankingRowStore().Reset();
+        RankingTextTest::TearDown();
+    }
+    // The glyphs one draw of the open list adds over the header and scroll bar alone.
+    size_t RowGlyphs(int32_t pageState)
+    {
+        CNetworkRankingListProcess list;
+        list.Open(0);
+        list.Update();
+        EXPECT_EQ(list.state, 2);
+        GetRankingRowStore().listStatus = 3;
+        sink.quads.clear();
+        list.Draw();
+        const size_t frame = sink.quads.size();
+        GetRankingRowStore().listStatus = pageState;
+        sink.quads.clear();
+        list.Draw();
+        return sink.quads.size() - frame;
+    }
+};
+
+TEST_F(RankingListProcessTest, APageDrawsTenRowsAtMostOrTheEmptyText)
+{
+    CRankingRowStore& store = GetRankingRowStore();
+    store.columnKind = 0;
+    store.displayedKind = 0;
+    for (int32_t i = 0; i < 32; ++i) store.AddLoadingRow(-1);
+    EXPECT_EQ(RowGlyphs(4), 10u * 3u) << "ten rows of \"r67\", no ranks";
+
+    store.ClearRows();
+    const size_t empty = RowGlyphs(8);
+    ASSERT_EQ(empty, 3u) << "\"r66\"";
+    // The text's glyphs.
+    int32_t left = 1280, right = 0;
+    for (const auto& q : sink.quads) {
+        if (q.x >= 1200 || q.y < 300) continue;  // not the scroll bar, not the captions
+        left = std::min(left, int32_t(q.x));
+        right = std::max(right, int32_t(q.x + q.width));
+    }
+    EXPECT_LT(left, 640);
+    EXPECT_GT(right, 640) << "centred on x 640";
+}
+
+TEST_F(RankingListProcessTest, ACancelWaitsUntilTheScreenIsOpen)
+{
+    CNetworkRankingListProcess list;
+    list.Open(1);
+    list.closeRequest = true;
+    EXPECT_EQ(list.state, 1);
+    list.Update();
+    EXPECT_EQ(list.state, 2) << "the request is taken once the screen is shown";
+    list.Update();
+    EXPECT_EQ(list.state, 5);
+    list.Update();
+    EXPECT_EQ(list.state, 6);
+    EXPECT_TRUE(list.finished);
+    EXPECT_EQ(list.finishedResult, 3);
+
+    list.Open(0);
+    list.Update();
+    list.RequestClose();
+    list.Update();
+    EXPECT_TRUE(list.finished);
+    EXPECT_EQ(list.finishedResult, 1);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The checksum of a saved frame. It can be taken while the frame is written: the writer hands over
+// how far it has written, the whole 32-byte blocks up to there are summed at once, while they are
+// still in the cache and beside the writing work, and the end finishes the sum over the rest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class CRollbackChecksum {
+public:
+    // A sum of the bytes written from `begin` on.
+    explicit CRollbackChecksum(const uint8_t* begin) : begin_(begin), next_(begin) {}
+
+    // Sums the whole 32-byte blocks before `upTo` that are not summed yet.
+    void Through(const uint8_t* upTo);
+    // The checksum of the bytes from `begin` to `end`; what is not summed yet is summed first.
+    [[nodiscard]] int32_t Finish(const uint8_t* end);
+
+private:
+    const uint8_t* begin_;
+    const uint8_t* next_;
+    uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull, 0x082EFA98EC4E6C89ull};
+};
+
+// The checksum of a saved frame over the written bytes (a fast word-wise hash).
+[[nodiscard]] int32_t RollbackChecksum(std::span<const uint8_t> bytes);
