@@ -85,7 +85,9 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     const auto add = [&](const char* file, const std::string& text) { data.AddLooseText(std::string(kNetMenuCsv) + file, text); };
     add("root_menu.csv", NetMenuNumberedRows("Menu", 14, {{0, "RANK MATCH"}, {1, "PLAYER MATCH"}, {2, "REPLAYS"}}));
     add("root_menu_info.csv", NetMenuNumberedRows("Menu help", 8));
-    add("rank_match.csv", NetMenuNumberedRows("Rank match", 45, {{15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"}, {19, "/"}}));
+    add("rank_match.csv", NetMenuNumberedRows("Rank match", 45,
+                                              {{4, "RANK MATCH"}, {15, "MATCHES"}, {16, "WINS"}, {17, "RANK"}, {18, "POINTS"},
+                                               {19, "/"}, {28, "AUTO SEARCH"}, {29, "ROOM LIST"}, {30, "WAITING BATTLE"}}));
     add("rank_match_setting_menu.csv", RankMatchSettingRows());
     add("player_match_root_menu.csv", NetMenuNumberedRows("Player match menu", 6));
     add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 5));

@@ -20,8 +20,9 @@
 #include <thread>
 #include <optional>
 
-#include "code/main/bootscenario_fixture.h"
+#include "code/main/onlinemenu_scenario_fixture.h"
 #include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
@@ -47,108 +48,8 @@
 
 namespace {
 
-class OnlineMenuScenario : public BootScenarioTest {
+class OnlineMenuScenario : public OnlineMenuScenarioFixture {
 protected:
-    void AddScenarioSampleData(CSampleDataBuilder& data) override
-    {
-        AddNetworkDialogSampleData(data);
-        AddNetworkMenuSampleData(data);
-        AddBgSelectSampleData(data);  // the BGM list
-    }
-    void SetUp() override
-    {
-        BootScenarioTest::SetUp();
-        binding_.emplace(user_.context);
-    }
-    void TearDown() override
-    {
-        LobbyJoinRequestPendingWord() = false;
-        TearDownOnlineNetwork();
-        binding_.reset();
-        BootScenarioTest::TearDown();
-    }
-    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
-    void FrameDrawn() override
-    {
-        SteamAPI_RunCallbacks();
-        PerFrameNetworkUpdate();
-    }
-
-    static CNetworkMenu& Menu() { return GetNetworkMenu(); }
-    static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
-
-    // From the main menu, "Online", until the scene has taken its entry.
-    void EnterOnline()
-    {
-        ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
-        for (int i = 0; i < 2; ++i) {
-            Press(host::kPadDown);
-            for (int f = 0; f < 8; ++f) Step();
-        }
-        ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
-        Press(host::kPadA);
-        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
-    }
-
-    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu.
-    void SignInToTopMenu()
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 2; }, 5000)) << "the resources load";
-        ASSERT_TRUE(Menu().ready);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
-        EXPECT_EQ(Dialog(), 87);
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 10; }, 3000)) << "signed in, state " << Menu().state;
-        EXPECT_EQ(Dialog(), 124);
-        int uploadFrames = 0;
-        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
-        EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
-        ASSERT_EQ(Menu().state, 12) << "the top menu";
-        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
-    }
-
-    // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
-    void LeaveFromTheTopMenu()
-    {
-        Press(host::kPadB);
-        ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
-        Press(host::kPadA);
-    }
-
-    // The top menu's base layer and its own parts once they have slid in: the online slide show,
-    // the background switcher watching for a character change, the help bar with message 0 (the
-    // button icons without a text), the character panel shown, the avatars' reflection layer made.
-    void ShowsTheTopMenuParts()
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
-            << "help bar " << Menu().helpBar.state << ", panel " << Menu().characterPanel.state;
-        EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
-        const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
-        EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
-        EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
-        EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
-        const CNetworkMenuHelpBar& bar = Menu().helpBar;
-        EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
-        EXPECT_TRUE(bar.icon);
-        EXPECT_EQ(bar.layer, 110);
-        EXPECT_EQ(Menu().characterPanel.openMark, 101);
-        EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
-    }
-
-    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
-    // every frame from the notice to the title.
-    void ClosesToTheTitle(const std::function<void()>& watch = {})
-    {
-        ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
-        EXPECT_EQ(Dialog(), 7);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                if (watch) watch();
-                return GetSceneState().sceneId == kSceneTitle;
-            },
-            3000));
-        EXPECT_EQ(GetSceneState().titleEntryMode, 1);
-    }
-
     // Other players' scores on a ranking board: player i (0-based) records 2000 - 10 i with the
     // details of the overall ranking rows (its name "rival<i + 1>").
     void SeedRankingBoard(int32_t board, int32_t players)
@@ -175,10 +76,6 @@ protected:
             ASSERT_EQ(record.Result(), kNpResultSuccess) << name;
         }
     }
-
-    SessionTestWorld world_;
-    SessionTestUser& user_ = world_.Add("player");
-    std::optional<OnlineContextBinding> binding_;
 };
 
 TEST_F(OnlineMenuScenario, SignsInOpensTheTopMenuAndCancelLeadsToTheTitle)
@@ -273,17 +170,15 @@ TEST_F(OnlineMenuScenario, TheTopMenuShowsTheCardAndOpensWhatItsEntriesName)
     }
     EXPECT_EQ(process.RootEntry(), 3);
 
-    // Entry 1 opens rank matching; cancelling its menu leads back to the top menu.
+    // Entry 1 opens rank matching; a cancel in its root menu comes back to the top menu.
     Press(host::kPadUp);
     Press(host::kPadUp);
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && Menu().matching.kind == 1; }, 600));
-    for (int t = 0; t < 30 && !(Menu().state == 12 && process.state == 3); ++t) {
-        for (int f = 0; f < 20; ++f) Step();
-        if (Menu().state == 16) Press(host::kPadB);
-    }
-    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))
-        << "state " << Menu().state;
+    const CNetworkRankMatchRootMenu& root = Menu().matching.process.conditionStep.holder.root;
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 16 && root.state == CNetworkRankMatchRootMenu::kInput; }, 600));
+    EXPECT_EQ(Menu().matching.kind, 1);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600));
 
     // Entry 2 unfolds the sub-menu; its entry 0 creates a room.
     Press(host::kPadDown);

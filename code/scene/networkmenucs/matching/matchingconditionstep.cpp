@@ -10,6 +10,9 @@ void CMatchingConditionMenu::Reset()
     kindApplied = false;
     kind = -1;
     menu.Reset();
+    root.Reset();
+    stage = kStageSettings;
+    chosenItem = 0;
     selection = -1;
     state = kIdle;
     answer = -1;
@@ -23,6 +26,10 @@ void CMatchingConditionMenu::Open(int32_t initialItem)
     selection = initialItem;
     // The first form keeps its options in saved set B, the second in set A.
     menu.Open(initialItem == 0 ? 0 : 1, kind, false);
+    if (initialItem != 0) {
+        root.Open(false);
+        stage = kStageRoot;
+    }
     answer = -1;
     state = kRunning;
 }
@@ -31,7 +38,25 @@ bool CMatchingConditionMenu::Poll(bool acceptInput)
 {
     if (state != kRunning) return false;
     menu.Update();
-    if (menu.state == CNetworkConfigMenu::kOpen && acceptInput) menu.StartInput();
+    root.Update();
+    switch (stage) {
+    case kStageRoot:
+        // The root menu takes input once both menus are shown.
+        if (acceptInput && root.state == CNetworkRankMatchRootMenu::kShown && menu.state == CNetworkConfigMenu::kOpen) {
+            root.StartInput();
+        }
+        if (root.state == CNetworkRankMatchRootMenu::kDecided) TakeRootChoice();
+        return true;
+    case kStageSettings:
+        if (menu.state == CNetworkConfigMenu::kOpen && acceptInput) menu.StartInput();
+        if (root.state != CNetworkRankMatchRootMenu::kIdle && menu.state == CNetworkConfigMenu::kFinished &&
+            menu.decision == CNetworkConfigMenu::kDecisionCancel) {
+            BackToRootMenu();
+            return true;
+        }
+        break;
+    default: break;
+    }
     switch (menu.Answer()) {
     case CNetworkConfigMenu::kAnswerDecided: answer = 0; state = kAnswered; break;
     case CNetworkConfigMenu::kAnswerSecond: answer = 1; state = kAnswered; break;
@@ -41,7 +66,36 @@ bool CMatchingConditionMenu::Poll(bool acceptInput)
     return true;
 }
 
-void CMatchingConditionMenu::RequestClose() { menu.RequestClose(); }
+void CMatchingConditionMenu::RequestClose()
+{
+    menu.RequestClose();
+    root.Close();
+    stage = kStageClosing;
+}
+
+void CMatchingConditionMenu::TakeRootChoice()
+{
+    if (root.result == CNetworkRankMatchRootMenu::kResultCancel) {
+        RequestClose();
+        return;
+    }
+    // The chosen way stays lit while the setting menu in front sets its conditions.
+    chosenItem = root.result - 1;
+    root.LockAllBut(chosenItem);
+    menu.StartInput();
+    stage = kStageSettings;
+}
+
+void CMatchingConditionMenu::BackToRootMenu()
+{
+    // The setting menu stays behind with its rows greyed (its options already stored); the root
+    // menu's input comes back with every way selectable.
+    menu.list.SetItemsLocked(true);
+    menu.Open(menu.mode, kind, true);
+    root.LockAllBut(-1);
+    root.Open(true);
+    stage = kStageRoot;
+}
 
 int32_t InitialConditionSelection(int32_t conditionWord)
 {

@@ -6,11 +6,17 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 
 // The holder of the setting menu: its initial item, whether it runs or has answered, and the answer.
+// The rank form puts the root menu in front: the way of looking for an opponent is chosen there
+// first, and a cancel in the setting menu goes back to it.
 class CMatchingConditionMenu {
 public:
     enum : int32_t { kIdle = 0, kRunning = 1, kAnswered = 2 };
+    // Which menu has the input: the setting menu, the root menu in front of it, or neither while
+    // both close.
+    enum : int32_t { kStageSettings = 0, kStageRoot = 1, kStageClosing = 2 };
 
     void Reset();
     void Open(int32_t initialItem);
@@ -20,13 +26,19 @@ public:
 
     int32_t selection = -1;
     // How the matching goes on once the conditions are set: 0 automatic search, 1 room list,
-    // 2 waiting battle. The automatic search until the rank match's root menu chooses.
+    // 2 waiting battle; the root menu's choice, the automatic search in the form without it.
     int32_t chosenItem = 0;
+    int32_t stage = kStageSettings;
     int32_t state = kIdle;
     int32_t answer = -1;  // 0 first answer, 1 second answer, -1 cancelled
     CNetworkConfigMenu menu;
+    CNetworkRankMatchRootMenu root;
     bool kindApplied = false;
     int32_t kind = -1;
+
+private:
+    void TakeRootChoice();
+    void BackToRootMenu();
 };
 
 // The initial item the online menu's condition word asks for: 0-7 and 9 as they are, any other 8.

@@ -246,13 +246,29 @@ protected:
         mode.Reset();
         ConfigMenuTest::TearDown();
     }
-    // Runs the mode until the setting menu takes input.
-    void OpenToTheSettingMenu(int32_t kind)
+    // Runs the mode until the setting menu takes input; the rank match (kind 1) first takes
+    // the root menu's entry `rootEntry`.
+    void OpenToTheSettingMenu(int32_t kind, int32_t rootEntry = 0)
     {
         mode.Reset();
         mode.Open(kind);
+        if (kind == 1) {
+            ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
+            for (int32_t i = 0; i < rootEntry; ++i) Press(host::kPadDown);
+            Press(host::kPadA);
+        }
         for (int i = 0; i < 120 && Menu().state != CNetworkConfigMenu::kInput; ++i) Run(0);
         ASSERT_EQ(Menu().state, CNetworkConfigMenu::kInput);
+    }
+    void RunUntilRootInput()
+    {
+        for (int i = 0; i < 120 && Root().state != CNetworkRankMatchRootMenu::kInput; ++i) Run(0);
+        ASSERT_EQ(Root().state, CNetworkRankMatchRootMenu::kInput);
+    }
+    void Press(uint16_t buttons)
+    {
+        Run(buttons);
+        Run(0);
     }
     void Run(uint16_t buttons)
     {
@@ -261,14 +277,43 @@ protected:
         mode.Update();
     }
     CNetworkConfigMenu& Menu() { return mode.process.conditionStep.holder.menu; }
+    CNetworkRankMatchRootMenu& Root() { return mode.process.conditionStep.holder.root; }
     CNetworkMatchingMode mode;
 };
 
 }  // namespace
 
+TEST_F(MatchingModeTest, TheRankRootMenuChoosesTheWayAndCancelsLeadBackThenOut)
+{
+    // Entry 2 (the room list) greys entries 1 and 3 while the setting menu is in front.
+    ASSERT_NO_FATAL_FAILURE(OpenToTheSettingMenu(1, 1));
+    EXPECT_EQ(mode.process.conditionStep.holder.chosenItem, 1);
+    EXPECT_EQ(Root().locked[0] + Root().locked[1] * 2 + Root().locked[2] * 4, 1 + 4);
+    // A cancel in the setting menu stores its set and brings the root menu's input back with
+    // every entry selectable; the matching goes on.
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
+    EXPECT_EQ(Root().locked[0] + Root().locked[1] + Root().locked[2], 0);
+    EXPECT_EQ(Root().cursor.Selected(), 1);
+    EXPECT_EQ(mode.state, CNetworkMatchingMode::kRunning);
+    EXPECT_EQ(Menu().state, CNetworkConfigMenu::kOpen) << "the setting menu stays behind";
+    // The setting menu can be entered again from the root menu.
+    Press(host::kPadA);
+    for (int i = 0; i < 10 && Menu().state != CNetworkConfigMenu::kInput; ++i) Run(0);
+    ASSERT_EQ(Menu().state, CNetworkConfigMenu::kInput);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootInput());
+    // A cancel in the root menu closes both and leaves the matching.
+    Run(host::kPadB);
+    for (int i = 0; i < 60 && mode.Update(); ++i) Run(0);
+    EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);
+    EXPECT_EQ(mode.GetResult(), 6);
+    EXPECT_FALSE(Menu().IsShown());
+}
+
 TEST_F(MatchingModeTest, CancelInTheSettingMenuLeavesTheMatching)
 {
-    OpenToTheSettingMenu(1);
+    OpenToTheSettingMenu(0);
     Run(host::kPadB);
     for (int i = 0; i < 60 && mode.Update(); ++i) Run(0);
     EXPECT_EQ(mode.state, CNetworkMatchingMode::kFinished);

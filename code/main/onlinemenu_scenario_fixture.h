@@ -1,0 +1,133 @@
+// The online menu reached from boot over an in-process storefront hub: the sample data of the
+// online menus, a fresh network status per test, the storefront's callbacks and the network frame
+// run each frame, and the steps every online scenario shares (entering "Online", signing in to the
+// top menu, leaving through the leave question and closing to the title).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "code/main/bootscenario_fixture.h"
+#include "code/scene/networkmenucs/networkmenu.h"
+#include "code/scene/networkmenucs/resources/netavatarreflection.h"
+#include "code/scene/networkmenucs/topmenu/lobbymatchrequest.h"
+#include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netillustswitcher.h"
+#include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "network/match/onlineflags.h"
+#include "network/testing/networkteardown.h"
+#include "network/transport/netframe.h"
+#include "platform/sessions/sessionusers_test.h"
+#include "platform/storefront/onlinecontext.h"
+#include "tools/sample_bgselect.h"
+#include "tools/sample_netdialog.h"
+#include "tools/sample_netmenu.h"
+
+class OnlineMenuScenarioFixture : public BootScenarioTest {
+protected:
+    void AddScenarioSampleData(CSampleDataBuilder& data) override
+    {
+        AddNetworkDialogSampleData(data);
+        AddNetworkMenuSampleData(data);
+        AddBgSelectSampleData(data);  // the BGM list
+    }
+    void SetUp() override
+    {
+        BootScenarioTest::SetUp();
+        binding_.emplace(user_.context);
+    }
+    void TearDown() override
+    {
+        LobbyJoinRequestPendingWord() = false;
+        TearDownOnlineNetwork();
+        binding_.reset();
+        BootScenarioTest::TearDown();
+    }
+    // The storefront's callbacks and the network layer's frame, as the game frame runs them.
+    void FrameDrawn() override
+    {
+        SteamAPI_RunCallbacks();
+        PerFrameNetworkUpdate();
+    }
+
+    static CNetworkMenu& Menu() { return GetNetworkMenu(); }
+    static int32_t Dialog() { return GetNetworkCommonDialog().messageNumber; }
+
+    // From the main menu, "Online", until the scene has taken its entry.
+    void EnterOnline()
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterMainMenuFromBoot());
+        for (int i = 0; i < 2; ++i) {
+            Press(host::kPadDown);
+            for (int f = 0; f < 8; ++f) Step();
+        }
+        ASSERT_EQ(CMainMenuCS::Instance().cursor, 2);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneOnlineMenu; }, 200));
+    }
+
+    // Loading, opening fade, sign-in (87), profile upload (124, shown 90 frames), top menu.
+    void SignInToTopMenu()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 2; }, 5000)) << "the resources load";
+        ASSERT_TRUE(Menu().ready);
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 5; }, 60)) << "the opening fade";
+        EXPECT_EQ(Dialog(), 87);
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 10; }, 3000)) << "signed in, state " << Menu().state;
+        EXPECT_EQ(Dialog(), 124);
+        int uploadFrames = 0;
+        ASSERT_TRUE(RunUntil([&] { ++uploadFrames; return Menu().state != 10; }, 3000));
+        EXPECT_GE(uploadFrames, 90) << "the upload notice stays long enough to read";
+        ASSERT_EQ(Menu().state, 12) << "the top menu";
+        ASSERT_TRUE(RunUntil([] { return Menu().topMenu.mode.process.state == 3; }, 600)) << "the menu takes input";
+    }
+
+    // Cancel at the top menu asks whether to leave (105); yes, its first choice, leaves.
+    void LeaveFromTheTopMenu()
+    {
+        Press(host::kPadB);
+        ASSERT_TRUE(RunUntil([] { return Dialog() == 105 && IsNetworkDialogFullyOpen(); }, 120)) << "the leave question";
+        Press(host::kPadA);
+    }
+
+    // The top menu's base layer and its own parts once they have slid in: the online slide show,
+    // the background switcher watching for a character change, the help bar with message 0 (the
+    // button icons without a text), the character panel shown, the avatars' reflection layer made.
+    void ShowsTheTopMenuParts()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().helpBar.state == 2 && Menu().characterPanel.state == 2; }, 120))
+            << "help bar " << Menu().helpBar.state << ", panel " << Menu().characterPanel.state;
+        EXPECT_TRUE(CNetworkMenuBackground::Get().IsBuilt());
+        const int32_t picture = CNetworkMenuBackground::Get().SlideShowPicture();
+        EXPECT_TRUE(picture >= 0 && picture < 12) << picture;
+        EXPECT_EQ(CNetworkMenuBgSwitcher::Get().state, 1);
+        EXPECT_EQ(CNetworkMenuIllustSwitcher::Get().state, 1);
+        const CNetworkMenuHelpBar& bar = Menu().helpBar;
+        EXPECT_EQ(bar.messageId, 1) << "the top menu's own guide row";
+        EXPECT_TRUE(bar.icon);
+        EXPECT_EQ(bar.layer, 110);
+        EXPECT_EQ(Menu().characterPanel.openMark, 101);
+        EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
+    }
+
+    // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
+    // every frame from the notice to the title.
+    void ClosesToTheTitle(const std::function<void()>& watch = {})
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 13; }, 3000)) << "state " << Menu().state;
+        EXPECT_EQ(Dialog(), 7);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (watch) watch();
+                return GetSceneState().sceneId == kSceneTitle;
+            },
+            3000));
+        EXPECT_EQ(GetSceneState().titleEntryMode, 1);
+    }
+
+    SessionTestWorld world_;
+    SessionTestUser& user_ = world_.Add("player");
+    std::optional<OnlineContextBinding> binding_;
+};

@@ -1,0 +1,156 @@
+// Rank and casual matching reached the way a player reaches them: boot, the main menu's "Online",
+// the sign-in and the online top menu over an in-process storefront hub, then the top menu's
+// entries into the matching. The rank match opens its root menu; the chosen way opens the setting
+// menu on its saved set; a change made there and a cancel store the set and lead back to the root
+// menu, whose cancel leads back to the top menu; the next rank match shows the stored option. The
+// casual match opens its setting menu at once on its own set. A cancel while the automatic search
+// or the room search runs stops it and opens the menus again.
+#include <gtest/gtest.h>
+
+#include "code/main/onlinemenu_scenario_fixture.h"
+#include "code/savedata/savedatanetwork.h"
+#include "code/scene/networkmenucs/matching/networkconfigmenu.h"
+#include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+
+namespace {
+
+class RankMatchScenario : public OnlineMenuScenarioFixture {
+protected:
+    static CMatchingConditionMenu& Conditions() { return Menu().matching.process.conditionStep.holder; }
+    static CNetworkConfigMenu& SettingMenu() { return Conditions().menu; }
+    static CNetworkRankMatchRootMenu& RootMenu() { return Conditions().root; }
+
+    // Moves the top menu's cursor to an entry and confirms it: the matching of the kind opens.
+    void OpenMatchingFromTopMenu(int32_t entry, int32_t kind)
+    {
+        CLobbyMatchProcess& top = Menu().topMenu.mode.process;
+        for (int i = 0; i < 8 && top.RootEntry() != entry; ++i) Press(top.RootEntry() < entry ? host::kPadDown : host::kPadUp);
+        ASSERT_EQ(top.RootEntry(), entry);
+        Press(host::kPadA);
+        ASSERT_TRUE(RunUntil([&] { return Menu().state == 16; }, 120)) << "state " << Menu().state;
+        EXPECT_EQ(Menu().matching.kind, kind);
+    }
+    void RunUntilRootMenuInput()
+    {
+        ASSERT_TRUE(RunUntil([] { return RootMenu().state == CNetworkRankMatchRootMenu::kInput; }, 600))
+            << "root menu " << RootMenu().state << ", process " << Menu().matching.process.state;
+    }
+    void RunUntilSettingMenuInput(int32_t setMode)
+    {
+        ASSERT_TRUE(RunUntil([] { return SettingMenu().state == CNetworkConfigMenu::kInput; }, 600))
+            << "setting menu " << SettingMenu().state << ", process " << Menu().matching.process.state;
+        EXPECT_EQ(SettingMenu().mode, setMode) << "rank matching on set A (1), casual on set B (0)";
+    }
+    // The rank match's way of matching chosen in its root menu; its setting menu takes input.
+    void ChooseRootEntry(int32_t entry)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+        EXPECT_EQ(RootMenu().texts[entry], entry == 0 ? "AUTO SEARCH" : (entry == 1 ? "ROOM LIST" : "WAITING BATTLE"));
+        for (int i = 0; i < 4 && RootMenu().cursor.Selected() != entry; ++i) Press(host::kPadDown);
+        ASSERT_EQ(RootMenu().cursor.Selected(), entry);
+        Press(host::kPadA);
+        ASSERT_NO_FATAL_FAILURE(RunUntilSettingMenuInput(1));
+        EXPECT_EQ(Conditions().chosenItem, entry);
+    }
+    // The matching left by a cancel (code 6): the top menu takes input again.
+    void ReturnsToTheTopMenu()
+    {
+        ASSERT_TRUE(RunUntil([] { return Menu().state == 12 && Menu().topMenu.mode.process.state == 3; }, 600))
+            << "state " << Menu().state << ", setting menu " << SettingMenu().state;
+        EXPECT_EQ(Menu().matching.result, 6);
+        EXPECT_NE(SettingMenu().Answer(), CNetworkConfigMenu::kAnswerNone) << "the setting menu has closed";
+    }
+};
+
+TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSetAndCancelBack)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    CSaveDataNetwork& save = GetSaveDataNetwork();
+
+    // Entry 1: rank matching, its root menu, then the room list's setting menu. Row 1 (three
+    // options) starts on option 0; right moves it to 1.
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 0);
+    Press(host::kPadDown);
+    ASSERT_EQ(SettingMenu().list.CursorItem(), 1);
+    Press(host::kPadRight);
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 1);
+    // The cancel stores set A and leads back to the root menu, whose cancel leaves the matching.
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+    EXPECT_EQ(save.GetListValue(CSaveDataNetwork::kListA, 1), 1);
+    EXPECT_EQ(Menu().state, 16);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+
+    // The next rank match restores the stored option.
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    EXPECT_EQ(SettingMenu().list.GetOption(1), 1);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+
+    // Entry 0: casual matching opens its setting menu on its own set B; its cancel leaves.
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(0, 0));
+    ASSERT_NO_FATAL_FAILURE(RunUntilSettingMenuInput(0));
+    EXPECT_EQ(SettingMenu().list.GetOption(1), 0);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(RankMatchScenario, ACancelWhileSearchingShowsItsNoticeAndOpensTheMenusAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(0));
+    // The start button searches with the options as they are: the searching notice (14).
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([] { return Dialog() == 14 && Menu().matching.process.state != 3; }, 600))
+        << "process " << Menu().matching.process.state << ", dialog " << Dialog();
+    // Cancel stops the search with its notice (17) and opens the root menu again.
+    for (int t = 0; t < 60 && Dialog() != 17; ++t) {
+        Press(host::kPadB);
+        for (int f = 0; f < 8 && Dialog() != 17; ++f) Step();
+    }
+    ASSERT_EQ(Dialog(), 17) << "process " << Menu().matching.process.state;
+    ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
+    EXPECT_EQ(Menu().state, 16);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheMenusAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkMatchingProcess& process = Menu().matching.process;
+    ASSERT_TRUE(RunUntil([&] { return process.mode == CNetworkMatchingProcess::kModeRoomList && process.roomProcess.IsBusy(); }, 600))
+        << "process " << process.state << ", room search " << process.roomProcess.state;
+    for (int f = 0; f < 30; ++f) Step();
+    for (int t = 0; t < 60 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++t) {
+        Press(host::kPadB);
+        for (int f = 0; f < 8 && RootMenu().state != CNetworkRankMatchRootMenu::kInput; ++f) Step();
+    }
+    ASSERT_EQ(RootMenu().state, CNetworkRankMatchRootMenu::kInput)
+        << "process " << process.state << ", room search " << process.roomProcess.state << ", dialog " << Dialog();
+    EXPECT_EQ(process.mode, CNetworkMatchingProcess::kModeAuto);
+    Press(host::kPadB);
+    ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
+    ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The rank match's root menu: three ways to look for an opponent (the automatic search, the found
+// room list, a waiting battle) in front of the setting menu. The chosen way stays selectable while
+// the setting menu is in front and the two others are greyed; cancelling the setting menu brings
+// the root menu's input back with every way selectable again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "code/scene_sub/netwidgets/netlistcursor.h"
+
+class CNetworkRankMatchRootMenu {
+public:
+    static constexpr int32_t kEntries = 3;
+    enum : int32_t { kIdle = 0, kOpening = 1, kShown = 2, kInput = 3, kClosing = 8, kDecided = 10, kClosed = 11 };
+    // The result: the chosen entry + 1 (1-3), or 4 for a cancel.
+    enum : int32_t { kResultNone = 0, kResultCancel = 4 };
+
+    void Reset();
+    // Opens with the entries' texts from the rank match's text table; with `back` set only the
+    // input restarts, on the entry chosen before.
+    void Open(bool back);
+    void StartInput();
+    void Update();
+    void Close();
+    // Greys every entry but `entry` (-1 makes every entry selectable again).
+    void LockAllBut(int32_t entry);
+
+    int32_t state = kIdle;
+    int32_t result = kResultNone;
+    std::string caption;
+    std::string texts[kEntries];
+    uint8_t locked[kEntries] = {};
+    CNetworkListCursor cursor;
+};
