@@ -142,3 +142,22 @@ int32_t CustomizeGridMove(const CPadState& pad)
     default: return 0;
     }
 }
+
+void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, int32_t rows, int32_t rowStep,
+                             int32_t boardPrio)
+{
+    data.Load("./grpdat/System/cursor_ef00.pat");
+    for (int32_t i = 0; i < rows; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
+        CPaniData_Anime* board = AddNamedAnime(manager, &data, name, 1);
+        AddNumberedFrames("Rcursor592_na_%03d", *board, 0, 1, 1);
+        board->AddEnd(true);
+        board->SetPosition(64, 164 + rowStep * i);
+        board->SetPrio(boardPrio);
+    }
+    CPaniData_Anime* cursor = AddNamedAnime(manager, &data, "LEFT_CURSOR", 1);
+    AddNumberedFrames("Rcursor592_ac_%03d", *cursor, 100, 4, 45);
+    cursor->SetPosition(64, 164);
+    cursor->SetPrio(boardPrio + 1);
+}

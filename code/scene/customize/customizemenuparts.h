@@ -28,6 +28,10 @@ CPaniData_Anime* FindCustomizeAnime(CPaniData_AnimeManager& manager, const char*
 // (`heldUp`, `heldDown`: the key was held in the previous frame), a held key stopping there. False
 // when a held key stopped at an end.
 bool ClampCustomizeListCursor(int32_t length, int32_t& row, int32_t& top, bool heldUp, bool heldDown);
+// A list page's row cursors from the system cursor pictures: one "Back_Board_<i>" plate per row at
+// (64, 164 + rowStep * i) on `boardPrio`, and the animated "LEFT_CURSOR" at (64, 164) one above.
+void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, int32_t rows, int32_t rowStep,
+                             int32_t boardPrio);
 // The grid move a pad's pressed direction asks for (a `CSelectTable` direction), 0 for none.
 class CPadState;
 int32_t CustomizeGridMove(const CPadState& pad);

@@ -236,20 +236,7 @@ void CCustomizeMenuPartShop::BuildAnimations()
     line->SetPosition(640, 360);
     line->SetPrio(16);
 
-    cursorData.Load("./grpdat/System/cursor_ef00.pat");
-    for (int32_t i = 0; i < kShopVisibleRows; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "Back_Board_%d", int(i));
-        CPaniData_Anime* board = AddNamedAnime(cursorAnimes, &cursorData, name, 1);
-        AddNumberedFrames("Rcursor592_na_%03d", *board, 0, 1, 1);
-        board->AddEnd(true);
-        board->SetPosition(64, 164 + kShopRowStep * i);
-        board->SetPrio(18);
-    }
-    CPaniData_Anime* cursor = AddNamedAnime(cursorAnimes, &cursorData, "LEFT_CURSOR", 1);
-    AddNumberedFrames("Rcursor592_ac_%03d", *cursor, 100, 4, 45);
-    cursor->SetPosition(64, 164);
-    cursor->SetPrio(19);
+    LoadCustomizeRowCursors(cursorData, cursorAnimes, kShopVisibleRows, kShopRowStep, 18);
 }
 
 int32_t CCustomizeMenuPartShop::Init()

@@ -77,6 +77,13 @@ public:
     void SelectRow(int32_t row, int32_t fixedRows);
     [[nodiscard]] int32_t GetOption(int32_t item) const;
     void RequestClose() { closeRequest = 1; }
+    // Nothing decided and no close asked, the list in `nextState` (a menu entered or resumed).
+    void Rearm(int32_t nextState)
+    {
+        result = kResultNone;
+        closeRequest = 0;
+        state = nextState;
+    }
     void Restart(bool reopen);
     void Close();
     [[nodiscard]] bool IsIdle() const;

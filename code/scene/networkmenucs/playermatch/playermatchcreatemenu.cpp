@@ -161,9 +161,7 @@ void CPlayerMatchRootCreateMenuProcess::Enter(bool resume)
 {
     result_ = pendingResult_ = 0;
     confirmedByStart = abortFlag = exitRequest_ = 0;
-    list_.result = CNetworkConfigItemList::kResultNone;
-    list_.closeRequest = 0;
-    list_.state = resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput;
+    list_.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
     state_ = kWaitingShow;
 }
 

@@ -136,9 +136,7 @@ void CPlayerMatchRootSearchMenuProcess::Enter(bool resume)
     confirmed_ = abortFlag = exitRequest_ = 0;
     result_ = pendingResult_ = 0;
     GetPlayerMatchSearchMenuResult() = CPlayerMatchSearchMenuResult{1, {}};
-    list_.result = CNetworkConfigItemList::kResultNone;
-    list_.closeRequest = 0;
-    list_.state = resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput;
+    list_.Rearm(resume ? CNetworkConfigItemList::kOpening : CNetworkConfigItemList::kInput);
     state_ = kWaitingShow;
 }
 
