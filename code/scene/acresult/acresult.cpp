@@ -361,10 +361,8 @@ int32_t CAcResultScene::UpdateRankingUpload()
     switch (uploadState) {
     case 0:
         dialog = std::make_unique<CSceneMessageDlg>();
+        // The yes/no dialog kind brings its own two answers.
         dialog->Setup(1, 1);
-        dialog->windowStyle = 1;
-        dialog->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
-        dialog->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
         for (int32_t pad = 0; pad < 4; ++pad) dialog->SetInputOption(0, pad);
         dialog->layer = dialog->secondLayer = 500;
         dialog->SetMessageText(GetSysString(92), 0);
