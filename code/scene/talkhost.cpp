@@ -9,7 +9,6 @@
 #include "code/scene/optioncs/optioncs.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/syswindow.h"
-#include "code/sysgrpfont/sysstring.h"
 #include "code/padinput/padinput.h"
 #include "code/padinput/padstate.h"
 #include "code/sceneproc/nowloading.h"
@@ -101,9 +100,8 @@ std::unique_ptr<CSceneMessageDlg> g_talkConfirmDialog;
 void OpenTalkConfirmDialog(const std::string& question)
 {
     g_talkConfirmDialog = std::make_unique<CSceneMessageDlg>();
+    // Kind 1 lists "yes" (id 2) and "no" (id 1) itself.
     g_talkConfirmDialog->Setup(1, 1);
-    g_talkConfirmDialog->AddItem(GetSysString(SYSSTR_YES_E), "", 2, 1);
-    g_talkConfirmDialog->AddItem(GetSysString(SYSSTR_NO_E), "", 1, 1);
     g_talkConfirmDialog->SetInputOption(1, Battle().status.localSide);
     g_talkConfirmDialog->layer = g_talkConfirmDialog->secondLayer = 795;
     g_talkConfirmDialog->SetMessageText(question.c_str(), 0);

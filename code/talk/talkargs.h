@@ -8,9 +8,6 @@
 
 #include "code/talk/talkmessagedraw.h"
 
-// The first byte of a two-byte character of the script's code page.
-inline bool IsTalkLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 // Reads a command's argument list ("<", arguments separated by ",", ">").
 class CTalkArgumentCursor {
 public:

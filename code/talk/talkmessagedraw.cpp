@@ -83,7 +83,6 @@ void CD3DXTalkMessageDraw::PushText(const char* text, uint32_t size, uint32_t re
 
 uint32_t CD3DXTalkMessageDraw::MeasureMessageBlock(const char* text, const char* end)
 {
-    const auto lead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
     const uint32_t size = uint32_t(end - text);
     const auto at = [&](uint32_t i) { return i < size ? text[i] : '\0'; };
     uint32_t breaks = 0, breakBytes = 0;
@@ -103,7 +102,7 @@ uint32_t CD3DXTalkMessageDraw::MeasureMessageBlock(const char* text, const char*
             continue;
         }
         breaks = breakBytes = 0;
-        i += lead(uint8_t(c)) && i + 1 < size ? 2 : 1;
+        i += IsTalkLeadByte(uint8_t(c)) && i + 1 < size ? 2 : 1;
     }
     return 0;
 }
@@ -389,7 +388,7 @@ uint32_t CD3DXTalkMessageDraw::LineBreakAt(uint32_t position) const
 bool CD3DXTalkMessageDraw::IsLeadByte(uint32_t position) const
 {
     const uint8_t byte = uint8_t(At(position));
-    return position + 1 < size_ && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));
+    return position + 1 < size_ && IsTalkLeadByte(byte);
 }
 
 bool CD3DXTalkMessageDraw::Matches(uint32_t position, const char* word) const

@@ -43,6 +43,9 @@ public:
     virtual const char* RunTalkCommand(const char* text, const char* end) = 0;
 };
 
+// The first byte of a two-byte character of the script's code page.
+inline bool IsTalkLeadByte(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
 class CD3DXTalkMessageDraw {
 public:
     // Longest argument text read in angle brackets; longer ones are cut.

@@ -33,13 +33,24 @@ float TalkEasingFactor(int32_t type, int32_t frame, int32_t count)
 
 // ---- tweens -----------------------------------------------------------------------------------------
 
-int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int32_t frames)
+void CTalkTweenClock::Begin(int32_t runMode, int32_t easingType, int32_t frames)
 {
-    mode = 1;
+    mode = runMode;
     easing = easingType;
     frame = frames <= 0 ? 1 : 0;
     count = std::max(frames, 1);
     factor = TalkEasingFactor(easing, frame, count);
+}
+
+void CTalkTweenClock::Advance()
+{
+    if (frame < count) ++frame;
+    factor = TalkEasingFactor(easing, frame, count);
+}
+
+int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int32_t frames)
+{
+    Begin(1, easingType, frames);
     start = from;
     end = to;
     Evaluate();
@@ -49,14 +60,13 @@ int32_t CTalkValueTween::Start(int32_t easingType, int32_t from, int32_t to, int
 void CTalkValueTween::Step()
 {
     if (mode != 1) return;
-    if (frame < count) ++frame;
-    factor = TalkEasingFactor(easing, frame, count);
+    Advance();
     Evaluate();
 }
 
 void CTalkValueTween::Evaluate()
 {
-    if (frame >= count) mode = 0;
+    StopAtEnd();
     current = mode == 0 ? end : TruncateLerp(start, end, factor);
 }
 
@@ -69,11 +79,7 @@ void CTalkValueTween::Clear()
 void CTalkPointTween::Start(int32_t runMode, int32_t easingType, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                             int32_t frames)
 {
-    mode = runMode;
-    easing = easingType;
-    frame = frames <= 0 ? 1 : 0;
-    count = std::max(frames, 1);
-    factor = TalkEasingFactor(easing, frame, count);
+    Begin(runMode, easingType, frames);
     startX = x0;
     startY = y0;
     endX = x1;
@@ -84,14 +90,13 @@ void CTalkPointTween::Start(int32_t runMode, int32_t easingType, int32_t x0, int
 void CTalkPointTween::Step()
 {
     if (mode != kEased && mode != kLinear) return;
-    if (frame < count) ++frame;
-    factor = TalkEasingFactor(easing, frame, count);
+    Advance();
     Evaluate();
 }
 
 void CTalkPointTween::Evaluate()
 {
-    if (frame >= count) mode = 0;
+    StopAtEnd();
     if (mode == 0) {
         x = endX;
         y = endY;

@@ -12,7 +12,29 @@ struct D3DTEX_ST;
 // jumps to the end.
 float TalkEasingFactor(int32_t type, int32_t frame, int32_t count);
 
-class CTalkValueTween {
+// The frame clock both tweens run on: the run mode (0 idle), the easing, the frame within the
+// count and the eased factor of that frame.
+class CTalkTweenClock {
+public:
+    int32_t mode = 0;
+    int32_t easing = 0;
+    int32_t frame = 1;
+    int32_t count = 1;
+    float factor = 1.0f;
+
+protected:
+    // A count of 0 or less starts on its last frame.
+    void Begin(int32_t runMode, int32_t easingType, int32_t frames);
+    // The next frame, held at the last, and its factor.
+    void Advance();
+    // Idle once the last frame is reached.
+    void StopAtEnd()
+    {
+        if (frame >= count) mode = 0;
+    }
+};
+
+class CTalkValueTween : public CTalkTweenClock {
 public:
     // Quadratic in (easing 3) or out (easing 2); the current value after the start. A count of 0
     // or less completes at once.
@@ -24,17 +46,12 @@ public:
     void Clear();
     [[nodiscard]] bool IsRunning() const { return mode != 0; }
 
-    int32_t mode = 0;
-    int32_t easing = 0;
-    int32_t frame = 1;
-    int32_t count = 1;
-    float factor = 1.0f;
     int32_t start = 0;
     int32_t end = 0;
     int32_t current = 0;
 };
 
-class CTalkPointTween {
+class CTalkPointTween : public CTalkTweenClock {
 public:
     static constexpr int32_t kEased = 1, kLinear = 2;
     void StartEaseIn(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t frames)
@@ -57,11 +74,6 @@ public:
     void Clear();
     [[nodiscard]] bool IsRunning() const { return mode != 0; }
 
-    int32_t mode = 0;
-    int32_t easing = 0;
-    int32_t frame = 1;
-    int32_t count = 1;
-    float factor = 1.0f;
     int32_t startX = 0, startY = 0;
     int32_t endX = 0, endY = 0;
     int32_t x = 0, y = 0;
