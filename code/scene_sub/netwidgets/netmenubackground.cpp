@@ -280,7 +280,7 @@ void RequestMenuBackgroundNumber(int32_t n)
 
 void ShowSelectedMenuBackground(bool keepSelection)
 {
-    FreeNetworkMenuBackgrounds();
+    // LoadNetworkMenuBackground frees both slots before it loads.
     if (!keepSelection) ChooseEntryCharacter(false);
     LoadNetworkMenuBackground(GetNetworkMenuBgNumbers().current);
 }
