@@ -87,12 +87,16 @@ void StartDisconnectNotice()
 // A network problem leaves through the leave dialog of its reason; true when it did.
 bool ProblemCheck(int32_t waitKind)
 {
+    int32_t reason = 0;
     switch (GetNetworkProblemKindShort()) {
-    case 3: g_menu.loadingDisplayMode = 0; BeginNetworkMenuLeave(2, waitKind); return true;
-    case 1: g_menu.loadingDisplayMode = 0; BeginNetworkMenuLeave(1, waitKind); return true;
-    case 2: g_menu.loadingDisplayMode = 0; BeginNetworkMenuLeave(0, waitKind); return true;
+    case 1: reason = 1; break;
+    case 2: reason = 0; break;
+    case 3: reason = 2; break;
     default: return false;
     }
+    g_menu.loadingDisplayMode = 0;
+    BeginNetworkMenuLeave(reason, waitKind);
+    return true;
 }
 
 void HandlePendingLobbyJoin()

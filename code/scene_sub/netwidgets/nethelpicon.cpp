@@ -32,11 +32,6 @@ D3DTEX_ST*& NetworkPartsSheet()
     return texture;
 }
 
-bool HelpMoverSettled(const CPosMoverBase& mover)
-{
-    return mover.state == 2 || mover.state == 5;
-}
-
 }  // namespace
 
 CPaniData_AnimeManager& NetworkHelpBarIconAnime()
@@ -91,7 +86,7 @@ void CNetworkHelpBarIcon::Update()
     case 1:
         HelpIconAnimeSet().manager.Update();
         slide.Update();
-        if (HelpMoverSettled(slide)) state = 2;
+        if (slide.IsDone()) state = 2;
         break;
     case 2:
         HelpIconAnimeSet().manager.Update();
@@ -100,7 +95,7 @@ void CNetworkHelpBarIcon::Update()
     case 3:
         HelpIconAnimeSet().manager.Update();
         slide.Update();
-        if (HelpMoverSettled(slide)) state = 4;
+        if (slide.IsDone()) state = 4;
         break;
     default:
         break;
@@ -157,12 +152,12 @@ void CNetworkPageDots::Update()
     switch (state) {
     case 1:
         fade.Update();
-        if (HelpMoverSettled(fade)) state = 2;
+        if (fade.IsDone()) state = 2;
         break;
     case 2: CloseIfRequested(); break;
     case 3:
         fade.Update();
-        if (HelpMoverSettled(fade)) state = 4;
+        if (fade.IsDone()) state = 4;
         break;
     default: break;
     }

@@ -35,6 +35,15 @@ constexpr IllustPhaseFrames kIllustPhases[] = {
     {6, {{100, 1, kPhaseTicks}, {111, 2, kPhaseTicks}, {0, 1, kPhaseTicks}}},
 };
 
+// The first of a slot pair in the given load state (0 empty, 2 loaded); null when neither is.
+template <typename Slots>
+auto* FirstNetworkSlotInState(Slots& slots, int32_t state)
+{
+    for (auto& slot : slots)
+        if (slot.state == state) return &slot;
+    return static_cast<typename Slots::value_type*>(nullptr);
+}
+
 bool IsAnimatedPhase(int32_t phase)
 {
     return phase >= 2 && phase <= 7;
@@ -233,16 +242,12 @@ void LoadNetworkIllust(int32_t chara)
 
 CNetworkIllustSlot* FindFreeNetworkIllustSlot()
 {
-    for (CNetworkIllustSlot& slot : GetNetworkIllustSlots())
-        if (slot.state == 0) return &slot;
-    return nullptr;
+    return FirstNetworkSlotInState(GetNetworkIllustSlots(), 0);
 }
 
 CNetworkIllustSlot* FindLoadedNetworkIllustSlot()
 {
-    for (CNetworkIllustSlot& slot : GetNetworkIllustSlots())
-        if (slot.state == 2) return &slot;
-    return nullptr;
+    return FirstNetworkSlotInState(GetNetworkIllustSlots(), 2);
 }
 
 namespace {
@@ -339,16 +344,12 @@ void FreeNetworkMenuBackgrounds()
 
 CNetworkMenuBgSlot* FindFreeNetworkMenuBackground()
 {
-    for (CNetworkMenuBgSlot& slot : GetNetworkMenuBgSlots())
-        if (slot.state == 0) return &slot;
-    return nullptr;
+    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), 0);
 }
 
 CNetworkMenuBgSlot* FindLoadedNetworkMenuBackground()
 {
-    for (CNetworkMenuBgSlot& slot : GetNetworkMenuBgSlots())
-        if (slot.state == 2) return &slot;
-    return nullptr;
+    return FirstNetworkSlotInState(GetNetworkMenuBgSlots(), 2);
 }
 
 void DrawNetworkMenuBackgrounds()

@@ -16,25 +16,27 @@ constexpr int32_t kRandomBgLayer = 5;
 constexpr int32_t kOverlayLayer = 9;
 constexpr int32_t kFadeFrames = 12;
 
-// The slide show: twelve pictures of 4 s with no end, so it starts again after the last.
-void AddSlideShow(CPaniData_AnimeManager& manager, CPaniData* data)
+// A full-screen picture run with no end, centred on the slide show's layer.
+void AddFullScreenPictures(CPaniData_AnimeManager& manager, CPaniData* data, const char* name, const char* pattern,
+                           int32_t count, int32_t ticks)
 {
-    CPaniData_Anime* anime = AddNamedAnime(manager, data, "Main", 0);
+    CPaniData_Anime* anime = AddNamedAnime(manager, data, name, 0);
     if (anime == nullptr) return;
-    AddNumberedFrames("network_bg_%03d", *anime, 0, kSlideCount, kSlideTicks);
+    AddNumberedFrames(pattern, *anime, 0, count, ticks);
     anime->SetPosition(640, 360);
     anime->SetPrio(kSlideLayer);
     anime->SetView(1);
 }
 
+// The slide show: twelve pictures of 4 s with no end, so it starts again after the last.
+void AddSlideShow(CPaniData_AnimeManager& manager, CPaniData* data)
+{
+    AddFullScreenPictures(manager, data, "Main", "network_bg_%03d", kSlideCount, kSlideTicks);
+}
+
 void AddRoomBackground(CPaniData_AnimeManager& manager, CPaniData* data)
 {
-    CPaniData_Anime* anime = AddNamedAnime(manager, data, "Room", 0);
-    if (anime == nullptr) return;
-    AddNumberedFrames("room_bg%02d", *anime, 0, 1, 5);
-    anime->SetPosition(640, 360);
-    anime->SetPrio(kSlideLayer);
-    anime->SetView(1);
+    AddFullScreenPictures(manager, data, "Room", "room_bg%02d", 1, 5);
 }
 
 struct OnlineBackgroundSets {
@@ -278,7 +280,7 @@ void RequestMenuBackgroundNumber(int32_t n)
 
 void ShowSelectedMenuBackground(bool keepSelection)
 {
-    FreeNetworkMenuBackgrounds();
+    // LoadNetworkMenuBackground frees both slots before it loads.
     if (!keepSelection) ChooseEntryCharacter(false);
     LoadNetworkMenuBackground(GetNetworkMenuBgNumbers().current);
 }

@@ -1,7 +1,6 @@
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
@@ -26,13 +25,6 @@ constexpr int32_t kNoteListCaptionColumn = 13;
 const char* ColumnsRankingText(int32_t row)
 {
     return GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(row);
-}
-
-int32_t NumberWidthOf(int32_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    return GetRankingNumberWidth(text);
 }
 
 // Number cells draw at size 18 in the ranking colour and leave the number state at its defaults.
@@ -80,16 +72,16 @@ const char* GetRankingColumnCaption(int32_t index)
 int32_t GetRankingColumnWidth(int32_t index)
 {
     switch (index) {
-    case 0: return NumberWidthOf(99999);
+    case 0: return GetRankingIntWidth(99999);
     case 1: return GetRankingNameSampleWidth();
     case 2: return GetRankingNameColumnWidth();
     case 3: return GetRankingNameCellWidth(true);
-    case 4: return NumberWidthOf(99999999);
+    case 4: return GetRankingIntWidth(99999999);
     case 5:
-    case 6: return NumberWidthOf(999999);
+    case 6: return GetRankingIntWidth(999999);
     case 7: return GetRankingWinRateColumnWidth();
     case 8:
-    case 11: return NumberWidthOf(999);
+    case 11: return GetRankingIntWidth(999);
     case 9: return GetRankingCountColumnWidth();
     case 10: return GetRankingTimeColumnWidth();
     case 12: return GetRankingDateWidth();
@@ -114,7 +106,7 @@ void DrawRankingHeaderRow(int32_t row, int32_t rank, const char* text)
         x0 = CentredLineLeftX(GetRankingLineWidthOfKind(kind));
     }
     const int32_t y = GetRankingRowTextY(row);
-    const int32_t rankWidth = NumberWidthOf(99999);
+    const int32_t rankWidth = GetRankingIntWidth(99999);
     DrawRankRight(x0 + rankWidth, y, rank);
     SetNetworkMenuTextSize(kColumnsTextSize);
     DrawNetworkMenuText(x0 + rankWidth + gap, y, text, kColumnsRowLayer);
@@ -181,7 +173,7 @@ int32_t CNetworkRankingColumns::PlateSlot(int32_t set) const
 
 void CNetworkRankingColumns::DrawNumberColumn(int32_t rank)
 {
-    NextColumn(NumberWidthOf(99999));
+    NextColumn(GetRankingIntWidth(99999));
     DrawRankRight(CellRight(), GetRankingRowTextY(row_), rank);
 }
 
@@ -227,14 +219,14 @@ void CNetworkRankingColumns::DrawRow(int32_t set, int32_t cardMode, const CNetwo
 
 void CNetworkRankingColumns::DrawSmallCountColumn(uint32_t count)
 {
-    NextColumn(NumberWidthOf(999));
+    NextColumn(GetRankingIntWidth(999));
     RankingNumberScope scope;
     DrawSmallCountText(CellCentre(), GetRankingRowTextY(row_), count, kColumnsRowLayer);
 }
 
 void CNetworkRankingColumns::DrawCountColumn(uint32_t count)
 {
-    NextColumn(NumberWidthOf(999999));
+    NextColumn(GetRankingIntWidth(999999));
     RankingNumberScope scope;
     GetNetworkMenuTextState().numberAlign = 1;
     DrawCountText(CellCentre(), GetRankingRowTextY(row_), count, kColumnsRowLayer);
@@ -277,7 +269,7 @@ void CNetworkRankingColumns::DrawInt64Column(int64_t value)
 
 void CNetworkRankingColumns::DrawScoreColumn(int32_t score)
 {
-    NextColumn(NumberWidthOf(99999999));
+    NextColumn(GetRankingIntWidth(99999999));
     RankingNumberScope scope(uint32_t(alpha_) << 24 | 0xFFE860u);
     DrawBigCountRight(CellRight(), GetRankingRowTextY(row_), score, kColumnsRowLayer);
 }

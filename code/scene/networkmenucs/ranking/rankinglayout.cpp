@@ -34,11 +34,6 @@ void ResetLayoutNumberScales()
     s.numberScaleX = s.numberScaleY = 100;
 }
 
-int32_t SampleNumberWidth(int32_t value)
-{
-    return GetRankingNumberWidth(std::to_string(value).c_str());
-}
-
 }  // namespace
 
 // ---- row metric and positions ----
@@ -129,6 +124,11 @@ int32_t GetRankingNumberWidth(const char* text)
     return width;
 }
 
+int32_t GetRankingIntWidth(int32_t value)
+{
+    return GetRankingNumberWidth(std::to_string(value).c_str());
+}
+
 int32_t GetRankingNoteCaptionWidth()
 {
     return GetNetworkMenuTextWidth(GetNetworkMenuResourceData().Table(NetworkTextTableId::Ranking).Text(kNoteCaptionRow));
@@ -149,7 +149,7 @@ int32_t GetRankingWinRateColumnWidth()
 
 int32_t GetRankingPairColumnWidth()
 {
-    return 2 * SampleNumberWidth(999999) + GetRankingWinRateColumnWidth() + 60;
+    return 2 * GetRankingIntWidth(999999) + GetRankingWinRateColumnWidth() + 60;
 }
 
 int32_t GetRankingTimeColumnWidth()
@@ -188,14 +188,14 @@ namespace {
 // Avatar, name, one value column, the rank column and the gaps around them.
 int32_t EntryLineWidth(int32_t valueColumn, int32_t gaps)
 {
-    return kRankingAvatarColumnWidth + kRankingNameColumnWidth + valueColumn + SampleNumberWidth(99999) + gaps;
+    return kRankingAvatarColumnWidth + kRankingNameColumnWidth + valueColumn + GetRankingIntWidth(99999) + gaps;
 }
 
 }  // namespace
 
 int32_t GetRankingLineWidthKind0()
 {
-    return EntryLineWidth(SampleNumberWidth(99999999), 204);
+    return EntryLineWidth(GetRankingIntWidth(99999999), 204);
 }
 
 int32_t GetRankingLineWidthKind1()
@@ -205,7 +205,7 @@ int32_t GetRankingLineWidthKind1()
 
 int32_t GetRankingLineWidthKind3()
 {
-    return EntryLineWidth(SampleNumberWidth(999), 204);
+    return EntryLineWidth(GetRankingIntWidth(999), 204);
 }
 
 int32_t GetRankingLineWidthKind4()
@@ -220,7 +220,7 @@ int32_t GetRankingLineWidthKind5()
 
 int32_t GetRankingLineWidthKind6()
 {
-    return EntryLineWidth(SampleNumberWidth(999), 204);
+    return EntryLineWidth(GetRankingIntWidth(999), 204);
 }
 
 int32_t GetReplayLineWidth()

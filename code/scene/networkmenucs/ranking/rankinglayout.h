@@ -44,6 +44,8 @@ constexpr const char* kRankingNameSample = "WWWWWWWWWWWWWWWW";
 [[nodiscard]] int32_t GetRankingDateWidth();
 // A number text at number size 18.
 [[nodiscard]] int32_t GetRankingNumberWidth(const char* text);
+// The same for a whole number written in decimal.
+[[nodiscard]] int32_t GetRankingIntWidth(int32_t value);
 // The note caption (ranking.csv row 81) at the current text size.
 [[nodiscard]] int32_t GetRankingNoteCaptionWidth();
 [[nodiscard]] int32_t GetRankingWinRateColumnWidth();

@@ -25,11 +25,6 @@ PanelAnime& PanelAnimeSet()
     return anime;
 }
 
-bool MoverSettled(const CPosMoverBase& mover)
-{
-    return mover.state == 2 || mover.state == 5;
-}
-
 }  // namespace
 
 void MarkNetworkMyCharacterPanelAnimeLoaded()
@@ -132,7 +127,7 @@ void CNetworkMyCharacterPanel::UpdateOpening()
     fade.Update();
     slide.Update();
     PanelAnimeSet().manager.Update();
-    if (MoverSettled(fade)) state = 2;
+    if (fade.IsDone()) state = 2;
 }
 
 void CNetworkMyCharacterPanel::UpdateShown()
@@ -150,7 +145,7 @@ void CNetworkMyCharacterPanel::UpdateClosing()
     slide.Update();
     fade.Update();
     PanelAnimeSet().manager.Update();
-    if (MoverSettled(fade)) state = 4;
+    if (fade.IsDone()) state = 4;
 }
 
 void CNetworkMyCharacterPanel::Update()
