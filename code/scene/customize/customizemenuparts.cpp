@@ -158,6 +158,13 @@ void AddCustomizePagePieces(CPaniData_AnimeManager& manager, CPaniData* data, st
     }
 }
 
+void SetCustomizeListKeyRepeat()
+{
+    SetKeyRepeat(0, 20, 1);
+    SetKeyRepeat(1, 60, 4);
+    SetKeyRepeat(2, 0, 2);
+}
+
 void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, int32_t rows, int32_t rowStep,
                              int32_t boardPrio)
 {

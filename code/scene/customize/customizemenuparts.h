@@ -45,6 +45,9 @@ struct CustomizePagePiece {
 // Adds the pieces in order, each one layer above the one before, from `firstPrio`.
 void AddCustomizePagePieces(CPaniData_AnimeManager& manager, CPaniData* data, std::span<const CustomizePagePiece> pieces,
                             int32_t firstPrio);
+// The key repeat of the player info and title lists, set for all pads in its three stages (delay,
+// interval): (20, 1), (60, 4), (0, 2). `ResetKeyRepeatDefaults` restores the usual one.
+void SetCustomizeListKeyRepeat();
 // The grid move a pad's pressed direction asks for (a `CSelectTable` direction), 0 for none.
 class CPadState;
 int32_t CustomizeGridMove(const CPadState& pad);

@@ -43,9 +43,7 @@ void ClearCustomizeTitle() { StoreCustomizeTitle("", nullptr, 0); }
 
 CCustomizeMenuPlayerInfo::CCustomizeMenuPlayerInfo()
 {
-    SetKeyRepeat(0, 20, 1);
-    SetKeyRepeat(1, 60, 4);
-    SetKeyRepeat(2, 0, 2);
+    SetCustomizeListKeyRepeat();
 }
 
 CCustomizeMenuPlayerInfo::~CCustomizeMenuPlayerInfo()

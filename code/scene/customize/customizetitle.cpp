@@ -67,9 +67,7 @@ void StoreCustomizeTitle(const char* title, const char (*words)[kTitleMaxBytes +
 
 CCustomizeMenuTitle::CCustomizeMenuTitle()
 {
-    SetKeyRepeat(0, 20, 1);
-    SetKeyRepeat(1, 60, 4);
-    SetKeyRepeat(2, 0, 2);
+    SetCustomizeListKeyRepeat();
 }
 
 CCustomizeMenuTitle::~CCustomizeMenuTitle()
