@@ -232,8 +232,8 @@ void PlaceCharaGridCursor(CPaniData_Anime* cursor, int32_t x, int32_t y, int32_t
     cursor->colour = uint32_t(std::max(alpha, 0)) << 24 | 0xFFFFFFu;
 }
 
-void AddColourPageBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData, const char* helpName,
-                            const char* helpFrame, const char* headerFrame)
+void AddCharaGridBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData, const char* helpName,
+                           const char* helpFrame, const char* headerFrame)
 {
     struct Still {
         const char* name;
@@ -251,6 +251,12 @@ void AddColourPageBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData
         a->SetPosition(640, 360);
         a->SetPrio(still.layer);
     }
+}
+
+void AddColourPageBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData, const char* helpName,
+                            const char* helpFrame, const char* headerFrame)
+{
+    AddCharaGridBackdrops(manager, pageData, helpName, helpFrame, headerFrame);
     CPaniData_Anime* shadow = AddNamedAnime(manager, pageData, "CharaShadow", 0);
     AddNumberedFrames("cus_shadow_%03d", *shadow, 0, 5, 20);
     shadow->AddJump(0);

@@ -78,8 +78,11 @@ CPaniData_Anime* AddCharaGridCursor(CPaniData_AnimeManager& manager, CPaniData* 
 int32_t CharaGridCursorAlpha(int32_t frameCount);
 // Shows the cursor animation at (x, y) with the fade of the frame counter.
 void PlaceCharaGridCursor(CPaniData_Anime* cursor, int32_t x, int32_t y, int32_t frameCount);
-// The colour pages' backdrop at (640, 360), each keeping its frame: background (layer 3), help box
-// of `helpFrame` (4), header of `headerFrame` (5), point box (6), then the shadow loop (5).
+// The grid pages' still backdrop at (640, 360), each keeping its frame: background (layer 3), help
+// box of `helpFrame` (4), header of `headerFrame` (5), point box (6).
+void AddCharaGridBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData, const char* helpName,
+                           const char* helpFrame, const char* headerFrame);
+// The colour pages' backdrop: the grid pages' still backdrop, then the shadow loop (5).
 void AddColourPageBackdrops(CPaniData_AnimeManager& manager, CPaniData* pageData, const char* helpName,
                             const char* helpFrame, const char* headerFrame);
 // Whether every pattern data given is loaded.

@@ -126,22 +126,7 @@ void CCustomizeMenuMenuCharacter::BuildListView()
     pageData.Load("./grpdat/Customize/customize00.pat");
     cursorData.Load("./grpdat/System/cursor_ef00.pat");
     iconData.Load("./grpdat/Customize/customize_icon00.pat");
-    struct Still {
-        const char* name;
-        const char* frame;
-    };
-    constexpr Still kStills[] = {{"CustomizeMenu_Bg", "cus_bg000"},
-                                 {"CustomizeMenu_Help_4", "cus_info_2line"},
-                                 {"CustomizeMenu_Header", "cus_listbg500"},
-                                 {"CustomizeMenu_IP", "cus_ip000"}};
-    int32_t layer = 3;
-    for (const Still& still : kStills) {
-        CPaniData_Anime* a = AddNamedAnime(pageAnimes, &pageData, still.name, 0);
-        a->AddFrame(still.frame, 1.0f / 60.0f);
-        a->AddEnd(true);
-        a->SetPosition(640, 360);
-        a->SetPrio(layer++);
-    }
+    AddCharaGridBackdrops(pageAnimes, &pageData, "CustomizeMenu_Help_4", "cus_info_2line", "cus_listbg500");
     AddCharaGridCursor(cursorAnimes, &cursorData, 124);
     for (int32_t n = 0; n < itemCount; ++n) {
         char path[96], name[32];

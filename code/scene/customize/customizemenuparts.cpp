@@ -143,6 +143,28 @@ int32_t CustomizeGridMove(const CPadState& pad)
     }
 }
 
+void AddCustomizePagePieces(CPaniData_AnimeManager& manager, CPaniData* data, std::span<const CustomizePagePiece> pieces,
+                            int32_t firstPrio)
+{
+    int32_t prio = firstPrio;
+    for (const CustomizePagePiece& p : pieces) {
+        CPaniData_Anime* a = AddNamedAnime(manager, data, p.name, p.shown ? 1 : 0);
+        AddNumberedFrames(p.frame, *a, p.first, p.count, p.duration);
+        if (p.loops) a->AddJump(0);
+        else a->AddEnd(true);
+        a->SetPosition(640, 360);
+        a->SetPrio(prio++);
+        a->SetView(p.shown ? 1 : 0);
+    }
+}
+
+void SetCustomizeListKeyRepeat()
+{
+    SetKeyRepeat(0, 20, 1);
+    SetKeyRepeat(1, 60, 4);
+    SetKeyRepeat(2, 0, 2);
+}
+
 void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, int32_t rows, int32_t rowStep,
                              int32_t boardPrio)
 {

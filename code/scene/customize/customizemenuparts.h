@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 class CPaniData;
 class CPaniData_AnimeManager;
@@ -32,6 +33,21 @@ bool ClampCustomizeListCursor(int32_t length, int32_t& row, int32_t& top, bool h
 // (64, 164 + rowStep * i) on `boardPrio`, and the animated "LEFT_CURSOR" at (64, 164) one above.
 void LoadCustomizeRowCursors(CPaniData& data, CPaniData_AnimeManager& manager, int32_t rows, int32_t rowStep,
                              int32_t boardPrio);
+// One full-screen animation of a list page, drawn at the screen's centre: `count` frames of the
+// picture pattern numbered from `first`, each `duration` ticks, then looping or holding the last;
+// one not `shown` stays hidden until the page shows it.
+struct CustomizePagePiece {
+    const char* name;
+    const char* frame;
+    int32_t first, count, duration;
+    bool loops, shown;
+};
+// Adds the pieces in order, each one layer above the one before, from `firstPrio`.
+void AddCustomizePagePieces(CPaniData_AnimeManager& manager, CPaniData* data, std::span<const CustomizePagePiece> pieces,
+                            int32_t firstPrio);
+// The key repeat of the player info and title lists, set for all pads in its three stages (delay,
+// interval): (20, 1), (60, 4), (0, 2). `ResetKeyRepeatDefaults` restores the usual one.
+void SetCustomizeListKeyRepeat();
 // The grid move a pad's pressed direction asks for (a `CSelectTable` direction), 0 for none.
 class CPadState;
 int32_t CustomizeGridMove(const CPadState& pad);

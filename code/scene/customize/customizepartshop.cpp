@@ -208,33 +208,15 @@ void CCustomizeMenuPartShop::CatchUpOwned()
 void CCustomizeMenuPartShop::BuildAnimations()
 {
     pageData.Load("./grpdat/Customize/customize00.pat");
-    struct Backdrop {
-        const char* name;
-        const char* frame;
-        int32_t duration;
+    constexpr CustomizePagePiece kPieces[] = {
+        {"Customize_BG", "cus_bg000", 0, 1, 0, false, true},
+        {"CustomizeMenu_IP", "cus_ip000", 0, 1, 1, false, true},
+        {"CustomizeMenu_Header", "cus_listbg100", 0, 1, 1, false, true},
+        {"CustomizeMenu_BoardSitaji", "cus_preview_001", 0, 1, 1, false, true},
+        {"Cursor_Title", "cursor_title%03d", 0, 4, 20, true, true},
+        {"Category_Line", "cus_cateline000", 0, 1, 0, false, true},
     };
-    constexpr Backdrop kBackdrops[] = {
-        {"Customize_BG", "cus_bg000", 0},           {"CustomizeMenu_IP", "cus_ip000", 1},
-        {"CustomizeMenu_Header", "cus_listbg100", 1}, {"CustomizeMenu_BoardSitaji", "cus_preview_001", 1},
-    };
-    int32_t prio = 11;
-    for (const Backdrop& b : kBackdrops) {
-        CPaniData_Anime* a = AddNamedAnime(pageAnimes, &pageData, b.name, 1);
-        AddNumberedFrames(b.frame, *a, 0, 1, b.duration);
-        a->AddEnd(true);
-        a->SetPosition(640, 360);
-        a->SetPrio(prio++);
-    }
-    CPaniData_Anime* title = AddNamedAnime(pageAnimes, &pageData, "Cursor_Title", 1);
-    AddNumberedFrames("cursor_title%03d", *title, 0, 4, 20);
-    title->AddJump(0);
-    title->SetPosition(640, 360);
-    title->SetPrio(15);
-    CPaniData_Anime* line = AddNamedAnime(pageAnimes, &pageData, "Category_Line", 1);
-    AddNumberedFrames("cus_cateline000", *line, 0, 1, 0);
-    line->AddEnd(true);
-    line->SetPosition(640, 360);
-    line->SetPrio(16);
+    AddCustomizePagePieces(pageAnimes, &pageData, kPieces, 11);
 
     LoadCustomizeRowCursors(cursorData, cursorAnimes, kShopVisibleRows, kShopRowStep, 18);
 }

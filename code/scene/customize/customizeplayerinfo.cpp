@@ -43,9 +43,7 @@ void ClearCustomizeTitle() { StoreCustomizeTitle("", nullptr, 0); }
 
 CCustomizeMenuPlayerInfo::CCustomizeMenuPlayerInfo()
 {
-    SetKeyRepeat(0, 20, 1);
-    SetKeyRepeat(1, 60, 4);
-    SetKeyRepeat(2, 0, 2);
+    SetCustomizeListKeyRepeat();
 }
 
 CCustomizeMenuPlayerInfo::~CCustomizeMenuPlayerInfo()
@@ -69,29 +67,15 @@ void CCustomizeMenuPlayerInfo::RebuildList()
 void CCustomizeMenuPlayerInfo::BuildAnimations()
 {
     pageData.Load("./grpdat/Customize/customize00.pat");
-    struct Piece {
-        const char* name;
-        const char* frame;
-        int32_t count, duration;
-        bool loops;
+    constexpr CustomizePagePiece kPieces[] = {
+        {"Customize_BG", "cus_bg000", 0, 1, 0, false, true},
+        {"CustomizeMenu_IP", "cus_ip000", 0, 1, 1, false, true},
+        {"CustomizeMenu_Header", "cus_listbg200", 0, 1, 1, false, true},
+        {"CustomizeMenu_BoardSitaji", "cus_preview_001", 0, 1, 1, false, true},
+        {"Cursor_Title", "cursor_title%03d", 0, 4, 20, true, true},
+        {"CustomizeText_Cursor", "cus_pinfo_%03d", 0, 4, 15, true, true},
     };
-    constexpr Piece kPieces[] = {
-        {"Customize_BG", "cus_bg000", 1, 0, false},
-        {"CustomizeMenu_IP", "cus_ip000", 1, 1, false},
-        {"CustomizeMenu_Header", "cus_listbg200", 1, 1, false},
-        {"CustomizeMenu_BoardSitaji", "cus_preview_001", 1, 1, false},
-        {"Cursor_Title", "cursor_title%03d", 4, 20, true},
-        {"CustomizeText_Cursor", "cus_pinfo_%03d", 4, 15, true},
-    };
-    int32_t prio = 11;
-    for (const Piece& p : kPieces) {
-        CPaniData_Anime* a = AddNamedAnime(pageAnimes, &pageData, p.name, 1);
-        AddNumberedFrames(p.frame, *a, 0, p.count, p.duration);
-        if (p.loops) a->AddJump(0);
-        else a->AddEnd(true);
-        a->SetPosition(640, 360);
-        a->SetPrio(prio++);
-    }
+    AddCustomizePagePieces(pageAnimes, &pageData, kPieces, 11);
     LoadCustomizeRowCursors(cursorData, cursorAnimes, kInfoRows, 40, 28);
 }
 

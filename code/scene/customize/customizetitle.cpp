@@ -67,9 +67,7 @@ void StoreCustomizeTitle(const char* title, const char (*words)[kTitleMaxBytes +
 
 CCustomizeMenuTitle::CCustomizeMenuTitle()
 {
-    SetKeyRepeat(0, 20, 1);
-    SetKeyRepeat(1, 60, 4);
-    SetKeyRepeat(2, 0, 2);
+    SetCustomizeListKeyRepeat();
 }
 
 CCustomizeMenuTitle::~CCustomizeMenuTitle()
@@ -133,13 +131,7 @@ void CCustomizeMenuTitle::ReadTitleTexts()
 void CCustomizeMenuTitle::BuildAnimations()
 {
     pageData.Load("./grpdat/Customize/customize00.pat");
-    struct Piece {
-        const char* name;
-        const char* frame;
-        int32_t first, count, duration;
-        bool loops, shown;
-    };
-    constexpr Piece kPieces[] = {
+    constexpr CustomizePagePiece kPieces[] = {
         {"Customize_BG", "cus_bg000", 0, 1, 0, false, true},
         {"CustomizeMenu_IP", "cus_ip000", 0, 1, 1, false, true},
         {"CustomizeMenu_Header", "cus_listbg201", 0, 1, 1, false, true},
@@ -148,16 +140,7 @@ void CCustomizeMenuTitle::BuildAnimations()
         {"Category_Line", "cus_cateline000", 0, 1, 0, false, true},
         {"Cursor_Frash", "cursor_title%03d", 100, 4, 20, false, false},
     };
-    int32_t prio = 11;
-    for (const Piece& p : kPieces) {
-        CPaniData_Anime* a = AddNamedAnime(pageAnimes, &pageData, p.name, p.shown ? 1 : 0);
-        AddNumberedFrames(p.frame, *a, p.first, p.count, p.duration);
-        if (p.loops) a->AddJump(0);
-        else a->AddEnd(true);
-        a->SetPosition(640, 360);
-        a->SetPrio(prio++);
-        a->SetView(p.shown ? 1 : 0);
-    }
+    AddCustomizePagePieces(pageAnimes, &pageData, kPieces, 11);
     LoadCustomizeRowCursors(cursorData, cursorAnimes, kTitleRows, 40, 28);
 }
 
