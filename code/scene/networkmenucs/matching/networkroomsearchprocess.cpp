@@ -81,21 +81,16 @@ void CNetworkRoomSearchProcess::Reset()
     resultList.ResetRows();
 }
 
-void CNetworkRoomSearchProcess::ClearRows() { resultList.ResetRows(); }
-
 void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
 {
-    ClearRows();
     Reset();
     exitReason = 1;
     result = 1;
-    listCancelled = false;
     resultList.Reset();
     resultList.helpBar = bar;
     resultList.panel = characterPanel;
     resultList.Setup();
     ShowDialogOverList(resultList, 14);
-    noticeFrames = 0;
     searchStatus = 1;
     state = 2;
 }
