@@ -63,6 +63,8 @@ struct CRoomMemberProfile {
 
 // The disconnect flag a profile shows: set when the player left too many of its matches.
 [[nodiscard]] uint8_t ProfileDisconnectFlag(int64_t disconnectCount, int64_t matchCount);
+// Copies a member name: at most 63 bytes up to the source's first zero, then zeros to the end.
+void CopyMemberName(char (&to)[64], const char* from);
 
 // One member row of the room.
 class CRoomMemberConnection {

@@ -22,14 +22,14 @@ uint32_t EntryCharaMatches(const CNetworkPlayerProfile& profile)
     return chara >= 0 && chara < kProfileCharas ? profile.stored.kindTotals[chara][0] : 0;
 }
 
-void CopyName(char (&to)[64], const char* from)
+}  // namespace
+
+void CopyMemberName(char (&to)[64], const char* from)
 {
     // At most 63 bytes and the terminator, whatever the source holds.
     std::memset(to, 0, sizeof to);
     std::memcpy(to, from, strnlen(from, sizeof to - 1));
 }
-
-}  // namespace
 
 void CNetworkRoom::FillLocalMemberProfile()
 {
@@ -47,7 +47,7 @@ void CNetworkRoom::FillLocalMemberProfile()
     for (size_t i = 0; i < 3; ++i) p.shownKinds[i] = source.shownKinds[i];
     for (size_t i = 0; i < 9; ++i) p.profileWords[i] = source.shownValues[i / 3][i % 3];
     p.entryCharaMatches = int32_t(EntryCharaMatches(source));
-    CopyName(p.name, source.name);
+    CopyMemberName(p.name, source.name);
 }
 
 std::vector<uint8_t> CNetworkRoom::BuildLocalMemberProfile(uint8_t subject) const
@@ -73,7 +73,7 @@ std::vector<uint8_t> CNetworkRoom::BuildLocalMemberProfile(uint8_t subject) cons
     for (const auto& record : source.shownValues)
         for (uint32_t value : record) out.u32be(value);
     char name[64];
-    CopyName(name, source.name);
+    CopyMemberName(name, source.name);
     out.bytes(name, sizeof name);
     const uint32_t matches = EntryCharaMatches(source);
     out.u32be(matches > uint32_t(std::numeric_limits<int32_t>::max()) ? 0 : matches);
@@ -101,7 +101,7 @@ std::vector<uint8_t> CNetworkRoom::BuildMemberProfileUpdate(uint16_t member) con
     out.u8(0);
     for (uint32_t word : p.profileWords) out.u32be(word);
     char name[64];
-    CopyName(name, p.name);
+    CopyMemberName(name, p.name);
     out.bytes(name, sizeof name);
     out.u32be(uint32_t(p.entryCharaMatches));
     out.u32be(uint32_t(p.winStreak));

@@ -34,12 +34,6 @@ bool IsOwnerCode(uint16_t code)
     return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
-void CopyReceivedName(char (&to)[64], const uint8_t* from)
-{
-    std::memset(to, 0, sizeof to);
-    std::memcpy(to, from, strnlen(reinterpret_cast<const char*>(from), sizeof to - 1));
-}
-
 // The profile fields that messages 11 and 12 carry alike, after their leading words.
 void ReadProfileBody(bytes::ByteReader& in, CRoomMemberProfile& p, bool takeName)
 {
@@ -57,7 +51,7 @@ void ReadProfileBody(bytes::ByteReader& in, CRoomMemberProfile& p, bool takeName
     for (uint32_t& word : p.profileWords) word = in.u32be();
     uint8_t name[64];
     in.bytes(name, sizeof name);
-    if (takeName) CopyReceivedName(p.name, name);
+    if (takeName) CopyMemberName(p.name, reinterpret_cast<const char*>(name));
     p.entryCharaMatches = int32_t(in.u32be());
 }
 

@@ -3,6 +3,7 @@
 #include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/nowloading.h"
 
 namespace {
@@ -46,22 +47,22 @@ bool CNetworkMatchingChoiceWindow::Update(bool secondChoiceEnabled)
             const int32_t next = direction == 2 ? 1 : 0;
             if (next != cursor) {
                 cursor = next;
-                PlayMatchingSe(150);
+                PlayCursorSe();
             }
         }
         if (pad.IsConfirm(1)) {
             if (cursor == 0) {
                 pending = kFirst;
-                PlayMatchingSe(151);
+                PlayMenuSe151();
                 closeAfterDecision = 1;
             } else {
                 pending = kSecond;
-                PlayMatchingSe(143);
+                PlayCancelSe();
                 closeAfterDecision = 0;
             }
             state = kDecided;
         } else if (pad.IsCancelPressed()) {
-            PlayMatchingSe(143);
+            PlayCancelSe();
             pending = kCancel;
             if (kind == 1) {
                 published = pending;
@@ -222,7 +223,7 @@ void CNetworkMatchingDialog::ReturnToChoice()
 {
     if (state != kWaiting) return;
     result = pending = kResultNone;
-    PlayMatchingSe(143);
+    PlayCancelSe();
     counters[0] = counters[1] = 0;
     noticeCloseRequest = 1;
     state = kBackToChoice;

@@ -4,6 +4,7 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void CNetworkConfigItem::Update(const CPadState& pad)
     if (!firstPress && !(repeat > 20 && repeat % 4 == 0)) return;
     const int32_t before = optionIndex;
     Step(direction == kRight ? 1 : -1, firstPress);
-    if (optionIndex != before) PlayMatchingSe(150);
+    if (optionIndex != before) PlayCursorSe();
 }
 
 std::string CNetworkConfigItem::OptionText() const
@@ -216,12 +217,12 @@ void CNetworkConfigItemList::StepInput()
         if (pad.IsConfirm(1)) {
             if (row >= 0 && row < 32 && (selectableRows & (1u << row)) != 0) {
                 result = kResultConfirmed;
-                PlayMatchingSe(156);
+                PlayDecideSe();
                 state = kDecided;
             }
         } else if (pad.IsCancelPressed()) {
             result = kResultCancelled;
-            PlayMatchingSe(143);
+            PlayCancelSe();
             state = kDecided;
         }
     }

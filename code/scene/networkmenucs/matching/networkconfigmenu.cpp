@@ -8,6 +8,7 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 
 namespace {
@@ -207,9 +208,9 @@ void CNetworkConfigMenu::Update()
         }
         CPadState pad;
         ReadOnlineMenuPad(pad);
-        if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
+        if (IsMenuStartPressed(pad)) {
             // Start decides from any row with the options as they are.
-            PlayMatchingSe(156);
+            PlayDecideSe();
             decision = kDecisionStart;
             StartClosing(kStartClosing);
         }

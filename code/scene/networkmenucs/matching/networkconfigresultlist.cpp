@@ -90,7 +90,7 @@ int32_t CNetworkConfigResultList::StepRows()
 {
     if (button0Request != 0) {
         button0Request = 0;
-        PlayMatchingSe(156);
+        PlayDecideSe();
         CloseWithCode(5);
         return kActionNone;
     }
@@ -111,7 +111,7 @@ int32_t CNetworkConfigResultList::StepRows()
         PlayCancelSe();
         CloseWithCode(1);
         return kActionCancelled;
-    } else if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
+    } else if (IsMenuStartPressed(pad)) {
         PlayDecideSe();
         CloseWithCode(2);
     }

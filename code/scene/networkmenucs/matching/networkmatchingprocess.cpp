@@ -11,6 +11,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/nowloading.h"
 #include "network/match/matchsession.h"
 #include "network/match/onlineflags.h"
@@ -398,7 +399,7 @@ bool CNetworkMatchingProcess::CheckMatchingCancel()
     CPadState pad;
     ReadOnlineMenuPad(pad);
     if (!pad.IsCancelPressed()) return false;
-    if (mode == kModeRoomList) PlayMatchingSe(143);
+    if (mode == kModeRoomList) PlayCancelSe();
     ReturnToConfigMenu();
     return true;
 }
@@ -459,7 +460,7 @@ void CNetworkMatchingProcess::EndWithReason(int32_t reason)
     state = 20;
     const int32_t dialog = GetEndDialogNumber();
     ShowNetworkDialog(dialog, kMatchingDialogPriority, 0);
-    if (dialog == 20) PlayMatchingSe(143);
+    if (dialog == 20) PlayCancelSe();
 }
 
 void CNetworkMatchingProcess::UpdateEndDialog()

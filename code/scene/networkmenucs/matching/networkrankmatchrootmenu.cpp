@@ -4,6 +4,7 @@
 #include "code/scene/networkmenucs/matching/matchingcommon.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ void CNetworkRankMatchRootMenu::Update()
         ReadOnlineMenuPad(pad);
         const int32_t entry = cursor.Selected();
         if (pad.IsConfirm(1) && entry >= 0 && entry < kEntries && locked[entry] == 0) {
-            PlayMatchingSe(156);
+            PlayDecideSe();
             result = entry + 1;
             state = kDecided;
         } else if (pad.IsCancelPressed()) {
-            PlayMatchingSe(143);
+            PlayCancelSe();
             result = kResultCancel;
             state = kDecided;
         }

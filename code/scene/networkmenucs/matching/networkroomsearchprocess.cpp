@@ -6,6 +6,7 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
+#include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/sceneproc/nowloading.h"
 #include "network/match/matchrecords.h"
 #include "network/match/matchsession.h"
@@ -81,21 +82,16 @@ void CNetworkRoomSearchProcess::Reset()
     resultList.ResetRows();
 }
 
-void CNetworkRoomSearchProcess::ClearRows() { resultList.ResetRows(); }
-
 void CNetworkRoomSearchProcess::StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel)
 {
-    ClearRows();
     Reset();
     exitReason = 1;
     result = 1;
-    listCancelled = false;
     resultList.Reset();
     resultList.helpBar = bar;
     resultList.panel = characterPanel;
     resultList.Setup();
     ShowDialogOverList(resultList, 14);
-    noticeFrames = 0;
     searchStatus = 1;
     state = 2;
 }
@@ -148,7 +144,7 @@ bool CNetworkRoomSearchProcess::CheckCancel()
     if (!pad.IsCancelPressed()) return false;
     exitReason = 2;
     Leave();
-    PlayMatchingSe(143);
+    PlayCancelSe();
     return true;
 }
 
@@ -342,7 +338,7 @@ bool CNetworkRoomSearchProcess::Update()
         CPadState pad;
         ReadOnlineMenuPad(pad);
         if (pad.IsCancelPressed()) {
-            PlayMatchingSe(143);
+            PlayCancelSe();
             noticeFrames = 0;
             state = 17;
         } else {
@@ -396,8 +392,8 @@ void CNetworkRoomSearchProcess::StepNoRooms()
     if (IsNetworkDialogActive()) {
         CPadState pad;
         ReadOnlineMenuPad(pad);
-        if ((pad.Button(kMatchingStartButton) & kPadButtonPressed) != 0) {
-            PlayMatchingSe(156);
+        if (IsMenuStartPressed(pad)) {
+            PlayDecideSe();
             StartRefresh(7);
         } else {
             CheckRoomActivity();

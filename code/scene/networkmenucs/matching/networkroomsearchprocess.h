@@ -23,7 +23,6 @@ enum : int32_t { kJoinOk = 0, kJoinUnmeasured = 1, kJoinPoorConnection = 2, kJoi
 class CNetworkRoomSearchProcess {
 public:
     void Reset();
-    void ClearRows();
     void StartSearch(CNetworkMenuHelpBar* bar, CNetworkMyCharacterPanel* characterPanel);
     void Resume(bool host);
     void RequestAbort(uint8_t value)

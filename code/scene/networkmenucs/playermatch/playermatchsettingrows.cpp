@@ -3,15 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "code/padinput/padstate.h"
 #include "code/scene/networkmenucs/matching/networkconfigitemlist.h"
 #include "code/scene/networkmenucs/resources/netmenutexttables.h"
-
-bool IsMenuStartPressed(const CPadState& pad)
-{
-    constexpr int kStartButton = 8;
-    return (pad.Button(kStartButton) & kPadButtonPressed) != 0;
-}
 
 void AddPlayerMatchSettingRow(CNetworkConfigItemList& list, const CNetworkTextTable& texts,
                               const PlayerMatchSettingRow& row)

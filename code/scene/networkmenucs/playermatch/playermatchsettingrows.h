@@ -1,6 +1,5 @@
 // The rows of the player-match setting menus as their setting lists hold them: each row's label
-// and option texts come from one row of the menu's text table, and the start button confirms a
-// menu on any row.
+// and option texts come from one row of the menu's text table.
 #pragma once
 
 #include <array>
@@ -8,10 +7,6 @@
 
 class CNetworkConfigItemList;
 class CNetworkTextTable;
-class CPadState;
-
-// The start button (game button 8) pressed this frame: it confirms a setting menu on any row.
-[[nodiscard]] bool IsMenuStartPressed(const CPadState& pad);
 
 struct PlayerMatchSettingRow {
     enum : int32_t { kOptions = 0, kStartRow = 1, kTextRow = 2 };
