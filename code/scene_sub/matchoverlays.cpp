@@ -8,6 +8,7 @@
 #include "code/scene_sub/keyguidetext.h"
 #include "code/scene_sub/netwidgets/netformat.h"
 #include "code/scene_sub/netwidgets/netmatchnoticeview.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "code/scene_sub/onlinemenutexts.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "code/scene_sub/syswindow.h"
@@ -127,6 +128,13 @@ void DrawMatchNotice()
     }
 }
 
+void DrawBackgroundSearchOverlays()
+{
+    UpdateSearchingBanner();
+    DrawSearchingBanner();
+    DrawMatchNotice();
+}
+
 void DrawBattleStatusLine(int show)
 {
     // The probe itself runs in the match layer's frame; the line shows its latest statistics.
@@ -141,7 +149,7 @@ void ConnectBattleMatchOverlays()
     overlays.drawStatusLine = DrawBattleStatusLine;
     overlays.drawQuitPrompt = DrawSeriesQuitPrompt;
     overlays.updateMatchWindow = UpdateBattleMatchWindow;
-    overlays.drawMatchNotice = DrawMatchNotice;
+    overlays.drawMatchNotice = DrawBackgroundSearchOverlays;
     SetBattleMatchOverlays(overlays);
 
     MATCH_NOTICE_HOOKS hooks;

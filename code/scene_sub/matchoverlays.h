@@ -23,6 +23,9 @@ void ReleaseBattleMatchWindow();
 // The background match notice: its title and key-guide text at the window's place (layer 1034),
 // then, while it fades to the match, the screen fade.
 void DrawMatchNotice();
+// Once a battle frame: the searching banner of a background search (stepped, then drawn), then the
+// match notice.
+void DrawBackgroundSearchOverlays();
 
 // The battle's connection-quality line at the foot of the screen: with `show` set, the probe's
 // round trip, jitter and loss as one text on a key-guide bar piece (layer 1116), its characters

@@ -1,0 +1,156 @@
+#include "code/scene_sub/netwidgets/neteightitemlist.h"
+
+namespace {
+
+constexpr int32_t kItemX = 130;
+constexpr int32_t kItemTop = 92;
+constexpr int32_t kItemStep = 40;
+constexpr int32_t kSlideIn = 30;
+constexpr int32_t kMoveFrames = 4;
+constexpr int32_t kPopDistance = 15;
+constexpr int32_t kPopFrames = 5;
+constexpr int32_t kKindOrder[CNetworkEightItemList::kItems] = {2, 0, 1, 3, 4, 5, 6, 7};
+
+}  // namespace
+
+void CNetworkIconListItem::Open(int32_t delay, int32_t atX, int32_t atY, int32_t iconKind)
+{
+    Clear();
+    startDelay = delay;
+    delayCounter = delay;
+    x = atX;
+    y = atY;
+    kind = iconKind;
+    slide.StartInt(atX - kSlideIn, atX, kMoveFrames, 1.0f);
+    fade.StartInt(0, 255, kMoveFrames, 1.0f);
+    state = 1;
+}
+
+void CNetworkIconListItem::Clear()
+{
+    state = 0;
+    startDelay = delayCounter = 0;
+    x = y = kind = 0;
+    closeFlag = selected = false;
+    slide.Clear();
+    fade.Clear();
+    pop.Clear();
+}
+
+int32_t CNetworkIconListItem::Alpha() const
+{
+    const int32_t a = int32_t(fade.position);
+    return a < 0 ? 0 : a > 255 ? 255 : a;
+}
+
+void CNetworkIconListItem::Update()
+{
+    switch (state) {
+    case 1:
+        if (delayCounter > 0) {
+            --delayCounter;
+            break;
+        }
+        slide.Update();
+        fade.Update();
+        if (slide.IsDone() && fade.IsDone()) state = 2;
+        break;
+    case 2:
+        if (closeFlag) {
+            fade.StartReturn();
+            state = 6;
+        } else if (selected) {
+            pop.StartInt(0, kPopDistance, kPopFrames, 1.0f);
+            state = 3;
+        }
+        break;
+    case 3:
+        pop.Update();
+        if (pop.IsDone()) state = 4;
+        break;
+    case 4:
+        if (closeFlag) {
+            fade.StartReturn();
+            state = 6;
+        } else if (!selected) {
+            pop.StartReturn();
+            state = 5;
+        }
+        break;
+    case 5:
+        pop.Update();
+        if (pop.IsDone()) state = 2;
+        break;
+    case 6:
+        fade.Update();
+        if (fade.IsDone()) state = 7;
+        break;
+    default: break;
+    }
+}
+
+void CNetworkEightItemList::Open(int32_t itemCount)
+{
+    Clear();
+    count = itemCount < 0 ? 0 : itemCount > kItems ? kItems : itemCount;
+    for (int32_t i = 0; i < count; ++i) items[size_t(i)].Open(2 * i, kItemX, kItemTop + kItemStep * i, kKindOrder[i]);
+    state = 1;
+}
+
+void CNetworkEightItemList::Update()
+{
+    if (state < 1 || state > 3) return;
+    for (int32_t i = 0; i < count; ++i) items[size_t(i)].Update();
+    bool all = true;
+    switch (state) {
+    case 1:
+        for (int32_t i = 0; i < count; ++i) all = all && items[size_t(i)].IsSettled();
+        if (all) state = 2;
+        break;
+    case 2:
+        if (closeRequest) {
+            closeRequest = false;
+            for (int32_t i = 0; i < count; ++i) items[size_t(i)].closeFlag = true;
+            state = 3;
+        }
+        break;
+    case 3:
+        for (int32_t i = 0; i < count; ++i) all = all && items[size_t(i)].state == 7;
+        if (all) state = 4;
+        break;
+    default: break;
+    }
+}
+
+void CNetworkEightItemList::Select(int32_t item)
+{
+    if (item >= 0 && item < kItems) items[size_t(item)].selected = true;
+}
+
+void CNetworkEightItemList::Deselect(int32_t item)
+{
+    if (item >= 0 && item < kItems) items[size_t(item)].selected = false;
+}
+
+void CNetworkEightItemList::Clear()
+{
+    state = 0;
+    count = 0;
+    closeRequest = false;
+    for (CNetworkIconListItem& item : items) item.Clear();
+}
+
+int32_t CNetworkEightItemList::IconCell(int32_t kind)
+{
+    if (kind < 0 || kind > 7) return -1;
+    if (kind == 5) return 108;
+    if (kind == 6) return 107;
+    return 102 + kind;
+}
+
+bool CNetworkEightItemList::IsItemShown(int32_t item) const
+{
+    if (state < 1 || state > 3 || item < 0 || item >= count) return false;
+    const int32_t s = items[size_t(item)].state;
+    return s >= 1 && s <= 6;
+}
