@@ -8,6 +8,7 @@
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/syswindow.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ constexpr int32_t kResetLayer = 1116;
 // Pad button bytes: 0 stops the preview, 8 leaves like cancel.
 constexpr int kStopButton = 0;
 constexpr int kLeaveButton = 8;
+
+// An entry other than the one the row stands for (not chosen yet) shows in this colour.
+constexpr uint32_t kUnchosenEntryColour = 0xFF64FFFFu;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int32_t kCursorStyle = 3;
+constexpr int32_t kRowY = 340;
+constexpr int32_t kArrowY = 350;
 
 constexpr const char* kTitleText = "BGM";
 constexpr const char* kRowLabelText = "Lobby / Room";
@@ -54,6 +62,13 @@ void CNetworkBgmSelectWindow::Reset()
     changed_ = 0;
     closeRequest_ = 0;
     decided_ = 0;
+    ReleaseCursor();
+}
+
+void CNetworkBgmSelectWindow::ReleaseCursor()
+{
+    cursor_.animations.Finalize();
+    cursorLoaded_ = 0;
 }
 
 bool CNetworkBgmSelectWindow::EntryExists(int32_t entry) const
@@ -83,12 +98,21 @@ void CNetworkBgmSelectWindow::Open(int32_t mode)
     decided_ = 0;
     mode_ = mode;
     window_.Open();
+    // The highlight stands on the row at (640, 350), one layer above the window, fully opaque.
+    cursor_.x = 640;
+    cursor_.y = kArrowY;
+    cursor_.layer = window_.layer + 1;
+    cursor_.visible = 1;
+    cursor_.alpha = 255;
+    cursor_.SetStyle(kCursorStyle);
+    cursorLoaded_ = 1;
     state_ = kOpening;
 }
 
 bool CNetworkBgmSelectWindow::Update()
 {
     window_.Update();
+    if (cursorLoaded_ != 0) cursor_.Update();
     switch (state_) {
     case kOpening:
         if (window_.state == 2) state_ = kChoosing;
@@ -216,11 +240,12 @@ void CNetworkBgmSelectWindow::RequestClose()
 
 void CNetworkBgmSelectWindow::Finish()
 {
+    ReleaseCursor();
     StoreMenuMusic(BgmChoiceToSaved(GetNetworkMenuMusicWords().request));
     state_ = kDone;
 }
 
-void CNetworkBgmSelectWindow::Draw() const
+void CNetworkBgmSelectWindow::Draw()
 {
     const int32_t modeIndex = mode_ == 0 || mode_ == 1 ? mode_ : -1;
     window_.Draw(kTitleText, modeIndex >= 0 ? kGuideTexts[modeIndex] : "", 1, 0, 0);
@@ -228,7 +253,22 @@ void CNetworkBgmSelectWindow::Draw() const
     if (GetBgmLoadThread().IsRunning() != 0) DrawSharedNowLoading();
     const int32_t layer = window_.layer;
     DrawNetworkMenuTextCentered(640, 308 - window_.size / 2, kTitleText, layer + 1);
-    DrawNetworkMenuText(283, 340, kRowLabelText, layer + 2);
+    DrawNetworkMenuText(283, kRowY, kRowLabelText, layer + 2);
     const int32_t entry = entryCursor_.Selected();
-    if (EntryExists(entry)) DrawNetworkMenuTextCentered(773, 340, GetBgmList().entries[size_t(entry)].name.c_str(), layer + 2);
+    if (EntryExists(entry)) {
+        const char* name = GetBgmList().entries[size_t(entry)].name.c_str();
+        const uint32_t saved = GetNetworkMenuTextState().textColour;
+        SetNetworkMenuTextColor(EntryColour(entry));
+        DrawNetworkMenuTextCentered(773, kRowY, name, layer + 2);
+        SetNetworkMenuTextColor(saved);
+        const int32_t halfWidth = GetNetworkMenuTextWidth(name) / 2;
+        DrawLeftArrowIcon(765 - halfWidth, kArrowY, kWhite, layer + 2);
+        DrawRightArrowIcon(781 + halfWidth, kArrowY, kWhite, layer + 2);
+    }
+    if (cursorLoaded_ != 0) cursor_.Render();
+}
+
+uint32_t CNetworkBgmSelectWindow::EntryColour(int32_t entry) const
+{
+    return entry == rowValue_ ? kWhite : kUnchosenEntryColour;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "code/scene_sub/netwidgets/netfadewindow.h"
+#include "code/scene_sub/scenedlgbase.h"
 #include "code/scene_sub/netwidgets/netlistcursor.h"
 
 class CPadState;
@@ -22,7 +23,7 @@ public:
     void Open(int32_t mode);
     // One frame; false when idle or done.
     bool Update();
-    void Draw() const;
+    void Draw();
     // Asks a busy window to close at its next chance.
     void RequestClose();
     // Writes the choice into the stored menu music; the window is done.
@@ -34,6 +35,8 @@ public:
     [[nodiscard]] int32_t RowValue() const { return rowValue_; }
     // The list index under the cursor.
     [[nodiscard]] int32_t CursorEntry() const { return entryCursor_.Selected(); }
+    // White for the entry the row stands for, else the colour of an entry not chosen yet.
+    [[nodiscard]] uint32_t EntryColour(int32_t entry) const;
 
 private:
     void UpdateChoosing();
@@ -43,6 +46,7 @@ private:
     void Cancel();
     void StartClosing();
     void StopPreview();
+    void ReleaseCursor();
     [[nodiscard]] bool EntryExists(int32_t entry) const;
 
     CNetworkFadeWindow window_;
@@ -58,4 +62,7 @@ private:
     uint8_t decided_ = 0;
     // Over the BGM list, one entry shown: scroll + row is the entry on the window's row.
     CNetworkListCursor entryCursor_;
+    // The highlight of the window's one row.
+    CSceneDlgCursor cursor_;
+    uint8_t cursorLoaded_ = 0;
 };

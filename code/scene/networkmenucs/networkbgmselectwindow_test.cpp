@@ -83,11 +83,14 @@ TEST_F(BgmSelectWindowTest, RandomEntryIsRequestedAsMinusOneAndStoredAsMinusTwo)
     OpenOn(kBgmDefault);
     Press(host::kPadRight);
     ASSERT_EQ(window.CursorEntry(), 1);
+    EXPECT_EQ(window.EntryColour(1), 0xFF64FFFFu) << "an entry not chosen yet";
+    EXPECT_EQ(window.EntryColour(0), 0xFFFFFFFFu);
     Press(host::kPadA);
     EXPECT_EQ(GetNetworkMenuMusicWords().request, kBgmRandom);
     EXPECT_EQ(GetNetworkMenuMusicWords().randomPicked, 1);
     ASSERT_TRUE(RunUntil(CNetworkBgmSelectWindow::kChoosing));
     EXPECT_EQ(window.RowValue(), 1);
+    EXPECT_EQ(window.EntryColour(1), 0xFFFFFFFFu) << "the previewed entry is the row's now";
     // Cancel after a preview keeps the previewed entry.
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil(CNetworkBgmSelectWindow::kDone));

@@ -15,6 +15,7 @@
 #include "code/scene_sub/scenedlgbase.h"
 #include "code/sceneproc/nowloading.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
+#include "network/match/matchrecords.h"
 #include "network/match/matchstream.h"
 #include "network/match/onlineflags.h"
 #include "network/profile/cloudstorage.h"
@@ -663,7 +664,9 @@ void BeginNetworkMenuLeave(int32_t reason, int32_t waitKind)
 
 void GoToNetworkTopMenu(int32_t reset, int32_t argument)
 {
-    (void)reset;
+    // A fresh entry (after sign-in) offers no character, colour or stage choice of an earlier
+    // match again. The top menu's preselections are taken or cleared by its own opening.
+    if (reset != 0) GetLocalMemberRecord().localEntry.Clear();
     CNetworkMenu& m = g_menu;
     switch (m.invitationKind) {
     case 1:

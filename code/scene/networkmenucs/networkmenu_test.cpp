@@ -24,6 +24,7 @@
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 #include "librariesandsdks/gamelibrary/musicplayerlock.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
+#include "network/match/matchrecords.h"
 #include "network/match/webapitexts.h"
 
 namespace {
@@ -170,6 +171,19 @@ TEST_F(NetworkMenuTest, BackFromAReplayOfTheBoardTheTopMenuOpensOnTheBoard)
         EXPECT_EQ(menu.topMenu.modeWord, 2) << "opened again on the return";
         EXPECT_EQ(menu.topMenu.mode.state, lastResult == 2 ? 2 : 1) << lastResult;
     }
+}
+
+TEST_F(NetworkMenuTest, AFreshTopMenuForgetsTheEarlierMatchEntry)
+{
+    for (const int32_t reset : {0, 1}) {
+        InitNetworkMenuState();
+        GetLocalMemberRecord().localEntry.valid = 1;
+        GetLocalMemberRecord().localEntry.charaIndex = 3;
+        GoToNetworkTopMenu(reset, 0);
+        EXPECT_EQ(GetNetworkMenu().state, 12);
+        EXPECT_EQ(GetLocalMemberRecord().localEntry.valid, reset ? 0 : 1) << reset;
+    }
+    GetLocalMemberRecord().Reset();
 }
 
 TEST_F(NetworkMenuTest, TheRoomConnectionNoticeStaysSixtyFramesAndWaitsForTheRoom)

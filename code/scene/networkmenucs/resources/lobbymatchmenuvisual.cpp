@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/resources/lobbymatchmenuvisual.h"
 
+#include "code/scene/networkmenucs/resources/netmenudraw.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 
 #include "code/scene/networkmenucs/topmenu/netcardpreview.h"
@@ -29,8 +30,8 @@ D3DTEX_ST* ListStrip()
 constexpr int32_t kHelpWindowLayer = 111;
 constexpr int32_t kFadeFrames = 12;
 constexpr int32_t kFadeLayer = 1000;
-// The items fade out over as many frames as they fade in.
-constexpr int32_t kItemFadeFrames = 7;
+constexpr int32_t kItemIconLayer = 300;
+constexpr uint32_t kGreyedIcon = 0xFF646464u;
 
 }  // namespace
 
@@ -49,7 +50,7 @@ void CLobbyMatchMenuVisual::Reset()
     cursorRow = -1;
     subMenuEntry = 0;
     subMenuShown = 0;
-    itemCloseFrames = 0;
+    items.Clear();
     helpWindow.Reset();
     // The highlights point into the resources' cursor data: they go before it can.
     rowList.Release();
@@ -59,7 +60,7 @@ void CLobbyMatchMenuVisual::Reset()
 void CLobbyMatchMenuVisual::Clear()
 {
     currentRow = 0;
-    itemCloseFrames = 0;
+    items.Clear();
     helpWindow.Reset();
 }
 
@@ -79,6 +80,7 @@ void CLobbyMatchMenuVisual::Setup(CNetworkMenuHelpBar* guideBar, int32_t row, in
     // The player's own card beside the menu, unless it is still shown from before.
     const CNetworkMenuPopupSet& popups = GetNetworkMenuPopupSet();
     if (popups.state == 0 || popups.state == 4) GetNetworkCardPreview().Open(row);
+    items.Open(CNetworkEightItemList::kItems);
     ShowGuide(subShown);
     state = 1;
 }
@@ -97,7 +99,7 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
             closeRequest = 0;
             GetNetworkCardPreview().Close();
             helpWindow.Close();
-            itemCloseFrames = kItemFadeFrames;
+            items.RequestClose();
             if (guide != nullptr) {
                 if (guideCloseMode == 1) {
                     guide->Close();
@@ -112,6 +114,7 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
         }
         if (guide != nullptr) guide->Update();
         helpWindow.Update();
+        items.Update();
         GetNetworkCardPreview().SetKind(row);
         GetNetworkCardPreview().Update();
         if (row != currentRow) {
@@ -125,9 +128,9 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
     case 2:
         if (guide != nullptr) guide->Update();
         helpWindow.Update();
+        items.Update();
         rowList.SelectWithSub(currentRow, option);
-        if (itemCloseFrames > 0) --itemCloseFrames;
-        if (itemCloseFrames == 0 && GuideGone()) state = 3;
+        if (items.state == 4 && GuideGone()) state = 3;
         return true;
     case 3:
     case 5: return true;
@@ -141,18 +144,35 @@ bool CLobbyMatchMenuVisual::Update(int32_t row, int32_t highlightedOption)
 
 void CLobbyMatchMenuVisual::Draw(bool greyOut)
 {
-    (void)greyOut;  // the unavailable entries are greyed in the row strip
     switch (state) {
     case 1:
     case 2:
     case 4:
         if (guide != nullptr) guide->Draw();
+        DrawItemIcons(greyOut);
         rowList.Draw(ListStrip());
         if (guide != nullptr && guide->state == 2) helpWindow.Draw(kHelpWindowLayer);
         if (state == 4) DrawScreenFade();
         break;
     case 5: DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kFadeLayer, true); break;
     default: break;
+    }
+}
+
+// The three match kinds' icons grey out while the online services are away; the others keep their
+// fade.
+void CLobbyMatchMenuVisual::DrawItemIcons(bool greyOut) const
+{
+    D3DTEX_ST* sheet = ListStrip();
+    if (sheet == nullptr) return;
+    for (int32_t i = 0; i < items.count; ++i) {
+        if (!items.IsItemShown(i)) continue;
+        const CNetworkIconListItem& item = items.items[size_t(i)];
+        const int32_t cell = CNetworkEightItemList::IconCell(item.kind);
+        if (cell < 0) continue;
+        const bool greyed = greyOut && item.kind <= 2;
+        const uint32_t colour = greyed ? kGreyedIcon : (uint32_t(item.Alpha()) << 24) | 0x00FFFFFFu;
+        DrawNetworkSprite(item.DrawX(), item.y, sheet, cell, colour, kItemIconLayer);
     }
 }
 

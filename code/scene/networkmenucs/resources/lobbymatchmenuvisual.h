@@ -3,13 +3,14 @@
 // mode is left for a battle, a full-screen fade. The menu process tells it every frame which row
 // and option are highlighted; the visual decides nothing and reports, through its state, when its
 // closing or fading has finished (3 or 5).
-// The row highlights and the sub-menu of row 2 are drawn by its row list; the item icons of the
-// rows are not drawn yet.
+// The row highlights and the sub-menu of row 2 are drawn by its row list, the rows' mode icons
+// from its item list.
 #pragma once
 
 #include <cstdint>
 
 #include "code/scene/networkmenucs/resources/netinfowindow.h"
+#include "code/scene_sub/netwidgets/neteightitemlist.h"
 #include "code/scene_sub/netwidgets/netrowlistvisual.h"
 
 class CNetworkMenuHelpBar;
@@ -35,8 +36,8 @@ public:
     // The confirmation dialog of the menu (open while a room request waits) and its answer.
     uint8_t dialogOpen = 0;
     uint8_t dialogAccepted = 0;
-    // Frames the eight items still take to fade out once closing.
-    int32_t itemCloseFrames = 0;
+    // The rows' mode icons; the visual has closed once they are gone.
+    CNetworkEightItemList items;
     CNetworkMenuHelpBar* guide = nullptr;
     CNetworkMenuInfoWindow helpWindow;
     CNetworkRowListVisual rowList;
@@ -62,4 +63,5 @@ public:
 
 private:
     [[nodiscard]] bool GuideGone() const;
+    void DrawItemIcons(bool greyOut) const;
 };

@@ -10,15 +10,6 @@
 
 namespace {
 
-// Equal colours: the colour number and the six values; the valid flag does not count.
-bool SameColours(const CNetworkCharaRecord& a, const CNetworkCharaRecord& b)
-{
-    if (a.colourSlot != b.colourSlot) return false;
-    for (int i = 0; i < 6; ++i)
-        if (a.colourValues[i] != b.colourValues[i]) return false;
-    return true;
-}
-
 // The menu motions live in the character's patterns 0-9.
 constexpr int32_t kMenuMotionPatterns = 10;
 
@@ -30,9 +21,17 @@ int32_t StockColour(const CCharaDataSet& data, int32_t colour)
 
 }  // namespace
 
+bool SameLookColours(const CNetworkCharaRecord& a, const CNetworkCharaRecord& b)
+{
+    if (a.colourSlot != b.colourSlot) return false;
+    for (int i = 0; i < 6; ++i)
+        if (a.colourValues[i] != b.colourValues[i]) return false;
+    return true;
+}
+
 bool CNetworkCharaSpriteSlot::Shows(int32_t chara, const CNetworkCharaRecord& other) const
 {
-    return set && charaNo == chara && SameColours(look, other);
+    return set && charaNo == chara && SameLookColours(look, other);
 }
 
 CCharaDataSet* CNetworkCharaSpriteSlot::DataSet() const
@@ -140,19 +139,35 @@ void CNetworkCharaSpriteSlot::Draw(int32_t x, int32_t y, bool flip, int32_t laye
         StartPattern(motions[size_t(currentMotion)]);
         appliedMotion = currentMotion;
     }
+    DrawPlaying(*data, x, y, flip, 0xFFFFFFFFu, layer);
+}
+
+bool CNetworkCharaSpriteSlot::DrawPattern(int32_t pattern, int32_t x, int32_t y, uint32_t colour, int32_t layer)
+{
+    CCharaDataSet* data = DataSet();
+    if (data == nullptr) return false;
+    if (player.pattern != pattern || player.data != data->data) {
+        if (StartPattern(pattern) == 0) return false;
+        appliedMotion = -1;
+    }
+    return DrawPlaying(*data, x, y, false, colour, layer);
+}
+
+bool CNetworkCharaSpriteSlot::DrawPlaying(CCharaDataSet& data, int32_t x, int32_t y, bool flip, uint32_t colour, int32_t layer)
+{
     // Two slots may show one character's graphics in different looks: the data wears this one's.
-    if (!WearsLook(*data)) ApplyLook(*data);
+    if (!WearsLook(data)) ApplyLook(data);
     PreviewDrawRecord record;
     record.x = x;
     record.y = y;
-    record.colour = 0xFFFFFFFFu;
+    record.colour = colour;
     record.mirrored = flip;
     record.layer = layer;
     if (IsCharaEntryValid(uint32_t(charaNo)))
         if (const BTL_CHARA_ENTRY* e = GetBtlCharaTable().GetLiving(uint32_t(charaNo)); e != nullptr)
             record.drawType = e->drawtype;
     const int32_t sortKey = int32_t(uint32_t(charaNo + 10000) << 16);
-    DrawCharaSelectSprite(*data, player, charaNo, record, player.pattern, sortKey, 1, 0);
+    return DrawCharaSelectSprite(data, player, charaNo, record, player.pattern, sortKey, 1, 0);
 }
 
 void CNetworkCharaSpriteSlot::Release()
@@ -175,7 +190,7 @@ void CNetworkCharaSpriteSlot::Reset()
 
 void CNetworkCharaSlots::Set(int32_t chara, const CNetworkCharaRecord& newLook, int32_t tableSide)
 {
-    if (set && charaNo == chara && SameColours(look, newLook)) return;
+    if (set && charaNo == chara && SameLookColours(look, newLook)) return;
     Clear();
     Reset();
     set = true;

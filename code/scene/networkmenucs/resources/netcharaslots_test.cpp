@@ -2,6 +2,7 @@
 // menu motions a character offers, the motion choice, a character that is not loaded, and where the
 // two-character holder places its slots.
 #include "code/scene/networkmenucs/resources/netcharaslots.h"
+#include "code/scene/networkmenucs/resources/netavatar.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,34 @@ TEST(NetworkCharaSlotsPlacement, PairOffsetsBySideAndSlot)
         EXPECT_EQ(CNetworkCharaSlots::PairOffsetX(c.side, c.slot), c.x) << c.side << "/" << c.slot;
         EXPECT_EQ(CNetworkCharaSlots::PairOffsetY(c.side, c.slot), c.y) << c.side << "/" << c.slot;
     }
+}
+
+TEST_F(NetworkCharaSlotsFixture, AvatarSetsUpOncePerLookAndDrawsItsTwoPatternSets)
+{
+    CNetworkAvatar avatar;
+    CNetworkCharaRecord look;
+    look.colourSlot = 41;
+    avatar.Setup(0, look);
+    ASSERT_TRUE(avatar.figure.set);
+    EXPECT_EQ(avatar.Draw(10, 20, 2, CNetworkAvatar::kWhite, 103), 0) << "only pattern sets 0 and 1";
+    // The fixture's graphics have patterns but no sprites: the pattern starts, nothing is drawn.
+    EXPECT_EQ(avatar.Draw(10, 20, 1, CNetworkAvatar::kWhite, 103), 0);
+    EXPECT_EQ(avatar.figure.player.pattern, 1) << "pattern set 1 is the character's pattern 1";
+
+    CNetworkCharaRecord sameColours = look;
+    sameColours.valid = 1;
+    avatar.Setup(0, sameColours);
+    EXPECT_EQ(avatar.figure.player.pattern, 1) << "a changed valid flag alone sets up nothing";
+    EXPECT_EQ(avatar.look.valid, 0);
+
+    CNetworkCharaRecord custom;
+    custom.colourSlot = 42;
+    avatar.Setup(0, custom);
+    EXPECT_EQ(avatar.figure.player.pattern, 0) << "another look sets the figure up again";
+    EXPECT_EQ(avatar.figure.look.colourSlot, 42);
+
+    CNetworkAvatar missing;
+    missing.Setup(5, look);
+    EXPECT_TRUE(missing.setUp);
+    EXPECT_EQ(missing.Draw(0, 0, 0, CNetworkAvatar::kWhite, 103), 0) << "a character without avatar graphics draws nothing";
 }

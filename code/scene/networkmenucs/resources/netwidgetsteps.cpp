@@ -1,5 +1,6 @@
 #include "code/scene/networkmenucs/resources/netwidgetsteps.h"
 
+#include "code/scene/networkmenucs/matching/waitingbattle.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene/networkmenucs/resources/netmycharapanel.h"
 #include "code/scene/networkmenucs/resources/netplayerboardcache.h"
@@ -10,6 +11,8 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netpopupset.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
+#include "code/scene_sub/netwidgets/netslidecursors.h"
 
 namespace {
 
@@ -62,6 +65,52 @@ void ReleaseOnlineMenuSets()
 {
     ReleaseOnlineBackgrounds();
     CNetworkMenuHeader::Get().Release();
+}
+
+// Groups 15 and 16: the cursor animation data of slot 3 fills the ranking and replay cursors'
+// managers, then the member cursors take the same data. The managers keep the data object, not its
+// file, so the second load of the slot in group 16 leaves them valid.
+CPaniData* CursorAnimationData()
+{
+    return &GetNetworkMenuResourceData().animations[3].data;
+}
+
+void LoadListCursorAnimes()
+{
+    LoadReplayCursorAnime(CursorAnimationData());
+    LoadRankingCursorAnime(CursorAnimationData());
+}
+
+void ReleaseListCursorAnimes()
+{
+    ReleaseReplayCursorAnime();
+    ReleaseRankingCursorAnime();
+}
+
+void StoreMemberCursorData()
+{
+    SetMemberCursorAnimeData(CursorAnimationData());
+}
+
+// Group 17: the searching banner is built from the window animations of slot 4.
+void LoadBannerAnimes()
+{
+    LoadSearchingBanner(&GetNetworkMenuResourceData().animations[4].data);
+}
+
+// The waiting battle is the online menus' background search: the matching goes on looking while
+// the player fights the computer.
+NetworkSearchBannerInputs BackgroundSearchInputs()
+{
+    NetworkSearchBannerInputs in;
+    in.searchKind = 1;
+    in.searchFlag = IsWaitingBattleRunning();
+    return in;
+}
+
+const char* BattleLabelRow(int32_t row)
+{
+    return GetNetworkMenuResourceData().texts.MenuInfo(MenuInfoFileId::Battle).Text(0, row);
 }
 
 // Groups 21 and 22: the menu background of the current background character, or of a character
@@ -117,6 +166,9 @@ void InstallNetworkWidgetResourceSteps()
     hooks.groups[2] = {&ShareNetworkPartsSheet, &ForgetNetworkPartsSheet};
     hooks.groups[13] = {&MarkWidgetAnimeManagers, &ReleaseWidgetAnimeManagers};
     hooks.groups[14] = {&BuildOnlineMenuSets, &ReleaseOnlineMenuSets};
+    hooks.groups[15] = {&LoadListCursorAnimes, &ReleaseListCursorAnimes};
+    hooks.groups[16] = {&StoreMemberCursorData, &ReleaseMemberCursorAnime};
+    hooks.groups[17] = {&LoadBannerAnimes, &ReleaseSearchingBanner};
     hooks.groups[21] = {&ShowKeptMenuBackground, &FreeMenuBackgroundSlots};
     hooks.groups[22] = {&ShowNewMenuBackground, &FreeMenuBackgroundSlots};
     hooks.groups[23] = {&LoadRandomMenuBackground, &ReleaseRandomMenuBackground};
@@ -132,4 +184,8 @@ void InstallNetworkWidgetResourceSteps()
     cards.isLoaded = &IsNetworkPlayerBoardLoaded;
     cards.draw = &DrawPopupCard;
     SetNetworkPopupCardCache(cards);
+    NetworkSearchBannerSource banner;
+    banner.inputs = &BackgroundSearchInputs;
+    banner.label = &BattleLabelRow;
+    SetNetworkSearchBannerSource(banner);
 }

@@ -12,6 +12,7 @@
 #include "code/scene_sub/netwidgets/netmenuheader.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "network/profile/cloudstorage.h"
 #include "network/transport/netframe.h"
@@ -436,6 +437,9 @@ void CLobbyMatchModeWrapper::HandOver()
 void CLobbyMatchModeWrapper::Draw()
 {
     mode.Draw();
+    // A search going on in the background shows its banner over the menu.
+    UpdateSearchingBanner();
+    DrawSearchingBanner();
     if (state >= 3 && helpBar != nullptr) helpBar->Draw();
     if (bgmWait != 0) DrawSharedNowLoading();
     if (blackScreen != 0) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0xFF000000u, kBlackLayer, true);
