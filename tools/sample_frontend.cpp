@@ -145,6 +145,25 @@ std::vector<uint8_t> SystemCursorAnimationFile()
             shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", 100 + i), 0, -b.width / 2, -16, b.width, 32,
                               (alphas[1][i] << 24) | b.colour});
     shapes.push_back({"shiori_ac_100", 0, -50, -16, 100, 32, 0xC0F0C040u});
+    // The online lists' cursors, centred on their rows: the sliding ranking and replay bars (with
+    // the replay list's small marks), the member rows' highlight that lights up, pulses and fades,
+    // and the on/off row marks of the start, match and rank lists.
+    for (const Base& b : {Base{"ranking_cursor_ac", 960, 0xF0C040u}, Base{"replay_cursor_ac", 960, 0x40C0F0u}})
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", 100 + i), 0, -b.width / 2, -30, b.width, 60,
+                              (alphas[1][i] / 2 << 24) | b.colour});
+    shapes.push_back({"replay_cursor_na_000", 1, -600, 0, 12, 12, 0xFFFFE800u});
+    for (int set = 0; set < 3; ++set)
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({"member_cursor_ac" + FrontEndNumbered("_%03d", set * 100 + i), 0, 0, -28, 420, 56,
+                              (alphas[set][i] << 24) | 0x40F0C0u});
+    for (const char* family : {"start_cursor", "match_cursor", "rank_cursor"}) {
+        shapes.push_back({std::string(family) + "_na_000", 0, 0, -16, 512, 32, 0x60303030u});
+        for (int first : {0, 100})
+            for (int i = 0; i < 4; ++i)
+                shapes.push_back({std::string(family) + FrontEndNumbered("_ac_%03d", first + i), 0, 0, -16, 512, 32,
+                                  (alphas[1][i] << 24) | 0xF0C040u});
+    }
     return ShapeFile(shapes);
 }
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr const char* kNetMenuCsv = "grpdat/Network/csv/";
 
+std::string NetMenuNumbered(const char* pattern, int n)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
 // A one-text-per-row table: row n reads "<caption> n", with the given rows replaced.
 std::string NetMenuNumberedRows(const char* caption, int rows, const std::vector<std::pair<int, const char*>>& fixed = {})
 {
@@ -146,8 +153,17 @@ void AddNetMenuSheets(CSampleDataBuilder& data)
     sheet("grpdat/Network/new/room_icon00", 128, 64, 0x306050u);
     data.AddLoose("grpdat/Network/new/replay00.pat",
                   ShapeFile({{"Replay_Header", 0, 0, 0, 1280, 64, 0xE0203040u}, {"Replay_Filter", 0, 0, 0, 320, 40, 0xE0405060u}}));
-    data.AddLoose("grpdat/Network/new/network_win00",
-                  ShapeFile({{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}, {"network_search000", 1, 0, 0, 24, 24, 0xFFFFFFFFu}}));
+    // The window animations: the searching banner's spinner (turning while the search runs, grey
+    // when it stopped) and the ready flash, a disc that grows and fades.
+    std::vector<Shape> window = {{"Searching", 0, -200, -60, 400, 120, 0xE0102030u}};
+    for (int i = 0; i < 4; ++i) {
+        window.push_back({NetMenuNumbered("network_search%03d", i), 1, 12, 4 * i - 6, 24, 24, 0xFFFFFFFFu});
+        window.push_back({NetMenuNumbered("network_search%03d", 100 + i), 1, 12, 0, 24, 24, 0xFF808080u});
+    }
+    for (int i = 0; i < 3; ++i)
+        window.push_back({NetMenuNumbered("network_ef_ready%03d", i), 1, 0, 0, 60 + 30 * i, 60 + 30 * i,
+                          (uint32_t(0xF0 - 0x50 * i) << 24) | 0xFFE800u});
+    data.AddLoose("grpdat/Network/new/network_win00", ShapeFile(window));
 }
 
 // A 16 x 16 dot face as an 8-bit indexed BMP: a grey-scale palette and a face of index rings
@@ -206,12 +222,6 @@ void AddNetMenuCsvTables(CSampleDataBuilder& data)
     data.AddLooseText("grpdat/Network/csv/netowrk_boot_read.csv", "Ready\r\n");
 }
 
-std::string NetMenuNumbered(const char* pattern, int n)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // A full-screen picture centred on the animation's position.
 Shape FullScreenShape(const std::string& name, uint32_t colour)
@@ -265,6 +275,17 @@ std::vector<Shape> OnlineMenuAnimationShapes()
         for (int frame : kFrames)
             shapes.push_back({NetMenuNumbered(title, frame), 0, -600, -360 + 60, frame < 100 ? 120 * (frame + 1) : 360, 40,
                               0xFFE0E0F0u});
+    // The panel flashes: the versus flash (a burst at 100-105, a slow pulse at 0-5) and the
+    // slide-in and slide-out sweeps.
+    for (int i = 0; i < 6; ++i) {
+        shapes.push_back({NetMenuNumbered("network_ef_vs%03d", 100 + i), 1, 0, 0, 200 + 80 * i, 200 + 80 * i,
+                          (uint32_t(0xF0 - 0x20 * i) << 24) | 0xFFF0C0u});
+        shapes.push_back({NetMenuNumbered("network_ef_vs%03d", i), 1, 0, 0, 300 + 20 * (i % 3), 300 + 20 * (i % 3), 0x60FFF0C0u});
+    }
+    for (int i = 0; i < 5; ++i) {
+        shapes.push_back({NetMenuNumbered("network_ef_in%03d", i), 0, -240 + 60 * i, -40, 120, 80, 0xA0FFFFFFu});
+        shapes.push_back({NetMenuNumbered("network_ef_out%03d", i), 0, 60 * i, -40, 120, 80, 0xA0FFFFFFu});
+    }
     return shapes;
 }
 

@@ -16,6 +16,8 @@
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netillustswitcher.h"
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netsearchbanner.h"
+#include "code/scene_sub/netwidgets/netslidecursors.h"
 #include "network/match/onlineflags.h"
 #include "network/testing/networkteardown.h"
 #include "network/transport/netframe.h"
@@ -110,6 +112,14 @@ protected:
         EXPECT_EQ(bar.layer, 110);
         EXPECT_EQ(Menu().characterPanel.openMark, 101);
         EXPECT_TRUE(GetNetworkAvatarReflectionLayer().created);
+        // The rows' mode icons have slid in; the list cursors and the searching banner were built
+        // with the menu's resources.
+        const CNetworkEightItemList& icons = Menu().topMenu.mode.process.visual.items;
+        EXPECT_EQ(icons.count, 8);
+        EXPECT_TRUE(RunUntil([&] { return icons.state == 2; }, 60)) << "icons " << icons.state;
+        EXPECT_TRUE(RankingCursorAnime().IsReady());
+        EXPECT_TRUE(MemberCursorAnime().IsReady());
+        EXPECT_TRUE(IsSearchingBannerLoaded());
     }
 
     // The closing: the disconnect notice (7), the fade, the title in its entry mode 1; watch sees
