@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "code/scene_sub/netwidgets/netrequestedvalue.h"
+
 class CNetworkMenuModeSwitch {
 public:
     // One queue of two-word entries (an event code and an argument, or a pointer and a second
@@ -63,43 +65,6 @@ private:
 
 // The one switch the player-match menus share.
 CNetworkMenuModeSwitch& GetNetworkMenuModeSwitch();
-
-// A value the menu asks for and a frame later takes: the current value, the requested one and
-// whether a request is waiting.
-class CRequestedMenuValue {
-public:
-    // current = requested = v, nothing waiting.
-    void Set(int32_t v);
-    // Takes the requested value; returns it.
-    int32_t Commit();
-    // Asks for v when it differs from the current value.
-    void Request(int32_t v);
-    // With force, asks for v when it differs from the current value; without, sets v at once.
-    void Request(int32_t v, bool force);
-    // Back to value 1, nothing waiting.
-    CRequestedMenuValue& Reset();
-
-    [[nodiscard]] int32_t Current() const { return current_; }
-    [[nodiscard]] int32_t Requested() const { return requested_; }
-    [[nodiscard]] bool Changed() const { return changed_ != 0; }
-
-protected:
-    int32_t current_ = 1;
-    int32_t requested_ = 1;
-    uint8_t changed_ = 0;
-};
-
-// The character whose illustration the online menu shows: a forced request is always taken, so the
-// illustration reloads even for the same character.
-class CRequestedIllustration : public CRequestedMenuValue {
-public:
-    using CRequestedMenuValue::Request;
-    void Request(int32_t v, bool force);
-};
-
-// The online menu's background number and its illustration character.
-CRequestedMenuValue& GetRequestedMenuBackground();
-CRequestedIllustration& GetRequestedMenuIllustration();
 
 // Six custom colour values with a valid word (14 bytes as stored).
 struct CCustomColorWords {

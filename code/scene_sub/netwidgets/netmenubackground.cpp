@@ -3,6 +3,7 @@
 #include "code/panimanager/pani_frame.h"
 #include "code/scene_sub/netwidgets/netentrycharacter.h"
 #include "code/scene_sub/netwidgets/netillustslot.h"
+#include "code/scene_sub/netwidgets/netrequestedvalue.h"
 #include "code/scene_sub/scenehelpers.h"
 #include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/system/randomgenerator.h"
@@ -257,32 +258,21 @@ int32_t GetRandomMenuBackgroundNumber()
 
 // ---- menu background selection ------------------------------------------------------------------
 
-NetworkMenuBgNumbers& GetNetworkMenuBgNumbers()
-{
-    static NetworkMenuBgNumbers numbers;
-    return numbers;
-}
-
 void SetMenuBackgroundNumber(int32_t n)
 {
-    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
-    numbers.requested = numbers.current = n;
-    numbers.changePending = false;
+    GetRequestedMenuBackground().Set(n);
 }
 
 void RequestMenuBackgroundNumber(int32_t n)
 {
-    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
-    if (n == numbers.current) return;
-    numbers.requested = n;
-    numbers.changePending = true;
+    GetRequestedMenuBackground().Request(n);
 }
 
 void ShowSelectedMenuBackground(bool keepSelection)
 {
     // LoadNetworkMenuBackground frees both slots before it loads.
     if (!keepSelection) ChooseEntryCharacter(false);
-    LoadNetworkMenuBackground(GetNetworkMenuBgNumbers().current);
+    LoadNetworkMenuBackground(GetRequestedMenuBackground().Current());
 }
 
 int CNetworkMenuSelectStageBGThread::Run()
@@ -338,13 +328,12 @@ void CNetworkMenuBgSwitcher::UpdateWatching()
         return;
     }
     UpdateNetworkMenuBackgrounds();
-    NetworkMenuBgNumbers& numbers = GetNetworkMenuBgNumbers();
-    if (!numbers.changePending) return;
-    numbers.current = numbers.requested;
-    numbers.changePending = false;
+    CRequestedMenuValue& number = GetRequestedMenuBackground();
+    if (!number.Changed()) return;
+    const int32_t wanted = number.Commit();
     oldSlot = FindLoadedNetworkMenuBackground();
     newSlot = FindFreeNetworkMenuBackground();
-    StartMenuBackgroundLoad(newSlot, numbers.current);
+    StartMenuBackgroundLoad(newSlot, wanted);
     state = 2;
 }
 

@@ -67,13 +67,8 @@ void ReleaseRandomMenuBackground();
 
 // ---- the menu background of the online character ------------------------------------------------
 
-struct NetworkMenuBgNumbers {
-    int32_t current = 0;
-    int32_t requested = 0;
-    bool changePending = false;
-};
-NetworkMenuBgNumbers& GetNetworkMenuBgNumbers();
-// Requested = current = n, nothing pending.
+// The number lives in the menu's requested background value (GetRequestedMenuBackground); the
+// switcher takes a waiting request. Requested = current = n, nothing waiting.
 void SetMenuBackgroundNumber(int32_t n);
 // A change to n when it differs from the current number.
 void RequestMenuBackgroundNumber(int32_t n);

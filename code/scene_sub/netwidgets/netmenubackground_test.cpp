@@ -1,4 +1,5 @@
 #include "code/scene_sub/netwidgets/netmenubackground.h"
+#include "code/scene_sub/netwidgets/netrequestedvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,11 @@ TEST(NetworkMenuBgNumbersTest, RequestingTheCurrentNumberSetsNoChange)
 {
     SetMenuBackgroundNumber(4);
     RequestMenuBackgroundNumber(4);
-    EXPECT_FALSE(GetNetworkMenuBgNumbers().changePending);
+    EXPECT_FALSE(GetRequestedMenuBackground().Changed());
     RequestMenuBackgroundNumber(6);
-    EXPECT_TRUE(GetNetworkMenuBgNumbers().changePending);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().requested, 6);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().current, 4);
+    EXPECT_TRUE(GetRequestedMenuBackground().Changed());
+    EXPECT_EQ(GetRequestedMenuBackground().Requested(), 6);
+    EXPECT_EQ(GetRequestedMenuBackground().Current(), 4);
     SetMenuBackgroundNumber(0);
 }
 
@@ -113,16 +114,16 @@ TEST(NetworkMenuBgNumbersTest, EntryCharacterBecomesTheNumberOrARequestedChange)
     SetMenuBackgroundNumber(1);
     selection.chara = 5;
     ChooseEntryCharacter(true);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().current, 1);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().requested, 5);
-    EXPECT_TRUE(GetNetworkMenuBgNumbers().changePending);
+    EXPECT_EQ(GetRequestedMenuBackground().Current(), 1);
+    EXPECT_EQ(GetRequestedMenuBackground().Requested(), 5);
+    EXPECT_TRUE(GetRequestedMenuBackground().Changed());
     ChooseEntryCharacter(false);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().current, 5);
-    EXPECT_FALSE(GetNetworkMenuBgNumbers().changePending);
+    EXPECT_EQ(GetRequestedMenuBackground().Current(), 5);
+    EXPECT_FALSE(GetRequestedMenuBackground().Changed());
     selection.busy = true;
     selection.chara = 7;
     ChooseEntryCharacter(false);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().current, 5) << "a busy selection is not settled";
+    EXPECT_EQ(GetRequestedMenuBackground().Current(), 5) << "a busy selection is not settled";
     selection = CNetworkLocalCharaSelection{};
     SetMenuBackgroundNumber(0);
 }
@@ -153,7 +154,7 @@ TEST_F(NetworkMenuBgSwitcherTest, ChangeLoadsHiddenThenFadesToBlackSwapsAndFades
     RequestMenuBackgroundNumber(7);
     switcher().Update();
     EXPECT_EQ(switcher().state, 2);
-    EXPECT_EQ(GetNetworkMenuBgNumbers().current, 7);
+    EXPECT_EQ(GetRequestedMenuBackground().Current(), 7);
     UpdatesWhile(2);
     ASSERT_EQ(switcher().state, 3);
     CNetworkMenuBgSlot* incoming = switcher().newSlot;
