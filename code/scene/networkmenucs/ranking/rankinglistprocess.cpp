@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/syswindow.h"
 
@@ -63,6 +64,14 @@ RankingScrollPosition ScaleRankingScrollPosition(int32_t first, int32_t total)
     return {int32_t(int64_t(first) * 1000 / total), 1000};
 }
 
+int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered)
+{
+    int32_t pair = 0;
+    if (listMode != 0) pair = 2;
+    else if (kind >= 1 && kind <= 3) pair = 1;
+    return filtered ? kRankingHelpMessages[pair * 2 + 1] : kRankingHelpMessages[pair * 2];
+}
+
 CNetworkRankingListProcess& GetNetworkRankingListProcess()
 {
     static CNetworkRankingListProcess process;
@@ -79,6 +88,7 @@ void CNetworkRankingListProcess::Reset()
     closeRequest = false;
     listPosition = 0;
     listTotal = 0;
+    filtered = false;
     visual.Reset();
     columns_.Setup(this, &cursor_);
 }
@@ -91,9 +101,21 @@ void CNetworkRankingListProcess::Open(int32_t listMode)
     state = 1;
 }
 
+void CNetworkRankingListProcess::OpenHelpBar()
+{
+    constexpr int32_t kHelpBarLayer = 113;
+    if (helpBar != nullptr) helpBar->Open(RankingHelpMessage(mode, 0, false), kHelpBarLayer, true, 3);
+}
+
+void CNetworkRankingListProcess::CloseHelpBar()
+{
+    if (helpBar != nullptr) helpBar->Close();
+}
+
 void CNetworkRankingListProcess::RequestClose()
 {
     result = 1;
+    CloseHelpBar();
     visual.state = 3;
     state = 3;
 }
@@ -106,6 +128,7 @@ void CNetworkRankingListProcess::SetListPosition(int32_t first, int32_t total)
 
 void CNetworkRankingListProcess::Update()
 {
+    if (helpBar != nullptr) helpBar->Update();
     switch (state) {
     case 1:
         visual.Update();
@@ -136,6 +159,7 @@ void CNetworkRankingListProcess::Update()
 void CNetworkRankingListProcess::Draw()
 {
     if (state == 2 || state == 5) DrawList();
+    if (helpBar != nullptr) helpBar->Draw();
 }
 
 void CNetworkRankingListProcess::DrawHeaderRow()
@@ -144,7 +168,12 @@ void CNetworkRankingListProcess::DrawHeaderRow()
     static constexpr int32_t kValueCaption[7] = {4, -1, -1, 8, 9, 10, 11};
     static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingRowStore().displayedKind;
-    if (kind < 0 || kind > 6) return;
+    if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
+    if (helpBar != nullptr && helpBar->state == 2) {
+        const int32_t message = RankingHelpMessage(mode, kind, filtered);
+        if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
+    }
+    if (mode != 0 && kind > 6) return;
     columns_.BeginKind(kind, 0);
     columns_.DrawCaptionRight(0);
     columns_.DrawCaptionCentred(3);

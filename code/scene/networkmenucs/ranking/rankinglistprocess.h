@@ -9,7 +9,14 @@
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 
+class CNetworkMenuHelpBar;
+
 constexpr int32_t kRankingListDrawnRows = 10;
+// The help messages of the list screen, a pair per column family (the second of each pair while the
+// list around the player is shown): rankings with points, rankings with counts, replay lists.
+constexpr int32_t kRankingHelpMessages[6] = {36, 39, 35, 38, 37, 40};
+// The help message of the list's header for a ranking kind (mode 0) or the replay lists (mode 1).
+[[nodiscard]] int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered);
 
 // The list screen's own state: it opens and closes at once (it has no sliding parts of its own);
 // 0 idle, 1 opening, 2 open, 3 closing, 4 closed, 5 cancelling, 6 cancelled.
@@ -36,6 +43,12 @@ public:
     void Update();
     void Draw();
 
+    // The help bar lent by the menu: opened with the list's first message at layer 113, stepped
+    // and drawn with the list, its message following the header's kind.
+    void SetHelpBar(CNetworkMenuHelpBar* bar) { helpBar = bar; }
+    void OpenHelpBar();
+    void CloseHelpBar();
+
     // The first shown row and the board's total, for the scroll bar.
     void SetListPosition(int32_t first, int32_t total);
 
@@ -48,7 +61,10 @@ public:
     bool closeRequest = false;
     int32_t listPosition = 0;
     int32_t listTotal = 0;
+    // Copied from the ranking mode: the list around the player is shown.
+    bool filtered = false;
     CRankingListScreenVisual visual;
+    CNetworkMenuHelpBar* helpBar = nullptr;
 
 private:
     void DrawList();
