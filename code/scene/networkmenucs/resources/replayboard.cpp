@@ -8,15 +8,18 @@
 #include "code/padinput/padstate.h"
 #include "code/savedata/replaysavedata.h"
 #include "code/scene/endmenu/vsrepsavemenu.h"
+#include "code/loadcharaset/btlcharatbl.h"
 #include "code/scene/networkmenucs/networkmenupad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "code/scene_sub/syswindow.h"
+#include "librariesandsdks/dxtools/graphics/drawlist.h"
 #include "librariesandsdks/dxtools/files/eventlog.h"
 #include "network/profile/cloudstorage.h"
 #include "network/profile/leaderboardtable.h"
+#include "network/profile/networkprofile.h"
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steam.h"
@@ -78,7 +81,12 @@ void CReplayBoard::Reset()
     record = CReplayMatchInfo{};
     inputAt = inputLength = 0;
     infoDialog.Reset();
+    panel = CNetworkPlayerInfoPanel();
     playBuffer.assign(kPlayBufferBytes, 0);
+    filter = ReplaySearchConditions{};
+    filterApplied = false;
+    statistics.Clear();
+    filterWindow = CReplaySearchConditionWindow{};
 }
 
 bool CReplayBoard::Open()
@@ -91,6 +99,10 @@ bool CReplayBoard::Open()
     saveAllowed = true;
     source = kReplayFromCloud;
     ownProfile = true;
+    // The profile's registered replay: the one the replay board took from a match.
+    replayAvailable = GetLocalProfile().stored.matchFlag != 0;
+    replayDisabled = !replayAvailable;
+    panel.Open(2, &GetLocalProfile(), 5);
     state = kList;
     return replayAvailable;
 }
@@ -154,6 +166,7 @@ void CReplayBoard::RequestClose()
 {
     closeRequested = true;
     infoPanelClosed = 1;
+    panel.Close();
 }
 
 void CReplayBoard::BackToProfile()
@@ -174,18 +187,8 @@ void CReplayBoard::Fail()
 void CReplayBoard::Update()
 {
     switch (state) {
-    case kList: {
-        if (closeRequested) {
-            Close();
-            return;
-        }
-        CPadState pad;
-        ReadOnlineMenuPad(pad);
-        if (!pad.IsCancelPressed()) return;
-        PlayCancelSe();
-        Close();
-        return;
-    }
+    case kList: UpdateProfile(); return;
+    case kFilter: UpdateFilter(); return;
     case kQuestion: UpdateQuestion(); return;
     case kCloudDownload: UpdateCloudDownload(); return;
     case kLargeDownload: UpdateLargeDownload(); return;
@@ -401,6 +404,56 @@ void CReplayBoard::UpdateSaving()
     ParseReplayData(false, false);
 }
 
+void CReplayBoard::UpdateProfile()
+{
+    panel.Update();
+    if (closeRequested) {
+        panel.Close();
+        if (panel.state == 8 || panel.state == 0) Close();
+        return;
+    }
+    const bool replayChosen = panel.profileRequest;
+    panel.profileRequest = false;
+    if (replayChosen && !replayDisabled && replayAvailable) {
+        AskForReplay();
+        return;
+    }
+    if (panel.finished || panel.state == 0) {
+        Close();
+        return;
+    }
+    CPadState pad;
+    ReadOnlineMenuPad(pad);
+    if (panel.state == 4 && panel.page == CNetworkPlayerInfoPanel::kActivityPage && pad.TestStart(1)) {
+        PlayDecideSe();
+        filterWindow.Open(filter);
+        state = kFilter;
+    }
+}
+
+void CReplayBoard::UpdateFilter()
+{
+    if (closeRequested) filterWindow.inputLocked = true;
+    if (filterWindow.Update()) return;
+    if (closeRequested) {
+        Close();
+        return;
+    }
+    if (filterWindow.confirmed) {
+        filter = filterWindow.result;
+        filterApplied = true;
+        // The profile's matches that pass the conditions; a character outside the display order
+        // keeps none.
+        const int32_t character =
+            filter.oneCharacter != 0 && filter.characterPosition >= 0 ? GetCharaAtOrderPos(filter.characterPosition) : -1;
+        CMatchLogFilter kept;
+        kept.Set(filter.matchCount, filter.dates, filter.oneCharacter, character, filter.results);
+        statistics.BuildFiltered(kept, GetLocalProfile().matchLog);
+    }
+    filterWindow = CReplaySearchConditionWindow{};
+    BackToProfile();
+}
+
 void CReplayBoard::HandOverForPlayback(bool reopen)
 {
     watchRequested = 1;
@@ -426,7 +479,7 @@ void CReplayBoard::ReturnFromPlayback()
     BackToProfile();
 }
 
-void CReplayBoard::Draw(int32_t layer) const
+void CReplayBoard::Draw(int32_t layer)
 {
     if (state == 0 || state == kClosed || state == kHandedOver) return;
     if (state == kSaving) {
@@ -434,8 +487,12 @@ void CReplayBoard::Draw(int32_t layer) const
         DrawSharedNowLoading();
         return;
     }
-    if (state != kList) DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0x64000000u, layer, true);
+    DrawColorRectSolid(nullptr, 0, 0, 1280, 720, 0x64000000u, layer, true);
     if (state == kOverlay) return;
+    if (!closeAfterAction) {
+        CNetworkPlayerInfoPanel::SetPanelLayer(layer + 1);
+        panel.Draw(true);
+    }
     SetNetworkDialogPriority(layer + 30);
     if (state == kCloudDownload || state == kLargeDownload) DrawSharedNowLoading();
     if (state == kQuestion || state == kCloudDownload || state == kLargeDownload || state == kFailure ||
@@ -443,4 +500,5 @@ void CReplayBoard::Draw(int32_t layer) const
         DrawNetworkDialog();
     }
     if (state == kInfoDialog) infoDialog.Draw(layer + 30);
+    if (state == kFilter) filterWindow.Draw(layer + 30);
 }

@@ -12,8 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "code/scene/networkmenucs/ranking/playerinfopanel.h"
+#include "code/scene/networkmenucs/ranking/replaysearchconditions.h"
 #include "code/scene/networkmenucs/replayinfodialog.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
+#include "network/profile/networkmatchlog.h"
 
 class CNetworkLeaderboardQuery;
 class CNpCppWebApiLeaderboardsGetLargeDataByObjectId;
@@ -35,6 +38,7 @@ public:
     static constexpr int32_t kAfterSave = 14;
     static constexpr int32_t kHandedOver = 16;
     static constexpr int32_t kOverlay = 21;
+    static constexpr int32_t kFilter = 22;
     static constexpr int32_t kClosed = 23;
 
     // The play buffer: the record's image at 0, the input data at 632 (at most 30,720 bytes), the
@@ -85,7 +89,14 @@ public:
     size_t inputAt = 0;
     size_t inputLength = 0;
     CReplayInfoDialog infoDialog;
+    // The shown profile: the local player's while the board shows the own profile.
+    CNetworkPlayerInfoPanel panel;
     std::vector<uint8_t> playBuffer;
+    // The profile's match statistics narrowed by the filter the player chose.
+    ReplaySearchConditions filter;
+    bool filterApplied = false;
+    CNetworkMatchLog statistics;
+    CReplaySearchConditionWindow filterWindow;
 
     void Reset();
     // The local player's own profile (state 3). True when the player has a registered replay.
@@ -98,7 +109,7 @@ public:
     void OpenForUser(uint64_t account, int32_t kind, int32_t replaySource, CNetworkLeaderboardQuery* record,
                      bool prepareBuffer, bool openOverlay, bool askAtOnce);
     void Update();
-    void Draw(int32_t layer) const;
+    void Draw(int32_t layer);
     void ResetPlayerInfo() { infoPanelClosed = 0; }
     void ClosePlayerInfo() { infoPanelClosed = 1; }
     void Close();
@@ -118,6 +129,8 @@ private:
     void UpdateNotice();
     void UpdateInfoDialog();
     void UpdateSaving();
+    void UpdateFilter();
+    void UpdateProfile();
     bool RequestReplayData();
     // Decodes the download buffer into the record and opens the information dialog; with the
     // version check another version asks first (state 11). A refused blob shows the failure.

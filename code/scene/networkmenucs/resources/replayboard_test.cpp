@@ -10,7 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "code/padinput/controllingpad.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
+#include "code/sceneproc/padlayer_testfixture.h"
+#include "network/profile/networkprofile.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
 #include "network/profile/leaderboardtable.h"
@@ -217,6 +220,88 @@ TEST_F(ReplayBoardTest, AskingAtOnceWithoutAReplayStaysIdleAndANumberlessObjectI
     EXPECT_EQ(board_.state, CReplayBoard::kFailure);
     EXPECT_EQ(Message(), 112);
 
+}
+
+// The own profile driven by a scripted controller on pad 0: the panel's activity page and start
+// open the conditions window; the conditions taken narrow the statistics.
+class OwnProfileBoardTest : public PadLayerTest {
+protected:
+    void SetUp() override
+    {
+        fake->controllers[0] = host::ControllerState{};
+        Start();
+        OnlineMenuControllingPad() = 0;
+        Frame();
+        GetLocalProfile().Clear();
+    }
+    void TearDown() override
+    {
+        OnlineMenuControllingPad() = -1;
+        GetLocalProfile().Clear();
+    }
+    void Step()
+    {
+        Frame();
+        board.Update();
+    }
+    void Press(std::uint16_t button)
+    {
+        fake->controllers[0] = host::ControllerState{.buttons = button};
+        Step();
+        fake->controllers[0] = host::ControllerState{};
+        Step();
+    }
+    template <typename F>
+    bool RunUntil(F&& done)
+    {
+        for (int i = 0; i < 60 && !done(); ++i) Step();
+        return done();
+    }
+
+    CReplayBoard board;
+};
+
+TEST_F(OwnProfileBoardTest, TheConditionsTakenOnTheActivityPageNarrowTheStatistics)
+{
+    // Twelve matches, the newest last: field 20 numbers them, field 10 holds result 0 for the
+    // even ones and 1 for the odd ones.
+    for (uint16_t match = 1; match <= 12; ++match) {
+        PushLocal(20, match);
+        PushLocal(10, match % 2 == 0 ? 0 : 1);
+    }
+    EXPECT_FALSE(board.Open()) << "no registered replay";
+    ASSERT_TRUE(RunUntil([&] { return board.panel.state == 4; }));
+    // Start on another page does nothing.
+    Press(host::kPadStart);
+    EXPECT_EQ(board.state, CReplayBoard::kList);
+    Press(host::kPadLeft);
+    ASSERT_EQ(board.panel.page, CNetworkPlayerInfoPanel::kActivityPage);
+    Press(host::kPadStart);
+    ASSERT_EQ(board.state, CReplayBoard::kFilter);
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }));
+    Press(host::kPadRight);  // the last 10
+    for (int i = 0; i < 3; ++i) Press(host::kPadDown);
+    Press(host::kPadRight);  // result 0
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }));
+    EXPECT_TRUE(board.filterApplied);
+    EXPECT_EQ(board.filter.matchCount, 1);
+    EXPECT_EQ(board.filter.results, 1);
+    const MatchLogLine& numbers = board.statistics.Line(20);
+    EXPECT_EQ(numbers.values[0], 12);
+    EXPECT_EQ(numbers.values[1], 10);
+    EXPECT_EQ(numbers.values[5], 2);
+    EXPECT_EQ(numbers.values[6], 0) << "six matches pass";
+    // Cancel in the window keeps the filter.
+    Press(host::kPadStart);
+    ASSERT_TRUE(RunUntil([&] { return board.filterWindow.state == 2; }));
+    Press(host::kPadLeft);
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kList; }));
+    EXPECT_EQ(board.filter.matchCount, 1);
+    // Cancel closes the panel and then the board.
+    Press(host::kPadB);
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kClosed; }));
 }
 
 }  // namespace
