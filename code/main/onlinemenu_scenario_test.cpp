@@ -26,7 +26,7 @@
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/replayboard.h"
-#include "platform/storefront/steam.h"
+#include "platform/storefront/steamsession.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
@@ -376,7 +376,7 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     // over again once the player has closed it.
     Press(host::kPadA);
     EXPECT_EQ(ranking.state, 5);
-    ASSERT_TRUE(RunUntil([&] { return plx::Steam::IsOverlayActive(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return GetSteamSessionManager().IsOverlayActive(); }, 60));
     EXPECT_EQ(ranking.replayBoard.state, CReplayBoard::kOverlay);
     char page[40];
     std::snprintf(page, sizeof page, "steamid:%llu", static_cast<unsigned long long>(ranking.replayBoard.targetAccount));

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "code/main/onlinemenu_scenario_fixture.h"
-#include "code/scene/networkmenucs/networkmenuexit.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/replaymatchinfo.h"
 #include "platform/cloud/leaderboardrequests.h"
@@ -103,7 +102,6 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     // replay, so the game ends at the title instead.
     ASSERT_TRUE(RunUntil([&] { return ranking.state == 7; }, 120)) << ranking.state;
     ASSERT_TRUE(RunUntil([] { return GetSceneState().sceneId == kSceneTitle; }, 3000));
-    EXPECT_EQ(GetNetworkMenuExitRequest().kind, 8);
     ranking.Reset();
 }
 

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "code/padinput/controllingpad.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "network/profile/networkprofile.h"
 
 namespace {
@@ -37,32 +36,12 @@ TEST(PlayerInfoPanelLines, SituationMessagesAndTheTwoLines)
     EXPECT_EQ(CNetworkPlayerInfoPanel::CaptionText(""), "") << "an empty caption draws no prefix";
 }
 
-class PlayerInfoPanelTest : public PadLayerTest {
+class PlayerInfoPanelTest : public OnlineMenuPadTest {
 protected:
-    void SetUp() override
-    {
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
-    }
-    void TearDown() override { OnlineMenuControllingPad() = -1; }
-    void Step()
-    {
-        Frame();
-        panel.Update();
-    }
-    void Press(std::uint16_t button)
-    {
-        fake->controllers[0] = host::ControllerState{.buttons = button};
-        Step();
-        fake->controllers[0] = host::ControllerState{};
-        Step();
-    }
+    void UpdateScreen() override { panel.Update(); }
     bool RunUntil(int32_t state)
     {
-        for (int i = 0; i < 60 && panel.state != state; ++i) Step();
-        return panel.state == state;
+        return OnlineMenuPadTest::RunUntil([&] { return panel.state == state; });
     }
 
     CNetworkPlayerProfile profile;

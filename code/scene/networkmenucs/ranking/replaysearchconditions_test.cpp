@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "code/loadcharaset/btlcharatbl.h"
-#include "code/padinput/controllingpad.h"
-#include "code/sceneproc/padlayer_testfixture.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "librariesandsdks/dxtools/testing/tempdatafolder.h"
 
 namespace {
 
-class SearchConditionsTest : public PadLayerTest {
+class SearchConditionsTest : public OnlineMenuPadTest {
 protected:
     void SetUp() override
     {
@@ -26,34 +25,19 @@ protected:
                      "  ],\n"
                      "};\n");
         ASSERT_TRUE(LoadBtlCharaTable());
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
+        OnlineMenuPadTest::SetUp();
     }
     void TearDown() override
     {
-        OnlineMenuControllingPad() = -1;
+        OnlineMenuPadTest::TearDown();
         GetBtlCharaTable().Release();
     }
-    void Step()
-    {
-        Frame();
-        window.Update();
-    }
-    void Press(std::uint16_t button)
-    {
-        fake->controllers[0] = host::ControllerState{.buttons = button};
-        Step();
-        fake->controllers[0] = host::ControllerState{};
-        Step();
-    }
+    void UpdateScreen() override { window.Update(); }
     // Opens on the conditions and runs until the window takes input.
     void OpenOn(const ReplaySearchConditions& given)
     {
         window.Open(given);
-        for (int i = 0; i < 30 && window.state != 2; ++i) Step();
-        ASSERT_EQ(window.state, 2);
+        ASSERT_TRUE(RunUntil([&] { return window.state == 2; }));
     }
     // Runs until the window has closed; false when it has not.
     bool Finish()

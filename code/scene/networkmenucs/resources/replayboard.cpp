@@ -23,6 +23,7 @@
 #include "platform/cloud/leaderboardrequests.h"
 #include "platform/storefront/networkhub.h"
 #include "platform/storefront/steam.h"
+#include "platform/storefront/steamsession.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void CReplayBoard::Update()
     case kOverlay:
         // The overlay is reported shown a frame after the request; the board waits until it has
         // been shown and closed again.
-        if (plx::Steam::IsOverlayActive()) overlaySeen_ = true;
+        if (GetSteamSessionManager().IsOverlayActive()) overlaySeen_ = true;
         else if (overlaySeen_) Close();
         return;
     default: return;

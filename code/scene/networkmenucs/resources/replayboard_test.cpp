@@ -10,9 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "code/padinput/controllingpad.h"
+#include "code/scene/networkmenucs/ranking/menupadtestfixture.h"
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
-#include "code/sceneproc/padlayer_testfixture.h"
 #include "network/profile/networkprofile.h"
 #include "code/scene_sub/netcommondialog.h"
 #include "code/scene_sub/scenedlgbase.h"
@@ -224,39 +223,19 @@ TEST_F(ReplayBoardTest, AskingAtOnceWithoutAReplayStaysIdleAndANumberlessObjectI
 
 // The own profile driven by a scripted controller on pad 0: the panel's activity page and start
 // open the conditions window; the conditions taken narrow the statistics.
-class OwnProfileBoardTest : public PadLayerTest {
+class OwnProfileBoardTest : public OnlineMenuPadTest {
 protected:
     void SetUp() override
     {
-        fake->controllers[0] = host::ControllerState{};
-        Start();
-        OnlineMenuControllingPad() = 0;
-        Frame();
+        OnlineMenuPadTest::SetUp();
         GetLocalProfile().Clear();
     }
     void TearDown() override
     {
-        OnlineMenuControllingPad() = -1;
+        OnlineMenuPadTest::TearDown();
         GetLocalProfile().Clear();
     }
-    void Step()
-    {
-        Frame();
-        board.Update();
-    }
-    void Press(std::uint16_t button)
-    {
-        fake->controllers[0] = host::ControllerState{.buttons = button};
-        Step();
-        fake->controllers[0] = host::ControllerState{};
-        Step();
-    }
-    template <typename F>
-    bool RunUntil(F&& done)
-    {
-        for (int i = 0; i < 60 && !done(); ++i) Step();
-        return done();
-    }
+    void UpdateScreen() override { board.Update(); }
 
     CReplayBoard board;
 };
