@@ -497,6 +497,8 @@ void CNetworkRankingMode::Draw()
     if (state == 3) PrepareVisibleRows();
     list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
+    list.visual.category = kind;
+    list.visual.character = GetRankingRowStore().displayedCharacter;
     list.filtered = listMode == kRankingSingleSlotView;
     list.Draw();
     if (state >= 5 && state <= 7) replayBoard.Draw(kReplayBoardLayer);

@@ -39,25 +39,6 @@ CNetworkRankRowInfo RowPlayer(const char* name, uint64_t account)
 
 }  // namespace
 
-void CRankingListScreenVisual::Open(int32_t listMode)
-{
-    Reset();
-    mode = listMode;
-    state = 1;
-}
-
-void CRankingListScreenVisual::Update()
-{
-    switch (state) {
-    case 1: state = 2; break;
-    case 2:
-        if (closing) state = 6;
-        break;
-    case 3: state = 4; break;
-    default: break;
-    }
-}
-
 RankingScrollPosition ScaleRankingScrollPosition(int32_t first, int32_t total)
 {
     if (total < 1000) return {first, total};
@@ -93,11 +74,11 @@ void CNetworkRankingListProcess::Reset()
     columns_.Setup(this, &cursor_);
 }
 
-void CNetworkRankingListProcess::Open(int32_t listMode)
+void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t character, int32_t row)
 {
     Reset();
     mode = listMode;
-    visual.Open(listMode);
+    visual.Open(listMode, kind, character, row);
     state = 1;
 }
 
@@ -116,7 +97,7 @@ void CNetworkRankingListProcess::RequestClose()
 {
     result = 1;
     CloseHelpBar();
-    visual.state = 3;
+    visual.Close();
     state = 3;
 }
 
@@ -158,6 +139,7 @@ void CNetworkRankingListProcess::Update()
 
 void CNetworkRankingListProcess::Draw()
 {
+    if (state >= 1 && state <= 6) visual.Draw();
     if (state == 2 || state == 5) DrawList();
     if (helpBar != nullptr) helpBar->Draw();
 }
