@@ -128,7 +128,10 @@ void CNetworkPlayerInfoPanel::Update()
             state = 3;
         }
         return;
-    case 3: state = 4; return;
+    case 3:
+        ShowPageLines();
+        state = 4;
+        return;
     case 4: UpdatePages(); return;
     case 5:
     case 6: {
@@ -152,6 +155,12 @@ void CNetworkPlayerInfoPanel::Update()
     }
 }
 
+// The lines name the situation of the opening kind and count the page out of the six.
+void CNetworkPlayerInfoPanel::ShowPageLines()
+{
+    SetLines(SituationMessage(false, openingKind, false), page, kPages, nullptr);
+}
+
 void CNetworkPlayerInfoPanel::UpdatePages()
 {
     CPadState pad;
@@ -159,6 +168,7 @@ void CNetworkPlayerInfoPanel::UpdatePages()
     const uint8_t direction = DirectionByte(pad.Direction(), 1);
     if (direction == 4 || direction == 6) {
         page = (page + (direction == 6 ? 1 : kPages - 1)) % kPages;
+        ShowPageLines();
         PlayCursorSe();
     }
     if (pad.Test(1u << 1, 1)) {

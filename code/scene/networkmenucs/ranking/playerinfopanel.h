@@ -62,6 +62,7 @@ public:
 
 private:
     void UpdatePages();
+    void ShowPageLines();
     void DrawWindow() const;
     void DrawPage() const;
     [[nodiscard]] bool WindowArrived() const;

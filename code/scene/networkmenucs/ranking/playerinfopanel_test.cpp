@@ -60,6 +60,9 @@ TEST_F(PlayerInfoPanelTest, OpensOnTheProfileTurnsPagesAndClosesWithCancel)
     Press(host::kPadRight);
     Press(host::kPadRight);
     EXPECT_EQ(panel.page, 1);
+    EXPECT_EQ(panel.secondLine.text, std::string(GetKeyGuideRowText(58)) + "2" + GetKeyGuideRowText(63) + "6" +
+                                         GetKeyGuideRowText(64))
+        << "page 2 of 6";
     // Button 1 asks the owner for the replay and keeps the panel open.
     Press(host::kPadY);
     EXPECT_TRUE(panel.profileRequest);
