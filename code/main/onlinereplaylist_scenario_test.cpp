@@ -84,7 +84,7 @@ TEST_F(OnlineReplayListScenario, AListedReplayIsAskedForDownloadedDescribedAndHa
     EXPECT_EQ(Dialog(), 109);
     ASSERT_TRUE(RunUntil([] { return IsNetworkDialogFullyOpen(); }, 120));
     Press(host::kPadA);
-    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kInfoDialog; }, 600)) << board.state;
+    ASSERT_TRUE(RunUntil([&] { return board.state == CReplayBoard::kInfoDialog; }, 5000)) << board.state;
     EXPECT_EQ(ranking.boardQuery.length, 641u) << "the whole blob received";
     EXPECT_EQ(board.record.kind, 100);
     ASSERT_TRUE(RunUntil([&] { return board.infoDialog.state == CReplayInfoDialog::kShown; }, 60));

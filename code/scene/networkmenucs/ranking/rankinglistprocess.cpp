@@ -220,7 +220,9 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
     columns_.DrawRow(0, 0, RowPlayer(row->name, row->account.id), true, true);
     const int64_t score = int64_t(uint64_t(row->scoreHi) << 32 | row->scoreLo);
     switch (layout) {
-    case 2: columns_.DrawSmallCountColumn(row->scoreLo); break;
+    // Kind 3 and kind 6 boards count up to 999, centred in their column.
+    case 2:
+    case 5: columns_.DrawSmallCountColumn(row->scoreLo); break;
     case 3: columns_.DrawInt64Column(score); break;
     case 4: columns_.DrawTimeColumn(int32_t(row->scoreLo)); break;
     default: columns_.DrawScoreColumn(int32_t(row->scoreLo)); break;

@@ -241,7 +241,7 @@ void CReplayBoard::UpdateQuestion()
 
 bool CReplayBoard::RequestReplayData()
 {
-    if (largeData_ != nullptr || destination == nullptr || destination->data == nullptr ||
+    if (largeDataRunning_ || destination == nullptr || destination->data == nullptr ||
         IsLeaderboardSlotIssued(kLargeDataSlot)) {
         return false;
     }
@@ -254,16 +254,25 @@ bool CReplayBoard::RequestReplayData()
         ReleaseLeaderboardSlot(kLargeDataSlot);
         return false;
     }
-    largeData_ = request;
+    largeDataRunning_ = true;
     return true;
+}
+
+CNpCppWebApiLeaderboardsGetLargeDataByObjectId* CReplayBoard::LargeDataRequest() const
+{
+    // The leaderboard table owns the request; leaving the online service may have released it.
+    if (!largeDataRunning_ || GetLeaderboardSlotKind(kLargeDataSlot) != kBoardSlotLargeData) return nullptr;
+    return dynamic_cast<CNpCppWebApiLeaderboardsGetLargeDataByObjectId*>(GetLeaderboardSlotRequest(kLargeDataSlot));
 }
 
 void CReplayBoard::ReleaseLargeData()
 {
-    if (largeData_ == nullptr) return;
-    largeData_->Abort();
-    ReleaseLeaderboardSlot(kLargeDataSlot);
-    largeData_ = nullptr;
+    if (!largeDataRunning_) return;
+    if (CNpCppWebApiLeaderboardsGetLargeDataByObjectId* request = LargeDataRequest()) {
+        request->Abort();
+        ReleaseLeaderboardSlot(kLargeDataSlot);
+    }
+    largeDataRunning_ = false;
 }
 
 void CReplayBoard::UpdateCloudDownload()
@@ -295,18 +304,18 @@ void CReplayBoard::UpdateLargeDownload()
 {
     UpdateSharedNowLoading();
     UpdateNetworkDialog();
-    if (PollLeaderboardRequest(kLargeDataSlot)) return;
+    CNpCppWebApiLeaderboardsGetLargeDataByObjectId* request = LargeDataRequest();
+    if (request != nullptr && PollLeaderboardRequest(kLargeDataSlot)) return;
     if (CloseNetworkNoticeAfter(1)) return;
     CloseNetworkDialog();
-    const bool ok = GetLeaderboardResult(kLargeDataSlot) >= 0 && largeData_ != nullptr && largeData_->IsDone();
-    const size_t received = ok ? size_t(std::max<int64_t>(largeData_->Total(), 0)) : 0;
+    const bool ok = request != nullptr && GetLeaderboardResult(kLargeDataSlot) >= 0 && request->IsDone();
+    const size_t received = ok ? size_t(std::max<int64_t>(request->Total(), 0)) : 0;
     // A download larger than the destination is not copied, and then nothing is decoded: the
     // buffer's previous content is no replay of this entry.
-    const bool stored = received > 0 && destination != nullptr &&
-                        destination->StoreData(largeData_->Data().data(), std::min(received, largeData_->Data().size())) &&
-                        received <= largeData_->Data().size();
-    ReleaseLeaderboardSlot(kLargeDataSlot);
-    largeData_ = nullptr;
+    const bool stored = received > 0 && received <= request->Data().size() && destination != nullptr &&
+                        destination->StoreData(request->Data().data(), received);
+    if (request != nullptr) ReleaseLeaderboardSlot(kLargeDataSlot);
+    largeDataRunning_ = false;
     if (!stored) {
         Fail();
         return;

@@ -141,8 +141,11 @@ private:
     void HandOverForPlayback(bool reopen);
     void ReleaseLargeData();
 
-    // The large-data request while it runs (owned by the leaderboard table's slot).
-    CNpCppWebApiLeaderboardsGetLargeDataByObjectId* largeData_ = nullptr;
+    // The large-data request of the leaderboard table's slot while this board's runs; null when
+    // the slot holds none (anymore).
+    [[nodiscard]] CNpCppWebApiLeaderboardsGetLargeDataByObjectId* LargeDataRequest() const;
+
+    bool largeDataRunning_ = false;
     bool cloudRunning_ = false;
     bool overlaySeen_ = false;
     // The dialog of state 10 or 11 was answered with its confirming choice.
