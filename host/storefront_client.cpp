@@ -247,6 +247,11 @@ void Client::ActivateGameOverlayToStore(uint32_t appId, int32_t flag)
     ActivateGameOverlay("store:" + std::to_string(appId) + ":" + std::to_string(flag));
 }
 
+void Client::ActivateGameOverlayToUser(std::string_view dialog, StoreId user)
+{
+    ActivateGameOverlay(std::string(dialog) + ":" + std::to_string(user));
+}
+
 void Client::CloseOverlay()
 {
     Event e;

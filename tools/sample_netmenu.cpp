@@ -100,7 +100,11 @@ void AddNetMenuTextTables(CSampleDataBuilder& data)
     add("player_match_search_setting.csv", NetMenuSettingRows("Search setting", 14, 5));
     add("player_match_create_setting.csv", NetMenuSettingRows("Room setting", 20, 12));
     add("tournament.csv", "Tournament\r\n");
-    add("ranking.csv", NetMenuNumberedRows("Ranking", 104, {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}}));
+    add("ranking.csv", NetMenuNumberedRows("Ranking", 117,
+                                           {{52, "WIN RATE"}, {53, "MATCHES PLAYED"}, {104, "SEARCH CONDITIONS"},
+                                            {105, "MATCHES"}, {106, "DATE"}, {107, "CHARACTER"}, {108, "RESULT"},
+                                            {109, "ANY"}, {110, "LAST 100"}, {111, "LAST 10"}, {112, "LAST 1"},
+                                            {113, "THIS MONTH"}, {114, "TODAY"}, {115, "WINS"}, {116, "LOSSES"}}));
     add("player_list.csv", NetMenuNumberedRows("Player list", 15));
     add("number.csv", NetMenuNumberedRows("No.", 12));
     add("player_name.csv", NetMenuNumberedRows("?", 64));

@@ -25,6 +25,8 @@
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
 #include "code/scene/networkmenucs/networkmenubgm.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
+#include "code/scene/networkmenucs/resources/replayboard.h"
+#include "platform/storefront/steamsession.h"
 #include "code/scene/networkmenucs/resources/bgmlist.h"
 #include "librariesandsdks/gamelibrary/soundproc.h"
 #include "code/scene/networkmenucs/resources/netavatarreflection.h"
@@ -368,6 +370,30 @@ TEST_F(OnlineMenuScenario, TheRankingsListTheBoardAndCancelGoesBackToTheTopMenu)
     for (int i = 0; i < 5; ++i) Press(host::kPadDown);
     EXPECT_EQ(ranking.cursor, 0);
     EXPECT_EQ(ranking.topRow, 0);
+    EXPECT_EQ(Menu().helpBar.messageId, 36) << "the help of the point rankings";
+
+    // Confirm on a row: the storefront's page of that player opens over the list; the list takes
+    // over again once the player has closed it.
+    Press(host::kPadA);
+    EXPECT_EQ(ranking.state, 5);
+    ASSERT_TRUE(RunUntil([&] { return GetSteamSessionManager().IsOverlayActive(); }, 60));
+    EXPECT_EQ(ranking.replayBoard.state, CReplayBoard::kOverlay);
+    char page[40];
+    std::snprintf(page, sizeof page, "steamid:%llu", static_cast<unsigned long long>(ranking.replayBoard.targetAccount));
+    EXPECT_EQ(user_.context.client->LastOverlayRequest(), page);
+    user_.context.client->CloseOverlay();
+    ASSERT_TRUE(RunUntil([&] { return ranking.state == 3; }, 60)) << ranking.state;
+    // Button 0 looks for the player's own rank: found, the list jumps to it; not on the board, a
+    // notice says so; either way the list is browsed again.
+    Press(host::kPadX);
+    EXPECT_EQ(ranking.state, 8);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Dialog() == 71 && IsNetworkDialogFullyOpen()) Press(host::kPadA);
+            return ranking.state == 3;
+        },
+        1200))
+        << ranking.state;
 
     Press(host::kPadB);
     ASSERT_TRUE(RunUntil([&] { return Menu().state == 12 && process.state == 3; }, 600))

@@ -468,3 +468,4 @@ int BeginReplaySave(int32_t inputOption, int32_t inputBits, int32_t autoMode, co
 void UpdateReplaySaveDialog() { GetSaveDataReplay().Update(); }
 void DrawReplaySaveDialog(int32_t priority) { GetSaveDataReplay().Draw(priority); }
 bool LoadReplaySaveTexts() { return GetSaveDataReplay().LoadTexts(); }
+bool IsReplaySaveAvailable() { return !GetSaveDataReplay().Texts().empty(); }

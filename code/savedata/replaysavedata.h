@@ -133,3 +133,5 @@ int BeginReplaySave(int32_t inputOption, int32_t inputBits, int32_t autoMode, co
 void UpdateReplaySaveDialog();
 void DrawReplaySaveDialog(int32_t priority);
 bool LoadReplaySaveTexts();
+// Whether replays can be saved: the save flow's message texts were loaded at start-up.
+[[nodiscard]] bool IsReplaySaveAvailable();

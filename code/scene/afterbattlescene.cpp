@@ -559,8 +559,10 @@ int32_t WinDemoLeaveDispatch()
     if (AfterBattleIsVersusPlay() && st.challengerReturn == 0) {
         const bool online = GetMatchStream().networkBattle != 0;
         if (IsReplayPlayback()) {
-            // A replay from the viewer's lists goes back to the viewer through the title.
-            GetOnlineReturnFlags().pendingView = IsReplayFromViewer() ? GetReplaySource() : -1;
+            // A replay from the viewer's lists goes back to the viewer through the title, one of
+            // the online lists (source 2) back to the online menu.
+            const int32_t source = GetReplaySource();
+            GetOnlineReturnFlags().pendingView = IsReplayFromViewer() || source == 2 ? source : -1;
             ChangeScene(kSceneTitle);
             GetSceneState().entryParameter = 100;
         } else if (st.leaveChoice == kLeaveRematch && IsRoomBattle()) {

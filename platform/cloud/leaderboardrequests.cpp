@@ -87,7 +87,8 @@ void CNpMemberParam::SetFromEntry(const LeaderboardEntryRecord& entry, const uin
         const uint16_t fields[6] = {c.year, c.month, c.day, c.hour, c.minute, c.second};
         std::copy(std::begin(fields), std::end(fields), date);
     }
-    objectId = std::to_string(entry.content);
+    // Only an entry with attached data names it.
+    objectId = entry.hasContent != 0 ? std::to_string(entry.content) : std::string();
 }
 
 // ---- ranking ----

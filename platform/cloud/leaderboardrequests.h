@@ -38,6 +38,7 @@ struct CNpMemberParam {
     CNpScoreData data;
     // Year, month, day, hour, minute, second of the record time (local); all 0 without one.
     uint16_t date[6] = {};
+    // The attached data's object id; empty when the entry has none.
     std::string objectId;
 
     void Reset();

@@ -127,6 +127,14 @@ void Steam::OpenInviteOverlay()
     if (host::store::Client* client = SteamClient()) client->ActivateGameOverlay("LobbyInvite");
 }
 
+bool Steam::OpenUserOverlay(uint64_t user)
+{
+    host::store::Client* client = SteamClient();
+    if (client == nullptr) return false;
+    client->ActivateGameOverlayToUser("steamid", user);
+    return true;
+}
+
 void Steam::GetLocalUserId(uint64_t* id) const
 {
     host::store::Client* client = SteamClient();

@@ -58,6 +58,9 @@ public:
     // Destroys the achievements object, drops the callbacks and shuts the client down.
     void StopStorefront();
     void OpenInviteOverlay();
+    // The overlay's page of a user (dialog "steamid"); the overlay callback reports it shown and
+    // closed. False without a storefront.
+    bool OpenUserOverlay(uint64_t user);
     void GetLocalUserId(uint64_t* id) const;
 
     using Listener = std::function<void(const host::store::Event&)>;

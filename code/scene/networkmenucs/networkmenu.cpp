@@ -247,7 +247,7 @@ int32_t StepTopMenu()
     case 9: SetState(18); return 0;
     case 10:
     case 12:
-        m.ranking.Open(m.topMenu.result == 10 ? 0 : 1);
+        m.ranking.Open(m.topMenu.result == 10 ? 0 : 1, &m.helpBar);
         m.loadingDisplayMode = m.topMenu.result == 10 ? 6 : 8;
         SetState(m.topMenu.result == 10 ? 19 : 21);
         return 0;
@@ -342,7 +342,9 @@ int32_t StepRanking()
     if (ProblemCheck(3)) return 0;
     if (m.ranking.Update()) {
         if (m.ranking.state != 7) return 0;
-        GetNetworkMenuExitRequest().Set(8);
+        CNetworkMenuExitRequest& exit = GetNetworkMenuExitRequest();
+        exit.Set(8);
+        exit.argument = reinterpret_cast<intptr_t>(m.ranking.replayBoard.PlayRecord());
         return 2;
     }
     CloseNetworkDialog();
@@ -632,13 +634,20 @@ void EnterNetworkMenuByKind()
         }
     case 6: OpenNetworkTopMenuAfterReturn(); return;
     case 7:
+        if (m.ranking.state == 7) {
+            // Back from a replay of the list: the list and its board take up where they were.
+            SetState(m.ranking.group == 0 ? 19 : 21);
+            m.loadingDisplayMode = m.ranking.group == 0 ? 6 : 8;
+            m.ranking.ReturnFromReplay();
+            return;
+        }
         if (m.ranking.group == 0) {
             SetState(19);
-            m.ranking.Open(0);
+            m.ranking.Open(0, &m.helpBar);
             m.loadingDisplayMode = 6;
         } else {
             SetState(21);
-            m.ranking.Open(1);
+            m.ranking.Open(1, &m.helpBar);
             m.loadingDisplayMode = 8;
         }
         return;

@@ -5,6 +5,7 @@
 #include "code/btlfunc/world/btlframe.h"
 #include "code/sceneproc/gamemode.h"
 #include "code/sceneproc/sceneproc.h"
+#include "code/scene/replayviewer/replayrecords.h"
 #include "code/sceneproc/volumes.h"
 #include "network/match/onlineflags.h"
 
@@ -57,6 +58,16 @@ void ApplyNetworkMenuExitRequest()
     case 10: return;
     case 1: LeaveForFreeCharacterSelect(); return;
     case 11: LeaveForTitle(); return;
+    case 8:
+        // A replay of the online lists: played through the versus screen (source 2); one that
+        // cannot be played ends at the title.
+        CommonLeaveSteps();
+        if (g_request.argument != 0 &&
+            StartReplayPlayback(2, reinterpret_cast<const uint8_t*>(g_request.argument)) == 1) {
+            return;
+        }
+        LeaveForTitle();
+        return;
     default:
         // The battle, character select and replay set-ups of the other kinds come with the modes
         // that ask for them; until then such a request ends at the title instead of in a scene

@@ -50,7 +50,11 @@ int32_t GetHelpMessageRow(int32_t messageId)
 
 const char* GetHelpMessageText(int32_t messageId)
 {
-    const int32_t row = GetHelpMessageRow(messageId);
+    return GetKeyGuideRowText(GetHelpMessageRow(messageId));
+}
+
+const char* GetKeyGuideRowText(int32_t row)
+{
     const NetworkKeyGuideRowReader reader = KeyGuideRowReader();
     if (row < 0 || reader == nullptr) return "";
     const char* text = reader(row);

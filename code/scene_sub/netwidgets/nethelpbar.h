@@ -18,6 +18,8 @@ void SetNetworkKeyGuideRowReader(NetworkKeyGuideRowReader reader);
 [[nodiscard]] int32_t GetHelpMessageRow(int32_t messageId);
 // The row's text of a help-message id; "" when it or its row is missing.
 [[nodiscard]] const char* GetHelpMessageText(int32_t messageId);
+// A row of the key-guide table read directly; "" when it is missing.
+[[nodiscard]] const char* GetKeyGuideRowText(int32_t row);
 
 class CNetworkMenuHelpBar {
 public:

@@ -8,6 +8,7 @@
 #include "code/scene/networkmenucs/ranking/rankinglistprocess.h"
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene_sub/netcommondialog.h"
+#include "code/scene_sub/netwidgets/netnowloading.h"
 #include "code/scene_sub/netwidgets/netplayerinfo.h"
 #include "network/profile/leaderboardtable.h"
 #include "network/transport/netframe.h"
@@ -23,6 +24,22 @@ constexpr int32_t kPageJump = 100;
 constexpr int32_t kSwitchDelay = 30;
 // The leaderboard table slot of the own-entry request (0-2 are the page buffers').
 constexpr int32_t kOwnEntrySlot = 3;
+// The leaderboard table slot of the own-rank search.
+constexpr int32_t kSearchSlot = 4;
+constexpr int32_t kSearchDialogFrames = 900;
+constexpr int32_t kSearchNowLoadingPriority = 900;
+constexpr int32_t kTopListRowsForReload = 26;
+constexpr int32_t kReplayBoardLayer = 600;
+
+// The replay kind of an entry's details (its first word): 0 -> 2, 1 -> 1, 2 -> 0, 3 -> 3, 4 -> 4.
+int32_t ReplayKindOfEntry(const CNpMemberParam& entry)
+{
+    if (entry.data.largeLength < 4) return -1;
+    const uint8_t* d = entry.data.large.data();
+    const uint32_t word = uint32_t(d[0]) << 24 | uint32_t(d[1]) << 16 | uint32_t(d[2]) << 8 | d[3];
+    static constexpr int32_t kKinds[5] = {2, 1, 0, 3, 4};
+    return word < 5 ? kKinds[word] : -1;
+}
 
 bool PadHeld(const CPadState& pad, int32_t button)
 {
@@ -44,9 +61,24 @@ bool IsRankingHoldStep(int32_t n)
     return false;
 }
 
+void CNetworkRankingSearch::Reset()
+{
+    state = 0;
+    screenKind = 0;
+    failed = notFound = false;
+    foundRank = 0;
+    query.Release();
+}
+
 void CNetworkRankingMode::Reset()
 {
     CloseRequests();
+    if (search.state == 1) ReleaseLeaderboardSlot(kSearchSlot);
+    search.Reset();
+    altRows = false;
+    replayBoard.Reset();
+    boardQuery.Reset();
+    drawDelay = 0;
     group = state = 0;
     result = 0;
     frameCounter = cursor = topRow = kind = board = 0;
@@ -63,13 +95,16 @@ void CNetworkRankingMode::Reset()
     boardLists.Clear();
 }
 
-void CNetworkRankingMode::Open(int32_t listGroup)
+void CNetworkRankingMode::Open(int32_t listGroup, CNetworkMenuHelpBar* bar)
 {
     Reset();
     group = listGroup;
     boardLists.Build();
     GetRankingRowStore().displayedCharacter = kRankingAllCharacters;
-    GetNetworkRankingListProcess().Open(group == 0 ? 0 : 1);
+    CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+    list.Open(group == 0 ? 0 : 1);
+    list.SetHelpBar(bar);
+    list.OpenHelpBar();
     state = 1;
 }
 
@@ -115,8 +150,9 @@ int32_t CNetworkRankingMode::FinishSlot(int32_t slot)
     if (PollLeaderboardRequest(slot)) return -1;
     const bool ok = GetLeaderboardResult(slot) >= 0;
     auto* live = dynamic_cast<CNpCppWebApiLeaderboardsGetRanking*>(GetLeaderboardSlotRequest(slot));
-    CNpCppWebApiLeaderboardsGetRanking* kept =
-        (slot == kOwnEntrySlot ? ownQuery : pageSlots[size_t(slot)]).Request();
+    CNetworkRankingRequestSlot& query =
+        slot == kOwnEntrySlot ? ownQuery : (slot == kSearchSlot ? search.query : pageSlots[size_t(slot)]);
+    CNpCppWebApiLeaderboardsGetRanking* kept = query.Request();
     if (ok && live != nullptr && kept != nullptr) kept->CopyResultsFrom(*live);
     ReleaseLeaderboardSlot(slot);
     return ok && live != nullptr ? 1 : 0;
@@ -190,7 +226,18 @@ bool CNetworkRankingMode::Update()
         result = 0;
         state = 11;
         return false;
+    case 5: UpdateReplayBoard(); return true;
+    case 6: {
+        CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+        list.Update();
+        if (list.state == 6) state = 7;
+        return true;
+    }
     case 7: return true;
+    case 8:
+        GetNetworkRankingListProcess().Update();
+        UpdateOwnRankSearch();
+        return true;
     case 10: {
         CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
         list.Update();
@@ -261,9 +308,18 @@ void CNetworkRankingMode::UpdateBrowse()
     if (!CheckLeave(true, pad) || !UpdateSwitchInput(pad)) return;
 
     MoveByHold(pad);
+    if (pad.IsConfirm(1) && total > 0 && !AnyPageLoading() && SlotOfRank(topRow + 1) >= 0) {
+        PlayDecideSe();
+        OpenSelectedEntry();
+        return;
+    }
     if (PadPressed(pad, 1) && !AnyPageLoading()) {
         PlayDecideSe();
         StartList(listMode == kRankingRangeView ? kRankingSingleSlotView : kRankingRangeView, currentSlot);
+        return;
+    }
+    if (PadPressed(pad, 0) && total > 0 && !AnyPageLoading()) {
+        StartOwnRankSearch();
         return;
     }
     if (pad.TestStart(1) && total > 0) {
@@ -271,6 +327,7 @@ void CNetworkRankingMode::UpdateBrowse()
         PlayDecideSe();
     }
     MovePages(pad);
+    if (group == 1 && pad.IsSelectPressed() && total > 0) altRows = !altRows;
     const uint8_t newDirection = DirectionByte(pad.Direction(), 1);
     const bool directionPressed = newDirection == 2 || newDirection == 8;
     if (!directionPressed && !PadHeld(pad, 6) && !PadHeld(pad, 7) && listMode == kRankingRangeView &&
@@ -432,12 +489,21 @@ void CNetworkRankingMode::CloseRequests()
 
 void CNetworkRankingMode::Draw()
 {
+    if (drawDelay > 0) {
+        --drawDelay;
+        return;
+    }
     CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
     if (state == 3) PrepareVisibleRows();
     list.SetListPosition(topRow, std::max(total, 0));
     list.visual.cursorRow = cursor - topRow;
+    list.visual.category = kind;
+    list.visual.character = GetRankingRowStore().displayedCharacter;
+    list.filtered = listMode == kRankingSingleSlotView;
     list.Draw();
-    if (state == 4) DrawNetworkDialog();
+    if (state >= 5 && state <= 7) replayBoard.Draw(kReplayBoardLayer);
+    if (state == 8 && search.state == 1) DrawSharedNowLoading();
+    if (state == 4 || (state == 8 && (search.state == 1 || search.state == 2))) DrawNetworkDialog();
 }
 
 void CNetworkRankingMode::PrepareVisibleRows()
@@ -445,6 +511,7 @@ void CNetworkRankingMode::PrepareVisibleRows()
     CRankingRowStore& store = GetRankingRowStore();
     store.listStatus = 0;
     store.aroundUser = listMode == kRankingSingleSlotView;
+    store.altRows = altRows;
     if (kindSwitchPending != 0 || boardSwitchPending != 0 || (AnyPageLoading() && CurrentBoard() != listBoard)) {
         store.listStatus = 2;
         return;
@@ -598,4 +665,168 @@ void CNetworkRankingMode::ReadOwnEntry()
     }
     DecodeOwnEntry(store, group, ownKind, entry, GetNetwork().OwnAccountId());
     store.fetchStatus = 8;
+}
+
+// ---- the own-rank search ----
+
+void CNetworkRankingMode::StartOwnRankSearch()
+{
+    PlayDecideSe();
+    CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+    list.CloseHelpBar();
+    search.Reset();
+    search.query.SetUp(1, CNetworkRankingRequestSlot::kUsers);
+    search.query.SetSingleUser(GetNetwork().OwnAccountId(), 0);
+    search.query.SetBoard(CurrentBoard());
+    search.query.SetFirstRank(1);
+    search.screenKind = list.mode;
+    if (StartRequestIn(kSearchSlot, search.query)) {
+        SetNowLoadingPriority(kSearchNowLoadingPriority);
+        ShowNetworkDialog(search.screenKind == 0 ? 70 : 181, 0, 0);
+        search.state = 1;
+    } else {
+        search.failed = true;
+        search.state = 3;
+    }
+    state = 8;
+}
+
+void CNetworkRankingMode::StepSearch()
+{
+    UpdateSharedNowLoading();
+    UpdateNetworkDialog();
+    if (PollLeaderboardRequest(kSearchSlot)) return;
+    // The searching notice stays up for a moment even when the answer is immediate.
+    if (CloseNetworkNoticeAfter(20)) return;
+    CloseNetworkDialog();
+    const int32_t finished = FinishSlot(kSearchSlot);
+    CNpMemberParam entry;
+    if (finished != 1) {
+        search.failed = true;
+        search.state = 3;
+    } else if (GetRankingResultEntry(search.query.Request(), 0, entry) && entry.account.valid != 0) {
+        search.foundRank = entry.rank1;
+        search.state = 3;
+    } else {
+        search.notFound = true;
+        ShowNetworkDialog(search.screenKind == 0 ? 71 : 182, 0, 0);
+        search.state = 2;
+    }
+}
+
+void CNetworkRankingMode::UpdateOwnRankSearch()
+{
+    switch (search.state) {
+    case 1: StepSearch(); return;
+    case 2:
+        if (UpdateNetworkDialog() && CloseNetworkNoticeAfter(kSearchDialogFrames)) return;
+        CloseNetworkDialog();
+        search.state = 3;
+        return;
+    default: break;
+    }
+    const bool failed = search.failed, notFound = search.notFound;
+    const int32_t rank = search.foundRank;
+    search.Reset();
+    GetNetworkRankingListProcess().OpenHelpBar();
+    if (failed || (!notFound && rank == 0)) {
+        ShowLoadError();
+        return;
+    }
+    state = 3;
+    if (!notFound) JumpToRank(rank, GetNetwork().OwnAccountId());
+}
+
+void CNetworkRankingMode::JumpToRank(int32_t rank, uint64_t account)
+{
+    const int32_t r = std::max(rank, 1);
+    const int32_t index =
+        FindRankingEntryByRank(listMode, r, &account, pageSlots[size_t(currentSlot)].Request());
+    cursor = ClampRankingCursor(index, total, nullptr, nullptr);
+    topRow = std::max(std::min(cursor, total - VisibleRows()), 0);
+    if (kindSwitchPending != 0 || boardSwitchPending != 0 || listMode != kRankingRangeView ||
+        total <= kTopListRowsForReload) {
+        return;
+    }
+    // The pages are reloaded around the cursor: the page holding it and the one after.
+    ResetPageSlots(listMode);
+    slotState[size_t(currentSlot)] = 1;
+    slotState[size_t(nextSlot)] = 1;
+    int32_t b = cursor - ((cursor + 1) % kTopListRowsForReload) + 2;
+    if (b - kTopListRowsForReload < 1) b += kTopListRowsForReload;
+    const int32_t n = b + 25 >= topRow + VisibleRows() ? b : b + kTopListRowsForReload;
+    RequestPage(currentSlot, n - kTopListRowsForReload, kTopListRowsForReload);
+    if (state == 4) return;
+    RequestPage(nextSlot, n, kTopListRowsForReload);
+}
+
+// ---- the selected entry ----
+
+void CNetworkRankingMode::OpenSelectedEntry()
+{
+    const int32_t rank = cursor + 1;
+    int32_t slot = -1;
+    int32_t index = cursor;
+    if (listMode == kRankingSingleSlotView) {
+        slot = currentSlot;
+    } else {
+        for (const int32_t candidate : {prevSlot, currentSlot, nextSlot}) {
+            const CNetworkRankingRequestSlot& page = pageSlots[size_t(candidate)];
+            if (slotState[size_t(candidate)] == 2 && rank >= page.FirstRank() && rank <= page.LastRank()) {
+                slot = candidate;
+                index = rank - page.FirstRank();
+                break;
+            }
+        }
+    }
+    CNpMemberParam entry;
+    if (slot < 0 || !GetRankingResultEntry(pageSlots[size_t(slot)].Request(), index, entry)) return;
+    const int32_t replayKind = ReplayKindOfEntry(entry);
+    boardQuery.Reset();
+    const bool withReplay = !entry.objectId.empty();
+    if (withReplay) {
+        boardQuery.SetFromEntry(entry, 0, 0);
+        boardQuery.word = CurrentBoard();
+        boardQuery.name = entry.objectId;
+    }
+    CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+    list.CloseHelpBar();
+    // The rankings' entries and entries without a replay open the player's storefront page; a
+    // replay list entry with a replay asks at once whether to download it.
+    const bool askForReplay = withReplay && list.mode == 1;
+    replayBoard.OpenForUser(entry.account.id, replayKind, kReplayFromLargeData, withReplay ? &boardQuery : nullptr,
+                            withReplay, !askForReplay, askForReplay);
+    state = 5;
+}
+
+void CNetworkRankingMode::UpdateReplayBoard()
+{
+    GetNetworkRankingListProcess().Update();
+    CPadState pad;
+    if (!CheckLeave(false, pad)) {
+        replayBoard.RequestClose();
+        return;
+    }
+    replayBoard.Update();
+    if (replayBoard.watchRequested != 0) {
+        CNetworkRankingListProcess& list = GetNetworkRankingListProcess();
+        list.visual.closing = true;
+        list.closeRequest = true;
+        state = 6;
+        return;
+    }
+    if (replayBoard.state == CReplayBoard::kClosed || replayBoard.state == 0) {
+        GetNetworkRankingListProcess().OpenHelpBar();
+        needJumpFetch = false;
+        state = 3;
+    }
+}
+
+void CNetworkRankingMode::ReturnFromReplay()
+{
+    drawDelay = 1;
+    // The list screen closed for the replay: it opens again behind the board.
+    GetNetworkRankingListProcess().Open(group == 0 ? 0 : 1);
+    replayBoard.ReturnFromPlayback();
+    state = 5;
 }

@@ -13,8 +13,25 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/ranking/rankingboards.h"
+#include "code/scene/networkmenucs/resources/replayboard.h"
 
+class CNetworkMenuHelpBar;
 class CPadState;
+
+// The search for the player's own rank (button 0): one request for the player's entry of the
+// board; its serial rank is where the list jumps.
+struct CNetworkRankingSearch {
+    // 0 idle, 1 request running, 2 not-found dialog, 3 done.
+    int32_t state = 0;
+    // The list screen's mode: 0 rankings, 1 replay lists (which dialogs it shows).
+    int32_t screenKind = 0;
+    bool failed = false;
+    bool notFound = false;
+    int32_t foundRank = 0;
+    CNetworkRankingRequestSlot query;
+
+    void Reset();
+};
 
 // Whether a direction held for n frames (0 on the first) moves the cursor this frame: at once,
 // then after 19 frames, every 4th frame, every 2nd frame from frame 80 and every frame from 159.
@@ -26,11 +43,15 @@ public:
     CNetworkRankingMode(const CNetworkRankingMode&) = delete;
     CNetworkRankingMode& operator=(const CNetworkRankingMode&) = delete;
 
-    void Open(int32_t listGroup);
+    // The help bar is the menu's, lent for as long as the mode runs.
+    void Open(int32_t listGroup, CNetworkMenuHelpBar* bar = nullptr);
     void Reset();
     // One frame; false once the mode has finished (state 11).
     bool Update();
     void Draw();
+    // Back from watching a replay of the list: the replay board shows its dialog again, or the
+    // list is browsed again.
+    void ReturnFromReplay();
 
     [[nodiscard]] int32_t VisibleRows() const { return GetRankingPageRows(group); }
     [[nodiscard]] int32_t TopRank() const { return topRow + 1; }
@@ -40,10 +61,14 @@ public:
     bool MoveRow(int32_t delta, int32_t heldFrames);
     // The cursor and the window by delta rows, kept inside the list. True when the cursor moved.
     bool PageBy(int32_t delta);
+    // The cursor and the window on a rank (the entry with that rank and account in the list around
+    // the player); the top list reloads its pages around it.
+    void JumpToRank(int32_t rank, uint64_t account);
 
     int32_t group = 0;
-    // 0 idle, 1 opening, 2 first page loading, 3 browsing, 4 load error, 7 a replay is to be
-    // watched, 10 closing, 11 finished.
+    // 0 idle, 1 opening, 2 first page loading, 3 browsing, 4 load error, 5 an entry open in the
+    // replay board, 6 the list closing for a replay, 7 a replay is to be watched, 8 own-rank
+    // search, 9 a notice after the board, 10 closing, 11 finished.
     int32_t state = 0;
     // On finishing: 0 after a load error, 1 after a normal close.
     uint8_t result = 0;
@@ -71,6 +96,14 @@ public:
     int32_t upHold = 0, downHold = 0, boardHold = 0;
     int32_t pageUpHold = 0, pageDownHold = 0;
     CNetworkRankingBoardLists boardLists;
+    // Replay lists: the select button switches the rows to their other form.
+    bool altRows = false;
+    CNetworkRankingSearch search;
+    // The entry opened from the list and the board that shows it.
+    CReplayBoard replayBoard;
+    CNetworkLeaderboardQuery boardQuery;
+    // Frames Draw skips (the frame the menu comes back from a replay).
+    int32_t drawDelay = 0;
 
 private:
     [[nodiscard]] int32_t CurrentBoard() const;
@@ -106,4 +139,10 @@ private:
     void ShowLoadError();
     void CloseRequests();
     void PrepareVisibleRows();
+    void OpenSelectedEntry();
+    void UpdateReplayBoard();
+    void StartOwnRankSearch();
+    void UpdateOwnRankSearch();
+    // -1 while the request or its notice runs, else the search's next state.
+    void StepSearch();
 };

@@ -77,7 +77,7 @@ protected:
     {
         CNetworkRankingListProcess list;
         list.Open(0);
-        list.Update();
+        for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
         EXPECT_EQ(list.state, 2);
         GetRankingRowStore().listStatus = 3;
         sink.quads.clear();
@@ -118,21 +118,48 @@ TEST_F(RankingListProcessTest, ACancelWaitsUntilTheScreenIsOpen)
     list.Open(1);
     list.closeRequest = true;
     EXPECT_EQ(list.state, 1);
-    list.Update();
+    int frames = 0;
+    for (; frames < 20 && list.state == 1; ++frames) list.Update();
     EXPECT_EQ(list.state, 2) << "the request is taken once the screen is shown";
+    EXPECT_GE(frames, 7) << "the parts fade in first";
     list.Update();
     EXPECT_EQ(list.state, 5);
-    list.Update();
+    // The screen fades to black before the cancel is reported.
+    for (int i = 0; i < 20 && list.state == 5; ++i) list.Update();
     EXPECT_EQ(list.state, 6);
     EXPECT_TRUE(list.finished);
     EXPECT_EQ(list.finishedResult, 3);
 
     list.Open(0);
-    list.Update();
+    for (int i = 0; i < 20 && list.state == 1; ++i) list.Update();
     list.RequestClose();
-    list.Update();
+    for (int i = 0; i < 20 && !list.finished; ++i) list.Update();
     EXPECT_TRUE(list.finished);
     EXPECT_EQ(list.finishedResult, 1);
+}
+
+TEST_F(RankingListProcessTest, TheScreenShowsDotsForRankingsOnlyAndFollowsTheRow)
+{
+    CRankingListScreenVisual visual;
+    visual.Open(0, 2, 27, 0);
+    EXPECT_TRUE(visual.HasPageDots());
+    EXPECT_EQ(visual.RowsPerPage(), 8);
+    for (int i = 0; i < 20 && visual.state == 1; ++i) visual.Update();
+    ASSERT_EQ(visual.state, 2);
+    // A row change while shown moves the body there in 5 frames.
+    visual.cursorRow = 3;
+    visual.Update();
+    int frames = 1;
+    for (; frames < 20 && visual.bodyY.state != 2; ++frames) visual.Update();
+    EXPECT_EQ(frames, 5);
+    EXPECT_NEAR(visual.bodyY.position, CRankingListScreenVisual::RowY(3), 0.5f);
+
+    CRankingListScreenVisual replays;
+    replays.Open(1);
+    EXPECT_FALSE(replays.HasPageDots());
+    EXPECT_EQ(replays.RowsPerPage(), 9);
+    for (int i = 0; i < 20 && replays.state == 1; ++i) replays.Update();
+    EXPECT_EQ(replays.state, 2) << "ready without page dots";
 }
 
 }  // namespace

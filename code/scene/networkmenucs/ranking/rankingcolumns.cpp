@@ -135,13 +135,15 @@ void CNetworkRankingColumns::Setup(const void* owner, CNetworkLayoutCursor* curs
     cursor_ = cursor;
     owner_ = owner;
     layout_.SetColumns(CNetworkMenuRankingLayout::kRanking, owner);
+    kind0Width_ = GetRankingLineWidthKind0();
 }
 
 void CNetworkRankingColumns::BeginKind(int32_t kind, int32_t row)
 {
     if (cursor_ == nullptr) return;
     *cursor_ = CNetworkLayoutCursor{};
-    cursor_->x = CentredLineLeftX(GetRankingLineWidthOfKind(kind));
+    // The line widths were measured once by Setup; kind 0 keeps its own (its layout slot holds 0).
+    cursor_->x = CentredLineLeftX(kind == 0 ? kind0Width_ : layout_.Width(kind));
     row_ = row;
 }
 

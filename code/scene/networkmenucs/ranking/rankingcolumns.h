@@ -75,6 +75,7 @@ private:
     int32_t row_ = 0;
     int32_t alpha_ = 255;
     CNetworkMenuRankingLayout layout_;
+    int32_t kind0Width_ = 0;
     CNetworkLayoutCursor* cursor_ = nullptr;
     const void* owner_ = nullptr;
 };

@@ -173,44 +173,43 @@ int32_t GetRankingColumnKind(int32_t group, int32_t kind)
     return -1;
 }
 
-bool DecodeListEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
-                     uint64_t ownAccount)
+namespace {
+
+// The one decoder behind both entry points: a list row is appended (a blob too short for its
+// layout gives a missing row), an own row replaces the kind's own row (the replay lists keep none).
+bool DecodeEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
+                 uint64_t ownAccount, bool ownRow)
 {
     const int32_t columnKind = GetRankingColumnKind(group, kind);
     if (columnKind < 0) return false;
+    bool ok = false;
     if (columnKind == kReplayRowKind) {
         CReplayRow row;
-        if (!ReadReplayRow(entry, ownAccount, row)) {
-            LogShortBlob(columnKind, entry);
-            store.AddMissingRow(entry.rank2);
-            return false;
-        }
-        return store.AddReplayRow(row);
+        ok = ReadReplayRow(entry, ownAccount, row);
+        if (ok && !ownRow) return store.AddReplayRow(row);
+    } else {
+        CRankingRow row;
+        ok = ReadRankingRow(columnKind, entry, ownAccount, row);
+        if (ok && !ownRow) return store.AddRankingRow(columnKind, row);
+        if (ok) store.SetOwnRow(columnKind, row);
     }
-    CRankingRow row;
-    if (!ReadRankingRow(columnKind, entry, ownAccount, row)) {
+    if (!ok) {
         LogShortBlob(columnKind, entry);
-        store.AddMissingRow(entry.rank2);
-        return false;
+        if (!ownRow) store.AddMissingRow(entry.rank2);
     }
-    return store.AddRankingRow(columnKind, row);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodeListEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
+                     uint64_t ownAccount)
+{
+    return DecodeEntry(store, group, kind, entry, ownAccount, false);
 }
 
 bool DecodeOwnEntry(CRankingRowStore& store, int32_t group, int32_t kind, const CNpMemberParam& entry,
                     uint64_t ownAccount)
 {
-    const int32_t columnKind = GetRankingColumnKind(group, kind);
-    if (columnKind < 0) return false;
-    if (columnKind == kReplayRowKind) {
-        // The replay lists decode the own entry but keep no own row.
-        CReplayRow row;
-        return ReadReplayRow(entry, ownAccount, row);
-    }
-    CRankingRow row;
-    if (!ReadRankingRow(columnKind, entry, ownAccount, row)) {
-        LogShortBlob(columnKind, entry);
-        return false;
-    }
-    store.SetOwnRow(columnKind, row);
-    return true;
+    return DecodeEntry(store, group, kind, entry, ownAccount, true);
 }

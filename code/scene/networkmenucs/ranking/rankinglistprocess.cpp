@@ -6,6 +6,7 @@
 #include "code/scene/networkmenucs/ranking/rankingrowstore.h"
 #include "code/scene/networkmenucs/resources/netmenuresource.h"
 #include "code/scene_sub/netwidgets/netformat.h"
+#include "code/scene_sub/netwidgets/nethelpbar.h"
 #include "code/scene_sub/netwidgets/netmenutext.h"
 #include "code/scene_sub/syswindow.h"
 
@@ -38,29 +39,18 @@ CNetworkRankRowInfo RowPlayer(const char* name, uint64_t account)
 
 }  // namespace
 
-void CRankingListScreenVisual::Open(int32_t listMode)
-{
-    Reset();
-    mode = listMode;
-    state = 1;
-}
-
-void CRankingListScreenVisual::Update()
-{
-    switch (state) {
-    case 1: state = 2; break;
-    case 2:
-        if (closing) state = 6;
-        break;
-    case 3: state = 4; break;
-    default: break;
-    }
-}
-
 RankingScrollPosition ScaleRankingScrollPosition(int32_t first, int32_t total)
 {
     if (total < 1000) return {first, total};
     return {int32_t(int64_t(first) * 1000 / total), 1000};
+}
+
+int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered)
+{
+    int32_t pair = 0;
+    if (listMode != 0) pair = 2;
+    else if (kind >= 1 && kind <= 3) pair = 1;
+    return filtered ? kRankingHelpMessages[pair * 2 + 1] : kRankingHelpMessages[pair * 2];
 }
 
 CNetworkRankingListProcess& GetNetworkRankingListProcess()
@@ -79,22 +69,35 @@ void CNetworkRankingListProcess::Reset()
     closeRequest = false;
     listPosition = 0;
     listTotal = 0;
+    filtered = false;
     visual.Reset();
     columns_.Setup(this, &cursor_);
 }
 
-void CNetworkRankingListProcess::Open(int32_t listMode)
+void CNetworkRankingListProcess::Open(int32_t listMode, int32_t kind, int32_t character, int32_t row)
 {
     Reset();
     mode = listMode;
-    visual.Open(listMode);
+    visual.Open(listMode, kind, character, row);
     state = 1;
+}
+
+void CNetworkRankingListProcess::OpenHelpBar()
+{
+    constexpr int32_t kHelpBarLayer = 113;
+    if (helpBar != nullptr) helpBar->Open(RankingHelpMessage(mode, 0, false), kHelpBarLayer, true, 3);
+}
+
+void CNetworkRankingListProcess::CloseHelpBar()
+{
+    if (helpBar != nullptr) helpBar->Close();
 }
 
 void CNetworkRankingListProcess::RequestClose()
 {
     result = 1;
-    visual.state = 3;
+    CloseHelpBar();
+    visual.Close();
     state = 3;
 }
 
@@ -106,6 +109,7 @@ void CNetworkRankingListProcess::SetListPosition(int32_t first, int32_t total)
 
 void CNetworkRankingListProcess::Update()
 {
+    if (helpBar != nullptr) helpBar->Update();
     switch (state) {
     case 1:
         visual.Update();
@@ -135,7 +139,9 @@ void CNetworkRankingListProcess::Update()
 
 void CNetworkRankingListProcess::Draw()
 {
+    if (state >= 1 && state <= 6) visual.Draw();
     if (state == 2 || state == 5) DrawList();
+    if (helpBar != nullptr) helpBar->Draw();
 }
 
 void CNetworkRankingListProcess::DrawHeaderRow()
@@ -144,7 +150,12 @@ void CNetworkRankingListProcess::DrawHeaderRow()
     static constexpr int32_t kValueCaption[7] = {4, -1, -1, 8, 9, 10, 11};
     static constexpr bool kValueRight[7] = {true, false, false, false, true, false, false};
     const int32_t kind = GetRankingRowStore().displayedKind;
-    if (kind < 0 || kind > 6) return;
+    if (kind < 0 || kind > (mode == 0 ? 6 : 9)) return;
+    if (helpBar != nullptr && helpBar->state == 2) {
+        const int32_t message = RankingHelpMessage(mode, kind, filtered);
+        if (helpBar->messageId != message) helpBar->ChangeMessage(message, helpBar->layer);
+    }
+    if (mode != 0 && kind > 6) return;
     columns_.BeginKind(kind, 0);
     columns_.DrawCaptionRight(0);
     columns_.DrawCaptionCentred(3);
@@ -209,7 +220,9 @@ void CNetworkRankingListProcess::DrawRow(int32_t layout, int32_t i)
     columns_.DrawRow(0, 0, RowPlayer(row->name, row->account.id), true, true);
     const int64_t score = int64_t(uint64_t(row->scoreHi) << 32 | row->scoreLo);
     switch (layout) {
-    case 2: columns_.DrawSmallCountColumn(row->scoreLo); break;
+    // Kind 3 and kind 6 boards count up to 999, centred in their column.
+    case 2:
+    case 5: columns_.DrawSmallCountColumn(row->scoreLo); break;
     case 3: columns_.DrawInt64Column(score); break;
     case 4: columns_.DrawTimeColumn(int32_t(row->scoreLo)); break;
     default: columns_.DrawScoreColumn(int32_t(row->scoreLo)); break;

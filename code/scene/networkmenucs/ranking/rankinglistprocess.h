@@ -7,34 +7,36 @@
 #include <cstdint>
 
 #include "code/scene/networkmenucs/ranking/rankingcolumns.h"
+#include "code/scene/networkmenucs/resources/rankinglistscreenvisual.h"
 #include "code/scene_sub/netwidgets/netlayoutcursor.h"
 
+class CNetworkMenuHelpBar;
+
 constexpr int32_t kRankingListDrawnRows = 10;
-
-// The list screen's own state: it opens and closes at once (it has no sliding parts of its own);
-// 0 idle, 1 opening, 2 open, 3 closing, 4 closed, 5 cancelling, 6 cancelled.
-struct CRankingListScreenVisual {
-    int32_t state = 0;
-    int32_t mode = 0;
-    bool closing = false;
-    int32_t cursorRow = 0;
-
-    void Reset() { *this = CRankingListScreenVisual(); }
-    void Open(int32_t listMode);
-    void Update();
-};
+// The help messages of the list screen, a pair per column family (the second of each pair while the
+// list around the player is shown): rankings with points, rankings with counts, replay lists.
+constexpr int32_t kRankingHelpMessages[6] = {36, 39, 35, 38, 37, 40};
+// The help message of the list's header for a ranking kind (mode 0) or the replay lists (mode 1).
+[[nodiscard]] int32_t RankingHelpMessage(int32_t listMode, int32_t kind, bool filtered);
 
 class CNetworkRankingListProcess {
 public:
     CNetworkRankingListProcess() { Reset(); }
 
     void Reset();
-    // Mode 0 the rankings, 1 the replay lists.
-    void Open(int32_t listMode);
+    // Mode 0 the rankings, 1 the replay lists; the screen opens on the kind, the board's character
+    // and the highlighted row.
+    void Open(int32_t listMode, int32_t kind = 0, int32_t character = 27, int32_t row = 0);
     // Closes the screen for its owner (result 1).
     void RequestClose();
     void Update();
     void Draw();
+
+    // The help bar lent by the menu: opened with the list's first message at layer 113, stepped
+    // and drawn with the list, its message following the header's kind.
+    void SetHelpBar(CNetworkMenuHelpBar* bar) { helpBar = bar; }
+    void OpenHelpBar();
+    void CloseHelpBar();
 
     // The first shown row and the board's total, for the scroll bar.
     void SetListPosition(int32_t first, int32_t total);
@@ -48,7 +50,10 @@ public:
     bool closeRequest = false;
     int32_t listPosition = 0;
     int32_t listTotal = 0;
+    // Copied from the ranking mode: the list around the player is shown.
+    bool filtered = false;
     CRankingListScreenVisual visual;
+    CNetworkMenuHelpBar* helpBar = nullptr;
 
 private:
     void DrawList();

@@ -347,8 +347,10 @@ TEST_F(LobbyMatchModeTest, TheReplayBoardOpensWithButtonZeroAndClosesBackToTheMe
     Enter();
     Press(host::kPadX, step);
     ASSERT_EQ(wrapper.mode.state, 2);
+    // The own profile's panel takes input once it has opened, and closes before the menu returns.
+    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.replayBoard.panel.state == 4; }));
     Press(host::kPadB, step);
-    EXPECT_EQ(wrapper.mode.state, 1);
+    ASSERT_TRUE(Run(step, [&] { return wrapper.mode.state == 1; }));
     EXPECT_EQ(wrapper.mode.process.state, 3);
     EXPECT_TRUE(busy);
 

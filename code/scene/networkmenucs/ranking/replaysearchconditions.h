@@ -1,0 +1,57 @@
+// The window in which the player narrows the profile's match statistics by four conditions: how
+// many of the latest matches, which dates, which character and which results. Left and right
+// change the selected row's option, up and down pick the row; confirm or start takes the
+// conditions, cancel keeps the old ones. A changed row is drawn in the highlight colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "code/scene_sub/netwidgets/netfadewindow.h"
+
+// The conditions in the form the profile keeps them.
+struct ReplaySearchConditions {
+    int32_t matchCount = 0;  // 0 the last 100, 1 the last 10, 2 the last one
+    int32_t dates = 0;       // 0 any, 1 this month, 2 today
+    int32_t oneCharacter = 0;
+    // The character's place in the character display order (0 with all characters, -1 when the
+    // chosen character has none).
+    int32_t characterPosition = 0;
+    int32_t results = 0;  // 0 all, 1 result 0, 2 results 1 and 2
+};
+
+class CReplaySearchConditionWindow {
+public:
+    static constexpr int32_t kRows = 4;
+    static constexpr int32_t kMaxCharacters = 32;
+    // 0 closed, 1 opening, 2 input, 3 closing, 4 finished.
+    int32_t state = 0;
+    bool confirmed = false;
+    bool inputLocked = false;
+    int32_t row = 0;
+    // The option each row shows, and the one it had when the window opened.
+    std::array<int32_t, kRows> options{};
+    std::array<int32_t, kRows> opening{};
+    // The characters row 2 offers after "all characters", in display order.
+    int32_t characterCount = 0;
+    std::array<int32_t, kMaxCharacters> characters{};
+    ReplaySearchConditions result;
+    CNetworkFadeWindow window;
+
+    // Ignored unless the window is closed; the rows take the given conditions.
+    void Open(const ReplaySearchConditions& given);
+    // True while opening, taking input or closing.
+    bool Update();
+    void Draw(int32_t layer) const;
+    void Clear();
+
+    [[nodiscard]] int32_t OptionCount(int32_t r) const { return r == 2 ? characterCount + 1 : 3; }
+    // Whether row r shows another option than when the window opened.
+    [[nodiscard]] bool RowChanged(int32_t r) const { return options[size_t(r)] != opening[size_t(r)]; }
+
+private:
+    void BuildCharacters();
+    void ReadInput();
+    void CollectResult();
+    [[nodiscard]] const char* OptionText(int32_t r) const;
+};

@@ -1,0 +1,51 @@
+// The frame of the online list screen in its two modes, the rankings (mode 0) and the replay
+// lists (mode 1): the header animation, a title with the board's character, a page indicator of
+// seven dots (rankings only), a top bar and the list body whose highlighted row follows the
+// cursor. The parts fade in together, fade out together, or the whole screen fades to black when
+// the list is left for a replay.
+#pragma once
+
+#include <cstdint>
+
+#include "code/scene_sub/netwidgets/posmover.h"
+
+class CRankingListScreenVisual {
+public:
+    // 0 closed, 1 opening, 2 shown, 3 closing, 4 closed after closing, 5 fading to black, 6 faded.
+    int32_t state = 0;
+    int32_t mode = 0;
+    // Set by the owner to leave for a replay: the shown screen fades to black.
+    bool closing = false;
+    // The highlighted row; a change while shown moves the body there in 5 frames.
+    int32_t cursorRow = 0;
+    int32_t category = 0;
+    // The board's character (27 all characters, 28 none).
+    int32_t character = 27;
+    // The parts' alphas (the header and title parts, the list body, the dots and the top bar) and
+    // the body's y.
+    CPowPosMover headerAlpha;
+    CPowPosMover dotsAlpha;
+    CPowPosMover topBarAlpha;
+    CPosMover bodyAlpha;
+    CPosMover bodyY;
+    int32_t fadeFrames = 0;
+    bool headerOpened = false;
+
+    void Reset();
+    void Open(int32_t listMode, int32_t listCategory = 0, int32_t listCharacter = 27, int32_t row = 0);
+    void Close();
+    void Update();
+    void Draw() const;
+
+    [[nodiscard]] int32_t RowsPerPage() const { return mode == 1 ? 9 : 8; }
+    [[nodiscard]] bool HasPageDots() const { return mode == 0; }
+    // The body's y for a row.
+    [[nodiscard]] static float RowY(int32_t row);
+
+private:
+    void StartParts();
+    [[nodiscard]] bool PartsShown() const;
+    [[nodiscard]] bool PartsClosed() const;
+    void StepParts();
+    int32_t shownRow_ = 0;
+};
