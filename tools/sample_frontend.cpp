@@ -145,6 +145,13 @@ std::vector<uint8_t> SystemCursorAnimationFile()
             shapes.push_back({std::string(b.name) + FrontEndNumbered("_%03d", 100 + i), 0, -b.width / 2, -16, b.width, 32,
                               (alphas[1][i] << 24) | b.colour});
     shapes.push_back({"shiori_ac_100", 0, -50, -16, 100, 32, 0xC0F0C040u});
+    // The online setting lists' row and start-row cursors: a faint rest look and four lit frames.
+    for (const Base& b : {Base{"match_cursor", 800, 0x40C0F0u}, Base{"start_cursor", 800, 0xF0C040u}}) {
+        shapes.push_back({std::string(b.name) + "_na_000", 0, 0, -18, b.width, 36, 0x50000000u | b.colour});
+        for (int i = 0; i < 4; ++i)
+            shapes.push_back({std::string(b.name) + FrontEndNumbered("_ac_%03d", 100 + i), 0, 0, -18, b.width, 36,
+                              (alphas[1][i] << 24) | b.colour});
+    }
     return ShapeFile(shapes);
 }
 
