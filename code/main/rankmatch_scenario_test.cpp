@@ -72,16 +72,40 @@ TEST_F(RankMatchScenario, TheRootAndSettingMenusReachedFromTheTopMenuStoreTheSet
     // options) starts on option 0; right moves it to 1.
     ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
     ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    // On screen: the row list at (440, 90) in front, the other two ways dimmed, the help panel
+    // on the highlighted row.
+    const CNetworkConfigMenuList& rows = SettingMenu().visual;
+    EXPECT_EQ(rows.state, 2);
+    EXPECT_EQ(rows.x, 440);
+    EXPECT_EQ(rows.y, 90);
+    EXPECT_EQ(rows.dimmed, 0);
+    EXPECT_EQ(RootMenu().visual.options[0].dimmed, 1);
+    EXPECT_EQ(RootMenu().visual.options[1].dimmed, 0);
+    EXPECT_EQ(SettingMenu().panel.state, 2);
+    EXPECT_EQ(SettingMenu().panel.row, 0);
     ASSERT_EQ(SettingMenu().list.GetOption(1), 0);
     Press(host::kPadDown);
     ASSERT_EQ(SettingMenu().list.CursorItem(), 1);
+    Step();
+    EXPECT_EQ(SettingMenu().panel.row, 1) << "the help follows the highlighted row";
     Press(host::kPadRight);
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 1);
+    EXPECT_EQ(SettingMenu().list.items[1].ArrowCode(), 3) << "both arrows white between the ends";
+    Press(host::kPadRight);
+    ASSERT_EQ(SettingMenu().list.GetOption(1), 2);
+    EXPECT_EQ(SettingMenu().list.items[1].ArrowCode(), 4) << "the spent end's arrow turns grey";
+    Step();
+    EXPECT_EQ(SettingMenu().panel.option, 2);
+    Press(host::kPadLeft);
     ASSERT_EQ(SettingMenu().list.GetOption(1), 1);
     // The cancel stores set A and leads back to the root menu, whose cancel leaves the matching.
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(RunUntilRootMenuInput());
     EXPECT_EQ(save.GetListValue(CSaveDataNetwork::kListA, 1), 1);
     EXPECT_EQ(Menu().state, 16);
+    EXPECT_EQ(rows.dimmed, 1) << "the rows dim while the root menu has the input";
+    for (const CNetworkSettingMenuOption& way : RootMenu().visual.options) EXPECT_EQ(way.dimmed, 0);
+    EXPECT_EQ(RootMenu().visual.state, 1);
     Press(host::kPadB);
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
 
