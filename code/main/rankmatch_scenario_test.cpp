@@ -11,6 +11,7 @@
 #include "code/savedata/savedatanetwork.h"
 #include "code/scene/networkmenucs/matching/networkconfigmenu.h"
 #include "code/scene/networkmenucs/matching/networkrankmatchrootmenu.h"
+#include "network/match/matchsession.h"
 
 namespace {
 
@@ -175,6 +176,29 @@ TEST_F(RankMatchScenario, TheRoomListWayStartsTheRoomSearchAndItsCancelOpensTheM
     ASSERT_NO_FATAL_FAILURE(ReturnsToTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(LeaveFromTheTopMenu());
     ASSERT_NO_FATAL_FAILURE(ClosesToTheTitle());
+}
+
+// With the match session stepped each frame as the game frame steps it, the room search of the
+// room-list way does not stay in its searching notice: the session owner's wait (360 to 900
+// frames) passes, the search runs, and with no other player the "no rooms" notice follows.
+TEST_F(RankMatchScenario, TheRoomListWaySearchEndsWithTheNoRoomsNoticeWhenNobodyHosts)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterOnline());
+    ASSERT_NO_FATAL_FAILURE(SignInToTopMenu());
+    ASSERT_NO_FATAL_FAILURE(OpenMatchingFromTopMenu(1, 1));
+    ASSERT_NO_FATAL_FAILURE(ChooseRootEntry(1));
+    Press(host::kPadStart);
+    const CNetworkMatchingProcess& process = Menu().matching.process;
+    int32_t searchingFrames = 0;
+    for (int f = 0; f < 1500 && Dialog() != 185; ++f) {
+        UpdateMatchSession();
+        Step();
+        if (process.roomProcess.state == 2) ++searchingFrames;
+    }
+    EXPECT_EQ(Dialog(), 185) << "process " << process.state << ", room search " << process.roomProcess.state;
+    EXPECT_EQ(process.roomProcess.state, 5);
+    EXPECT_GT(searchingFrames, 300) << "the search waits for the session owner's wait first";
+    EXPECT_LT(searchingFrames, 1200);
 }
 
 }  // namespace

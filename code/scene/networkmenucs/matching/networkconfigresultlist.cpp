@@ -52,12 +52,16 @@ void CNetworkConfigResultList::FollowState(int32_t before)
     case kRows:
         visual.closeRequest = 0;
         visual.RequestShow();
+        visual.ShowGuide();
         return;
     case kOpen:
         // Closed with a code: the page slides out until the rows are asked for again.
         if (before == kClosing) visual.RequestClose();
         return;
-    case kHidden: visual.RequestClose(); return;
+    case kHidden:
+        visual.RequestClose();
+        visual.CloseGuide();
+        return;
     case kLeft: visual.RequestLeave(closeValue); return;
     case kFinished: visual.RequestFade(); return;
     default: return;

@@ -145,12 +145,6 @@ void CNetworkConfigMenuList::Close()
     state = 3;
 }
 
-void CNetworkConfigMenuList::SetClosed()
-{
-    spare0 = 0;
-    state = 4;
-}
-
 void CNetworkConfigMenuList::ShowGuide(int32_t message)
 {
     guideMessage = message;

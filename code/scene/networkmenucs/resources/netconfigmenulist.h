@@ -76,7 +76,6 @@ public:
     void Open(int32_t menuKind, int32_t spare, int32_t drawLayer, float drawScale, int32_t message, bool wideList);
     void Update();
     void Close();
-    void SetClosed();
     void SetActive(bool active) { dimmed = active ? 0 : 1; }
     void ShowGuide(int32_t message);
     void DrawGuide() { guideBar.Draw(); }
