@@ -38,7 +38,6 @@ public:
     void SetOpening() { state = 1; }
     void SetShown() { state = 2; }
     void SetClosing();
-    void SetClosed();
     void StepAndShow();
     void StepAndClose();
     [[nodiscard]] bool IsClosed() const { return state == 4 || state == 6; }
